@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# One entry point for the two set-up commands of the README.
+#   tools/build.sh run   install what is missing, build, run the program
+#   tools/build.sh test  install what is missing, build with sanitizers, run the tests
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-test}
+jobs=$(nproc)
+
+"$root/tools/install-deps.sh"
+
+case "$mode" in
+  run)
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build" -j "$jobs"
+    if [ -x "$root/build/stage/kalvora" ]; then
+      exec "$root/build/stage/kalvora" "${@:2}"
+    fi
+    echo "The kalvora program is not built yet; the libraries, tests and benchmarks were built in build/."
+    ;;
+  test)
+    cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+          -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+    cmake --build "$root/build-test" -j "$jobs"
+    # GUI tests need a display: run the whole suite under a virtual X server.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      xvfb-run -a -s "-screen 0 1280x1024x24" \
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: tools/build.sh run|test" >&2
+    exit 2
+    ;;
+esac
