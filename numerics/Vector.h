@@ -1,0 +1,521 @@
+#pragma once
+/// \file
+/// KQP::Vector<T>: the dynamically sized vector of the numerics (float,
+/// double and int), a size and one owned heap array.
+///
+/// Value-type rules shared with KQP::Matrix:
+/// - No member checks a position, a count or the size of a second vector;
+///   those are the caller's preconditions.
+/// - The size is fixed at construction. Assignment copies this vector's
+///   size() elements from the other vector's array into the existing
+///   storage and never reallocates; a vector without storage ignores it.
+///   swap() is the only way to change the size of an existing vector.
+/// - Arithmetic runs in T with accumulators of type T. The int instance
+///   divides with truncation toward zero and takes absolute values and
+///   square roots in single precision, truncating the result.
+/// - Members that return a vector allocate; all others work in place.
+
+#include "numerics/File.h"
+#include "numerics/Math3D.h"
+#include "numerics/Scalar.h"
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <iomanip>
+#include <ostream>
+#include <type_traits>
+#include <utility>
+
+namespace KQP {
+
+template <class T>
+class Matrix;
+
+template <class T>
+class Vector {
+public:
+    /// Size 0, no storage.
+    Vector() = default;
+
+    /// count elements, not initialised; no storage when count is 0.
+    explicit Vector(uint32_t count) : size_(count), data_(count ? new T[count] : nullptr) {}
+
+    /// count elements, all set to value.
+    Vector(uint32_t count, T value) : Vector(count) { set(value); }
+
+    /// count elements copied from an array of at least count values.
+    template <class P>
+        requires std::same_as<P, const T*> || std::same_as<P, T*>
+    Vector(uint32_t count, P values) : Vector(count)
+    {
+        std::copy(values, values + count, data_);
+    }
+
+    /// Deep copy; no storage when the source has none.
+    Vector(const Vector& other) : size_(other.size_), data_(other.data_ ? new T[other.size_] : nullptr)
+    {
+        if (data_)
+            std::copy(other.data_, other.data_ + size_, data_);
+    }
+
+    /// Takes over the other vector's storage and leaves it empty.
+    Vector(Vector&& other) noexcept
+        : size_(std::exchange(other.size_, 0u)), data_(std::exchange(other.data_, nullptr))
+    {
+    }
+
+    /// Three elements holding x, y and z of a 3-vector (float only).
+    explicit Vector(const Vector3& v)
+        requires std::same_as<T, float>
+        : Vector(3)
+    {
+        data_[0] = v.x;
+        data_[1] = v.y;
+        data_[2] = v.z;
+    }
+
+    /// Copies size() elements from the other vector's array (which must hold
+    /// that many) into this vector's storage; the size never changes and a
+    /// vector without storage is left alone. Rvalues are copied the same way.
+    Vector& operator=(const Vector& other)
+    {
+        if (data_ && other.data_ != data_)
+            std::copy(other.data_, other.data_ + size_, data_);
+        return *this;
+    }
+
+    /// Releases the storage.
+    ~Vector() { delete[] data_; }
+
+    /// Copies size() values from an array; nothing when it is this vector's
+    /// own storage.
+    template <class P>
+        requires std::same_as<P, const T*> || std::same_as<P, T*>
+    void set(P values)
+    {
+        if (values != data_)
+            std::copy(values, values + size_, data_);
+    }
+
+    /// Sets every element to value.
+    void set(T value) { std::fill(data_, data_ + size_, value); }
+
+    /// Element i (unchecked).
+    T& element(uint32_t i) { return data_[i]; }
+    const T& element(uint32_t i) const { return data_[i]; }
+    T& operator[](uint32_t i) { return data_[i]; }
+    const T& operator[](uint32_t i) const { return data_[i]; }
+    /// Element size() - 1 - i (unchecked).
+    T& elementFromEnd(uint32_t i) { return data_[size_ - 1 - i]; }
+    const T& elementFromEnd(uint32_t i) const { return data_[size_ - 1 - i]; }
+
+    /// The element array (null when there is no storage).
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    /// Number of elements.
+    uint32_t size() const { return size_; }
+    /// True when size() equals count.
+    bool isSize(uint32_t count) const { return size_ == count; }
+    /// True when the vector has no storage.
+    bool isEmpty() const { return data_ == nullptr; }
+
+    /// Exchanges size and storage with another vector.
+    void swap(Vector& other)
+    {
+        std::swap(size_, other.size_);
+        std::swap(data_, other.data_);
+    }
+
+    // ---- element-wise arithmetic -------------------------------------
+
+    /// New vector: this[i] + v[i].
+    Vector operator+(const Vector& v) const
+    {
+        Vector r(*this);
+        r += v;
+        return r;
+    }
+    /// New vector: this[i] - v[i].
+    Vector operator-(const Vector& v) const
+    {
+        Vector r(*this);
+        r -= v;
+        return r;
+    }
+    /// New vector: this[i] * x.
+    Vector operator*(T x) const
+    {
+        Vector r(*this);
+        r *= x;
+        return r;
+    }
+    /// New vector: this[i] / x.
+    Vector operator/(T x) const
+    {
+        Vector r(*this);
+        r /= x;
+        return r;
+    }
+    /// New vector with every element negated.
+    Vector operator-() const
+    {
+        Vector r(size_);
+        for (uint32_t i = 0; i < size_; ++i)
+            r.data_[i] = -data_[i];
+        return r;
+    }
+
+    Vector& operator+=(const Vector& v) { return apply(v, [](T& a, T b) { a += b; }); }
+    Vector& operator-=(const Vector& v) { return apply(v, [](T& a, T b) { a -= b; }); }
+    Vector& operator+=(T x) { return apply([x](T& a) { a += x; }); }
+    Vector& operator-=(T x) { return apply([x](T& a) { a -= x; }); }
+    Vector& operator*=(T x) { return apply([x](T& a) { a *= x; }); }
+    Vector& operator/=(T x) { return apply([x](T& a) { a /= x; }); }
+
+    /// True when the sizes match and every pair of elements compares equal.
+    bool operator==(const Vector& v) const
+    {
+        if (size_ != v.size_)
+            return false;
+        for (uint32_t i = 0; i < size_; ++i)
+            if (!(data_[i] == v.data_[i]))
+                return false;
+        return true;
+    }
+    bool operator!=(const Vector& v) const { return !(*this == v); }
+
+    /// Multiplies every element by factor; returns this vector.
+    Vector& scale(T factor) { return *this *= factor; }
+    /// this[i] = v[i] * factor for the v.size() elements of v.
+    Vector& setScaled(T factor, const Vector& v)
+    {
+        for (uint32_t i = 0; i < v.size_; ++i)
+            data_[i] = v.data_[i] * factor;
+        return *this;
+    }
+    /// this[i] = a[i] + b[i].
+    Vector& setSum(const Vector& a, const Vector& b)
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            data_[i] = a.data_[i] + b.data_[i];
+        return *this;
+    }
+    /// this[i] = a[i] - b[i].
+    Vector& setDifference(const Vector& a, const Vector& b)
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            data_[i] = a.data_[i] - b.data_[i];
+        return *this;
+    }
+    /// this = m v: element r is the sum over the columns c of m(r, c) v[c],
+    /// for the rows of m. Defined with KQP::Matrix (include Matrix.h).
+    template <class M>
+        requires std::same_as<M, Matrix<T>>
+    Vector& setProduct(const M& m, const Vector& v)
+    {
+        for (uint32_t r = 0; r < m.numRows(); ++r) {
+            T s = T(0);
+            for (uint32_t c = 0; c < m.numColumns(); ++c)
+                s += m.element(r, c) * v.data_[c];
+            data_[r] = s;
+        }
+        return *this;
+    }
+
+    /// this[i] *= v[i].
+    void multiplyElements(const Vector& v) { apply(v, [](T& a, T b) { a *= b; }); }
+    /// Every element squared.
+    void square() { apply([](T& a) { a *= a; }); }
+    /// Every element replaced by its absolute value.
+    void absolute() { apply([](T& a) { a = detail::absValue(a); }); }
+    /// Every element replaced by its square root.
+    void squareRoot() { apply([](T& a) { a = detail::sqrtValue(a); }); }
+    /// Every element replaced by its square root (the name the solvers use).
+    void sqrtElements() { squareRoot(); }
+    /// Every element whose absolute value is below tolerance becomes 0.
+    void zeroSmallValues(T tolerance)
+    {
+        apply([tolerance](T& a) {
+            if (detail::absValue(a) < tolerance)
+                a = T(0);
+        });
+    }
+    /// Divides by magnitude(); a zero vector gives non-finite elements in the
+    /// real instances and must not be normalised in the int instance.
+    void normalise() { *this /= magnitude(); }
+    /// Reverses the element order in place.
+    void reverse() { std::reverse(data_, data_ + size_); }
+    /// Sorts in place, largest first, by an exchange sort that never swaps
+    /// equal elements (a NaN never compares greater).
+    void sortDescending()
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            for (uint32_t j = i + 1; j < size_; ++j)
+                if (data_[j] > data_[i])
+                    std::swap(data_[i], data_[j]);
+    }
+    /// Running sum in place.
+    void cumulativeSum()
+    {
+        for (uint32_t i = 1; i < size_; ++i)
+            data_[i] += data_[i - 1];
+    }
+    /// Evenly spaced values from first to last, both exact; a single element
+    /// becomes last. Needs at least one element.
+    void setLinearRange(T first, T last)
+    {
+        if (size_ == 1) {
+            data_[0] = last;
+            return;
+        }
+        const uint32_t m = size_ - 1;
+        const T step = (last - first) / static_cast<T>(m);
+        for (uint32_t i = 1; i < m; ++i)
+            data_[i] = first + static_cast<T>(i) * step;
+        data_[0] = first;
+        data_[m] = last;
+    }
+    /// New vector of size() - 1 elements: this[i + 1] - this[i].
+    Vector differences() const
+    {
+        Vector r(size_ - 1);
+        getDifferences(r);
+        return r;
+    }
+    /// out[i] = this[i + 1] - this[i] for i below size() - 1.
+    void getDifferences(Vector& out) const
+    {
+        for (uint32_t i = 0; i + 1 < size_; ++i)
+            out.data_[i] = data_[i + 1] - data_[i];
+    }
+
+    // ---- copying of ranges ---------------------------------------------
+
+    /// Copies all elements to an array.
+    void getValues(T* out) const { std::copy(data_, data_ + size_, out); }
+    /// Copies elements start .. start + count - 1 to an array.
+    void getValues(uint32_t start, uint32_t count, T* out) const
+    {
+        std::copy(data_ + start, data_ + start + count, out);
+    }
+    /// Copies out.size() elements from position start into out.
+    void getValues(uint32_t start, Vector& out) const { getValues(start, out.size_, out.data_); }
+    /// Copies count values from an array to positions start ...
+    template <class P>
+        requires std::same_as<P, const T*> || std::same_as<P, T*>
+    void setValues(uint32_t start, uint32_t count, P values)
+    {
+        std::copy(values, values + count, data_ + start);
+    }
+    /// Sets positions start .. start + count - 1 to value.
+    void setValues(uint32_t start, uint32_t count, T value)
+    {
+        std::fill(data_ + start, data_ + start + count, value);
+    }
+    /// Copies all of v to positions from start.
+    void setValues(uint32_t start, const Vector& v) { setValues(start, v.size_, v.data()); }
+    /// Sets every position from start to the end to value.
+    void setValues(uint32_t start, T value) { std::fill(data_ + start, data_ + size_, value); }
+
+    // ---- statistics ----------------------------------------------------
+
+    /// Sum of this[i] * v[i].
+    T dot(const Vector& v) const
+    {
+        T s = T(0);
+        for (uint32_t i = 0; i < size_; ++i)
+            s += data_[i] * v.data_[i];
+        return s;
+    }
+    /// Sum of the squares.
+    T magnitudeSquared() const { return dot(*this); }
+    /// Square root of magnitudeSquared().
+    T magnitude() const { return detail::sqrtValue(magnitudeSquared()); }
+    /// Sum of the elements (0 when empty).
+    T sum() const
+    {
+        T s = T(0);
+        for (uint32_t i = 0; i < size_; ++i)
+            s += data_[i];
+        return s;
+    }
+    /// sum() / size() (the int instance must not be empty).
+    T mean() const { return sum() / static_cast<T>(size_); }
+    /// Middle value of the sorted elements; the mean of the two middle values
+    /// for an even count. Needs at least one element.
+    T median() const
+    {
+        Vector sorted(*this);
+        sorted.sortDescending();
+        const uint32_t h = size_ / 2;
+        if (size_ % 2 == 1)
+            return sorted.data_[h];
+        return (sorted.data_[h - 1] + sorted.data_[h]) / static_cast<T>(2);
+    }
+    /// Sample variance (divisor size() - 1); 0 below two elements.
+    T variance() const
+    {
+        if (size_ < 2)
+            return T(0);
+        const T m = mean();
+        T s = T(0);
+        for (uint32_t i = 0; i < size_; ++i) {
+            const T d = data_[i] - m;
+            s += d * d;
+        }
+        return s / static_cast<T>(size_ - 1);
+    }
+    /// Square root of variance().
+    T standardDeviation() const { return detail::sqrtValue(variance()); }
+    /// Largest element; index receives its first position. Needs an element.
+    T maxValue(uint32_t& index) const
+    {
+        index = 0;
+        for (uint32_t i = 1; i < size_; ++i)
+            if (data_[i] > data_[index])
+                index = i;
+        return data_[index];
+    }
+    /// Smallest element; index receives its first position. Needs an element.
+    T minValue(uint32_t& index) const
+    {
+        index = 0;
+        for (uint32_t i = 1; i < size_; ++i)
+            if (data_[i] < data_[index])
+                index = i;
+        return data_[index];
+    }
+    T maxValue() const
+    {
+        uint32_t i;
+        return maxValue(i);
+    }
+    T minValue() const
+    {
+        uint32_t i;
+        return minValue(i);
+    }
+    /// True when no element's absolute value exceeds tolerance.
+    bool isNearZero(T tolerance) const
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            if (detail::absValue(data_[i]) > tolerance)
+                return false;
+        return true;
+    }
+    /// True when no |this[i] - v[i]| exceeds tolerance.
+    bool isNearEqual(const Vector& v, T tolerance) const
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            if (detail::absValue(static_cast<T>(data_[i] - v.data_[i])) > tolerance)
+                return false;
+        return true;
+    }
+
+    /// Locates x among ascending elements (at least two). Returns -1 with
+    /// index 0 below the first element, 1 with index size() - 1 beyond the
+    /// last, otherwise 0 with d[index] <= x < d[index + 1]. Without
+    /// closedEnd a value equal to the last element counts as beyond; with it,
+    /// it lands in the last interval of non-zero length.
+    int findInterval(T x, uint32_t& index, bool closedEnd = false) const
+    {
+        const T* d = data_;
+        if (x < d[0]) {
+            index = 0;
+            return -1;
+        }
+        uint32_t hi = size_ - 1;
+        if (!closedEnd) {
+            if (d[hi] <= x) {
+                index = hi;
+                return 1;
+            }
+        } else {
+            if (d[hi] < x) {
+                index = hi;
+                return 1;
+            }
+            hi = size_ - 2;
+            while (hi > 1 && d[hi + 1] == d[hi])
+                --hi;
+            if (d[hi] <= x && x <= d[hi + 1]) {
+                index = hi;
+                return 0;
+            }
+        }
+        uint32_t lo = 0;
+        index = (lo + hi) / 2;
+        while (x < d[index] || d[index + 1] <= x) {
+            if (d[index] <= x)
+                lo = index;
+            else
+                hi = index;
+            index = (lo + hi) / 2;
+        }
+        return 0;
+    }
+
+    // ---- output and conversions -----------------------------------------
+
+    /// Writes every element as "%.6f\n" and then an empty line to a file
+    /// created or truncated at path. False when the file cannot be created or
+    /// not everything could be written and closed.
+    bool writeToFile(const char* path) const
+        requires std::floating_point<T>
+    {
+        File file;
+        if (!file.create(path, File::Write))
+            return false;
+        bool ok = true;
+        char text[400];
+        for (uint32_t i = 0; i < size_; ++i) {
+            const int len = std::snprintf(text, sizeof text, "%.6f\n", static_cast<double>(data_[i]));
+            ok = file.write(text, static_cast<uint64_t>(len)) == static_cast<uint64_t>(len) && ok;
+        }
+        ok = file.write("\n", 1) == 1 && ok;
+        return file.close() && ok;
+    }
+
+    /// A 3-vector of elements 0, 1, 2 with fourth component 0 (float only;
+    /// needs three elements).
+    Vector3 toVector3() const
+        requires std::same_as<T, float>
+    {
+        return Vector3(data_[0], data_[1], data_[2]);
+    }
+
+private:
+    template <class F>
+    Vector& apply(F f)
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            f(data_[i]);
+        return *this;
+    }
+    template <class F>
+    Vector& apply(const Vector& v, F f)
+    {
+        for (uint32_t i = 0; i < size_; ++i)
+            f(data_[i], v.data_[i]);
+        return *this;
+    }
+
+    uint32_t size_ = 0;
+    T* data_ = nullptr;
+};
+
+/// Writes "dim : ", the size, " " and an end of line, then every element in
+/// a field of width 10 followed by a tab, then an end of line.
+template <class T>
+std::ostream& operator<<(std::ostream& os, const Vector<T>& v)
+{
+    os << "dim : " << v.size() << " " << std::endl;
+    for (uint32_t i = 0; i < v.size(); ++i)
+        os << std::setw(10) << v[i] << "\t";
+    os << std::endl;
+    return os;
+}
+
+} // namespace KQP
