@@ -46,6 +46,38 @@ inline int truncateToInt(float f)
     return static_cast<int>(f);
 }
 
+/// Double to int by truncation toward zero, with the same rules as above.
+inline int truncateToInt(double f)
+{
+    if (std::isnan(f))
+        return 0;
+    if (f >= 2147483648.0)
+        return std::numeric_limits<int>::max();
+    if (f <= -2147483649.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
+
+/// A float converted to the element type: ints truncate toward zero.
+template <class T>
+inline T fromFloat(float f)
+{
+    if constexpr (std::is_integral_v<T>)
+        return truncateToInt(f);
+    else
+        return static_cast<T>(f);
+}
+
+/// A norm (double or float) converted to the element type: ints truncate.
+template <class T, class N>
+inline T fromNorm(N n)
+{
+    if constexpr (std::is_integral_v<T>)
+        return truncateToInt(static_cast<double>(n));
+    else
+        return static_cast<T>(n);
+}
+
 /// Absolute value in the element type; ints go through float and truncate.
 template <class T>
 inline T absValue(T x)
