@@ -3,6 +3,7 @@
 #include "database/Library.h"
 #include "database/io/TextEncoding.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,7 +17,7 @@ namespace db {
 namespace {
 
 // Distinguishes the temporary files of one process.
-unsigned g_temporaryCounter = 0;
+std::atomic<unsigned> g_temporaryCounter{0};
 
 // The target with a symbolic link resolved; the path itself when it is no
 // link or the link dangles.

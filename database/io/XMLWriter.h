@@ -74,7 +74,8 @@ public:
     /// Sixteen hexadecimal digits, low half first, as text.
     XMLWriter& operator<<(double value);
 
-    /// name="value" inside the current start tag, the value escaped. Outside
+    /// name="value" inside the current start tag, the value escaped (the name
+    /// is written as given: callers pass valid XML names). Outside
     /// a start tag logs the error "Attribute '<name>' specified outside
     /// element '<element>' start tag" and writes it anyway.
     XMLWriter& operator<<(const XMLAttribute& attribute);
