@@ -92,4 +92,16 @@ const std::wstring& InvalidClassID()
     return id;
 }
 
+const std::wstring& EmptyString()
+{
+    static const std::wstring empty;
+    return empty;
+}
+
+const std::vector<std::wstring>& EmptyStringArray()
+{
+    static const std::vector<std::wstring> empty;
+    return empty;
+}
+
 } // namespace db

@@ -7,6 +7,7 @@
 /// Everything here is plain process-wide state used from one thread.
 
 #include <string>
+#include <vector>
 
 namespace KQutils {
 class BasicLogger;
@@ -57,6 +58,11 @@ KQP::Profiler* getProfiler();
 
 /// The string "InvalidClassID", the ClassID of definitions that have none.
 const std::wstring& InvalidClassID();
+
+/// One empty wide string, alive while the library is loaded.
+const std::wstring& EmptyString();
+/// One empty list of wide strings, alive while the library is loaded.
+const std::vector<std::wstring>& EmptyStringArray();
 
 /// Registry::makeNode by TypeID on the registry instance; null for an unknown
 /// TypeID. The node belongs to the caller.

@@ -1,0 +1,61 @@
+#pragma once
+/// \file
+/// The value kinds of attribute definitions and the flag bits the database
+/// gives meaning to. The numeric values travel in no file, but the type
+/// codes and XML type names answered by each definition class do.
+
+namespace db {
+
+/// Value kind of a definition. 18 and 23 belong to no definition; the
+/// removed-items container's definition uses -1.
+enum AttributeType {
+    AT_DELETED_CONTAINER = -1,
+    AT_INT = 1,
+    AT_BOOL = 2,
+    AT_ENUM = 3,
+    AT_FLOAT = 4,
+    AT_DOUBLE = 5,
+    AT_STRING = 6,
+    AT_VECTOR3 = 7,
+    AT_MATRIX34 = 8,
+    AT_POINTER = 9,
+    AT_INT_ARRAY = 10,
+    AT_BOOL_ARRAY = 11,
+    AT_ENUM_ARRAY = 12,
+    AT_FLOAT_ARRAY = 13,
+    AT_DOUBLE_ARRAY = 14,
+    AT_STRING_ARRAY = 15,
+    AT_VECTOR3_ARRAY = 16,
+    AT_MATRIX34_ARRAY = 17,
+    AT_NODE_CONTAINER = 19,
+    AT_ATTRIBUTE_ARRAY = 20,
+    AT_COMPOUND = 21,
+    AT_NODE = 22,
+    AT_QUATERNION = 24,
+    AT_QUATERNION_ARRAY = 25,
+};
+
+/// Definition flag bits owned by the database; higher bits belong to the
+/// libraries above.
+enum AttributeDefFlags {
+    ATTRDEF_REMOVED_ITEMS = 1,    ///< the removed-items container's definition
+    ATTRDEF_NODE_NAME = 2,        ///< the member is a node's name
+    ATTRDEF_NO_UNDO = 4,          ///< value changes are not put into undo items
+    ATTRDEF_REFERENCED_VALUE = 8, ///< value read through the node's reference attribute
+};
+
+/// Public attribute flag bits owned by the database.
+enum AttributeFlags {
+    ATTR_REFERENCED = 1, ///< savers treat the attribute like an excluded one
+    ATTR_KEEP_NAME = 2,  ///< setName takes the name as given
+};
+
+/// Internal attribute flag bits, set and cleared by the library only.
+enum AttributeInternalFlags {
+    ATTR_INTERNAL_CAPTURED = 1, ///< a memento exists in the open change block
+    ATTR_INTERNAL_BUSY = 2,     ///< value update or capture in progress (re-entry guard)
+    ATTR_INTERNAL_CHANGED = 4,  ///< listed as changed in a change set
+    ATTR_INTERNAL_EMBEDDED = 8, ///< built in place in its compound's member block
+};
+
+} // namespace db

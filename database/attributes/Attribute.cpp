@@ -1,0 +1,396 @@
+#include "database/attributes/Attribute.h"
+
+#include "database/ChangeGate.h"
+#include "database/Library.h"
+#include "database/NameUtils.h"
+#include "database/Registry.h"
+#include "database/Visitor.h"
+#include "database/attributes/AssignedUserdata.h"
+#include "database/attributes/CompositeAttribute.h"
+#include "database/attributes/DatabasePath.h"
+#include "database/nodes/Node.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+// Shared buffers of composed and escaped names (one thread, not re-entrant).
+std::wstring& composedNameBuffer()
+{
+    static std::wstring buffer;
+    return buffer;
+}
+std::wstring& composedEscapedNameBuffer()
+{
+    static std::wstring buffer;
+    return buffer;
+}
+std::wstring& escapedNameBuffer()
+{
+    static std::wstring buffer;
+    return buffer;
+}
+
+void composeElementName(std::wstring& out, const Attribute& element)
+{
+    const std::wstring parentName = element.getParentAttribute()->getName();
+    out = parentName;
+    out += L'[';
+    out += std::to_wstring(element.getIndex());
+    out += L']';
+}
+
+} // namespace
+
+Attribute::Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loading*/)
+    : m_def(def), m_parent(parent), m_runtimeID(Registry::getInstance().getNewRuntimeID())
+{
+}
+
+Attribute::~Attribute()
+{
+    if (m_assignedUserdata) {
+        AssignedUserdata* data = m_assignedUserdata;
+        m_assignedUserdata = nullptr;
+        data->deleteThis();
+    }
+}
+
+bool Attribute::compareAttributeTypes(Attribute& other)
+{
+    return getAttributeType() == other.getAttributeType();
+}
+
+const std::wstring& Attribute::getName() const
+{
+    if (isArrayElement()) {
+        composeElementName(composedNameBuffer(), *this);
+        return composedNameBuffer();
+    }
+    return m_def->getName();
+}
+
+const std::wstring& Attribute::getEscapedName() const
+{
+    if (isArrayElement()) {
+        composeElementName(composedEscapedNameBuffer(), *this);
+        return composedEscapedNameBuffer();
+    }
+    escapedNameBuffer() = escapeName(m_def->getName());
+    return escapedNameBuffer();
+}
+
+void Attribute::setName(const std::wstring& name)
+{
+    std::wstring corrected = name;
+    if (!hasFlag(ATTR_KEEP_NAME)) {
+        makeAttributeNameValid(corrected);
+        if (corrected != name)
+            logInfo(L"Forcing given attribute name '%s' to '%s'", name.c_str(), corrected.c_str());
+    }
+    if (!isDynamic())
+        return;
+    if (m_database)
+        changegate::preAttributeValueChanged(*m_database, this);
+    m_def->setName(corrected);
+    if (m_database)
+        changegate::postAttributeValueChanged(*m_database, this);
+}
+
+bool Attribute::accept(Visitor& visitor)
+{
+    visitor.attributeEnter(this);
+    return visitor.attributeExit(this);
+}
+
+void Attribute::preRemove(bool) {}
+void Attribute::postRemove(bool) {}
+
+Node* Attribute::getParentNode() const
+{
+    if (m_parentNode)
+        return m_parentNode;
+    for (Attribute* a = m_parent; a; a = a->getParentAttribute()) {
+        if (a->isNode()) {
+            m_parentNode = a->asNode();
+            return m_parentNode;
+        }
+    }
+    return nullptr;
+}
+
+Node* Attribute::getGrandParentNode() const
+{
+    Node* parentNode = getParentNode();
+    return parentNode ? parentNode->getParentNode() : nullptr;
+}
+
+bool Attribute::hasParentNode(const NodeDef& def) const
+{
+    Node* node = getParentNode();
+    return node && node->isOfType(def);
+}
+
+bool Attribute::hasGrandParentNode(const NodeDef& def) const
+{
+    Node* node = getGrandParentNode();
+    return node && node->isOfType(def);
+}
+
+Node* Attribute::getOldParentNode() const
+{
+    for (Attribute* a = m_oldParent; a; a = a->getParentAttribute())
+        if (a->isNode())
+            return a->asNode();
+    return nullptr;
+}
+
+bool Attribute::hasOldParentNode(const NodeDef& def) const
+{
+    Node* node = getOldParentNode();
+    return node && node->isOfType(def);
+}
+
+Attribute* Attribute::getRootParentAttribute() const
+{
+    Attribute* last = nullptr;
+    for (Attribute* a = m_parent; a && !a->isNode(); a = a->getParentAttribute())
+        last = a;
+    return last;
+}
+
+Database* Attribute::getOldDatabase() const
+{
+    Database* found = nullptr;
+    for (const Attribute* a = this; a; a = a->getParentAttribute())
+        if (a->getDef().hasFlag(ATTRDEF_REMOVED_ITEMS))
+            found = a->getDatabase();
+    return found;
+}
+
+bool Attribute::isNodeType(const NodeDef& def) const
+{
+    const Node* node = asNode();
+    return node && node->isOfType(def);
+}
+
+bool Attribute::isArrayElement() const { return m_parent && m_parent->isAttributeArray(); }
+
+bool Attribute::isDescendantOf(Attribute* a) const
+{
+    if (!a || a == this)
+        return false;
+    for (Attribute* p = m_parent; p; p = p->getParentAttribute())
+        if (p == a)
+            return true;
+    return false;
+}
+
+bool Attribute::wasDescendantOf(Attribute* a) const
+{
+    if (!a || a == this)
+        return false;
+    for (Attribute* p = m_oldParent; p; p = p->getOldParentAttribute())
+        if (p == a)
+            return true;
+    return false;
+}
+
+bool Attribute::isAdded() const
+{
+    if (!m_database)
+        return false;
+    for (const Attribute* a = this; a; a = a->getOldParentAttribute())
+        if (a->isDatabase())
+            return false;
+    return true;
+}
+
+bool Attribute::isRemoved() const
+{
+    for (Attribute* p = m_parent; p; p = p->getParentAttribute())
+        if (p->getDef().hasFlag(ATTRDEF_REMOVED_ITEMS))
+            return true;
+    return false;
+}
+
+bool Attribute::isReparented() const
+{
+    return m_oldParent && m_oldParent != m_parent && !isRemoved();
+}
+
+int Attribute::getIndex() const
+{
+    if (m_cachedIndex == -1 && m_parent)
+        m_cachedIndex = m_parent->getAttributeIndex(const_cast<Attribute*>(this));
+    return m_parent ? m_cachedIndex : -1;
+}
+
+Attribute* Attribute::getNext() const
+{
+    return m_parent ? m_parent->getNextAttribute(const_cast<Attribute*>(this)) : nullptr;
+}
+
+Attribute* Attribute::getPrevious() const
+{
+    return m_parent ? m_parent->getPreviousAttribute(const_cast<Attribute*>(this)) : nullptr;
+}
+
+void Attribute::setNext(Attribute* b)
+{
+    if (m_parent)
+        m_parent->setNextAttribute(this, b);
+}
+
+void Attribute::moveUp()
+{
+    if (!m_parent)
+        return;
+    if (Attribute* previous = getPrevious())
+        m_parent->setNextAttribute(this, previous);
+}
+
+void Attribute::moveDown()
+{
+    if (!m_parent)
+        return;
+    if (Attribute* next = getNext())
+        next->getParentAttribute()->setNextAttribute(next, this);
+}
+
+bool Attribute::remove()
+{
+    if (!m_parent)
+        return true;
+    if (isRemoved())
+        return false;
+    return m_parent->removeAttribute(this);
+}
+
+Attribute* Attribute::makeCopy()
+{
+    Attribute* copy = m_def->makeAttribute(nullptr, nullptr, false);
+    if (copy)
+        copy->assign(*this);
+    return copy;
+}
+
+PointerAttribute* Attribute::getDependentPointer(int i) const
+{
+    if (i < 0 || i >= getDependentPointerCount())
+        return nullptr;
+    return m_dependentPointers[static_cast<size_t>(i)];
+}
+
+void Attribute::removeRef(PointerAttribute* pointer)
+{
+    const auto it = std::find(m_dependentPointers.begin(), m_dependentPointers.end(), pointer);
+    if (it != m_dependentPointers.end())
+        m_dependentPointers.erase(it);
+}
+
+void Attribute::toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const
+{
+    const Attribute* current = this;
+    if (current == root && !includeRoot)
+        return;
+    for (;;) {
+        path.insert(0, current->getEscapedName());
+        while (current->getParentAttribute() && current->getParentAttribute()->isAttributeArray())
+            current = current->getParentAttribute();
+        if (current == root)
+            return;
+        current = current->getParentAttribute();
+        if (!current)
+            return;
+        if (current == root && !includeRoot)
+            return;
+        path.insert(0, 1, L'.');
+    }
+}
+
+void Attribute::getLocalPathName(std::wstring& path) const
+{
+    Node* node = getParentNode();
+    path.insert(0, getEscapedName());
+    const Attribute* current = this;
+    while (current->getParentAttribute() && current->getParentAttribute()->isAttributeArray())
+        current = current->getParentAttribute();
+    CompositeAttribute* parent = current->getParentAttribute();
+    if (parent && static_cast<Attribute*>(parent) != static_cast<Attribute*>(node)) {
+        path.insert(0, 1, L'.');
+        parent->toDatabasePath(path, node, false);
+    }
+}
+
+Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const
+{
+    if (path.empty())
+        return nullptr;
+    std::vector<std::wstring> tokens = splitDatabasePath(path);
+    if (tokens.empty())
+        return nullptr;
+    size_t first = 0;
+    if (includesRoot) {
+        if (tokens[0] != getName())
+            return nullptr;
+        first = 1;
+    }
+    Attribute* current = const_cast<Attribute*>(this);
+    for (size_t i = first; i < tokens.size(); ++i) {
+        const std::wstring& token = tokens[i];
+        if (current->isAttributeArray()) {
+            if (!isDecimalIndex(token))
+                return nullptr;
+            current = current->asComposite()->getAttribute(parseDecimalIndex(token));
+        } else if (current->isComposite()) {
+            current = current->asComposite()->findAttribute(token);
+        } else {
+            if (i + 1 == tokens.size())
+                break;
+            return nullptr;
+        }
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
+Node* Attribute::nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const
+{
+    Attribute* a = attributeFromDatabasePath(path, includesRoot);
+    return a ? a->asNode() : nullptr;
+}
+
+void Attribute::preValueChanged()
+{
+    if (m_database)
+        changegate::preAttributeValueChanged(*m_database, this);
+}
+
+void Attribute::postValueChanged()
+{
+    if (m_database)
+        changegate::postAttributeValueChanged(*m_database, this);
+}
+
+void Attribute::updateValue()
+{
+    if (!m_database || hasInternalFlag(ATTR_INTERNAL_BUSY))
+        return;
+    setInternalFlags(ATTR_INTERNAL_BUSY);
+    if (Node* node = getParentNode())
+        node->updateValue(this);
+    clearInternalFlags(ATTR_INTERNAL_BUSY);
+}
+
+void Attribute::setParentAttribute(CompositeAttribute* parent)
+{
+    m_parent = parent;
+    m_parentNode = nullptr;
+    getParentNode();
+}
+
+} // namespace db

@@ -1,0 +1,333 @@
+#pragma once
+/// \file
+/// db::Attribute: the base of every object in a database (single values,
+/// arrays, composites, nodes and the database root).
+///
+/// An attribute knows its definition, its place in the tree (parent
+/// composite, cached position, cached parent node), the database it belongs
+/// to, its runtime ID, a public and an internal flag word, two kinds of user
+/// data and the pointer attributes that refer to it. It composes its name,
+/// escaped name and database path, resolves paths, and is the one gate
+/// through which value changes reach the database: subclasses call
+/// preValueChanged() before and postValueChanged() after changing their
+/// value, and updateValue() before reading it.
+///
+/// Shared buffers: the composed names of array elements and escaped names
+/// are built into buffers shared by all attributes; a reference answered by
+/// getName() of an array element or by getEscapedName() stays valid only
+/// until the next such call. Callers that keep or compare two of them copy
+/// the first.
+
+#include "database/AttributeType.h"
+#include "database/Forward.h"
+#include "database/attributes/AttributeDef.h"
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+class Attribute {
+public:
+    /// Stores `def` (never null, not owned) and `parent` (the attribute is
+    /// not entered into the parent's member list) and takes a runtime ID.
+    Attribute(AttributeDef* def, CompositeAttribute* parent, bool loading);
+    Attribute(const Attribute&) = delete;
+    Attribute& operator=(const Attribute&) = delete;
+    /// Releases the assigned userdata; touches neither parent nor database.
+    virtual ~Attribute();
+
+    /// Value equality with another attribute; false for a kind mismatch.
+    virtual bool compare(Attribute& other) = 0;
+    /// Takes over the other attribute's value; a kind mismatch changes nothing.
+    virtual void assign(Attribute& other) = 0;
+    /// True when the value equals the definition's default.
+    virtual bool isDefaultValue() = 0;
+    /// Puts the definition's default into the value.
+    virtual void setToDefaultValue() = 0;
+
+    /// Kind conversions: the attribute as the class of the kind, or null.
+    /// (Double comes before Float in this list.)
+    virtual const IntAttribute* asInt() const { return nullptr; }
+    virtual IntAttribute* asInt() { return nullptr; }
+    virtual const BoolAttribute* asBool() const { return nullptr; }
+    virtual BoolAttribute* asBool() { return nullptr; }
+    virtual const EnumAttribute* asEnum() const { return nullptr; }
+    virtual EnumAttribute* asEnum() { return nullptr; }
+    virtual const DoubleAttribute* asDouble() const { return nullptr; }
+    virtual DoubleAttribute* asDouble() { return nullptr; }
+    virtual const FloatAttribute* asFloat() const { return nullptr; }
+    virtual FloatAttribute* asFloat() { return nullptr; }
+    virtual const StringAttribute* asString() const { return nullptr; }
+    virtual StringAttribute* asString() { return nullptr; }
+    virtual const Vector3Attribute* asVector3() const { return nullptr; }
+    virtual Vector3Attribute* asVector3() { return nullptr; }
+    virtual const Matrix34Attribute* asMatrix34() const { return nullptr; }
+    virtual Matrix34Attribute* asMatrix34() { return nullptr; }
+    virtual const PointerAttribute* asPointer() const { return nullptr; }
+    virtual PointerAttribute* asPointer() { return nullptr; }
+    virtual const QuaternionAttribute* asQuaternion() const { return nullptr; }
+    virtual QuaternionAttribute* asQuaternion() { return nullptr; }
+    virtual const IntArrayAttribute* asIntArray() const { return nullptr; }
+    virtual IntArrayAttribute* asIntArray() { return nullptr; }
+    virtual const BoolArrayAttribute* asBoolArray() const { return nullptr; }
+    virtual BoolArrayAttribute* asBoolArray() { return nullptr; }
+    virtual const EnumArrayAttribute* asEnumArray() const { return nullptr; }
+    virtual EnumArrayAttribute* asEnumArray() { return nullptr; }
+    virtual const FloatArrayAttribute* asFloatArray() const { return nullptr; }
+    virtual FloatArrayAttribute* asFloatArray() { return nullptr; }
+    virtual const DoubleArrayAttribute* asDoubleArray() const { return nullptr; }
+    virtual DoubleArrayAttribute* asDoubleArray() { return nullptr; }
+    virtual const StringArrayAttribute* asStringArray() const { return nullptr; }
+    virtual StringArrayAttribute* asStringArray() { return nullptr; }
+    virtual const Vector3ArrayAttribute* asVector3Array() const { return nullptr; }
+    virtual Vector3ArrayAttribute* asVector3Array() { return nullptr; }
+    virtual const Matrix34ArrayAttribute* asMatrix34Array() const { return nullptr; }
+    virtual Matrix34ArrayAttribute* asMatrix34Array() { return nullptr; }
+    virtual const PointerArrayAttribute* asPointerArray() const { return nullptr; }
+    virtual PointerArrayAttribute* asPointerArray() { return nullptr; }
+    virtual const QuaternionArrayAttribute* asQuaternionArray() const { return nullptr; }
+    virtual QuaternionArrayAttribute* asQuaternionArray() { return nullptr; }
+    virtual const CompositeAttribute* asComposite() const { return nullptr; }
+    virtual CompositeAttribute* asComposite() { return nullptr; }
+    virtual const NodeContainer* asNodeContainer() const { return nullptr; }
+    virtual NodeContainer* asNodeContainer() { return nullptr; }
+    virtual const AttributeArray* asAttributeArray() const { return nullptr; }
+    virtual AttributeArray* asAttributeArray() { return nullptr; }
+    virtual const CompoundAttribute* asCompound() const { return nullptr; }
+    virtual CompoundAttribute* asCompound() { return nullptr; }
+    virtual const Node* asNode() const { return nullptr; }
+    virtual Node* asNode() { return nullptr; }
+    virtual const Database* asDatabase() const { return nullptr; }
+    virtual Database* asDatabase() { return nullptr; }
+    virtual const SingleValueAttribute* asSingleValue() const { return nullptr; }
+    virtual SingleValueAttribute* asSingleValue() { return nullptr; }
+    virtual const ArrayAttribute* asArray() const { return nullptr; }
+    virtual ArrayAttribute* asArray() { return nullptr; }
+
+    /// Kind tests (IsObjectRef belongs to the libraries above).
+    virtual bool isInt() const { return false; }
+    virtual bool isBool() const { return false; }
+    virtual bool isEnum() const { return false; }
+    virtual bool isFloat() const { return false; }
+    virtual bool isDouble() const { return false; }
+    virtual bool isString() const { return false; }
+    virtual bool isVector3() const { return false; }
+    virtual bool isMatrix34() const { return false; }
+    virtual bool isPointer() const { return false; }
+    virtual bool isQuaternion() const { return false; }
+    virtual bool IsObjectRef() const { return false; }
+    virtual bool isIntArray() const { return false; }
+    virtual bool isBoolArray() const { return false; }
+    virtual bool isEnumArray() const { return false; }
+    virtual bool isFloatArray() const { return false; }
+    virtual bool isDoubleArray() const { return false; }
+    virtual bool isStringArray() const { return false; }
+    virtual bool isVector3Array() const { return false; }
+    virtual bool isMatrix34Array() const { return false; }
+    virtual bool isPointerArray() const { return false; }
+    virtual bool isQuaternionArray() const { return false; }
+    virtual bool isComposite() const { return false; }
+    virtual bool isNodeContainer() const { return false; }
+    virtual bool isAttributeArray() const { return false; }
+    virtual bool isSingleValue() const { return false; }
+    virtual bool isArray() const { return false; }
+    virtual bool isCompound() const { return false; }
+    virtual bool isNode() const { return false; }
+    virtual bool isDatabase() const { return false; }
+    virtual bool isDynamic() const { return false; }
+
+    /// Base: both definitions carry the same AttributeType.
+    virtual bool compareAttributeTypes(Attribute& other);
+    /// The escaped name (shared buffer, see the file comment).
+    virtual const std::wstring& getEscapedName() const;
+    /// The name: the definition's name, or for an array element the array's
+    /// name followed by "[index]" (shared buffer).
+    virtual const std::wstring& getName() const;
+    /// Renames a dynamic attribute (after correcting the name unless
+    /// ATTR_KEEP_NAME is set); static attributes keep their definition's
+    /// name and only log the correction.
+    virtual void setName(const std::wstring& name);
+    /// Base: visitor enter then exit; answers the exit's answer.
+    virtual bool accept(Visitor& visitor);
+    /// Reads the value from the attribute's XML element.
+    virtual bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                              int formatVersion) = 0;
+    /// Opens the XML element and writes its XML attributes.
+    virtual bool writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribute& root);
+    /// Writes the value inside the element.
+    virtual bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) = 0;
+    /// Reads the value part of a binary record.
+    virtual bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
+                                 int formatVersion) = 0;
+    /// Writes the whole binary record (type code, name, dynamic flag,
+    /// optional runtime ID, value).
+    virtual bool writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root);
+    /// Writes the value part of the binary record.
+    virtual bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) = 0;
+    /// Called before the attribute leaves its composite; base does nothing.
+    virtual void preRemove(bool undoing);
+    /// Called after the attribute left its composite; base does nothing.
+    virtual void postRemove(bool undoing);
+
+    // Non-virtual operations.
+
+    /// The definition.
+    AttributeDef& getDef() const { return *m_def; }
+    AttributeType getAttributeType() const { return m_def->getAttributeType(); }
+    /// The composite whose member list holds this attribute, or null.
+    CompositeAttribute* getParentAttribute() const { return m_parent; }
+    /// The parent at the end of the last change block, or null.
+    CompositeAttribute* getOldParentAttribute() const { return m_oldParent; }
+    /// The database the attribute belongs to, or null.
+    Database* getDatabase() const { return m_database; }
+    /// The nearest node strictly above the attribute, or null (remembered).
+    Node* getParentNode() const;
+    /// getParentNode() of the parent node; null when either is missing.
+    Node* getGrandParentNode() const;
+    bool hasParentNode(const NodeDef& def) const;
+    bool hasGrandParentNode(const NodeDef& def) const;
+    /// First node on the old-parent chain (old parent, then its current
+    /// parents); null without an old parent.
+    Node* getOldParentNode() const;
+    bool hasOldParentNode(const NodeDef& def) const;
+    /// The outermost ancestor below the nearest node; null when the parent
+    /// is null or a node.
+    Attribute* getRootParentAttribute() const;
+    /// The database of the removed-items container holding the attribute, or null.
+    Database* getOldDatabase() const;
+    /// True when this attribute is a node of type `def` (or derived).
+    bool isNodeType(const NodeDef& def) const;
+    /// True when built in place inside its compound's member block.
+    bool isEmbedded() const { return hasInternalFlag(ATTR_INTERNAL_EMBEDDED); }
+    /// True when the parent is an attribute array.
+    bool isArrayElement() const;
+    /// True when `a` is a strict ancestor; false for null or this.
+    bool isDescendantOf(Attribute* a) const;
+    /// The same along the chain of old parents.
+    bool wasDescendantOf(Attribute* a) const;
+    /// In a database, and no attribute on the old-parent chain is a database.
+    bool isAdded() const;
+    /// Some strict ancestor's definition has ATTRDEF_REMOVED_ITEMS.
+    bool isRemoved() const;
+    /// Has an old parent that differs from the parent, and is not removed.
+    bool isReparented() const;
+    /// Position in the parent's member list; -1 without a parent.
+    int getIndex() const;
+    /// The parent's next member, or null.
+    Attribute* getNext() const;
+    /// The parent's previous member, or null.
+    Attribute* getPrevious() const;
+    /// Places this attribute directly before `b` (at the end for null).
+    void setNext(Attribute* b);
+    /// Swaps places with the previous member (nothing for the first).
+    void moveUp();
+    /// Swaps places with the next member (nothing for the last).
+    void moveDown();
+    /// Leaves the parent: true without a parent, false when already removed,
+    /// else the parent's removeAttribute(this).
+    bool remove();
+    /// A new free attribute of the same definition with this value; the
+    /// caller owns it. Null when the definition makes no attributes.
+    Attribute* makeCopy();
+
+    int getRuntimeID() const { return m_runtimeID; }
+    void setRuntimeID(int id) { m_runtimeID = id; }
+    int getFlags() const { return m_flags; }
+    void setFlags(int flags) { m_flags = flags; }
+    bool hasFlag(int bits) const { return (m_flags & bits) != 0; }
+    void turnOn(int bits) { m_flags |= bits; }
+    void turnOff(int bits) { m_flags &= ~bits; }
+    bool hasInternalFlag(int bits) const { return (m_internalFlags & bits) != 0; }
+    void setReferenced(bool on) { on ? turnOn(ATTR_REFERENCED) : turnOff(ATTR_REFERENCED); }
+    bool isReferenced() const { return hasFlag(ATTR_REFERENCED); }
+    void* getUserData() const { return m_userData; }
+    void setUserData(void* data) { m_userData = data; }
+    AssignedUserdata* getAssignedUserdata() const { return m_assignedUserdata; }
+    /// Replaces the pointer; a previous object is not released.
+    void setAssignedUserdata(AssignedUserdata* data) { m_assignedUserdata = data; }
+
+    bool isPointedAt() const { return !m_dependentPointers.empty(); }
+    int getDependentPointerCount() const { return static_cast<int>(m_dependentPointers.size()); }
+    /// Entry i; null when i is out of range.
+    PointerAttribute* getDependentPointer(int i) const;
+    const std::vector<PointerAttribute*>& getDependentPointers() const { return m_dependentPointers; }
+
+    /// Puts the database path of this attribute in front of `path`, up to
+    /// `root` (included when `includeRoot`), or up to the outermost
+    /// attribute when `root` is null.
+    void toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const;
+    /// Puts the path below the parent node in front of `path`.
+    void getLocalPathName(std::wstring& path) const;
+    /// Resolves a path ("A.B", "Keys[1]", "Keys.1", escapes with "\")
+    /// starting here; null for any path that does not resolve.
+    Attribute* attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
+    /// attributeFromDatabasePath() as a node; null when it is none.
+    Node* nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
+
+    /// Start element, value, end element; false (without the end) on failure.
+    bool writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root);
+    /// Saves the attribute and its subtree in binary form into `block`.
+    bool saveToMemoryBlock(MemoryBlock& block);
+
+protected:
+    /// Undo protocol (the change machinery).
+    virtual void createMemento(Memento& memento) = 0;
+    virtual bool compareWithMemento(const Memento& memento) = 0;
+    virtual void assignFromMemento(const Memento& memento) = 0;
+    virtual bool serialiseMemento(const Memento& memento, OutputStream& stream) = 0;
+    virtual bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) = 0;
+
+    void setInternalFlags(int bits) { m_internalFlags |= bits; }
+    void clearInternalFlags(int bits) { m_internalFlags &= ~bits; }
+
+    /// The change gate: called before a value changes.
+    void preValueChanged();
+    /// The change gate: called after a value changed.
+    void postValueChanged();
+    /// Lets the parent node compute the value before it is read (only inside
+    /// a database, guarded against re-entry).
+    void updateValue();
+
+    /// Points the attribute at another definition: a dynamic attribute's own
+    /// definition, set once in its constructor.
+    void setDefinition(AttributeDef* def) { m_def = def; }
+
+    /// Sets the database field (the database's registration walk, and the
+    /// removed-items container of a database).
+    void setDatabaseField(Database* database) { m_database = database; }
+
+    /// Forgets the cached position (composites call it when members move).
+    void setCachedIndex(int index) { m_cachedIndex = index; }
+
+private:
+    friend class CompositeAttribute;
+    friend class CompoundAttribute;
+    friend class PointerAttribute;
+    friend class Database;
+
+    /// Runs the destructor in place without freeing the memory (members in a
+    /// compound's block). Every concrete class implements it as
+    /// `this->~Class()`.
+    virtual void destruct() = 0;
+
+    /// Sets the parent and finds the parent node again.
+    void setParentAttribute(CompositeAttribute* parent);
+    void addRef(PointerAttribute* pointer) { m_dependentPointers.push_back(pointer); }
+    void removeRef(PointerAttribute* pointer);
+
+    AttributeDef* m_def;
+    CompositeAttribute* m_parent;
+    CompositeAttribute* m_oldParent = nullptr;
+    mutable Node* m_parentNode = nullptr;
+    Database* m_database = nullptr;
+    std::vector<PointerAttribute*> m_dependentPointers;
+    void* m_userData = nullptr;
+    AssignedUserdata* m_assignedUserdata = nullptr;
+    int m_runtimeID;
+    int m_flags = 0;
+    int m_internalFlags = 0;
+    mutable int m_cachedIndex = -1;
+};
+
+} // namespace db

@@ -1,0 +1,362 @@
+#include "database/attributes/CompositeAttribute.h"
+
+#include "database/ChangeGate.h"
+#include "database/Library.h"
+#include "database/Memento.h"
+#include "database/Visitor.h"
+#include "database/attributes/AttributeComparer.h"
+#include "database/attributes/BinaryValues.h"
+#include "database/nodes/Node.h"
+
+#include <algorithm>
+
+namespace db {
+
+CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading)
+    : ArrayAttribute(def, parent, loading)
+{
+}
+
+void CompositeAttribute::renumberFrom(size_t from)
+{
+    for (size_t i = from; i < m_members.size(); ++i)
+        if (m_members[i])
+            m_members[i]->setCachedIndex(static_cast<int>(i));
+}
+
+int CompositeAttribute::getAttributeIndex(Attribute* a) const
+{
+    const auto it = std::find(m_members.begin(), m_members.end(), a);
+    return it == m_members.end() ? -1 : static_cast<int>(it - m_members.begin());
+}
+
+int CompositeAttribute::getOldAttributeIndex(Attribute* a) const
+{
+    Database* database = getDatabase();
+    if (!database)
+        return -1;
+    const Memento* memento = changegate::getMemento(*database, const_cast<CompositeAttribute*>(this));
+    if (!memento)
+        return -1;
+    const auto it = std::find(memento->memberList.begin(), memento->memberList.end(), a);
+    return it == memento->memberList.end() ? -1 : static_cast<int>(it - memento->memberList.begin());
+}
+
+int CompositeAttribute::getOldAttributeCount() const
+{
+    Database* database = getDatabase();
+    if (!database)
+        return -1;
+    const Memento* memento = changegate::getMemento(*database, const_cast<CompositeAttribute*>(this));
+    return memento ? static_cast<int>(memento->memberList.size()) : -1;
+}
+
+Attribute* CompositeAttribute::getNextAttribute(Attribute* a) const
+{
+    const int index = getAttributeIndex(a);
+    if (index < 0) {
+        logError(L"Could not find node in NodeContainer::getNextNode().");
+        return nullptr;
+    }
+    return getAttribute(static_cast<unsigned>(index) + 1);
+}
+
+Attribute* CompositeAttribute::getPreviousAttribute(Attribute* a) const
+{
+    const int index = getAttributeIndex(a);
+    if (index < 0) {
+        logError(L"Could not find node in NodeContainer::getPreviousNode()");
+        return nullptr;
+    }
+    return index == 0 ? nullptr : m_members[static_cast<size_t>(index) - 1];
+}
+
+Attribute* CompositeAttribute::findAttribute(const std::wstring& name) const
+{
+    const int index = getDef().asComposite()->findAttributeIndex(name.c_str());
+    if (index != -1)
+        return getAttribute(static_cast<unsigned>(index));
+    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
+        if ((*it)->getName() == name)
+            return *it;
+    return nullptr;
+}
+
+bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
+{
+    if (!a) {
+        logWarning(L"CompositeAttribute::insertAttribute() failed. Attribute must be non-NULL");
+        return false;
+    }
+    const bool removed = a->isRemoved();
+    if (a->getParentAttribute() == this && !removed) {
+        logWarning(L"CompositeAttribute::insertAttribute() - Attribute already in this container");
+        return true;
+    }
+    if (a->getParentAttribute() && !removed) {
+        logError(L"CompositeAttribute::insertAttribute() failed. Attribute being inserted is already in another "
+                 L"container");
+        return false;
+    }
+    if (a == this || isDescendantOf(a)) {
+        logError(L"CompositeAttribute::insertAttribute() failed. Attribute cannot contain itself");
+        return false;
+    }
+    preValueChanged();
+    const size_t at = std::min<size_t>(index, m_members.size());
+    if (removed)
+        a->getParentAttribute()->removeAttributeUnmanaged(a);
+    m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
+    renumberFrom(at);
+    a->setParentAttribute(this);
+    if (Node* node = a->asNode()) {
+        const std::wstring name = node->getName();
+        if (!node->isNameUnique(name))
+            node->setName(name);
+    }
+    if (Database* database = getDatabase())
+        changegate::processAdd(*database, a);
+    postValueChanged();
+    return true;
+}
+
+bool CompositeAttribute::addAttribute(Attribute* a) { return insertAttribute(a, size()); }
+
+bool CompositeAttribute::removeAttribute(Attribute* a)
+{
+    if (!a) {
+        logWarning(L"Null attribute passed to CompositeAttribute::removeAttribute()");
+        return false;
+    }
+    if (!a->getParentAttribute()) {
+        logWarning(L"CompositeAttribute::removeAttribute() - attribute does not have a parent so cannot be removed");
+        return false;
+    }
+    if (a->getParentAttribute() != this) {
+        logWarning(L"CompositeAttribute::removeAttribute() - Attribute not parented to this");
+        return false;
+    }
+    Database* database = getDatabase();
+    const bool undoing = database && changegate::isRestoring(*database);
+    a->preRemove(undoing);
+    const int index = getAttributeIndex(a);
+    if (database) {
+        changegate::processRemove(*database, a);
+        changegate::parkRemoved(*database, a);
+        changegate::beginChangeBlock(*database, 1);
+    } else {
+        a->setParentAttribute(nullptr);
+    }
+    preValueChanged();
+    // Pointer attributes that point into the subtree are released by the
+    // pre-remove visit of the pointer family.
+    if (database)
+        changegate::detachSubtree(*database, a);
+    if (index >= 0) {
+        m_members.erase(m_members.begin() + index);
+        renumberFrom(static_cast<size_t>(index));
+    }
+    a->setCachedIndex(-1);
+    postValueChanged();
+    a->postRemove(undoing);
+    if (database)
+        changegate::endChangeBlock(*database, L"remove attribute");
+    return true;
+}
+
+void CompositeAttribute::setNextAttribute(Attribute* a, Attribute* b)
+{
+    if (!a || a->getParentAttribute() != this || a == b)
+        return;
+    if (b && b->getParentAttribute() != this)
+        return;
+    preValueChanged();
+    m_members.erase(std::find(m_members.begin(), m_members.end(), a));
+    if (b)
+        m_members.insert(std::find(m_members.begin(), m_members.end(), b), a);
+    else
+        m_members.push_back(a);
+    renumberFrom(0);
+    postValueChanged();
+}
+
+void CompositeAttribute::sort(AttributeComparer& comparer)
+{
+    preValueChanged();
+    std::sort(m_members.begin(), m_members.end(),
+              [&comparer](Attribute* x, Attribute* y) { return comparer.compare(*x, *y); });
+    renumberFrom(0);
+    postValueChanged();
+}
+
+void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
+{
+    if (!a || index > m_members.size())
+        return;
+    m_members.insert(m_members.begin() + index, a);
+    a->setParentAttribute(this);
+    // Keep every cached position true; the unmanaged forms record nothing else.
+    renumberFrom(index);
+}
+
+void CompositeAttribute::addAttributeUnmanaged(Attribute* a) { insertAttributeUnmanaged(a, size()); }
+
+void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
+{
+    const int index = getAttributeIndex(a);
+    if (index < 0)
+        return;
+    m_members.erase(m_members.begin() + index);
+    renumberFrom(static_cast<size_t>(index));
+    a->setCachedIndex(-1);
+    a->setParentAttribute(nullptr);
+}
+
+void CompositeAttribute::deleteChildren()
+{
+    std::vector<Attribute*> members;
+    members.swap(m_members);
+    for (Attribute* a : members)
+        delete a;
+}
+
+bool CompositeAttribute::compare(Attribute& other)
+{
+    CompositeAttribute* that = other.asComposite();
+    if (!that) {
+        logError(L"CompositeAttribute::compare() failed. Other attribute not a composite");
+        return false;
+    }
+    if (size() != that->size())
+        return false;
+    for (size_t i = 0; i < m_members.size(); ++i)
+        if (!m_members[i]->compare(*that->m_members[i]))
+            return false;
+    return true;
+}
+
+bool CompositeAttribute::compareAttributeTypes(Attribute& other)
+{
+    CompositeAttribute* that = other.asComposite();
+    if (!that || size() != that->size())
+        return false;
+    for (size_t i = 0; i < m_members.size(); ++i)
+        if (!m_members[i]->compareAttributeTypes(*that->m_members[i]))
+            return false;
+    return true;
+}
+
+void CompositeAttribute::assign(Attribute& other)
+{
+    CompositeAttribute* that = other.asComposite();
+    if (!that) {
+        logError(L"CompositeAttribute::assign() failed. Other attribute not a composite");
+        return;
+    }
+    if (that == this)
+        return;
+    Database* database = getDatabase();
+    if (database)
+        changegate::beginChangeBlock(*database, 1);
+    // Members beyond the other composite's count keep their values.
+    const size_t count = std::min(m_members.size(), that->m_members.size());
+    for (size_t i = 0; i < count; ++i)
+        m_members[i]->assign(*that->m_members[i]);
+    if (database)
+        changegate::endChangeBlock(*database, L"assign");
+}
+
+bool CompositeAttribute::isDefaultValue()
+{
+    for (Attribute* a : m_members)
+        if (!a->isDefaultValue())
+            return false;
+    return true;
+}
+
+void CompositeAttribute::setToDefaultValue()
+{
+    Database* database = getDatabase();
+    if (database)
+        changegate::beginChangeBlock(*database, 1);
+    for (size_t i = 0; i < m_members.size(); ++i)
+        m_members[i]->setToDefaultValue();
+    if (database)
+        changegate::endChangeBlock(*database, L"set to default");
+}
+
+bool CompositeAttribute::accept(Visitor& visitor)
+{
+    if (visitor.attributeEnter(this) && !visitor.shouldSkipChildren()) {
+        const size_t count = m_members.size();
+        for (size_t i = 0; i < count && i < m_members.size(); ++i)
+            if (!m_members[i]->accept(visitor))
+                break;
+    }
+    visitor.skipChildren(false);
+    return visitor.attributeExit(this);
+}
+
+bool CompositeAttribute::removeAt(unsigned index)
+{
+    return removeAttribute(index < m_members.size() ? m_members[index] : nullptr);
+}
+
+void CompositeAttribute::createMemento(Memento& memento) { memento.memberList = m_members; }
+
+bool CompositeAttribute::compareWithMemento(const Memento& memento) { return memento.memberList == m_members; }
+
+void CompositeAttribute::assignFromMemento(const Memento& memento)
+{
+    m_members = memento.memberList;
+    renumberFrom(0);
+}
+
+bool CompositeAttribute::serialiseMemento(const Memento& memento, OutputStream& stream)
+{
+    const auto count = static_cast<std::int32_t>(memento.memberList.size());
+    if (!binary::writeInt32(stream, count)) {
+        logError(L"Failed to write int '%d'", count);
+        return false;
+    }
+    for (Attribute* a : memento.memberList) {
+        const std::int32_t id = a ? a->getRuntimeID() : -1;
+        if (!binary::writeInt32(stream, id)) {
+            logError(L"Failed to write int '%d'", id);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver&)
+{
+    std::int32_t count = 0;
+    if (!binary::readInt32(stream, count) || count < 0) {
+        logError(L"Failed to read int");
+        return false;
+    }
+    std::vector<Attribute*> list;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        if (!binary::readInt32(stream, id)) {
+            logError(L"Failed to read int");
+            return false;
+        }
+        Attribute* a = nullptr;
+        if (id != -1) {
+            Database* database = getDatabase();
+            a = database ? changegate::lookupAttribute(*database, id) : nullptr;
+            if (!a) {
+                logError(L"CompositeAttribute::deserialiseMemento() failed");
+                return false;
+            }
+        }
+        list.push_back(a);
+    }
+    m_members = std::move(list);
+    renumberFrom(0);
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,107 @@
+#pragma once
+/// \file
+/// db::CompositeAttribute: the base of every attribute with an ordered list
+/// of members (compounds, attribute arrays, node containers, nodes and the
+/// database root). It places and removes members in agreement with the
+/// database, finds members by name, and compares, copies, resets and visits
+/// member by member. The member list itself owns nothing: compounds own
+/// their members, containers own their children, and a bare composite owns
+/// nothing (deleteChildren() is for subclasses that do).
+
+#include "database/attributes/ArrayAttribute.h"
+#include "database/attributes/CompositeAttributeDef.h"
+
+#include <vector>
+
+namespace db {
+
+class CompositeAttribute : public ArrayAttribute {
+public:
+    /// Member i, or null when i is not below the count.
+    Attribute* operator[](unsigned i) const { return getAttribute(i); }
+    Attribute* getAttribute(unsigned i) const { return i < m_members.size() ? m_members[i] : nullptr; }
+    unsigned size() const override { return static_cast<unsigned>(m_members.size()); }
+    unsigned getAttributeCount() const { return size(); }
+    bool empty() const override { return m_members.empty(); }
+    /// The first member, or null.
+    Attribute* front() const { return m_members.empty() ? nullptr : m_members.front(); }
+    /// The last member, or null.
+    Attribute* back() const { return m_members.empty() ? nullptr : m_members.back(); }
+    /// Position of the first entry equal to `a`; -1 when absent.
+    int getAttributeIndex(Attribute* a) const;
+    /// Position of `a` in this composite's memento of the open change block;
+    /// -1 without a database, memento or entry.
+    int getOldAttributeIndex(Attribute* a) const;
+    /// Member count of that memento; -1 without a database or memento.
+    int getOldAttributeCount() const;
+    /// The member after `a`; null at the end or (with an error) when `a` is
+    /// not a member.
+    Attribute* getNextAttribute(Attribute* a) const;
+    /// The member before `a`; null at the start or (with an error) when `a`
+    /// is not a member.
+    Attribute* getPreviousAttribute(Attribute* a) const;
+    /// The member named `name`: the definition's member by index, else the
+    /// last member with exactly that name; null when none.
+    Attribute* findAttribute(const std::wstring& name) const;
+    /// Places `a` at `index` (clamped to the member count). False with a
+    /// message for null or an attribute of another composite; true without
+    /// change (and a warning) when `a` already is a member.
+    bool insertAttribute(Attribute* a, unsigned index);
+    /// insertAttribute(a, size()).
+    bool addAttribute(Attribute* a);
+    /// Takes member `a` out (into the removed-items container inside a
+    /// database, else detached; the caller then owns it). False with a
+    /// warning for null, parentless or foreign attributes.
+    bool removeAttribute(Attribute* a);
+    /// Moves member `a` directly before member `b` (to the end for null).
+    /// Nothing happens when `a` is not a member, or `b` is `a` or not a member.
+    void setNextAttribute(Attribute* a, Attribute* b);
+    /// Sorts the members with `comparer` (unstable).
+    void sort(AttributeComparer& comparer);
+    /// Inserts without change recording (nothing when `index` is above the
+    /// count) and makes this composite the parent.
+    void insertAttributeUnmanaged(Attribute* a, unsigned index);
+    void addAttributeUnmanaged(Attribute* a);
+    /// Removes the first entry equal to `a` and clears its parent.
+    void removeAttributeUnmanaged(Attribute* a);
+
+    bool compare(Attribute& other) override;
+    void assign(Attribute& other) override;
+    bool isDefaultValue() override;
+    void setToDefaultValue() override;
+    const CompositeAttribute* asComposite() const override { return this; }
+    CompositeAttribute* asComposite() override { return this; }
+    bool isComposite() const override { return true; }
+    bool compareAttributeTypes(Attribute& other) override;
+    bool accept(Visitor& visitor) override;
+    /// Does nothing for a bare composite.
+    void clearArray() override {}
+    bool removeAt(unsigned index) override;
+    /// Does nothing for a bare composite.
+    void resize(unsigned) override {}
+    /// Writes nothing and answers false.
+    bool writeStartArrayXML(XMLWriter&, SaverXML&, Attribute&) override { return false; }
+
+protected:
+    CompositeAttribute(CompositeAttributeDef* def, CompositeAttribute* parent, bool loading);
+    ~CompositeAttribute() override = default;
+
+    void createMemento(Memento& memento) override;
+    bool compareWithMemento(const Memento& memento) override;
+    void assignFromMemento(const Memento& memento) override;
+    bool serialiseMemento(const Memento& memento, OutputStream& stream) override;
+    bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override;
+
+    /// Deletes every member and empties the list (for owning subclasses).
+    void deleteChildren();
+    /// The member list, for subclasses that walk it.
+    const std::vector<Attribute*>& members() const { return m_members; }
+
+private:
+    /// Refreshes the cached index of every member from `from` on.
+    void renumberFrom(size_t from);
+
+    std::vector<Attribute*> m_members;
+};
+
+} // namespace db

@@ -1,0 +1,136 @@
+#pragma once
+/// \file
+/// The integer family: IntAttributeDef, IntArrayAttributeDef, IntAttribute,
+/// IntArrayAttribute, DynamicIntAttribute and DynamicIntArrayAttribute.
+/// Values set through the interface are clamped into [minimum, maximum].
+
+#include "database/attributes/TypedArrayAttribute.h"
+#include "database/attributes/TypedAttribute.h"
+#include "database/attributes/TypedValueDef.h"
+#include "database/attributes/ValueTraitsBase.h"
+
+namespace db {
+
+/// What the typed value templates need to know of ints.
+struct IntTraits : ValueTraitsBase {
+    using Value = int;
+    using Result = int;
+    static constexpr bool ranged = true;
+    static constexpr const wchar_t* familyName = L"IntAttribute";
+    static constexpr auto mementoValue = &Memento::intValue;
+    static constexpr auto mementoMinimum = &Memento::intMinimum;
+    static constexpr auto mementoMaximum = &Memento::intMaximum;
+    static constexpr auto mementoList = &Memento::intList;
+
+    static int fromSingle(SingleValueAttribute& a) { return a.getValueAsInt(); }
+    static int toInt(int v) { return v; }
+    static bool toBool(int v) { return v != 0; }
+    static float toFloat(int v) { return static_cast<float>(v); }
+    static double toDouble(int v) { return static_cast<double>(v); }
+    /// Decimal text in one string shared by all int attributes.
+    static const std::wstring& toString(int v);
+    /// (v, v, v) in one vector shared by all int attributes.
+    static const KQP::Vector3& toVector3(int v);
+    /// Four rows of toVector3(v), shared.
+    static const KQP::Matrix34& toMatrix34(int v);
+    /// The identity quaternion, whatever the value.
+    static const KQP::Quat& toQuaternion(int v);
+    static bool writeBinary(OutputStream& stream, int v) { return writeInt(stream, v); }
+    static bool readBinary(InputStream& stream, int& v) { return readInt(stream, v); }
+};
+
+class IntAttributeDef : public TypedValueDef<IntTraits> {
+public:
+    /// The default is stored after the clamp rule with `minimum` and `maximum`.
+    IntAttributeDef(const std::wstring& name, int flags, int units, int defaultValue, int minimum, int maximum);
+
+    int getDefaultValue() const { return defaultValue(); }
+    int getMinValue() const { return minValue(); }
+    int getMaxValue() const { return maxValue(); }
+    /// The definition as an int definition, or null.
+    static const IntAttributeDef* fromDef(const AttributeDef& def) { return def.asInt(); }
+
+    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override;
+    const IntAttributeDef* asInt() const override { return this; }
+    IntAttributeDef* asInt() override { return this; }
+    bool isInt() const override { return true; }
+    unsigned getClassSize() const override;
+    char getTypeCode() const override { return 'i'; }
+    const wchar_t* getXMLTypeName() const override { return L"int"; }
+};
+
+class IntArrayAttributeDef : public TypedValueDef<IntTraits> {
+public:
+    IntArrayAttributeDef(const std::wstring& name, int flags, int units, int defaultElement, int minimum,
+                         int maximum);
+
+    int getDefaultElement() const { return defaultValue(); }
+    int getMinElement() const { return minValue(); }
+    int getMaxElement() const { return maxValue(); }
+    static const IntArrayAttributeDef* fromDef(const AttributeDef& def) { return def.asIntArray(); }
+
+    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override;
+    const IntArrayAttributeDef* asIntArray() const override { return this; }
+    IntArrayAttributeDef* asIntArray() override { return this; }
+    bool isIntArray() const override { return true; }
+    unsigned getClassSize() const override;
+    char getTypeCode() const override { return 'I'; }
+    const wchar_t* getXMLTypeName() const override { return L"intArray"; }
+};
+
+class IntAttribute : public TypedAttribute<IntTraits, IntAttributeDef> {
+public:
+    IntAttribute(IntAttributeDef* def, CompositeAttribute* parent, bool loading)
+        : TypedAttribute(def, parent, loading)
+    {
+    }
+
+    int operator()() { return getValueAsInt(); }
+    IntAttribute& operator=(int v)
+    {
+        setValue(v);
+        return *this;
+    }
+    int getDefaultValue() const { return typedDef().getDefaultValue(); }
+    int getMinValue() const { return typedDef().getMinValue(); }
+    int getMaxValue() const { return typedDef().getMaxValue(); }
+
+    const IntAttribute* asInt() const override { return this; }
+    IntAttribute* asInt() override { return this; }
+    bool isInt() const override { return true; }
+};
+
+class IntArrayAttribute : public TypedArrayAttribute<IntTraits, IntArrayAttributeDef, IntArrayAttribute> {
+public:
+    IntArrayAttribute(IntArrayAttributeDef* def, CompositeAttribute* parent, bool loading)
+        : TypedArrayAttribute(def, parent, loading)
+    {
+    }
+
+    IntArrayAttribute& operator=(const std::vector<int>& values)
+    {
+        setValue(values);
+        return *this;
+    }
+    int getDefaultElement() const { return typedDef().getDefaultElement(); }
+    int getMinElement() const { return typedDef().getMinElement(); }
+    int getMaxElement() const { return typedDef().getMaxElement(); }
+    /// The attribute as an int list, or null.
+    static IntArrayAttribute* fromAttribute(Attribute& a) { return a.asIntArray(); }
+
+    const IntArrayAttribute* asIntArray() const override { return this; }
+    IntArrayAttribute* asIntArray() override { return this; }
+    bool isIntArray() const override { return true; }
+};
+
+class DynamicIntAttribute : public DynamicTypedAttribute<IntAttribute, IntAttributeDef> {
+public:
+    using DynamicTypedAttribute::DynamicTypedAttribute;
+};
+
+class DynamicIntArrayAttribute : public DynamicTypedArrayAttribute<IntArrayAttribute, IntArrayAttributeDef> {
+public:
+    using DynamicTypedArrayAttribute::DynamicTypedArrayAttribute;
+};
+
+} // namespace db

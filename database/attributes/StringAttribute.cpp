@@ -1,0 +1,135 @@
+#include "database/attributes/StringAttribute.h"
+
+#include "database/ChangeGate.h"
+#include "database/attributes/CompoundAttributeDef.h"
+
+#include <new>
+#include <sstream>
+
+namespace db {
+
+const KQP::Vector3& StringTraits::toVector3(const std::wstring& v)
+{
+    static KQP::Vector3 shared;
+    const float f = toFloat(v);
+    shared = KQP::Vector3(f, f, f);
+    return shared;
+}
+
+const KQP::Matrix34& StringTraits::toMatrix34(const std::wstring& v)
+{
+    static KQP::Matrix34 shared;
+    const KQP::Vector3 row = toVector3(v);
+    shared = KQP::Matrix34(row, row, row, row);
+    return shared;
+}
+
+const KQP::Quat& StringTraits::toQuaternion(const std::wstring&)
+{
+    static const KQP::Quat identity(0.0f, 0.0f, 0.0f, 1.0f);
+    return identity;
+}
+
+StringAttributeDef::StringAttributeDef(const std::wstring& name, int flags, int units,
+                                       const std::wstring& defaultValue)
+    : TypedValueDef(name, AT_STRING, flags, units, defaultValue)
+{
+}
+
+Attribute* StringAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) StringAttribute(this, parent, loading);
+    return new (std::nothrow) StringAttribute(this, parent, loading);
+}
+
+unsigned StringAttributeDef::getClassSize() const { return sizeof(StringAttribute); }
+
+StringArrayAttributeDef::StringArrayAttributeDef(const std::wstring& name, int flags, int units,
+                                                 const std::wstring& defaultElement)
+    : TypedValueDef(name, AT_STRING_ARRAY, flags, units, defaultElement)
+{
+}
+
+Attribute* StringArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) StringArrayAttribute(this, parent, loading);
+    return new (std::nothrow) StringArrayAttribute(this, parent, loading);
+}
+
+unsigned StringArrayAttributeDef::getClassSize() const { return sizeof(StringArrayAttribute); }
+
+bool StringAttribute::isFrozenNodeName() const
+{
+    if (!getDef().hasFlag(ATTRDEF_NODE_NAME))
+        return false;
+    const Node* node = getParentNode();
+    return node && node->isEmbedded();
+}
+
+void StringAttribute::setValue(const std::wstring& v)
+{
+    if (isFrozenNodeName())
+        return;
+    const std::wstring value = v; // `v` may be this attribute's own value
+    preValueChanged();
+    storeValue(value);
+    doSpecialCaseNodeNameProcessing();
+    postValueChanged();
+}
+
+void StringAttribute::setValueFromInt(int v) { setValue(std::to_wstring(v)); }
+
+void StringAttribute::setValueFromFloat(float v)
+{
+    std::wostringstream text;
+    text << static_cast<double>(v);
+    setValue(text.str());
+}
+
+std::wstring StringAttribute::getDefaultValue() const
+{
+    if (getDef().hasFlag(ATTRDEF_NODE_NAME))
+        if (const Node* node = getParentNode())
+            return node->getDefaultName();
+    return typedDef().getDefaultValue();
+}
+
+void StringAttribute::assign(Attribute& other)
+{
+    SingleValueAttribute* single = other.asSingleValue();
+    if (!single)
+        return;
+    setValue(std::wstring(single->getValueAsString()));
+}
+
+bool StringAttribute::isDefaultValue() { return getValue() == getDefaultValue(); }
+
+void StringAttribute::setToDefaultValue() { setValue(getDefaultValue()); }
+
+void StringAttribute::doSpecialCaseNodeNameProcessing()
+{
+    if (!getDef().hasFlag(ATTRDEF_NODE_NAME))
+        return;
+    Node* node = getParentNode();
+    if (!node)
+        return;
+    node->makeNameValid(storedValue());
+    if (Database* database = getDatabase())
+        changegate::nodeRenamed(*database, node);
+}
+
+void CompoundAttributeDef::addString(const std::wstring& name, int index, int flags, int units,
+                                     const std::wstring& defaultValue)
+{
+    addAttributeDef(new StringAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
+}
+
+void CompoundAttributeDef::addStringArray(const std::wstring& name, int index, int flags, int units,
+                                          const std::wstring& defaultValue)
+{
+    addAttributeDef(new StringArrayAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
+}
+
+} // namespace db

@@ -1,0 +1,388 @@
+#pragma once
+/// \file
+/// The list half of the typed value pattern, written once for every value
+/// family:
+/// - db::TypedArrayAttribute<Traits, Def, Self>: an ordered list of values
+///   (empty at construction), read through the reference chain and changed
+///   through the change gate; `Self` is the family's concrete list class,
+///   which answers `Self::fromAttribute(Attribute&)` (its `as` conversion);
+/// - db::DynamicTypedArrayAttribute<Base, Def>: the dynamic variant, which
+///   owns its definition.
+///
+/// Element indices are checked: a bad index logs one error line and changes
+/// nothing (reads answer the definition's default element).
+
+#include "database/Library.h"
+#include "database/Memento.h"
+#include "database/attributes/ArrayAttribute.h"
+#include "database/attributes/TypedAttribute.h"
+#include "database/nodes/Node.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace db {
+
+template <typename Traits, typename Def, typename Self>
+class TypedArrayAttribute : public ArrayAttribute {
+public:
+    using TraitsType = Traits;
+    using Value = typename Traits::Value;
+    using List = std::vector<Value>;
+
+    TypedArrayAttribute(Def* def, CompositeAttribute* parent, bool loading) : ArrayAttribute(def, parent, loading) {}
+
+    /// The list by the reference chain: while the current list's definition
+    /// carries ATTRDEF_REFERENCED_VALUE and its node answers another list of
+    /// this family as reference, move on to that list.
+    const List& getValue()
+    {
+        updateValue();
+        TypedArrayAttribute* current = this;
+        // A chain of references that comes back to a list already visited
+        // would never end: it stops there.
+        std::vector<const TypedArrayAttribute*> visited;
+        while (current->getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
+            Node* node = current->getParentNode();
+            if (!node)
+                break;
+            Attribute* reference = node->getReferenceAttribute(current);
+            if (!reference || reference == current)
+                break;
+            Self* next = Self::fromAttribute(*reference);
+            if (!next)
+                break;
+            visited.push_back(current);
+            if (std::find(visited.begin(), visited.end(), next) != visited.end())
+                break;
+            current = next;
+            current->updateValue();
+        }
+        return current->m_list;
+    }
+    const List& operator()() { return getValue(); }
+    /// The stored list, not following references.
+    const List& getStoredList() const { return m_list; }
+
+    /// Element i of getValue(); out of range logs an error and answers the
+    /// definition's default element.
+    Value getElement(unsigned i)
+    {
+        const List& list = getValue();
+        if (i >= list.size()) {
+            logError(L"Invalid index in %s::getElement()", Traits::familyName);
+            return typedDef().defaultValue();
+        }
+        return list[i];
+    }
+    Value operator[](unsigned i) { return getElement(i); }
+    /// Element i of the stored list becomes clamp(v); out of range logs an
+    /// error and changes nothing (no notification).
+    void setElement(const Value& v, unsigned i)
+    {
+        if (i >= m_list.size()) {
+            logError(L"Invalid index in %s::setElement()", Traits::familyName);
+            return;
+        }
+        preValueChanged();
+        m_list[i] = clip(v);
+        postValueChanged();
+    }
+    /// Appends clamp(v).
+    void add(const Value& v)
+    {
+        preValueChanged();
+        m_list.push_back(clip(v));
+        postValueChanged();
+    }
+    /// Inserts clamp(v) before element i (i equal to the count appends).
+    /// Past the end logs "Invalid index in <Family>::insert()" and answers
+    /// false with nothing changed.
+    bool insert(const Value& v, unsigned i)
+    {
+        if (i > size() || i > m_list.size()) {
+            logError(L"Invalid index in %s::insert()", Traits::familyName);
+            return false;
+        }
+        preValueChanged();
+        m_list.insert(m_list.begin() + i, clip(v));
+        postValueChanged();
+        return true;
+    }
+    /// Replaces the list with clamped copies of `values`.
+    void setValue(const List& values)
+    {
+        const List source = values; // may alias the stored list
+        preValueChanged();
+        m_list.resize(source.size());
+        for (size_t i = 0; i < source.size(); ++i)
+            m_list[i] = clip(source[i]);
+        postValueChanged();
+    }
+    /// As setValue(List) with `count` values; null or 0 empties the list.
+    void setValue(const Value* values, unsigned count)
+    {
+        if (!values || count == 0) {
+            clearArray();
+            return;
+        }
+        setValue(List(values, values + count));
+    }
+
+    /// The count along the reference chain.
+    unsigned size() const override
+    {
+        auto* self = const_cast<TypedArrayAttribute*>(this);
+        return static_cast<unsigned>(self->getValue().size());
+    }
+    bool empty() const override { return size() == 0; }
+    bool isDefaultValue() override { return empty(); }
+    void setToDefaultValue() override { clearArray(); }
+    void clearArray() override
+    {
+        preValueChanged();
+        m_list.clear();
+        postValueChanged();
+    }
+    /// Removes element i; out of range logs "Invalid index in
+    /// <Family>::remove()" and answers false.
+    bool removeAt(unsigned i) override
+    {
+        if (i >= size() || i >= m_list.size()) {
+            logError(L"Invalid index in %s::remove()", Traits::familyName);
+            return false;
+        }
+        preValueChanged();
+        m_list.erase(m_list.begin() + i);
+        postValueChanged();
+        return true;
+    }
+    /// Cuts the list or grows it with the default element (not clamped).
+    void resize(unsigned count) override
+    {
+        preValueChanged();
+        m_list.resize(count, typedDef().defaultValue());
+        postValueChanged();
+    }
+    bool writeStartArrayXML(XMLWriter&, SaverXML&, Attribute&) override
+    {
+        return xmlValueFormUnavailable(Traits::familyName, L"writeStartArrayXML");
+    }
+
+    /// Same count and equal elements as the other list of this family;
+    /// false for any other kind.
+    bool compare(Attribute& other) override
+    {
+        Self* that = Self::fromAttribute(other);
+        if (!that)
+            return false;
+        const List theirs = that->getValue();
+        return theirs == getValue();
+    }
+    /// setValue() with the other list of this family; nothing for any other kind.
+    void assign(Attribute& other) override
+    {
+        Self* that = Self::fromAttribute(other);
+        if (!that)
+            return;
+        setValue(that->getValue());
+    }
+
+    bool readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int) override
+    {
+        return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+    }
+    bool writeValueXML(XMLWriter&, SaverXML&, Attribute&) override
+    {
+        return xmlValueFormUnavailable(Traits::familyName, L"writeValueXML");
+    }
+    /// Count, then the values, straight into the stored list (no clamp).
+    bool readValueBinary(InputStream& stream, LoaderBinary&, const std::wstring&, int) override
+    {
+        return readList(stream, m_list);
+    }
+    /// Count, then the stored values.
+    bool writeValueBinary(OutputStream& stream, SaverBinary&, Attribute&) override
+    {
+        updateValue();
+        return writeList(stream, m_list);
+    }
+
+protected:
+    const Def& typedDef() const { return static_cast<const Def&>(getDef()); }
+    Value clip(const Value& v) const { return typedDef().clamp(v); }
+
+    void createMemento(Memento& memento) override { memento.*Traits::mementoList = m_list; }
+    bool compareWithMemento(const Memento& memento) override { return memento.*Traits::mementoList == m_list; }
+    void assignFromMemento(const Memento& memento) override { m_list = memento.*Traits::mementoList; }
+    bool serialiseMemento(const Memento& memento, OutputStream& stream) override
+    {
+        return writeList(stream, memento.*Traits::mementoList);
+    }
+    bool deserialiseMemento(InputStream& stream, ReferenceResolver&) override { return readList(stream, m_list); }
+
+    static bool writeList(OutputStream& stream, const List& list)
+    {
+        if (!Traits::writeCount(stream, static_cast<std::int32_t>(list.size())))
+            return false;
+        for (const Value& v : list)
+            if (!Traits::writeBinary(stream, v))
+                return false;
+        return true;
+    }
+    /// Reads a count and that many values; elements are read one by one, so
+    /// a corrupt count costs no more memory than the data present.
+    static bool readList(InputStream& stream, List& list)
+    {
+        std::int32_t count = 0;
+        if (!Traits::readCount(stream, count))
+            return false;
+        list.clear();
+        for (std::int32_t i = 0; i < count; ++i) {
+            Value v{};
+            if (!Traits::readBinary(stream, v))
+                return false;
+            list.push_back(v);
+        }
+        return true;
+    }
+
+private:
+    void destruct() override { this->~TypedArrayAttribute(); }
+
+    List m_list;
+};
+
+/// The dynamic variant of a list family: owns a copy of the definition it
+/// was made from (flags 0) and points at it for its whole life.
+template <typename Base, typename Def>
+class DynamicTypedArrayAttribute : public Base {
+public:
+    using Traits = typename Base::TraitsType;
+    using Value = typename Traits::Value;
+
+    /// `def` is read, not kept; it may be a temporary.
+    DynamicTypedArrayAttribute(Def& def, Node* parent, bool loading) : Base(&def, parent, loading), m_ownDef(def)
+    {
+        m_ownDef.makeOwnCopy();
+        this->setDefinition(&m_ownDef);
+    }
+
+    bool isDynamic() const override { return true; }
+    Def& getOwnDef() { return m_ownDef; }
+    /// Sets the own minimum element; no notification, nothing clamped again.
+    void setMinElement(const Value& v) { m_ownDef.storeMinimum(v); }
+    /// Sets the own maximum element; no notification, nothing clamped again.
+    void setMaxElement(const Value& v) { m_ownDef.storeMaximum(v); }
+
+    bool compare(Attribute& other) override
+    {
+        if (!Base::compare(other))
+            return false;
+        if constexpr (Traits::ranged) {
+            const Def* theirs = Def::fromDef(other.getDef());
+            return theirs && theirs->minValue() == m_ownDef.minValue() && theirs->maxValue() == m_ownDef.maxValue();
+        }
+        return true;
+    }
+    void assign(Attribute& other) override
+    {
+        Base::assign(other);
+        if constexpr (Traits::ranged) {
+            if (const Def* theirs = Def::fromDef(other.getDef())) {
+                const Value minimum = theirs->minValue();
+                const Value maximum = theirs->maxValue();
+                m_ownDef.storeMinimum(minimum);
+                m_ownDef.storeMaximum(maximum);
+            }
+        }
+    }
+
+    /// The list form, then the default element and (ranged) minimum and maximum.
+    bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& ns, int version) override
+    {
+        if (!Base::readValueBinary(stream, loader, ns, version))
+            return false;
+        Value v{};
+        if (!Traits::readBinary(stream, v))
+            return false;
+        m_ownDef.storeDefault(v);
+        if constexpr (Traits::ranged) {
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMinimum(v);
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMaximum(v);
+        }
+        return true;
+    }
+    bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
+    {
+        if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, m_ownDef.defaultValue()))
+            return false;
+        if constexpr (Traits::ranged)
+            return Traits::writeBinary(stream, m_ownDef.minValue()) && Traits::writeBinary(stream, m_ownDef.maxValue());
+        return true;
+    }
+
+protected:
+    void createMemento(Memento& memento) override
+    {
+        Base::createMemento(memento);
+        memento.name = this->getName();
+        if constexpr (Traits::ranged) {
+            memento.*Traits::mementoMinimum = m_ownDef.minValue();
+            memento.*Traits::mementoMaximum = m_ownDef.maxValue();
+        }
+    }
+    bool compareWithMemento(const Memento& memento) override
+    {
+        if (!Base::compareWithMemento(memento) || memento.name != this->getName())
+            return false;
+        if constexpr (Traits::ranged)
+            return memento.*Traits::mementoMinimum == m_ownDef.minValue() &&
+                   memento.*Traits::mementoMaximum == m_ownDef.maxValue();
+        return true;
+    }
+    void assignFromMemento(const Memento& memento) override
+    {
+        Base::assignFromMemento(memento);
+        this->setName(memento.name);
+        if constexpr (Traits::ranged) {
+            m_ownDef.storeMinimum(memento.*Traits::mementoMinimum);
+            m_ownDef.storeMaximum(memento.*Traits::mementoMaximum);
+        }
+    }
+    bool serialiseMemento(const Memento& memento, OutputStream& stream) override
+    {
+        if (!Base::serialiseMemento(memento, stream) || !Traits::writeName(stream, memento.name))
+            return false;
+        if constexpr (Traits::ranged)
+            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
+                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
+        return true;
+    }
+    bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override
+    {
+        std::wstring name;
+        if (!Base::deserialiseMemento(stream, resolver) || !Traits::readName(stream, name))
+            return false;
+        this->setName(name);
+        if constexpr (Traits::ranged) {
+            Value v{};
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMinimum(v);
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMaximum(v);
+        }
+        return true;
+    }
+
+private:
+    Def m_ownDef;
+};
+
+} // namespace db

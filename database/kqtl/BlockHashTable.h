@@ -1,0 +1,213 @@
+#pragma once
+/// \file
+/// kqtl::BlockHashTable: a hash table with int32 keys whose pairs live in
+/// fixed blocks of 32 slots, chained per bucket. Emptied blocks are kept on
+/// a bounded free list, so filling and emptying the table allocates little;
+/// new blocks come from the allocator that was current when the table was
+/// built and go back to it.
+///
+/// Keys are not tested for duplicates: find and remove take the pair in the
+/// lowest used slot of the first block along the chain that holds the key.
+
+#include "database/kqtl/Allocator.h"
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <type_traits>
+
+namespace kqtl {
+
+template <typename Value>
+class BlockHashTable {
+    static_assert(std::is_trivially_copyable_v<Value>, "blocks are raw memory: values must be trivial");
+
+public:
+    static constexpr unsigned kSlotsPerBlock = 32;
+
+    /// One block of a bucket's chain.
+    struct Block {
+        std::uint32_t mask;                 ///< bit i set when slot i is used
+        std::int32_t keys[kSlotsPerBlock];
+        Value values[kSlotsPerBlock];
+        Block* previous;
+        Block* next;
+    };
+
+    /// `bucketCount` must be a power of two; `freeListLimit` bounds the
+    /// number of emptied blocks kept for reuse.
+    BlockHashTable(unsigned bucketCount, unsigned freeListLimit)
+        : m_allocator(getGlobalAllocator()), m_bucketCount(bucketCount), m_freeListLimit(freeListLimit),
+          m_buckets(std::make_unique<Block*[]>(bucketCount))
+    {
+    }
+    BlockHashTable(const BlockHashTable&) = delete;
+    BlockHashTable& operator=(const BlockHashTable&) = delete;
+
+    /// Empties every bucket, then returns the free list to the allocator.
+    ~BlockHashTable()
+    {
+        clear();
+        while (m_freeList) {
+            Block* next = m_freeList->next;
+            m_allocator->free(m_freeList);
+            m_freeList = next;
+        }
+    }
+
+    /// The bucket of `key` in a table of `bucketCount` buckets.
+    static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
+    {
+        std::uint32_t h = static_cast<std::uint32_t>(key);
+        h = h ^ (h >> 16) ^ 0xE995u;
+        h = h * 9u;
+        h = h ^ (h >> 4);
+        h = h * 0x27D4EB2Du;
+        h = h ^ (h >> 15);
+        return h & (bucketCount - 1);
+    }
+
+    /// Stores the pair in the lowest free slot of the first block with room;
+    /// a new block goes in front of the chain when all are full. False only
+    /// when the allocator has no memory.
+    bool insert(std::int32_t key, Value value)
+    {
+        Block*& head = m_buckets[bucketOf(key, m_bucketCount)];
+        Block* block = head;
+        while (block && block->mask == 0xFFFFFFFFu)
+            block = block->next;
+        if (!block) {
+            block = takeBlock();
+            if (!block)
+                return false;
+            block->next = head;
+            if (head)
+                head->previous = block;
+            head = block;
+        }
+        const unsigned slot = static_cast<unsigned>(__builtin_ctz(~block->mask));
+        block->keys[slot] = key;
+        block->values[slot] = value;
+        block->mask |= 1u << slot;
+        return true;
+    }
+
+    /// The value of the first pair with `key`, or nothing.
+    std::optional<Value> find(std::int32_t key) const
+    {
+        unsigned slot = 0;
+        if (Block* block = locate(key, slot))
+            return block->values[slot];
+        return std::nullopt;
+    }
+
+    /// Removes the first pair with `key`; an emptied block is unlinked and
+    /// kept on the free list (or freed when the list is full). False when
+    /// the key is absent.
+    bool remove(std::int32_t key)
+    {
+        unsigned slot = 0;
+        Block* block = locate(key, slot);
+        if (!block)
+            return false;
+        block->mask &= ~(1u << slot);
+        if (block->mask == 0) {
+            Block*& head = m_buckets[bucketOf(key, m_bucketCount)];
+            if (block->previous)
+                block->previous->next = block->next;
+            else
+                head = block->next;
+            if (block->next)
+                block->next->previous = block->previous;
+            releaseBlock(block);
+        }
+        return true;
+    }
+
+    /// Moves every block to the free list (or the allocator when full).
+    void clear()
+    {
+        for (unsigned b = 0; b < m_bucketCount; ++b) {
+            Block* block = m_buckets[b];
+            while (block) {
+                Block* next = block->next;
+                releaseBlock(block);
+                block = next;
+            }
+            m_buckets[b] = nullptr;
+        }
+    }
+
+    unsigned getBucketCount() const { return m_bucketCount; }
+    /// The first block of a bucket's chain, or null (for inspection).
+    const Block* chainHead(unsigned bucket) const { return m_buckets[bucket]; }
+    /// Number of blocks in a bucket's chain.
+    unsigned chainLength(unsigned bucket) const
+    {
+        unsigned n = 0;
+        for (const Block* b = m_buckets[bucket]; b; b = b->next)
+            ++n;
+        return n;
+    }
+    /// Number of blocks waiting on the free list.
+    unsigned freeListSize() const { return m_freeListSize; }
+    /// The allocator the table was built with.
+    allocator* getAllocator() const { return m_allocator; }
+
+private:
+    Block* locate(std::int32_t key, unsigned& slot) const
+    {
+        for (Block* block = m_buckets[bucketOf(key, m_bucketCount)]; block; block = block->next) {
+            std::uint32_t mask = block->mask;
+            while (mask) {
+                const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+                if (block->keys[i] == key) {
+                    slot = i;
+                    return block;
+                }
+                mask &= mask - 1;
+            }
+        }
+        return nullptr;
+    }
+
+    Block* takeBlock()
+    {
+        Block* block = m_freeList;
+        if (block) {
+            m_freeList = block->next;
+            --m_freeListSize;
+        } else {
+            void* memory = m_allocator->alloc(sizeof(Block));
+            if (!memory)
+                return nullptr;
+            block = new (memory) Block;
+        }
+        block->mask = 0;
+        block->previous = nullptr;
+        block->next = nullptr;
+        return block;
+    }
+
+    void releaseBlock(Block* block)
+    {
+        if (m_freeListSize < m_freeListLimit) {
+            block->previous = nullptr;
+            block->next = m_freeList;
+            m_freeList = block;
+            ++m_freeListSize;
+        } else {
+            m_allocator->free(block);
+        }
+    }
+
+    allocator* m_allocator;
+    unsigned m_bucketCount;
+    unsigned m_freeListLimit;
+    std::unique_ptr<Block*[]> m_buckets;
+    Block* m_freeList = nullptr;
+    unsigned m_freeListSize = 0;
+};
+
+} // namespace kqtl

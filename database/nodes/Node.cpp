@@ -1,0 +1,237 @@
+#include "database/nodes/Node.h"
+
+#include "database/ChangeGate.h"
+#include "database/Library.h"
+#include "database/Memento.h"
+#include "database/Registry.h"
+#include "database/Visitor.h"
+#include "database/attributes/DatabasePath.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/nodes/NodeDef.h"
+
+namespace db {
+
+namespace {
+
+std::wstring& escapedNodeNameBuffer()
+{
+    static std::wstring buffer;
+    return buffer;
+}
+
+/// A new free dynamic attribute of the same family as `source` (its own
+/// definition copied), or null for a family that has no dynamic copy yet.
+Attribute* makeDynamicCopy(Attribute& source)
+{
+    Node* parent = nullptr;
+    AttributeDef& def = source.getDef();
+    if (IntAttributeDef* d = def.asInt())
+        return new DynamicIntAttribute(*d, parent, false);
+    if (IntArrayAttributeDef* d = def.asIntArray())
+        return new DynamicIntArrayAttribute(*d, parent, false);
+    if (StringAttributeDef* d = def.asString())
+        return new DynamicStringAttribute(*d, parent, false);
+    if (StringArrayAttributeDef* d = def.asStringArray())
+        return new DynamicStringArrayAttribute(*d, parent, false);
+    return nullptr;
+}
+
+} // namespace
+
+Node::Node(const std::wstring& name, NodeDef* def, bool loading)
+    : CompoundAttribute(def ? def : &Node::Def, nullptr, loading), m_nodeID(Registry::getInstance().getNewNodeID())
+{
+    Attribute* first = getAttribute(0);
+    m_nameAttribute = first ? first->asString() : nullptr;
+    if (!m_nameAttribute) {
+        logError(L"Node definition '%s' has no name member", getNodeDef().getClassID().c_str());
+        return;
+    }
+    m_nameAttribute->setValue(name.empty() ? getNodeDef().getClassID() : name);
+}
+
+Node::Node() : Node(std::wstring(), nullptr, false) {}
+
+Node::~Node() = default;
+
+const std::wstring& Node::getName() const
+{
+    return m_nameAttribute ? m_nameAttribute->getValue() : EmptyString();
+}
+
+void Node::setName(const std::wstring& name)
+{
+    if (isEmbedded() || !m_nameAttribute)
+        return;
+    m_nameAttribute->setValue(name);
+}
+
+std::wstring Node::getOldName() const
+{
+    if (Database* database = getDatabase())
+        if (m_nameAttribute)
+            if (const Memento* memento = changegate::getMemento(*database, m_nameAttribute))
+                return memento->stringValue;
+    return getName();
+}
+
+const std::wstring& Node::getEscapedName() const
+{
+    escapedNodeNameBuffer() = escapeName(getName());
+    return escapedNodeNameBuffer();
+}
+
+bool Node::isNameUnique(const std::wstring& name) const
+{
+    CompositeAttribute* parent = getParentAttribute();
+    if (!parent)
+        return true;
+    for (unsigned i = 0; i < parent->size(); ++i) {
+        Attribute* sibling = parent->getAttribute(i);
+        if (sibling && sibling != this && sibling->getName() == name)
+            return false;
+    }
+    return true;
+}
+
+void Node::makeNameValid(std::wstring& name) const
+{
+    CompositeAttribute* parent = getParentAttribute();
+    if (parent && parent->getDatabase() && changegate::isRestoring(*parent->getDatabase()))
+        return;
+    if (name.empty())
+        name = getNodeDef().getClassID();
+    const std::wstring id = std::to_wstring(m_nodeID);
+    while (!isNameUnique(name))
+        name += id;
+}
+
+NodeDef& Node::getNodeDef() const { return *getDef().asNode(); }
+int Node::getTypeID() const { return getNodeDef().getTypeID(); }
+const std::wstring& Node::getNamespaceID() const { return getNodeDef().getNamespaceID(); }
+const std::wstring& Node::getClassID() const { return getNodeDef().getClassID(); }
+NodeDef* Node::getSuperClass() const { return getNodeDef().getSuperClass(); }
+bool Node::isAbstract() const { return getNodeDef().isAbstract(); }
+
+bool Node::isOfType(const NodeDef& def) const
+{
+    const NodeDef& own = getNodeDef();
+    return &own == &def || own.isDerivedFrom(def);
+}
+
+bool Node::isDerivedFrom(const NodeDef& def) const { return getNodeDef().isDerivedFrom(def); }
+
+Node* Node::makeCopy(const std::wstring& name)
+{
+    Node* copy = getNodeDef().makeNode(std::wstring(), nullptr, false);
+    if (!copy)
+        return nullptr;
+    for (unsigned i = 0; i < size(); ++i) {
+        Attribute* source = getAttribute(i);
+        if (!source->isDynamic()) {
+            if (Attribute* target = copy->getAttribute(i))
+                target->assign(*source);
+            continue;
+        }
+        // A dynamic attribute's definition is its own: the copy needs a
+        // dynamic attribute with a definition of its own too.
+        Attribute* added = makeDynamicCopy(*source);
+        if (!added) {
+            logError(L"Node::makeCopy() could not copy dynamic attribute '%s'", source->getName().c_str());
+            continue;
+        }
+        if (!copy->addAttribute(added)) {
+            delete added;
+            continue;
+        }
+        added->assign(*source);
+    }
+    if (!name.empty())
+        copy->setName(name);
+    return copy;
+}
+
+void Node::setToDefaultValue()
+{
+    CompoundAttribute::setToDefaultValue();
+    clearDynamicAttributes();
+}
+
+void Node::clearDynamicAttributes()
+{
+    Database* database = getDatabase();
+    if (database)
+        changegate::beginChangeBlock(*database, 1);
+    for (unsigned i = size(); i-- > 0;) {
+        Attribute* member = getAttribute(i);
+        if (!member || !member->isDynamic())
+            continue;
+        removeAttribute(member);
+        if (!database)
+            delete member;
+    }
+    if (database)
+        changegate::endChangeBlock(*database, L"clear dynamic attributes");
+}
+
+bool Node::accept(Visitor& visitor)
+{
+    if (visitor.nodeEnter(this)) {
+        if (!visitor.shouldSkipChildren()) {
+            const unsigned count = size();
+            for (unsigned i = 0; i < count && i < size(); ++i)
+                if (!getAttribute(i)->accept(visitor))
+                    return false;
+        }
+        visitor.skipChildren(false);
+    }
+    return visitor.nodeExit(this);
+}
+
+std::wstring Node::getDefaultName() const { return getNodeDef().getClassID(); }
+void Node::updateValue(Attribute*) {}
+void Node::postAttributeValueChanged(Attribute*) {}
+void Node::onAttributeValueChanged(Attribute*) {}
+Attribute* Node::getReferenceAttribute(Attribute* attribute) { return attribute; }
+
+// File forms of nodes go through the savers and loaders, which this library
+// does not have yet: every call fails with one error line.
+
+bool Node::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+{
+    logError(L"Node::readValueXML() failed. XML loading is not available");
+    return false;
+}
+
+bool Node::writeStartElementXML(XMLWriter&, SaverXML&, Attribute&)
+{
+    logError(L"Node::writeStartElementXML() failed. XML saving is not available");
+    return false;
+}
+
+bool Node::writeValueXML(XMLWriter&, SaverXML&, Attribute&)
+{
+    logError(L"Node::writeValueXML() failed. XML saving is not available");
+    return false;
+}
+
+bool Node::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+{
+    logError(L"Node::readValueBinary() failed. Binary loading is not available");
+    return false;
+}
+
+bool Node::writeBinary(OutputStream&, SaverBinary&, Attribute&)
+{
+    logError(L"Node::writeBinary() failed. Binary saving is not available");
+    return false;
+}
+
+bool Node::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+{
+    logError(L"Node::writeValueBinary() failed. Binary saving is not available");
+    return false;
+}
+
+} // namespace db

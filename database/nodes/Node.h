@@ -1,0 +1,122 @@
+#pragma once
+/// \file
+/// db::Node: the named, typed object of a database. A node is a compound
+/// whose members come from its node definition (member 0 is always the name
+/// string); it adds a name unique among its siblings, a process-wide node
+/// identifier, type tests against definitions, moving between containers,
+/// deep copying, and the hooks through which derived node types compute and
+/// observe values.
+
+#include "database/attributes/CompoundAttribute.h"
+
+#include <string>
+
+namespace db {
+
+class Node : public CompoundAttribute {
+public:
+    /// The built-in definition of the plain node type and its identity.
+    static NodeDef Def;
+    static int TypeID;
+    static const std::wstring ClassID;
+    static const std::wstring NamespaceID;
+    static const bool Abstract;
+
+    /// A null `def` means Node::Def. The members are built from the
+    /// definition; an empty `name` becomes the definition's ClassID.
+    Node(const std::wstring& name, NodeDef* def, bool loading);
+    /// Node(empty name, null, false).
+    Node();
+    ~Node() override;
+
+    // Names.
+    /// The name attribute's value.
+    const std::wstring& getName() const override;
+    /// Assigns the name attribute (corrected by the name rules); nothing on
+    /// an embedded node.
+    void setName(const std::wstring& name) override;
+    /// The name before the open change block (getName() outside one).
+    std::wstring getOldName() const;
+    /// The name with "\" before ".", "[", "\" and "]" (shared buffer).
+    const std::wstring& getEscapedName() const override;
+    /// True without a parent, or when no other child of the parent has
+    /// exactly this name (case-sensitive).
+    bool isNameUnique(const std::wstring& name) const;
+    int getNodeID() const { return m_nodeID; }
+    /// The name attribute (member 0), or null for a definition without one.
+    StringAttribute* getNameAttribute() const { return m_nameAttribute; }
+
+    // Type.
+    int getTypeID() const;
+    const std::wstring& getNamespaceID() const;
+    const std::wstring& getClassID() const;
+    NodeDef* getSuperClass() const;
+    bool isAbstract() const;
+    /// The node's definition is `def` or derives from it.
+    bool isOfType(const NodeDef& def) const;
+    /// The node's definition's isDerivedFrom(def).
+    bool isDerivedFrom(const NodeDef& def) const;
+    /// The node's definition.
+    NodeDef& getNodeDef() const;
+
+    // Moving.
+    /// True unless reparent(container) would refuse.
+    bool canReparent(NodeContainer* container) const;
+    /// Moves the node into `container` before `index` (-1 appends); false,
+    /// changing nothing, for a null, own, descendant or removed container,
+    /// an embedded or removed node, or the current container.
+    bool reparent(NodeContainer* container, int index);
+    bool reparent(NodeContainer& container, int index) { return reparent(&container, index); }
+
+    // Copying, resetting, visiting.
+    /// A new unplaced node of the same definition with copies of all
+    /// member values and dynamic attributes; a non-empty `name` renames it.
+    /// The caller owns it.
+    Node* makeCopy(const std::wstring& name);
+    /// Every member to its default, then the dynamic attributes removed.
+    void setToDefaultValue() override;
+    /// Removes every dynamic attribute (deleting it outside a database).
+    void clearDynamicAttributes();
+    /// nodeEnter, the members unless skipped, nodeExit.
+    bool accept(Visitor& visitor) override;
+
+    const Node* asNode() const override { return this; }
+    Node* asNode() override { return this; }
+    bool isNode() const override { return true; }
+
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
+    bool writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override;
+    bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override;
+    bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
+                         int formatVersion) override;
+    bool writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
+    bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
+
+    // Hooks for derived node types.
+    /// The default name: the definition's ClassID.
+    virtual std::wstring getDefaultName() const;
+    /// Lets the node compute `attribute`'s value before it is read; nothing here.
+    virtual void updateValue(Attribute* attribute);
+    /// After a value inside the node changed; nothing here.
+    virtual void postAttributeValueChanged(Attribute* attribute);
+    /// Right after postAttributeValueChanged; nothing here.
+    virtual void onAttributeValueChanged(Attribute* attribute);
+    /// The attribute whose value `attribute` reads (flag
+    /// ATTRDEF_REFERENCED_VALUE); here `attribute` itself.
+    virtual Attribute* getReferenceAttribute(Attribute* attribute);
+
+private:
+    friend class StringAttribute;
+
+    /// The name rules: kept as given while the database restores; empty
+    /// becomes the ClassID; a clash appends the node identifier (again and
+    /// again until unique).
+    void makeNameValid(std::wstring& name) const;
+    void destruct() override { this->~Node(); }
+
+    StringAttribute* m_nameAttribute = nullptr;
+    int m_nodeID;
+};
+
+} // namespace db
