@@ -1,0 +1,604 @@
+#pragma once
+/// \file
+/// KQP::BSplineCurve<T> (T = float, double): the B-spline kind of
+/// KQP::CurveBase. Its value is the sum of the control points weighted by
+/// the B-spline basis functions of its knot vector.
+///
+/// Layout: the coefficient matrix has getDims() rows and one column per
+/// control point. A well-formed curve has knots = control points + order
+/// (spans = control points - order + 1). The knot-placement operations
+/// build clamped knot vectors: the first and the last order knots are
+/// equal, so the curve starts at the first and ends at the last control
+/// point. They write into the existing knot vector and do not resize it.
+///
+/// Notation in the comments: p = order - 1, U the n knots, m the number of
+/// control points, P_j control point j.
+
+#include "numerics/CurveBase.h"
+#include "numerics/Matrix.h"
+#include "numerics/Norms.h"
+#include "numerics/Vector.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace KQP {
+
+template <class T>
+class BSplineCurve : public CurveBase<T> {
+    using Base = CurveBase<T>;
+    using Base::coefficients_;
+    using Base::dims_;
+    using Base::knots_;
+    using Base::order_;
+
+public:
+    using Base::evaluate;
+    using Base::evaluateDerivative;
+    using Base::integral;
+    using Base::removeKnot;
+
+    // ---- construction ---------------------------------------------------------
+
+    /// Order 0, dims 0, no knots, no control points.
+    BSplineCurve() = default;
+    /// No knots, no control points.
+    BSplineCurve(uint32_t order, uint32_t dims) : Base(order, dims) {}
+    /// order + m knots and m control points, values unset.
+    BSplineCurve(uint32_t order, uint32_t dims, uint32_t m) : Base(order, dims, order + m, dims, m) {}
+    /// A copy of knots and knots - order zero control points.
+    BSplineCurve(uint32_t order, uint32_t dims, const Vector<T>& knots)
+        : Base(order, dims, knots, Matrix<T>(dims, numControlPointsForKnots(order, knots.size()), T(0)))
+    {
+    }
+    /// Copies of knots and control points.
+    BSplineCurve(uint32_t order, uint32_t dims, const Vector<T>& knots, const Matrix<T>& coefficients)
+        : Base(order, dims, knots, coefficients)
+    {
+    }
+    /// Deep copy.
+    BSplineCurve(const BSplineCurve& other) : Base(other) {}
+    BSplineCurve& operator=(const BSplineCurve&) = delete;
+    /// spans + 2 order - 1 knots placed by setAveragedKnots(parameters) and
+    /// spans + order - 1 zero control points.
+    BSplineCurve(uint32_t order, uint32_t dims, uint32_t spans, const Vector<T>& parameters)
+        : Base(order, dims, numKnotsForSpans(order, spans), dims, numControlPointsForSpans(order, spans))
+    {
+        coefficients_.set(T(0));
+        setAveragedKnots(parameters);
+    }
+    /// The values repeated by their multiplicities as knots; knots - order
+    /// control points, values unset.
+    BSplineCurve(uint32_t order, uint32_t dims, const Vector<T>& values, const Vector<int>& multiplicities)
+        : Base(order, dims)
+    {
+        expandDistinctValues(knots_, values, multiplicities);
+        Matrix<T> points(dims, numControlPointsForKnots(order, knots_.size()));
+        coefficients_.swap(points);
+    }
+
+    // ---- the curve interface ----------------------------------------------------
+
+    /// 0 without control points, otherwise m - order + 1.
+    uint32_t numSpans() const override
+    {
+        return coefficients_.numElements() == 0 ? 0 : numControlPoints() - order_ + 1;
+    }
+    /// The start index of the last non-empty span, searching down from
+    /// n - order - 1 (m - 1 for a clamped knot vector), never below 1.
+    uint32_t lastDistinctKnotIndex() const override
+    {
+        const uint32_t n = knots_.size();
+        if (n <= order_ || order_ == 0)
+            return Base::lastDistinctKnotIndex();
+        const T x = knots_[n - order_];
+        uint32_t i = n - order_ - 1;
+        while (i > 1 && knots_[i] == x)
+            --i;
+        return i;
+    }
+    /// Inserts u r times without changing the curve. Nothing changes for
+    /// r = 0, for u outside the knots and for a span that has no full set
+    /// of control points (a knot vector that is not well formed).
+    void insertKnot(T u, uint32_t r) override;
+    /// Removal by knot index is not supported: nothing changes; returns 0.
+    int removeKnot(uint32_t, uint32_t) override { return 0; }
+    /// The curve's value at x into out. On success index holds the first
+    /// contributing control point (span index - p). Outside the knots (or in
+    /// a span without a full set of control points) out is all zeros and the
+    /// status is -1 or +1. A curve of order 0 gives zeros and status 0.
+    int evaluate(T x, uint32_t& index, Vector<T>& out, bool useHint) const override;
+    /// New curve: the k-th derivative (k = 0 copies; k >= order gives an
+    /// order-1 zero curve). Terms over knot intervals of zero length, whose
+    /// basis functions vanish, are 0.
+    BSplineCurve* derivative(uint32_t k) const override;
+    /// The k-th derivative at x, with the conventions of evaluate(); k >=
+    /// order gives the zero vector.
+    int evaluateDerivative(uint32_t k, T x, uint32_t& index, Vector<T>& out, bool useHint) const override;
+    /// integral(start) with a zero start.
+    BSplineCurve* integral() const override { return integral(Vector<T>(dims_, T(0))); }
+    /// New curve of order + 1 whose derivative is this curve and whose value
+    /// at the first knot is start; the end knots are padded to multiplicity
+    /// order + 1.
+    BSplineCurve* integral(const Vector<T>& start) const override;
+    /// New curve between a and b (both within the knots, b > a), or null.
+    BSplineCurve* extract(T a, T b) const override;
+
+    // ---- counts -------------------------------------------------------------------
+
+    static uint32_t numKnotsForSpans(uint32_t order, uint32_t spans) { return spans + 2 * order - 1; }
+    static uint32_t numControlPointsForSpans(uint32_t order, uint32_t spans) { return spans + order - 1; }
+    /// knots - order (0 when there are fewer knots than the order).
+    static uint32_t numControlPointsForKnots(uint32_t order, uint32_t knots)
+    {
+        return knots > order ? knots - order : 0;
+    }
+    uint32_t numKnots(uint32_t spans) const { return numKnotsForSpans(order_, spans); }
+    uint32_t numControlPoints(uint32_t spans) const { return numControlPointsForSpans(order_, spans); }
+    /// m, the number of coefficient columns.
+    uint32_t numControlPoints() const { return coefficients_.numColumns(); }
+    uint32_t numSpans(uint32_t points) const { return points - order_ + 1; }
+    /// span + order - 1: where a span starts in a clamped knot vector.
+    uint32_t spanStartKnotIndex(uint32_t span) const { return span + order_ - 1; }
+    /// Number of leading knots equal to the first (at least 1).
+    uint32_t startKnotMultiplicity() const
+    {
+        uint32_t c = 1;
+        while (c < knots_.size() && knots_[c] == knots_[0])
+            ++c;
+        return c;
+    }
+    /// Number of trailing knots equal to the last (at least 1).
+    uint32_t endKnotMultiplicity() const
+    {
+        uint32_t d = 1;
+        while (d < knots_.size() && knots_.elementFromEnd(d) == knots_.elementFromEnd(0))
+            ++d;
+        return d;
+    }
+
+    // ---- control points ---------------------------------------------------------
+
+    void getControlPoint(uint32_t i, Vector<T>& out) const { coefficients_.getColumn(i, out); }
+    void getControlPoint(uint32_t i, T* out) const { coefficients_.getColumn(i, out); }
+    void setControlPoint(uint32_t i, const Vector<T>& p) { coefficients_.setColumn(i, p); }
+    void setControlPoint(uint32_t i, const T* p) { coefficients_.setColumn(i, p); }
+    /// Control points evenly spaced on the segment from start to end.
+    void setLinearControlPoints(const Vector<T>& start, const Vector<T>& end);
+    /// P_i[d] = offset[d] + scale[d] P_i[d].
+    void transformControlPoints(const Vector<T>& scale, const Vector<T>& offset)
+    {
+        for (uint32_t i = 0; i < numControlPoints(); ++i)
+            for (uint32_t d = 0; d < dims_; ++d)
+                coefficients_.element(d, i) = offset[d] + scale[d] * coefficients_.element(d, i);
+    }
+
+    // ---- knot placement ---------------------------------------------------------
+
+    /// Clamped uniform knots from a to b.
+    void setUniformKnots(T a, T b);
+    /// Clamped knots from the cumulative chord lengths between consecutive
+    /// sample columns (the knot vector holds columns + 2 order - 2 knots).
+    void setChordLengthKnots(const Matrix<T>& samples);
+    /// Clamped knots from sample parameters: m parameters are picked evenly
+    /// from them and the interior knots are averages of p consecutive picks.
+    void setAveragedKnots(const Vector<T>& parameters);
+    /// Inserts knots until every segment is a Bezier segment: end knots to
+    /// multiplicity order, interior knots to multiplicity p.
+    void convertToBezier();
+
+    // ---- basis functions ---------------------------------------------------------
+
+    /// The order non-zero basis functions at x for the span index i
+    /// (U[i] <= x < U[i + 1]) into N (pre-sized to order); N[r] weighs
+    /// P_(i - p + r).
+    void basisFunctions(uint32_t i, T x, Vector<T>& N) const;
+    /// Basis functions and their derivatives at x for span i into ders
+    /// (order rows, one column per derivative order 0 .. K); entry (r, k) is
+    /// the k-th derivative of the weight of P_(i - p + r); columns beyond p
+    /// are 0.
+    void basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders) const;
+    /// The same as basisFunctionDerivatives() (the name the fitters use).
+    void basisDerivatives(uint32_t i, T x, Matrix<T>& ders) const { basisFunctionDerivatives(i, x, ders); }
+
+private:
+    /// True when span i has a full set of control points (p <= i < m).
+    bool isEvaluableSpan(uint32_t i) const { return i >= order_ - 1 && i < numControlPoints(); }
+    /// out = sum over r of weights(r, column) P_(first + r).
+    void combine(const Matrix<T>& weights, uint32_t column, uint32_t first, Vector<T>& out) const
+    {
+        for (uint32_t r = 0; r < order_; ++r) {
+            const T w = weights.element(r, column);
+            for (uint32_t d = 0; d < dims_; ++d)
+                out[d] += w * coefficients_.element(d, first + r);
+        }
+    }
+    /// Locates x for an evaluation; a span without a full set of control
+    /// points counts as outside.
+    int locateEvaluableSpan(T x, uint32_t& index, bool useHint) const
+    {
+        const int status = this->locateSpan(x, index, useHint);
+        if (status != 0 || isEvaluableSpan(index))
+            return status;
+        return index < order_ - 1 ? -1 : 1;
+    }
+};
+
+template <class T>
+void BSplineCurve<T>::basisFunctions(uint32_t i, T x, Vector<T>& N) const
+{
+    const uint32_t p = order_ - 1;
+    Vector<T> left(order_), right(order_);
+    N[0] = T(1);
+    for (uint32_t j = 1; j <= p; ++j) {
+        left[j] = x - knots_[i + 1 - j];
+        right[j] = knots_[i + j] - x;
+        T saved = T(0);
+        for (uint32_t r = 0; r < j; ++r) {
+            const T t = N[r] / (right[r + 1] + left[j - r]);
+            N[r] = saved + right[r + 1] * t;
+            saved = left[j - r] * t;
+        }
+        N[j] = saved;
+    }
+}
+
+template <class T>
+void BSplineCurve<T>::basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders) const
+{
+    const int p = static_cast<int>(order_) - 1;
+    const int K = static_cast<int>(ders.numColumns()) - 1;
+    Matrix<T> ndu(order_, order_);
+    Vector<T> left(order_), right(order_);
+    ndu.element(0, 0) = T(1);
+    for (int j = 1; j <= p; ++j) {
+        left[j] = x - knots_[i + 1 - j];
+        right[j] = knots_[i + j] - x;
+        T saved = T(0);
+        for (int r = 0; r < j; ++r) {
+            ndu.element(j, r) = right[r + 1] + left[j - r];
+            const T t = ndu.element(r, j - 1) / ndu.element(j, r);
+            ndu.element(r, j) = saved + right[r + 1] * t;
+            saved = left[j - r] * t;
+        }
+        ndu.element(j, j) = saved;
+    }
+    for (int r = 0; r <= p; ++r)
+        ders.element(r, 0) = ndu.element(r, p);
+    for (int k = static_cast<int>(order_); k <= K; ++k)
+        ders.setColumn(static_cast<uint32_t>(k), T(0));
+
+    const int n = std::min(K, p);
+    Matrix<T> a(2, order_);
+    for (int r = 0; r <= p; ++r) {
+        int s1 = 0, s2 = 1;
+        a.element(0, 0) = T(1);
+        for (int k = 1; k <= n; ++k) {
+            T d = T(0);
+            const int rk = r - k;
+            const int pk = p - k;
+            if (r >= k) {
+                a.element(s2, 0) = a.element(s1, 0) / ndu.element(pk + 1, rk);
+                d = a.element(s2, 0) * ndu.element(rk, pk);
+            }
+            const int j1 = rk >= -1 ? 1 : -rk;
+            const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+            for (int j = j1; j <= j2; ++j) {
+                a.element(s2, j) = (a.element(s1, j) - a.element(s1, j - 1)) / ndu.element(pk + 1, rk + j);
+                d += a.element(s2, j) * ndu.element(rk + j, pk);
+            }
+            if (r <= pk) {
+                a.element(s2, k) = -a.element(s1, k - 1) / ndu.element(pk + 1, r);
+                d += a.element(s2, k) * ndu.element(r, pk);
+            }
+            ders.element(r, k) = d;
+            std::swap(s1, s2);
+        }
+    }
+    T factor = static_cast<T>(p);
+    for (int k = 1; k <= n; ++k) {
+        ders.scaleColumn(static_cast<uint32_t>(k), factor);
+        factor *= static_cast<T>(p - k);
+    }
+}
+
+template <class T>
+int BSplineCurve<T>::evaluate(T x, uint32_t& index, Vector<T>& out, bool useHint) const
+{
+    out.set(T(0));
+    if (order_ == 0)
+        return 0;
+    const int status = locateEvaluableSpan(x, index, useHint);
+    if (status != 0)
+        return status;
+    Vector<T> N(order_);
+    basisFunctions(index, x, N);
+    index -= order_ - 1;
+    const Matrix<T> weights(order_, 1, N.data());
+    combine(weights, 0, index, out);
+    return 0;
+}
+
+template <class T>
+int BSplineCurve<T>::evaluateDerivative(uint32_t k, T x, uint32_t& index, Vector<T>& out, bool useHint) const
+{
+    if (k == 0)
+        return evaluate(x, index, out, useHint);
+    out.set(T(0));
+    if (order_ == 0)
+        return 0;
+    const int status = locateEvaluableSpan(x, index, useHint);
+    if (status != 0)
+        return status;
+    const uint32_t span = index;
+    index -= order_ - 1;
+    if (k >= order_)
+        return 0;
+    Matrix<T> ders(order_, k + 1);
+    basisFunctionDerivatives(span, x, ders);
+    combine(ders, k, index, out);
+    return 0;
+}
+
+template <class T>
+BSplineCurve<T>* BSplineCurve<T>::derivative(uint32_t k) const
+{
+    if (k == 0)
+        return new BSplineCurve(*this);
+    const uint32_t n = knots_.size();
+    if (k >= order_)
+        return new BSplineCurve(1, dims_, knots_, Matrix<T>(dims_, n > 0 ? n - 1 : 0, T(0)));
+
+    const uint32_t m = numControlPoints();
+    Matrix<T> w(coefficients_);
+    for (uint32_t i = 1; i <= k; ++i) {
+        for (uint32_t j = 0; j + i < m; ++j) {
+            const T span = knots_[j + order_] - knots_[j + i];
+            // Over a knot interval of zero length the basis function of this
+            // point vanishes; its coefficient is 0 (not 0/0 or x/0).
+            const T factor = span == T(0) ? T(0) : static_cast<T>(order_ - i) / span;
+            for (uint32_t d = 0; d < dims_; ++d)
+                w.element(d, j) = factor * (w.element(d, j + 1) - w.element(d, j));
+        }
+    }
+    Vector<T> knots(n - 2 * k);
+    knots_.getValues(k, knots);
+    return new BSplineCurve(order_ - k, dims_, knots, w.getSubMatrix(0, 0, dims_, m - k));
+}
+
+template <class T>
+BSplineCurve<T>* BSplineCurve<T>::integral(const Vector<T>& start) const
+{
+    const uint32_t n = knots_.size();
+    const uint32_t m = numControlPoints();
+    const uint32_t c = startKnotMultiplicity();
+    const uint32_t d = endKnotMultiplicity();
+    const uint32_t padStart = c < order_ ? order_ - c : 0;
+    const uint32_t padEnd = d < order_ ? order_ - d : 0;
+    const uint32_t m2 = m + padStart + padEnd + 1;
+    const uint32_t n2 = n + padStart + padEnd + 2;
+
+    Vector<T> knots(n2, knots_.elementFromEnd(0));
+    knots.setValues(0, padStart + 1, knots_[0]);
+    knots.setValues(padStart + 1, knots_);
+
+    Matrix<T> points(dims_, m2, T(0));
+    points.setSubMatrix(0, padStart + 1, coefficients_);
+    for (uint32_t i = 0; i < m2; ++i)
+        points.scaleColumn(i, (knots[i + order_] - knots[i]) / static_cast<T>(order_));
+    points.setColumn(0, start);
+    for (uint32_t i = 1; i < m2; ++i)
+        for (uint32_t r = 0; r < dims_; ++r)
+            points.element(r, i) += points.element(r, i - 1);
+    return new BSplineCurve(order_ + 1, dims_, knots, points);
+}
+
+template <class T>
+void BSplineCurve<T>::insertKnot(T u, uint32_t r)
+{
+    uint32_t k = 0;
+    if (r == 0 || order_ == 0 || this->locateSpan(u, k, false) != 0 || !isEvaluableSpan(k))
+        return;
+    const uint32_t n = knots_.size();
+    const uint32_t m = numControlPoints();
+    const uint32_t p = order_ - 1;
+
+    uint32_t s = 0;
+    if (u == knots_[n - 1]) {
+        s = n - k - 1;
+    } else {
+        for (int64_t i = k; i >= 0 && knots_[static_cast<uint32_t>(i)] == u; --i)
+            ++s;
+    }
+
+    Vector<T> knots(n + r);
+    knots.setValues(0, k + 1, knots_.data());
+    knots.setValues(k + 1, r, u);
+    knots.setValues(k + 1 + r, n - k - 1, knots_.data() + k + 1);
+
+    Matrix<T> q(dims_, m + r);
+    const auto copyPoint = [&](uint32_t to, const Matrix<T>& from, uint32_t column) {
+        for (uint32_t d = 0; d < dims_; ++d)
+            q.element(d, to) = from.element(d, column);
+    };
+    if (s < p) {
+        for (uint32_t i = 0; i <= k - p; ++i)
+            copyPoint(i, coefficients_, i);
+        for (uint32_t i = k - s; i < m; ++i)
+            copyPoint(i + r, coefficients_, i);
+        Matrix<T> rw = coefficients_.getSubMatrix(0, k - p, dims_, p - s + 1);
+        const uint32_t e = std::min(r, p - s);
+        for (uint32_t j = 1; j <= e; ++j) {
+            const uint32_t L = k - p + j;
+            for (uint32_t i = 0; i + j + s <= p; ++i) {
+                const T alpha = (u - knots_[L + i]) / (knots_[i + k + 1] - knots_[L + i]);
+                for (uint32_t d = 0; d < dims_; ++d)
+                    rw.element(d, i) = alpha * rw.element(d, i + 1) + (T(1) - alpha) * rw.element(d, i);
+            }
+            copyPoint(L, rw, 0);
+            copyPoint(k + r - j - s, rw, p - j - s);
+        }
+        const int64_t g = static_cast<int64_t>(p) - s - 1 - e;
+        for (int64_t i = 1; i <= g; ++i)
+            copyPoint(static_cast<uint32_t>(k - p + e + i), rw, static_cast<uint32_t>(i));
+        if (r > p - s)
+            for (uint32_t i = k - s + 1; i + p < k + r; ++i)
+                copyPoint(i, rw, 0);
+    } else if (u == knots_[n - 1]) {
+        q.setSubMatrix(0, 0, coefficients_);
+        for (uint32_t i = 0; i < r; ++i)
+            copyPoint(m + i, coefficients_, m - 1);
+    } else {
+        for (uint32_t i = 0; i + p < k; ++i)
+            copyPoint(i, coefficients_, i);
+        for (uint32_t i = 0; i < r; ++i)
+            copyPoint(k - p + i, coefficients_, k - p);
+        for (uint32_t i = k - p; i < m; ++i)
+            copyPoint(i + r, coefficients_, i);
+    }
+    knots_.swap(knots);
+    coefficients_.swap(q);
+}
+
+template <class T>
+BSplineCurve<T>* BSplineCurve<T>::extract(T a, T b) const
+{
+    if (!(b > a))
+        return nullptr;
+    KnotSpan spanA, spanB;
+    this->findSpan(a, spanA);
+    this->findSpan(b, spanB);
+    if (spanA.status() != 0 || spanB.status() != 0)
+        return nullptr;
+
+    auto* c = new BSplineCurve(*this);
+    const auto order = static_cast<int32_t>(order_);
+    if (spanA.multiplicity() < order)
+        c->insertKnot(a, static_cast<uint32_t>(order - spanA.multiplicity()));
+    if (spanB.multiplicity() < order)
+        c->insertKnot(b, static_cast<uint32_t>(order - spanB.multiplicity()));
+
+    c->findSpan(a, spanA);
+    c->findSpan(b, spanB);
+    const uint32_t e = static_cast<uint32_t>(spanA.index());
+    uint32_t f = static_cast<uint32_t>(spanB.index());
+    if (c->isEndParameter(b))
+        f += order_;
+    const uint32_t count = f + order_ - e;
+    const uint32_t first = e - order_ + 1;
+
+    Vector<T> knots(count);
+    c->knots_.getValues(first, knots);
+    Matrix<T> points = c->coefficients_.getSubMatrix(0, first, dims_, count - order_);
+    c->knots_.swap(knots);
+    c->coefficients_.swap(points);
+    return c;
+}
+
+template <class T>
+void BSplineCurve<T>::convertToBezier()
+{
+    Vector<T> values;
+    Vector<int> multiplicities;
+    this->getDistinctKnots(values, multiplicities);
+    const uint32_t q = values.size();
+    if (q == 0)
+        return;
+    const int order = static_cast<int>(order_);
+    const int p = order - 1;
+    if (multiplicities[0] < order)
+        this->insertKnot(values[0], static_cast<uint32_t>(order - multiplicities[0]));
+    for (uint32_t i = 1; i + 1 < q; ++i)
+        if (multiplicities[i] < p)
+            this->insertKnot(values[i], static_cast<uint32_t>(p - multiplicities[i]));
+    if (q > 1 && multiplicities[q - 1] < order)
+        this->insertKnot(values[q - 1], static_cast<uint32_t>(order - multiplicities[q - 1]));
+}
+
+template <class T>
+void BSplineCurve<T>::setUniformKnots(T a, T b)
+{
+    const uint32_t n = knots_.size();
+    const uint32_t p = order_ - 1;
+    for (uint32_t i = 0; i < order_; ++i) {
+        knots_[i] = a;
+        knots_[n - 1 - i] = b;
+    }
+    const uint32_t q = n - 2 * p - 1;
+    const T step = (b - a) / static_cast<T>(q);
+    for (uint32_t i = 1; i < q; ++i)
+        knots_[p + i] = a + static_cast<T>(i) * step;
+}
+
+template <class T>
+void BSplineCurve<T>::setChordLengthKnots(const Matrix<T>& samples)
+{
+    const uint32_t n = knots_.size();
+    const uint32_t p = order_ - 1;
+    for (uint32_t i = 0; i <= p; ++i)
+        knots_[i] = T(0);
+    Vector<T> previous(samples.numRows()), current(samples.numRows());
+    for (uint32_t i = 1; i < samples.numColumns(); ++i) {
+        samples.getColumn(i - 1, previous);
+        samples.getColumn(i, current);
+        current -= previous;
+        knots_[p + i] = knots_[p + i - 1] + euclideanNorm(current);
+    }
+    for (uint32_t i = n - p; i < n; ++i)
+        knots_[i] = knots_[i - 1];
+}
+
+template <class T>
+void BSplineCurve<T>::setAveragedKnots(const Vector<T>& t)
+{
+    const uint32_t n = knots_.size();
+    const uint32_t last = t.size() - 1;
+    if (order_ == 1 && numSpans() == 1) {
+        knots_[0] = t[0];
+        knots_[1] = t.size() == 1 ? t[0] + T(1) : t[last];
+        return;
+    }
+    const uint32_t c = numControlPoints();
+    const T ratio = c > 1 ? static_cast<T>(static_cast<double>(last) / static_cast<double>(c - 1)) : T(0);
+    Vector<T> w(c);
+    for (uint32_t i = 0; i < c; ++i) {
+        const auto pick = static_cast<uint32_t>(static_cast<T>(i) * ratio + T(0.5));
+        w[i] = t[std::min(pick, last)];
+    }
+    for (uint32_t i = 0; i < order_; ++i) {
+        knots_[i] = w[0];
+        knots_[n - 1 - i] = w[c - 1];
+    }
+    const uint32_t q = c - order_;
+    const uint32_t p = order_ - 1;
+    if (order_ == 1) {
+        for (uint32_t i = 1; i <= q; ++i)
+            knots_[i] = (w[i] + w[i - 1]) / T(2);
+    } else if (order_ == 2) {
+        for (uint32_t i = 1; i <= q; ++i)
+            knots_[i + 1] = w[i];
+    } else {
+        for (uint32_t i = 1; i <= q; ++i) {
+            T sum = T(0);
+            for (uint32_t j = 0; j < p; ++j)
+                sum += w[i + j];
+            knots_[i + p] = sum / static_cast<T>(p);
+        }
+    }
+}
+
+template <class T>
+void BSplineCurve<T>::setLinearControlPoints(const Vector<T>& start, const Vector<T>& end)
+{
+    const uint32_t c = numControlPoints() - 1;
+    const T step = T(1) / static_cast<T>(c);
+    setControlPoint(0, start);
+    for (uint32_t i = 1; i < c; ++i) {
+        const T t = static_cast<T>(i) * step;
+        for (uint32_t d = 0; d < dims_; ++d)
+            coefficients_.element(d, i) = start[d] * (T(1) - t) + end[d] * t;
+    }
+    setControlPoint(c, end);
+}
+
+} // namespace KQP
