@@ -265,6 +265,9 @@ public:
     /// attributeFromDatabasePath() as a node; null when it is none.
     Node* nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
 
+    /// The tag of the attribute's XML element: "elem" for an array element,
+    /// else getName() (valid until the next name call, see the file comment).
+    const std::wstring& getXMLElementTag() const;
     /// Start element, value, end element; false (without the end) on failure.
     bool writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root);
     /// Saves the attribute and its subtree in binary form into `block`.
@@ -305,6 +308,7 @@ private:
     friend class CompoundAttribute;
     friend class PointerAttribute;
     friend class Database;
+    friend class Node;
 
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as

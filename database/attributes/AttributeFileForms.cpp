@@ -1,17 +1,30 @@
 #include "database/attributes/Attribute.h"
 
 #include "database/Library.h"
+#include "database/attributes/ArrayAttribute.h"
+#include "database/io/XMLWriter.h"
 
-// The element head, the binary record and the memory-block save of the
-// attribute base go through the savers (options, exclusion), which this
-// library does not have yet: every call fails with one error line.
+// The XML element head needs only the writer. The binary record and the
+// memory-block save go through the binary saver (its runtime-ID option),
+// which this library does not have yet: those calls fail with one error line.
 
 namespace db {
 
-bool Attribute::writeStartElementXML(XMLWriter&, SaverXML&, Attribute&)
+const std::wstring& Attribute::getXMLElementTag() const
 {
-    logError(L"Attribute::writeStartElementXML() failed. XML saving is not available");
-    return false;
+    static const std::wstring elementTag(L"elem");
+    return isArrayElement() ? elementTag : getName();
+}
+
+bool Attribute::writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
+{
+    writer << StartElement << getXMLElementTag();
+    writer << XMLAttribute(L"type", m_def->getXMLTypeName());
+    if (isArray() && !isCompound() && !isNodeContainer())
+        asArray()->writeStartArrayXML(writer, saver, root);
+    if (isDynamic())
+        writer << XMLAttribute(L"dynamic", L"true");
+    return true;
 }
 
 bool Attribute::writeBinary(OutputStream&, SaverBinary&, Attribute&)
@@ -24,8 +37,8 @@ bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
     if (!writeStartElementXML(writer, saver, root) || !writeValueXML(writer, saver, root))
         return false;
-    logError(L"Attribute::writeXML() failed. XML saving is not available");
-    return false;
+    writer << EndElement;
+    return true;
 }
 
 bool Attribute::saveToMemoryBlock(MemoryBlock&)

@@ -36,6 +36,8 @@ struct IntTraits : ValueTraitsBase {
     /// The identity quaternion, whatever the value.
     static const KQP::Quat& toQuaternion(int v);
     static bool writeBinary(OutputStream& stream, int v) { return writeInt(stream, v); }
+    /// Decimal text.
+    static void writeXMLText(XMLWriter& writer, int v, int, bool) { writer << v; }
     static bool readBinary(InputStream& stream, int& v) { return readInt(stream, v); }
 };
 

@@ -35,6 +35,14 @@ struct StringTraits : ValueTraitsBase {
     static const KQP::Quat& toQuaternion(const std::wstring& v);
     /// int32 count of UTF-16 code units, then the code units.
     static bool writeBinary(OutputStream& stream, const std::wstring& v) { return writeName(stream, v); }
+    /// Escaped text, or a CDATA section when `units` is 1 and `allowCDATA`.
+    static void writeXMLText(XMLWriter& writer, const std::wstring& v, int units, bool allowCDATA)
+    {
+        if (units == 1 && allowCDATA)
+            writer << StartCDATA << v << EndCDATA;
+        else
+            writer << v;
+    }
     static bool readBinary(InputStream& stream, std::wstring& v) { return readName(stream, v); }
 };
 

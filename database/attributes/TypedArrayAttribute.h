@@ -164,9 +164,11 @@ public:
         m_list.resize(count, typedDef().defaultValue());
         postValueChanged();
     }
-    bool writeStartArrayXML(XMLWriter&, SaverXML&, Attribute&) override
+    /// The XML attribute "size": the stored count.
+    bool writeStartArrayXML(XMLWriter& writer, SaverXML&, Attribute&) override
     {
-        return xmlValueFormUnavailable(Traits::familyName, L"writeStartArrayXML");
+        writer << XMLAttribute(L"size", static_cast<int>(m_list.size()));
+        return true;
     }
 
     /// Same count and equal elements as the other list of this family;
@@ -192,9 +194,16 @@ public:
     {
         return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
     }
-    bool writeValueXML(XMLWriter&, SaverXML&, Attribute&) override
+    /// One child "Elem" per stored element, its text the value.
+    bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
     {
-        return xmlValueFormUnavailable(Traits::familyName, L"writeValueXML");
+        updateValue();
+        for (const Value& v : m_list) {
+            writer << StartElement << L"Elem";
+            Traits::writeXMLText(writer, v, getDef().getUnits(), true);
+            writer << EndElement;
+        }
+        return true;
     }
     /// Count, then the values, straight into the stored list (no clamp).
     bool readValueBinary(InputStream& stream, LoaderBinary&, const std::wstring&, int) override
@@ -296,6 +305,27 @@ public:
                 m_ownDef.storeMaximum(maximum);
             }
         }
+    }
+
+    /// "default" (and "min", "max"), then an "elem" child with "i" for each
+    /// element that differs from the own default element (plain text).
+    bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
+    {
+        this->updateValue();
+        writer << XMLAttribute(L"default", m_ownDef.defaultValue());
+        if constexpr (Traits::ranged) {
+            writer << XMLAttribute(L"min", m_ownDef.minValue());
+            writer << XMLAttribute(L"max", m_ownDef.maxValue());
+        }
+        const auto& list = this->getStoredList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == m_ownDef.defaultValue())
+                continue;
+            writer << StartElement << L"elem" << XMLAttribute(L"i", static_cast<int>(i));
+            Traits::writeXMLText(writer, list[i], 0, false);
+            writer << EndElement;
+        }
+        return true;
     }
 
     /// The list form, then the default element and (ranged) minimum and maximum.

@@ -14,12 +14,14 @@
 /// value), the memento fields, the binary value form (`writeBinary`,
 /// `readBinary`) and `familyName` for messages.
 ///
-/// XML value forms need the XML loader and saver, which this library does
-/// not have yet: those operations fail with one error line.
+/// Traits also give the XML text of a value (`writeXMLText`). Reading the
+/// XML value forms needs the XML loader's parsed elements, which this
+/// library does not have yet: those reads fail with one error line.
 
 #include "database/Library.h"
 #include "database/Memento.h"
 #include "database/attributes/SingleValueAttribute.h"
+#include "database/io/XMLWriter.h"
 #include "database/nodes/Node.h"
 
 namespace db {
@@ -112,9 +114,12 @@ public:
     {
         return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
     }
-    bool writeValueXML(XMLWriter&, SaverXML&, Attribute&) override
+    /// The stored value (never the referenced one) as the element's text.
+    bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
     {
-        return xmlValueFormUnavailable(Traits::familyName, L"writeValueXML");
+        updateValue();
+        Traits::writeXMLText(writer, m_value, getDef().getUnits(), true);
+        return true;
     }
     /// The stored value straight from the stream: no clamp, no notification.
     bool readValueBinary(InputStream& stream, LoaderBinary&, const std::wstring&, int) override
@@ -228,6 +233,16 @@ public:
             m_ownDef.storeMaximum(v);
         }
         return true;
+    }
+    /// "default" (and "min", "max" in ranged families), then the value text.
+    bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
+    {
+        writer << XMLAttribute(L"default", this->ownDefault());
+        if constexpr (Traits::ranged) {
+            writer << XMLAttribute(L"min", m_ownDef.minValue());
+            writer << XMLAttribute(L"max", m_ownDef.maxValue());
+        }
+        return Base::writeValueXML(writer, saver, root);
     }
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
     {

@@ -8,6 +8,7 @@
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/containers/NodeContainer.h"
 #include "database/nodes/NodeDef.h"
 
 namespace db {
@@ -121,6 +122,43 @@ bool Node::isOfType(const NodeDef& def) const
 }
 
 bool Node::isDerivedFrom(const NodeDef& def) const { return getNodeDef().isDerivedFrom(def); }
+
+bool Node::canReparent(NodeContainer* container) const
+{
+    if (!container || isEmbedded() || isRemoved() || container->isRemoved())
+        return false;
+    if (getParentAttribute() == container)
+        return false;
+    const Attribute* target = container;
+    return target != this && !container->isDescendantOf(const_cast<Node*>(this));
+}
+
+bool Node::reparent(NodeContainer* container, int index)
+{
+    if (!canReparent(container))
+        return false;
+    Database* database = getDatabase();
+    if (database)
+        changegate::beginChangeBlock(*database, 1);
+    if (CompositeAttribute* oldParent = getParentAttribute()) {
+        oldParent->preValueChanged();
+        oldParent->removeAttributeUnmanaged(this);
+        oldParent->postValueChanged();
+    }
+    container->preValueChanged();
+    const unsigned count = container->size();
+    const unsigned at = (index < 0 || static_cast<unsigned>(index) > count) ? count : static_cast<unsigned>(index);
+    container->insertAttributeUnmanaged(this, at);
+    if (Database* now = getDatabase())
+        changegate::noteReparented(*now, this);
+    container->postValueChanged();
+    const std::wstring name = getName();
+    if (!isNameUnique(name))
+        setName(name);
+    if (database)
+        changegate::endChangeBlock(*database, L"reparent");
+    return true;
+}
 
 Node* Node::makeCopy(const std::wstring& name)
 {

@@ -1,0 +1,120 @@
+#include "database/containers/AttributeArray.h"
+
+#include "database/ChangeGate.h"
+#include "database/Library.h"
+#include "database/io/XMLWriter.h"
+
+#include <new>
+
+namespace db {
+
+AttributeArrayDef::AttributeArrayDef(const std::wstring& name, AttributeDef* elementDef, int flags, int units,
+                                     bool elementIsOwner)
+    : CompositeAttributeDef(name, AT_ATTRIBUTE_ARRAY, flags, units), m_elementDef(elementDef)
+{
+    if (!elementIsOwner)
+        addAttributeDef(elementDef, 0);
+}
+
+Attribute* AttributeArrayDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) AttributeArray(this, parent, loading);
+    return new (std::nothrow) AttributeArray(this, parent, loading);
+}
+
+unsigned AttributeArrayDef::getClassSize() const { return sizeof(AttributeArray); }
+
+AttributeArray::AttributeArray(AttributeArrayDef* def, CompositeAttribute* parent, bool loading)
+    : AttributeContainer(def, parent, loading)
+{
+}
+
+AttributeDef& AttributeArray::getElementDef() const { return getDef().asAttributeArray()->getElementDef(); }
+
+Attribute* AttributeArray::makeAttribute(bool loading)
+{
+    return getElementDef().makeAttribute(nullptr, nullptr, loading);
+}
+
+Attribute* AttributeArray::add(bool loading) { return insert(size(), loading); }
+
+Attribute* AttributeArray::insert(unsigned index, bool loading)
+{
+    Attribute* element = makeAttribute(loading);
+    if (!element)
+        return nullptr;
+    if (!insertAttribute(element, index)) {
+        delete element;
+        return nullptr;
+    }
+    return element;
+}
+
+void AttributeArray::assign(Attribute& other)
+{
+    AttributeArray* that = other.asAttributeArray();
+    if (!that || that == this)
+        return;
+    resize(that->size());
+    CompositeAttribute::assign(other);
+}
+
+void AttributeArray::resize(unsigned count)
+{
+    if (count == size())
+        return;
+    Database* database = getDatabase();
+    if (database)
+        changegate::beginChangeBlock(*database, 1);
+    while (size() < count)
+        if (!add(false))
+            break;
+    while (size() > count)
+        if (!removeAndDispose(back()))
+            break;
+    if (database)
+        changegate::endChangeBlock(*database, L"Resize attribute array");
+}
+
+bool AttributeArray::writeStartArrayXML(XMLWriter& writer, SaverXML&, Attribute&)
+{
+    writer << XMLAttribute(L"size", static_cast<int>(size()));
+    return true;
+}
+
+// Reading XML needs the loader's parsed elements, and the binary forms the
+// savers' and loaders' runtime-ID option, which this library does not have
+// yet: those calls fail with one error line.
+
+bool AttributeArray::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+{
+    logError(L"AttributeArray::readValueXML() failed. XML loading is not available");
+    return false;
+}
+
+bool AttributeArray::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
+{
+    writer << XMLAttribute(L"elemType", getElementDef().getXMLTypeName());
+    for (unsigned i = 0; i < size(); ++i) {
+        Attribute* element = getAttribute(i);
+        if (!element->writeStartElementXML(writer, saver, root) || !element->writeValueXML(writer, saver, root))
+            return false;
+        writer << EndElement;
+    }
+    return true;
+}
+
+bool AttributeArray::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+{
+    logError(L"AttributeArray::readValueBinary() failed. Binary loading is not available");
+    return false;
+}
+
+bool AttributeArray::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+{
+    logError(L"AttributeArray::writeValueBinary() failed. Binary saving is not available");
+    return false;
+}
+
+} // namespace db
