@@ -85,6 +85,14 @@ public:
     /// True when the status is not 0.
     bool hasFailed() const { return m_status != kSolved; }
 
+protected:
+    /// Solves the system already held in the matrix and right-hand sides;
+    /// stores and returns the status.
+    uint32_t solveInPlace() {
+        m_status = run();
+        return m_status;
+    }
+
 private:
     void loadDiagonals(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super) {
         m_matrix.setDiagonal(-1, sub.data());
