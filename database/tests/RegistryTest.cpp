@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace db {
 namespace {
 
@@ -212,6 +214,25 @@ TEST(Registry, MakeNodeByIdentifiersBuildsTheType)
     EXPECT_EQ(node->getTypeID(), Node::TypeID);
     delete node;
     EXPECT_EQ(makeNode(Database::TypeID, L"Db", nullptr, false), nullptr); // abstract
+}
+
+} // namespace
+} // namespace db
+
+namespace db {
+namespace {
+
+// termLibrary ends the registry for the whole process: run it in a child.
+TEST(RegistryDeathTest, TermLibraryEmptiesTheRegistryAndTheDefinitions)
+{
+    EXPECT_EXIT(
+        {
+            termLibrary();
+            const bool membersGone = Node::Def.getAttributeDefCount() == 0;
+            const bool tablesGone = Registry::getInstance().getNodeDef(L"db", L"Node", false) == nullptr;
+            std::_Exit(membersGone && tablesGone ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
