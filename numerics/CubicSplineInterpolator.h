@@ -10,7 +10,7 @@
 //
 // Status: 0 computed, 1 singular system, 2 not computed (fewer than two
 // samples, parameters not strictly increasing or a parameter count different
-// from the sample count; the curve is then left without values).
+// from the sample count; the curve's breakpoints and coefficients then stay 0).
 
 #include "numerics/Matrix.h"
 #include "numerics/PPolyCurve.h"
@@ -57,7 +57,10 @@ public:
           m_spacings(n > 0 ? n - 1 : 0),
           m_differences(n > 0 ? n - 1 : 0, d),
           m_parameters(n),
-          m_curve(n > 0 ? PPolyCurve<T>(4, d, n) : PPolyCurve<T>(4, d)) {}
+          m_curve(n > 0 ? PPolyCurve<T>(4, d, n) : PPolyCurve<T>(4, d)) {
+        m_curve.getKnots().set(T(0));
+        m_curve.getCoefficients().set(T(0));
+    }
 
     CubicSplineInterpolator(const CubicSplineInterpolator&) = default;
     CubicSplineInterpolator& operator=(const CubicSplineInterpolator&) = delete;

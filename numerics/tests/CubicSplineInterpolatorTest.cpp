@@ -121,6 +121,8 @@ TYPED_TEST(CubicSplineInterpolatorTest, BadParametersAreNotInterpolated) {
     EXPECT_EQ(2u, none.getStatus());
     CubicSplineInterpolator<T> sized(5, 3);
     EXPECT_EQ(2u, sized.getStatus());
+    EXPECT_EQ(4u, sized.getCurve().numSpans());
+    EXPECT_TRUE(sized.getCurve().getCoefficients() == Matrix<T>(4, 12, T(0)));
 }
 
 }  // namespace
