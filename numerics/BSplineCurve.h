@@ -126,17 +126,21 @@ public:
 
     // ---- counts -------------------------------------------------------------------
 
+    /// spans + 2 order - 1 knots for a clamped curve with that many spans.
     static uint32_t numKnotsForSpans(uint32_t order, uint32_t spans) { return spans + 2 * order - 1; }
+    /// spans + order - 1 control points.
     static uint32_t numControlPointsForSpans(uint32_t order, uint32_t spans) { return spans + order - 1; }
     /// knots - order (0 when there are fewer knots than the order).
     static uint32_t numControlPointsForKnots(uint32_t order, uint32_t knots)
     {
         return knots > order ? knots - order : 0;
     }
+    /// The same counts with this curve's order.
     uint32_t numKnots(uint32_t spans) const { return numKnotsForSpans(order_, spans); }
     uint32_t numControlPoints(uint32_t spans) const { return numControlPointsForSpans(order_, spans); }
     /// m, the number of coefficient columns.
     uint32_t numControlPoints() const { return coefficients_.numColumns(); }
+    /// points - order + 1 spans for that many control points.
     uint32_t numSpans(uint32_t points) const { return points - order_ + 1; }
     /// span + order - 1: where a span starts in a clamped knot vector.
     uint32_t spanStartKnotIndex(uint32_t span) const { return span + order_ - 1; }
@@ -159,8 +163,10 @@ public:
 
     // ---- control points ---------------------------------------------------------
 
+    /// Copies P_i (dims values) out.
     void getControlPoint(uint32_t i, Vector<T>& out) const { coefficients_.getColumn(i, out); }
     void getControlPoint(uint32_t i, T* out) const { coefficients_.getColumn(i, out); }
+    /// Writes P_i from dims values.
     void setControlPoint(uint32_t i, const Vector<T>& p) { coefficients_.setColumn(i, p); }
     void setControlPoint(uint32_t i, const T* p) { coefficients_.setColumn(i, p); }
     /// Control points evenly spaced on the segment from start to end.

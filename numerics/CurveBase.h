@@ -127,14 +127,19 @@ public:
 
     // ---- accessors and knot utilities ---------------------------------------
 
+    /// Polynomial order (degree + 1).
     uint32_t getOrder() const { return order_; }
     /// order - 1; 0 for an empty curve.
     uint32_t getDegree() const { return order_ == 0 ? 0 : order_ - 1; }
+    /// Dimension of the curve's values.
     uint32_t getDims() const { return dims_; }
+    /// The knot vector and the coefficient matrix, writable through the
+    /// non-const forms.
     Vector<T>& getKnots() { return knots_; }
     const Vector<T>& getKnots() const { return knots_; }
     Matrix<T>& getCoefficients() { return coefficients_; }
     const Matrix<T>& getCoefficients() const { return coefficients_; }
+    /// Knot i (unchecked).
     T getKnot(uint32_t i) const { return knots_[i]; }
 
     /// Exchanges order, dims, knot storage and coefficient storage.
@@ -172,6 +177,7 @@ public:
         distinctValues(knots_, values, multiplicities);
         return values;
     }
+    /// Number of distinct knot values.
     uint32_t numDistinctKnots() const
     {
         uint32_t count = 0;
@@ -249,6 +255,7 @@ public:
     /// at most 5 x order steps, clamped to the knots; point receives the
     /// curve point at the final parameter. True when a convergence test (or
     /// a stationary point, where no Newton step exists) ended the iteration.
+    /// A curve without knots gives false and a zero point.
     bool refineClosestPoint(const Vector<T>& target, Vector<T>& point, T& parameter) const;
 
 protected:
@@ -476,6 +483,10 @@ T CurveBase<T>::closestPointParameter(const Vector<T>& target, Vector<T>& point,
 template <class T>
 bool CurveBase<T>::refineClosestPoint(const Vector<T>& target, Vector<T>& point, T& t) const
 {
+    if (knots_.size() == 0) {
+        point.set(T(0));
+        return false;
+    }
     const T eps = closestPointEpsilon();
     const T tMin = knots_[0];
     const T tMax = knots_.elementFromEnd(0);

@@ -101,10 +101,14 @@ public:
         }
     }
 
+    /// Number of rows and of columns.
     uint32_t numRows() const { return rows_; }
     uint32_t numColumns() const { return columns_; }
+    /// rows x columns.
     uint32_t numElements() const { return rows_ * columns_; }
+    /// True when both sizes match.
     bool isSize(uint32_t rows, uint32_t columns) const { return rows_ == rows && columns_ == columns; }
+    /// True when rows equal columns.
     bool isSquare() const { return rows_ == columns_; }
     /// True when the matrix has no storage.
     bool isEmpty() const { return data_ == nullptr; }
@@ -227,6 +231,7 @@ public:
     }
     /// Row r into the first numColumns() elements of out.
     void getRow(uint32_t r, Vector<T>& out) const { getRow(r, out.data()); }
+    /// Row r copied to an array of numColumns() values.
     void getRow(uint32_t r, T* out) const { getRowValues(r, 0, columns_, out); }
     /// out[i] = (r + i, c) for i below count.
     void getColumnValues(uint32_t c, uint32_t r, uint32_t count, T* out) const
@@ -243,6 +248,7 @@ public:
     }
     /// Column c into the first numRows() elements of out.
     void getColumn(uint32_t c, Vector<T>& out) const { getColumn(c, out.data()); }
+    /// Column c copied to an array of numRows() values.
     void getColumn(uint32_t c, T* out) const { getColumnValues(c, 0, rows_, out); }
 
     /// Elements (r, c + i) set to value.
@@ -333,6 +339,7 @@ public:
         for (uint32_t i = 0; i < count; ++i)
             std::swap(at(r1, c + i), at(r2, c + i));
     }
+    /// Exchanges two whole rows.
     void swapRows(uint32_t r1, uint32_t r2) { swapRows(r1, r2, 0, columns_); }
     /// Exchanges (r + i, c1) and (r + i, c2); nothing when c1 equals c2.
     void swapColumns(uint32_t c1, uint32_t c2, uint32_t r, uint32_t count)
@@ -342,6 +349,7 @@ public:
         for (uint32_t i = 0; i < count; ++i)
             std::swap(at(r + i, c1), at(r + i, c2));
     }
+    /// Exchanges two whole columns.
     void swapColumns(uint32_t c1, uint32_t c2) { swapColumns(c1, c2, 0, rows_); }
 
     // ---- diagonals --------------------------------------------------------
@@ -427,6 +435,7 @@ public:
         for (uint32_t j = c; j < c + count; ++j)
             shiftLine(&at(0, j), rows_, 1, shift, fill);
     }
+    /// shiftRows() over all columns.
     void shiftRows(int32_t shift, T fill) { shiftRows(shift, 0, columns_, fill); }
     /// Inside rows r .. r + count - 1, moves every element shift columns to
     /// the right (left for a negative shift); vacated cells take fill.
@@ -435,6 +444,7 @@ public:
         for (uint32_t i = r; i < r + count; ++i)
             shiftLine(data_ + i, columns_, rows_, shift, fill);
     }
+    /// shiftColumns() over all rows.
     void shiftColumns(int32_t shift, T fill) { shiftColumns(shift, 0, rows_, fill); }
     /// shiftColumns() restricted to row r.
     void shiftRow(uint32_t r, int32_t shift, T fill) { shiftColumns(shift, r, 1, fill); }
@@ -520,6 +530,7 @@ public:
     {
         forUpper(std::min(rows_, m.rows_), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
     }
+    /// Sets the upper-triangle positions (over all rows) to value.
     void setUpperTriangle(T value)
     {
         forUpper(rows_, [&](uint32_t i, uint32_t j) { at(i, j) = value; });
@@ -530,6 +541,8 @@ public:
     {
         forLower(std::min(rows_, m.columns_), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
     }
+    /// Sets the lower-triangle positions of the first min(rows, columns)
+    /// columns to value.
     void setLowerTriangle(T value)
     {
         forLower(std::min(rows_, columns_), [&](uint32_t i, uint32_t j) { at(i, j) = value; });
@@ -650,14 +663,17 @@ public:
     {
         forEach([&](T& e, uint32_t, uint32_t c) { e *= d[c]; });
     }
+    /// Column c multiplied by d[c] (the same as postMultiplyDiagonal()).
     void scaleColumns(const T* d) { postMultiplyDiagonal(d); }
 
     // ---- element-wise arithmetic ------------------------------------------------
 
+    /// (r, c) = a(r, c) + b(r, c); returns this matrix.
     Matrix& setSum(const Matrix& a, const Matrix& b)
     {
         return forEachIndex([&](uint32_t i) { data_[i] = a.data_[i] + b.data_[i]; });
     }
+    /// (r, c) = a(r, c) - b(r, c); returns this matrix.
     Matrix& setDifference(const Matrix& a, const Matrix& b)
     {
         return forEachIndex([&](uint32_t i) { data_[i] = a.data_[i] - b.data_[i]; });
@@ -667,6 +683,8 @@ public:
     {
         return forEachIndex([&](uint32_t i) { data_[i] = factor * m.data_[i]; });
     }
+    /// New matrices: element-wise sum or difference with b, every element
+    /// multiplied or divided by x.
     Matrix operator+(const Matrix& b) const
     {
         Matrix r(*this);
@@ -691,6 +709,8 @@ public:
         r /= x;
         return r;
     }
+    /// In place: element-wise sum or difference with b, or every element
+    /// combined with x.
     Matrix& operator+=(const Matrix& b)
     {
         return forEachIndex([&](uint32_t i) { data_[i] += b.data_[i]; });
@@ -754,12 +774,14 @@ public:
                 return false;
         return true;
     }
+    /// Negation of ==.
     bool operator!=(const Matrix& b) const { return !(*this == b); }
     /// Each element becomes 1 where (r, c) < b(r, c), else 0.
     void setLessThan(const Matrix& b)
     {
         forEachIndex([&](uint32_t i) { data_[i] = data_[i] < b.data_[i] ? T(1) : T(0); });
     }
+    /// Each element becomes 1 where it is < x, else 0.
     void setLessThan(T x)
     {
         forEachIndex([&](uint32_t i) { data_[i] = data_[i] < x ? T(1) : T(0); });
@@ -769,6 +791,7 @@ public:
     {
         forEachIndex([&](uint32_t i) { data_[i] = data_[i] > b.data_[i] ? T(1) : T(0); });
     }
+    /// Each element becomes 1 where it is > x, else 0.
     void setGreaterThan(T x)
     {
         forEachIndex([&](uint32_t i) { data_[i] = data_[i] > x ? T(1) : T(0); });
@@ -824,12 +847,14 @@ public:
             s += at(r, c);
         return s;
     }
+    /// out[r] = rowSum(r) for every row.
     void getRowSums(T* out) const
     {
         for (uint32_t r = 0; r < rows_; ++r)
             out[r] = rowSum(r);
     }
     void getRowSums(Vector<T>& out) const { getRowSums(out.data()); }
+    /// New vector of the row sums.
     Vector<T> rowSums() const
     {
         Vector<T> out(rows_);
@@ -844,12 +869,14 @@ public:
             s += at(r, c);
         return s;
     }
+    /// out[c] = columnSum(c) for every column.
     void getColumnSums(T* out) const
     {
         for (uint32_t c = 0; c < columns_; ++c)
             out[c] = columnSum(c);
     }
     void getColumnSums(Vector<T>& out) const { getColumnSums(out.data()); }
+    /// New vector of the column sums.
     Vector<T> columnSums() const
     {
         Vector<T> out(columns_);
@@ -879,6 +906,7 @@ public:
     }
     /// The same as getDifferencesDown() (the name the solvers use).
     void rowDifferences(Matrix& out) const { getDifferencesDown(out); }
+    /// New (rows - 1) x columns matrix of getDifferencesDown().
     Matrix differencesDown() const
     {
         Matrix out(rows_ - 1, columns_);
@@ -892,6 +920,7 @@ public:
             for (uint32_t r = 0; r < rows_; ++r)
                 out.at(r, c) = at(r, c + 1) - at(r, c);
     }
+    /// New rows x (columns - 1) matrix of getDifferencesAcross().
     Matrix differencesAcross() const
     {
         Matrix out(rows_, columns_ - 1);
@@ -982,6 +1011,7 @@ public:
     Matrix symmetricPart() const { return halfOf(*this + transposedCopy()); }
     /// New (this - this^T) / 2 of a square matrix (integer halving for int).
     Matrix antisymmetricPart() const { return halfOf(*this - transposedCopy()); }
+    /// this = symmetric or antisymmetric part of m (copied into the storage).
     void setSymmetricPart(const Matrix& m) { *this = m.symmetricPart(); }
     void setAntisymmetricPart(const Matrix& m) { *this = m.antisymmetricPart(); }
     /// For each column c + i (i below count), every row r + 1 + j below row r

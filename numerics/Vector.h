@@ -102,7 +102,7 @@ public:
     /// Sets every element to value.
     void set(T value) { std::fill(data_, data_ + size_, value); }
 
-    /// Element i (unchecked).
+    /// Element i (unchecked); operator[] is the same.
     T& element(uint32_t i) { return data_[i]; }
     const T& element(uint32_t i) const { return data_[i]; }
     T& operator[](uint32_t i) { return data_[i]; }
@@ -167,6 +167,8 @@ public:
         return r;
     }
 
+    /// In-place element-wise sum or difference with v, or every element
+    /// combined with x; each returns this vector.
     Vector& operator+=(const Vector& v) { return apply(v, [](T& a, T b) { a += b; }); }
     Vector& operator-=(const Vector& v) { return apply(v, [](T& a, T b) { a -= b; }); }
     Vector& operator+=(T x) { return apply([x](T& a) { a += x; }); }
@@ -184,6 +186,7 @@ public:
                 return false;
         return true;
     }
+    /// Negation of ==.
     bool operator!=(const Vector& v) const { return !(*this == v); }
 
     /// Multiplies every element by factor; returns this vector.
@@ -387,11 +390,13 @@ public:
                 index = i;
         return data_[index];
     }
+    /// Largest element (needs an element).
     T maxValue() const
     {
         uint32_t i;
         return maxValue(i);
     }
+    /// Smallest element (needs an element).
     T minValue() const
     {
         uint32_t i;
