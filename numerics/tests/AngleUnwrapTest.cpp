@@ -1,5 +1,5 @@
-#include "numerics/AngleUnwrap.h"
-#include "numerics/FrameConversion.h"
+#include "numerics/samples/AngleUnwrap.h"
+#include "numerics/samples/FrameConversion.h"
 
 #include "numerics/tests/DenseReference.h"
 

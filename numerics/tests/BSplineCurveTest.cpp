@@ -1,4 +1,4 @@
-#include "numerics/BSplineCurve.h"
+#include "numerics/curves/BSplineCurve.h"
 #include "CurveTestUtil.h"
 
 #include <gtest/gtest.h>

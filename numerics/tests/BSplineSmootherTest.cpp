@@ -1,4 +1,4 @@
-#include "numerics/BSplineSmoother.h"
+#include "numerics/curves/BSplineSmoother.h"
 
 #include "numerics/tests/DenseReference.h"
 

@@ -1,4 +1,4 @@
-#include "numerics/BSplineSolver.h"
+#include "numerics/curves/BSplineSolver.h"
 
 #include "numerics/tests/DenseReference.h"
 

@@ -1,4 +1,4 @@
-#include "numerics/BandCholeskySolver.h"
+#include "numerics/band/BandCholeskySolver.h"
 
 #include "numerics/tests/DenseReference.h"
 

@@ -1,4 +1,4 @@
-#include "numerics/BandMatrix.h"
+#include "numerics/band/BandMatrix.h"
 
 #include "numerics/tests/DenseReference.h"
 

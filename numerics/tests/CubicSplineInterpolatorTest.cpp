@@ -1,4 +1,4 @@
-#include "numerics/CubicSplineInterpolator.h"
+#include "numerics/curves/CubicSplineInterpolator.h"
 
 #include "numerics/tests/DenseReference.h"
 

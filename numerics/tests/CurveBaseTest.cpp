@@ -1,5 +1,5 @@
-#include "numerics/BSplineCurve.h"
-#include "numerics/CurveBase.h"
+#include "numerics/curves/BSplineCurve.h"
+#include "numerics/curves/CurveBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Curve builders shared by the curve tests.
 
-#include "numerics/BSplineCurve.h"
+#include "numerics/curves/BSplineCurve.h"
 
 #include <initializer_list>
 #include <vector>

@@ -2,8 +2,8 @@
 
 // Plain dense reference computations and fixtures shared by the solver tests.
 
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "numerics/File.h"
-#include "numerics/MemoryHooks.h"
+#include "numerics/dense/File.h"
+#include "numerics/dense/MemoryHooks.h"
 #include "NumericsTestUtil.h"
 
 #include <gtest/gtest.h>

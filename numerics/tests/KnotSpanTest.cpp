@@ -1,5 +1,5 @@
-#include "numerics/BSplineCurve.h"
-#include "numerics/KnotSpan.h"
+#include "numerics/curves/BSplineCurve.h"
+#include "numerics/curves/KnotSpan.h"
 #include "CurveTestUtil.h"
 
 #include <gtest/gtest.h>

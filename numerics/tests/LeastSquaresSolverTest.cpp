@@ -1,4 +1,4 @@
-#include "numerics/LeastSquaresSolver.h"
+#include "numerics/band/LeastSquaresSolver.h"
 
 #include "numerics/tests/DenseReference.h"
 

@@ -1,4 +1,4 @@
-#include "numerics/Matrix.h"
+#include "numerics/dense/Matrix.h"
 #include "NumericsTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "numerics/ByteOrder.h"
-#include "numerics/Norms.h"
+#include "numerics/dense/ByteOrder.h"
+#include "numerics/dense/Norms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "numerics/PPolyCurve.h"
+#include "numerics/curves/PPolyCurve.h"
 
 #include "numerics/tests/DenseReference.h"
 

@@ -1,4 +1,4 @@
-#include "numerics/SampleMerging.h"
+#include "numerics/samples/SampleMerging.h"
 
 #include "numerics/tests/DenseReference.h"
 

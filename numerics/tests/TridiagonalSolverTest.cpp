@@ -1,4 +1,4 @@
-#include "numerics/TridiagonalSolver.h"
+#include "numerics/band/TridiagonalSolver.h"
 
 #include "numerics/tests/DenseReference.h"
 

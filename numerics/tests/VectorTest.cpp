@@ -1,4 +1,4 @@
-#include "numerics/Vector.h"
+#include "numerics/dense/Vector.h"
 #include "NumericsTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 // the evaluation reports -1 or +1 but still writes the value. Knot insertion
 // and removal leave the curve unchanged; `extract` returns null.
 
-#include "numerics/CurveBase.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/curves/CurveBase.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstdint>
 

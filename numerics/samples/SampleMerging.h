@@ -4,8 +4,8 @@
 // interpolating or fitting curve gets strictly increasing parameters.
 // Samples are the rows of a matrix; parameters (and weights) one per row.
 
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // of the rotation is axis row i of the transform.
 
 #include "numerics/Math3D.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 namespace KQP {
 

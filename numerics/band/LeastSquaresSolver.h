@@ -15,9 +15,9 @@
 // numBlockUnknowns(k, blockColumns). All storage is allocated by the
 // constructors; a solve allocates nothing.
 
-#include "numerics/Matrix.h"
-#include "numerics/Norms.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Norms.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -19,12 +19,12 @@
 ///   objects of the same kind; the caller owns them and deletes them through
 ///   the virtual destructor.
 
-#include "numerics/ArcLength.h"
-#include "numerics/DistinctValues.h"
-#include "numerics/KnotSpan.h"
-#include "numerics/Matrix.h"
-#include "numerics/Norms.h"
-#include "numerics/Vector.h"
+#include "numerics/curves/ArcLength.h"
+#include "numerics/curves/DistinctValues.h"
+#include "numerics/curves/KnotSpan.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Norms.h"
+#include "numerics/dense/Vector.h"
 
 #include <cmath>
 #include <cstdint>

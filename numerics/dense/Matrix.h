@@ -12,11 +12,11 @@
 ///
 /// Diagonal k starts at (0, k) for k >= 0 and at (-k, 0) for k < 0.
 
-#include "numerics/File.h"
+#include "numerics/dense/File.h"
 #include "numerics/Math3D.h"
-#include "numerics/Norms.h"
-#include "numerics/Scalar.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Norms.h"
+#include "numerics/dense/Scalar.h"
+#include "numerics/dense/Vector.h"
 
 #include <algorithm>
 #include <concepts>

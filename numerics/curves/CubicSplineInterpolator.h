@@ -12,10 +12,10 @@
 // samples, parameters not strictly increasing or a parameter count different
 // from the sample count; the curve's breakpoints and coefficients then stay 0).
 
-#include "numerics/Matrix.h"
-#include "numerics/PPolyCurve.h"
-#include "numerics/TridiagonalSolver.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/curves/PPolyCurve.h"
+#include "numerics/band/TridiagonalSolver.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstdint>
 

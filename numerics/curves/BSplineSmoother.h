@@ -21,13 +21,13 @@
 // a failed three-sample fit). The curve is replaced only by a fit that delivers one
 // (codes 0 to 2); failures leave it as it was.
 
-#include "numerics/BSplineCurve.h"
-#include "numerics/BSplineSolver.h"
-#include "numerics/BandCholeskySolver.h"
-#include "numerics/BandMatrix.h"
-#include "numerics/CubicSplineInterpolator.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/curves/BSplineCurve.h"
+#include "numerics/curves/BSplineSolver.h"
+#include "numerics/band/BandCholeskySolver.h"
+#include "numerics/band/BandMatrix.h"
+#include "numerics/curves/CubicSplineInterpolator.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <algorithm>
 #include <cmath>

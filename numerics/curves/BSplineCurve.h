@@ -14,10 +14,10 @@
 /// Notation in the comments: p = order - 1, U the n knots, m the number of
 /// control points, P_j control point j.
 
-#include "numerics/CurveBase.h"
-#include "numerics/Matrix.h"
-#include "numerics/Norms.h"
-#include "numerics/Vector.h"
+#include "numerics/curves/CurveBase.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Norms.h"
+#include "numerics/dense/Vector.h"
 
 #include <algorithm>
 #include <cstdint>

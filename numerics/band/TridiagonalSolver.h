@@ -11,9 +11,9 @@
 // the zero-first-pivot rule, the rearranged diagonals) and the right-hand
 // sides the eliminated values.
 
-#include "numerics/BandMatrix.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/band/BandMatrix.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstdint>
 

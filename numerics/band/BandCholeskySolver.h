@@ -9,9 +9,9 @@
 // All buffers are allocated by the constructor and reused by every later
 // factorisation and solve. Shapes are the caller's preconditions.
 
-#include "numerics/BandMatrix.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/band/BandMatrix.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <cmath>
 #include <cstdint>

@@ -8,10 +8,10 @@
 // knot span, so the system is solved in the band form of the block
 // Householder solver: consecutive samples of one span form one block.
 
-#include "numerics/BSplineCurve.h"
-#include "numerics/LeastSquaresSolver.h"
-#include "numerics/Matrix.h"
-#include "numerics/Vector.h"
+#include "numerics/curves/BSplineCurve.h"
+#include "numerics/band/LeastSquaresSolver.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 
 #include <cmath>
 #include <cstdint>

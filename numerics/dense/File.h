@@ -3,7 +3,7 @@
 /// KQP::File, a thin wrapper over a runtime-library file stream, and the
 /// whole-file helpers of the numerics (read, write, size, existence).
 
-#include "numerics/MemoryHooks.h"
+#include "numerics/dense/MemoryHooks.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -15,9 +15,9 @@
 ///   square roots in single precision, truncating the result.
 /// - Members that return a vector allocate; all others work in place.
 
-#include "numerics/File.h"
+#include "numerics/dense/File.h"
 #include "numerics/Math3D.h"
-#include "numerics/Scalar.h"
+#include "numerics/dense/Scalar.h"
 
 #include <algorithm>
 #include <concepts>

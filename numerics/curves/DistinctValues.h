@@ -3,7 +3,7 @@
 /// Splitting a sorted vector into runs of equal values and expanding runs
 /// back into a vector; the curves use them for knot multiplicities.
 
-#include "numerics/Vector.h"
+#include "numerics/dense/Vector.h"
 
 #include <cstdint>
 

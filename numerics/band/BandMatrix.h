@@ -16,9 +16,9 @@
 // preconditions; nothing is reported and nothing is thrown apart from
 // allocation failure.
 
-#include "numerics/Matrix.h"
-#include "numerics/Norms.h"
-#include "numerics/Vector.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Norms.h"
+#include "numerics/dense/Vector.h"
 
 #include <algorithm>
 #include <cmath>

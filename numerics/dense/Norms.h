@@ -5,7 +5,7 @@
 /// Double and int data are computed in double precision; float data in
 /// single precision throughout.
 
-#include "numerics/Vector.h"
+#include "numerics/dense/Vector.h"
 
 #include <cmath>
 #include <cstdint>
