@@ -9,16 +9,11 @@
 namespace KQP {
 namespace {
 
+using testing::vectorOf;
+
 using testing::expectMatrixNear;
 using testing::tolerance;
 
-template <typename T>
-Vector<T> vectorOf(std::initializer_list<T> values) {
-    Vector<T> v(uint32_t(values.size()));
-    uint32_t i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
 
 template <typename T>
 class BSplineSolverTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 namespace KQP {
 namespace {
 
+using testing::vectorOf;
+
 using testing::expectMatrixNear;
 using testing::product;
 using testing::tolerance;
@@ -25,13 +27,6 @@ BandMatrix<T> tridiagonal(uint32_t n, T diagonal, T side) {
     return a;
 }
 
-template <typename T>
-Vector<T> vectorOf(std::initializer_list<T> values) {
-    Vector<T> v(uint32_t(values.size()));
-    uint32_t i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
 
 TYPED_TEST(BandCholeskySolverTest, SolvesTridiagonalExample) {
     using T = TypeParam;

@@ -9,19 +9,14 @@
 namespace KQP {
 namespace {
 
+using testing::vectorOf;
+
 using testing::tolerance;
 
 template <typename T>
 class CubicSplineInterpolatorTest : public ::testing::Test {};
 TYPED_TEST_SUITE(CubicSplineInterpolatorTest, testing::RealTypes);
 
-template <typename T>
-Vector<T> vectorOf(std::initializer_list<T> values) {
-    Vector<T> v(uint32_t(values.size()));
-    uint32_t i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
 
 template <typename T>
 T cubic(T t) {

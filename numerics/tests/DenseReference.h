@@ -8,10 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace KQP::testing {
 
 /// Tolerance for comparisons of results computed in T.
+/// A vector holding the given values.
+template <typename T>
+Vector<T> vectorOf(std::initializer_list<T> values) {
+    Vector<T> v(uint32_t(values.size()));
+    uint32_t i = 0;
+    for (T x : values) v[i++] = x;
+    return v;
+}
+
 template <typename T>
 constexpr T tolerance() {
     return sizeof(T) == sizeof(float) ? T(2e-4) : T(1e-10);

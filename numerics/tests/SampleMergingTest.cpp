@@ -7,17 +7,12 @@
 namespace KQP {
 namespace {
 
+using testing::vectorOf;
+
 template <typename T>
 class SampleMergingTest : public ::testing::Test {};
 TYPED_TEST_SUITE(SampleMergingTest, testing::RealTypes);
 
-template <typename T>
-Vector<T> vectorOf(std::initializer_list<T> values) {
-    Vector<T> v(uint32_t(values.size()));
-    uint32_t i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
 
 TYPED_TEST(SampleMergingTest, DistinctParametersAreLeftAlone) {
     using T = TypeParam;

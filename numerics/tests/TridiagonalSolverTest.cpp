@@ -9,6 +9,8 @@
 namespace KQP {
 namespace {
 
+using testing::vectorOf;
+
 using testing::expectMatrixNear;
 using testing::product;
 using testing::tolerance;
@@ -17,13 +19,6 @@ template <typename T>
 class TridiagonalSolverTest : public ::testing::Test {};
 TYPED_TEST_SUITE(TridiagonalSolverTest, testing::RealTypes);
 
-template <typename T>
-Vector<T> vectorOf(std::initializer_list<T> values) {
-    Vector<T> v(uint32_t(values.size()));
-    uint32_t i = 0;
-    for (T x : values) v[i++] = x;
-    return v;
-}
 
 /// Dense tridiagonal matrix from its diagonals.
 template <typename T>
