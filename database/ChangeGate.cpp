@@ -16,6 +16,7 @@ Attribute* lookupAttribute(Database&, int) { return nullptr; }
 const Memento* getMemento(Database&, Attribute*) { return nullptr; }
 void beginChangeBlock(Database&, int) {}
 void endChangeBlock(Database&, const std::wstring&) {}
+void cancelChangeBlock(Database&) {}
 bool isRestoring(const Database&) { return false; }
 void nodeRenamed(Database&, Node*) {}
 void noteReparented(Database&, Node*) {}

@@ -43,6 +43,8 @@ const Memento* getMemento(Database& database, Attribute* attribute);
 void beginChangeBlock(Database& database, int mode);
 /// Database::endChangeBlock(description).
 void endChangeBlock(Database& database, const std::wstring& description);
+/// Database::cancelChangeBlock(): rolls back the open change block.
+void cancelChangeBlock(Database& database);
 /// True while the database cancels, undoes or redoes (state bits 4, 16, 32).
 bool isRestoring(const Database& database);
 /// A node's name changed: the database's onNodeRenamedImmediate(node) and,

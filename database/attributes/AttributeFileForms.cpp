@@ -2,11 +2,11 @@
 
 #include "database/Library.h"
 #include "database/attributes/ArrayAttribute.h"
+#include "database/io/MemoryOutputStream.h"
+#include "database/io/SaverBinary.h"
 #include "database/io/XMLWriter.h"
 
-// The XML element head needs only the writer. The binary record and the
-// memory-block save go through the binary saver (its runtime-ID option),
-// which this library does not have yet: those calls fail with one error line.
+// The binary record belongs to the binary format: the saver writes it.
 
 namespace db {
 
@@ -27,10 +27,9 @@ bool Attribute::writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribu
     return true;
 }
 
-bool Attribute::writeBinary(OutputStream&, SaverBinary&, Attribute&)
+bool Attribute::writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"Attribute::writeBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeAttributeRecord(*this, stream, root);
 }
 
 bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
@@ -41,10 +40,11 @@ bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
     return true;
 }
 
-bool Attribute::saveToMemoryBlock(MemoryBlock&)
+bool Attribute::saveToMemoryBlock(MemoryBlock& block)
 {
-    logError(L"Attribute::saveToMemoryBlock() failed. Binary saving is not available");
-    return false;
+    MemoryOutputStream stream(block, UCS2Encoding);
+    SaverBinary saver(stream, 0);
+    return saver.save(this);
 }
 
 } // namespace db

@@ -1,6 +1,10 @@
 #include "database/attributes/CompoundAttribute.h"
 
 #include "database/Library.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
+#include "database/io/SaverBinary.h"
+#include "database/io/SaverXML.h"
 
 #include <new>
 
@@ -46,33 +50,31 @@ CompoundAttribute::~CompoundAttribute()
 
 } // namespace db
 
-// File forms of compounds go through the savers and loaders, which this
-// library does not have yet: every call fails with one error line.
+// The file forms of compounds belong to the formats: the loaders and
+// savers read and write member lists.
 
 namespace db {
 
-bool CompoundAttribute::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+bool CompoundAttribute::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                                     int formatVersion)
 {
-    logError(L"CompoundAttribute::readValueXML() failed. XML loading is not available");
-    return false;
+    return loader.readCompoundMembers(*this, element, namespaceID, formatVersion);
 }
 
-bool CompoundAttribute::writeValueXML(XMLWriter&, SaverXML&, Attribute&)
+bool CompoundAttribute::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    logError(L"CompoundAttribute::writeValueXML() failed. XML saving is not available");
-    return false;
+    return saver.writeMembers(*this, writer, root);
 }
 
-bool CompoundAttribute::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+bool CompoundAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
+                                        int)
 {
-    logError(L"CompoundAttribute::readValueBinary() failed. Binary loading is not available");
-    return false;
+    return loader.readMemberList(*this, stream, namespaceID);
 }
 
-bool CompoundAttribute::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+bool CompoundAttribute::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"CompoundAttribute::writeValueBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeMemberList(*this, stream, root);
 }
 
 } // namespace db

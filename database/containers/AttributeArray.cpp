@@ -2,6 +2,9 @@
 
 #include "database/ChangeGate.h"
 #include "database/Library.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
+#include "database/io/SaverBinary.h"
 #include "database/io/XMLWriter.h"
 
 #include <new>
@@ -83,14 +86,13 @@ bool AttributeArray::writeStartArrayXML(XMLWriter& writer, SaverXML&, Attribute&
     return true;
 }
 
-// Reading XML needs the loader's parsed elements, and the binary forms the
-// savers' and loaders' runtime-ID option, which this library does not have
-// yet: those calls fail with one error line.
+// Reading, and the binary forms, belong to the formats: the loaders and
+// savers read and write the elements.
 
-bool AttributeArray::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+bool AttributeArray::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                                  int formatVersion)
 {
-    logError(L"AttributeArray::readValueXML() failed. XML loading is not available");
-    return false;
+    return loader.readAttributeArray(*this, element, namespaceID, formatVersion);
 }
 
 bool AttributeArray::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
@@ -105,16 +107,14 @@ bool AttributeArray::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute
     return true;
 }
 
-bool AttributeArray::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+bool AttributeArray::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID, int)
 {
-    logError(L"AttributeArray::readValueBinary() failed. Binary loading is not available");
-    return false;
+    return loader.readAttributeArray(*this, stream, namespaceID);
 }
 
-bool AttributeArray::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+bool AttributeArray::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"AttributeArray::writeValueBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeAttributeArray(*this, stream, root);
 }
 
 } // namespace db

@@ -1,6 +1,10 @@
 #include "database/containers/NodeContainer.h"
 
 #include "database/Library.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
+#include "database/io/SaverBinary.h"
+#include "database/io/SaverXML.h"
 #include "database/nodes/Node.h"
 
 #include <new>
@@ -96,31 +100,28 @@ void NodeContainer::assign(Attribute& other)
     postValueChanged();
 }
 
-// The value forms of node containers go through the savers and loaders
-// (exclusion, node records), which this library does not have yet.
+// The value forms of node containers belong to the formats (exclusion, node
+// records): the loaders and savers read and write them.
 
-bool NodeContainer::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+bool NodeContainer::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                                 int formatVersion)
 {
-    logError(L"NodeContainer::readValueXML() failed. XML loading is not available");
-    return false;
+    return loader.readNodeContainer(*this, element, namespaceID, formatVersion);
 }
 
-bool NodeContainer::writeValueXML(XMLWriter&, SaverXML&, Attribute&)
+bool NodeContainer::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    logError(L"NodeContainer::writeValueXML() failed. XML saving is not available");
-    return false;
+    return saver.writeNodeContainer(*this, writer, root);
 }
 
-bool NodeContainer::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+bool NodeContainer::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID, int)
 {
-    logError(L"NodeContainer::readValueBinary() failed. Binary loading is not available");
-    return false;
+    return loader.readNodeContainer(*this, stream, namespaceID);
 }
 
-bool NodeContainer::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+bool NodeContainer::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"NodeContainer::writeValueBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeNodeContainer(*this, stream, root);
 }
 
 } // namespace db

@@ -9,6 +9,10 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/NodeContainer.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
+#include "database/io/SaverBinary.h"
+#include "database/io/SaverXML.h"
 #include "database/nodes/NodeDef.h"
 
 namespace db {
@@ -233,43 +237,37 @@ void Node::postAttributeValueChanged(Attribute*) {}
 void Node::onAttributeValueChanged(Attribute*) {}
 Attribute* Node::getReferenceAttribute(Attribute* attribute) { return attribute; }
 
-// File forms of nodes go through the savers and loaders, which this library
-// does not have yet: every call fails with one error line.
+// The file forms of nodes belong to the formats: the loaders and savers
+// read and write node elements, node records and member lists.
 
-bool Node::readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int)
+bool Node::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID, int formatVersion)
 {
-    logError(L"Node::readValueXML() failed. XML loading is not available");
-    return false;
+    return loader.readNodeMembers(*this, element, namespaceID, formatVersion);
 }
 
-bool Node::writeStartElementXML(XMLWriter&, SaverXML&, Attribute&)
+bool Node::writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    logError(L"Node::writeStartElementXML() failed. XML saving is not available");
-    return false;
+    return saver.writeNodeStartElement(*this, writer, root);
 }
 
-bool Node::writeValueXML(XMLWriter&, SaverXML&, Attribute&)
+bool Node::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    logError(L"Node::writeValueXML() failed. XML saving is not available");
-    return false;
+    return saver.writeMembers(*this, writer, root);
 }
 
-bool Node::readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int)
+bool Node::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID, int)
 {
-    logError(L"Node::readValueBinary() failed. Binary loading is not available");
-    return false;
+    return loader.readMemberList(*this, stream, namespaceID);
 }
 
-bool Node::writeBinary(OutputStream&, SaverBinary&, Attribute&)
+bool Node::writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"Node::writeBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeNodeRecord(*this, stream, root);
 }
 
-bool Node::writeValueBinary(OutputStream&, SaverBinary&, Attribute&)
+bool Node::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    logError(L"Node::writeValueBinary() failed. Binary saving is not available");
-    return false;
+    return saver.writeMemberList(*this, stream, root);
 }
 
 } // namespace db

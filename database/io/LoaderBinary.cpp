@@ -1,0 +1,262 @@
+#include "database/io/LoaderBinary.h"
+
+#include "database/Library.h"
+#include "database/containers/AttributeArray.h"
+#include "database/containers/NodeContainer.h"
+#include "database/io/BinaryFields.h"
+#include "database/io/DynamicAttributeFactory.h"
+#include "database/io/SaverBinary.h"
+#include "database/nodes/Node.h"
+#include "database/nodes/NodeDef.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace db {
+
+namespace {
+
+// Smallest sizes of the items behind a count, for the check of counts
+// against the data left.
+constexpr unsigned kMinimumMemberRecord = 6;   // type code, empty name, dynamic flag
+constexpr unsigned kMinimumNodeRecord = 13;    // 'N', two empty strings, member count
+constexpr unsigned kMinimumElementValue = 1;   // a bool
+constexpr unsigned kMinimumOptionString = 4;   // an empty string
+
+} // namespace
+
+LoaderBinary::CountingStream::CountingStream(InputStream& source) : m_source(source)
+{
+    unsigned size = 0;
+    if (source.getData(size)) {
+        m_sized = true;
+        m_size = size;
+    }
+}
+
+unsigned LoaderBinary::CountingStream::read(char* buffer, unsigned count)
+{
+    const unsigned n = m_source.read(buffer, count);
+    m_read += n;
+    return n;
+}
+
+std::uint64_t LoaderBinary::CountingStream::remaining() const
+{
+    if (!m_sized)
+        return std::numeric_limits<std::uint64_t>::max();
+    return m_read < m_size ? m_size - m_read : 0;
+}
+
+LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver)
+    : Loader(stream, options, resolver), m_counted(stream)
+{
+}
+
+LoaderBinary::~LoaderBinary() = default;
+
+bool LoaderBinary::canLoadInto(Attribute&)
+{
+    unsigned size = 0;
+    const char* data = getStream().getData(size);
+    if (!data || size < SaverBinary::kMagicSize || std::memcmp(data, SaverBinary::kMagic, SaverBinary::kMagicSize)) {
+        logWarning(L"Not a binary stream");
+        return false;
+    }
+    return true;
+}
+
+bool LoaderBinary::readHeader()
+{
+    char magic[SaverBinary::kMagicSize];
+    if (m_counted.read(magic, SaverBinary::kMagicSize) != SaverBinary::kMagicSize ||
+        std::memcmp(magic, SaverBinary::kMagic, SaverBinary::kMagicSize)) {
+        logWarning(L"Not a binary stream");
+        return false;
+    }
+    std::int32_t count = 0;
+    if (!readCount(m_counted, count, kMinimumOptionString))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::wstring option;
+        if (!BinaryFields::readString(m_counted, option))
+            return false;
+        if (option == SaverBinary::kRuntimeIDsOption)
+            m_streamContainsRuntimeIDs = true;
+    }
+    return true;
+}
+
+bool LoaderBinary::readCount(InputStream& stream, std::int32_t& count, unsigned minimumBytes)
+{
+    if (!BinaryFields::readInt(stream, count))
+        return false;
+    if (count < 0) {
+        logError(L"Negative count %d in binary stream", count);
+        return false;
+    }
+    if (&stream == &m_counted && static_cast<std::uint64_t>(count) * minimumBytes > m_counted.remaining()) {
+        logError(L"Count %d in binary stream exceeds the data left", count);
+        return false;
+    }
+    return true;
+}
+
+bool LoaderBinary::readRuntimeID(InputStream& stream, Attribute& attribute)
+{
+    if (!m_streamContainsRuntimeIDs)
+        return true;
+    std::int32_t id = 0;
+    if (!BinaryFields::readInt(stream, id))
+        return false;
+    attribute.setRuntimeID(id);
+    return true;
+}
+
+bool LoaderBinary::doLoad()
+{
+    if (!readHeader())
+        return false;
+    char code = 0;
+    if (!BinaryFields::readChar(m_counted, code) || code != 'N')
+        return false;
+    std::wstring namespaceID;
+    std::wstring classID;
+    if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
+        return false;
+    Node* node = makeNode(namespaceID, classID, std::wstring(), nullptr, true);
+    if (!node)
+        return false;
+    setLoadedNode(node);
+    return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::doLoad(Attribute& target)
+{
+    if (!readHeader())
+        return false;
+    char code = 0;
+    if (!BinaryFields::readChar(m_counted, code))
+        return false;
+    if (code == 'N') {
+        Node* node = target.asNode();
+        if (!node)
+            return false;
+        std::wstring namespaceID;
+        std::wstring classID;
+        if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
+            return false;
+        if (namespaceID != node->getNamespaceID() || classID != node->getClassID())
+            return false;
+        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+    }
+    if (code != target.getDef().getTypeCode())
+        return false;
+    std::wstring name;
+    bool dynamic = false;
+    if (!BinaryFields::readString(m_counted, name) || !BinaryFields::readBool(m_counted, dynamic))
+        return false;
+    if (dynamic != target.isDynamic())
+        return false;
+    if (dynamic)
+        target.setName(name);
+    return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
+}
+
+bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+{
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumMemberRecord))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!readMember(composite, stream, namespaceID))
+            return false;
+    return true;
+}
+
+bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+{
+    char code = 0;
+    if (!BinaryFields::readChar(stream, code))
+        return false;
+    if (code == 'N') {
+        std::wstring memberNamespace;
+        std::wstring classID;
+        std::wstring name;
+        if (!BinaryFields::readString(stream, memberNamespace) || !BinaryFields::readString(stream, classID) ||
+            !BinaryFields::readString(stream, name))
+            return false;
+        Attribute* member = composite.findAttribute(name);
+        Node* node = member ? member->asNode() : nullptr;
+        if (!node || !node->isEmbedded())
+            return false;
+        return readRuntimeID(stream, *node) && node->readValueBinary(stream, *this, namespaceID, 1);
+    }
+
+    std::wstring name;
+    bool dynamic = false;
+    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+        return false;
+    Attribute* member = nullptr;
+    if (dynamic) {
+        // Dynamic attributes exist only on nodes.
+        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+        if (!made || !composite.addAttribute(made.get())) {
+            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+            return false;
+        }
+        member = made.release();
+    } else {
+        member = composite.findAttribute(name);
+        if (!member || member->getDef().getTypeCode() != code)
+            return false;
+    }
+    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID)
+{
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumNodeRecord))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        char code = 0;
+        std::wstring nodeNamespace;
+        std::wstring classID;
+        if (!BinaryFields::readChar(stream, code) || !BinaryFields::readString(stream, nodeNamespace) ||
+            !BinaryFields::readString(stream, classID))
+            return false;
+        if (nodeNamespace.empty())
+            nodeNamespace = namespaceID;
+        std::unique_ptr<Node> node(makeNode(nodeNamespace, classID, std::wstring(), nullptr, true));
+        if (!node || !readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, nodeNamespace, 1))
+            return false;
+        if (!container.add(node.get()))
+            return false;
+        node.release();
+    }
+    return true;
+}
+
+bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID)
+{
+    char code = 0;
+    if (!BinaryFields::readChar(stream, code) || code != array.getElementDef().getTypeCode())
+        return false;
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumElementValue + (m_streamContainsRuntimeIDs ? 4 : 0)))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<Attribute> element(array.getElementDef().makeAttribute(nullptr, nullptr, true));
+        if (!element || !readRuntimeID(stream, *element) ||
+            !element->readValueBinary(stream, *this, namespaceID, 1))
+            return false;
+        if (!array.addAttribute(element.get()))
+            return false;
+        element.release();
+    }
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,82 @@
+#pragma once
+/// \file
+/// db::LoaderBinary: reads binary database streams (see SaverBinary.h for
+/// the layout) into a new node or into an existing attribute of the same
+/// shape.
+///
+/// Stored counts and lengths are not trusted: a count that the rest of the
+/// stream cannot hold (each record, node or element takes at least one byte)
+/// fails the read with "Count %d in binary stream exceeds the data left"
+/// before anything is allocated for it, and strings cost no more memory
+/// than the bytes present. Type, name, namespace and class mismatches fail
+/// the read without a message of their own, as the format has it.
+
+#include "database/io/InputStream.h"
+#include "database/io/Loader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+
+class LoaderBinary : public Loader {
+public:
+    /// A loader over `stream` (see Loader).
+    LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver);
+    ~LoaderBinary() override;
+
+    /// True when the header named "ContainsRuntimeIDs".
+    bool streamContainsRuntimeIDs() const { return m_streamContainsRuntimeIDs; }
+
+    /// Reads a member list into a node or compound (Node::readValueBinary,
+    /// CompoundAttribute::readValueBinary).
+    bool readMemberList(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// Reads node records and appends the nodes (NodeContainer::readValueBinary).
+    bool readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID);
+    /// Reads the elements of an attribute array (AttributeArray::readValueBinary).
+    bool readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID);
+
+protected:
+    bool doLoad() override;
+    bool doLoad(Attribute& target) override;
+    /// Refuses, with the warning "Not a binary stream", a stream whose data
+    /// does not start with the magic, before the target is touched.
+    bool canLoadInto(Attribute& target) override;
+    /// Magic and options. Logs the warning "Not a binary stream" for a
+    /// stream that does not start with the magic.
+    bool readHeader();
+
+private:
+    /// Forwards to the loader's stream and counts the bytes read, so that
+    /// counts can be checked against the data left.
+    class CountingStream : public InputStream {
+    public:
+        explicit CountingStream(InputStream& source);
+        using InputStream::read;
+        unsigned read(char* buffer, unsigned count) override;
+        const char* getData(unsigned& size) const override { return m_source.getData(size); }
+        bool isOK() const override { return m_source.isOK(); }
+        /// Bytes left after the ones read through this stream; the whole
+        /// range of unsigned when the source does not tell its size.
+        std::uint64_t remaining() const;
+
+    private:
+        InputStream& m_source;
+        bool m_sized = false;
+        std::uint64_t m_size = 0;
+        std::uint64_t m_read = 0;
+    };
+
+    /// Reads an int32 count; fails (logged) when negative or larger than the
+    /// stream can hold at `minimumBytes` per item.
+    bool readCount(InputStream& stream, std::int32_t& count, unsigned minimumBytes);
+    /// Reads a runtime ID into `attribute` when the stream carries them.
+    bool readRuntimeID(InputStream& stream, Attribute& attribute);
+    /// One member record of a member list.
+    bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+
+    CountingStream m_counted;
+    bool m_streamContainsRuntimeIDs = false;
+};
+
+} // namespace db

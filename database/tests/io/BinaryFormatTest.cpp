@@ -1,0 +1,248 @@
+#include "database/io/BinaryFields.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/SaverBinary.h"
+#include "database/tests/TestLogger.h"
+#include "database/tests/io/FormatTestTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace db {
+namespace {
+
+using test::BytesInputStream;
+using test::BytesOutputStream;
+using test::member;
+
+std::string saveBinary(Attribute& attribute, int options = 0)
+{
+    BytesOutputStream out(UCS2Encoding);
+    SaverBinary saver(out, options);
+    EXPECT_TRUE(saver.save(attribute));
+    return out.bytes;
+}
+
+std::string int32Bytes(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    return std::string{static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+}
+
+std::string stringBytes(const std::wstring& s)
+{
+    std::string out = int32Bytes(static_cast<std::int32_t>(s.size()));
+    for (wchar_t c : s) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    return out;
+}
+
+const std::string kMagic = "KQDatabaseBinaryStream";
+
+class BinaryFormatTest : public ::testing::Test {
+protected:
+    Node* loadNew(const std::string& bytes)
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        return loader.load();
+    }
+
+    test::TestLogger logger;
+    test::FormatTypes types;
+};
+
+TEST_F(BinaryFormatTest, HeaderHasMagicAndOptions)
+{
+    std::unique_ptr<Node> item(types.item.makeNode(L"Solo", nullptr, false));
+    const std::string plain = saveBinary(*item);
+    ASSERT_GE(plain.size(), 26u);
+    EXPECT_EQ(plain.substr(0, 22), kMagic);
+    EXPECT_EQ(plain.substr(22, 4), int32Bytes(0));
+    // The node record follows: 'N', namespace, class; no name at the root.
+    EXPECT_EQ(plain.substr(26, 1), "N");
+    EXPECT_EQ(plain.substr(27, 4 + 6), stringBytes(L"fmt"));
+
+    const std::string withIDs = saveBinary(*item, SaverContainsRuntimeIDs);
+    EXPECT_EQ(withIDs.substr(22, 4), int32Bytes(1));
+    EXPECT_EQ(withIDs.substr(26, 4 + 36), stringBytes(L"ContainsRuntimeIDs"));
+    // Every record then carries a runtime identifier: the node and its one
+    // member written (Name, which differs from the default).
+    EXPECT_EQ(withIDs.size(), plain.size() + 40 + 2 * 4);
+}
+
+TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    for (int options : {0, int(SaverContainsRuntimeIDs), int(SaverWriteDefaults)}) {
+        SCOPED_TRACE(options);
+        const std::string first = saveBinary(*scene, options);
+        BytesInputStream in(first);
+        LoaderBinary loader(in, 0, nullptr);
+        std::unique_ptr<Node> loaded(loader.load());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loader.streamContainsRuntimeIDs(), options == SaverContainsRuntimeIDs);
+        EXPECT_TRUE(loaded->compare(*scene));
+        EXPECT_EQ(loaded->getName(), L"Stage");
+        EXPECT_EQ(saveBinary(*loaded, options), first);
+
+        NodeContainer& children = *member(*loaded, L"Children").asNodeContainer();
+        ASSERT_EQ(children.size(), 3u);
+        EXPECT_EQ(children.getNode(0)->getName(), L"First");
+        EXPECT_TRUE(member(*children.getNode(0), L"Extra").isDynamic());
+        EXPECT_EQ(member(*children.getNode(0), L"Extra").asInt()->getValue(), 11);
+        EXPECT_EQ(children.getNode(1)->getNamespaceID(), L"other");
+        EXPECT_EQ(member(member(*loaded, L"Pivot"), L"Count").asInt()->getValue(), 17);
+        EXPECT_EQ(member(*loaded, L"Label").asString()->getValue(),
+                  member(*scene, L"Label").asString()->getValue());
+        if (options == SaverContainsRuntimeIDs) {
+            NodeContainer& original = *member(*scene, L"Children").asNodeContainer();
+            EXPECT_EQ(children.getNode(2)->getRuntimeID(), original.getNode(2)->getRuntimeID());
+        }
+    }
+}
+
+TEST_F(BinaryFormatTest, LoadsIntoExistingNodeAndSingleAttribute)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = saveBinary(*scene);
+    std::unique_ptr<Node> target(types.scene.makeNode(L"Target", nullptr, false));
+    member(*target, L"Weight").asInt()->setValue(1);
+    BytesInputStream in(bytes);
+    LoaderBinary loader(in, 0, nullptr);
+    ASSERT_TRUE(loader.load(target.get()));
+    EXPECT_TRUE(target->compare(*scene));
+
+    // A single attribute record reads into an attribute of the same kind.
+    Attribute& values = member(*scene, L"Values");
+    const std::string valueBytes = saveBinary(values);
+    std::unique_ptr<Node> other(types.scene.makeNode(L"Other", nullptr, false));
+    BytesInputStream valueIn(valueBytes);
+    LoaderBinary valueLoader(valueIn, 0, nullptr);
+    ASSERT_TRUE(valueLoader.load(member(*other, L"Values")));
+    EXPECT_TRUE(member(*other, L"Values").compare(values));
+}
+
+TEST_F(BinaryFormatTest, MismatchedTargetsFail)
+{
+    std::unique_ptr<Node> item(types.item.makeNode(L"Thing", nullptr, false));
+    const std::string bytes = saveBinary(*item);
+    std::unique_ptr<Node> scene(types.scene.makeNode(L"S", nullptr, false));
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(*scene)); // another class
+    }
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(member(*scene, L"Weight"))); // a node record into an int
+    }
+    {
+        // A static member whose definition changed type fails the load.
+        std::string changed = saveBinary(member(*scene, L"Weight"));
+        changed[26] = 'I';
+        BytesInputStream in(changed);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(member(*scene, L"Weight")));
+    }
+}
+
+TEST_F(BinaryFormatTest, ExcludedNodesAreNeitherWrittenNorCounted)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    BytesOutputStream out(UCS2Encoding);
+    SaverBinary saver(out, 0);
+    saver.exclude(children.getNode(1), true);
+    ASSERT_TRUE(saver.save(*scene));
+    std::unique_ptr<Node> loaded(loadNew(out.bytes));
+    ASSERT_NE(loaded, nullptr);
+    NodeContainer& loadedChildren = *member(*loaded, L"Children").asNodeContainer();
+    ASSERT_EQ(loadedChildren.size(), 2u);
+    EXPECT_EQ(loadedChildren.getNode(1)->getName(), L"Inner");
+}
+
+// Every prefix of a valid stream is a truncated file: each must fail with a
+// log line, and none may crash or leak.
+TEST_F(BinaryFormatTest, TruncatedStreamsFailCleanly)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = saveBinary(*scene, SaverContainsRuntimeIDs);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(bytes.substr(0, size)));
+        EXPECT_EQ(loaded, nullptr) << size;
+        if (size > 0 && size < 22) {
+            EXPECT_TRUE(logger.contains(L"Not a binary stream")) << size;
+        } else if (size >= 22) {
+            EXPECT_FALSE(logger.lines.empty()) << size;
+        }
+    }
+}
+
+TEST_F(BinaryFormatTest, HostileCountsAndTypesFailWithLogLines)
+{
+    const std::string header = kMagic + int32Bytes(0);
+    const std::string itemHead = header + "N" + stringBytes(L"fmt") + stringBytes(L"Item");
+    const std::string sceneHead = header + "N" + stringBytes(L"fmt") + stringBytes(L"Scene");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"huge member count", itemHead + int32Bytes(0x7FFFFFFF), L"exceeds the data left"},
+        {"negative member count", itemHead + int32Bytes(-5), L"Negative count"},
+        {"huge option count", kMagic + int32Bytes(0x40000000), L"exceeds the data left"},
+        {"huge string length", kMagic + int32Bytes(1) + int32Bytes(0x7FFFFFF0), L"Failed to read string"},
+        {"dynamic member of unsupported kind",
+         itemHead + int32Bytes(1) + "q" + stringBytes(L"Rot") + std::string(1, '\1') + std::string(16, '\0'),
+         L"Failed to add dynamic attribute in Node::readValueBinary()"},
+        {"huge node container count",
+         sceneHead + int32Bytes(1) + "C" + stringBytes(L"Children") + std::string(1, '\0') + int32Bytes(100000000),
+         L"exceeds the data left"},
+        {"huge attribute array count",
+         sceneHead + int32Bytes(1) + "A" + stringBytes(L"Keys") + std::string(1, '\0') + "O" + int32Bytes(2000000000),
+         L"exceeds the data left"},
+        {"wrong magic", std::string("KQDatabaseBinaryStreaX") + int32Bytes(0), L"Not a binary stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(c.bytes));
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_TRUE(logger.contains(c.message));
+    }
+    // An unknown node type or a member of an unknown name fails the load.
+    for (const std::string& bytes :
+         {header + "N" + stringBytes(L"fmt") + stringBytes(L"Nope") + int32Bytes(0),
+          itemHead + int32Bytes(1) + "i" + stringBytes(L"Nope") + std::string(1, '\0') + int32Bytes(1)}) {
+        std::unique_ptr<Node> loaded(loadNew(bytes));
+        EXPECT_EQ(loaded, nullptr);
+    }
+}
+
+TEST_F(BinaryFormatTest, SaveRefusesTextStreamsAndReportsFailedWrites)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    {
+        BytesOutputStream out(UTF8Encoding);
+        SaverBinary saver(out, 0);
+        EXPECT_FALSE(saver.save(*scene));
+        EXPECT_TRUE(logger.contains(L"SaverBinary does not support this encoding"));
+    }
+    // A disk that fills up at any point makes the save fail.
+    const std::size_t full = saveBinary(*scene).size();
+    for (std::size_t limit : {std::size_t(0), std::size_t(10), std::size_t(30), full / 2, full - 1}) {
+        BytesOutputStream out(UCS2Encoding, limit);
+        SaverBinary saver(out, 0);
+        EXPECT_FALSE(saver.save(*scene)) << limit;
+    }
+}
+
+} // namespace
+} // namespace db
