@@ -42,7 +42,7 @@ const DynamicKind kKinds[] = {
 
 } // namespace
 
-Attribute* makeDynamicAttribute(char typeCode, const std::wstring& name)
+Attribute* makeLoadedDynamicAttribute(char typeCode, const std::wstring& name)
 {
     for (const DynamicKind& kind : kKinds)
         if (kind.typeCode == typeCode)
@@ -50,7 +50,7 @@ Attribute* makeDynamicAttribute(char typeCode, const std::wstring& name)
     return nullptr;
 }
 
-Attribute* makeDynamicAttribute(std::wstring_view xmlTypeName, const std::wstring& name)
+Attribute* makeLoadedDynamicAttribute(std::wstring_view xmlTypeName, const std::wstring& name)
 {
     for (const DynamicKind& kind : kKinds)
         if (xmlTypeName == kind.xmlTypeName)

@@ -21,8 +21,8 @@ namespace db {
 /// A new free dynamic attribute named `name` for the binary type code
 /// `typeCode`; null for a kind that has no dynamic form here. The caller
 /// owns it.
-Attribute* makeDynamicAttribute(char typeCode, const std::wstring& name);
+Attribute* makeLoadedDynamicAttribute(char typeCode, const std::wstring& name);
 /// The same for an XML type name ("int", "intArray", ...).
-Attribute* makeDynamicAttribute(std::wstring_view xmlTypeName, const std::wstring& name);
+Attribute* makeLoadedDynamicAttribute(std::wstring_view xmlTypeName, const std::wstring& name);
 
 } // namespace db

@@ -201,7 +201,7 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     Attribute* member = nullptr;
     if (dynamic) {
         // Dynamic attributes exist only on nodes.
-        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+        std::unique_ptr<Attribute> made(composite.isNode() ? makeLoadedDynamicAttribute(code, name) : nullptr);
         if (!made || !composite.addAttribute(made.get())) {
             logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
             return false;
