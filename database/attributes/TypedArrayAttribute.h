@@ -179,7 +179,7 @@ public:
         if (!that)
             return false;
         const List theirs = that->getValue();
-        return theirs == getValue();
+        return listsEqual(theirs, getValue());
     }
     /// setValue() with the other list of this family; nothing for any other kind.
     void assign(Attribute& other) override
@@ -220,13 +220,38 @@ public:
 protected:
     const Def& typedDef() const { return static_cast<const Def&>(getDef()); }
     Value clip(const Value& v) const { return typedDef().clamp(v); }
+    /// The stored list, changed without clamp or notification (readers).
+    List& storedList() { return m_list; }
 
-    void createMemento(Memento& memento) override { memento.*Traits::mementoList = m_list; }
-    bool compareWithMemento(const Memento& memento) override { return memento.*Traits::mementoList == m_list; }
-    void assignFromMemento(const Memento& memento) override { m_list = memento.*Traits::mementoList; }
+    void createMemento(Memento& memento) override { storeInMemento(memento, m_list); }
+    bool compareWithMemento(const Memento& memento) override { return listsEqual(listInMemento(memento), m_list); }
+    void assignFromMemento(const Memento& memento) override { m_list = listInMemento(memento); }
     bool serialiseMemento(const Memento& memento, OutputStream& stream) override
     {
-        return writeList(stream, memento.*Traits::mementoList);
+        return writeList(stream, listInMemento(memento));
+    }
+
+    /// Same count and equal elements by the family's equality.
+    static bool listsEqual(const List& a, const List& b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Value& x, const Value& y) { return Traits::equal(x, y); });
+    }
+    /// The memento's list: its list field, or the traits' own conversion
+    /// (`listFromMemento`) for families whose list is stored another way.
+    static List listInMemento(const Memento& memento)
+    {
+        if constexpr (requires { Traits::listFromMemento(memento); })
+            return Traits::listFromMemento(memento);
+        else
+            return memento.*Traits::mementoList;
+    }
+    static void storeInMemento(Memento& memento, const List& list)
+    {
+        if constexpr (requires { Traits::listToMemento(memento, list); })
+            Traits::listToMemento(memento, list);
+        else
+            memento.*Traits::mementoList = list;
     }
     bool deserialiseMemento(InputStream& stream, ReferenceResolver&) override { return readList(stream, m_list); }
 
@@ -309,23 +334,28 @@ public:
 
     /// "default" (and "min", "max"), then an "elem" child with "i" for each
     /// element that differs from the own default element (plain text).
-    bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
+    bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
     {
-        this->updateValue();
-        writer << XMLAttribute(L"default", m_ownDef.defaultValue());
-        if constexpr (Traits::ranged) {
-            writer << XMLAttribute(L"min", m_ownDef.minValue());
-            writer << XMLAttribute(L"max", m_ownDef.maxValue());
+        if constexpr (!Traits::dynamicFileDefault) {
+            return Base::writeValueXML(writer, saver, root);
+        } else {
+            this->updateValue();
+            writer << XMLAttribute(L"default", m_ownDef.defaultValue());
+            if constexpr (Traits::ranged) {
+                writer << XMLAttribute(L"min", m_ownDef.minValue());
+                writer << XMLAttribute(L"max", m_ownDef.maxValue());
+            }
+            const auto& list = this->getStoredList();
+            for (size_t i = 0; i < list.size(); ++i) {
+                const Value element = list[i];
+                if (Traits::equal(element, m_ownDef.defaultValue()))
+                    continue;
+                writer << StartElement << L"elem" << XMLAttribute(L"i", static_cast<int>(i));
+                Traits::writeXMLText(writer, list[i], 0, false);
+                writer << EndElement;
+            }
+            return true;
         }
-        const auto& list = this->getStoredList();
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i] == m_ownDef.defaultValue())
-                continue;
-            writer << StartElement << L"elem" << XMLAttribute(L"i", static_cast<int>(i));
-            Traits::writeXMLText(writer, list[i], 0, false);
-            writer << EndElement;
-        }
-        return true;
     }
 
     /// The list form, then the default element and (ranged) minimum and maximum.
@@ -333,6 +363,8 @@ public:
     {
         if (!Base::readValueBinary(stream, loader, ns, version))
             return false;
+        if constexpr (!Traits::dynamicFileDefault)
+            return true;
         Value v{};
         if (!Traits::readBinary(stream, v))
             return false;
@@ -349,6 +381,8 @@ public:
     }
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
     {
+        if constexpr (!Traits::dynamicFileDefault)
+            return Base::writeValueBinary(stream, saver, root);
         if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, m_ownDef.defaultValue()))
             return false;
         if constexpr (Traits::ranged)

@@ -81,7 +81,7 @@ public:
             return false;
         // Conversions may answer shared objects: copy the first result.
         const Value theirs = Traits::fromSingle(*single);
-        return theirs == Traits::fromSingle(*this);
+        return Traits::equal(theirs, Traits::fromSingle(*this));
     }
     /// Takes the other single value through this family's conversion;
     /// nothing happens for an attribute that is no single value.
@@ -96,7 +96,7 @@ public:
     bool isDefaultValue() override
     {
         const Value current = Traits::fromSingle(*this);
-        return current == typedDef().defaultValue();
+        return Traits::equal(current, typedDef().defaultValue());
     }
     void setToDefaultValue() override { setValue(typedDef().defaultValue()); }
 
@@ -144,7 +144,10 @@ protected:
     Value& storedValue() { return m_value; }
 
     void createMemento(Memento& memento) override { memento.*Traits::mementoValue = m_value; }
-    bool compareWithMemento(const Memento& memento) override { return memento.*Traits::mementoValue == m_value; }
+    bool compareWithMemento(const Memento& memento) override
+    {
+        return Traits::equal(memento.*Traits::mementoValue, m_value);
+    }
     void assignFromMemento(const Memento& memento) override { m_value = memento.*Traits::mementoValue; }
     bool serialiseMemento(const Memento& memento, OutputStream& stream) override
     {
@@ -215,11 +218,14 @@ public:
     }
 
     /// Value, default and (ranged) minimum and maximum, straight into the
-    /// attribute and its own definition.
+    /// attribute and its own definition (the value alone in families
+    /// without a default in files).
     bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& ns, int version) override
     {
         if (!Base::readValueBinary(stream, loader, ns, version))
             return false;
+        if constexpr (!Traits::dynamicFileDefault)
+            return true;
         Value v{};
         if (!Traits::readBinary(stream, v))
             return false;
@@ -237,15 +243,19 @@ public:
     /// "default" (and "min", "max" in ranged families), then the value text.
     bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
     {
-        writer << XMLAttribute(L"default", this->ownDefault());
-        if constexpr (Traits::ranged) {
-            writer << XMLAttribute(L"min", m_ownDef.minValue());
-            writer << XMLAttribute(L"max", m_ownDef.maxValue());
+        if constexpr (Traits::dynamicFileDefault) {
+            writer << XMLAttribute(L"default", this->ownDefault());
+            if constexpr (Traits::ranged) {
+                writer << XMLAttribute(L"min", m_ownDef.minValue());
+                writer << XMLAttribute(L"max", m_ownDef.maxValue());
+            }
         }
         return Base::writeValueXML(writer, saver, root);
     }
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
     {
+        if constexpr (!Traits::dynamicFileDefault)
+            return Base::writeValueBinary(stream, saver, root);
         if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, this->ownDefault()))
             return false;
         if constexpr (Traits::ranged)

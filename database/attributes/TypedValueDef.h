@@ -49,11 +49,15 @@ public:
     void storeMaximum(const Value& v) { m_maximum = v; }
 
     /// Makes this copy a dynamic attribute's own definition: flags 0, no
-    /// parent, the default passed through the clamp rule again.
+    /// parent, the default passed through the clamp rule again; families
+    /// whose traits give a `naturalDefault()` take that default instead.
     void makeOwnCopy()
     {
         detachAsOwnCopy();
-        m_default = clamp(m_default);
+        if constexpr (requires { Traits::naturalDefault(); })
+            m_default = Traits::naturalDefault();
+        else
+            m_default = clamp(m_default);
     }
 
 protected:

@@ -12,6 +12,17 @@ class InputStream;
 class OutputStream;
 
 struct ValueTraitsBase {
+    /// Whether the dynamic variants write and read their own default (and,
+    /// in ranged families, their limits) in files. The math families do not.
+    static constexpr bool dynamicFileDefault = true;
+    /// Equality of two values of the family: `==` unless the family's traits
+    /// hide it with their own rule (IEEE families keep `==`).
+    template <typename T>
+    static bool equal(const T& a, const T& b)
+    {
+        return a == b;
+    }
+
     /// int32 count; logs "Failed to write int '%d'" on failure.
     static bool writeCount(OutputStream& stream, std::int32_t count);
     /// int32 count; logs "Failed to read int" on a short read or a negative count.

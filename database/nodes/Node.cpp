@@ -6,6 +6,7 @@
 #include "database/Registry.h"
 #include "database/Visitor.h"
 #include "database/attributes/DatabasePath.h"
+#include "database/attributes/DynamicAttributeCopy.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/NodeContainer.h"
@@ -23,23 +24,6 @@ std::wstring& escapedNodeNameBuffer()
 {
     static std::wstring buffer;
     return buffer;
-}
-
-/// A new free dynamic attribute of the same family as `source` (its own
-/// definition copied), or null for a family that has no dynamic copy yet.
-Attribute* makeDynamicCopy(Attribute& source)
-{
-    Node* parent = nullptr;
-    AttributeDef& def = source.getDef();
-    if (IntAttributeDef* d = def.asInt())
-        return new DynamicIntAttribute(*d, parent, false);
-    if (IntArrayAttributeDef* d = def.asIntArray())
-        return new DynamicIntArrayAttribute(*d, parent, false);
-    if (StringAttributeDef* d = def.asString())
-        return new DynamicStringAttribute(*d, parent, false);
-    if (StringArrayAttributeDef* d = def.asStringArray())
-        return new DynamicStringArrayAttribute(*d, parent, false);
-    return nullptr;
 }
 
 } // namespace

@@ -10,8 +10,24 @@
 #include "database/attributes/CompoundAttribute.h"
 
 #include <string>
+#include <vector>
 
 namespace db {
+
+class DynamicIntAttribute;
+class DynamicIntArrayAttribute;
+class DynamicFloatAttribute;
+class DynamicFloatArrayAttribute;
+class DynamicDoubleAttribute;
+class DynamicDoubleArrayAttribute;
+class DynamicBoolAttribute;
+class DynamicBoolArrayAttribute;
+class DynamicStringAttribute;
+class DynamicStringArrayAttribute;
+class DynamicVector3Attribute;
+class DynamicVector3ArrayAttribute;
+class DynamicMatrix34Attribute;
+class DynamicMatrix34ArrayAttribute;
 
 class Node : public CompoundAttribute {
 public:
@@ -77,6 +93,38 @@ public:
     void setToDefaultValue() override;
     /// Removes every dynamic attribute (deleting it outside a database).
     void clearDynamicAttributes();
+
+    // Dynamic attributes. Each add operation builds a definition of the
+    // family from the name (flags 0, units 0) and the given default and
+    // limits, makes the dynamic attribute from it (the attribute copies
+    // it), corrects the name once into a valid attribute name (logging
+    // "Forcing given attribute name '%s' to '%s'" when it changes; names
+    // are not made unique) and appends the attribute after the last member.
+    // The node owns the attribute; the answer is never null.
+    DynamicIntAttribute* addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum);
+    DynamicIntArrayAttribute* addDynamicIntArray(const std::wstring& name, int defaultElement, int minimum,
+                                                 int maximum);
+    DynamicFloatAttribute* addDynamicFloat(const std::wstring& name, float defaultValue, float minimum,
+                                           float maximum);
+    DynamicFloatArrayAttribute* addDynamicFloatArray(const std::wstring& name, float defaultElement, float minimum,
+                                                     float maximum);
+    DynamicDoubleAttribute* addDynamicDouble(const std::wstring& name, double defaultValue, double minimum,
+                                             double maximum);
+    DynamicDoubleArrayAttribute* addDynamicDoubleArray(const std::wstring& name, double defaultElement,
+                                                       double minimum, double maximum);
+    DynamicBoolAttribute* addDynamicBool(const std::wstring& name, bool defaultValue);
+    DynamicBoolArrayAttribute* addDynamicBoolArray(const std::wstring& name, bool defaultElement);
+    DynamicStringAttribute* addDynamicString(const std::wstring& name, const std::wstring& defaultValue);
+    DynamicStringArrayAttribute* addDynamicStringArray(const std::wstring& name, const std::wstring& defaultElement);
+    DynamicVector3Attribute* addDynamicVector3(const std::wstring& name, const KQP::Vector3& defaultValue);
+    DynamicVector3ArrayAttribute* addDynamicVector3Array(const std::wstring& name,
+                                                         const KQP::Vector3& defaultElement);
+    DynamicMatrix34Attribute* addDynamicMatrix34(const std::wstring& name, const KQP::Matrix34& defaultValue);
+    DynamicMatrix34ArrayAttribute* addDynamicMatrix34Array(const std::wstring& name,
+                                                           const KQP::Matrix34& defaultElement);
+    /// Appends every member whose isDynamic() is true, in member order;
+    /// `out` is not cleared first.
+    void getDynamicAttributes(std::vector<Attribute*>& out);
     /// nodeEnter, the members unless skipped, nodeExit.
     bool accept(Visitor& visitor) override;
 
@@ -108,6 +156,10 @@ public:
 
 private:
     friend class StringAttribute;
+
+    /// Passes the name of `attribute` (made elsewhere) once through its
+    /// setName, then appends it as the last member.
+    void addDynamicAttribute(Attribute* attribute);
 
     /// The name rules: kept as given while the database restores; empty
     /// becomes the ClassID; a clash appends the node identifier (again and
