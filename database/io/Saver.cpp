@@ -2,6 +2,7 @@
 
 #include "database/Library.h"
 #include "database/attributes/CompositeAttribute.h"
+#include "database/io/FileOutputStream.h"
 #include "database/io/OutputStream.h"
 
 #include <algorithm>
@@ -22,7 +23,13 @@ bool Saver::save(Attribute* attribute)
         logError(L"File is not OK to write to");
         return false;
     }
-    return doSave(*attribute);
+    if (doSave(*attribute))
+        return true;
+    // A file that could not be written completely must not replace the
+    // previous one: the output is abandoned, and a later close() fails.
+    if (auto* file = dynamic_cast<FileOutputStream*>(&m_stream))
+        file->discard();
+    return false;
 }
 
 void Saver::exclude(Attribute* attribute, bool excluded)

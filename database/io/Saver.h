@@ -5,10 +5,11 @@
 /// exclusion of attributes, and decides which members a save writes; the
 /// derived classes write the format in doSave().
 ///
-/// A saver serves one save. It never closes its stream: the caller finishes
-/// a file stream (FileOutputStream::close) when save() succeeded and
-/// abandons it (discard) when it failed, so a failed save keeps the previous
-/// file.
+/// A saver serves one save. It does not close its stream: after a
+/// successful save the caller finishes a file stream with
+/// FileOutputStream::close() and checks its answer. When a save into a
+/// FileOutputStream fails, the saver discards the output, so the previous
+/// file stays as it was and a later close() answers false.
 
 #include "database/Forward.h"
 
@@ -42,7 +43,8 @@ public:
     /// Writes `attribute` and everything below it. A null attribute logs
     /// "Saver::save() failed. Null attribute passed in", an unusable stream
     /// "File is not OK to write to"; both answer false. Otherwise the answer
-    /// of doSave(): false as soon as any write failed.
+    /// of doSave(): false as soon as any write failed (a FileOutputStream is
+    /// then discarded).
     bool save(Attribute* attribute);
     bool save(Attribute& attribute) { return save(&attribute); }
 
