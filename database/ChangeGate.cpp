@@ -1,24 +1,40 @@
 #include "database/ChangeGate.h"
 
-// No database exists in this library yet (see the header): every attribute
-// answers getDatabase() with null, so callers never reach these functions.
-// They keep the attribute classes' call sites in their final form.
+#include "database/Database.h"
 
 namespace db::changegate {
 
-void preAttributeValueChanged(Database&, Attribute*) {}
-void postAttributeValueChanged(Database&, Attribute*) {}
-void processAdd(Database&, Attribute*) {}
-void processRemove(Database&, Attribute*) {}
-void parkRemoved(Database&, Attribute*) {}
-void detachSubtree(Database&, Attribute*) {}
-Attribute* lookupAttribute(Database&, int) { return nullptr; }
-const Memento* getMemento(Database&, Attribute*) { return nullptr; }
-void beginChangeBlock(Database&, int) {}
-void endChangeBlock(Database&, const std::wstring&) {}
-void cancelChangeBlock(Database&) {}
-bool isRestoring(const Database&) { return false; }
-void nodeRenamed(Database&, Node*) {}
-void noteReparented(Database&, Node*) {}
+void preAttributeValueChanged(Database& database, Attribute* attribute)
+{
+    database.preAttributeValueChanged(attribute);
+}
+
+void postAttributeValueChanged(Database& database, Attribute* attribute)
+{
+    database.postAttributeValueChanged(attribute);
+}
+
+void processAdd(Database& database, Attribute* attribute) { database.processAdd(attribute); }
+void processRemove(Database& database, Attribute* attribute) { database.processRemove(attribute); }
+void parkRemoved(Database& database, Attribute* attribute) { database.parkRemoved(attribute); }
+void detachSubtree(Database& database, Attribute* attribute) { database.detachSubtree(attribute); }
+
+Attribute* lookupAttribute(Database& database, int runtimeID) { return database.lookupAttribute(runtimeID); }
+
+const Memento* getMemento(Database& database, Attribute* attribute) { return database.getMemento(attribute); }
+
+void beginChangeBlock(Database& database, int mode) { database.beginChangeBlock(static_cast<ChangeMode>(mode)); }
+
+void endChangeBlock(Database& database, const std::wstring& description) { database.endChangeBlock(description); }
+
+void cancelChangeBlock(Database& database) { database.cancel(); }
+
+bool isRestoring(const Database& database)
+{
+    return database.hasState(Database::STATE_CANCELLING | Database::STATE_UNDOING | Database::STATE_REDOING);
+}
+
+void nodeRenamed(Database& database, Node* node) { database.nodeRenamed(node); }
+void noteReparented(Database& database, Node* node) { database.noteReparented(node); }
 
 } // namespace db::changegate

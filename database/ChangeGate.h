@@ -3,14 +3,9 @@
 /// The seam between attributes and the database's change machinery.
 ///
 /// Attributes, composites and nodes reach their database only through these
-/// functions, so the change machinery (change blocks, mementos, change sets,
-/// undo) plugs in here without touching the attribute classes. Each function
-/// is called only for an attribute that belongs to `database`.
-///
-/// The database class and its change blocks are not part of this library
-/// yet: no attribute can belong to a database (nothing sets the database
-/// field), so these functions are not reached. Their bodies forward to the
-/// database once it exists.
+/// functions, which forward to db::Database's private entry points (change
+/// blocks, mementos, change sets, registration). Each function is called
+/// only for an attribute that belongs to `database`.
 
 #include "database/Forward.h"
 

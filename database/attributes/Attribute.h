@@ -309,6 +309,8 @@ private:
     friend class PointerAttribute;
     friend class Database;
     friend class Node;
+    friend class ChangeSet;
+    friend class StateChanger;
 
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as

@@ -1,0 +1,386 @@
+#include "database/tests/DatabaseTestTypes.h"
+
+#include "database/tests/TestLogger.h"
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+class ChangeBlockTest : public DatabaseFixture {
+protected:
+    ChangeBlockTest()
+    {
+        node = addGroup(L"Arm");
+        forget();
+        startRevision = database.getRevision();
+        startUndoItems = database.getUndoStackSize();
+    }
+
+    Node* node = nullptr;
+    int startRevision = 0;
+    int startUndoItems = 0;
+};
+
+TEST_F(ChangeBlockTest, ChangeWithoutBlockCommitsAsItsOwnStep)
+{
+    weight(*node) = 42;
+
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_FALSE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{node});
+    EXPECT_EQ(observer.posts, std::vector<bool>{false});
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    EXPECT_EQ(database.getRevision(), startRevision + 1);
+    EXPECT_TRUE(database.hasChangedSinceCheckpoint());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.preCommitTransient, std::vector<bool>{false});
+    // The block is over: nothing of it is left.
+    EXPECT_EQ(database.getMementoCount(), 0);
+    EXPECT_EQ(database.getChangeBlockDepth(), 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+}
+
+TEST_F(ChangeBlockTest, ChangeAndRevertInsideBlockNotifiesNobody)
+{
+    {
+        ChangeBlock block(&database, L"Wiggle");
+        weight(*node) = 9;
+        label(*node) = L"temporary";
+        weight(*node) = 5;
+        label(*node) = L"none";
+        EXPECT_EQ(database.getMementoCount(), 2);
+    }
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(observer.posts.empty());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.getRevision(), startRevision);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getMementoCount(), 0);
+    // The hooks that fire on every change still heard all four.
+    EXPECT_EQ(database.valueChangedImmediate.size(), 4u);
+}
+
+TEST_F(ChangeBlockTest, NestedBlocksCommitOnceUnderOutermostLabel)
+{
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT); // nested: its mode is ignored
+    {
+        ChangeBlock innermost(&database, L"Innermost");
+        weight(*node) = 11;
+    }
+    label(*node) = L"arm";
+    database.endChangeBlock(L"Middle");
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_FALSE(database.hasState(Database::STATE_TRANSIENT));
+    EXPECT_TRUE(database.hasState(Database::STATE_DEFAULT_MODE));
+    database.endChangeBlock(L"Outer");
+
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Outer");
+    EXPECT_EQ(database.getRevision(), startRevision + 1);
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, TransientBlockReportsEachStepThenEndsOnce)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 20;
+    database.commitTransient();
+    weight(*node) = 30;
+    label(*node) = L"dragged";
+    database.commitTransient();
+    database.commitTransient(); // nothing new: observers still hear it
+    database.endChangeBlock(L"Drag");
+
+    ASSERT_EQ(observer.heard.size(), 4u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_TRUE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_TRUE(observer.heard[2].transient);
+    EXPECT_TRUE(observer.heard[2].changed.empty());
+    // The close tells observers the block ended, with an empty set.
+    EXPECT_FALSE(observer.heard[3].transient);
+    EXPECT_TRUE(observer.heard[3].changed.empty());
+    EXPECT_EQ(observer.posts, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(database.preCommitTransient, (std::vector<bool>{true, true, true}));
+    // One undo step for the whole drag.
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Drag");
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, TransientChangesNotYetReportedAreReportedAtTheClose)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 21;
+    database.endChangeBlock(L"Nudge");
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_FALSE(observer.heard[1].transient);
+}
+
+TEST_F(ChangeBlockTest, CancelRestoresEverythingAndNotifiesNobody)
+{
+    Node* second = addGroup(L"Leg");
+    Node* third = addGroup(L"Head");
+    Node* child = makeGroup(L"Hand");
+    children(*node).add(child);
+    forget();
+    startRevision = database.getRevision();
+    startUndoItems = database.getUndoStackSize();
+    const int nodeCount = database.getTotalNodeCount();
+    const int attributeCount = database.getTotalAttributeCount();
+    const int secondID = second->getRuntimeID();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 77;
+    label(*third) = L"changed";
+    weight(*second) = 66;                      // changed, then removed
+    ASSERT_TRUE(database.nodes().remove(second));
+    Node* added = addGroup(L"Tail");           // added in the block
+    weight(*added) = 3;
+    ASSERT_TRUE(child->reparent(database.nodes(), 0)); // moved
+    keys(*node).insert(0, false);              // an added array element
+    EXPECT_EQ(database.lookupAttribute(secondID), nullptr);
+    database.cancel();
+
+    EXPECT_EQ(weight(*node)(), 5);
+    EXPECT_EQ(label(*third)(), L"none");
+    ASSERT_EQ(database.nodes().size(), 3u);
+    EXPECT_EQ(database.nodes().getNode(0), node);
+    EXPECT_EQ(database.nodes().getNode(1), second);
+    EXPECT_EQ(database.nodes().getNode(2), third);
+    EXPECT_EQ(weight(*second)(), 5);
+    EXPECT_EQ(child->getParentAttribute(), &children(*node));
+    EXPECT_EQ(keys(*node).size(), 0u);
+    EXPECT_EQ(database.lookupAttribute(secondID), second);
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    EXPECT_EQ(database.getTotalAttributeCount(), attributeCount);
+
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_EQ(database.getRevision(), startRevision);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getChangeBlockDepth(), 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+    EXPECT_EQ(database.getMementoCount(), 0);
+    EXPECT_FALSE(second->isRemoved());
+    EXPECT_FALSE(second->isAdded());
+
+    // The enclosing close finds depth 0 and nothing pending.
+    database.endChangeBlock(L"Edit");
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+}
+
+TEST_F(ChangeBlockTest, ChangeBlockCancelEndsTheBlockItOpened)
+{
+    {
+        ChangeBlock block(&database, L"Try");
+        weight(*node) = 12;
+        block.cancel();
+        EXPECT_EQ(weight(*node)(), 5);
+    }
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 0);
+    // A change after the cancelled block commits on its own again.
+    weight(*node) = 13;
+    EXPECT_EQ(observer.heard.size(), 1u);
+}
+
+TEST_F(ChangeBlockTest, CancellingTransientBlockReportsTheRollback)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 50;
+    database.commitTransient();
+    database.cancel();
+    EXPECT_EQ(weight(*node)(), 5);
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_FALSE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+
+    // What the cancelled transient block collected does not leak into the
+    // next one, and its marks are gone.
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 7;
+    database.commitTransient();
+    ASSERT_EQ(observer.heard.size(), 3u);
+    EXPECT_EQ(observer.heard[2].changed, std::vector<std::wstring>{L"Weight"});
+    database.endChangeBlock(L"Again");
+}
+
+TEST_F(ChangeBlockTest, AddedThenRemovedInOneBlockIsDestroyedAndUnlisted)
+{
+    const int nodeCount = database.getTotalNodeCount();
+    {
+        ChangeBlock block(&database, L"Blink");
+        Node* n = addGroup(L"Ghost");
+        children(*n).add(makeGroup(L"GhostChild"));
+        EXPECT_EQ(database.getTotalNodeCount(), nodeCount + 2);
+        ASSERT_TRUE(database.nodes().remove(n));
+    }
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    // The container's member list came back to where it was: nothing to report.
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+}
+
+TEST_F(ChangeBlockTest, ChangesMadeWhileNotifyingAreNeitherReportedNorUndoable)
+{
+    struct Meddler : DatabaseObserver {
+        Node* target = nullptr;
+        int calls = 0;
+        void onDatabaseChanged(Database*, const ChangeSet&, bool) override
+        {
+            ++calls;
+            target->setName(L"Meddled");
+        }
+    } meddler;
+    meddler.target = node;
+    database.observers.add(&meddler);
+    weight(*node) = 1;
+    EXPECT_EQ(meddler.calls, 1);
+    EXPECT_EQ(node->getName(), L"Meddled");
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    database.observers.remove(&meddler);
+}
+
+TEST_F(ChangeBlockTest, WithoutUndoItemsCommitsStillNotify)
+{
+    database.setMaxUndoItems(0);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    database.setCheckpoint();
+    weight(*node) = 4;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    EXPECT_FALSE(database.hasChangedSinceCheckpoint());
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, ChangesKeptOutOfUndoStoreNoItem)
+{
+    // A definition flag keeps the member out of undo items; the change is
+    // still reported.
+    scratch(*node) = 9;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getRevision(), startRevision);
+
+    // The database's own filter keeps the change out of the block entirely.
+    database.uncached.push_back(&weight(*node));
+    weight(*node) = 8;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.postCommits, 2);
+}
+
+TEST_F(ChangeBlockTest, NewDatabaseCountsAndLooksUp)
+{
+    test::TestDatabaseDef def;
+    test::TestDatabase fresh(def);
+    EXPECT_EQ(fresh.getTotalNodeCount(), 0);
+    // Members of the database itself: its name and its node container.
+    EXPECT_EQ(fresh.getTotalAttributeCount(), 2);
+    EXPECT_EQ(fresh.lookupAttribute(fresh.getRuntimeID()), &fresh);
+    EXPECT_EQ(fresh.lookupNode(fresh.getRuntimeID()), &fresh);
+    EXPECT_EQ(fresh.lookupNode(fresh.nodes().getRuntimeID()), nullptr);
+    EXPECT_EQ(fresh.lookupAttribute(-12345), nullptr);
+    EXPECT_EQ(fresh.getRevision(), 0);
+    EXPECT_EQ(fresh.getMaxUndoItems(), -1);
+    EXPECT_EQ(fresh.getMemento(&fresh), nullptr);
+
+    // A node with a child registers both and every member of both.
+    Node* parent = makeGroup(L"P");
+    Node* kid = makeGroup(L"K");
+    children(*parent).add(kid);
+    fresh.nodes().add(parent);
+    EXPECT_EQ(fresh.getTotalNodeCount(), 2);
+    EXPECT_EQ(fresh.lookupNode(kid->getRuntimeID()), kid);
+    EXPECT_EQ(fresh.lookupAttribute(weight(*kid).getRuntimeID()), &weight(*kid));
+    EXPECT_EQ(kid->getDatabase(), &fresh);
+    EXPECT_EQ(fresh.getTotalAttributeCount(), 2 + 2 * static_cast<int>(parent->size()));
+}
+
+TEST_F(ChangeBlockTest, EndWithoutOpenBlockCommitsWhatIsPending)
+{
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 14;
+    database.cancel();
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    label(*node) = L"x";
+    database.endChangeBlock(L"Inner");
+    database.endChangeBlock(L"Outer");
+    database.endChangeBlock(L"Stray"); // depth 0: commits (nothing pending)
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Outer");
+    EXPECT_EQ(database.postCommits, 2);
+}
+
+TEST_F(ChangeBlockTest, ClearResetsMembersAsOneStep)
+{
+    struct ClearWatcher : DatabaseObserver {
+        bool clearing = false;
+        void onDatabaseChanged(Database* db, const ChangeSet&, bool) override { clearing = db->isClearing(); }
+    } watcher;
+    database.observers.add(&watcher);
+    test::TestLogger logger; // removing existing nodes cannot be recorded for undo yet
+    database.clear();
+    EXPECT_EQ(database.nodes().size(), 0u);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].removed, std::vector<Node*>{node});
+    EXPECT_TRUE(watcher.clearing);
+    EXPECT_FALSE(database.isClearing());
+    EXPECT_EQ(database.getTotalNodeCount(), 0);
+    database.observers.remove(&watcher);
+}
+
+TEST_F(ChangeBlockTest, UndoStackLimitAndDescriptions)
+{
+    struct StackWatcher : UndoObserver {
+        std::vector<std::string> calls;
+        void onUndoStackPushed(Database*) override { calls.push_back("push"); }
+        void onUndoStackPopped(Database*) override { calls.push_back("pop"); }
+        void onUndoStackPoppedFront(Database*) override { calls.push_back("front"); }
+        void onRedoStackPopped(Database*) override { calls.push_back("redo pop"); }
+    } watcher;
+    database.clearUndoHistory();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+    database.undoObservers.add(&watcher);
+    database.setMaxUndoItems(2);
+    weight(*node) = 1;
+    label(*node) = L"two";
+    weight(*node) = 3;
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"push", "push", "push", "front"}));
+    EXPECT_EQ(database.getUndoStackSize(), 2);
+    EXPECT_EQ(database.getUndoDescription(0), L"Change 'Label'");
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    EXPECT_EQ(database.getUndoDescription(2), L"");
+    EXPECT_EQ(database.getRedoDescription(-1), L"");
+    EXPECT_GT(database.getUndoMemoryUsage(), 0);
+
+    watcher.calls.clear();
+    database.setMaxUndoItems(-7); // refused
+    EXPECT_EQ(database.getMaxUndoItems(), 2);
+    database.setMaxUndoItems(0);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"front", "front"}));
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+    database.undoObservers.remove(&watcher);
+}
+
+} // namespace
+} // namespace db
