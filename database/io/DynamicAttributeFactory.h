@@ -7,9 +7,10 @@
 /// dynamic variants: int, float, double, bool, string, Vector3 and Matrix34,
 /// single and list (codes 'i', 'I', 'f', 'F', 'd', 'D', 'b', 'B', 's', 'S',
 /// 'v', 'V', 'm', 'M'). A new attribute starts with the initial values of
-/// its family (0 with the full int range; empty strings) and then reads its
-/// value, default and limits from the document. A kind whose family is not
-/// part of this library gives null, as an unsupported kind does.
+/// its family (0 with the full range of int, float or double; false; empty
+/// text; the zero vector; the identity matrix) and then reads its value,
+/// default and limits from the document. Every other kind (enumerations,
+/// quaternions, pointers, composites) gives null.
 
 #include "database/Forward.h"
 

@@ -1,6 +1,7 @@
 #include "database/io/LoaderBinary.h"
 
 #include "database/Library.h"
+#include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
 #include "database/io/BinaryFields.h"
@@ -23,6 +24,7 @@ constexpr unsigned kMinimumMemberRecord = 6;   // type code, empty name, dynamic
 constexpr unsigned kMinimumNodeRecord = 13;    // 'N', two empty strings, member count
 constexpr unsigned kMinimumElementValue = 1;   // a bool
 constexpr unsigned kMinimumOptionString = 4;   // an empty string
+constexpr unsigned kMinimumWholeRecord = 9;    // type code, runtime ID, flag word
 
 } // namespace
 
@@ -255,6 +257,158 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
         if (!array.addAttribute(element.get()))
             return false;
         element.release();
+    }
+    return true;
+}
+
+void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags)
+{
+    attribute.setFlags(flags);
+    attribute.setRuntimeID(runtimeID);
+}
+
+bool LoaderBinary::readNodeHead(InputStream& stream, NodeHead& head)
+{
+    return BinaryFields::readString(stream, head.namespaceID) && BinaryFields::readString(stream, head.classID) &&
+           BinaryFields::readString(stream, head.name) && BinaryFields::readInt(stream, head.nameRuntimeID);
+}
+
+Node* LoaderBinary::readNodeAttribute(InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    NodeHead head;
+    if (!BinaryFields::readChar(stream, code) || code != 'N' || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags) || !readNodeHead(stream, head))
+        return nullptr;
+    std::unique_ptr<Node> node(makeNode(head.namespaceID, head.classID, head.name, nullptr, true));
+    if (!node)
+        return nullptr;
+    applyIdentity(*node, runtimeID, flags);
+    if (StringAttribute* nameMember = node->getNameAttribute())
+        nameMember->setRuntimeID(head.nameRuntimeID);
+    if (!readAttributeContent(*node, stream))
+        return nullptr;
+    return node.release();
+}
+
+bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags))
+        return false;
+    if (code == 'N') {
+        NodeHead head;
+        if (!readNodeHead(stream, head))
+            return false;
+        Attribute* member = parent.findAttribute(head.name);
+        Node* node = member ? member->asNode() : nullptr;
+        if (!node || node->getClassID() != head.classID)
+            return false;
+        applyIdentity(*node, runtimeID, flags);
+        if (StringAttribute* nameMember = node->getNameAttribute())
+            nameMember->setRuntimeID(head.nameRuntimeID);
+        return readAttributeContent(*node, stream);
+    }
+    std::wstring name;
+    bool dynamic = false;
+    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+        return false;
+    Attribute* member = nullptr;
+    if (dynamic) {
+        std::unique_ptr<Attribute> made(parent.isNode() ? makeLoadedDynamicAttribute(code, name) : nullptr);
+        if (!made || !parent.addAttribute(made.get())) {
+            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+            return false;
+        }
+        member = made.release();
+    } else {
+        member = parent.findAttribute(name);
+        if (!member || member->getDef().getTypeCode() != code)
+            return false;
+    }
+    applyIdentity(*member, runtimeID, flags);
+    return readAttributeContent(*member, stream);
+}
+
+bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags))
+        return false;
+    if (code != element.getDef().getTypeCode())
+        return false;
+    if (Node* node = element.asNode()) {
+        NodeHead head;
+        if (!readNodeHead(stream, head) || node->getClassID() != head.classID)
+            return false;
+        node->setName(head.name);
+        if (StringAttribute* nameMember = node->getNameAttribute())
+            nameMember->setRuntimeID(head.nameRuntimeID);
+    } else {
+        // An element's name is its place in the array ("Keys[2]"), which a
+        // new element does not have yet: only the kind is checked.
+        std::wstring name;
+        bool dynamic = false;
+        if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+            return false;
+    }
+    applyIdentity(element, runtimeID, flags);
+    return readAttributeContent(element, stream);
+}
+
+bool LoaderBinary::readAttributeContent(Attribute& attribute, InputStream& stream)
+{
+    if (attribute.isNode() || attribute.isCompound()) {
+        CompositeAttribute& composite = *attribute.asComposite();
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!readMemberAttribute(composite, stream)) {
+                logError(L"LoaderBinary::readAttribute() failed to read composite attribute");
+                return false;
+            }
+        }
+        return true;
+    }
+    if (NodeContainer* container = attribute.asNodeContainer()) {
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Node> node(readNodeAttribute(stream));
+            if (!node || !container->add(node.get()))
+                return false;
+            node.release();
+        }
+        return true;
+    }
+    if (AttributeArray* array = attribute.asAttributeArray()) {
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Attribute> element(array->getElementDef().makeAttribute(nullptr, nullptr, true));
+            if (!element || !readElementAttribute(*element, stream) || !array->addAttribute(element.get())) {
+                logError(L"LoaderBinary::readAttribute() failed to read composite attribute");
+                return false;
+            }
+            element.release();
+        }
+        return true;
+    }
+    if (!attribute.readValueBinary(stream, *this, std::wstring(), 1)) {
+        const std::wstring name = attribute.getName();
+        logError(L"Failed to read attribute '%s'", name.c_str());
+        return false;
     }
     return true;
 }

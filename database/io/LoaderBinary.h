@@ -36,6 +36,17 @@ public:
     /// Reads the elements of an attribute array (AttributeArray::readValueBinary).
     bool readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID);
 
+    /// Whole-attribute records (see SaverBinary::writeAttribute), as undo
+    /// items keep removed attributes.
+    /// A node of a node container: a new node (the caller owns it), or null.
+    Node* readNodeAttribute(InputStream& stream);
+    /// A member of a node or compound: the member of the recorded name is
+    /// found (a dynamic one is made and added to the node) and read.
+    bool readMemberAttribute(CompositeAttribute& parent, InputStream& stream);
+    /// A new element of an attribute array (made by the caller, not placed
+    /// yet): the recorded kind must be the element's; the element is read.
+    bool readElementAttribute(Attribute& element, InputStream& stream);
+
 protected:
     bool doLoad() override;
     bool doLoad(Attribute& target) override;
@@ -74,6 +85,19 @@ private:
     bool readRuntimeID(InputStream& stream, Attribute& attribute);
     /// One member record of a member list.
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// Flag word, runtime ID and (nodes) the name member's runtime ID.
+    static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
+    /// The content of a whole-attribute record by the attribute's kind.
+    bool readAttributeContent(Attribute& attribute, InputStream& stream);
+    /// The head fields of a node's whole-attribute record after its code,
+    /// runtime ID and flag word.
+    struct NodeHead {
+        std::wstring namespaceID;
+        std::wstring classID;
+        std::wstring name;
+        std::int32_t nameRuntimeID = -1;
+    };
+    bool readNodeHead(InputStream& stream, NodeHead& head);
 
     CountingStream m_counted;
     bool m_streamContainsRuntimeIDs = false;

@@ -1,6 +1,7 @@
 #include "database/io/SaverBinary.h"
 
 #include "database/Library.h"
+#include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
 #include "database/io/BinaryFields.h"
@@ -105,6 +106,79 @@ bool SaverBinary::writeAttributeArray(AttributeArray& array, OutputStream& strea
         if (!element->writeValueBinary(stream, *this, root))
             return false;
     }
+    return true;
+}
+
+bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)
+{
+    if (!BinaryFields::writeChar(stream, attribute.getDef().getTypeCode()) ||
+        !BinaryFields::writeInt(stream, attribute.getRuntimeID()) ||
+        !BinaryFields::writeInt(stream, attribute.getFlags()))
+        return false;
+
+    if (Node* node = attribute.asNode()) {
+        StringAttribute* nameMember = node->getNameAttribute();
+        if (!BinaryFields::writeString(stream, node->getNamespaceID()) ||
+            !BinaryFields::writeString(stream, node->getClassID()) ||
+            !BinaryFields::writeString(stream, node->getName()) ||
+            !BinaryFields::writeInt(stream, nameMember ? nameMember->getRuntimeID() : -1))
+            return false;
+        std::vector<Attribute*> members;
+        for (unsigned i = 0; i < node->size(); ++i)
+            if (Attribute* m = node->getAttribute(i); m && !m->getDef().hasFlag(ATTRDEF_NODE_NAME))
+                members.push_back(m);
+        if (!writeWholeMemberList(members, stream)) {
+            logError(L"SaverBinary::writeAttribute() failed to write node");
+            return false;
+        }
+        return true;
+    }
+
+    if (!BinaryFields::writeString(stream, attribute.getName()) ||
+        !BinaryFields::writeBool(stream, attribute.isDynamic()))
+        return false;
+
+    if (NodeContainer* container = attribute.asNodeContainer()) {
+        if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(container->size())))
+            return false;
+        for (unsigned i = 0; i < container->size(); ++i) {
+            Node* node = container->getNode(i);
+            if (!node || !writeAttribute(*node, stream)) {
+                const std::wstring containerName = container->getName();
+                logError(L"Failed to write node container '%s' of node '%s'", containerName.c_str(),
+                         node ? node->getName().c_str() : L"");
+                return false;
+            }
+        }
+        return true;
+    }
+    if (attribute.isCompound() || attribute.isAttributeArray()) {
+        CompositeAttribute& composite = *attribute.asComposite();
+        std::vector<Attribute*> members;
+        for (unsigned i = 0; i < composite.size(); ++i)
+            if (Attribute* m = composite.getAttribute(i); m && !m->getDef().hasFlag(ATTRDEF_NODE_NAME))
+                members.push_back(m);
+        if (!writeWholeMemberList(members, stream)) {
+            logError(L"SaverBinary::writeAttribute() failed to write composite attribute");
+            return false;
+        }
+        return true;
+    }
+    if (!attribute.writeValueBinary(stream, *this, attribute)) {
+        const std::wstring name = attribute.getName();
+        logError(L"Attribute::writeValueBinary() failed for attribute '%s'", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaverBinary::writeWholeMemberList(const std::vector<Attribute*>& members, OutputStream& stream)
+{
+    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(members.size())))
+        return false;
+    for (Attribute* member : members)
+        if (!writeAttribute(*member, stream))
+            return false;
     return true;
 }
 

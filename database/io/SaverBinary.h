@@ -20,6 +20,8 @@
 
 #include "database/io/Saver.h"
 
+#include <vector>
+
 namespace db {
 
 class SaverBinary : public Saver {
@@ -48,12 +50,27 @@ public:
     /// Element type code, count and element values of an attribute array.
     bool writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root);
 
+    /// The whole-attribute record that keeps a removed attribute in an undo
+    /// item: char type code, int32 runtime ID, int32 flag word, then
+    /// - for a node: string namespace, string class, string name, int32 the
+    ///   name member's runtime ID, and a whole member list (int32 count, then
+    ///   the records of all members but the name member);
+    /// - otherwise: string name, bool dynamic, then for a node container an
+    ///   int32 count and the nodes' records, for a compound or attribute
+    ///   array a whole member list, for any other kind the family's value.
+    /// Nothing is left out for exclusion or default values.
+    bool writeAttribute(Attribute& attribute, OutputStream& stream);
+
 protected:
     /// Header, then the attribute's record with the attribute as save root.
     bool doSave(Attribute& attribute) override;
     /// Magic, option count and options. Logs "SaverBinary does not support
     /// this encoding" for a stream that does not use UCS2Encoding.
     bool writeHeader();
+
+private:
+    /// int32 count, then the whole-attribute records of `members`.
+    bool writeWholeMemberList(const std::vector<Attribute*>& members, OutputStream& stream);
 };
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "database/io/BinaryFields.h"
 #include "database/io/LoaderBinary.h"
 #include "database/io/SaverBinary.h"
+#include "database/io/UndoSaver.h"
 #include "database/tests/TestLogger.h"
 #include "database/tests/io/FormatTestTree.h"
 
@@ -241,6 +242,94 @@ TEST_F(BinaryFormatTest, SaveRefusesTextStreamsAndReportsFailedWrites)
         BytesOutputStream out(UCS2Encoding, limit);
         SaverBinary saver(out, 0);
         EXPECT_FALSE(saver.save(*scene)) << limit;
+    }
+}
+
+/// Writes the whole-attribute record of `attribute` with an undo saver.
+std::string wholeRecord(Attribute& attribute)
+{
+    BytesOutputStream out(UCS2Encoding);
+    UndoSaver saver(out);
+    EXPECT_TRUE(saver.writeAttribute(attribute, out));
+    return out.bytes;
+}
+
+TEST_F(BinaryFormatTest, WholeAttributeRecordsRestoreIdentity)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    Node& nested = *children.getNode(2);
+    nested.setFlags(0x40);
+
+    // A node of a container: a new node with the same identity and content.
+    const std::string nodeBytes = wholeRecord(nested);
+    EXPECT_EQ(nodeBytes[0], 'N');
+    EXPECT_EQ(nodeBytes.substr(1, 4), int32Bytes(nested.getRuntimeID()));
+    EXPECT_EQ(nodeBytes.substr(5, 4), int32Bytes(0x40));
+    {
+        BytesInputStream in(nodeBytes);
+        UndoLoader loader(in, nullptr);
+        EXPECT_TRUE(loader.hasOption(LoaderNoReferenceResolution));
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->compare(nested));
+        EXPECT_EQ(back->getName(), L"Inner");
+        EXPECT_EQ(back->getRuntimeID(), nested.getRuntimeID());
+        EXPECT_EQ(back->getFlags(), 0x40);
+        EXPECT_EQ(back->getNameAttribute()->getRuntimeID(), nested.getNameAttribute()->getRuntimeID());
+        Node* leaf = member(*back, L"Children").asNodeContainer()->getNode(0);
+        EXPECT_EQ(leaf->getRuntimeID(), member(nested, L"Children").asNodeContainer()->getNode(0)->getRuntimeID());
+        // Runtime-ID generation is off while the undo loader exists.
+        std::unique_ptr<Node> fresh(types.item.makeNode(L"F", nullptr, false));
+        EXPECT_EQ(fresh->getRuntimeID(), -1);
+    }
+    std::unique_ptr<Node> after(types.item.makeNode(L"G", nullptr, false));
+    EXPECT_NE(after->getRuntimeID(), -1);
+
+    // A dynamic member comes back into its node.
+    Node& first = *children.getNode(0);
+    Attribute& extra = member(first, L"Extra");
+    const int extraID = extra.getRuntimeID();
+    const std::string memberBytes = wholeRecord(extra);
+    std::unique_ptr<Node> host(types.item.makeNode(L"Host", nullptr, false));
+    {
+        BytesInputStream in(memberBytes);
+        UndoLoader loader(in, nullptr);
+        ASSERT_TRUE(loader.readMemberAttribute(*host, in));
+    }
+    Attribute& restored = member(*host, L"Extra");
+    EXPECT_TRUE(restored.isDynamic());
+    EXPECT_EQ(restored.asInt()->getValue(), 11);
+    EXPECT_EQ(restored.getRuntimeID(), extraID);
+
+    // An element of an attribute array is read into a new element.
+    AttributeArray& keys = *member(*scene, L"Keys").asAttributeArray();
+    const std::string elementBytes = wholeRecord(*keys.getAttribute(2));
+    std::unique_ptr<Attribute> element(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
+    {
+        BytesInputStream in(elementBytes);
+        UndoLoader loader(in, nullptr);
+        ASSERT_TRUE(loader.readElementAttribute(*element, in));
+    }
+    EXPECT_TRUE(element->compare(*keys.getAttribute(2)));
+    EXPECT_EQ(element->getRuntimeID(), keys.getAttribute(2)->getRuntimeID());
+
+    // A record of another kind is refused.
+    std::unique_ptr<Attribute> wrong(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
+    BytesInputStream in(memberBytes);
+    UndoLoader loader(in, nullptr);
+    EXPECT_FALSE(loader.readElementAttribute(*wrong, in));
+}
+
+TEST_F(BinaryFormatTest, TruncatedWholeAttributeRecordsFail)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = wholeRecord(*member(*scene, L"Children").asNodeContainer()->getNode(2));
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        BytesInputStream in(bytes.substr(0, size));
+        UndoLoader loader(in, nullptr);
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        EXPECT_EQ(back, nullptr) << size;
     }
 }
 
