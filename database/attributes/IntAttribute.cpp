@@ -1,6 +1,7 @@
 #include "database/attributes/IntAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 
@@ -33,6 +34,13 @@ const KQP::Quat& IntTraits::toQuaternion(int)
 {
     static const KQP::Quat identity(0.0f, 0.0f, 0.0f, 1.0f);
     return identity;
+}
+
+void IntTraits::readXMLText(const XMLElement& element, int& v) { element.getDataAsInt(v); }
+
+bool IntTraits::readXMLAttribute(const XMLElement& element, const wchar_t* name, int& v)
+{
+    return element.getAttributeAsInt(name, v, true);
 }
 
 IntAttributeDef::IntAttributeDef(const std::wstring& name, int flags, int units, int defaultValue, int minimum,

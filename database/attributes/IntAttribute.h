@@ -39,6 +39,11 @@ struct IntTraits : ValueTraitsBase {
     /// Decimal text.
     static void writeXMLText(XMLWriter& writer, int v, int, bool) { writer << v; }
     static bool readBinary(InputStream& stream, int& v) { return readInt(stream, v); }
+    /// The element's text as a decimal int (0 when it holds no number).
+    static void readXMLText(const XMLElement& element, int& v);
+    /// The XML attribute `name` as a decimal int; false when it is missing
+    /// or empty (`v` untouched).
+    static bool readXMLAttribute(const XMLElement& element, const wchar_t* name, int& v);
 };
 
 class IntAttributeDef : public TypedValueDef<IntTraits> {

@@ -2,6 +2,7 @@
 
 #include "database/ChangeGate.h"
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 #include <sstream>
@@ -28,6 +29,13 @@ const KQP::Quat& StringTraits::toQuaternion(const std::wstring&)
 {
     static const KQP::Quat identity(0.0f, 0.0f, 0.0f, 1.0f);
     return identity;
+}
+
+void StringTraits::readXMLText(const XMLElement& element, std::wstring& v) { v.assign(element.getData()); }
+
+bool StringTraits::readXMLAttribute(const XMLElement& element, const wchar_t* name, std::wstring& v)
+{
+    return element.getAttributeAsString(name, v, true);
 }
 
 StringAttributeDef::StringAttributeDef(const std::wstring& name, int flags, int units,

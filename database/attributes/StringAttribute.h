@@ -44,6 +44,10 @@ struct StringTraits : ValueTraitsBase {
             writer << v;
     }
     static bool readBinary(InputStream& stream, std::wstring& v) { return readName(stream, v); }
+    /// The element's text data (plain text and CDATA alike).
+    static void readXMLText(const XMLElement& element, std::wstring& v);
+    /// The XML attribute `name`, possibly empty; false when it is missing.
+    static bool readXMLAttribute(const XMLElement& element, const wchar_t* name, std::wstring& v);
 };
 
 class StringAttributeDef : public TypedValueDef<StringTraits> {

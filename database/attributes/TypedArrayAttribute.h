@@ -16,6 +16,8 @@
 #include "database/Memento.h"
 #include "database/attributes/ArrayAttribute.h"
 #include "database/attributes/TypedAttribute.h"
+#include "database/attributes/TypedValueXML.h"
+#include "database/io/XMLElement.h"
 #include "database/nodes/Node.h"
 
 #include <algorithm>
@@ -190,9 +192,28 @@ public:
         setValue(that->getValue());
     }
 
-    bool readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int) override
+    /// The required "size" (the list is cut or grown with the default
+    /// element to it), then each child element k, whatever its tag, sets
+    /// element k to clamp(its text). No notification. A missing or invalid
+    /// size, or more children than it, logs and fails before the list
+    /// changes. Families whose traits give no `readXMLText` log that the
+    /// form is unavailable.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
     {
-        return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        if constexpr (requires(Value& v) { Traits::readXMLText(element, v); }) {
+            int size = 0;
+            if (!typedxml::readListSize(element, Traits::familyName, true, size))
+                return false;
+            m_list.resize(static_cast<size_t>(size), typedDef().defaultValue());
+            for (int k = 0; k < element.getChildCount(); ++k) {
+                Value v{};
+                Traits::readXMLText(*element.getChild(k), v);
+                m_list[static_cast<size_t>(k)] = clip(v);
+            }
+            return true;
+        } else {
+            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        }
     }
     /// One child "Elem" per stored element, its text the value.
     bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
@@ -254,6 +275,25 @@ protected:
             memento.*Traits::mementoList = list;
     }
     bool deserialiseMemento(InputStream& stream, ReferenceResolver&) override { return readList(stream, m_list); }
+
+    /// The sparse XML form of the dynamic lists: the list is cut or grown to
+    /// `size` with `fill`, then each child needs a valid "i" and sets element
+    /// i to clamp(its text) with the limits the definition has now. A child
+    /// without "i", or with one outside the list, logs and answers false.
+    bool readSparseXMLElements(const XMLElement& element, int size, const Value& fill)
+    {
+        m_list.resize(static_cast<size_t>(size), fill);
+        for (int k = 0; k < element.getChildCount(); ++k) {
+            const XMLElement& child = *element.getChild(k);
+            int index = 0;
+            if (!typedxml::readElementIndex(child, size, Traits::familyName, index))
+                return false;
+            Value v{};
+            Traits::readXMLText(child, v);
+            m_list[static_cast<size_t>(index)] = clip(v);
+        }
+        return true;
+    }
 
     static bool writeList(OutputStream& stream, const List& list)
     {
@@ -355,6 +395,40 @@ public:
                 writer << EndElement;
             }
             return true;
+        }
+    }
+
+    /// The required "size", then "default" (and, ranged, "min" and "max")
+    /// into the own definition as they stand, each required; then the list
+    /// gets `size` elements (added ones take the default just read) and
+    /// each "elem" child sets element "i" to clamp(its text).
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& ns, int version) override
+    {
+        if constexpr (!Traits::dynamicFileDefault) {
+            return Base::readValueXML(element, loader, ns, version);
+        } else if constexpr (requires(Value& v) {
+                                 Traits::readXMLText(element, v);
+                                 Traits::readXMLAttribute(element, L"default", v);
+                             }) {
+            const wchar_t* family = Traits::familyName;
+            int size = 0;
+            if (!typedxml::readListSize(element, family, false, size))
+                return false;
+            Value v{};
+            if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", family))
+                return false;
+            m_ownDef.storeDefault(v);
+            if constexpr (Traits::ranged) {
+                if (!typedxml::require(Traits::readXMLAttribute(element, L"min", v), L"min", family))
+                    return false;
+                m_ownDef.storeMinimum(v);
+                if (!typedxml::require(Traits::readXMLAttribute(element, L"max", v), L"max", family))
+                    return false;
+                m_ownDef.storeMaximum(v);
+            }
+            return this->readSparseXMLElements(element, size, m_ownDef.defaultValue());
+        } else {
+            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
         }
     }
 

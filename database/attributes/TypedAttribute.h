@@ -14,13 +14,14 @@
 /// value), the memento fields, the binary value form (`writeBinary`,
 /// `readBinary`) and `familyName` for messages.
 ///
-/// Traits also give the XML text of a value (`writeXMLText`). Reading the
-/// XML value forms needs the XML loader's parsed elements, which this
-/// library does not have yet: those reads fail with one error line.
+/// Traits also give the XML text of a value (`writeXMLText`) and read it
+/// back from a parsed element (`readXMLText`, and `readXMLAttribute` for a
+/// required XML attribute such as "default"; false when it is missing).
 
 #include "database/Library.h"
 #include "database/Memento.h"
 #include "database/attributes/SingleValueAttribute.h"
+#include "database/attributes/TypedValueXML.h"
 #include "database/io/XMLWriter.h"
 #include "database/nodes/Node.h"
 
@@ -110,9 +111,19 @@ public:
     const KQP::Matrix34& getValueAsMatrix34() override { return Traits::toMatrix34(getValue()); }
     const KQP::Quat& getValueAsQuaternion() override { return Traits::toQuaternion(getValue()); }
 
-    bool readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int) override
+    /// The element's text, clamped with the limits the attribute has now and
+    /// stored without notification. Families whose traits give no XML text
+    /// reader (`readXMLText`) log that the form is unavailable.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
     {
-        return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        if constexpr (requires(Value& v) { Traits::readXMLText(element, v); }) {
+            Value v{};
+            Traits::readXMLText(element, v);
+            m_value = clip(v);
+            return true;
+        } else {
+            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        }
     }
     /// The stored value (never the referenced one) as the element's text.
     bool writeValueXML(XMLWriter& writer, SaverXML&, Attribute&) override
@@ -239,6 +250,33 @@ public:
             m_ownDef.storeMaximum(v);
         }
         return true;
+    }
+    /// The value text, then the required XML attributes "default" (and, in
+    /// ranged families, "min" and "max") into the own definition as they
+    /// stand; a missing one logs and answers false, keeping what was read.
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& ns, int version) override
+    {
+        if (!Base::readValueXML(element, loader, ns, version))
+            return false;
+        if constexpr (!Traits::dynamicFileDefault) {
+            return true;
+        } else if constexpr (requires(Value& v) { Traits::readXMLAttribute(element, L"default", v); }) {
+            Value v{};
+            if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", Traits::familyName))
+                return false;
+            m_ownDef.storeDefault(v);
+            if constexpr (Traits::ranged) {
+                if (!typedxml::require(Traits::readXMLAttribute(element, L"min", v), L"min", Traits::familyName))
+                    return false;
+                m_ownDef.storeMinimum(v);
+                if (!typedxml::require(Traits::readXMLAttribute(element, L"max", v), L"max", Traits::familyName))
+                    return false;
+                m_ownDef.storeMaximum(v);
+            }
+            return true;
+        } else {
+            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        }
     }
     /// "default" (and "min", "max" in ranged families), then the value text.
     bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
