@@ -74,6 +74,10 @@ Database::~Database()
     clearUndoStack();
     clearRedoStack();
     m_removedItems.reset();
+    // Only a database destroyed inside an open block still holds attributes
+    // added and removed in that block; they are its own.
+    for (Attribute* attr : m_discardList)
+        delete attr;
 }
 
 Attribute* Database::lookupAttribute(int runtimeID) const

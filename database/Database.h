@@ -104,7 +104,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     /// Leaves the registry's list, empties the runtime-ID table, clears the
-    /// undo and redo stacks (undo observers hear every pop), then the nodes go.
+    /// undo and redo stacks (undo observers hear every pop), destroys what a
+    /// block left open still holds, then the nodes go.
     ~Database() override;
 
     const Database* asDatabase() const override { return this; }

@@ -2,6 +2,8 @@
 
 #include "database/tests/TestLogger.h"
 
+#include <functional>
+
 namespace db {
 namespace {
 
@@ -381,6 +383,209 @@ TEST_F(ChangeBlockTest, UndoStackLimitAndDescriptions)
     EXPECT_EQ(database.getUndoMemoryUsage(), 0);
     database.undoObservers.remove(&watcher);
 }
+
+} // namespace
+} // namespace db
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+class ChangeBlockDetailTest : public DatabaseFixture {
+protected:
+    ChangeBlockDetailTest()
+    {
+        node = addGroup(L"Arm");
+        forget();
+    }
+
+    Node* node = nullptr;
+    test::TestLogger logger;
+};
+
+TEST_F(ChangeBlockDetailTest, TransientBlockReportsAdditionsAndRenamesAndCancelTakesThemBack)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    Node* added = addGroup(L"Ghost");
+    node->setName(L"Renamed");
+    database.commitTransient();
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].added, std::vector<Node*>{added});
+    EXPECT_EQ(database.addedImmediate, std::vector<Node*>{added});
+
+    database.cancel();
+    EXPECT_EQ(node->getName(), L"Arm");
+    EXPECT_EQ(database.nodes().size(), 1u);
+    // The rollback is reported: the added node left again.
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_FALSE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].removed, std::vector<Node*>{added});
+    EXPECT_EQ(database.removedImmediate, std::vector<Node*>{added});
+}
+
+TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
+{
+    Node* kid = makeGroup(L"Kid");
+    children(*node).add(kid);
+    Node* grandKid = makeGroup(L"GrandKid");
+    children(*kid).add(grandKid);
+    weight(*grandKid) = 40;
+    const int nodeCount = database.getTotalNodeCount();
+    forget();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*grandKid) = 41;
+    children(*kid).remove(grandKid); // a child first,
+    weight(*kid) = 42;
+    children(*node).remove(kid);     // then its parent,
+    database.nodes().remove(node);   // then the top
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount - 3);
+    database.cancel();
+
+    ASSERT_EQ(database.nodes().size(), 1u);
+    EXPECT_EQ(database.nodes().getNode(0), node);
+    EXPECT_EQ(children(*node).getNode(0), kid);
+    EXPECT_EQ(children(*kid).getNode(0), grandKid);
+    EXPECT_EQ(weight(*grandKid)(), 40);
+    EXPECT_EQ(weight(*kid)(), 5);
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    EXPECT_EQ(database.lookupNode(grandKid->getRuntimeID()), grandKid);
+    EXPECT_EQ(grandKid->getDatabase(), &database);
+    EXPECT_TRUE(observer.heard.empty());
+}
+
+TEST_F(ChangeBlockDetailTest, RemovedSubtreeWaitsWithItsValuesFromTheBlockStart)
+{
+    struct Reader : DatabaseObserver {
+        std::vector<int> removedWeights;
+        void onDatabaseChanged(Database*, const ChangeSet& c, bool) override
+        {
+            for (Node* n : c.RemovedNodes())
+                removedWeights.push_back(n->findAttribute(L"Weight")->asInt()->getValue());
+        }
+    } reader;
+    database.observers.add(&reader);
+    {
+        ChangeBlock block(&database, L"Edit and drop");
+        weight(*node) = 99;
+        database.nodes().remove(node);
+    }
+    // Observers may read a removed node during the call; it holds the value
+    // it had when the block began, the state an undo brings back.
+    EXPECT_EQ(reader.removedWeights, std::vector<int>{5});
+    database.observers.remove(&reader);
+}
+
+TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseClearsTheStacksWithNotice)
+{
+    struct PopCounter : UndoObserver {
+        int pops = 0;
+        void onUndoStackPopped(Database*) override { ++pops; }
+    } counter;
+    {
+        test::TestDatabaseDef def;
+        test::TestDatabase doomed(def);
+        Node* n = makeGroup(L"N");
+        doomed.nodes().add(n);
+        weight(*n) = 1;
+        weight(*n) = 2;
+        doomed.undoObservers.add(&counter);
+        EXPECT_EQ(doomed.getUndoStackSize(), 3);
+    }
+    EXPECT_EQ(counter.pops, 3);
+}
+
+TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseInsideABlockLeavesNothingBehind)
+{
+    test::TestDatabaseDef def;
+    auto doomed = std::make_unique<test::TestDatabase>(def);
+    Node* kept = makeGroup(L"Kept");
+    doomed->nodes().add(kept);
+    doomed->beginChangeBlock(CHANGE_MODE_DEFAULT);
+    Node* blink = makeGroup(L"Blink");
+    doomed->nodes().add(blink);
+    doomed->nodes().remove(blink); // on the discard list
+    doomed->nodes().remove(kept);  // in the removed-items container
+    doomed.reset();                // the sanitizer checks that both are freed
+}
+
+class TracingDatabase : public test::TestDatabase {
+public:
+    using TestDatabase::TestDatabase;
+    using TestDatabase::logTrace;
+};
+
+TEST_F(ChangeBlockDetailTest, TraceLinesOnlyWhenEnabled)
+{
+    test::TestDatabaseDef def;
+    TracingDatabase tracing(def);
+    tracing.logTrace(L"value %d of '%s'", 3, L"Weight");
+    EXPECT_FALSE(logger.contains(L"DB trace"));
+    Database::enableTrace(true);
+    tracing.logTrace(L"value %d of '%s'", 3, L"Weight");
+    Database::enableTrace(false);
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_EQ(logger.lines.back().text, L"DB trace: value 3 of 'Weight'");
+    EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::Debug);
+}
+
+} // namespace
+} // namespace db
+
+namespace db {
+namespace {
+
+/// The byte size of the one undo item a step stores, from its records:
+/// 'C' + id + memento bytes per changed attribute, 'A' + id per added
+/// member, 'P' + old parent id + id + old index per moved node, then 'T'.
+struct ItemSizeCase {
+    const char* name;
+    std::function<void(test::DatabaseFixture&, Node& first, Node& second)> step;
+    int bytes;
+};
+
+class UndoItemSizeTest : public test::DatabaseFixture, public ::testing::WithParamInterface<ItemSizeCase> {};
+
+TEST_P(UndoItemSizeTest, ItemHoldsExactlyItsRecords)
+{
+    Node* first = addGroup(L"First");
+    Node* second = addGroup(L"Second");
+    database.clearUndoHistory();
+    GetParam().step(*this, *first, *second);
+    ASSERT_EQ(database.getUndoStackSize(), 1);
+    EXPECT_EQ(database.getUndoMemoryUsage(), GetParam().bytes);
+    database.clearUndoHistory();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UndoItemSizeTest,
+    ::testing::Values(
+        // C, id, int32 value, T.
+        ItemSizeCase{"IntChange", [](test::DatabaseFixture&, Node& a, Node&) { test::DatabaseFixture::weight(a) = 7; }, 1 + 4 + 4 + 1},
+        // C, id, the value before the block ("none": an int32 count of UTF-16
+        // units, then four units), T.
+        ItemSizeCase{"StringChange",
+                     [](test::DatabaseFixture&, Node& a, Node&) { test::DatabaseFixture::label(a) = L"ab"; },
+                     1 + 4 + 4 + 4 * 2 + 1},
+        // Two changes in one block: two change records.
+        ItemSizeCase{"TwoChanges",
+                     [](test::DatabaseFixture& f, Node& a, Node& b) {
+                         ChangeBlock block(&f.database, L"Both");
+                         test::DatabaseFixture::weight(a) = 1;
+                         test::DatabaseFixture::weight(b) = 2;
+                     },
+                     2 * (1 + 4 + 4) + 1},
+        // A + id of the new node; C + id + count + two member ids of the container.
+        ItemSizeCase{"AddNode", [](test::DatabaseFixture& f, Node&, Node&) { f.addGroup(L"Third"); },
+                     (1 + 4) + (1 + 4 + 4 + 2 * 4) + 1},
+        // P + old parent + id + old index; C for the old container (two
+        // members) and for the new one (none).
+        ItemSizeCase{"MoveNode", [](test::DatabaseFixture&, Node& a, Node& b) { a.reparent(test::DatabaseFixture::children(b), -1); },
+                     (1 + 4 + 4 + 4) + (1 + 4 + 4 + 2 * 4) + (1 + 4 + 4) + 1}),
+    [](const ::testing::TestParamInfo<ItemSizeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace db

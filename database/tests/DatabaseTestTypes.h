@@ -114,7 +114,7 @@ public:
 
 /// A database with two registered node types and an observer.
 class DatabaseFixture : public ::testing::Test {
-protected:
+public:
     DatabaseFixture() : leafDef(L"Leaf", &groupDef), database(dbDef) { database.observers.add(&observer); }
 
     /// A new group (not yet in the database).
