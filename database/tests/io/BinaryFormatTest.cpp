@@ -91,7 +91,7 @@ TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
         EXPECT_EQ(saveBinary(*loaded, options), first);
 
         NodeContainer& children = *member(*loaded, L"Children").asNodeContainer();
-        ASSERT_EQ(children.size(), 3u);
+        ASSERT_EQ(children.size(), 4u);
         EXPECT_EQ(children.getNode(0)->getName(), L"First");
         EXPECT_TRUE(member(*children.getNode(0), L"Extra").isDynamic());
         EXPECT_EQ(member(*children.getNode(0), L"Extra").asInt()->getValue(), 11);
@@ -163,7 +163,7 @@ TEST_F(BinaryFormatTest, ExcludedNodesAreNeitherWrittenNorCounted)
     std::unique_ptr<Node> loaded(loadNew(out.bytes));
     ASSERT_NE(loaded, nullptr);
     NodeContainer& loadedChildren = *member(*loaded, L"Children").asNodeContainer();
-    ASSERT_EQ(loadedChildren.size(), 2u);
+    ASSERT_EQ(loadedChildren.size(), 3u);
     EXPECT_EQ(loadedChildren.getNode(1)->getName(), L"Inner");
 }
 

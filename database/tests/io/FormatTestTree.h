@@ -7,8 +7,16 @@
 
 #include "database/Library.h"
 #include "database/Registry.h"
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/DoubleAttribute.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/attributes/QuaternionAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
+#include "numerics/Math3D.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
 #include "database/io/InputStream.h"
@@ -60,10 +68,29 @@ private:
 ///   Values (int list), Names (string list), Settings (compound of Level
 ///   int and Mode string), Keys (attribute array of compounds with Time int
 ///   and Tag string), Pivot (an embedded node with a Count int), Children
-///   (node container).
+///   (node container);
+/// - "fmt::Gauge": one member of each other value family, single and list
+///   (float, double, bool, enum, Vector3, Matrix34, quaternion).
 struct FormatTypes {
-    FormatTypes() : item(L"fmt", L"Item"), foreign(L"other", L"Foreign"), scene(L"fmt", L"Scene")
+    FormatTypes()
+        : item(L"fmt", L"Item"), foreign(L"other", L"Foreign"), scene(L"fmt", L"Scene"), gauge(L"fmt", L"Gauge")
     {
+        const std::vector<std::wstring> modes{L"Off", L"Slow", L"Fast"};
+        gauge.addFloat(L"Ratio", 1, 0, 0, 0.5f, -10.0f, 10.0f);
+        gauge.addDouble(L"Precise", 2, 0, 0, 0.25, -1e6, 1e6);
+        gauge.addBool(L"Enabled", 3, 0, 0, false);
+        gauge.addEnum(L"Mode", 4, 0, modes, 0, 0);
+        gauge.addVector3(L"Offset", 5, 0, 0, KQP::Vector3(0.0f, 0.0f, 0.0f));
+        gauge.addMatrix34(L"Frame", 6, 0, 0, KQP::Matrix34(1));
+        gauge.addQuaternion(L"Turn", 7, 0, 0, KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f));
+        gauge.addFloatArray(L"Ratios", 8, 0, 0, 0.0f, -10.0f, 10.0f);
+        gauge.addDoubleArray(L"Precises", 9, 0, 0, 0.0, -1e6, 1e6);
+        gauge.addBoolArray(L"Flags", 10, 0, 0, false);
+        gauge.addEnumArray(L"Modes", 11, 0, modes, 0, 0);
+        gauge.addVector3Array(L"Points", 12, 0, 0, KQP::Vector3(0.0f, 0.0f, 0.0f));
+        gauge.addMatrix34Array(L"Frames", 13, 0, 0, KQP::Matrix34(1));
+        gauge.registerDef();
+
         item.addInt(L"Count", 1, 0, 0, 1, 0, 1000);
         item.addString(L"Title", 2, 0, 0, L"untitled");
         item.registerDef();
@@ -94,6 +121,7 @@ struct FormatTypes {
     RegisteredNodeDef item;
     RegisteredNodeDef foreign;
     RegisteredNodeDef scene;
+    RegisteredNodeDef gauge;
 };
 
 /// Member `name` of `composite`, which the test knows exists.
@@ -105,9 +133,10 @@ inline Attribute& member(Attribute& composite, const std::wstring& name)
     return *a;
 }
 
-/// A scene with a non-default value in every member, three children (an
-/// item with two dynamic attributes, a node of another namespace and a
-/// nested scene) and text that needs escaping.
+/// A scene with a non-default value in every member, four children (an
+/// item with two dynamic attributes, a node of another namespace, a nested
+/// scene, and a gauge with every other family and a dynamic member of each
+/// of the fourteen dynamic kinds) and text that needs escaping.
 inline std::unique_ptr<Node> buildScene(FormatTypes& types)
 {
     std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
@@ -143,6 +172,38 @@ inline std::unique_ptr<Node> buildScene(FormatTypes& types)
     member(*nested, L"Label").asString()->setValue(L"inner");
     member(*nested, L"Children").asNodeContainer()->add(types.item.makeNode(L"Leaf", nullptr, false));
     children.add(nested);
+
+    Node* gauge = types.gauge.makeNode(L"Meter", nullptr, false);
+    member(*gauge, L"Ratio").asFloat()->setValue(-0.0f);
+    member(*gauge, L"Precise").asDouble()->setValue(1.0 / 3.0);
+    member(*gauge, L"Enabled").asBool()->setValue(true);
+    member(*gauge, L"Mode").asEnum()->setValue(2);
+    member(*gauge, L"Offset").asVector3()->setValue(KQP::Vector3(1.5f, -2.0f, 3.25f));
+    KQP::Matrix34 frame(1);
+    frame.rows[3] = KQP::Vector3(4.0f, 5.0f, 6.0f);
+    member(*gauge, L"Frame").asMatrix34()->setValue(frame);
+    member(*gauge, L"Turn").asQuaternion()->setValue(KQP::Quat(0.0f, 0.6f, 0.0f, 0.8f));
+    member(*gauge, L"Ratios").asFloatArray()->setValue({0.1f, 0.0f, -7.5f});
+    member(*gauge, L"Precises").asDoubleArray()->setValue({1e-300, 0.0, 2.5});
+    member(*gauge, L"Flags").asBoolArray()->setValue({true, false, true});
+    member(*gauge, L"Modes").asEnumArray()->setValue({1, 0, 2});
+    member(*gauge, L"Points").asVector3Array()->setValue({KQP::Vector3(1, 2, 3), KQP::Vector3(0, 0, 0)});
+    member(*gauge, L"Frames").asMatrix34Array()->setValue({frame, KQP::Matrix34(1)});
+    // A dynamic member of every kind that has one.
+    gauge->addDynamicFloat(L"DynFloat", 1.0f, -2.0f, 2.0f)->setValue(1.5f);
+    gauge->addDynamicFloatArray(L"DynFloats", 0.0f, -2.0f, 2.0f)->setValue({0.5f, 0.0f});
+    gauge->addDynamicDouble(L"DynDouble", 0.0, -5.0, 5.0)->setValue(-4.5);
+    gauge->addDynamicDoubleArray(L"DynDoubles", 1.0, -5.0, 5.0)->setValue({1.0, 2.0});
+    gauge->addDynamicBool(L"DynBool", false)->setValue(true);
+    gauge->addDynamicBoolArray(L"DynBools", true)->setValue({false, true});
+    gauge->addDynamicString(L"DynString", L"d<e>f")->setValue(L"x&y");
+    gauge->addDynamicInt(L"DynInt", 0, -9, 9)->setValue(-9);
+    gauge->addDynamicIntArray(L"DynInts", 2, -9, 9)->setValue({2, 3});
+    gauge->addDynamicVector3(L"DynVector", KQP::Vector3(1, 1, 1))->setValue(KQP::Vector3(0, 1, 0));
+    gauge->addDynamicVector3Array(L"DynVectors", KQP::Vector3(0, 0, 0))->setValue({KQP::Vector3(9, 8, 7)});
+    gauge->addDynamicMatrix34(L"DynFrame", KQP::Matrix34(1))->setValue(frame);
+    gauge->addDynamicMatrix34Array(L"DynFrames", KQP::Matrix34(1))->setValue({KQP::Matrix34(1), frame});
+    children.add(gauge);
     return scene;
 }
 
