@@ -4,6 +4,8 @@
 
 #include "database/io/LoaderBinary.h"
 #include "database/io/LoaderXML.h"
+#include "database/io/MemoryBlock.h"
+#include "database/io/MemoryInputStream.h"
 #include "database/io/SaverBinary.h"
 #include "database/io/SaverXML.h"
 #include "database/io/XMLElement.h"
@@ -193,6 +195,24 @@ TEST_F(CompositeForms, ReadingBackGivesEqualAttributes)
     ASSERT_NE(extra, nullptr);
     EXPECT_TRUE(extra->isDynamic());
     EXPECT_EQ(extra->asInt()->getMinValue(), -5);
+}
+
+TEST_F(CompositeForms, MemoryBlockCopyOfATreeLoadsBackIdentically)
+{
+    std::unique_ptr<Node> tree = test::buildScene(types);
+    MemoryBlock block;
+    ASSERT_TRUE(tree->saveToMemoryBlock(block));
+    const std::string bytes(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+    EXPECT_EQ(bytes.substr(0, 26), "KQDatabaseBinaryStream" + i32(0)) << "a saver with no options";
+
+    MemoryInputStream in(block);
+    LoaderBinary loader(in, 0, nullptr);
+    std::unique_ptr<Node> loaded(loader.load());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->compare(*tree));
+    MemoryBlock again;
+    ASSERT_TRUE(loaded->saveToMemoryBlock(again));
+    EXPECT_TRUE(again == block);
 }
 
 TEST_F(CompositeForms, BadElementsFailWithALogLine)
