@@ -77,6 +77,8 @@ struct ListChangeCase {
     int newcomerPosts;
 };
 
+void PrintTo(const ListChangeCase& c, std::ostream* os) { *os << c.name; }
+
 class ObserverListChangeTest : public ObserverTest, public ::testing::WithParamInterface<ListChangeCase> {};
 
 TEST_P(ObserverListChangeTest, FollowsTheModeRules)
