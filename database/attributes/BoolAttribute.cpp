@@ -1,6 +1,8 @@
 #include "database/attributes/BoolAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedValueXML.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 
@@ -21,6 +23,13 @@ std::vector<bool> BoolTraits::listFromMemento(const Memento& memento)
     for (std::size_t i = 0; i < list.size() && i / 32 < memento.boolWords.size(); ++i)
         list[i] = (memento.boolWords[i / 32] >> (i % 32)) & 1u;
     return list;
+}
+
+void BoolTraits::readXMLText(const XMLElement& element, bool& v) { element.getDataAsBool(v); }
+
+bool BoolTraits::readXMLAttribute(const XMLElement& element, const wchar_t* name, bool& v)
+{
+    return element.getAttributeAsBool(name, v, true);
 }
 
 BoolAttributeDef::BoolAttributeDef(const std::wstring& name, int flags, int units, bool defaultValue)
@@ -65,6 +74,18 @@ bool BoolArrayAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute&)
         writer << EndElement;
     }
     return true;
+}
+
+bool BoolArrayAttribute::readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int)
+{
+    int size = 0;
+    if (!typedxml::readListSize(element, BoolTraits::familyName, false, size))
+        return false;
+    bool fill = false;
+    if (!typedxml::require(BoolTraits::readXMLAttribute(element, L"default", fill), L"default",
+                           BoolTraits::familyName))
+        return false;
+    return readSparseXMLElements(element, size, fill);
 }
 
 void CompoundAttributeDef::addBool(const std::wstring& name, int index, int flags, int units, bool defaultValue)

@@ -36,6 +36,10 @@ struct BoolTraits : NumericTraitsBase {
     /// One byte, 1 or 0.
     static bool writeBinary(OutputStream& stream, bool v) { return writeBool(stream, v); }
     static bool readBinary(InputStream& stream, bool& v) { return readBool(stream, v); }
+    /// The element's text as a decimal number, non-zero meaning true.
+    static void readXMLText(const XMLElement& element, bool& v);
+    /// The XML attribute `name` likewise; false when missing or empty.
+    static bool readXMLAttribute(const XMLElement& element, const wchar_t* name, bool& v);
     /// "1" or "0".
     static void writeXMLText(XMLWriter& writer, bool v, int, bool) { writer << v; }
 
@@ -114,6 +118,11 @@ public:
     /// "default" (the definition's default element), then an "Elem" child
     /// with "i" for each stored element that differs from it.
     bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override;
+    /// The required "size" and "default" (used for this read only: the
+    /// list is cut or grown to size with it), then each child with its
+    /// required "i" sets element i. No notification.
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
 
     const BoolArrayAttribute* asBoolArray() const override { return this; }
     BoolArrayAttribute* asBoolArray() override { return this; }

@@ -1,10 +1,18 @@
 #include "database/attributes/DoubleAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 
 namespace db {
+
+void DoubleTraits::readXMLText(const XMLElement& element, double& v) { element.getDataAsDouble(v); }
+
+bool DoubleTraits::readXMLAttribute(const XMLElement& element, const wchar_t* name, double& v)
+{
+    return element.getAttributeAsDouble(name, v, true);
+}
 
 DoubleAttributeDef::DoubleAttributeDef(const std::wstring& name, int flags, int units, double defaultValue,
                                      double minimum, double maximum)

@@ -23,6 +23,11 @@ struct DoubleTraits : RealTraits<double, DoubleTraits> {
     static double fromSingle(SingleValueAttribute& a) { return a.getValueAsDouble(); }
     static bool writeBinary(OutputStream& stream, double v) { return writeDouble(stream, v); }
     static bool readBinary(InputStream& stream, double& v) { return readDouble(stream, v); }
+    /// The element's text as the hexadecimal bit pattern.
+    static void readXMLText(const XMLElement& element, double& v);
+    /// The XML attribute `name` as the bit pattern; false when it is
+    /// missing or empty (`v` untouched).
+    static bool readXMLAttribute(const XMLElement& element, const wchar_t* name, double& v);
 };
 
 class DoubleAttributeDef : public TypedValueDef<DoubleTraits> {

@@ -1,6 +1,8 @@
 #include "database/attributes/EnumAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedValueXML.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 
@@ -80,6 +82,12 @@ const std::wstring& EnumAttribute::getValueAsString()
     return typedDef().getString(static_cast<unsigned>(getValue()));
 }
 
+bool EnumAttribute::readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int)
+{
+    setValueAsString(std::wstring(element.getData()));
+    return true;
+}
+
 bool EnumAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute&)
 {
     updateValue();
@@ -131,6 +139,26 @@ bool EnumArrayAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute&)
         writer << StartElement << L"Elem" << XMLAttribute(L"i", static_cast<int>(i));
         writer << typedDef().getString(list[i]);
         writer << EndElement;
+    }
+    return true;
+}
+
+bool EnumArrayAttribute::readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int)
+{
+    int size = 0;
+    if (!typedxml::readListSize(element, EnumTraits::familyName, false, size))
+        return false;
+    std::wstring defaultString;
+    if (!typedxml::require(element.getAttributeAsString(L"default", defaultString, true), L"default",
+                           EnumTraits::familyName))
+        return false;
+    storedList().resize(static_cast<std::size_t>(size), typedDef().getStringIndex(defaultString));
+    for (int k = 0; k < element.getChildCount(); ++k) {
+        const XMLElement& child = *element.getChild(k);
+        int index = 0;
+        if (!typedxml::readElementIndex(child, size, EnumTraits::familyName, index))
+            return false;
+        setElementAsString(std::wstring(child.getData()), static_cast<unsigned>(index));
     }
     return true;
 }

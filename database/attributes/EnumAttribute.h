@@ -129,6 +129,10 @@ public:
     /// The definition's string for getValue() (empty, after the
     /// definition's message, for an index that names none).
     const std::wstring& getValueAsString() override;
+    /// setValueAsString with the element's text (so it notifies when the
+    /// string is found); true also for an unknown string, which only logs.
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
     /// The string of the stored value as text (empty for an unknown index).
     bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override;
     /// The string of the stored value; an index naming no string logs
@@ -167,6 +171,12 @@ public:
     /// "default" (the default element's string), then an "Elem" child with
     /// "i" and the string for each element that differs from the default.
     bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override;
+    /// The required "size" and "default" string; the list is cut or grown
+    /// to size with the default's index (-1 when the string is unknown);
+    /// each child needs "i" and sets its element through
+    /// setElementAsString (unknown strings keep the fill silently).
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
     /// Count, then each element's string (empty for an unknown index).
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
     /// Count (the list resized, added elements 0), then a string per

@@ -1,10 +1,18 @@
 #include "database/attributes/FloatAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/io/XMLElement.h"
 
 #include <new>
 
 namespace db {
+
+void FloatTraits::readXMLText(const XMLElement& element, float& v) { element.getDataAsFloat(v); }
+
+bool FloatTraits::readXMLAttribute(const XMLElement& element, const wchar_t* name, float& v)
+{
+    return element.getAttributeAsFloat(name, v, true);
+}
 
 FloatAttributeDef::FloatAttributeDef(const std::wstring& name, int flags, int units, float defaultValue,
                                      float minimum, float maximum)

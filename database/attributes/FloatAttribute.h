@@ -23,6 +23,11 @@ struct FloatTraits : RealTraits<float, FloatTraits> {
     static float fromSingle(SingleValueAttribute& a) { return a.getValueAsFloat(); }
     static bool writeBinary(OutputStream& stream, float v) { return writeFloat(stream, v); }
     static bool readBinary(InputStream& stream, float& v) { return readFloat(stream, v); }
+    /// The element's text as the hexadecimal bit pattern.
+    static void readXMLText(const XMLElement& element, float& v);
+    /// The XML attribute `name` as the bit pattern; false when it is
+    /// missing or empty (`v` untouched).
+    static bool readXMLAttribute(const XMLElement& element, const wchar_t* name, float& v);
 };
 
 class FloatAttributeDef : public TypedValueDef<FloatTraits> {

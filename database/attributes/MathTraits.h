@@ -9,7 +9,10 @@
 
 #include "database/attributes/NumericTraitsBase.h"
 #include "database/attributes/ScalarConversions.h"
+#include "database/io/XMLElement.h"
 #include "database/io/XMLWriter.h"
+
+#include <vector>
 
 namespace db {
 
@@ -27,6 +30,19 @@ struct MathTraits : NumericTraitsBase {
     static double toDouble(const MathValue& v) { return static_cast<double>(Family::toFloat(v)); }
     /// The element form of the XML writer (child elements per component).
     static void writeXMLText(XMLWriter& writer, const MathValue& v, int, bool) { writer << v; }
+
+    /// The list form: one element per child of `element` (its "size" is
+    /// not used), each child, whatever its tag, read in the single form
+    /// (`Family::readXMLValue`) in document order into the element at its
+    /// position. The first child that fails answers false.
+    static bool readXMLList(const XMLElement& element, std::vector<MathValue>& list)
+    {
+        list.resize(static_cast<std::size_t>(element.getChildCount()));
+        for (int k = 0; k < element.getChildCount(); ++k)
+            if (!Family::readXMLValue(*element.getChild(k), list[static_cast<std::size_t>(k)]))
+                return false;
+        return true;
+    }
 };
 
 } // namespace db

@@ -35,6 +35,9 @@ struct Matrix34Traits : MathTraits<KQP::Matrix34, Matrix34Traits> {
     static const KQP::Quat& toQuaternion(const KQP::Matrix34& m);
     static bool writeBinary(OutputStream& stream, const KQP::Matrix34& m) { return writeMatrix34(stream, m); }
     static bool readBinary(InputStream& stream, KQP::Matrix34& m) { return readMatrix34(stream, m); }
+    /// The XML form: exactly four children of exactly three children each, by position (the
+    /// rows' fourth components are kept); false when it does not fit.
+    static bool readXMLValue(const XMLElement& element, KQP::Matrix34& v) { return element.getDataAsMatrix34(v); }
 };
 
 class Matrix34AttributeDef : public TypedValueDef<Matrix34Traits> {
@@ -84,6 +87,11 @@ public:
         return *this;
     }
     const KQP::Matrix34& getDefaultValue() const { return typedDef().getDefaultValue(); }
+    /// The single XML form into the stored value; no clamp, no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return Matrix34Traits::readXMLValue(element, storedValue());
+    }
 
     const Matrix34Attribute* asMatrix34() const override { return this; }
     Matrix34Attribute* asMatrix34() override { return this; }
@@ -105,6 +113,11 @@ public:
     }
     const KQP::Matrix34& getDefaultElement() const { return typedDef().getDefaultElement(); }
     static Matrix34ArrayAttribute* fromAttribute(Attribute& a) { return a.asMatrix34Array(); }
+    /// The list XML form (see MathTraits::readXMLList); no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return Matrix34Traits::readXMLList(element, storedList());
+    }
 
     const Matrix34ArrayAttribute* asMatrix34Array() const override { return this; }
     Matrix34ArrayAttribute* asMatrix34Array() override { return this; }

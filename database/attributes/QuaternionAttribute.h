@@ -37,6 +37,8 @@ struct QuaternionTraits : MathTraits<KQP::Quat, QuaternionTraits> {
     static const KQP::Quat& toQuaternion(const KQP::Quat& q) { return q; }
     static bool writeBinary(OutputStream& stream, const KQP::Quat& q) { return writeQuaternion(stream, q); }
     static bool readBinary(InputStream& stream, KQP::Quat& q) { return readQuaternion(stream, q); }
+    /// The XML form: the children "X", "Y", "Z", "W" by name; false when it does not fit.
+    static bool readXMLValue(const XMLElement& element, KQP::Quat& v) { return element.getDataAsQuaternion(v); }
 };
 
 class QuaternionAttributeDef : public TypedValueDef<QuaternionTraits> {
@@ -86,6 +88,11 @@ public:
         return *this;
     }
     const KQP::Quat& getDefaultValue() const { return typedDef().getDefaultValue(); }
+    /// The single XML form into the stored value; no clamp, no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return QuaternionTraits::readXMLValue(element, storedValue());
+    }
 
     const QuaternionAttribute* asQuaternion() const override { return this; }
     QuaternionAttribute* asQuaternion() override { return this; }
@@ -107,6 +114,11 @@ public:
     }
     const KQP::Quat& getDefaultElement() const { return typedDef().getDefaultElement(); }
     static QuaternionArrayAttribute* fromAttribute(Attribute& a) { return a.asQuaternionArray(); }
+    /// The list XML form (see MathTraits::readXMLList); no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return QuaternionTraits::readXMLList(element, storedList());
+    }
 
     const QuaternionArrayAttribute* asQuaternionArray() const override { return this; }
     QuaternionArrayAttribute* asQuaternionArray() override { return this; }

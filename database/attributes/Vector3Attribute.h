@@ -33,6 +33,8 @@ struct Vector3Traits : MathTraits<KQP::Vector3, Vector3Traits> {
     static const KQP::Quat& toQuaternion(const KQP::Vector3&) { return identityQuaternion(); }
     static bool writeBinary(OutputStream& stream, const KQP::Vector3& v) { return writeVector3(stream, v); }
     static bool readBinary(InputStream& stream, KQP::Vector3& v) { return readVector3(stream, v); }
+    /// The XML form: the children "X", "Y", "Z" by name (w is kept); false when it does not fit.
+    static bool readXMLValue(const XMLElement& element, KQP::Vector3& v) { return element.getDataAsVector3(v); }
 };
 
 class Vector3AttributeDef : public TypedValueDef<Vector3Traits> {
@@ -82,6 +84,11 @@ public:
         return *this;
     }
     const KQP::Vector3& getDefaultValue() const { return typedDef().getDefaultValue(); }
+    /// The single XML form into the stored value; no clamp, no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return Vector3Traits::readXMLValue(element, storedValue());
+    }
 
     const Vector3Attribute* asVector3() const override { return this; }
     Vector3Attribute* asVector3() override { return this; }
@@ -103,6 +110,11 @@ public:
     }
     const KQP::Vector3& getDefaultElement() const { return typedDef().getDefaultElement(); }
     static Vector3ArrayAttribute* fromAttribute(Attribute& a) { return a.asVector3Array(); }
+    /// The list XML form (see MathTraits::readXMLList); no notification.
+    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
+    {
+        return Vector3Traits::readXMLList(element, storedList());
+    }
 
     const Vector3ArrayAttribute* asVector3Array() const override { return this; }
     Vector3ArrayAttribute* asVector3Array() override { return this; }

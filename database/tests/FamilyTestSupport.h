@@ -5,9 +5,14 @@
 
 #include "database/attributes/Attribute.h"
 #include "database/attributes/AttributeDef.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
 #include "database/io/MemoryBlock.h"
 #include "database/io/MemoryInputStream.h"
 #include "database/io/MemoryOutputStream.h"
+#include "database/io/SaverBinary.h"
+#include "database/io/SaverXML.h"
+#include "database/io/XMLElement.h"
 #include "database/io/XMLWriter.h"
 
 #include <cstdint>
@@ -37,13 +42,37 @@ public:
     using Base::serialiseMemento;
 };
 
-/// The value operations of the families take a saver or loader that they
-/// do not use; tests hand them this stand-in, never dereferenced.
-template <typename T>
-T& unusedFrame()
+/// Savers and a loader on an empty memory block, for value operations that
+/// take one without using it.
+struct UnusedFrames {
+    MemoryBlock block;
+    MemoryOutputStream out{block, UCS2Encoding};
+    MemoryInputStream in{block};
+    SaverXML saverXML{out, 0};
+    SaverBinary saverBinary{out, 0};
+    LoaderBinary loaderBinary{in, 0, nullptr};
+};
+inline UnusedFrames& unusedFrames()
 {
-    alignas(64) static unsigned char storage[512];
-    return *reinterpret_cast<T*>(storage);
+    static UnusedFrames frames;
+    return frames;
+}
+template <typename T>
+T& unusedFrame();
+template <>
+inline SaverXML& unusedFrame<SaverXML>()
+{
+    return unusedFrames().saverXML;
+}
+template <>
+inline SaverBinary& unusedFrame<SaverBinary>()
+{
+    return unusedFrames().saverBinary;
+}
+template <>
+inline LoaderBinary& unusedFrame<LoaderBinary>()
+{
+    return unusedFrames().loaderBinary;
 }
 
 /// The attribute's XML element (writeXML) as UTF-8 text, not indented.
@@ -56,6 +85,23 @@ inline std::string xmlOf(Attribute& a)
         a.writeXML(writer, unusedFrame<SaverXML>(), a);
     }
     return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+}
+
+/// Parses `xml` and lets `a` read its value from the root element; false
+/// when the document does not parse or the read fails.
+inline bool readXML(Attribute& a, const std::string& xml)
+{
+    MemoryBlock block;
+    if (!block.ensureSpace(static_cast<unsigned>(xml.size())))
+        return false;
+    std::memcpy(block.getInsertionPoint(), xml.data(), xml.size());
+    block.incrementUsedSize(static_cast<unsigned>(xml.size()));
+    MemoryInputStream in(block);
+    LoaderXML loader(in, 0, nullptr);
+    if (!loader.parse())
+        return false;
+    XMLElement* root = loader.getRootElement();
+    return root && a.readValueXML(*root, loader, L"", 1);
 }
 
 /// Bytes written by `write(OutputStream&)` on a UCS-2 memory stream.
