@@ -156,8 +156,14 @@ bool LoaderXML::doLoad()
 
 bool LoaderXML::doLoad(Attribute&) { return doLoad(); }
 
-bool LoaderXML::canLoadInto(Attribute&)
+bool LoaderXML::canLoadInto(Attribute& target)
 {
+    // A document is read into the loaded node; for any other target it would
+    // build a new node that nobody owns and leave the target as it was.
+    if (!target.isNode()) {
+        logError(L"LoaderXML can only load into a node, not into attribute '%s'", target.getName().c_str());
+        return false;
+    }
     if (!parse()) {
         onParseFail();
         return false;

@@ -76,9 +76,10 @@ protected:
     /// Logs "File product version '%s' is older than this application's
     /// version '%s'. Invoking versioning system" and calls the strategy.
     bool invokeVersioningSystem() override;
-    /// Refuses, before the target is touched, a document that does not
-    /// parse, whose root element holds nothing (it would wipe the target),
-    /// or that fails the checks of the document's identity.
+    /// Refuses, before the target is touched, a target that is not a node,
+    /// a document that does not parse, whose root element holds nothing (it
+    /// would wipe the target), or that fails the checks of the document's
+    /// identity.
     bool canLoadInto(Attribute& target) override;
 
 private:
