@@ -1,6 +1,8 @@
 #include "database/io/LoaderBinary.h"
 
 #include "database/Library.h"
+#include "database/ReferenceResolver.h"
+#include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
@@ -166,8 +168,19 @@ bool LoaderBinary::doLoad(Attribute& target)
     return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
 }
 
+bool LoaderBinary::NestingScope::tooDeep() const
+{
+    if (m_depth <= kMaxNestingDepth)
+        return false;
+    logError(L"Records are nested more than %d levels deep in binary stream", kMaxNestingDepth);
+    return true;
+}
+
 bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
 {
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumMemberRecord))
         return false;
@@ -243,6 +256,9 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
 
 bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID)
 {
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
     char code = 0;
     if (!BinaryFields::readChar(stream, code) || code != array.getElementDef().getTypeCode())
         return false;
@@ -403,6 +419,13 @@ bool LoaderBinary::readAttributeContent(Attribute& attribute, InputStream& strea
             }
             element.release();
         }
+        return true;
+    }
+    if (PointerAttribute* pointer = attribute.asPointer()) {
+        std::int32_t targetID = -1;
+        if (!BinaryFields::readInt(stream, targetID))
+            return false;
+        getReferenceResolver()->addUnresolvedReference(pointer, targetID);
         return true;
     }
     if (!attribute.readValueBinary(stream, *this, std::wstring(), 1)) {

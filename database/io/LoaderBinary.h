@@ -21,6 +21,11 @@ namespace db {
 
 class LoaderBinary : public Loader {
 public:
+    /// Member lists and attribute arrays nested deeper than this fail the
+    /// read with "Records are nested more than %d levels deep in binary
+    /// stream" (guards the readers' recursion against hostile streams).
+    static constexpr int kMaxNestingDepth = 2048;
+
     /// A loader over `stream` (see Loader).
     LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver);
     ~LoaderBinary() override;
@@ -99,8 +104,23 @@ private:
     };
     bool readNodeHead(InputStream& stream, NodeHead& head);
 
+    /// Counts one level of nested member lists or arrays for its lifetime;
+    /// `tooDeep()` tells whether the level exceeds kMaxNestingDepth (logged).
+    class NestingScope {
+    public:
+        explicit NestingScope(int& depth) : m_depth(++depth) {}
+        ~NestingScope() { --m_depth; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+        bool tooDeep() const;
+
+    private:
+        int& m_depth;
+    };
+
     CountingStream m_counted;
     bool m_streamContainsRuntimeIDs = false;
+    int m_nestingDepth = 0;
 };
 
 } // namespace db

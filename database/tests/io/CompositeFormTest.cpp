@@ -215,6 +215,33 @@ TEST_F(CompositeForms, MemoryBlockCopyOfATreeLoadsBackIdentically)
     EXPECT_TRUE(again == block);
 }
 
+TEST_F(CompositeForms, DeeplyNestedBinaryRecordsFailWithoutExhaustingTheStack)
+{
+    // Each level: a scene node whose Children container holds the next one.
+    const std::string level = "N" + u16(L"fmt") + u16(L"Scene") + i32(1) + head('C', L"Children") + i32(1);
+    const std::string innermost = "N" + u16(L"fmt") + u16(L"Scene") + i32(0);
+    auto stream = [&](int depth) {
+        std::string bytes = "KQDatabaseBinaryStream" + i32(0);
+        for (int i = 0; i < depth; ++i)
+            bytes += level;
+        return bytes + innermost;
+    };
+    for (int depth : {100, LoaderBinary::kMaxNestingDepth - 1}) {
+        BytesInputStream in(stream(depth));
+        LoaderBinary loader(in, 0, nullptr);
+        std::unique_ptr<Node> loaded(loader.load());
+        EXPECT_NE(loaded, nullptr) << depth;
+    }
+    for (int depth : {LoaderBinary::kMaxNestingDepth, 100000}) {
+        BytesInputStream in(stream(depth));
+        LoaderBinary loader(in, 0, nullptr);
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loader.load());
+        EXPECT_EQ(loaded, nullptr) << depth;
+        EXPECT_TRUE(logger.contains(L"Records are nested more than 2048 levels deep in binary stream")) << depth;
+    }
+}
+
 TEST_F(CompositeForms, BadElementsFailWithALogLine)
 {
     const struct {
