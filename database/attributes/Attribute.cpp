@@ -8,6 +8,7 @@
 #include "database/attributes/AssignedUserdata.h"
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/DatabasePath.h"
+#include "database/attributes/PointerAttribute.h"
 #include "database/nodes/Node.h"
 
 #include <algorithm>
@@ -51,6 +52,11 @@ Attribute::Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loadi
 
 Attribute::~Attribute()
 {
+    // Pointers still listed as dependent on this attribute would be left
+    // dangling: they become null.
+    for (PointerAttribute* pointer : std::vector<PointerAttribute*>(m_dependentPointers))
+        if (pointer)
+            pointer->targetDestroyed(this);
     if (m_assignedUserdata) {
         AssignedUserdata* data = m_assignedUserdata;
         m_assignedUserdata = nullptr;

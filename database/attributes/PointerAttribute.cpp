@@ -1,0 +1,321 @@
+#include "database/attributes/PointerAttribute.h"
+
+#include "database/Library.h"
+#include "database/Memento.h"
+#include "database/ReferenceResolver.h"
+#include "database/attributes/ScalarConversions.h"
+#include "database/attributes/ValueTraitsBase.h"
+#include "database/io/LoaderBinary.h"
+#include "database/io/LoaderXML.h"
+#include "database/io/XMLElement.h"
+#include "database/io/XMLWriter.h"
+#include "database/nodes/Node.h"
+
+#include <new>
+
+namespace db {
+
+namespace {
+
+/// The family tag of the shared conversion results.
+struct PointerFamily {};
+
+/// The path of `a` up to the outermost attribute, or empty for null.
+std::wstring pathOf(const Attribute* a)
+{
+    std::wstring path;
+    if (a)
+        a->toDatabasePath(path, nullptr, true);
+    return path;
+}
+
+/// The resolver of `loader`; logs when there is none.
+ReferenceResolver* resolverOf(Loader& loader, const wchar_t* operation)
+{
+    ReferenceResolver* resolver = loader.getReferenceResolver();
+    if (!resolver)
+        logError(L"PointerAttribute::%s() failed. The loader has no reference resolver", operation);
+    return resolver;
+}
+
+} // namespace
+
+PointerAttributeDef::PointerAttributeDef(const std::wstring& name, int flags, int units)
+    : AttributeDef(name, AT_POINTER, flags, units)
+{
+}
+
+PointerAttributeDef::PointerAttributeDef(const std::wstring& name, AttributeType type, int flags, int units)
+    : AttributeDef(name, type, flags, units)
+{
+}
+
+bool PointerAttributeDef::acceptsTarget(const Attribute*) const { return true; }
+
+Attribute* PointerAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) PointerAttribute(this, parent, loading);
+    return new (std::nothrow) PointerAttribute(this, parent, loading);
+}
+
+unsigned PointerAttributeDef::getClassSize() const { return sizeof(PointerAttribute); }
+
+PointerAttribute::PointerAttribute(PointerAttributeDef* def, CompositeAttribute* parent, bool loading)
+    : SingleValueAttribute(def, parent, loading)
+{
+}
+
+PointerAttribute::~PointerAttribute() { removeRef(); }
+
+void PointerAttribute::targetDestroyed(Attribute* target)
+{
+    if (m_target == target)
+        m_target = nullptr;
+}
+
+Attribute* PointerAttribute::getValue()
+{
+    updateValue();
+    if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
+        if (Node* node = getParentNode()) {
+            Attribute* reference = node->getReferenceAttribute(this);
+            if (reference && reference != this)
+                if (SingleValueAttribute* single = reference->asSingleValue())
+                    return single->getValueAsPointer();
+        }
+    }
+    return m_target;
+}
+
+void PointerAttribute::setValue(Attribute* target)
+{
+    if (!pointerDef().acceptsTarget(target)) {
+        logError(L"PointerAttribute::setValue() refused a target of the wrong type: '%s'", pathOf(target).c_str());
+        return;
+    }
+    preValueChanged();
+    removeRef();
+    m_target = target;
+    addRef();
+    postValueChanged();
+}
+
+void PointerAttribute::addRef()
+{
+    if (m_target)
+        m_target->addRef(this);
+}
+
+void PointerAttribute::removeRef()
+{
+    if (m_target)
+        m_target->removeRef(this);
+}
+
+void PointerAttribute::assign(Attribute& other)
+{
+    SingleValueAttribute* single = other.asSingleValue();
+    if (!single)
+        return;
+    setValue(single->getValueAsPointer());
+}
+
+bool PointerAttribute::compare(Attribute& other)
+{
+    PointerAttribute* that = other.asPointer();
+    if (!that)
+        return false;
+    return pathOf(m_target) == pathOf(that->getValue());
+}
+
+int PointerAttribute::getValueAsInt() { return static_cast<int>(getValueAsString().size()); }
+
+const std::wstring& PointerAttribute::getValueAsString() { return sharedText<PointerFamily>(pathOf(this)); }
+
+const KQP::Vector3& PointerAttribute::getValueAsVector3()
+{
+    return sharedScalarVector3<PointerFamily>(getValueAsFloat());
+}
+
+const KQP::Matrix34& PointerAttribute::getValueAsMatrix34()
+{
+    return sharedRowsMatrix34<PointerFamily>(getValueAsVector3());
+}
+
+const KQP::Quat& PointerAttribute::getValueAsQuaternion() { return identityQuaternion(); }
+
+std::wstring PointerAttribute::targetPath(Attribute* root) const
+{
+    std::wstring path;
+    if (m_target)
+        m_target->toDatabasePath(path, root, true);
+    return path;
+}
+
+bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute& root)
+{
+    updateValue();
+    const std::wstring path = targetPath(&root);
+    if (m_target) {
+        if (m_target != &root && !m_target->isDescendantOf(&root))
+            logError(L"Saving pointer with path '%s' that points outside root '%s'", path.c_str(),
+                     root.getName().c_str());
+        if (m_target->getDatabase() != root.getDatabase())
+            logError(L"Pointer with path '%s' in different database to save root '%s'", path.c_str(),
+                     root.getName().c_str());
+    }
+    writer << path;
+    return true;
+}
+
+bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring&, int)
+{
+    ReferenceResolver* resolver = resolverOf(loader, L"readValueXML");
+    if (!resolver)
+        return false;
+    resolver->addUnresolvedReference(this, std::wstring(element.getData()));
+    return true;
+}
+
+bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attribute& root)
+{
+    updateValue();
+    return ValueTraitsBase::writeName(stream, targetPath(&root));
+}
+
+bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)
+{
+    std::wstring path;
+    if (!ValueTraitsBase::readName(stream, path))
+        return false;
+    ReferenceResolver* resolver = resolverOf(loader, L"readValueBinary");
+    if (!resolver)
+        return false;
+    resolver->addUnresolvedReference(this, path);
+    return true;
+}
+
+void PointerAttribute::createMemento(Memento& memento) { memento.pointerTarget = m_target; }
+
+bool PointerAttribute::compareWithMemento(const Memento& memento) { return memento.pointerTarget == m_target; }
+
+void PointerAttribute::assignFromMemento(const Memento& memento) { m_target = memento.pointerTarget; }
+
+bool PointerAttribute::serialiseMemento(const Memento& memento, OutputStream& stream)
+{
+    const int runtimeID = memento.pointerTarget ? memento.pointerTarget->getRuntimeID() : -1;
+    return ValueTraitsBase::writeInt(stream, runtimeID);
+}
+
+bool PointerAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver& resolver)
+{
+    std::int32_t runtimeID = 0;
+    if (!ValueTraitsBase::readInt(stream, runtimeID))
+        return false;
+    resolver.addUnresolvedReference(this, static_cast<int>(runtimeID));
+    return true;
+}
+
+PointerArrayAttributeDef::PointerArrayAttributeDef(const std::wstring& name, PointerAttributeDef* elementDef,
+                                                   int flags, int units)
+    : AttributeArrayDef(name, elementDef, flags, units, false)
+{
+}
+
+Attribute* PointerArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) PointerArrayAttribute(this, parent, loading);
+    return new (std::nothrow) PointerArrayAttribute(this, parent, loading);
+}
+
+unsigned PointerArrayAttributeDef::getClassSize() const { return sizeof(PointerArrayAttribute); }
+
+PointerArrayAttribute::PointerArrayAttribute(AttributeArrayDef* def, CompositeAttribute* parent, bool loading)
+    : AttributeArray(def, parent, loading)
+{
+}
+
+PointerAttribute* PointerArrayAttribute::getPointer(unsigned index) const
+{
+    Attribute* element = getAttribute(index);
+    return element ? element->asPointer() : nullptr;
+}
+
+PointerAttribute* PointerArrayAttribute::insert(Attribute* target, unsigned index, bool loading)
+{
+    Attribute* element = makeAttribute(loading);
+    PointerAttribute* pointer = element ? element->asPointer() : nullptr;
+    if (!pointer) {
+        logError(L"PointerArrayAttribute::insert() failed. The element definition makes no pointer");
+        delete element;
+        return nullptr;
+    }
+    pointer->setValue(target);
+    insertAttribute(pointer, index < size() ? index : size());
+    return pointer;
+}
+
+Attribute* PointerArrayAttribute::getElement(unsigned index)
+{
+    PointerAttribute* pointer = getPointer(index);
+    if (!pointer) {
+        logError(L"Invalid index in PointerArrayAttribute::getElement()");
+        return nullptr;
+    }
+    return pointer->getValue();
+}
+
+void PointerArrayAttribute::setElement(Attribute* target, unsigned index)
+{
+    PointerAttribute* pointer = getPointer(index);
+    if (!pointer) {
+        logError(L"Invalid index in PointerArrayAttribute::setElement()");
+        return;
+    }
+    pointer->setValue(target);
+}
+
+void PointerArrayAttribute::removeFirst(Attribute* target)
+{
+    for (unsigned i = 0; i < size(); ++i) {
+        PointerAttribute* pointer = getPointer(i);
+        if (pointer && pointer->getValue() == target) {
+            removeAndDispose(pointer);
+            return;
+        }
+    }
+}
+
+Attribute* PointerArrayAttribute::find(const std::wstring& name)
+{
+    for (unsigned i = 0; i < size(); ++i) {
+        PointerAttribute* pointer = getPointer(i);
+        Attribute* value = pointer ? pointer->getValue() : nullptr;
+        if (value && value->getName() == name)
+            return value;
+    }
+    return nullptr;
+}
+
+void PointerArrayAttribute::setValue(const std::vector<Attribute*>& targets)
+{
+    const std::vector<Attribute*> copy = targets; // may be this array's own values
+    clearArray();
+    for (Attribute* target : copy)
+        add(target, false);
+}
+
+std::vector<Attribute*> PointerArrayAttribute::getValue()
+{
+    std::vector<Attribute*> values;
+    values.reserve(size());
+    for (unsigned i = 0; i < size(); ++i) {
+        PointerAttribute* pointer = getPointer(i);
+        values.push_back(pointer ? pointer->getValue() : nullptr);
+    }
+    return values;
+}
+
+} // namespace db
