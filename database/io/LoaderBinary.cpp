@@ -204,8 +204,11 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
             return false;
         Attribute* member = composite.findAttribute(name);
         Node* node = member ? member->asNode() : nullptr;
-        if (!node || !node->isEmbedded())
+        if (!node || !node->isEmbedded()) {
+            logError(L"No embedded node '%s' in '%s' for a node record in binary stream", name.c_str(),
+                     composite.getName().c_str());
             return false;
+        }
         return readRuntimeID(stream, *node) && node->readValueBinary(stream, *this, namespaceID, 1);
     }
 
@@ -224,8 +227,11 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
         member = made.release();
     } else {
         member = composite.findAttribute(name);
-        if (!member || member->getDef().getTypeCode() != code)
+        if (!member || member->getDef().getTypeCode() != code) {
+            logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
+                     static_cast<unsigned char>(code), composite.getName().c_str());
             return false;
+        }
     }
     return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
 }
@@ -245,7 +251,12 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         if (nodeNamespace.empty())
             nodeNamespace = namespaceID;
         std::unique_ptr<Node> node(makeNode(nodeNamespace, classID, std::wstring(), nullptr, true));
-        if (!node || !readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, nodeNamespace, 1))
+        if (!node) {
+            logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
+                     nodeNamespace.c_str());
+            return false;
+        }
+        if (!readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, nodeNamespace, 1))
             return false;
         if (!container.add(node.get()))
             return false;
@@ -260,8 +271,13 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
     if (nesting.tooDeep())
         return false;
     char code = 0;
-    if (!BinaryFields::readChar(stream, code) || code != array.getElementDef().getTypeCode())
+    if (!BinaryFields::readChar(stream, code))
         return false;
+    if (code != array.getElementDef().getTypeCode()) {
+        logError(L"Element type '%c' does not match attribute array '%s' in binary stream",
+                 static_cast<unsigned char>(code), array.getName().c_str());
+        return false;
+    }
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumElementValue + (m_streamContainsRuntimeIDs ? 4 : 0)))
         return false;

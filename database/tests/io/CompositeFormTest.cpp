@@ -277,29 +277,33 @@ TEST_F(CompositeForms, BadElementsFailWithALogLine)
         EXPECT_TRUE(logger.contains(c.message));
     }
 
+    // Records that do not fit the target name the mismatch.
     const struct {
-        const char* attribute;
+        const char* attribute; // empty: the node itself
         std::string bytes;
-        const wchar_t* message; // null: the format fails without a message
+        const wchar_t* message;
     } binaryCases[] = {
-        {"Keys", "i" + i32(0), nullptr},
+        {"Keys", "i" + i32(0), L"Element type 'i' does not match attribute array 'Keys' in binary stream"},
         // Read straight from a stream, a huge count fails at its first
         // missing record (through the loader it fails before any record).
         {"Keys", "O" + i32(0x7FFFFFFF), L"Failed to read int"},
-        {"Settings", i32(1) + head('s', L"Level") + u16(L"x"), nullptr},
+        {"Settings", i32(1) + head('s', L"Level") + u16(L"x"),
+         L"No member 'Level' of type 's' in 'Settings' in binary stream"},
+        {"Settings", i32(1) + head('i', L"Missing") + i32(1), L"No member 'Missing' of type 'i'"},
         {"Settings", i32(2) + head('i', L"Level") + i32(3), L"Failed to read char"},
-        {"Children", i32(1) + "N" + u16(L"fmt") + u16(L"Nowhere") + i32(0), nullptr},
+        {"Children", i32(1) + "N" + u16(L"fmt") + u16(L"Nowhere") + i32(0),
+         L"Failed to make node of type Nowhere in namespace fmt from binary stream"},
         {"Children", i32(1) + "N" + u16(L"fmt"), L"Failed to read"},
+        {"", i32(1) + "N" + u16(L"fmt") + u16(L"Pivot") + u16(L"Weight") + i32(0),
+         L"No embedded node 'Weight' in 'Target' for a node record in binary stream"},
     };
     for (const auto& c : binaryCases) {
         std::unique_ptr<Node> target(types.scene.makeNode(L"Target", nullptr, false));
         std::wstring name(c.attribute, c.attribute + std::char_traits<char>::length(c.attribute));
-        SCOPED_TRACE(c.attribute);
+        SCOPED_TRACE(c.bytes.size());
         logger.lines.clear();
-        EXPECT_FALSE(readValue(member(*target, name), c.bytes));
-        if (c.message) {
-            EXPECT_TRUE(logger.contains(c.message));
-        }
+        EXPECT_FALSE(readValue(name.empty() ? *target : member(*target, name), c.bytes));
+        EXPECT_TRUE(logger.contains(c.message));
     }
 }
 
