@@ -2,6 +2,7 @@
 
 #include "database/ChangeGate.h"
 #include "database/Library.h"
+#include "database/ReferenceResolver.h"
 #include "database/attributes/Attribute.h"
 #include "database/io/InputStream.h"
 #include "database/nodes/Node.h"
@@ -9,7 +10,9 @@
 namespace db {
 
 Loader::Loader(InputStream& stream, int options, ReferenceResolver* resolver)
-    : m_stream(stream), m_options(options), m_resolver(resolver)
+    : m_stream(stream), m_options(options),
+      m_ownResolver(resolver ? nullptr : std::make_unique<ReferenceResolver>()),
+      m_resolver(resolver ? resolver : m_ownResolver.get())
 {
 }
 
@@ -19,6 +22,13 @@ bool Loader::invokeVersioningSystem() { return true; }
 
 bool Loader::canLoadInto(Attribute&) { return true; }
 
+bool Loader::resolveReferences(Attribute& root)
+{
+    if (hasOption(LoaderNoReferenceResolution))
+        return true;
+    return m_resolver->resolvePathReferences(&root) || !hasOption(LoaderStrictReferences);
+}
+
 Node* Loader::load()
 {
     m_loadedNode = nullptr;
@@ -26,7 +36,7 @@ Node* Loader::load()
         logError(L"Stream is not OK to read from");
         return nullptr;
     }
-    if (!doLoad()) {
+    if (!doLoad() || (m_loadedNode && !resolveReferences(*m_loadedNode))) {
         // A node built before the read failed is not handed out.
         delete m_loadedNode;
         m_loadedNode = nullptr;
@@ -61,7 +71,7 @@ bool Loader::load(Attribute& target)
     if (!hasOption(LoaderKeepValues))
         target.setToDefaultValue();
 
-    bool ok = doLoad(target);
+    bool ok = doLoad(target) && resolveReferences(target);
     if (ok && m_versioningNeeded) {
         m_versioningNeeded = false;
         ok = invokeVersioningSystem();

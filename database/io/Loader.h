@@ -12,6 +12,7 @@
 
 #include "database/Forward.h"
 
+#include <memory>
 #include <string>
 
 namespace db {
@@ -32,8 +33,9 @@ enum LoaderOptions {
 
 class Loader {
 public:
-    /// Keeps `stream` (not owned), `options` and `resolver` (not owned, may
-    /// be null; the pointer readers register their references with it).
+    /// Keeps `stream` (not owned) and `options`. A given `resolver` is used
+    /// and never deleted; with null the loader makes its own, which it
+    /// deletes. The pointer readers register their references with it.
     Loader(InputStream& stream, int options, ReferenceResolver* resolver);
     Loader(const Loader&) = delete;
     Loader& operator=(const Loader&) = delete;
@@ -41,14 +43,18 @@ public:
 
     /// Reads a new node. Answers it (the caller owns it) or null: an unusable
     /// stream logs "Stream is not OK to read from"; a failed read logs its
-    /// own message. The versioning hook is not called on this path.
+    /// own message. Unless LoaderNoReferenceResolution is set, the path
+    /// references below the node are resolved; when that fails and
+    /// LoaderStrictReferences is set, the node is deleted and null answered.
+    /// The versioning hook is not called on this path.
     virtual Node* load();
     /// False for null (the stream is not touched); else load(*target).
     virtual bool load(Attribute* target);
     /// Reads the stream into `target`. Inside a database (and without
     /// LoaderNoChangeBlock) the load runs in a change block labelled "Load"
     /// that is cancelled when the load fails. Unless LoaderKeepValues is
-    /// set, the target is reset to its default first.
+    /// set, the target is reset to its default first. Path references below
+    /// the target are resolved as for load().
     virtual bool load(Attribute& target);
 
     /// The parse error of the XML loaders (empty otherwise).
@@ -57,7 +63,7 @@ public:
     /// (XML only; empty for binary streams).
     const std::wstring& getPersistedProductID() const { return m_persistedProductID; }
     const std::wstring& getPersistedProductVersion() const { return m_persistedProductVersion; }
-    /// The resolver given to the constructor (may be null).
+    /// The resolver in use (never null).
     ReferenceResolver* getReferenceResolver() const { return m_resolver; }
     VersioningStrategy* getVersioningStrategy() const { return m_versioningStrategy; }
     /// Sets the strategy (not owned; null removes it).
@@ -88,9 +94,14 @@ protected:
     bool isVersioningNeeded() const { return m_versioningNeeded; }
 
 private:
+    /// Resolves the path references below `root` unless the options say
+    /// not to; false only when that failed under LoaderStrictReferences.
+    bool resolveReferences(Attribute& root);
+
     InputStream& m_stream;
     int m_options;
     std::wstring m_errorMessage;
+    std::unique_ptr<ReferenceResolver> m_ownResolver;
     ReferenceResolver* m_resolver;
     Node* m_loadedNode = nullptr;
     std::wstring m_persistedProductID;

@@ -1,6 +1,7 @@
 #include "database/io/SaverBinary.h"
 
 #include "database/Library.h"
+#include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
@@ -163,6 +164,11 @@ bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)
             return false;
         }
         return true;
+    }
+    if (PointerAttribute* pointer = attribute.asPointer()) {
+        // The target is found again by its runtime ID when the record is read.
+        Attribute* target = pointer->getStoredTarget();
+        return BinaryFields::writeInt(stream, target ? target->getRuntimeID() : -1);
     }
     if (!attribute.writeValueBinary(stream, *this, attribute)) {
         const std::wstring name = attribute.getName();

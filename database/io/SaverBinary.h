@@ -57,7 +57,8 @@ public:
     ///   the records of all members but the name member);
     /// - otherwise: string name, bool dynamic, then for a node container an
     ///   int32 count and the nodes' records, for a compound or attribute
-    ///   array a whole member list, for any other kind the family's value.
+    ///   array a whole member list, for a pointer the int32 runtime ID of
+    ///   its target (-1 for none), for any other kind the family's value.
     /// Nothing is left out for exclusion or default values.
     bool writeAttribute(Attribute& attribute, OutputStream& stream);
 

@@ -146,7 +146,6 @@ TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
     resolver.addUnresolvedReference(a.get(), std::wstring());
     resolver.addUnresolvedReference(b.get(), std::wstring(L"Root.Missing"));
     resolver.addUnresolvedReference(c.get(), std::wstring(L"Root.Target"));
-    EXPECT_TRUE(test::readXML(*freePointer(), "<P>Root.Target</P>") == false); // no resolver: refused
     TestLogger logger;
     EXPECT_FALSE(resolver.resolvePathReferences(root.get()));
     EXPECT_EQ(ptr().getValue(), &other());
