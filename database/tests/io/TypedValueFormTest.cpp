@@ -204,7 +204,7 @@ TEST_F(TypedValueForms, XMLTextOfEachClass)
 TEST_F(TypedValueForms, XMLReadsBackWhatWasWritten)
 {
     auto weight = make<IntAttribute>(defs.weight);
-    weight->setValue(-0 + 77);
+    weight->setValue(77);
     auto values = make<IntArrayAttribute>(defs.values);
     values->setValue({-1000, 0, 999});
     auto label = make<StringAttribute>(defs.label);
@@ -294,6 +294,10 @@ TEST_F(TypedValueForms, XMLReadingFollowsTheListRules)
     DynamicStringArrayAttribute tags(tagsDef, nullptr, false);
     tags.setValue({L"d", L"d"});
     EXPECT_EQ(elementXML(tags), "<Tags type=\"stringArray\" size=\"2\" dynamic=\"true\" default=\"d\"/>");
+    StringArrayAttributeDef blank(L"Tags", 0, 0, L"");
+    DynamicStringArrayAttribute tagsCopy(blank, nullptr, true);
+    ASSERT_TRUE(readElement(tagsCopy, elementXML(tags)));
+    EXPECT_EQ(tagsCopy.getStoredList(), (std::vector<std::wstring>{L"d", L"d"}));
 }
 
 // ------------------------------------------------------------ hostile XML
