@@ -3,6 +3,7 @@
 #include "database/ChangeGate.h"
 #include "database/Library.h"
 #include "database/Memento.h"
+#include "database/PreRemoveVisitor.h"
 #include "database/Visitor.h"
 #include "database/attributes/AttributeComparer.h"
 #include "database/attributes/BinaryValues.h"
@@ -148,8 +149,9 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
         a->setParentAttribute(nullptr);
     }
     preValueChanged();
-    // Pointer attributes that point into the subtree are released by the
-    // pre-remove visit of the pointer family.
+    // Pointers inside the subtree leave their targets' lists; pointers from
+    // outside into it become null.
+    releasePointersForRemoval(*a, !undoing);
     if (database)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {

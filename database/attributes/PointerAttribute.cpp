@@ -70,8 +70,10 @@ PointerAttribute::~PointerAttribute() { removeRef(); }
 
 void PointerAttribute::targetDestroyed(Attribute* target)
 {
-    if (m_target == target)
+    if (m_target == target) {
         m_target = nullptr;
+        m_listed = false;
+    }
 }
 
 Attribute* PointerAttribute::getValue()
@@ -103,14 +105,17 @@ void PointerAttribute::setValue(Attribute* target)
 
 void PointerAttribute::addRef()
 {
-    if (m_target)
+    if (m_target && !m_listed) {
         m_target->addRef(this);
+        m_listed = true;
+    }
 }
 
 void PointerAttribute::removeRef()
 {
-    if (m_target)
+    if (m_target && m_listed)
         m_target->removeRef(this);
+    m_listed = false;
 }
 
 void PointerAttribute::assign(Attribute& other)
@@ -200,7 +205,14 @@ void PointerAttribute::createMemento(Memento& memento) { memento.pointerTarget =
 
 bool PointerAttribute::compareWithMemento(const Memento& memento) { return memento.pointerTarget == m_target; }
 
-void PointerAttribute::assignFromMemento(const Memento& memento) { m_target = memento.pointerTarget; }
+void PointerAttribute::assignFromMemento(const Memento& memento)
+{
+    // Stored directly, no list is touched; a stored target that the pointer
+    // is not listed by is never dereferenced by the destructor.
+    if (memento.pointerTarget != m_target)
+        m_listed = false;
+    m_target = memento.pointerTarget;
+}
 
 bool PointerAttribute::serialiseMemento(const Memento& memento, OutputStream& stream)
 {

@@ -71,6 +71,11 @@ public:
     }
     /// The stored target, not following references.
     Attribute* getStoredTarget() const { return m_target; }
+    /// Leaves the target's list of dependent pointers but keeps the stored
+    /// target (the pre-remove walk, for pointers inside a removed subtree).
+    void leaveTargetList() { removeRef(); }
+    /// True while the pointer is listed as dependent on its target.
+    bool isListedByTarget() const { return m_listed; }
 
     /// setValue with the other single value's getValueAsPointer (null for
     /// anything but a pointer).
@@ -136,6 +141,7 @@ private:
     std::wstring targetPath(Attribute* root) const;
 
     Attribute* m_target = nullptr;
+    bool m_listed = false; ///< listed as dependent on m_target
 };
 
 /// An attribute array definition whose elements are pointers of

@@ -1,6 +1,7 @@
 #include "database/nodes/Node.h"
 
 #include "database/ChangeGate.h"
+#include "database/CopiedReferencesRemapper.h"
 #include "database/Library.h"
 #include "database/Memento.h"
 #include "database/Registry.h"
@@ -173,6 +174,9 @@ Node* Node::makeCopy(const std::wstring& name)
         }
         added->assign(*source);
     }
+    // Pointers into this node now point into the copy.
+    CopiedReferencesRemapper remapper(this, copy);
+    copy->accept(remapper);
     if (!name.empty())
         copy->setName(name);
     return copy;

@@ -1,0 +1,79 @@
+// References across removal and copying: pointers into a removed subtree
+// become null as tracked changes, pointers inside it leave their targets'
+// lists, and copies point into themselves.
+
+#include "database/attributes/PointerAttribute.h"
+#include "database/tests/DatabaseTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace db {
+namespace {
+
+/// "Linker": the group's members and a pointer "Link" (member 6).
+class LinkerDef : public test::GroupDef {
+public:
+    LinkerDef() : GroupDef(L"Linker") { addAttributeDef(new PointerAttributeDef(L"Link", 0, 0), 6); }
+};
+
+class PointerReferenceTest : public test::DatabaseFixture {
+public:
+    static PointerAttribute& link(Node& n) { return *n.findAttribute(L"Link")->asPointer(); }
+    Node* addLinker(const std::wstring& name)
+    {
+        Node* n = linkerDef.makeNode(name, nullptr, false);
+        database.nodes().add(n);
+        return n;
+    }
+
+    LinkerDef linkerDef;
+};
+
+TEST_F(PointerReferenceTest, CopiesPointIntoThemselves)
+{
+    std::unique_ptr<Node> source(linkerDef.makeNode(L"Source", nullptr, false));
+    std::unique_ptr<Node> outside(makeGroup(L"Outside"));
+    link(*source) = weight(*source);
+    std::unique_ptr<Node> copy(source->makeCopy(L"Copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(link(*copy).getValue(), &weight(*copy));
+    EXPECT_EQ(weight(*source).getDependentPointerCount(), 1);
+
+    link(*source) = *source; // the root itself
+    std::unique_ptr<Node> second(source->makeCopy(L"Second"));
+    EXPECT_EQ(link(*second).getValue(), second.get());
+
+    link(*source) = weight(*outside); // pointers out of the source keep their target
+    std::unique_ptr<Node> third(source->makeCopy(L"Third"));
+    EXPECT_EQ(link(*third).getValue(), &weight(*outside));
+    EXPECT_EQ(weight(*outside).getDependentPointerCount(), 2);
+}
+
+TEST_F(PointerReferenceTest, RemovingTheTargetNullsThePointer)
+{
+    Node* a = addLinker(L"A");
+    Node* b = addGroup(L"B");
+    link(*a) = weight(*b);
+    ASSERT_EQ(weight(*b).getDependentPointerCount(), 1);
+    {
+        ChangeBlock block(&database, L"remove B");
+        ASSERT_TRUE(database.nodes().remove(b));
+        EXPECT_EQ(link(*a).getValue(), nullptr); // in the same block
+        EXPECT_TRUE(weight(*b).getDependentPointers().empty());
+    }
+    EXPECT_EQ(link(*a).getValue(), nullptr);
+}
+
+TEST_F(PointerReferenceTest, RemovingThePointerKeepsTheTargetListClean)
+{
+    Node* a = addLinker(L"A");
+    Node* b = addGroup(L"B");
+    link(*a) = weight(*b);
+    ASSERT_TRUE(database.nodes().remove(a));
+    EXPECT_TRUE(weight(*b).getDependentPointers().empty());
+}
+
+} // namespace
+} // namespace db
