@@ -96,6 +96,8 @@ TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
         EXPECT_TRUE(member(*children.getNode(0), L"Extra").isDynamic());
         EXPECT_EQ(member(*children.getNode(0), L"Extra").asInt()->getValue(), 11);
         EXPECT_EQ(children.getNode(1)->getNamespaceID(), L"other");
+        // The pointer is resolved to the loaded tree's own member.
+        EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), &member(*children.getNode(1), L"Code"));
         EXPECT_EQ(member(member(*loaded, L"Pivot"), L"Count").asInt()->getValue(), 17);
         EXPECT_EQ(member(*loaded, L"Label").asString()->getValue(),
                   member(*scene, L"Label").asString()->getValue());

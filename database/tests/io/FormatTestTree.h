@@ -13,6 +13,7 @@
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
+#include "database/attributes/PointerAttribute.h"
 #include "database/attributes/QuaternionAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
@@ -68,7 +69,7 @@ private:
 ///   Values (int list), Names (string list), Settings (compound of Level
 ///   int and Mode string), Keys (attribute array of compounds with Time int
 ///   and Tag string), Pivot (an embedded node with a Count int), Children
-///   (node container);
+///   (node container), Focus (pointer);
 /// - "fmt::Gauge": one member of each other value family, single and list
 ///   (float, double, bool, enum, Vector3, Matrix34, quaternion).
 struct FormatTypes {
@@ -115,6 +116,7 @@ struct FormatTypes {
         pivot->addInt(L"Count", 1, 0, 0, 1, 0, 1000);
         scene.addAttributeDef(pivot, 7);
         scene.addAttributeDef(new NodeContainerDef(L"Children", Node::Def, 0, 0), 8);
+        scene.addAttributeDef(new PointerAttributeDef(L"Focus", 0, 0), 9);
         scene.registerDef();
     }
 
@@ -136,7 +138,8 @@ inline Attribute& member(Attribute& composite, const std::wstring& name)
 /// A scene with a non-default value in every member, four children (an
 /// item with two dynamic attributes, a node of another namespace, a nested
 /// scene, and a gauge with every other family and a dynamic member of each
-/// of the fourteen dynamic kinds) and text that needs escaping.
+/// of the fourteen dynamic kinds), a pointer to a member of one child, and
+/// text that needs escaping.
 inline std::unique_ptr<Node> buildScene(FormatTypes& types)
 {
     std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
@@ -168,6 +171,7 @@ inline std::unique_ptr<Node> buildScene(FormatTypes& types)
     Node* foreign = types.foreign.makeNode(L"Alien", nullptr, false);
     member(*foreign, L"Code").asInt()->setValue(-3);
     children.add(foreign);
+    member(*scene, L"Focus").asPointer()->setValue(&member(*foreign, L"Code"));
     Node* nested = types.scene.makeNode(L"Inner", nullptr, false);
     member(*nested, L"Label").asString()->setValue(L"inner");
     member(*nested, L"Children").asNodeContainer()->add(types.item.makeNode(L"Leaf", nullptr, false));

@@ -165,6 +165,44 @@ TEST_F(LoaderSaverTest, KeepValuesOptionKeepsUnmentionedMembers)
     }
 }
 
+TEST_F(LoaderSaverTest, ReferenceResolutionFollowsTheOptions)
+{
+    // A pointer to an attribute outside the saved tree: its path does not
+    // resolve in the loaded tree.
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    std::unique_ptr<Node> outside(types.item.makeNode(L"Outside", nullptr, false));
+    member(*scene, L"Focus").asPointer()->setValue(&member(*outside, L"Count"));
+    BytesOutputStream out(UCS2Encoding);
+    SaverBinary saver(out, 0);
+    ASSERT_TRUE(saver.save(*scene));
+
+    struct Case {
+        int options;
+        bool loads;
+        bool messageLogged;
+    };
+    for (const Case c : {Case{0, true, true}, Case{LoaderStrictReferences, false, true},
+                         Case{LoaderNoReferenceResolution | LoaderStrictReferences, true, false}}) {
+        SCOPED_TRACE(c.options);
+        logger.lines.clear();
+        BytesInputStream in(out.bytes);
+        LoaderBinary loader(in, c.options, nullptr);
+        ASSERT_NE(loader.getReferenceResolver(), nullptr);
+        std::unique_ptr<Node> loaded(loader.load());
+        EXPECT_EQ(loaded != nullptr, c.loads);
+        EXPECT_EQ(logger.contains(L"Attribute expected, but was NULL"), c.messageLogged);
+        if (loaded) {
+            EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), nullptr);
+        }
+    }
+
+    // A load into an existing node fails under strict references too.
+    std::unique_ptr<Node> target(types.scene.makeNode(L"T", nullptr, false));
+    BytesInputStream in(out.bytes);
+    LoaderBinary loader(in, LoaderStrictReferences, nullptr);
+    EXPECT_FALSE(loader.load(*target));
+}
+
 class FileSaveTest : public LoaderSaverTest {
 protected:
     void SetUp() override

@@ -106,6 +106,8 @@ TEST_F(XMLFormatTest, RoundTripRestoresTreeAndBytes)
         NodeContainer& children = *member(*loaded, L"Children").asNodeContainer();
         ASSERT_EQ(children.size(), 4u);
         EXPECT_EQ(children.getNode(1)->getNamespaceID(), L"other");
+        // The pointer is resolved to the loaded tree's own member.
+        EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), &member(*children.getNode(1), L"Code"));
         EXPECT_TRUE(member(*children.getNode(0), L"Tags").isDynamic());
 
         // Into an existing node of the type: the same tree, renamed.
