@@ -120,6 +120,16 @@ TEST_F(DatabaseLoadTest, FailedLoadsAreRolledBack)
     EXPECT_FALSE(xmlLoader.load(*target));
     expectUntouched();
 
+    // An empty binary stream, or one that is not a binary stream, is refused
+    // before anything changes.
+    for (const std::string& bytes : {std::string(), std::string("<?xml version=\"1.0\"?><a/>")}) {
+        BytesInputStream binaryIn(bytes);
+        LoaderBinary binaryLoader(binaryIn, LoaderNoChangeBlock, nullptr);
+        EXPECT_FALSE(binaryLoader.load(*target));
+        expectUntouched();
+    }
+    EXPECT_TRUE(logger.contains(L"Not a binary stream"));
+
     // An empty document is refused before anything changes.
     const std::string empty = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Corvantis product=\"Kalvora\" "
                               "productVersion=\"2.1.0\" formatVersion=\"1\"/>";
