@@ -59,6 +59,10 @@ public:
     /// Adds an existing compound definition as member `index`; ownership
     /// passes to this definition.
     void addCompound(CompoundAttributeDef* def, int index);
+    /// Adds a pointer member whose targets must be `T`s (a PointerDef<T>);
+    /// defined in TypedPointer.h, which callers include.
+    template <typename T>
+    void addPointer(const std::wstring& name, int index, int flags, int units);
 
 protected:
     /// For node definitions, which carry their own AttributeType.

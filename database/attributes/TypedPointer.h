@@ -94,4 +94,10 @@ private:
     void destruct() override { this->~PointerArray(); }
 };
 
+template <typename T>
+void CompoundAttributeDef::addPointer(const std::wstring& name, int index, int flags, int units)
+{
+    addAttributeDef(new PointerDef<T>(name, flags, units), static_cast<unsigned>(index));
+}
+
 } // namespace db

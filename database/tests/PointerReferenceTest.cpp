@@ -3,7 +3,9 @@
 // lists, and copies point into themselves.
 
 #include "database/attributes/PointerAttribute.h"
+#include "database/attributes/TypedPointer.h"
 #include "database/tests/DatabaseTestTypes.h"
+#include "database/tests/TestLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,15 @@
 namespace db {
 namespace {
 
-/// "Linker": the group's members and a pointer "Link" (member 6).
+/// "Linker": the group's members, a pointer "Link" (member 6) and a
+/// pointer to nodes "NodeLink" (member 7).
 class LinkerDef : public test::GroupDef {
 public:
-    LinkerDef() : GroupDef(L"Linker") { addAttributeDef(new PointerAttributeDef(L"Link", 0, 0), 6); }
+    LinkerDef() : GroupDef(L"Linker")
+    {
+        addAttributeDef(new PointerAttributeDef(L"Link", 0, 0), 6);
+        addPointer<Node>(L"NodeLink", 7, 0, 0);
+    }
 };
 
 class PointerReferenceTest : public test::DatabaseFixture {
@@ -49,6 +56,20 @@ TEST_F(PointerReferenceTest, CopiesPointIntoThemselves)
     std::unique_ptr<Node> third(source->makeCopy(L"Third"));
     EXPECT_EQ(link(*third).getValue(), &weight(*outside));
     EXPECT_EQ(weight(*outside).getDependentPointerCount(), 2);
+}
+
+TEST_F(PointerReferenceTest, TypedPointerMembersRefuseOtherKinds)
+{
+    std::unique_ptr<Node> node(linkerDef.makeNode(L"N", nullptr, false));
+    auto* nodeLink = dynamic_cast<Pointer<Node>*>(node->findAttribute(L"NodeLink"));
+    ASSERT_TRUE(nodeLink);
+    *nodeLink = node.get();
+    EXPECT_EQ((*nodeLink)(), node.get());
+    test::TestLogger logger;
+    nodeLink->setValue(&weight(*node));
+    EXPECT_TRUE(logger.contains(L"refused a target of the wrong type"));
+    EXPECT_EQ((*nodeLink)(), node.get());
+    *nodeLink = nullptr;
 }
 
 TEST_F(PointerReferenceTest, RemovingTheTargetNullsThePointer)
