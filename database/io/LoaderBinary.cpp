@@ -398,6 +398,9 @@ bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
 
 bool LoaderBinary::readAttributeContent(Attribute& attribute, InputStream& stream)
 {
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
     if (attribute.isNode() || attribute.isCompound()) {
         CompositeAttribute& composite = *attribute.asComposite();
         std::int32_t count = 0;

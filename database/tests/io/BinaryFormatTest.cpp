@@ -335,5 +335,31 @@ TEST_F(BinaryFormatTest, TruncatedWholeAttributeRecordsFail)
     }
 }
 
+TEST_F(BinaryFormatTest, DeeplyNestedWholeAttributeRecordsFail)
+{
+    // Each level: a scene node whose Children container holds the next one.
+    const std::string nodeHead = "N" + int32Bytes(1) + int32Bytes(0) + stringBytes(L"fmt") + stringBytes(L"Scene") +
+                                 stringBytes(L"S") + int32Bytes(2);
+    const std::string level = nodeHead + int32Bytes(1) + "C" + int32Bytes(3) + int32Bytes(0) +
+                              stringBytes(L"Children") + std::string(1, '\0') + int32Bytes(1);
+    auto record = [&](int depth) {
+        std::string bytes;
+        for (int i = 0; i < depth; ++i)
+            bytes += level;
+        return bytes + nodeHead + int32Bytes(0);
+    };
+    {
+        BytesInputStream in(record(50));
+        UndoLoader loader(in, nullptr);
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        EXPECT_NE(back, nullptr);
+    }
+    BytesInputStream in(record(100000));
+    UndoLoader loader(in, nullptr);
+    std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+    EXPECT_EQ(back, nullptr);
+    EXPECT_TRUE(logger.contains(L"levels deep in binary stream"));
+}
+
 } // namespace
 } // namespace db
