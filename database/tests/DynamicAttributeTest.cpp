@@ -1,5 +1,6 @@
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/DoubleAttribute.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -150,6 +152,43 @@ TEST(DynamicAttributes, CopiesAndResets)
     EXPECT_EQ(copy->size(), before - 3);
     copy->clearDynamicAttributes(); // nothing left: nothing changes
     EXPECT_EQ(copy->size(), before - 3);
+}
+
+TEST(DynamicAttributes, MakerByTypeCode)
+{
+    struct Case {
+        char code;
+        bool (Attribute::*isKind)() const;
+        const wchar_t* xmlType;
+    };
+    const Case cases[] = {
+        {'i', &Attribute::isInt, L"int"},         {'I', &Attribute::isIntArray, L"intArray"},
+        {'f', &Attribute::isFloat, L"float"},     {'F', &Attribute::isFloatArray, L"floatArray"},
+        {'d', &Attribute::isDouble, L"double"},   {'D', &Attribute::isDoubleArray, L"doubleArray"},
+        {'b', &Attribute::isBool, L"bool"},       {'B', &Attribute::isBoolArray, L"boolArray"},
+        {'s', &Attribute::isString, L"string"},   {'S', &Attribute::isStringArray, L"stringArray"},
+        {'v', &Attribute::isVector3, L"vector3"}, {'V', &Attribute::isVector3Array, L"vector3Array"},
+        {'m', &Attribute::isMatrix34, L"matrix34"}, {'M', &Attribute::isMatrix34Array, L"matrix34Array"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Attribute> a(makeDynamicAttribute(c.code, L"Made"));
+        ASSERT_TRUE(a) << c.code;
+        EXPECT_TRUE(((*a).*c.isKind)()) << c.code;
+        EXPECT_TRUE(a->isDynamic());
+        EXPECT_EQ(a->getName(), L"Made");
+        EXPECT_STREQ(a->getDef().getXMLTypeName(), c.xmlType);
+        EXPECT_EQ(a->getDef().getTypeCode(), c.code);
+    }
+    std::unique_ptr<Attribute> i(makeDynamicAttribute('i', L"I"));
+    EXPECT_EQ(i->asInt()->getMinValue(), INT_MIN);
+    EXPECT_EQ(i->asInt()->getMaxValue(), INT_MAX);
+    std::unique_ptr<Attribute> f(makeDynamicAttribute('f', L"F"));
+    EXPECT_EQ(f->asFloat()->getMaxValue(), 3.4028234663852886e38f);
+    std::unique_ptr<Attribute> m(makeDynamicAttribute('m', L"M"));
+    EXPECT_EQ(m->asMatrix34()->getValue().rows[0].x, 1.0f);
+    EXPECT_EQ(m->asMatrix34()->getValue().rows[3].x, 0.0f);
+    for (char code : {'q', 'Q', 'N', 'e', 'P', '\0'})
+        EXPECT_EQ(makeDynamicAttribute(code, L"X"), nullptr) << code;
 }
 
 } // namespace
