@@ -28,7 +28,35 @@ namespace {
 constexpr std::size_t kFirstHeapChunk = 10485760;
 constexpr std::size_t kHeapGrowth = 5242880;
 
-const XML_Memory_Handling_Suite kFastHeapSuite = {KQutils::fastAlloc, KQutils::fastRealloc, KQutils::fastFree};
+// The parser's memory comes from the fast heap of the loader that runs it,
+// also when another loader's heap became the active one meanwhile (a loader
+// made inside a handler of another): each loader names its heap here while
+// its parser works, and a block keeps the heap it came from when it grows.
+thread_local KQutils::FastHeap* t_parserHeap = nullptr;
+
+void* parserAlloc(std::size_t size)
+{
+    return t_parserHeap ? t_parserHeap->allocate(size) : KQutils::fastAlloc(size);
+}
+
+void* parserRealloc(void* block, std::size_t size)
+{
+    return block ? KQutils::fastRealloc(block, size) : parserAlloc(size);
+}
+
+const XML_Memory_Handling_Suite kFastHeapSuite = {parserAlloc, parserRealloc, KQutils::fastFree};
+
+/// Names `heap` as the parser heap for its lifetime.
+class ParserHeapScope {
+public:
+    explicit ParserHeapScope(KQutils::FastHeap& heap) : m_previous(t_parserHeap) { t_parserHeap = &heap; }
+    ~ParserHeapScope() { t_parserHeap = m_previous; }
+    ParserHeapScope(const ParserHeapScope&) = delete;
+    ParserHeapScope& operator=(const ParserHeapScope&) = delete;
+
+private:
+    KQutils::FastHeap* m_previous;
+};
 
 std::wstring wide(const char* text) { return text ? wideFromUTF8(text, std::strlen(text)) : std::wstring(); }
 
@@ -81,6 +109,7 @@ LoaderXML::LoaderXML(InputStream& stream, int options, ReferenceResolver* resolv
     : Loader(stream, options, resolver), m_heap(kFirstHeapChunk, kHeapGrowth)
 {
     m_stack.reserve(32);
+    const ParserHeapScope scope(m_heap.heap());
     m_parser = XML_ParserCreate_MM("UTF-8", &kFastHeapSuite, nullptr);
     if (!m_parser)
         return;
@@ -91,8 +120,10 @@ LoaderXML::LoaderXML(InputStream& stream, int options, ReferenceResolver* resolv
 
 LoaderXML::~LoaderXML()
 {
-    if (m_parser)
+    if (m_parser) {
+        const ParserHeapScope scope(m_heap.heap());
         XML_ParserFree(m_parser);
+    }
 }
 
 void LoaderXML::abort(const std::wstring& reason)
@@ -122,6 +153,7 @@ bool LoaderXML::parse()
         m_abortReason = L"document too large";
         return false;
     }
+    const ParserHeapScope scope(m_heap.heap());
     if (XML_Parse(m_parser, data, static_cast<int>(size), XML_TRUE) != XML_STATUS_OK || !m_root) {
         m_root = nullptr;
         return false;

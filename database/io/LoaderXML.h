@@ -8,7 +8,8 @@
 /// when the loader ends); then onParseSuccess() checks the format version,
 /// the product, the product version and the namespace, and builds or fills
 /// the database objects from the tree. The parser is created with its own
-/// memory functions (the fast heap), the encoding "UTF-8" and no namespace
+/// memory functions (the loader's fast heap, also while another loader's
+/// heap is the active one), the encoding "UTF-8" and no namespace
 /// processing; it has no external-entity handler and parses no parameter
 /// entities, so a document cannot make it read anything but itself. A
 /// document nested deeper than kMaxElementDepth elements is refused.

@@ -265,6 +265,28 @@ TEST_F(XMLFormatTest, HostileDocumentsAreContained)
     EXPECT_TRUE(logger.contains(L"XML loading failed: "));
 }
 
+// A loader that parsed while a later loader existed used to take its
+// parser's memory from that loader's arena, which was gone by the time the
+// first loader freed its parser.
+TEST_F(XMLFormatTest, LoadersMayOverlap)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    std::unique_ptr<Node> item(types.item.makeNode(L"Single", nullptr, false));
+    BytesInputStream firstIn(save(*scene));
+    LoaderXML first(firstIn, 0, nullptr);
+    {
+        BytesInputStream secondIn(save(*item));
+        LoaderXML second(secondIn, 0, nullptr);
+        ASSERT_TRUE(first.parse());
+        std::unique_ptr<Node> loaded(second.load());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->compare(*item));
+    }
+    std::unique_ptr<Node> loaded(first.load());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->compare(*scene));
+}
+
 TEST_F(XMLFormatTest, MemberReadingRules)
 {
     std::unique_ptr<Node> target(types.scene.makeNode(L"T", nullptr, false));
