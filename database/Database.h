@@ -165,7 +165,20 @@ public:
     const Memento* getMemento(Attribute* attr) const;
     int getMementoCount() const { return static_cast<int>(m_mementos.size()); }
 
-    // Undo and redo stacks.
+    // Undo and redo.
+    /// False while a block is open; else whether the undo stack holds an item.
+    bool canUndo() const { return m_depth == 0 && !m_undoStack.empty(); }
+    /// False while a block is open; else whether the redo stack holds an item.
+    bool canRedo() const { return m_depth == 0 && !m_redoStack.empty(); }
+    /// Takes the newest undo step back: applies its item, stores the item of
+    /// the opposite direction on the redo stack, lowers the revision and
+    /// tells the observers (transient false). Nothing inside a block or with
+    /// an empty stack. A failing item is logged and still dropped.
+    void undo();
+    /// Applies the newest redo item again, stores the opposite item on the
+    /// undo stack (with the limit), raises the revision and tells the
+    /// observers. Nothing inside a block or with an empty stack.
+    void redo();
     /// Description of item i counted from the oldest; -1 is the newest.
     /// Empty for an empty stack or an i at or above the count.
     std::wstring getUndoDescription(int i) const;
@@ -291,6 +304,14 @@ private:
     bool serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseChangedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    /// Replays an item's records through the tracked operations (so that
+    /// mementos for the opposite item are left behind), then resolves the
+    /// pointers it read. False (logged) at the first record that fails.
+    bool applyUndoItem(UndoItem& item);
+    /// The shared steps of undo (`undoing`) and redo: apply the newest item
+    /// of the stack, write the opposite item onto the other stack, drop the
+    /// applied one, move the revision and tell the observers.
+    void replayNewestItem(bool undoing);
     /// Appends to the undo stack, tells the undo observers, applies the limit.
     void undoStackPush(std::unique_ptr<UndoItem> item);
     /// Deletes the newest undo item; onUndoStackPopped.

@@ -7,6 +7,9 @@
 #include "database/Library.h"
 #include "database/UndoItem.h"
 #include "database/attributes/BinaryValues.h"
+#include "database/ReferenceResolver.h"
+#include "database/containers/NodeContainer.h"
+#include "database/io/MemoryInputStream.h"
 #include "database/io/MemoryOutputStream.h"
 
 namespace db {
@@ -27,6 +30,25 @@ bool writeInt(OutputStream& stream, int value)
         return true;
     logError(L"Failed to write int '%d'", value);
     return false;
+}
+
+bool readMarker(InputStream& stream, char& marker)
+{
+    if (stream.read(&marker, 1) == 1)
+        return true;
+    logError(L"Failed to read char");
+    return false;
+}
+
+bool readInt(InputStream& stream, int& value)
+{
+    std::int32_t read = 0;
+    if (!binary::readInt32(stream, read)) {
+        logError(L"Failed to read int");
+        return false;
+    }
+    value = read;
+    return true;
 }
 
 std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i)
@@ -132,6 +154,137 @@ bool Database::serialiseChangedItems(const std::vector<const Memento*>& mementos
         }
     }
     return true;
+}
+
+// Applying items.
+
+bool Database::applyUndoItem(UndoItem& item)
+{
+    ReferenceResolver resolver;
+    MemoryInputStream stream(item.getBlock());
+    for (;;) {
+        char marker = 0;
+        if (!readMarker(stream, marker))
+            return false;
+        switch (marker) {
+        case UndoItem::kEndRecord:
+            resolver.resolveRuntimeIDReferences(*this);
+            return true;
+        case UndoItem::kAdditionRecord: {
+            int id = 0;
+            if (!readInt(stream, id))
+                return false;
+            Attribute* added = lookupAttribute(id);
+            if (!added) {
+                logError(L"Database::applyUndoItem(): Failed to find added attribute with ID '%d'", id);
+                return false;
+            }
+            added->remove();
+            break;
+        }
+        case UndoItem::kRemovalRecord: {
+            int compositeID = 0;
+            int index = 0;
+            if (!readInt(stream, compositeID) || !readInt(stream, index))
+                return false;
+            if (!lookupAttribute(compositeID)) {
+                logError(L"Database::applyUndoItem(): Failed to find composite with ID '%d' of removed attribute",
+                         compositeID);
+                return false;
+            }
+            // The whole-attribute record that follows is read by the binary
+            // format's undo loader.
+            logError(L"Database::applyUndoItem(): Failed to deserialise removed attribute");
+            return false;
+        }
+        case UndoItem::kMoveRecord: {
+            int oldParentID = 0;
+            int nodeID = 0;
+            int oldIndex = 0;
+            if (!readInt(stream, oldParentID) || !readInt(stream, nodeID) || !readInt(stream, oldIndex))
+                return false;
+            Attribute* oldParent = lookupAttribute(oldParentID);
+            NodeContainer* container = oldParent ? oldParent->asNodeContainer() : nullptr;
+            if (!container) {
+                logError(L"Database::applyUndoItem(): Failed to find old parent when reparenting");
+                return false;
+            }
+            Node* node = lookupNode(nodeID);
+            if (!node) {
+                logError(L"Database::applyUndoItem(): Failed to find attribute to reparent");
+                return false;
+            }
+            node->reparent(container, oldIndex);
+            break;
+        }
+        case UndoItem::kChangeRecord: {
+            int id = 0;
+            if (!readInt(stream, id))
+                return false;
+            Attribute* changed = lookupAttribute(id);
+            if (!changed) {
+                logError(L"Database::applyUndoItem(): Failed to find changed attribute");
+                return false;
+            }
+            preAttributeValueChanged(changed);
+            if (!changed->deserialiseMemento(stream, resolver)) {
+                logError(L"Database::applyUndoItem(): Failed to deserialise changed attribute");
+                return false;
+            }
+            // A pointer gets its value, and its notification, when the
+            // references are resolved at the end of the item.
+            if (!changed->isPointer())
+                postAttributeValueChanged(changed);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void Database::undo() { replayNewestItem(true); }
+
+void Database::redo() { replayNewestItem(false); }
+
+void Database::replayNewestItem(bool undoing)
+{
+    std::vector<std::unique_ptr<UndoItem>>& stack = undoing ? m_undoStack : m_redoStack;
+    if (m_depth > 0 || stack.empty())
+        return;
+    UndoItem& item = *stack.back();
+    setState(undoing ? STATE_UNDOING : STATE_REDOING);
+
+    if (!applyUndoItem(item))
+        logError(undoing ? L"Serious internal error. Could not apply undo description when undoing"
+                         : L"Serious internal error. Could not apply undo description when redoing");
+    stripUnchangedAttributes();
+
+    std::unique_ptr<UndoItem> opposite;
+    if (!buildUndoItem(item.getDescription(), opposite))
+        logError(undoing ? L"Serious internal error. Database::sendToUndo() failed in Database::undo()."
+                         : L"Serious internal error. Database::buildUndoItem() failed in Database::redo().");
+    else if (opposite && undoing)
+        redoStackPush(std::move(opposite));
+    else if (opposite)
+        undoStackPush(std::move(opposite));
+
+    if (undoing) {
+        undoStackPop();
+        --m_revision;
+    } else {
+        redoStackPop();
+        ++m_revision;
+    }
+
+    m_reportedChanges.clear();
+    buildChangeSet(m_reportedChanges);
+    customiseChangeSet(m_reportedChanges);
+    setState(STATE_NOTIFYING);
+    notifyObservers(m_reportedChanges, false);
+    clearState(STATE_NOTIFYING);
+    m_reportedChanges.clearInternalFlags();
+    resetState();
 }
 
 // The stacks.

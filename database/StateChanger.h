@@ -10,6 +10,8 @@
 ///   goes back to its memento when it has one in the open block (a
 ///   composite takes back its members that wait in the removed-items
 ///   container), then leaves the database, its table and its counts.
+/// Pointers into a removed subtree are released before the detach walk, by
+/// the composite that removes it (the pointer family's pre-remove step).
 /// The database walks with Attach | CommitParents at construction, Attach
 /// when a subtree is added, Detach when one is removed, and CommitParents
 /// at the end of a block.

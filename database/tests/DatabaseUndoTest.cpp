@@ -1,0 +1,186 @@
+#include "database/tests/DatabaseTestTypes.h"
+
+#include "database/tests/TestLogger.h"
+
+#include <string>
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+class UndoTest : public DatabaseFixture {
+protected:
+    UndoTest()
+    {
+        arm = addGroup(L"Arm");
+        leg = addGroup(L"Leg");
+        database.clearUndoHistory();
+        database.undoObservers.add(&stack);
+        forget();
+    }
+    ~UndoTest() override { database.undoObservers.remove(&stack); }
+
+    struct StackWatcher : UndoObserver {
+        std::vector<std::string> calls;
+        void onUndoStackPushed(Database*) override { calls.push_back("undo push"); }
+        void onUndoStackPopped(Database*) override { calls.push_back("undo pop"); }
+        void onUndoStackPoppedFront(Database*) override { calls.push_back("undo front"); }
+        void onRedoStackPushed(Database*) override { calls.push_back("redo push"); }
+        void onRedoStackPopped(Database*) override { calls.push_back("redo pop"); }
+    } stack;
+
+    Node* arm = nullptr;
+    Node* leg = nullptr;
+    test::TestLogger logger;
+};
+
+TEST_F(UndoTest, UndoAndRedoOfThreeValuesInOneBlock)
+{
+    const int revision = database.getRevision();
+    {
+        ChangeBlock block(&database, L"Pose");
+        weight(*arm) = 10;
+        weight(*leg) = 20;
+        label(*arm) = L"posed";
+    }
+    EXPECT_EQ(database.getRevision(), revision + 1);
+    forget();
+    stack.calls.clear();
+
+    ASSERT_TRUE(database.canUndo());
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 5);
+    EXPECT_EQ(weight(*leg)(), 5);
+    EXPECT_EQ(label(*arm)(), L"none");
+    EXPECT_EQ(database.getRevision(), revision);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    ASSERT_EQ(database.getRedoStackSize(), 1);
+    EXPECT_EQ(database.getRedoDescription(-1), L"Pose");
+    EXPECT_EQ(stack.calls, (std::vector<std::string>{"redo push", "undo pop"}));
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_FALSE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed.size(), 3u);
+    // Undo runs no pre-commit hook and no postCommit.
+    EXPECT_EQ(database.preCommits, 0);
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+
+    stack.calls.clear();
+    ASSERT_TRUE(database.canRedo());
+    database.redo();
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_EQ(weight(*leg)(), 20);
+    EXPECT_EQ(label(*arm)(), L"posed");
+    EXPECT_EQ(database.getRevision(), revision + 1);
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Pose");
+    EXPECT_EQ(stack.calls, (std::vector<std::string>{"undo push", "redo pop"}));
+    EXPECT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, UndoTakesAnAddedNodeOut)
+{
+    const int nodes = database.getTotalNodeCount();
+    Node* hand = makeGroup(L"Hand");
+    children(*hand).add(makeGroup(L"Finger"));
+    children(*arm).add(hand);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes + 2);
+    const int handID = hand->getRuntimeID();
+    forget();
+
+    database.undo();
+    EXPECT_EQ(children(*arm).size(), 0u);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes);
+    EXPECT_EQ(database.lookupNode(handID), nullptr);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].removed.size(), 2u);
+    EXPECT_EQ(observer.heard[0].removed.back(), hand);
+}
+
+TEST_F(UndoTest, UndoAndRedoOfAMove)
+{
+    ASSERT_TRUE(leg->reparent(children(*arm), -1));
+    EXPECT_EQ(database.nodes().size(), 1u);
+    database.undo();
+    ASSERT_EQ(database.nodes().size(), 2u);
+    EXPECT_EQ(database.nodes().getNode(1), leg);
+    EXPECT_EQ(children(*arm).size(), 0u);
+    database.redo();
+    EXPECT_EQ(database.nodes().size(), 1u);
+    EXPECT_EQ(children(*arm).getNode(0), leg);
+    database.undo();
+    EXPECT_EQ(database.nodes().getNode(1), leg);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    for (int step = 1; step <= 4; ++step) {
+        weight(*arm) = step * 10;
+        database.commitTransient();
+    }
+    database.endChangeBlock(L"Drag");
+    EXPECT_EQ(database.getUndoStackSize(), 1);
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 5);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+}
+
+TEST_F(UndoTest, NothingHappensInsideABlockOrWithEmptyStacks)
+{
+    database.undo();
+    database.redo();
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(stack.calls.empty());
+
+    weight(*arm) = 30;
+    forget();
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    EXPECT_FALSE(database.canUndo());
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 30);
+    database.endChangeBlock(L"Nothing");
+    EXPECT_TRUE(database.canUndo());
+    EXPECT_FALSE(database.canRedo());
+}
+
+TEST_F(UndoTest, MemoryUsageFollowsBothStacks)
+{
+    weight(*arm) = 7;   // C, id, int32, T: 10 bytes
+    label(*arm) = L"x"; // C, id, "none" as count and four units, T: 18 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 28);
+    database.undo();    // the redo item holds the value "x": 12 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 10 + 12);
+    database.undo();    // the redo item holds 7: 10 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 12 + 10);
+    database.redo();
+    database.redo();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 28);
+    // A new commit empties the redo stack.
+    database.undo();
+    weight(*leg) = 1;
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_EQ(database.getUndoMemoryUsage(), 10 + 10);
+}
+
+TEST_F(UndoTest, RedoRespectsTheUndoLimit)
+{
+    weight(*arm) = 1;
+    weight(*arm) = 2;
+    database.undo();
+    database.undo();
+    database.setMaxUndoItems(1);
+    stack.calls.clear();
+    database.redo();
+    database.redo();
+    EXPECT_EQ(database.getUndoStackSize(), 1);
+    EXPECT_EQ(weight(*arm)(), 2);
+    EXPECT_EQ(stack.calls,
+              (std::vector<std::string>{"undo push", "redo pop", "undo push", "undo front", "redo pop"}));
+}
+
+} // namespace
+} // namespace db
