@@ -123,15 +123,22 @@ bool LoaderBinary::doLoad()
     if (!readHeader())
         return false;
     char code = 0;
-    if (!BinaryFields::readChar(m_counted, code) || code != 'N')
+    if (!BinaryFields::readChar(m_counted, code))
         return false;
+    if (code != 'N') {
+        logError(L"The record of binary stream holds no node (type '%c')", static_cast<unsigned char>(code));
+        return false;
+    }
     std::wstring namespaceID;
     std::wstring classID;
     if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
         return false;
     Node* node = makeNode(namespaceID, classID, std::wstring(), nullptr, true);
-    if (!node)
+    if (!node) {
+        logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
+                 namespaceID.c_str());
         return false;
+    }
     setLoadedNode(node);
     return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
 }
@@ -143,26 +150,34 @@ bool LoaderBinary::doLoad(Attribute& target)
     char code = 0;
     if (!BinaryFields::readChar(m_counted, code))
         return false;
+    const std::wstring targetName = target.getName();
     if (code == 'N') {
         Node* node = target.asNode();
-        if (!node)
-            return false;
         std::wstring namespaceID;
         std::wstring classID;
-        if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
+        if (node && (!BinaryFields::readString(m_counted, namespaceID) ||
+                     !BinaryFields::readString(m_counted, classID)))
             return false;
-        if (namespaceID != node->getNamespaceID() || classID != node->getClassID())
+        if (!node || namespaceID != node->getNamespaceID() || classID != node->getClassID()) {
+            logError(L"The node of binary stream (%s in namespace %s) does not fit '%s'", classID.c_str(),
+                     namespaceID.c_str(), targetName.c_str());
             return false;
+        }
         return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
     }
-    if (code != target.getDef().getTypeCode())
-        return false;
     std::wstring name;
     bool dynamic = false;
+    if (code != target.getDef().getTypeCode()) {
+        logError(L"The record of binary stream (type '%c') does not fit '%s'", static_cast<unsigned char>(code),
+                 targetName.c_str());
+        return false;
+    }
     if (!BinaryFields::readString(m_counted, name) || !BinaryFields::readBool(m_counted, dynamic))
         return false;
-    if (dynamic != target.isDynamic())
+    if (dynamic != target.isDynamic()) {
+        logError(L"The record of binary stream for '%s' does not fit '%s'", name.c_str(), targetName.c_str());
         return false;
+    }
     if (dynamic)
         target.setName(name);
     return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);

@@ -8,8 +8,9 @@
 /// stream cannot hold (each record, node or element takes at least one byte)
 /// fails the read with "Count %d in binary stream exceeds the data left"
 /// before anything is allocated for it, and strings cost no more memory
-/// than the bytes present. Type, name, namespace and class mismatches fail
-/// the read without a message of their own, as the format has it.
+/// than the bytes present. A record that does not fit where it is read (a
+/// type, name, namespace or class mismatch, an unknown node type) fails the
+/// read with a log line that names it.
 
 #include "database/io/InputStream.h"
 #include "database/io/Loader.h"

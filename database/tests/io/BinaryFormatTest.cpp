@@ -138,6 +138,7 @@ TEST_F(BinaryFormatTest, MismatchedTargetsFail)
         BytesInputStream in(bytes);
         LoaderBinary loader(in, 0, nullptr);
         EXPECT_FALSE(loader.load(*scene)); // another class
+        EXPECT_TRUE(logger.contains(L"The node of binary stream (Item in namespace fmt) does not fit"));
     }
     {
         BytesInputStream in(bytes);
@@ -220,12 +221,22 @@ TEST_F(BinaryFormatTest, HostileCountsAndTypesFailWithLogLines)
         EXPECT_EQ(loaded, nullptr);
         EXPECT_TRUE(logger.contains(c.message));
     }
-    // An unknown node type or a member of an unknown name fails the load.
-    for (const std::string& bytes :
-         {header + "N" + stringBytes(L"fmt") + stringBytes(L"Nope") + int32Bytes(0),
-          itemHead + int32Bytes(1) + "i" + stringBytes(L"Nope") + std::string(1, '\0') + int32Bytes(1)}) {
-        std::unique_ptr<Node> loaded(loadNew(bytes));
+    // An unknown node type, a member of an unknown name, or a top record
+    // that is no node fails the load with a line naming it.
+    const Case unknown[] = {
+        {"unknown node type", header + "N" + stringBytes(L"fmt") + stringBytes(L"Nope") + int32Bytes(0),
+         L"Failed to make node of type Nope in namespace fmt from binary stream"},
+        {"unknown member", itemHead + int32Bytes(1) + "i" + stringBytes(L"Nope") + std::string(1, '\0') + int32Bytes(1),
+         L"No member 'Nope' of type 'i'"},
+        {"no node", header + "i" + stringBytes(L"X") + std::string(1, '\0') + int32Bytes(1),
+         L"The record of binary stream holds no node (type 'i')"},
+    };
+    for (const Case& c : unknown) {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(c.bytes));
         EXPECT_EQ(loaded, nullptr);
+        EXPECT_TRUE(logger.contains(c.message));
     }
 }
 
