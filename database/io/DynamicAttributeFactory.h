@@ -1,16 +1,14 @@
 #pragma once
 /// \file
-/// Making the dynamic attributes that loaders find in documents, from a
-/// binary type code or an XML type name.
+/// Making the dynamic attributes that loaders find in documents.
 ///
-/// The loaders re-create dynamic members of the value families that have
-/// dynamic variants: int, float, double, bool, string, Vector3 and Matrix34,
-/// single and list (codes 'i', 'I', 'f', 'F', 'd', 'D', 'b', 'B', 's', 'S',
-/// 'v', 'V', 'm', 'M'). A new attribute starts with the initial values of
-/// its family (0 with the full range of int, float or double; false; empty
-/// text; the zero vector; the identity matrix) and then reads its value,
-/// default and limits from the document. Every other kind (enumerations,
-/// quaternions, pointers, composites) gives null.
+/// Binary records name a dynamic member's kind by its type code, which goes
+/// straight to db::makeDynamicAttribute (DynamicAttributeMaker.h). XML
+/// documents name it by the XML type name of its definition; this maps the
+/// fourteen names of the kinds with a dynamic form ("int", "intArray",
+/// "float", "floatArray", "double", "doubleArray", "bool", "boolArray",
+/// "string", "stringArray", "vector3", "vector3Array", "matrix34",
+/// "matrix34Array") to their codes. Every other name gives null.
 
 #include "database/Forward.h"
 
@@ -19,11 +17,9 @@
 
 namespace db {
 
-/// A new free dynamic attribute named `name` for the binary type code
-/// `typeCode`; null for a kind that has no dynamic form here. The caller
-/// owns it.
-Attribute* makeLoadedDynamicAttribute(char typeCode, const std::wstring& name);
-/// The same for an XML type name ("int", "intArray", ...).
-Attribute* makeLoadedDynamicAttribute(std::wstring_view xmlTypeName, const std::wstring& name);
+/// A new free dynamic attribute named `name` of the kind the XML type name
+/// `xmlTypeName` names, or null for a kind without a dynamic form. The
+/// caller owns it.
+Attribute* makeDynamicAttributeForXMLType(std::wstring_view xmlTypeName, const std::wstring& name);
 
 } // namespace db

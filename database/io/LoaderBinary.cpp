@@ -2,12 +2,12 @@
 
 #include "database/Library.h"
 #include "database/ReferenceResolver.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
 #include "database/io/BinaryFields.h"
-#include "database/io/DynamicAttributeFactory.h"
 #include "database/io/SaverBinary.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/NodeDef.h"
@@ -234,7 +234,7 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     Attribute* member = nullptr;
     if (dynamic) {
         // Dynamic attributes exist only on nodes.
-        std::unique_ptr<Attribute> made(composite.isNode() ? makeLoadedDynamicAttribute(code, name) : nullptr);
+        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
         if (!made || !composite.addAttribute(made.get())) {
             logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
             return false;
@@ -367,7 +367,7 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
         return false;
     Attribute* member = nullptr;
     if (dynamic) {
-        std::unique_ptr<Attribute> made(parent.isNode() ? makeLoadedDynamicAttribute(code, name) : nullptr);
+        std::unique_ptr<Attribute> made(parent.isNode() ? makeDynamicAttribute(code, name) : nullptr);
         if (!made || !parent.addAttribute(made.get())) {
             logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
             return false;

@@ -339,7 +339,7 @@ bool LoaderXML::readNodeMembers(Node& node, XMLElement& element, const std::wstr
             }
         } else if (child.hasAttribute(L"dynamic")) {
             memberName = child.getName();
-            std::unique_ptr<Attribute> made(makeLoadedDynamicAttribute(std::wstring_view(type), memberName));
+            std::unique_ptr<Attribute> made(makeDynamicAttributeForXMLType(type, memberName));
             if (!made || !node.addAttribute(made.get())) {
                 logError(L"Attribute '%s' not found in Node '%s', Node::readValueXML()", memberName.c_str(),
                          node.getName().c_str());
