@@ -15,6 +15,10 @@ struct alignas(std::max_align_t) BlockHeader {
     FastHeap* owner; // null: the process heap
 };
 
+// Scoped heaps in creation order; the newest one still alive is active.
+// Scopes usually end in reverse order, but a scope that ends early (two
+// loaders with overlapping lifetimes) must not leave a freed heap active.
+std::vector<FastHeap*> g_scopes;
 FastHeap* g_activeHeap = nullptr;
 
 BlockHeader* headerOf(void* block) { return static_cast<BlockHeader*>(block) - 1; }
@@ -64,12 +68,17 @@ void* FastHeap::allocate(std::size_t size)
 }
 
 ScopedFastHeap::ScopedFastHeap(std::size_t firstChunkSize, std::size_t growSize)
-    : m_heap(firstChunkSize, growSize), m_previous(g_activeHeap)
+    : m_heap(firstChunkSize, growSize)
 {
+    g_scopes.push_back(&m_heap);
     g_activeHeap = &m_heap;
 }
 
-ScopedFastHeap::~ScopedFastHeap() { g_activeHeap = m_previous; }
+ScopedFastHeap::~ScopedFastHeap()
+{
+    std::erase(g_scopes, &m_heap);
+    g_activeHeap = g_scopes.empty() ? nullptr : g_scopes.back();
+}
 
 FastHeap* activeFastHeap() { return g_activeHeap; }
 

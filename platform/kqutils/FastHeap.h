@@ -41,8 +41,9 @@ private:
     std::size_t m_used = 0;
 };
 
-/// Makes a new FastHeap the global fast heap for the scope's lifetime; the
-/// previously active one (if any) becomes active again afterwards.
+/// Makes a new FastHeap the global fast heap for the scope's lifetime. When it
+/// ends, the newest scoped heap still alive (if any) becomes active again, so
+/// scopes may also end out of order.
 class ScopedFastHeap {
 public:
     ScopedFastHeap(std::size_t firstChunkSize, std::size_t growSize);
@@ -54,7 +55,6 @@ public:
 
 private:
     FastHeap m_heap;
-    FastHeap* m_previous;
 };
 
 /// The active global fast heap, or null.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 using namespace KQutils;
 
@@ -59,4 +60,20 @@ TEST(FastHeapTest, ProcessHeapWithoutScope)
     EXPECT_STREQ(p, "abc");
     fastFree(p);
     fastFree(nullptr);
+}
+
+// Two loaders with overlapping lifetimes may end in creation order; the heap
+// that ended must not stay active.
+TEST(FastHeapTest, ScopesEndingOutOfOrder)
+{
+    auto first = std::make_unique<ScopedFastHeap>(256, 256);
+    auto second = std::make_unique<ScopedFastHeap>(256, 256);
+    FastHeap* secondHeap = &second->heap();
+    first.reset();
+    EXPECT_EQ(activeFastHeap(), secondHeap);
+    void* p = fastAlloc(16);
+    ASSERT_NE(p, nullptr);
+    fastFree(p);
+    second.reset();
+    EXPECT_EQ(activeFastHeap(), nullptr);
 }
