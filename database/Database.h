@@ -300,7 +300,8 @@ private:
     /// records, then the end marker. True with `item` null when nothing
     /// undoable changed; false (logged) when a record cannot be written.
     bool buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item);
-    bool serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    bool serialiseRemovedItems(UndoSaver& saver, const std::vector<const Memento*>& mementos,
+                               OutputStream& stream);
     bool serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseChangedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
@@ -308,6 +309,10 @@ private:
     /// mementos for the opposite item are left behind), then resolves the
     /// pointers it read. False (logged) at the first record that fails.
     bool applyUndoItem(UndoItem& item);
+    /// A removal record after its marker: the removed attribute is read back
+    /// (with its runtime IDs) and put into its composite at its old index.
+    /// False (logged) when the item cannot go on.
+    bool applyRemovalRecord(InputStream& stream, ReferenceResolver& resolver);
     /// The shared steps of undo (`undoing`) and redo: apply the newest item
     /// of the stack, write the opposite item onto the other stack, drop the
     /// applied one, move the revision and tell the observers.

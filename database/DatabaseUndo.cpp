@@ -8,9 +8,11 @@
 #include "database/UndoItem.h"
 #include "database/attributes/BinaryValues.h"
 #include "database/ReferenceResolver.h"
+#include "database/containers/AttributeArray.h"
 #include "database/containers/NodeContainer.h"
 #include "database/io/MemoryInputStream.h"
 #include "database/io/MemoryOutputStream.h"
+#include "database/io/UndoSaver.h"
 
 namespace db {
 
@@ -79,7 +81,8 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
     auto built = std::make_unique<UndoItem>(description);
     {
         MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
-        if (!serialiseRemovedItems(selected, stream) || !serialiseReparentedItems(selected, stream) ||
+        UndoSaver saver(stream);
+        if (!serialiseRemovedItems(saver, selected, stream) || !serialiseReparentedItems(selected, stream) ||
             !serialiseAddedItems(selected, stream) || !serialiseChangedItems(selected, stream) ||
             !writeMarker(stream, UndoItem::kEndRecord))
             return false;
@@ -89,19 +92,25 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
     return true;
 }
 
-bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream&)
+bool Database::serialiseRemovedItems(UndoSaver& saver, const std::vector<const Memento*>& mementos,
+                                     OutputStream& stream)
 {
     for (const Memento* memento : mementos) {
         if (!memento->attribute->isComposite())
             continue;
-        for (Attribute* entry : memento->memberList) {
+        const std::vector<Attribute*>& members = memento->memberList;
+        for (size_t i = 0; i < members.size(); ++i) {
+            Attribute* entry = members[i];
             if (!entry || !entry->isRemoved())
                 continue;
-            // A removal record carries the attribute's whole binary record,
-            // which needs the binary saver of the file formats.
-            logError(L"Database::buildUndoItem() failed to serialise removed attribute '%s'",
-                     entry->getName().c_str());
-            return false;
+            if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
+                !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))
+                return false;
+            if (!saver.writeAttribute(*entry, stream)) {
+                logError(L"Database::buildUndoItem() failed to serialise removed attribute '%s'",
+                         entry->getName().c_str());
+                return false;
+            }
         }
     }
     return true;
@@ -182,21 +191,10 @@ bool Database::applyUndoItem(UndoItem& item)
             added->remove();
             break;
         }
-        case UndoItem::kRemovalRecord: {
-            int compositeID = 0;
-            int index = 0;
-            if (!readInt(stream, compositeID) || !readInt(stream, index))
+        case UndoItem::kRemovalRecord:
+            if (!applyRemovalRecord(stream, resolver))
                 return false;
-            if (!lookupAttribute(compositeID)) {
-                logError(L"Database::applyUndoItem(): Failed to find composite with ID '%d' of removed attribute",
-                         compositeID);
-                return false;
-            }
-            // The whole-attribute record that follows is read by the binary
-            // format's undo loader.
-            logError(L"Database::applyUndoItem(): Failed to deserialise removed attribute");
-            return false;
-        }
+            break;
         case UndoItem::kMoveRecord: {
             int oldParentID = 0;
             int nodeID = 0;
@@ -241,6 +239,49 @@ bool Database::applyUndoItem(UndoItem& item)
             break;
         }
     }
+}
+
+bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolver)
+{
+    int compositeID = 0;
+    int index = 0;
+    if (!readInt(stream, compositeID) || !readInt(stream, index))
+        return false;
+    Attribute* holder = lookupAttribute(compositeID);
+    CompositeAttribute* composite = holder ? holder->asComposite() : nullptr;
+    if (!composite) {
+        logError(L"Database::applyUndoItem(): Failed to find composite with ID '%d' of removed attribute",
+                 compositeID);
+        return false;
+    }
+    const unsigned at = index < 0 ? composite->size() : static_cast<unsigned>(index);
+    UndoLoader loader(stream, &resolver);
+    if (AttributeArray* array = composite->asAttributeArray()) {
+        Attribute* element = array->getDef().asAttributeArray()->getElementDef().makeAttribute(nullptr, nullptr, true);
+        if (!element || !loader.readElementAttribute(*element, stream)) {
+            logError(L"Failed to read attribute array element");
+            delete element;
+            return true;
+        }
+        if (!composite->insertAttribute(element, at))
+            delete element;
+        return true;
+    }
+    if (composite->isNode()) {
+        if (!loader.readMemberAttribute(*composite, stream))
+            logError(L"Failed to read attribute array element");
+        return true;
+    }
+    Node* node = loader.readNodeAttribute(stream);
+    if (!node) {
+        logError(L"Database::applyUndoItem(): Failed to deserialise removed attribute");
+        return false;
+    }
+    if (!composite->insertAttribute(node, at)) {
+        delete node;
+        return false;
+    }
+    return true;
 }
 
 void Database::undo() { replayNewestItem(true); }

@@ -100,5 +100,6 @@ class LoaderXML;
 class SaverXML;
 class LoaderBinary;
 class SaverBinary;
+class UndoSaver;
 
 } // namespace db

@@ -517,24 +517,6 @@ public:
     using TestDatabase::logTrace;
 };
 
-TEST_F(ChangeBlockDetailTest, CommitThatCannotStoreItsItemStillNotifies)
-{
-    // Removal records need the whole-attribute records of the binary
-    // format; without them the item fails, the step is not undoable, and
-    // the commit goes on.
-    const int revision = database.getRevision();
-    const int items = database.getUndoStackSize();
-    database.nodes().remove(node);
-    EXPECT_TRUE(logger.contains(L"failed to serialise removed attribute 'Arm'"));
-    EXPECT_TRUE(logger.contains(L"Serious internal error. Database::sendToUndo() failed."));
-    EXPECT_EQ(database.getUndoStackSize(), items);
-    EXPECT_EQ(database.getRevision(), revision);
-    ASSERT_EQ(observer.heard.size(), 1u);
-    EXPECT_EQ(observer.heard[0].removed, std::vector<Node*>{node});
-    EXPECT_EQ(database.postCommits, 1);
-    EXPECT_EQ(database.getMementoCount(), 0);
-}
-
 TEST_F(ChangeBlockDetailTest, TraceLinesOnlyWhenEnabled)
 {
     test::TestDatabaseDef def;

@@ -1,5 +1,6 @@
 #include "database/tests/DatabaseTestTypes.h"
 
+#include "database/attributes/PointerAttribute.h"
 #include "database/tests/TestLogger.h"
 
 #include <string>
@@ -180,6 +181,112 @@ TEST_F(UndoTest, RedoRespectsTheUndoLimit)
     EXPECT_EQ(weight(*arm)(), 2);
     EXPECT_EQ(stack.calls,
               (std::vector<std::string>{"undo push", "redo pop", "undo push", "undo front", "redo pop"}));
+}
+
+TEST_F(UndoTest, RemovedSubtreeComesBackWithValuesAndRuntimeIDs)
+{
+    Node* kid = makeGroup(L"Kid");
+    children(*arm).add(kid);
+    weight(*kid) = 33;
+    keys(*kid).insert(0, false);
+    keys(*kid).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->setValue(250);
+    const int armID = arm->getRuntimeID();
+    const int kidID = kid->getRuntimeID();
+    const int kidWeightID = weight(*kid).getRuntimeID();
+    const int nodes = database.getTotalNodeCount();
+    const int attributes = database.getTotalAttributeCount();
+    {
+        ChangeBlock block(&database, L"Drop arm");
+        weight(*kid) = 34; // the item keeps the value from before the block
+        database.nodes().remove(arm);
+    }
+    EXPECT_EQ(database.lookupNode(armID), nullptr);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes - 2);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Drop arm");
+    forget();
+
+    database.undo();
+    Node* armBack = database.lookupNode(armID);
+    ASSERT_NE(armBack, nullptr);
+    EXPECT_EQ(database.nodes().getNode(0), armBack);
+    EXPECT_EQ(armBack->getName(), L"Arm");
+    Node* kidBack = database.lookupNode(kidID);
+    ASSERT_NE(kidBack, nullptr);
+    EXPECT_EQ(children(*armBack).getNode(0), kidBack);
+    EXPECT_EQ(weight(*kidBack)(), 33);
+    EXPECT_EQ(database.lookupAttribute(kidWeightID), &weight(*kidBack));
+    ASSERT_EQ(keys(*kidBack).size(), 1u);
+    EXPECT_EQ(keys(*kidBack).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->getValue(), 250);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes);
+    EXPECT_EQ(database.getTotalAttributeCount(), attributes);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].added.size(), 2u);
+
+    database.redo();
+    EXPECT_EQ(database.lookupNode(armID), nullptr);
+    EXPECT_EQ(database.nodes().size(), 1u);
+    database.undo();
+    EXPECT_NE(database.lookupNode(armID), nullptr);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, UndoneAdditionComesBackOnRedo)
+{
+    Node* hand = makeGroup(L"Hand");
+    children(*hand).add(makeGroup(L"Finger"));
+    weight(*hand) = 44;
+    children(*arm).add(hand);
+    const int handID = hand->getRuntimeID();
+    database.undo();
+    EXPECT_EQ(database.lookupNode(handID), nullptr);
+    database.redo();
+    Node* back = database.lookupNode(handID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(children(*arm).getNode(0), back);
+    EXPECT_EQ(weight(*back)(), 44);
+    ASSERT_EQ(children(*back).size(), 1u);
+    EXPECT_EQ(children(*back).getNode(0)->getName(), L"Finger");
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, RemovedArrayElementComesBack)
+{
+    keys(*arm).insert(0, false);
+    keys(*arm).insert(1, false);
+    keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->setValue(7);
+    keys(*arm).removeAt(0);
+    ASSERT_EQ(keys(*arm).size(), 1u);
+    database.undo();
+    ASSERT_EQ(keys(*arm).size(), 2u);
+    EXPECT_EQ(keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->getValue(), 7);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+/// "Linker": a group with a pointer member "Link".
+class LinkerDef : public test::GroupDef {
+public:
+    LinkerDef() : GroupDef(L"Linker") { addAttributeDef(new PointerAttributeDef(L"Link", 0, 0), 6); }
+};
+
+TEST_F(UndoTest, PointerToARemovedNodePointsAgainAfterUndo)
+{
+    LinkerDef linkerDef;
+    Node* linker = linkerDef.makeNode(L"Linker", nullptr, false);
+    database.nodes().add(linker);
+    PointerAttribute& link = *linker->findAttribute(L"Link")->asPointer();
+    Node* kid = makeGroup(L"Kid");
+    children(*arm).add(kid);
+    link = *kid;
+    const int kidID = kid->getRuntimeID();
+    database.nodes().remove(arm);
+    EXPECT_EQ(link.getValue(), nullptr);
+    database.undo();
+    Node* kidBack = database.lookupNode(kidID);
+    ASSERT_NE(kidBack, nullptr);
+    EXPECT_EQ(link.getValue(), kidBack);
+    EXPECT_EQ(kidBack->getDependentPointerCount(), 1);
+    database.nodes().remove(linker); // before its definition goes
+    EXPECT_TRUE(logger.lines.empty());
 }
 
 } // namespace
