@@ -126,9 +126,12 @@ public:
     /// Every member to its default and the top-level nodes removed, as one
     /// block, with isClearing() true meanwhile.
     virtual void clear();
-    /// Rolls every change of the open block back and ends it (at any depth).
-    /// Stores no undo item, keeps the revision, calls no postCommit; tells
-    /// observers only when a transient block was open.
+    /// Rolls every change of the open block back and ends it (at any depth):
+    /// an undo item of the block is written and applied at once, so removed
+    /// attributes come back as new objects with their runtime IDs, and
+    /// changes kept out of undo items (ATTRDEF_NO_UNDO) stay. Stores no undo
+    /// item, keeps the revision, calls no postCommit; tells observers only
+    /// when a transient block was open.
     virtual void cancel();
 
     // State.
@@ -285,14 +288,6 @@ private:
     void reportChangesPrecommit(ChangeSet& changes, bool transient);
     /// The post loop of notifyObservers.
     void observerPostCommit(bool transient);
-
-    // Cancel.
-    /// Puts every attribute with a memento back to its state at the start
-    /// of the block: removed members back at their places, moved nodes back
-    /// into their containers, added members out, then values and member
-    /// orders restored. Nodes put back and taken out are listed in
-    /// `rollback` (added and removed).
-    void rollBackBlock(ChangeSet& rollback);
 
     // Undo items (UndoItem.h, DatabaseUndo.cpp).
     /// Writes one undo item from the mementos of the open block whose

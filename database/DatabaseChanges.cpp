@@ -9,7 +9,6 @@
 #include "database/Library.h"
 #include "database/StateChanger.h"
 #include "database/UndoItem.h"
-#include "database/containers/NodeContainer.h"
 
 #include <algorithm>
 
@@ -336,112 +335,27 @@ void Database::cancel()
 {
     const bool transient = hasState(STATE_TRANSIENT);
     stripUnchangedAttributes();
-    clearState(STATE_TRANSIENT | STATE_DEFAULT_MODE);
+    std::unique_ptr<UndoItem> item;
+    if (!buildUndoItem(L"Cancelling", item))
+        logError(L"Serious internal error. Database::buildUndoItem() failed in Database::cancel()");
+    // The item holds copies of the removed attributes: the originals go.
+    resetState();
     setState(STATE_CANCELLING);
-    m_reportedChanges.clear();
-    rollBackBlock(m_reportedChanges);
+    if (item && !applyUndoItem(*item))
+        logError(L"Serious internal error. Could not apply undo description when cancelling");
+    item.reset();
+    stripUnchangedAttributes();
     if (transient) {
         // Observers heard the block's steps; they now hear the rollback.
+        m_reportedChanges.clear();
         buildChangeSet(m_reportedChanges);
         customiseChangeSet(m_reportedChanges);
         setState(STATE_NOTIFYING);
         notifyObservers(m_reportedChanges, false);
         clearState(STATE_NOTIFYING);
+        m_reportedChanges.clearInternalFlags();
     }
-    m_reportedChanges.clearInternalFlags();
     resetState();
-}
-
-void Database::rollBackBlock(ChangeSet& rollback)
-{
-    // The mementos of the block, as they are now (hooks may add more while
-    // the rollback runs; those are not rolled back).
-    std::vector<Attribute*> captured;
-    for (const Memento& memento : m_mementos)
-        if (!memento.attribute->isRemoved() && memento.attribute->getDatabase() == this)
-            captured.push_back(memento.attribute);
-
-    // 1. Members removed in the block go back to their places.
-    for (Attribute* attr : captured) {
-        CompositeAttribute* composite = attr->asComposite();
-        const Memento* memento = getMemento(attr);
-        if (!composite || !memento)
-            continue;
-        const std::vector<Attribute*> members = memento->memberList;
-        for (size_t i = 0; i < members.size(); ++i) {
-            Attribute* member = members[i];
-            if (!member || !member->isRemoved())
-                continue;
-            const unsigned at = std::min<unsigned>(static_cast<unsigned>(i), composite->size());
-            if (!composite->insertAttribute(member, at))
-                continue;
-            AdditionListBuilder collector(rollback.m_addedNodes, rollback.m_reparentedNodes,
-                                          rollback.m_addedAttributes);
-            member->accept(collector);
-        }
-    }
-
-    // 2. Nodes moved in the block go back to their old containers.
-    for (Attribute* attr : captured) {
-        CompositeAttribute* composite = attr->asComposite();
-        const Memento* memento = getMemento(attr);
-        if (!composite || !memento)
-            continue;
-        const std::vector<Attribute*> members = memento->memberList;
-        for (size_t i = 0; i < members.size(); ++i) {
-            Attribute* member = members[i];
-            if (!member || !member->isReparented() || member->getParentAttribute() == composite)
-                continue;
-            Node* node = member->asNode();
-            NodeContainer* container = composite->asNodeContainer();
-            if (node && container) {
-                node->reparent(container, static_cast<int>(i));
-                continue;
-            }
-            CompositeAttribute* holder = member->getParentAttribute();
-            holder->preValueChanged();
-            holder->removeAttributeUnmanaged(member);
-            holder->postValueChanged();
-            composite->insertAttributeUnmanaged(member, std::min<unsigned>(static_cast<unsigned>(i), composite->size()));
-        }
-    }
-
-    // 3. Members added in the block are taken out (onto the discard list).
-    for (Attribute* attr : captured) {
-        CompositeAttribute* composite = attr->asComposite();
-        if (!composite)
-            continue;
-        std::vector<Attribute*> added;
-        for (unsigned i = 0; i < composite->size(); ++i)
-            if (composite->getAttribute(i)->isAdded())
-                added.push_back(composite->getAttribute(i));
-        for (Attribute* member : added) {
-            RemovalListBuilder collector(rollback.m_removedNodes, rollback.m_removedAttributes);
-            member->accept(collector);
-            composite->removeAttribute(member);
-        }
-    }
-
-    // 4. Values and member orders as at the start of the block.
-    for (Attribute* attr : captured) {
-        const Memento* memento = getMemento(attr);
-        if (!memento)
-            continue;
-        if (CompositeAttribute* composite = attr->asComposite()) {
-            const bool sameMembers =
-                std::all_of(memento->memberList.begin(), memento->memberList.end(),
-                            [composite](Attribute* m) { return m && m->getParentAttribute() == composite; }) &&
-                memento->memberList.size() == composite->size();
-            if (!sameMembers) {
-                logError(L"Database::cancel() could not restore the members of '%s'", attr->getName().c_str());
-                continue;
-            }
-        }
-        const Memento restore = *memento;
-        preAttributeValueChanged(attr);
-        attr->assignFromMemento(restore);
-        postAttributeValueChanged(attr);
-    }
 }
 
 } // namespace db

@@ -153,6 +153,9 @@ TEST_F(ChangeBlockTest, CancelRestoresEverythingAndNotifiesNobody)
     EXPECT_EQ(database.lookupAttribute(secondID), nullptr);
     database.cancel();
 
+    // The removed node comes back as a new object under its runtime ID.
+    second = database.lookupNode(secondID);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(weight(*node)(), 5);
     EXPECT_EQ(label(*third)(), L"none");
     ASSERT_EQ(database.nodes().size(), 3u);
@@ -162,7 +165,6 @@ TEST_F(ChangeBlockTest, CancelRestoresEverythingAndNotifiesNobody)
     EXPECT_EQ(weight(*second)(), 5);
     EXPECT_EQ(child->getParentAttribute(), &children(*node));
     EXPECT_EQ(keys(*node).size(), 0u);
-    EXPECT_EQ(database.lookupAttribute(secondID), second);
     EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
     EXPECT_EQ(database.getTotalAttributeCount(), attributeCount);
 
@@ -433,6 +435,9 @@ TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
     children(*kid).add(grandKid);
     weight(*grandKid) = 40;
     const int nodeCount = database.getTotalNodeCount();
+    const int nodeID = node->getRuntimeID();
+    const int kidID = kid->getRuntimeID();
+    const int grandKidID = grandKid->getRuntimeID();
     forget();
 
     database.beginChangeBlock(CHANGE_MODE_DEFAULT);
@@ -444,6 +449,11 @@ TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
     EXPECT_EQ(database.getTotalNodeCount(), nodeCount - 3);
     database.cancel();
 
+    // Removed nodes come back as new objects under their runtime IDs.
+    node = database.lookupNode(nodeID);
+    kid = database.lookupNode(kidID);
+    grandKid = database.lookupNode(grandKidID);
+    ASSERT_TRUE(node && kid && grandKid);
     ASSERT_EQ(database.nodes().size(), 1u);
     EXPECT_EQ(database.nodes().getNode(0), node);
     EXPECT_EQ(children(*node).getNode(0), kid);
@@ -451,7 +461,6 @@ TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
     EXPECT_EQ(weight(*grandKid)(), 40);
     EXPECT_EQ(weight(*kid)(), 5);
     EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
-    EXPECT_EQ(database.lookupNode(grandKid->getRuntimeID()), grandKid);
     EXPECT_EQ(grandKid->getDatabase(), &database);
     EXPECT_TRUE(observer.heard.empty());
 }
@@ -516,6 +525,19 @@ public:
     using TestDatabase::TestDatabase;
     using TestDatabase::logTrace;
 };
+
+TEST_F(ChangeBlockDetailTest, CancelLeavesChangesKeptOutOfUndo)
+{
+    // Cancel applies an undo item of the block, and such items leave out
+    // members whose definition keeps them out of undo.
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 60;
+    scratch(*node) = 61;
+    database.cancel();
+    EXPECT_EQ(weight(*node)(), 5);
+    EXPECT_EQ(scratch(*node)(), 61);
+    EXPECT_TRUE(logger.lines.empty());
+}
 
 TEST_F(ChangeBlockDetailTest, TraceLinesOnlyWhenEnabled)
 {
