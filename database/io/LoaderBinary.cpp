@@ -368,6 +368,10 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
     Attribute* member = nullptr;
     if (dynamic) {
         std::unique_ptr<Attribute> made(parent.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+        // The runtime ID goes on before the add: a node inside a database
+        // registers its new member under the ID it has at that moment.
+        if (made)
+            made->setRuntimeID(runtimeID);
         if (!made || !parent.addAttribute(made.get())) {
             logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
             return false;

@@ -1,5 +1,6 @@
 #include "database/tests/DatabaseTestTypes.h"
 
+#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/tests/TestLogger.h"
 
@@ -259,6 +260,44 @@ TEST_F(UndoTest, RemovedArrayElementComesBack)
     database.undo();
     ASSERT_EQ(keys(*arm).size(), 2u);
     EXPECT_EQ(keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->getValue(), 7);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, RemovedDynamicAttributeComesBackWithItsValueAndName)
+{
+    Attribute* mass = nullptr;
+    {
+        ChangeBlock block(&database, L"Add mass");
+        mass = arm->addDynamicFloat(L"Mass", 0.5f, 0.0f, 10.0f);
+        ASSERT_NE(mass, nullptr);
+        mass->asFloat()->setValue(2.5f);
+    }
+    const int massID = mass->getRuntimeID();
+    ASSERT_EQ(database.lookupAttribute(massID), mass);
+    {
+        ChangeBlock block(&database, L"Drop mass");
+        ASSERT_TRUE(arm->removeAttribute(mass));
+    }
+    EXPECT_EQ(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(database.lookupAttribute(massID), nullptr);
+
+    database.undo();
+    Attribute* back = arm->findAttribute(L"Mass");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isDynamic());
+    EXPECT_EQ(back->getName(), L"Mass");
+    ASSERT_NE(back->asFloat(), nullptr);
+    EXPECT_EQ(back->asFloat()->getValue(), 2.5f);
+    EXPECT_EQ(back->getRuntimeID(), massID);
+    EXPECT_EQ(database.lookupAttribute(massID), back);
+    EXPECT_EQ(database.getRedoDescription(-1), L"Drop mass");
+
+    database.redo();
+    EXPECT_EQ(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(database.lookupAttribute(massID), nullptr);
+    database.undo();
+    ASSERT_NE(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(arm->findAttribute(L"Mass")->asFloat()->getValue(), 2.5f);
     EXPECT_TRUE(logger.lines.empty());
 }
 
