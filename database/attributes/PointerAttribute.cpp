@@ -158,18 +158,32 @@ std::wstring PointerAttribute::targetPath(Attribute* root) const
     return path;
 }
 
+bool PointerAttribute::checkSavable(const std::wstring& path, Attribute& root) const
+{
+    if (!m_target)
+        return true;
+    // A target outside the save root or in another database could not be
+    // found again when the file is loaded: the save fails rather than
+    // writing a reference that would load as null.
+    if (m_target != &root && !m_target->isDescendantOf(&root)) {
+        logError(L"Saving pointer with path '%s' that points outside root '%s'", path.c_str(),
+                 root.getName().c_str());
+        return false;
+    }
+    if (m_target->getDatabase() != root.getDatabase()) {
+        logError(L"Pointer with path '%s' in different database to save root '%s'", path.c_str(),
+                 root.getName().c_str());
+        return false;
+    }
+    return true;
+}
+
 bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute& root)
 {
     updateValue();
     const std::wstring path = targetPath(&root);
-    if (m_target) {
-        if (m_target != &root && !m_target->isDescendantOf(&root))
-            logError(L"Saving pointer with path '%s' that points outside root '%s'", path.c_str(),
-                     root.getName().c_str());
-        if (m_target->getDatabase() != root.getDatabase())
-            logError(L"Pointer with path '%s' in different database to save root '%s'", path.c_str(),
-                     root.getName().c_str());
-    }
+    if (!checkSavable(path, root))
+        return false;
     writer << path;
     return true;
 }
@@ -186,7 +200,8 @@ bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, cons
 bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attribute& root)
 {
     updateValue();
-    return ValueTraitsBase::writeName(stream, targetPath(&root));
+    const std::wstring path = targetPath(&root);
+    return checkSavable(path, root) && ValueTraitsBase::writeName(stream, path);
 }
 
 bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)

@@ -139,6 +139,9 @@ private:
     void targetDestroyed(Attribute* target);
     /// The target's path relative to `root` (root included), or empty.
     std::wstring targetPath(Attribute* root) const;
+    /// False, with a log line, when the target lies outside the save root or
+    /// in another database (the saved path could not be resolved on load).
+    bool checkSavable(const std::wstring& path, Attribute& root) const;
 
     Attribute* m_target = nullptr;
     bool m_listed = false; ///< listed as dependent on m_target

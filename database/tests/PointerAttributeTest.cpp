@@ -119,8 +119,13 @@ TEST_F(PointerFixture, XMLAndBinaryCarryThePath)
         EXPECT_TRUE(logger.lines.empty());
     }
     {
+        // A target outside the save root would load as null: the write fails.
         TestLogger logger;
-        EXPECT_EQ(xmlWith(other()), "<Ptr>Root.Target</Ptr>");
+        MemoryBlock block;
+        MemoryOutputStream out(block, UTF8Encoding);
+        XMLWriter writer(out, false);
+        EXPECT_FALSE(ptr().writeValueXML(writer, unusedFrame<SaverXML>(), other()));
+        EXPECT_FALSE(ptr().writeValueBinary(out, unusedFrame<SaverBinary>(), other()));
         EXPECT_TRUE(logger.contains(L"Saving pointer with path 'Root.Target' that points outside root 'Other'"));
     }
     EXPECT_EQ(bytesOf([&](OutputStream& s) { return ptr().writeValueBinary(s, unusedFrame<SaverBinary>(), *root); }),

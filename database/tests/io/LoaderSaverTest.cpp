@@ -167,13 +167,14 @@ TEST_F(LoaderSaverTest, KeepValuesOptionKeepsUnmentionedMembers)
 
 TEST_F(LoaderSaverTest, ReferenceResolutionFollowsTheOptions)
 {
-    // A pointer to an attribute outside the saved tree: its path does not
-    // resolve in the loaded tree.
+    // A pointer into a node the save excludes: its path does not resolve in
+    // the loaded tree.
     std::unique_ptr<Node> scene = test::buildScene(types);
-    std::unique_ptr<Node> outside(types.item.makeNode(L"Outside", nullptr, false));
-    member(*scene, L"Focus").asPointer()->setValue(&member(*outside, L"Count"));
+    Node* alien = member(*scene, L"Children").asNodeContainer()->find(L"Alien");
+    ASSERT_NE(alien, nullptr);
     BytesOutputStream out(UCS2Encoding);
     SaverBinary saver(out, 0);
+    saver.exclude(alien, true);
     ASSERT_TRUE(saver.save(*scene));
 
     struct Case {

@@ -1,4 +1,5 @@
 #include "database/io/LoaderXML.h"
+#include "database/io/SaverBinary.h"
 #include "database/io/SaverXML.h"
 #include "database/io/TextEncoding.h"
 #include "database/io/VersioningStrategy.h"
@@ -389,6 +390,25 @@ TEST_F(XMLFormatTest, OlderDocumentsInvokeTheVersioningStrategy)
     std::unique_ptr<Node> loaded(loader.load());
     EXPECT_NE(loaded, nullptr);
     EXPECT_EQ(strategy.calls, 0);
+}
+
+// A pointer whose target lies outside the saved subtree could only load as
+// null: the save reports failure instead of writing it.
+TEST_F(XMLFormatTest, PointerOutsideTheSaveRootFailsTheSave)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    Node* inner = member(*scene, L"Children").asNodeContainer()->find(L"Inner");
+    ASSERT_NE(inner, nullptr);
+    member(*inner, L"Focus").asPointer()->setValue(&member(*scene, L"Weight"));
+
+    BytesOutputStream xmlOut(UTF8Encoding);
+    EXPECT_FALSE(SaverXML(xmlOut, 0).save(*inner));
+    BytesOutputStream binaryOut(UCS2Encoding);
+    EXPECT_FALSE(SaverBinary(binaryOut, 0).save(*inner));
+    EXPECT_NE(logText().find("points outside root 'Inner'"), std::string::npos) << logText();
+
+    // Saved whole, the same pointer resolves inside the document.
+    save(*scene);
 }
 
 TEST_F(XMLFormatTest, FailedWritesFailTheSave)
