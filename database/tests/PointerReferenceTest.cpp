@@ -87,6 +87,86 @@ TEST_F(PointerReferenceTest, RemovingTheTargetNullsThePointer)
     EXPECT_EQ(link(*a).getValue(), nullptr);
 }
 
+TEST_F(PointerReferenceTest, UndoOfATargetRemovalRestoresBothEnds)
+{
+    test::TestLogger logger;
+    Node* a = addLinker(L"A");
+    Node* b = addGroup(L"B");
+    link(*a) = weight(*b);
+    const int bID = b->getRuntimeID();
+    const int weightID = weight(*b).getRuntimeID();
+    ASSERT_TRUE(database.nodes().remove(b));
+    ASSERT_EQ(link(*a).getValue(), nullptr);
+
+    for (int round = 0; round < 2; ++round) {
+        database.undo();
+        Node* back = database.lookupNode(bID);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(database.lookupAttribute(weightID), &weight(*back));
+        EXPECT_EQ(link(*a).getValue(), &weight(*back));
+        ASSERT_EQ(weight(*back).getDependentPointerCount(), 1);
+        EXPECT_EQ(weight(*back).getDependentPointer(0), &link(*a));
+
+        database.redo();
+        EXPECT_EQ(database.lookupNode(bID), nullptr);
+        EXPECT_EQ(link(*a).getValue(), nullptr);
+    }
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(PointerReferenceTest, UndoOfARemovedSubtreeRelinksItsPointerToTheOutside)
+{
+    test::TestLogger logger;
+    Node* holder = addGroup(L"Holder");
+    Node* inner = linkerDef.makeNode(L"Inner", nullptr, false);
+    children(*holder).add(inner);
+    Node* outside = addGroup(L"Outside");
+    link(*inner) = weight(*outside);
+    const int innerID = inner->getRuntimeID();
+    ASSERT_TRUE(database.nodes().remove(holder));
+    EXPECT_TRUE(weight(*outside).getDependentPointers().empty());
+
+    for (int round = 0; round < 2; ++round) {
+        database.undo();
+        Node* back = database.lookupNode(innerID);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(link(*back).getValue(), &weight(*outside));
+        ASSERT_EQ(weight(*outside).getDependentPointerCount(), 1);
+        EXPECT_EQ(weight(*outside).getDependentPointer(0), &link(*back));
+
+        database.redo();
+        EXPECT_EQ(database.lookupNode(innerID), nullptr);
+        EXPECT_TRUE(weight(*outside).getDependentPointers().empty());
+    }
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(PointerReferenceTest, UndoOfRemovingPointerAndTargetInOneBlockRelinksThem)
+{
+    test::TestLogger logger;
+    Node* a = addLinker(L"A");
+    Node* b = addGroup(L"B");
+    link(*a) = *b;
+    const int aID = a->getRuntimeID();
+    const int bID = b->getRuntimeID();
+    {
+        ChangeBlock block(&database, L"remove both");
+        ASSERT_TRUE(database.nodes().remove(b));
+        ASSERT_TRUE(database.nodes().remove(a));
+    }
+    database.undo();
+    Node* aBack = database.lookupNode(aID);
+    Node* bBack = database.lookupNode(bID);
+    ASSERT_NE(aBack, nullptr);
+    ASSERT_NE(bBack, nullptr);
+    EXPECT_EQ(link(*aBack).getValue(), bBack);
+    ASSERT_EQ(bBack->getDependentPointerCount(), 1);
+    EXPECT_EQ(bBack->getDependentPointer(0), &link(*aBack));
+    database.redo();
+    EXPECT_EQ(database.nodes().size(), 0u);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
 TEST_F(PointerReferenceTest, RemovingThePointerKeepsTheTargetListClean)
 {
     Node* a = addLinker(L"A");
