@@ -468,55 +468,25 @@ protected:
     void createMemento(Memento& memento) override
     {
         Base::createMemento(memento);
-        memento.name = this->getName();
-        if constexpr (Traits::ranged) {
-            memento.*Traits::mementoMinimum = m_ownDef.minValue();
-            memento.*Traits::mementoMaximum = m_ownDef.maxValue();
-        }
+        OwnDefinitionMemento<Traits>::capture(*this, m_ownDef, memento);
     }
     bool compareWithMemento(const Memento& memento) override
     {
-        if (!Base::compareWithMemento(memento) || memento.name != this->getName())
-            return false;
-        if constexpr (Traits::ranged)
-            return memento.*Traits::mementoMinimum == m_ownDef.minValue() &&
-                   memento.*Traits::mementoMaximum == m_ownDef.maxValue();
-        return true;
+        return Base::compareWithMemento(memento) && OwnDefinitionMemento<Traits>::matches(*this, m_ownDef, memento);
     }
     void assignFromMemento(const Memento& memento) override
     {
         Base::assignFromMemento(memento);
-        this->setName(memento.name);
-        if constexpr (Traits::ranged) {
-            m_ownDef.storeMinimum(memento.*Traits::mementoMinimum);
-            m_ownDef.storeMaximum(memento.*Traits::mementoMaximum);
-        }
+        OwnDefinitionMemento<Traits>::restore(*this, m_ownDef, memento);
     }
     bool serialiseMemento(const Memento& memento, OutputStream& stream) override
     {
-        if (!Base::serialiseMemento(memento, stream) || !Traits::writeName(stream, memento.name))
-            return false;
-        if constexpr (Traits::ranged)
-            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
-                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
-        return true;
+        return Base::serialiseMemento(memento, stream) && OwnDefinitionMemento<Traits>::write(memento, stream);
     }
     bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override
     {
-        std::wstring name;
-        if (!Base::deserialiseMemento(stream, resolver) || !Traits::readName(stream, name))
-            return false;
-        this->setName(name);
-        if constexpr (Traits::ranged) {
-            Value v{};
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMinimum(v);
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMaximum(v);
-        }
-        return true;
+        return Base::deserialiseMemento(stream, resolver) &&
+               OwnDefinitionMemento<Traits>::read(*this, m_ownDef, stream);
     }
 
 private:

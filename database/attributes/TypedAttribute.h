@@ -175,6 +175,67 @@ private:
     Value m_value;
 };
 
+/// The part of a dynamic attribute's memento that belongs to its own
+/// definition: the name and, for ranged families, the limits. Shared by the
+/// dynamic single values and the dynamic lists.
+template <typename Traits>
+struct OwnDefinitionMemento {
+    template <typename Def>
+    static void capture(const Attribute& attribute, const Def& def, Memento& memento)
+    {
+        memento.name = attribute.getName();
+        if constexpr (Traits::ranged) {
+            memento.*Traits::mementoMinimum = def.minValue();
+            memento.*Traits::mementoMaximum = def.maxValue();
+        }
+    }
+    template <typename Def>
+    static bool matches(const Attribute& attribute, const Def& def, const Memento& memento)
+    {
+        if (memento.name != attribute.getName())
+            return false;
+        if constexpr (Traits::ranged)
+            return memento.*Traits::mementoMinimum == def.minValue() && memento.*Traits::mementoMaximum == def.maxValue();
+        return true;
+    }
+    template <typename Def>
+    static void restore(Attribute& attribute, Def& def, const Memento& memento)
+    {
+        attribute.setName(memento.name);
+        if constexpr (Traits::ranged) {
+            def.storeMinimum(memento.*Traits::mementoMinimum);
+            def.storeMaximum(memento.*Traits::mementoMaximum);
+        }
+    }
+    static bool write(const Memento& memento, OutputStream& stream)
+    {
+        if (!Traits::writeName(stream, memento.name))
+            return false;
+        if constexpr (Traits::ranged)
+            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
+                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
+        return true;
+    }
+    template <typename Def>
+    static bool read(Attribute& attribute, Def& def, InputStream& stream)
+    {
+        std::wstring name;
+        if (!Traits::readName(stream, name))
+            return false;
+        attribute.setName(name);
+        if constexpr (Traits::ranged) {
+            typename Traits::Value v{};
+            if (!Traits::readBinary(stream, v))
+                return false;
+            def.storeMinimum(v);
+            if (!Traits::readBinary(stream, v))
+                return false;
+            def.storeMaximum(v);
+        }
+        return true;
+    }
+};
+
 /// The dynamic variant of a single-value family: `Base` is the family's
 /// attribute class, `Def` its definition class. The attribute owns a copy
 /// of the definition it was made from (same name, units, default and
@@ -309,55 +370,25 @@ protected:
     void createMemento(Memento& memento) override
     {
         Base::createMemento(memento);
-        memento.name = this->getName();
-        if constexpr (Traits::ranged) {
-            memento.*Traits::mementoMinimum = m_ownDef.minValue();
-            memento.*Traits::mementoMaximum = m_ownDef.maxValue();
-        }
+        OwnDefinitionMemento<Traits>::capture(*this, m_ownDef, memento);
     }
     bool compareWithMemento(const Memento& memento) override
     {
-        if (!Base::compareWithMemento(memento) || memento.name != this->getName())
-            return false;
-        if constexpr (Traits::ranged)
-            return memento.*Traits::mementoMinimum == m_ownDef.minValue() &&
-                   memento.*Traits::mementoMaximum == m_ownDef.maxValue();
-        return true;
+        return Base::compareWithMemento(memento) && OwnDefinitionMemento<Traits>::matches(*this, m_ownDef, memento);
     }
     void assignFromMemento(const Memento& memento) override
     {
         Base::assignFromMemento(memento);
-        this->setName(memento.name);
-        if constexpr (Traits::ranged) {
-            m_ownDef.storeMinimum(memento.*Traits::mementoMinimum);
-            m_ownDef.storeMaximum(memento.*Traits::mementoMaximum);
-        }
+        OwnDefinitionMemento<Traits>::restore(*this, m_ownDef, memento);
     }
     bool serialiseMemento(const Memento& memento, OutputStream& stream) override
     {
-        if (!Base::serialiseMemento(memento, stream) || !Traits::writeName(stream, memento.name))
-            return false;
-        if constexpr (Traits::ranged)
-            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
-                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
-        return true;
+        return Base::serialiseMemento(memento, stream) && OwnDefinitionMemento<Traits>::write(memento, stream);
     }
     bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override
     {
-        std::wstring name;
-        if (!Base::deserialiseMemento(stream, resolver) || !Traits::readName(stream, name))
-            return false;
-        this->setName(name);
-        if constexpr (Traits::ranged) {
-            Value v{};
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMinimum(v);
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMaximum(v);
-        }
-        return true;
+        return Base::deserialiseMemento(stream, resolver) &&
+               OwnDefinitionMemento<Traits>::read(*this, m_ownDef, stream);
     }
 
 private:
