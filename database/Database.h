@@ -175,13 +175,15 @@ public:
     bool canRedo() const { return m_depth == 0 && !m_redoStack.empty(); }
     /// Takes the newest undo step back: applies its item, stores the item of
     /// the opposite direction on the redo stack, lowers the revision and
-    /// tells the observers (transient false). Nothing inside a block or with
-    /// an empty stack. A failing item is logged and still dropped.
-    void undo();
+    /// tells the observers (transient false); true. False, doing nothing,
+    /// inside a block or with an empty stack. False when the item fails to
+    /// apply: what it changed so far is rolled back, the failure is logged,
+    /// the item stays on the stack and observers hear nothing.
+    bool undo();
     /// Applies the newest redo item again, stores the opposite item on the
     /// undo stack (with the limit), raises the revision and tells the
-    /// observers. Nothing inside a block or with an empty stack.
-    void redo();
+    /// observers; true. False as undo() (nothing done, or rolled back).
+    bool redo();
     /// Description of item i counted from the oldest; -1 is the newest.
     /// Empty for an empty stack or an i at or above the count.
     std::wstring getUndoDescription(int i) const;
@@ -310,8 +312,15 @@ private:
     bool applyRemovalRecord(InputStream& stream, ReferenceResolver& resolver);
     /// The shared steps of undo (`undoing`) and redo: apply the newest item
     /// of the stack, write the opposite item onto the other stack, drop the
-    /// applied one, move the revision and tell the observers.
-    void replayNewestItem(bool undoing);
+    /// applied one, move the revision and tell the observers. A failed item
+    /// is rolled back and kept; answers false then.
+    bool replayNewestItem(bool undoing);
+    /// Takes back every tracked change since the block state was last reset:
+    /// writes an item from the mementos and applies it at once (state
+    /// STATE_CANCELLING). Logs `buildFailure` or `applyFailure` and answers
+    /// false when that fails. Leaves the rollback's mementos for the caller's
+    /// resetState().
+    bool rollBackOpenChanges(const wchar_t* buildFailure, const wchar_t* applyFailure);
     /// Appends to the undo stack, tells the undo observers, applies the limit.
     void undoStackPush(std::unique_ptr<UndoItem> item);
     /// Deletes the newest undo item; onUndoStackPopped.

@@ -331,20 +331,33 @@ void Database::buildChangeSet(ChangeSet& changes)
 
 // Cancel.
 
-void Database::cancel()
+bool Database::rollBackOpenChanges(const wchar_t* buildFailure, const wchar_t* applyFailure)
 {
-    const bool transient = hasState(STATE_TRANSIENT);
     stripUnchangedAttributes();
     std::unique_ptr<UndoItem> item;
-    if (!buildUndoItem(L"Cancelling", item))
-        logError(L"Serious internal error. Database::buildUndoItem() failed in Database::cancel()");
+    if (!buildUndoItem(L"Cancelling", item)) {
+        logError(L"%s", buildFailure);
+        resetState();
+        return false;
+    }
     // The item holds copies of the removed attributes: the originals go.
     resetState();
     setState(STATE_CANCELLING);
-    if (item && !applyUndoItem(*item))
-        logError(L"Serious internal error. Could not apply undo description when cancelling");
+    bool applied = true;
+    if (item && !applyUndoItem(*item)) {
+        logError(L"%s", applyFailure);
+        applied = false;
+    }
     item.reset();
     stripUnchangedAttributes();
+    return applied;
+}
+
+void Database::cancel()
+{
+    const bool transient = hasState(STATE_TRANSIENT);
+    rollBackOpenChanges(L"Serious internal error. Database::buildUndoItem() failed in Database::cancel()",
+                        L"Serious internal error. Could not apply undo description when cancelling");
     if (transient) {
         // Observers heard the block's steps; they now hear the rollback.
         m_reportedChanges.clear();

@@ -258,19 +258,25 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
     UndoLoader loader(stream, &resolver);
     if (AttributeArray* array = composite->asAttributeArray()) {
         Attribute* element = array->getDef().asAttributeArray()->getElementDef().makeAttribute(nullptr, nullptr, true);
+        // The stream position after a failed read is unknown: the item
+        // cannot go on.
         if (!element || !loader.readElementAttribute(*element, stream)) {
             logError(L"Failed to read attribute array element");
             delete element;
-            return true;
+            return false;
         }
-        if (!composite->insertAttribute(element, at))
+        if (!composite->insertAttribute(element, at)) {
+            logError(L"Database::applyUndoItem(): Failed to insert removed element at index %d", index);
             delete element;
+            return false;
+        }
         return true;
     }
     if (composite->isNode()) {
-        if (!loader.readMemberAttribute(*composite, stream))
-            logError(L"Failed to read attribute array element");
-        return true;
+        if (loader.readMemberAttribute(*composite, stream))
+            return true;
+        logError(L"Failed to read attribute array element");
+        return false;
     }
     Node* node = loader.readNodeAttribute(stream);
     if (!node) {
@@ -284,21 +290,31 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
     return true;
 }
 
-void Database::undo() { replayNewestItem(true); }
+bool Database::undo() { return replayNewestItem(true); }
 
-void Database::redo() { replayNewestItem(false); }
+bool Database::redo() { return replayNewestItem(false); }
 
-void Database::replayNewestItem(bool undoing)
+bool Database::replayNewestItem(bool undoing)
 {
     std::vector<std::unique_ptr<UndoItem>>& stack = undoing ? m_undoStack : m_redoStack;
     if (m_depth > 0 || stack.empty())
-        return;
+        return false;
     UndoItem& item = *stack.back();
     setState(undoing ? STATE_UNDOING : STATE_REDOING);
 
-    if (!applyUndoItem(item))
+    if (!applyUndoItem(item)) {
         logError(undoing ? L"Serious internal error. Could not apply undo description when undoing"
                          : L"Serious internal error. Could not apply undo description when redoing");
+        // What the item changed before it failed is taken back from the
+        // mementos that its application left, as a cancelled block is; the
+        // item stays on its stack and the revision and observers are left
+        // alone.
+        rollBackOpenChanges(
+            L"Serious internal error. Database::buildUndoItem() failed while rolling back a failed item",
+            L"Serious internal error. Could not apply undo description when rolling back a failed item");
+        resetState();
+        return false;
+    }
     stripUnchangedAttributes();
 
     std::unique_ptr<UndoItem> opposite;
@@ -326,6 +342,7 @@ void Database::replayNewestItem(bool undoing)
     clearState(STATE_NOTIFYING);
     m_reportedChanges.clearInternalFlags();
     resetState();
+    return true;
 }
 
 // The stacks.

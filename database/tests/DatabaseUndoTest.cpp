@@ -301,6 +301,89 @@ TEST_F(UndoTest, RemovedDynamicAttributeComesBackWithItsValueAndName)
     EXPECT_TRUE(logger.lines.empty());
 }
 
+class FailingItemTest : public UndoTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailingItemTest, IsRolledBackAndKept)
+{
+    // The item first restores Arm's members, then fails to find Leg's
+    // weight: Leg left the database without an undo record (the
+    // container's changes are kept out of undo items).
+    const bool undoing = GetParam();
+    Node* hand = makeGroup(L"Hand");
+    const int handID = hand->getRuntimeID();
+    if (!undoing) {
+        weight(*arm) = 10;
+        label(*arm) = L"posed";
+        children(*arm).add(hand);
+        keys(*arm).insert(0, false);
+    }
+    {
+        ChangeBlock block(&database, L"Pose");
+        if (undoing) {
+            weight(*arm) = 10;
+            label(*arm) = L"posed";
+            children(*arm).add(hand);
+            keys(*arm).insert(0, false);
+        } else {
+            weight(*arm) = 5;
+            label(*arm) = L"none";
+            children(*arm).remove(hand);
+            keys(*arm).removeAt(0);
+        }
+        weight(*leg) = 20;
+    }
+    if (!undoing) {
+        ASSERT_TRUE(database.undo());
+    }
+    database.uncached.push_back(&database.nodes());
+    database.nodes().remove(leg);
+    database.uncached.clear();
+    const int undoItems = database.getUndoStackSize();
+    const int redoItems = database.getRedoStackSize();
+    ASSERT_EQ(undoing ? undoItems : redoItems, 1);
+    const int revision = database.getRevision();
+    const int nodes = database.getTotalNodeCount();
+    const int attributes = database.getTotalAttributeCount();
+    forget();
+    stack.calls.clear();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        logger.lines.clear();
+        EXPECT_FALSE(undoing ? database.undo() : database.redo());
+        EXPECT_EQ(weight(*arm)(), 10);
+        EXPECT_EQ(label(*arm)(), L"posed");
+        // An attribute the failed item took out comes back as a new object
+        // with its runtime ID, as after a cancelled block.
+        ASSERT_EQ(children(*arm).size(), 1u);
+        EXPECT_EQ(database.lookupNode(handID), children(*arm).getNode(0));
+        EXPECT_EQ(children(*arm).getNode(0)->getName(), L"Hand");
+        EXPECT_EQ(keys(*arm).size(), 1u);
+        EXPECT_EQ(database.getTotalNodeCount(), nodes);
+        EXPECT_EQ(database.getTotalAttributeCount(), attributes);
+        EXPECT_EQ(database.getUndoStackSize(), undoItems);
+        EXPECT_EQ(database.getRedoStackSize(), redoItems);
+        EXPECT_EQ(undoing ? database.getUndoDescription(-1) : database.getRedoDescription(-1), L"Pose");
+        EXPECT_EQ(database.getRevision(), revision);
+        EXPECT_EQ(database.getMementoCount(), 0);
+        EXPECT_FALSE(database.hasState(0xFF));
+        EXPECT_TRUE(observer.heard.empty());
+        EXPECT_TRUE(stack.calls.empty());
+        EXPECT_TRUE(logger.contains(L"Failed to find changed attribute"));
+        EXPECT_TRUE(logger.contains(undoing ? L"Could not apply undo description when undoing"
+                                            : L"Could not apply undo description when redoing"));
+    }
+    // The database still works: a new step commits and undoes cleanly.
+    logger.lines.clear();
+    weight(*arm) = 11;
+    EXPECT_TRUE(database.undo());
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoAndRedo, FailingItemTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Undo" : "Redo"; });
+
 /// "Linker": a group with a pointer member "Link".
 class LinkerDef : public test::GroupDef {
 public:
