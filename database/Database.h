@@ -41,6 +41,10 @@
 
 namespace db {
 
+namespace test {
+struct UndoStackAccess;
+} // namespace test
+
 /// The definition of the database type: a node definition with no members
 /// of its own, abstract, below the plain node type.
 class DatabaseDef : public NodeDef {
@@ -248,6 +252,8 @@ protected:
 
 private:
     friend class StateChanger;
+    /// Tests reach the stored items to damage their bytes.
+    friend struct test::UndoStackAccess;
     friend void changegate::preAttributeValueChanged(Database&, Attribute*);
     friend void changegate::postAttributeValueChanged(Database&, Attribute*);
     friend void changegate::processAdd(Database&, Attribute*);

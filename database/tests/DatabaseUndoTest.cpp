@@ -1,5 +1,6 @@
 #include "database/tests/DatabaseTestTypes.h"
 
+#include "database/UndoItem.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/tests/TestLogger.h"
@@ -7,6 +8,15 @@
 #include <string>
 
 namespace db {
+namespace test {
+
+/// The newest undo item's record bytes.
+struct UndoStackAccess {
+    static MemoryBlock& newestUndoBlock(Database& database) { return database.m_undoStack.back()->getBlock(); }
+};
+
+} // namespace test
+
 namespace {
 
 using test::DatabaseFixture;
@@ -383,6 +393,38 @@ TEST_P(FailingItemTest, IsRolledBackAndKept)
 
 INSTANTIATE_TEST_SUITE_P(UndoAndRedo, FailingItemTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Undo" : "Redo"; });
+
+TEST_F(UndoTest, AnUnreadableElementEndsTheItemAtOnce)
+{
+    keys(*arm).insert(0, false);
+    keys(*arm).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->setValue(7);
+    {
+        ChangeBlock block(&database, L"Edit");
+        keys(*arm).removeAt(0);
+        weight(*arm) = 10;
+    }
+    // The item starts with the removal record: 'R', the array's runtime ID,
+    // the index, then the element's type code, which is damaged here.
+    MemoryBlock& bytes = test::UndoStackAccess::newestUndoBlock(database);
+    ASSERT_GT(bytes.getUsedSize(), 10u);
+    ASSERT_EQ(bytes.getBlock()[0], 'R');
+    ASSERT_EQ(bytes.getBlock()[9], static_cast<unsigned char>(keys(*arm).getElementDef().getTypeCode()));
+    bytes.getBlock()[9] = 'Z';
+    forget();
+    stack.calls.clear();
+
+    EXPECT_FALSE(database.undo());
+    EXPECT_TRUE(logger.contains(L"Failed to read attribute array element"));
+    EXPECT_TRUE(logger.contains(L"Could not apply undo description when undoing"));
+    EXPECT_EQ(keys(*arm).size(), 0u);
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_EQ(database.getUndoStackSize(), 3);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Edit");
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(stack.calls.empty());
+    EXPECT_FALSE(database.hasState(0xFF));
+}
 
 /// "Linker": a group with a pointer member "Link".
 class LinkerDef : public test::GroupDef {
