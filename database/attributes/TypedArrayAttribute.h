@@ -327,50 +327,20 @@ private:
     List m_list;
 };
 
-/// The dynamic variant of a list family: owns a copy of the definition it
-/// was made from (flags 0) and points at it for its whole life.
+/// The dynamic variant of a list family (see OwnDefinitionAttribute).
 template <typename Base, typename Def>
-class DynamicTypedArrayAttribute : public Base {
+class DynamicTypedArrayAttribute : public OwnDefinitionAttribute<Base, Def> {
+    using OwnBase = OwnDefinitionAttribute<Base, Def>;
+
 public:
-    using Traits = typename Base::TraitsType;
-    using Value = typename Traits::Value;
+    using typename OwnBase::Traits;
+    using typename OwnBase::Value;
+    using OwnBase::OwnBase;
 
-    /// `def` is read, not kept; it may be a temporary.
-    DynamicTypedArrayAttribute(Def& def, Node* parent, bool loading) : Base(&def, parent, loading), m_ownDef(def)
-    {
-        m_ownDef.makeOwnCopy();
-        this->setDefinition(&m_ownDef);
-    }
-
-    bool isDynamic() const override { return true; }
-    Def& getOwnDef() { return m_ownDef; }
     /// Sets the own minimum element; no notification, nothing clamped again.
-    void setMinElement(const Value& v) { m_ownDef.storeMinimum(v); }
+    void setMinElement(const Value& v) { this->m_ownDef.storeMinimum(v); }
     /// Sets the own maximum element; no notification, nothing clamped again.
-    void setMaxElement(const Value& v) { m_ownDef.storeMaximum(v); }
-
-    bool compare(Attribute& other) override
-    {
-        if (!Base::compare(other))
-            return false;
-        if constexpr (Traits::ranged) {
-            const Def* theirs = Def::fromDef(other.getDef());
-            return theirs && theirs->minValue() == m_ownDef.minValue() && theirs->maxValue() == m_ownDef.maxValue();
-        }
-        return true;
-    }
-    void assign(Attribute& other) override
-    {
-        Base::assign(other);
-        if constexpr (Traits::ranged) {
-            if (const Def* theirs = Def::fromDef(other.getDef())) {
-                const Value minimum = theirs->minValue();
-                const Value maximum = theirs->maxValue();
-                m_ownDef.storeMinimum(minimum);
-                m_ownDef.storeMaximum(maximum);
-            }
-        }
-    }
+    void setMaxElement(const Value& v) { this->m_ownDef.storeMaximum(v); }
 
     /// "default" (and "min", "max"), then an "elem" child with "i" for each
     /// element that differs from the own default element (plain text).
@@ -380,15 +350,11 @@ public:
             return Base::writeValueXML(writer, saver, root);
         } else {
             this->updateValue();
-            writer << XMLAttribute(L"default", m_ownDef.defaultValue());
-            if constexpr (Traits::ranged) {
-                writer << XMLAttribute(L"min", m_ownDef.minValue());
-                writer << XMLAttribute(L"max", m_ownDef.maxValue());
-            }
+            this->writeOwnDefinitionXML(writer);
+            const Value defaultElement = this->m_ownDef.defaultValue();
             const auto& list = this->getStoredList();
             for (size_t i = 0; i < list.size(); ++i) {
-                const Value element = list[i];
-                if (Traits::equal(element, m_ownDef.defaultValue()))
+                if (Traits::equal(list[i], defaultElement))
                     continue;
                 writer << StartElement << L"elem" << XMLAttribute(L"i", static_cast<int>(i));
                 Traits::writeXMLText(writer, list[i], 0, false);
@@ -410,87 +376,15 @@ public:
                                  Traits::readXMLText(element, v);
                                  Traits::readXMLAttribute(element, L"default", v);
                              }) {
-            const wchar_t* family = Traits::familyName;
             int size = 0;
-            if (!typedxml::readListSize(element, family, false, size))
+            if (!typedxml::readListSize(element, Traits::familyName, false, size) ||
+                !this->readOwnDefinitionXML(element))
                 return false;
-            Value v{};
-            if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", family))
-                return false;
-            m_ownDef.storeDefault(v);
-            if constexpr (Traits::ranged) {
-                if (!typedxml::require(Traits::readXMLAttribute(element, L"min", v), L"min", family))
-                    return false;
-                m_ownDef.storeMinimum(v);
-                if (!typedxml::require(Traits::readXMLAttribute(element, L"max", v), L"max", family))
-                    return false;
-                m_ownDef.storeMaximum(v);
-            }
-            return this->readSparseXMLElements(element, size, m_ownDef.defaultValue());
+            return this->readSparseXMLElements(element, size, this->m_ownDef.defaultValue());
         } else {
             return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
         }
     }
-
-    /// The list form, then the default element and (ranged) minimum and maximum.
-    bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& ns, int version) override
-    {
-        if (!Base::readValueBinary(stream, loader, ns, version))
-            return false;
-        if constexpr (!Traits::dynamicFileDefault)
-            return true;
-        Value v{};
-        if (!Traits::readBinary(stream, v))
-            return false;
-        m_ownDef.storeDefault(v);
-        if constexpr (Traits::ranged) {
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMinimum(v);
-            if (!Traits::readBinary(stream, v))
-                return false;
-            m_ownDef.storeMaximum(v);
-        }
-        return true;
-    }
-    bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
-    {
-        if constexpr (!Traits::dynamicFileDefault)
-            return Base::writeValueBinary(stream, saver, root);
-        if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, m_ownDef.defaultValue()))
-            return false;
-        if constexpr (Traits::ranged)
-            return Traits::writeBinary(stream, m_ownDef.minValue()) && Traits::writeBinary(stream, m_ownDef.maxValue());
-        return true;
-    }
-
-protected:
-    void createMemento(Memento& memento) override
-    {
-        Base::createMemento(memento);
-        OwnDefinitionMemento<Traits>::capture(*this, m_ownDef, memento);
-    }
-    bool compareWithMemento(const Memento& memento) override
-    {
-        return Base::compareWithMemento(memento) && OwnDefinitionMemento<Traits>::matches(*this, m_ownDef, memento);
-    }
-    void assignFromMemento(const Memento& memento) override
-    {
-        Base::assignFromMemento(memento);
-        OwnDefinitionMemento<Traits>::restore(*this, m_ownDef, memento);
-    }
-    bool serialiseMemento(const Memento& memento, OutputStream& stream) override
-    {
-        return Base::serialiseMemento(memento, stream) && OwnDefinitionMemento<Traits>::write(memento, stream);
-    }
-    bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override
-    {
-        return Base::deserialiseMemento(stream, resolver) &&
-               OwnDefinitionMemento<Traits>::read(*this, m_ownDef, stream);
-    }
-
-private:
-    Def m_ownDef;
 };
 
 } // namespace db

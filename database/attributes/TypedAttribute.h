@@ -175,80 +175,19 @@ private:
     Value m_value;
 };
 
-/// The part of a dynamic attribute's memento that belongs to its own
-/// definition: the name and, for ranged families, the limits. Shared by the
-/// dynamic single values and the dynamic lists.
-template <typename Traits>
-struct OwnDefinitionMemento {
-    template <typename Def>
-    static void capture(const Attribute& attribute, const Def& def, Memento& memento)
-    {
-        memento.name = attribute.getName();
-        if constexpr (Traits::ranged) {
-            memento.*Traits::mementoMinimum = def.minValue();
-            memento.*Traits::mementoMaximum = def.maxValue();
-        }
-    }
-    template <typename Def>
-    static bool matches(const Attribute& attribute, const Def& def, const Memento& memento)
-    {
-        if (memento.name != attribute.getName())
-            return false;
-        if constexpr (Traits::ranged)
-            return memento.*Traits::mementoMinimum == def.minValue() && memento.*Traits::mementoMaximum == def.maxValue();
-        return true;
-    }
-    template <typename Def>
-    static void restore(Attribute& attribute, Def& def, const Memento& memento)
-    {
-        attribute.setName(memento.name);
-        if constexpr (Traits::ranged) {
-            def.storeMinimum(memento.*Traits::mementoMinimum);
-            def.storeMaximum(memento.*Traits::mementoMaximum);
-        }
-    }
-    static bool write(const Memento& memento, OutputStream& stream)
-    {
-        if (!Traits::writeName(stream, memento.name))
-            return false;
-        if constexpr (Traits::ranged)
-            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
-                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
-        return true;
-    }
-    template <typename Def>
-    static bool read(Attribute& attribute, Def& def, InputStream& stream)
-    {
-        std::wstring name;
-        if (!Traits::readName(stream, name))
-            return false;
-        attribute.setName(name);
-        if constexpr (Traits::ranged) {
-            typename Traits::Value v{};
-            if (!Traits::readBinary(stream, v))
-                return false;
-            def.storeMinimum(v);
-            if (!Traits::readBinary(stream, v))
-                return false;
-            def.storeMaximum(v);
-        }
-        return true;
-    }
-};
-
-/// The dynamic variant of a single-value family: `Base` is the family's
-/// attribute class, `Def` its definition class. The attribute owns a copy
-/// of the definition it was made from (same name, units, default and
-/// limits; flags 0) and points at it for its whole life.
+/// What the dynamic variants of single values and lists share: the
+/// attribute owns a copy of the definition it was made from (same name,
+/// units, default and limits; flags 0) and points at it for its whole life;
+/// comparison, assignment, the binary form and the memento carry the own
+/// definition's name and (ranged families) limits along with the value.
 template <typename Base, typename Def>
-class DynamicTypedAttribute : public Base {
+class OwnDefinitionAttribute : public Base {
 public:
     using Traits = typename Base::TraitsType;
     using Value = typename Traits::Value;
 
     /// `def` is read, not kept; it may be a temporary.
-    DynamicTypedAttribute(Def& def, Node* parent, bool loading)
-        : Base(&def, parent, loading), m_ownDef(def)
+    OwnDefinitionAttribute(Def& def, Node* parent, bool loading) : Base(&def, parent, loading), m_ownDef(def)
     {
         m_ownDef.makeOwnCopy();
         this->setDefinition(&m_ownDef);
@@ -258,13 +197,8 @@ public:
     /// The own definition.
     Def& getOwnDef() { return m_ownDef; }
 
-    /// Sets the own minimum; no notification, nothing clamped again.
-    void setMinValue(const Value& v) { m_ownDef.storeMinimum(v); }
-    /// Sets the own maximum; no notification, nothing clamped again.
-    void setMaxValue(const Value& v) { m_ownDef.storeMaximum(v); }
-
-    /// The single-value comparison and, in ranged families, equal limits
-    /// with the other's definition of this family (false when it has none).
+    /// The base comparison and, in ranged families, equal limits with the
+    /// other's definition of this family (false when it has none).
     bool compare(Attribute& other) override
     {
         if (!Base::compare(other))
@@ -275,7 +209,7 @@ public:
         }
         return true;
     }
-    /// The single-value assignment, then (ranged families) the other's limits.
+    /// The base assignment, then (ranged families) the other's limits.
     void assign(Attribute& other) override
     {
         Base::assign(other);
@@ -289,9 +223,9 @@ public:
         }
     }
 
-    /// Value, default and (ranged) minimum and maximum, straight into the
-    /// attribute and its own definition (the value alone in families
-    /// without a default in files).
+    /// The base form, then default and (ranged) minimum and maximum straight
+    /// into the own definition (the base form alone in families without a
+    /// default in files).
     bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& ns, int version) override
     {
         if (!Base::readValueBinary(stream, loader, ns, version))
@@ -312,50 +246,11 @@ public:
         }
         return true;
     }
-    /// The value text, then the required XML attributes "default" (and, in
-    /// ranged families, "min" and "max") into the own definition as they
-    /// stand; a missing one logs and answers false, keeping what was read.
-    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& ns, int version) override
-    {
-        if (!Base::readValueXML(element, loader, ns, version))
-            return false;
-        if constexpr (!Traits::dynamicFileDefault) {
-            return true;
-        } else if constexpr (requires(Value& v) { Traits::readXMLAttribute(element, L"default", v); }) {
-            Value v{};
-            if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", Traits::familyName))
-                return false;
-            m_ownDef.storeDefault(v);
-            if constexpr (Traits::ranged) {
-                if (!typedxml::require(Traits::readXMLAttribute(element, L"min", v), L"min", Traits::familyName))
-                    return false;
-                m_ownDef.storeMinimum(v);
-                if (!typedxml::require(Traits::readXMLAttribute(element, L"max", v), L"max", Traits::familyName))
-                    return false;
-                m_ownDef.storeMaximum(v);
-            }
-            return true;
-        } else {
-            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
-        }
-    }
-    /// "default" (and "min", "max" in ranged families), then the value text.
-    bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
-    {
-        if constexpr (Traits::dynamicFileDefault) {
-            writer << XMLAttribute(L"default", this->ownDefault());
-            if constexpr (Traits::ranged) {
-                writer << XMLAttribute(L"min", m_ownDef.minValue());
-                writer << XMLAttribute(L"max", m_ownDef.maxValue());
-            }
-        }
-        return Base::writeValueXML(writer, saver, root);
-    }
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override
     {
         if constexpr (!Traits::dynamicFileDefault)
             return Base::writeValueBinary(stream, saver, root);
-        if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, this->ownDefault()))
+        if (!Base::writeValueBinary(stream, saver, root) || !Traits::writeBinary(stream, m_ownDef.defaultValue()))
             return false;
         if constexpr (Traits::ranged)
             return Traits::writeBinary(stream, m_ownDef.minValue()) && Traits::writeBinary(stream, m_ownDef.maxValue());
@@ -363,36 +258,129 @@ public:
     }
 
 protected:
-    /// The default the dynamic value forms carry (the string family answers
-    /// the node's default name for a node-name string).
-    virtual Value ownDefault() { return m_ownDef.defaultValue(); }
+    /// Writes the XML attributes "default" (and "min", "max" in ranged families).
+    void writeOwnDefinitionXML(XMLWriter& writer)
+    {
+        writer << XMLAttribute(L"default", m_ownDef.defaultValue());
+        if constexpr (Traits::ranged) {
+            writer << XMLAttribute(L"min", m_ownDef.minValue());
+            writer << XMLAttribute(L"max", m_ownDef.maxValue());
+        }
+    }
+    /// Reads the required XML attributes "default" (and, ranged, "min" and
+    /// "max") into the own definition as they stand; a missing one logs and
+    /// answers false, keeping what was read.
+    bool readOwnDefinitionXML(XMLElement& element)
+    {
+        Value v{};
+        if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", Traits::familyName))
+            return false;
+        m_ownDef.storeDefault(v);
+        if constexpr (Traits::ranged) {
+            if (!typedxml::require(Traits::readXMLAttribute(element, L"min", v), L"min", Traits::familyName))
+                return false;
+            m_ownDef.storeMinimum(v);
+            if (!typedxml::require(Traits::readXMLAttribute(element, L"max", v), L"max", Traits::familyName))
+                return false;
+            m_ownDef.storeMaximum(v);
+        }
+        return true;
+    }
 
     void createMemento(Memento& memento) override
     {
         Base::createMemento(memento);
-        OwnDefinitionMemento<Traits>::capture(*this, m_ownDef, memento);
+        memento.name = this->getName();
+        if constexpr (Traits::ranged) {
+            memento.*Traits::mementoMinimum = m_ownDef.minValue();
+            memento.*Traits::mementoMaximum = m_ownDef.maxValue();
+        }
     }
     bool compareWithMemento(const Memento& memento) override
     {
-        return Base::compareWithMemento(memento) && OwnDefinitionMemento<Traits>::matches(*this, m_ownDef, memento);
+        if (!Base::compareWithMemento(memento) || memento.name != this->getName())
+            return false;
+        if constexpr (Traits::ranged)
+            return memento.*Traits::mementoMinimum == m_ownDef.minValue() &&
+                   memento.*Traits::mementoMaximum == m_ownDef.maxValue();
+        return true;
     }
     void assignFromMemento(const Memento& memento) override
     {
         Base::assignFromMemento(memento);
-        OwnDefinitionMemento<Traits>::restore(*this, m_ownDef, memento);
+        this->setName(memento.name);
+        if constexpr (Traits::ranged) {
+            m_ownDef.storeMinimum(memento.*Traits::mementoMinimum);
+            m_ownDef.storeMaximum(memento.*Traits::mementoMaximum);
+        }
     }
     bool serialiseMemento(const Memento& memento, OutputStream& stream) override
     {
-        return Base::serialiseMemento(memento, stream) && OwnDefinitionMemento<Traits>::write(memento, stream);
+        if (!Base::serialiseMemento(memento, stream) || !Traits::writeName(stream, memento.name))
+            return false;
+        if constexpr (Traits::ranged)
+            return Traits::writeBinary(stream, memento.*Traits::mementoMinimum) &&
+                   Traits::writeBinary(stream, memento.*Traits::mementoMaximum);
+        return true;
     }
     bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override
     {
-        return Base::deserialiseMemento(stream, resolver) &&
-               OwnDefinitionMemento<Traits>::read(*this, m_ownDef, stream);
+        std::wstring name;
+        if (!Base::deserialiseMemento(stream, resolver) || !Traits::readName(stream, name))
+            return false;
+        this->setName(name);
+        if constexpr (Traits::ranged) {
+            Value v{};
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMinimum(v);
+            if (!Traits::readBinary(stream, v))
+                return false;
+            m_ownDef.storeMaximum(v);
+        }
+        return true;
     }
 
-private:
     Def m_ownDef;
+};
+
+/// The dynamic variant of a single-value family: `Base` is the family's
+/// attribute class, `Def` its definition class (see OwnDefinitionAttribute).
+template <typename Base, typename Def>
+class DynamicTypedAttribute : public OwnDefinitionAttribute<Base, Def> {
+    using OwnBase = OwnDefinitionAttribute<Base, Def>;
+
+public:
+    using typename OwnBase::Traits;
+    using typename OwnBase::Value;
+    using OwnBase::OwnBase;
+
+    /// Sets the own minimum; no notification, nothing clamped again.
+    void setMinValue(const Value& v) { this->m_ownDef.storeMinimum(v); }
+    /// Sets the own maximum; no notification, nothing clamped again.
+    void setMaxValue(const Value& v) { this->m_ownDef.storeMaximum(v); }
+
+    /// The value text, then the own definition's "default" (and, ranged,
+    /// "min" and "max"), each required.
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& ns, int version) override
+    {
+        if (!Base::readValueXML(element, loader, ns, version))
+            return false;
+        if constexpr (!Traits::dynamicFileDefault) {
+            return true;
+        } else if constexpr (requires(Value& v) { Traits::readXMLAttribute(element, L"default", v); }) {
+            return this->readOwnDefinitionXML(element);
+        } else {
+            return xmlValueFormUnavailable(Traits::familyName, L"readValueXML");
+        }
+    }
+    /// "default" (and "min", "max" in ranged families), then the value text.
+    bool writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root) override
+    {
+        if constexpr (Traits::dynamicFileDefault)
+            this->writeOwnDefinitionXML(writer);
+        return Base::writeValueXML(writer, saver, root);
+    }
 };
 
 } // namespace db
