@@ -13,17 +13,13 @@
 
 namespace db {
 
-namespace {
-
-/// A free dynamic attribute made from a temporary definition `def`, whose
-/// values it copies.
-template <typename Dynamic, typename Def>
-Dynamic* makeFrom(Def&& def)
+template <typename Dynamic, typename Definition>
+Dynamic* Node::addDynamicMadeFrom(Definition&& def)
 {
-    return new Dynamic(def, nullptr, false);
+    auto* attribute = new Dynamic(def, nullptr, false);
+    addDynamicAttribute(attribute);
+    return attribute;
 }
-
-} // namespace
 
 void Node::addDynamicAttribute(Attribute* attribute)
 {
@@ -34,110 +30,86 @@ void Node::addDynamicAttribute(Attribute* attribute)
 
 DynamicIntAttribute* Node::addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum)
 {
-    auto* a = makeFrom<DynamicIntAttribute>(IntAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicIntAttribute>(IntAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
 }
 
 DynamicIntArrayAttribute* Node::addDynamicIntArray(const std::wstring& name, int defaultElement, int minimum,
                                                    int maximum)
 {
-    auto* a = makeFrom<DynamicIntArrayAttribute>(IntArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicIntArrayAttribute>(
+        IntArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
 }
 
 DynamicFloatAttribute* Node::addDynamicFloat(const std::wstring& name, float defaultValue, float minimum,
                                              float maximum)
 {
-    auto* a = makeFrom<DynamicFloatAttribute>(FloatAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicFloatAttribute>(
+        FloatAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
 }
 
 DynamicFloatArrayAttribute* Node::addDynamicFloatArray(const std::wstring& name, float defaultElement,
                                                        float minimum, float maximum)
 {
-    auto* a =
-        makeFrom<DynamicFloatArrayAttribute>(FloatArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicFloatArrayAttribute>(
+        FloatArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
 }
 
 DynamicDoubleAttribute* Node::addDynamicDouble(const std::wstring& name, double defaultValue, double minimum,
                                                double maximum)
 {
-    auto* a = makeFrom<DynamicDoubleAttribute>(DoubleAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicDoubleAttribute>(
+        DoubleAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
 }
 
 DynamicDoubleArrayAttribute* Node::addDynamicDoubleArray(const std::wstring& name, double defaultElement,
                                                          double minimum, double maximum)
 {
-    auto* a = makeFrom<DynamicDoubleArrayAttribute>(
+    return addDynamicMadeFrom<DynamicDoubleArrayAttribute>(
         DoubleArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
-    addDynamicAttribute(a);
-    return a;
 }
 
 DynamicBoolAttribute* Node::addDynamicBool(const std::wstring& name, bool defaultValue)
 {
-    auto* a = makeFrom<DynamicBoolAttribute>(BoolAttributeDef(name, 0, 0, defaultValue));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicBoolAttribute>(BoolAttributeDef(name, 0, 0, defaultValue));
 }
 
 DynamicBoolArrayAttribute* Node::addDynamicBoolArray(const std::wstring& name, bool defaultElement)
 {
-    auto* a = makeFrom<DynamicBoolArrayAttribute>(BoolArrayAttributeDef(name, 0, 0, defaultElement));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicBoolArrayAttribute>(BoolArrayAttributeDef(name, 0, 0, defaultElement));
 }
 
 DynamicStringAttribute* Node::addDynamicString(const std::wstring& name, const std::wstring& defaultValue)
 {
-    auto* a = makeFrom<DynamicStringAttribute>(StringAttributeDef(name, 0, 0, defaultValue));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicStringAttribute>(StringAttributeDef(name, 0, 0, defaultValue));
 }
 
 DynamicStringArrayAttribute* Node::addDynamicStringArray(const std::wstring& name,
                                                          const std::wstring& defaultElement)
 {
-    auto* a = makeFrom<DynamicStringArrayAttribute>(StringArrayAttributeDef(name, 0, 0, defaultElement));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicStringArrayAttribute>(StringArrayAttributeDef(name, 0, 0, defaultElement));
 }
 
 DynamicVector3Attribute* Node::addDynamicVector3(const std::wstring& name, const KQP::Vector3& defaultValue)
 {
-    auto* a = makeFrom<DynamicVector3Attribute>(Vector3AttributeDef(name, 0, 0, defaultValue));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicVector3Attribute>(Vector3AttributeDef(name, 0, 0, defaultValue));
 }
 
 DynamicVector3ArrayAttribute* Node::addDynamicVector3Array(const std::wstring& name,
                                                            const KQP::Vector3& defaultElement)
 {
-    auto* a = makeFrom<DynamicVector3ArrayAttribute>(Vector3ArrayAttributeDef(name, 0, 0, defaultElement));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicVector3ArrayAttribute>(Vector3ArrayAttributeDef(name, 0, 0, defaultElement));
 }
 
 DynamicMatrix34Attribute* Node::addDynamicMatrix34(const std::wstring& name, const KQP::Matrix34& defaultValue)
 {
-    auto* a = makeFrom<DynamicMatrix34Attribute>(Matrix34AttributeDef(name, 0, 0, defaultValue));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicMatrix34Attribute>(Matrix34AttributeDef(name, 0, 0, defaultValue));
 }
 
 DynamicMatrix34ArrayAttribute* Node::addDynamicMatrix34Array(const std::wstring& name,
                                                              const KQP::Matrix34& defaultElement)
 {
-    auto* a = makeFrom<DynamicMatrix34ArrayAttribute>(Matrix34ArrayAttributeDef(name, 0, 0, defaultElement));
-    addDynamicAttribute(a);
-    return a;
+    return addDynamicMadeFrom<DynamicMatrix34ArrayAttribute>(
+        Matrix34ArrayAttributeDef(name, 0, 0, defaultElement));
 }
 
 void Node::getDynamicAttributes(std::vector<Attribute*>& out)
