@@ -6,9 +6,9 @@
 // 2. the definition of the removed-items container;
 // 3. the plain node type: TypeID 1, identifiers, definition, registration.
 
-#include "database/Database.h"
-#include "database/DeletedAttributeContainer.h"
-#include "database/Registry.h"
+#include "database/changes/Database.h"
+#include "database/changes/DeletedAttributeContainer.h"
+#include "database/nodes/Registry.h"
 
 namespace db {
 

@@ -4,7 +4,7 @@
 /// attribute (one per attribute). The attribute owns it and, when it is
 /// destroyed, has it freed through deleteThis() by the library that made it.
 
-#include "database/Forward.h"
+#include "database/base/Forward.h"
 
 namespace db {
 

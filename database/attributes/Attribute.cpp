@@ -1,15 +1,14 @@
 #include "database/attributes/Attribute.h"
 
-#include "database/ChangeGate.h"
-#include "database/Library.h"
-#include "database/NameUtils.h"
-#include "database/Registry.h"
-#include "database/Visitor.h"
+#include "database/attributes/ChangeGate.h"
+#include "database/base/Log.h"
+#include "database/base/NameUtils.h"
+#include "database/base/RuntimeIDs.h"
+#include "database/attributes/Visitor.h"
 #include "database/attributes/AssignedUserdata.h"
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/PointerAttribute.h"
-#include "database/nodes/Node.h"
 
 #include <algorithm>
 
@@ -46,7 +45,7 @@ void composeElementName(std::wstring& out, const Attribute& element)
 } // namespace
 
 Attribute::Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loading*/)
-    : m_def(def), m_parent(parent), m_runtimeID(Registry::getInstance().getNewRuntimeID())
+    : m_def(def), m_parent(parent), m_runtimeID(runtimeids::next())
 {
 }
 
@@ -114,50 +113,78 @@ bool Attribute::accept(Visitor& visitor)
 void Attribute::preRemove(bool) {}
 void Attribute::postRemove(bool) {}
 
-Node* Attribute::getParentNode() const
+Attribute* Attribute::getParentNodeAttribute() const
 {
     if (m_parentNode)
         return m_parentNode;
     for (Attribute* a = m_parent; a; a = a->getParentAttribute()) {
         if (a->isNode()) {
-            m_parentNode = a->asNode();
+            m_parentNode = a;
             return m_parentNode;
         }
     }
     return nullptr;
 }
 
+Node* Attribute::getParentNode() const
+{
+    Attribute* node = getParentNodeAttribute();
+    return node ? node->asNode() : nullptr;
+}
+
 Node* Attribute::getGrandParentNode() const
 {
-    Node* parentNode = getParentNode();
+    Attribute* parentNode = getParentNodeAttribute();
     return parentNode ? parentNode->getParentNode() : nullptr;
 }
 
 bool Attribute::hasParentNode(const NodeDef& def) const
 {
-    Node* node = getParentNode();
-    return node && node->isOfType(def);
+    Attribute* node = getParentNodeAttribute();
+    return node && node->nodeIsOfType(def);
 }
 
 bool Attribute::hasGrandParentNode(const NodeDef& def) const
 {
-    Node* node = getGrandParentNode();
-    return node && node->isOfType(def);
+    Attribute* parentNode = getParentNodeAttribute();
+    Attribute* node = parentNode ? parentNode->getParentNodeAttribute() : nullptr;
+    return node && node->nodeIsOfType(def);
+}
+
+/// First attribute on the old-parent chain that is a node.
+static Attribute* oldParentNodeAttribute(Attribute* oldParent)
+{
+    for (Attribute* a = oldParent; a; a = a->getParentAttribute())
+        if (a->isNode())
+            return a;
+    return nullptr;
 }
 
 Node* Attribute::getOldParentNode() const
 {
-    for (Attribute* a = m_oldParent; a; a = a->getParentAttribute())
-        if (a->isNode())
-            return a->asNode();
-    return nullptr;
+    Attribute* node = oldParentNodeAttribute(m_oldParent);
+    return node ? node->asNode() : nullptr;
 }
 
 bool Attribute::hasOldParentNode(const NodeDef& def) const
 {
-    Node* node = getOldParentNode();
-    return node && node->isOfType(def);
+    Attribute* node = oldParentNodeAttribute(m_oldParent);
+    return node && node->nodeIsOfType(def);
 }
+
+Attribute* Attribute::getReferencedAttribute()
+{
+    Attribute* node = getParentNodeAttribute();
+    return node ? node->nodeReferenceAttribute(this) : nullptr;
+}
+
+bool Attribute::nodeIsOfType(const NodeDef&) const { return false; }
+Attribute* Attribute::nodeReferenceAttribute(Attribute*) { return nullptr; }
+void Attribute::nodeUpdateValue(Attribute*) {}
+void Attribute::nodeKeepNameUnique() {}
+bool Attribute::nodeIsEmbedded() const { return false; }
+std::wstring Attribute::nodeDefaultName() const { return std::wstring(); }
+void Attribute::nodeMakeNameValid(std::wstring&) const {}
 
 Attribute* Attribute::getRootParentAttribute() const
 {
@@ -176,11 +203,7 @@ Database* Attribute::getOldDatabase() const
     return found;
 }
 
-bool Attribute::isNodeType(const NodeDef& def) const
-{
-    const Node* node = asNode();
-    return node && node->isOfType(def);
-}
+bool Attribute::isNodeType(const NodeDef& def) const { return nodeIsOfType(def); }
 
 bool Attribute::isArrayElement() const { return m_parent && m_parent->isAttributeArray(); }
 
@@ -319,13 +342,13 @@ void Attribute::toDatabasePath(std::wstring& path, Attribute* root, bool include
 
 void Attribute::getLocalPathName(std::wstring& path) const
 {
-    Node* node = getParentNode();
+    Attribute* node = getParentNodeAttribute();
     path.insert(0, getEscapedName());
     const Attribute* current = this;
     while (current->getParentAttribute() && current->getParentAttribute()->isAttributeArray())
         current = current->getParentAttribute();
     CompositeAttribute* parent = current->getParentAttribute();
-    if (parent && static_cast<Attribute*>(parent) != static_cast<Attribute*>(node)) {
+    if (parent && static_cast<Attribute*>(parent) != node) {
         path.insert(0, 1, L'.');
         parent->toDatabasePath(path, node, false);
     }
@@ -387,8 +410,8 @@ void Attribute::updateValue()
     if (!m_database || hasInternalFlag(ATTR_INTERNAL_BUSY))
         return;
     setInternalFlags(ATTR_INTERNAL_BUSY);
-    if (Node* node = getParentNode())
-        node->updateValue(this);
+    if (Attribute* node = getParentNodeAttribute())
+        node->nodeUpdateValue(this);
     clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 

@@ -18,8 +18,8 @@
 /// until the next such call. Callers that keep or compare two of them copy
 /// the first.
 
-#include "database/AttributeType.h"
-#include "database/Forward.h"
+#include "database/attributes/AttributeType.h"
+#include "database/base/Forward.h"
 #include "database/attributes/AttributeDef.h"
 
 #include <string>
@@ -183,6 +183,11 @@ public:
     Database* getDatabase() const { return m_database; }
     /// The nearest node strictly above the attribute, or null (remembered).
     Node* getParentNode() const;
+    /// getParentNode() seen as an attribute, or null.
+    Attribute* getParentNodeAttribute() const;
+    /// The attribute whose value this one reads under ATTRDEF_REFERENCED_VALUE:
+    /// the parent node's getReferenceAttribute(this); null without a parent node.
+    Attribute* getReferencedAttribute();
     /// getParentNode() of the parent node; null when either is missing.
     Node* getGrandParentNode() const;
     bool hasParentNode(const NodeDef& def) const;
@@ -273,6 +278,24 @@ public:
     /// Saves the attribute and its subtree in binary form into `block`.
     bool saveToMemoryBlock(MemoryBlock& block);
 
+    /// What an attribute asks of the node it belongs to. Attributes sit below
+    /// nodes, so they reach a node through these hooks, which db::Node
+    /// overrides; every other attribute answers as "not a node".
+    /// The node's isOfType(def).
+    virtual bool nodeIsOfType(const NodeDef& def) const;
+    /// The node's getReferenceAttribute(member).
+    virtual Attribute* nodeReferenceAttribute(Attribute* member);
+    /// The node's updateValue(member).
+    virtual void nodeUpdateValue(Attribute* member);
+    /// A node just placed in a composite renames itself when its name clashes.
+    virtual void nodeKeepNameUnique();
+    /// The node's isEmbedded().
+    virtual bool nodeIsEmbedded() const;
+    /// The node's getDefaultName().
+    virtual std::wstring nodeDefaultName() const;
+    /// The node's name rules applied to `name` (Node::makeNameValid).
+    virtual void nodeMakeNameValid(std::wstring& name) const;
+
 protected:
     /// Undo protocol (the change machinery).
     virtual void createMemento(Memento& memento) = 0;
@@ -325,7 +348,7 @@ private:
     AttributeDef* m_def;
     CompositeAttribute* m_parent;
     CompositeAttribute* m_oldParent = nullptr;
-    mutable Node* m_parentNode = nullptr;
+    mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
     Database* m_database = nullptr;
     std::vector<PointerAttribute*> m_dependentPointers;
     void* m_userData = nullptr;

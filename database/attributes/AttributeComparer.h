@@ -2,7 +2,7 @@
 /// \file
 /// Orderings of attributes for CompositeAttribute::sort.
 
-#include "database/Forward.h"
+#include "database/base/Forward.h"
 
 namespace db {
 

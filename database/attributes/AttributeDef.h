@@ -11,8 +11,8 @@
 /// to the registry; a dynamic attribute owns its private definition.
 /// Attributes never own a shared definition.
 
-#include "database/AttributeType.h"
-#include "database/Forward.h"
+#include "database/attributes/AttributeType.h"
+#include "database/base/Forward.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "database/attributes/Attribute.h"
 
-#include "database/Library.h"
+#include "database/attributes/FormatGate.h"
+#include "database/base/Log.h"
 #include "database/attributes/ArrayAttribute.h"
-#include "database/io/MemoryOutputStream.h"
-#include "database/io/SaverBinary.h"
-#include "database/io/XMLWriter.h"
+#include "database/streams/MemoryOutputStream.h"
+#include "database/xml/XMLWriter.h"
 
 // The binary record belongs to the binary format: the saver writes it.
 
@@ -29,7 +29,7 @@ bool Attribute::writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribu
 
 bool Attribute::writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    return saver.writeAttributeRecord(*this, stream, root);
+    return formatgate::writeAttributeRecord(saver, *this, stream, root);
 }
 
 bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
@@ -42,9 +42,7 @@ bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 
 bool Attribute::saveToMemoryBlock(MemoryBlock& block)
 {
-    MemoryOutputStream stream(block, UCS2Encoding);
-    SaverBinary saver(stream, 0);
-    return saver.save(this);
+    return formatgate::saveBinaryToMemoryBlock(*this, block);
 }
 
 } // namespace db

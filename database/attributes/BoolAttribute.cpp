@@ -2,7 +2,7 @@
 
 #include "database/attributes/CompoundAttributeDef.h"
 #include "database/attributes/TypedValueXML.h"
-#include "database/io/XMLElement.h"
+#include "database/xml/XMLElement.h"
 
 #include <new>
 

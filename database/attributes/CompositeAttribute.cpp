@@ -1,13 +1,12 @@
 #include "database/attributes/CompositeAttribute.h"
 
-#include "database/ChangeGate.h"
-#include "database/Library.h"
-#include "database/Memento.h"
-#include "database/PreRemoveVisitor.h"
-#include "database/Visitor.h"
+#include "database/attributes/ChangeGate.h"
+#include "database/base/Log.h"
+#include "database/attributes/Memento.h"
+#include "database/attributes/PreRemoveVisitor.h"
+#include "database/attributes/Visitor.h"
 #include "database/attributes/AttributeComparer.h"
-#include "database/attributes/BinaryValues.h"
-#include "database/nodes/Node.h"
+#include "database/streams/BinaryValues.h"
 
 #include <algorithm>
 
@@ -110,11 +109,7 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
-    if (Node* node = a->asNode()) {
-        const std::wstring name = node->getName();
-        if (!node->isNameUnique(name))
-            node->setName(name);
-    }
+    a->nodeKeepNameUnique();
     if (Database* database = getDatabase())
         changegate::processAdd(*database, a);
     postValueChanged();

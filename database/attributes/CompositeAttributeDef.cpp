@@ -1,7 +1,7 @@
 #include "database/attributes/CompositeAttributeDef.h"
 
-#include "database/Library.h"
-#include "database/NameUtils.h"
+#include "database/base/Log.h"
+#include "database/base/NameUtils.h"
 
 #include <cstring>
 #include <cwchar>

@@ -1,10 +1,7 @@
 #include "database/attributes/CompoundAttribute.h"
 
-#include "database/Library.h"
-#include "database/io/LoaderBinary.h"
-#include "database/io/LoaderXML.h"
-#include "database/io/SaverBinary.h"
-#include "database/io/SaverXML.h"
+#include "database/attributes/FormatGate.h"
+#include "database/base/Log.h"
 
 #include <new>
 
@@ -58,23 +55,23 @@ namespace db {
 bool CompoundAttribute::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
                                      int formatVersion)
 {
-    return loader.readCompoundMembers(*this, element, namespaceID, formatVersion);
+    return formatgate::readCompoundMembers(loader, *this, element, namespaceID, formatVersion);
 }
 
 bool CompoundAttribute::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    return saver.writeMembers(*this, writer, root);
+    return formatgate::writeMembers(saver, *this, writer, root);
 }
 
 bool CompoundAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
                                         int)
 {
-    return loader.readMemberList(*this, stream, namespaceID);
+    return formatgate::readMemberList(loader, *this, stream, namespaceID);
 }
 
 bool CompoundAttribute::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    return saver.writeMemberList(*this, stream, root);
+    return formatgate::writeMemberList(saver, *this, stream, root);
 }
 
 } // namespace db

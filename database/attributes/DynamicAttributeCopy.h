@@ -4,7 +4,7 @@
 /// attribute, its own definition copied from that attribute's definition.
 /// Node copies use it for their dynamic members.
 
-#include "database/Forward.h"
+#include "database/base/Forward.h"
 
 namespace db {
 

@@ -5,7 +5,7 @@
 /// attribute's value, default and range right after making it, so the
 /// initial values below hold only until then.
 
-#include "database/Forward.h"
+#include "database/base/Forward.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "database/attributes/FloatAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
-#include "database/io/XMLElement.h"
+#include "database/xml/XMLElement.h"
 
 #include <new>
 

@@ -9,8 +9,8 @@
 
 #include "database/attributes/NumericTraitsBase.h"
 #include "database/attributes/ScalarConversions.h"
-#include "database/io/XMLElement.h"
-#include "database/io/XMLWriter.h"
+#include "database/xml/XMLElement.h"
+#include "database/xml/XMLWriter.h"
 
 #include <vector>
 

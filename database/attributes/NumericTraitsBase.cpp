@@ -1,8 +1,8 @@
 #include "database/attributes/NumericTraitsBase.h"
 
-#include "database/Library.h"
-#include "database/io/InputStream.h"
-#include "database/io/OutputStream.h"
+#include "database/base/Log.h"
+#include "database/streams/InputStream.h"
+#include "database/streams/OutputStream.h"
 
 #include <cstdint>
 #include <cstring>

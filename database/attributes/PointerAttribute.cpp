@@ -1,15 +1,13 @@
 #include "database/attributes/PointerAttribute.h"
 
-#include "database/Library.h"
-#include "database/Memento.h"
-#include "database/ReferenceResolver.h"
+#include "database/attributes/FormatGate.h"
+#include "database/base/Log.h"
+#include "database/attributes/Memento.h"
+#include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/ScalarConversions.h"
 #include "database/attributes/ValueTraitsBase.h"
-#include "database/io/LoaderBinary.h"
-#include "database/io/LoaderXML.h"
-#include "database/io/XMLElement.h"
-#include "database/io/XMLWriter.h"
-#include "database/nodes/Node.h"
+#include "database/xml/XMLElement.h"
+#include "database/xml/XMLWriter.h"
 
 #include <new>
 
@@ -30,9 +28,10 @@ std::wstring pathOf(const Attribute* a)
 }
 
 /// The resolver of `loader`; logs when there is none.
-ReferenceResolver* resolverOf(Loader& loader, const wchar_t* operation)
+template <typename LoaderType>
+ReferenceResolver* resolverOf(LoaderType& loader, const wchar_t* operation)
 {
-    ReferenceResolver* resolver = loader.getReferenceResolver();
+    ReferenceResolver* resolver = formatgate::getReferenceResolver(loader);
     if (!resolver)
         logError(L"PointerAttribute::%s() failed. The loader has no reference resolver", operation);
     return resolver;
@@ -80,12 +79,10 @@ Attribute* PointerAttribute::getValue()
 {
     updateValue();
     if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
-        if (Node* node = getParentNode()) {
-            Attribute* reference = node->getReferenceAttribute(this);
-            if (reference && reference != this)
-                if (SingleValueAttribute* single = reference->asSingleValue())
-                    return single->getValueAsPointer();
-        }
+        Attribute* reference = getReferencedAttribute();
+        if (reference && reference != this)
+            if (SingleValueAttribute* single = reference->asSingleValue())
+                return single->getValueAsPointer();
     }
     return m_target;
 }
@@ -242,107 +239,6 @@ bool PointerAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver
         return false;
     resolver.addUnresolvedReference(this, static_cast<int>(runtimeID));
     return true;
-}
-
-PointerArrayAttributeDef::PointerArrayAttributeDef(const std::wstring& name, PointerAttributeDef* elementDef,
-                                                   int flags, int units)
-    : AttributeArrayDef(name, elementDef, flags, units, false)
-{
-}
-
-Attribute* PointerArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) PointerArrayAttribute(this, parent, loading);
-    return new (std::nothrow) PointerArrayAttribute(this, parent, loading);
-}
-
-unsigned PointerArrayAttributeDef::getClassSize() const { return sizeof(PointerArrayAttribute); }
-
-PointerArrayAttribute::PointerArrayAttribute(AttributeArrayDef* def, CompositeAttribute* parent, bool loading)
-    : AttributeArray(def, parent, loading)
-{
-}
-
-PointerAttribute* PointerArrayAttribute::getPointer(unsigned index) const
-{
-    Attribute* element = getAttribute(index);
-    return element ? element->asPointer() : nullptr;
-}
-
-PointerAttribute* PointerArrayAttribute::insert(Attribute* target, unsigned index, bool loading)
-{
-    Attribute* element = makeAttribute(loading);
-    PointerAttribute* pointer = element ? element->asPointer() : nullptr;
-    if (!pointer) {
-        logError(L"PointerArrayAttribute::insert() failed. The element definition makes no pointer");
-        delete element;
-        return nullptr;
-    }
-    pointer->setValue(target);
-    insertAttribute(pointer, index < size() ? index : size());
-    return pointer;
-}
-
-Attribute* PointerArrayAttribute::getElement(unsigned index)
-{
-    PointerAttribute* pointer = getPointer(index);
-    if (!pointer) {
-        logError(L"Invalid index in PointerArrayAttribute::getElement()");
-        return nullptr;
-    }
-    return pointer->getValue();
-}
-
-void PointerArrayAttribute::setElement(Attribute* target, unsigned index)
-{
-    PointerAttribute* pointer = getPointer(index);
-    if (!pointer) {
-        logError(L"Invalid index in PointerArrayAttribute::setElement()");
-        return;
-    }
-    pointer->setValue(target);
-}
-
-void PointerArrayAttribute::removeFirst(Attribute* target)
-{
-    for (unsigned i = 0; i < size(); ++i) {
-        PointerAttribute* pointer = getPointer(i);
-        if (pointer && pointer->getValue() == target) {
-            removeAndDispose(pointer);
-            return;
-        }
-    }
-}
-
-Attribute* PointerArrayAttribute::find(const std::wstring& name)
-{
-    for (unsigned i = 0; i < size(); ++i) {
-        PointerAttribute* pointer = getPointer(i);
-        Attribute* value = pointer ? pointer->getValue() : nullptr;
-        if (value && value->getName() == name)
-            return value;
-    }
-    return nullptr;
-}
-
-void PointerArrayAttribute::setValue(const std::vector<Attribute*>& targets)
-{
-    const std::vector<Attribute*> copy = targets; // may be this array's own values
-    clearArray();
-    for (Attribute* target : copy)
-        add(target, false);
-}
-
-std::vector<Attribute*> PointerArrayAttribute::getValue()
-{
-    std::vector<Attribute*> values;
-    values.reserve(size());
-    for (unsigned i = 0; i < size(); ++i) {
-        PointerAttribute* pointer = getPointer(i);
-        values.push_back(pointer ? pointer->getValue() : nullptr);
-    }
-    return values;
 }
 
 } // namespace db

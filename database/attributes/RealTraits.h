@@ -9,7 +9,7 @@
 
 #include "database/attributes/NumericTraitsBase.h"
 #include "database/attributes/ScalarConversions.h"
-#include "database/io/XMLWriter.h"
+#include "database/xml/XMLWriter.h"
 
 namespace db {
 

@@ -1,8 +1,8 @@
 #include "database/attributes/StringAttribute.h"
 
-#include "database/ChangeGate.h"
+#include "database/attributes/ChangeGate.h"
 #include "database/attributes/CompoundAttributeDef.h"
-#include "database/io/XMLElement.h"
+#include "database/xml/XMLElement.h"
 
 #include <new>
 #include <sstream>
@@ -72,8 +72,8 @@ bool StringAttribute::isFrozenNodeName() const
 {
     if (!getDef().hasFlag(ATTRDEF_NODE_NAME))
         return false;
-    const Node* node = getParentNode();
-    return node && node->isEmbedded();
+    const Attribute* node = getParentNodeAttribute();
+    return node && node->nodeIsEmbedded();
 }
 
 void StringAttribute::setValue(const std::wstring& v)
@@ -99,8 +99,8 @@ void StringAttribute::setValueFromFloat(float v)
 std::wstring StringAttribute::getDefaultValue() const
 {
     if (getDef().hasFlag(ATTRDEF_NODE_NAME))
-        if (const Node* node = getParentNode())
-            return node->getDefaultName();
+        if (const Attribute* node = getParentNodeAttribute())
+            return node->nodeDefaultName();
     return typedDef().getDefaultValue();
 }
 
@@ -120,12 +120,12 @@ void StringAttribute::doSpecialCaseNodeNameProcessing()
 {
     if (!getDef().hasFlag(ATTRDEF_NODE_NAME))
         return;
-    Node* node = getParentNode();
+    Attribute* node = getParentNodeAttribute();
     if (!node)
         return;
-    node->makeNameValid(storedValue());
+    node->nodeMakeNameValid(storedValue());
     if (Database* database = getDatabase())
-        changegate::nodeRenamed(*database, node);
+        changegate::nodeRenamed(*database, node->asNode());
 }
 
 void CompoundAttributeDef::addString(const std::wstring& name, int index, int flags, int units,

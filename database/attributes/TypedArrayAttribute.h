@@ -12,13 +12,12 @@
 /// Element indices are checked: a bad index logs one error line and changes
 /// nothing (reads answer the definition's default element).
 
-#include "database/Library.h"
-#include "database/Memento.h"
+#include "database/base/Log.h"
+#include "database/attributes/Memento.h"
 #include "database/attributes/ArrayAttribute.h"
 #include "database/attributes/TypedAttribute.h"
 #include "database/attributes/TypedValueXML.h"
-#include "database/io/XMLElement.h"
-#include "database/nodes/Node.h"
+#include "database/xml/XMLElement.h"
 
 #include <algorithm>
 #include <vector>
@@ -45,10 +44,7 @@ public:
         // would never end: it stops there.
         std::vector<const TypedArrayAttribute*> visited;
         while (current->getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
-            Node* node = current->getParentNode();
-            if (!node)
-                break;
-            Attribute* reference = node->getReferenceAttribute(current);
+            Attribute* reference = current->getReferencedAttribute();
             if (!reference || reference == current)
                 break;
             Self* next = Self::fromAttribute(*reference);

@@ -18,12 +18,11 @@
 /// back from a parsed element (`readXMLText`, and `readXMLAttribute` for a
 /// required XML attribute such as "default"; false when it is missing).
 
-#include "database/Library.h"
-#include "database/Memento.h"
+#include "database/base/Log.h"
+#include "database/attributes/Memento.h"
 #include "database/attributes/SingleValueAttribute.h"
 #include "database/attributes/TypedValueXML.h"
-#include "database/io/XMLWriter.h"
-#include "database/nodes/Node.h"
+#include "database/xml/XMLWriter.h"
 
 namespace db {
 
@@ -51,12 +50,10 @@ public:
     {
         updateValue();
         if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
-            if (Node* node = getParentNode()) {
-                Attribute* reference = node->getReferenceAttribute(this);
-                if (reference && reference != this)
-                    if (SingleValueAttribute* single = reference->asSingleValue())
-                        return Traits::fromSingle(*single);
-            }
+            Attribute* reference = getReferencedAttribute();
+            if (reference && reference != this)
+                if (SingleValueAttribute* single = reference->asSingleValue())
+                    return Traits::fromSingle(*single);
         }
         return m_value;
     }
@@ -187,7 +184,7 @@ public:
     using Value = typename Traits::Value;
 
     /// `def` is read, not kept; it may be a temporary.
-    OwnDefinitionAttribute(Def& def, Node* parent, bool loading) : Base(&def, parent, loading), m_ownDef(def)
+    OwnDefinitionAttribute(Def& def, CompositeAttribute* parent, bool loading) : Base(&def, parent, loading), m_ownDef(def)
     {
         m_ownDef.makeOwnCopy();
         this->setDefinition(&m_ownDef);

@@ -1,11 +1,10 @@
 #pragma once
 /// \file
 /// Typed pointers for the libraries above: db::PointerDef<T> and
-/// db::Pointer<T> (a pointer whose target must be a T), db::PointerArrayDef<T>
-/// and db::PointerArray<T> (an array of such pointers). The definition checks
-/// the target type: a pointer refuses, with one error line, a target that is
-/// not a T (see PointerAttribute::setValue). T is an attribute class, usually
-/// a node class.
+/// db::Pointer<T>, a pointer whose target must be a T (arrays of them are in
+/// containers/TypedPointerArray.h). The definition checks the target type: a
+/// pointer refuses, with one error line, a target that is not a T (see
+/// PointerAttribute::setValue). T is an attribute class, usually a node class.
 
 #include "database/attributes/CompoundAttributeDef.h"
 #include "database/attributes/PointerAttribute.h"
@@ -16,8 +15,6 @@ namespace db {
 
 template <typename T>
 class Pointer;
-template <typename T>
-class PointerArray;
 
 template <typename T>
 class PointerDef : public PointerAttributeDef {
@@ -58,40 +55,6 @@ public:
 
 private:
     void destruct() override { this->~Pointer(); }
-};
-
-template <typename T>
-class PointerArrayDef : public PointerArrayAttributeDef {
-public:
-    /// The element definition is a PointerDef<T> with an empty name, flags 0
-    /// and units 0, owned by this definition.
-    PointerArrayDef(const std::wstring& name, int flags, int units)
-        : PointerArrayAttributeDef(name, new PointerDef<T>(std::wstring(), 0, 0), flags, units)
-    {
-    }
-    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override
-    {
-        if (memory)
-            return new (memory) PointerArray<T>(this, parent, loading);
-        return new (std::nothrow) PointerArray<T>(this, parent, loading);
-    }
-    unsigned getClassSize() const override { return sizeof(PointerArray<T>); }
-};
-
-template <typename T>
-class PointerArray : public PointerArrayAttribute {
-public:
-    PointerArray(PointerArrayDef<T>* def, CompositeAttribute* parent, bool loading)
-        : PointerArrayAttribute(def, parent, loading)
-    {
-    }
-
-    /// The value of element `index` as a T (null when empty or out of range).
-    T* getElement(unsigned index) { return dynamic_cast<T*>(PointerArrayAttribute::getElement(index)); }
-    T* operator[](unsigned index) { return getElement(index); }
-
-private:
-    void destruct() override { this->~PointerArray(); }
 };
 
 template <typename T>

@@ -1,7 +1,7 @@
 #include "database/attributes/TypedValueXML.h"
 
-#include "database/Library.h"
-#include "database/io/XMLElement.h"
+#include "database/base/Log.h"
+#include "database/xml/XMLElement.h"
 
 namespace db::typedxml {
 

@@ -5,7 +5,7 @@
 /// sparse list element. Each check logs one error line naming the family
 /// when it refuses, so a bad document fails its load with a reason.
 
-#include "database/Forward.h"
+#include "database/base/Forward.h"
 
 namespace db::typedxml {
 

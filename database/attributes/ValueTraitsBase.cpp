@@ -1,8 +1,8 @@
 #include "database/attributes/ValueTraitsBase.h"
 
-#include "database/Library.h"
-#include "database/attributes/BinaryValues.h"
-#include "database/io/TextEncoding.h"
+#include "database/base/Log.h"
+#include "database/streams/BinaryValues.h"
+#include "database/streams/TextEncoding.h"
 
 namespace db {
 

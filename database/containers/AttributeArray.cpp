@@ -1,11 +1,9 @@
 #include "database/containers/AttributeArray.h"
 
-#include "database/ChangeGate.h"
-#include "database/Library.h"
-#include "database/io/LoaderBinary.h"
-#include "database/io/LoaderXML.h"
-#include "database/io/SaverBinary.h"
-#include "database/io/XMLWriter.h"
+#include "database/attributes/FormatGate.h"
+#include "database/attributes/ChangeGate.h"
+#include "database/base/Log.h"
+#include "database/xml/XMLWriter.h"
 
 #include <new>
 
@@ -92,7 +90,7 @@ bool AttributeArray::writeStartArrayXML(XMLWriter& writer, SaverXML&, Attribute&
 bool AttributeArray::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
                                   int formatVersion)
 {
-    return loader.readAttributeArray(*this, element, namespaceID, formatVersion);
+    return formatgate::readAttributeArray(loader, *this, element, namespaceID, formatVersion);
 }
 
 bool AttributeArray::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
@@ -109,12 +107,12 @@ bool AttributeArray::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute
 
 bool AttributeArray::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID, int)
 {
-    return loader.readAttributeArray(*this, stream, namespaceID);
+    return formatgate::readAttributeArray(loader, *this, stream, namespaceID);
 }
 
 bool AttributeArray::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    return saver.writeAttributeArray(*this, stream, root);
+    return formatgate::writeAttributeArray(saver, *this, stream, root);
 }
 
 } // namespace db

@@ -1,6 +1,6 @@
 #include "database/containers/AttributeContainer.h"
 
-#include "database/ChangeGate.h"
+#include "database/attributes/ChangeGate.h"
 
 namespace db {
 

@@ -1,20 +1,17 @@
 #include "database/nodes/Node.h"
 
-#include "database/ChangeGate.h"
-#include "database/CopiedReferencesRemapper.h"
-#include "database/Library.h"
-#include "database/Memento.h"
-#include "database/Registry.h"
-#include "database/Visitor.h"
+#include "database/attributes/FormatGate.h"
+#include "database/attributes/ChangeGate.h"
+#include "database/nodes/CopiedReferencesRemapper.h"
+#include "database/base/Log.h"
+#include "database/attributes/Memento.h"
+#include "database/nodes/Registry.h"
+#include "database/attributes/Visitor.h"
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/DynamicAttributeCopy.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
-#include "database/containers/NodeContainer.h"
-#include "database/io/LoaderBinary.h"
-#include "database/io/LoaderXML.h"
-#include "database/io/SaverBinary.h"
-#include "database/io/SaverXML.h"
+#include "database/nodes/NodeContainer.h"
 #include "database/nodes/NodeDef.h"
 
 namespace db {
@@ -230,32 +227,51 @@ Attribute* Node::getReferenceAttribute(Attribute* attribute) { return attribute;
 
 bool Node::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID, int formatVersion)
 {
-    return loader.readNodeMembers(*this, element, namespaceID, formatVersion);
+    return formatgate::readNodeMembers(loader, *this, element, namespaceID, formatVersion);
 }
 
 bool Node::writeStartElementXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    return saver.writeNodeStartElement(*this, writer, root);
+    return formatgate::writeNodeStartElement(saver, *this, writer, root);
 }
 
 bool Node::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
-    return saver.writeMembers(*this, writer, root);
+    return formatgate::writeMembers(saver, *this, writer, root);
 }
 
 bool Node::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID, int)
 {
-    return loader.readMemberList(*this, stream, namespaceID);
+    return formatgate::readMemberList(loader, *this, stream, namespaceID);
 }
 
 bool Node::writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    return saver.writeNodeRecord(*this, stream, root);
+    return formatgate::writeNodeRecord(saver, *this, stream, root);
 }
 
 bool Node::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
-    return saver.writeMemberList(*this, stream, root);
+    return formatgate::writeMemberList(saver, *this, stream, root);
+}
+
+void Node::nodeKeepNameUnique()
+{
+    const std::wstring name = getName();
+    if (!isNameUnique(name))
+        setName(name);
+}
+
+// The visitor's node dispatch lives with the node: it needs the node as an
+// attribute, which the attribute layer below cannot see.
+bool Visitor::nodeEnter(Node* node)
+{
+    return (m_flags & VisitNodesAsAttributes) ? visitAttributeEnter(node) : visitNodeEnter(node);
+}
+
+bool Visitor::nodeExit(Node* node)
+{
+    return (m_flags & VisitNodesAsAttributes) ? visitAttributeExit(node) : visitNodeExit(node);
 }
 
 } // namespace db

@@ -154,9 +154,16 @@ public:
     /// ATTRDEF_REFERENCED_VALUE); here `attribute` itself.
     virtual Attribute* getReferenceAttribute(Attribute* attribute);
 
-private:
-    friend class StringAttribute;
+    // What attributes ask of the node they belong to.
+    bool nodeIsOfType(const NodeDef& def) const override { return isOfType(def); }
+    Attribute* nodeReferenceAttribute(Attribute* member) override { return getReferenceAttribute(member); }
+    void nodeUpdateValue(Attribute* member) override { updateValue(member); }
+    void nodeKeepNameUnique() override;
+    bool nodeIsEmbedded() const override { return isEmbedded(); }
+    std::wstring nodeDefaultName() const override { return getDefaultName(); }
+    void nodeMakeNameValid(std::wstring& name) const override { makeNameValid(name); }
 
+private:
     /// Passes the name of `attribute` (made elsewhere) once through its
     /// setName, then appends it as the last member.
     void addDynamicAttribute(Attribute* attribute);

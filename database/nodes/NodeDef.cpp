@@ -1,6 +1,6 @@
 #include "database/nodes/NodeDef.h"
 
-#include "database/Registry.h"
+#include "database/nodes/Registry.h"
 #include "database/nodes/Node.h"
 
 #include <new>

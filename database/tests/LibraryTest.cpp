@@ -1,6 +1,6 @@
 #include "database/Library.h"
-#include "database/StringFormat.h"
-#include "database/tests/TestLogger.h"
+#include "database/base/StringFormat.h"
+#include "database/tests/support/TestLogger.h"
 
 #include <gtest/gtest.h>
 

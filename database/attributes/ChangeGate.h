@@ -1,0 +1,51 @@
+#pragma once
+/// \file
+/// The seam between attributes and the database's change machinery.
+///
+/// Attributes, composites and nodes reach their database only through these
+/// functions, which forward to db::Database's private entry points (change
+/// blocks, mementos, change sets, registration). Each function is called
+/// only for an attribute that belongs to `database`.
+
+#include "database/base/Forward.h"
+
+#include <string>
+
+namespace db::changegate {
+
+/// Database::preAttributeValueChanged(attribute).
+void preAttributeValueChanged(Database& database, Attribute* attribute);
+/// Database::postAttributeValueChanged(attribute).
+void postAttributeValueChanged(Database& database, Attribute* attribute);
+/// Database::processAdd(attribute): registration of the subtree and
+/// change recording after it was placed in a composite of the database.
+void processAdd(Database& database, Attribute* attribute);
+/// Database::processRemove(attribute), while the attribute is still in place.
+void processRemove(Database& database, Attribute* attribute);
+/// Parks a removed attribute: in the removed-items container, or (when it
+/// was added in the open block) detached and put on the discard list.
+void parkRemoved(Database& database, Attribute* attribute);
+/// The registration walk in detach mode over a removed subtree: clears the
+/// pointers to it, restores captured values, takes it out of the database.
+void detachSubtree(Database& database, Attribute* attribute);
+/// Database::lookupAttribute(runtimeID): the attribute registered under the
+/// runtime ID, or null.
+Attribute* lookupAttribute(Database& database, int runtimeID);
+/// Database::getMemento(attribute): the attribute's memento in the open
+/// change block, or null.
+const Memento* getMemento(Database& database, Attribute* attribute);
+/// Database::beginChangeBlock(mode).
+void beginChangeBlock(Database& database, int mode);
+/// Database::endChangeBlock(description).
+void endChangeBlock(Database& database, const std::wstring& description);
+/// Database::cancelChangeBlock(): rolls back the open change block.
+void cancelChangeBlock(Database& database);
+/// True while the database cancels, undoes or redoes (state bits 4, 16, 32).
+bool isRestoring(const Database& database);
+/// A node's name changed: the database's onNodeRenamedImmediate(node) and,
+/// inside a transient block, the node listed as renamed.
+void nodeRenamed(Database& database, Node* node);
+/// Appends a moved node to the transient change set when a transient block is open.
+void noteReparented(Database& database, Node* node);
+
+} // namespace db::changegate

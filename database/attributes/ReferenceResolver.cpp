@@ -1,0 +1,54 @@
+#include "database/attributes/ReferenceResolver.h"
+
+#include "database/attributes/ChangeGate.h"
+#include "database/base/Log.h"
+#include "database/attributes/PointerAttribute.h"
+
+namespace db {
+
+ReferenceResolver::ReferenceResolver() { m_pathReferences.reserve(1024); }
+
+ReferenceResolver::~ReferenceResolver() = default;
+
+void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, int runtimeID)
+{
+    m_runtimeIDReferences.push_back({pointer, runtimeID});
+}
+
+void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, const std::wstring& path)
+{
+    m_pathReferences.push_back({pointer, path});
+}
+
+bool ReferenceResolver::resolvePathReferences(Attribute* root)
+{
+    bool ok = true;
+    for (const PathReference& reference : m_pathReferences) {
+        Attribute* target = root && !reference.path.empty() ? root->attributeFromDatabasePath(reference.path, true)
+                                                           : nullptr;
+        if (reference.pointer)
+            reference.pointer->setValue(target);
+        if (!reference.path.empty() && !target) {
+            logError(L"ReferenceResolver::resolvePathReferences() failed. Attribute expected, but was NULL. Path: '%s'",
+                     reference.path.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool ReferenceResolver::resolveRuntimeIDReferences(Database& database)
+{
+    for (const RuntimeIDReference& reference : m_runtimeIDReferences) {
+        Attribute* target = reference.runtimeID == -1 ? nullptr : changegate::lookupAttribute(database, reference.runtimeID);
+        if (reference.runtimeID != -1 && !target) {
+            logError(L"ReferenceResolver::resolveReferences() failed. Attribute expected, but was NULL");
+            return false;
+        }
+        if (reference.pointer)
+            reference.pointer->setValue(target);
+    }
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,60 @@
+#pragma once
+/// \file
+/// db::ReferenceResolver: collects pointer attributes whose targets are not
+/// known yet while records are read (by database path from files, by
+/// runtime ID from undo items), and sets them all once every attribute they
+/// may name exists. It does not own the pointers; resolving does not empty
+/// its lists, and copies copy both lists.
+
+#include "database/base/Forward.h"
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+class ReferenceResolver {
+public:
+    /// Both lists empty; room for 1024 path entries is reserved, since a
+    /// load collects one entry per pointer of the file.
+    ReferenceResolver();
+    ReferenceResolver(const ReferenceResolver&) = default;
+    ReferenceResolver& operator=(const ReferenceResolver&) = default;
+    virtual ~ReferenceResolver();
+
+    /// Appends (pointer, runtime ID) to the runtime-ID list (-1: null).
+    void addUnresolvedReference(PointerAttribute* pointer, int runtimeID);
+    /// Appends (pointer, a copy of `path`) to the path list (empty: null).
+    void addUnresolvedReference(PointerAttribute* pointer, const std::wstring& path);
+
+    /// Sets each pointer of the path list, in order, to
+    /// `root->attributeFromDatabasePath(path, true)` through its setValue
+    /// (also when that is null). A non-empty path that names nothing logs
+    /// "ReferenceResolver::resolvePathReferences() failed. Attribute
+    /// expected, but was NULL. Path: '%s'" and makes the answer false; the
+    /// other entries are still resolved.
+    bool resolvePathReferences(Attribute* root);
+    /// Sets each pointer of the runtime-ID list, in order, to the database's
+    /// attribute of that ID (null for -1). An ID that names no attribute logs
+    /// "ReferenceResolver::resolveReferences() failed. Attribute expected,
+    /// but was NULL" and answers false at once, later entries untouched.
+    bool resolveRuntimeIDReferences(Database& database);
+
+    std::size_t getPathReferenceCount() const { return m_pathReferences.size(); }
+    std::size_t getRuntimeIDReferenceCount() const { return m_runtimeIDReferences.size(); }
+
+private:
+    struct PathReference {
+        PointerAttribute* pointer;
+        std::wstring path;
+    };
+    struct RuntimeIDReference {
+        PointerAttribute* pointer;
+        int runtimeID;
+    };
+
+    std::vector<PathReference> m_pathReferences;
+    std::vector<RuntimeIDReference> m_runtimeIDReferences;
+};
+
+} // namespace db

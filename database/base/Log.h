@@ -1,0 +1,46 @@
+#pragma once
+/// \file
+/// The logger of the library, the three logging functions every message of
+/// the library passes through, and the shared constant strings. The lowest
+/// layer of the database: everything above may log.
+///
+/// Plain process-wide state used from one thread.
+
+#include <string>
+#include <vector>
+
+namespace KQutils {
+class BasicLogger;
+}
+
+namespace db {
+
+/// Installs `logger` (null allowed) and answers the one it replaces.
+KQutils::BasicLogger* setLogger(KQutils::BasicLogger* logger);
+/// The current logger, or null.
+KQutils::BasicLogger* getLogger();
+
+/// Longest message text of one log line; longer messages are cut.
+constexpr int kMaxLogMessageLength = 2034;
+/// The text every log line of the library starts with.
+constexpr const wchar_t* kLogPrefix = L"KQDatabase : ";
+
+/// Logs one info line: "KQDatabase : " and the formatted message (wide
+/// printf conventions: "%s" takes a wide string, "%c" a wide character),
+/// cut after kMaxLogMessageLength characters. Without a logger nothing
+/// happens. Always answers true.
+bool logInfo(const wchar_t* format, ...);
+/// As logInfo, at warning level.
+bool logWarning(const wchar_t* format, ...);
+/// As logInfo, at error level.
+bool logError(const wchar_t* format, ...);
+
+/// The string "InvalidClassID", the ClassID of definitions that have none.
+const std::wstring& InvalidClassID();
+
+/// One empty wide string, alive while the library is loaded.
+const std::wstring& EmptyString();
+/// One empty list of wide strings, alive while the library is loaded.
+const std::vector<std::wstring>& EmptyStringArray();
+
+} // namespace db

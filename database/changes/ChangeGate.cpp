@@ -1,0 +1,40 @@
+#include "database/attributes/ChangeGate.h"
+
+#include "database/changes/Database.h"
+
+namespace db::changegate {
+
+void preAttributeValueChanged(Database& database, Attribute* attribute)
+{
+    database.preAttributeValueChanged(attribute);
+}
+
+void postAttributeValueChanged(Database& database, Attribute* attribute)
+{
+    database.postAttributeValueChanged(attribute);
+}
+
+void processAdd(Database& database, Attribute* attribute) { database.processAdd(attribute); }
+void processRemove(Database& database, Attribute* attribute) { database.processRemove(attribute); }
+void parkRemoved(Database& database, Attribute* attribute) { database.parkRemoved(attribute); }
+void detachSubtree(Database& database, Attribute* attribute) { database.detachSubtree(attribute); }
+
+Attribute* lookupAttribute(Database& database, int runtimeID) { return database.lookupAttribute(runtimeID); }
+
+const Memento* getMemento(Database& database, Attribute* attribute) { return database.getMemento(attribute); }
+
+void beginChangeBlock(Database& database, int mode) { database.beginChangeBlock(static_cast<ChangeMode>(mode)); }
+
+void endChangeBlock(Database& database, const std::wstring& description) { database.endChangeBlock(description); }
+
+void cancelChangeBlock(Database& database) { database.cancel(); }
+
+bool isRestoring(const Database& database)
+{
+    return database.hasState(Database::STATE_CANCELLING | Database::STATE_UNDOING | Database::STATE_REDOING);
+}
+
+void nodeRenamed(Database& database, Node* node) { database.nodeRenamed(node); }
+void noteReparented(Database& database, Node* node) { database.noteReparented(node); }
+
+} // namespace db::changegate

@@ -1,0 +1,180 @@
+#include "database/changes/ChangeSet.h"
+
+#include "database/nodes/Registry.h"
+#include "database/attributes/CompositeAttribute.h"
+#include "database/nodes/Node.h"
+
+namespace db {
+
+namespace {
+
+constexpr size_t kReservedEntries = 2048;
+
+const ChangeSet::NodeList& emptyNodeList()
+{
+    static const ChangeSet::NodeList s_emptyNodeList;
+    return s_emptyNodeList;
+}
+
+} // namespace
+
+ChangeSet::ChangeSet()
+{
+    m_addedNodes.reserve(kReservedEntries);
+    m_removedNodes.reserve(kReservedEntries);
+    m_reparentedNodes.reserve(kReservedEntries);
+    m_renamedNodes.reserve(kReservedEntries);
+    m_addedAttributes.reserve(kReservedEntries);
+    m_removedAttributes.reserve(kReservedEntries);
+    m_changedAttributes.reserve(kReservedEntries);
+}
+
+ChangeSet::ChangeSet(const ChangeSet& other) : ChangeSet() { assignFrom(other); }
+
+ChangeSet& ChangeSet::operator=(const ChangeSet& other) = default;
+
+ChangeSet::~ChangeSet() = default;
+
+void ChangeSet::assignFrom(const ChangeSet& other)
+{
+    m_changedAttributes = other.m_changedAttributes;
+    m_removedAttributes = other.m_removedAttributes;
+    m_addedAttributes = other.m_addedAttributes;
+    m_renamedNodes = other.m_renamedNodes;
+    m_reparentedNodes = other.m_reparentedNodes;
+    m_removedNodes = other.m_removedNodes;
+    m_addedNodes = other.m_addedNodes;
+    if (&other != this)
+        m_changedByType = other.m_changedByType;
+}
+
+const ChangeSet::NodeList& ChangeSet::ChangedNodes() const { return ChangedNodes(Node::TypeID); }
+
+const ChangeSet::NodeList& ChangeSet::listOf(const NodeByTypeMap& map, int typeID)
+{
+    const auto it = map.find(typeID);
+    return it == map.end() ? emptyNodeList() : it->second;
+}
+
+bool ChangeSet::hasChanged(Attribute* attr, bool intoNodeContainers, bool recursive) const
+{
+    if (!attr)
+        return false;
+    if (attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+        return true;
+    if (!recursive || !attr->isComposite())
+        return false;
+    if (attr->isNodeContainer() && !intoNodeContainers)
+        return false;
+    const CompositeAttribute* composite = attr->asComposite();
+    for (unsigned i = 0; i < composite->size(); ++i)
+        if (hasChanged(composite->getAttribute(i), intoNodeContainers, recursive))
+            return true;
+    return false;
+}
+
+bool ChangeSet::hasChangedAny(std::vector<Attribute*>& attrs, bool) const
+{
+    for (Attribute* a : attrs)
+        if (a && a->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+            return true;
+    return false;
+}
+
+bool ChangeSet::hasChangedAll(std::vector<Attribute*>& attrs, bool) const
+{
+    for (Attribute* a : attrs)
+        if (!a || !a->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+            return false;
+    return true;
+}
+
+void ChangeSet::addChangedAttribute(Attribute* attr)
+{
+    if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+        return;
+    m_changedAttributes.push_back(attr);
+    attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
+    Node* node = attr->getParentNode();
+    if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
+        addToTypeLists(m_changedByType, node);
+        node->setInternalFlags(ATTR_INTERNAL_CHANGED);
+    }
+}
+
+void ChangeSet::clear()
+{
+    m_addedNodes.clear();
+    m_removedNodes.clear();
+    m_reparentedNodes.clear();
+    m_renamedNodes.clear();
+    m_addedAttributes.clear();
+    m_removedAttributes.clear();
+    m_changedAttributes.clear();
+    m_changedByType.clear();
+    clearTypeLists();
+}
+
+void ChangeSet::clearInternalFlags()
+{
+    for (Attribute* a : m_changedAttributes)
+        a->clearInternalFlags(ATTR_INTERNAL_CHANGED);
+    for (Node* n : ChangedNodes())
+        n->clearInternalFlags(ATTR_INTERNAL_CHANGED);
+}
+
+void ChangeSet::buildTypeLists()
+{
+    buildTypeList(m_addedNodes, m_addedByType);
+    buildTypeList(m_removedNodes, m_removedByType);
+    buildTypeList(m_reparentedNodes, m_reparentedByType);
+    buildTypeList(m_renamedNodes, m_renamedByType);
+}
+
+void ChangeSet::buildTypeList(const NodeList& list, NodeByTypeMap& map)
+{
+    for (Node* node : list)
+        addToTypeLists(map, node);
+}
+
+void ChangeSet::addToTypeList(NodeByTypeMap& map, int typeID, Node* node)
+{
+    auto it = map.find(typeID);
+    if (it == map.end()) {
+        it = map.emplace(typeID, NodeList()).first;
+        it->second.reserve(kReservedEntries);
+    }
+    it->second.push_back(node);
+}
+
+void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node)
+{
+    const int typeID = node->getTypeID();
+    addToTypeList(map, typeID, node);
+    if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
+        for (int base : *bases)
+            addToTypeList(map, base, node);
+}
+
+void ChangeSet::clearTypeLists()
+{
+    clearNodeByTypeMap(m_addedByType);
+    clearNodeByTypeMap(m_removedByType);
+    clearNodeByTypeMap(m_reparentedByType);
+    clearNodeByTypeMap(m_renamedByType);
+}
+
+void ChangeSet::clearNodeByTypeMap(NodeByTypeMap& map)
+{
+    for (auto& entry : map)
+        entry.second.clear();
+}
+
+bool ChangeSet::empty() const
+{
+    return m_addedNodes.empty() && m_removedNodes.empty() && m_reparentedNodes.empty() && m_renamedNodes.empty() &&
+           m_changedByType.empty() && m_addedAttributes.empty() && m_removedAttributes.empty() &&
+           m_changedAttributes.empty();
+}
+
+} // namespace db

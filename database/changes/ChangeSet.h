@@ -1,0 +1,123 @@
+#pragma once
+/// \file
+/// db::ChangeSet: what one commit changed. Flat lists of added, removed,
+/// reparented and renamed nodes, of added and removed non-node attributes
+/// and of attributes whose value (for composites: member list) changed,
+/// plus, for each node list, a map from node TypeID to the nodes of that
+/// type and of every type derived from it.
+///
+/// The set owns none of the nodes or attributes it lists. Removed ones stay
+/// alive only until the database ends the block, so observers read them
+/// during onDatabaseChanged and not later. An attribute listed as changed
+/// carries ATTR_INTERNAL_CHANGED until the database calls
+/// clearInternalFlags(), which makes hasChanged() a flag test.
+
+#include "database/base/Forward.h"
+
+#include <map>
+#include <vector>
+
+namespace db {
+
+class ChangeSet {
+public:
+    using NodeList = std::vector<Node*>;
+    using AttributeList = std::vector<Attribute*>;
+    using NodeByTypeMap = std::map<int, NodeList>;
+
+    /// Empty; each flat list reserves room for 2048 entries.
+    ChangeSet();
+    /// The flat lists and the changed-nodes map of `other`; the added,
+    /// removed, reparented and renamed by-type maps stay empty.
+    ChangeSet(const ChangeSet& other);
+    /// Copies all lists and maps.
+    ChangeSet& operator=(const ChangeSet& other);
+    ~ChangeSet();
+
+    /// Copies the seven flat lists and (for another object) the
+    /// changed-nodes map; the four other by-type maps are left as they are.
+    void assignFrom(const ChangeSet& other);
+
+    const NodeList& AddedNodes() const { return m_addedNodes; }
+    const NodeList& RemovedNodes() const { return m_removedNodes; }
+    const NodeList& ReparentedNodes() const { return m_reparentedNodes; }
+    const NodeList& RenamedNodes() const { return m_renamedNodes; }
+    const AttributeList& AddedAttributes() const { return m_addedAttributes; }
+    const AttributeList& RemovedAttributes() const { return m_removedAttributes; }
+    const AttributeList& ChangedAttributes() const { return m_changedAttributes; }
+    /// Every node that holds a changed attribute (ChangedNodes(Node::TypeID)).
+    const NodeList& ChangedNodes() const;
+
+    /// The nodes of type `typeID` (or derived) in the matching map; an empty
+    /// list when the map has no entry for the type.
+    const NodeList& AddedNodes(int typeID) const { return listOf(m_addedByType, typeID); }
+    const NodeList& RemovedNodes(int typeID) const { return listOf(m_removedByType, typeID); }
+    const NodeList& ReparentedNodes(int typeID) const { return listOf(m_reparentedByType, typeID); }
+    const NodeList& RenamedNodes(int typeID) const { return listOf(m_renamedByType, typeID); }
+    const NodeList& ChangedNodes(int typeID) const { return listOf(m_changedByType, typeID); }
+
+    /// True when the matching map lists at least one node of the type.
+    bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
+    bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
+    bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
+    bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
+    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
+
+    const NodeByTypeMap& getChangedNodesMap() const { return m_changedByType; }
+
+    /// True when `attr` is listed as changed; with `recursive`, also when a
+    /// member below a composite is, entering node containers only with
+    /// `intoNodeContainers`. False for null.
+    bool hasChanged(Attribute* attr, bool intoNodeContainers, bool recursive) const;
+    bool hasChanged(Attribute& attr, bool intoNodeContainers, bool recursive) const
+    {
+        return hasChanged(&attr, intoNodeContainers, recursive);
+    }
+    /// True when some non-null entry is listed as changed.
+    bool hasChangedAny(std::vector<Attribute*>& attrs, bool unused) const;
+    /// True when every entry is non-null and listed as changed (true for an
+    /// empty list).
+    bool hasChangedAll(std::vector<Attribute*>& attrs, bool unused) const;
+
+    /// Lists `attr` as changed (once) and its parent node under its type and
+    /// every base type (once). Nothing for null.
+    void addChangedAttribute(Attribute* attr);
+
+private:
+    friend class Database;
+
+    static const NodeList& listOf(const NodeByTypeMap& map, int typeID);
+
+    /// Empties the flat lists and the changed-nodes map; the lists of the
+    /// other maps are emptied but their type entries stay.
+    void clear();
+    /// Removes ATTR_INTERNAL_CHANGED from every changed attribute and node.
+    void clearInternalFlags();
+    /// Fills the added, removed, reparented and renamed by-type maps from
+    /// the flat lists.
+    void buildTypeLists();
+    static void buildTypeList(const NodeList& list, NodeByTypeMap& map);
+    /// Appends `node` to the type's list, creating it with room for 2048.
+    static void addToTypeList(NodeByTypeMap& map, int typeID, Node* node);
+    /// Appends `node` under its own TypeID and under each base TypeID.
+    static void addToTypeLists(NodeByTypeMap& map, Node* node);
+    void clearTypeLists();
+    static void clearNodeByTypeMap(NodeByTypeMap& map);
+    /// True when the flat lists and the changed-nodes map are empty.
+    bool empty() const;
+
+    NodeList m_addedNodes;
+    NodeList m_removedNodes;
+    NodeList m_reparentedNodes;
+    NodeList m_renamedNodes;
+    NodeByTypeMap m_changedByType;
+    NodeByTypeMap m_addedByType;
+    NodeByTypeMap m_removedByType;
+    NodeByTypeMap m_reparentedByType;
+    NodeByTypeMap m_renamedByType;
+    AttributeList m_addedAttributes;
+    AttributeList m_removedAttributes;
+    AttributeList m_changedAttributes;
+};
+
+} // namespace db

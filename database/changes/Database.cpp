@@ -1,0 +1,207 @@
+#include "database/changes/Database.h"
+
+#include "database/changes/DeletedAttributeContainer.h"
+#include "database/base/Log.h"
+#include "database/nodes/Registry.h"
+#include "database/changes/StateChanger.h"
+#include "database/base/StringFormat.h"
+#include "database/changes/UndoItem.h"
+#include "numerics/Timer.h"
+#include "platform/kqutils/BasicLogger.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kRuntimeIDBuckets = 4096;
+constexpr unsigned kRuntimeIDFreeBlocks = 512;
+constexpr size_t kReservedMementos = 512;
+constexpr size_t kMaxTraceCharacters = 4095;
+
+/// The class name of the observer's dynamic type without namespaces, for
+/// the timing line.
+std::string observerClassName(const DatabaseObserver& observer)
+{
+    const char* mangled = typeid(observer).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    // Cut the qualification before the last "::" that is not inside template
+    // arguments.
+    int nesting = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<')
+            ++nesting;
+        else if (c == '>')
+            --nesting;
+        else if (nesting == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':')
+            start = i + 2;
+    }
+    return name.substr(start);
+}
+
+} // namespace
+
+bool Database::s_traceEnabled = false;
+bool Database::s_observerTiming = false;
+
+Database::Database(const std::wstring& name, DatabaseDef* def, bool flag)
+    : Node(name, def ? def : &Database::Def, flag)
+{
+    m_mementos.reserve(kReservedMementos);
+    m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks);
+    m_removedItems = std::make_unique<DeletedAttributeContainer>(this);
+    StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this, nullptr);
+    accept(registration);
+    Registry::getInstance().registerDatabase(this);
+}
+
+Database::Database() : Database(std::wstring(), nullptr, false) {}
+
+Database::~Database()
+{
+    Registry::getInstance().unregisterDatabase(this);
+    m_runtimeIDs->clear();
+    m_runtimeIDs.reset();
+    clearUndoStack();
+    clearRedoStack();
+    m_removedItems.reset();
+    // Only a database destroyed inside an open block still holds attributes
+    // added and removed in that block; they are its own.
+    for (Attribute* attr : m_discardList)
+        delete attr;
+}
+
+Attribute* Database::lookupAttribute(int runtimeID) const
+{
+    if (!m_runtimeIDs)
+        return nullptr;
+    const std::optional<Attribute*> found = m_runtimeIDs->find(runtimeID);
+    return found ? *found : nullptr;
+}
+
+Node* Database::lookupNode(int runtimeID) const
+{
+    Attribute* attr = lookupAttribute(runtimeID);
+    return attr ? attr->asNode() : nullptr;
+}
+
+const Memento* Database::getMemento(Attribute* attr) const
+{
+    for (const Memento& memento : m_mementos)
+        if (memento.attribute == attr)
+            return &memento;
+    return nullptr;
+}
+
+void Database::registerAttribute(Attribute* attr)
+{
+    attr->setDatabaseField(this);
+    if (!m_runtimeIDs->insert(attr->getRuntimeID(), attr))
+        logError(L"Database could not register attribute '%s': out of memory", attr->getName().c_str());
+    if (attr->isNode())
+        ++m_nodeCount;
+    else
+        ++m_attributeCount;
+}
+
+void Database::unregisterAttribute(Attribute* attr)
+{
+    attr->setDatabaseField(nullptr);
+    m_runtimeIDs->remove(attr->getRuntimeID());
+    if (attr->isNode())
+        --m_nodeCount;
+    else
+        --m_attributeCount;
+}
+
+void Database::clear()
+{
+    setState(STATE_CLEARING);
+    Node::setToDefaultValue();
+    clearState(STATE_CLEARING);
+}
+
+bool Database::shouldCacheForUndo(Attribute*) const { return true; }
+void Database::customiseChangeSet(ChangeSet&) {}
+void Database::customiseChangeSetPreCommit(ChangeSet&) {}
+void Database::postCommit() {}
+void Database::onNodeAddedImmediate(Node*) {}
+void Database::preNodeRemovedImmediate(Node*) {}
+void Database::onNodeRenamedImmediate(Node*) {}
+void Database::onAttributeAddedImmediate(Attribute*) {}
+void Database::preAttributeRemovedImmediate(Attribute*) {}
+void Database::onAttributeValueChangedImmediate(Attribute*) {}
+void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}
+
+void Database::notifyObservers(const ChangeSet& changes, bool transient)
+{
+    observers.beginNotifying();
+    for (size_t i = 0; i < observers.size(); ++i) {
+        KQP::Timer timer(s_observerTiming);
+        if (DatabaseObserver* observer = observers.at(i))
+            observer->onDatabaseChanged(this, changes, transient);
+        if (s_observerTiming) {
+            DatabaseObserver* observer = observers.at(i);
+            const std::string label = observer ? observerClassName(*observer) : std::string("Removed observer");
+            timer.stopAndPrint(label.c_str());
+        }
+    }
+    observers.applyPendingChanges();
+    observerPostCommit(transient);
+}
+
+void Database::observerPostCommit(bool transient)
+{
+    for (size_t i = 0; i < observers.size(); ++i)
+        if (DatabaseObserver* observer = observers.at(i))
+            observer->postDatabaseChanged(this, transient);
+}
+
+void Database::enableTrace(bool on) { s_traceEnabled = on; }
+void Database::enableObserverTiming(bool on) { s_observerTiming = on; }
+bool Database::isObserverTimingEnabled() { return s_observerTiming; }
+
+void Database::logTrace(const wchar_t* format, ...)
+{
+    KQutils::BasicLogger* logger = getLogger();
+    if (!s_traceEnabled || !logger)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::wstring text = formatStringV(format, args);
+    va_end(args);
+    if (text.size() > kMaxTraceCharacters)
+        text.resize(kMaxTraceCharacters);
+    const std::wstring line = L"DB trace: " + text;
+    logger->log(KQutils::BasicLogger::Debug, line.c_str());
+}
+
+ChangeBlock::ChangeBlock(Database* db, const std::wstring& description) : m_database(db), m_description(description)
+{
+    if (m_database)
+        m_database->beginChangeBlock(CHANGE_MODE_DEFAULT);
+}
+
+ChangeBlock::~ChangeBlock()
+{
+    if (m_database)
+        m_database->endChangeBlock(m_description);
+}
+
+void ChangeBlock::cancel()
+{
+    if (m_database)
+        m_database->cancel();
+    m_database = nullptr;
+}
+
+} // namespace db

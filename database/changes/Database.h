@@ -1,0 +1,382 @@
+#pragma once
+/// \file
+/// db::Database: the root node of one object database and the keeper of its
+/// change machinery.
+///
+/// - Every attribute below the database is registered in a runtime-ID table
+///   and counted.
+/// - Edits happen inside change blocks (db::ChangeBlock). Blocks nest; the
+///   outermost close commits: the database builds a change set, lets its
+///   subclass adjust it, drops attributes whose value came back to where it
+///   was, stores one undo item, raises its revision and notifies its
+///   observers, in that order, on the caller's thread.
+/// - A change made while no block is open commits at once as its own step,
+///   labelled "Change '<attribute name>'".
+/// - A transient block (a drag, a scrub) reports its changes at each
+///   commitTransient() and still ends as one undo step.
+/// - A block can be cancelled, which rolls every change of the block back
+///   and tells nobody (a transient block's observers hear the rollback).
+///
+/// Subclasses hook in through the protected virtual operations: immediate
+/// hooks as nodes and attributes come and go, two change-set customisers, a
+/// pre-commit and a post-commit hook.
+///
+/// Ownership: the database owns its nodes (through its containers), its
+/// removed-items container, the attributes on its discard list and the
+/// items of its undo and redo stacks. Observers are not owned.
+
+#include "database/attributes/ChangeGate.h"
+#include "database/changes/ChangeSet.h"
+#include "database/changes/DatabaseObserver.h"
+#include "database/attributes/Memento.h"
+#include "database/changes/UndoObserver.h"
+#include "database/kqtl/BlockHashTable.h"
+#include "database/nodes/Node.h"
+#include "database/nodes/NodeDef.h"
+#include "platform/kqutils/ObserverManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db {
+
+namespace test {
+struct UndoStackAccess;
+} // namespace test
+
+/// The definition of the database type: a node definition with no members
+/// of its own, abstract, below the plain node type.
+class DatabaseDef : public NodeDef {
+public:
+    DatabaseDef() = default;
+
+    const DatabaseDef* asDatabase() const override { return this; }
+    DatabaseDef* asDatabase() override { return this; }
+    bool isDatabase() const override { return true; }
+    unsigned getClassSize() const override;
+    /// Null: the type is abstract; databases are made by their constructors.
+    Node* makeNode(const std::wstring& name, void* memory, bool loading) override;
+    int getTypeID() const override;
+    const std::wstring& getNamespaceID() const override;
+    const std::wstring& getClassID() const override;
+    NodeDef* getSuperClass() const override;
+    bool isAbstract() const override;
+};
+
+/// The argument of Database::beginChangeBlock. Only the outermost block's
+/// mode counts.
+enum ChangeMode {
+    CHANGE_MODE_NONE = 0,      ///< sets no state bit
+    CHANGE_MODE_DEFAULT = 1,   ///< an ordinary block (every block the library opens)
+    CHANGE_MODE_TRANSIENT = 2, ///< changes are reported at each commitTransient()
+};
+
+class Database : public Node {
+public:
+    static DatabaseDef Def;
+    static int TypeID;
+    static const std::wstring ClassID;
+    static const std::wstring NamespaceID;
+    static NodeDef* const SuperDef;
+    static const bool Abstract;
+
+    /// State bits (hasState, the is... queries).
+    enum State {
+        STATE_TRANSIENT = 1,   ///< a transient block is open
+        STATE_DEFAULT_MODE = 2, ///< the outermost block was opened with CHANGE_MODE_DEFAULT
+        STATE_CANCELLING = 4,
+        STATE_CLEARING = 8,
+        STATE_UNDOING = 16,
+        STATE_REDOING = 32,
+        STATE_NOTIFYING = 64, ///< observers are being called
+        STATE_RESETTING = 128, ///< the block state is being reset
+    };
+
+    /// Observers of committed changes, called in the order added. Add and
+    /// remove them directly (ObserverManager's modes apply during a call).
+    ObserverManager<DatabaseObserver> observers;
+    /// Observers of the undo and redo stacks.
+    ObserverManager<UndoObserver> undoObservers;
+
+    /// A null `def` means Database::Def; `flag` goes to the node constructor.
+    /// Registers the database and its members and enters the database in
+    /// the registry's list.
+    Database(const std::wstring& name, DatabaseDef* def, bool flag);
+    /// Database(empty name, null, false).
+    Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    /// Leaves the registry's list, empties the runtime-ID table, clears the
+    /// undo and redo stacks (undo observers hear every pop), destroys what a
+    /// block left open still holds, then the nodes go.
+    ~Database() override;
+
+    const Database* asDatabase() const override { return this; }
+    Database* asDatabase() override { return this; }
+    bool isDatabase() const override { return true; }
+
+    // Change blocks.
+    /// Opens a block; the outermost block's mode decides (no mode is taken
+    /// while cancelling, undoing, redoing or notifying).
+    void beginChangeBlock(ChangeMode mode);
+    /// Closes a block; the outermost close commits, with `description` as
+    /// the undo label. A close without an open block commits too.
+    void endChangeBlock(const std::wstring& description);
+    /// Inside a transient block: reports the changes collected since the
+    /// last call to the pre-commit hook and the observers (transient true).
+    /// Mementos, depth, undo stacks and revision stay. Nothing otherwise.
+    void commitTransient();
+    /// Every member to its default and the top-level nodes removed, as one
+    /// block, with isClearing() true meanwhile.
+    virtual void clear();
+    /// Rolls every change of the open block back and ends it (at any depth):
+    /// an undo item of the block is written and applied at once, so removed
+    /// attributes come back as new objects with their runtime IDs, and
+    /// changes kept out of undo items (ATTRDEF_NO_UNDO) stay. Stores no undo
+    /// item, keeps the revision, calls no postCommit; tells observers only
+    /// when a transient block was open.
+    virtual void cancel();
+
+    // State.
+    bool isCancelling() const { return hasState(STATE_CANCELLING); }
+    bool isClearing() const { return hasState(STATE_CLEARING); }
+    bool isUndoing() const { return hasState(STATE_UNDOING); }
+    bool isRedoing() const { return hasState(STATE_REDOING); }
+    bool isCallingObservers() const { return hasState(STATE_NOTIFYING); }
+    /// True when any of `bits` is set.
+    bool hasState(int bits) const { return (m_state & bits) != 0; }
+    /// Number of open change blocks.
+    int getChangeBlockDepth() const { return m_depth; }
+
+    // Revision and checkpoint.
+    /// Rises with every stored undo item and every redo, falls with every undo.
+    int getRevision() const { return m_revision; }
+    /// Remembers the current revision (after saving or loading).
+    void setCheckpoint() { m_checkpoint = m_revision; }
+    bool hasChangedSinceCheckpoint() const { return m_revision != m_checkpoint; }
+
+    // Counts and lookup.
+    /// Registered nodes, the database itself not counted.
+    int getTotalNodeCount() const { return m_nodeCount - 1; }
+    /// Registered attributes that are not nodes.
+    int getTotalAttributeCount() const { return m_attributeCount; }
+    /// The registered attribute with the runtime ID, or null.
+    Attribute* lookupAttribute(int runtimeID) const;
+    /// lookupAttribute(runtimeID) as a node, or null.
+    Node* lookupNode(int runtimeID) const;
+
+    // Mementos of the open block.
+    /// The attribute's memento in the open block, or null (linear search).
+    /// Valid until the next change.
+    const Memento* getMemento(Attribute* attr) const;
+    int getMementoCount() const { return static_cast<int>(m_mementos.size()); }
+
+    // Undo and redo.
+    /// False while a block is open; else whether the undo stack holds an item.
+    bool canUndo() const { return m_depth == 0 && !m_undoStack.empty(); }
+    /// False while a block is open; else whether the redo stack holds an item.
+    bool canRedo() const { return m_depth == 0 && !m_redoStack.empty(); }
+    /// Takes the newest undo step back: applies its item, stores the item of
+    /// the opposite direction on the redo stack, lowers the revision and
+    /// tells the observers (transient false); true. False, doing nothing,
+    /// inside a block or with an empty stack. False when the item fails to
+    /// apply: what it changed so far is rolled back, the failure is logged,
+    /// the item stays on the stack and observers hear nothing.
+    bool undo();
+    /// Applies the newest redo item again, stores the opposite item on the
+    /// undo stack (with the limit), raises the revision and tells the
+    /// observers; true. False as undo() (nothing done, or rolled back).
+    bool redo();
+    /// Description of item i counted from the oldest; -1 is the newest.
+    /// Empty for an empty stack or an i at or above the count.
+    std::wstring getUndoDescription(int i) const;
+    std::wstring getRedoDescription(int i) const;
+    int getUndoStackSize() const { return static_cast<int>(m_undoStack.size()); }
+    int getRedoStackSize() const { return static_cast<int>(m_redoStack.size()); }
+    /// -1 for unlimited, else the largest number of undo items kept.
+    int getMaxUndoItems() const { return m_maxUndoItems; }
+    /// Sets the limit (-1 or 0 and above; other values are refused with a
+    /// warning) and applies it at once.
+    void setMaxUndoItems(int n);
+    /// Bytes held by the items of both stacks.
+    int getUndoMemoryUsage() const { return m_undoMemoryUsage; }
+    /// Takes every undo item off, newest first, each with onUndoStackPopped.
+    void clearUndoStack();
+    /// Takes every redo item off, newest first, each with onRedoStackPopped.
+    void clearRedoStack();
+    /// clearUndoStack() then clearRedoStack().
+    void clearUndoHistory();
+
+    // Process-wide switches.
+    /// Switches the trace lines of logTrace.
+    static void enableTrace(bool on);
+    /// Switches the timing of every observer call (one line per call on
+    /// standard output).
+    static void enableObserverTiming(bool on);
+    static bool isObserverTimingEnabled();
+
+protected:
+    /// False keeps the attribute's changes out of the undo item and, outside
+    /// transient blocks, out of the change set. True here.
+    virtual bool shouldCacheForUndo(Attribute* attr) const;
+    /// Before every notification of observers. Nothing here.
+    virtual void customiseChangeSet(ChangeSet& changes);
+    /// At a commit, before onDatabaseChangedPreCommit. Nothing here.
+    virtual void customiseChangeSetPreCommit(ChangeSet& changes);
+    /// Calls every observer's onDatabaseChanged (timed when observer timing
+    /// is on), applies the list's pending changes, then every observer's
+    /// postDatabaseChanged.
+    virtual void notifyObservers(const ChangeSet& changes, bool transient);
+    /// At the end of every commit. Nothing here.
+    virtual void postCommit();
+    /// For every node that enters the database. Nothing here.
+    virtual void onNodeAddedImmediate(Node* node);
+    /// For every node about to leave the database. Nothing here.
+    virtual void preNodeRemovedImmediate(Node* node);
+    /// When a node's name changed. Nothing here.
+    virtual void onNodeRenamedImmediate(Node* node);
+    /// For every non-node attribute that enters the database. Nothing here.
+    virtual void onAttributeAddedImmediate(Attribute* attr);
+    /// For every non-node attribute about to leave the database. Nothing here.
+    virtual void preAttributeRemovedImmediate(Attribute* attr);
+    /// After every value change outside notification. Nothing here.
+    virtual void onAttributeValueChangedImmediate(Attribute* attr);
+    /// At a commit, after customiseChangeSetPreCommit. Nothing here.
+    virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
+
+    /// Writes "DB trace: " and the formatted text (the library's log formats,
+    /// cut after 4095 characters)
+    /// to the library's logger at debug level, when tracing is on.
+    void logTrace(const wchar_t* format, ...);
+
+private:
+    friend class StateChanger;
+    /// Tests reach the stored items to damage their bytes.
+    friend struct test::UndoStackAccess;
+    friend void changegate::preAttributeValueChanged(Database&, Attribute*);
+    friend void changegate::postAttributeValueChanged(Database&, Attribute*);
+    friend void changegate::processAdd(Database&, Attribute*);
+    friend void changegate::processRemove(Database&, Attribute*);
+    friend void changegate::parkRemoved(Database&, Attribute*);
+    friend void changegate::detachSubtree(Database&, Attribute*);
+    friend void changegate::nodeRenamed(Database&, Node*);
+    friend void changegate::noteReparented(Database&, Node*);
+
+    using RuntimeIDTable = kqtl::BlockHashTable<Attribute*>;
+
+    void setState(int bits) { m_state |= bits; }
+    void clearState(int bits) { m_state &= ~bits; }
+
+    // Entry points of the attributes (through the change gate).
+    void preAttributeValueChanged(Attribute* attr);
+    /// The database's answer to the node hook: the value-change path.
+    void postAttributeValueChanged(Attribute* attr) override;
+    void processAdd(Attribute* attr);
+    void processRemove(Attribute* attr);
+    /// Puts a removed attribute into the removed-items container, or, when
+    /// it was added in the open block, detaches it onto the discard list.
+    void parkRemoved(Attribute* attr);
+    /// The detach walk over a removed subtree.
+    void detachSubtree(Attribute* attr);
+    void nodeRenamed(Node* node);
+    void noteReparented(Node* node);
+
+    // Registration (the walks of StateChanger).
+    void registerAttribute(Attribute* attr);
+    void unregisterAttribute(Attribute* attr);
+
+    // Commit.
+    void finalCommit(const std::wstring& description);
+    void sendToUndo(const std::wstring& description);
+    void stripUnchangedAttributes();
+    void resetState();
+    void buildChangeSet(ChangeSet& changes);
+    void reportChanges(ChangeSet& changes);
+    void reportChangesPrecommit(ChangeSet& changes, bool transient);
+    /// The post loop of notifyObservers.
+    void observerPostCommit(bool transient);
+
+    // Undo items (UndoItem.h, DatabaseUndo.cpp).
+    /// Writes one undo item from the mementos of the open block whose
+    /// definitions lack ATTRDEF_NO_UNDO: removal, move, addition and change
+    /// records, then the end marker. True with `item` null when nothing
+    /// undoable changed; false (logged) when a record cannot be written.
+    bool buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item);
+    bool serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    bool serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    bool serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    bool serialiseChangedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
+    /// Replays an item's records through the tracked operations (so that
+    /// mementos for the opposite item are left behind), then resolves the
+    /// pointers it read. False (logged) at the first record that fails.
+    bool applyUndoItem(UndoItem& item);
+    /// A removal record after its marker: the removed attribute is read back
+    /// (with its runtime IDs) and put into its composite at its old index.
+    /// False (logged) when the item cannot go on.
+    bool applyRemovalRecord(InputStream& stream, ReferenceResolver& resolver);
+    /// The shared steps of undo (`undoing`) and redo: apply the newest item
+    /// of the stack, write the opposite item onto the other stack, drop the
+    /// applied one, move the revision and tell the observers. A failed item
+    /// is rolled back and kept; answers false then.
+    bool replayNewestItem(bool undoing);
+    /// Takes back every tracked change since the block state was last reset:
+    /// writes an item from the mementos and applies it at once (state
+    /// STATE_CANCELLING). Logs `buildFailure` or `applyFailure` and answers
+    /// false when that fails. Leaves the rollback's mementos for the caller's
+    /// resetState().
+    bool rollBackOpenChanges(const wchar_t* buildFailure, const wchar_t* applyFailure);
+    /// Appends to the undo stack, tells the undo observers, applies the limit.
+    void undoStackPush(std::unique_ptr<UndoItem> item);
+    /// Deletes the newest undo item; onUndoStackPopped.
+    void undoStackPop();
+    /// Deletes the oldest undo item; onUndoStackPoppedFront.
+    void undoStackPopFront();
+    /// Appends to the redo stack (no limit); onRedoStackPushed.
+    void redoStackPush(std::unique_ptr<UndoItem> item);
+    /// Deletes the newest redo item; onRedoStackPopped.
+    void redoStackPop();
+    /// Drops the oldest undo items while there are more than the limit.
+    void applyUndoLimit();
+
+    int m_state = 0;
+    std::unique_ptr<DeletedAttributeContainer> m_removedItems;
+    std::vector<Attribute*> m_discardList;
+    ChangeSet m_reportedChanges;
+    ChangeSet m_transientChanges;
+    std::vector<Memento> m_mementos;
+    std::vector<std::unique_ptr<UndoItem>> m_undoStack;
+    std::vector<std::unique_ptr<UndoItem>> m_redoStack;
+    int m_maxUndoItems = -1;
+    int m_undoMemoryUsage = 0;
+    int m_revision = 0;
+    int m_checkpoint = 0;
+    int m_depth = 0;
+    int m_nodeCount = 0;
+    int m_attributeCount = 0;
+    std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
+
+    static bool s_traceEnabled;
+    static bool s_observerTiming;
+};
+
+/// A scope that opens a change block on construction and closes it with its
+/// description on destruction, unless cancelled.
+class ChangeBlock {
+public:
+    /// Keeps both; opens a CHANGE_MODE_DEFAULT block when `db` is not null.
+    ChangeBlock(Database* db, const std::wstring& description);
+    ChangeBlock(const ChangeBlock&) = default;
+    ChangeBlock& operator=(const ChangeBlock&) = default;
+    /// endChangeBlock(description) unless cancelled or without a database.
+    ~ChangeBlock();
+
+    /// Cancels the database's open block; the destructor then does nothing.
+    void cancel();
+
+private:
+    Database* m_database;
+    std::wstring m_description;
+};
+
+} // namespace db

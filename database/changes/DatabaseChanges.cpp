@@ -1,0 +1,374 @@
+// The change machinery of db::Database: change blocks, the value-change,
+// addition and removal paths, commit, transient reports, cancel and the
+// change set of a block.
+
+#include "database/changes/Database.h"
+
+#include "database/changes/ChangeListBuilders.h"
+#include "database/changes/DeletedAttributeContainer.h"
+#include "database/base/Log.h"
+#include "database/changes/StateChanger.h"
+#include "database/changes/UndoItem.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+/// States in which a block's mode is not taken and nothing commits.
+constexpr int kRestoringStates =
+    Database::STATE_CANCELLING | Database::STATE_UNDOING | Database::STATE_REDOING;
+constexpr int kNoModeStates = Database::STATE_TRANSIENT | Database::STATE_DEFAULT_MODE | kRestoringStates |
+                              Database::STATE_NOTIFYING;
+constexpr int kNoCommitStates = kRestoringStates | Database::STATE_NOTIFYING;
+
+} // namespace
+
+// Opening and closing blocks.
+
+void Database::beginChangeBlock(ChangeMode mode)
+{
+    ++m_depth;
+    if (hasState(kNoModeStates))
+        return;
+    if (mode == CHANGE_MODE_DEFAULT)
+        setState(STATE_DEFAULT_MODE);
+    else if (mode == CHANGE_MODE_TRANSIENT)
+        setState(STATE_TRANSIENT);
+}
+
+void Database::endChangeBlock(const std::wstring& description)
+{
+    if (m_depth > 0)
+        --m_depth;
+    if (hasState(kNoCommitStates) || m_depth > 0)
+        return;
+    finalCommit(description);
+}
+
+// Value changes.
+
+void Database::preAttributeValueChanged(Attribute* attr)
+{
+    if (attr->hasInternalFlag(ATTR_INTERNAL_CAPTURED | ATTR_INTERNAL_BUSY) ||
+        hasState(STATE_NOTIFYING | STATE_RESETTING) || attr->isAdded())
+        return;
+    attr->setInternalFlags(ATTR_INTERNAL_BUSY);
+    if (shouldCacheForUndo(attr)) {
+        m_mementos.emplace_back();
+        Memento& memento = m_mementos.back();
+        memento.attribute = attr;
+        attr->createMemento(memento);
+        attr->setInternalFlags(ATTR_INTERNAL_CAPTURED);
+    }
+    attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+}
+
+void Database::postAttributeValueChanged(Attribute* attr)
+{
+    Node* node = attr->getParentNode();
+    if (node && node != this) {
+        node->postAttributeValueChanged(attr);
+        node->onAttributeValueChanged(attr);
+    }
+    if (hasState(STATE_NOTIFYING | STATE_RESETTING))
+        return;
+    onAttributeValueChangedImmediate(attr);
+    if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY))
+        return;
+    attr->setInternalFlags(ATTR_INTERNAL_BUSY);
+    if (hasState(kRestoringStates)) {
+        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+        return;
+    }
+    if (hasState(STATE_TRANSIENT))
+        m_transientChanges.addChangedAttribute(attr);
+    if (m_depth == 0) {
+        const std::wstring description = L"Change '" + attr->getName() + L"'";
+        if (!hasState(kNoCommitStates) && m_depth == 0)
+            finalCommit(description);
+    }
+    attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+}
+
+// Additions and removals.
+
+void Database::processAdd(Attribute* attr)
+{
+    std::erase(m_discardList, attr);
+    StateChanger registration(StateChanger::Attach, this, nullptr);
+    attr->accept(registration);
+
+    std::vector<Node*> nodes;
+    std::vector<Node*> reparented;
+    std::vector<Attribute*> attributes;
+    AdditionListBuilder collector(nodes, reparented, attributes);
+    attr->accept(collector);
+
+    ++m_depth;
+    for (Node* node : nodes) {
+        onNodeAddedImmediate(node);
+        if (hasState(STATE_TRANSIENT))
+            m_transientChanges.m_addedNodes.push_back(node);
+    }
+    for (Attribute* added : attributes) {
+        onAttributeAddedImmediate(added);
+        if (hasState(STATE_TRANSIENT)) {
+            std::vector<Attribute*>& removed = m_transientChanges.m_removedAttributes;
+            const auto it = std::find(removed.begin(), removed.end(), added);
+            if (it != removed.end())
+                removed.erase(it);
+            else
+                m_transientChanges.m_addedAttributes.push_back(added);
+        }
+    }
+    --m_depth;
+}
+
+void Database::processRemove(Attribute* attr)
+{
+    std::vector<Node*> nodes;
+    std::vector<Attribute*> attributes;
+    RemovalListBuilder collector(nodes, attributes);
+    attr->accept(collector);
+
+    ++m_depth;
+    for (Attribute* removed : attributes) {
+        preAttributeRemovedImmediate(removed);
+        if (hasState(STATE_TRANSIENT)) {
+            std::vector<Attribute*>& added = m_transientChanges.m_addedAttributes;
+            const auto it = std::find(added.begin(), added.end(), removed);
+            if (it != added.end())
+                added.erase(it);
+            else
+                m_transientChanges.m_removedAttributes.push_back(removed);
+        }
+    }
+    for (Node* node : nodes) {
+        preNodeRemovedImmediate(node);
+        if (hasState(STATE_TRANSIENT))
+            m_transientChanges.m_removedNodes.push_back(node);
+    }
+    --m_depth;
+}
+
+void Database::parkRemoved(Attribute* attr)
+{
+    if (!attr->isAdded()) {
+        m_removedItems->addAttributeUnmanaged(attr);
+        return;
+    }
+    attr->setParentAttribute(nullptr);
+    if (std::find(m_discardList.begin(), m_discardList.end(), attr) == m_discardList.end())
+        m_discardList.push_back(attr);
+}
+
+void Database::detachSubtree(Attribute* attr)
+{
+    StateChanger detach(StateChanger::Detach, this, attr);
+    attr->accept(detach);
+}
+
+void Database::nodeRenamed(Node* node)
+{
+    onNodeRenamedImmediate(node);
+    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
+        m_transientChanges.m_renamedNodes.push_back(node);
+}
+
+void Database::noteReparented(Node* node)
+{
+    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
+        m_transientChanges.m_reparentedNodes.push_back(node);
+}
+
+// Commit.
+
+void Database::finalCommit(const std::wstring& description)
+{
+    const bool transient = hasState(STATE_TRANSIENT);
+    ++m_depth;
+    if (!transient) {
+        m_reportedChanges.clear();
+        buildChangeSet(m_reportedChanges);
+        reportChangesPrecommit(m_reportedChanges, false);
+        m_reportedChanges.clearInternalFlags();
+    } else if (!m_transientChanges.empty()) {
+        commitTransient();
+    }
+    stripUnchangedAttributes();
+    --m_depth;
+
+    if (m_mementos.empty()) {
+        resetState();
+        postCommit();
+        return;
+    }
+    if (m_maxUndoItems != 0)
+        sendToUndo(description);
+    m_reportedChanges.clear();
+    if (!transient)
+        buildChangeSet(m_reportedChanges);
+    clearState(STATE_TRANSIENT);
+    reportChanges(m_reportedChanges);
+    m_reportedChanges.clearInternalFlags();
+    resetState();
+    postCommit();
+}
+
+void Database::sendToUndo(const std::wstring& description)
+{
+    std::unique_ptr<UndoItem> item;
+    if (!buildUndoItem(description, item)) {
+        logError(L"Serious internal error. Database::sendToUndo() failed.");
+        return;
+    }
+    if (!item)
+        return;
+    clearRedoStack();
+    undoStackPush(std::move(item));
+    ++m_revision;
+}
+
+void Database::commitTransient()
+{
+    if (!hasState(STATE_TRANSIENT))
+        return;
+    m_reportedChanges.clear();
+    m_reportedChanges.assignFrom(m_transientChanges);
+    m_transientChanges.clear();
+    m_reportedChanges.buildTypeLists();
+    reportChangesPrecommit(m_reportedChanges, true);
+    reportChanges(m_reportedChanges);
+    m_reportedChanges.clearInternalFlags();
+}
+
+void Database::reportChanges(ChangeSet& changes)
+{
+    customiseChangeSet(changes);
+    setState(STATE_NOTIFYING);
+    notifyObservers(changes, hasState(STATE_TRANSIENT));
+    clearState(STATE_NOTIFYING);
+}
+
+void Database::reportChangesPrecommit(ChangeSet& changes, bool transient)
+{
+    customiseChangeSetPreCommit(changes);
+    onDatabaseChangedPreCommit(changes, transient);
+}
+
+void Database::stripUnchangedAttributes()
+{
+    std::erase_if(m_mementos, [](Memento& memento) {
+        Attribute* attr = memento.attribute;
+        if (!attr->compareWithMemento(memento))
+            return false;
+        attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
+        return true;
+    });
+}
+
+void Database::resetState()
+{
+    setState(STATE_RESETTING);
+    for (const Memento& memento : m_mementos) {
+        Attribute* attr = memento.attribute;
+        attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
+        if (attr->isComposite()) {
+            StateChanger commitParents(StateChanger::CommitParents, this, nullptr);
+            attr->accept(commitParents);
+        }
+    }
+    m_mementos.clear();
+    // What a transient block collected but never reported (it was
+    // cancelled) must not reach the next block, and its marks must go.
+    m_transientChanges.clearInternalFlags();
+    m_transientChanges.clear();
+    while (Attribute* removed = m_removedItems->back()) {
+        m_removedItems->removeAttributeUnmanaged(removed);
+        delete removed;
+    }
+    std::vector<Attribute*> discarded;
+    discarded.swap(m_discardList);
+    for (Attribute* attr : discarded)
+        delete attr;
+    m_depth = 0;
+    m_state = 0;
+}
+
+void Database::buildChangeSet(ChangeSet& changes)
+{
+    for (size_t m = 0; m < m_mementos.size(); ++m) {
+        Attribute* attr = m_mementos[m].attribute;
+        if (attr->isRemoved())
+            continue;
+        Node* parentNode = attr->getParentNode();
+        changes.addChangedAttribute(attr);
+        if (CompositeAttribute* composite = attr->asComposite()) {
+            const unsigned count = composite->size();
+            for (unsigned i = 0; i < count; ++i) {
+                Attribute* member = composite->getAttribute(i);
+                if (member->isReparented()) {
+                    if (Node* node = member->asNode())
+                        changes.m_reparentedNodes.push_back(node);
+                } else if (member->isAdded()) {
+                    AdditionListBuilder collector(changes.m_addedNodes, changes.m_reparentedNodes,
+                                                  changes.m_addedAttributes);
+                    member->accept(collector);
+                }
+            }
+        } else if (attr->getDef().hasFlag(ATTRDEF_NODE_NAME) && parentNode) {
+            changes.m_renamedNodes.push_back(parentNode);
+        }
+    }
+    for (unsigned i = m_removedItems->size(); i-- > 0;) {
+        RemovalListBuilder collector(changes.m_removedNodes, changes.m_removedAttributes);
+        m_removedItems->getAttribute(i)->accept(collector);
+    }
+    changes.buildTypeLists();
+}
+
+// Cancel.
+
+bool Database::rollBackOpenChanges(const wchar_t* buildFailure, const wchar_t* applyFailure)
+{
+    stripUnchangedAttributes();
+    std::unique_ptr<UndoItem> item;
+    if (!buildUndoItem(L"Cancelling", item)) {
+        logError(L"%s", buildFailure);
+        resetState();
+        return false;
+    }
+    // The item holds copies of the removed attributes: the originals go.
+    resetState();
+    setState(STATE_CANCELLING);
+    bool applied = true;
+    if (item && !applyUndoItem(*item)) {
+        logError(L"%s", applyFailure);
+        applied = false;
+    }
+    item.reset();
+    stripUnchangedAttributes();
+    return applied;
+}
+
+void Database::cancel()
+{
+    const bool transient = hasState(STATE_TRANSIENT);
+    rollBackOpenChanges(L"Serious internal error. Database::buildUndoItem() failed in Database::cancel()",
+                        L"Serious internal error. Could not apply undo description when cancelling");
+    if (transient) {
+        // Observers heard the block's steps; they now hear the rollback.
+        m_reportedChanges.clear();
+        buildChangeSet(m_reportedChanges);
+        customiseChangeSet(m_reportedChanges);
+        setState(STATE_NOTIFYING);
+        notifyObservers(m_reportedChanges, false);
+        clearState(STATE_NOTIFYING);
+        m_reportedChanges.clearInternalFlags();
+    }
+    resetState();
+}
+
+} // namespace db

@@ -1,0 +1,422 @@
+// The undo side of db::Database: writing undo items from the mementos of a
+// block, and the undo and redo stacks with their limit, memory count,
+// descriptions and observers.
+
+#include "database/changes/Database.h"
+
+#include "database/base/Log.h"
+#include "database/changes/UndoItem.h"
+#include "database/streams/BinaryValues.h"
+#include "database/attributes/ReferenceResolver.h"
+#include "database/containers/AttributeArray.h"
+#include "database/nodes/NodeContainer.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
+#include "database/changes/UndoRecordGate.h"
+
+namespace db {
+
+namespace {
+
+bool writeMarker(OutputStream& stream, char marker)
+{
+    if (stream.write(&marker, 1))
+        return true;
+    logError(L"Failed to write char '%c'", static_cast<wchar_t>(marker));
+    return false;
+}
+
+bool writeInt(OutputStream& stream, int value)
+{
+    if (binary::writeInt32(stream, value))
+        return true;
+    logError(L"Failed to write int '%d'", value);
+    return false;
+}
+
+bool readMarker(InputStream& stream, char& marker)
+{
+    if (stream.read(&marker, 1) == 1)
+        return true;
+    logError(L"Failed to read char");
+    return false;
+}
+
+bool readInt(InputStream& stream, int& value)
+{
+    std::int32_t read = 0;
+    if (!binary::readInt32(stream, read)) {
+        logError(L"Failed to read int");
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i)
+{
+    if (stack.empty())
+        return std::wstring();
+    if (i == -1)
+        return stack.back()->getDescription();
+    if (i < 0 || static_cast<size_t>(i) >= stack.size())
+        return std::wstring();
+    return stack[static_cast<size_t>(i)]->getDescription();
+}
+
+} // namespace
+
+// Writing items.
+
+bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item)
+{
+    item.reset();
+    std::vector<const Memento*> selected;
+    for (const Memento& memento : m_mementos)
+        if (!memento.attribute->getDef().hasFlag(ATTRDEF_NO_UNDO))
+            selected.push_back(&memento);
+    if (selected.empty())
+        return true;
+
+    auto built = std::make_unique<UndoItem>(description);
+    {
+        MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
+        if (!serialiseRemovedItems(selected, stream) || !serialiseReparentedItems(selected, stream) ||
+            !serialiseAddedItems(selected, stream) || !serialiseChangedItems(selected, stream) ||
+            !writeMarker(stream, UndoItem::kEndRecord))
+            return false;
+    }
+    built->getBlock().minimiseAllocatedSpace();
+    item = std::move(built);
+    return true;
+}
+
+bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
+{
+    for (const Memento* memento : mementos) {
+        if (!memento->attribute->isComposite())
+            continue;
+        const std::vector<Attribute*>& members = memento->memberList;
+        for (size_t i = 0; i < members.size(); ++i) {
+            Attribute* entry = members[i];
+            if (!entry || !entry->isRemoved())
+                continue;
+            if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
+                !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))
+                return false;
+            if (!undogate::writeRemovedAttribute(*entry, stream)) {
+                logError(L"Database::buildUndoItem() failed to serialise removed attribute '%s'",
+                         entry->getName().c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Database::serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
+{
+    for (const Memento* memento : mementos) {
+        if (!memento->attribute->isComposite())
+            continue;
+        for (Attribute* entry : memento->memberList) {
+            if (!entry || !entry->isReparented())
+                continue;
+            CompositeAttribute* oldParent = entry->getOldParentAttribute();
+            if (!writeMarker(stream, UndoItem::kMoveRecord) || !writeInt(stream, oldParent->getRuntimeID()) ||
+                !writeInt(stream, entry->getRuntimeID()) || !writeInt(stream, oldParent->getOldAttributeIndex(entry)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
+{
+    for (const Memento* memento : mementos) {
+        const CompositeAttribute* composite = memento->attribute->asComposite();
+        if (!composite)
+            continue;
+        for (unsigned i = 0; i < composite->size(); ++i) {
+            Attribute* member = composite->getAttribute(i);
+            if (!member->isAdded())
+                continue;
+            if (!writeMarker(stream, UndoItem::kAdditionRecord) || !writeInt(stream, member->getRuntimeID()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Database::serialiseChangedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
+{
+    for (const Memento* memento : mementos) {
+        Attribute* attr = memento->attribute;
+        if (!writeMarker(stream, UndoItem::kChangeRecord) || !writeInt(stream, attr->getRuntimeID()))
+            return false;
+        if (!attr->serialiseMemento(*memento, stream)) {
+            logError(L"Database::buildUndoItem() failed to serialise attribute '%s' to undo history",
+                     attr->getName().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Applying items.
+
+bool Database::applyUndoItem(UndoItem& item)
+{
+    ReferenceResolver resolver;
+    MemoryInputStream stream(item.getBlock());
+    for (;;) {
+        char marker = 0;
+        if (!readMarker(stream, marker))
+            return false;
+        switch (marker) {
+        case UndoItem::kEndRecord:
+            resolver.resolveRuntimeIDReferences(*this);
+            return true;
+        case UndoItem::kAdditionRecord: {
+            int id = 0;
+            if (!readInt(stream, id))
+                return false;
+            Attribute* added = lookupAttribute(id);
+            if (!added) {
+                logError(L"Database::applyUndoItem(): Failed to find added attribute with ID '%d'", id);
+                return false;
+            }
+            added->remove();
+            break;
+        }
+        case UndoItem::kRemovalRecord:
+            if (!applyRemovalRecord(stream, resolver))
+                return false;
+            break;
+        case UndoItem::kMoveRecord: {
+            int oldParentID = 0;
+            int nodeID = 0;
+            int oldIndex = 0;
+            if (!readInt(stream, oldParentID) || !readInt(stream, nodeID) || !readInt(stream, oldIndex))
+                return false;
+            Attribute* oldParent = lookupAttribute(oldParentID);
+            NodeContainer* container = oldParent ? oldParent->asNodeContainer() : nullptr;
+            if (!container) {
+                logError(L"Database::applyUndoItem(): Failed to find old parent when reparenting");
+                return false;
+            }
+            Node* node = lookupNode(nodeID);
+            if (!node) {
+                logError(L"Database::applyUndoItem(): Failed to find attribute to reparent");
+                return false;
+            }
+            node->reparent(container, oldIndex);
+            break;
+        }
+        case UndoItem::kChangeRecord: {
+            int id = 0;
+            if (!readInt(stream, id))
+                return false;
+            Attribute* changed = lookupAttribute(id);
+            if (!changed) {
+                logError(L"Database::applyUndoItem(): Failed to find changed attribute");
+                return false;
+            }
+            preAttributeValueChanged(changed);
+            if (!changed->deserialiseMemento(stream, resolver)) {
+                logError(L"Database::applyUndoItem(): Failed to deserialise changed attribute");
+                return false;
+            }
+            // A pointer gets its value, and its notification, when the
+            // references are resolved at the end of the item.
+            if (!changed->isPointer())
+                postAttributeValueChanged(changed);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolver)
+{
+    int compositeID = 0;
+    int index = 0;
+    if (!readInt(stream, compositeID) || !readInt(stream, index))
+        return false;
+    Attribute* holder = lookupAttribute(compositeID);
+    CompositeAttribute* composite = holder ? holder->asComposite() : nullptr;
+    if (!composite) {
+        logError(L"Database::applyUndoItem(): Failed to find composite with ID '%d' of removed attribute",
+                 compositeID);
+        return false;
+    }
+    const unsigned at = index < 0 ? composite->size() : static_cast<unsigned>(index);
+    if (AttributeArray* array = composite->asAttributeArray()) {
+        Attribute* element = array->getDef().asAttributeArray()->getElementDef().makeAttribute(nullptr, nullptr, true);
+        // The stream position after a failed read is unknown: the item
+        // cannot go on.
+        if (!element || !undogate::readRemovedElement(*element, stream, resolver)) {
+            logError(L"Failed to read attribute array element");
+            delete element;
+            return false;
+        }
+        if (!composite->insertAttribute(element, at)) {
+            logError(L"Database::applyUndoItem(): Failed to insert removed element at index %d", index);
+            delete element;
+            return false;
+        }
+        return true;
+    }
+    if (composite->isNode()) {
+        if (undogate::readRemovedMember(*composite, stream, resolver))
+            return true;
+        logError(L"Failed to read attribute array element");
+        return false;
+    }
+    Node* node = undogate::readRemovedNode(stream, resolver);
+    if (!node) {
+        logError(L"Database::applyUndoItem(): Failed to deserialise removed attribute");
+        return false;
+    }
+    if (!composite->insertAttribute(node, at)) {
+        delete node;
+        return false;
+    }
+    return true;
+}
+
+bool Database::undo() { return replayNewestItem(true); }
+
+bool Database::redo() { return replayNewestItem(false); }
+
+bool Database::replayNewestItem(bool undoing)
+{
+    std::vector<std::unique_ptr<UndoItem>>& stack = undoing ? m_undoStack : m_redoStack;
+    if (m_depth > 0 || stack.empty())
+        return false;
+    UndoItem& item = *stack.back();
+    setState(undoing ? STATE_UNDOING : STATE_REDOING);
+
+    if (!applyUndoItem(item)) {
+        logError(undoing ? L"Serious internal error. Could not apply undo description when undoing"
+                         : L"Serious internal error. Could not apply undo description when redoing");
+        // What the item changed before it failed is taken back from the
+        // mementos that its application left, as a cancelled block is; the
+        // item stays on its stack and the revision and observers are left
+        // alone.
+        rollBackOpenChanges(
+            L"Serious internal error. Database::buildUndoItem() failed while rolling back a failed item",
+            L"Serious internal error. Could not apply undo description when rolling back a failed item");
+        resetState();
+        return false;
+    }
+    stripUnchangedAttributes();
+
+    std::unique_ptr<UndoItem> opposite;
+    if (!buildUndoItem(item.getDescription(), opposite))
+        logError(undoing ? L"Serious internal error. Database::sendToUndo() failed in Database::undo()."
+                         : L"Serious internal error. Database::buildUndoItem() failed in Database::redo().");
+    else if (opposite && undoing)
+        redoStackPush(std::move(opposite));
+    else if (opposite)
+        undoStackPush(std::move(opposite));
+
+    if (undoing) {
+        undoStackPop();
+        --m_revision;
+    } else {
+        redoStackPop();
+        ++m_revision;
+    }
+
+    m_reportedChanges.clear();
+    buildChangeSet(m_reportedChanges);
+    customiseChangeSet(m_reportedChanges);
+    setState(STATE_NOTIFYING);
+    notifyObservers(m_reportedChanges, false);
+    clearState(STATE_NOTIFYING);
+    m_reportedChanges.clearInternalFlags();
+    resetState();
+    return true;
+}
+
+// The stacks.
+
+std::wstring Database::getUndoDescription(int i) const { return describe(m_undoStack, i); }
+std::wstring Database::getRedoDescription(int i) const { return describe(m_redoStack, i); }
+
+void Database::setMaxUndoItems(int n)
+{
+    if (n < -1) {
+        logWarning(L"Database::setMaxUndoItems() ignored the limit %d: use -1 (unlimited) or a count", n);
+        return;
+    }
+    m_maxUndoItems = n;
+    applyUndoLimit();
+}
+
+void Database::undoStackPush(std::unique_ptr<UndoItem> item)
+{
+    m_undoMemoryUsage += item->getSize();
+    m_undoStack.push_back(std::move(item));
+    undoObservers.notify(&UndoObserver::onUndoStackPushed, this);
+    applyUndoLimit();
+}
+
+void Database::applyUndoLimit()
+{
+    if (m_maxUndoItems == -1)
+        return;
+    while (m_undoStack.size() > static_cast<size_t>(m_maxUndoItems))
+        undoStackPopFront();
+}
+
+void Database::undoStackPopFront()
+{
+    m_undoMemoryUsage -= m_undoStack.front()->getSize();
+    m_undoStack.erase(m_undoStack.begin());
+    undoObservers.notify(&UndoObserver::onUndoStackPoppedFront, this);
+}
+
+void Database::undoStackPop()
+{
+    m_undoMemoryUsage -= m_undoStack.back()->getSize();
+    m_undoStack.pop_back();
+    undoObservers.notify(&UndoObserver::onUndoStackPopped, this);
+}
+
+void Database::redoStackPush(std::unique_ptr<UndoItem> item)
+{
+    m_undoMemoryUsage += item->getSize();
+    m_redoStack.push_back(std::move(item));
+    undoObservers.notify(&UndoObserver::onRedoStackPushed, this);
+}
+
+void Database::redoStackPop()
+{
+    m_undoMemoryUsage -= m_redoStack.back()->getSize();
+    m_redoStack.pop_back();
+    undoObservers.notify(&UndoObserver::onRedoStackPopped, this);
+}
+
+void Database::clearUndoStack()
+{
+    while (!m_undoStack.empty())
+        undoStackPop();
+}
+
+void Database::clearRedoStack()
+{
+    while (!m_redoStack.empty())
+        redoStackPop();
+}
+
+void Database::clearUndoHistory()
+{
+    clearUndoStack();
+    clearRedoStack();
+}
+
+} // namespace db

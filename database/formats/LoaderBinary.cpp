@@ -1,0 +1,478 @@
+#include "database/formats/LoaderBinary.h"
+
+#include "database/base/Log.h"
+#include "database/nodes/Registry.h"
+#include "database/attributes/ReferenceResolver.h"
+#include "database/attributes/DynamicAttributeMaker.h"
+#include "database/attributes/PointerAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/containers/AttributeArray.h"
+#include "database/nodes/NodeContainer.h"
+#include "database/formats/BinaryFields.h"
+#include "database/formats/SaverBinary.h"
+#include "database/nodes/Node.h"
+#include "database/nodes/NodeDef.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace db {
+
+namespace {
+
+// Smallest sizes of the items behind a count, for the check of counts
+// against the data left.
+constexpr unsigned kMinimumMemberRecord = 6;   // type code, empty name, dynamic flag
+constexpr unsigned kMinimumNodeRecord = 13;    // 'N', two empty strings, member count
+constexpr unsigned kMinimumElementValue = 1;   // a bool
+constexpr unsigned kMinimumOptionString = 4;   // an empty string
+constexpr unsigned kMinimumWholeRecord = 9;    // type code, runtime ID, flag word
+
+} // namespace
+
+LoaderBinary::CountingStream::CountingStream(InputStream& source) : m_source(source)
+{
+    unsigned size = 0;
+    if (source.getData(size)) {
+        m_sized = true;
+        m_size = size;
+    }
+}
+
+unsigned LoaderBinary::CountingStream::read(char* buffer, unsigned count)
+{
+    const unsigned n = m_source.read(buffer, count);
+    m_read += n;
+    return n;
+}
+
+std::uint64_t LoaderBinary::CountingStream::remaining() const
+{
+    if (!m_sized)
+        return std::numeric_limits<std::uint64_t>::max();
+    return m_read < m_size ? m_size - m_read : 0;
+}
+
+LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver)
+    : Loader(stream, options, resolver), m_counted(stream)
+{
+}
+
+LoaderBinary::~LoaderBinary() = default;
+
+bool LoaderBinary::canLoadInto(Attribute&)
+{
+    unsigned size = 0;
+    const char* data = getStream().getData(size);
+    if (!data || size < SaverBinary::kMagicSize || std::memcmp(data, SaverBinary::kMagic, SaverBinary::kMagicSize)) {
+        logWarning(L"Not a binary stream");
+        return false;
+    }
+    return true;
+}
+
+bool LoaderBinary::readHeader()
+{
+    char magic[SaverBinary::kMagicSize];
+    if (m_counted.read(magic, SaverBinary::kMagicSize) != SaverBinary::kMagicSize ||
+        std::memcmp(magic, SaverBinary::kMagic, SaverBinary::kMagicSize)) {
+        logWarning(L"Not a binary stream");
+        return false;
+    }
+    std::int32_t count = 0;
+    if (!readCount(m_counted, count, kMinimumOptionString))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::wstring option;
+        if (!BinaryFields::readString(m_counted, option))
+            return false;
+        if (option == SaverBinary::kRuntimeIDsOption)
+            m_streamContainsRuntimeIDs = true;
+    }
+    return true;
+}
+
+bool LoaderBinary::readCount(InputStream& stream, std::int32_t& count, unsigned minimumBytes)
+{
+    if (!BinaryFields::readInt(stream, count))
+        return false;
+    if (count < 0) {
+        logError(L"Negative count %d in binary stream", count);
+        return false;
+    }
+    if (&stream == &m_counted && static_cast<std::uint64_t>(count) * minimumBytes > m_counted.remaining()) {
+        logError(L"Count %d in binary stream exceeds the data left", count);
+        return false;
+    }
+    return true;
+}
+
+bool LoaderBinary::readRuntimeID(InputStream& stream, Attribute& attribute)
+{
+    if (!m_streamContainsRuntimeIDs)
+        return true;
+    std::int32_t id = 0;
+    if (!BinaryFields::readInt(stream, id))
+        return false;
+    attribute.setRuntimeID(id);
+    return true;
+}
+
+bool LoaderBinary::doLoad()
+{
+    if (!readHeader())
+        return false;
+    char code = 0;
+    if (!BinaryFields::readChar(m_counted, code))
+        return false;
+    if (code != 'N') {
+        logError(L"The record of binary stream holds no node (type '%c')", static_cast<unsigned char>(code));
+        return false;
+    }
+    std::wstring namespaceID;
+    std::wstring classID;
+    if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
+        return false;
+    Node* node = makeNode(namespaceID, classID, std::wstring(), nullptr, true);
+    if (!node) {
+        logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
+                 namespaceID.c_str());
+        return false;
+    }
+    setLoadedNode(node);
+    return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::doLoad(Attribute& target)
+{
+    if (!readHeader())
+        return false;
+    char code = 0;
+    if (!BinaryFields::readChar(m_counted, code))
+        return false;
+    const std::wstring targetName = target.getName();
+    if (code == 'N') {
+        Node* node = target.asNode();
+        std::wstring namespaceID;
+        std::wstring classID;
+        if (node && (!BinaryFields::readString(m_counted, namespaceID) ||
+                     !BinaryFields::readString(m_counted, classID)))
+            return false;
+        if (!node || namespaceID != node->getNamespaceID() || classID != node->getClassID()) {
+            logError(L"The node of binary stream (%s in namespace %s) does not fit '%s'", classID.c_str(),
+                     namespaceID.c_str(), targetName.c_str());
+            return false;
+        }
+        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+    }
+    std::wstring name;
+    bool dynamic = false;
+    if (code != target.getDef().getTypeCode()) {
+        logError(L"The record of binary stream (type '%c') does not fit '%s'", static_cast<unsigned char>(code),
+                 targetName.c_str());
+        return false;
+    }
+    if (!BinaryFields::readString(m_counted, name) || !BinaryFields::readBool(m_counted, dynamic))
+        return false;
+    if (dynamic != target.isDynamic()) {
+        logError(L"The record of binary stream for '%s' does not fit '%s'", name.c_str(), targetName.c_str());
+        return false;
+    }
+    if (dynamic)
+        target.setName(name);
+    return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
+}
+
+bool LoaderBinary::NestingScope::tooDeep() const
+{
+    if (m_depth <= kMaxNestingDepth)
+        return false;
+    logError(L"Records are nested more than %d levels deep in binary stream", kMaxNestingDepth);
+    return true;
+}
+
+bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+{
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumMemberRecord))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!readMember(composite, stream, namespaceID))
+            return false;
+    return true;
+}
+
+bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+{
+    char code = 0;
+    if (!BinaryFields::readChar(stream, code))
+        return false;
+    if (code == 'N') {
+        std::wstring memberNamespace;
+        std::wstring classID;
+        std::wstring name;
+        if (!BinaryFields::readString(stream, memberNamespace) || !BinaryFields::readString(stream, classID) ||
+            !BinaryFields::readString(stream, name))
+            return false;
+        Attribute* member = composite.findAttribute(name);
+        Node* node = member ? member->asNode() : nullptr;
+        if (!node || !node->isEmbedded()) {
+            logError(L"No embedded node '%s' in '%s' for a node record in binary stream", name.c_str(),
+                     composite.getName().c_str());
+            return false;
+        }
+        return readRuntimeID(stream, *node) && node->readValueBinary(stream, *this, namespaceID, 1);
+    }
+
+    std::wstring name;
+    bool dynamic = false;
+    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+        return false;
+    Attribute* member = nullptr;
+    if (dynamic) {
+        // Dynamic attributes exist only on nodes.
+        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+        if (!made || !composite.addAttribute(made.get())) {
+            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+            return false;
+        }
+        member = made.release();
+    } else {
+        member = composite.findAttribute(name);
+        if (!member || member->getDef().getTypeCode() != code) {
+            logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
+                     static_cast<unsigned char>(code), composite.getName().c_str());
+            return false;
+        }
+    }
+    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID)
+{
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumNodeRecord))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        char code = 0;
+        std::wstring nodeNamespace;
+        std::wstring classID;
+        if (!BinaryFields::readChar(stream, code) || !BinaryFields::readString(stream, nodeNamespace) ||
+            !BinaryFields::readString(stream, classID))
+            return false;
+        if (nodeNamespace.empty())
+            nodeNamespace = namespaceID;
+        std::unique_ptr<Node> node(makeNode(nodeNamespace, classID, std::wstring(), nullptr, true));
+        if (!node) {
+            logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
+                     nodeNamespace.c_str());
+            return false;
+        }
+        if (!readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, nodeNamespace, 1))
+            return false;
+        if (!container.add(node.get()))
+            return false;
+        node.release();
+    }
+    return true;
+}
+
+bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID)
+{
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
+    char code = 0;
+    if (!BinaryFields::readChar(stream, code))
+        return false;
+    if (code != array.getElementDef().getTypeCode()) {
+        logError(L"Element type '%c' does not match attribute array '%s' in binary stream",
+                 static_cast<unsigned char>(code), array.getName().c_str());
+        return false;
+    }
+    std::int32_t count = 0;
+    if (!readCount(stream, count, kMinimumElementValue + (m_streamContainsRuntimeIDs ? 4 : 0)))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<Attribute> element(array.getElementDef().makeAttribute(nullptr, nullptr, true));
+        if (!element || !readRuntimeID(stream, *element) ||
+            !element->readValueBinary(stream, *this, namespaceID, 1))
+            return false;
+        if (!array.addAttribute(element.get()))
+            return false;
+        element.release();
+    }
+    return true;
+}
+
+void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags)
+{
+    attribute.setFlags(flags);
+    attribute.setRuntimeID(runtimeID);
+}
+
+bool LoaderBinary::readNodeHead(InputStream& stream, NodeHead& head)
+{
+    return BinaryFields::readString(stream, head.namespaceID) && BinaryFields::readString(stream, head.classID) &&
+           BinaryFields::readString(stream, head.name) && BinaryFields::readInt(stream, head.nameRuntimeID);
+}
+
+Node* LoaderBinary::readNodeAttribute(InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    NodeHead head;
+    if (!BinaryFields::readChar(stream, code) || code != 'N' || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags) || !readNodeHead(stream, head))
+        return nullptr;
+    std::unique_ptr<Node> node(makeNode(head.namespaceID, head.classID, head.name, nullptr, true));
+    if (!node)
+        return nullptr;
+    applyIdentity(*node, runtimeID, flags);
+    if (StringAttribute* nameMember = node->getNameAttribute())
+        nameMember->setRuntimeID(head.nameRuntimeID);
+    if (!readAttributeContent(*node, stream))
+        return nullptr;
+    return node.release();
+}
+
+bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags))
+        return false;
+    if (code == 'N') {
+        NodeHead head;
+        if (!readNodeHead(stream, head))
+            return false;
+        Attribute* member = parent.findAttribute(head.name);
+        Node* node = member ? member->asNode() : nullptr;
+        if (!node || node->getClassID() != head.classID)
+            return false;
+        applyIdentity(*node, runtimeID, flags);
+        if (StringAttribute* nameMember = node->getNameAttribute())
+            nameMember->setRuntimeID(head.nameRuntimeID);
+        return readAttributeContent(*node, stream);
+    }
+    std::wstring name;
+    bool dynamic = false;
+    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+        return false;
+    Attribute* member = nullptr;
+    if (dynamic) {
+        std::unique_ptr<Attribute> made(parent.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+        // The runtime ID goes on before the add: a node inside a database
+        // registers its new member under the ID it has at that moment.
+        if (made)
+            made->setRuntimeID(runtimeID);
+        if (!made || !parent.addAttribute(made.get())) {
+            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+            return false;
+        }
+        member = made.release();
+    } else {
+        member = parent.findAttribute(name);
+        if (!member || member->getDef().getTypeCode() != code)
+            return false;
+    }
+    applyIdentity(*member, runtimeID, flags);
+    return readAttributeContent(*member, stream);
+}
+
+bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
+{
+    char code = 0;
+    std::int32_t runtimeID = 0;
+    std::int32_t flags = 0;
+    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
+        !BinaryFields::readInt(stream, flags))
+        return false;
+    if (code != element.getDef().getTypeCode())
+        return false;
+    if (Node* node = element.asNode()) {
+        NodeHead head;
+        if (!readNodeHead(stream, head) || node->getClassID() != head.classID)
+            return false;
+        node->setName(head.name);
+        if (StringAttribute* nameMember = node->getNameAttribute())
+            nameMember->setRuntimeID(head.nameRuntimeID);
+    } else {
+        // An element's name is its place in the array ("Keys[2]"), which a
+        // new element does not have yet: only the kind is checked.
+        std::wstring name;
+        bool dynamic = false;
+        if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+            return false;
+    }
+    applyIdentity(element, runtimeID, flags);
+    return readAttributeContent(element, stream);
+}
+
+bool LoaderBinary::readAttributeContent(Attribute& attribute, InputStream& stream)
+{
+    const NestingScope nesting(m_nestingDepth);
+    if (nesting.tooDeep())
+        return false;
+    if (attribute.isNode() || attribute.isCompound()) {
+        CompositeAttribute& composite = *attribute.asComposite();
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (!readMemberAttribute(composite, stream)) {
+                logError(L"LoaderBinary::readAttribute() failed to read composite attribute");
+                return false;
+            }
+        }
+        return true;
+    }
+    if (NodeContainer* container = attribute.asNodeContainer()) {
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Node> node(readNodeAttribute(stream));
+            if (!node || !container->add(node.get()))
+                return false;
+            node.release();
+        }
+        return true;
+    }
+    if (AttributeArray* array = attribute.asAttributeArray()) {
+        std::int32_t count = 0;
+        if (!readCount(stream, count, kMinimumWholeRecord))
+            return false;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::unique_ptr<Attribute> element(array->getElementDef().makeAttribute(nullptr, nullptr, true));
+            if (!element || !readElementAttribute(*element, stream) || !array->addAttribute(element.get())) {
+                logError(L"LoaderBinary::readAttribute() failed to read composite attribute");
+                return false;
+            }
+            element.release();
+        }
+        return true;
+    }
+    if (PointerAttribute* pointer = attribute.asPointer()) {
+        std::int32_t targetID = -1;
+        if (!BinaryFields::readInt(stream, targetID))
+            return false;
+        getReferenceResolver()->addUnresolvedReference(pointer, targetID);
+        return true;
+    }
+    if (!attribute.readValueBinary(stream, *this, std::wstring(), 1)) {
+        const std::wstring name = attribute.getName();
+        logError(L"Failed to read attribute '%s'", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,127 @@
+#pragma once
+/// \file
+/// db::LoaderBinary: reads binary database streams (see SaverBinary.h for
+/// the layout) into a new node or into an existing attribute of the same
+/// shape.
+///
+/// Stored counts and lengths are not trusted: a count that the rest of the
+/// stream cannot hold (each record, node or element takes at least one byte)
+/// fails the read with "Count %d in binary stream exceeds the data left"
+/// before anything is allocated for it, and strings cost no more memory
+/// than the bytes present. A record that does not fit where it is read (a
+/// type, name, namespace or class mismatch, an unknown node type) fails the
+/// read with a log line that names it.
+
+#include "database/streams/InputStream.h"
+#include "database/formats/Loader.h"
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+
+class LoaderBinary : public Loader {
+public:
+    /// Member lists and attribute arrays nested deeper than this fail the
+    /// read with "Records are nested more than %d levels deep in binary
+    /// stream" (guards the readers' recursion against hostile streams).
+    static constexpr int kMaxNestingDepth = 2048;
+
+    /// A loader over `stream` (see Loader).
+    LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver);
+    ~LoaderBinary() override;
+
+    /// True when the header named "ContainsRuntimeIDs".
+    bool streamContainsRuntimeIDs() const { return m_streamContainsRuntimeIDs; }
+
+    /// Reads a member list into a node or compound (Node::readValueBinary,
+    /// CompoundAttribute::readValueBinary).
+    bool readMemberList(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// Reads node records and appends the nodes (NodeContainer::readValueBinary).
+    bool readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID);
+    /// Reads the elements of an attribute array (AttributeArray::readValueBinary).
+    bool readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID);
+
+    /// Whole-attribute records (see SaverBinary::writeAttribute), as undo
+    /// items keep removed attributes.
+    /// A node of a node container: a new node (the caller owns it), or null.
+    Node* readNodeAttribute(InputStream& stream);
+    /// A member of a node or compound: the member of the recorded name is
+    /// found (a dynamic one is made and added to the node) and read.
+    bool readMemberAttribute(CompositeAttribute& parent, InputStream& stream);
+    /// A new element of an attribute array (made by the caller, not placed
+    /// yet): the recorded kind must be the element's; the element is read.
+    bool readElementAttribute(Attribute& element, InputStream& stream);
+
+protected:
+    bool doLoad() override;
+    bool doLoad(Attribute& target) override;
+    /// Refuses, with the warning "Not a binary stream", a stream whose data
+    /// does not start with the magic, before the target is touched.
+    bool canLoadInto(Attribute& target) override;
+    /// Magic and options. Logs the warning "Not a binary stream" for a
+    /// stream that does not start with the magic.
+    bool readHeader();
+
+private:
+    /// Forwards to the loader's stream and counts the bytes read, so that
+    /// counts can be checked against the data left.
+    class CountingStream : public InputStream {
+    public:
+        explicit CountingStream(InputStream& source);
+        using InputStream::read;
+        unsigned read(char* buffer, unsigned count) override;
+        const char* getData(unsigned& size) const override { return m_source.getData(size); }
+        bool isOK() const override { return m_source.isOK(); }
+        /// Bytes left after the ones read through this stream; the whole
+        /// range of unsigned when the source does not tell its size.
+        std::uint64_t remaining() const;
+
+    private:
+        InputStream& m_source;
+        bool m_sized = false;
+        std::uint64_t m_size = 0;
+        std::uint64_t m_read = 0;
+    };
+
+    /// Reads an int32 count; fails (logged) when negative or larger than the
+    /// stream can hold at `minimumBytes` per item.
+    bool readCount(InputStream& stream, std::int32_t& count, unsigned minimumBytes);
+    /// Reads a runtime ID into `attribute` when the stream carries them.
+    bool readRuntimeID(InputStream& stream, Attribute& attribute);
+    /// One member record of a member list.
+    bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// Flag word, runtime ID and (nodes) the name member's runtime ID.
+    static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
+    /// The content of a whole-attribute record by the attribute's kind.
+    bool readAttributeContent(Attribute& attribute, InputStream& stream);
+    /// The head fields of a node's whole-attribute record after its code,
+    /// runtime ID and flag word.
+    struct NodeHead {
+        std::wstring namespaceID;
+        std::wstring classID;
+        std::wstring name;
+        std::int32_t nameRuntimeID = -1;
+    };
+    bool readNodeHead(InputStream& stream, NodeHead& head);
+
+    /// Counts one level of nested member lists or arrays for its lifetime;
+    /// `tooDeep()` tells whether the level exceeds kMaxNestingDepth (logged).
+    class NestingScope {
+    public:
+        explicit NestingScope(int& depth) : m_depth(++depth) {}
+        ~NestingScope() { --m_depth; }
+        NestingScope(const NestingScope&) = delete;
+        NestingScope& operator=(const NestingScope&) = delete;
+        bool tooDeep() const;
+
+    private:
+        int& m_depth;
+    };
+
+    CountingStream m_counted;
+    bool m_streamContainsRuntimeIDs = false;
+    int m_nestingDepth = 0;
+};
+
+} // namespace db

@@ -1,0 +1,67 @@
+#include "database/formats/Saver.h"
+
+#include "database/base/Log.h"
+#include "database/attributes/CompositeAttribute.h"
+#include "database/streams/FileOutputStream.h"
+#include "database/streams/OutputStream.h"
+
+#include <algorithm>
+
+namespace db {
+
+Saver::Saver(OutputStream& stream, int options) : m_stream(stream), m_options(options) {}
+
+Saver::~Saver() = default;
+
+bool Saver::save(Attribute* attribute)
+{
+    if (!attribute) {
+        logError(L"Saver::save() failed. Null attribute passed in");
+        return false;
+    }
+    if (!m_stream.isOK()) {
+        logError(L"File is not OK to write to");
+        return false;
+    }
+    if (doSave(*attribute))
+        return true;
+    // A file that could not be written completely must not replace the
+    // previous one: the output is abandoned, and a later close() fails.
+    if (auto* file = dynamic_cast<FileOutputStream*>(&m_stream))
+        file->discard();
+    return false;
+}
+
+void Saver::exclude(Attribute* attribute, bool excluded)
+{
+    auto it = std::find(m_excluded.begin(), m_excluded.end(), attribute);
+    if (excluded && it == m_excluded.end())
+        m_excluded.push_back(attribute);
+    else if (!excluded && it != m_excluded.end())
+        m_excluded.erase(it);
+}
+
+bool Saver::isExcluded(Attribute* attribute) const
+{
+    if (!attribute)
+        return false;
+    if (attribute->isReferenced() || std::find(m_excluded.begin(), m_excluded.end(), attribute) != m_excluded.end())
+        return true;
+    return m_excludeStrategy ? m_excludeStrategy(attribute) : false;
+}
+
+bool Saver::shouldWriteMember(CompositeAttribute& composite, Attribute& member) const
+{
+    if (composite.isNode()) {
+        if (isExcluded(&member))
+            return false;
+        return member.isDynamic() || hasOption(SaverWriteDefaults) || !member.isDefaultValue();
+    }
+    if (composite.isNodeContainer())
+        return !isExcluded(&member);
+    if (composite.isCompound())
+        return hasOption(SaverWriteDefaults) || !member.isDefaultValue();
+    return true;
+}
+
+} // namespace db

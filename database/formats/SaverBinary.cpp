@@ -1,0 +1,191 @@
+#include "database/formats/SaverBinary.h"
+
+#include "database/base/Log.h"
+#include "database/attributes/PointerAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/containers/AttributeArray.h"
+#include "database/nodes/NodeContainer.h"
+#include "database/formats/BinaryFields.h"
+#include "database/streams/OutputStream.h"
+#include "database/nodes/Node.h"
+
+#include <vector>
+
+namespace db {
+
+SaverBinary::SaverBinary(OutputStream& stream, int options) : Saver(stream, options) {}
+
+bool SaverBinary::doSave(Attribute& attribute)
+{
+    return writeHeader() && attribute.writeBinary(getStream(), *this, attribute);
+}
+
+bool SaverBinary::writeHeader()
+{
+    OutputStream& stream = getStream();
+    if (stream.getEncoding() != UCS2Encoding) {
+        logError(L"SaverBinary does not support this encoding");
+        return false;
+    }
+    if (!stream.write(kMagic, kMagicSize))
+        return false;
+    std::vector<std::wstring> options;
+    if (writesRuntimeIDs())
+        options.emplace_back(kRuntimeIDsOption);
+    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(options.size())))
+        return false;
+    for (const std::wstring& option : options)
+        if (!BinaryFields::writeString(stream, option))
+            return false;
+    return true;
+}
+
+bool SaverBinary::writeAttributeRecord(Attribute& attribute, OutputStream& stream, Attribute& root)
+{
+    if (!BinaryFields::writeChar(stream, attribute.getDef().getTypeCode()) ||
+        !BinaryFields::writeString(stream, attribute.getName()) ||
+        !BinaryFields::writeBool(stream, attribute.isDynamic()))
+        return false;
+    if (writesRuntimeIDs() && !BinaryFields::writeInt(stream, attribute.getRuntimeID()))
+        return false;
+    return attribute.writeValueBinary(stream, *this, root);
+}
+
+bool SaverBinary::writeNodeRecord(Node& node, OutputStream& stream, Attribute& root)
+{
+    if (!BinaryFields::writeChar(stream, 'N') || !BinaryFields::writeString(stream, node.getNamespaceID()) ||
+        !BinaryFields::writeString(stream, node.getClassID()))
+        return false;
+    if (node.isEmbedded() && !BinaryFields::writeString(stream, node.getName()))
+        return false;
+    if (writesRuntimeIDs() && !BinaryFields::writeInt(stream, node.getRuntimeID()))
+        return false;
+    return node.writeValueBinary(stream, *this, root);
+}
+
+bool SaverBinary::writeMemberList(CompositeAttribute& composite, OutputStream& stream, Attribute& root)
+{
+    std::vector<Attribute*> written;
+    for (unsigned i = 0; i < composite.size(); ++i) {
+        Attribute* member = composite.getAttribute(i);
+        if (member && shouldWriteMember(composite, *member))
+            written.push_back(member);
+    }
+    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(written.size())))
+        return false;
+    for (Attribute* member : written)
+        if (!member->writeBinary(stream, *this, root))
+            return false;
+    return true;
+}
+
+bool SaverBinary::writeNodeContainer(NodeContainer& container, OutputStream& stream, Attribute& root)
+{
+    std::vector<Node*> written;
+    for (unsigned i = 0; i < container.size(); ++i) {
+        Node* node = container.getNode(i);
+        if (node && shouldWriteMember(container, *node))
+            written.push_back(node);
+    }
+    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(written.size())))
+        return false;
+    for (Node* node : written)
+        if (!node->writeBinary(stream, *this, root))
+            return false;
+    return true;
+}
+
+bool SaverBinary::writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root)
+{
+    if (!BinaryFields::writeChar(stream, array.getElementDef().getTypeCode()) ||
+        !BinaryFields::writeInt(stream, static_cast<std::int32_t>(array.size())))
+        return false;
+    for (unsigned i = 0; i < array.size(); ++i) {
+        Attribute* element = array.getAttribute(i);
+        if (writesRuntimeIDs() && !BinaryFields::writeInt(stream, element->getRuntimeID()))
+            return false;
+        if (!element->writeValueBinary(stream, *this, root))
+            return false;
+    }
+    return true;
+}
+
+bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)
+{
+    if (!BinaryFields::writeChar(stream, attribute.getDef().getTypeCode()) ||
+        !BinaryFields::writeInt(stream, attribute.getRuntimeID()) ||
+        !BinaryFields::writeInt(stream, attribute.getFlags()))
+        return false;
+
+    if (Node* node = attribute.asNode()) {
+        StringAttribute* nameMember = node->getNameAttribute();
+        if (!BinaryFields::writeString(stream, node->getNamespaceID()) ||
+            !BinaryFields::writeString(stream, node->getClassID()) ||
+            !BinaryFields::writeString(stream, node->getName()) ||
+            !BinaryFields::writeInt(stream, nameMember ? nameMember->getRuntimeID() : -1))
+            return false;
+        std::vector<Attribute*> members;
+        for (unsigned i = 0; i < node->size(); ++i)
+            if (Attribute* m = node->getAttribute(i); m && !m->getDef().hasFlag(ATTRDEF_NODE_NAME))
+                members.push_back(m);
+        if (!writeWholeMemberList(members, stream)) {
+            logError(L"SaverBinary::writeAttribute() failed to write node");
+            return false;
+        }
+        return true;
+    }
+
+    if (!BinaryFields::writeString(stream, attribute.getName()) ||
+        !BinaryFields::writeBool(stream, attribute.isDynamic()))
+        return false;
+
+    if (NodeContainer* container = attribute.asNodeContainer()) {
+        if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(container->size())))
+            return false;
+        for (unsigned i = 0; i < container->size(); ++i) {
+            Node* node = container->getNode(i);
+            if (!node || !writeAttribute(*node, stream)) {
+                const std::wstring containerName = container->getName();
+                logError(L"Failed to write node container '%s' of node '%s'", containerName.c_str(),
+                         node ? node->getName().c_str() : L"");
+                return false;
+            }
+        }
+        return true;
+    }
+    if (attribute.isCompound() || attribute.isAttributeArray()) {
+        CompositeAttribute& composite = *attribute.asComposite();
+        std::vector<Attribute*> members;
+        for (unsigned i = 0; i < composite.size(); ++i)
+            if (Attribute* m = composite.getAttribute(i); m && !m->getDef().hasFlag(ATTRDEF_NODE_NAME))
+                members.push_back(m);
+        if (!writeWholeMemberList(members, stream)) {
+            logError(L"SaverBinary::writeAttribute() failed to write composite attribute");
+            return false;
+        }
+        return true;
+    }
+    if (PointerAttribute* pointer = attribute.asPointer()) {
+        // The target is found again by its runtime ID when the record is read.
+        Attribute* target = pointer->getStoredTarget();
+        return BinaryFields::writeInt(stream, target ? target->getRuntimeID() : -1);
+    }
+    if (!attribute.writeValueBinary(stream, *this, attribute)) {
+        const std::wstring name = attribute.getName();
+        logError(L"Attribute::writeValueBinary() failed for attribute '%s'", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaverBinary::writeWholeMemberList(const std::vector<Attribute*>& members, OutputStream& stream)
+{
+    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(members.size())))
+        return false;
+    for (Attribute* member : members)
+        if (!writeAttribute(*member, stream))
+            return false;
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,77 @@
+#pragma once
+/// \file
+/// db::SaverBinary: writes an attribute tree as a binary database stream
+/// (the ".dbb" files, memory-block copies and undo items).
+///
+/// The stream is: the 22 ASCII bytes "KQDatabaseBinaryStream"; an int32
+/// option count and the option names ("ContainsRuntimeIDs" exactly when the
+/// saver has SaverContainsRuntimeIDs); then one record for the saved
+/// attribute. Records:
+/// - attribute: char type code, string name, bool dynamic, [int32 runtime
+///   ID], value;
+/// - node: char 'N', string namespace, string class, [string name, only for
+///   an embedded node], [int32 runtime ID], member list.
+/// Values: the family's form for typed values; for nodes and compounds an
+/// int32 count of the member records written, then the records; for node
+/// containers an int32 count, then node records; for attribute arrays the
+/// element type code, an int32 count and per element [int32 runtime ID] and
+/// its value. Bracketed fields appear only with runtime IDs. All numbers are
+/// little-endian. Unlike XML, a node's name member is written like any other.
+
+#include "database/formats/Saver.h"
+
+#include <vector>
+
+namespace db {
+
+class SaverBinary : public Saver {
+public:
+    /// The magic every binary stream starts with (22 bytes, no terminator).
+    static constexpr const char kMagic[] = "KQDatabaseBinaryStream";
+    static constexpr unsigned kMagicSize = 22;
+    /// The option name of streams that carry runtime identifiers.
+    static constexpr const wchar_t* kRuntimeIDsOption = L"ContainsRuntimeIDs";
+
+    /// A saver over `stream`, which must use UCS2Encoding.
+    SaverBinary(OutputStream& stream, int options);
+
+    /// True when every record carries a runtime identifier.
+    bool writesRuntimeIDs() const { return hasOption(SaverContainsRuntimeIDs); }
+
+    /// The attribute record of any attribute but a node (Attribute::writeBinary).
+    bool writeAttributeRecord(Attribute& attribute, OutputStream& stream, Attribute& root);
+    /// The node record (Node::writeBinary).
+    bool writeNodeRecord(Node& node, OutputStream& stream, Attribute& root);
+    /// The member list of a node or compound: the count of the members the
+    /// save writes (Saver::shouldWriteMember), then their records.
+    bool writeMemberList(CompositeAttribute& composite, OutputStream& stream, Attribute& root);
+    /// The node records of a container's nodes that are not excluded.
+    bool writeNodeContainer(NodeContainer& container, OutputStream& stream, Attribute& root);
+    /// Element type code, count and element values of an attribute array.
+    bool writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root);
+
+    /// The whole-attribute record that keeps a removed attribute in an undo
+    /// item: char type code, int32 runtime ID, int32 flag word, then
+    /// - for a node: string namespace, string class, string name, int32 the
+    ///   name member's runtime ID, and a whole member list (int32 count, then
+    ///   the records of all members but the name member);
+    /// - otherwise: string name, bool dynamic, then for a node container an
+    ///   int32 count and the nodes' records, for a compound or attribute
+    ///   array a whole member list, for a pointer the int32 runtime ID of
+    ///   its target (-1 for none), for any other kind the family's value.
+    /// Nothing is left out for exclusion or default values.
+    bool writeAttribute(Attribute& attribute, OutputStream& stream);
+
+protected:
+    /// Header, then the attribute's record with the attribute as save root.
+    bool doSave(Attribute& attribute) override;
+    /// Magic, option count and options. Logs "SaverBinary does not support
+    /// this encoding" for a stream that does not use UCS2Encoding.
+    bool writeHeader();
+
+private:
+    /// int32 count, then the whole-attribute records of `members`.
+    bool writeWholeMemberList(const std::vector<Attribute*>& members, OutputStream& stream);
+};
+
+} // namespace db

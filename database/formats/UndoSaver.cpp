@@ -1,0 +1,15 @@
+#include "database/formats/UndoSaver.h"
+
+#include "database/nodes/Registry.h"
+
+namespace db {
+
+UndoLoader::UndoLoader(InputStream& stream, ReferenceResolver* resolver)
+    : LoaderBinary(stream, LoaderNoReferenceResolution, resolver)
+{
+    Registry::getInstance().enableRuntimeIDGeneration(false);
+}
+
+UndoLoader::~UndoLoader() { Registry::getInstance().enableRuntimeIDGeneration(true); }
+
+} // namespace db

@@ -1,0 +1,77 @@
+#include "database/streams/FileInputStream.h"
+
+#include "database/base/Log.h"
+#include "database/streams/TextEncoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+
+FileInputStream::FileInputStream(const std::wstring& path, FileOpenMode /*mode*/)
+{
+    const std::string nativePath = UTF8FromWide(path);
+    m_fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        // Directories, devices and pipes open on POSIX (without blocking, thanks to
+        // O_NONBLOCK); they are not files to load.
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_fd < 0) {
+        logError(L"CreateFile() failed in FileInputStream");
+        return;
+    }
+    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    if (info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) >= std::numeric_limits<std::uint32_t>::max()) {
+        logError(L"GetFileSize() failed in FileInputStream");
+        return;
+    }
+    m_size = static_cast<std::uint32_t>(info.st_size);
+
+    if (m_size == 0) {
+        logError(L"CreateFileMapping() failed in FileInputStream");
+        return;
+    }
+    void* view = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
+    if (view == MAP_FAILED) {
+        logError(L"MapViewOfFile() failed in FileInputStream");
+        return;
+    }
+    ::madvise(view, m_size, MADV_SEQUENTIAL);
+    m_view = static_cast<const char*>(view);
+}
+
+FileInputStream::~FileInputStream()
+{
+    if (m_view)
+        ::munmap(const_cast<char*>(m_view), m_size);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+unsigned FileInputStream::read(char* buffer, unsigned count)
+{
+    if (m_fd < 0 || !m_view || !buffer || m_position >= m_size)
+        return 0;
+    const unsigned n = std::min<std::uint32_t>(count, m_size - m_position);
+    std::memcpy(buffer, m_view + m_position, n);
+    m_position += n;
+    return n;
+}
+
+const char* FileInputStream::getData(unsigned& size) const
+{
+    size = m_view ? m_size : 0;
+    return m_view;
+}
+
+} // namespace db

@@ -1,0 +1,58 @@
+#include "database/streams/InputStream.h"
+
+#include "database/streams/TextEncoding.h"
+
+#include <algorithm>
+#include <array>
+
+namespace db {
+
+namespace {
+
+// Code units moved per step of the wide reads.
+constexpr unsigned kChunkUnits = 2048;
+
+} // namespace
+
+InputStream::~InputStream() = default;
+
+unsigned InputStream::read(wchar_t* buffer, unsigned count)
+{
+    if (!buffer)
+        return 0;
+    std::array<unsigned char, 2 * kChunkUnits> bytes;
+    unsigned done = 0;
+    while (done < count) {
+        const unsigned want = std::min(count - done, kChunkUnits);
+        const unsigned got = read(reinterpret_cast<char*>(bytes.data()), 2 * want);
+        const unsigned units = got / 2;
+        for (unsigned i = 0; i < units; ++i)
+            buffer[done + i] = static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        done += units;
+        if (got < 2 * want)
+            break;
+    }
+    return done;
+}
+
+bool InputStream::readText(std::wstring& text, unsigned codeUnits)
+{
+    std::string bytes;
+    std::array<char, 2 * kChunkUnits> chunk;
+    unsigned done = 0;
+    bool complete = true;
+    while (done < codeUnits) {
+        const unsigned want = std::min(codeUnits - done, kChunkUnits);
+        const unsigned got = read(chunk.data(), 2 * want);
+        bytes.append(chunk.data(), got - got % 2);
+        done += got / 2;
+        if (got < 2 * want) {
+            complete = false;
+            break;
+        }
+    }
+    text = wideFromUTF16LE(bytes.data(), bytes.size() / 2);
+    return complete;
+}
+
+} // namespace db

@@ -1,0 +1,392 @@
+#include "database/changes/DeletedAttributeContainer.h"
+#include "database/attributes/Visitor.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/tests/support/TestLogger.h"
+#include "database/tests/support/TestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace db {
+namespace {
+
+using test::TestCompound;
+using test::TestCompoundDef;
+using test::TestLogger;
+
+/// A bare composite that owns the members it is given (for member-list tests).
+class OwningComposite : public CompositeAttribute {
+public:
+    explicit OwningComposite(TestCompoundDef* def) : CompositeAttribute(def, nullptr, false) {}
+    ~OwningComposite() override { deleteChildren(); }
+    bool readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int) override { return false; }
+    bool writeValueXML(XMLWriter&, SaverXML&, Attribute&) override { return false; }
+    bool readValueBinary(InputStream&, LoaderBinary&, const std::wstring&, int) override { return false; }
+    bool writeValueBinary(OutputStream&, SaverBinary&, Attribute&) override { return false; }
+
+private:
+    void destruct() override { this->~OwningComposite(); }
+};
+
+class CompositeFixture : public ::testing::Test {
+protected:
+    CompositeFixture()
+    {
+        itemDef.addInt(L"Value", 0, 0, 0, 0, -100, 100);
+        listDef.addInt(L"Placeholder", 0, 0, 0, 0, 0, 0);
+    }
+    IntAttribute* makeItem(int value)
+    {
+        auto* a = static_cast<IntAttribute*>(itemDef.getAttributeDef(0)->makeAttribute(nullptr, nullptr, false));
+        a->setValue(value);
+        return a;
+    }
+    /// A composite holding four free int attributes 0..3.
+    std::unique_ptr<OwningComposite> makeList()
+    {
+        auto list = std::make_unique<OwningComposite>(&listDef);
+        for (int i = 0; i < 4; ++i)
+            list->addAttribute(makeItem(i));
+        return list;
+    }
+    static int valueAt(CompositeAttribute& c, unsigned i) { return c.getAttribute(i)->asInt()->getValue(); }
+
+    TestCompoundDef itemDef{L"ItemHolder"};
+    TestCompoundDef listDef{L"List"};
+};
+
+TEST_F(CompositeFixture, CompoundBuildsItsMembersInPlace)
+{
+    TestCompoundDef def;
+    def.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    def.addString(L"Label", 1, 0, 0, L"label");
+    def.addIntArray(L"Keys", 2, 0, 0, 0, 0, 10);
+    std::unique_ptr<Attribute> compound(def.makeAttribute(nullptr, nullptr, false));
+    CompoundAttribute* c = compound->asCompound();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->size(), 3u);
+    for (unsigned i = 0; i < c->size(); ++i) {
+        Attribute* member = c->getAttribute(i);
+        EXPECT_TRUE(member->isEmbedded());
+        EXPECT_EQ(member->getParentAttribute(), c);
+        EXPECT_EQ(member->getIndex(), static_cast<int>(i));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(member) % 16, 0u);
+    }
+    EXPECT_EQ(c->findAttribute(L"Count")->asInt()->getValue(), 7);
+    EXPECT_EQ(c->findAttribute(L"Label")->asString()->getValue(), L"label");
+    EXPECT_EQ(c->findAttribute(L"Missing"), nullptr);
+    EXPECT_TRUE(c->isDefaultValue());
+    c->findAttribute(L"Count")->asInt()->setValue(3);
+    EXPECT_FALSE(c->isDefaultValue());
+    c->setToDefaultValue();
+    EXPECT_TRUE(c->isDefaultValue());
+}
+
+TEST_F(CompositeFixture, FindAttributeIndexConfirmsTheNameOnAHashHit)
+{
+    // The two names share one 32-bit member-name hash.
+    ASSERT_EQ(CompositeAttributeDef::hashName(L"M47278", 6), CompositeAttributeDef::hashName(L"M91883", 6));
+    for (bool firstLookupIsTheFirstMember : {true, false}) {
+        TestCompoundDef def;
+        def.addInt(L"M47278", 0, 0, 0, 1, 0, 10);
+        def.addInt(L"M91883", 1, 0, 0, 2, 0, 10);
+        if (firstLookupIsTheFirstMember) {
+            EXPECT_EQ(def.findAttributeIndex(L"M47278"), 0);
+            EXPECT_EQ(def.findAttributeIndex(L"M91883"), 1);
+        } else {
+            EXPECT_EQ(def.findAttributeIndex(L"M91883"), 1);
+            EXPECT_EQ(def.findAttributeIndex(L"M47278"), 0);
+        }
+        // Answers stay right when asked again (hits and collisions alike).
+        EXPECT_EQ(def.findAttributeIndex(L"M47278"), 0);
+        EXPECT_EQ(def.findAttributeIndex(L"M91883"), 1);
+        EXPECT_EQ(def.findAttributeIndex(L"M00000"), -1);
+        EXPECT_EQ(def.findAttributeIndex(nullptr), -1);
+
+        std::unique_ptr<Attribute> compound(def.makeAttribute(nullptr, nullptr, false));
+        EXPECT_EQ(compound->asComposite()->findAttribute(L"M91883")->asInt()->getValue(), 2);
+        EXPECT_EQ(compound->asComposite()->findAttribute(L"M47278")->asInt()->getValue(), 1);
+    }
+}
+
+TEST_F(CompositeFixture, AddAttributeDefReportsBadIndicesAndNames)
+{
+    TestLogger logger;
+    TestCompoundDef def;
+    def.addInt(L"A", 0, 0, 0, 0, 0, 0);
+    def.addInt(L"B", 1, 0, 0, 0, 0, 0);
+    def.addInt(L"C", 2, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(logger.lines.empty());
+    def.addInt(L"D", 5, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(logger.contains(L"Serious error building node definition. AttributeDef added with incorrect index"));
+    EXPECT_EQ(def.findAttributeIndex(L"D"), 3);
+    logger.lines.clear();
+    def.addInt(L"value_1", 4, 0, 0, 0, 0, 0);
+    def.addInt(L"3D", 5, 0, 0, 0, 0, 0);
+    EXPECT_EQ(logger.count(L"Illegal attribute name '"), 2);
+    EXPECT_TRUE(logger.contains(L"Illegal attribute name 'value_1' added. Attribute names must be composed of "
+                                L"alphanumeric characters and start with a leading capital"));
+    EXPECT_EQ(def.getAttributeDefCount(), 6);
+}
+
+TEST_F(CompositeFixture, RemoveRenumbersTheFollowingMembers)
+{
+    auto list = makeList();
+    Attribute* second = list->getAttribute(1);
+    EXPECT_TRUE(list->removeAttribute(second));
+    std::unique_ptr<Attribute> removed(second);
+    EXPECT_EQ(second->getParentAttribute(), nullptr);
+    EXPECT_EQ(second->getIndex(), -1);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ(valueAt(*list, 1), 2);
+    EXPECT_EQ(list->getAttribute(1)->getIndex(), 1);
+    EXPECT_EQ(list->getAttribute(2)->getIndex(), 2);
+}
+
+TEST_F(CompositeFixture, RemoveRefusesBadArguments)
+{
+    auto list = makeList();
+    auto other = makeList();
+    TestLogger logger;
+    EXPECT_FALSE(list->removeAt(list->size()));
+    EXPECT_TRUE(logger.contains(L"Null attribute passed to CompositeAttribute::removeAttribute()"));
+    std::unique_ptr<IntAttribute> loose(makeItem(1));
+    EXPECT_FALSE(list->removeAttribute(loose.get()));
+    EXPECT_TRUE(logger.contains(L"attribute does not have a parent so cannot be removed"));
+    EXPECT_FALSE(list->removeAttribute(other->getAttribute(0)));
+    EXPECT_TRUE(logger.contains(L"CompositeAttribute::removeAttribute() - Attribute not parented to this"));
+    EXPECT_EQ(list->size(), 4u);
+    EXPECT_EQ(other->size(), 4u);
+}
+
+TEST_F(CompositeFixture, InsertRules)
+{
+    auto list = makeList();
+    auto other = makeList();
+    TestLogger logger;
+    EXPECT_FALSE(list->insertAttribute(nullptr, 0));
+    EXPECT_TRUE(logger.contains(L"CompositeAttribute::insertAttribute() failed. Attribute must be non-NULL"));
+    EXPECT_TRUE(list->insertAttribute(list->getAttribute(2), 0));
+    EXPECT_TRUE(logger.contains(L"Attribute already in this container"));
+    EXPECT_EQ(valueAt(*list, 0), 0);
+    EXPECT_FALSE(list->insertAttribute(other->getAttribute(0), 0));
+    EXPECT_TRUE(logger.contains(L"Attribute being inserted is already in another container"));
+
+    IntAttribute* fresh = makeItem(42);
+    EXPECT_TRUE(list->insertAttribute(fresh, 1));
+    EXPECT_EQ(fresh->getParentAttribute(), list.get());
+    for (unsigned i = 0; i < list->size(); ++i)
+        EXPECT_EQ(list->getAttribute(i)->getIndex(), static_cast<int>(i));
+    EXPECT_EQ(valueAt(*list, 1), 42);
+    EXPECT_EQ(valueAt(*list, 2), 1);
+
+    // An index past the end appends instead of writing out of bounds.
+    IntAttribute* tail = makeItem(99);
+    EXPECT_TRUE(list->insertAttribute(tail, 1000));
+    EXPECT_EQ(list->back(), tail);
+}
+
+TEST_F(CompositeFixture, InsertRefusesToMakeACycle)
+{
+    auto outer = std::make_unique<OwningComposite>(&listDef);
+    auto* inner = new OwningComposite(&listDef);
+    ASSERT_TRUE(outer->addAttribute(inner));
+    TestLogger logger;
+    EXPECT_FALSE(inner->addAttribute(outer.get()));
+    OwningComposite lone(&listDef);
+    EXPECT_FALSE(lone.addAttribute(&lone));
+    EXPECT_EQ(inner->size(), 0u);
+    EXPECT_EQ(lone.size(), 0u);
+    EXPECT_EQ(logger.count(L"Attribute cannot contain itself"), 2);
+}
+
+TEST_F(CompositeFixture, RemovedAttributeIsTakenOutOfTheRemovedItemsContainer)
+{
+    auto list = makeList();
+    DeletedAttributeContainer removedItems(nullptr);
+    Attribute* first = list->getAttribute(0);
+    list->removeAttribute(first);
+    removedItems.addAttributeUnmanaged(first);
+    EXPECT_TRUE(first->isRemoved());
+    EXPECT_FALSE(first->remove());
+    EXPECT_FALSE(first->isReparented());
+
+    EXPECT_TRUE(list->insertAttribute(first, 0));
+    EXPECT_FALSE(first->isRemoved());
+    EXPECT_EQ(removedItems.size(), 0u);
+    EXPECT_EQ(first->getParentAttribute(), list.get());
+    EXPECT_EQ(first->getIndex(), 0);
+}
+
+TEST_F(CompositeFixture, MovingMembers)
+{
+    auto list = makeList();
+    Attribute* a0 = list->getAttribute(0);
+    Attribute* a3 = list->getAttribute(3);
+    list->setNextAttribute(a0, nullptr); // to the end
+    EXPECT_EQ(list->back(), a0);
+    a0->moveUp();
+    EXPECT_EQ(list->getAttribute(2), a0);
+    EXPECT_EQ(list->getAttribute(3), a3);
+    list->front()->moveUp(); // first member: nothing
+    a3->moveDown();          // last member: nothing
+    EXPECT_EQ(list->back(), a3);
+    a0->setNext(list->front());
+    EXPECT_EQ(list->front(), a0);
+    list->setNextAttribute(a0, a0); // itself: nothing
+    EXPECT_EQ(list->front(), a0);
+    for (unsigned i = 0; i < list->size(); ++i)
+        EXPECT_EQ(list->getAttribute(i)->getIndex(), static_cast<int>(i));
+    EXPECT_EQ(a0->getPrevious(), nullptr);
+    EXPECT_EQ(a0->getNext(), list->getAttribute(1));
+    EXPECT_EQ(a3->getNext(), nullptr);
+
+    TestLogger logger;
+    std::unique_ptr<IntAttribute> loose(makeItem(0));
+    EXPECT_EQ(list->getNextAttribute(loose.get()), nullptr);
+    EXPECT_TRUE(logger.contains(L"Could not find node in NodeContainer::getNextNode()."));
+}
+
+TEST_F(CompositeFixture, CompareAndAssignMemberByMember)
+{
+    auto left = makeList();
+    auto right = makeList();
+    EXPECT_TRUE(left->compare(*right));
+    right->getAttribute(3)->asInt()->setValue(-5);
+    EXPECT_FALSE(left->compare(*right));
+    left->assign(*right);
+    EXPECT_TRUE(left->compare(*right));
+    EXPECT_EQ(valueAt(*left, 3), -5);
+
+    TestLogger logger;
+    std::unique_ptr<IntAttribute> single(makeItem(1));
+    EXPECT_FALSE(left->compare(*single));
+    EXPECT_TRUE(logger.contains(L"CompositeAttribute::compare() failed. Other attribute not a composite"));
+    left->assign(*single);
+    EXPECT_TRUE(logger.contains(L"CompositeAttribute::assign() failed. Other attribute not a composite"));
+
+    // Different counts: compare is false without a message; assign copies
+    // the members both have.
+    logger.lines.clear();
+    std::unique_ptr<Attribute> removed(right->getAttribute(0));
+    right->removeAttribute(removed.get());
+    EXPECT_FALSE(left->compare(*right));
+    EXPECT_TRUE(logger.lines.empty());
+    left->assign(*right);
+    EXPECT_EQ(valueAt(*left, 0), 1);
+    EXPECT_EQ(valueAt(*left, 3), -5);
+    EXPECT_FALSE(left->compareAttributeTypes(*right));
+}
+
+class RecordingVisitor : public Visitor {
+public:
+    bool visitAttributeEnter(Attribute* a) override
+    {
+        trace += L"<" + std::wstring(a->getDef().getName());
+        if (a == skip)
+            skipChildren(true);
+        return true;
+    }
+    bool visitAttributeExit(Attribute*) override
+    {
+        trace += L">";
+        return true;
+    }
+    std::wstring trace;
+    Attribute* skip = nullptr;
+};
+
+TEST_F(CompositeFixture, VisitingWithSkippedChildren)
+{
+    TestCompoundDef inner(L"Inner");
+    inner.addInt(L"X", 0, 0, 0, 0, 0, 0);
+    TestCompoundDef outer(L"Outer");
+    auto* innerA = new TestCompoundDef(L"InnerA");
+    innerA->addInt(L"X", 0, 0, 0, 0, 0, 0);
+    auto* innerB = new TestCompoundDef(L"InnerB");
+    innerB->addInt(L"Y", 0, 0, 0, 0, 0, 0);
+    outer.addCompound(innerA, 0);
+    outer.addCompound(innerB, 1);
+    std::unique_ptr<Attribute> root(outer.makeAttribute(nullptr, nullptr, false));
+    RecordingVisitor visitor;
+    visitor.skip = root->asComposite()->getAttribute(0);
+    EXPECT_TRUE(root->accept(visitor));
+    EXPECT_EQ(visitor.trace, L"<Outer<InnerA><InnerB<Y>>>");
+}
+
+TEST_F(CompositeFixture, PathsAndEscapedNames)
+{
+    TestCompoundDef def(L"Root");
+    auto* dotted = new TestCompoundDef(L"A.B");
+    dotted->addInt(L"Weight", 0, 0, 0, 4, 0, 10);
+    def.addAttributeDef(dotted, 0);
+    std::unique_ptr<Attribute> root(def.makeAttribute(nullptr, nullptr, false));
+    Attribute* inner = root->asComposite()->getAttribute(0);
+    Attribute* weight = inner->asComposite()->getAttribute(0);
+
+    EXPECT_EQ(inner->getEscapedName(), L"A\\.B");
+    std::wstring path;
+    weight->toDatabasePath(path, nullptr, true);
+    EXPECT_EQ(path, L"Root.A\\.B.Weight");
+    EXPECT_EQ(root->attributeFromDatabasePath(path, true), weight);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"A\\.B.Weight", false), weight);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"A\\.B.Weight.X", false), weight);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"A\\.B.Weight.X.Y", false), nullptr);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Other.A\\.B", true), nullptr);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"", false), nullptr);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"...", false), nullptr);
+
+    std::wstring same;
+    root->toDatabasePath(same, root.get(), false);
+    EXPECT_TRUE(same.empty());
+    root->toDatabasePath(same, root.get(), true);
+    EXPECT_EQ(same, L"Root");
+    std::wstring below;
+    weight->toDatabasePath(below, root.get(), false);
+    EXPECT_EQ(below, L"A\\.B.Weight");
+}
+
+TEST(Attribute, FreeAttributeAnswers)
+{
+    IntAttributeDef def(L"Free", 0, 0, 1, 0, 10);
+    std::unique_ptr<Attribute> a(def.makeAttribute(nullptr, nullptr, false));
+    EXPECT_EQ(a->getIndex(), -1);
+    EXPECT_EQ(a->getNext(), nullptr);
+    EXPECT_EQ(a->getPrevious(), nullptr);
+    EXPECT_TRUE(a->remove());
+    EXPECT_EQ(a->getParentNode(), nullptr);
+    EXPECT_EQ(a->getRootParentAttribute(), nullptr);
+    EXPECT_EQ(a->getDependentPointer(0), nullptr);
+    EXPECT_EQ(a->getDependentPointer(-1), nullptr);
+    EXPECT_FALSE(a->isDescendantOf(nullptr));
+    EXPECT_FALSE(a->isDescendantOf(a.get()));
+    EXPECT_FALSE(a->isAdded());
+    std::unique_ptr<Attribute> copy(a->makeCopy());
+    EXPECT_TRUE(copy->compare(*a));
+    a->setReferenced(true);
+    EXPECT_TRUE(a->isReferenced());
+    EXPECT_TRUE(a->hasFlag(ATTR_REFERENCED));
+}
+
+TEST(Attribute, StaticAttributeKeepsItsNameWhenRenamed)
+{
+    TestLogger logger;
+    IntAttributeDef def(L"Fixed", 0, 0, 0, 0, 0);
+    std::unique_ptr<Attribute> a(def.makeAttribute(nullptr, nullptr, false));
+    a->setName(L"bad name");
+    EXPECT_EQ(a->getName(), L"Fixed");
+    EXPECT_TRUE(logger.contains(L"Forcing given attribute name 'bad name' to 'Bad_name'"));
+
+    DynamicIntAttribute dynamic(def, nullptr, false);
+    dynamic.setName(L"renamed one");
+    EXPECT_EQ(dynamic.getName(), L"Renamed_one");
+    dynamic.turnOn(ATTR_KEEP_NAME);
+    dynamic.setName(L"kept as.is");
+    EXPECT_EQ(dynamic.getName(), L"kept as.is");
+    EXPECT_EQ(def.getName(), L"Fixed");
+}
+
+} // namespace
+} // namespace db

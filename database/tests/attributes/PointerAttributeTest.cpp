@@ -1,0 +1,270 @@
+#include "database/attributes/Memento.h"
+#include "database/attributes/ReferenceResolver.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/PointerAttribute.h"
+#include "database/attributes/TypedPointer.h"
+#include "database/containers/TypedPointerArray.h"
+#include "database/tests/support/DatabaseTestTypes.h"
+#include "database/tests/support/FamilyTestSupport.h"
+#include "database/tests/support/TestLogger.h"
+#include "database/tests/support/TestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace db {
+namespace {
+
+using test::bytesOf;
+using test::cat;
+using test::le32;
+using test::leName;
+using test::TestLogger;
+using test::UndoAccess;
+using test::unusedFrame;
+
+/// A compound "Root" with an int "Target", a second int "Other" and a
+/// pointer "Ptr"; pointers are made free from the same definition.
+class PointerFixture : public ::testing::Test {
+public:
+    PointerFixture() : rootDef(L"Root")
+    {
+        rootDef.addInt(L"Target", 0, 0, 0, 0, 0, 10);
+        rootDef.addInt(L"Other", 1, 0, 0, 0, 0, 10);
+        rootDef.addAttributeDef(new PointerAttributeDef(L"Ptr", 0, 0), 2);
+        root.reset(rootDef.makeAttribute(nullptr, nullptr, false));
+    }
+    Attribute& target() { return *root->asComposite()->getAttribute(0); }
+    Attribute& other() { return *root->asComposite()->getAttribute(1); }
+    PointerAttribute& ptr() { return *root->asComposite()->getAttribute(2)->asPointer(); }
+    std::unique_ptr<PointerAttribute> freePointer()
+    {
+        return std::make_unique<PointerAttribute>(&freeDef, nullptr, false);
+    }
+
+    test::TestCompoundDef rootDef;
+    PointerAttributeDef freeDef{L"Free", 0, 0};
+    std::unique_ptr<Attribute> root;
+};
+
+TEST_F(PointerFixture, DependentListsFollowTheTarget)
+{
+    ptr().setValue(&target());
+    EXPECT_EQ(target().getDependentPointers(), std::vector<PointerAttribute*>{&ptr()});
+    ptr() = other();
+    EXPECT_TRUE(target().getDependentPointers().empty());
+    EXPECT_EQ(other().getDependentPointerCount(), 1);
+    ptr().setToDefaultValue();
+    EXPECT_TRUE(other().getDependentPointers().empty());
+    EXPECT_TRUE(ptr().isDefaultValue());
+}
+
+TEST_F(PointerFixture, ConversionsAndCompare)
+{
+    EXPECT_FALSE(ptr().getValueAsBool());
+    EXPECT_EQ(ptr().getValueAsString(), L"Root.Ptr"); // its own path, whatever the target
+    EXPECT_EQ(ptr().getValueAsInt(), 8);
+    EXPECT_EQ(ptr().getValueAsFloat(), 8.0f);
+    EXPECT_EQ(ptr().getValueAsVector3().z, 8.0f);
+    EXPECT_EQ(ptr().getValueAsQuaternion().w, 1.0f);
+
+    auto free = freePointer();
+    EXPECT_TRUE(ptr().compare(*free)); // two nulls
+    ptr() = target();
+    EXPECT_TRUE(ptr().getValueAsBool());
+    EXPECT_EQ(ptr().getValueAsPointer(), &target());
+    EXPECT_FALSE(ptr().compare(*free));
+    free->assign(ptr());
+    EXPECT_TRUE(ptr().compare(*free));
+    free->setValue(&other());
+    EXPECT_FALSE(ptr().compare(*free));
+    EXPECT_FALSE(ptr().compare(target())); // not a pointer
+    free->assign(target()); // an int converts to no pointer
+    EXPECT_EQ(free->getValue(), nullptr);
+}
+
+TEST_F(PointerFixture, DestroyingEitherEndLeavesNothingDangling)
+{
+    // The pointer destroyed first leaves the target's list.
+    {
+        auto free = freePointer();
+        free->setValue(&target());
+        EXPECT_EQ(target().getDependentPointerCount(), 1);
+    }
+    EXPECT_EQ(target().getDependentPointerCount(), 0);
+    // The target destroyed first: the pointer forgets it.
+    auto free = freePointer();
+    free->setValue(&other());
+    root.reset();
+    EXPECT_EQ(free->getValue(), nullptr);
+}
+
+TEST_F(PointerFixture, XMLAndBinaryCarryThePath)
+{
+    ptr() = target();
+    auto xmlWith = [&](Attribute& saveRoot) {
+        MemoryBlock block;
+        MemoryOutputStream out(block, UTF8Encoding);
+        {
+            XMLWriter writer(out, false);
+            writer << StartElement << L"Ptr";
+            ptr().writeValueXML(writer, unusedFrame<SaverXML>(), saveRoot);
+            writer << EndElement;
+        }
+        return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+    };
+    {
+        TestLogger logger;
+        EXPECT_EQ(xmlWith(*root), "<Ptr>Root.Target</Ptr>");
+        EXPECT_TRUE(logger.lines.empty());
+    }
+    {
+        // A target outside the save root would load as null: the write fails.
+        TestLogger logger;
+        MemoryBlock block;
+        MemoryOutputStream out(block, UTF8Encoding);
+        XMLWriter writer(out, false);
+        EXPECT_FALSE(ptr().writeValueXML(writer, unusedFrame<SaverXML>(), other()));
+        EXPECT_FALSE(ptr().writeValueBinary(out, unusedFrame<SaverBinary>(), other()));
+        EXPECT_TRUE(logger.contains(L"Saving pointer with path 'Root.Target' that points outside root 'Other'"));
+    }
+    EXPECT_EQ(bytesOf([&](OutputStream& s) { return ptr().writeValueBinary(s, unusedFrame<SaverBinary>(), *root); }),
+              leName(L"Root.Target"));
+    ptr().setValue(nullptr);
+    EXPECT_EQ(xmlWith(*root), "<Ptr></Ptr>"); // an empty text
+    EXPECT_EQ(bytesOf([&](OutputStream& s) { return ptr().writeValueBinary(s, unusedFrame<SaverBinary>(), *root); }),
+              le32(0));
+}
+
+TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
+{
+    ReferenceResolver resolver;
+    MemoryBlock block = test::blockOf(leName(L"Root.Other"));
+    MemoryInputStream in(block);
+    LoaderBinary loader(in, 0, &resolver);
+    EXPECT_TRUE(ptr().readValueBinary(in, loader, L"", 0));
+    EXPECT_EQ(ptr().getValue(), nullptr); // set only when resolved
+    auto a = freePointer();
+    auto b = freePointer();
+    auto c = freePointer();
+    a->setValue(&target());
+    resolver.addUnresolvedReference(a.get(), std::wstring());
+    resolver.addUnresolvedReference(b.get(), std::wstring(L"Root.Missing"));
+    resolver.addUnresolvedReference(c.get(), std::wstring(L"Root.Target"));
+    TestLogger logger;
+    EXPECT_FALSE(resolver.resolvePathReferences(root.get()));
+    EXPECT_EQ(ptr().getValue(), &other());
+    EXPECT_EQ(a->getValue(), nullptr); // an empty path: null, no message
+    EXPECT_EQ(b->getValue(), nullptr);
+    EXPECT_EQ(c->getValue(), &target()); // later entries still resolve
+    EXPECT_EQ(logger.count(L"Attribute expected, but was NULL. Path: 'Root.Missing'"), 1);
+    EXPECT_EQ(logger.lines.size(), 1u);
+}
+
+TEST_F(PointerFixture, MementosHoldTargetsAndRuntimeIDs)
+{
+    UndoAccess<PointerAttribute> p(&freeDef, nullptr, false);
+    p.setValue(&target());
+    Memento m;
+    p.createMemento(m);
+    EXPECT_TRUE(p.compareWithMemento(m));
+    p.setValue(nullptr);
+    EXPECT_FALSE(p.compareWithMemento(m));
+    p.assignFromMemento(m); // stored directly: no list is touched
+    EXPECT_EQ(p.getValue(), &target());
+    EXPECT_EQ(target().getDependentPointerCount(), 0);
+    Memento empty;
+    EXPECT_EQ(bytesOf([&](OutputStream& s) { return p.serialiseMemento(empty, s); }), le32(0xFFFFFFFFu));
+    EXPECT_EQ(bytesOf([&](OutputStream& s) { return p.serialiseMemento(m, s); }),
+              le32(static_cast<std::uint32_t>(target().getRuntimeID())));
+    p.assignFromMemento(empty); // leave no stale target behind for the destructor
+
+    ReferenceResolver resolver;
+    MemoryBlock block = test::blockOf(le32(77));
+    MemoryInputStream in(block);
+    EXPECT_TRUE(p.deserialiseMemento(in, resolver));
+    EXPECT_EQ(resolver.getRuntimeIDReferenceCount(), 1u);
+    TestLogger logger;
+    EXPECT_FALSE(p.deserialiseMemento(in, resolver));
+    EXPECT_TRUE(logger.contains(L"Failed to read int"));
+}
+
+class PointerDatabaseTest : public test::DatabaseFixture {};
+
+TEST_F(PointerDatabaseTest, RuntimeIDsResolveUntilTheFirstUnknownOne)
+{
+    Node* first = addGroup(L"First");
+    Node* second = addGroup(L"Second");
+    PointerAttributeDef def(L"P", 0, 0);
+    PointerAttribute a(&def, nullptr, false), b(&def, nullptr, false), c(&def, nullptr, false);
+    b.setValue(first);
+    ReferenceResolver resolver;
+    resolver.addUnresolvedReference(&a, weight(*first).getRuntimeID());
+    resolver.addUnresolvedReference(&b, 987654);
+    resolver.addUnresolvedReference(&c, second->getRuntimeID());
+    TestLogger logger;
+    EXPECT_FALSE(resolver.resolveRuntimeIDReferences(database));
+    EXPECT_TRUE(logger.contains(L"ReferenceResolver::resolveReferences() failed. Attribute expected, but was NULL"));
+    EXPECT_EQ(a.getValue(), &weight(*first));
+    EXPECT_EQ(b.getValue(), first); // left as it was
+    EXPECT_EQ(c.getValue(), nullptr);
+
+    ReferenceResolver copy(resolver);
+    EXPECT_EQ(copy.getRuntimeIDReferenceCount(), 3u);
+    ReferenceResolver nulls;
+    nulls.addUnresolvedReference(&b, -1);
+    EXPECT_TRUE(nulls.resolveRuntimeIDReferences(database));
+    EXPECT_EQ(b.getValue(), nullptr);
+    a.setValue(nullptr);
+}
+
+TEST_F(PointerDatabaseTest, TypedPointersCheckTheTargetType)
+{
+    Node* group = addGroup(L"G");
+    PointerDef<Node> def(L"NodePtr", 0, 0);
+    std::unique_ptr<Attribute> made(def.makeAttribute(nullptr, nullptr, false));
+    auto& p = static_cast<Pointer<Node>&>(*made);
+    p = group;
+    EXPECT_EQ(p(), group);
+    TestLogger logger;
+    p.setValue(&weight(*group)); // an int is no node
+    EXPECT_TRUE(logger.contains(L"PointerAttribute::setValue() refused a target of the wrong type"));
+    EXPECT_EQ(p(), group);
+    p = nullptr;
+
+    PointerArrayDef<Node> arrayDef(L"Nodes", 0, 0);
+    std::unique_ptr<Attribute> madeArray(arrayDef.makeAttribute(nullptr, nullptr, false));
+    auto& nodes = static_cast<PointerArray<Node>&>(*madeArray);
+    EXPECT_TRUE(nodes.isPointerArray());
+    ASSERT_TRUE(nodes.add(group, false));
+    EXPECT_EQ(nodes.getElement(0), group);
+}
+
+TEST_F(PointerFixture, PointerArrays)
+{
+    PointerArrayAttributeDef def(L"Targets", new PointerAttributeDef(std::wstring(), 0, 0), 0, 0);
+    std::unique_ptr<Attribute> made(def.makeAttribute(nullptr, nullptr, false));
+    PointerArrayAttribute& list = *made->asPointerArray();
+    list.setValue({&target(), nullptr, &other(), &target()});
+    EXPECT_EQ(list.getValue(), (std::vector<Attribute*>{&target(), nullptr, &other(), &target()}));
+    EXPECT_EQ(target().getDependentPointerCount(), 2);
+    EXPECT_EQ(list.find(L"Other"), &other()); // the null element is skipped
+    EXPECT_EQ(list.find(L"Missing"), nullptr);
+    list.removeFirst(&target());
+    EXPECT_EQ(list.getValue(), (std::vector<Attribute*>{nullptr, &other(), &target()}));
+    list.setElement(&target(), 0);
+    EXPECT_EQ(list[0], &target());
+    ASSERT_TRUE(list.insert(&other(), 1, false));
+    EXPECT_EQ(list.getValue(), (std::vector<Attribute*>{&target(), &other(), &other(), &target()}));
+    TestLogger logger;
+    EXPECT_EQ(list.getElement(9), nullptr);
+    EXPECT_TRUE(logger.contains(L"Invalid index in PointerArrayAttribute::getElement()"));
+    list.setValue(list.getValue()); // its own values
+    EXPECT_EQ(list.size(), 4u);
+    made.reset();
+    EXPECT_EQ(target().getDependentPointerCount(), 0);
+}
+
+} // namespace
+} // namespace db

@@ -1,0 +1,233 @@
+#include "database/tests/support/DatabaseTestTypes.h"
+
+#include "database/tests/support/TestLogger.h"
+
+#include <deque>
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+/// Keeps a copy of the change set of every commit (read during the call).
+class ChangeSetRecorder : public DatabaseObserver {
+public:
+    void onDatabaseChanged(Database*, const ChangeSet& changes, bool) override
+    {
+        AddedByLeaf.push_back(changes.AddedNodes(leafType));
+        AddedAll.push_back(changes.AddedNodes(Node::TypeID));
+        WasLeafAdded.push_back(changes.wasTypeAdded(leafType));
+        sets.emplace_back();
+        sets.back() = changes;
+        copies.emplace_back(changes);
+        flagged.push_back(changes.hasChanged(watched, false, false));
+        flaggedDeep.push_back(changes.hasChanged(watched, true, true));
+    }
+
+    int leafType = -1;
+    Attribute* watched = nullptr;
+    /// Full copies (assignment copies the by-type maps too).
+    std::deque<ChangeSet> sets;
+    /// Copy-constructed copies (flat lists and changed-nodes map only).
+    std::deque<ChangeSet> copies;
+    std::vector<std::vector<Node*>> AddedByLeaf;
+    std::vector<std::vector<Node*>> AddedAll;
+    std::vector<bool> WasLeafAdded;
+    std::vector<bool> flagged;
+    std::vector<bool> flaggedDeep;
+};
+
+class ChangeSetTest : public DatabaseFixture {
+protected:
+    ChangeSetTest()
+    {
+        recorder.leafType = leafDef.getTypeID();
+        database.observers.add(&recorder);
+    }
+
+    Node* makeLeaf(const std::wstring& name) { return leafDef.makeNode(name, nullptr, false); }
+
+    ChangeSetRecorder recorder;
+    test::TestLogger logger;
+};
+
+TEST_F(ChangeSetTest, NodeWithSeveralChangesIsListedOnceUnderEachBaseType)
+{
+    Node* leaf = makeLeaf(L"Finger");
+    database.nodes().add(leaf);
+    recorder.sets.clear();
+    {
+        ChangeBlock block(&database, L"Three");
+        weight(*leaf) = 1;
+        label(*leaf) = L"a";
+        scratch(*leaf) = 2;
+    }
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    const ChangeSet& set = recorder.sets[0];
+    EXPECT_EQ(set.ChangedAttributes().size(), 3u);
+    EXPECT_EQ(set.ChangedNodes(), std::vector<Node*>{leaf});
+    for (int type : {leafDef.getTypeID(), groupDef.getTypeID(), Node::TypeID}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(set.ChangedNodes(type), std::vector<Node*>{leaf});
+        EXPECT_TRUE(set.hasTypeChanged(type));
+    }
+    EXPECT_FALSE(set.hasTypeChanged(Database::TypeID));
+    EXPECT_TRUE(set.ChangedNodes(Database::TypeID).empty());
+    // The copy keeps the flat lists and the changed-nodes map.
+    EXPECT_EQ(set.getChangedNodesMap().size(), 3u);
+}
+
+TEST_F(ChangeSetTest, AddedSubtreesParentsFirstRemovedChildrenFirst)
+{
+    Node* top = makeGroup(L"Top");
+    Node* middle = makeLeaf(L"Middle");
+    Node* bottom = makeGroup(L"Bottom");
+    children(*middle).add(bottom);
+    children(*top).add(middle);
+    keys(*bottom).insert(0, false);
+    Attribute* key = keys(*bottom).getAttribute(0);
+    recorder.sets.clear();
+    database.nodes().add(top);
+
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].AddedNodes(), (std::vector<Node*>{top, middle, bottom}));
+    EXPECT_EQ(recorder.AddedAll[0], (std::vector<Node*>{top, middle, bottom}));
+    EXPECT_EQ(recorder.sets[0].AddedNodes(groupDef.getTypeID()), (std::vector<Node*>{top, middle, bottom}));
+    EXPECT_EQ(recorder.AddedByLeaf[0], std::vector<Node*>{middle});
+    // Embedded members are not listed; the array element is.
+    EXPECT_EQ(recorder.sets[0].AddedAttributes(), std::vector<Attribute*>{key});
+
+    recorder.sets.clear();
+    database.nodes().remove(top);
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].RemovedNodes(), (std::vector<Node*>{bottom, middle, top}));
+    EXPECT_EQ(recorder.sets[0].RemovedAttributes(), std::vector<Attribute*>{key});
+    EXPECT_TRUE(recorder.sets[0].AddedNodes().empty());
+    // Additions of an earlier commit are not carried over.
+    EXPECT_TRUE(recorder.AddedByLeaf[1].empty());
+    EXPECT_FALSE(recorder.WasLeafAdded[1]);
+}
+
+TEST_F(ChangeSetTest, ChangedThenRemovedIsListedAsRemovedOnly)
+{
+    Node* n = addGroup(L"Doomed");
+    const Attribute* doomedWeight = &weight(*n);
+    recorder.sets.clear();
+    {
+        ChangeBlock block(&database, L"Change and remove");
+        weight(*n) = 50;
+        database.nodes().remove(n);
+    }
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    const ChangeSet& set = recorder.sets[0];
+    // The node was destroyed when the block ended; only its address is compared.
+    EXPECT_EQ(set.RemovedNodes(), std::vector<Node*>{n});
+    for (Attribute* a : set.ChangedAttributes())
+        EXPECT_NE(a, doomedWeight);
+    EXPECT_EQ(set.ChangedAttributes().size(), 1u); // the top-level container
+}
+
+TEST_F(ChangeSetTest, RenameAndMoveAreListed)
+{
+    Node* a = addGroup(L"A");
+    Node* b = addGroup(L"B");
+    recorder.sets.clear();
+    a->setName(L"Renamed");
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].RenamedNodes(), std::vector<Node*>{a});
+    EXPECT_EQ(recorder.sets[0].ChangedNodes(), std::vector<Node*>{a});
+    EXPECT_TRUE(recorder.sets[0].wasTypeRenamed(groupDef.getTypeID()));
+
+    a->reparent(children(*b), -1);
+    ASSERT_EQ(recorder.sets.size(), 2u);
+    EXPECT_EQ(recorder.sets[1].ReparentedNodes(), std::vector<Node*>{a});
+    EXPECT_TRUE(recorder.sets[1].wasTypeReparented(Node::TypeID));
+    EXPECT_TRUE(recorder.sets[1].AddedNodes().empty());
+    EXPECT_TRUE(recorder.sets[1].RemovedNodes().empty());
+}
+
+TEST_F(ChangeSetTest, HasChangedFollowsFlagsAndRecursion)
+{
+    Node* parent = addGroup(L"Parent");
+    Node* kid = makeGroup(L"Kid");
+    children(*parent).add(kid);
+    recorder.watched = parent;
+    recorder.flagged.clear();
+    recorder.flaggedDeep.clear();
+    weight(*kid) = 3;
+    ASSERT_EQ(recorder.flagged.size(), 1u);
+    EXPECT_FALSE(recorder.flagged[0]);
+    EXPECT_TRUE(recorder.flaggedDeep[0]);
+
+    struct Probe : DatabaseObserver {
+        Node* parent = nullptr;
+        Node* kid = nullptr;
+        std::vector<bool> answers;
+        void onDatabaseChanged(Database*, const ChangeSet& c, bool) override
+        {
+            answers = {c.hasChanged(parent, false, true), c.hasChanged(parent, true, true),
+                       c.hasChanged(kid, false, true), c.hasChanged(static_cast<Attribute*>(nullptr), true, true)};
+        }
+    } probe;
+    probe.parent = parent;
+    probe.kid = kid;
+    database.observers.add(&probe);
+    label(*kid) = L"x";
+    // Not through the node container unless asked; the kid itself holds a change.
+    EXPECT_EQ(probe.answers, (std::vector<bool>{false, true, true, false}));
+    database.observers.remove(&probe);
+    // The marks are gone once the commit is over.
+    EXPECT_FALSE(weight(*kid).hasInternalFlag(ATTR_INTERNAL_CHANGED));
+    EXPECT_FALSE(kid->hasInternalFlag(ATTR_INTERNAL_CHANGED));
+}
+
+TEST(ChangeSetLists, AnyAllAndCopies)
+{
+    ChangeSet empty;
+    std::vector<Attribute*> none;
+    EXPECT_TRUE(empty.hasChangedAll(none, false));
+    EXPECT_FALSE(empty.hasChangedAny(none, false));
+    std::vector<Attribute*> withNull{nullptr};
+    EXPECT_FALSE(empty.hasChangedAll(withNull, false));
+    EXPECT_FALSE(empty.hasChangedAny(withNull, false));
+    EXPECT_TRUE(empty.ChangedNodes().empty());
+    EXPECT_TRUE(empty.AddedNodes(12345).empty());
+}
+
+TEST_F(ChangeSetTest, CopyConstructorLeavesTypeMapsEmpty)
+{
+    recorder.sets.clear();
+    recorder.copies.clear();
+    Node* leaf = makeLeaf(L"L");
+    database.nodes().add(leaf);
+    ASSERT_EQ(recorder.copies.size(), 1u);
+    const ChangeSet& copy = recorder.copies[0];
+    EXPECT_EQ(copy.AddedNodes(), std::vector<Node*>{leaf});
+    EXPECT_TRUE(copy.AddedNodes(leafDef.getTypeID()).empty());
+    EXPECT_FALSE(copy.wasTypeAdded(leafDef.getTypeID()));
+    EXPECT_EQ(copy.getChangedNodesMap(), recorder.sets[0].getChangedNodesMap());
+    // Assignment copies the by-type maps too.
+    EXPECT_EQ(recorder.sets[0].AddedNodes(leafDef.getTypeID()), std::vector<Node*>{leaf});
+}
+
+TEST_F(ChangeSetTest, AddChangedAttributeMarksOnce)
+{
+    Node* n = addGroup(L"N");
+    ChangeSet set;
+    set.addChangedAttribute(&weight(*n));
+    set.addChangedAttribute(&weight(*n));
+    set.addChangedAttribute(&label(*n));
+    set.addChangedAttribute(nullptr);
+    EXPECT_EQ(set.ChangedAttributes().size(), 2u);
+    EXPECT_EQ(set.ChangedNodes(), std::vector<Node*>{n});
+    std::vector<Attribute*> both{&weight(*n), &label(*n)};
+    std::vector<Attribute*> mixed{&weight(*n), &scratch(*n)};
+    EXPECT_TRUE(set.hasChangedAll(both, false));
+    EXPECT_FALSE(set.hasChangedAll(mixed, false));
+    EXPECT_TRUE(set.hasChangedAny(mixed, false));
+    ChangeSet copy(set);
+    EXPECT_EQ(copy.ChangedNodes(), std::vector<Node*>{n});
+}
+
+} // namespace
+} // namespace db

@@ -1,0 +1,615 @@
+#include "database/tests/support/DatabaseTestTypes.h"
+
+#include "database/tests/support/TestLogger.h"
+
+#include <functional>
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+class ChangeBlockTest : public DatabaseFixture {
+protected:
+    ChangeBlockTest()
+    {
+        node = addGroup(L"Arm");
+        forget();
+        startRevision = database.getRevision();
+        startUndoItems = database.getUndoStackSize();
+    }
+
+    Node* node = nullptr;
+    int startRevision = 0;
+    int startUndoItems = 0;
+};
+
+TEST_F(ChangeBlockTest, ChangeWithoutBlockCommitsAsItsOwnStep)
+{
+    weight(*node) = 42;
+
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_FALSE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{node});
+    EXPECT_EQ(observer.posts, std::vector<bool>{false});
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    EXPECT_EQ(database.getRevision(), startRevision + 1);
+    EXPECT_TRUE(database.hasChangedSinceCheckpoint());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.preCommitTransient, std::vector<bool>{false});
+    // The block is over: nothing of it is left.
+    EXPECT_EQ(database.getMementoCount(), 0);
+    EXPECT_EQ(database.getChangeBlockDepth(), 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+}
+
+TEST_F(ChangeBlockTest, ChangeAndRevertInsideBlockNotifiesNobody)
+{
+    {
+        ChangeBlock block(&database, L"Wiggle");
+        weight(*node) = 9;
+        label(*node) = L"temporary";
+        weight(*node) = 5;
+        label(*node) = L"none";
+        EXPECT_EQ(database.getMementoCount(), 2);
+    }
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(observer.posts.empty());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.getRevision(), startRevision);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getMementoCount(), 0);
+    // The hooks that fire on every change still heard all four.
+    EXPECT_EQ(database.valueChangedImmediate.size(), 4u);
+}
+
+TEST_F(ChangeBlockTest, NestedBlocksCommitOnceUnderOutermostLabel)
+{
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT); // nested: its mode is ignored
+    {
+        ChangeBlock innermost(&database, L"Innermost");
+        weight(*node) = 11;
+    }
+    label(*node) = L"arm";
+    database.endChangeBlock(L"Middle");
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_FALSE(database.hasState(Database::STATE_TRANSIENT));
+    EXPECT_TRUE(database.hasState(Database::STATE_DEFAULT_MODE));
+    database.endChangeBlock(L"Outer");
+
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Outer");
+    EXPECT_EQ(database.getRevision(), startRevision + 1);
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, TransientBlockReportsEachStepThenEndsOnce)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 20;
+    database.commitTransient();
+    weight(*node) = 30;
+    label(*node) = L"dragged";
+    database.commitTransient();
+    database.commitTransient(); // nothing new: observers still hear it
+    database.endChangeBlock(L"Drag");
+
+    ASSERT_EQ(observer.heard.size(), 4u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_TRUE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_TRUE(observer.heard[2].transient);
+    EXPECT_TRUE(observer.heard[2].changed.empty());
+    // The close tells observers the block ended, with an empty set.
+    EXPECT_FALSE(observer.heard[3].transient);
+    EXPECT_TRUE(observer.heard[3].changed.empty());
+    EXPECT_EQ(observer.posts, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(database.preCommitTransient, (std::vector<bool>{true, true, true}));
+    // One undo step for the whole drag.
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Drag");
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, TransientChangesNotYetReportedAreReportedAtTheClose)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 21;
+    database.endChangeBlock(L"Nudge");
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_FALSE(observer.heard[1].transient);
+}
+
+TEST_F(ChangeBlockTest, CancelRestoresEverythingAndNotifiesNobody)
+{
+    Node* second = addGroup(L"Leg");
+    Node* third = addGroup(L"Head");
+    Node* child = makeGroup(L"Hand");
+    children(*node).add(child);
+    forget();
+    startRevision = database.getRevision();
+    startUndoItems = database.getUndoStackSize();
+    const int nodeCount = database.getTotalNodeCount();
+    const int attributeCount = database.getTotalAttributeCount();
+    const int secondID = second->getRuntimeID();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 77;
+    label(*third) = L"changed";
+    weight(*second) = 66;                      // changed, then removed
+    ASSERT_TRUE(database.nodes().remove(second));
+    Node* added = addGroup(L"Tail");           // added in the block
+    weight(*added) = 3;
+    ASSERT_TRUE(child->reparent(database.nodes(), 0)); // moved
+    keys(*node).insert(0, false);              // an added array element
+    EXPECT_EQ(database.lookupAttribute(secondID), nullptr);
+    database.cancel();
+
+    // The removed node comes back as a new object under its runtime ID.
+    second = database.lookupNode(secondID);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(weight(*node)(), 5);
+    EXPECT_EQ(label(*third)(), L"none");
+    ASSERT_EQ(database.nodes().size(), 3u);
+    EXPECT_EQ(database.nodes().getNode(0), node);
+    EXPECT_EQ(database.nodes().getNode(1), second);
+    EXPECT_EQ(database.nodes().getNode(2), third);
+    EXPECT_EQ(weight(*second)(), 5);
+    EXPECT_EQ(child->getParentAttribute(), &children(*node));
+    EXPECT_EQ(keys(*node).size(), 0u);
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    EXPECT_EQ(database.getTotalAttributeCount(), attributeCount);
+
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_EQ(database.getRevision(), startRevision);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getChangeBlockDepth(), 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+    EXPECT_EQ(database.getMementoCount(), 0);
+    EXPECT_FALSE(second->isRemoved());
+    EXPECT_FALSE(second->isAdded());
+
+    // The enclosing close finds depth 0 and nothing pending.
+    database.endChangeBlock(L"Edit");
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 1);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+}
+
+TEST_F(ChangeBlockTest, ChangeBlockCancelEndsTheBlockItOpened)
+{
+    {
+        ChangeBlock block(&database, L"Try");
+        weight(*node) = 12;
+        block.cancel();
+        EXPECT_EQ(weight(*node)(), 5);
+    }
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.postCommits, 0);
+    // A change after the cancelled block commits on its own again.
+    weight(*node) = 13;
+    EXPECT_EQ(observer.heard.size(), 1u);
+}
+
+TEST_F(ChangeBlockTest, CancellingTransientBlockReportsTheRollback)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 50;
+    database.commitTransient();
+    database.cancel();
+    EXPECT_EQ(weight(*node)(), 5);
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_FALSE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+
+    // What the cancelled transient block collected does not leak into the
+    // next one, and its marks are gone.
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*node) = 7;
+    database.commitTransient();
+    ASSERT_EQ(observer.heard.size(), 3u);
+    EXPECT_EQ(observer.heard[2].changed, std::vector<std::wstring>{L"Weight"});
+    database.endChangeBlock(L"Again");
+}
+
+TEST_F(ChangeBlockTest, AddedThenRemovedInOneBlockIsDestroyedAndUnlisted)
+{
+    const int nodeCount = database.getTotalNodeCount();
+    {
+        ChangeBlock block(&database, L"Blink");
+        Node* n = addGroup(L"Ghost");
+        children(*n).add(makeGroup(L"GhostChild"));
+        EXPECT_EQ(database.getTotalNodeCount(), nodeCount + 2);
+        ASSERT_TRUE(database.nodes().remove(n));
+    }
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    // The container's member list came back to where it was: nothing to report.
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+}
+
+TEST_F(ChangeBlockTest, ChangesMadeWhileNotifyingAreNeitherReportedNorUndoable)
+{
+    struct Meddler : DatabaseObserver {
+        Node* target = nullptr;
+        int calls = 0;
+        void onDatabaseChanged(Database*, const ChangeSet&, bool) override
+        {
+            ++calls;
+            target->setName(L"Meddled");
+        }
+    } meddler;
+    meddler.target = node;
+    database.observers.add(&meddler);
+    weight(*node) = 1;
+    EXPECT_EQ(meddler.calls, 1);
+    EXPECT_EQ(node->getName(), L"Meddled");
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    database.observers.remove(&meddler);
+}
+
+TEST_F(ChangeBlockTest, WithoutUndoItemsCommitsStillNotify)
+{
+    database.setMaxUndoItems(0);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    database.setCheckpoint();
+    weight(*node) = 4;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    EXPECT_FALSE(database.hasChangedSinceCheckpoint());
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+TEST_F(ChangeBlockTest, ChangesKeptOutOfUndoStoreNoItem)
+{
+    // A definition flag keeps the member out of undo items; the change is
+    // still reported.
+    scratch(*node) = 9;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.getRevision(), startRevision);
+
+    // The database's own filter keeps the change out of the block entirely.
+    database.uncached.push_back(&weight(*node));
+    weight(*node) = 8;
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems);
+    EXPECT_EQ(database.postCommits, 2);
+}
+
+TEST_F(ChangeBlockTest, NewDatabaseCountsAndLooksUp)
+{
+    test::TestDatabaseDef def;
+    test::TestDatabase fresh(def);
+    EXPECT_EQ(fresh.getTotalNodeCount(), 0);
+    // Members of the database itself: its name and its node container.
+    EXPECT_EQ(fresh.getTotalAttributeCount(), 2);
+    EXPECT_EQ(fresh.lookupAttribute(fresh.getRuntimeID()), &fresh);
+    EXPECT_EQ(fresh.lookupNode(fresh.getRuntimeID()), &fresh);
+    EXPECT_EQ(fresh.lookupNode(fresh.nodes().getRuntimeID()), nullptr);
+    EXPECT_EQ(fresh.lookupAttribute(-12345), nullptr);
+    EXPECT_EQ(fresh.getRevision(), 0);
+    EXPECT_EQ(fresh.getMaxUndoItems(), -1);
+    EXPECT_EQ(fresh.getMemento(&fresh), nullptr);
+
+    // A node with a child registers both and every member of both.
+    Node* parent = makeGroup(L"P");
+    Node* kid = makeGroup(L"K");
+    children(*parent).add(kid);
+    fresh.nodes().add(parent);
+    EXPECT_EQ(fresh.getTotalNodeCount(), 2);
+    EXPECT_EQ(fresh.lookupNode(kid->getRuntimeID()), kid);
+    EXPECT_EQ(fresh.lookupAttribute(weight(*kid).getRuntimeID()), &weight(*kid));
+    EXPECT_EQ(kid->getDatabase(), &fresh);
+    EXPECT_EQ(fresh.getTotalAttributeCount(), 2 + 2 * static_cast<int>(parent->size()));
+}
+
+TEST_F(ChangeBlockTest, EndWithoutOpenBlockCommitsWhatIsPending)
+{
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 14;
+    database.cancel();
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    label(*node) = L"x";
+    database.endChangeBlock(L"Inner");
+    database.endChangeBlock(L"Outer");
+    database.endChangeBlock(L"Stray"); // depth 0: commits (nothing pending)
+    EXPECT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Outer");
+    EXPECT_EQ(database.postCommits, 2);
+}
+
+TEST_F(ChangeBlockTest, ClearResetsMembersAsOneStep)
+{
+    struct ClearWatcher : DatabaseObserver {
+        bool clearing = false;
+        void onDatabaseChanged(Database* db, const ChangeSet&, bool) override { clearing = db->isClearing(); }
+    } watcher;
+    database.observers.add(&watcher);
+    test::TestLogger logger; // removing existing nodes cannot be recorded for undo yet
+    database.clear();
+    EXPECT_EQ(database.nodes().size(), 0u);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].removed, std::vector<Node*>{node});
+    EXPECT_TRUE(watcher.clearing);
+    EXPECT_FALSE(database.isClearing());
+    EXPECT_EQ(database.getTotalNodeCount(), 0);
+    database.observers.remove(&watcher);
+}
+
+TEST_F(ChangeBlockTest, UndoStackLimitAndDescriptions)
+{
+    struct StackWatcher : UndoObserver {
+        std::vector<std::string> calls;
+        void onUndoStackPushed(Database*) override { calls.push_back("push"); }
+        void onUndoStackPopped(Database*) override { calls.push_back("pop"); }
+        void onUndoStackPoppedFront(Database*) override { calls.push_back("front"); }
+        void onRedoStackPopped(Database*) override { calls.push_back("redo pop"); }
+    } watcher;
+    database.clearUndoHistory();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+    database.undoObservers.add(&watcher);
+    database.setMaxUndoItems(2);
+    weight(*node) = 1;
+    label(*node) = L"two";
+    weight(*node) = 3;
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"push", "push", "push", "front"}));
+    EXPECT_EQ(database.getUndoStackSize(), 2);
+    EXPECT_EQ(database.getUndoDescription(0), L"Change 'Label'");
+    EXPECT_EQ(database.getUndoDescription(-1), L"Change 'Weight'");
+    EXPECT_EQ(database.getUndoDescription(2), L"");
+    EXPECT_EQ(database.getRedoDescription(-1), L"");
+    EXPECT_GT(database.getUndoMemoryUsage(), 0);
+
+    watcher.calls.clear();
+    database.setMaxUndoItems(-7); // refused
+    EXPECT_EQ(database.getMaxUndoItems(), 2);
+    database.setMaxUndoItems(0);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    EXPECT_EQ(watcher.calls, (std::vector<std::string>{"front", "front"}));
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+    database.undoObservers.remove(&watcher);
+}
+
+} // namespace
+} // namespace db
+
+namespace db {
+namespace {
+
+using test::DatabaseFixture;
+
+class ChangeBlockDetailTest : public DatabaseFixture {
+protected:
+    ChangeBlockDetailTest()
+    {
+        node = addGroup(L"Arm");
+        forget();
+    }
+
+    Node* node = nullptr;
+    test::TestLogger logger;
+};
+
+TEST_F(ChangeBlockDetailTest, TransientBlockReportsAdditionsAndRenamesAndCancelTakesThemBack)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    Node* added = addGroup(L"Ghost");
+    node->setName(L"Renamed");
+    database.commitTransient();
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].added, std::vector<Node*>{added});
+    EXPECT_EQ(database.addedImmediate, std::vector<Node*>{added});
+
+    database.cancel();
+    EXPECT_EQ(node->getName(), L"Arm");
+    EXPECT_EQ(database.nodes().size(), 1u);
+    // The rollback is reported: the added node left again.
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_FALSE(observer.heard[1].transient);
+    EXPECT_EQ(observer.heard[1].removed, std::vector<Node*>{added});
+    EXPECT_EQ(database.removedImmediate, std::vector<Node*>{added});
+}
+
+TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
+{
+    Node* kid = makeGroup(L"Kid");
+    children(*node).add(kid);
+    Node* grandKid = makeGroup(L"GrandKid");
+    children(*kid).add(grandKid);
+    weight(*grandKid) = 40;
+    const int nodeCount = database.getTotalNodeCount();
+    const int nodeID = node->getRuntimeID();
+    const int kidID = kid->getRuntimeID();
+    const int grandKidID = grandKid->getRuntimeID();
+    forget();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*grandKid) = 41;
+    children(*kid).remove(grandKid); // a child first,
+    weight(*kid) = 42;
+    children(*node).remove(kid);     // then its parent,
+    database.nodes().remove(node);   // then the top
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount - 3);
+    database.cancel();
+
+    // Removed nodes come back as new objects under their runtime IDs.
+    node = database.lookupNode(nodeID);
+    kid = database.lookupNode(kidID);
+    grandKid = database.lookupNode(grandKidID);
+    ASSERT_TRUE(node && kid && grandKid);
+    ASSERT_EQ(database.nodes().size(), 1u);
+    EXPECT_EQ(database.nodes().getNode(0), node);
+    EXPECT_EQ(children(*node).getNode(0), kid);
+    EXPECT_EQ(children(*kid).getNode(0), grandKid);
+    EXPECT_EQ(weight(*grandKid)(), 40);
+    EXPECT_EQ(weight(*kid)(), 5);
+    EXPECT_EQ(database.getTotalNodeCount(), nodeCount);
+    EXPECT_EQ(grandKid->getDatabase(), &database);
+    EXPECT_TRUE(observer.heard.empty());
+}
+
+TEST_F(ChangeBlockDetailTest, RemovedSubtreeWaitsWithItsValuesFromTheBlockStart)
+{
+    struct Reader : DatabaseObserver {
+        std::vector<int> removedWeights;
+        void onDatabaseChanged(Database*, const ChangeSet& c, bool) override
+        {
+            for (Node* n : c.RemovedNodes())
+                removedWeights.push_back(n->findAttribute(L"Weight")->asInt()->getValue());
+        }
+    } reader;
+    database.observers.add(&reader);
+    {
+        ChangeBlock block(&database, L"Edit and drop");
+        weight(*node) = 99;
+        database.nodes().remove(node);
+    }
+    // Observers may read a removed node during the call; it holds the value
+    // it had when the block began, the state an undo brings back.
+    EXPECT_EQ(reader.removedWeights, std::vector<int>{5});
+    database.observers.remove(&reader);
+}
+
+TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseClearsTheStacksWithNotice)
+{
+    struct PopCounter : UndoObserver {
+        int pops = 0;
+        void onUndoStackPopped(Database*) override { ++pops; }
+    } counter;
+    {
+        test::TestDatabaseDef def;
+        test::TestDatabase doomed(def);
+        Node* n = makeGroup(L"N");
+        doomed.nodes().add(n);
+        weight(*n) = 1;
+        weight(*n) = 2;
+        doomed.undoObservers.add(&counter);
+        EXPECT_EQ(doomed.getUndoStackSize(), 3);
+    }
+    EXPECT_EQ(counter.pops, 3);
+}
+
+TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseInsideABlockLeavesNothingBehind)
+{
+    test::TestDatabaseDef def;
+    auto doomed = std::make_unique<test::TestDatabase>(def);
+    Node* kept = makeGroup(L"Kept");
+    doomed->nodes().add(kept);
+    doomed->beginChangeBlock(CHANGE_MODE_DEFAULT);
+    Node* blink = makeGroup(L"Blink");
+    doomed->nodes().add(blink);
+    doomed->nodes().remove(blink); // on the discard list
+    doomed->nodes().remove(kept);  // in the removed-items container
+    doomed.reset();                // the sanitizer checks that both are freed
+}
+
+class TracingDatabase : public test::TestDatabase {
+public:
+    using TestDatabase::TestDatabase;
+    using TestDatabase::logTrace;
+};
+
+TEST_F(ChangeBlockDetailTest, CancelLeavesChangesKeptOutOfUndo)
+{
+    // Cancel applies an undo item of the block, and such items leave out
+    // members whose definition keeps them out of undo.
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 60;
+    scratch(*node) = 61;
+    database.cancel();
+    EXPECT_EQ(weight(*node)(), 5);
+    EXPECT_EQ(scratch(*node)(), 61);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(ChangeBlockDetailTest, TraceLinesOnlyWhenEnabled)
+{
+    test::TestDatabaseDef def;
+    TracingDatabase tracing(def);
+    tracing.logTrace(L"value %d of '%s'", 3, L"Weight");
+    EXPECT_FALSE(logger.contains(L"DB trace"));
+    Database::enableTrace(true);
+    tracing.logTrace(L"value %d of '%s'", 3, L"Weight");
+    Database::enableTrace(false);
+    ASSERT_FALSE(logger.lines.empty());
+    EXPECT_EQ(logger.lines.back().text, L"DB trace: value 3 of 'Weight'");
+    EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::Debug);
+}
+
+} // namespace
+} // namespace db
+
+namespace db {
+namespace {
+
+/// The byte size of the one undo item a step stores, from its records:
+/// 'C' + id + memento bytes per changed attribute, 'A' + id per added
+/// member, 'P' + old parent id + id + old index per moved node, then 'T'.
+struct ItemSizeCase {
+    const char* name;
+    std::function<void(test::DatabaseFixture&, Node& first, Node& second)> step;
+    int bytes;
+};
+
+void PrintTo(const ItemSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class UndoItemSizeTest : public test::DatabaseFixture, public ::testing::WithParamInterface<ItemSizeCase> {};
+
+TEST_P(UndoItemSizeTest, ItemHoldsExactlyItsRecords)
+{
+    Node* first = addGroup(L"First");
+    Node* second = addGroup(L"Second");
+    database.clearUndoHistory();
+    GetParam().step(*this, *first, *second);
+    ASSERT_EQ(database.getUndoStackSize(), 1);
+    EXPECT_EQ(database.getUndoMemoryUsage(), GetParam().bytes);
+    database.clearUndoHistory();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UndoItemSizeTest,
+    ::testing::Values(
+        // C, id, int32 value, T.
+        ItemSizeCase{"IntChange", [](test::DatabaseFixture&, Node& a, Node&) { test::DatabaseFixture::weight(a) = 7; }, 1 + 4 + 4 + 1},
+        // C, id, the value before the block ("none": an int32 count of UTF-16
+        // units, then four units), T.
+        ItemSizeCase{"StringChange",
+                     [](test::DatabaseFixture&, Node& a, Node&) { test::DatabaseFixture::label(a) = L"ab"; },
+                     1 + 4 + 4 + 4 * 2 + 1},
+        // Two changes in one block: two change records.
+        ItemSizeCase{"TwoChanges",
+                     [](test::DatabaseFixture& f, Node& a, Node& b) {
+                         ChangeBlock block(&f.database, L"Both");
+                         test::DatabaseFixture::weight(a) = 1;
+                         test::DatabaseFixture::weight(b) = 2;
+                     },
+                     2 * (1 + 4 + 4) + 1},
+        // A + id of the new node; C + id + count + two member ids of the container.
+        ItemSizeCase{"AddNode", [](test::DatabaseFixture& f, Node&, Node&) { f.addGroup(L"Third"); },
+                     (1 + 4) + (1 + 4 + 4 + 2 * 4) + 1},
+        // P + old parent + id + old index; C for the old container (two
+        // members) and for the new one (none).
+        ItemSizeCase{"MoveNode", [](test::DatabaseFixture&, Node& a, Node& b) { a.reparent(test::DatabaseFixture::children(b), -1); },
+                     (1 + 4 + 4 + 4) + (1 + 4 + 4 + 2 * 4) + (1 + 4 + 4) + 1}),
+    [](const ::testing::TestParamInfo<ItemSizeCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace db

@@ -1,0 +1,457 @@
+#include "database/tests/support/DatabaseTestTypes.h"
+
+#include "database/changes/UndoItem.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/PointerAttribute.h"
+#include "database/tests/support/TestLogger.h"
+
+#include <string>
+
+namespace db {
+namespace test {
+
+/// The newest undo item's record bytes.
+struct UndoStackAccess {
+    static MemoryBlock& newestUndoBlock(Database& database) { return database.m_undoStack.back()->getBlock(); }
+};
+
+} // namespace test
+
+namespace {
+
+using test::DatabaseFixture;
+
+class UndoTest : public DatabaseFixture {
+protected:
+    UndoTest()
+    {
+        arm = addGroup(L"Arm");
+        leg = addGroup(L"Leg");
+        database.clearUndoHistory();
+        database.undoObservers.add(&stack);
+        forget();
+    }
+    ~UndoTest() override { database.undoObservers.remove(&stack); }
+
+    struct StackWatcher : UndoObserver {
+        std::vector<std::string> calls;
+        void onUndoStackPushed(Database*) override { calls.push_back("undo push"); }
+        void onUndoStackPopped(Database*) override { calls.push_back("undo pop"); }
+        void onUndoStackPoppedFront(Database*) override { calls.push_back("undo front"); }
+        void onRedoStackPushed(Database*) override { calls.push_back("redo push"); }
+        void onRedoStackPopped(Database*) override { calls.push_back("redo pop"); }
+    } stack;
+
+    Node* arm = nullptr;
+    Node* leg = nullptr;
+    test::TestLogger logger;
+};
+
+TEST_F(UndoTest, UndoAndRedoOfThreeValuesInOneBlock)
+{
+    const int revision = database.getRevision();
+    {
+        ChangeBlock block(&database, L"Pose");
+        weight(*arm) = 10;
+        weight(*leg) = 20;
+        label(*arm) = L"posed";
+    }
+    EXPECT_EQ(database.getRevision(), revision + 1);
+    forget();
+    stack.calls.clear();
+
+    ASSERT_TRUE(database.canUndo());
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 5);
+    EXPECT_EQ(weight(*leg)(), 5);
+    EXPECT_EQ(label(*arm)(), L"none");
+    EXPECT_EQ(database.getRevision(), revision);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+    ASSERT_EQ(database.getRedoStackSize(), 1);
+    EXPECT_EQ(database.getRedoDescription(-1), L"Pose");
+    EXPECT_EQ(stack.calls, (std::vector<std::string>{"redo push", "undo pop"}));
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_FALSE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed.size(), 3u);
+    // Undo runs no pre-commit hook and no postCommit.
+    EXPECT_EQ(database.preCommits, 0);
+    EXPECT_EQ(database.postCommits, 0);
+    EXPECT_FALSE(database.hasState(0xFF));
+
+    stack.calls.clear();
+    ASSERT_TRUE(database.canRedo());
+    database.redo();
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_EQ(weight(*leg)(), 20);
+    EXPECT_EQ(label(*arm)(), L"posed");
+    EXPECT_EQ(database.getRevision(), revision + 1);
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Pose");
+    EXPECT_EQ(stack.calls, (std::vector<std::string>{"undo push", "redo pop"}));
+    EXPECT_EQ(observer.heard.size(), 2u);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, UndoTakesAnAddedNodeOut)
+{
+    const int nodes = database.getTotalNodeCount();
+    Node* hand = makeGroup(L"Hand");
+    children(*hand).add(makeGroup(L"Finger"));
+    children(*arm).add(hand);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes + 2);
+    const int handID = hand->getRuntimeID();
+    forget();
+
+    database.undo();
+    EXPECT_EQ(children(*arm).size(), 0u);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes);
+    EXPECT_EQ(database.lookupNode(handID), nullptr);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].removed.size(), 2u);
+    EXPECT_EQ(observer.heard[0].removed.back(), hand);
+}
+
+TEST_F(UndoTest, UndoAndRedoOfAMove)
+{
+    ASSERT_TRUE(leg->reparent(children(*arm), -1));
+    EXPECT_EQ(database.nodes().size(), 1u);
+    database.undo();
+    ASSERT_EQ(database.nodes().size(), 2u);
+    EXPECT_EQ(database.nodes().getNode(1), leg);
+    EXPECT_EQ(children(*arm).size(), 0u);
+    database.redo();
+    EXPECT_EQ(database.nodes().size(), 1u);
+    EXPECT_EQ(children(*arm).getNode(0), leg);
+    database.undo();
+    EXPECT_EQ(database.nodes().getNode(1), leg);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    for (int step = 1; step <= 4; ++step) {
+        weight(*arm) = step * 10;
+        database.commitTransient();
+    }
+    database.endChangeBlock(L"Drag");
+    EXPECT_EQ(database.getUndoStackSize(), 1);
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 5);
+    EXPECT_EQ(database.getUndoStackSize(), 0);
+}
+
+TEST_F(UndoTest, NothingHappensInsideABlockOrWithEmptyStacks)
+{
+    database.undo();
+    database.redo();
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(stack.calls.empty());
+
+    weight(*arm) = 30;
+    forget();
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    EXPECT_FALSE(database.canUndo());
+    database.undo();
+    EXPECT_EQ(weight(*arm)(), 30);
+    database.endChangeBlock(L"Nothing");
+    EXPECT_TRUE(database.canUndo());
+    EXPECT_FALSE(database.canRedo());
+}
+
+TEST_F(UndoTest, MemoryUsageFollowsBothStacks)
+{
+    weight(*arm) = 7;   // C, id, int32, T: 10 bytes
+    label(*arm) = L"x"; // C, id, "none" as count and four units, T: 18 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 28);
+    database.undo();    // the redo item holds the value "x": 12 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 10 + 12);
+    database.undo();    // the redo item holds 7: 10 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 12 + 10);
+    database.redo();
+    database.redo();
+    EXPECT_EQ(database.getUndoMemoryUsage(), 28);
+    // A new commit empties the redo stack.
+    database.undo();
+    weight(*leg) = 1;
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_EQ(database.getUndoMemoryUsage(), 10 + 10);
+}
+
+TEST_F(UndoTest, RedoRespectsTheUndoLimit)
+{
+    weight(*arm) = 1;
+    weight(*arm) = 2;
+    database.undo();
+    database.undo();
+    database.setMaxUndoItems(1);
+    stack.calls.clear();
+    database.redo();
+    database.redo();
+    EXPECT_EQ(database.getUndoStackSize(), 1);
+    EXPECT_EQ(weight(*arm)(), 2);
+    EXPECT_EQ(stack.calls,
+              (std::vector<std::string>{"undo push", "redo pop", "undo push", "undo front", "redo pop"}));
+}
+
+TEST_F(UndoTest, RemovedSubtreeComesBackWithValuesAndRuntimeIDs)
+{
+    Node* kid = makeGroup(L"Kid");
+    children(*arm).add(kid);
+    weight(*kid) = 33;
+    keys(*kid).insert(0, false);
+    keys(*kid).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->setValue(250);
+    const int armID = arm->getRuntimeID();
+    const int kidID = kid->getRuntimeID();
+    const int kidWeightID = weight(*kid).getRuntimeID();
+    const int nodes = database.getTotalNodeCount();
+    const int attributes = database.getTotalAttributeCount();
+    {
+        ChangeBlock block(&database, L"Drop arm");
+        weight(*kid) = 34; // the item keeps the value from before the block
+        database.nodes().remove(arm);
+    }
+    EXPECT_EQ(database.lookupNode(armID), nullptr);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes - 2);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Drop arm");
+    forget();
+
+    database.undo();
+    Node* armBack = database.lookupNode(armID);
+    ASSERT_NE(armBack, nullptr);
+    EXPECT_EQ(database.nodes().getNode(0), armBack);
+    EXPECT_EQ(armBack->getName(), L"Arm");
+    Node* kidBack = database.lookupNode(kidID);
+    ASSERT_NE(kidBack, nullptr);
+    EXPECT_EQ(children(*armBack).getNode(0), kidBack);
+    EXPECT_EQ(weight(*kidBack)(), 33);
+    EXPECT_EQ(database.lookupAttribute(kidWeightID), &weight(*kidBack));
+    ASSERT_EQ(keys(*kidBack).size(), 1u);
+    EXPECT_EQ(keys(*kidBack).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->getValue(), 250);
+    EXPECT_EQ(database.getTotalNodeCount(), nodes);
+    EXPECT_EQ(database.getTotalAttributeCount(), attributes);
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].added.size(), 2u);
+
+    database.redo();
+    EXPECT_EQ(database.lookupNode(armID), nullptr);
+    EXPECT_EQ(database.nodes().size(), 1u);
+    database.undo();
+    EXPECT_NE(database.lookupNode(armID), nullptr);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, UndoneAdditionComesBackOnRedo)
+{
+    Node* hand = makeGroup(L"Hand");
+    children(*hand).add(makeGroup(L"Finger"));
+    weight(*hand) = 44;
+    children(*arm).add(hand);
+    const int handID = hand->getRuntimeID();
+    database.undo();
+    EXPECT_EQ(database.lookupNode(handID), nullptr);
+    database.redo();
+    Node* back = database.lookupNode(handID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(children(*arm).getNode(0), back);
+    EXPECT_EQ(weight(*back)(), 44);
+    ASSERT_EQ(children(*back).size(), 1u);
+    EXPECT_EQ(children(*back).getNode(0)->getName(), L"Finger");
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, RemovedArrayElementComesBack)
+{
+    keys(*arm).insert(0, false);
+    keys(*arm).insert(1, false);
+    keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->setValue(7);
+    keys(*arm).removeAt(0);
+    ASSERT_EQ(keys(*arm).size(), 1u);
+    database.undo();
+    ASSERT_EQ(keys(*arm).size(), 2u);
+    EXPECT_EQ(keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->getValue(), 7);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(UndoTest, RemovedDynamicAttributeComesBackWithItsValueAndName)
+{
+    Attribute* mass = nullptr;
+    {
+        ChangeBlock block(&database, L"Add mass");
+        mass = arm->addDynamicFloat(L"Mass", 0.5f, 0.0f, 10.0f);
+        ASSERT_NE(mass, nullptr);
+        mass->asFloat()->setValue(2.5f);
+    }
+    const int massID = mass->getRuntimeID();
+    ASSERT_EQ(database.lookupAttribute(massID), mass);
+    {
+        ChangeBlock block(&database, L"Drop mass");
+        ASSERT_TRUE(arm->removeAttribute(mass));
+    }
+    EXPECT_EQ(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(database.lookupAttribute(massID), nullptr);
+
+    database.undo();
+    Attribute* back = arm->findAttribute(L"Mass");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isDynamic());
+    EXPECT_EQ(back->getName(), L"Mass");
+    ASSERT_NE(back->asFloat(), nullptr);
+    EXPECT_EQ(back->asFloat()->getValue(), 2.5f);
+    EXPECT_EQ(back->getRuntimeID(), massID);
+    EXPECT_EQ(database.lookupAttribute(massID), back);
+    EXPECT_EQ(database.getRedoDescription(-1), L"Drop mass");
+
+    database.redo();
+    EXPECT_EQ(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(database.lookupAttribute(massID), nullptr);
+    database.undo();
+    ASSERT_NE(arm->findAttribute(L"Mass"), nullptr);
+    EXPECT_EQ(arm->findAttribute(L"Mass")->asFloat()->getValue(), 2.5f);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+class FailingItemTest : public UndoTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailingItemTest, IsRolledBackAndKept)
+{
+    // The item first restores Arm's members, then fails to find Leg's
+    // weight: Leg left the database without an undo record (the
+    // container's changes are kept out of undo items).
+    const bool undoing = GetParam();
+    Node* hand = makeGroup(L"Hand");
+    const int handID = hand->getRuntimeID();
+    if (!undoing) {
+        weight(*arm) = 10;
+        label(*arm) = L"posed";
+        children(*arm).add(hand);
+        keys(*arm).insert(0, false);
+    }
+    {
+        ChangeBlock block(&database, L"Pose");
+        if (undoing) {
+            weight(*arm) = 10;
+            label(*arm) = L"posed";
+            children(*arm).add(hand);
+            keys(*arm).insert(0, false);
+        } else {
+            weight(*arm) = 5;
+            label(*arm) = L"none";
+            children(*arm).remove(hand);
+            keys(*arm).removeAt(0);
+        }
+        weight(*leg) = 20;
+    }
+    if (!undoing) {
+        ASSERT_TRUE(database.undo());
+    }
+    database.uncached.push_back(&database.nodes());
+    database.nodes().remove(leg);
+    database.uncached.clear();
+    const int undoItems = database.getUndoStackSize();
+    const int redoItems = database.getRedoStackSize();
+    ASSERT_EQ(undoing ? undoItems : redoItems, 1);
+    const int revision = database.getRevision();
+    const int nodes = database.getTotalNodeCount();
+    const int attributes = database.getTotalAttributeCount();
+    forget();
+    stack.calls.clear();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        logger.lines.clear();
+        EXPECT_FALSE(undoing ? database.undo() : database.redo());
+        EXPECT_EQ(weight(*arm)(), 10);
+        EXPECT_EQ(label(*arm)(), L"posed");
+        // An attribute the failed item took out comes back as a new object
+        // with its runtime ID, as after a cancelled block.
+        ASSERT_EQ(children(*arm).size(), 1u);
+        EXPECT_EQ(database.lookupNode(handID), children(*arm).getNode(0));
+        EXPECT_EQ(children(*arm).getNode(0)->getName(), L"Hand");
+        EXPECT_EQ(keys(*arm).size(), 1u);
+        EXPECT_EQ(database.getTotalNodeCount(), nodes);
+        EXPECT_EQ(database.getTotalAttributeCount(), attributes);
+        EXPECT_EQ(database.getUndoStackSize(), undoItems);
+        EXPECT_EQ(database.getRedoStackSize(), redoItems);
+        EXPECT_EQ(undoing ? database.getUndoDescription(-1) : database.getRedoDescription(-1), L"Pose");
+        EXPECT_EQ(database.getRevision(), revision);
+        EXPECT_EQ(database.getMementoCount(), 0);
+        EXPECT_FALSE(database.hasState(0xFF));
+        EXPECT_TRUE(observer.heard.empty());
+        EXPECT_TRUE(stack.calls.empty());
+        EXPECT_TRUE(logger.contains(L"Failed to find changed attribute"));
+        EXPECT_TRUE(logger.contains(undoing ? L"Could not apply undo description when undoing"
+                                            : L"Could not apply undo description when redoing"));
+    }
+    // The database still works: a new step commits and undoes cleanly.
+    logger.lines.clear();
+    weight(*arm) = 11;
+    EXPECT_TRUE(database.undo());
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoAndRedo, FailingItemTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Undo" : "Redo"; });
+
+TEST_F(UndoTest, AnUnreadableElementEndsTheItemAtOnce)
+{
+    keys(*arm).insert(0, false);
+    keys(*arm).getAttribute(0)->asComposite()->getAttribute(0)->asInt()->setValue(7);
+    {
+        ChangeBlock block(&database, L"Edit");
+        keys(*arm).removeAt(0);
+        weight(*arm) = 10;
+    }
+    // The item starts with the removal record: 'R', the array's runtime ID,
+    // the index, then the element's type code, which is damaged here.
+    MemoryBlock& bytes = test::UndoStackAccess::newestUndoBlock(database);
+    ASSERT_GT(bytes.getUsedSize(), 10u);
+    ASSERT_EQ(bytes.getBlock()[0], 'R');
+    ASSERT_EQ(bytes.getBlock()[9], static_cast<unsigned char>(keys(*arm).getElementDef().getTypeCode()));
+    bytes.getBlock()[9] = 'Z';
+    forget();
+    stack.calls.clear();
+
+    EXPECT_FALSE(database.undo());
+    EXPECT_TRUE(logger.contains(L"Failed to read attribute array element"));
+    EXPECT_TRUE(logger.contains(L"Could not apply undo description when undoing"));
+    EXPECT_EQ(keys(*arm).size(), 0u);
+    EXPECT_EQ(weight(*arm)(), 10);
+    EXPECT_EQ(database.getUndoStackSize(), 3);
+    EXPECT_EQ(database.getUndoDescription(-1), L"Edit");
+    EXPECT_EQ(database.getRedoStackSize(), 0);
+    EXPECT_TRUE(observer.heard.empty());
+    EXPECT_TRUE(stack.calls.empty());
+    EXPECT_FALSE(database.hasState(0xFF));
+}
+
+/// "Linker": a group with a pointer member "Link".
+class LinkerDef : public test::GroupDef {
+public:
+    LinkerDef() : GroupDef(L"Linker") { addAttributeDef(new PointerAttributeDef(L"Link", 0, 0), 6); }
+};
+
+TEST_F(UndoTest, PointerToARemovedNodePointsAgainAfterUndo)
+{
+    LinkerDef linkerDef;
+    Node* linker = linkerDef.makeNode(L"Linker", nullptr, false);
+    database.nodes().add(linker);
+    PointerAttribute& link = *linker->findAttribute(L"Link")->asPointer();
+    Node* kid = makeGroup(L"Kid");
+    children(*arm).add(kid);
+    link = *kid;
+    const int kidID = kid->getRuntimeID();
+    database.nodes().remove(arm);
+    EXPECT_EQ(link.getValue(), nullptr);
+    database.undo();
+    Node* kidBack = database.lookupNode(kidID);
+    ASSERT_NE(kidBack, nullptr);
+    EXPECT_EQ(link.getValue(), kidBack);
+    EXPECT_EQ(kidBack->getDependentPointerCount(), 1);
+    database.nodes().remove(linker); // before its definition goes
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+} // namespace
+} // namespace db

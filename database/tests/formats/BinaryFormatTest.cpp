@@ -1,0 +1,376 @@
+#include "database/formats/BinaryFields.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/formats/SaverBinary.h"
+#include "database/formats/UndoSaver.h"
+#include "database/tests/support/TestLogger.h"
+#include "database/tests/support/FormatTestTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace db {
+namespace {
+
+using test::BytesInputStream;
+using test::BytesOutputStream;
+using test::member;
+
+std::string saveBinary(Attribute& attribute, int options = 0)
+{
+    BytesOutputStream out(UCS2Encoding);
+    SaverBinary saver(out, options);
+    EXPECT_TRUE(saver.save(attribute));
+    return out.bytes;
+}
+
+std::string int32Bytes(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    return std::string{static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                       static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
+}
+
+std::string stringBytes(const std::wstring& s)
+{
+    std::string out = int32Bytes(static_cast<std::int32_t>(s.size()));
+    for (wchar_t c : s) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+    }
+    return out;
+}
+
+const std::string kMagic = "KQDatabaseBinaryStream";
+
+class BinaryFormatTest : public ::testing::Test {
+protected:
+    Node* loadNew(const std::string& bytes)
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        return loader.load();
+    }
+
+    test::TestLogger logger;
+    test::FormatTypes types;
+};
+
+TEST_F(BinaryFormatTest, HeaderHasMagicAndOptions)
+{
+    std::unique_ptr<Node> item(types.item.makeNode(L"Solo", nullptr, false));
+    const std::string plain = saveBinary(*item);
+    ASSERT_GE(plain.size(), 26u);
+    EXPECT_EQ(plain.substr(0, 22), kMagic);
+    EXPECT_EQ(plain.substr(22, 4), int32Bytes(0));
+    // The node record follows: 'N', namespace, class; no name at the root.
+    EXPECT_EQ(plain.substr(26, 1), "N");
+    EXPECT_EQ(plain.substr(27, 4 + 6), stringBytes(L"fmt"));
+
+    const std::string withIDs = saveBinary(*item, SaverContainsRuntimeIDs);
+    EXPECT_EQ(withIDs.substr(22, 4), int32Bytes(1));
+    EXPECT_EQ(withIDs.substr(26, 4 + 36), stringBytes(L"ContainsRuntimeIDs"));
+    // Every record then carries a runtime identifier: the node and its one
+    // member written (Name, which differs from the default).
+    EXPECT_EQ(withIDs.size(), plain.size() + 40 + 2 * 4);
+}
+
+TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    for (int options : {0, int(SaverContainsRuntimeIDs), int(SaverWriteDefaults)}) {
+        SCOPED_TRACE(options);
+        const std::string first = saveBinary(*scene, options);
+        BytesInputStream in(first);
+        LoaderBinary loader(in, 0, nullptr);
+        std::unique_ptr<Node> loaded(loader.load());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loader.streamContainsRuntimeIDs(), options == SaverContainsRuntimeIDs);
+        EXPECT_TRUE(loaded->compare(*scene));
+        EXPECT_EQ(loaded->getName(), L"Stage");
+        EXPECT_EQ(saveBinary(*loaded, options), first);
+
+        NodeContainer& children = *member(*loaded, L"Children").asNodeContainer();
+        ASSERT_EQ(children.size(), 4u);
+        EXPECT_EQ(children.getNode(0)->getName(), L"First");
+        EXPECT_TRUE(member(*children.getNode(0), L"Extra").isDynamic());
+        EXPECT_EQ(member(*children.getNode(0), L"Extra").asInt()->getValue(), 11);
+        EXPECT_EQ(children.getNode(1)->getNamespaceID(), L"other");
+        // The pointer is resolved to the loaded tree's own member.
+        EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), &member(*children.getNode(1), L"Code"));
+        EXPECT_EQ(member(member(*loaded, L"Pivot"), L"Count").asInt()->getValue(), 17);
+        EXPECT_EQ(member(*loaded, L"Label").asString()->getValue(),
+                  member(*scene, L"Label").asString()->getValue());
+        if (options == SaverContainsRuntimeIDs) {
+            NodeContainer& original = *member(*scene, L"Children").asNodeContainer();
+            EXPECT_EQ(children.getNode(2)->getRuntimeID(), original.getNode(2)->getRuntimeID());
+        }
+    }
+}
+
+TEST_F(BinaryFormatTest, LoadsIntoExistingNodeAndSingleAttribute)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = saveBinary(*scene);
+    std::unique_ptr<Node> target(types.scene.makeNode(L"Target", nullptr, false));
+    member(*target, L"Weight").asInt()->setValue(1);
+    BytesInputStream in(bytes);
+    LoaderBinary loader(in, 0, nullptr);
+    ASSERT_TRUE(loader.load(target.get()));
+    EXPECT_TRUE(target->compare(*scene));
+
+    // A single attribute record reads into an attribute of the same kind.
+    Attribute& values = member(*scene, L"Values");
+    const std::string valueBytes = saveBinary(values);
+    std::unique_ptr<Node> other(types.scene.makeNode(L"Other", nullptr, false));
+    BytesInputStream valueIn(valueBytes);
+    LoaderBinary valueLoader(valueIn, 0, nullptr);
+    ASSERT_TRUE(valueLoader.load(member(*other, L"Values")));
+    EXPECT_TRUE(member(*other, L"Values").compare(values));
+}
+
+TEST_F(BinaryFormatTest, MismatchedTargetsFail)
+{
+    std::unique_ptr<Node> item(types.item.makeNode(L"Thing", nullptr, false));
+    const std::string bytes = saveBinary(*item);
+    std::unique_ptr<Node> scene(types.scene.makeNode(L"S", nullptr, false));
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(*scene)); // another class
+        EXPECT_TRUE(logger.contains(L"The node of binary stream (Item in namespace fmt) does not fit"));
+    }
+    {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(member(*scene, L"Weight"))); // a node record into an int
+    }
+    {
+        // A static member whose definition changed type fails the load.
+        std::string changed = saveBinary(member(*scene, L"Weight"));
+        changed[26] = 'I';
+        BytesInputStream in(changed);
+        LoaderBinary loader(in, 0, nullptr);
+        EXPECT_FALSE(loader.load(member(*scene, L"Weight")));
+    }
+}
+
+TEST_F(BinaryFormatTest, ExcludedNodesAreNeitherWrittenNorCounted)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    BytesOutputStream out(UCS2Encoding);
+    SaverBinary saver(out, 0);
+    saver.exclude(children.getNode(1), true);
+    ASSERT_TRUE(saver.save(*scene));
+    std::unique_ptr<Node> loaded(loadNew(out.bytes));
+    ASSERT_NE(loaded, nullptr);
+    NodeContainer& loadedChildren = *member(*loaded, L"Children").asNodeContainer();
+    ASSERT_EQ(loadedChildren.size(), 3u);
+    EXPECT_EQ(loadedChildren.getNode(1)->getName(), L"Inner");
+}
+
+// Every prefix of a valid stream is a truncated file: each must fail with a
+// log line, and none may crash or leak.
+TEST_F(BinaryFormatTest, TruncatedStreamsFailCleanly)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = saveBinary(*scene, SaverContainsRuntimeIDs);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(bytes.substr(0, size)));
+        EXPECT_EQ(loaded, nullptr) << size;
+        if (size > 0 && size < 22) {
+            EXPECT_TRUE(logger.contains(L"Not a binary stream")) << size;
+        } else if (size >= 22) {
+            EXPECT_FALSE(logger.lines.empty()) << size;
+        }
+    }
+}
+
+TEST_F(BinaryFormatTest, HostileCountsAndTypesFailWithLogLines)
+{
+    const std::string header = kMagic + int32Bytes(0);
+    const std::string itemHead = header + "N" + stringBytes(L"fmt") + stringBytes(L"Item");
+    const std::string sceneHead = header + "N" + stringBytes(L"fmt") + stringBytes(L"Scene");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"huge member count", itemHead + int32Bytes(0x7FFFFFFF), L"exceeds the data left"},
+        {"negative member count", itemHead + int32Bytes(-5), L"Negative count"},
+        {"huge option count", kMagic + int32Bytes(0x40000000), L"exceeds the data left"},
+        {"huge string length", kMagic + int32Bytes(1) + int32Bytes(0x7FFFFFF0), L"Failed to read string"},
+        {"dynamic member of unsupported kind",
+         itemHead + int32Bytes(1) + "q" + stringBytes(L"Rot") + std::string(1, '\1') + std::string(16, '\0'),
+         L"Failed to add dynamic attribute in Node::readValueBinary()"},
+        {"huge node container count",
+         sceneHead + int32Bytes(1) + "C" + stringBytes(L"Children") + std::string(1, '\0') + int32Bytes(100000000),
+         L"exceeds the data left"},
+        {"huge attribute array count",
+         sceneHead + int32Bytes(1) + "A" + stringBytes(L"Keys") + std::string(1, '\0') + "O" + int32Bytes(2000000000),
+         L"exceeds the data left"},
+        {"wrong magic", std::string("KQDatabaseBinaryStreaX") + int32Bytes(0), L"Not a binary stream"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(c.bytes));
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_TRUE(logger.contains(c.message));
+    }
+    // An unknown node type, a member of an unknown name, or a top record
+    // that is no node fails the load with a line naming it.
+    const Case unknown[] = {
+        {"unknown node type", header + "N" + stringBytes(L"fmt") + stringBytes(L"Nope") + int32Bytes(0),
+         L"Failed to make node of type Nope in namespace fmt from binary stream"},
+        {"unknown member", itemHead + int32Bytes(1) + "i" + stringBytes(L"Nope") + std::string(1, '\0') + int32Bytes(1),
+         L"No member 'Nope' of type 'i'"},
+        {"no node", header + "i" + stringBytes(L"X") + std::string(1, '\0') + int32Bytes(1),
+         L"The record of binary stream holds no node (type 'i')"},
+    };
+    for (const Case& c : unknown) {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded(loadNew(c.bytes));
+        EXPECT_EQ(loaded, nullptr);
+        EXPECT_TRUE(logger.contains(c.message));
+    }
+}
+
+TEST_F(BinaryFormatTest, SaveRefusesTextStreamsAndReportsFailedWrites)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    {
+        BytesOutputStream out(UTF8Encoding);
+        SaverBinary saver(out, 0);
+        EXPECT_FALSE(saver.save(*scene));
+        EXPECT_TRUE(logger.contains(L"SaverBinary does not support this encoding"));
+    }
+    // A disk that fills up at any point makes the save fail.
+    const std::size_t full = saveBinary(*scene).size();
+    for (std::size_t limit : {std::size_t(0), std::size_t(10), std::size_t(30), full / 2, full - 1}) {
+        BytesOutputStream out(UCS2Encoding, limit);
+        SaverBinary saver(out, 0);
+        EXPECT_FALSE(saver.save(*scene)) << limit;
+    }
+}
+
+/// Writes the whole-attribute record of `attribute` with an undo saver.
+std::string wholeRecord(Attribute& attribute)
+{
+    BytesOutputStream out(UCS2Encoding);
+    UndoSaver saver(out);
+    EXPECT_TRUE(saver.writeAttribute(attribute, out));
+    return out.bytes;
+}
+
+TEST_F(BinaryFormatTest, WholeAttributeRecordsRestoreIdentity)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    Node& nested = *children.getNode(2);
+    nested.setFlags(0x40);
+
+    // A node of a container: a new node with the same identity and content.
+    const std::string nodeBytes = wholeRecord(nested);
+    EXPECT_EQ(nodeBytes[0], 'N');
+    EXPECT_EQ(nodeBytes.substr(1, 4), int32Bytes(nested.getRuntimeID()));
+    EXPECT_EQ(nodeBytes.substr(5, 4), int32Bytes(0x40));
+    {
+        BytesInputStream in(nodeBytes);
+        UndoLoader loader(in, nullptr);
+        EXPECT_TRUE(loader.hasOption(LoaderNoReferenceResolution));
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->compare(nested));
+        EXPECT_EQ(back->getName(), L"Inner");
+        EXPECT_EQ(back->getRuntimeID(), nested.getRuntimeID());
+        EXPECT_EQ(back->getFlags(), 0x40);
+        EXPECT_EQ(back->getNameAttribute()->getRuntimeID(), nested.getNameAttribute()->getRuntimeID());
+        Node* leaf = member(*back, L"Children").asNodeContainer()->getNode(0);
+        EXPECT_EQ(leaf->getRuntimeID(), member(nested, L"Children").asNodeContainer()->getNode(0)->getRuntimeID());
+        // Runtime-ID generation is off while the undo loader exists.
+        std::unique_ptr<Node> fresh(types.item.makeNode(L"F", nullptr, false));
+        EXPECT_EQ(fresh->getRuntimeID(), -1);
+    }
+    std::unique_ptr<Node> after(types.item.makeNode(L"G", nullptr, false));
+    EXPECT_NE(after->getRuntimeID(), -1);
+
+    // A dynamic member comes back into its node.
+    Node& first = *children.getNode(0);
+    Attribute& extra = member(first, L"Extra");
+    const int extraID = extra.getRuntimeID();
+    const std::string memberBytes = wholeRecord(extra);
+    std::unique_ptr<Node> host(types.item.makeNode(L"Host", nullptr, false));
+    {
+        BytesInputStream in(memberBytes);
+        UndoLoader loader(in, nullptr);
+        ASSERT_TRUE(loader.readMemberAttribute(*host, in));
+    }
+    Attribute& restored = member(*host, L"Extra");
+    EXPECT_TRUE(restored.isDynamic());
+    EXPECT_EQ(restored.asInt()->getValue(), 11);
+    EXPECT_EQ(restored.getRuntimeID(), extraID);
+
+    // An element of an attribute array is read into a new element.
+    AttributeArray& keys = *member(*scene, L"Keys").asAttributeArray();
+    const std::string elementBytes = wholeRecord(*keys.getAttribute(2));
+    std::unique_ptr<Attribute> element(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
+    {
+        BytesInputStream in(elementBytes);
+        UndoLoader loader(in, nullptr);
+        ASSERT_TRUE(loader.readElementAttribute(*element, in));
+    }
+    EXPECT_TRUE(element->compare(*keys.getAttribute(2)));
+    EXPECT_EQ(element->getRuntimeID(), keys.getAttribute(2)->getRuntimeID());
+
+    // A record of another kind is refused.
+    std::unique_ptr<Attribute> wrong(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
+    BytesInputStream in(memberBytes);
+    UndoLoader loader(in, nullptr);
+    EXPECT_FALSE(loader.readElementAttribute(*wrong, in));
+}
+
+TEST_F(BinaryFormatTest, TruncatedWholeAttributeRecordsFail)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string bytes = wholeRecord(*member(*scene, L"Children").asNodeContainer()->getNode(2));
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        BytesInputStream in(bytes.substr(0, size));
+        UndoLoader loader(in, nullptr);
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        EXPECT_EQ(back, nullptr) << size;
+    }
+}
+
+TEST_F(BinaryFormatTest, DeeplyNestedWholeAttributeRecordsFail)
+{
+    // Each level: a scene node whose Children container holds the next one.
+    const std::string nodeHead = "N" + int32Bytes(1) + int32Bytes(0) + stringBytes(L"fmt") + stringBytes(L"Scene") +
+                                 stringBytes(L"S") + int32Bytes(2);
+    const std::string level = nodeHead + int32Bytes(1) + "C" + int32Bytes(3) + int32Bytes(0) +
+                              stringBytes(L"Children") + std::string(1, '\0') + int32Bytes(1);
+    auto record = [&](int depth) {
+        std::string bytes;
+        for (int i = 0; i < depth; ++i)
+            bytes += level;
+        return bytes + nodeHead + int32Bytes(0);
+    };
+    {
+        BytesInputStream in(record(50));
+        UndoLoader loader(in, nullptr);
+        std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+        EXPECT_NE(back, nullptr);
+    }
+    BytesInputStream in(record(100000));
+    UndoLoader loader(in, nullptr);
+    std::unique_ptr<Node> back(loader.readNodeAttribute(in));
+    EXPECT_EQ(back, nullptr);
+    EXPECT_TRUE(logger.contains(L"levels deep in binary stream"));
+}
+
+} // namespace
+} // namespace db

@@ -1,0 +1,136 @@
+#include "database/formats/LoaderXML.h"
+#include "database/xml/XMLElement.h"
+#include "database/tests/support/TestLogger.h"
+#include "database/tests/support/FormatTestTree.h"
+#include "numerics/Math3D.h"
+
+#include <gtest/gtest.h>
+
+namespace db {
+namespace {
+
+using test::BytesInputStream;
+
+/// Parses `text` and keeps the tree alive with the loader.
+struct Parsed {
+    explicit Parsed(const std::string& text) : in(text), loader(in, 0, nullptr) { ok = loader.parse(); }
+    XMLElement& root() { return *loader.getRootElement(); }
+
+    BytesInputStream in;
+    LoaderXML loader;
+    bool ok = false;
+};
+
+TEST(XMLElementTest, TreeAttributesAndText)
+{
+    Parsed doc("<r a=\"1\" b=\"x&amp;y\" e=\"\"><c>one</c>tail<c k=\"v\">&#xFFF0;001B&lt;</c><d/></r>");
+    ASSERT_TRUE(doc.ok);
+    XMLElement& r = doc.root();
+    EXPECT_EQ(r.getName(), L"r");
+    EXPECT_TRUE(r.is(L"r"));
+    EXPECT_EQ(r.getParent(), nullptr);
+    ASSERT_EQ(r.getChildCount(), 3);
+    EXPECT_EQ(r.getChild(3), nullptr);
+    EXPECT_EQ(r.getChild(-1), nullptr);
+    EXPECT_EQ(r.findChild(L"c"), r.getChild(0));
+    EXPECT_EQ(r.findChild(L"zz"), nullptr);
+    EXPECT_EQ(r.getChild(1)->getParent(), &r);
+    EXPECT_EQ(r.getData(), L"tail");
+    EXPECT_EQ(r.getChild(0)->getData(), L"one");
+    // Character markers of the writer are undone in text.
+    EXPECT_EQ(r.getChild(1)->getData(), std::wstring(L"\x1b<"));
+    EXPECT_EQ(std::wstring(r.getChild(2)->getDataPtr()), L"");
+
+    EXPECT_EQ(r.getAttributeCount(), 6);
+    EXPECT_EQ(r.getAttributeString(2), L"b");
+    EXPECT_EQ(r.getAttributeString(3), L"x&y");
+    EXPECT_EQ(r.getAttributeString(6), L"");
+    EXPECT_TRUE(r.hasAttribute(L"e"));
+    EXPECT_FALSE(r.hasAttribute(L"zz"));
+    EXPECT_EQ(r.getAttributeAsString(L"b"), L"x&y");
+    EXPECT_EQ(r.getAttributeAsString(L"zz"), L"");
+
+    std::wstring out = L"untouched";
+    EXPECT_TRUE(r.getAttributeAsString(L"e", out, true));
+    EXPECT_EQ(out, L"");
+    out = L"untouched";
+    EXPECT_FALSE(r.getAttributeAsString(L"zz", out, true));
+    EXPECT_TRUE(r.getAttributeAsString(L"zz", out, false));
+    EXPECT_EQ(out, L"untouched");
+
+    // Empty or missing values answer !required and leave the output.
+    int i = 42;
+    EXPECT_TRUE(r.getAttributeAsInt(L"a", i, true));
+    EXPECT_EQ(i, 1);
+    i = 42;
+    EXPECT_FALSE(r.getAttributeAsInt(L"e", i, true));
+    EXPECT_TRUE(r.getAttributeAsInt(L"zz", i, false));
+    EXPECT_EQ(i, 42);
+    bool flag = false;
+    EXPECT_TRUE(r.getAttributeAsBool(L"a", flag, true));
+    EXPECT_TRUE(flag);
+}
+
+TEST(XMLElementTest, NumbersAndMathValues)
+{
+    Parsed doc("<r f=\"3f800000\" d=\"000000003ff00000\">"
+               "<i> -17 </i><big>99999999999</big><b>2</b><z>0</z><fl>bf800000</fl><db>0000000040000000</db>"
+               "<v><Z>40400000</Z><X>3f800000</X><Y>40000000</Y></v>"
+               "<q><X>0</X><Y>0</Y><Z>0</Z><W>3f800000</W></q><qbad><X>0</X></qbad>"
+               "<m><a><x>3f800000</x><y>0</y><z>0</z></a><b><x>0</x><y>3f800000</y><z>0</z></b>"
+               "<c><x>0</x><y>0</y><z>3f800000</z></c><d><x>40a00000</x><y>0</y><z>0</z></d></m>"
+               "<mbad><a/><b/><c/></mbad></r>");
+    ASSERT_TRUE(doc.ok);
+    XMLElement& r = doc.root();
+    float f = 0;
+    double d = 0;
+    EXPECT_TRUE(r.getAttributeAsFloat(L"f", f, true));
+    EXPECT_EQ(f, 1.0f);
+    EXPECT_TRUE(r.getAttributeAsDouble(L"d", d, true));
+    EXPECT_EQ(d, 1.0);
+    int i = 0;
+    r.findChild(L"i")->getDataAsInt(i);
+    EXPECT_EQ(i, -17);
+    r.findChild(L"big")->getDataAsInt(i);
+    EXPECT_EQ(i, 2147483647);
+    bool b = false;
+    r.findChild(L"b")->getDataAsBool(b);
+    EXPECT_TRUE(b);
+    r.findChild(L"z")->getDataAsBool(b);
+    EXPECT_FALSE(b);
+    r.findChild(L"fl")->getDataAsFloat(f);
+    EXPECT_EQ(f, -1.0f);
+    r.findChild(L"db")->getDataAsDouble(d);
+    EXPECT_EQ(d, 2.0);
+
+    KQP::Vector3 v(0, 0, 0);
+    ASSERT_TRUE(r.findChild(L"v")->getDataAsVector3(v));
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    EXPECT_EQ(v.z, 3.0f);
+    KQP::Quat q(1, 1, 1, 0);
+    ASSERT_TRUE(r.findChild(L"q")->getDataAsQuaternion(q));
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(q.x, 0.0f);
+    EXPECT_FALSE(r.findChild(L"qbad")->getDataAsQuaternion(q));
+
+    KQP::Matrix34 m(0);
+    ASSERT_TRUE(r.findChild(L"m")->getDataAsMatrix34(m)); // tags are not consulted
+    EXPECT_EQ(m.rows[0].x, 1.0f);
+    EXPECT_EQ(m.rows[1].y, 1.0f);
+    EXPECT_EQ(m.rows[2].z, 1.0f);
+    EXPECT_EQ(m.rows[3].x, 5.0f);
+    EXPECT_FALSE(r.findChild(L"mbad")->getDataAsMatrix34(m));
+    EXPECT_EQ(m.rows[3].x, 5.0f);
+}
+
+TEST(XMLElementTest, NonAsciiTextIsDecoded)
+{
+    Parsed doc("<r n=\"\xc3\xa9\xf0\x9f\x98\x80\">\xe2\x82\xac</r>");
+    ASSERT_TRUE(doc.ok);
+    EXPECT_EQ(doc.root().getAttributeAsString(L"n"), std::wstring(L"\u00e9\U0001F600"));
+    EXPECT_EQ(doc.root().getData(), std::wstring(L"\u20ac"));
+}
+
+} // namespace
+} // namespace db

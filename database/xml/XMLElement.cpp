@@ -1,0 +1,289 @@
+#include "database/xml/XMLElement.h"
+
+#include "database/streams/HexFormat.h"
+#include "database/streams/TextEncoding.h"
+#include "database/xml/XMLEscape.h"
+#include "numerics/Math3D.h"
+#include "platform/kqutils/FastHeap.h"
+
+#include <climits>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+namespace db {
+
+namespace {
+
+/// Decimal text to int: leading white space and a sign are accepted,
+/// anything after the digits is ignored; values beyond the int range are
+/// clamped; no digits give 0.
+int decimalToInt(const wchar_t* text)
+{
+    const long long v = std::wcstoll(text, nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+template <typename T>
+T* arenaArray(KQutils::FastHeap& heap, std::size_t count)
+{
+    return static_cast<T*>(heap.allocate(count * sizeof(T)));
+}
+
+} // namespace
+
+XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const char** attributes, XMLElement* parent)
+{
+    void* memory = heap.allocate(sizeof(XMLElement));
+    if (!memory)
+        return nullptr;
+    auto* element = new (memory) XMLElement(heap);
+    element->m_parent = parent;
+    if (tag) {
+        const wchar_t* decoded = element->decodeText(tag, std::strlen(tag), element->m_tagLength);
+        if (!decoded)
+            return nullptr;
+        element->m_tag = decoded;
+    }
+    std::size_t strings = 0;
+    while (attributes && attributes[strings] && attributes[strings + 1])
+        strings += 2;
+    if (strings > 0) {
+        element->m_attributes = arenaArray<const wchar_t*>(heap, strings);
+        element->m_attributeLengths = arenaArray<std::size_t>(heap, strings);
+        if (!element->m_attributes || !element->m_attributeLengths)
+            return nullptr;
+        for (std::size_t i = 0; i < strings; ++i) {
+            const wchar_t* decoded =
+                element->decodeText(attributes[i], std::strlen(attributes[i]), element->m_attributeLengths[i]);
+            if (!decoded)
+                return nullptr;
+            element->m_attributes[i] = decoded;
+        }
+        element->m_attributeCount = strings / 2;
+    }
+    if (parent && !parent->addChild(element))
+        return nullptr;
+    return element;
+}
+
+wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length)
+{
+    std::wstring wide = wideFromUTF8(text, size);
+    decodeXMLCharacterMarkers(wide);
+    wchar_t* copy = arenaArray<wchar_t>(m_heap, wide.size() + 1);
+    if (!copy)
+        return nullptr;
+    std::wmemcpy(copy, wide.c_str(), wide.size() + 1);
+    length = wide.size();
+    return copy;
+}
+
+bool XMLElement::addChild(XMLElement* child)
+{
+    if (m_childCount == m_childCapacity) {
+        // The arena frees nothing: doubling keeps the waste below the size
+        // of the final array.
+        const std::size_t capacity = m_childCapacity ? 2 * m_childCapacity : 4;
+        XMLElement** grown = arenaArray<XMLElement*>(m_heap, capacity);
+        if (!grown)
+            return false;
+        if (m_childCount)
+            std::memcpy(grown, m_children, m_childCount * sizeof(XMLElement*));
+        m_children = grown;
+        m_childCapacity = capacity;
+    }
+    m_children[m_childCount++] = child;
+    return true;
+}
+
+bool XMLElement::appendRawData(const char* text, int length)
+{
+    if (length <= 0)
+        return true;
+    const auto size = static_cast<std::size_t>(length);
+    if (m_rawSize + size > m_rawCapacity) {
+        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : 64;
+        while (capacity < m_rawSize + size)
+            capacity *= 2;
+        char* grown = arenaArray<char>(m_heap, capacity);
+        if (!grown)
+            return false;
+        if (m_rawSize)
+            std::memcpy(grown, m_rawData, m_rawSize);
+        m_rawData = grown;
+        m_rawCapacity = capacity;
+    }
+    std::memcpy(m_rawData + m_rawSize, text, size);
+    m_rawSize += size;
+    return true;
+}
+
+bool XMLElement::finishData()
+{
+    if (m_rawSize == 0)
+        return true;
+    const wchar_t* decoded = decodeText(m_rawData, m_rawSize, m_dataLength);
+    if (!decoded)
+        return false;
+    m_data = decoded;
+    m_rawSize = 0;
+    return true;
+}
+
+XMLElement* XMLElement::getChild(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_childCount)
+        return nullptr;
+    return m_children[index];
+}
+
+XMLElement* XMLElement::findChild(std::wstring_view name) const
+{
+    for (std::size_t i = 0; i < m_childCount; ++i)
+        if (m_children[i]->is(name))
+            return m_children[i];
+    return nullptr;
+}
+
+std::wstring_view XMLElement::getAttributeString(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= 2 * m_attributeCount)
+        return {};
+    return {m_attributes[index], m_attributeLengths[index]};
+}
+
+const wchar_t* XMLElement::findAttribute(std::wstring_view name, std::size_t* length) const
+{
+    for (std::size_t i = 0; i < m_attributeCount; ++i) {
+        if (std::wstring_view(m_attributes[2 * i], m_attributeLengths[2 * i]) == name) {
+            if (length)
+                *length = m_attributeLengths[2 * i + 1];
+            return m_attributes[2 * i + 1];
+        }
+    }
+    return nullptr;
+}
+
+bool XMLElement::hasAttribute(std::wstring_view name) const { return findAttribute(name) != nullptr; }
+
+std::wstring XMLElement::getAttributeAsString(std::wstring_view name) const
+{
+    std::size_t length = 0;
+    const wchar_t* value = findAttribute(name, &length);
+    return value ? std::wstring(value, length) : std::wstring();
+}
+
+bool XMLElement::getAttributeAsString(std::wstring_view name, std::wstring& out, bool required) const
+{
+    std::size_t length = 0;
+    const wchar_t* value = findAttribute(name, &length);
+    if (!value)
+        return !required;
+    out.assign(value, length);
+    return true;
+}
+
+bool XMLElement::getAttributeAsInt(std::wstring_view name, int& out, bool required) const
+{
+    const wchar_t* value = findAttribute(name);
+    if (!value || !*value)
+        return !required;
+    out = decimalToInt(value);
+    return true;
+}
+
+bool XMLElement::getAttributeAsBool(std::wstring_view name, bool& out, bool required) const
+{
+    const wchar_t* value = findAttribute(name);
+    if (!value || !*value)
+        return !required;
+    out = decimalToInt(value) != 0;
+    return true;
+}
+
+bool XMLElement::getAttributeAsFloat(std::wstring_view name, float& out, bool required) const
+{
+    const wchar_t* value = findAttribute(name);
+    if (!value || !*value)
+        return !required;
+    out = hexStringToFloat(value);
+    return true;
+}
+
+bool XMLElement::getAttributeAsDouble(std::wstring_view name, double& out, bool required) const
+{
+    const wchar_t* value = findAttribute(name);
+    if (!value || !*value)
+        return !required;
+    out = hexStringToDouble(value);
+    return true;
+}
+
+bool XMLElement::getDataAsInt(int& out) const
+{
+    out = decimalToInt(m_data);
+    return true;
+}
+
+bool XMLElement::getDataAsBool(bool& out) const
+{
+    out = decimalToInt(m_data) != 0;
+    return true;
+}
+
+bool XMLElement::getDataAsFloat(float& out) const
+{
+    out = hexStringToFloat(m_data);
+    return true;
+}
+
+bool XMLElement::getDataAsDouble(double& out) const
+{
+    out = hexStringToDouble(m_data);
+    return true;
+}
+
+bool XMLElement::getDataAsVector3(KQP::Vector3& out) const
+{
+    static const wchar_t* const names[] = {L"X", L"Y", L"Z"};
+    for (int i = 0; i < 3; ++i) {
+        const XMLElement* child = findChild(names[i]);
+        if (!child)
+            return false;
+        child->getDataAsFloat(out[i]);
+    }
+    return true;
+}
+
+bool XMLElement::getDataAsQuaternion(KQP::Quat& out) const
+{
+    float* components[] = {&out.x, &out.y, &out.z, &out.w};
+    static const wchar_t* const names[] = {L"X", L"Y", L"Z", L"W"};
+    for (int i = 0; i < 4; ++i) {
+        const XMLElement* child = findChild(names[i]);
+        if (!child)
+            return false;
+        child->getDataAsFloat(*components[i]);
+    }
+    return true;
+}
+
+bool XMLElement::getDataAsMatrix34(KQP::Matrix34& out) const
+{
+    if (m_childCount != 4)
+        return false;
+    for (std::size_t r = 0; r < 4; ++r)
+        if (m_children[r]->m_childCount != 3)
+            return false;
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            m_children[r]->m_children[c]->getDataAsFloat(out.rows[r][static_cast<int>(c)]);
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,144 @@
+#pragma once
+/// \file
+/// db::XMLElement: one element of a parsed XML document, as the XML loaders
+/// hand it to the attributes that read their values from it.
+///
+/// An element keeps its tag, its XML attributes (names and values
+/// alternately, in document order), its character data (all text between
+/// its tags, the white space around child elements included), its parent and
+/// its children in document order. All of it lives in the arena of the
+/// loader that parsed the document: an element and its strings are released
+/// with that arena as a whole, never one by one, and must not be used after
+/// the loader is gone. Elements are therefore trivially destructible and
+/// hold no owning members.
+///
+/// Texts are stored decoded: UTF-8 has become wide text and the character
+/// markers of the XML writer (see XMLEscape.h) are undone.
+
+#include "database/base/Forward.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace KQutils {
+class FastHeap;
+}
+
+namespace db {
+
+class XMLElement {
+public:
+    /// A new element in `heap`: its tag and attributes are taken from the
+    /// parser's UTF-8 strings (`attributes` is a null-terminated array of
+    /// names and values alternately; null for none); it is appended to
+    /// `parent`'s children when `parent` is not null. Null when the arena is
+    /// out of memory.
+    static XMLElement* create(KQutils::FastHeap& heap, const char* tag, const char** attributes,
+                              XMLElement* parent);
+
+    XMLElement(const XMLElement&) = delete;
+    XMLElement& operator=(const XMLElement&) = delete;
+
+    /// The tag.
+    std::wstring_view getName() const { return {m_tag, m_tagLength}; }
+    /// True when the tag equals `name`.
+    bool is(std::wstring_view name) const { return getName() == name; }
+    /// The parent element; null for the root.
+    XMLElement* getParent() const { return m_parent; }
+
+    /// Number of child elements.
+    int getChildCount() const { return static_cast<int>(m_childCount); }
+    /// Child `index`; null for an index out of range.
+    XMLElement* getChild(int index) const;
+    /// The first child with the tag `name`; null when there is none.
+    XMLElement* findChild(std::wstring_view name) const;
+
+    /// Number of strings in the attribute list: names and values counted
+    /// separately (twice the number of XML attributes).
+    int getAttributeCount() const { return static_cast<int>(2 * m_attributeCount); }
+    /// String `index` of the attribute list (even: a name, odd: its value);
+    /// empty for an index out of range.
+    std::wstring_view getAttributeString(int index) const;
+    /// True when the element has the XML attribute `name`.
+    bool hasAttribute(std::wstring_view name) const;
+    /// The value of `name`, or the empty string when the element has none.
+    std::wstring getAttributeAsString(std::wstring_view name) const;
+    /// Found: copies the value (possibly empty) into `out` and answers true.
+    /// Missing: answers !required and leaves `out` untouched.
+    bool getAttributeAsString(std::wstring_view name, std::wstring& out, bool required) const;
+    /// An empty or missing value answers !required (`out` untouched);
+    /// otherwise `out` is the decimal value and the answer is true.
+    bool getAttributeAsInt(std::wstring_view name, int& out, bool required) const;
+    /// As getAttributeAsInt; the value is true when the decimal number is not 0.
+    bool getAttributeAsBool(std::wstring_view name, bool& out, bool required) const;
+    /// As getAttributeAsInt; the value is the float of the eight-digit
+    /// hexadecimal bit pattern.
+    bool getAttributeAsFloat(std::wstring_view name, float& out, bool required) const;
+    /// As getAttributeAsInt; the value is the double of the sixteen-digit
+    /// hexadecimal bit pattern, low half first.
+    bool getAttributeAsDouble(std::wstring_view name, double& out, bool required) const;
+
+    /// The character data.
+    std::wstring_view getData() const { return {m_data, m_dataLength}; }
+    /// The character data as a zero-terminated text (never null).
+    const wchar_t* getDataPtr() const { return m_data; }
+    /// The text as a decimal int (0 when it holds no number); true.
+    bool getDataAsInt(int& out) const;
+    /// The text as a decimal int, non-zero meaning true; true.
+    bool getDataAsBool(bool& out) const;
+    /// The text as an eight-digit hexadecimal float pattern; true.
+    bool getDataAsFloat(float& out) const;
+    /// The text as a sixteen-digit hexadecimal double pattern; true.
+    bool getDataAsDouble(double& out) const;
+    /// The first children "X", "Y", "Z" as float patterns; false when one is
+    /// missing (`out` is then partly set).
+    bool getDataAsVector3(KQP::Vector3& out) const;
+    /// The first children "X", "Y", "Z", "W"; false when one is missing.
+    bool getDataAsQuaternion(KQP::Quat& out) const;
+    /// Exactly four children of exactly three children each, taken by
+    /// position (rows 0 to 3, components x, y, z) whatever their tags;
+    /// otherwise false and `out` untouched.
+    bool getDataAsMatrix34(KQP::Matrix34& out) const;
+
+    /// The database attribute a derived loader linked to this element (null
+    /// at creation; no loader of this library sets it).
+    Attribute* getDBAttribute() const { return m_dbAttribute; }
+    void setDBAttribute(Attribute* attribute) { m_dbAttribute = attribute; }
+    /// The parent element's linked attribute; null for the root.
+    Attribute* getParentDBAttribute() const { return m_parent ? m_parent->m_dbAttribute : nullptr; }
+
+    /// Appends `length` bytes of UTF-8 character data (the parser's text
+    /// handler); false when the arena is out of memory.
+    bool appendRawData(const char* text, int length);
+    /// Turns the collected UTF-8 data into the decoded wide text (the
+    /// parser's end handler calls it once); false when out of memory.
+    bool finishData();
+
+private:
+    explicit XMLElement(KQutils::FastHeap& heap) : m_heap(heap) {}
+    /// A zero-terminated decoded copy of the UTF-8 text in the arena.
+    wchar_t* decodeText(const char* text, std::size_t size, std::size_t& length);
+    bool addChild(XMLElement* child);
+    /// The value of `name`, or null when the element has no such attribute.
+    const wchar_t* findAttribute(std::wstring_view name, std::size_t* length = nullptr) const;
+
+    KQutils::FastHeap& m_heap;
+    const wchar_t* m_tag = L"";
+    std::size_t m_tagLength = 0;
+    const wchar_t** m_attributes = nullptr; // name, value, name, value, ...
+    std::size_t* m_attributeLengths = nullptr;
+    std::size_t m_attributeCount = 0;
+    const wchar_t* m_data = L"";
+    std::size_t m_dataLength = 0;
+    char* m_rawData = nullptr;
+    std::size_t m_rawSize = 0;
+    std::size_t m_rawCapacity = 0;
+    XMLElement* m_parent = nullptr;
+    XMLElement** m_children = nullptr;
+    std::size_t m_childCount = 0;
+    std::size_t m_childCapacity = 0;
+    Attribute* m_dbAttribute = nullptr;
+};
+
+} // namespace db
