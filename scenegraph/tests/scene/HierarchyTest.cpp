@@ -100,6 +100,19 @@ TEST_F(SceneFixture, AddChildRefusesCyclesAndRepeats)
     EXPECT_EQ(b->getParent(0), a);
 }
 
+// A child the database will not move (one removed in the open block) is
+// not reported as added.
+TEST_F(SceneFixture, AddChildFailsWhenTheMoveIsRefused)
+{
+    Node* a = make(L"A");
+    Node* x = make(L"X");
+    db::ChangeBlock block(&scene, L"Remove and add");
+    ASSERT_TRUE(x->remove());
+    EXPECT_FALSE(a->addChild(x));
+    EXPECT_EQ(a->getChildCount(), 0);
+    EXPECT_TRUE(x->isRemoved());
+}
+
 TEST_F(SceneFixture, NameClashesAmongAllParentsRaiseTheNumericSuffix)
 {
     Node* a = make(L"A");
