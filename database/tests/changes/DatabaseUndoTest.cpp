@@ -311,6 +311,41 @@ TEST_F(UndoTest, RemovedDynamicAttributeComesBackWithItsValueAndName)
     EXPECT_TRUE(logger.lines.empty());
 }
 
+// Clearing removes the dynamic attributes in member order. The change set
+// lists removed items newest first, so it names them last to first; undo
+// brings all three back, in order, as one step.
+TEST_F(UndoTest, ClearingDynamicAttributesRemovesThemInMemberOrder)
+{
+    struct RemovalWatcher : DatabaseObserver {
+        std::vector<std::wstring> removed;
+        void onDatabaseChanged(Database*, const ChangeSet& changes, bool) override
+        {
+            for (Attribute* a : changes.RemovedAttributes())
+                removed.push_back(a->getName());
+        }
+    } watcher;
+    {
+        ChangeBlock block(&database, L"Add three");
+        arm->addDynamicInt(L"A", 0, 0, 9);
+        arm->addDynamicBool(L"B", false);
+        arm->addDynamicString(L"C", L"");
+    }
+    database.observers.add(&watcher);
+    arm->clearDynamicAttributes();
+    database.observers.remove(&watcher);
+    EXPECT_EQ(watcher.removed, (std::vector<std::wstring>{L"C", L"B", L"A"}));
+    EXPECT_EQ(database.getUndoDescription(-1), L"clear dynamic attributes");
+
+    ASSERT_TRUE(database.undo());
+    std::vector<Attribute*> back;
+    arm->getDynamicAttributes(back);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0]->getName(), L"A");
+    EXPECT_EQ(back[1]->getName(), L"B");
+    EXPECT_EQ(back[2]->getName(), L"C");
+    EXPECT_TRUE(logger.lines.empty());
+}
+
 class FailingItemTest : public UndoTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailingItemTest, IsRolledBackAndKept)
