@@ -5,6 +5,7 @@
 #include "database/changes/Database.h"
 
 #include "database/base/Log.h"
+#include "database/changes/DeletedAttributeContainer.h"
 #include "database/changes/UndoItem.h"
 #include "database/streams/BinaryValues.h"
 #include "database/attributes/ReferenceResolver.h"
@@ -98,8 +99,13 @@ bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos
             continue;
         const std::vector<Attribute*>& members = memento->memberList;
         for (size_t i = 0; i < members.size(); ++i) {
+            // Only the top of a removed subtree gets a record. What lies
+            // below it (the members of a removed node, siblings of a child
+            // that moved out of it) travels inside that record; a record of
+            // its own would name a composite that is not back in the
+            // database yet, or bring the member back twice.
             Attribute* entry = members[i];
-            if (!entry || !entry->isRemoved())
+            if (!entry || entry->getParentAttribute() != m_removedItems.get())
                 continue;
             if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
                 !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))

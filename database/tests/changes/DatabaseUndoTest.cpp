@@ -127,6 +127,66 @@ TEST_F(UndoTest, UndoAndRedoOfAMove)
     EXPECT_TRUE(logger.lines.empty());
 }
 
+// One step moves a child out of a node and then removes the node. Undo puts
+// the node back before it moves the child home, redo moves the child away
+// again before it takes the node out; the moved child stays the same node
+// object throughout and siblings that stayed come back once, in place.
+TEST_F(UndoTest, MoveOutOfANodeThenItsRemovalUndoAndRedo)
+{
+    struct Case {
+        std::vector<std::wstring> kids;
+        unsigned moved;
+    };
+    const Case cases[] = {
+        {{L"Hand"}, 0},
+        {{L"Hand", L"Elbow"}, 0},
+        {{L"Hand", L"Elbow"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kids.size() << " kids, moving " << c.moved);
+        Node* body = addGroup(L"Body");
+        const unsigned bodyIndex = database.nodes().size() - 1;
+        for (const std::wstring& name : c.kids)
+            children(*body).add(makeGroup(name));
+        Node* mover = children(*body).getNode(c.moved);
+        const int bodyID = body->getRuntimeID();
+        const int nodes = database.getTotalNodeCount();
+        {
+            ChangeBlock block(&database, L"Move and drop");
+            ASSERT_TRUE(mover->reparent(children(*leg), -1));
+            database.nodes().remove(body);
+        }
+        ASSERT_EQ(database.getTotalNodeCount(), nodes - static_cast<int>(c.kids.size()));
+
+        auto expectAsBefore = [&] {
+            body = database.lookupNode(bodyID);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(database.nodes().getNode(bodyIndex), body);
+            ASSERT_EQ(children(*body).size(), c.kids.size());
+            for (unsigned i = 0; i < c.kids.size(); ++i)
+                EXPECT_EQ(children(*body).getNode(i)->getName(), c.kids[i]);
+            EXPECT_EQ(children(*body).getNode(c.moved), mover);
+            EXPECT_EQ(children(*leg).size(), 0u);
+            EXPECT_EQ(database.getTotalNodeCount(), nodes);
+        };
+        EXPECT_TRUE(database.undo());
+        expectAsBefore();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(database.redo());
+        EXPECT_EQ(database.lookupNode(bodyID), nullptr);
+        ASSERT_EQ(children(*leg).size(), 1u);
+        EXPECT_EQ(children(*leg).getNode(0), mover);
+        EXPECT_EQ(database.getTotalNodeCount(), nodes - static_cast<int>(c.kids.size()));
+        EXPECT_TRUE(database.undo());
+        expectAsBefore();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(logger.lines.empty());
+
+        database.nodes().remove(body);
+        database.clearUndoHistory();
+    }
+}
+
 TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
 {
     database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
