@@ -5,6 +5,8 @@
 #include "database/attributes/PointerAttribute.h"
 #include "database/tests/support/TestLogger.h"
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace db {
@@ -186,6 +188,106 @@ TEST_F(UndoTest, MoveOutOfANodeThenItsRemovalUndoAndRedo)
         database.clearUndoHistory();
     }
 }
+
+/// A step on the tree Arm{Hand{Finger, Thumb}, Elbow}, Leg{Knee}; `node`
+/// finds a node of the tree by name.
+struct SubtreeStep {
+    using NodeByName = std::function<Node*(const wchar_t*)>;
+    const char* name;
+    std::function<void(UndoTest&, const NodeByName& node)> edit;
+};
+
+void PrintTo(const SubtreeStep& step, std::ostream* os) { *os << step.name; }
+
+class RemovedSubtreeStepTest : public UndoTest, public ::testing::WithParamInterface<SubtreeStep> {
+protected:
+    /// Names, runtime IDs, weights and nesting of every node, and the counts.
+    std::string snapshot()
+    {
+        std::string out = std::to_string(database.getTotalNodeCount()) + "/" +
+                          std::to_string(database.getTotalAttributeCount()) + ":";
+        appendNodes(database.nodes(), out);
+        return out;
+    }
+
+private:
+    void appendNodes(NodeContainer& container, std::string& out)
+    {
+        for (unsigned i = 0; i < container.size(); ++i) {
+            Node* n = container.getNode(i);
+            out += std::string(n->getName().begin(), n->getName().end()) + "#" + std::to_string(n->getRuntimeID()) +
+                   "=" + std::to_string(weight(*n)()) + "{";
+            appendNodes(children(*n), out);
+            out += "}";
+        }
+    }
+};
+
+// One step edits inside a subtree and then removes the subtree. Cancelling
+// the step, and undoing it, bring back the tree exactly as it was (the same
+// runtime IDs, values and places); redo brings back the tree as the step
+// left it.
+TEST_P(RemovedSubtreeStepTest, CancelUndoAndRedoRestoreTheWholeTree)
+{
+    std::map<std::wstring, int> ids{{L"Arm", arm->getRuntimeID()}, {L"Leg", leg->getRuntimeID()}};
+    const std::pair<const wchar_t*, const wchar_t*> tree[] = {
+        {L"Hand", L"Arm"}, {L"Finger", L"Hand"}, {L"Thumb", L"Hand"}, {L"Elbow", L"Arm"}, {L"Knee", L"Leg"}};
+    const SubtreeStep::NodeByName node = [&](const wchar_t* name) { return database.lookupNode(ids.at(name)); };
+    for (const auto& [name, parent] : tree) {
+        Node* n = makeGroup(name);
+        ids[name] = n->getRuntimeID();
+        children(*node(parent)).add(n);
+    }
+    weight(*node(L"Finger")) = 7;
+    const std::string before = snapshot();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    GetParam().edit(*this, node);
+    database.cancel();
+    EXPECT_EQ(snapshot(), before);
+
+    {
+        ChangeBlock block(&database, L"Edit and remove");
+        GetParam().edit(*this, node);
+    }
+    const std::string after = snapshot();
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(database.undo());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(database.redo());
+        EXPECT_EQ(snapshot(), after);
+    }
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RemovedSubtreeStepTest,
+    ::testing::Values(
+        SubtreeStep{"MoveOutThenRemove",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(t.children(*node(L"Leg")), 0);
+                        t.database.nodes().remove(node(L"Arm"));
+                    }},
+        SubtreeStep{"MoveInThenRemoveTheReceiver",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Knee")->reparent(t.children(*node(L"Hand")), 1);
+                        t.children(*node(L"Arm")).remove(node(L"Hand"));
+                    }},
+        SubtreeStep{"MoveWithinThenRemove",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(t.children(*node(L"Elbow")), -1);
+                        t.database.nodes().remove(node(L"Arm"));
+                    }},
+        SubtreeStep{"RemoveAddChangeThenRemoveTheParent",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        t.children(*node(L"Hand")).remove(node(L"Finger"));
+                        t.children(*node(L"Hand")).add(t.makeGroup(L"Nail"));
+                        t.weight(*node(L"Thumb")) = 9;
+                        t.database.nodes().remove(node(L"Arm"));
+                    }}),
+    [](const ::testing::TestParamInfo<SubtreeStep>& info) { return std::string(info.param.name); });
 
 TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
 {
