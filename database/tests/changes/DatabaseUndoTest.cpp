@@ -201,7 +201,9 @@ void PrintTo(const SubtreeStep& step, std::ostream* os) { *os << step.name; }
 
 class RemovedSubtreeStepTest : public UndoTest, public ::testing::WithParamInterface<SubtreeStep> {
 protected:
-    /// Names, runtime IDs, weights and nesting of every node, and the counts.
+    /// Names, runtime IDs, weights and nesting of every node, and the counts;
+    /// a node that does not know its container, or that its runtime ID does
+    /// not find, is marked.
     std::string snapshot()
     {
         std::string out = std::to_string(database.getTotalNodeCount()) + "/" +
@@ -217,6 +219,10 @@ private:
             Node* n = container.getNode(i);
             out += std::string(n->getName().begin(), n->getName().end()) + "#" + std::to_string(n->getRuntimeID()) +
                    "=" + std::to_string(weight(*n)()) + "{";
+            if (n->getParentAttribute() != &container)
+                out += "(wrong parent)";
+            if (database.lookupNode(n->getRuntimeID()) != n)
+                out += "(not registered)";
             appendNodes(children(*n), out);
             out += "}";
         }
