@@ -5,6 +5,7 @@
 #include "database/changes/Database.h"
 
 #include "database/base/Log.h"
+#include "database/changes/DeletedAttributeContainer.h"
 #include "database/changes/UndoItem.h"
 #include "database/streams/BinaryValues.h"
 #include "database/attributes/ReferenceResolver.h"
@@ -53,6 +54,38 @@ bool readInt(InputStream& stream, int& value)
     return true;
 }
 
+/// The attribute lies below the top of a removed subtree, whose record
+/// carries it.
+bool belowRemovedTop(const Attribute& a)
+{
+    const CompositeAttribute* parent = a.getParentAttribute();
+    return parent && !parent->getDef().hasFlag(ATTRDEF_REMOVED_ITEMS) && a.isRemoved();
+}
+
+/// The attribute entered its composite in the open block: it was in no
+/// database when the block began. Inside a removed subtree the attribute has
+/// no database any more, so only its old parents tell.
+bool addedInBlock(const Attribute& a)
+{
+    if (!belowRemovedTop(a))
+        return a.isAdded();
+    for (const Attribute* p = &a; p; p = p->getOldParentAttribute())
+        if (p->isDatabase())
+            return false;
+    return true;
+}
+
+/// The attribute moved to another composite in the open block. A node moved
+/// into a subtree that was removed later in the block counts too: the
+/// removal record brings it back inside that subtree, and the move record
+/// then takes it home.
+bool movedInBlock(const Attribute& a)
+{
+    if (!belowRemovedTop(a))
+        return a.isReparented();
+    return a.getOldParentAttribute() && a.getOldParentAttribute() != a.getParentAttribute();
+}
+
 std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i)
 {
     if (stack.empty())
@@ -98,8 +131,13 @@ bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos
             continue;
         const std::vector<Attribute*>& members = memento->memberList;
         for (size_t i = 0; i < members.size(); ++i) {
+            // Only the top of a removed subtree gets a record. What lies
+            // below it (the members of a removed node, siblings of a child
+            // that moved out of it) travels inside that record; a record of
+            // its own would name a composite that is not back in the
+            // database yet, or bring the member back twice.
             Attribute* entry = members[i];
-            if (!entry || !entry->isRemoved())
+            if (!entry || entry->getParentAttribute() != m_removedItems.get())
                 continue;
             if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
                 !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))
@@ -120,7 +158,7 @@ bool Database::serialiseReparentedItems(const std::vector<const Memento*>& memen
         if (!memento->attribute->isComposite())
             continue;
         for (Attribute* entry : memento->memberList) {
-            if (!entry || !entry->isReparented())
+            if (!entry || !movedInBlock(*entry))
                 continue;
             CompositeAttribute* oldParent = entry->getOldParentAttribute();
             if (!writeMarker(stream, UndoItem::kMoveRecord) || !writeInt(stream, oldParent->getRuntimeID()) ||
@@ -139,7 +177,7 @@ bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, 
             continue;
         for (unsigned i = 0; i < composite->size(); ++i) {
             Attribute* member = composite->getAttribute(i);
-            if (!member->isAdded())
+            if (!addedInBlock(*member))
                 continue;
             if (!writeMarker(stream, UndoItem::kAdditionRecord) || !writeInt(stream, member->getRuntimeID()))
                 return false;
