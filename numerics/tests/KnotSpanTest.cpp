@@ -214,9 +214,9 @@ TYPED_TEST(KnotSpanTest, ClosestPointOfANotANumberTargetStaysInTheKnots)
 {
     using T = TypeParam;
     const T nan = std::numeric_limits<T>::quiet_NaN();
-    const BSplineCurve<T> cubic = bspline<T>(4, {1, 1, 1, 1, 2, 2, 2, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 0}});
+    const BSplineCurve<T> bezier = bspline<T>(4, {1, 1, 1, 1, 2, 2, 2, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 0}});
     const BSplineCurve<T> line = bspline<T>(2, {1, 1, 2, 2}, {{0, 0}, {1, 1}});
-    for (const BSplineCurve<T>* c : {&cubic, &line}) {
+    for (const BSplineCurve<T>* c : {&bezier, &line}) {
         Vector<T> point(2);
         const T t = c->closestPointParameter(vec<T>({nan, 0}), point, 3);
         EXPECT_GE(t, T(1));
