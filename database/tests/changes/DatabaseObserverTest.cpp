@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListChangeCase{"AddMode2", false, 2, 2, 2, 1, 2},
         // Added with mode 0: appended at once, so the running call reaches it.
         ListChangeCase{"AddMode0", false, 0, 2, 2, 2, 2}),
-    [](const ::testing::TestParamInfo<ListChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListChangeCase>& tested) { return std::string(tested.param.name); });
 
 /// Hears commits on either of the database's lists; the first call may run a
 /// scripted action (here: leaving the list).

@@ -354,7 +354,7 @@ TEST_F(ChangeBlockTest, ClearResetsMembersAsOneStep)
 
 TEST_F(ChangeBlockTest, UndoStackLimitAndDescriptions)
 {
-    struct StackWatcher : UndoObserver {
+    struct StackWatcher final : UndoObserver {
         std::vector<std::string> calls;
         void onUndoStackPushed(Database*) override { calls.push_back("push"); }
         void onUndoStackPopped(Database*) override { calls.push_back("pop"); }
@@ -489,7 +489,7 @@ TEST_F(ChangeBlockDetailTest, RemovedSubtreeWaitsWithItsValuesFromTheBlockStart)
 
 TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseClearsTheStacksWithNotice)
 {
-    struct PopCounter : UndoObserver {
+    struct PopCounter final : UndoObserver {
         int pops = 0;
         void onUndoStackPopped(Database*) override { ++pops; }
     } counter;
@@ -635,7 +635,7 @@ INSTANTIATE_TEST_SUITE_P(
         // members) and for the new one (none).
         ItemSizeCase{"MoveNode", [](test::DatabaseFixture&, Node& a, Node& b) { a.reparent(test::DatabaseFixture::children(b), -1); },
                      (1 + 4 + 4 + 4) + (1 + 4 + 4 + 2 * 4) + (1 + 4 + 4) + 1}),
-    [](const ::testing::TestParamInfo<ItemSizeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ItemSizeCase>& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace db

@@ -35,7 +35,7 @@ protected:
     }
     ~UndoTest() override { database.undoObservers.remove(&stack); }
 
-    struct StackWatcher : UndoObserver {
+    struct StackWatcher final : UndoObserver {
         std::vector<std::string> calls;
         void onUndoStackPushed(Database*) override { calls.push_back("undo push"); }
         void onUndoStackPopped(Database*) override { calls.push_back("undo pop"); }
@@ -595,7 +595,7 @@ TEST_P(FailingItemTest, IsRolledBackAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoAndRedo, FailingItemTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Undo" : "Redo"; });
+                         [](const ::testing::TestParamInfo<bool>& tested) { return tested.param ? "Undo" : "Redo"; });
 
 TEST_F(UndoTest, AnUnreadableElementEndsTheItemAtOnce)
 {
