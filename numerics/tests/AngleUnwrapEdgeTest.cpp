@@ -6,14 +6,16 @@ namespace KQP {
 namespace {
 
 template <typename T>
-class AngleUnwrapEdgeTest : public ::testing::Test {};
+class AngleUnwrapEdgeTest : public ::testing::Test {
+};
 using AngleTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(AngleUnwrapEdgeTest, AngleTypes);
 
 // An angle exactly π away from the reference (after it was moved into the
 // reference's turn) is close enough: it stays where it is, and the result is
 // the reference's turn index.
-TYPED_TEST(AngleUnwrapEdgeTest, ExactTieOfPiKeepsTheAngle) {
+TYPED_TEST(AngleUnwrapEdgeTest, ExactTieOfPiKeepsTheAngle)
+{
     using T = TypeParam;
     const T pi = T(3.141592653589793);
     const T twoPi = pi * T(2);
@@ -24,11 +26,9 @@ TYPED_TEST(AngleUnwrapEdgeTest, ExactTieOfPiKeepsTheAngle) {
         int32_t turn;
     };
     const Case cases[] = {
-        {0, pi, -pi, 0},          // moved into turn 0 first, which lands π below
-        {0, -pi, -pi, 0},
-        {pi, 0, twoPi, 1},        // moved into turn 1, π above the reference
-        {-pi, 0, 0, 0},
-        {twoPi, pi, pi, 1},
+        {0, pi, -pi, 0},                     // moved into turn 0 first, which lands π below
+        {0, -pi, -pi, 0}, {pi, 0, twoPi, 1}, // moved into turn 1, π above the reference
+        {-pi, 0, 0, 0},   {twoPi, pi, pi, 1},
     };
     for (const Case& c : cases) {
         T angle = c.angle;
@@ -37,5 +37,5 @@ TYPED_TEST(AngleUnwrapEdgeTest, ExactTieOfPiKeepsTheAngle) {
     }
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -1,5 +1,5 @@
-#include "numerics/curves/BSplineCurve.h"
 #include "CurveTestUtil.h"
+#include "numerics/curves/BSplineCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ using KQP::BSplineCurve;
 using KQPTest::vec;
 
 template <class T>
-class BSplineCurveEdgeTest : public ::testing::Test {};
+class BSplineCurveEdgeTest : public ::testing::Test {
+};
 using CurveTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(BSplineCurveEdgeTest, CurveTypes);
 
@@ -30,10 +31,10 @@ TYPED_TEST(BSplineCurveEdgeTest, AveragedKnotsWithAFractionalRatio)
         std::vector<T> knots;
     };
     const Case cases[] = {
-        {1, 5, 10, {0, 2, T(14.5), 37, 65, 81}},         // midpoints of neighbouring picks
-        {2, 5, 10, {0, 0, 4, 25, 49, 81, 81}},           // the interior picks themselves
-        {3, 5, 10, {0, 0, 0, T(14.5), 37, 81, 81, 81}},  // means of two picks
-        {4, 5, 10, {0, 0, 0, 0, 26, 81, 81, 81, 81}},    // the mean of picks 1 .. 3
+        {1, 5, 10, {0, 2, T(14.5), 37, 65, 81}},        // midpoints of neighbouring picks
+        {2, 5, 10, {0, 0, 4, 25, 49, 81, 81}},          // the interior picks themselves
+        {3, 5, 10, {0, 0, 0, T(14.5), 37, 81, 81, 81}}, // means of two picks
+        {4, 5, 10, {0, 0, 0, 0, 26, 81, 81, 81, 81}},   // the mean of picks 1 .. 3
         {2, 4, 6, {0, 0, 4, 9, 25, 25}},
     };
     for (const Case& c : cases) {
