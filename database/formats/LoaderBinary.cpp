@@ -229,27 +229,39 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     }
 
     std::wstring name;
+    Attribute* member = nullptr;
+    if (!readMemberHead(composite, stream, code, nullptr, name, member))
+        return false;
+    if (!member) {
+        logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
+                 static_cast<unsigned char>(code), composite.getName().c_str());
+        return false;
+    }
+    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
+                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member)
+{
     bool dynamic = false;
     if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
         return false;
-    Attribute* member = nullptr;
-    if (dynamic) {
-        // Dynamic attributes exist only on nodes.
-        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
-        if (!made || !composite.addAttribute(made.get())) {
-            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
-            return false;
-        }
-        member = made.release();
-    } else {
+    if (!dynamic) {
         member = composite.findAttribute(name);
-        if (!member || member->getDef().getTypeCode() != code) {
-            logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
-                     static_cast<unsigned char>(code), composite.getName().c_str());
-            return false;
-        }
+        if (member && member->getDef().getTypeCode() != code)
+            member = nullptr;
+        return true;
     }
-    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+    // Dynamic attributes exist only on nodes.
+    std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+    if (made && runtimeID)
+        made->setRuntimeID(*runtimeID);
+    if (!made || !composite.addAttribute(made.get())) {
+        logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+        return false;
+    }
+    member = made.release();
+    return true;
 }
 
 bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID)
@@ -362,27 +374,12 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
             nameMember->setRuntimeID(head.nameRuntimeID);
         return readAttributeContent(*node, stream);
     }
+    // The runtime ID goes on a dynamic member before it is added: a node
+    // inside a database registers its new member under the ID it has then.
     std::wstring name;
-    bool dynamic = false;
-    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
-        return false;
     Attribute* member = nullptr;
-    if (dynamic) {
-        std::unique_ptr<Attribute> made(parent.isNode() ? makeDynamicAttribute(code, name) : nullptr);
-        // The runtime ID goes on before the add: a node inside a database
-        // registers its new member under the ID it has at that moment.
-        if (made)
-            made->setRuntimeID(runtimeID);
-        if (!made || !parent.addAttribute(made.get())) {
-            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
-            return false;
-        }
-        member = made.release();
-    } else {
-        member = parent.findAttribute(name);
-        if (!member || member->getDef().getTypeCode() != code)
-            return false;
-    }
+    if (!readMemberHead(parent, stream, code, &runtimeID, name, member) || !member)
+        return false;
     applyIdentity(*member, runtimeID, flags);
     return readAttributeContent(*member, stream);
 }

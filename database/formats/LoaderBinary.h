@@ -91,6 +91,15 @@ private:
     bool readRuntimeID(InputStream& stream, Attribute& attribute);
     /// One member record of a member list.
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// The name and dynamic flag of a member record of kind `code`, and the
+    /// member they name in `composite`. A dynamic member is made for the
+    /// kind and appended (only nodes take them), with `runtimeID`, when
+    /// given, set before; a static member must exist with type code `code`,
+    /// else `member` is null. False on a short stream or when the dynamic
+    /// member cannot be made or added ("Failed to add dynamic attribute in
+    /// Node::readValueBinary()").
+    bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
+                        std::wstring& name, Attribute*& member);
     /// Flag word, runtime ID and (nodes) the name member's runtime ID.
     static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
     /// The content of a whole-attribute record by the attribute's kind.
