@@ -327,6 +327,13 @@ void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, s
     attribute.setRuntimeID(runtimeID);
 }
 
+void LoaderBinary::applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID)
+{
+    applyIdentity(node, runtimeID, flags);
+    if (StringAttribute* nameMember = node.getNameAttribute())
+        nameMember->setRuntimeID(nameRuntimeID);
+}
+
 bool LoaderBinary::readNodeHead(InputStream& stream, NodeHead& head)
 {
     return BinaryFields::readString(stream, head.namespaceID) && BinaryFields::readString(stream, head.classID) &&
@@ -345,9 +352,7 @@ Node* LoaderBinary::readNodeAttribute(InputStream& stream)
     std::unique_ptr<Node> node(makeNode(head.namespaceID, head.classID, head.name, nullptr, true));
     if (!node)
         return nullptr;
-    applyIdentity(*node, runtimeID, flags);
-    if (StringAttribute* nameMember = node->getNameAttribute())
-        nameMember->setRuntimeID(head.nameRuntimeID);
+    applyIdentity(*node, runtimeID, flags, head.nameRuntimeID);
     if (!readAttributeContent(*node, stream))
         return nullptr;
     return node.release();
@@ -369,9 +374,7 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
         Node* node = member ? member->asNode() : nullptr;
         if (!node || node->getClassID() != head.classID)
             return false;
-        applyIdentity(*node, runtimeID, flags);
-        if (StringAttribute* nameMember = node->getNameAttribute())
-            nameMember->setRuntimeID(head.nameRuntimeID);
+        applyIdentity(*node, runtimeID, flags, head.nameRuntimeID);
         return readAttributeContent(*node, stream);
     }
     // The runtime ID goes on a dynamic member before it is added: a node

@@ -100,8 +100,10 @@ private:
     /// Node::readValueBinary()").
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
                         std::wstring& name, Attribute*& member);
-    /// Flag word, runtime ID and (nodes) the name member's runtime ID.
+    /// Flag word and runtime ID.
     static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
+    /// A node's flag word and runtime ID, and its name member's runtime ID.
+    static void applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID);
     /// The content of a whole-attribute record by the attribute's kind.
     bool readAttributeContent(Attribute& attribute, InputStream& stream);
     /// The head fields of a node's whole-attribute record after its code,
