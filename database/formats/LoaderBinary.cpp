@@ -358,15 +358,18 @@ Node* LoaderBinary::readNodeAttribute(InputStream& stream)
     return node.release();
 }
 
+bool LoaderBinary::readRecordHead(InputStream& stream, RecordHead& head)
+{
+    return BinaryFields::readChar(stream, head.code) && BinaryFields::readInt(stream, head.runtimeID) &&
+           BinaryFields::readInt(stream, head.flags);
+}
+
 bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& stream)
 {
-    char code = 0;
-    std::int32_t runtimeID = 0;
-    std::int32_t flags = 0;
-    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
-        !BinaryFields::readInt(stream, flags))
+    RecordHead record;
+    if (!readRecordHead(stream, record))
         return false;
-    if (code == 'N') {
+    if (record.code == 'N') {
         NodeHead head;
         if (!readNodeHead(stream, head))
             return false;
@@ -374,28 +377,23 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
         Node* node = member ? member->asNode() : nullptr;
         if (!node || node->getClassID() != head.classID)
             return false;
-        applyIdentity(*node, runtimeID, flags, head.nameRuntimeID);
+        applyIdentity(*node, record.runtimeID, record.flags, head.nameRuntimeID);
         return readAttributeContent(*node, stream);
     }
     // The runtime ID goes on a dynamic member before it is added: a node
     // inside a database registers its new member under the ID it has then.
     std::wstring name;
     Attribute* member = nullptr;
-    if (!readMemberHead(parent, stream, code, &runtimeID, name, member) || !member)
+    if (!readMemberHead(parent, stream, record.code, &record.runtimeID, name, member) || !member)
         return false;
-    applyIdentity(*member, runtimeID, flags);
+    applyIdentity(*member, record.runtimeID, record.flags);
     return readAttributeContent(*member, stream);
 }
 
 bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
 {
-    char code = 0;
-    std::int32_t runtimeID = 0;
-    std::int32_t flags = 0;
-    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
-        !BinaryFields::readInt(stream, flags))
-        return false;
-    if (code != element.getDef().getTypeCode())
+    RecordHead record;
+    if (!readRecordHead(stream, record) || record.code != element.getDef().getTypeCode())
         return false;
     if (Node* node = element.asNode()) {
         NodeHead head;
@@ -412,7 +410,7 @@ bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
         if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
             return false;
     }
-    applyIdentity(element, runtimeID, flags);
+    applyIdentity(element, record.runtimeID, record.flags);
     return readAttributeContent(element, stream);
 }
 

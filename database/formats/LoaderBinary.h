@@ -106,6 +106,13 @@ private:
     static void applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID);
     /// The content of a whole-attribute record by the attribute's kind.
     bool readAttributeContent(Attribute& attribute, InputStream& stream);
+    /// The fields every whole-attribute record starts with.
+    struct RecordHead {
+        char code = 0;
+        std::int32_t runtimeID = 0;
+        std::int32_t flags = 0;
+    };
+    static bool readRecordHead(InputStream& stream, RecordHead& head);
     /// The head fields of a node's whole-attribute record after its code,
     /// runtime ID and flag word.
     struct NodeHead {
