@@ -62,8 +62,6 @@ public:
     StringAttributeDef* asString() override { return this; }
     // isString stays false for string definitions.
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 's'; }
-    const wchar_t* getXMLTypeName() const override { return L"string"; }
 };
 
 class StringArrayAttributeDef : public TypedValueDef<StringTraits> {
@@ -78,8 +76,6 @@ public:
     StringArrayAttributeDef* asStringArray() override { return this; }
     // isStringArray stays false for string definitions.
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'S'; }
-    const wchar_t* getXMLTypeName() const override { return L"stringArray"; }
 };
 
 class StringAttribute : public TypedAttribute<StringTraits, StringAttributeDef> {

@@ -7,10 +7,10 @@
 #include "database/base/Log.h"
 #include "database/changes/DeletedAttributeContainer.h"
 #include "database/changes/UndoItem.h"
-#include "database/streams/BinaryValues.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
+#include "database/streams/BinaryFields.h"
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/changes/UndoRecordGate.h"
@@ -18,41 +18,6 @@
 namespace db {
 
 namespace {
-
-bool writeMarker(OutputStream& stream, char marker)
-{
-    if (stream.write(&marker, 1))
-        return true;
-    logError(L"Failed to write char '%c'", static_cast<wchar_t>(marker));
-    return false;
-}
-
-bool writeInt(OutputStream& stream, int value)
-{
-    if (binary::writeInt32(stream, value))
-        return true;
-    logError(L"Failed to write int '%d'", value);
-    return false;
-}
-
-bool readMarker(InputStream& stream, char& marker)
-{
-    if (stream.read(&marker, 1) == 1)
-        return true;
-    logError(L"Failed to read char");
-    return false;
-}
-
-bool readInt(InputStream& stream, int& value)
-{
-    std::int32_t read = 0;
-    if (!binary::readInt32(stream, read)) {
-        logError(L"Failed to read int");
-        return false;
-    }
-    value = read;
-    return true;
-}
 
 /// The attribute lies below the top of a removed subtree, whose record
 /// carries it.
@@ -116,7 +81,7 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
         MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
         if (!serialiseRemovedItems(selected, stream) || !serialiseReparentedItems(selected, stream) ||
             !serialiseAddedItems(selected, stream) || !serialiseChangedItems(selected, stream) ||
-            !writeMarker(stream, UndoItem::kEndRecord))
+            !BinaryFields::writeChar(stream, UndoItem::kEndRecord))
             return false;
     }
     built->getBlock().minimiseAllocatedSpace();
@@ -139,8 +104,8 @@ bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos
             Attribute* entry = members[i];
             if (!entry || entry->getParentAttribute() != m_removedItems.get())
                 continue;
-            if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
-                !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))
+            if (!BinaryFields::writeChar(stream, UndoItem::kRemovalRecord) ||
+                !BinaryFields::writeInt(stream, memento->attribute->getRuntimeID()) || !BinaryFields::writeInt(stream, static_cast<int>(i)))
                 return false;
             if (!undogate::writeRemovedAttribute(*entry, stream)) {
                 logError(L"Database::buildUndoItem() failed to serialise removed attribute '%s'",
@@ -161,8 +126,8 @@ bool Database::serialiseReparentedItems(const std::vector<const Memento*>& memen
             if (!entry || !movedInBlock(*entry))
                 continue;
             CompositeAttribute* oldParent = entry->getOldParentAttribute();
-            if (!writeMarker(stream, UndoItem::kMoveRecord) || !writeInt(stream, oldParent->getRuntimeID()) ||
-                !writeInt(stream, entry->getRuntimeID()) || !writeInt(stream, oldParent->getOldAttributeIndex(entry)))
+            if (!BinaryFields::writeChar(stream, UndoItem::kMoveRecord) || !BinaryFields::writeInt(stream, oldParent->getRuntimeID()) ||
+                !BinaryFields::writeInt(stream, entry->getRuntimeID()) || !BinaryFields::writeInt(stream, oldParent->getOldAttributeIndex(entry)))
                 return false;
         }
     }
@@ -179,7 +144,7 @@ bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, 
             Attribute* member = composite->getAttribute(i);
             if (!addedInBlock(*member))
                 continue;
-            if (!writeMarker(stream, UndoItem::kAdditionRecord) || !writeInt(stream, member->getRuntimeID()))
+            if (!BinaryFields::writeChar(stream, UndoItem::kAdditionRecord) || !BinaryFields::writeInt(stream, member->getRuntimeID()))
                 return false;
         }
     }
@@ -190,7 +155,7 @@ bool Database::serialiseChangedItems(const std::vector<const Memento*>& mementos
 {
     for (const Memento* memento : mementos) {
         Attribute* attr = memento->attribute;
-        if (!writeMarker(stream, UndoItem::kChangeRecord) || !writeInt(stream, attr->getRuntimeID()))
+        if (!BinaryFields::writeChar(stream, UndoItem::kChangeRecord) || !BinaryFields::writeInt(stream, attr->getRuntimeID()))
             return false;
         if (!attr->serialiseMemento(*memento, stream)) {
             logError(L"Database::buildUndoItem() failed to serialise attribute '%s' to undo history",
@@ -209,7 +174,7 @@ bool Database::applyUndoItem(UndoItem& item)
     MemoryInputStream stream(item.getBlock());
     for (;;) {
         char marker = 0;
-        if (!readMarker(stream, marker))
+        if (!BinaryFields::readChar(stream, marker))
             return false;
         switch (marker) {
         case UndoItem::kEndRecord:
@@ -217,7 +182,7 @@ bool Database::applyUndoItem(UndoItem& item)
             return true;
         case UndoItem::kAdditionRecord: {
             int id = 0;
-            if (!readInt(stream, id))
+            if (!BinaryFields::readInt(stream, id))
                 return false;
             Attribute* added = lookupAttribute(id);
             if (!added) {
@@ -235,7 +200,7 @@ bool Database::applyUndoItem(UndoItem& item)
             int oldParentID = 0;
             int nodeID = 0;
             int oldIndex = 0;
-            if (!readInt(stream, oldParentID) || !readInt(stream, nodeID) || !readInt(stream, oldIndex))
+            if (!BinaryFields::readInt(stream, oldParentID) || !BinaryFields::readInt(stream, nodeID) || !BinaryFields::readInt(stream, oldIndex))
                 return false;
             Attribute* oldParent = lookupAttribute(oldParentID);
             NodeContainer* container = oldParent ? oldParent->asNodeContainer() : nullptr;
@@ -253,7 +218,7 @@ bool Database::applyUndoItem(UndoItem& item)
         }
         case UndoItem::kChangeRecord: {
             int id = 0;
-            if (!readInt(stream, id))
+            if (!BinaryFields::readInt(stream, id))
                 return false;
             Attribute* changed = lookupAttribute(id);
             if (!changed) {
@@ -281,7 +246,7 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
 {
     int compositeID = 0;
     int index = 0;
-    if (!readInt(stream, compositeID) || !readInt(stream, index))
+    if (!BinaryFields::readInt(stream, compositeID) || !BinaryFields::readInt(stream, index))
         return false;
     Attribute* holder = lookupAttribute(compositeID);
     CompositeAttribute* composite = holder ? holder->asComposite() : nullptr;

@@ -8,7 +8,7 @@
 #include "database/nodes/Registry.h"
 #include "database/attributes/Visitor.h"
 #include "database/attributes/DatabasePath.h"
-#include "database/attributes/DynamicAttributeCopy.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/nodes/NodeContainer.h"
