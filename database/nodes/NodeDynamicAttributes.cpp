@@ -3,6 +3,9 @@
 
 #include "database/nodes/Node.h"
 
+#include "database/base/Log.h"
+#include "database/base/NameUtils.h"
+
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/DoubleAttribute.h"
 #include "database/attributes/FloatAttribute.h"
@@ -11,21 +14,28 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 
+#include <memory>
+
 namespace db {
 
 template <typename Dynamic, typename Definition>
 Dynamic* Node::addDynamicMadeFrom(Definition&& def)
 {
-    auto* attribute = new Dynamic(def, nullptr, false);
-    addDynamicAttribute(attribute);
-    return attribute;
+    auto attribute = std::make_unique<Dynamic>(def, nullptr, false);
+    if (!addDynamicAttribute(attribute.get()))
+        return nullptr;
+    return attribute.release();
 }
 
-void Node::addDynamicAttribute(Attribute* attribute)
+bool Node::addDynamicAttribute(Attribute* attribute)
 {
     const std::wstring name = attribute->getName();
     attribute->setName(name);
-    addAttribute(attribute);
+    if (!isUsableAttributeName(attribute->getName())) {
+        logWarning(L"Refused dynamic attribute name '%s'", name.c_str());
+        return false;
+    }
+    return addAttribute(attribute);
 }
 
 DynamicIntAttribute* Node::addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum)
