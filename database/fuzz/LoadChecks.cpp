@@ -85,6 +85,46 @@ std::string save(Attribute& attribute, bool binary)
 /// The whole database in both forms, for comparing states.
 std::string snapshot(Database& database) { return save(database, false) + save(database, true); }
 
+/// The names, kinds and nesting of `attribute` and of what a save writes
+/// below it. Members and nodes marked as referenced are never saved: such a
+/// node or dynamic member is gone after a reload, a static member is back
+/// as its definition makes it.
+void appendShape(Attribute& attribute, std::string& shape)
+{
+    shape += UTF8FromWide(attribute.getName());
+    shape += ':';
+    shape += attribute.getDef().getTypeCode();
+    if (attribute.isDynamic())
+        shape += '+';
+    CompositeAttribute* composite = attribute.asComposite();
+    if (!composite)
+        return;
+    const bool excludes = composite->isNode() || composite->isNodeContainer();
+    std::string members;
+    for (unsigned i = 0; i < composite->size(); ++i) {
+        Attribute& member = *composite->getAttribute(i);
+        if (excludes && member.isReferenced()) {
+            if (member.isDynamic() || composite->isNodeContainer())
+                continue;
+            const std::unique_ptr<Attribute> fresh(member.getDef().makeAttribute(nullptr, nullptr, true));
+            appendShape(*fresh, members);
+            members += ',';
+            continue;
+        }
+        appendShape(member, members);
+        members += ',';
+    }
+    if (!members.empty())
+        shape += '{' + members + '}';
+}
+
+std::string shapeOf(Attribute& attribute)
+{
+    std::string shape;
+    appendShape(attribute, shape);
+    return shape;
+}
+
 } // namespace
 
 void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
@@ -205,22 +245,18 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
 std::string LoadChecker::checkRoundTrip(FuzzDatabase& database, LoadKind form)
 {
     const bool binary = form == LoadKind::Binary;
-    const std::string saved = save(database.target(), binary);
+    const char* const name = binary ? "binary" : "XML";
     FuzzDatabase reloaded(m_databaseDef, m_types);
-    if (!load(form, reloaded, saved))
-        return describe(binary ? "the binary save of the loaded scene does not load"
-                               : "the XML save of the loaded scene does not load");
+    if (!load(form, reloaded, save(database.target(), binary)))
+        return describe((std::string("the ") + name + " save of the loaded scene does not load").c_str());
+    if (shapeOf(reloaded.target()) != shapeOf(database.target()))
+        return describe((std::string("the ") + name + " save of the loaded scene loads with other members").c_str());
     const std::string resaved = save(reloaded.target(), binary);
-    if (binary)
-        return resaved == saved ? std::string() : describe("the binary save of the loaded scene loads as something else");
-    // An XML read clamps values into their ranges where a binary read keeps
-    // them, so the first XML reload may differ from what was loaded; from
-    // then on the XML form must hold still.
     FuzzDatabase again(m_databaseDef, m_types);
     if (!load(form, again, resaved))
-        return describe("the XML save of the reloaded scene does not load");
+        return describe((std::string("the ") + name + " save of the reloaded scene does not load").c_str());
     if (save(again.target(), binary) != resaved)
-        return describe("the XML save of the reloaded scene loads as something else");
+        return describe((std::string("the ") + name + " save of the reloaded scene loads as something else").c_str());
     return std::string();
 }
 

@@ -3,11 +3,14 @@
 /// The checks that the fuzz targets and the corpus replay test run an input
 /// through. An input is loaded into the scene of a fresh FuzzDatabase; a
 /// refused load must leave the database as it was. When the load succeeds:
-/// - the scene is saved in the XML and in the binary form and each save is
-///   loaded into the scene of another fresh database and saved again: the
-///   binary save must come back byte for byte; the XML save must load,
-///   and from its first reload on (an XML read clamps values into their
-///   ranges, a binary read keeps them) reload unchanged;
+/// - the scene is saved in the XML and in the binary form, and each save
+///   must load into the scene of another fresh database with the same
+///   members, nodes and names (those marked as referenced are never saved);
+///   the reloaded scene's save must then reload unchanged. The first reload
+///   may change values that the definitions do not allow, as the formats
+///   say: an XML read clamps values into their ranges where a binary read
+///   keeps them, and an enumeration entry outside the choices reads back
+///   as the first choice;
 /// - undo must succeed and give back the database as it was before the
 ///   load, and redo must succeed and give back the database as loaded.
 /// "As it was" compares the database saved whole in both forms. Anything

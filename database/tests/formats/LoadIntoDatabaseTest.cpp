@@ -151,6 +151,51 @@ TEST_F(LoadIntoDatabaseTest, DynamicMemberNamesFromUndoRecordsAreRefused)
     EXPECT_EQ(scene.size(), members);
 }
 
+// Undo records bring attributes back under the runtime IDs they carry, so
+// a record must fit the database it goes back into. One that does not (an
+// item the database wrote never holds one) is refused and leaves the
+// database's runtime-ID table as it was, instead of registering a second
+// attribute under a taken ID or re-keying an attribute behind its back.
+TEST_F(LoadIntoDatabaseTest, UndoRecordsThatDoNotFitTheDatabaseAreRefused)
+{
+    FuzzDatabase database(databaseDef, types);
+    Node& scene = database.target();
+    auto record = [](Attribute& attribute) {
+        BytesOutputStream out(UCS2Encoding);
+        EXPECT_TRUE(undogate::writeRemovedAttribute(attribute, out));
+        return out.bytes;
+    };
+    auto text = [](const std::wstring& s) {
+        std::string bytes(4, '\0');
+        bytes[0] = static_cast<char>(s.size());
+        for (wchar_t c : s)
+            bytes += std::string{static_cast<char>(c), '\0'};
+        return bytes;
+    };
+    const std::string zero(4, '\0');
+    const std::string id(4, '\x7f');
+    // A node record that lists none of its members: they have no runtime ID.
+    const std::string nameID = "\x7e\x7f\x7f\x7f";
+    const std::string bareNode = "N" + id + zero + text(L"fuzz") + text(L"Item") + text(L"Bare") + nameID + zero;
+
+    const std::string takenID = record(member(scene, L"Extra"));
+    const std::string inPlace = record(member(scene, L"Weight"));
+    const unsigned members = scene.size();
+    NodeContainer& children = *member(scene, L"Children").asNodeContainer();
+    for (const std::string* bytes : {&takenID, &inPlace}) {
+        BytesInputStream in(*bytes);
+        ReferenceResolver resolver;
+        EXPECT_FALSE(undogate::readRemovedMember(scene, in, resolver, database));
+    }
+    EXPECT_EQ(scene.size(), members);
+    BytesInputStream in(bareNode);
+    ReferenceResolver resolver;
+    EXPECT_EQ(undogate::readRemovedNode(in, resolver, database), nullptr);
+    EXPECT_TRUE(logger.contains(L"of an undo record has no runtime ID"));
+    EXPECT_EQ(children.size(), 1u);
+    EXPECT_TRUE(registeredUnderOwnIDs(database, database));
+}
+
 // An embedded node keeps its name whatever a document's member records for
 // its "Name" say. The binary form used to rename it, and its saved stream no
 // longer loaded; the XML form used to rename it, and its saved document
