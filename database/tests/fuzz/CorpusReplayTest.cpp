@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace db::fuzz {
@@ -13,6 +14,8 @@ struct Corpus {
     const char* folder;
     LoadKind kind;
 };
+
+void PrintTo(const Corpus& corpus, std::ostream* out) { *out << corpus.folder; }
 
 class CorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
 
