@@ -146,7 +146,7 @@ LoadChecker::~LoadChecker()
     setLogger(m_previousLogger);
 }
 
-std::string LoadChecker::describe(const char* finding)
+std::string LoadChecker::describe(const std::string& finding)
 {
     std::string text = finding;
     if (!m_logger.lastError.empty())
@@ -245,18 +245,18 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
 std::string LoadChecker::checkRoundTrip(FuzzDatabase& database, LoadKind form)
 {
     const bool binary = form == LoadKind::Binary;
-    const char* const name = binary ? "binary" : "XML";
+    const std::string what = binary ? "the binary save of the " : "the XML save of the ";
     FuzzDatabase reloaded(m_databaseDef, m_types);
     if (!load(form, reloaded, save(database.target(), binary)))
-        return describe((std::string("the ") + name + " save of the loaded scene does not load").c_str());
+        return describe(what + "loaded scene does not load");
     if (shapeOf(reloaded.target()) != shapeOf(database.target()))
-        return describe((std::string("the ") + name + " save of the loaded scene loads with other members").c_str());
+        return describe(what + "loaded scene loads with other members");
     const std::string resaved = save(reloaded.target(), binary);
     FuzzDatabase again(m_databaseDef, m_types);
     if (!load(form, again, resaved))
-        return describe((std::string("the ") + name + " save of the reloaded scene does not load").c_str());
+        return describe(what + "reloaded scene does not load");
     if (save(again.target(), binary) != resaved)
-        return describe((std::string("the ") + name + " save of the reloaded scene loads as something else").c_str());
+        return describe(what + "reloaded scene loads as something else");
     return std::string();
 }
 

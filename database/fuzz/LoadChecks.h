@@ -70,7 +70,8 @@ private:
     std::string checkRoundTrip(FuzzDatabase& database, LoadKind form);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo(FuzzDatabase& database, const std::string& before);
-    std::string describe(const char* finding);
+    /// `finding` with the last error the library logged.
+    std::string describe(const std::string& finding);
 
     QuietLogger m_logger;
     KQutils::BasicLogger* m_previousLogger;
