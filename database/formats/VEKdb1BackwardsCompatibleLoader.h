@@ -101,6 +101,7 @@ protected:
     /// which may write into the target, so it waits for the load's change
     /// block and the reset of the target (see doLoad).
     bool canLoadInto(Attribute& target) override;
+    using LoaderXML::doLoad;
     /// Parses the document once, inside the load. An old-format document is
     /// accepted for any target (its hooks decide what to build); a current
     /// one is checked as by LoaderXML, after the reset (a refused document's

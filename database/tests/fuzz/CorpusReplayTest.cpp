@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Loaders, CorpusReplayTest,
                          ::testing::Values(Corpus{"xml", LoadKind::XML}, Corpus{"binary", LoadKind::Binary},
                                            Corpus{"old-format", LoadKind::OldFormat},
                                            Corpus{"undo-record", LoadKind::UndoRecord}),
-                         [](const auto& info) {
-                             std::string name = info.param.folder;
+                         [](const ::testing::TestParamInfo<Corpus>& corpus) {
+                             std::string name = corpus.param.folder;
                              std::erase(name, '-');
                              return name;
                          });
