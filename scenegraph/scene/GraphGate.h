@@ -18,12 +18,6 @@ class Scene;
 
 namespace graphgate {
 
-/// Marks `attribute`, the leaves below it and everything that depends on
-/// them dirty.
-void dirtyAttribute(db::Attribute* attribute);
-/// Removes the connection from `source` into `destination` from `scene`;
-/// false when they are not connected.
-bool disconnect(Scene& scene, db::Attribute* source, db::Attribute* destination);
 /// The attribute the path names, starting at `rootNodes`; null when the
 /// path names none.
 db::Attribute* findAttribute(const std::wstring& path, db::NodeContainer& rootNodes);

@@ -7,10 +7,6 @@
 
 namespace sg::graphgate {
 
-void dirtyAttribute(db::Attribute*) {}
-
-bool disconnect(Scene&, db::Attribute*, db::Attribute*) { return false; }
-
 db::Attribute* findAttribute(const std::wstring&, db::NodeContainer&) { return nullptr; }
 
 } // namespace sg::graphgate
