@@ -81,8 +81,9 @@ inline unsigned ProbeCompoundDef::getClassSize() const { return sizeof(ProbeComp
 class ProbeNode;
 
 /// "Probe": Input, Output and Count (ints), Pair (compound of two ints),
-/// Triple (compound of three ints) and Locked (an int nothing may be
-/// connected into), after the scene node's members.
+/// Triple (compound of three ints), Locked (an int nothing may be
+/// connected into), Prompt (an int updated as soon as a dirty walk ends) and
+/// Shown (an int read by reference), after the scene node's members.
 class ProbeNodeDef : public NodeTypeDef<ProbeNode, NodeDef> {
 public:
     ProbeNodeDef()
@@ -100,6 +101,8 @@ public:
         triple->addInt(L"Third", 2, 0, 0, 0, -1000, 1000);
         addCompound(triple, 12);
         addInt(L"Locked", 13, DefinitionNoConnection, 0, 0, -1000, 1000);
+        addInt(L"Prompt", 14, DefinitionUpdateImmediately, 0, 0, -1000, 1000);
+        addInt(L"Shown", 15, DefinitionByReference, 0, 0, -1000, 1000);
     }
 };
 
@@ -120,6 +123,11 @@ public:
     db::CompositeAttribute& pair() const { return *getAttribute(11)->asComposite(); }
     db::CompositeAttribute& triple() const { return *getAttribute(12)->asComposite(); }
     db::IntAttribute& locked() const { return *getAttribute(13)->asInt(); }
+    db::IntAttribute& prompt() const { return *getAttribute(14)->asInt(); }
+    db::IntAttribute& shown() const { return *getAttribute(15)->asInt(); }
+
+    /// When set, every compute of Output appends its node.
+    inline static std::vector<const ProbeNode*>* computeLog = nullptr;
     db::BoolAttribute& baseA() const { return *getAttribute(BaseAIndex)->asBool(); }
     db::BoolAttribute& baseB() const { return *getAttribute(BaseBIndex)->asBool(); }
 
@@ -137,6 +145,8 @@ protected:
         if (attribute == &output()) {
             output().setValue(2 * input()());
             count().setValue(count()() + 1);
+            if (computeLog)
+                computeLog->push_back(this);
         }
     }
 

@@ -37,7 +37,7 @@ TEST(AttributeVisitor, WalksMembersButNotThoseOutsideTheGraph)
     // arrays) are skipped; a refused member's own members are not visited;
     // the node itself is not pre-visited.
     const std::vector<std::wstring> expected = {L"Name",  L"BaseA",  L"BaseB",  L"Input", L"Output", L"Count",
-                                                L"Pair",  L"First",  L"Second", L"Triple", L"Locked", L"Samples"};
+                                                L"Pair",  L"First",  L"Second", L"Triple", L"Locked", L"Prompt", L"Shown", L"Samples"};
     EXPECT_EQ(recorder.names, expected);
 
     recorder.names.clear();
