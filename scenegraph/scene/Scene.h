@@ -30,6 +30,7 @@
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/NodeType.h"
+#include "numerics/Math3D.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class Connection;
 class DebugAttribute;
 class RenderableNode;
 class RenderSettingsAttribute;
+class SceneObserver;
 
 class SceneDef : public db::DatabaseDef {
 public:
@@ -178,6 +180,24 @@ public:
     /// Removes (warned) every connection whose source or destination is null.
     void removeInvalidConnections();
 
+    // Controller events of the viewport's manipulators: each is handed to
+    // every scene observer in registration order. Cancel first cancels the
+    // open block; all but enter, exit and the animated-camera events then
+    // commit the transient changes gathered so far.
+    void onControllerEnter(int controller, int b, bool c, bool d, bool e);
+    void onControllerExit(int controller, int b);
+    void onControllerCancel(int controller, int b);
+    void onControllerReportSelection(std::vector<int>& items, std::vector<int>& subItems, int mode);
+    void onControllerReportCamera();
+    void onControllerTranslation(const KQP::Vector3& translation);
+    void onControllerRotation(float angle, const KQP::Vector3& axis);
+    void onControllerRotation(const KQP::Vector3& angles, int order);
+    void onControllerScaleEnter();
+    void onControllerScale(const KQP::Vector3& scale);
+    void onControllerTiming(float a, float b);
+    void onAnimatedCameraStart();
+    void onAnimatedCameraEnd();
+
     /// No effect in the scene graph.
     void setChannelColor(int channel, float red, float green, float blue, float opacity);
     /// Leaves its out-parameters untouched.
@@ -225,6 +245,9 @@ private:
     /// outside undo, redo and cancel, disconnects them.
     void cleanAttribute(db::Attribute* attribute);
     void destruct() override { this->~Scene(); }
+    /// Calls `handler` with `args` on every scene observer, in list order.
+    template <typename... Params, typename... Args>
+    void broadcast(void (SceneObserver::*handler)(Params...), Args&&... args);
     /// removeInvalidConnections for `node` and everything below it.
     void removeInvalidConnections(sg::Node& node);
 
