@@ -58,6 +58,10 @@ public:
     Vector3 operator+(const Vector3& v) const { return Vector3(x + v.x, y + v.y, z + v.z); }
     Vector3 operator-(const Vector3& v) const { return Vector3(x - v.x, y - v.y, z - v.z); }
     Vector3 operator*(float f) const { return Vector3(x * f, y * f, z * f); }
+    /// Multiplied by the reciprocal of f; w = 0.
+    Vector3 operator/(float f) const { return *this * (1.0f / f); }
+    /// Length of the difference over x, y, z.
+    float distanceTo(const Vector3& v) const { return (*this - v).magnitude(); }
     Vector3 operator-() const { return Vector3(-x, -y, -z); }
     Vector3& operator+=(const Vector3& v)
     {
@@ -179,6 +183,13 @@ public:
         z = az;
     }
     float magnitudeSquared() const { return x * x + y * y + z * z + w * w; }
+    /// this = the Hamilton product a * b; a and b may alias this.
+    void multiply(const Quat& a, const Quat& b)
+    {
+        const Quat r(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                     a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+        *this = r;
+    }
 
     /// Divides by the length and returns the old length; a quaternion of
     /// squared length exactly 0 becomes the identity and 0 is returned.

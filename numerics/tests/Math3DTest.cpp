@@ -187,6 +187,36 @@ TEST(QuatTest, RotateVectorMatchesMatrix)
     expectVec(viaMatrix, 0, 1, 0);
 }
 
+// The product applies b first, then a, as q v q* composes; aliasing the
+// result with an operand gives the same product.
+TEST(QuatTest, MultiplyComposesRotations)
+{
+    const Quat a = axisAngle(0, 0, 1, kPi / 2);
+    const Quat b = axisAngle(1, 0, 0, kPi / 2);
+    Quat ab;
+    ab.multiply(a, b);
+    Vector3 viaProduct, viaSteps, step;
+    ab.rotateVector(Vector3(0, 1, 0), viaProduct);
+    b.rotateVector(Vector3(0, 1, 0), step);
+    a.rotateVector(step, viaSteps);
+    expectVec(viaProduct, viaSteps.x, viaSteps.y, viaSteps.z);
+    expectVec(viaProduct, 0, 0, 1);
+
+    Quat aliased = a;
+    aliased.multiply(aliased, b);
+    EXPECT_FLOAT_EQ(aliased.x, ab.x);
+    EXPECT_FLOAT_EQ(aliased.w, ab.w);
+}
+
+TEST(Vector3Test, DivisionAndDistance)
+{
+    const Vector3 q = withW(2, -4, 8, 5) / 2.0f;
+    expectVec(q, 1, -2, 4);
+    EXPECT_EQ(q.w, 0.0f);
+    EXPECT_FLOAT_EQ(Vector3(1, 2, 3).distanceTo(Vector3(4, 6, 3)), 5.0f);
+    EXPECT_FLOAT_EQ(withW(0, 0, 0, 9).distanceTo(Vector3(0, 0, 0)), 0.0f);
+}
+
 // toQuat after fromQuat returns the quaternion up to sign in each of the
 // four branches of the trace method.
 TEST(Matrix34Test, QuatRoundTripAllBranches)

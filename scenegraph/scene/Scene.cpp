@@ -6,7 +6,7 @@
 #include "scenegraph/scene/Scene.h"
 
 #include "database/nodes/Registry.h"
-#include "scenegraph/attributes/SceneCompounds.h"
+#include "scenegraph/attributes/SceneSettingsAttributes.h"
 #include "scenegraph/base/Log.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
@@ -23,8 +23,8 @@ SceneDef::SceneDef()
 {
     addAttributeDef(new db::TypedNodeContainerDef<sg::Node>(L"RootNodes", sg::Node::Def, DefinitionOutsideGraph, 0),
                     Scene::RootNodesIndex);
-    addCompound(new RenderSettingsAttributeDef(L"RenderSettings"), Scene::RenderSettingsIndex);
-    addCompound(new DebugAttributeDef(L"Debug"), Scene::DebugIndex);
+    addCompound(new RenderSettingsAttributeDef(L"RenderSettings", 0, 0), Scene::RenderSettingsIndex);
+    addCompound(new DebugAttributeDef(L"Debug", 0), Scene::DebugIndex);
 }
 
 db::Node* SceneDef::makeNode(const std::wstring& name, void* memory, bool loading)

@@ -1,5 +1,5 @@
 #include "database/nodes/TypedNodeContainer.h"
-#include "scenegraph/attributes/SceneCompounds.h"
+#include "scenegraph/attributes/SceneSettingsAttributes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/ShapeNodes.h"
 #include "scenegraph/nodetypes/ToolNodes.h"
