@@ -32,8 +32,9 @@
 /// through the same `option<Index>()`. The type still needs its line in the
 /// library's registration table, like every node type.
 ///
-/// Rows are checked when the program is compiled (indices run without gaps)
-/// and when the definition is built (the first index is the next free one).
+/// Rows are checked when the program is compiled (indices run without gaps,
+/// enumeration defaults name an item) and when the definition is built (the
+/// first index is the next free one).
 /// A float row without range() spans -FLT_MAX to FLT_MAX and an int row the
 /// whole int range; the definition clamps the default into the range.
 ///
@@ -187,6 +188,17 @@ constexpr bool optionIndicesRunOn(std::span<const OptionRow> rows)
     return true;
 }
 
+/// True when every enumeration row's default names one of its items.
+constexpr bool optionEnumDefaultsAreItems(std::span<const OptionRow> rows)
+{
+    for (const OptionRow& row : rows) {
+        const bool isEnum = row.type == OptionType::Enum || row.type == OptionType::EnumArray;
+        if (isEnum && !(row.defaultValue >= 0 && row.defaultValue < double(row.items.size())))
+            return false;
+    }
+    return true;
+}
+
 /// The attribute class of each kind.
 template <OptionType>
 struct OptionAttribute;
@@ -220,6 +232,7 @@ void bindOptions(db::CompositeAttribute& owner, std::span<const OptionRow> rows,
 template <typename NodeClass, typename BaseDef, typename Options>
 class OptionNodeDef : public NodeTypeDef<NodeClass, BaseDef> {
     static_assert(optionIndicesRunOn(Options::Rows), "option indices must run on without gaps");
+    static_assert(optionEnumDefaultsAreItems(Options::Rows), "an enumeration's default must be one of its items");
 
 public:
     OptionNodeDef() { declareOptions(*this, Options::Rows); }
