@@ -16,7 +16,7 @@
 namespace sg {
 
 /// Items shared by several option types.
-inline constexpr const wchar_t* AxisItems[] = {L"XAxis", L"YAxis", L"ZAxis"};
+inline constexpr const wchar_t* AlignmentAxisItems[] = {L"XAxis", L"YAxis", L"ZAxis"};
 inline constexpr const wchar_t* LinearUnitItems[] = {L"Millimetres", L"Centimetres", L"Metres",
                                                      L"Inches",      L"Feet",        L"Yards"};
 inline constexpr const wchar_t* AngularUnitItems[] = {L"Degrees", L"Radians"};
@@ -26,7 +26,7 @@ struct AlignAxisOptions {
     enum : unsigned { Axis = 8, Direction };
     static constexpr const wchar_t* DirectionItems[] = {L"AverageChild", L"FirstChild"};
     static constexpr OptionRow Rows[] = {
-        enumOption(Axis, L"Axis", AxisItems),
+        enumOption(Axis, L"Axis", AlignmentAxisItems),
         enumOption(Direction, L"Direction", DirectionItems),
     };
 };
@@ -35,7 +35,7 @@ struct AlignJointLimitOptions {
     enum : unsigned { JointLimitAxis = 8, AlignmentDirection };
     static constexpr const wchar_t* AlignmentDirectionItems[] = {L"AlongBone", L"ChildMidPoint"};
     static constexpr OptionRow Rows[] = {
-        enumOption(JointLimitAxis, L"JointLimitAxis", AxisItems),
+        enumOption(JointLimitAxis, L"JointLimitAxis", AlignmentAxisItems),
         enumOption(AlignmentDirection, L"AlignmentDirection", AlignmentDirectionItems).units(1),
     };
 };
