@@ -29,8 +29,11 @@
 /// compile time from the table. A type derived from another option type
 /// (SG_OPTION_NODE_TYPE(DerivedNode, ExampleNode, DerivedOptions)) numbers
 /// its rows on from the base's last index and reaches the base's options
-/// through the same `option<Index>()`. The type still needs its line in the
-/// library's registration table, like every node type.
+/// through the same `option<Index>()`. A type without options of its own is
+/// an SG_IDENTITY_NODE_TYPE. Every type still needs its line in the
+/// library's registration table, and its published rows a golden table in
+/// the tests (tests/nodetypes/OptionGoldenTable.h reads the built
+/// definition back row by row).
 ///
 /// Rows are checked when the program is compiled (indices run without gaps,
 /// enumeration defaults name an item) and when the definition is built (the
