@@ -19,8 +19,8 @@ template <typename SetDef>
 std::unique_ptr<db::AttributeDef> makeSlotDef(int flags)
 {
     auto set = std::make_unique<SetDef>(std::wstring(), flags);
-    auto slot =
-        std::make_unique<db::TypedAttributeArrayDef<typename SetDef::Value>>(std::wstring(), set.get(), flags, 0, false);
+    auto slot = std::make_unique<db::TypedAttributeArrayDef<typename SetDef::Value>>(std::wstring(), set.get(), flags,
+                                                                                     0, false);
     set.release(); // owned by the slot definition from here
     return slot;
 }
@@ -150,7 +150,10 @@ IndexSetAttribute& MeshAttribute::firstIndexSet(unsigned slot)
     return *sets.getElement(0);
 }
 
-VertexSetAttribute& MeshAttribute::Vertices() { return firstVertexSet(PositionSlot, VertexSetAttribute::PositionSemantic); }
+VertexSetAttribute& MeshAttribute::Vertices()
+{
+    return firstVertexSet(PositionSlot, VertexSetAttribute::PositionSemantic);
+}
 VertexSetAttribute& MeshAttribute::Normals() { return firstVertexSet(NormalSlot, VertexSetAttribute::NormalSemantic); }
 IndexSetAttribute& MeshAttribute::VertexIndices() { return firstIndexSet(PositionSlot); }
 IndexSetAttribute& MeshAttribute::NormalIndices() { return firstIndexSet(NormalSlot); }
