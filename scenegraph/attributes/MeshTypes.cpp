@@ -50,7 +50,7 @@ VertexSetAttribute::VertexSetAttribute(Def* def, db::CompositeAttribute* parent,
 
 long long VertexSetAttribute::elementStart(int index, int elementSize, int components)
 {
-    const long long start = static_cast<long long>(index) * elementSize;
+    const long long start = static_cast<long long>(index) * std::max(elementSize, 0);
     if (index < 0 || start + components > static_cast<long long>(m_vertices->size())) {
         logWarning(L"Vertex %d of '%ls' lies outside its %u values; it is not accessed", index, getName().c_str(),
                    m_vertices->size());
@@ -206,16 +206,17 @@ bool MeshAttribute::countsAgree()
 
 bool MeshAttribute::indicesInRange()
 {
-    for (unsigned slot = PositionSlot; slot <= UvSlot; ++slot) {
-        const IndexSetArray* indexSets = m_indexSets->getElement(slot);
-        for (unsigned k = 0; indexSets && k < indexSets->size(); ++k) {
-            IndexSetAttribute& indices = *indexSets->getElement(k);
-            VertexSetAttribute* values = findVertexSet(slot, k);
-            const int count = values ? values->getVertexCount() : 0;
-            if (!allBelow(indices.m_indices->getValue(), count))
-                return false;
-        }
-    }
+    // The sets that the counts above pair up: positions, normals when
+    // present, and each UV set with its UV indices.
+    auto inRange = [this](unsigned slot, unsigned set) {
+        return allBelow(findIndexSet(slot, set)->m_indices->getValue(), findVertexSet(slot, set)->getVertexCount());
+    };
+    if (!inRange(PositionSlot, 0) || (hasNormals() && !inRange(NormalSlot, 0)))
+        return false;
+    const unsigned uvSetCount = hasUvSets() ? m_vertexSets->getElement(UvSlot)->size() : 0;
+    for (unsigned k = 0; k < uvSetCount; ++k)
+        if (!inRange(UvSlot, k))
+            return false;
     return true;
 }
 

@@ -77,7 +77,8 @@ public:
 
 private:
     /// Position of element `index`'s first float when the element's first
-    /// `components` floats lie inside the array; -1 otherwise.
+    /// `components` floats lie inside the array; -1, with a warning,
+    /// otherwise.
     long long elementStart(int index, int elementSize, int components);
     void destruct() override { this->~VertexSetAttribute(); }
 };
@@ -173,7 +174,8 @@ private:
     bool hasSlot(unsigned slot) const;
     /// The counts agree as isValid() states.
     bool countsAgree();
-    /// Every index of every index set names an element of its vertex set.
+    /// Every vertex, normal and UV index names an element of the set it
+    /// indexes; asked once the counts agree.
     bool indicesInRange();
 
     void destruct() override { this->~MeshAttribute(); }

@@ -306,6 +306,14 @@ TEST_F(MeshFixture, VertexAccessFollowsTheElementSize)
     EXPECT_TRUE(pairs->setVertex(0, 9, 9, 9, 9));
     EXPECT_EQ(pairs->m_vertices->getValue(), (std::vector<float>{9, 9, 9, 9, 5}));
     EXPECT_EQ(pairs->getVertex(0).w, 9.0f);
+
+    // No components at all: nothing to write or read, which is no error.
+    pairs->m_elementSize->setValue(-3);
+    EXPECT_TRUE(pairs->setVertex(1, 7, 7, 7, 7));
+    EXPECT_EQ(pairs->m_vertices->getValue(), (std::vector<float>{9, 9, 9, 9, 5}));
+    EXPECT_EQ(pairs->getVertex(1).x, 0.0f);
+    EXPECT_EQ(pairs->getVertexCount(), 0);
+    EXPECT_TRUE(logger.lines.empty());
 }
 
 // Positions outside the array are refused whole, with a warning; nothing is
