@@ -2,6 +2,7 @@
 // material pointers, arrays of groups and layers, and the checked readers
 // of triangle numbers and image sizes.
 
+#include "scenegraph/tests/attributes/ChildTable.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include "database/attributes/FloatAttribute.h"
@@ -11,9 +12,102 @@
 #include "scenegraph/nodetypes/MaterialNodes.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace sg {
 namespace {
+
+using db::AT_COMPOUND;
+using db::AT_FLOAT;
+using db::AT_FLOAT_ARRAY;
+using db::AT_INT;
+using db::AT_INT_ARRAY;
+using db::AT_POINTER;
+using test::ChildTable;
+using test::FullInt;
+using test::NoTarget;
+using test::Unbounded;
+constexpr auto Own = test::ChildFlags::Compounds;
+
+const ChildTable ColourRows{
+    {L"Red", AT_FLOAT, Own, 0, 1.0f, Unbounded},
+    {L"Green", AT_FLOAT, Own, 0, 1.0f, Unbounded},
+    {L"Blue", AT_FLOAT, Own, 0, 1.0f, Unbounded},
+    {L"Opacity", AT_FLOAT, Own, 0, 1.0f, Unbounded},
+};
+const ChildTable MaterialRows{{L"Shader", AT_POINTER, Own, 0, NoTarget{}}};
+const ChildTable MaterialGroupRows{
+    {L"Material", AT_COMPOUND, Own, 0, &MaterialRows},
+    {L"Triangles", AT_INT_ARRAY, Own, 0, 0, FullInt},
+};
+const ChildTable LayeredShaderLayerRows{
+    {L"Colour", AT_COMPOUND, Own, 0, &ColourRows},
+    {L"Transparency", AT_COMPOUND, Own, 0, &ColourRows},
+    {L"Glow", AT_COMPOUND, Own, 0, &ColourRows},
+    {L"ColourMaterial", AT_COMPOUND, Own, 0, &MaterialRows},
+    {L"TransparencyMaterial", AT_COMPOUND, Own, 0, &MaterialRows},
+    {L"GlowMaterial", AT_COMPOUND, Own, 0, &MaterialRows},
+};
+const ChildTable ImageRows{
+    {L"Width", AT_INT, Own, 0, 0, FullInt},
+    {L"Height", AT_INT, Own, 0, 0, FullInt},
+    {L"Depth", AT_INT, Own, 0, 0, FullInt},
+    {L"Pixels", AT_INT_ARRAY, Own, 0, 0, FullInt},
+};
+const ChildTable VertexSetRows{
+    {L"Semantic", AT_INT, Own, 0, 0, FullInt},
+    {L"ElementSize", AT_INT, Own, 0, 3, FullInt},
+    {L"Vertices", AT_FLOAT_ARRAY, Own, 0, 0.0f, Unbounded},
+};
+const ChildTable TexturePlacement2DRows{
+    {L"Image", AT_COMPOUND, Own, 0, &ImageRows},
+    {L"Uvs", AT_COMPOUND, Own, 0, &VertexSetRows},
+};
+
+// The node types pass 0 or 8; 8 | 64 shows the whole word is passed. A
+// colour's units stay on the compound.
+TEST(LookTypes, EveryChildMatchesItsRowWhateverTheCompoundsFlags)
+{
+    for (int flags : {0, 8, 8 | 64}) {
+        test::expectTypeMatches<ColourAttributeDef>(ColourRows, flags, 3);
+        test::expectTypeMatches<MaterialAttributeDef>(MaterialRows, flags, 0);
+        test::expectTypeMatches<MaterialGroupAttributeDef>(MaterialGroupRows, flags, 0);
+        test::expectTypeMatches<LayeredShaderLayerAttributeDef>(LayeredShaderLayerRows, flags, 0);
+        test::expectTypeMatches<ImageAttributeDef>(ImageRows, flags, 0);
+        test::expectTypeMatches<TexturePlacement2DAttributeDef>(TexturePlacement2DRows, flags, 0);
+    }
+}
+
+template <typename Def>
+std::unique_ptr<typename Def::Value> makeValue()
+{
+    static Def def = [] {
+        if constexpr (std::is_constructible_v<Def, std::wstring, int, int>)
+            return Def(L"Value", 0, 0);
+        else
+            return Def(L"Value", 0);
+    }();
+    return std::unique_ptr<typename Def::Value>(
+        static_cast<typename Def::Value*>(def.makeAttribute(nullptr, nullptr, false)));
+}
+
+TEST(LookTypes, TypedPointersNameTheChildrenInOrder)
+{
+    auto colour = makeValue<ColourAttributeDef>();
+    test::expectPointersInOrder(*colour, {colour->m_red, colour->m_green, colour->m_blue, colour->m_opacity});
+    auto group = makeValue<MaterialGroupAttributeDef>();
+    test::expectPointersInOrder(*group, {group->m_material, group->m_triangles});
+    auto material = makeValue<MaterialAttributeDef>();
+    test::expectPointersInOrder(*material, {material->m_shader});
+    auto layer = makeValue<LayeredShaderLayerAttributeDef>();
+    test::expectPointersInOrder(*layer, {layer->m_colour, layer->m_transparency, layer->m_glow, layer->m_colourMaterial,
+                                         layer->m_transparencyMaterial, layer->m_glowMaterial});
+    // The core sets an image's size and pixels through these, by position.
+    auto image = makeValue<ImageAttributeDef>();
+    test::expectPointersInOrder(*image, {image->m_width, image->m_height, image->m_depth, image->m_pixels});
+    auto placement = makeValue<TexturePlacement2DAttributeDef>();
+    test::expectPointersInOrder(*placement, {placement->m_image, placement->m_uvs});
+}
 
 class LookFixture : public ::testing::Test {
 protected:
@@ -60,12 +154,6 @@ TEST_F(LookFixture, ANewLayerHoldsThreeOpaqueWhitesAndNoMaterials)
         expectOpaqueWhite(*colour);
     for (MaterialAttribute* material : {layer->m_colourMaterial, layer->m_transparencyMaterial, layer->m_glowMaterial})
         EXPECT_EQ((*material->m_shader)(), nullptr);
-    const wchar_t* names[] = {L"Colour",         L"Transparency",         L"Glow",
-                              L"ColourMaterial", L"TransparencyMaterial", L"GlowMaterial"};
-    for (unsigned i = 0; i < 6; ++i)
-        EXPECT_EQ(layer->getAttribute(i)->getName(), names[i]);
-    EXPECT_EQ(layer->m_glowMaterial, layer->getAttribute(5));
-    EXPECT_EQ(layer->m_colourMaterial->m_shader->getName(), L"Shader");
 }
 
 TEST_F(LookFixture, ColoursAreNotLimitedToTheUnitRange)
@@ -93,8 +181,6 @@ TEST_F(LookFixture, MaterialGroupsAreArrayElementsWithTheirFlags)
     EXPECT_TRUE(groups->getDef().asAttributeArray()->getElementDef().getName().empty());
     EXPECT_TRUE(first->m_material->m_shader->getDef().hasFlag(8));
     EXPECT_TRUE(first->m_triangles->getDef().hasFlag(8));
-    EXPECT_EQ(first->m_material->getName(), L"Material");
-    EXPECT_EQ(first->m_triangles->getName(), L"Triangles");
     second->m_triangles->setValue({4, 5});
     EXPECT_EQ(groups->getElement(1)->m_triangles->getValue(), (std::vector<int>{4, 5}));
     EXPECT_EQ(first->m_triangles->size(), 0u);
@@ -117,19 +203,6 @@ TEST_F(LookFixture, TriangleNumbersOutsideTheMeshAreLeftOut)
     EXPECT_EQ(group.getTriangles(2), (std::vector<int>{0, 1}));
     EXPECT_EQ(logger.count(L"4 triangle numbers of"), 1);
     EXPECT_TRUE(group.getTriangles(0).empty());
-}
-
-TEST_F(LookFixture, APlacementHoldsAnImageAndItsUvs)
-{
-    ImageAttribute& image = *placement->m_image;
-    EXPECT_EQ(image.getName(), L"Image");
-    EXPECT_EQ(placement->m_uvs->getName(), L"Uvs");
-    EXPECT_EQ((*placement->m_uvs->m_elementSize)(), 3);
-    const wchar_t* names[] = {L"Width", L"Height", L"Depth", L"Pixels"};
-    for (unsigned i = 0; i < 4; ++i)
-        EXPECT_EQ(image.getAttribute(i)->getName(), names[i]);
-    EXPECT_EQ(static_cast<db::Attribute*>(image.m_depth), image.getAttribute(2));
-    EXPECT_EQ((*image.m_width)() + (*image.m_height)() + (*image.m_depth)(), 0);
 }
 
 TEST_F(LookFixture, SizingAnImageLeavesItsPixels)

@@ -33,13 +33,13 @@ protected:
     IndexListAttribute& lists;
 };
 
-TEST_F(IndexListTest, ChildrenTakeNoFlagsOfTheCompound)
+TEST_F(IndexListTest, SizeStaysTheChildCountTheDatabaseWalks)
 {
-    EXPECT_EQ(lists.m_indices->getName(), L"Indices");
-    EXPECT_EQ(lists.m_lookup->getName(), L"Lookup");
-    EXPECT_FALSE(lists.m_indices->getDef().hasFlag(8));
-    EXPECT_FALSE(lists.m_lookup->getDef().hasFlag(8));
-    EXPECT_EQ(lists.size(), 2u) << "size() stays the child count the database walks";
+    lists.push_backList(std::vector<int>{1});
+    lists.push_backList(std::vector<int>{2});
+    lists.push_backList(std::vector<int>{3});
+    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists.listCount(), 3);
 }
 
 TEST_F(IndexListTest, AppendingAnswersTheStartOfTheNewList)

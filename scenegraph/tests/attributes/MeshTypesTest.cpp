@@ -1,6 +1,7 @@
 // The mesh data types: the slots the accessors create, validity, normals,
 // vertex access, UV lookups, and a mesh's round trip through a saved scene.
 
+#include "scenegraph/tests/attributes/ChildTable.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include "database/Library.h"
@@ -11,6 +12,7 @@
 #include "database/streams/MemoryBlock.h"
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
+#include "scenegraph/attributes/IndexListAttribute.h"
 #include "scenegraph/attributes/MeshTypes.h"
 #include "scenegraph/nodetypes/MaterialNodes.h"
 
@@ -20,6 +22,63 @@
 
 namespace sg {
 namespace {
+
+using db::AT_FLOAT_ARRAY;
+using db::AT_INT;
+using db::AT_INT_ARRAY;
+using db::AT_POINTER;
+using test::ChildTable;
+using test::FullInt;
+constexpr auto Own = test::ChildFlags::Compounds;
+constexpr auto Zero = test::ChildFlags::Zero;
+
+const ChildTable VertexSetRows{
+    {L"Semantic", AT_INT, Own, 0, 0, FullInt},
+    {L"ElementSize", AT_INT, Own, 0, 3, FullInt},
+    {L"Vertices", AT_FLOAT_ARRAY, Own, 0, 0.0f, test::Unbounded},
+};
+const ChildTable IndexSetRows{{L"Indices", AT_INT_ARRAY, Own, 0, 0, FullInt}};
+const ChildTable IndexListRows{
+    {L"Indices", AT_INT_ARRAY, Zero, 0, 0, FullInt},
+    {L"Lookup", AT_INT_ARRAY, Zero, 0, 0, FullInt},
+};
+const ChildTable UvLookupRows{
+    {L"Texture", AT_POINTER, Own, 0, test::NoTarget{}},
+    {L"UvIndex", AT_INT, Own, 0, 0, FullInt},
+};
+
+// The node types pass 0 or 8; 8 | 64 shows the whole word is passed. The
+// mesh's own children, arrays of arrays, are checked further down.
+TEST(MeshTypes, EveryChildMatchesItsRowWhateverTheCompoundsFlags)
+{
+    for (int flags : {0, 8, 8 | 64}) {
+        test::expectTypeMatches<VertexSetAttributeDef>(VertexSetRows, flags, 0);
+        test::expectTypeMatches<IndexSetAttributeDef>(IndexSetRows, flags, 0);
+        test::expectTypeMatches<IndexListAttributeDef>(IndexListRows, flags, 0);
+        test::expectTypeMatches<UvLookupAttributeDef>(UvLookupRows, flags, 0);
+    }
+}
+
+TEST(MeshTypes, TypedPointersNameTheChildrenInOrder)
+{
+    VertexSetAttributeDef vertexSetDef(L"Value", 0);
+    std::unique_ptr<db::Attribute> vertexSet(vertexSetDef.makeAttribute(nullptr, nullptr, false));
+    auto& vertices = static_cast<VertexSetAttribute&>(*vertexSet);
+    test::expectPointersInOrder(vertices, {vertices.m_semantic, vertices.m_elementSize, vertices.m_vertices});
+    IndexListAttributeDef indexListDef(L"Value", 0);
+    std::unique_ptr<db::Attribute> indexList(indexListDef.makeAttribute(nullptr, nullptr, false));
+    auto& lists = static_cast<IndexListAttribute&>(*indexList);
+    test::expectPointersInOrder(lists, {lists.m_indices, lists.m_lookup});
+    UvLookupAttributeDef uvLookupDef(L"Value", 0);
+    std::unique_ptr<db::Attribute> uvLookup(uvLookupDef.makeAttribute(nullptr, nullptr, false));
+    auto& lookup = static_cast<UvLookupAttribute&>(*uvLookup);
+    test::expectPointersInOrder(lookup, {lookup.m_texture, lookup.m_uvIndex});
+    MeshAttributeDef meshDef(L"Value", 0);
+    std::unique_ptr<db::Attribute> made(meshDef.makeAttribute(nullptr, nullptr, false));
+    auto& mesh = static_cast<MeshAttribute&>(*made);
+    test::expectPointersInOrder(mesh, {mesh.m_vertexSets, mesh.m_indexSets});
+    EXPECT_EQ(meshDef.getClassSize(), sizeof(MeshAttribute));
+}
 
 /// A free compound holding meshes and a UV lookup.
 class MeshFixture : public ::testing::Test {
@@ -62,24 +121,15 @@ protected:
     VertexSetAttribute* pairs = nullptr;
 };
 
-TEST_F(MeshFixture, NewValuesHoldTheirDefaultsAndNameTheirChildren)
-{
-    ASSERT_TRUE(mesh && shared && lookup && pairs);
-    EXPECT_EQ((*pairs->m_semantic)(), 0);
-    EXPECT_EQ((*pairs->m_elementSize)(), 3);
-    EXPECT_EQ(pairs->m_vertices->size(), 0u);
-    EXPECT_EQ(pairs->m_vertices->getName(), L"Vertices");
-    EXPECT_EQ(mesh->m_vertexSets->size(), 0u);
-    EXPECT_EQ(mesh->m_indexSets->getName(), L"IndexSets");
-    EXPECT_EQ(lookup->m_texture->getName(), L"Texture");
-    EXPECT_EQ((*lookup->m_uvIndex)(), 0);
-    EXPECT_EQ((*lookup->m_texture)(), nullptr);
-}
-
 // A mesh built with flags 8 passes them to both outer arrays, to the slot
 // arrays (whose names are empty) and to every child of the sets.
 TEST_F(MeshFixture, TheMeshsFlagsReachEveryLevel)
 {
+    ASSERT_TRUE(mesh && shared && lookup && pairs);
+    EXPECT_EQ(mesh->m_vertexSets->getName(), L"VertexSets");
+    EXPECT_EQ(mesh->m_indexSets->getName(), L"IndexSets");
+    EXPECT_EQ(mesh->m_vertexSets->size(), 0u);
+    EXPECT_TRUE(shared->m_indexSets->getDef().hasFlag(8));
     const db::AttributeDef& outer = shared->m_vertexSets->getDef();
     EXPECT_TRUE(outer.hasFlag(8));
     const db::AttributeDef& slot = outer.asAttributeArray()->getElementDef();
