@@ -3,6 +3,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "scenegraph/base/Log.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace sg {
