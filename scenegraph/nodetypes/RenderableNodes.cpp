@@ -10,7 +10,9 @@
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/BoundingBox.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 namespace sg {
@@ -75,8 +77,27 @@ RenderableNode::RenderableNode(const std::wstring& name, NodeDef* def, bool load
 void RenderableNode::compute(db::Attribute* attribute)
 {
     Node::compute(attribute);
-    if (attribute == m_boundingBox->m_minimum || attribute == m_boundingBox->m_maximum)
+    // The validity flag too: read first, it would otherwise keep the flag
+    // of the box before the change.
+    if (attribute == m_boundingBox->m_minimum || attribute == m_boundingBox->m_maximum ||
+        attribute == m_boundingBox->m_isValid)
         refreshBoundingBox();
+}
+
+void RenderableNode::onAttributeValueChanged(db::Attribute* attribute)
+{
+    Node::onAttributeValueChanged(attribute);
+    if (attribute != m_children && attribute != m_instanceChildren)
+        return;
+    const Scene* scene = getScene();
+    if (!scene || scene->isClearing() || scene->hasFlag(SceneClearing))
+        return;
+    // Moving a node leaves its own attributes untouched, so nothing else
+    // tells its world matrix that the parent it reads has changed.
+    for (int i = 0; i < getChildCount(); ++i)
+        if (Node* child = getChild(i))
+            if (ParentableNode* parentable = child->asParentable())
+                DirtyVisitor::dirtyAttribute(&parentable->getParentWorldMatrixAttribute());
 }
 
 void RenderableNode::computeBoundingBox() {}
@@ -89,9 +110,12 @@ void RenderableNode::refreshBoundingBox()
 
 void RenderableNode::getHierarchicalBoundingBox(BoundingBox& box, const KQP::Matrix34& matrix)
 {
-    // Emptied first, as compute does: computeBoundingBox grows the box it is
-    // given, so without it every call would grow the node's box again.
-    refreshBoundingBox();
+    // Recomputed as a compute of the box: emptied first, since
+    // computeBoundingBox grows the box it is given (else every call would
+    // grow it again), and with the writes counted as computed values, so
+    // that a dirty member read on the way does not start a second compute
+    // in the middle of this one.
+    callCompute(m_boundingBox->m_minimum);
     // All eight corners: under a rotation the two stored corners alone would
     // not span what the box holds.
     KQP::Vector3 corners[8];

@@ -85,11 +85,17 @@ public:
     explicit RenderableNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
 
     RenderableNode* asRenderable() override { return this; }
+    /// Node's reaction, then: when a child joined ("Children" or
+    /// "InstanceChildren" changed), the parent world matrix of every
+    /// parentable child turns dirty, so that a node moved here is placed by
+    /// its new parent on the next read.
+    void onAttributeValueChanged(db::Attribute* attribute) override;
 
     /// Grows `box` by this node's box seen through `matrix`: the box is
-    /// emptied and recomputed (computeBoundingBox), then its eight corners,
-    /// transformed as points, are added. An empty box adds its zero corners,
-    /// that is the node's origin.
+    /// recomputed through compute (emptied, then computeBoundingBox; not
+    /// while "AllowCompute" is off), then its eight corners, transformed as
+    /// points, are added. An empty box adds its zero corners, that is the
+    /// node's origin.
     virtual void getHierarchicalBoundingBox(BoundingBox& box, const KQP::Matrix34& matrix);
 
     db::BoolAttribute& getVisible() const { return *m_visible; }
@@ -99,8 +105,9 @@ public:
     db::BoolAttribute& getRedrawParent() const { return *m_redrawParent; }
 
 protected:
-    /// Node's rule, then: asked for the minimum or the maximum of
-    /// "BoundingBox", empties the box and has computeBoundingBox fill it.
+    /// Node's rule, then: asked for a member of "BoundingBox" (its validity
+    /// flag, minimum or maximum), empties the box and has computeBoundingBox
+    /// fill it.
     void compute(db::Attribute* attribute) override;
     /// Fills the (emptied) "BoundingBox" member; nothing here.
     virtual void computeBoundingBox();
