@@ -87,15 +87,17 @@ void RenderableNode::compute(db::Attribute* attribute)
 void RenderableNode::onAttributeValueChanged(db::Attribute* attribute)
 {
     Node::onAttributeValueChanged(attribute);
-    if (attribute != m_children && attribute != m_instanceChildren)
+    if (attribute != m_children)
         return;
     const Scene* scene = getScene();
     if (!scene || scene->isClearing() || scene->hasFlag(SceneClearing))
         return;
     // Moving a node leaves its own attributes untouched, so nothing else
-    // tells its world matrix that the parent it reads has changed.
-    for (int i = 0; i < getChildCount(); ++i)
-        if (Node* child = getChild(i))
+    // tells its world matrix that the parent it reads has changed. Only true
+    // children read this node's world matrix; children already dirty end
+    // the walk at once.
+    for (unsigned i = 0; i < m_children->size(); ++i)
+        if (Node* child = m_children->getNode(i))
             if (ParentableNode* parentable = child->asParentable())
                 DirtyVisitor::dirtyAttribute(&parentable->getParentWorldMatrixAttribute());
 }

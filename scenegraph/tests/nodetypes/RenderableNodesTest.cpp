@@ -254,6 +254,13 @@ TEST_F(BaseNodes, AnAncestorsChangeDirtiesAndRecomputesTheDescendants)
     other->getLocalMatrix() = translation(-5, 0, 0);
     ASSERT_TRUE(leaf->reparent(middle, other));
     expectMatrix(world(*leaf), translation(-5, 0, 3));
+    // Undone (out to the top level, then back under "Middle") and redone.
+    ASSERT_TRUE(scene.undo() && scene.undo());
+    ASSERT_EQ(leaf->getParent(0), middle);
+    expectMatrix(world(*leaf), translation(1, 2, 3));
+    ASSERT_TRUE(scene.redo() && scene.redo());
+    ASSERT_EQ(leaf->getParent(0), other);
+    expectMatrix(world(*leaf), translation(-5, 0, 3));
 }
 
 TEST_F(BaseNodes, InstanceChildrenAreDirtiedByEveryParentAndPlacedByTheFirst)
