@@ -14,6 +14,7 @@
 #include "scenegraph/nodetypes/CommandOptionNodes.h"
 #include "scenegraph/nodetypes/ComputingNodes.h"
 #include "scenegraph/nodetypes/ControllerNodes.h"
+#include "scenegraph/nodetypes/CreationOptionNodes.h"
 #include "scenegraph/nodetypes/EditorSettingsNodes.h"
 #include "scenegraph/nodetypes/GroupNodes.h"
 #include "scenegraph/nodetypes/MaterialNodes.h"

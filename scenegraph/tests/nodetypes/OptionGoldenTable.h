@@ -1,0 +1,160 @@
+#pragma once
+/// \file
+/// Golden tables of parameter-only node types: the attribute rows other
+/// libraries bind to by index, written out as they are published, and one
+/// check that compares them with what a type's definition really declares
+/// (read back from the built member definitions, not from the type's own
+/// table).
+
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
+#include "database/containers/AttributeArray.h"
+#include "database/nodes/NodeDef.h"
+#include "scenegraph/attributes/ColourTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sg::test {
+
+/// Largest float and the int limits, as the tables write them.
+inline constexpr double kLargestFloat = FLT_MAX;
+inline constexpr double kSmallestInt = INT_MIN;
+inline constexpr double kLargestInt = INT_MAX;
+
+/// One published row. `type` is the definition's value kind (AT_COMPOUND
+/// for the Colour compound, AT_ATTRIBUTE_ARRAY for an array of string
+/// arrays). `defaultValue` is the numeric default (bool 0/1, enum item
+/// index, an array's element default, each Colour member's default);
+/// `minimum` and `maximum` count for int, float and int-array rows; `text`
+/// is a string (array) row's default.
+struct GoldenRow {
+    unsigned index;
+    const wchar_t* name;
+    db::AttributeType type;
+    double defaultValue = 0;
+    double minimum = 0;
+    double maximum = 0;
+    int units = 0;
+    int flags = 0;
+    std::vector<std::wstring> items = {};
+    const wchar_t* text = L"";
+};
+
+/// Rows of an unbounded float and of a full-range int, to keep tables short.
+inline GoldenRow floatRow(unsigned index, const wchar_t* name, double defaultValue, int units = 0, int flags = 0)
+{
+    return {index, name, db::AT_FLOAT, defaultValue, -kLargestFloat, kLargestFloat, units, flags};
+}
+inline GoldenRow boolRow(unsigned index, const wchar_t* name, bool defaultValue, int flags = 0)
+{
+    return {index, name, db::AT_BOOL, defaultValue ? 1.0 : 0.0, 0, 0, 0, flags};
+}
+inline GoldenRow enumRow(unsigned index, const wchar_t* name, int defaultItem, std::vector<std::wstring> items,
+                         int units = 0, int flags = 0)
+{
+    return {index, name, db::AT_ENUM, double(defaultItem), 0, 0, units, flags, std::move(items)};
+}
+
+namespace detail {
+
+inline void expectMemberDefaults(const db::AttributeDef& def, const GoldenRow& row)
+{
+    switch (row.type) {
+    case db::AT_BOOL:
+        EXPECT_EQ(def.asBool()->getDefaultValue(), row.defaultValue != 0);
+        break;
+    case db::AT_INT:
+        EXPECT_EQ(def.asInt()->getDefaultValue(), int(row.defaultValue));
+        EXPECT_EQ(def.asInt()->getMinValue(), int(row.minimum));
+        EXPECT_EQ(def.asInt()->getMaxValue(), int(row.maximum));
+        break;
+    case db::AT_FLOAT:
+        EXPECT_EQ(def.asFloat()->getDefaultValue(), float(row.defaultValue));
+        EXPECT_EQ(def.asFloat()->getMinValue(), float(row.minimum));
+        EXPECT_EQ(def.asFloat()->getMaxValue(), float(row.maximum));
+        break;
+    case db::AT_ENUM:
+        EXPECT_EQ(def.asEnum()->getDefaultValue(), int(row.defaultValue));
+        EXPECT_EQ(def.asEnum()->getStrings(), row.items);
+        break;
+    case db::AT_STRING:
+        EXPECT_EQ(def.asString()->getDefaultValue(), row.text);
+        break;
+    case db::AT_VECTOR3: {
+        const KQP::Vector3 v = def.asVector3()->getDefaultValue();
+        EXPECT_EQ(v.x, float(row.defaultValue));
+        EXPECT_EQ(v.y, float(row.defaultValue));
+        EXPECT_EQ(v.z, float(row.defaultValue));
+        break;
+    }
+    case db::AT_COMPOUND: {
+        ASSERT_NE(dynamic_cast<const ColourAttributeDef*>(&def), nullptr) << "not the Colour compound";
+        const auto* colour = def.asComposite();
+        const wchar_t* members[] = {L"Red", L"Green", L"Blue", L"Opacity"};
+        ASSERT_EQ(colour->getAttributeDefCount(), 4);
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_EQ(colour->getAttributeDef(i)->getName(), members[i]);
+            EXPECT_EQ(colour->getAttributeDef(i)->asFloat()->getDefaultValue(), float(row.defaultValue));
+        }
+        break;
+    }
+    case db::AT_INT_ARRAY:
+        EXPECT_EQ(def.asIntArray()->getDefaultElement(), int(row.defaultValue));
+        EXPECT_EQ(def.asIntArray()->getMinElement(), int(row.minimum));
+        EXPECT_EQ(def.asIntArray()->getMaxElement(), int(row.maximum));
+        break;
+    case db::AT_ENUM_ARRAY:
+        EXPECT_EQ(def.asEnumArray()->getDefaultElement(), int(row.defaultValue));
+        EXPECT_EQ(def.asEnumArray()->getStrings(), row.items);
+        break;
+    case db::AT_STRING_ARRAY:
+        EXPECT_EQ(def.asStringArray()->getDefaultElement(), row.text);
+        break;
+    case db::AT_ATTRIBUTE_ARRAY: {
+        const db::AttributeDef& element = def.asAttributeArray()->getElementDef();
+        ASSERT_NE(element.asStringArray(), nullptr) << "the elements are no string arrays";
+        EXPECT_EQ(element.getName(), L"");
+        EXPECT_EQ(element.getUnits(), 0);
+        EXPECT_FALSE(element.hasFlag(~0));
+        EXPECT_EQ(element.asStringArray()->getDefaultElement(), L"");
+        break;
+    }
+    default:
+        ADD_FAILURE() << "the golden table uses a kind the check does not know";
+    }
+}
+
+} // namespace detail
+
+/// Checks that `def` declares exactly `firstIndex` inherited members and
+/// then `rows`, each with the published name, kind, default, range, units,
+/// flags and items.
+inline void expectOptionRows(db::NodeDef& def, unsigned firstIndex, std::span<const GoldenRow> rows)
+{
+    ASSERT_EQ(def.getAttributeDefCount(), int(firstIndex + rows.size())) << "members of " << def.getClassID();
+    unsigned expectedIndex = firstIndex;
+    for (const GoldenRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
+        ASSERT_EQ(row.index, expectedIndex++) << "the golden table skips an index";
+        const db::AttributeDef* member = def.getAttributeDef(row.index);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->getName(), row.name);
+        ASSERT_EQ(member->getAttributeType(), row.type);
+        EXPECT_EQ(member->getUnits(), row.units);
+        for (int bit = 1; bit != 0 && bit <= (1 << 15); bit <<= 1)
+            EXPECT_EQ(member->hasFlag(bit), (row.flags & bit) != 0) << "flag " << bit;
+        detail::expectMemberDefaults(*member, row);
+    }
+}
+
+} // namespace sg::test
