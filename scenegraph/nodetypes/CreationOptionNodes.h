@@ -386,10 +386,9 @@ struct CreateKinematicsConstraintOptions {
 };
 
 /// Every option takes its value from an attribute connected to it, when
-/// there is one (flag 8).
+/// there is one (flag 8). The axes are the mirror command's.
 struct CreateMirrorConstraintsOptions {
     enum : unsigned { LeftName = 8, RightName, MirrorAxis };
-    static constexpr const wchar_t* MirrorAxisItems[] = {L"MirrorX", L"MirrorY", L"MirrorZ"};
     static constexpr OptionRow Rows[] = {
         stringOption(LeftName, L"LeftName", L"Left").flags(db::ATTRDEF_REFERENCED_VALUE),
         stringOption(RightName, L"RightName", L"Right").flags(db::ATTRDEF_REFERENCED_VALUE),

@@ -29,11 +29,15 @@
 /// compile time from the table. A type derived from another option type
 /// (SG_OPTION_NODE_TYPE(DerivedNode, ExampleNode, DerivedOptions)) numbers
 /// its rows on from the base's last index and reaches the base's options
-/// through the same `option<Index>()`. The type still needs its line in the
-/// library's registration table, like every node type.
+/// through the same `option<Index>()`. A type without options of its own is
+/// an SG_IDENTITY_NODE_TYPE. Every type still needs its line in the
+/// library's registration table, and its published rows a golden table in
+/// the tests (tests/nodetypes/OptionGoldenTable.h reads the built
+/// definition back row by row).
 ///
-/// Rows are checked when the program is compiled (indices run without gaps)
-/// and when the definition is built (the first index is the next free one).
+/// Rows are checked when the program is compiled (indices run without gaps,
+/// enumeration defaults name an item) and when the definition is built (the
+/// first index is the next free one).
 /// A float row without range() spans -FLT_MAX to FLT_MAX and an int row the
 /// whole int range; the definition clamps the default into the range.
 ///
@@ -187,6 +191,17 @@ constexpr bool optionIndicesRunOn(std::span<const OptionRow> rows)
     return true;
 }
 
+/// True when every enumeration row's default names one of its items.
+constexpr bool optionEnumDefaultsAreItems(std::span<const OptionRow> rows)
+{
+    for (const OptionRow& row : rows) {
+        const bool isEnum = row.type == OptionType::Enum || row.type == OptionType::EnumArray;
+        if (isEnum && !(row.defaultValue >= 0 && row.defaultValue < double(row.items.size())))
+            return false;
+    }
+    return true;
+}
+
 /// The attribute class of each kind.
 template <OptionType>
 struct OptionAttribute;
@@ -220,6 +235,7 @@ void bindOptions(db::CompositeAttribute& owner, std::span<const OptionRow> rows,
 template <typename NodeClass, typename BaseDef, typename Options>
 class OptionNodeDef : public NodeTypeDef<NodeClass, BaseDef> {
     static_assert(optionIndicesRunOn(Options::Rows), "option indices must run on without gaps");
+    static_assert(optionEnumDefaultsAreItems(Options::Rows), "an enumeration's default must be one of its items");
 
 public:
     OptionNodeDef() { declareOptions(*this, Options::Rows); }

@@ -362,9 +362,16 @@ TEST_F(CreationOptions, FreshNodesReadTheirDefaults)
     body->option<CreatePhysicsBodyNode::Colour>()->getColour(red, green, blue, opacity);
     EXPECT_EQ(red + green + blue + opacity, 4.0f);
 
+    // The mirror constraints start where the mirror command does, under
+    // names of their own.
+    auto* mirrorCommand = make<MirrorNode>(L"Mirror");
+    ASSERT_NE(mirrorCommand, nullptr);
     EXPECT_EQ((*mirror->option<CreateMirrorConstraintsNode::LeftName>())(), L"Left");
     EXPECT_EQ((*mirror->option<CreateMirrorConstraintsNode::RightName>())(), L"Right");
     EXPECT_EQ((*mirror->option<CreateMirrorConstraintsNode::MirrorAxis>())(), 0);
+    EXPECT_EQ((*mirrorCommand->option<MirrorNode::LeftString>())(), L"Left");
+    EXPECT_EQ((*mirrorCommand->option<MirrorNode::RightString>())(), L"Right");
+    EXPECT_EQ((*mirrorCommand->option<MirrorNode::WorldMirrorAxis>())(), 0);
 }
 
 // A value set outside an option's range is stored clamped into it.

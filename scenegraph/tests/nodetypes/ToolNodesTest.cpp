@@ -186,15 +186,20 @@ TEST_F(ToolSettings, UndoRestoresOnlyTheRecordedOptions)
     }
 }
 
+// Built as the loaders build nodes: in place and loading; the options are
+// bound all the same.
 TEST_F(ToolSettings, MakeNodeBuildsInTheGivenMemory)
 {
     for (db::NodeDef* def : {static_cast<db::NodeDef*>(&ToolNode::Def), static_cast<db::NodeDef*>(&MoveToolNode::Def),
                              static_cast<db::NodeDef*>(&SelectToolNode::Def)}) {
         SCOPED_TRACE(testing::Message() << def->getClassID());
         auto memory = std::make_unique<std::max_align_t[]>(def->getClassSize() / sizeof(std::max_align_t) + 1);
-        db::Node* node = def->makeNode(L"InPlace", memory.get(), false);
+        db::Node* node = def->makeNode(L"InPlace", memory.get(), true);
         EXPECT_EQ(static_cast<void*>(node), static_cast<void*>(memory.get()));
         EXPECT_TRUE(node->isOfType(*def));
+        if (auto* select = dynamic_cast<SelectToolNode*>(node)) {
+            EXPECT_EQ(select->option<SelectToolNode::SelectionMode>(), select->getAttribute(10));
+        }
         std::destroy_at(node);
     }
 }
