@@ -1,0 +1,141 @@
+// A limb of 60 joints, each joint's WorldMatrix connected to the next one's
+// ParentWorldMatrix: set the root's LocalMatrix, then read every world
+// matrix. The figure to hold is under 20 us per set-and-read-all, so that a
+// hundred characters fit in a 60 fps frame with room left for drawing.
+// The plain reference makes the same 60 matrix products on a vector.
+
+#include "scenegraph/bench/BenchNodeTypes.h"
+
+#include "scenegraph/scene/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sg::bench::ChainJointNode;
+
+constexpr int JointCount = 60;
+constexpr int Iterations = 10000;
+
+/// A rotation about a fixed oblique axis by `angle`, then a translation.
+KQP::Matrix34 jointMatrix(float angle, float offset)
+{
+    KQP::Vector3 axis(1, 2, 3);
+    axis.normalise();
+    KQP::Quat q;
+    q.fromAxisAngle(axis, angle);
+    KQP::Matrix34 m(q);
+    m.translation().set(offset, 0.5f * offset, 0.0f);
+    return m;
+}
+
+/// The two root matrices the iterations alternate between, so every set is
+/// a real change.
+struct RootPoses {
+    KQP::Matrix34 poses[2] = {jointMatrix(0.2f, 1.0f), jointMatrix(0.4f, 2.0f)};
+    const KQP::Matrix34& at(std::int64_t i) const { return poses[i & 1]; }
+};
+
+/// The limb in a scene: joints J0..J59 top-level, connected in a chain, all
+/// world matrices read once so that it starts clean.
+class ChainScene {
+public:
+    ChainScene()
+    {
+        // An editor's bounded history: every set is an undoable step.
+        m_scene.setMaxUndoItems(64);
+        for (int i = 0; i < JointCount; ++i) {
+            auto* joint = new ChainJointNode(L"J" + std::to_wstring(i));
+            m_scene.getRootNodes().add(joint);
+            joint->localMatrix().setValue(jointMatrix(0.1f * float(i % 7), 1.0f));
+            if (!m_joints.empty())
+                m_scene.connect(m_joints.back()->worldMatrix(), joint->parentWorldMatrix());
+            m_joints.push_back(joint);
+        }
+        readAll();
+    }
+
+    ChainJointNode& root() const { return *m_joints.front(); }
+    void readAll() const
+    {
+        for (ChainJointNode* joint : m_joints)
+            benchmark::DoNotOptimize(joint->worldMatrix()().rows[3].x);
+    }
+
+private:
+    sg::Scene m_scene{L"ChainBench"};
+    std::vector<ChainJointNode*> m_joints;
+};
+
+/// The same products without a scene.
+class ChainReference {
+public:
+    ChainReference() : m_locals(JointCount), m_worlds(JointCount)
+    {
+        for (int i = 0; i < JointCount; ++i)
+            m_locals[i] = jointMatrix(0.1f * float(i % 7), 1.0f);
+    }
+
+    void setAndComputeAll(const KQP::Matrix34& root)
+    {
+        m_locals[0] = root;
+        m_worlds[0].multiply(m_locals[0], m_parentOfRoot);
+        for (int i = 1; i < JointCount; ++i)
+            m_worlds[i].multiply(m_locals[i], m_worlds[i - 1]);
+        benchmark::DoNotOptimize(m_worlds.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<KQP::Matrix34> m_locals;
+    std::vector<KQP::Matrix34> m_worlds;
+    const KQP::Matrix34 m_parentOfRoot = KQP::Matrix34(1);
+};
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+/// Microseconds per reference iteration, measured over `Iterations` runs.
+double referenceMicroseconds()
+{
+    ChainReference reference;
+    const RootPoses roots;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < Iterations; ++i)
+        reference.setAndComputeAll(roots.at(i));
+    return microseconds(Clock::now() - start) / Iterations;
+}
+
+void ChainSetRootReadAll(benchmark::State& state)
+{
+    ChainScene chain;
+    const RootPoses roots;
+    const double referenceUs = referenceMicroseconds();
+    std::int64_t i = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        chain.root().localMatrix().setValue(roots.at(++i));
+        chain.readAll();
+    }
+    const double sceneUs = microseconds(Clock::now() - start) / double(state.iterations());
+    state.counters["reference_us"] = referenceUs;
+    state.counters["x_reference"] = sceneUs / referenceUs;
+}
+BENCHMARK(ChainSetRootReadAll)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
+
+void ChainReferenceProducts(benchmark::State& state)
+{
+    ChainReference reference;
+    const RootPoses roots;
+    std::int64_t i = 0;
+    for (auto _ : state)
+        reference.setAndComputeAll(roots.at(++i));
+}
+BENCHMARK(ChainReferenceProducts)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
+
+} // namespace
