@@ -59,6 +59,11 @@ public:
         readAll();
     }
 
+    /// The scene's clear keeps no undo item of the limb.
+    ~ChainScene() { m_scene.setMaxUndoItems(0); }
+    ChainScene(const ChainScene&) = delete;
+    ChainScene& operator=(const ChainScene&) = delete;
+
     ChainJointNode& root() const { return *m_joints.front(); }
     void readAll() const
     {
@@ -117,12 +122,19 @@ void ChainSetRootReadAll(benchmark::State& state)
     const RootPoses roots;
     const double referenceUs = referenceMicroseconds();
     std::int64_t i = 0;
-    const Clock::time_point start = Clock::now();
+    Clock::duration setting{}, reading{};
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         chain.root().localMatrix().setValue(roots.at(++i));
+        const Clock::time_point set = Clock::now();
         chain.readAll();
+        reading += Clock::now() - set;
+        setting += set - start;
     }
-    const double sceneUs = microseconds(Clock::now() - start) / double(state.iterations());
+    const double iterations = double(state.iterations());
+    const double sceneUs = microseconds(setting + reading) / iterations;
+    state.counters["set_us"] = microseconds(setting) / iterations;
+    state.counters["read_all_us"] = microseconds(reading) / iterations;
     state.counters["reference_us"] = referenceUs;
     state.counters["x_reference"] = sceneUs / referenceUs;
 }

@@ -11,6 +11,8 @@
 
 #include "scenegraph/bench/BenchNodeTypes.h"
 
+#include "database/changes/Database.h"
+#include "database/nodes/NodeContainer.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Scene.h"
 
@@ -18,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,18 +51,31 @@ class MeanGraph {
 public:
     explicit MeanGraph(int n)
     {
-        // Building is no undoable step; edits are, with an editor's
-        // bounded history.
+        // Building is one block and no undoable step; edits are undoable
+        // steps, with an editor's bounded history. The nodes sit in groups
+        // of GroupSize: adding a node checks its name against every sibling,
+        // so n top-level nodes would make building quadratic in n.
         m_scene.setMaxUndoItems(0);
-        for (int i = 0; i < n; ++i) {
-            auto* node = new MeanNode(L"N" + std::to_wstring(i));
-            m_scene.getRootNodes().add(node);
-            connectInputs(*node, i, n);
-            m_nodes.push_back(node);
+        {
+            db::ChangeBlock block(&m_scene, L"Build");
+            db::NodeContainer* group = nullptr;
+            for (int i = 0; i < n; ++i) {
+                if (i % GroupSize == 0)
+                    group = addGroup(L"G" + std::to_wstring(i / GroupSize));
+                auto* node = new MeanNode(L"N" + std::to_wstring(i));
+                group->add(node);
+                connectInputs(*node, i, n);
+                m_nodes.push_back(node);
+            }
         }
         pullAll();
         m_scene.setMaxUndoItems(64);
     }
+
+    /// The scene's clear keeps no undo item of the whole graph.
+    ~MeanGraph() { m_scene.setMaxUndoItems(0); }
+    MeanGraph(const MeanGraph&) = delete;
+    MeanGraph& operator=(const MeanGraph&) = delete;
 
     int size() const { return int(m_nodes.size()); }
     int connections() const { return m_connections; }
@@ -83,6 +99,16 @@ public:
     }
 
 private:
+    static constexpr int GroupSize = 128;
+
+    /// A new top-level plain node; answers its "Children".
+    db::NodeContainer* addGroup(const std::wstring& name)
+    {
+        auto* group = new sg::Node(name);
+        m_scene.getRootNodes().add(group);
+        return group->getAttribute(sg::Node::ChildrenIndex)->asNodeContainer();
+    }
+
     void connectInputs(MeanNode& node, int i, int n)
     {
         int distances[MeanNode::InputCount] = {1};
@@ -117,6 +143,20 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+/// The graph of `n` nodes. Building one of 16k nodes takes seconds, and a
+/// benchmark runs several times per size (repetitions, and the runs that
+/// choose the iteration count), so the last graph built is kept for the
+/// next run of the same size; every run leaves it clean.
+MeanGraph& graphOfSize(int n)
+{
+    static std::unique_ptr<MeanGraph> last;
+    if (!last || last->size() != n) {
+        last.reset();
+        last = std::make_unique<MeanGraph>(n);
+    }
+    return *last;
+}
+
 /// Where a benchmark edits.
 enum class EditAt { NearEnd, FirstNode };
 
@@ -144,7 +184,7 @@ void reportGraph(benchmark::State& state, const MeanGraph& graph, std::int64_t r
 /// Times the edit; the pull that follows cleans the graph again.
 void timeEdits(benchmark::State& state, EditAt at)
 {
-    MeanGraph graph(int(state.range(0)));
+    MeanGraph& graph = graphOfSize(int(state.range(0)));
     const std::int64_t reached = reach(graph, at);
     MeanNode& edited = editedNode(graph, at);
     for (auto _ : state) {
@@ -160,7 +200,7 @@ void timeEdits(benchmark::State& state, EditAt at)
 /// Times the pull of the last node's Out after an edit.
 void timePulls(benchmark::State& state, EditAt at)
 {
-    MeanGraph graph(int(state.range(0)));
+    MeanGraph& graph = graphOfSize(int(state.range(0)));
     const std::int64_t reached = reach(graph, at);
     MeanNode& edited = editedNode(graph, at);
     for (auto _ : state) {
