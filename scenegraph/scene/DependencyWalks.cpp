@@ -5,11 +5,11 @@
 #include "database/attributes/CompositeAttribute.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace sg {
 
@@ -47,65 +47,44 @@ Node* ownerOfMemberNamed(db::Attribute* attribute, const std::wstring& name)
     db::CompositeAttribute* parent = attribute->getParentAttribute();
     if (!parent || !parent->isNode() || attribute->getName() != name)
         return nullptr;
-    return dynamic_cast<Node*>(parent);
+    return sceneNodeCast(parent->asNode());
 }
 
 db::Attribute* memberNamed(Node* node, const std::wstring& name) { return node ? node->findAttribute(name) : nullptr; }
 
-/// A copy of a relation list taken before a walk goes through it: a visit
-/// may clear and refill the record the list lives in. Walks copy one list
-/// per attribute they pass, and nearly every list holds one to three
-/// attributes (measured on chains of joints and generated graphs), so short
-/// lists stay inline and the walk makes no heap allocation for them.
-class RelationCopy {
-public:
-    explicit RelationCopy(const std::vector<db::Attribute*>& list) : m_size(list.size())
-    {
-        if (m_size <= InlineCapacity) {
-            std::copy(list.begin(), list.end(), m_inline);
-            m_data = m_inline;
-        } else {
-            m_spilled = list;
-            m_data = m_spilled.data();
-        }
-    }
-    RelationCopy(const RelationCopy&) = delete;
-    RelationCopy& operator=(const RelationCopy&) = delete;
-
-    db::Attribute* const* begin() const { return m_data; }
-    db::Attribute* const* end() const { return m_data + m_size; }
-
-private:
-    static constexpr std::size_t InlineCapacity = 8;
-
-    std::size_t m_size;
-    db::Attribute* m_inline[InlineCapacity];
-    std::vector<db::Attribute*> m_spilled;
-    db::Attribute* const* m_data = nullptr;
-};
+/// Calls `visit` for each entry of a relation list of `attribute`, reading
+/// the list afresh from the attribute's record at each step: a visit may
+/// clear and refill the record the list lives in, so no iterator into it is
+/// kept. Walks recurse once per attribute they reach, so a step keeps no
+/// copy of the list either, neither on the heap (an allocation per
+/// attribute reached) nor on the stack (deeper chains would overflow it).
+template <typename Relation, typename Visit>
+void forEachRelated(db::Attribute* attribute, Relation relation, Visit visit)
+{
+    for (std::size_t i = 0; i < relation(attribute).size(); ++i)
+        visit(relation(attribute)[i]);
+}
 
 } // namespace
 
 void AttributeVisitor::visitDependantAttributes(db::Attribute* attribute)
 {
     LeafAttributeVisitor leaves(*this, &AttributeVisitor::visitDependantAttributes);
-    const RelationCopy outputs(Scene::getOutputAttributes(attribute));
-    for (db::Attribute* output : outputs) {
+    forEachRelated(attribute, &Scene::getOutputAttributes, [this](db::Attribute* output) {
         if (output && !output->isComposite() && preVisit(output)) {
             visitDependantAttributes(output);
             postVisit(output);
         }
-    }
-    const RelationCopy affected(Scene::getAffectedAttributes(attribute));
-    for (db::Attribute* target : affected) {
+    });
+    forEachRelated(attribute, &Scene::getAffectedAttributes, [this, &leaves](db::Attribute* target) {
         if (!target)
-            continue;
+            return;
         if (!target->isComposite() && preVisit(target)) {
             visitDependantAttributes(target);
             postVisit(target);
         }
         leaves.visitChildAttributes(target);
-    }
+    });
     visitDependantParentWorldMatrix(leaves, attribute);
     visitDependantRedraw(leaves, attribute);
 }
@@ -116,10 +95,10 @@ void AttributeVisitor::visitAffectingAttributes(db::Attribute* attribute)
     if (db::Attribute* input = Scene::getInputAttribute(attribute)) {
         leaves.visitLeaves(input);
     } else {
-        const RelationCopy affecting(Scene::getAffectingAttributes(attribute));
-        for (db::Attribute* source : affecting)
+        forEachRelated(attribute, &Scene::getAffectingAttributes, [&leaves](db::Attribute* source) {
             if (source)
                 leaves.visitLeaves(source);
+        });
     }
     visitAffectingWorldMatrix(leaves, attribute);
     visitAffectingRedrawParent(leaves, attribute);
