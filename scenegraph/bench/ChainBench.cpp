@@ -6,6 +6,8 @@
 
 #include "scenegraph/bench/BenchNodeTypes.h"
 
+#include "database/changes/Database.h"
+#include "database/nodes/NodeContainer.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -40,31 +42,48 @@ struct RootPoses {
     const KQP::Matrix34& at(std::int64_t i) const { return poses[i & 1]; }
 };
 
-/// The limb in a scene: joints J0..J59 top-level, connected in a chain, all
-/// world matrices read once so that it starts clean.
+/// Limbs in a scene: each of `limbs` limbs has joints L<l>J0..L<l>J59, in
+/// a group node of its own, connected in a chain; all world matrices are
+/// read once so that the scene starts clean.
 class ChainScene {
 public:
-    ChainScene()
+    explicit ChainScene(int limbs = 1)
     {
         // An editor's bounded history: every set is an undoable step.
         m_scene.setMaxUndoItems(64);
-        for (int i = 0; i < JointCount; ++i) {
-            auto* joint = new ChainJointNode(L"J" + std::to_wstring(i));
-            m_scene.getRootNodes().add(joint);
-            joint->localMatrix().setValue(jointMatrix(0.1f * float(i % 7), 1.0f));
-            if (!m_joints.empty())
-                m_scene.connect(m_joints.back()->worldMatrix(), joint->parentWorldMatrix());
-            m_joints.push_back(joint);
+        for (int l = 0; l < limbs; ++l) {
+            auto* group = new sg::Node(L"Limb" + std::to_wstring(l));
+            m_scene.getRootNodes().add(group);
+            db::NodeContainer* children = group->getAttribute(sg::Node::ChildrenIndex)->asNodeContainer();
+            ChainJointNode* parent = nullptr;
+            for (int i = 0; i < JointCount; ++i) {
+                auto* joint = new ChainJointNode(L"L" + std::to_wstring(l) + L"J" + std::to_wstring(i));
+                children->add(joint);
+                joint->localMatrix().setValue(jointMatrix(0.1f * float(i % 7), 1.0f));
+                if (parent)
+                    m_scene.connect(parent->worldMatrix(), joint->parentWorldMatrix());
+                else
+                    m_roots.push_back(joint);
+                m_joints.push_back(joint);
+                parent = joint;
+            }
         }
         readAll();
     }
 
-    /// The scene's clear keeps no undo item of the limb.
+    /// The scene's clear keeps no undo item of the limbs.
     ~ChainScene() { m_scene.setMaxUndoItems(0); }
     ChainScene(const ChainScene&) = delete;
     ChainScene& operator=(const ChainScene&) = delete;
 
-    ChainJointNode& root() const { return *m_joints.front(); }
+    ChainJointNode& root() const { return *m_roots.front(); }
+    /// Every limb's root takes `pose`, in one change block (one undoable step).
+    void setAllRoots(const KQP::Matrix34& pose)
+    {
+        db::ChangeBlock block(&m_scene, L"Pose");
+        for (ChainJointNode* root : m_roots)
+            root->localMatrix().setValue(pose);
+    }
     void readAll() const
     {
         for (ChainJointNode* joint : m_joints)
@@ -73,6 +92,7 @@ public:
 
 private:
     sg::Scene m_scene{L"ChainBench"};
+    std::vector<ChainJointNode*> m_roots;
     std::vector<ChainJointNode*> m_joints;
 };
 
@@ -139,6 +159,24 @@ void ChainSetRootReadAll(benchmark::State& state)
     state.counters["x_reference"] = sceneUs / referenceUs;
 }
 BENCHMARK(ChainSetRootReadAll)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
+
+/// A frame of a hundred characters: every limb's root set in one change
+/// block, then every world matrix read; the time per character is the
+/// figure to set beside the single limb's.
+void ChainFrameOfHundredLimbs(benchmark::State& state)
+{
+    constexpr int Limbs = 100;
+    ChainScene limbs(Limbs);
+    const RootPoses roots;
+    std::int64_t i = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        limbs.setAllRoots(roots.at(++i));
+        limbs.readAll();
+    }
+    state.counters["per_limb_us"] = microseconds(Clock::now() - start) / double(state.iterations()) / Limbs;
+}
+BENCHMARK(ChainFrameOfHundredLimbs)->Unit(benchmark::kMillisecond);
 
 void ChainReferenceProducts(benchmark::State& state)
 {
