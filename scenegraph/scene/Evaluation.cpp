@@ -6,6 +6,7 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ void UpdateVisitor::updateComputed(db::Attribute* attribute)
 {
     if (Scene::getAssignedUserdata(attribute).getAffecting().empty())
         return;
-    if (Node* node = dynamic_cast<Node*>(attribute->getParentNode()))
+    if (Node* node = sceneNodeCast(attribute->getParentNode()))
         node->callCompute(attribute);
 }
 

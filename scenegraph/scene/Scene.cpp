@@ -12,6 +12,7 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/PathResolver.h"
+#include "scenegraph/scene/SceneCasts.h"
 
 #include <cassert>
 #include <new>
@@ -139,7 +140,7 @@ bool Scene::excludeAttribute(db::Attribute* attribute)
 
 void Scene::addToChangeList(db::Attribute* attribute)
 {
-    Scene* scene = attribute ? dynamic_cast<Scene*>(attribute->getDatabase()) : nullptr;
+    Scene* scene = attribute ? sceneCast(attribute->getDatabase()) : nullptr;
     if (!scene)
         return;
     std::vector<db::Attribute*>& list = scene->m_changeList;

@@ -7,6 +7,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 namespace sg {
@@ -129,7 +130,7 @@ bool Scene::shouldCacheForUndo(db::Attribute* attribute) const
     const db::Node* parent = attribute->getParentNode();
     if (!parent)
         return true;
-    const auto* node = dynamic_cast<const sg::Node*>(parent);
+    const sg::Node* node = sceneNodeCast(parent);
     return !(node && node->isBeingUpdated());
 }
 

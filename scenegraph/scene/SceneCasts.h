@@ -1,0 +1,37 @@
+#pragma once
+/// \file
+/// Casts from database types to the scene graph's on the evaluation paths,
+/// which run them for every attribute a walk passes. A node whose type
+/// (its definition's chain of super-definitions) is a scene node type was
+/// made by that type's definition and so is of its class; the type test is
+/// a few pointer comparisons where a dynamic cast across libraries compares
+/// type names. Debug builds check the invariant with the dynamic cast.
+
+#include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/Scene.h"
+
+#include <cassert>
+
+namespace sg {
+
+/// `node` as a scene node, or null (also for null).
+inline Node* sceneNodeCast(db::Node* node)
+{
+    if (!node || !node->isOfType(Node::Def))
+        return nullptr;
+    assert(dynamic_cast<Node*>(node) && "a node of a scene node type is no sg::Node");
+    return static_cast<Node*>(node);
+}
+
+inline const Node* sceneNodeCast(const db::Node* node) { return sceneNodeCast(const_cast<db::Node*>(node)); }
+
+/// `database` as a scene, or null (also for null).
+inline Scene* sceneCast(db::Database* database)
+{
+    if (!database || !database->isOfType(Scene::Def))
+        return nullptr;
+    assert(dynamic_cast<Scene*>(database) && "a database of the scene type is no sg::Scene");
+    return static_cast<Scene*>(database);
+}
+
+} // namespace sg
