@@ -111,13 +111,7 @@ TEST(CommandOptionNodes, GoldenTables)
         enumRow(13, L"ReparentMode", 0, {L"Automatic", L"UseCurrentParent", L"UseSelectedParent"}, 0, kByReference),
         enumRow(14, L"JointLimitMode", 0, {L"None", L"FlipLocalX", L"FlipLocalY", L"FlipLocalZ"}, 0, kByReference),
     };
-    struct Case {
-        db::NodeDef& def;
-        const wchar_t* classID;
-        db::NodeDef* super;
-        std::span<const GoldenRow> rows;
-    };
-    const Case cases[] = {
+    const test::GoldenType types[] = {
         {CommandBaseNode::Def, L"CommandBase", &Node::Def, {}},
         {AlignAxisNode::Def, L"AlignAxis", &CommandBaseNode::Def, alignAxis},
         {AlignJointLimitNode::Def, L"AlignJointLimit", &CommandBaseNode::Def, alignJointLimit},
@@ -135,26 +129,10 @@ TEST(CommandOptionNodes, GoldenTables)
          sampleAdaptively},
         {SampleTrajectoryUniformlyNode::Def, L"SampleTrajectoryUniformly", &CommandBaseNode::Def, sampleUniformly},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.classID);
-        EXPECT_EQ(c.def.getClassID(), c.classID);
-        EXPECT_EQ(c.def.getNamespaceID(), L"sg");
-        EXPECT_EQ(c.def.getSuperClass(), c.super);
-        EXPECT_FALSE(c.def.isAbstract());
-        test::expectOptionRows(c.def, 8, c.rows);
-    }
+    test::expectGoldenTypes(types);
 }
 
-class CommandOptions : public test::SceneFixture {
-protected:
-    template <typename T>
-    T* make(const wchar_t* classID)
-    {
-        T* node = dynamic_cast<T*>(scene.makeNode(classID, classID));
-        EXPECT_NE(node, nullptr) << "no node of " << classID;
-        return node;
-    }
-};
+using CommandOptions = test::OptionNodeFixture;
 
 TEST_F(CommandOptions, FreshNodesReadTheirDefaults)
 {
@@ -189,36 +167,17 @@ TEST_F(CommandOptions, SetValuesAreClampedIntoTheRange)
     auto* adaptive = make<SampleTrajectoryAdaptivelyNode>(L"SampleTrajectoryAdaptively");
     ASSERT_TRUE(uniform && fit && bake && adaptive);
 
-    struct Case {
-        const char* what;
-        std::function<double(double)> setAndRead;
-        double set;
-        double stored;
-    };
-    auto viaInt = [](db::IntAttribute* a) {
-        return [a](double v) {
-            a->setValue(int(v));
-            return double((*a)());
-        };
-    };
-    auto viaFloat = [](db::FloatAttribute* a) {
-        return [a](double v) {
-            a->setValue(float(v));
-            return double((*a)());
-        };
-    };
-    const Case cases[] = {
-        {"uniform segments below 2", viaInt(uniform->option<SampleTrajectoryUniformlyNode::SegmentsNum>()), 1, 2},
-        {"fit tolerance below 0", viaFloat(fit->option<FitTrajectoryNode::ErrorTolerance>()), -1, 0},
-        {"fit iterations below 1", viaInt(fit->option<FitTrajectoryNode::MaxRefinementIterationsNum>()), 0, 1},
-        {"fit segments unbounded", viaInt(fit->option<FitTrajectoryNode::PreprocessingNewSegmentsNum>()), -5, -5},
-        {"bake sampling below 0", viaFloat(bake->option<BakeSimulationNode::SamplingFactor>()), -0.5, 0},
-        {"bake sampling inside", viaFloat(bake->option<BakeSimulationNode::SamplingFactor>()), 0.25, 0.25},
-        {"adaptive minimum segments", viaInt(adaptive->option<SampleTrajectoryAdaptivelyNode::MinSegmentsNum>()),
+    const test::ClampCase cases[] = {
+        {"uniform segments below 2", test::setAndRead(uniform->option<SampleTrajectoryUniformlyNode::SegmentsNum>()), 1, 2},
+        {"fit tolerance below 0", test::setAndRead(fit->option<FitTrajectoryNode::ErrorTolerance>()), -1, 0},
+        {"fit iterations below 1", test::setAndRead(fit->option<FitTrajectoryNode::MaxRefinementIterationsNum>()), 0, 1},
+        {"fit segments unbounded", test::setAndRead(fit->option<FitTrajectoryNode::PreprocessingNewSegmentsNum>()), -5, -5},
+        {"bake sampling below 0", test::setAndRead(bake->option<BakeSimulationNode::SamplingFactor>()), -0.5, 0},
+        {"bake sampling inside", test::setAndRead(bake->option<BakeSimulationNode::SamplingFactor>()), 0.25, 0.25},
+        {"adaptive minimum segments", test::setAndRead(adaptive->option<SampleTrajectoryAdaptivelyNode::MinSegmentsNum>()),
          -3, 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.setAndRead(c.set), c.stored) << c.what;
+    test::expectClamped(cases);
 }
 
 // Mirror options are read by reference: unconnected they read their own

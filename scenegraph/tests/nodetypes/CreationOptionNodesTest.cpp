@@ -60,26 +60,6 @@ GoldenRow nonNegativeRow(unsigned index, const wchar_t* name, double defaultValu
 }
 GoldenRow colourRow(unsigned index) { return {index, L"Colour", db::AT_COMPOUND, 1}; }
 
-struct GoldenType {
-    db::NodeDef& def;
-    const wchar_t* classID;
-    db::NodeDef* super;
-    unsigned firstIndex;
-    std::span<const GoldenRow> rows;
-};
-
-void expectGoldenTypes(std::span<const GoldenType> types)
-{
-    for (const GoldenType& t : types) {
-        SCOPED_TRACE(testing::Message() << t.classID);
-        EXPECT_EQ(t.def.getClassID(), t.classID);
-        EXPECT_EQ(t.def.getNamespaceID(), L"sg");
-        EXPECT_EQ(t.def.getSuperClass(), t.super);
-        EXPECT_FALSE(t.def.isAbstract());
-        test::expectOptionRows(t.def, t.firstIndex, t.rows);
-    }
-}
-
 TEST(CreationOptionNodes, TransformJointAndConstraintGoldenTables)
 {
     const GoldenRow transform[] = {
@@ -222,17 +202,15 @@ TEST(CreationOptionNodes, TransformJointAndConstraintGoldenTables)
     const std::vector<GoldenRow> jointLimitChain = chain({transform, jointLimit});
     const std::vector<GoldenRow> physicsJointLimitChain = chain({transform, jointLimit, physicsJointLimit});
     const std::vector<GoldenRow> physicsConstraintChain = chain({transform, physicsConstraint});
-    const GoldenType types[] = {
-        {CreateTransformNode::Def, L"CreateTransform", &CommandBaseNode::Def, 8, transform},
-        {CreateJointNode::Def, L"CreateJoint", &CreateTransformNode::Def, 8, jointChain},
-        {CreatePhysicsJointNode::Def, L"CreatePhysicsJoint", &CreateJointNode::Def, 8, physicsJointChain},
-        {CreateJointLimitNode::Def, L"CreateJointLimit", &CreateTransformNode::Def, 8, jointLimitChain},
-        {CreatePhysicsJointLimitNode::Def, L"CreatePhysicsJointLimit", &CreateJointLimitNode::Def, 8,
-         physicsJointLimitChain},
-        {CreatePhysicsConstraintNode::Def, L"CreatePhysicsConstraint", &CreateTransformNode::Def, 8,
-         physicsConstraintChain},
+    const test::GoldenType types[] = {
+        {CreateTransformNode::Def, L"CreateTransform", &CommandBaseNode::Def, transform},
+        {CreateJointNode::Def, L"CreateJoint", &CreateTransformNode::Def, jointChain},
+        {CreatePhysicsJointNode::Def, L"CreatePhysicsJoint", &CreateJointNode::Def, physicsJointChain},
+        {CreateJointLimitNode::Def, L"CreateJointLimit", &CreateTransformNode::Def, jointLimitChain},
+        {CreatePhysicsJointLimitNode::Def, L"CreatePhysicsJointLimit", &CreateJointLimitNode::Def, physicsJointLimitChain},
+        {CreatePhysicsConstraintNode::Def, L"CreatePhysicsConstraint", &CreateTransformNode::Def, physicsConstraintChain},
     };
-    expectGoldenTypes(types);
+    test::expectGoldenTypes(types);
 }
 
 TEST(CreationOptionNodes, PrimitivePhysicsBodyAndRiggingGoldenTables)
@@ -281,27 +259,17 @@ TEST(CreationOptionNodes, PrimitivePhysicsBodyAndRiggingGoldenTables)
 
     std::vector<GoldenRow> physicsBodyChain(std::begin(primitive), std::end(primitive));
     physicsBodyChain.insert(physicsBodyChain.end(), std::begin(physicsBody), std::end(physicsBody));
-    const GoldenType types[] = {
-        {CreatePrimitiveNode::Def, L"CreatePrimitive", &CommandBaseNode::Def, 8, primitive},
-        {CreatePhysicsBodyNode::Def, L"CreatePhysicsBody", &CreatePrimitiveNode::Def, 8, physicsBodyChain},
-        {CreateKinematicsConstraintNode::Def, L"CreateKinematicsConstraint", &CommandBaseNode::Def, 8,
-         kinematicsConstraint},
-        {CreateMirrorConstraintsNode::Def, L"CreateMirrorConstraints", &CommandBaseNode::Def, 8, mirrorConstraints},
-        {AutoCreatePhysicsNode::Def, L"AutoCreatePhysics", &CommandBaseNode::Def, 8, autoCreatePhysics},
+    const test::GoldenType types[] = {
+        {CreatePrimitiveNode::Def, L"CreatePrimitive", &CommandBaseNode::Def, primitive},
+        {CreatePhysicsBodyNode::Def, L"CreatePhysicsBody", &CreatePrimitiveNode::Def, physicsBodyChain},
+        {CreateKinematicsConstraintNode::Def, L"CreateKinematicsConstraint", &CommandBaseNode::Def, kinematicsConstraint},
+        {CreateMirrorConstraintsNode::Def, L"CreateMirrorConstraints", &CommandBaseNode::Def, mirrorConstraints},
+        {AutoCreatePhysicsNode::Def, L"AutoCreatePhysics", &CommandBaseNode::Def, autoCreatePhysics},
     };
-    expectGoldenTypes(types);
+    test::expectGoldenTypes(types);
 }
 
-class CreationOptions : public test::SceneFixture {
-protected:
-    template <typename T>
-    T* make(const wchar_t* classID)
-    {
-        T* node = dynamic_cast<T*>(scene.makeNode(classID, classID));
-        EXPECT_NE(node, nullptr) << "no node of " << classID;
-        return node;
-    }
-};
+using CreationOptions = test::OptionNodeFixture;
 
 // Nodes made by class identifier carry their whole chain: inherited options
 // at the base's indices, typed pointers that reach them, and type tests
@@ -383,46 +351,27 @@ TEST_F(CreationOptions, SetValuesAreClampedIntoTheRange)
     auto* primitive = make<CreatePrimitiveNode>(L"CreatePrimitive");
     ASSERT_TRUE(joint && jointLimit && constraint && primitive);
 
-    struct Case {
-        const char* what;
-        std::function<double(double)> setAndRead;
-        double set;
-        double stored;
-    };
-    auto viaInt = [](db::IntAttribute* a) {
-        return [a](double v) {
-            a->setValue(int(v));
-            return double((*a)());
-        };
-    };
-    auto viaFloat = [](db::FloatAttribute* a) {
-        return [a](double v) {
-            a->setValue(float(v));
-            return double((*a)());
-        };
-    };
     using J = CreatePhysicsJointNode;
     using L = CreatePhysicsJointLimitNode;
     using P = CreatePrimitiveNode;
-    const Case cases[] = {
-        {"swing spring above its cap", viaFloat(joint->option<J::SwingSpring>()), 200000, 100000},
-        {"twist spring above its cap", viaFloat(joint->option<J::TwistSpring>()), 200000, 100000},
-        {"drive spring uncapped", viaFloat(joint->option<J::DriveSwingSpring>()), 3e38, double(3e38f)},
-        {"linear damping below 0", viaFloat(joint->option<J::LinearDamping>()), -1, 0},
-        {"swing angle above 180 degrees", viaFloat(jointLimit->option<L::Swing1Angle>()), 4, kHalfTurn},
-        {"swing angle at 0", viaFloat(jointLimit->option<L::Swing1Angle>()), 0, kTenthDegree},
-        {"twist offset below -180 degrees", viaFloat(jointLimit->option<L::TwistOffset>()), -4, -kHalfTurn},
-        {"twist angle above 360 degrees", viaFloat(jointLimit->option<L::TwistAngle>()), 7, kFullTurn},
-        {"restitution above 1", viaFloat(jointLimit->option<L::UpperTwistRestitution>()), 1.5, 1},
-        {"blend weight above 1", viaFloat(constraint->option<CreatePhysicsConstraintNode::TargetBlendWeight>()), 2, 1},
-        {"radial segments above 255", viaInt(primitive->option<P::RadialSegments>()), 300, 255},
-        {"radial segments below 4", viaInt(primitive->option<P::RadialSegments>()), 2, 4},
-        {"arc segments below 1", viaInt(primitive->option<P::ArcSegments>()), 0, 1},
-        {"width below 0", viaFloat(primitive->option<P::Width>()), -2, 0},
-        {"width inside", viaFloat(primitive->option<P::Width>()), 2.5, 2.5},
+    const test::ClampCase cases[] = {
+        {"swing spring above its cap", test::setAndRead(joint->option<J::SwingSpring>()), 200000, 100000},
+        {"twist spring above its cap", test::setAndRead(joint->option<J::TwistSpring>()), 200000, 100000},
+        {"drive spring uncapped", test::setAndRead(joint->option<J::DriveSwingSpring>()), 3e38, double(3e38f)},
+        {"linear damping below 0", test::setAndRead(joint->option<J::LinearDamping>()), -1, 0},
+        {"swing angle above 180 degrees", test::setAndRead(jointLimit->option<L::Swing1Angle>()), 4, kHalfTurn},
+        {"swing angle at 0", test::setAndRead(jointLimit->option<L::Swing1Angle>()), 0, kTenthDegree},
+        {"twist offset below -180 degrees", test::setAndRead(jointLimit->option<L::TwistOffset>()), -4, -kHalfTurn},
+        {"twist angle above 360 degrees", test::setAndRead(jointLimit->option<L::TwistAngle>()), 7, kFullTurn},
+        {"restitution above 1", test::setAndRead(jointLimit->option<L::UpperTwistRestitution>()), 1.5, 1},
+        {"blend weight above 1", test::setAndRead(constraint->option<CreatePhysicsConstraintNode::TargetBlendWeight>()), 2, 1},
+        {"radial segments above 255", test::setAndRead(primitive->option<P::RadialSegments>()), 300, 255},
+        {"radial segments below 4", test::setAndRead(primitive->option<P::RadialSegments>()), 2, 4},
+        {"arc segments below 1", test::setAndRead(primitive->option<P::ArcSegments>()), 0, 1},
+        {"width below 0", test::setAndRead(primitive->option<P::Width>()), -2, 0},
+        {"width inside", test::setAndRead(primitive->option<P::Width>()), 2.5, 2.5},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.setAndRead(c.set), c.stored) << c.what;
+    test::expectClamped(cases);
 }
 
 // The mirror-constraint names are read by reference: unconnected they read

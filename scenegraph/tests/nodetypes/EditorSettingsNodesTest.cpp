@@ -55,39 +55,18 @@ TEST(EditorSettingsNodes, GoldenTables)
         {11, L"HeadsUpMode", db::AT_ENUM_ARRAY, 0, 0, 0, 0, kNoUndo, {L"None", L"Standard", L"Detailed"}},
         {12, L"DisplayFilter", db::AT_ATTRIBUTE_ARRAY, 0, 0, 0, 0, 0},
     };
-    struct Case {
-        db::NodeDef& def;
-        const wchar_t* classID;
-        std::span<const GoldenRow> rows;
+    const test::GoldenType types[] = {
+        {AttributeEditorSettingsNode::Def, L"AttributeEditor", &Node::Def, attributeEditor},
+        {ConnectionsEditorSettingsNode::Def, L"ConnectionsEditor", &Node::Def, {}},
+        {CurveEditorSettingsNode::Def, L"CurveEditor", &Node::Def, curveEditor},
+        {HierarchyEditorSettingsNode::Def, L"HierarchyEditor", &Node::Def, {}},
+        {TimelineEditorSettingsNode::Def, L"TimelineEditor", &Node::Def, timelineEditor},
+        {ViewportEditorSettingsNode::Def, L"ViewportEditor", &Node::Def, viewportEditor},
     };
-    const Case cases[] = {
-        {AttributeEditorSettingsNode::Def, L"AttributeEditor", attributeEditor},
-        {ConnectionsEditorSettingsNode::Def, L"ConnectionsEditor", {}},
-        {CurveEditorSettingsNode::Def, L"CurveEditor", curveEditor},
-        {HierarchyEditorSettingsNode::Def, L"HierarchyEditor", {}},
-        {TimelineEditorSettingsNode::Def, L"TimelineEditor", timelineEditor},
-        {ViewportEditorSettingsNode::Def, L"ViewportEditor", viewportEditor},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.classID);
-        EXPECT_EQ(c.def.getClassID(), c.classID);
-        EXPECT_EQ(c.def.getNamespaceID(), L"sg");
-        EXPECT_EQ(c.def.getSuperClass(), &Node::Def);
-        EXPECT_FALSE(c.def.isAbstract());
-        test::expectOptionRows(c.def, 8, c.rows);
-    }
+    test::expectGoldenTypes(types);
 }
 
-class EditorSettings : public test::SceneFixture {
-protected:
-    template <typename T>
-    T* make(const wchar_t* classID)
-    {
-        T* node = dynamic_cast<T*>(scene.makeNode(classID, classID));
-        EXPECT_NE(node, nullptr) << "no node of " << classID;
-        return node;
-    }
-};
+using EditorSettings = test::OptionNodeFixture;
 
 // Each cached pointer is the node's own attribute at the row's index.
 TEST_F(EditorSettings, CachedOptionsAreTheNodesAttributesInIndexOrder)

@@ -15,11 +15,13 @@
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeDef.h"
 #include "scenegraph/attributes/ColourTypes.h"
+#include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -156,5 +158,70 @@ inline void expectOptionRows(db::NodeDef& def, unsigned firstIndex, std::span<co
         detail::expectMemberDefaults(*member, row);
     }
 }
+
+/// A published option node type: its identity, and its rows from
+/// `firstIndex` on (the members before are its base type's).
+struct GoldenType {
+    db::NodeDef& def;
+    const wchar_t* classID;
+    db::NodeDef* super;
+    std::span<const GoldenRow> rows;
+    unsigned firstIndex = 8;
+};
+
+/// Each type's identifiers, super definition, not abstract, and its rows.
+inline void expectGoldenTypes(std::span<const GoldenType> types)
+{
+    for (const GoldenType& t : types) {
+        SCOPED_TRACE(testing::Message() << t.classID);
+        EXPECT_EQ(t.def.getClassID(), t.classID);
+        EXPECT_EQ(t.def.getNamespaceID(), L"sg");
+        EXPECT_EQ(t.def.getSuperClass(), t.super);
+        EXPECT_FALSE(t.def.isAbstract());
+        expectOptionRows(t.def, t.firstIndex, t.rows);
+    }
+}
+
+/// A value written to an option and the value it is stored as.
+struct ClampCase {
+    const char* what;
+    std::function<double(double)> setAndRead;
+    double set;
+    double stored;
+};
+
+/// Writes through `option` and reads the stored value back.
+inline std::function<double(double)> setAndRead(db::IntAttribute* option)
+{
+    return [option](double v) {
+        option->setValue(int(v));
+        return double((*option)());
+    };
+}
+inline std::function<double(double)> setAndRead(db::FloatAttribute* option)
+{
+    return [option](double v) {
+        option->setValue(float(v));
+        return double((*option)());
+    };
+}
+
+inline void expectClamped(std::span<const ClampCase> cases)
+{
+    for (const ClampCase& c : cases)
+        EXPECT_EQ(c.setAndRead(c.set), c.stored) << c.what;
+}
+
+/// A scene whose option nodes the tests make by class identifier.
+class OptionNodeFixture : public SceneFixture {
+protected:
+    template <typename T>
+    T* make(const wchar_t* classID)
+    {
+        T* node = dynamic_cast<T*>(scene.makeNode(classID, classID));
+        EXPECT_NE(node, nullptr) << "no node of " << classID;
+        return node;
+    }
+};
 
 } // namespace sg::test

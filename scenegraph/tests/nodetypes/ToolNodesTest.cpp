@@ -55,13 +55,7 @@ TEST(ToolNodes, GoldenTables)
         floatRow(9, L"Slide", 0),
         floatRow(10, L"Scale", 0),
     };
-    struct Case {
-        db::NodeDef& def;
-        const wchar_t* classID;
-        db::NodeDef* super;
-        std::span<const GoldenRow> rows;
-    };
-    const Case cases[] = {
+    const test::GoldenType types[] = {
         {ToolNode::Def, L"Tool", &Node::Def, {}},
         {MoveToolNode::Def, L"MoveTool", &ToolNode::Def, move},
         {RotateToolNode::Def, L"RotateTool", &ToolNode::Def, rotate},
@@ -69,25 +63,10 @@ TEST(ToolNodes, GoldenTables)
         {SelectToolNode::Def, L"SelectTool", &ToolNode::Def, select},
         {TimingToolNode::Def, L"TimingTool", &ToolNode::Def, timing},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.classID);
-        EXPECT_EQ(c.def.getClassID(), c.classID);
-        EXPECT_EQ(c.def.getSuperClass(), c.super);
-        EXPECT_FALSE(c.def.isAbstract());
-        test::expectOptionRows(c.def, 8, c.rows);
-    }
+    test::expectGoldenTypes(types);
 }
 
-class ToolSettings : public test::SceneFixture {
-protected:
-    template <typename T>
-    T* make(const wchar_t* classID)
-    {
-        T* node = dynamic_cast<T*>(scene.makeNode(classID, classID));
-        EXPECT_NE(node, nullptr) << "no node of " << classID;
-        return node;
-    }
-};
+using ToolSettings = test::OptionNodeFixture;
 
 // What a tool shows before it was ever used, read through the cached
 // pointers of nodes made by class identifier.
