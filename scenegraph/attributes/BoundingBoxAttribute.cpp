@@ -3,36 +3,11 @@
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace sg {
 
-namespace {
-
-KQP::Vector3 read(db::Vector3Attribute& corner)
-{
-    KQP::Vector3 v = corner();
-    v.w = 0.0f;
-    return v;
-}
-
-/// Per axis, `pick` of the two; a component of `b` that is not a number
-/// leaves a's.
-template <typename Pick>
-KQP::Vector3 perAxis(const KQP::Vector3& a, const KQP::Vector3& b, Pick pick)
-{
-    KQP::Vector3 out(a.x, a.y, a.z);
-    for (int i = 0; i < 3; ++i)
-        if (!std::isnan(b[i]))
-            out[i] = pick(a[i], b[i]);
-    return out;
-}
-
-const auto lower = [](float a, float b) { return std::min(a, b); };
-const auto upper = [](float a, float b) { return std::max(a, b); };
-
-} // namespace
+// The arithmetic is the value class's: the attribute reads its children into
+// a BoundingBox, lets it do the work and writes the result back, so the two
+// forms of a box cannot drift apart.
 
 BoundingBoxAttributeDef::BoundingBoxAttributeDef(const std::wstring& name, int flags)
     : CompoundTypeDef(name, flags)
@@ -50,6 +25,18 @@ BoundingBoxAttribute::BoundingBoxAttribute(Def* def, db::CompositeAttribute* par
     m_maximum = getAttribute(2)->asVector3();
 }
 
+BoundingBox BoundingBoxAttribute::getValue() const
+{
+    BoundingBox box;
+    box.setCorners((*m_minimum)(), (*m_maximum)(), isValid());
+    return box;
+}
+
+void BoundingBoxAttribute::setValue(const BoundingBox& box)
+{
+    setCorners(box.getMinimum(), box.getMaximum(), box.isValid());
+}
+
 void BoundingBoxAttribute::setCorners(const KQP::Vector3& minimum, const KQP::Vector3& maximum, bool valid)
 {
     *m_minimum = KQP::Vector3(minimum.x, minimum.y, minimum.z);
@@ -59,89 +46,53 @@ void BoundingBoxAttribute::setCorners(const KQP::Vector3& minimum, const KQP::Ve
 
 void BoundingBoxAttribute::set(const KQP::Vector3& point) { setCorners(point, point, true); }
 
-void BoundingBoxAttribute::set(BoundingBoxAttribute& other)
-{
-    setCorners(other.getMinimum(), other.getMaximum(), other.isValid());
-}
+void BoundingBoxAttribute::set(BoundingBoxAttribute& other) { setValue(other.getValue()); }
 
-void BoundingBoxAttribute::clear()
-{
-    const KQP::Vector3 zero(0.0f, 0.0f, 0.0f);
-    setCorners(zero, zero, false);
-}
+void BoundingBoxAttribute::clear() { setValue(BoundingBox()); }
 
 bool BoundingBoxAttribute::isValid() const { return (*m_isValid)(); }
-KQP::Vector3 BoundingBoxAttribute::getMinimum() const { return read(*m_minimum); }
-KQP::Vector3 BoundingBoxAttribute::getMaximum() const { return read(*m_maximum); }
-
-KQP::Vector3 BoundingBoxAttribute::getCenter() const
-{
-    const KQP::Vector3 minimum = getMinimum();
-    return minimum + (getMaximum() - minimum) * 0.5f;
-}
-
-float BoundingBoxAttribute::getRadius() const { return getMinimum().distanceTo(getMaximum()) * 0.5f; }
+KQP::Vector3 BoundingBoxAttribute::getMinimum() const { return getValue().getMinimum(); }
+KQP::Vector3 BoundingBoxAttribute::getMaximum() const { return getValue().getMaximum(); }
+KQP::Vector3 BoundingBoxAttribute::getCenter() const { return getValue().getCenter(); }
+float BoundingBoxAttribute::getRadius() const { return getValue().getRadius(); }
 
 void BoundingBoxAttribute::expand(float margin)
 {
-    const KQP::Vector3 zero(0.0f, 0.0f, 0.0f);
-    const KQP::Vector3 grow(margin, margin, margin);
-    const bool valid = isValid();
-    const KQP::Vector3 minimum = valid ? getMinimum() : zero;
-    const KQP::Vector3 maximum = valid ? getMaximum() : zero;
-    setCorners(minimum - grow, maximum + grow, true);
+    // Unlike the value class, an invalid stored box grows from the origin.
+    BoundingBox box = getValue();
+    if (!box.isValid())
+        box.clear();
+    box.expand(margin);
+    setValue(box);
 }
 
 void BoundingBoxAttribute::expand(const KQP::Vector3& point)
 {
-    if (!isValid()) {
-        set(point);
-        return;
-    }
-    *m_minimum = perAxis(getMinimum(), point, lower);
-    *m_maximum = perAxis(getMaximum(), point, upper);
+    BoundingBox box = getValue();
+    box.expand(point);
+    setValue(box);
 }
 
 void BoundingBoxAttribute::expand(BoundingBoxAttribute& other)
 {
-    if (!isValid()) {
-        set(other);
-        return;
-    }
-    if (!other.isValid())
-        return;
-    *m_minimum = perAxis(getMinimum(), other.getMinimum(), lower);
-    *m_maximum = perAxis(getMaximum(), other.getMaximum(), upper);
+    BoundingBox box = getValue();
+    box.expand(other.getValue());
+    setValue(box);
 }
 
 void BoundingBoxAttribute::multiply(const KQP::Matrix34& matrix)
 {
     if (!isValid())
         return;
-    KQP::Vector3 v[8];
-    getTransformedVertices(matrix, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-    KQP::Vector3 minimum = v[0];
-    KQP::Vector3 maximum = v[0];
-    for (const KQP::Vector3& corner : v) {
-        minimum = perAxis(minimum, corner, lower);
-        maximum = perAxis(maximum, corner, upper);
-    }
-    setCorners(minimum, maximum, true);
+    BoundingBox box = getValue();
+    box.multiply(matrix);
+    setValue(box);
 }
 
 void BoundingBoxAttribute::getVertices(KQP::Vector3& v1, KQP::Vector3& v2, KQP::Vector3& v3, KQP::Vector3& v4,
                                        KQP::Vector3& v5, KQP::Vector3& v6, KQP::Vector3& v7, KQP::Vector3& v8) const
 {
-    const KQP::Vector3 a = getMinimum();
-    const KQP::Vector3 b = getMaximum();
-    v1.set(a.x, a.y, a.z);
-    v2.set(a.x, b.y, a.z);
-    v3.set(b.x, b.y, a.z);
-    v4.set(b.x, a.y, a.z);
-    v5.set(a.x, a.y, b.z);
-    v6.set(b.x, a.y, b.z);
-    v7.set(b.x, b.y, b.z);
-    v8.set(a.x, b.y, b.z);
+    getValue().getVertices(v1, v2, v3, v4, v5, v6, v7, v8);
 }
 
 void BoundingBoxAttribute::getTransformedVertices(const KQP::Matrix34& matrix, KQP::Vector3& v1, KQP::Vector3& v2,

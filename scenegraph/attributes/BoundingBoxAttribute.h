@@ -7,6 +7,7 @@
 /// corners mean nothing. Every corner it writes has w = 0.
 
 #include "numerics/Math3D.h"
+#include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/CompoundType.h"
 
 namespace db {
@@ -35,6 +36,10 @@ public:
     /// Both corners zero; invalid.
     void clear();
     bool isValid() const;
+    /// The stored box as a value, and the value written back (Minimum,
+    /// Maximum, then IsValid).
+    BoundingBox getValue() const;
+    void setValue(const BoundingBox& box);
     KQP::Vector3 getMinimum() const;
     KQP::Vector3 getMaximum() const;
     /// Halfway between the corners.

@@ -9,7 +9,7 @@
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/base/StateBits.h"
-#include "scenegraph/nodetypes/BoundingBox.h"
+#include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/Scene.h"

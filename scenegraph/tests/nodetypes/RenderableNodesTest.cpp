@@ -5,7 +5,7 @@
 #include "database/attributes/Vector3Attribute.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
-#include "scenegraph/nodetypes/BoundingBox.h"
+#include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 #include "scenegraph/visitors/SceneVisitor.h"

@@ -28,6 +28,9 @@ public:
 
     /// Empty, both corners zero.
     void clear();
+    /// The corners as given (w = 0) and the valid flag, as a stored box
+    /// holds them.
+    void setCorners(const KQP::Vector3& minimum, const KQP::Vector3& maximum, bool valid);
     /// Valid, both corners at `point` (all four floats copied).
     void set(const KQP::Vector3& point);
     /// The other box's valid flag and corners, valid or not.

@@ -1,4 +1,4 @@
-#include "scenegraph/nodetypes/BoundingBox.h"
+#include "scenegraph/attributes/BoundingBox.h"
 
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"

@@ -1,4 +1,4 @@
-#include "scenegraph/nodetypes/BoundingBox.h"
+#include "scenegraph/attributes/BoundingBox.h"
 
 #include <cmath>
 
@@ -11,6 +11,13 @@ void BoundingBox::clear()
     m_valid = false;
     m_minimum.setToZero();
     m_maximum.setToZero();
+}
+
+void BoundingBox::setCorners(const KQP::Vector3& minimum, const KQP::Vector3& maximum, bool valid)
+{
+    m_valid = valid;
+    m_minimum.set(minimum.x, minimum.y, minimum.z);
+    m_maximum.set(maximum.x, maximum.y, maximum.z);
 }
 
 void BoundingBox::set(const KQP::Vector3& point)
