@@ -62,8 +62,8 @@ inline bool isFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfin
 /// Angle between two rotations, radians.
 inline float angleBetween(const Quat& a, const Quat& b)
 {
-    const float d = std::fabs(a.dot(b));
-    return 2.0f * std::acos(d > 1.0f ? 1.0f : d);
+    const Quat r = a * b.conjugate();
+    return 2.0f * std::atan2(std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z), std::fabs(r.w));
 }
 
 /// A hierarchy with its pose, effectors and the two blocks of a solve.
