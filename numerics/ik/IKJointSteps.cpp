@@ -36,6 +36,11 @@ void applyRedundancyControls(const IKJointParams* joints, const JointTransform* 
                              const int32_t* chain, uint32_t n, const JointTransform& pivot, const Vector3& d, Quat& q,
                              IKDebugLineBuffer* debug)
 {
+    bool anyActive = false;
+    for (uint32_t level = L + 1; level < n && !anyActive; ++level)
+        anyActive = joints[jointAt(chain, level)].redundancyControlParams.activeControlPoleVector;
+    if (!anyActive)
+        return;
     Quat acc(0.0f, 0.0f, 0.0f, 0.0f);
     uint32_t count = 0;
     Quat R(q);
@@ -178,7 +183,8 @@ void IKSolver::solveJoint(IKChainParams& params, JointTransform* pose, uint32_t 
         }
     }
 
-    q.fastSlerp(old, 1.0f - P.weight);
+    if (P.weight != 1.0f)
+        q.fastSlerp(old, 1.0f - P.weight);
     if (isLimitViolated(P, q, 1.0f))
         clampJointToLimits(P, old, q, A, C);
     q.normalise();

@@ -307,3 +307,27 @@ TEST(IKJointStep, PointAtAimsAnOffsetPointer)
                                           transformAt(1, 0, 0), nullptr),
               0.0f);
 }
+
+TEST(IKJointStep, EndEffectorPoleVectorTurnsAboutTheAim)
+{
+    StepChain s;
+    KQP::IKChainParams params = s.chainParams();
+    KQP::IKPoleVectorParams& pole = params.endEffectorPoleVectorParams;
+    pole.activeControlPoleVector = true;
+    pole.controlPoleVector = kZ;   // in the effector's frame
+    pole.referencePoleVector = kX; // in the target's frame
+    pole.localReferencePoleVector = false;
+    JointTransform A = transformAt(1, 0, 0), C = transformAt(0, 2, 0);
+    IKSolver::solveJoint(params, s.rig.pose.data(), 1, nullptr, 3, A, C, transformAt(1, 0, 0), nullptr);
+    const Quat q = s.rig.pose[1].q;
+    expectNear(unit(rotateVector(q, A.t)), kY, 1e-4f, "aim kept");
+    expectNear(rotateVector(q * A.q, kZ), kX, 1e-4f, "pole follows the reference");
+
+    // Half the joint's pole weight: half-way between.
+    StepChain half;
+    half.rig.joint(1).endEffectorPoleVectorWeight = 0.5f;
+    KQP::IKChainParams halfParams = half.chainParams();
+    halfParams.endEffectorPoleVectorParams = pole;
+    IKSolver::solveJoint(halfParams, half.rig.pose.data(), 1, nullptr, 3, A, C, transformAt(1, 0, 0), nullptr);
+    expectNear(rotateVector(half.rig.pose[1].q, kZ), unit(Vector3(1, 0, 1)), 2e-3f, "half way");
+}

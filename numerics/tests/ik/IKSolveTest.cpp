@@ -439,3 +439,23 @@ TEST(IKSolve, SolveAllocatesNothing)
     EXPECT_TRUE(rig.poseIsFinite());
     EXPECT_GT(buffer->count, 0u);
 }
+
+TEST(IKSolve, PointAtEffectorAimsItsPointingVector)
+{
+    // 0 - 1 - 2 along x; the effector on joint 2 points along its y axis.
+    for (const float bias : {0.0f, 0.8f}) {
+        Rig rig = straightChain(3, 1.0f);
+        rig.build();
+        rig.effector(0).pointAt = true;
+        rig.effector(0).pointingVector = kY;
+        rig.effector(0).pointAtBias = bias;
+        rig.solverParams().orientationAccuracy = 1e-4f;
+        rig.solverParams().maxIterations = 30;
+        const Vector3 target(-1.0f, 3.0f, 2.0f);
+        rig.solve(targetsAt({target}));
+        ASSERT_TRUE(rig.poseIsFinite());
+        const JointTransform end = rig.world(2);
+        const Vector3 aim = rotateVector(end.q, kY);
+        EXPECT_NEAR(unit(target - end.t).dot(aim), 1.0f, 2e-3f) << bias;
+    }
+}
