@@ -208,6 +208,9 @@ TEST(IKRecords, NoRootsBuildsNoGroups)
     EXPECT_EQ(rig.solver->groups.topRoot, -1);
     EXPECT_EQ(rig.solver->groups.numGroups, 0);
     EXPECT_EQ(rig.solver->groupOf[0], -1);
+    rig.solve({transformAt(0, 2, 0)});
+    EXPECT_EQ(rig.pose[0].q.w, 1.0f);
+    EXPECT_EQ(rig.pose[1].q.w, 1.0f);
 }
 
 TEST(IKRecords, OrderJointsRootFirst)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
 
 using namespace iktest;
 using KQP::IKSolver;
@@ -393,6 +394,46 @@ TEST(IKSolve, DegenerateInputLeavesNoNaN)
     }
 }
 
+TEST(IKSolve, RandomTargetsOnAFullyFeaturedRigLeaveNoNaN)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-1.5f, 1.5f);
+    for (int trial = 0; trial < 40; ++trial) {
+        Rig rig = humanoid();
+        rig.build();
+        rig.params->rootLocked = trial % 2 == 0;
+        rig.joint(4).doTwoBoneSolve = true; // a shoulder, analytic
+        rig.joint(5).isHinge = true;        // its elbow
+        rig.joint(5).hingeAxis = kZ;
+        rig.joint(5).preventBackwardsRotation = true;
+        rig.joint(5).isLimited = true;
+        rig.joint(5).limits.setTwistSwingLimits(-1.0f, 1.0f, 0.5f, 0.5f);
+        rig.joint(8).isHinge = true; // a knee
+        rig.joint(8).hingeAxis = kX;
+        rig.joint(8).preventBackwardsRotation = true;
+        rig.joint(2).redundancyControlParams.activeControlPoleVector = true;
+        rig.joint(2).redundancyControlParams.controlPoleVector = kZ;
+        rig.joint(2).redundancyControlParams.referencePoleVector = kZ;
+        rig.joint(2).redundancyControlParams.localReferencePoleVector = trial % 3 == 0;
+        rig.effector(1).pointAt = trial % 4 == 0;
+        rig.effector(2).orientationEnabled = true;
+        rig.effector(3).poleVectorParams.activeControlPoleVector = true;
+        rig.effector(3).poleVectorParams.controlPoleVector = kY;
+        rig.effector(3).poleVectorParams.referencePoleVector = kX;
+        rig.effector(0).autoTarget = trial % 5 == 0;
+        std::vector<JointTransform> targets;
+        for (int e = 0; e < 4; ++e) {
+            JointTransform t = transformAt(u(rng), u(rng) + 1.0f, u(rng));
+            if (trial % 7 == 0)
+                t = rig.world(rig.effectorJoints[e]); // start on target
+            t.q = axisAngle(Vector3(u(rng), u(rng), u(rng) + 0.01f), u(rng));
+            targets.push_back(t);
+        }
+        rig.solve(targets);
+        EXPECT_TRUE(rig.poseIsFinite()) << trial;
+    }
+}
+
 TEST(IKSolve, EffectorUnderNoRootIsNeverSolved)
 {
     Rig rig = straightChain(3, 1.0f);
@@ -420,7 +461,7 @@ TEST(IKSolve, SolveAllocatesNothing)
         s.samples[i].position = rig.pose[0].t;
     }
     IKSolver::computeSampleEffectorPositions(s, rig.pose.data(), rig.parents.data(), rig.effectorJoints.data(), -1);
-    rig.joint(4).doTwoBoneSolve = true; // right shoulder
+    rig.joint(4).doTwoBoneSolve = true; // a shoulder
     rig.effector(1).pointAt = true;
     rig.effector(2).autoTarget = true;
     auto buffer = std::make_unique<KQP::IKDebugLineBuffer>();
