@@ -157,6 +157,27 @@ TEST(IKSolve, SolveCases)
     }
 }
 
+TEST(IKSolve, TwoEffectorsThroughSharedJointsReachTheirTargets)
+{
+    // Hands of the humanoid (shared pelvis, spine and chest), with targets
+    // taken from a posed copy so that both are reachable at once.
+    Rig rig = humanoid();
+    const std::vector<JointTransform> start = rig.pose;
+    rig.pose[1].q = axisAngle(kX, 0.3f);
+    rig.pose[4].q = axisAngle(kZ, 0.8f);
+    rig.pose[5].q = axisAngle(kY, 0.9f);
+    rig.pose[10].q = axisAngle(kZ, -0.5f);
+    const std::vector<JointTransform> targets = {rig.world(rig.effectorJoints[0]), rig.world(rig.effectorJoints[1])};
+    rig.pose = start;
+    rig.effectorJoints.resize(2);
+    rig.build();
+    rig.solverParams().maxIterations = 300;
+    rig.solverParams().accuracy = 1e-4f;
+    rig.solve(targets);
+    for (int e = 0; e < 2; ++e)
+        EXPECT_LE((rig.world(rig.effectorJoints[e]).t - targets[e].t).magnitude(), 1e-4f) << e;
+}
+
 TEST(IKSolve, SharedJointTakesTheBiasWeightedBlend)
 {
     // Only the shared root turns. One end-to-root sweep rotates: each branch
