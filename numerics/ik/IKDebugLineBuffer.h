@@ -13,7 +13,7 @@ namespace KQP {
 struct alignas(16) IKDebugLineBuffer {
     static constexpr uint32_t kCapacity = 2048;
 
-    /// Segments stored (it also counts dropped ones up to the capacity only).
+    /// Segments stored, at most kCapacity.
     uint32_t count;
     Vector3 start[kCapacity];
     Vector3 end[kCapacity];

@@ -17,7 +17,14 @@
 ///
 /// Targets are in pose space: the space of the transforms of joints without
 /// parent. A solve allocates nothing: every state lives in the caller's
-/// blocks or on the stack. One solver block serves one solve at a time.
+/// blocks or on the stack. One solver block serves one solve at a time; the
+/// two-bone step keeps its working transforms on the stack, so solves on
+/// different blocks may run at the same time.
+///
+/// Degenerate geometry (targets at a joint, zero-length bones, directions
+/// along an axis) is absorbed by thresholds and normalisations: no NaN leaves
+/// a solve. A chain of one joint carries its whole rotation, and a sample set
+/// whose samples all weigh nothing leaves the starting pose as it is.
 
 #include "numerics/Math3D.h"
 #include "numerics/ik/IKBlock.h"
@@ -259,11 +266,17 @@ public:
                                            float tolerance);
 
 private:
+    /// Copies the settings and targets into the working area and solves
+    /// every group; the root pass lets priority effectors alone move roots.
     void solveGroups(IKParams& params, JointTransform* pose, const JointTransform* targets, bool rootPass,
                      bool keepTargets, IKDebugLineBuffer* debug);
+    /// The iterations of sweeps of one group (IKSolve.cpp).
     void solveGroup(IKChainGroup& group, IKSolverParams& working, IKEndEffectorParams* slots, JointTransform* pose,
                     const JointTransform* targets, const JointTransform& parentWorld, IKDebugLineBuffer* debug);
+    /// Targets of the auto-target effectors from the remaining errors of the
+    /// effectors below them, solved again until no feed changes.
     void deriveAutoTargets(IKParams& params, JointTransform* pose, IKDebugLineBuffer* debug);
+    /// Moves the top root by the mean remaining error and solves again.
     void translateRoot(IKParams& params, JointTransform* pose, IKDebugLineBuffer* debug);
     /// Pose-space transform of joint (composed up to and including topRoot).
     JointTransform poseSpaceTransform(const JointTransform* pose, int32_t joint) const;
