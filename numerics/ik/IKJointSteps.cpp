@@ -30,16 +30,22 @@ bool correctionsApply(const IKJointParams& P, const Vector3& d)
     return !P.isHinge || (unitHingeAxis(P) - d).magnitudeSquared() < 1e-12f;
 }
 
+/// Whether a joint below level L exerts a pole-vector control.
+bool anyRedundancyControl(const IKJointParams* joints, uint32_t L, const int32_t* chain, uint32_t n)
+{
+    for (uint32_t level = L + 1; level < n; ++level)
+        if (joints[jointAt(chain, level)].redundancyControlParams.activeControlPoleVector)
+            return true;
+    return false;
+}
+
 /// The pole-vector controls of the joints below level L, which turn q about
 /// the effector direction d. pivot is the joint's pivot frame.
 void applyRedundancyControls(const IKJointParams* joints, const JointTransform* pose, uint32_t L,
                              const int32_t* chain, uint32_t n, const JointTransform& pivot, const Vector3& d, Quat& q,
                              IKDebugLineBuffer* debug)
 {
-    bool anyActive = false;
-    for (uint32_t level = L + 1; level < n && !anyActive; ++level)
-        anyActive = joints[jointAt(chain, level)].redundancyControlParams.activeControlPoleVector;
-    if (!anyActive)
+    if (!anyRedundancyControl(joints, L, chain, n))
         return;
     Quat acc(0.0f, 0.0f, 0.0f, 0.0f);
     uint32_t count = 0;
@@ -141,7 +147,8 @@ void IKSolver::solveJoint(IKChainParams& params, JointTransform* pose, uint32_t 
         // so they keep it on the aimed direction.
         Vector3 d = rotateVector(q, A.t);
         d.normalise();
-        if (correctionsApply(P, d)) {
+        if (correctionsApply(P, d) && (params.solveForOrientation || pole.activeControlPoleVector ||
+                                       anyRedundancyControl(params.perJointParams, L, chain, n))) {
             applyRedundancyControls(params.perJointParams, pose, L, chain, n, pivot, d, q, debug);
             if (pole.activeControlPoleVector) {
                 const Vector3 u = rotateVector(q * A.q, pole.controlPoleVector);

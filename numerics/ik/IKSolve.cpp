@@ -358,7 +358,7 @@ bool IKSolver::isEffectorOnTarget(const JointTransform& jointTransform, const Jo
                                   bool solveForOrientation, const IKPoleVectorParams& pole)
 {
     const Vector3 p = rotateVector(jointTransform.q, effectorLocal.t);
-    bool on = (p - target.t).magnitude() <= accuracy;
+    bool on = (p - target.t).magnitudeSquared() <= accuracy * accuracy;
     const Quat Q = jointTransform.q * effectorLocal.q;
     if (on && pole.activeControlPoleVector)
         on = 1.0f - rotateVector(Q, pole.controlPoleVector).dot(rotateVector(target.q, pole.referencePoleVector)) <=
