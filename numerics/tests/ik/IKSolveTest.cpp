@@ -178,6 +178,19 @@ TEST(IKSolve, TwoEffectorsThroughSharedJointsReachTheirTargets)
         EXPECT_LE((rig.world(rig.effectorJoints[e]).t - targets[e].t).magnitude(), 1e-4f) << e;
 }
 
+TEST(IKSolve, OneJointPointAtChainAims)
+{
+    // The chain's only joint is the effector joint: its chain weight is 1
+    // (the ramp would be 0 / 0 and spread NaN through the aiming fraction).
+    Rig rig = straightChain(1, 1.0f);
+    rig.build();
+    rig.effector(0).pointAt = true;
+    rig.effector(0).pointAtBias = 0.5f;
+    rig.solve(targetsAt({Vector3(0, 3, 4)}));
+    ASSERT_TRUE(rig.poseIsFinite());
+    EXPECT_NEAR(rotateVector(rig.pose[0].q, kX).dot(unit(Vector3(0, 3, 4))), 1.0f, 1e-4f);
+}
+
 TEST(IKSolve, SharedJointTakesTheBiasWeightedBlend)
 {
     // Only the shared root turns. One end-to-root sweep rotates: each branch
