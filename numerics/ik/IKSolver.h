@@ -8,9 +8,9 @@
 /// lists from its root down to each effector and the working records of the
 /// solve. A hierarchy is an array of parent indices, -1 for none.
 ///
-/// Solve (IKSolve.cpp): a starting pose blended from pose samples, iterations
-/// of an end-to-root and a root-to-end sweep over the chain levels per group,
-/// a bias-weighted blend at joints that several chains share, derived targets
+/// Solve (IKSolve.cpp, IKGroupSolve.cpp): a starting pose blended from pose
+/// samples, iterations of an end-to-root and a root-to-end sweep over the
+/// chain levels per group, a bias-weighted blend at joints that several chains share, derived targets
 /// for auto-target effectors and an optional translation of the top root.
 /// The joint steps (IKJointSteps.cpp, IKTwoBone.cpp) rotate one joint of one
 /// chain at a time; joint limits go through JointLimits.
@@ -270,7 +270,7 @@ private:
     /// every group; the root pass lets priority effectors alone move roots.
     void solveGroups(IKParams& params, JointTransform* pose, const JointTransform* targets, bool rootPass,
                      bool keepTargets, IKDebugLineBuffer* debug);
-    /// The iterations of sweeps of one group (IKSolve.cpp).
+    /// The iterations of sweeps of one group (IKGroupSolve.cpp).
     void solveGroup(IKChainGroup& group, IKSolverParams& working, IKEndEffectorParams* slots, JointTransform* pose,
                     const JointTransform* targets, const JointTransform& parentWorld, IKDebugLineBuffer* debug);
     /// Targets of the auto-target effectors from the remaining errors of the
