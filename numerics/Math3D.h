@@ -261,6 +261,46 @@ public:
         out.set(x * f, y * f, z * f);
     }
 
+    /// Sum of the products of the four components.
+    float dot(const Quat& o) const { return x * o.x + y * o.y + z * o.z + w * o.w; }
+    /// (-x, -y, -z, w): the inverse rotation of a unit quaternion.
+    Quat conjugate() const { return Quat(-x, -y, -z, w); }
+    /// The Hamilton product this * o (o's rotation applies first).
+    Quat operator*(const Quat& o) const
+    {
+        Quat r;
+        r.multiply(*this, o);
+        return r;
+    }
+    /// All four components times f.
+    Quat scaled(float f) const { return Quat(x * f, y * f, z * f, w * f); }
+    Quat& operator+=(const Quat& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    /// Negates all four components (the same rotation).
+    void negate()
+    {
+        x = -x;
+        y = -y;
+        z = -z;
+        w = -w;
+    }
+
+    /// this = q1 -> q2 by t along the shorter arc, with the polynomial sine
+    /// and arccosine (linear weights within 0.05 of a zero angle); normalised.
+    inline void slerp(const Quat& q1, const Quat& q2, float t);
+    /// this = slerp(this, other, t).
+    void fastSlerp(const Quat& other, float t) { slerp(*this, other, t); }
+    /// this = a polynomial approximation of the slerp from q0 to q1 by t,
+    /// given cosTheta = dot(q0, q1) >= 0 (q1 already on q0's hemisphere). The
+    /// result is not normalised.
+    inline void approxSlerp(const Quat& q0, const Quat& q1, float t, float cosTheta);
+
     /// Quaternion of the rotation rows of m (see Matrix34::toQuat).
     inline void fromMatrix(const Matrix34& m);
 
@@ -277,6 +317,81 @@ public:
         out.set(v.x * a + qxv.x * b + q.x * c, v.y * a + qxv.y * b + q.y * c, v.z * a + qxv.z * b + q.z * c);
     }
 };
+
+/// The odd Taylor polynomial of sin to x^7, for x in [0, pi] (the upper half
+/// is folded onto [0, pi/2]).
+inline float fastSin(float x)
+{
+    if (x > 1.5707964f)
+        x = 3.1415927f - x;
+    const float x2 = x * x;
+    const float x3 = x2 * x;
+    const float x5 = x3 * x2;
+    const float x7 = x5 * x2;
+    return x - x3 * 0.16666667f + x5 * 0.008333334f - x7 * 0.0001984127f;
+}
+
+/// A rational approximation of arcsin, about 5e-5 off at 0, pi/2 at 1.
+inline float fastArcsin(float x)
+{
+    const float b = std::fabs(x);
+    const float r = (b * (1.1030071f - 2.144008f * b) + 1.5070951f) /
+                        (b * (b * (b * (0.28361824f - 0.153578f * b) - 0.93152f) - 0.4089766f) + 1.5071716f) -
+                    std::sqrt(std::fmax(0.0f, 1.0f - b * b));
+    return x < 0.0f ? -r : r;
+}
+
+inline float fastArccos(float x) { return 1.5707964f - fastArcsin(x); }
+
+inline float reciprocalSqrt(float x) { return 1.0f / std::sqrt(x); }
+
+inline void Quat::slerp(const Quat& q1, const Quat& q2, float t)
+{
+    Quat b(q2);
+    float d = q1.dot(b);
+    if (d < 0.0f) {
+        b.negate();
+        d = -d;
+    }
+    float w1 = 1.0f - t, w2 = t;
+    if (1.0f - d > 0.05f) {
+        const float theta = fastArccos(d);
+        const float s = fastSin(theta);
+        w1 = fastSin((1.0f - t) * theta) / s;
+        w2 = fastSin(t * theta) / s;
+    }
+    *this = q1.scaled(w1);
+    *this += b.scaled(w2);
+    normalise();
+}
+
+inline void Quat::approxSlerp(const Quat& q0, const Quat& q1, float t, float f)
+{
+    const float s = 1.0f - t, e = s * s, o = t * t;
+    const float g = ((0.0058487062f * f - 0.015671898f) * f + 0.014189627f) * f - 0.004354103f;
+    const float h = ((0.10792796f - 0.014393978f * f) * f - 0.1730437f) * f + 0.07949824f;
+    const float l = ((0.08610324f - 0.03465123f * f) * f + 0.5945658f) * f - 0.6461396f;
+    const float m = ((0.043199494f * f - 0.17836577f) * f + 0.56429297f) * f + 1.5709944f;
+    const float k = 1.0f / (f + 1.0f);
+    const float weight0 = s * (e * (e * (e * g + h) + l) + m) * k;
+    const float weight1 = t * (m + o * (l + o * (h + g * o))) * k;
+    *this = q0.scaled(weight0);
+    *this += q1.scaled(weight1);
+}
+
+/// By-value rotation of v by the unit quaternion q, and its inverse.
+inline Vector3 rotateVector(const Quat& q, const Vector3& v)
+{
+    Vector3 out;
+    q.rotateVector(v, out);
+    return out;
+}
+inline Vector3 inverseRotateVector(const Quat& q, const Vector3& v)
+{
+    Vector3 out;
+    q.conjugate().rotateVector(v, out);
+    return out;
+}
 
 inline void Vector3::slerp(const Vector3& a, const Vector3& b, float t)
 {

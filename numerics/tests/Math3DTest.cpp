@@ -341,3 +341,41 @@ TEST(Matrix34Test, CompareTreatsNaNAsWithinTolerance)
     EXPECT_FALSE(a.compare(b, 0));
     EXPECT_TRUE(a.compare(b, 1e-2f));
 }
+
+TEST(QuatTest, PolynomialSineAndArccosine)
+{
+    for (float x = 0.0f; x <= kPi; x += 0.05f)
+        EXPECT_NEAR(KQP::fastSin(x), std::sin(x), 1e-3f) << x;
+    for (float x = -1.0f; x <= 1.0f; x += 0.05f)
+        EXPECT_NEAR(KQP::fastArccos(x), std::acos(x), 1e-4f) << x;
+    EXPECT_NEAR(KQP::fastArcsin(1.0f), kPi / 2, 1e-4f);
+    EXPECT_NEAR(KQP::fastArcsin(0.0f), -5.07e-5f, 1e-6f); // the fit is about 5e-5 off at 0
+    EXPECT_NEAR(KQP::fastArcsin(-0.5f), -std::asin(0.5f), 1e-4f);
+}
+
+TEST(QuatTest, SlerpTakesTheShorterArcBetweenItsEnds)
+{
+    Quat a, b;
+    a.fromAxisAngle(Vector3(0, 0, 1), 0.2f);
+    b.fromAxisAngle(Vector3(0, 0, 1), 2.2f);
+    Quat minusB(b);
+    minusB.negate();
+    for (const Quat& to : {b, minusB}) {
+        Quat r;
+        r.slerp(a, to, 0.0f);
+        EXPECT_NEAR(std::fabs(r.dot(a)), 1.0f, 1e-5f);
+        r.slerp(a, to, 1.0f);
+        EXPECT_NEAR(std::fabs(r.dot(b)), 1.0f, 1e-5f);
+        r.slerp(a, to, 0.5f);
+        Quat mid;
+        mid.fromAxisAngle(Vector3(0, 0, 1), 1.2f);
+        EXPECT_NEAR(std::fabs(r.dot(mid)), 1.0f, 1e-5f);
+    }
+    // Conjugate, product and the inverse rotation undo each other.
+    const Quat q = a * b;
+    const Vector3 v(0.3f, -1, 2);
+    expectVec(KQP::inverseRotateVector(q, KQP::rotateVector(q, v)), v.x, v.y, v.z);
+    expectVec(KQP::rotateVector(q, v), KQP::rotateVector(a, KQP::rotateVector(b, v)).x,
+              KQP::rotateVector(a, KQP::rotateVector(b, v)).y, KQP::rotateVector(a, KQP::rotateVector(b, v)).z);
+    EXPECT_NEAR((q * q.conjugate()).w, 1.0f, 1e-6f);
+}

@@ -1,0 +1,64 @@
+#pragma once
+/// \file
+/// The memory pattern of the IK solver records: every record type answers a
+/// requirement query (size, alignment 16) and places itself and its arrays
+/// one after another into one block that the caller allocates with 16-byte
+/// alignment, owns and frees whole. Records hold pointers into their block, so
+/// they are never copied or moved after placement.
+///
+/// IKBlockCursor is the one mechanism behind both: a cursor over no block
+/// only measures, a cursor over a block also places. Every array starts on a
+/// 16-byte boundary; record types are 16-byte aligned, so each of their
+/// elements does too.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace KQP {
+
+/// Size in bytes and alignment of one record block.
+struct IKMemoryRequirements {
+    std::size_t size;
+    std::size_t alignment;
+};
+
+class IKBlockCursor {
+public:
+    static constexpr std::size_t kAlignment = 16;
+
+    /// A measuring cursor: take() returns null and only advances.
+    IKBlockCursor() = default;
+    /// A placing cursor over a block of at least the measured size.
+    explicit IKBlockCursor(void* block) : base_(static_cast<char*>(block)) {}
+    IKBlockCursor(const IKBlockCursor&) = delete;
+    IKBlockCursor& operator=(const IKBlockCursor&) = delete;
+
+    /// Reserves count default-initialised T on a 16-byte boundary; returns
+    /// them, or null when measuring or count is 0.
+    template <class T> T* take(std::size_t count)
+    {
+        offset_ = alignUp(offset_);
+        T* items = nullptr;
+        if (base_ != nullptr && count > 0) {
+            items = reinterpret_cast<T*>(base_ + offset_);
+            for (std::size_t i = 0; i < count; ++i)
+                ::new (static_cast<void*>(items + i)) T;
+        }
+        offset_ += sizeof(T) * count;
+        return items;
+    }
+
+    bool placing() const { return base_ != nullptr; }
+    /// The bytes used so far, rounded up to the alignment.
+    std::size_t used() const { return alignUp(offset_); }
+    IKMemoryRequirements requirements() const { return {used(), kAlignment}; }
+
+private:
+    static std::size_t alignUp(std::size_t n) { return (n + kAlignment - 1) & ~(kAlignment - 1); }
+
+    char* base_ = nullptr;
+    std::size_t offset_ = 0;
+};
+
+} // namespace KQP
