@@ -1,0 +1,188 @@
+// Edits at scale: building many nodes in one change block, loading with
+// every change committed on its own, committing, undoing and redoing large
+// blocks, copying a large tree and finding nodes by path.
+
+#include "database/bench/BenchDocuments.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/formats/SaverBinary.h"
+#include "database/streams/MemoryOutputStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace db::bench {
+namespace {
+
+constexpr auto ms = benchmark::kMillisecond;
+
+/// n sample nodes made and added in one change block of a fresh database.
+void BuildNodes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<BenchDatabase> database = makeDatabase();
+        state.ResumeTiming();
+        {
+            ChangeBlock block(database.get(), L"Build");
+            addSamples(database->nodes(), 0, count);
+        }
+        state.PauseTiming();
+        if (database->nodes().size() != static_cast<unsigned>(count))
+            state.SkipWithError("build failed");
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BuildNodes)->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->Unit(ms)->Complexity();
+
+/// The binary bytes of a database holding n sample nodes.
+MemoryBlock samplesOfSize(int count)
+{
+    std::unique_ptr<BenchDatabase> database = makeDatabase();
+    database->setMaxUndoItems(0);
+    {
+        ChangeBlock block(database.get(), L"Build");
+        addSamples(database->nodes(), 0, count);
+    }
+    MemoryBlock bytes;
+    MemoryOutputStream out(bytes, UCS2Encoding);
+    SaverBinary(out, 0).save(*database);
+    return bytes;
+}
+
+/// A load of n sample nodes with LoaderNoChangeBlock: every change commits
+/// as its own step. The database keeps no undo items (each step's item
+/// would hold the container's whole member list).
+void LoadNoChangeBlock(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const MemoryBlock bytes = samplesOfSize(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<BenchDatabase> database = makeDatabase();
+        database->setMaxUndoItems(0);
+        state.ResumeTiming();
+        MemoryInputStream in(bytes);
+        LoaderBinary loader(in, LoaderNoChangeBlock, nullptr);
+        const bool ok = loader.load(*database);
+        state.PauseTiming();
+        if (!ok || database->nodes().size() != static_cast<unsigned>(count))
+            state.SkipWithError("load failed");
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(LoadNoChangeBlock)->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->Unit(ms)->Complexity();
+
+/// The samples document loaded into a database of its own, for edits.
+BenchDatabase& editableSamples()
+{
+    static std::unique_ptr<BenchDatabase> database = [] {
+        std::unique_ptr<BenchDatabase> made = makeDatabase();
+        MemoryInputStream in(savedBinary(Document::Samples));
+        LoaderBinary(in, 0, nullptr).load(*made);
+        made->clearUndoHistory();
+        made->setMaxUndoItems(4);
+        return made;
+    }();
+    return *database;
+}
+
+/// One block that sets `channels` float members of every sample node (10k
+/// attributes for one channel, 300k for all thirty).
+void editChannels(BenchDatabase& database, int channels, float value)
+{
+    ChangeBlock block(&database, L"Edit");
+    NodeContainer& nodes = database.nodes();
+    for (unsigned i = 0; i < nodes.size(); ++i) {
+        Node* node = nodes.getNode(i);
+        for (int c = 0; c < channels; ++c)
+            node->getAttribute(static_cast<unsigned>(c + 1))->asFloat()->setValue(value);
+    }
+}
+
+/// The whole block: the edits and the commit at its end.
+void Commit(benchmark::State& state)
+{
+    BenchDatabase& database = editableSamples();
+    const int channels = static_cast<int>(state.range(0));
+    float value = 1.0f;
+    for (auto _ : state) {
+        editChannels(database, channels, value);
+        value += 1.0f;
+    }
+    state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
+}
+BENCHMARK(Commit)->Arg(1)->Arg(kSampleChannels)->Unit(ms);
+
+/// Undo (or redo) of one such block, timed alone; the other direction runs
+/// untimed between.
+void UndoRedo(benchmark::State& state, bool timeUndo)
+{
+    BenchDatabase& database = editableSamples();
+    const int channels = static_cast<int>(state.range(0));
+    editChannels(database, channels, -3.0f);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool undone = database.undo();
+        const auto middle = Clock::now();
+        const bool redone = database.redo();
+        const auto end = Clock::now();
+        if (!undone || !redone)
+            state.SkipWithError("undo or redo failed");
+        state.SetIterationTime(std::chrono::duration<double>(timeUndo ? middle - start : end - middle).count());
+    }
+    state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
+}
+BENCHMARK_CAPTURE(UndoRedo, undo, true)->Arg(1)->Arg(kSampleChannels)->UseManualTime()->Unit(ms);
+BENCHMARK_CAPTURE(UndoRedo, redo, false)->Arg(1)->Arg(kSampleChannels)->UseManualTime()->Unit(ms);
+
+/// makeCopy of a free group node holding the 10k sample nodes; deleting
+/// the copy is not timed.
+void MakeCopy(benchmark::State& state)
+{
+    static const std::unique_ptr<Node> group = [] {
+        std::unique_ptr<Node> made(types().group.makeNode(L"Group", nullptr, false));
+        addSamples(*made->getAttribute(1)->asNodeContainer(), 0, kSampleNodes);
+        return made;
+    }();
+    for (auto _ : state) {
+        std::unique_ptr<Node> copy(group->makeCopy(std::wstring()));
+        state.PauseTiming();
+        if (!copy || copy->getAttribute(1)->asNodeContainer()->size() != kSampleNodes)
+            state.SkipWithError("copy failed");
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(MakeCopy)->Unit(ms);
+
+/// Every sample node of the document found by its path from the database.
+void LookupByPath(benchmark::State& state)
+{
+    BenchDatabase& database = document(Document::Samples);
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < kSampleNodes; ++i)
+        paths.push_back(L"Nodes." + sampleName(i));
+    for (auto _ : state) {
+        for (const std::wstring& path : paths) {
+            Node* found = database.nodeFromDatabasePath(path, false);
+            if (!found)
+                state.SkipWithError("lookup failed");
+            benchmark::DoNotOptimize(found);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSampleNodes);
+}
+BENCHMARK(LookupByPath)->Unit(ms);
+
+} // namespace
+} // namespace db::bench
