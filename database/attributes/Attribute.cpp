@@ -185,6 +185,7 @@ void Attribute::nodeKeepNameUnique() {}
 bool Attribute::nodeIsEmbedded() const { return false; }
 std::wstring Attribute::nodeDefaultName() const { return std::wstring(); }
 void Attribute::nodeMakeNameValid(std::wstring&) const {}
+void Attribute::nodeNameChanged(const std::wstring&) {}
 
 Attribute* Attribute::getRootParentAttribute() const
 {

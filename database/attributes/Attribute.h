@@ -295,6 +295,8 @@ public:
     virtual std::wstring nodeDefaultName() const;
     /// The node's name rules applied to `name` (Node::makeNameValid).
     virtual void nodeMakeNameValid(std::wstring& name) const;
+    /// The node's name attribute changed its value from `oldName`.
+    virtual void nodeNameChanged(const std::wstring& oldName);
 
 protected:
     /// Undo protocol (the change machinery).

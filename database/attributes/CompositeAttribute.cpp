@@ -26,6 +26,10 @@ void CompositeAttribute::renumberFrom(size_t from)
 
 int CompositeAttribute::getAttributeIndex(Attribute* a) const
 {
+    // A member's cached position is kept true by every change of the list.
+    if (a && a->m_cachedIndex >= 0 && static_cast<size_t>(a->m_cachedIndex) < m_members.size() &&
+        m_members[static_cast<size_t>(a->m_cachedIndex)] == a)
+        return a->m_cachedIndex;
     const auto it = std::find(m_members.begin(), m_members.end(), a);
     return it == m_members.end() ? -1 : static_cast<int>(it - m_members.begin());
 }
@@ -76,11 +80,20 @@ Attribute* CompositeAttribute::findAttribute(const std::wstring& name) const
     const int index = getDef().asComposite()->findAttributeIndex(name.c_str());
     if (index != -1)
         return getAttribute(static_cast<unsigned>(index));
+    return findLastMemberNamed(name);
+}
+
+Attribute* CompositeAttribute::findLastMemberNamed(const std::wstring& name) const
+{
     for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
         if ((*it)->getName() == name)
             return *it;
     return nullptr;
 }
+
+void CompositeAttribute::memberInserted(Attribute*) {}
+void CompositeAttribute::memberRemoved(Attribute*) {}
+void CompositeAttribute::membersReplaced() {}
 
 bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
 {
@@ -109,6 +122,7 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
+    memberInserted(a);
     a->nodeKeepNameUnique();
     if (Database* database = getDatabase())
         changegate::processAdd(*database, a);
@@ -150,6 +164,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     if (database)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {
+        memberRemoved(a);
         m_members.erase(m_members.begin() + index);
         renumberFrom(static_cast<size_t>(index));
     }
@@ -194,6 +209,7 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
     a->setParentAttribute(this);
     // Keep every cached position true; the unmanaged forms record nothing else.
     renumberFrom(index);
+    memberInserted(a);
 }
 
 void CompositeAttribute::addAttributeUnmanaged(Attribute* a) { insertAttributeUnmanaged(a, size()); }
@@ -203,6 +219,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     const int index = getAttributeIndex(a);
     if (index < 0)
         return;
+    memberRemoved(a);
     m_members.erase(m_members.begin() + index);
     renumberFrom(static_cast<size_t>(index));
     a->setCachedIndex(-1);
@@ -213,6 +230,7 @@ void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
     members.swap(m_members);
+    membersReplaced();
     for (Attribute* a : members)
         delete a;
 }
@@ -306,6 +324,7 @@ bool CompositeAttribute::compareWithMemento(const Memento& memento) { return mem
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
     m_members = memento.memberList;
+    membersReplaced();
     renumberFrom(0);
 }
 
@@ -352,6 +371,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         list.push_back(a);
     }
     m_members = std::move(list);
+    membersReplaced();
     renumberFrom(0);
     return true;
 }

@@ -94,6 +94,18 @@ protected:
 
     /// Deletes every member and empties the list (for owning subclasses).
     void deleteChildren();
+
+    /// What a subclass that keeps an index of its members hears (node
+    /// containers index their nodes by name); nothing here. `a` has just
+    /// entered the member list.
+    virtual void memberInserted(Attribute* a);
+    /// `a` is about to leave the member list.
+    virtual void memberRemoved(Attribute* a);
+    /// The member list was replaced as a whole.
+    virtual void membersReplaced();
+    /// The last member named exactly `name`, or null: findAttribute's search
+    /// after the definition's members. Scans from the back here.
+    virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
     const std::vector<Attribute*>& members() const { return m_members; }
 

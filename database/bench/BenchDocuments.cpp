@@ -19,6 +19,9 @@
 #include "database/streams/MemoryOutputStream.h"
 #include "platform/kqutils/BasicLogger.h"
 
+#include <malloc.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -27,6 +30,16 @@
 namespace db::bench {
 
 namespace {
+
+/// Memory freed by one iteration stays with the process for the next: no
+/// block is mapped on its own and the heap is never trimmed. Otherwise each
+/// iteration that builds a large document pays for faulting fresh pages in
+/// again, which on a virtual machine costs more than the work measured.
+const bool g_heapKept = [] {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    return true;
+}();
 
 /// Drops information and warnings; prints errors to standard error, since
 /// an error means a benchmark measures a failing path.

@@ -9,6 +9,10 @@
 ///   previous node, a pointer list, an attribute array of compounds, a node
 ///   container with a child and two dynamic members.
 /// Both are kept as saved XML and binary bytes too.
+///
+/// The benchmarks keep freed memory in the process (see BenchDocuments.cpp)
+/// and run their work once before timing it, so that figures measure the
+/// work and not the faulting in of fresh pages.
 
 #include "database/changes/Database.h"
 #include "database/nodes/NodeContainer.h"

@@ -23,14 +23,16 @@ constexpr auto ms = benchmark::kMillisecond;
 void BuildNodes(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const auto build = [count](BenchDatabase& database) {
+        ChangeBlock block(&database, L"Build");
+        addSamples(database.nodes(), 0, count);
+    };
+    build(*makeDatabase());
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<BenchDatabase> database = makeDatabase();
         state.ResumeTiming();
-        {
-            ChangeBlock block(database.get(), L"Build");
-            addSamples(database->nodes(), 0, count);
-        }
+        build(*database);
         state.PauseTiming();
         if (database->nodes().size() != static_cast<unsigned>(count))
             state.SkipWithError("build failed");
@@ -63,14 +65,17 @@ void LoadNoChangeBlock(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const MemoryBlock bytes = samplesOfSize(count);
+    const auto load = [&bytes](BenchDatabase& database) {
+        database.setMaxUndoItems(0);
+        MemoryInputStream in(bytes);
+        return LoaderBinary(in, LoaderNoChangeBlock, nullptr).load(database);
+    };
+    load(*makeDatabase());
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<BenchDatabase> database = makeDatabase();
-        database->setMaxUndoItems(0);
         state.ResumeTiming();
-        MemoryInputStream in(bytes);
-        LoaderBinary loader(in, LoaderNoChangeBlock, nullptr);
-        const bool ok = loader.load(*database);
+        const bool ok = load(*database);
         state.PauseTiming();
         if (!ok || database->nodes().size() != static_cast<unsigned>(count))
             state.SkipWithError("load failed");
@@ -96,9 +101,12 @@ BenchDatabase& editableSamples()
 }
 
 /// One block that sets `channels` float members of every sample node (10k
-/// attributes for one channel, 300k for all thirty).
-void editChannels(BenchDatabase& database, int channels, float value)
+/// attributes for one channel, 300k for all thirty) to a value they have
+/// not held before, so that every one of them changes.
+void editChannels(BenchDatabase& database, int channels)
 {
+    static float value = 0.0f;
+    value += 1.0f;
     ChangeBlock block(&database, L"Edit");
     NodeContainer& nodes = database.nodes();
     for (unsigned i = 0; i < nodes.size(); ++i) {
@@ -113,11 +121,9 @@ void Commit(benchmark::State& state)
 {
     BenchDatabase& database = editableSamples();
     const int channels = static_cast<int>(state.range(0));
-    float value = 1.0f;
-    for (auto _ : state) {
-        editChannels(database, channels, value);
-        value += 1.0f;
-    }
+    editChannels(database, channels);
+    for (auto _ : state)
+        editChannels(database, channels);
     state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
 }
 BENCHMARK(Commit)->Arg(1)->Arg(kSampleChannels)->Unit(ms);
@@ -128,7 +134,9 @@ void UndoRedo(benchmark::State& state, bool timeUndo)
 {
     BenchDatabase& database = editableSamples();
     const int channels = static_cast<int>(state.range(0));
-    editChannels(database, channels, -3.0f);
+    editChannels(database, channels);
+    database.undo();
+    database.redo();
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -154,6 +162,7 @@ void MakeCopy(benchmark::State& state)
         addSamples(*made->getAttribute(1)->asNodeContainer(), 0, kSampleNodes);
         return made;
     }();
+    delete group->makeCopy(std::wstring());
     for (auto _ : state) {
         std::unique_ptr<Node> copy(group->makeCopy(std::wstring()));
         state.PauseTiming();

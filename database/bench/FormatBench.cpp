@@ -76,20 +76,21 @@ void Save(benchmark::State& state, Document document, Format format, Medium medi
     BenchDatabase& database = bench::document(document);
     const std::wstring path = scratchPath(format);
     const OutputStreamEncoding encoding = format == Format::XML ? UTF8Encoding : UCS2Encoding;
-    for (auto _ : state) {
-        bool ok = false;
+    const auto saveOnce = [&] {
         if (medium == Medium::Memory) {
             MemoryBlock block;
             MemoryOutputStream out(block, encoding);
-            ok = makeSaver(format, out)->save(database);
+            const bool ok = makeSaver(format, out)->save(database);
             benchmark::DoNotOptimize(block.getBlock());
-        } else {
-            FileOutputStream out(path, BinaryMode, encoding);
-            ok = makeSaver(format, out)->save(database) && out.close();
+            return ok;
         }
-        if (!ok)
+        FileOutputStream out(path, BinaryMode, encoding);
+        return makeSaver(format, out)->save(database) && out.close();
+    };
+    saveOnce();
+    for (auto _ : state)
+        if (!saveOnce())
             state.SkipWithError("save failed");
-    }
     if (medium == Medium::File)
         std::filesystem::remove(std::filesystem::path(path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * saved(document, format).getUsedSize());
@@ -103,18 +104,20 @@ void Load(benchmark::State& state, Document document, Format format, Medium medi
     std::unique_ptr<ScratchFile> file;
     if (medium == Medium::File)
         file = std::make_unique<ScratchFile>(document, format);
+    const auto loadOnce = [&](BenchDatabase& database) {
+        if (medium == Medium::Memory) {
+            MemoryInputStream in(bytes);
+            return makeLoader(format, in)->load(database);
+        }
+        FileInputStream in(file->path(), BinaryMode);
+        return makeLoader(format, in)->load(database);
+    };
+    loadOnce(*makeDatabase());
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<BenchDatabase> database = makeDatabase();
         state.ResumeTiming();
-        bool ok = false;
-        if (medium == Medium::Memory) {
-            MemoryInputStream in(bytes);
-            ok = makeLoader(format, in)->load(*database);
-        } else {
-            FileInputStream in(file->path(), BinaryMode);
-            ok = makeLoader(format, in)->load(*database);
-        }
+        const bool ok = loadOnce(*database);
         state.PauseTiming();
         if (!ok || database->nodes().size() != bench::document(document).nodes().size())
             state.SkipWithError("load failed");
@@ -128,14 +131,17 @@ void Load(benchmark::State& state, Document document, Format format, Medium medi
 void ExpatParse(benchmark::State& state, Document document)
 {
     const MemoryBlock& bytes = savedXML(document);
-    for (auto _ : state) {
+    const auto parseOnce = [&] {
         XML_Parser parser = XML_ParserCreate("UTF-8");
         const bool ok = XML_Parse(parser, reinterpret_cast<const char*>(bytes.getBlock()),
                                   static_cast<int>(bytes.getUsedSize()), XML_TRUE) == XML_STATUS_OK;
         XML_ParserFree(parser);
-        if (!ok)
+        return ok;
+    };
+    parseOnce();
+    for (auto _ : state)
+        if (!parseOnce())
             state.SkipWithError("expat failed");
-    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.getUsedSize());
 }
 

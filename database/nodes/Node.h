@@ -162,6 +162,7 @@ public:
     bool nodeIsEmbedded() const override { return isEmbedded(); }
     std::wstring nodeDefaultName() const override { return getDefaultName(); }
     void nodeMakeNameValid(std::wstring& name) const override { makeNameValid(name); }
+    void nodeNameChanged(const std::wstring& oldName) override;
 
 private:
     /// Passes the name of `attribute` (made elsewhere) once through its
