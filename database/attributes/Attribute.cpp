@@ -416,6 +416,16 @@ void Attribute::updateValue()
     clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
+void Attribute::commitPlacement()
+{
+    m_oldParent = m_parent;
+    if (!hasInternalFlag(ATTR_INTERNAL_MOVED))
+        return;
+    clearInternalFlags(ATTR_INTERNAL_MOVED);
+    if (CompositeAttribute* composite = asComposite())
+        composite->commitMovedMembers();
+}
+
 void Attribute::setParentAttribute(CompositeAttribute* parent)
 {
     m_parent = parent;

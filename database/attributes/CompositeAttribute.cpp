@@ -9,6 +9,7 @@
 #include "database/streams/BinaryValues.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
@@ -122,6 +123,7 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
+    notePlaced(a);
     memberInserted(a);
     a->nodeKeepNameUnique();
     if (Database* database = getDatabase())
@@ -150,6 +152,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     const bool undoing = database && changegate::isRestoring(*database);
     a->preRemove(undoing);
     const int index = getAttributeIndex(a);
+    unlistMoved(a);
     if (database) {
         changegate::processRemove(*database, a);
         changegate::parkRemoved(*database, a);
@@ -209,6 +212,7 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
     a->setParentAttribute(this);
     // Keep every cached position true; the unmanaged forms record nothing else.
     renumberFrom(index);
+    notePlaced(a);
     memberInserted(a);
 }
 
@@ -219,6 +223,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     const int index = getAttributeIndex(a);
     if (index < 0)
         return;
+    unlistMoved(a);
     memberRemoved(a);
     m_members.erase(m_members.begin() + index);
     renumberFrom(static_cast<size_t>(index));
@@ -226,10 +231,81 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     a->setParentAttribute(nullptr);
 }
 
+void CompositeAttribute::notePlaced(Attribute* a)
+{
+    a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    listMoved(a);
+    for (CompositeAttribute* c = this; !c->hasInternalFlag(ATTR_INTERNAL_MOVED);) {
+        c->setInternalFlags(ATTR_INTERNAL_MOVED);
+        CompositeAttribute* parent = c->getParentAttribute();
+        if (!parent)
+            break;
+        parent->listMoved(c);
+        c = parent;
+    }
+}
+
+void CompositeAttribute::listMoved(Attribute* a)
+{
+    if (a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
+        return;
+    a->setInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+    m_movedMembers.push_back(a);
+}
+
+void CompositeAttribute::unlistMoved(Attribute* a)
+{
+    if (!a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
+        return;
+    const auto it = std::find(m_movedMembers.begin(), m_movedMembers.end(), a);
+    if (it == m_movedMembers.end())
+        return;
+    *it = m_movedMembers.back();
+    m_movedMembers.pop_back();
+    a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+}
+
+void CompositeAttribute::relistMoved()
+{
+    for (Attribute* a : m_movedMembers)
+        a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+    m_movedMembers.clear();
+    for (Attribute* a : m_members)
+        if (a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+            listMoved(a);
+}
+
+void CompositeAttribute::commitMovedMembers()
+{
+    // Each member walks its own list only, so this list stays as it is
+    // until it is emptied here.
+    for (Attribute* a : m_movedMembers) {
+        a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+        a->commitPlacement();
+    }
+    m_movedMembers.clear();
+}
+
+void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
+{
+    std::vector<std::pair<int, Attribute*>> placed;
+    placed.reserve(m_movedMembers.size());
+    for (Attribute* a : m_movedMembers) {
+        const int index = getAttributeIndex(a);
+        if (index >= 0)
+            placed.emplace_back(index, a);
+    }
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    for (const auto& entry : placed)
+        out.push_back(entry.second);
+}
+
 void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
     members.swap(m_members);
+    m_movedMembers.clear();
     membersReplaced();
     for (Attribute* a : members)
         delete a;
@@ -324,6 +400,7 @@ bool CompositeAttribute::compareWithMemento(const Memento& memento) { return mem
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
     m_members = memento.memberList;
+    relistMoved();
     membersReplaced();
     renumberFrom(0);
 }
@@ -371,6 +448,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         list.push_back(a);
     }
     m_members = std::move(list);
+    relistMoved();
     membersReplaced();
     renumberFrom(0);
     return true;

@@ -64,6 +64,9 @@ public:
     void addAttributeUnmanaged(Attribute* a);
     /// Removes the first entry equal to `a` and clears its parent.
     void removeAttributeUnmanaged(Attribute* a);
+    /// Appends the members placed since the last block-end walk (a superset
+    /// of those added or moved in the open block), in member order.
+    void getMovedMembers(std::vector<Attribute*>& out) const;
 
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
@@ -110,10 +113,28 @@ protected:
     const std::vector<Attribute*>& members() const { return m_members; }
 
 private:
+    friend class Attribute;
+
     /// Refreshes the cached index of every member from `from` on.
     void renumberFrom(size_t from);
 
+    // The moved members: every member marked ATTR_INTERNAL_MOVED is listed,
+    // so that the block-end walk and the change set visit the members placed
+    // in a block, not all members. A placement marks the composites above
+    // too, up to one already marked.
+    /// `a` has just entered the member list.
+    void notePlaced(Attribute* a);
+    /// Lists `a` unless it is listed.
+    void listMoved(Attribute* a);
+    /// `a` leaves the member list: it leaves the moved list too.
+    void unlistMoved(Attribute* a);
+    /// The member list was replaced: lists its marked members afresh.
+    void relistMoved();
+    /// The block-end walk below this composite (Attribute::commitPlacement).
+    void commitMovedMembers();
+
     std::vector<Attribute*> m_members;
+    std::vector<Attribute*> m_movedMembers;
 };
 
 } // namespace db

@@ -133,12 +133,15 @@ bool Database::serialiseReparentedItems(const std::vector<const Memento*>& memen
 
 bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
 {
+    std::vector<Attribute*> moved;
     for (const Memento* memento : mementos) {
         const CompositeAttribute* composite = memento->attribute->asComposite();
         if (!composite)
             continue;
-        for (unsigned i = 0; i < composite->size(); ++i) {
-            Attribute* member = composite->getAttribute(i);
+        // Only members placed since the last block end can be added.
+        moved.clear();
+        composite->getMovedMembers(moved);
+        for (Attribute* member : moved) {
             if (!member->isAdded())
                 continue;
             if (!writeMarker(stream, UndoItem::kAdditionRecord) || !writeInt(stream, member->getRuntimeID()))
