@@ -278,12 +278,19 @@ void CompositeAttribute::relistMoved()
 void CompositeAttribute::commitMovedMembers()
 {
     // Each member walks its own list only, so this list stays as it is
-    // until it is emptied here.
+    // until it is emptied here. Its memory goes too: most composites place
+    // members only while they are built.
     for (Attribute* a : m_movedMembers) {
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
         a->commitPlacement();
     }
-    m_movedMembers.clear();
+    std::vector<Attribute*>().swap(m_movedMembers);
+}
+
+void CompositeAttribute::reserveMembers(unsigned count)
+{
+    m_members.reserve(count);
+    m_movedMembers.reserve(count);
 }
 
 void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const

@@ -111,6 +111,8 @@ protected:
     virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
     const std::vector<Attribute*>& members() const { return m_members; }
+    /// Makes room for `count` members (a compound building its members).
+    void reserveMembers(unsigned count);
 
 private:
     friend class Attribute;

@@ -14,6 +14,9 @@
 /// and every pair moves to its bucket under the same placement function
 /// (bucketOf with the new count). The move keeps the order in which pairs of
 /// one key are found. Without a growth load the bucket count never changes.
+///
+/// The placement of a key is MixedPlacement unless the table names another:
+/// an owner whose buckets nobody sees may place its keys to suit them.
 
 #include "database/kqtl/Allocator.h"
 
@@ -26,7 +29,21 @@
 
 namespace kqtl {
 
-template <typename Value>
+/// The bucket of a key: its bits mixed, then the low bits kept.
+struct MixedPlacement {
+    static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
+    {
+        std::uint32_t h = static_cast<std::uint32_t>(key);
+        h = h ^ (h >> 16) ^ 0xE995u;
+        h = h * 9u;
+        h = h ^ (h >> 4);
+        h = h * 0x27D4EB2Du;
+        h = h ^ (h >> 15);
+        return h & (bucketCount - 1);
+    }
+};
+
+template <typename Value, typename Placement = MixedPlacement>
 class BlockHashTable {
     static_assert(std::is_trivially_copyable_v<Value>, "blocks are raw memory: values must be trivial");
 
@@ -67,13 +84,7 @@ public:
     /// The bucket of `key` in a table of `bucketCount` buckets.
     static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
     {
-        std::uint32_t h = static_cast<std::uint32_t>(key);
-        h = h ^ (h >> 16) ^ 0xE995u;
-        h = h * 9u;
-        h = h ^ (h >> 4);
-        h = h * 0x27D4EB2Du;
-        h = h ^ (h >> 15);
-        return h & (bucketCount - 1);
+        return Placement::bucketOf(key, bucketCount);
     }
 
     /// Stores the pair in the lowest free slot of the first block with room;
@@ -174,16 +185,29 @@ public:
 private:
     /// The largest bucket count growth goes to.
     static constexpr unsigned kMaxBuckets = 1u << 24;
+    /// Blocks with at most this many used slots are searched slot by slot.
+    static constexpr int kSparseSlots = 8;
 
     Block* locate(std::int32_t key, unsigned& slot) const
     {
         for (Block* block = m_buckets[bucketOf(key, m_bucketCount)]; block; block = block->next) {
-            // One pass over all slots compares without branches; the mask
-            // keeps the used ones.
+            std::uint32_t mask = block->mask;
+            if (__builtin_popcount(mask) <= kSparseSlots) {
+                for (; mask; mask &= mask - 1) {
+                    const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+                    if (block->keys[i] == key) {
+                        slot = i;
+                        return block;
+                    }
+                }
+                continue;
+            }
+            // A well filled block is compared in one pass without branches;
+            // the mask keeps the used slots.
             std::uint32_t equal = 0;
             for (unsigned i = 0; i < kSlotsPerBlock; ++i)
                 equal |= static_cast<std::uint32_t>(block->keys[i] == key) << i;
-            equal &= block->mask;
+            equal &= mask;
             if (equal) {
                 slot = static_cast<unsigned>(__builtin_ctz(equal));
                 return block;

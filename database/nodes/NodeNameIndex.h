@@ -16,7 +16,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace db {
 
@@ -45,9 +45,25 @@ public:
     Attribute* last(const std::wstring& name) const;
 
 private:
-    static std::size_t hashOf(const std::wstring& name);
+    /// One place of the open-addressing table; `member` null when free.
+    struct Slot {
+        std::size_t hash = 0;
+        Attribute* member = nullptr;
+    };
 
-    std::unordered_multimap<std::size_t, Attribute*> m_byHash;
+    static std::size_t hashOf(const std::wstring& name);
+    /// Places the pair, growing the table to keep it at most half full.
+    void insert(std::size_t hash, Attribute* member);
+    /// Frees the place of `member` filed under `hash`; false when absent.
+    bool erase(std::size_t hash, Attribute* member);
+    /// Calls `visit` with every member filed under `hash`.
+    template <typename Visit>
+    void forEachUnder(std::size_t hash, Visit&& visit) const;
+
+    // Linear probing over a power-of-two number of places; a removal moves
+    // later pairs of its run back, so a search stops at the first free place.
+    std::vector<Slot> m_slots;
+    std::size_t m_filed = 0;
     std::size_t m_unfiled = 0;
 };
 

@@ -136,6 +136,48 @@ TEST_F(NodeFixture, NamesStayUniqueInALargeContainer)
     EXPECT_EQ(kids.find(L"Count" + id(counted)), counted);
 }
 
+// Renames, removals and re-entries in any order leave the filing answering
+// as a scan of the siblings does.
+TEST_F(NodeFixture, NameFilingAnswersAsAScanAfterChurn)
+{
+    std::unique_ptr<Node> root(makeGroup(L"Root"));
+    NodeContainer& kids = children(*root);
+    const auto name = [](unsigned k) { return L"N" + std::to_wstring(k % 97); };
+    for (unsigned i = 0; i < 300; ++i)
+        ASSERT_TRUE(kids.add(makeGroup(name(i))));
+    std::vector<std::unique_ptr<Node>> taken;
+    unsigned seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000u;
+    };
+    for (unsigned step = 0; step < 600; ++step) {
+        Node* n = kids.getNode(next() % kids.size());
+        if (step % 3 == 0) {
+            n->setName(name(next()));
+        } else if (step % 3 == 1) {
+            ASSERT_TRUE(kids.remove(n));
+            taken.emplace_back(n);
+        } else {
+            ASSERT_TRUE(kids.insert(taken.back().get(), static_cast<int>(next() % kids.size())));
+            taken.back().release();
+            taken.pop_back();
+        }
+    }
+    for (unsigned i = 0; i < kids.size(); ++i) {
+        Node* n = kids.getNode(i);
+        EXPECT_EQ(kids.find(n->getName()), n);
+        EXPECT_TRUE(n->isNameUnique(n->getName()));
+    }
+    for (unsigned k = 0; k < 97; ++k) {
+        Node* scanned = nullptr;
+        for (unsigned i = 0; i < kids.size(); ++i)
+            if (kids.getNode(i)->getName() == name(k))
+                scanned = kids.getNode(i);
+        EXPECT_EQ(kids.find(name(k)), scanned) << k;
+    }
+}
+
 TEST_F(NodeFixture, EscapedNameAndPaths)
 {
     std::unique_ptr<Node> root(makeGroup(L"Scene"));
