@@ -34,9 +34,21 @@ public:
     Vector3& operator=(const Vector3&) = default;
 
     /// x, y, z from the arguments, w = 0.
-    void set(float ax, float ay, float az) { x = ax; y = ay; z = az; w = 0.0f; }
+    void set(float ax, float ay, float az)
+    {
+        x = ax;
+        y = ay;
+        z = az;
+        w = 0.0f;
+    }
     /// Copies x, y, z from another vector and writes w = 0.
-    void assign3(const Vector3& v) { x = v.x; y = v.y; z = v.z; w = 0.0f; }
+    void assign3(const Vector3& v)
+    {
+        x = v.x;
+        y = v.y;
+        z = v.z;
+        w = 0.0f;
+    }
     /// All four floats 0.
     void setToZero() { x = y = z = w = 0.0f; }
 
@@ -47,10 +59,27 @@ public:
     Vector3 operator-(const Vector3& v) const { return Vector3(x - v.x, y - v.y, z - v.z); }
     Vector3 operator*(float f) const { return Vector3(x * f, y * f, z * f); }
     Vector3 operator-() const { return Vector3(-x, -y, -z); }
-    Vector3& operator+=(const Vector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vector3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
+    Vector3& operator+=(const Vector3& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vector3& operator*=(float f)
+    {
+        x *= f;
+        y *= f;
+        z *= f;
+        return *this;
+    }
     /// Negates x, y, z in place.
-    void negate() { x = -x; y = -y; z = -z; }
+    void negate()
+    {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
 
     float dot(const Vector3& v) const { return x * v.x + y * v.y + z * v.z; }
     /// this = a x b on x, y, z; w unchanged; a and b may alias this.
@@ -59,7 +88,9 @@ public:
         const float cx = a.y * b.z - a.z * b.y;
         const float cy = a.z * b.x - a.x * b.z;
         const float cz = a.x * b.y - a.y * b.x;
-        x = cx; y = cy; z = cz;
+        x = cx;
+        y = cy;
+        z = cz;
     }
     float magnitudeSquared() const { return x * x + y * y + z * z; }
     float magnitude() const { return std::sqrt(magnitudeSquared()); }
@@ -70,11 +101,15 @@ public:
     {
         const float m = magnitudeSquared();
         if (m == 0.0f) {
-            x = 1.0f; y = 0.0f; z = 0.0f;
+            x = 1.0f;
+            y = 0.0f;
+            z = 0.0f;
             return 0.0f;
         }
         const float r = 1.0f / std::sqrt(m);
-        x *= r; y *= r; z *= r;
+        x *= r;
+        y *= r;
+        z *= r;
         return m * r;
     }
 
@@ -84,7 +119,9 @@ public:
         const float lx = a.x + (b.x - a.x) * t;
         const float ly = a.y + (b.y - a.y) * t;
         const float lz = a.z + (b.z - a.z) * t;
-        x = lx; y = ly; z = lz;
+        x = lx;
+        y = ly;
+        z = lz;
     }
 
     /// Spherical interpolation of directions with linear interpolation of
@@ -98,8 +135,7 @@ public:
 /// True when each of x, y, z differs by at most the tolerance; w ignored.
 inline bool equals(const Vector3& a, const Vector3& b, float tolerance)
 {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-           std::fabs(a.z - b.z) <= tolerance;
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
 /// Axis-aligned bounds of count (>= 1) points.
@@ -129,9 +165,19 @@ public:
     Quat& operator=(const Quat&) = default;
 
     /// (0, 0, 0, 1).
-    void identity() { x = y = z = 0.0f; w = 1.0f; }
+    void identity()
+    {
+        x = y = z = 0.0f;
+        w = 1.0f;
+    }
     /// Sets the components, scalar first.
-    void setWXYZ(float aw, float ax, float ay, float az) { w = aw; x = ax; y = ay; z = az; }
+    void setWXYZ(float aw, float ax, float ay, float az)
+    {
+        w = aw;
+        x = ax;
+        y = ay;
+        z = az;
+    }
     float magnitudeSquared() const { return x * x + y * y + z * z + w * w; }
 
     /// Divides by the length and returns the old length; a quaternion of
@@ -145,7 +191,10 @@ public:
         }
         const float len = std::sqrt(m);
         const float r = 1.0f / len;
-        x *= r; y *= r; z *= r; w *= r;
+        x *= r;
+        y *= r;
+        z *= r;
+        w *= r;
         return len;
     }
 
@@ -153,7 +202,9 @@ public:
     void fromAxisAngle(const Vector3& axis, float angle)
     {
         const float s = std::sin(angle * 0.5f);
-        x = axis.x * s; y = axis.y * s; z = axis.z * s;
+        x = axis.x * s;
+        y = axis.y * s;
+        z = axis.z * s;
         w = std::cos(angle * 0.5f);
     }
 
@@ -164,7 +215,9 @@ public:
             const float e = v.magnitudeSquared();
             const float f = 2.0f / (1.0f + e);
             w = (1.0f - e) / (1.0f + e);
-            x = v.x * f; y = v.y * f; z = v.z * f;
+            x = v.x * f;
+            y = v.y * f;
+            z = v.z * f;
             return;
         }
         const float h = v.magnitude();
@@ -174,7 +227,9 @@ public:
         }
         const float f = std::sin(h * 0.5f) / h;
         w = std::cos(h * 0.5f);
-        x = v.x * f; y = v.y * f; z = v.z * f;
+        x = v.x * f;
+        y = v.y * f;
+        z = v.z * f;
     }
 
     /// The rotation vector of the shorter equivalent rotation (angle in
@@ -208,8 +263,7 @@ public:
         const float a = 2.0f * w * w - 1.0f;
         const float b = 2.0f * w;
         const float c = 2.0f * q.dot(v);
-        out.set(v.x * a + qxv.x * b + q.x * c, v.y * a + qxv.y * b + q.y * c,
-                v.z * a + qxv.z * b + q.z * c);
+        out.set(v.x * a + qxv.x * b + q.x * c, v.y * a + qxv.y * b + q.y * c, v.z * a + qxv.z * b + q.z * c);
     }
 };
 
@@ -259,10 +313,7 @@ public:
     /// Axis rows from the quaternion; the translation row is left unset.
     explicit Matrix34(const Quat& q) { fromQuat(q); }
     /// Builds the matrix from four rows, copying all four floats of each.
-    Matrix34(const Vector3& r0, const Vector3& r1, const Vector3& r2, const Vector3& r3)
-        : rows{r0, r1, r2, r3}
-    {
-    }
+    Matrix34(const Vector3& r0, const Vector3& r1, const Vector3& r2, const Vector3& r3) : rows{r0, r1, r2, r3} {}
     Matrix34(const Matrix34&) = default;
     Matrix34& operator=(const Matrix34&) = default;
 
@@ -466,10 +517,7 @@ public:
     }
     void inverseRotateVectorInPlace(Vector3& v) const { inverseRotateVector(Vector3(v), v); }
     /// d = p - translation, then (d . xAxis, d . yAxis, d . zAxis).
-    void inverseTransformPoint(const Vector3& in, Vector3& out) const
-    {
-        inverseRotateVector(in - rows[3], out);
-    }
+    void inverseTransformPoint(const Vector3& in, Vector3& out) const { inverseRotateVector(in - rows[3], out); }
     void inverseTransformPointInPlace(Vector3& v) const { inverseTransformPoint(Vector3(v), v); }
 
 private:
@@ -481,7 +529,9 @@ private:
     }
     static void write3(Vector3& out, const Vector3& v)
     {
-        out.x = v.x; out.y = v.y; out.z = v.z;
+        out.x = v.x;
+        out.y = v.y;
+        out.z = v.z;
     }
 };
 

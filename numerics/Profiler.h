@@ -103,8 +103,7 @@ public:
     {
         char composed[64]; // the name keeps at most 46 characters; the digits always fit
         copyName(composed, name, 46);
-        std::snprintf(composed + std::strlen(composed), sizeof composed - std::strlen(composed), "%d",
-                      number);
+        std::snprintf(composed + std::strlen(composed), sizeof composed - std::strlen(composed), "%d", number);
         beginSection(composed);
     }
     /// Opens a section named by the decimal digits of number.

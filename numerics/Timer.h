@@ -98,8 +98,7 @@ public:
     /// Counter ticks (nanoseconds of the steady clock).
     static int64_t counterNow()
     {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     static int64_t counterFrequency() { return 1000000000; }

@@ -2,7 +2,9 @@
 /// \file
 /// The value kinds of attribute definitions and the flag bits the database
 /// gives meaning to. The numeric values travel in no file, but the type
-/// codes and XML type names answered by each definition class do.
+/// codes and XML type names do: those of the value families are rows of the
+/// table of value kinds (ValueKinds.h), the composite kinds' are answered by
+/// their definition classes.
 
 namespace db {
 

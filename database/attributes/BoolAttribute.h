@@ -60,8 +60,6 @@ public:
     BoolAttributeDef* asBool() override { return this; }
     bool isBool() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'b'; }
-    const wchar_t* getXMLTypeName() const override { return L"bool"; }
 };
 
 class BoolArrayAttributeDef : public TypedValueDef<BoolTraits> {
@@ -76,8 +74,6 @@ public:
     BoolArrayAttributeDef* asBoolArray() override { return this; }
     bool isBoolArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'B'; }
-    const wchar_t* getXMLTypeName() const override { return L"boolArray"; }
 };
 
 class BoolAttribute : public TypedAttribute<BoolTraits, BoolAttributeDef> {

@@ -6,7 +6,7 @@
 #include "database/attributes/PreRemoveVisitor.h"
 #include "database/attributes/Visitor.h"
 #include "database/attributes/AttributeComparer.h"
-#include "database/streams/BinaryValues.h"
+#include "database/streams/BinaryFields.h"
 
 #include <algorithm>
 #include <utility>
@@ -414,35 +414,24 @@ void CompositeAttribute::assignFromMemento(const Memento& memento)
 
 bool CompositeAttribute::serialiseMemento(const Memento& memento, OutputStream& stream)
 {
-    const auto count = static_cast<std::int32_t>(memento.memberList.size());
-    if (!binary::writeInt32(stream, count)) {
-        logError(L"Failed to write int '%d'", count);
+    if (!BinaryFields::writeCount(stream, static_cast<std::int32_t>(memento.memberList.size())))
         return false;
-    }
-    for (Attribute* a : memento.memberList) {
-        const std::int32_t id = a ? a->getRuntimeID() : -1;
-        if (!binary::writeInt32(stream, id)) {
-            logError(L"Failed to write int '%d'", id);
+    for (Attribute* a : memento.memberList)
+        if (!BinaryFields::writeInt(stream, a ? a->getRuntimeID() : -1))
             return false;
-        }
-    }
     return true;
 }
 
 bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver&)
 {
     std::int32_t count = 0;
-    if (!binary::readInt32(stream, count) || count < 0) {
-        logError(L"Failed to read int");
+    if (!BinaryFields::readCount(stream, count))
         return false;
-    }
     std::vector<Attribute*> list;
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t id = 0;
-        if (!binary::readInt32(stream, id)) {
-            logError(L"Failed to read int");
+        if (!BinaryFields::readInt(stream, id))
             return false;
-        }
         Attribute* a = nullptr;
         if (id != -1) {
             Database* database = getDatabase();

@@ -47,8 +47,6 @@ public:
     DoubleAttributeDef* asDouble() override { return this; }
     bool isDouble() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'd'; }
-    const wchar_t* getXMLTypeName() const override { return L"double"; }
 };
 
 class DoubleArrayAttributeDef : public TypedValueDef<DoubleTraits> {
@@ -66,8 +64,6 @@ public:
     DoubleArrayAttributeDef* asDoubleArray() override { return this; }
     bool isDoubleArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'D'; }
-    const wchar_t* getXMLTypeName() const override { return L"doubleArray"; }
 };
 
 class DoubleAttribute : public TypedAttribute<DoubleTraits, DoubleAttributeDef> {

@@ -81,8 +81,6 @@ public:
     EnumAttributeDef* asEnum() override { return this; }
     bool isEnum() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'e'; }
-    const wchar_t* getXMLTypeName() const override { return L"enum"; }
 };
 
 class EnumArrayAttributeDef : public TypedValueDef<EnumTraits>, public EnumStrings {
@@ -101,8 +99,6 @@ public:
     EnumArrayAttributeDef* asEnumArray() override { return this; }
     bool isEnumArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'E'; }
-    const wchar_t* getXMLTypeName() const override { return L"enumArray"; }
 };
 
 class EnumAttribute : public TypedAttribute<EnumTraits, EnumAttributeDef> {

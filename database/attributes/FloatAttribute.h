@@ -47,8 +47,6 @@ public:
     FloatAttributeDef* asFloat() override { return this; }
     bool isFloat() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'f'; }
-    const wchar_t* getXMLTypeName() const override { return L"float"; }
 };
 
 class FloatArrayAttributeDef : public TypedValueDef<FloatTraits> {
@@ -66,8 +64,6 @@ public:
     FloatArrayAttributeDef* asFloatArray() override { return this; }
     bool isFloatArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'F'; }
-    const wchar_t* getXMLTypeName() const override { return L"floatArray"; }
 };
 
 class FloatAttribute : public TypedAttribute<FloatTraits, FloatAttributeDef> {

@@ -62,8 +62,6 @@ public:
     IntAttributeDef* asInt() override { return this; }
     bool isInt() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'i'; }
-    const wchar_t* getXMLTypeName() const override { return L"int"; }
 };
 
 class IntArrayAttributeDef : public TypedValueDef<IntTraits> {
@@ -81,8 +79,6 @@ public:
     IntArrayAttributeDef* asIntArray() override { return this; }
     bool isIntArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'I'; }
-    const wchar_t* getXMLTypeName() const override { return L"intArray"; }
 };
 
 class IntAttribute : public TypedAttribute<IntTraits, IntAttributeDef> {

@@ -53,8 +53,6 @@ public:
     Matrix34AttributeDef* asMatrix34() override { return this; }
     bool isMatrix34() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'm'; }
-    const wchar_t* getXMLTypeName() const override { return L"matrix34"; }
 };
 
 class Matrix34ArrayAttributeDef : public TypedValueDef<Matrix34Traits> {
@@ -69,8 +67,6 @@ public:
     Matrix34ArrayAttributeDef* asMatrix34Array() override { return this; }
     bool isMatrix34Array() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'M'; }
-    const wchar_t* getXMLTypeName() const override { return L"matrix34Array"; }
 };
 
 class Matrix34Attribute : public TypedAttribute<Matrix34Traits, Matrix34AttributeDef> {

@@ -1,8 +1,9 @@
 #pragma once
 /// \file
-/// db::NumericTraitsBase: the binary pieces of the float, double, bool and
-/// math families' traits, little-endian, with the library's failure
-/// messages ("Failed to write float '%f'", "Failed to read float", ...).
+/// db::NumericTraitsBase: the base of the float, double, bool and math
+/// families' traits. Their scalars are the binary fields of BinaryFields
+/// ("Failed to write float '%f'", "Failed to read float", ...); the math
+/// values are written here as runs of float fields.
 
 #include "database/attributes/ValueTraitsBase.h"
 #include "numerics/Math3D.h"
@@ -10,19 +11,6 @@
 namespace db {
 
 struct NumericTraitsBase : ValueTraitsBase {
-    /// Four bytes, the IEEE single; logs "Failed to write float '%f'".
-    static bool writeFloat(OutputStream& stream, float value);
-    /// Four bytes into `value`; logs "Failed to read float" on a short read.
-    static bool readFloat(InputStream& stream, float& value);
-    /// Eight bytes, the IEEE double; logs "Failed to write double '%f'".
-    static bool writeDouble(OutputStream& stream, double value);
-    /// Eight bytes into `value`; logs "Failed to read double" on a short read.
-    static bool readDouble(InputStream& stream, double& value);
-    /// One byte, 1 or 0; logs "Failed to write bool '%d'".
-    static bool writeBool(OutputStream& stream, bool value);
-    /// One byte, any non-zero byte giving true; logs "Failed to read bool".
-    static bool readBool(InputStream& stream, bool& value);
-
     /// x, y, z (12 bytes); the fourth component is not written.
     static bool writeVector3(OutputStream& stream, const KQP::Vector3& v);
     /// x, y, z in place; the fourth component is left as it was.

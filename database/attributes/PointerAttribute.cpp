@@ -5,7 +5,7 @@
 #include "database/attributes/Memento.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/ScalarConversions.h"
-#include "database/attributes/ValueTraitsBase.h"
+#include "database/streams/BinaryFields.h"
 #include "database/xml/XMLElement.h"
 #include "database/xml/XMLWriter.h"
 
@@ -198,13 +198,13 @@ bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attr
 {
     updateValue();
     const std::wstring path = targetPath(&root);
-    return checkSavable(path, root) && ValueTraitsBase::writeName(stream, path);
+    return checkSavable(path, root) && BinaryFields::writeString(stream, path);
 }
 
 bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)
 {
     std::wstring path;
-    if (!ValueTraitsBase::readName(stream, path))
+    if (!BinaryFields::readString(stream, path))
         return false;
     ReferenceResolver* resolver = resolverOf(loader, L"readValueBinary");
     if (!resolver)
@@ -229,13 +229,13 @@ void PointerAttribute::assignFromMemento(const Memento& memento)
 bool PointerAttribute::serialiseMemento(const Memento& memento, OutputStream& stream)
 {
     const int runtimeID = memento.pointerTarget ? memento.pointerTarget->getRuntimeID() : -1;
-    return ValueTraitsBase::writeInt(stream, runtimeID);
+    return BinaryFields::writeInt(stream, runtimeID);
 }
 
 bool PointerAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver& resolver)
 {
     std::int32_t runtimeID = 0;
-    if (!ValueTraitsBase::readInt(stream, runtimeID))
+    if (!BinaryFields::readInt(stream, runtimeID))
         return false;
     resolver.addUnresolvedReference(this, static_cast<int>(runtimeID));
     return true;

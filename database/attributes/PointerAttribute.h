@@ -14,6 +14,7 @@
 
 #include "database/attributes/SingleValueAttribute.h"
 #include "database/attributes/AttributeDef.h"
+#include "database/attributes/ValueKinds.h"
 
 #include <string>
 #include <vector>
@@ -33,8 +34,8 @@ public:
     PointerAttributeDef* asPointer() override { return this; }
     bool isPointer() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'P'; }
-    const wchar_t* getXMLTypeName() const override { return L"pointer"; }
+    char getTypeCode() const override { return valueTypeCode(AT_POINTER); }
+    const wchar_t* getXMLTypeName() const override { return valueXMLTypeName(AT_POINTER); }
 
 protected:
     /// For derived pointer definitions with their own AttributeType.

@@ -54,8 +54,6 @@ public:
     QuaternionAttributeDef* asQuaternion() override { return this; }
     bool isQuaternion() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'q'; }
-    const wchar_t* getXMLTypeName() const override { return L"quaternion"; }
 };
 
 class QuaternionArrayAttributeDef : public TypedValueDef<QuaternionTraits> {
@@ -70,8 +68,6 @@ public:
     QuaternionArrayAttributeDef* asQuaternionArray() override { return this; }
     bool isQuaternionArray() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'Q'; }
-    const wchar_t* getXMLTypeName() const override { return L"quaternionArray"; }
 };
 
 class QuaternionAttribute : public TypedAttribute<QuaternionTraits, QuaternionAttributeDef> {

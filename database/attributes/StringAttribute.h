@@ -64,8 +64,6 @@ public:
     StringAttributeDef* asString() override { return this; }
     // isString stays false for string definitions.
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 's'; }
-    const wchar_t* getXMLTypeName() const override { return L"string"; }
 };
 
 class StringArrayAttributeDef : public TypedValueDef<StringTraits> {
@@ -80,8 +78,6 @@ public:
     StringArrayAttributeDef* asStringArray() override { return this; }
     // isStringArray stays false for string definitions.
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'S'; }
-    const wchar_t* getXMLTypeName() const override { return L"stringArray"; }
 };
 
 class StringAttribute : public TypedAttribute<StringTraits, StringAttributeDef> {

@@ -6,9 +6,11 @@
 ///
 /// `Traits` describes the family: `Value` (the stored type) and `ranged`
 /// (whether values are clamped). Concrete definition classes (IntAttributeDef,
-/// IntArrayAttributeDef, ...) derive from it and add their kind's answers.
+/// IntArrayAttributeDef, ...) derive from it and add their kind's answers;
+/// the type code and XML type name come from the table of value kinds.
 
 #include "database/attributes/AttributeDef.h"
+#include "database/attributes/ValueKinds.h"
 
 namespace db {
 
@@ -42,6 +44,11 @@ public:
     const Value& maxValue() const { return m_maximum; }
     /// `v` clamped with this definition's limits.
     Value clamp(const Value& v) const { return clampTo(v, m_minimum, m_maximum); }
+
+    /// The type code and XML type name of the definition's kind, from the
+    /// table of value kinds.
+    char getTypeCode() const override { return valueTypeCode(getAttributeType()); }
+    const wchar_t* getXMLTypeName() const override { return valueXMLTypeName(getAttributeType()); }
 
     /// Changes of a dynamic attribute's own definition: stored as given, no clamp.
     void storeDefault(const Value& v) { m_default = v; }

@@ -1,17 +1,14 @@
 #pragma once
 /// \file
-/// db::ValueTraitsBase: the binary pieces every value family's traits share
-/// (counts, names) with the library's failure messages.
+/// db::ValueTraitsBase: what every value family's traits share: the binary
+/// fields with the library's failure messages (BinaryFields), the name form,
+/// and the defaults of the family rules.
 
-#include <cstdint>
-#include <string>
+#include "database/streams/BinaryFields.h"
 
 namespace db {
 
-class InputStream;
-class OutputStream;
-
-struct ValueTraitsBase {
+struct ValueTraitsBase : BinaryFields {
     /// Whether the dynamic variants write and read their own default (and,
     /// in ranged families, their limits) in files. The math families do not.
     static constexpr bool dynamicFileDefault = true;
@@ -23,19 +20,10 @@ struct ValueTraitsBase {
         return a == b;
     }
 
-    /// int32 count; logs "Failed to write int '%d'" on failure.
-    static bool writeCount(OutputStream& stream, std::int32_t count);
-    /// int32 count; logs "Failed to read int" on a short read or a negative count.
-    static bool readCount(InputStream& stream, std::int32_t& count);
-    /// int32 count of UTF-16 code units, then the code units; logs "Failed to
-    /// write int '%d'" or "Failed to write string '%s'" on failure.
-    static bool writeName(OutputStream& stream, const std::wstring& name);
-    /// The same form back; logs "Failed to read int" or "Failed to read string".
-    static bool readName(InputStream& stream, std::wstring& name);
-    /// int32 value; logs "Failed to write int '%d'" on failure.
-    static bool writeInt(OutputStream& stream, std::int32_t value);
-    /// int32 value; logs "Failed to read int" on a short read.
-    static bool readInt(InputStream& stream, std::int32_t& value);
+    /// A name (string values, enumerator names, a dynamic attribute's name)
+    /// travels as a string field.
+    static bool writeName(OutputStream& stream, const std::wstring& name) { return writeString(stream, name); }
+    static bool readName(InputStream& stream, std::wstring& name) { return readString(stream, name); }
 };
 
 } // namespace db

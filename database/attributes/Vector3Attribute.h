@@ -50,8 +50,6 @@ public:
     Vector3AttributeDef* asVector3() override { return this; }
     bool isVector3() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'v'; }
-    const wchar_t* getXMLTypeName() const override { return L"vector3"; }
 };
 
 class Vector3ArrayAttributeDef : public TypedValueDef<Vector3Traits> {
@@ -66,8 +64,6 @@ public:
     Vector3ArrayAttributeDef* asVector3Array() override { return this; }
     bool isVector3Array() const override { return true; }
     unsigned getClassSize() const override;
-    char getTypeCode() const override { return 'V'; }
-    const wchar_t* getXMLTypeName() const override { return L"vector3Array"; }
 };
 
 class Vector3Attribute : public TypedAttribute<Vector3Traits, Vector3AttributeDef> {

@@ -5,11 +5,12 @@
 #include "database/changes/Database.h"
 
 #include "database/base/Log.h"
+#include "database/changes/DeletedAttributeContainer.h"
 #include "database/changes/UndoItem.h"
-#include "database/streams/BinaryValues.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
+#include "database/streams/BinaryFields.h"
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/changes/UndoRecordGate.h"
@@ -18,39 +19,36 @@ namespace db {
 
 namespace {
 
-bool writeMarker(OutputStream& stream, char marker)
+/// The attribute lies below the top of a removed subtree, whose record
+/// carries it.
+bool belowRemovedTop(const Attribute& a)
 {
-    if (stream.write(&marker, 1))
-        return true;
-    logError(L"Failed to write char '%c'", static_cast<wchar_t>(marker));
-    return false;
+    const CompositeAttribute* parent = a.getParentAttribute();
+    return parent && !parent->getDef().hasFlag(ATTRDEF_REMOVED_ITEMS) && a.isRemoved();
 }
 
-bool writeInt(OutputStream& stream, int value)
+/// The attribute entered its composite in the open block: it was in no
+/// database when the block began. Inside a removed subtree the attribute has
+/// no database any more, so only its old parents tell.
+bool addedInBlock(const Attribute& a)
 {
-    if (binary::writeInt32(stream, value))
-        return true;
-    logError(L"Failed to write int '%d'", value);
-    return false;
-}
-
-bool readMarker(InputStream& stream, char& marker)
-{
-    if (stream.read(&marker, 1) == 1)
-        return true;
-    logError(L"Failed to read char");
-    return false;
-}
-
-bool readInt(InputStream& stream, int& value)
-{
-    std::int32_t read = 0;
-    if (!binary::readInt32(stream, read)) {
-        logError(L"Failed to read int");
-        return false;
-    }
-    value = read;
+    if (!belowRemovedTop(a))
+        return a.isAdded();
+    for (const Attribute* p = &a; p; p = p->getOldParentAttribute())
+        if (p->isDatabase())
+            return false;
     return true;
+}
+
+/// The attribute moved to another composite in the open block. A node moved
+/// into a subtree that was removed later in the block counts too: the
+/// removal record brings it back inside that subtree, and the move record
+/// then takes it home.
+bool movedInBlock(const Attribute& a)
+{
+    if (!belowRemovedTop(a))
+        return a.isReparented();
+    return a.getOldParentAttribute() && a.getOldParentAttribute() != a.getParentAttribute();
 }
 
 std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i)
@@ -83,7 +81,7 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
         MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
         if (!serialiseRemovedItems(selected, stream) || !serialiseReparentedItems(selected, stream) ||
             !serialiseAddedItems(selected, stream) || !serialiseChangedItems(selected, stream) ||
-            !writeMarker(stream, UndoItem::kEndRecord))
+            !BinaryFields::writeChar(stream, UndoItem::kEndRecord))
             return false;
     }
     built->getBlock().minimiseAllocatedSpace();
@@ -98,11 +96,16 @@ bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos
             continue;
         const std::vector<Attribute*>& members = memento->memberList;
         for (size_t i = 0; i < members.size(); ++i) {
+            // Only the top of a removed subtree gets a record. What lies
+            // below it (the members of a removed node, siblings of a child
+            // that moved out of it) travels inside that record; a record of
+            // its own would name a composite that is not back in the
+            // database yet, or bring the member back twice.
             Attribute* entry = members[i];
-            if (!entry || !entry->isRemoved())
+            if (!entry || entry->getParentAttribute() != m_removedItems.get())
                 continue;
-            if (!writeMarker(stream, UndoItem::kRemovalRecord) ||
-                !writeInt(stream, memento->attribute->getRuntimeID()) || !writeInt(stream, static_cast<int>(i)))
+            if (!BinaryFields::writeChar(stream, UndoItem::kRemovalRecord) ||
+                !BinaryFields::writeInt(stream, memento->attribute->getRuntimeID()) || !BinaryFields::writeInt(stream, static_cast<int>(i)))
                 return false;
             if (!undogate::writeRemovedAttribute(*entry, stream)) {
                 logError(L"Database::buildUndoItem() failed to serialise removed attribute '%s'",
@@ -120,11 +123,11 @@ bool Database::serialiseReparentedItems(const std::vector<const Memento*>& memen
         if (!memento->attribute->isComposite())
             continue;
         for (Attribute* entry : memento->memberList) {
-            if (!entry || !entry->isReparented())
+            if (!entry || !movedInBlock(*entry))
                 continue;
             CompositeAttribute* oldParent = entry->getOldParentAttribute();
-            if (!writeMarker(stream, UndoItem::kMoveRecord) || !writeInt(stream, oldParent->getRuntimeID()) ||
-                !writeInt(stream, entry->getRuntimeID()) || !writeInt(stream, oldParent->getOldAttributeIndex(entry)))
+            if (!BinaryFields::writeChar(stream, UndoItem::kMoveRecord) || !BinaryFields::writeInt(stream, oldParent->getRuntimeID()) ||
+                !BinaryFields::writeInt(stream, entry->getRuntimeID()) || !BinaryFields::writeInt(stream, oldParent->getOldAttributeIndex(entry)))
                 return false;
         }
     }
@@ -142,9 +145,9 @@ bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, 
         moved.clear();
         composite->getMovedMembers(moved);
         for (Attribute* member : moved) {
-            if (!member->isAdded())
+            if (!addedInBlock(*member))
                 continue;
-            if (!writeMarker(stream, UndoItem::kAdditionRecord) || !writeInt(stream, member->getRuntimeID()))
+            if (!BinaryFields::writeChar(stream, UndoItem::kAdditionRecord) || !BinaryFields::writeInt(stream, member->getRuntimeID()))
                 return false;
         }
     }
@@ -155,7 +158,7 @@ bool Database::serialiseChangedItems(const std::vector<const Memento*>& mementos
 {
     for (const Memento* memento : mementos) {
         Attribute* attr = memento->attribute;
-        if (!writeMarker(stream, UndoItem::kChangeRecord) || !writeInt(stream, attr->getRuntimeID()))
+        if (!BinaryFields::writeChar(stream, UndoItem::kChangeRecord) || !BinaryFields::writeInt(stream, attr->getRuntimeID()))
             return false;
         if (!attr->serialiseMemento(*memento, stream)) {
             logError(L"Database::buildUndoItem() failed to serialise attribute '%s' to undo history",
@@ -174,7 +177,7 @@ bool Database::applyUndoItem(UndoItem& item)
     MemoryInputStream stream(item.getBlock());
     for (;;) {
         char marker = 0;
-        if (!readMarker(stream, marker))
+        if (!BinaryFields::readChar(stream, marker))
             return false;
         switch (marker) {
         case UndoItem::kEndRecord:
@@ -182,7 +185,7 @@ bool Database::applyUndoItem(UndoItem& item)
             return true;
         case UndoItem::kAdditionRecord: {
             int id = 0;
-            if (!readInt(stream, id))
+            if (!BinaryFields::readInt(stream, id))
                 return false;
             Attribute* added = lookupAttribute(id);
             if (!added) {
@@ -200,7 +203,7 @@ bool Database::applyUndoItem(UndoItem& item)
             int oldParentID = 0;
             int nodeID = 0;
             int oldIndex = 0;
-            if (!readInt(stream, oldParentID) || !readInt(stream, nodeID) || !readInt(stream, oldIndex))
+            if (!BinaryFields::readInt(stream, oldParentID) || !BinaryFields::readInt(stream, nodeID) || !BinaryFields::readInt(stream, oldIndex))
                 return false;
             Attribute* oldParent = lookupAttribute(oldParentID);
             NodeContainer* container = oldParent ? oldParent->asNodeContainer() : nullptr;
@@ -218,7 +221,7 @@ bool Database::applyUndoItem(UndoItem& item)
         }
         case UndoItem::kChangeRecord: {
             int id = 0;
-            if (!readInt(stream, id))
+            if (!BinaryFields::readInt(stream, id))
                 return false;
             Attribute* changed = lookupAttribute(id);
             if (!changed) {
@@ -246,7 +249,7 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
 {
     int compositeID = 0;
     int index = 0;
-    if (!readInt(stream, compositeID) || !readInt(stream, index))
+    if (!BinaryFields::readInt(stream, compositeID) || !BinaryFields::readInt(stream, index))
         return false;
     Attribute* holder = lookupAttribute(compositeID);
     CompositeAttribute* composite = holder ? holder->asComposite() : nullptr;

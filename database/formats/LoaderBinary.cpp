@@ -8,7 +8,7 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
-#include "database/formats/BinaryFields.h"
+#include "database/streams/BinaryFields.h"
 #include "database/formats/SaverBinary.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/NodeDef.h"
@@ -229,27 +229,39 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     }
 
     std::wstring name;
+    Attribute* member = nullptr;
+    if (!readMemberHead(composite, stream, code, nullptr, name, member))
+        return false;
+    if (!member) {
+        logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
+                 static_cast<unsigned char>(code), composite.getName().c_str());
+        return false;
+    }
+    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+}
+
+bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
+                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member)
+{
     bool dynamic = false;
     if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
         return false;
-    Attribute* member = nullptr;
-    if (dynamic) {
-        // Dynamic attributes exist only on nodes.
-        std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
-        if (!made || !composite.addAttribute(made.get())) {
-            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
-            return false;
-        }
-        member = made.release();
-    } else {
+    if (!dynamic) {
         member = composite.findAttribute(name);
-        if (!member || member->getDef().getTypeCode() != code) {
-            logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
-                     static_cast<unsigned char>(code), composite.getName().c_str());
-            return false;
-        }
+        if (member && member->getDef().getTypeCode() != code)
+            member = nullptr;
+        return true;
     }
-    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+    // Dynamic attributes exist only on nodes.
+    std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
+    if (made && runtimeID)
+        made->setRuntimeID(*runtimeID);
+    if (!made || !composite.addAttribute(made.get())) {
+        logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
+        return false;
+    }
+    member = made.release();
+    return true;
 }
 
 bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stream, const std::wstring& namespaceID)
@@ -315,6 +327,13 @@ void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, s
     attribute.setRuntimeID(runtimeID);
 }
 
+void LoaderBinary::applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID)
+{
+    applyIdentity(node, runtimeID, flags);
+    if (StringAttribute* nameMember = node.getNameAttribute())
+        nameMember->setRuntimeID(nameRuntimeID);
+}
+
 bool LoaderBinary::readNodeHead(InputStream& stream, NodeHead& head)
 {
     return BinaryFields::readString(stream, head.namespaceID) && BinaryFields::readString(stream, head.classID) &&
@@ -333,23 +352,24 @@ Node* LoaderBinary::readNodeAttribute(InputStream& stream)
     std::unique_ptr<Node> node(makeNode(head.namespaceID, head.classID, head.name, nullptr, true));
     if (!node)
         return nullptr;
-    applyIdentity(*node, runtimeID, flags);
-    if (StringAttribute* nameMember = node->getNameAttribute())
-        nameMember->setRuntimeID(head.nameRuntimeID);
+    applyIdentity(*node, runtimeID, flags, head.nameRuntimeID);
     if (!readAttributeContent(*node, stream))
         return nullptr;
     return node.release();
 }
 
+bool LoaderBinary::readRecordHead(InputStream& stream, RecordHead& head)
+{
+    return BinaryFields::readChar(stream, head.code) && BinaryFields::readInt(stream, head.runtimeID) &&
+           BinaryFields::readInt(stream, head.flags);
+}
+
 bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& stream)
 {
-    char code = 0;
-    std::int32_t runtimeID = 0;
-    std::int32_t flags = 0;
-    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
-        !BinaryFields::readInt(stream, flags))
+    RecordHead record;
+    if (!readRecordHead(stream, record))
         return false;
-    if (code == 'N') {
+    if (record.code == 'N') {
         NodeHead head;
         if (!readNodeHead(stream, head))
             return false;
@@ -357,45 +377,23 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
         Node* node = member ? member->asNode() : nullptr;
         if (!node || node->getClassID() != head.classID)
             return false;
-        applyIdentity(*node, runtimeID, flags);
-        if (StringAttribute* nameMember = node->getNameAttribute())
-            nameMember->setRuntimeID(head.nameRuntimeID);
+        applyIdentity(*node, record.runtimeID, record.flags, head.nameRuntimeID);
         return readAttributeContent(*node, stream);
     }
+    // The runtime ID goes on a dynamic member before it is added: a node
+    // inside a database registers its new member under the ID it has then.
     std::wstring name;
-    bool dynamic = false;
-    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
-        return false;
     Attribute* member = nullptr;
-    if (dynamic) {
-        std::unique_ptr<Attribute> made(parent.isNode() ? makeDynamicAttribute(code, name) : nullptr);
-        // The runtime ID goes on before the add: a node inside a database
-        // registers its new member under the ID it has at that moment.
-        if (made)
-            made->setRuntimeID(runtimeID);
-        if (!made || !parent.addAttribute(made.get())) {
-            logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
-            return false;
-        }
-        member = made.release();
-    } else {
-        member = parent.findAttribute(name);
-        if (!member || member->getDef().getTypeCode() != code)
-            return false;
-    }
-    applyIdentity(*member, runtimeID, flags);
+    if (!readMemberHead(parent, stream, record.code, &record.runtimeID, name, member) || !member)
+        return false;
+    applyIdentity(*member, record.runtimeID, record.flags);
     return readAttributeContent(*member, stream);
 }
 
 bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
 {
-    char code = 0;
-    std::int32_t runtimeID = 0;
-    std::int32_t flags = 0;
-    if (!BinaryFields::readChar(stream, code) || !BinaryFields::readInt(stream, runtimeID) ||
-        !BinaryFields::readInt(stream, flags))
-        return false;
-    if (code != element.getDef().getTypeCode())
+    RecordHead record;
+    if (!readRecordHead(stream, record) || record.code != element.getDef().getTypeCode())
         return false;
     if (Node* node = element.asNode()) {
         NodeHead head;
@@ -412,7 +410,7 @@ bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
         if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
             return false;
     }
-    applyIdentity(element, runtimeID, flags);
+    applyIdentity(element, record.runtimeID, record.flags);
     return readAttributeContent(element, stream);
 }
 

@@ -91,10 +91,28 @@ private:
     bool readRuntimeID(InputStream& stream, Attribute& attribute);
     /// One member record of a member list.
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
-    /// Flag word, runtime ID and (nodes) the name member's runtime ID.
+    /// The name and dynamic flag of a member record of kind `code`, and the
+    /// member they name in `composite`. A dynamic member is made for the
+    /// kind and appended (only nodes take them), with `runtimeID`, when
+    /// given, set before; a static member must exist with type code `code`,
+    /// else `member` is null. False on a short stream or when the dynamic
+    /// member cannot be made or added ("Failed to add dynamic attribute in
+    /// Node::readValueBinary()").
+    bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
+                        std::wstring& name, Attribute*& member);
+    /// Flag word and runtime ID.
     static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
+    /// A node's flag word and runtime ID, and its name member's runtime ID.
+    static void applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID);
     /// The content of a whole-attribute record by the attribute's kind.
     bool readAttributeContent(Attribute& attribute, InputStream& stream);
+    /// The fields every whole-attribute record starts with.
+    struct RecordHead {
+        char code = 0;
+        std::int32_t runtimeID = 0;
+        std::int32_t flags = 0;
+    };
+    static bool readRecordHead(InputStream& stream, RecordHead& head);
     /// The head fields of a node's whole-attribute record after its code,
     /// runtime ID and flag word.
     struct NodeHead {

@@ -6,7 +6,7 @@
 #include "database/attributes/CompoundAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
-#include "database/formats/DynamicAttributeFactory.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/streams/InputStream.h"
 #include "database/formats/SaverXML.h"
 #include "database/streams/TextEncoding.h"

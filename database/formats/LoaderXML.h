@@ -87,8 +87,9 @@ private:
     struct Handlers;
     friend struct Handlers;
 
-    /// Steps 2 to 5 of the checks: format version, product, product version,
-    /// namespace of the top element. Logs the failure.
+    /// The identity checks of the parsed document, in order: format version,
+    /// product, product version, namespace of the top element. Logs the
+    /// first failure.
     bool checkDocument();
     /// Stops the parser from a handler, keeping the first reason given.
     void abort(const std::wstring& reason);

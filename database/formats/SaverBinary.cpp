@@ -5,7 +5,7 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
-#include "database/formats/BinaryFields.h"
+#include "database/streams/BinaryFields.h"
 #include "database/streams/OutputStream.h"
 #include "database/nodes/Node.h"
 

@@ -8,7 +8,7 @@
 #include "database/nodes/Registry.h"
 #include "database/attributes/Visitor.h"
 #include "database/attributes/DatabasePath.h"
-#include "database/attributes/DynamicAttributeCopy.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/nodes/NodeContainer.h"
@@ -189,16 +189,17 @@ void Node::setToDefaultValue()
 
 void Node::clearDynamicAttributes()
 {
+    std::vector<Attribute*> dynamics;
+    getDynamicAttributes(dynamics);
     Database* database = getDatabase();
     if (database)
         changegate::beginChangeBlock(*database, 1);
-    for (unsigned i = size(); i-- > 0;) {
-        Attribute* member = getAttribute(i);
-        if (!member || !member->isDynamic())
-            continue;
-        removeAttribute(member);
-        if (!database)
-            delete member;
+    // In member order, so that hooks, change sets and undo items see the
+    // removals in the order the attributes were added.
+    for (Attribute* member : dynamics) {
+        member->remove();
+        if (!database && !member->getParentAttribute())
+            delete member; // detached: nothing else owns it
     }
     if (database)
         changegate::endChangeBlock(*database, L"clear dynamic attributes");

@@ -168,10 +168,10 @@ private:
     /// Passes the name of `attribute` (made elsewhere) once through its
     /// setName, then appends it as the last member.
     void addDynamicAttribute(Attribute* attribute);
-    /// A dynamic attribute made from a temporary definition `def` (whose
-    /// values it copies), added as by addDynamicAttribute.
-    template <typename Dynamic, typename Definition>
-    Dynamic* addDynamicMadeFrom(Definition&& def);
+    /// A new `Dynamic` made from a temporary definition of `name` and
+    /// `values` (makeDynamic), added as by addDynamicAttribute.
+    template <typename Dynamic, typename... Values>
+    Dynamic* addDynamicMade(const std::wstring& name, const Values&... values);
 
     /// The name rules: kept as given while the database restores; empty
     /// becomes the ClassID; a clash appends the node identifier (again and

@@ -5,6 +5,7 @@
 
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/DoubleAttribute.h"
+#include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
@@ -13,10 +14,10 @@
 
 namespace db {
 
-template <typename Dynamic, typename Definition>
-Dynamic* Node::addDynamicMadeFrom(Definition&& def)
+template <typename Dynamic, typename... Values>
+Dynamic* Node::addDynamicMade(const std::wstring& name, const Values&... values)
 {
-    auto* attribute = new Dynamic(def, nullptr, false);
+    Dynamic* attribute = makeDynamic<Dynamic>(name, values...);
     addDynamicAttribute(attribute);
     return attribute;
 }
@@ -30,86 +31,80 @@ void Node::addDynamicAttribute(Attribute* attribute)
 
 DynamicIntAttribute* Node::addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum)
 {
-    return addDynamicMadeFrom<DynamicIntAttribute>(IntAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
+    return addDynamicMade<DynamicIntAttribute>(name, defaultValue, minimum, maximum);
 }
 
 DynamicIntArrayAttribute* Node::addDynamicIntArray(const std::wstring& name, int defaultElement, int minimum,
                                                    int maximum)
 {
-    return addDynamicMadeFrom<DynamicIntArrayAttribute>(
-        IntArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
+    return addDynamicMade<DynamicIntArrayAttribute>(name, defaultElement, minimum, maximum);
 }
 
 DynamicFloatAttribute* Node::addDynamicFloat(const std::wstring& name, float defaultValue, float minimum,
                                              float maximum)
 {
-    return addDynamicMadeFrom<DynamicFloatAttribute>(
-        FloatAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
+    return addDynamicMade<DynamicFloatAttribute>(name, defaultValue, minimum, maximum);
 }
 
 DynamicFloatArrayAttribute* Node::addDynamicFloatArray(const std::wstring& name, float defaultElement,
                                                        float minimum, float maximum)
 {
-    return addDynamicMadeFrom<DynamicFloatArrayAttribute>(
-        FloatArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
+    return addDynamicMade<DynamicFloatArrayAttribute>(name, defaultElement, minimum, maximum);
 }
 
 DynamicDoubleAttribute* Node::addDynamicDouble(const std::wstring& name, double defaultValue, double minimum,
                                                double maximum)
 {
-    return addDynamicMadeFrom<DynamicDoubleAttribute>(
-        DoubleAttributeDef(name, 0, 0, defaultValue, minimum, maximum));
+    return addDynamicMade<DynamicDoubleAttribute>(name, defaultValue, minimum, maximum);
 }
 
 DynamicDoubleArrayAttribute* Node::addDynamicDoubleArray(const std::wstring& name, double defaultElement,
                                                          double minimum, double maximum)
 {
-    return addDynamicMadeFrom<DynamicDoubleArrayAttribute>(
-        DoubleArrayAttributeDef(name, 0, 0, defaultElement, minimum, maximum));
+    return addDynamicMade<DynamicDoubleArrayAttribute>(name, defaultElement, minimum, maximum);
 }
 
 DynamicBoolAttribute* Node::addDynamicBool(const std::wstring& name, bool defaultValue)
 {
-    return addDynamicMadeFrom<DynamicBoolAttribute>(BoolAttributeDef(name, 0, 0, defaultValue));
+    return addDynamicMade<DynamicBoolAttribute>(name, defaultValue);
 }
 
 DynamicBoolArrayAttribute* Node::addDynamicBoolArray(const std::wstring& name, bool defaultElement)
 {
-    return addDynamicMadeFrom<DynamicBoolArrayAttribute>(BoolArrayAttributeDef(name, 0, 0, defaultElement));
+    return addDynamicMade<DynamicBoolArrayAttribute>(name, defaultElement);
 }
 
 DynamicStringAttribute* Node::addDynamicString(const std::wstring& name, const std::wstring& defaultValue)
 {
-    return addDynamicMadeFrom<DynamicStringAttribute>(StringAttributeDef(name, 0, 0, defaultValue));
+    return addDynamicMade<DynamicStringAttribute>(name, defaultValue);
 }
 
 DynamicStringArrayAttribute* Node::addDynamicStringArray(const std::wstring& name,
                                                          const std::wstring& defaultElement)
 {
-    return addDynamicMadeFrom<DynamicStringArrayAttribute>(StringArrayAttributeDef(name, 0, 0, defaultElement));
+    return addDynamicMade<DynamicStringArrayAttribute>(name, defaultElement);
 }
 
 DynamicVector3Attribute* Node::addDynamicVector3(const std::wstring& name, const KQP::Vector3& defaultValue)
 {
-    return addDynamicMadeFrom<DynamicVector3Attribute>(Vector3AttributeDef(name, 0, 0, defaultValue));
+    return addDynamicMade<DynamicVector3Attribute>(name, defaultValue);
 }
 
 DynamicVector3ArrayAttribute* Node::addDynamicVector3Array(const std::wstring& name,
                                                            const KQP::Vector3& defaultElement)
 {
-    return addDynamicMadeFrom<DynamicVector3ArrayAttribute>(Vector3ArrayAttributeDef(name, 0, 0, defaultElement));
+    return addDynamicMade<DynamicVector3ArrayAttribute>(name, defaultElement);
 }
 
 DynamicMatrix34Attribute* Node::addDynamicMatrix34(const std::wstring& name, const KQP::Matrix34& defaultValue)
 {
-    return addDynamicMadeFrom<DynamicMatrix34Attribute>(Matrix34AttributeDef(name, 0, 0, defaultValue));
+    return addDynamicMade<DynamicMatrix34Attribute>(name, defaultValue);
 }
 
 DynamicMatrix34ArrayAttribute* Node::addDynamicMatrix34Array(const std::wstring& name,
                                                              const KQP::Matrix34& defaultElement)
 {
-    return addDynamicMadeFrom<DynamicMatrix34ArrayAttribute>(
-        Matrix34ArrayAttributeDef(name, 0, 0, defaultElement));
+    return addDynamicMade<DynamicMatrix34ArrayAttribute>(name, defaultElement);
 }
 
 void Node::getDynamicAttributes(std::vector<Attribute*>& out)

@@ -26,9 +26,11 @@ namespace KQP {
 
 /// Unknowns covered by block windows of width k starting at blockColumns:
 /// k plus the sum of the steps between consecutive block columns.
-inline uint32_t numBlockUnknowns(uint32_t k, const Vector<int>& blockColumns) {
+inline uint32_t numBlockUnknowns(uint32_t k, const Vector<int>& blockColumns)
+{
     int64_t unknowns = k;
-    for (uint32_t i = 1; i < blockColumns.size(); ++i) unknowns += blockColumns[i] - blockColumns[i - 1];
+    for (uint32_t i = 1; i < blockColumns.size(); ++i)
+        unknowns += blockColumns[i] - blockColumns[i - 1];
     return uint32_t(unknowns);
 }
 
@@ -42,21 +44,14 @@ public:
 
     /// Inversion mode for an r x c matrix: inverts a square A, or forms the
     /// left pseudo-inverse (AᵀA)⁻¹Aᵀ of a tall one, into the solution (c x r).
-    explicit LeastSquaresSolver(const Matrix<T>& a) : LeastSquaresSolver(a.numRows(), a.numColumns()) {
-        invert(a);
-    }
+    explicit LeastSquaresSolver(const Matrix<T>& a) : LeastSquaresSolver(a.numRows(), a.numColumns()) { invert(a); }
 
     /// Inversion mode sized for an r x c matrix, not solved (status 2).
     LeastSquaresSolver(uint32_t rows, uint32_t columns)
-        : m_matrix(columns, columns),
-          m_solution(columns, rows),
-          m_rightHandSides(columns, columns),
-          m_blockRows(1, int(columns)),
-          m_blockColumns(1, 0),
-          m_work(columns),
-          m_householder(columns),
-          m_scaled(columns),
-          m_blockShifts(1) {
+        : m_matrix(columns, columns), m_solution(columns, rows), m_rightHandSides(columns, columns),
+          m_blockRows(1, int(columns)), m_blockColumns(1, 0), m_work(columns), m_householder(columns),
+          m_scaled(columns), m_blockShifts(1)
+    {
         if (rows != columns) {
             Matrix<T>(columns, rows).swap(m_transpose);
             Matrix<T>(columns, columns).swap(m_normalInverse);
@@ -65,7 +60,8 @@ public:
 
     /// Dense mode: solves A X ≈ B at once (one block of all rows at column 0).
     LeastSquaresSolver(const Matrix<T>& a, const Matrix<T>& b)
-        : LeastSquaresSolver(a.numRows(), a.numColumns(), b.numColumns()) {
+        : LeastSquaresSolver(a.numRows(), a.numColumns(), b.numColumns())
+    {
         m_matrix = a;
         m_rightHandSides = b;
         m_status = solveBlocks(m_solution);
@@ -73,57 +69,39 @@ public:
 
     /// Dense mode sized: rows x unknowns system, not solved (status 2).
     LeastSquaresSolver(uint32_t rows, uint32_t unknowns, uint32_t numRightHandSides)
-        : m_matrix(rows, unknowns),
-          m_solution(unknowns, numRightHandSides),
-          m_rightHandSides(rows, numRightHandSides),
-          m_blockRows(1, int(rows)),
-          m_blockColumns(1, 0),
-          m_work(rows),
-          m_householder(rows),
-          m_scaled(rows),
-          m_blockShifts(1) {}
+        : m_matrix(rows, unknowns), m_solution(unknowns, numRightHandSides), m_rightHandSides(rows, numRightHandSides),
+          m_blockRows(1, int(rows)), m_blockColumns(1, 0), m_work(rows), m_householder(rows), m_scaled(rows),
+          m_blockShifts(1)
+    {
+    }
 
     /// Block mode: copies the band system and its blocks and solves at once.
     LeastSquaresSolver(const Matrix<T>& a, const Matrix<T>& b, const Vector<int>& blockRows,
                        const Vector<int>& blockColumns)
-        : m_matrix(a),
-          m_solution(numBlockUnknowns(a.numColumns(), blockColumns), b.numColumns()),
-          m_rightHandSides(b),
-          m_blockRows(blockRows),
-          m_blockColumns(blockColumns),
-          m_work(a.numRows()),
-          m_householder(a.numRows()),
-          m_scaled(a.numRows()),
-          m_blockShifts(blockRows.size()) {
+        : m_matrix(a), m_solution(numBlockUnknowns(a.numColumns(), blockColumns), b.numColumns()), m_rightHandSides(b),
+          m_blockRows(blockRows), m_blockColumns(blockColumns), m_work(a.numRows()), m_householder(a.numRows()),
+          m_scaled(a.numRows()), m_blockShifts(blockRows.size())
+    {
         m_status = solveBlocks(m_solution);
     }
 
     /// Block mode sized from the block columns; block rows unset; status 2.
-    LeastSquaresSolver(uint32_t rows, uint32_t bandWidth, uint32_t numRightHandSides,
-                       const Vector<int>& blockColumns)
-        : m_matrix(rows, bandWidth),
-          m_solution(numBlockUnknowns(bandWidth, blockColumns), numRightHandSides),
-          m_rightHandSides(rows, numRightHandSides),
-          m_blockRows(blockColumns.size()),
-          m_blockColumns(blockColumns),
-          m_work(rows),
-          m_householder(rows),
-          m_scaled(rows),
-          m_blockShifts(blockColumns.size()) {}
+    LeastSquaresSolver(uint32_t rows, uint32_t bandWidth, uint32_t numRightHandSides, const Vector<int>& blockColumns)
+        : m_matrix(rows, bandWidth), m_solution(numBlockUnknowns(bandWidth, blockColumns), numRightHandSides),
+          m_rightHandSides(rows, numRightHandSides), m_blockRows(blockColumns.size()), m_blockColumns(blockColumns),
+          m_work(rows), m_householder(rows), m_scaled(rows), m_blockShifts(blockColumns.size())
+    {
+    }
 
     /// Block mode sized: block vectors of blockCount entries (unset) and the
     /// given number of unknowns; the caller fills A, B and the blocks; status 2.
     LeastSquaresSolver(uint32_t rows, uint32_t bandWidth, uint32_t numRightHandSides, uint32_t blockCount,
                        uint32_t unknowns)
-        : m_matrix(rows, bandWidth),
-          m_solution(unknowns, numRightHandSides),
-          m_rightHandSides(rows, numRightHandSides),
-          m_blockRows(blockCount),
-          m_blockColumns(blockCount),
-          m_work(rows),
-          m_householder(rows),
-          m_scaled(rows),
-          m_blockShifts(blockCount) {}
+        : m_matrix(rows, bandWidth), m_solution(unknowns, numRightHandSides), m_rightHandSides(rows, numRightHandSides),
+          m_blockRows(blockCount), m_blockColumns(blockCount), m_work(rows), m_householder(rows), m_scaled(rows),
+          m_blockShifts(blockCount)
+    {
+    }
 
     LeastSquaresSolver(const LeastSquaresSolver&) = default;
     LeastSquaresSolver& operator=(const LeastSquaresSolver&) = delete;
@@ -132,7 +110,8 @@ public:
     /// Inverts a square A (solution = A⁻¹) or, for a tall A, sets the solution
     /// to (AᵀA)⁻¹Aᵀ; a failed normal-equation solve leaves the solution as it
     /// was. Returns the status.
-    int32_t invert(const Matrix<T>& a) {
+    int32_t invert(const Matrix<T>& a)
+    {
         setIdentity(m_rightHandSides);
         if (a.numRows() == a.numColumns()) {
             m_matrix = a;
@@ -140,54 +119,68 @@ public:
             return m_status;
         }
         for (uint32_t r = 0; r < a.numRows(); ++r)
-            for (uint32_t c = 0; c < a.numColumns(); ++c) m_transpose.element(c, r) = a.element(r, c);
+            for (uint32_t c = 0; c < a.numColumns(); ++c)
+                m_transpose.element(c, r) = a.element(r, c);
         multiply(m_matrix, m_transpose, a);
         m_status = solveBlocks(m_normalInverse);
-        if (m_status == kSolved) multiply(m_solution, m_normalInverse, m_transpose);
+        if (m_status == kSolved)
+            multiply(m_solution, m_normalInverse, m_transpose);
         return m_status;
     }
 
     /// Copies A and B into the existing storage and solves. Returns the status.
-    int32_t solve(const Matrix<T>& a, const Matrix<T>& b) {
-        if (&a != &m_matrix) m_matrix = a;
-        if (&b != &m_rightHandSides) m_rightHandSides = b;
+    int32_t solve(const Matrix<T>& a, const Matrix<T>& b)
+    {
+        if (&a != &m_matrix)
+            m_matrix = a;
+        if (&b != &m_rightHandSides)
+            m_rightHandSides = b;
         m_status = solveBlocks(m_solution);
         return m_status;
     }
 
     /// Copies the band system and its blocks into the existing storage (each
     /// may be this solver's own member) and solves. Returns the status.
-    int32_t solve(const Matrix<T>& a, const Matrix<T>& b, const Vector<int>& blockRows,
-                  const Vector<int>& blockColumns) {
-        if (&blockRows != &m_blockRows) m_blockRows = blockRows;
-        if (&blockColumns != &m_blockColumns) m_blockColumns = blockColumns;
+    int32_t solve(const Matrix<T>& a, const Matrix<T>& b, const Vector<int>& blockRows, const Vector<int>& blockColumns)
+    {
+        if (&blockRows != &m_blockRows)
+            m_blockRows = blockRows;
+        if (&blockColumns != &m_blockColumns)
+            m_blockColumns = blockColumns;
         return solve(a, b);
     }
 
     /// Householder reduction block by block, then back substitution into x.
     /// Returns 0, or 1 when fewer pivots than unknowns were accepted (x all 0).
-    int32_t solveBlocks(Matrix<T>& x) {
+    int32_t solveBlocks(Matrix<T>& x)
+    {
         x.set(T(0));
         const uint32_t blocks = m_blockRows.size();
         const uint32_t k = m_matrix.numColumns();
         const uint32_t unknowns = x.numRows();
-        for (uint32_t b = 0; b + 1 < blocks; ++b) m_blockShifts[b] = m_blockColumns[b + 1] - m_blockColumns[b];
-        if (blocks > 0) m_blockShifts[blocks - 1] = int(k);
+        for (uint32_t b = 0; b + 1 < blocks; ++b)
+            m_blockShifts[b] = m_blockColumns[b + 1] - m_blockColumns[b];
+        if (blocks > 0)
+            m_blockShifts[blocks - 1] = int(k);
 
         m_rank = 0;
         int64_t r = 0;
         int64_t last = -1;
         int64_t s = 0;
         for (uint32_t b = 0; b < blocks; ++b) {
-            if (r <= last) shiftRowsLeft(r, last, s);
+            if (r <= last)
+                shiftRowsLeft(r, last, s);
             last += m_blockRows[b];
             s = m_blockShifts[b];
             for (int64_t j = 0; j < s; ++j, ++r) {
-                if (last < r) continue;
-                if (reflect(uint32_t(r), uint32_t(last), uint32_t(j))) ++m_rank;
+                if (last < r)
+                    continue;
+                if (reflect(uint32_t(r), uint32_t(last), uint32_t(j)))
+                    ++m_rank;
             }
         }
-        if (m_rank < unknowns) return kRankDeficient;
+        if (m_rank < unknowns)
+            return kRankDeficient;
 
         backSubstitute(x);
         return kSolved;
@@ -231,7 +224,8 @@ public:
 
 private:
     /// Moves rows first ... last of A left by s columns, zero-filling on the right.
-    void shiftRowsLeft(int64_t first, int64_t last, int64_t s) {
+    void shiftRowsLeft(int64_t first, int64_t last, int64_t s)
+    {
         const int64_t k = m_matrix.numColumns();
         for (int64_t row = first; row <= last; ++row) {
             for (int64_t c = 0; c < k; ++c)
@@ -243,13 +237,16 @@ private:
     /// Householder reflection of rows r ... last that zeroes column j below
     /// row r, applied to A and B. False (nothing changed) when the column's
     /// remaining norm is below the tolerance.
-    bool reflect(uint32_t r, uint32_t last, uint32_t j) {
+    bool reflect(uint32_t r, uint32_t last, uint32_t j)
+    {
         const uint32_t len = last - r + 1;
         T* w = m_householder.data();
         T* u = m_scaled.data();
-        for (uint32_t q = 0; q < len; ++q) w[q] = m_matrix.element(r + q, j);
+        for (uint32_t q = 0; q < len; ++q)
+            w[q] = m_matrix.element(r + q, j);
         const T nu = euclideanNorm(len, w);
-        if (!(m_tolerance <= nu)) return false;
+        if (!(m_tolerance <= nu))
+            return false;
         T beta;
         if (w[0] >= T(0)) {
             w[0] = w[0] + nu;
@@ -258,25 +255,33 @@ private:
             w[0] = w[0] - nu;
             beta = -w[0] * nu;
         }
-        for (uint32_t q = 0; q < len; ++q) u[q] = w[q] / beta;
-        for (uint32_t c = 0; c < m_matrix.numColumns(); ++c) applyReflection(m_matrix, r, len, c);
-        for (uint32_t c = 0; c < m_rightHandSides.numColumns(); ++c) applyReflection(m_rightHandSides, r, len, c);
+        for (uint32_t q = 0; q < len; ++q)
+            u[q] = w[q] / beta;
+        for (uint32_t c = 0; c < m_matrix.numColumns(); ++c)
+            applyReflection(m_matrix, r, len, c);
+        for (uint32_t c = 0; c < m_rightHandSides.numColumns(); ++c)
+            applyReflection(m_rightHandSides, r, len, c);
         return true;
     }
 
     /// z = M[r ... r + len - 1, c]; z -= (w · z) u.
-    void applyReflection(Matrix<T>& mat, uint32_t r, uint32_t len, uint32_t c) {
+    void applyReflection(Matrix<T>& mat, uint32_t r, uint32_t len, uint32_t c)
+    {
         T* z = m_work.data();
         const T* w = m_householder.data();
         const T* u = m_scaled.data();
-        for (uint32_t q = 0; q < len; ++q) z[q] = mat.element(r + q, c);
+        for (uint32_t q = 0; q < len; ++q)
+            z[q] = mat.element(r + q, c);
         T d = T(0);
-        for (uint32_t q = 0; q < len; ++q) d += w[q] * z[q];
-        for (uint32_t q = 0; q < len; ++q) mat.element(r + q, c) = z[q] - d * u[q];
+        for (uint32_t q = 0; q < len; ++q)
+            d += w[q] * z[q];
+        for (uint32_t q = 0; q < len; ++q)
+            mat.element(r + q, c) = z[q] - d * u[q];
     }
 
     /// Back substitution over the blocks from last to first.
-    void backSubstitute(Matrix<T>& x) {
+    void backSubstitute(Matrix<T>& x)
+    {
         const int64_t k = m_matrix.numColumns();
         int64_t r = x.numRows();
         for (uint32_t b = m_blockRows.size(); b-- > 0;) {
@@ -284,33 +289,39 @@ private:
             r -= s;
             for (uint32_t c = 0; c < m_rightHandSides.numColumns(); ++c) {
                 T* z = m_work.data();
-                for (int64_t i = 0; i < s; ++i) z[i] = m_rightHandSides.element(uint32_t(r + i), c);
+                for (int64_t i = 0; i < s; ++i)
+                    z[i] = m_rightHandSides.element(uint32_t(r + i), c);
                 // Unknowns of later blocks that this block's rows also touch.
                 for (int64_t i = 0; i < s; ++i)
                     for (int64_t q = 0; q < k - s; ++q)
-                        z[i] -= m_matrix.element(uint32_t(r + i), uint32_t(s + q)) *
-                                x.element(uint32_t(r + s + q), c);
-                for (int64_t i = 0; i < s; ++i) m_rightHandSides.element(uint32_t(r + i), c) = z[i];
+                        z[i] -= m_matrix.element(uint32_t(r + i), uint32_t(s + q)) * x.element(uint32_t(r + s + q), c);
+                for (int64_t i = 0; i < s; ++i)
+                    m_rightHandSides.element(uint32_t(r + i), c) = z[i];
                 for (int64_t i = s; i-- > 0;) {
                     const T xi = z[i] / m_matrix.element(uint32_t(r + i), uint32_t(i));
-                    for (int64_t q = 0; q < i; ++q) z[q] -= m_matrix.element(uint32_t(r + q), uint32_t(i)) * xi;
+                    for (int64_t q = 0; q < i; ++q)
+                        z[q] -= m_matrix.element(uint32_t(r + q), uint32_t(i)) * xi;
                     x.element(uint32_t(r + i), c) = xi;
                 }
             }
         }
     }
 
-    static void setIdentity(Matrix<T>& m) {
+    static void setIdentity(Matrix<T>& m)
+    {
         m.set(T(0));
-        for (uint32_t i = 0; i < m.numRows() && i < m.numColumns(); ++i) m.element(i, i) = T(1);
+        for (uint32_t i = 0; i < m.numRows() && i < m.numColumns(); ++i)
+            m.element(i, i) = T(1);
     }
 
     /// out = a b (out already a's rows x b's columns).
-    static void multiply(Matrix<T>& out, const Matrix<T>& a, const Matrix<T>& b) {
+    static void multiply(Matrix<T>& out, const Matrix<T>& a, const Matrix<T>& b)
+    {
         for (uint32_t r = 0; r < out.numRows(); ++r)
             for (uint32_t c = 0; c < out.numColumns(); ++c) {
                 T sum = T(0);
-                for (uint32_t q = 0; q < a.numColumns(); ++q) sum += a.element(r, q) * b.element(q, c);
+                for (uint32_t q = 0; q < a.numColumns(); ++q)
+                    sum += a.element(r, q) * b.element(q, c);
                 out.element(r, c) = sum;
             }
     }
@@ -331,4 +342,4 @@ private:
     Matrix<T> m_normalInverse;
 };
 
-}  // namespace KQP
+} // namespace KQP

@@ -29,16 +29,16 @@ public:
 
     /// Copies A (n x n, one sub- and one super-diagonal) and B, then solves.
     TridiagonalSolver(const BandMatrix<T>& a, const Matrix<T>& b)
-        : m_matrix(a), m_solution(b.numRows(), b.numColumns()), m_rightHandSides(b) {
+        : m_matrix(a), m_solution(b.numRows(), b.numColumns()), m_rightHandSides(b)
+    {
         m_status = run();
     }
 
     /// Builds A from its three diagonals (n - 1, n and n - 1 values, n = the
     /// size of diag), copies B, then solves.
     TridiagonalSolver(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super, const Matrix<T>& b)
-        : m_matrix(diag.size(), diag.size(), 1, 1),
-          m_solution(b.numRows(), b.numColumns()),
-          m_rightHandSides(b) {
+        : m_matrix(diag.size(), diag.size(), 1, 1), m_solution(b.numRows(), b.numColumns()), m_rightHandSides(b)
+    {
         loadDiagonals(sub, diag, super);
         m_status = run();
     }
@@ -53,7 +53,8 @@ public:
 
     /// Copies A and B into the existing storage (shapes must agree), solves;
     /// returns and stores the status.
-    uint32_t solve(const BandMatrix<T>& a, const Matrix<T>& b) {
+    uint32_t solve(const BandMatrix<T>& a, const Matrix<T>& b)
+    {
         m_matrix = a;
         m_rightHandSides = b;
         m_status = run();
@@ -61,7 +62,8 @@ public:
     }
 
     /// Fills the existing matrix's diagonals from the vectors, copies B, solves.
-    uint32_t solve(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super, const Matrix<T>& b) {
+    uint32_t solve(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super, const Matrix<T>& b)
+    {
         loadDiagonals(sub, diag, super);
         m_rightHandSides = b;
         m_status = run();
@@ -88,13 +90,15 @@ public:
 protected:
     /// Solves the system already held in the matrix and right-hand sides;
     /// stores and returns the status.
-    uint32_t solveInPlace() {
+    uint32_t solveInPlace()
+    {
         m_status = run();
         return m_status;
     }
 
 private:
-    void loadDiagonals(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super) {
+    void loadDiagonals(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super)
+    {
         m_matrix.setDiagonal(-1, sub.data());
         m_matrix.setDiagonal(0, diag.data());
         m_matrix.setDiagonal(1, super.data());
@@ -105,24 +109,28 @@ private:
     T& c(uint32_t i) { return m_matrix.diagonalElement(1, i); }
     T& r(uint32_t i, uint32_t col) { return m_rightHandSides.element(i, col); }
 
-    uint32_t run() {
+    uint32_t run()
+    {
         const uint32_t n = m_matrix.numRows();
         const uint32_t k = m_rightHandSides.numColumns();
         m_solution.set(T(0));
-        if (n == 0) return kSolved;
+        if (n == 0)
+            return kSolved;
 
         uint32_t equations = n;
         bool reduced = false;
         if (b(0) == T(0)) {
             // One equation has no neighbour to take over the zero pivot.
-            if (n < 2 || c(0) == T(0) || a(0) == T(0)) return kSingular;
+            if (n < 2 || c(0) == T(0) || a(0) == T(0))
+                return kSingular;
             reduceZeroFirstPivot(n, k);
             equations = n - 1;
             reduced = true;
         }
 
         // Forward sweep.
-        for (uint32_t col = 0; col < k; ++col) r(0, col) = r(0, col) / b(0);
+        for (uint32_t col = 0; col < k; ++col)
+            r(0, col) = r(0, col) / b(0);
         T beta = b(0);
         for (uint32_t i = 1; i < equations; ++i) {
             c(i - 1) = c(i - 1) / beta;
@@ -131,7 +139,8 @@ private:
                 m_solution.set(T(0));
                 return kSingular;
             }
-            for (uint32_t col = 0; col < k; ++col) r(i, col) = (r(i, col) - a(i - 1) * r(i - 1, col)) / beta;
+            for (uint32_t col = 0; col < k; ++col)
+                r(i, col) = (r(i, col) - a(i - 1) * r(i - 1, col)) / beta;
         }
 
         // Back substitution, written to each unknown's solution row.
@@ -153,24 +162,31 @@ private:
     /// diagonal (c1, c2, ...), sub-diagonal (0, a2, a3, ...), right-hand sides
     /// (r1, r2, ...). Coefficients that a system of two equations lacks are
     /// never read.
-    void reduceZeroFirstPivot(uint32_t n, uint32_t k) {
+    void reduceZeroFirstPivot(uint32_t n, uint32_t k)
+    {
         for (uint32_t col = 0; col < k; ++col) {
             const T x1 = r(0, col) / c(0);
             m_solution.element(1, col) = x1;
             r(1, col) = r(1, col) - b(1) * x1;
-            if (n > 2) r(2, col) = r(2, col) - a(1) * x1;
+            if (n > 2)
+                r(2, col) = r(2, col) - a(1) * x1;
         }
         for (uint32_t row = 0; row + 1 < n; ++row)
-            for (uint32_t col = 0; col < k; ++col) r(row, col) = r(row + 1, col);
-        for (uint32_t col = 0; col < k; ++col) r(n - 1, col) = T(0);
+            for (uint32_t col = 0; col < k; ++col)
+                r(row, col) = r(row + 1, col);
+        for (uint32_t col = 0; col < k; ++col)
+            r(n - 1, col) = T(0);
 
         b(0) = a(0);
-        for (uint32_t i = 1; i + 1 < n; ++i) b(i) = b(i + 1);
+        for (uint32_t i = 1; i + 1 < n; ++i)
+            b(i) = b(i + 1);
         b(n - 1) = T(0);
-        for (uint32_t i = 0; i + 2 < n; ++i) c(i) = c(i + 1);
+        for (uint32_t i = 0; i + 2 < n; ++i)
+            c(i) = c(i + 1);
         c(n - 2) = T(0);
         a(0) = T(0);
-        for (uint32_t i = 1; i + 2 < n; ++i) a(i) = a(i + 1);
+        for (uint32_t i = 1; i + 2 < n; ++i)
+            a(i) = a(i + 1);
         a(n - 2) = T(0);
     }
 
@@ -180,4 +196,4 @@ private:
     uint32_t m_status = kNotSolved;
 };
 
-}  // namespace KQP
+} // namespace KQP

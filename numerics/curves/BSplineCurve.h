@@ -27,10 +27,10 @@ namespace KQP {
 template <class T>
 class BSplineCurve : public CurveBase<T> {
     using Base = CurveBase<T>;
-    using Base::coefficients_;
-    using Base::dims_;
-    using Base::knots_;
-    using Base::order_;
+    using Base::m_coefficients;
+    using Base::m_dims;
+    using Base::m_knots;
+    using Base::m_order;
 
 public:
     using Base::evaluate;
@@ -64,7 +64,7 @@ public:
     BSplineCurve(uint32_t order, uint32_t dims, uint32_t spans, const Vector<T>& parameters)
         : Base(order, dims, numKnotsForSpans(order, spans), dims, numControlPointsForSpans(order, spans))
     {
-        coefficients_.set(T(0));
+        m_coefficients.set(T(0));
         setAveragedKnots(parameters);
     }
     /// The values repeated by their multiplicities as knots; knots - order
@@ -72,9 +72,9 @@ public:
     BSplineCurve(uint32_t order, uint32_t dims, const Vector<T>& values, const Vector<int>& multiplicities)
         : Base(order, dims)
     {
-        expandDistinctValues(knots_, values, multiplicities);
-        Matrix<T> points(dims, numControlPointsForKnots(order, knots_.size()));
-        coefficients_.swap(points);
+        expandDistinctValues(m_knots, values, multiplicities);
+        Matrix<T> points(dims, numControlPointsForKnots(order, m_knots.size()));
+        m_coefficients.swap(points);
     }
 
     // ---- the curve interface ----------------------------------------------------
@@ -82,18 +82,18 @@ public:
     /// 0 without control points, otherwise m - order + 1.
     uint32_t numSpans() const override
     {
-        return coefficients_.numElements() == 0 ? 0 : numControlPoints() - order_ + 1;
+        return m_coefficients.numElements() == 0 ? 0 : numControlPoints() - m_order + 1;
     }
     /// The start index of the last non-empty span, searching down from
     /// n - order - 1 (m - 1 for a clamped knot vector), never below 1.
     uint32_t lastDistinctKnotIndex() const override
     {
-        const uint32_t n = knots_.size();
-        if (n <= order_ || order_ == 0)
+        const uint32_t n = m_knots.size();
+        if (n <= m_order || m_order == 0)
             return Base::lastDistinctKnotIndex();
-        const T x = knots_[n - order_];
-        uint32_t i = n - order_ - 1;
-        while (i > 1 && knots_[i] == x)
+        const T x = m_knots[n - m_order];
+        uint32_t i = n - m_order - 1;
+        while (i > 1 && m_knots[i] == x)
             --i;
         return i;
     }
@@ -116,7 +116,7 @@ public:
     /// order gives the zero vector.
     int evaluateDerivative(uint32_t k, T x, uint32_t& index, Vector<T>& out, bool useHint) const override;
     /// integral(start) with a zero start.
-    BSplineCurve* integral() const override { return integral(Vector<T>(dims_, T(0))); }
+    BSplineCurve* integral() const override { return integral(Vector<T>(m_dims, T(0))); }
     /// New curve of order + 1 whose derivative is this curve and whose value
     /// at the first knot is start; the end knots are padded to multiplicity
     /// order + 1.
@@ -136,19 +136,19 @@ public:
         return knots > order ? knots - order : 0;
     }
     /// The same counts with this curve's order.
-    uint32_t numKnots(uint32_t spans) const { return numKnotsForSpans(order_, spans); }
-    uint32_t numControlPoints(uint32_t spans) const { return numControlPointsForSpans(order_, spans); }
+    uint32_t numKnots(uint32_t spans) const { return numKnotsForSpans(m_order, spans); }
+    uint32_t numControlPoints(uint32_t spans) const { return numControlPointsForSpans(m_order, spans); }
     /// m, the number of coefficient columns.
-    uint32_t numControlPoints() const { return coefficients_.numColumns(); }
+    uint32_t numControlPoints() const { return m_coefficients.numColumns(); }
     /// points - order + 1 spans for that many control points.
-    uint32_t numSpans(uint32_t points) const { return points - order_ + 1; }
+    uint32_t numSpans(uint32_t points) const { return points - m_order + 1; }
     /// span + order - 1: where a span starts in a clamped knot vector.
-    uint32_t spanStartKnotIndex(uint32_t span) const { return span + order_ - 1; }
+    uint32_t spanStartKnotIndex(uint32_t span) const { return span + m_order - 1; }
     /// Number of leading knots equal to the first (at least 1).
     uint32_t startKnotMultiplicity() const
     {
         uint32_t c = 1;
-        while (c < knots_.size() && knots_[c] == knots_[0])
+        while (c < m_knots.size() && m_knots[c] == m_knots[0])
             ++c;
         return c;
     }
@@ -156,7 +156,7 @@ public:
     uint32_t endKnotMultiplicity() const
     {
         uint32_t d = 1;
-        while (d < knots_.size() && knots_.elementFromEnd(d) == knots_.elementFromEnd(0))
+        while (d < m_knots.size() && m_knots.elementFromEnd(d) == m_knots.elementFromEnd(0))
             ++d;
         return d;
     }
@@ -164,19 +164,19 @@ public:
     // ---- control points ---------------------------------------------------------
 
     /// Copies P_i (dims values) out.
-    void getControlPoint(uint32_t i, Vector<T>& out) const { coefficients_.getColumn(i, out); }
-    void getControlPoint(uint32_t i, T* out) const { coefficients_.getColumn(i, out); }
+    void getControlPoint(uint32_t i, Vector<T>& out) const { m_coefficients.getColumn(i, out); }
+    void getControlPoint(uint32_t i, T* out) const { m_coefficients.getColumn(i, out); }
     /// Writes P_i from dims values.
-    void setControlPoint(uint32_t i, const Vector<T>& p) { coefficients_.setColumn(i, p); }
-    void setControlPoint(uint32_t i, const T* p) { coefficients_.setColumn(i, p); }
+    void setControlPoint(uint32_t i, const Vector<T>& p) { m_coefficients.setColumn(i, p); }
+    void setControlPoint(uint32_t i, const T* p) { m_coefficients.setColumn(i, p); }
     /// Control points evenly spaced on the segment from start to end.
     void setLinearControlPoints(const Vector<T>& start, const Vector<T>& end);
     /// P_i[d] = offset[d] + scale[d] P_i[d].
     void transformControlPoints(const Vector<T>& scale, const Vector<T>& offset)
     {
         for (uint32_t i = 0; i < numControlPoints(); ++i)
-            for (uint32_t d = 0; d < dims_; ++d)
-                coefficients_.element(d, i) = offset[d] + scale[d] * coefficients_.element(d, i);
+            for (uint32_t d = 0; d < m_dims; ++d)
+                m_coefficients.element(d, i) = offset[d] + scale[d] * m_coefficients.element(d, i);
     }
 
     // ---- knot placement ---------------------------------------------------------
@@ -209,14 +209,14 @@ public:
 
 private:
     /// True when span i has a full set of control points (p <= i < m).
-    bool isEvaluableSpan(uint32_t i) const { return i >= order_ - 1 && i < numControlPoints(); }
+    bool isEvaluableSpan(uint32_t i) const { return i >= m_order - 1 && i < numControlPoints(); }
     /// out = sum over r of weights(r, column) P_(first + r).
     void combine(const Matrix<T>& weights, uint32_t column, uint32_t first, Vector<T>& out) const
     {
-        for (uint32_t r = 0; r < order_; ++r) {
+        for (uint32_t r = 0; r < m_order; ++r) {
             const T w = weights.element(r, column);
-            for (uint32_t d = 0; d < dims_; ++d)
-                out[d] += w * coefficients_.element(d, first + r);
+            for (uint32_t d = 0; d < m_dims; ++d)
+                out[d] += w * m_coefficients.element(d, first + r);
         }
     }
     /// Locates x for an evaluation; a span without a full set of control
@@ -226,19 +226,19 @@ private:
         const int status = this->locateSpan(x, index, useHint);
         if (status != 0 || isEvaluableSpan(index))
             return status;
-        return index < order_ - 1 ? -1 : 1;
+        return index < m_order - 1 ? -1 : 1;
     }
 };
 
 template <class T>
 void BSplineCurve<T>::basisFunctions(uint32_t i, T x, Vector<T>& N) const
 {
-    const uint32_t p = order_ - 1;
-    Vector<T> left(order_), right(order_);
+    const uint32_t p = m_order - 1;
+    Vector<T> left(m_order), right(m_order);
     N[0] = T(1);
     for (uint32_t j = 1; j <= p; ++j) {
-        left[j] = x - knots_[i + 1 - j];
-        right[j] = knots_[i + j] - x;
+        left[j] = x - m_knots[i + 1 - j];
+        right[j] = m_knots[i + j] - x;
         T saved = T(0);
         for (uint32_t r = 0; r < j; ++r) {
             const T t = N[r] / (right[r + 1] + left[j - r]);
@@ -252,14 +252,14 @@ void BSplineCurve<T>::basisFunctions(uint32_t i, T x, Vector<T>& N) const
 template <class T>
 void BSplineCurve<T>::basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders) const
 {
-    const int p = static_cast<int>(order_) - 1;
+    const int p = static_cast<int>(m_order) - 1;
     const int K = static_cast<int>(ders.numColumns()) - 1;
-    Matrix<T> ndu(order_, order_);
-    Vector<T> left(order_), right(order_);
+    Matrix<T> ndu(m_order, m_order);
+    Vector<T> left(m_order), right(m_order);
     ndu.element(0, 0) = T(1);
     for (int j = 1; j <= p; ++j) {
-        left[j] = x - knots_[i + 1 - j];
-        right[j] = knots_[i + j] - x;
+        left[j] = x - m_knots[i + 1 - j];
+        right[j] = m_knots[i + j] - x;
         T saved = T(0);
         for (int r = 0; r < j; ++r) {
             ndu.element(j, r) = right[r + 1] + left[j - r];
@@ -271,11 +271,11 @@ void BSplineCurve<T>::basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders)
     }
     for (int r = 0; r <= p; ++r)
         ders.element(r, 0) = ndu.element(r, p);
-    for (int k = static_cast<int>(order_); k <= K; ++k)
+    for (int k = static_cast<int>(m_order); k <= K; ++k)
         ders.setColumn(static_cast<uint32_t>(k), T(0));
 
     const int n = std::min(K, p);
-    Matrix<T> a(2, order_);
+    Matrix<T> a(2, m_order);
     for (int r = 0; r <= p; ++r) {
         int s1 = 0, s2 = 1;
         a.element(0, 0) = T(1);
@@ -312,15 +312,15 @@ template <class T>
 int BSplineCurve<T>::evaluate(T x, uint32_t& index, Vector<T>& out, bool useHint) const
 {
     out.set(T(0));
-    if (order_ == 0)
+    if (m_order == 0)
         return 0;
     const int status = locateEvaluableSpan(x, index, useHint);
     if (status != 0)
         return status;
-    Vector<T> N(order_);
+    Vector<T> N(m_order);
     basisFunctions(index, x, N);
-    index -= order_ - 1;
-    const Matrix<T> weights(order_, 1, N.data());
+    index -= m_order - 1;
+    const Matrix<T> weights(m_order, 1, N.data());
     combine(weights, 0, index, out);
     return 0;
 }
@@ -331,16 +331,16 @@ int BSplineCurve<T>::evaluateDerivative(uint32_t k, T x, uint32_t& index, Vector
     if (k == 0)
         return evaluate(x, index, out, useHint);
     out.set(T(0));
-    if (order_ == 0)
+    if (m_order == 0)
         return 0;
     const int status = locateEvaluableSpan(x, index, useHint);
     if (status != 0)
         return status;
     const uint32_t span = index;
-    index -= order_ - 1;
-    if (k >= order_)
+    index -= m_order - 1;
+    if (k >= m_order)
         return 0;
-    Matrix<T> ders(order_, k + 1);
+    Matrix<T> ders(m_order, k + 1);
     basisFunctionDerivatives(span, x, ders);
     combine(ders, k, index, out);
     return 0;
@@ -351,94 +351,94 @@ BSplineCurve<T>* BSplineCurve<T>::derivative(uint32_t k) const
 {
     if (k == 0)
         return new BSplineCurve(*this);
-    const uint32_t n = knots_.size();
-    if (k >= order_)
-        return new BSplineCurve(1, dims_, knots_, Matrix<T>(dims_, n > 0 ? n - 1 : 0, T(0)));
+    const uint32_t n = m_knots.size();
+    if (k >= m_order)
+        return new BSplineCurve(1, m_dims, m_knots, Matrix<T>(m_dims, n > 0 ? n - 1 : 0, T(0)));
 
     const uint32_t m = numControlPoints();
-    Matrix<T> w(coefficients_);
+    Matrix<T> w(m_coefficients);
     for (uint32_t i = 1; i <= k; ++i) {
         for (uint32_t j = 0; j + i < m; ++j) {
-            const T span = knots_[j + order_] - knots_[j + i];
+            const T span = m_knots[j + m_order] - m_knots[j + i];
             // Over a knot interval of zero length the basis function of this
             // point vanishes; its coefficient is 0 (not 0/0 or x/0).
-            const T factor = span == T(0) ? T(0) : static_cast<T>(order_ - i) / span;
-            for (uint32_t d = 0; d < dims_; ++d)
+            const T factor = span == T(0) ? T(0) : static_cast<T>(m_order - i) / span;
+            for (uint32_t d = 0; d < m_dims; ++d)
                 w.element(d, j) = factor * (w.element(d, j + 1) - w.element(d, j));
         }
     }
     Vector<T> knots(n - 2 * k);
-    knots_.getValues(k, knots);
-    return new BSplineCurve(order_ - k, dims_, knots, w.getSubMatrix(0, 0, dims_, m - k));
+    m_knots.getValues(k, knots);
+    return new BSplineCurve(m_order - k, m_dims, knots, w.getSubMatrix(0, 0, m_dims, m - k));
 }
 
 template <class T>
 BSplineCurve<T>* BSplineCurve<T>::integral(const Vector<T>& start) const
 {
-    const uint32_t n = knots_.size();
+    const uint32_t n = m_knots.size();
     const uint32_t m = numControlPoints();
     const uint32_t c = startKnotMultiplicity();
     const uint32_t d = endKnotMultiplicity();
-    const uint32_t padStart = c < order_ ? order_ - c : 0;
-    const uint32_t padEnd = d < order_ ? order_ - d : 0;
+    const uint32_t padStart = c < m_order ? m_order - c : 0;
+    const uint32_t padEnd = d < m_order ? m_order - d : 0;
     const uint32_t m2 = m + padStart + padEnd + 1;
     const uint32_t n2 = n + padStart + padEnd + 2;
 
-    Vector<T> knots(n2, knots_.elementFromEnd(0));
-    knots.setValues(0, padStart + 1, knots_[0]);
-    knots.setValues(padStart + 1, knots_);
+    Vector<T> knots(n2, m_knots.elementFromEnd(0));
+    knots.setValues(0, padStart + 1, m_knots[0]);
+    knots.setValues(padStart + 1, m_knots);
 
-    Matrix<T> points(dims_, m2, T(0));
-    points.setSubMatrix(0, padStart + 1, coefficients_);
+    Matrix<T> points(m_dims, m2, T(0));
+    points.setSubMatrix(0, padStart + 1, m_coefficients);
     for (uint32_t i = 0; i < m2; ++i)
-        points.scaleColumn(i, (knots[i + order_] - knots[i]) / static_cast<T>(order_));
+        points.scaleColumn(i, (knots[i + m_order] - knots[i]) / static_cast<T>(m_order));
     points.setColumn(0, start);
     for (uint32_t i = 1; i < m2; ++i)
-        for (uint32_t r = 0; r < dims_; ++r)
+        for (uint32_t r = 0; r < m_dims; ++r)
             points.element(r, i) += points.element(r, i - 1);
-    return new BSplineCurve(order_ + 1, dims_, knots, points);
+    return new BSplineCurve(m_order + 1, m_dims, knots, points);
 }
 
 template <class T>
 void BSplineCurve<T>::insertKnot(T u, uint32_t r)
 {
     uint32_t k = 0;
-    if (r == 0 || order_ == 0 || this->locateSpan(u, k, false) != 0 || !isEvaluableSpan(k))
+    if (r == 0 || m_order == 0 || this->locateSpan(u, k, false) != 0 || !isEvaluableSpan(k))
         return;
-    const uint32_t n = knots_.size();
+    const uint32_t n = m_knots.size();
     const uint32_t m = numControlPoints();
-    const uint32_t p = order_ - 1;
+    const uint32_t p = m_order - 1;
 
     uint32_t s = 0;
-    if (u == knots_[n - 1]) {
+    if (u == m_knots[n - 1]) {
         s = n - k - 1;
     } else {
-        for (int64_t i = k; i >= 0 && knots_[static_cast<uint32_t>(i)] == u; --i)
+        for (int64_t i = k; i >= 0 && m_knots[static_cast<uint32_t>(i)] == u; --i)
             ++s;
     }
 
     Vector<T> knots(n + r);
-    knots.setValues(0, k + 1, knots_.data());
+    knots.setValues(0, k + 1, m_knots.data());
     knots.setValues(k + 1, r, u);
-    knots.setValues(k + 1 + r, n - k - 1, knots_.data() + k + 1);
+    knots.setValues(k + 1 + r, n - k - 1, m_knots.data() + k + 1);
 
-    Matrix<T> q(dims_, m + r);
+    Matrix<T> q(m_dims, m + r);
     const auto copyPoint = [&](uint32_t to, const Matrix<T>& from, uint32_t column) {
-        for (uint32_t d = 0; d < dims_; ++d)
+        for (uint32_t d = 0; d < m_dims; ++d)
             q.element(d, to) = from.element(d, column);
     };
     if (s < p) {
         for (uint32_t i = 0; i <= k - p; ++i)
-            copyPoint(i, coefficients_, i);
+            copyPoint(i, m_coefficients, i);
         for (uint32_t i = k - s; i < m; ++i)
-            copyPoint(i + r, coefficients_, i);
-        Matrix<T> rw = coefficients_.getSubMatrix(0, k - p, dims_, p - s + 1);
+            copyPoint(i + r, m_coefficients, i);
+        Matrix<T> rw = m_coefficients.getSubMatrix(0, k - p, m_dims, p - s + 1);
         const uint32_t e = std::min(r, p - s);
         for (uint32_t j = 1; j <= e; ++j) {
             const uint32_t L = k - p + j;
             for (uint32_t i = 0; i + j + s <= p; ++i) {
-                const T alpha = (u - knots_[L + i]) / (knots_[i + k + 1] - knots_[L + i]);
-                for (uint32_t d = 0; d < dims_; ++d)
+                const T alpha = (u - m_knots[L + i]) / (m_knots[i + k + 1] - m_knots[L + i]);
+                for (uint32_t d = 0; d < m_dims; ++d)
                     rw.element(d, i) = alpha * rw.element(d, i + 1) + (T(1) - alpha) * rw.element(d, i);
             }
             copyPoint(L, rw, 0);
@@ -450,20 +450,20 @@ void BSplineCurve<T>::insertKnot(T u, uint32_t r)
         if (r > p - s)
             for (uint32_t i = k - s + 1; i + p < k + r; ++i)
                 copyPoint(i, rw, 0);
-    } else if (u == knots_[n - 1]) {
-        q.setSubMatrix(0, 0, coefficients_);
+    } else if (u == m_knots[n - 1]) {
+        q.setSubMatrix(0, 0, m_coefficients);
         for (uint32_t i = 0; i < r; ++i)
-            copyPoint(m + i, coefficients_, m - 1);
+            copyPoint(m + i, m_coefficients, m - 1);
     } else {
         for (uint32_t i = 0; i + p < k; ++i)
-            copyPoint(i, coefficients_, i);
+            copyPoint(i, m_coefficients, i);
         for (uint32_t i = 0; i < r; ++i)
-            copyPoint(k - p + i, coefficients_, k - p);
+            copyPoint(k - p + i, m_coefficients, k - p);
         for (uint32_t i = k - p; i < m; ++i)
-            copyPoint(i + r, coefficients_, i);
+            copyPoint(i + r, m_coefficients, i);
     }
-    knots_.swap(knots);
-    coefficients_.swap(q);
+    m_knots.swap(knots);
+    m_coefficients.swap(q);
 }
 
 template <class T>
@@ -478,7 +478,7 @@ BSplineCurve<T>* BSplineCurve<T>::extract(T a, T b) const
         return nullptr;
 
     auto* c = new BSplineCurve(*this);
-    const auto order = static_cast<int32_t>(order_);
+    const auto order = static_cast<int32_t>(m_order);
     if (spanA.multiplicity() < order)
         c->insertKnot(a, static_cast<uint32_t>(order - spanA.multiplicity()));
     if (spanB.multiplicity() < order)
@@ -489,15 +489,15 @@ BSplineCurve<T>* BSplineCurve<T>::extract(T a, T b) const
     const uint32_t e = static_cast<uint32_t>(spanA.index());
     uint32_t f = static_cast<uint32_t>(spanB.index());
     if (c->isEndParameter(b))
-        f += order_;
-    const uint32_t count = f + order_ - e;
-    const uint32_t first = e - order_ + 1;
+        f += m_order;
+    const uint32_t count = f + m_order - e;
+    const uint32_t first = e - m_order + 1;
 
     Vector<T> knots(count);
-    c->knots_.getValues(first, knots);
-    Matrix<T> points = c->coefficients_.getSubMatrix(0, first, dims_, count - order_);
-    c->knots_.swap(knots);
-    c->coefficients_.swap(points);
+    c->m_knots.getValues(first, knots);
+    Matrix<T> points = c->m_coefficients.getSubMatrix(0, first, m_dims, count - m_order);
+    c->m_knots.swap(knots);
+    c->m_coefficients.swap(points);
     return c;
 }
 
@@ -510,7 +510,7 @@ void BSplineCurve<T>::convertToBezier()
     const uint32_t q = values.size();
     if (q == 0)
         return;
-    const int order = static_cast<int>(order_);
+    const int order = static_cast<int>(m_order);
     const int p = order - 1;
     if (multiplicities[0] < order)
         this->insertKnot(values[0], static_cast<uint32_t>(order - multiplicities[0]));
@@ -524,44 +524,44 @@ void BSplineCurve<T>::convertToBezier()
 template <class T>
 void BSplineCurve<T>::setUniformKnots(T a, T b)
 {
-    const uint32_t n = knots_.size();
-    const uint32_t p = order_ - 1;
-    for (uint32_t i = 0; i < order_; ++i) {
-        knots_[i] = a;
-        knots_[n - 1 - i] = b;
+    const uint32_t n = m_knots.size();
+    const uint32_t p = m_order - 1;
+    for (uint32_t i = 0; i < m_order; ++i) {
+        m_knots[i] = a;
+        m_knots[n - 1 - i] = b;
     }
     const uint32_t q = n - 2 * p - 1;
     const T step = (b - a) / static_cast<T>(q);
     for (uint32_t i = 1; i < q; ++i)
-        knots_[p + i] = a + static_cast<T>(i) * step;
+        m_knots[p + i] = a + static_cast<T>(i) * step;
 }
 
 template <class T>
 void BSplineCurve<T>::setChordLengthKnots(const Matrix<T>& samples)
 {
-    const uint32_t n = knots_.size();
-    const uint32_t p = order_ - 1;
+    const uint32_t n = m_knots.size();
+    const uint32_t p = m_order - 1;
     for (uint32_t i = 0; i <= p; ++i)
-        knots_[i] = T(0);
+        m_knots[i] = T(0);
     Vector<T> previous(samples.numRows()), current(samples.numRows());
     for (uint32_t i = 1; i < samples.numColumns(); ++i) {
         samples.getColumn(i - 1, previous);
         samples.getColumn(i, current);
         current -= previous;
-        knots_[p + i] = knots_[p + i - 1] + euclideanNorm(current);
+        m_knots[p + i] = m_knots[p + i - 1] + euclideanNorm(current);
     }
     for (uint32_t i = n - p; i < n; ++i)
-        knots_[i] = knots_[i - 1];
+        m_knots[i] = m_knots[i - 1];
 }
 
 template <class T>
 void BSplineCurve<T>::setAveragedKnots(const Vector<T>& t)
 {
-    const uint32_t n = knots_.size();
+    const uint32_t n = m_knots.size();
     const uint32_t last = t.size() - 1;
-    if (order_ == 1 && numSpans() == 1) {
-        knots_[0] = t[0];
-        knots_[1] = t.size() == 1 ? t[0] + T(1) : t[last];
+    if (m_order == 1 && numSpans() == 1) {
+        m_knots[0] = t[0];
+        m_knots[1] = t.size() == 1 ? t[0] + T(1) : t[last];
         return;
     }
     const uint32_t c = numControlPoints();
@@ -571,24 +571,24 @@ void BSplineCurve<T>::setAveragedKnots(const Vector<T>& t)
         const auto pick = static_cast<uint32_t>(static_cast<T>(i) * ratio + T(0.5));
         w[i] = t[std::min(pick, last)];
     }
-    for (uint32_t i = 0; i < order_; ++i) {
-        knots_[i] = w[0];
-        knots_[n - 1 - i] = w[c - 1];
+    for (uint32_t i = 0; i < m_order; ++i) {
+        m_knots[i] = w[0];
+        m_knots[n - 1 - i] = w[c - 1];
     }
-    const uint32_t q = c - order_;
-    const uint32_t p = order_ - 1;
-    if (order_ == 1) {
+    const uint32_t q = c - m_order;
+    const uint32_t p = m_order - 1;
+    if (m_order == 1) {
         for (uint32_t i = 1; i <= q; ++i)
-            knots_[i] = (w[i] + w[i - 1]) / T(2);
-    } else if (order_ == 2) {
+            m_knots[i] = (w[i] + w[i - 1]) / T(2);
+    } else if (m_order == 2) {
         for (uint32_t i = 1; i <= q; ++i)
-            knots_[i + 1] = w[i];
+            m_knots[i + 1] = w[i];
     } else {
         for (uint32_t i = 1; i <= q; ++i) {
             T sum = T(0);
             for (uint32_t j = 0; j < p; ++j)
                 sum += w[i + j];
-            knots_[i + p] = sum / static_cast<T>(p);
+            m_knots[i + p] = sum / static_cast<T>(p);
         }
     }
 }
@@ -601,8 +601,8 @@ void BSplineCurve<T>::setLinearControlPoints(const Vector<T>& start, const Vecto
     setControlPoint(0, start);
     for (uint32_t i = 1; i < c; ++i) {
         const T t = static_cast<T>(i) * step;
-        for (uint32_t d = 0; d < dims_; ++d)
-            coefficients_.element(d, i) = start[d] * (T(1) - t) + end[d] * t;
+        for (uint32_t d = 0; d < m_dims; ++d)
+            m_coefficients.element(d, i) = start[d] * (T(1) - t) + end[d] * t;
     }
     setControlPoint(c, end);
 }

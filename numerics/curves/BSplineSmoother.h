@@ -21,10 +21,10 @@
 // a failed three-sample fit). The curve is replaced only by a fit that delivers one
 // (codes 0 to 2); failures leave it as it was.
 
-#include "numerics/curves/BSplineCurve.h"
-#include "numerics/curves/BSplineSolver.h"
 #include "numerics/band/BandCholeskySolver.h"
 #include "numerics/band/BandMatrix.h"
+#include "numerics/curves/BSplineCurve.h"
+#include "numerics/curves/BSplineSolver.h"
 #include "numerics/curves/CubicSplineInterpolator.h"
 #include "numerics/dense/Matrix.h"
 #include "numerics/dense/Vector.h"
@@ -54,18 +54,21 @@ public:
 
     /// Smoother of the samples' dimension, then the weighted fit.
     BSplineSmoother(const Vector<T>& parameters, const Matrix<T>& samples, const Vector<T>& weights, T tolerance)
-        : BSplineSmoother(samples.numColumns(), tolerance) {
+        : BSplineSmoother(samples.numColumns(), tolerance)
+    {
         fit(parameters, samples, weights);
     }
 
     /// Smoother of the samples' dimension, then the fit with trapezoidal weights.
     BSplineSmoother(const Vector<T>& parameters, const Matrix<T>& samples, T tolerance)
-        : BSplineSmoother(samples.numColumns(), tolerance) {
+        : BSplineSmoother(samples.numColumns(), tolerance)
+    {
         fit(parameters, samples);
     }
 
     /// Smoother of the samples' dimension, then the fit at parameters 0, 1, ..., n - 1.
-    BSplineSmoother(const Matrix<T>& samples, T tolerance) : BSplineSmoother(samples.numColumns(), tolerance) {
+    BSplineSmoother(const Matrix<T>& samples, T tolerance) : BSplineSmoother(samples.numColumns(), tolerance)
+    {
         fit(samples);
     }
 
@@ -75,7 +78,8 @@ public:
 
     /// Fits samples (n x d, row i at parameters[i], strictly increasing) with
     /// positive weights. Stores and returns the status.
-    uint32_t fit(const Vector<T>& parameters, const Matrix<T>& samples, const Vector<T>& weights) {
+    uint32_t fit(const Vector<T>& parameters, const Matrix<T>& samples, const Vector<T>& weights)
+    {
         m_status = run(parameters, samples, weights);
         return m_status;
     }
@@ -83,21 +87,25 @@ public:
     /// The weighted fit with trapezoidal weights (x_{i+1} − x_{i−1}) / 2, halved
     /// spacings at the ends, so that the error approximates the integral of
     /// the squared deviation.
-    uint32_t fit(const Vector<T>& parameters, const Matrix<T>& samples) {
+    uint32_t fit(const Vector<T>& parameters, const Matrix<T>& samples)
+    {
         const uint32_t n = parameters.size();
         Vector<T> weights(n, T(1));
         if (n >= 2) {
             weights[0] = (parameters[1] - parameters[0]) / T(2);
-            for (uint32_t i = 1; i + 1 < n; ++i) weights[i] = (parameters[i + 1] - parameters[i - 1]) / T(2);
+            for (uint32_t i = 1; i + 1 < n; ++i)
+                weights[i] = (parameters[i + 1] - parameters[i - 1]) / T(2);
             weights[n - 1] = (parameters[n - 1] - parameters[n - 2]) / T(2);
         }
         return fit(parameters, samples, weights);
     }
 
     /// The fit at parameters 0, 1, ..., n − 1.
-    uint32_t fit(const Matrix<T>& samples) {
+    uint32_t fit(const Matrix<T>& samples)
+    {
         Vector<T> parameters(samples.numRows());
-        if (parameters.size() > 0) parameters.setLinearRange(T(0), T(parameters.size() - 1));
+        if (parameters.size() > 0)
+            parameters.setLinearRange(T(0), T(parameters.size() - 1));
         return fit(parameters, samples);
     }
 
@@ -112,14 +120,16 @@ public:
     /// Relative width of the band around the tolerance where the search stops.
     T getAccuracy() const { return m_accuracy; }
     /// Sets the relative stop band; returns the smoother.
-    BSplineSmoother& setAccuracy(T accuracy) {
+    BSplineSmoother& setAccuracy(T accuracy)
+    {
         m_accuracy = accuracy;
         return *this;
     }
     /// Bound on the search: trials 1 ... maxIterations − 1 run.
     uint32_t getMaxIterations() const { return m_maxIterations; }
     /// Sets the bound on the search; returns the smoother.
-    BSplineSmoother& setMaxIterations(uint32_t maxIterations) {
+    BSplineSmoother& setMaxIterations(uint32_t maxIterations)
+    {
         m_maxIterations = maxIterations;
         return *this;
     }
@@ -135,40 +145,51 @@ public:
 private:
     /// The band matrices of one fit that do not depend on ρ.
     struct System {
-        BandMatrix<T> r;    // (n−2)², tridiagonal spline matrix
-        BandMatrix<T> q;    // n × (n−2), two sub-diagonals
-        BandMatrix<T> m;    // Qᵀ diag(1/w) Q, (n−2)², pentadiagonal
-        Matrix<T> qty;      // Qᵀ Y
+        BandMatrix<T> r; // (n−2)², tridiagonal spline matrix
+        BandMatrix<T> q; // n × (n−2), two sub-diagonals
+        BandMatrix<T> m; // Qᵀ diag(1/w) Q, (n−2)², pentadiagonal
+        Matrix<T> qty;   // Qᵀ Y
         Vector<T> inverseWeights;
     };
 
-    uint32_t run(const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w) {
+    uint32_t run(const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w)
+    {
         m_smoothingParameter = T(0);
         m_error = T(0);
         const T band = m_accuracy * m_tolerance;
         const uint32_t n = y.numRows();
-        if (n == 0 || x.size() != n || w.size() != n) return kBadInput;
-        if (n == 1) return deliverConstant(x, y);
-        if (n == 2) return deliverSegment(x, y);
-        if (!(m_tolerance >= T(0))) return kBadInput;
-        if (m_tolerance == T(0)) return deliverInterpolant(x, y);
-        if (n == 3) return deliverQuadratic(x, y);
+        if (n == 0 || x.size() != n || w.size() != n)
+            return kBadInput;
+        if (n == 1)
+            return deliverConstant(x, y);
+        if (n == 2)
+            return deliverSegment(x, y);
+        if (!(m_tolerance >= T(0)))
+            return kBadInput;
+        if (m_tolerance == T(0))
+            return deliverInterpolant(x, y);
+        if (n == 3)
+            return deliverQuadratic(x, y);
 
         for (uint32_t i = 0; i + 1 < n; ++i)
-            if (!(x[i + 1] - x[i] > T(0))) return kBadParameters;
+            if (!(x[i + 1] - x[i] > T(0)))
+                return kBadParameters;
         for (uint32_t i = 0; i < n; ++i)
-            if (!(w[i] > T(0))) return kBadInput;
+            if (!(w[i] > T(0)))
+                return kBadInput;
 
         const System sys = buildSystem(x, y, w);
 
         // ρ = 0: the weighted least-squares straight line.
         BandCholeskySolver<T> solver(sys.m, sys.qty);
-        if (solver.getStatus() != 0) return choleskyFailure(solver.getStatus());
+        if (solver.getStatus() != 0)
+            return choleskyFailure(solver.getStatus());
         Matrix<T> accepted(solver.solution());
         T acceptedRho = T(0);
         T acceptedError = weightedError(sys, accepted);
         m_error = acceptedError;
-        if (acceptedError < m_tolerance) return deliverSpline(x, y, sys, accepted, T(0), kFitted, true);
+        if (acceptedError < m_tolerance)
+            return deliverSpline(x, y, sys, accepted, T(0), kFitted, true);
 
         // Search for ρ with E(ρ) within the band around τ.
         const T rootTolerance = T(1) / std::sqrt(m_tolerance);
@@ -231,46 +252,54 @@ private:
     static uint32_t choleskyFailure(int32_t status) { return status == 1 ? kNotPositiveDefinite : kSolverFailure; }
 
     /// One sample: the constant curve on [x0, x0 + 1].
-    uint32_t deliverConstant(const Vector<T>& x, const Matrix<T>& y) {
+    uint32_t deliverConstant(const Vector<T>& x, const Matrix<T>& y)
+    {
         BSplineCurve<T> curve(1, y.numColumns(), 1);
         curve.getKnots()[0] = x[0];
         curve.getKnots()[1] = x[0] + T(1);
-        for (uint32_t c = 0; c < y.numColumns(); ++c) curve.getCoefficients().element(c, 0) = y.element(0, c);
+        for (uint32_t c = 0; c < y.numColumns(); ++c)
+            curve.getCoefficients().element(c, 0) = y.element(0, c);
         m_curve.swap(curve);
         return kFitted;
     }
 
     /// Two samples: the segment through both.
-    uint32_t deliverSegment(const Vector<T>& x, const Matrix<T>& y) {
+    uint32_t deliverSegment(const Vector<T>& x, const Matrix<T>& y)
+    {
         BSplineCurve<T> curve(2, y.numColumns(), 2);
         curve.setUniformKnots(x[0], x[1]);
         for (uint32_t j = 0; j < 2; ++j)
-            for (uint32_t c = 0; c < y.numColumns(); ++c) curve.getCoefficients().element(c, j) = y.element(j, c);
+            for (uint32_t c = 0; c < y.numColumns(); ++c)
+                curve.getCoefficients().element(c, j) = y.element(j, c);
         m_curve.swap(curve);
         return kFitted;
     }
 
     /// Three samples: the quadratic through them (one-span least-squares fit).
-    uint32_t deliverQuadratic(const Vector<T>& x, const Matrix<T>& y) {
+    uint32_t deliverQuadratic(const Vector<T>& x, const Matrix<T>& y)
+    {
         BSplineSolver<T> quadratic(3, 1u, y, x);
         switch (quadratic.getStatus()) {
-            case BSplineSolver<T>::Success:
-                m_curve.swap(quadratic.getCurve());
-                return kFitted;
-            case BSplineSolver<T>::Singular:
-                return kSolverFailure;
-            default:
-                return kBadInput;
+        case BSplineSolver<T>::Success:
+            m_curve.swap(quadratic.getCurve());
+            return kFitted;
+        case BSplineSolver<T>::Singular:
+            return kSolverFailure;
+        default:
+            return kBadInput;
         }
     }
 
     /// Tolerance 0 with three or more samples: the natural cubic spline through
     /// the samples (the limit of the smoothing spline as ρ grows), delivered in
     /// the same cubic B-spline form. ρ is reported as +infinity, the error as 0.
-    uint32_t deliverInterpolant(const Vector<T>& x, const Matrix<T>& y) {
+    uint32_t deliverInterpolant(const Vector<T>& x, const Matrix<T>& y)
+    {
         const CubicSplineInterpolator<T> interpolator(y, x);
-        if (interpolator.getStatus() == 2) return kBadParameters;
-        if (interpolator.getStatus() != 0) return kSolverFailure;
+        if (interpolator.getStatus() == 2)
+            return kBadParameters;
+        if (interpolator.getStatus() != 0)
+            return kSolverFailure;
         const uint32_t n = y.numRows();
         const uint32_t d = y.numColumns();
         // Second derivatives at the interior parameters: 2 c2 of the span starting there.
@@ -278,7 +307,8 @@ private:
         Vector<T> c2(d);
         for (uint32_t i = 0; i + 2 < n; ++i) {
             interpolator.getCurve().getCoefficient(2, i + 1, c2);
-            for (uint32_t c = 0; c < d; ++c) secondDerivatives.element(i, c) = T(2) * c2[c];
+            for (uint32_t c = 0; c < d; ++c)
+                secondDerivatives.element(i, c) = T(2) * c2[c];
         }
         const uint32_t status = deliverCurve(x, y, secondDerivatives, kFitted);
         if (status == kFitted) {
@@ -288,17 +318,20 @@ private:
         return status;
     }
 
-    System buildSystem(const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w) const {
+    System buildSystem(const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w) const
+    {
         const uint32_t n = x.size();
         const uint32_t inner = n - 2;
         // M is pentadiagonal; for four samples (2 x 2) only one off-diagonal exists.
         const uint32_t p = std::min(2u, inner - 1);
         Vector<T> h(n - 1);
-        for (uint32_t i = 0; i + 1 < n; ++i) h[i] = x[i + 1] - x[i];
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            h[i] = x[i + 1] - x[i];
 
         System sys{BandMatrix<T>(inner, inner, 1, 1), BandMatrix<T>(n, inner, 2, 0), BandMatrix<T>(inner, inner, p, p),
                    Matrix<T>(inner, y.numColumns()), Vector<T>(n)};
-        for (uint32_t i = 0; i < inner; ++i) sys.r.setElement(i, i, (h[i] + h[i + 1]) * T(2));
+        for (uint32_t i = 0; i < inner; ++i)
+            sys.r.setElement(i, i, (h[i] + h[i + 1]) * T(2));
         for (uint32_t i = 0; i + 1 < inner; ++i) {
             sys.r.setElement(i, i + 1, h[i + 1]);
             sys.r.setElement(i + 1, i, h[i + 1]);
@@ -313,7 +346,8 @@ private:
         }
         qt.multiplyMatrix(sys.qty, y);
         qt.getTranspose(sys.q);
-        for (uint32_t i = 0; i < n; ++i) sys.inverseWeights[i] = T(1) / w[i];
+        for (uint32_t i = 0; i < n; ++i)
+            sys.inverseWeights[i] = T(1) / w[i];
         BandMatrix<T> dq(sys.q);
         dq.scaleRows(sys.inverseWeights.data());
         sys.m.setSymmetricProduct(qt, dq);
@@ -321,7 +355,8 @@ private:
     }
 
     /// E(u) = Σ (1/wᵢ) |Vᵢ|² with V = Q u.
-    T weightedError(const System& sys, const Matrix<T>& u) const {
+    T weightedError(const System& sys, const Matrix<T>& u) const
+    {
         Matrix<T> v(sys.q.numRows(), u.numColumns());
         sys.q.multiplyMatrix(v, u);
         T error = T(0);
@@ -332,19 +367,22 @@ private:
     }
 
     /// trace(uᵀ R u).
-    static T quadraticForm(const BandMatrix<T>& r, const Matrix<T>& u) {
+    static T quadraticForm(const BandMatrix<T>& r, const Matrix<T>& u)
+    {
         Matrix<T> ru(r.numRows(), u.numColumns());
         r.multiplyMatrix(ru, u);
         T sum = T(0);
         for (uint32_t c = 0; c < u.numColumns(); ++c)
-            for (uint32_t i = 0; i < u.numRows(); ++i) sum += u.element(i, c) * ru.element(i, c);
+            for (uint32_t i = 0; i < u.numRows(); ++i)
+                sum += u.element(i, c) * ru.element(i, c);
         return sum;
     }
 
     /// The smoothed values f = y − diag(1/w) Q u and the curve through them:
     /// the straight line (asLine) or the spline with second derivatives ρ u.
     uint32_t deliverSpline(const Vector<T>& x, const Matrix<T>& y, const System& sys, const Matrix<T>& u, T rho,
-                           uint32_t status, bool asLine) {
+                           uint32_t status, bool asLine)
+    {
         Matrix<T> smoothed(y);
         Matrix<T> v(sys.q.numRows(), u.numColumns());
         sys.q.multiplyMatrix(v, u);
@@ -359,18 +397,21 @@ private:
         }
         Matrix<T> secondDerivatives(u);
         for (uint32_t i = 0; i < u.numRows(); ++i)
-            for (uint32_t c = 0; c < u.numColumns(); ++c) secondDerivatives.element(i, c) *= rho;
+            for (uint32_t c = 0; c < u.numColumns(); ++c)
+                secondDerivatives.element(i, c) *= rho;
         return deliverCurve(x, smoothed, secondDerivatives, status);
     }
 
     /// Integrates the piecewise-linear second derivative (values at x1 ...
     /// x_{n−2}, zero at the ends) twice and adds the line through the residuals.
     uint32_t deliverCurve(const Vector<T>& x, const Matrix<T>& values, const Matrix<T>& secondDerivatives,
-                          uint32_t status) {
+                          uint32_t status)
+    {
         const uint32_t d = values.numColumns();
         BSplineCurve<T> linear(2, d, x);
         for (uint32_t j = 0; j < secondDerivatives.numRows(); ++j)
-            for (uint32_t c = 0; c < d; ++c) linear.getCoefficients().element(c, j) = secondDerivatives.element(j, c);
+            for (uint32_t c = 0; c < d; ++c)
+                linear.getCoefficients().element(c, j) = secondDerivatives.element(j, c);
         const std::unique_ptr<BSplineCurve<T>> slope(linear.integral());
         const std::unique_ptr<BSplineCurve<T>> cubic(slope->integral());
         return addResidualLine(x, values, *cubic, status);
@@ -380,7 +421,8 @@ private:
     /// normalised parameter and adds it to the curve through its Greville
     /// abscissae; the result replaces the smoother's curve. A singular line
     /// system gives status 4 and leaves the smoother's curve as it was.
-    uint32_t addResidualLine(const Vector<T>& x, const Matrix<T>& values, BSplineCurve<T>& curve, uint32_t status) {
+    uint32_t addResidualLine(const Vector<T>& x, const Matrix<T>& values, BSplineCurve<T>& curve, uint32_t status)
+    {
         const uint32_t n = x.size();
         const uint32_t d = values.numColumns();
         const Vector<T>& knots = curve.getKnots();
@@ -406,7 +448,8 @@ private:
         }
         // A zero (or, after an overflow, non-finite) determinant leaves no line.
         const T determinant = n00 * n11 - n01 * n01;
-        if (determinant == T(0) || !std::isfinite(determinant)) return kSolverFailure;
+        if (determinant == T(0) || !std::isfinite(determinant))
+            return kSolverFailure;
         Vector<T> l0(d), l1(d);
         for (uint32_t c = 0; c < d; ++c) {
             l0[c] = (n11 * rhs0[c] - n01 * rhs1[c]) / determinant;
@@ -424,12 +467,16 @@ private:
         } else {
             for (uint32_t j = 0; j < m; ++j) {
                 T greville = T(0);
-                for (uint32_t q = 1; q < order; ++q) greville += knots[j + q];
+                for (uint32_t q = 1; q < order; ++q)
+                    greville += knots[j + q];
                 greville /= T(order - 1);
-                if (j == 0) greville = k0;
-                if (j + 1 == m) greville = kLast;
+                if (j == 0)
+                    greville = k0;
+                if (j + 1 == m)
+                    greville = kLast;
                 const T t = (greville - k0) / range;
-                for (uint32_t c = 0; c < d; ++c) points.element(c, j) += (T(1) - t) * l0[c] + t * l1[c];
+                for (uint32_t c = 0; c < d; ++c)
+                    points.element(c, j) += (T(1) - t) * l0[c] + t * l1[c];
             }
         }
         m_curve.swap(curve);
@@ -445,4 +492,4 @@ private:
     BSplineCurve<T> m_curve;
 };
 
-}  // namespace KQP
+} // namespace KQP

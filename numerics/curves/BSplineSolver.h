@@ -8,8 +8,8 @@
 // knot span, so the system is solved in the band form of the block
 // Householder solver: consecutive samples of one span form one block.
 
-#include "numerics/curves/BSplineCurve.h"
 #include "numerics/band/LeastSquaresSolver.h"
+#include "numerics/curves/BSplineCurve.h"
 #include "numerics/dense/Matrix.h"
 #include "numerics/dense/Vector.h"
 
@@ -23,35 +23,39 @@ class BSplineSolver {
 public:
     /// Outcome of a fit.
     enum Status : int32_t {
-        Success = 0,         ///< the curve holds the fitted control points
-        InvalidSamples = 1,  ///< the samples do not suit the knot vector; nothing was solved
-        Singular = 2,        ///< the system is rank deficient; the control points are unchanged
-        NotFitted = 3,       ///< built without samples
+        Success = 0,        ///< the curve holds the fitted control points
+        InvalidSamples = 1, ///< the samples do not suit the knot vector; nothing was solved
+        Singular = 2,       ///< the system is rank deficient; the control points are unchanged
+        NotFitted = 3,      ///< built without samples
     };
 
     /// Curve (order, samples' columns, knots), then the weighted fit.
     BSplineSolver(uint32_t order, const Vector<T>& knots, const Matrix<T>& samples, const Vector<int>& derivatives,
                   const Vector<T>& parameters, const Vector<T>& weights)
-        : m_curve(order, samples.numColumns(), knots) {
+        : m_curve(order, samples.numColumns(), knots)
+    {
         fit(samples, derivatives, parameters, weights);
     }
 
     /// Curve (order, samples' columns, knots), then the unweighted position fit.
     BSplineSolver(uint32_t order, const Vector<T>& knots, const Matrix<T>& samples, const Vector<T>& parameters)
-        : m_curve(order, samples.numColumns(), knots) {
+        : m_curve(order, samples.numColumns(), knots)
+    {
         fit(samples, parameters);
     }
 
     /// Curve with knots placed from the parameters for `spanCount` spans, then the weighted fit.
     BSplineSolver(uint32_t order, uint32_t spanCount, const Matrix<T>& samples, const Vector<int>& derivatives,
                   const Vector<T>& parameters, const Vector<T>& weights)
-        : m_curve(order, samples.numColumns(), spanCount, parameters) {
+        : m_curve(order, samples.numColumns(), spanCount, parameters)
+    {
         fit(samples, derivatives, parameters, weights);
     }
 
     /// Curve with knots placed from the parameters for `spanCount` spans, then the unweighted fit.
     BSplineSolver(uint32_t order, uint32_t spanCount, const Matrix<T>& samples, const Vector<T>& parameters)
-        : m_curve(order, samples.numColumns(), spanCount, parameters) {
+        : m_curve(order, samples.numColumns(), spanCount, parameters)
+    {
         fit(samples, parameters);
     }
 
@@ -60,7 +64,9 @@ public:
 
     /// Curve (order, dims) with knots placed from the parameters; status NotFitted.
     BSplineSolver(uint32_t order, uint32_t dims, uint32_t spanCount, const Vector<T>& parameters)
-        : m_curve(order, dims, spanCount, parameters) {}
+        : m_curve(order, dims, spanCount, parameters)
+    {
+    }
 
     BSplineSolver(const BSplineSolver&) = delete;
     BSplineSolver& operator=(const BSplineSolver&) = delete;
@@ -72,13 +78,15 @@ public:
     /// first non-empty span and the last in the last one, and consecutive
     /// samples may not skip more than `order` spans. Stores and returns the status.
     Status fit(const Matrix<T>& samples, const Vector<int>& derivatives, const Vector<T>& parameters,
-               const Vector<T>& weights) {
+               const Vector<T>& weights)
+    {
         m_status = run(samples, derivatives, parameters, weights);
         return m_status;
     }
 
     /// The fit with derivative order 0 and weight 1 for every sample.
-    Status fit(const Matrix<T>& samples, const Vector<T>& parameters) {
+    Status fit(const Matrix<T>& samples, const Vector<T>& parameters)
+    {
         return fit(samples, Vector<int>(samples.numRows(), 0), parameters, Vector<T>(samples.numRows(), T(1)));
     }
 
@@ -93,7 +101,8 @@ public:
 
 private:
     Status run(const Matrix<T>& samples, const Vector<int>& derivatives, const Vector<T>& parameters,
-               const Vector<T>& weights) {
+               const Vector<T>& weights)
+    {
         const uint32_t n = samples.numRows();
         const uint32_t k = m_curve.getOrder();
         const Vector<T>& knots = m_curve.getKnots();
@@ -104,27 +113,35 @@ private:
 
         // Span of every sample; all must lie within the knots.
         Vector<int> spans(n);
-        if (!m_curve.locateSpans(parameters, spans)) return InvalidSamples;
+        if (!m_curve.locateSpans(parameters, spans))
+            return InvalidSamples;
 
         // The first sample must lie in the first non-empty span (its block
         // starts at control point 0), the last in a span ending at the last knot.
         const uint32_t firstSpan = uint32_t(spans[0]);
         const uint32_t lastSpan = uint32_t(spans[n - 1]);
-        if (firstSpan != k - 1 || knots[firstSpan - (k - 1)] != knots[0]) return InvalidSamples;
-        if (knots[lastSpan + 1] != knots.elementFromEnd(0)) return InvalidSamples;
-        if (lastSpan < firstSpan - (k - 1)) return InvalidSamples;
+        if (firstSpan != k - 1 || knots[firstSpan - (k - 1)] != knots[0])
+            return InvalidSamples;
+        if (knots[lastSpan + 1] != knots.elementFromEnd(0))
+            return InvalidSamples;
+        if (lastSpan < firstSpan - (k - 1))
+            return InvalidSamples;
         // Every block window must lie within the control points.
-        if (lastSpan + 1 > m) return InvalidSamples;
+        if (lastSpan + 1 > m)
+            return InvalidSamples;
 
         // Ascending spans that skip no control point; one block per span change.
         uint32_t blocks = 1;
         uint32_t blockSpan = firstSpan;
         for (uint32_t i = 0; i < n; ++i)
-            if (derivatives[i] < 0) return InvalidSamples;
+            if (derivatives[i] < 0)
+                return InvalidSamples;
         for (uint32_t i = 1; i < n; ++i) {
             const uint32_t s = uint32_t(spans[i]);
-            if (s == blockSpan) continue;
-            if (s < blockSpan || s - blockSpan > k) return InvalidSamples;
+            if (s == blockSpan)
+                continue;
+            if (s < blockSpan || s - blockSpan > k)
+                return InvalidSamples;
             blockSpan = s;
             ++blocks;
         }
@@ -150,8 +167,10 @@ private:
             const uint32_t d = uint32_t(derivatives[i]);
             Matrix<T> basis(k, d + 1);
             m_curve.basisFunctionDerivatives(s, parameters[i], basis);
-            for (uint32_t c = 0; c < k; ++c) a.element(i, c) = basis.element(c, d);
-            for (uint32_t c = 0; c < dims; ++c) b.element(i, c) = samples.element(i, c);
+            for (uint32_t c = 0; c < k; ++c)
+                a.element(i, c) = basis.element(c, d);
+            for (uint32_t c = 0; c < dims; ++c)
+                b.element(i, c) = samples.element(i, c);
             ++blockRows[block];
         }
 
@@ -159,15 +178,19 @@ private:
         Vector<T> roots(weights);
         roots.sqrtElements();
         for (uint32_t i = 0; i < n; ++i) {
-            for (uint32_t c = 0; c < k; ++c) a.element(i, c) *= roots[i];
-            for (uint32_t c = 0; c < dims; ++c) b.element(i, c) *= roots[i];
+            for (uint32_t c = 0; c < k; ++c)
+                a.element(i, c) *= roots[i];
+            for (uint32_t c = 0; c < dims; ++c)
+                b.element(i, c) *= roots[i];
         }
 
-        if (solver.solve(a, b, blockRows, blockColumns) != 0) return Singular;
+        if (solver.solve(a, b, blockRows, blockColumns) != 0)
+            return Singular;
         Matrix<T>& controlPoints = m_curve.getCoefficients();
         const Matrix<T>& x = solver.getSolution();
         for (uint32_t j = 0; j < m; ++j)
-            for (uint32_t c = 0; c < dims; ++c) controlPoints.element(c, j) = x.element(j, c);
+            for (uint32_t c = 0; c < dims; ++c)
+                controlPoints.element(c, j) = x.element(j, c);
         return Success;
     }
 
@@ -175,4 +198,4 @@ private:
     BSplineCurve<T> m_curve;
 };
 
-}  // namespace KQP
+} // namespace KQP

@@ -12,9 +12,9 @@
 // samples, parameters not strictly increasing or a parameter count different
 // from the sample count; the curve's breakpoints and coefficients then stay 0).
 
-#include "numerics/dense/Matrix.h"
-#include "numerics/curves/PPolyCurve.h"
 #include "numerics/band/TridiagonalSolver.h"
+#include "numerics/curves/PPolyCurve.h"
+#include "numerics/dense/Matrix.h"
 #include "numerics/dense/Vector.h"
 
 #include <cstdint>
@@ -26,14 +26,17 @@ class CubicSplineInterpolator : public TridiagonalSolver<T> {
 public:
     /// Natural spline through samples (n x d) at the given parameters.
     CubicSplineInterpolator(const Matrix<T>& samples, const Vector<T>& parameters)
-        : CubicSplineInterpolator(samples.numRows(), samples.numColumns()) {
+        : CubicSplineInterpolator(samples.numRows(), samples.numColumns())
+    {
         compute(samples, parameters);
     }
 
     /// Natural spline through samples at parameters 0, 1, ..., n - 1.
     explicit CubicSplineInterpolator(const Matrix<T>& samples)
-        : CubicSplineInterpolator(samples.numRows(), samples.numColumns()) {
-        if (m_parameters.size() > 0) m_parameters.setLinearRange(T(0), T(m_parameters.size() - 1));
+        : CubicSplineInterpolator(samples.numRows(), samples.numColumns())
+    {
+        if (m_parameters.size() > 0)
+            m_parameters.setLinearRange(T(0), T(m_parameters.size() - 1));
         compute(samples, m_parameters);
     }
 
@@ -41,7 +44,8 @@ public:
     /// second derivative given) and end values (d each).
     CubicSplineInterpolator(const Matrix<T>& samples, const Vector<T>& parameters, uint32_t startCondition,
                             const Vector<T>& startValues, uint32_t endCondition, const Vector<T>& endValues)
-        : CubicSplineInterpolator(samples.numRows(), samples.numColumns()) {
+        : CubicSplineInterpolator(samples.numRows(), samples.numColumns())
+    {
         m_startCondition = startCondition;
         m_endCondition = endCondition;
         setStartValues(startValues);
@@ -51,13 +55,10 @@ public:
 
     /// Sized for n samples of d values; nothing computed (status 2).
     CubicSplineInterpolator(uint32_t n, uint32_t d)
-        : TridiagonalSolver<T>(n, d),
-          m_startValues(d, T(0)),
-          m_endValues(d, T(0)),
-          m_spacings(n > 0 ? n - 1 : 0),
-          m_differences(n > 0 ? n - 1 : 0, d),
-          m_parameters(n),
-          m_curve(n > 0 ? PPolyCurve<T>(4, d, n) : PPolyCurve<T>(4, d)) {
+        : TridiagonalSolver<T>(n, d), m_startValues(d, T(0)), m_endValues(d, T(0)), m_spacings(n > 0 ? n - 1 : 0),
+          m_differences(n > 0 ? n - 1 : 0, d), m_parameters(n),
+          m_curve(n > 0 ? PPolyCurve<T>(4, d, n) : PPolyCurve<T>(4, d))
+    {
         m_curve.getKnots().set(T(0));
         m_curve.getCoefficients().set(T(0));
     }
@@ -69,14 +70,16 @@ public:
     /// 0: first derivative given at the first sample; other: second derivative.
     uint32_t getStartCondition() const { return m_startCondition; }
     /// Sets the start condition (the curve is computed by the constructors only).
-    CubicSplineInterpolator& setStartCondition(uint32_t condition) {
+    CubicSplineInterpolator& setStartCondition(uint32_t condition)
+    {
         m_startCondition = condition;
         return *this;
     }
     /// 0: first derivative given at the last sample; other: second derivative.
     uint32_t getEndCondition() const { return m_endCondition; }
     /// Sets the end condition (the curve is computed by the constructors only).
-    CubicSplineInterpolator& setEndCondition(uint32_t condition) {
+    CubicSplineInterpolator& setEndCondition(uint32_t condition)
+    {
         m_endCondition = condition;
         return *this;
     }
@@ -89,12 +92,14 @@ public:
     /// The derivative given at the last sample (d values).
     const Vector<T>& getEndValues() const { return m_endValues; }
     /// Copies d values into the start values and returns them.
-    Vector<T>& setStartValues(const Vector<T>& values) {
+    Vector<T>& setStartValues(const Vector<T>& values)
+    {
         m_startValues = values;
         return m_startValues;
     }
     /// Copies d values into the end values and returns them.
-    Vector<T>& setEndValues(const Vector<T>& values) {
+    Vector<T>& setEndValues(const Vector<T>& values)
+    {
         m_endValues = values;
         return m_endValues;
     }
@@ -105,13 +110,16 @@ public:
     const PPolyCurve<T>& getCurve() const { return m_curve; }
 
 private:
-    void compute(const Matrix<T>& y, const Vector<T>& x) {
+    void compute(const Matrix<T>& y, const Vector<T>& x)
+    {
         const uint32_t n = y.numRows();
         const uint32_t d = y.numColumns();
-        if (n < 2 || x.size() != n) return;
+        if (n < 2 || x.size() != n)
+            return;
         for (uint32_t i = 0; i + 1 < n; ++i) {
             m_spacings[i] = x[i + 1] - x[i];
-            if (!(m_spacings[i] > T(0))) return;
+            if (!(m_spacings[i] > T(0)))
+                return;
         }
         for (uint32_t i = 0; i + 1 < n; ++i)
             for (uint32_t c = 0; c < d; ++c)
@@ -136,7 +144,8 @@ private:
                 r.element(0, c) = T(3) * dd.element(0, c) - (h[0] / T(2)) * m_startValues[c];
         } else {
             a.setElement(0, 0, T(1));
-            for (uint32_t c = 0; c < d; ++c) r.element(0, c) = m_startValues[c];
+            for (uint32_t c = 0; c < d; ++c)
+                r.element(0, c) = m_startValues[c];
         }
         if (m_endCondition != 0) {
             a.setElement(n - 1, n - 2, T(1));
@@ -145,9 +154,11 @@ private:
                 r.element(n - 1, c) = T(3) * dd.element(n - 2, c) + (h[n - 2] / T(2)) * m_endValues[c];
         } else {
             a.setElement(n - 1, n - 1, T(1));
-            for (uint32_t c = 0; c < d; ++c) r.element(n - 1, c) = m_endValues[c];
+            for (uint32_t c = 0; c < d; ++c)
+                r.element(n - 1, c) = m_endValues[c];
         }
-        if (this->solveInPlace() != 0) return;
+        if (this->solveInPlace() != 0)
+            return;
 
         // Span i in the local variable u = t - x_i: y_i + s_i u + c2 u² + c3 u³.
         const Matrix<T>& s = this->getSolution();
@@ -166,7 +177,8 @@ private:
                 coefficients.element(3, column) = (s0 + s1 - T(2) * di) / (hi * hi);
             }
         }
-        for (uint32_t i = 0; i < n; ++i) m_curve.getKnots()[i] = x[i];
+        for (uint32_t i = 0; i < n; ++i)
+            m_curve.getKnots()[i] = x[i];
     }
 
     uint32_t m_startCondition = 1;
@@ -179,4 +191,4 @@ private:
     PPolyCurve<T> m_curve;
 };
 
-}  // namespace KQP
+} // namespace KQP

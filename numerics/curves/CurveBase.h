@@ -44,15 +44,15 @@ public:
     /// Order 0, dims 0, no knots, no coefficients.
     CurveBase() = default;
     /// No knots, no coefficients.
-    CurveBase(uint32_t order, uint32_t dims) : order_(order), dims_(dims) {}
+    CurveBase(uint32_t order, uint32_t dims) : m_order(order), m_dims(dims) {}
     /// knotCount knots and a rows x columns coefficient matrix, values unset.
     CurveBase(uint32_t order, uint32_t dims, uint32_t knotCount, uint32_t rows, uint32_t columns)
-        : order_(order), dims_(dims), knots_(knotCount), coefficients_(rows, columns)
+        : m_order(order), m_dims(dims), m_knots(knotCount), m_coefficients(rows, columns)
     {
     }
     /// Copies of the given knots and coefficients.
     CurveBase(uint32_t order, uint32_t dims, const Vector<T>& knots, const Matrix<T>& coefficients)
-        : order_(order), dims_(dims), knots_(knots), coefficients_(coefficients)
+        : m_order(order), m_dims(dims), m_knots(knots), m_coefficients(coefficients)
     {
     }
     CurveBase& operator=(const CurveBase&) = delete;
@@ -68,11 +68,11 @@ public:
     /// while the knot equals the last one, never below 1 (0 for two knots).
     virtual uint32_t lastDistinctKnotIndex() const
     {
-        const uint32_t n = knots_.size();
+        const uint32_t n = m_knots.size();
         if (n < 2)
             return 0;
         uint32_t i = n - 2;
-        while (i > 1 && knots_[i] == knots_[n - 1])
+        while (i > 1 && m_knots[i] == m_knots[n - 1])
             --i;
         return i;
     }
@@ -99,10 +99,7 @@ public:
     /// receives one point per row; the span hint is carried from one
     /// parameter to the next; outside parameters give whatever the single
     /// evaluation leaves.
-    virtual void evaluate(const Vector<T>& parameters, Matrix<T>& out) const
-    {
-        evaluateRows(0, parameters, out);
-    }
+    virtual void evaluate(const Vector<T>& parameters, Matrix<T>& out) const { evaluateRows(0, parameters, out); }
     /// The curve's value at x into out (dims elements). index is the span
     /// hint on entry (read only with useHint) and holds a kind-defined index
     /// on exit. Returns the span-search status.
@@ -128,73 +125,73 @@ public:
     // ---- accessors and knot utilities ---------------------------------------
 
     /// Polynomial order (degree + 1).
-    uint32_t getOrder() const { return order_; }
+    uint32_t getOrder() const { return m_order; }
     /// order - 1; 0 for an empty curve.
-    uint32_t getDegree() const { return order_ == 0 ? 0 : order_ - 1; }
+    uint32_t getDegree() const { return m_order == 0 ? 0 : m_order - 1; }
     /// Dimension of the curve's values.
-    uint32_t getDims() const { return dims_; }
+    uint32_t getDims() const { return m_dims; }
     /// The knot vector and the coefficient matrix, writable through the
     /// non-const forms.
-    Vector<T>& getKnots() { return knots_; }
-    const Vector<T>& getKnots() const { return knots_; }
-    Matrix<T>& getCoefficients() { return coefficients_; }
-    const Matrix<T>& getCoefficients() const { return coefficients_; }
+    Vector<T>& getKnots() { return m_knots; }
+    const Vector<T>& getKnots() const { return m_knots; }
+    Matrix<T>& getCoefficients() { return m_coefficients; }
+    const Matrix<T>& getCoefficients() const { return m_coefficients; }
     /// Knot i (unchecked).
-    T getKnot(uint32_t i) const { return knots_[i]; }
+    T getKnot(uint32_t i) const { return m_knots[i]; }
 
     /// Exchanges order, dims, knot storage and coefficient storage.
     void swap(CurveBase& other)
     {
-        std::swap(order_, other.order_);
-        std::swap(dims_, other.dims_);
-        knots_.swap(other.knots_);
-        coefficients_.swap(other.coefficients_);
+        std::swap(m_order, other.m_order);
+        std::swap(m_dims, other.m_dims);
+        m_knots.swap(other.m_knots);
+        m_coefficients.swap(other.m_coefficients);
     }
 
     /// True when x equals the first knot.
-    bool isStartParameter(T x) const { return x == knots_[0]; }
+    bool isStartParameter(T x) const { return x == m_knots[0]; }
     /// True when x equals the last knot.
-    bool isEndParameter(T x) const { return x == knots_.elementFromEnd(0); }
+    bool isEndParameter(T x) const { return x == m_knots.elementFromEnd(0); }
 
     /// Maps the knots linearly so that the first becomes a and the last b.
     void setKnotRange(T a, T b)
     {
-        const T scale = (b - a) / (knots_.elementFromEnd(0) - knots_[0]);
-        const T offset = a - knots_[0] * scale;
+        const T scale = (b - a) / (m_knots.elementFromEnd(0) - m_knots[0]);
+        const T offset = a - m_knots[0] * scale;
         transformKnots(scale, offset);
     }
     /// Replaces every knot k by a k + b.
     void transformKnots(T a, T b)
     {
-        for (uint32_t i = 0; i < knots_.size(); ++i)
-            knots_[i] = a * knots_[i] + b;
+        for (uint32_t i = 0; i < m_knots.size(); ++i)
+            m_knots[i] = a * m_knots[i] + b;
     }
     /// New vector of the distinct knot values, in order.
     Vector<T> distinctKnots() const
     {
         Vector<T> values;
         Vector<int> multiplicities;
-        distinctValues(knots_, values, multiplicities);
+        distinctValues(m_knots, values, multiplicities);
         return values;
     }
     /// Number of distinct knot values.
     uint32_t numDistinctKnots() const
     {
         uint32_t count = 0;
-        for (uint32_t i = 0; i < knots_.size(); ++i)
-            if (i == 0 || !(knots_[i] == knots_[i - 1]))
+        for (uint32_t i = 0; i < m_knots.size(); ++i)
+            if (i == 0 || !(m_knots[i] == m_knots[i - 1]))
                 ++count;
         return count;
     }
     /// distinctValues() of the knot vector.
     void getDistinctKnots(Vector<T>& values, Vector<int>& multiplicities) const
     {
-        distinctValues(knots_, values, multiplicities);
+        distinctValues(m_knots, values, multiplicities);
     }
     /// The knot vector becomes each value repeated by its multiplicity.
     void setDistinctKnots(const Vector<T>& values, const Vector<int>& multiplicities)
     {
-        expandDistinctValues(knots_, values, multiplicities);
+        expandDistinctValues(m_knots, values, multiplicities);
     }
 
     // ---- knot spans -------------------------------------------------------
@@ -232,11 +229,11 @@ public:
         const int status = locateSpan(x, index, false);
         int32_t multiplicity = 0;
         if (status == 0) {
-            const uint32_t n = knots_.size();
-            if (x == knots_[n - 1]) {
+            const uint32_t n = m_knots.size();
+            if (x == m_knots[n - 1]) {
                 multiplicity = static_cast<int32_t>(n - index - 1);
             } else {
-                for (int64_t i = index; i >= 0 && knots_[static_cast<uint32_t>(i)] == x; --i)
+                for (int64_t i = index; i >= 0 && m_knots[static_cast<uint32_t>(i)] == x; --i)
                     ++multiplicity;
             }
         }
@@ -265,16 +262,16 @@ protected:
     /// Convergence tolerance of the closest-point refinement.
     static constexpr T closestPointEpsilon() { return std::is_same_v<T, float> ? T(1e-5) : T(1e-10); }
 
-    uint32_t order_ = 0;
-    uint32_t dims_ = 0;
-    Vector<T> knots_;
-    Matrix<T> coefficients_;
+    uint32_t m_order = 0;
+    uint32_t m_dims = 0;
+    Vector<T> m_knots;
+    Matrix<T> m_coefficients;
 
 private:
     void evaluateRows(uint32_t k, const Vector<T>& parameters, Matrix<T>& out) const
     {
         uint32_t index = 0;
-        Vector<T> point(dims_);
+        Vector<T> point(m_dims);
         for (uint32_t i = 0; i < parameters.size(); ++i) {
             if (k == 0)
                 evaluate(parameters[i], index, point, true);
@@ -287,7 +284,7 @@ private:
     /// Bisection for U[low] <= x < U[high]; returns the index found.
     uint32_t bisect(T x, uint32_t low, uint32_t high) const
     {
-        const Vector<T>& u = knots_;
+        const Vector<T>& u = m_knots;
         uint32_t mid = (low + high) / 2;
         while (!(u[mid] <= x && x < u[mid + 1])) {
             if (x < u[mid])
@@ -302,8 +299,8 @@ private:
     /// Moves index to the end of its run of equal knots (not beyond n - 2).
     void skipRun(uint32_t& index) const
     {
-        const uint32_t n = knots_.size();
-        while (index < n - 2 && knots_[index] == knots_[index + 1])
+        const uint32_t n = m_knots.size();
+        while (index < n - 2 && m_knots[index] == m_knots[index + 1])
             ++index;
     }
 
@@ -321,7 +318,7 @@ private:
 template <class T>
 int CurveBase<T>::locateSpan(T x, uint32_t& index, bool useHint) const
 {
-    const Vector<T>& u = knots_;
+    const Vector<T>& u = m_knots;
     const uint32_t n = u.size();
     if (n == 0 || std::isnan(x)) {
         index = 0;
@@ -377,7 +374,7 @@ void CurveBase<T>::buildArcLengthMap(ArcLengthMap<T>& map, T tolerance) const
     if (!(tolerance >= T(0)) && !std::isnan(tolerance))
         tolerance = T(0);
     map.insert({d[0], T(0)});
-    Vector<T> pe(dims_), pm(dims_), pf(dims_), diff(dims_);
+    Vector<T> pe(m_dims), pm(m_dims), pf(m_dims), diff(m_dims);
     const auto norm = [&diff](const Vector<T>& p, const Vector<T>& q) {
         diff.setDifference(p, q);
         return euclideanNorm(diff);
@@ -422,7 +419,7 @@ T CurveBase<T>::closestPointParameter(const Vector<T>& target, Vector<T>& point,
     T best = std::numeric_limits<T>::infinity();
     T bestParameter = knots[0];
     bool found = false;
-    Vector<T> candidate(dims_);
+    Vector<T> candidate(m_dims);
     const auto consider = [&](T parameter, const Vector<T>& p) {
         const T d2 = squaredDistance(target, p);
         if (d2 < best) {
@@ -434,15 +431,15 @@ T CurveBase<T>::closestPointParameter(const Vector<T>& target, Vector<T>& point,
     };
 
     uint32_t knotIndex = 0; // index of the current distinct knot in the knot vector
-    if (order_ < 3) {
-        Vector<T> r(dims_), s(dims_), sr(dims_), tr(dims_);
+    if (m_order < 3) {
+        Vector<T> r(m_dims), s(m_dims), sr(m_dims), tr(m_dims);
         for (uint32_t i = 0; i < knots.size(); ++i) {
             uint32_t hint = knotIndex;
             evaluate(knots[i], hint, r, true);
             consider(knots[i], r);
-            while (knotIndex < knots_.size() && knots_[knotIndex] == knots[i])
+            while (knotIndex < m_knots.size() && m_knots[knotIndex] == knots[i])
                 ++knotIndex;
-            if (order_ != 2 || i + 1 == knots.size())
+            if (m_order != 2 || i + 1 == knots.size())
                 continue;
             hint = knotIndex;
             evaluate(knots[i + 1], hint, s, true);
@@ -483,19 +480,19 @@ T CurveBase<T>::closestPointParameter(const Vector<T>& target, Vector<T>& point,
 template <class T>
 bool CurveBase<T>::refineClosestPoint(const Vector<T>& target, Vector<T>& point, T& t) const
 {
-    if (knots_.size() == 0) {
+    if (m_knots.size() == 0) {
         point.set(T(0));
         return false;
     }
     const T eps = closestPointEpsilon();
-    const T tMin = knots_[0];
-    const T tMax = knots_.elementFromEnd(0);
+    const T tMin = m_knots[0];
+    const T tMax = m_knots.elementFromEnd(0);
     const T epsT = (tMax - tMin) * eps;
-    const uint32_t maxIterations = 5 * order_;
+    const uint32_t maxIterations = 5 * m_order;
     const std::unique_ptr<CurveBase> d1(derivative(1));
     const std::unique_ptr<CurveBase> d2(derivative(2));
     uint32_t hint = 0, hint1 = 0, hint2 = 0;
-    Vector<T> c1(dims_), c2(dims_), q(dims_), step(dims_);
+    Vector<T> c1(m_dims), c2(m_dims), q(m_dims), step(m_dims);
 
     T previousDistance = std::numeric_limits<T>::infinity();
     T previous = t;

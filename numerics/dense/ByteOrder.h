@@ -2,8 +2,8 @@
 /// \file
 /// Byte-order reversal of values and arrays.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace KQP {

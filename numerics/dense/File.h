@@ -53,10 +53,10 @@ public:
     /// stream is open.
     bool close()
     {
-        if (handle_ == nullptr || std::fclose(handle_) != 0)
+        if (m_handle == nullptr || std::fclose(m_handle) != 0)
             return false;
-        handle_ = nullptr;
-        mode_ = Closed;
+        m_handle = nullptr;
+        m_mode = Closed;
         return true;
     }
 
@@ -64,18 +64,18 @@ public:
     /// number of bytes read, 0 when no stream is open.
     uint64_t read(void* buffer, uint64_t size)
     {
-        if (handle_ == nullptr)
+        if (m_handle == nullptr)
             return 0;
-        return std::fread(buffer, 1, static_cast<uint32_t>(size), handle_);
+        return std::fread(buffer, 1, static_cast<uint32_t>(size), m_handle);
     }
 
     /// Writes size bytes (the low 32 bits of size are used); returns the
     /// number of bytes written, 0 when no stream is open.
     uint64_t write(const void* buffer, uint64_t size)
     {
-        if (handle_ == nullptr)
+        if (m_handle == nullptr)
             return 0;
-        return std::fwrite(buffer, 1, static_cast<uint32_t>(size), handle_);
+        return std::fwrite(buffer, 1, static_cast<uint32_t>(size), m_handle);
     }
 
     /// Moves the position: origin 0 from the start, 1 from the current
@@ -84,41 +84,38 @@ public:
     bool seek(int64_t offset, int origin)
     {
         static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
-        if (origin < 0 || origin > 2 || handle_ == nullptr)
+        if (origin < 0 || origin > 2 || m_handle == nullptr)
             return false;
-        return fseeko(handle_, static_cast<off_t>(offset), whence[origin]) == 0;
+        return fseeko(m_handle, static_cast<off_t>(offset), whence[origin]) == 0;
     }
 
     /// True when a stream is open.
-    bool isOpen() const { return handle_ != nullptr && mode_ != Closed; }
+    bool isOpen() const { return m_handle != nullptr && m_mode != Closed; }
     /// The current mode (1, 2, 4 or 6).
-    int32_t mode() const { return mode_; }
+    int32_t mode() const { return m_mode; }
 
 private:
     bool openStream(const char* path, const char* how, Mode mode)
     {
-        handle_ = path != nullptr ? std::fopen(path, how) : nullptr;
-        mode_ = handle_ != nullptr ? mode : Closed;
-        return handle_ != nullptr;
+        m_handle = path != nullptr ? std::fopen(path, how) : nullptr;
+        m_mode = m_handle != nullptr ? mode : Closed;
+        return m_handle != nullptr;
     }
 
     void closeHeld()
     {
-        if (handle_ != nullptr)
-            std::fclose(handle_);
-        handle_ = nullptr;
-        mode_ = Closed;
+        if (m_handle != nullptr)
+            std::fclose(m_handle);
+        m_handle = nullptr;
+        m_mode = Closed;
     }
 
-    std::FILE* handle_ = nullptr;
-    int32_t mode_ = Closed;
+    std::FILE* m_handle = nullptr;
+    int32_t m_mode = Closed;
 };
 
 /// value rounded up to a multiple of alignment (a power of two).
-inline uint32_t alignUp(uint32_t value, uint32_t alignment)
-{
-    return (value + alignment - 1) & ~(alignment - 1);
-}
+inline uint32_t alignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 /// Reads a whole file into a new block from allocateAligned(): size receives
 /// the length rounded up to alignment (the bytes past the length are not

@@ -12,8 +12,8 @@
 ///
 /// Diagonal k starts at (0, k) for k >= 0 and at (-k, 0) for k < 0.
 
-#include "numerics/dense/File.h"
 #include "numerics/Math3D.h"
+#include "numerics/dense/File.h"
 #include "numerics/dense/Norms.h"
 #include "numerics/dense/Scalar.h"
 #include "numerics/dense/Vector.h"
@@ -41,30 +41,29 @@ public:
     /// rows x columns elements, not initialised; no storage when the
     /// product is 0.
     Matrix(uint32_t rows, uint32_t columns)
-        : rows_(rows), columns_(columns), data_(rows != 0 && columns != 0 ? new T[rows * columns] : nullptr)
+        : m_rows(rows), m_columns(columns), m_data(rows != 0 && columns != 0 ? new T[rows * columns] : nullptr)
     {
     }
     /// rows x columns elements set to value.
     Matrix(uint32_t rows, uint32_t columns, T value) : Matrix(rows, columns) { set(value); }
     /// rows x columns elements copied from a column-major array.
     template <class P>
-        requires isArray<P>
-    Matrix(uint32_t rows, uint32_t columns, P values) : Matrix(rows, columns)
+    requires isArray<P> Matrix(uint32_t rows, uint32_t columns, P values) : Matrix(rows, columns)
     {
-        std::copy(values, values + numElements(), data_);
+        std::copy(values, values + numElements(), m_data);
     }
     /// The 4 x 4 homogeneous form of a rigid transform (see set()).
     explicit Matrix(const Matrix34& m) : Matrix(4, 4) { set(m); }
     /// Deep copy.
-    Matrix(const Matrix& m) : Matrix(m.rows_, m.columns_)
+    Matrix(const Matrix& m) : Matrix(m.m_rows, m.m_columns)
     {
-        if (data_)
-            std::copy(m.data_, m.data_ + numElements(), data_);
+        if (m_data)
+            std::copy(m.m_data, m.m_data + numElements(), m_data);
     }
     /// Takes over the other matrix's storage and leaves it 0 x 0.
     Matrix(Matrix&& m) noexcept
-        : rows_(std::exchange(m.rows_, 0u)), columns_(std::exchange(m.columns_, 0u)),
-          data_(std::exchange(m.data_, nullptr))
+        : m_rows(std::exchange(m.m_rows, 0u)), m_columns(std::exchange(m.m_columns, 0u)),
+          m_data(std::exchange(m.m_data, nullptr))
     {
     }
     /// Copies numElements() values from the other matrix's array into this
@@ -72,24 +71,24 @@ public:
     /// left alone. Rvalues are copied the same way.
     Matrix& operator=(const Matrix& m)
     {
-        if (data_ && m.data_ != data_)
-            std::copy(m.data_, m.data_ + numElements(), data_);
+        if (m_data && m.m_data != m_data)
+            std::copy(m.m_data, m.m_data + numElements(), m_data);
         return *this;
     }
     /// Releases the storage.
-    ~Matrix() { delete[] data_; }
+    ~Matrix() { delete[] m_data; }
 
     /// Copies numElements() values from a column-major array; nothing when
     /// it is this matrix's own storage.
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void set(P values)
     {
-        if (values != data_)
-            std::copy(values, values + numElements(), data_);
+        if (values != m_data)
+            std::copy(values, values + numElements(), m_data);
     }
     /// Sets every element to value.
-    void set(T value) { std::fill(data_, data_ + numElements(), value); }
+    void set(T value) { std::fill(m_data, m_data + numElements(), value); }
     /// Writes the 4 x 4 homogeneous form of m (needs 16 elements): column j
     /// holds x, y, z of row j of m over a bottom row (0, 0, 0, 1).
     void set(const Matrix34& m)
@@ -102,42 +101,42 @@ public:
     }
 
     /// Number of rows and of columns.
-    uint32_t numRows() const { return rows_; }
-    uint32_t numColumns() const { return columns_; }
+    uint32_t numRows() const { return m_rows; }
+    uint32_t numColumns() const { return m_columns; }
     /// rows x columns.
-    uint32_t numElements() const { return rows_ * columns_; }
+    uint32_t numElements() const { return m_rows * m_columns; }
     /// True when both sizes match.
-    bool isSize(uint32_t rows, uint32_t columns) const { return rows_ == rows && columns_ == columns; }
+    bool isSize(uint32_t rows, uint32_t columns) const { return m_rows == rows && m_columns == columns; }
     /// True when rows equal columns.
-    bool isSquare() const { return rows_ == columns_; }
+    bool isSquare() const { return m_rows == m_columns; }
     /// True when the matrix has no storage.
-    bool isEmpty() const { return data_ == nullptr; }
+    bool isEmpty() const { return m_data == nullptr; }
 
     /// Element (r, c) (unchecked).
     T& element(uint32_t r, uint32_t c) { return at(r, c); }
     const T& element(uint32_t r, uint32_t c) const { return at(r, c); }
     /// Element i of the column-major array (unchecked).
-    T& element(uint32_t i) { return data_[i]; }
-    const T& element(uint32_t i) const { return data_[i]; }
+    T& element(uint32_t i) { return m_data[i]; }
+    const T& element(uint32_t i) const { return m_data[i]; }
     /// The column-major array (null without storage).
-    T* data() { return data_; }
-    const T* data() const { return data_; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
     /// Copies all elements column-major to an array.
-    void getValues(T* out) const { std::copy(data_, data_ + numElements(), out); }
+    void getValues(T* out) const { std::copy(m_data, m_data + numElements(), out); }
 
     /// Exchanges both sizes and the storage with another matrix.
     void swap(Matrix& m)
     {
-        std::swap(rows_, m.rows_);
-        std::swap(columns_, m.columns_);
-        std::swap(data_, m.data_);
+        std::swap(m_rows, m.m_rows);
+        std::swap(m_columns, m.m_columns);
+        std::swap(m_data, m.m_data);
     }
 
     /// Zeros with ones on the leading diagonal (needs rows >= columns).
     void setIdentity()
     {
         set(T(0));
-        for (uint32_t i = 0; i < columns_; ++i)
+        for (uint32_t i = 0; i < m_columns; ++i)
             at(i, i) = T(1);
     }
 
@@ -160,16 +159,12 @@ public:
     /// The block at (r, c) with the sizes of out, copied into out.
     void getSubMatrix(uint32_t r, uint32_t c, Matrix& out) const
     {
-        getSubMatrix(r, c, out.rows_, out.columns_, out.data_);
+        getSubMatrix(r, c, out.m_rows, out.m_columns, out.m_data);
     }
     /// Writes all of m with its element (0, 0) at (r, c).
-    void setSubMatrix(uint32_t r, uint32_t c, const Matrix& m)
-    {
-        setSubMatrix(0, 0, r, c, m.rows_, m.columns_, m);
-    }
+    void setSubMatrix(uint32_t r, uint32_t c, const Matrix& m) { setSubMatrix(0, 0, r, c, m.m_rows, m.m_columns, m); }
     /// Copies the nr x nc block of m at (sr, sc) to (tr, tc).
-    void setSubMatrix(uint32_t sr, uint32_t sc, uint32_t tr, uint32_t tc, uint32_t nr, uint32_t nc,
-                      const Matrix& m)
+    void setSubMatrix(uint32_t sr, uint32_t sc, uint32_t tr, uint32_t tc, uint32_t nr, uint32_t nc, const Matrix& m)
     {
         for (uint32_t j = 0; j < nc; ++j)
             for (uint32_t i = 0; i < nr; ++i)
@@ -177,7 +172,7 @@ public:
     }
     /// Writes a column-major nr x nc array into the block at (r, c).
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void setSubMatrix(uint32_t r, uint32_t c, uint32_t nr, uint32_t nc, P values)
     {
         for (uint32_t j = 0; j < nc; ++j)
@@ -194,9 +189,9 @@ public:
     /// New (rows - 1) x columns matrix without row r.
     Matrix withoutRow(uint32_t r) const
     {
-        Matrix out(rows_ - 1, columns_);
-        for (uint32_t j = 0; j < columns_; ++j)
-            for (uint32_t i = 0, k = 0; i < rows_; ++i)
+        Matrix out(m_rows - 1, m_columns);
+        for (uint32_t j = 0; j < m_columns; ++j)
+            for (uint32_t i = 0, k = 0; i < m_rows; ++i)
                 if (i != r)
                     out.at(k++, j) = at(i, j);
         return out;
@@ -204,10 +199,10 @@ public:
     /// New rows x (columns - 1) matrix without column c.
     Matrix withoutColumn(uint32_t c) const
     {
-        Matrix out(rows_, columns_ - 1);
-        for (uint32_t j = 0, k = 0; j < columns_; ++j)
+        Matrix out(m_rows, m_columns - 1);
+        for (uint32_t j = 0, k = 0; j < m_columns; ++j)
             if (j != c) {
-                for (uint32_t i = 0; i < rows_; ++i)
+                for (uint32_t i = 0; i < m_rows; ++i)
                     out.at(i, k) = at(i, j);
                 ++k;
             }
@@ -225,14 +220,14 @@ public:
     /// New vector holding row r.
     Vector<T> getRow(uint32_t r) const
     {
-        Vector<T> out(columns_);
+        Vector<T> out(m_columns);
         getRow(r, out.data());
         return out;
     }
     /// Row r into the first numColumns() elements of out.
     void getRow(uint32_t r, Vector<T>& out) const { getRow(r, out.data()); }
     /// Row r copied to an array of numColumns() values.
-    void getRow(uint32_t r, T* out) const { getRowValues(r, 0, columns_, out); }
+    void getRow(uint32_t r, T* out) const { getRowValues(r, 0, m_columns, out); }
     /// out[i] = (r + i, c) for i below count.
     void getColumnValues(uint32_t c, uint32_t r, uint32_t count, T* out) const
     {
@@ -242,14 +237,14 @@ public:
     /// New vector holding column c.
     Vector<T> getColumn(uint32_t c) const
     {
-        Vector<T> out(rows_);
+        Vector<T> out(m_rows);
         getColumn(c, out.data());
         return out;
     }
     /// Column c into the first numRows() elements of out.
     void getColumn(uint32_t c, Vector<T>& out) const { getColumn(c, out.data()); }
     /// Column c copied to an array of numRows() values.
-    void getColumn(uint32_t c, T* out) const { getColumnValues(c, 0, rows_, out); }
+    void getColumn(uint32_t c, T* out) const { getColumnValues(c, 0, m_rows, out); }
 
     /// Elements (r, c + i) set to value.
     void setRowValues(uint32_t r, uint32_t c, uint32_t count, T value)
@@ -259,21 +254,18 @@ public:
     }
     /// Elements (r, c + i) set to values[i].
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void setRowValues(uint32_t r, uint32_t c, uint32_t count, P values)
     {
         for (uint32_t i = 0; i < count; ++i)
             at(r, c + i) = values[i];
     }
     /// Whole row r set to value, or from a vector or array.
-    void setRow(uint32_t r, T value) { setRowValues(r, 0, columns_, value); }
-    void setRow(uint32_t r, const Vector<T>& v) { setRowValues(r, 0, columns_, v.data()); }
+    void setRow(uint32_t r, T value) { setRowValues(r, 0, m_columns, value); }
+    void setRow(uint32_t r, const Vector<T>& v) { setRowValues(r, 0, m_columns, v.data()); }
     template <class P>
-        requires isArray<P>
-    void setRow(uint32_t r, P values)
-    {
-        setRowValues(r, 0, columns_, values);
-    }
+    requires isArray<P>
+    void setRow(uint32_t r, P values) { setRowValues(r, 0, m_columns, values); }
     /// Elements (r + i, c) set to value.
     void setColumnValues(uint32_t c, uint32_t r, uint32_t count, T value)
     {
@@ -282,24 +274,21 @@ public:
     }
     /// Elements (r + i, c) set to values[i].
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void setColumnValues(uint32_t c, uint32_t r, uint32_t count, P values)
     {
         for (uint32_t i = 0; i < count; ++i)
             at(r + i, c) = values[i];
     }
     /// Whole column c set to value, or from a vector or array.
-    void setColumn(uint32_t c, T value) { setColumnValues(c, 0, rows_, value); }
-    void setColumn(uint32_t c, const Vector<T>& v) { setColumnValues(c, 0, rows_, v.data()); }
+    void setColumn(uint32_t c, T value) { setColumnValues(c, 0, m_rows, value); }
+    void setColumn(uint32_t c, const Vector<T>& v) { setColumnValues(c, 0, m_rows, v.data()); }
     template <class P>
-        requires isArray<P>
-    void setColumn(uint32_t c, P values)
-    {
-        setColumnValues(c, 0, rows_, values);
-    }
+    requires isArray<P>
+    void setColumn(uint32_t c, P values) { setColumnValues(c, 0, m_rows, values); }
 
     /// Row r (or count elements from column c) multiplied by factor.
-    void scaleRow(uint32_t r, T factor) { scaleRow(r, 0, columns_, factor); }
+    void scaleRow(uint32_t r, T factor) { scaleRow(r, 0, m_columns, factor); }
     void scaleRow(uint32_t r, uint32_t c, uint32_t count, T factor)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -308,21 +297,21 @@ public:
     /// Row r multiplied by factor (the name the solvers use).
     void multiplyRow(uint32_t r, T factor) { scaleRow(r, factor); }
     /// Column c (or count elements from row r) multiplied by factor.
-    void scaleColumn(uint32_t c, T factor) { scaleColumn(c, 0, rows_, factor); }
+    void scaleColumn(uint32_t c, T factor) { scaleColumn(c, 0, m_rows, factor); }
     void scaleColumn(uint32_t c, uint32_t r, uint32_t count, T factor)
     {
         for (uint32_t i = 0; i < count; ++i)
             at(r + i, c) *= factor;
     }
     /// value added to row r (or count elements from column c).
-    void addToRow(uint32_t r, T value) { addToRow(r, 0, columns_, value); }
+    void addToRow(uint32_t r, T value) { addToRow(r, 0, m_columns, value); }
     void addToRow(uint32_t r, uint32_t c, uint32_t count, T value)
     {
         for (uint32_t i = 0; i < count; ++i)
             at(r, c + i) += value;
     }
     /// value added to column c (or count elements from row r).
-    void addToColumn(uint32_t c, T value) { addToColumn(c, 0, rows_, value); }
+    void addToColumn(uint32_t c, T value) { addToColumn(c, 0, m_rows, value); }
     void addToColumn(uint32_t c, uint32_t r, uint32_t count, T value)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -340,7 +329,7 @@ public:
             std::swap(at(r1, c + i), at(r2, c + i));
     }
     /// Exchanges two whole rows.
-    void swapRows(uint32_t r1, uint32_t r2) { swapRows(r1, r2, 0, columns_); }
+    void swapRows(uint32_t r1, uint32_t r2) { swapRows(r1, r2, 0, m_columns); }
     /// Exchanges (r + i, c1) and (r + i, c2); nothing when c1 equals c2.
     void swapColumns(uint32_t c1, uint32_t c2, uint32_t r, uint32_t count)
     {
@@ -350,7 +339,7 @@ public:
             std::swap(at(r + i, c1), at(r + i, c2));
     }
     /// Exchanges two whole columns.
-    void swapColumns(uint32_t c1, uint32_t c2) { swapColumns(c1, c2, 0, rows_); }
+    void swapColumns(uint32_t c1, uint32_t c2) { swapColumns(c1, c2, 0, m_rows); }
 
     // ---- diagonals --------------------------------------------------------
 
@@ -363,8 +352,8 @@ public:
             row = static_cast<uint32_t>(-static_cast<int64_t>(k));
         else
             column = static_cast<uint32_t>(k);
-        if (row < rows_ && column < columns_)
-            length = std::min(rows_ - row, columns_ - column);
+        if (row < m_rows && column < m_columns)
+            length = std::min(m_rows - row, m_columns - column);
     }
     /// Number of elements of diagonal k.
     uint32_t diagonalLength(int32_t k) const
@@ -395,7 +384,7 @@ public:
     }
     /// (r + i, c + i) set to values[i] for i below count.
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void setDiagonalValues(uint32_t r, uint32_t c, uint32_t count, P values)
     {
         for (uint32_t i = 0; i < count; ++i)
@@ -408,7 +397,7 @@ public:
     }
     /// Diagonal k set from an array.
     template <class P>
-        requires isArray<P>
+    requires isArray<P>
     void setDiagonal(int32_t k, P values)
     {
         uint32_t r, c, n;
@@ -433,19 +422,19 @@ public:
     void shiftRows(int32_t shift, uint32_t c, uint32_t count, T fill)
     {
         for (uint32_t j = c; j < c + count; ++j)
-            shiftLine(&at(0, j), rows_, 1, shift, fill);
+            shiftLine(&at(0, j), m_rows, 1, shift, fill);
     }
     /// shiftRows() over all columns.
-    void shiftRows(int32_t shift, T fill) { shiftRows(shift, 0, columns_, fill); }
+    void shiftRows(int32_t shift, T fill) { shiftRows(shift, 0, m_columns, fill); }
     /// Inside rows r .. r + count - 1, moves every element shift columns to
     /// the right (left for a negative shift); vacated cells take fill.
     void shiftColumns(int32_t shift, uint32_t r, uint32_t count, T fill)
     {
         for (uint32_t i = r; i < r + count; ++i)
-            shiftLine(data_ + i, columns_, rows_, shift, fill);
+            shiftLine(m_data + i, m_columns, m_rows, shift, fill);
     }
     /// shiftColumns() over all rows.
-    void shiftColumns(int32_t shift, T fill) { shiftColumns(shift, 0, rows_, fill); }
+    void shiftColumns(int32_t shift, T fill) { shiftColumns(shift, 0, m_rows, fill); }
     /// shiftColumns() restricted to row r.
     void shiftRow(uint32_t r, int32_t shift, T fill) { shiftColumns(shift, r, 1, fill); }
     /// shiftRows() restricted to column c.
@@ -456,36 +445,36 @@ public:
     /// Transposes a square matrix in place.
     void transposeInPlace()
     {
-        for (uint32_t j = 0; j < columns_; ++j)
-            for (uint32_t i = j + 1; i < rows_; ++i)
+        for (uint32_t j = 0; j < m_columns; ++j)
+            for (uint32_t i = j + 1; i < m_rows; ++i)
                 std::swap(at(i, j), at(j, i));
     }
     /// out(j, i) = (i, j); out must be columns x rows.
     void getTranspose(Matrix& out) const
     {
-        for (uint32_t j = 0; j < columns_; ++j)
-            for (uint32_t i = 0; i < rows_; ++i)
+        for (uint32_t j = 0; j < m_columns; ++j)
+            for (uint32_t i = 0; i < m_rows; ++i)
                 out.at(j, i) = at(i, j);
     }
     /// New columns x rows matrix holding the transpose.
     Matrix transposed() const
     {
-        Matrix out(columns_, rows_);
+        Matrix out(m_columns, m_rows);
         getTranspose(out);
         return out;
     }
     /// (i, j) = m(j, i) over this matrix's positions.
     void setTranspose(const Matrix& m)
     {
-        for (uint32_t j = 0; j < columns_; ++j)
-            for (uint32_t i = 0; i < rows_; ++i)
+        for (uint32_t j = 0; j < m_columns; ++j)
+            for (uint32_t i = 0; i < m_rows; ++i)
                 at(i, j) = m.at(j, i);
     }
     /// Makes a square matrix symmetric from its upper triangle.
     void copyUpperToLower()
     {
-        for (uint32_t i = 0; i < columns_; ++i)
-            for (uint32_t r = i + 1; r < rows_; ++r)
+        for (uint32_t i = 0; i < m_columns; ++i)
+            for (uint32_t r = i + 1; r < m_rows; ++r)
                 at(r, i) = at(i, r);
     }
     /// The same as copyUpperToLower() (the name the solvers use).
@@ -495,9 +484,9 @@ public:
     /// rows; columns beyond out's row count are copied whole.
     void getUpperTriangle(Matrix& out) const
     {
-        const uint32_t rr = out.rows_;
-        const uint32_t k = std::min(rr, columns_);
-        for (uint32_t j = 0; j < columns_; ++j)
+        const uint32_t rr = out.m_rows;
+        const uint32_t k = std::min(rr, m_columns);
+        for (uint32_t j = 0; j < m_columns; ++j)
             for (uint32_t i = 0; i < rr; ++i)
                 out.at(i, j) = (j < k && i > j) ? T(0) : at(i, j);
     }
@@ -505,22 +494,22 @@ public:
     /// columns beyond this matrix's row count become 0.
     void getLowerTriangle(Matrix& out) const
     {
-        const uint32_t k = std::min(rows_, out.columns_);
-        for (uint32_t j = 0; j < out.columns_; ++j)
-            for (uint32_t i = 0; i < rows_; ++i)
+        const uint32_t k = std::min(m_rows, out.m_columns);
+        for (uint32_t j = 0; j < out.m_columns; ++j)
+            for (uint32_t i = 0; i < m_rows; ++i)
                 out.at(i, j) = (j < k && i >= j) ? at(i, j) : T(0);
     }
     /// New min(rows, columns) x columns upper triangle.
     Matrix upperTriangle() const
     {
-        Matrix out(std::min(rows_, columns_), columns_);
+        Matrix out(std::min(m_rows, m_columns), m_columns);
         getUpperTriangle(out);
         return out;
     }
     /// New rows x min(rows, columns) lower triangle.
     Matrix lowerTriangle() const
     {
-        Matrix out(rows_, std::min(rows_, columns_));
+        Matrix out(m_rows, std::min(m_rows, m_columns));
         getLowerTriangle(out);
         return out;
     }
@@ -528,24 +517,24 @@ public:
     /// elements below the diagonal are not touched.
     void setUpperTriangle(const Matrix& m)
     {
-        forUpper(std::min(rows_, m.rows_), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
+        forUpper(std::min(m_rows, m.m_rows), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
     }
     /// Sets the upper-triangle positions (over all rows) to value.
     void setUpperTriangle(T value)
     {
-        forUpper(rows_, [&](uint32_t i, uint32_t j) { at(i, j) = value; });
+        forUpper(m_rows, [&](uint32_t i, uint32_t j) { at(i, j) = value; });
     }
     /// Copies the lower triangle of m for the first min(rows, m's columns)
     /// columns; elements above the diagonal are not touched.
     void setLowerTriangle(const Matrix& m)
     {
-        forLower(std::min(rows_, m.columns_), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
+        forLower(std::min(m_rows, m.m_columns), [&](uint32_t i, uint32_t j) { at(i, j) = m.at(i, j); });
     }
     /// Sets the lower-triangle positions of the first min(rows, columns)
     /// columns to value.
     void setLowerTriangle(T value)
     {
-        forLower(std::min(rows_, columns_), [&](uint32_t i, uint32_t j) { at(i, j) = value; });
+        forLower(std::min(m_rows, m_columns), [&](uint32_t i, uint32_t j) { at(i, j) = value; });
     }
     /// out set to 0, then diagonals -below .. above copied into it.
     void getBand(Matrix& out, uint32_t below, uint32_t above) const
@@ -561,15 +550,15 @@ public:
     /// this = a b over this matrix's positions; returns this matrix.
     Matrix& setProduct(const Matrix& a, const Matrix& b)
     {
-        for (uint32_t c = 0; c < columns_; ++c)
-            for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r)
                 at(r, c) = productTerm(a, b, r, c);
         return *this;
     }
     /// this = m^T m over the first n rows of m (square, n >= 1).
     Matrix& setTransposeSelfProduct(uint32_t n, const Matrix& m)
     {
-        for (uint32_t c = 0; c < columns_; ++c)
+        for (uint32_t c = 0; c < m_columns; ++c)
             for (uint32_t r = 0; r <= c; ++r) {
                 T s = T(0);
                 for (uint32_t k = 0; k < n; ++k)
@@ -583,8 +572,8 @@ public:
     /// known to be symmetric).
     Matrix& setSymmetricProduct(const Matrix& a, const Matrix& b)
     {
-        for (uint32_t c = 0; c < columns_; ++c)
-            for (uint32_t r = 0; r <= c && r < rows_; ++r)
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r <= c && r < m_rows; ++r)
                 at(r, c) = productTerm(a, b, r, c);
         copyUpperToLower();
         return *this;
@@ -592,11 +581,11 @@ public:
     /// New rows x b.numColumns() product.
     Matrix operator*(const Matrix& b) const
     {
-        Matrix out(rows_, b.columns_);
-        for (uint32_t c = 0; c < b.columns_; ++c)
-            for (uint32_t r = 0; r < rows_; ++r) {
+        Matrix out(m_rows, b.m_columns);
+        for (uint32_t c = 0; c < b.m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r) {
                 T s = T(0);
-                for (uint32_t k = 0; k < columns_; ++k)
+                for (uint32_t k = 0; k < m_columns; ++k)
                     s += at(r, k) * b.at(k, c);
                 out.at(r, c) = s;
             }
@@ -605,8 +594,8 @@ public:
     /// New vector of numRows() elements: this v.
     Vector<T> operator*(const Vector<T>& v) const
     {
-        Vector<T> out(rows_);
-        multiplyVector(rows_, out.data(), v.data());
+        Vector<T> out(m_rows);
+        multiplyVector(m_rows, out.data(), v.data());
         return out;
     }
     /// this = this b (b square with numColumns() rows).
@@ -620,7 +609,7 @@ public:
     {
         for (uint32_t r = 0; r < n; ++r) {
             T s = T(0);
-            for (uint32_t c = 0; c < columns_; ++c)
+            for (uint32_t c = 0; c < m_columns; ++c)
                 s += at(r, c) * v[c];
             out[r] = s;
         }
@@ -628,7 +617,7 @@ public:
     /// out[c] = sum over r < n of (r, c) v[r], for every column.
     void multiplyTransposeVector(uint32_t n, T* out, const T* v) const
     {
-        for (uint32_t c = 0; c < columns_; ++c) {
+        for (uint32_t c = 0; c < m_columns; ++c) {
             T s = T(0);
             for (uint32_t r = 0; r < n; ++r)
                 s += at(r, c) * v[r];
@@ -653,7 +642,7 @@ public:
     /// Row r multiplied by d[r] (row by row).
     void scaleRows(const T* d)
     {
-        for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t r = 0; r < m_rows; ++r)
             scaleRow(r, d[r]);
     }
     /// Row r multiplied by d[r] (the name the solvers use).
@@ -671,17 +660,17 @@ public:
     /// (r, c) = a(r, c) + b(r, c); returns this matrix.
     Matrix& setSum(const Matrix& a, const Matrix& b)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] = a.data_[i] + b.data_[i]; });
+        return forEachIndex([&](uint32_t i) { m_data[i] = a.m_data[i] + b.m_data[i]; });
     }
     /// (r, c) = a(r, c) - b(r, c); returns this matrix.
     Matrix& setDifference(const Matrix& a, const Matrix& b)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] = a.data_[i] - b.data_[i]; });
+        return forEachIndex([&](uint32_t i) { m_data[i] = a.m_data[i] - b.m_data[i]; });
     }
     /// (r, c) = factor m(r, c).
     Matrix& setScaled(T factor, const Matrix& m)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] = factor * m.data_[i]; });
+        return forEachIndex([&](uint32_t i) { m_data[i] = factor * m.m_data[i]; });
     }
     /// New matrices: element-wise sum or difference with b, every element
     /// multiplied or divided by x.
@@ -713,53 +702,53 @@ public:
     /// combined with x.
     Matrix& operator+=(const Matrix& b)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] += b.data_[i]; });
+        return forEachIndex([&](uint32_t i) { m_data[i] += b.m_data[i]; });
     }
     Matrix& operator-=(const Matrix& b)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] -= b.data_[i]; });
+        return forEachIndex([&](uint32_t i) { m_data[i] -= b.m_data[i]; });
     }
     Matrix& operator+=(T x)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] += x; });
+        return forEachIndex([&](uint32_t i) { m_data[i] += x; });
     }
     Matrix& operator-=(T x)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] -= x; });
+        return forEachIndex([&](uint32_t i) { m_data[i] -= x; });
     }
     Matrix& operator*=(T x)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] *= x; });
+        return forEachIndex([&](uint32_t i) { m_data[i] *= x; });
     }
     Matrix& operator/=(T x)
     {
-        return forEachIndex([&](uint32_t i) { data_[i] /= x; });
+        return forEachIndex([&](uint32_t i) { m_data[i] /= x; });
     }
     /// Element-wise product in place.
     void multiplyElements(const Matrix& b)
     {
-        forEachIndex([&](uint32_t i) { data_[i] *= b.data_[i]; });
+        forEachIndex([&](uint32_t i) { m_data[i] *= b.m_data[i]; });
     }
     /// Every negative element negated.
     void absolute()
     {
         forEachIndex([&](uint32_t i) {
-            if (data_[i] < T(0))
-                data_[i] = -data_[i];
+            if (m_data[i] < T(0))
+                m_data[i] = -m_data[i];
         });
     }
     /// Elements whose absolute value is below tolerance become 0.
     void zeroSmallValues(T tolerance)
     {
         forEachIndex([&](uint32_t i) {
-            if (detail::absValue(data_[i]) < tolerance)
-                data_[i] = T(0);
+            if (detail::absValue(m_data[i]) < tolerance)
+                m_data[i] = T(0);
         });
     }
     /// Every element clamped between low and high (see KQP::clamp).
     void clampElements(T low, T high)
     {
-        forEachIndex([&](uint32_t i) { data_[i] = clamp(data_[i], low, high); });
+        forEachIndex([&](uint32_t i) { m_data[i] = clamp(m_data[i], low, high); });
     }
 
     // ---- comparisons -------------------------------------------------------
@@ -767,10 +756,10 @@ public:
     /// True when the sizes match and every pair of elements compares equal.
     bool operator==(const Matrix& b) const
     {
-        if (!isSize(b.rows_, b.columns_))
+        if (!isSize(b.m_rows, b.m_columns))
             return false;
         for (uint32_t i = 0; i < numElements(); ++i)
-            if (!(data_[i] == b.data_[i]))
+            if (!(m_data[i] == b.m_data[i]))
                 return false;
         return true;
     }
@@ -779,35 +768,35 @@ public:
     /// Each element becomes 1 where (r, c) < b(r, c), else 0.
     void setLessThan(const Matrix& b)
     {
-        forEachIndex([&](uint32_t i) { data_[i] = data_[i] < b.data_[i] ? T(1) : T(0); });
+        forEachIndex([&](uint32_t i) { m_data[i] = m_data[i] < b.m_data[i] ? T(1) : T(0); });
     }
     /// Each element becomes 1 where it is < x, else 0.
     void setLessThan(T x)
     {
-        forEachIndex([&](uint32_t i) { data_[i] = data_[i] < x ? T(1) : T(0); });
+        forEachIndex([&](uint32_t i) { m_data[i] = m_data[i] < x ? T(1) : T(0); });
     }
     /// Each element becomes 1 where (r, c) > b(r, c), else 0.
     void setGreaterThan(const Matrix& b)
     {
-        forEachIndex([&](uint32_t i) { data_[i] = data_[i] > b.data_[i] ? T(1) : T(0); });
+        forEachIndex([&](uint32_t i) { m_data[i] = m_data[i] > b.m_data[i] ? T(1) : T(0); });
     }
     /// Each element becomes 1 where it is > x, else 0.
     void setGreaterThan(T x)
     {
-        forEachIndex([&](uint32_t i) { data_[i] = data_[i] > x ? T(1) : T(0); });
+        forEachIndex([&](uint32_t i) { m_data[i] = m_data[i] > x ? T(1) : T(0); });
     }
     /// True when no element's absolute value exceeds tolerance.
     bool isNearZero(T tolerance) const
     {
         for (uint32_t i = 0; i < numElements(); ++i)
-            if (detail::absValue(data_[i]) > tolerance)
+            if (detail::absValue(m_data[i]) > tolerance)
                 return false;
         return true;
     }
     /// False when the sizes differ, else isNearZero() of this - b.
     bool isNearEqual(const Matrix& b, T tolerance) const
     {
-        return isSize(b.rows_, b.columns_) && (*this - b).isNearZero(tolerance);
+        return isSize(b.m_rows, b.m_columns) && (*this - b).isNearZero(tolerance);
     }
 
     // ---- statistics, sums and differences ------------------------------------
@@ -816,48 +805,48 @@ public:
     T trace() const
     {
         T s = T(0);
-        if (data_)
-            for (uint32_t i = 0; i < rows_; ++i)
+        if (m_data)
+            for (uint32_t i = 0; i < m_rows; ++i)
                 s += at(i, i);
         return s;
     }
     /// Largest element (first in column-major order on ties); not empty.
     T maxValue() const
     {
-        T m = data_[0];
+        T m = m_data[0];
         for (uint32_t i = 1; i < numElements(); ++i)
-            if (data_[i] > m)
-                m = data_[i];
+            if (m_data[i] > m)
+                m = m_data[i];
         return m;
     }
     /// Smallest element (first in column-major order on ties); not empty.
     T minValue() const
     {
-        T m = data_[0];
+        T m = m_data[0];
         for (uint32_t i = 1; i < numElements(); ++i)
-            if (data_[i] < m)
-                m = data_[i];
+            if (m_data[i] < m)
+                m = m_data[i];
         return m;
     }
     /// Sum of row r.
     T rowSum(uint32_t r) const
     {
         T s = T(0);
-        for (uint32_t c = 0; c < columns_; ++c)
+        for (uint32_t c = 0; c < m_columns; ++c)
             s += at(r, c);
         return s;
     }
     /// out[r] = rowSum(r) for every row.
     void getRowSums(T* out) const
     {
-        for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t r = 0; r < m_rows; ++r)
             out[r] = rowSum(r);
     }
     void getRowSums(Vector<T>& out) const { getRowSums(out.data()); }
     /// New vector of the row sums.
     Vector<T> rowSums() const
     {
-        Vector<T> out(rows_);
+        Vector<T> out(m_rows);
         getRowSums(out);
         return out;
     }
@@ -865,43 +854,43 @@ public:
     T columnSum(uint32_t c) const
     {
         T s = T(0);
-        for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t r = 0; r < m_rows; ++r)
             s += at(r, c);
         return s;
     }
     /// out[c] = columnSum(c) for every column.
     void getColumnSums(T* out) const
     {
-        for (uint32_t c = 0; c < columns_; ++c)
+        for (uint32_t c = 0; c < m_columns; ++c)
             out[c] = columnSum(c);
     }
     void getColumnSums(Vector<T>& out) const { getColumnSums(out.data()); }
     /// New vector of the column sums.
     Vector<T> columnSums() const
     {
-        Vector<T> out(columns_);
+        Vector<T> out(m_columns);
         getColumnSums(out);
         return out;
     }
     /// Running sum down every column.
     void cumulativeSumDown()
     {
-        for (uint32_t c = 0; c < columns_; ++c)
-            for (uint32_t r = 1; r < rows_; ++r)
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 1; r < m_rows; ++r)
                 at(r, c) += at(r - 1, c);
     }
     /// Running sum along every row.
     void cumulativeSumAcross()
     {
-        for (uint32_t c = 1; c < columns_; ++c)
-            for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t c = 1; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r)
                 at(r, c) += at(r, c - 1);
     }
     /// out(r, c) = (r + 1, c) - (r, c) for r below numRows() - 1.
     void getDifferencesDown(Matrix& out) const
     {
-        for (uint32_t c = 0; c < columns_; ++c)
-            for (uint32_t r = 0; r + 1 < rows_; ++r)
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r + 1 < m_rows; ++r)
                 out.at(r, c) = at(r + 1, c) - at(r, c);
     }
     /// The same as getDifferencesDown() (the name the solvers use).
@@ -909,27 +898,27 @@ public:
     /// New (rows - 1) x columns matrix of getDifferencesDown().
     Matrix differencesDown() const
     {
-        Matrix out(rows_ - 1, columns_);
+        Matrix out(m_rows - 1, m_columns);
         getDifferencesDown(out);
         return out;
     }
     /// out(r, c) = (r, c + 1) - (r, c) for c below numColumns() - 1.
     void getDifferencesAcross(Matrix& out) const
     {
-        for (uint32_t c = 0; c + 1 < columns_; ++c)
-            for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t c = 0; c + 1 < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r)
                 out.at(r, c) = at(r, c + 1) - at(r, c);
     }
     /// New rows x (columns - 1) matrix of getDifferencesAcross().
     Matrix differencesAcross() const
     {
-        Matrix out(rows_, columns_ - 1);
+        Matrix out(m_rows, m_columns - 1);
         getDifferencesAcross(out);
         return out;
     }
     /// Overflow-safe Euclidean norm of all elements (euclideanNorm()); the
     /// int instance truncates toward zero.
-    T frobeniusNorm() const { return detail::fromNorm<T>(euclideanNorm(numElements(), data_)); }
+    T frobeniusNorm() const { return detail::fromNorm<T>(euclideanNorm(numElements(), m_data)); }
     /// The same as frobeniusNorm() (the name the solvers use).
     T norm() const { return frobeniusNorm(); }
 
@@ -942,20 +931,20 @@ public:
     {
         work = m;
         setIdentity();
-        for (uint32_t i = 0; i < rows_; ++i) {
+        for (uint32_t i = 0; i < m_rows; ++i) {
             const T p = work.at(i, i);
             const T magnitude = p < T(0) ? -p : p;
             if (tolerance > magnitude)
                 return false;
-            for (uint32_t j = 0; j < columns_; ++j) {
+            for (uint32_t j = 0; j < m_columns; ++j) {
                 work.at(i, j) /= p;
                 at(i, j) /= p;
             }
-            for (uint32_t k = 0; k < rows_; ++k) {
+            for (uint32_t k = 0; k < m_rows; ++k) {
                 if (k == i)
                     continue;
                 const T f = work.at(k, i);
-                for (uint32_t j = 0; j < columns_; ++j) {
+                for (uint32_t j = 0; j < m_columns; ++j) {
                     work.at(k, j) -= f * work.at(i, j);
                     at(k, j) -= f * at(i, j);
                 }
@@ -968,16 +957,16 @@ public:
     /// empty matrix 0.
     T determinant() const
     {
-        if (columns_ == 0 || rows_ == 0)
+        if (m_columns == 0 || m_rows == 0)
             return T(0);
-        if (columns_ == 2)
-            return data_[0] * data_[3] - data_[1] * data_[2];
-        if (columns_ == 1)
-            return data_[0];
+        if (m_columns == 2)
+            return m_data[0] * m_data[3] - m_data[1] * m_data[2];
+        if (m_columns == 1)
+            return m_data[0];
         const Matrix minor = withoutRow(0);
         T sum = T(0);
         T sign = T(1);
-        for (uint32_t i = 0; i < columns_; ++i) {
+        for (uint32_t i = 0; i < m_columns; ++i) {
             sum = minor.withoutColumn(i).determinant() * (sign * at(0, i)) + sum;
             sign = -sign;
         }
@@ -1019,7 +1008,7 @@ public:
     void eliminateBelow(uint32_t r, const T* multipliers, uint32_t c, uint32_t count)
     {
         for (uint32_t i = 0; i < count; ++i)
-            for (uint32_t j = 0; r + 1 + j < rows_; ++j)
+            for (uint32_t j = 0; r + 1 + j < m_rows; ++j)
                 at(r + 1 + j, c + i) -= multipliers[j] * at(r, c + i);
     }
 
@@ -1028,16 +1017,15 @@ public:
     /// Writes each row as "%.6f\t" per element and "\n" to a file created
     /// or truncated at path. False when the file cannot be created or not
     /// everything could be written and closed.
-    bool writeToFile(const char* path) const
-        requires std::floating_point<T>
+    bool writeToFile(const char* path) const requires std::floating_point<T>
     {
         File file;
         if (!file.create(path, File::Write))
             return false;
         bool ok = true;
         char text[400];
-        for (uint32_t r = 0; r < rows_; ++r) {
-            for (uint32_t c = 0; c < columns_; ++c) {
+        for (uint32_t r = 0; r < m_rows; ++r) {
+            for (uint32_t c = 0; c < m_columns; ++c) {
                 const int len = std::snprintf(text, sizeof text, "%.6f\t", static_cast<double>(at(r, c)));
                 ok = file.write(text, static_cast<uint64_t>(len)) == static_cast<uint64_t>(len) && ok;
             }
@@ -1047,16 +1035,16 @@ public:
     }
 
 private:
-    T& at(uint32_t r, uint32_t c) { return data_[r + c * rows_]; }
-    const T& at(uint32_t r, uint32_t c) const { return data_[r + c * rows_]; }
+    T& at(uint32_t r, uint32_t c) { return m_data[r + c * m_rows]; }
+    const T& at(uint32_t r, uint32_t c) const { return m_data[r + c * m_rows]; }
 
     /// Sum over k of a(r, k) b(k, c), started by the k = 0 term.
     static T productTerm(const Matrix& a, const Matrix& b, uint32_t r, uint32_t c)
     {
-        if (a.columns_ == 0)
+        if (a.m_columns == 0)
             return T(0);
         T s = a.at(r, 0) * b.at(0, c);
-        for (uint32_t k = 1; k < a.columns_; ++k)
+        for (uint32_t k = 1; k < a.m_columns; ++k)
             s += a.at(r, k) * b.at(k, c);
         return s;
     }
@@ -1071,8 +1059,8 @@ private:
     template <class F>
     void forEach(F f)
     {
-        for (uint32_t c = 0; c < columns_; ++c)
-            for (uint32_t r = 0; r < rows_; ++r)
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r)
                 f(at(r, c), r, c);
     }
     template <class F>
@@ -1088,8 +1076,8 @@ private:
     template <class F>
     void forUpper(uint32_t rr, F f)
     {
-        const uint32_t k = std::min(rr, columns_);
-        for (uint32_t j = 0; j < columns_; ++j)
+        const uint32_t k = std::min(rr, m_columns);
+        for (uint32_t j = 0; j < m_columns; ++j)
             for (uint32_t i = 0; i < (j < k ? j + 1 : rr); ++i)
                 f(i, j);
     }
@@ -1098,7 +1086,7 @@ private:
     void forLower(uint32_t k, F f)
     {
         for (uint32_t j = 0; j < k; ++j)
-            for (uint32_t i = j; i < rows_; ++i)
+            for (uint32_t i = j; i < m_rows; ++i)
                 f(i, j);
     }
 
@@ -1144,13 +1132,13 @@ private:
     }
     static Matrix halfOf(Matrix m)
     {
-        m.forEachIndex([&](uint32_t i) { m.data_[i] = detail::half(m.data_[i]); });
+        m.forEachIndex([&](uint32_t i) { m.m_data[i] = detail::half(m.m_data[i]); });
         return m;
     }
 
-    uint32_t rows_ = 0;
-    uint32_t columns_ = 0;
-    T* data_ = nullptr;
+    uint32_t m_rows = 0;
+    uint32_t m_columns = 0;
+    T* m_data = nullptr;
 };
 
 /// Row vector times matrix: element c is the sum over r of m(r, c) v[r].

@@ -72,8 +72,7 @@ inline MemoryHookTable memoryHooks;
 /// Installs five memory functions; every later call of the invokers below
 /// goes through them. Null arguments are not allowed.
 inline void setMemoryHooks(AllocateHook allocate, AllocateAlignedHook allocateAligned,
-                           AllocateZeroedHook allocateZeroed, DeallocateHook deallocate,
-                           CopyMemoryHook copyMemory)
+                           AllocateZeroedHook allocateZeroed, DeallocateHook deallocate, CopyMemoryHook copyMemory)
 {
     detail::memoryHooks = {allocate, allocateAligned, allocateZeroed, deallocate, copyMemory};
 }

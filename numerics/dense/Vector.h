@@ -15,8 +15,8 @@
 ///   square roots in single precision, truncating the result.
 /// - Members that return a vector allocate; all others work in place.
 
-#include "numerics/dense/File.h"
 #include "numerics/Math3D.h"
+#include "numerics/dense/File.h"
 #include "numerics/dense/Scalar.h"
 
 #include <algorithm>
@@ -40,40 +40,37 @@ public:
     Vector() = default;
 
     /// count elements, not initialised; no storage when count is 0.
-    explicit Vector(uint32_t count) : size_(count), data_(count ? new T[count] : nullptr) {}
+    explicit Vector(uint32_t count) : m_size(count), m_data(count ? new T[count] : nullptr) {}
 
     /// count elements, all set to value.
     Vector(uint32_t count, T value) : Vector(count) { set(value); }
 
     /// count elements copied from an array of at least count values.
     template <class P>
-        requires std::same_as<P, const T*> || std::same_as<P, T*>
-    Vector(uint32_t count, P values) : Vector(count)
+    requires std::same_as<P, const T*> || std::same_as<P, T*> Vector(uint32_t count, P values) : Vector(count)
     {
-        std::copy(values, values + count, data_);
+        std::copy(values, values + count, m_data);
     }
 
     /// Deep copy; no storage when the source has none.
-    Vector(const Vector& other) : size_(other.size_), data_(other.data_ ? new T[other.size_] : nullptr)
+    Vector(const Vector& other) : m_size(other.m_size), m_data(other.m_data ? new T[other.m_size] : nullptr)
     {
-        if (data_)
-            std::copy(other.data_, other.data_ + size_, data_);
+        if (m_data)
+            std::copy(other.m_data, other.m_data + m_size, m_data);
     }
 
     /// Takes over the other vector's storage and leaves it empty.
     Vector(Vector&& other) noexcept
-        : size_(std::exchange(other.size_, 0u)), data_(std::exchange(other.data_, nullptr))
+        : m_size(std::exchange(other.m_size, 0u)), m_data(std::exchange(other.m_data, nullptr))
     {
     }
 
     /// Three elements holding x, y and z of a 3-vector (float only).
-    explicit Vector(const Vector3& v)
-        requires std::same_as<T, float>
-        : Vector(3)
+    explicit Vector(const Vector3& v) requires std::same_as<T, float> : Vector(3)
     {
-        data_[0] = v.x;
-        data_[1] = v.y;
-        data_[2] = v.z;
+        m_data[0] = v.x;
+        m_data[1] = v.y;
+        m_data[2] = v.z;
     }
 
     /// Copies size() elements from the other vector's array (which must hold
@@ -81,51 +78,51 @@ public:
     /// vector without storage is left alone. Rvalues are copied the same way.
     Vector& operator=(const Vector& other)
     {
-        if (data_ && other.data_ != data_)
-            std::copy(other.data_, other.data_ + size_, data_);
+        if (m_data && other.m_data != m_data)
+            std::copy(other.m_data, other.m_data + m_size, m_data);
         return *this;
     }
 
     /// Releases the storage.
-    ~Vector() { delete[] data_; }
+    ~Vector() { delete[] m_data; }
 
     /// Copies size() values from an array; nothing when it is this vector's
     /// own storage.
     template <class P>
-        requires std::same_as<P, const T*> || std::same_as<P, T*>
+    requires std::same_as<P, const T*> || std::same_as<P, T*>
     void set(P values)
     {
-        if (values != data_)
-            std::copy(values, values + size_, data_);
+        if (values != m_data)
+            std::copy(values, values + m_size, m_data);
     }
 
     /// Sets every element to value.
-    void set(T value) { std::fill(data_, data_ + size_, value); }
+    void set(T value) { std::fill(m_data, m_data + m_size, value); }
 
     /// Element i (unchecked); operator[] is the same.
-    T& element(uint32_t i) { return data_[i]; }
-    const T& element(uint32_t i) const { return data_[i]; }
-    T& operator[](uint32_t i) { return data_[i]; }
-    const T& operator[](uint32_t i) const { return data_[i]; }
+    T& element(uint32_t i) { return m_data[i]; }
+    const T& element(uint32_t i) const { return m_data[i]; }
+    T& operator[](uint32_t i) { return m_data[i]; }
+    const T& operator[](uint32_t i) const { return m_data[i]; }
     /// Element size() - 1 - i (unchecked).
-    T& elementFromEnd(uint32_t i) { return data_[size_ - 1 - i]; }
-    const T& elementFromEnd(uint32_t i) const { return data_[size_ - 1 - i]; }
+    T& elementFromEnd(uint32_t i) { return m_data[m_size - 1 - i]; }
+    const T& elementFromEnd(uint32_t i) const { return m_data[m_size - 1 - i]; }
 
     /// The element array (null when there is no storage).
-    T* data() { return data_; }
-    const T* data() const { return data_; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
     /// Number of elements.
-    uint32_t size() const { return size_; }
+    uint32_t size() const { return m_size; }
     /// True when size() equals count.
-    bool isSize(uint32_t count) const { return size_ == count; }
+    bool isSize(uint32_t count) const { return m_size == count; }
     /// True when the vector has no storage.
-    bool isEmpty() const { return data_ == nullptr; }
+    bool isEmpty() const { return m_data == nullptr; }
 
     /// Exchanges size and storage with another vector.
     void swap(Vector& other)
     {
-        std::swap(size_, other.size_);
-        std::swap(data_, other.data_);
+        std::swap(m_size, other.m_size);
+        std::swap(m_data, other.m_data);
     }
 
     // ---- element-wise arithmetic -------------------------------------
@@ -161,28 +158,46 @@ public:
     /// New vector with every element negated.
     Vector operator-() const
     {
-        Vector r(size_);
-        for (uint32_t i = 0; i < size_; ++i)
-            r.data_[i] = -data_[i];
+        Vector r(m_size);
+        for (uint32_t i = 0; i < m_size; ++i)
+            r.m_data[i] = -m_data[i];
         return r;
     }
 
     /// In-place element-wise sum or difference with v, or every element
     /// combined with x; each returns this vector.
-    Vector& operator+=(const Vector& v) { return apply(v, [](T& a, T b) { a += b; }); }
-    Vector& operator-=(const Vector& v) { return apply(v, [](T& a, T b) { a -= b; }); }
-    Vector& operator+=(T x) { return apply([x](T& a) { a += x; }); }
-    Vector& operator-=(T x) { return apply([x](T& a) { a -= x; }); }
-    Vector& operator*=(T x) { return apply([x](T& a) { a *= x; }); }
-    Vector& operator/=(T x) { return apply([x](T& a) { a /= x; }); }
+    Vector& operator+=(const Vector& v)
+    {
+        return apply(v, [](T& a, T b) { a += b; });
+    }
+    Vector& operator-=(const Vector& v)
+    {
+        return apply(v, [](T& a, T b) { a -= b; });
+    }
+    Vector& operator+=(T x)
+    {
+        return apply([x](T& a) { a += x; });
+    }
+    Vector& operator-=(T x)
+    {
+        return apply([x](T& a) { a -= x; });
+    }
+    Vector& operator*=(T x)
+    {
+        return apply([x](T& a) { a *= x; });
+    }
+    Vector& operator/=(T x)
+    {
+        return apply([x](T& a) { a /= x; });
+    }
 
     /// True when the sizes match and every pair of elements compares equal.
     bool operator==(const Vector& v) const
     {
-        if (size_ != v.size_)
+        if (m_size != v.m_size)
             return false;
-        for (uint32_t i = 0; i < size_; ++i)
-            if (!(data_[i] == v.data_[i]))
+        for (uint32_t i = 0; i < m_size; ++i)
+            if (!(m_data[i] == v.m_data[i]))
                 return false;
         return true;
     }
@@ -194,47 +209,58 @@ public:
     /// this[i] = v[i] * factor for the v.size() elements of v.
     Vector& setScaled(T factor, const Vector& v)
     {
-        for (uint32_t i = 0; i < v.size_; ++i)
-            data_[i] = v.data_[i] * factor;
+        for (uint32_t i = 0; i < v.m_size; ++i)
+            m_data[i] = v.m_data[i] * factor;
         return *this;
     }
     /// this[i] = a[i] + b[i].
     Vector& setSum(const Vector& a, const Vector& b)
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            data_[i] = a.data_[i] + b.data_[i];
+        for (uint32_t i = 0; i < m_size; ++i)
+            m_data[i] = a.m_data[i] + b.m_data[i];
         return *this;
     }
     /// this[i] = a[i] - b[i].
     Vector& setDifference(const Vector& a, const Vector& b)
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            data_[i] = a.data_[i] - b.data_[i];
+        for (uint32_t i = 0; i < m_size; ++i)
+            m_data[i] = a.m_data[i] - b.m_data[i];
         return *this;
     }
     /// this = m v: element r is the sum over the columns c of m(r, c) v[c],
     /// for the rows of m. Defined with KQP::Matrix (include Matrix.h).
     template <class M>
-        requires std::same_as<M, Matrix<T>>
-    Vector& setProduct(const M& m, const Vector& v)
+    requires std::same_as<M, Matrix<T>> Vector& setProduct(const M& m, const Vector& v)
     {
         for (uint32_t r = 0; r < m.numRows(); ++r) {
             T s = T(0);
             for (uint32_t c = 0; c < m.numColumns(); ++c)
-                s += m.element(r, c) * v.data_[c];
-            data_[r] = s;
+                s += m.element(r, c) * v.m_data[c];
+            m_data[r] = s;
         }
         return *this;
     }
 
     /// this[i] *= v[i].
-    void multiplyElements(const Vector& v) { apply(v, [](T& a, T b) { a *= b; }); }
+    void multiplyElements(const Vector& v)
+    {
+        apply(v, [](T& a, T b) { a *= b; });
+    }
     /// Every element squared.
-    void square() { apply([](T& a) { a *= a; }); }
+    void square()
+    {
+        apply([](T& a) { a *= a; });
+    }
     /// Every element replaced by its absolute value.
-    void absolute() { apply([](T& a) { a = detail::absValue(a); }); }
+    void absolute()
+    {
+        apply([](T& a) { a = detail::absValue(a); });
+    }
     /// Every element replaced by its square root.
-    void squareRoot() { apply([](T& a) { a = detail::sqrtValue(a); }); }
+    void squareRoot()
+    {
+        apply([](T& a) { a = detail::sqrtValue(a); });
+    }
     /// Every element replaced by its square root (the name the solvers use).
     void sqrtElements() { squareRoot(); }
     /// Every element whose absolute value is below tolerance becomes 0.
@@ -249,78 +275,75 @@ public:
     /// real instances and must not be normalised in the int instance.
     void normalise() { *this /= magnitude(); }
     /// Reverses the element order in place.
-    void reverse() { std::reverse(data_, data_ + size_); }
+    void reverse() { std::reverse(m_data, m_data + m_size); }
     /// Sorts in place, largest first, by an exchange sort that never swaps
     /// equal elements (a NaN never compares greater).
     void sortDescending()
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            for (uint32_t j = i + 1; j < size_; ++j)
-                if (data_[j] > data_[i])
-                    std::swap(data_[i], data_[j]);
+        for (uint32_t i = 0; i < m_size; ++i)
+            for (uint32_t j = i + 1; j < m_size; ++j)
+                if (m_data[j] > m_data[i])
+                    std::swap(m_data[i], m_data[j]);
     }
     /// Running sum in place.
     void cumulativeSum()
     {
-        for (uint32_t i = 1; i < size_; ++i)
-            data_[i] += data_[i - 1];
+        for (uint32_t i = 1; i < m_size; ++i)
+            m_data[i] += m_data[i - 1];
     }
     /// Evenly spaced values from first to last, both exact; a single element
     /// becomes last. Needs at least one element.
     void setLinearRange(T first, T last)
     {
-        if (size_ == 1) {
-            data_[0] = last;
+        if (m_size == 1) {
+            m_data[0] = last;
             return;
         }
-        const uint32_t m = size_ - 1;
+        const uint32_t m = m_size - 1;
         const T step = (last - first) / static_cast<T>(m);
         for (uint32_t i = 1; i < m; ++i)
-            data_[i] = first + static_cast<T>(i) * step;
-        data_[0] = first;
-        data_[m] = last;
+            m_data[i] = first + static_cast<T>(i) * step;
+        m_data[0] = first;
+        m_data[m] = last;
     }
     /// New vector of size() - 1 elements: this[i + 1] - this[i].
     Vector differences() const
     {
-        Vector r(size_ - 1);
+        Vector r(m_size - 1);
         getDifferences(r);
         return r;
     }
     /// out[i] = this[i + 1] - this[i] for i below size() - 1.
     void getDifferences(Vector& out) const
     {
-        for (uint32_t i = 0; i + 1 < size_; ++i)
-            out.data_[i] = data_[i + 1] - data_[i];
+        for (uint32_t i = 0; i + 1 < m_size; ++i)
+            out.m_data[i] = m_data[i + 1] - m_data[i];
     }
 
     // ---- copying of ranges ---------------------------------------------
 
     /// Copies all elements to an array.
-    void getValues(T* out) const { std::copy(data_, data_ + size_, out); }
+    void getValues(T* out) const { std::copy(m_data, m_data + m_size, out); }
     /// Copies elements start .. start + count - 1 to an array.
     void getValues(uint32_t start, uint32_t count, T* out) const
     {
-        std::copy(data_ + start, data_ + start + count, out);
+        std::copy(m_data + start, m_data + start + count, out);
     }
     /// Copies out.size() elements from position start into out.
-    void getValues(uint32_t start, Vector& out) const { getValues(start, out.size_, out.data_); }
+    void getValues(uint32_t start, Vector& out) const { getValues(start, out.m_size, out.m_data); }
     /// Copies count values from an array to positions start ...
     template <class P>
-        requires std::same_as<P, const T*> || std::same_as<P, T*>
-    void setValues(uint32_t start, uint32_t count, P values)
-    {
-        std::copy(values, values + count, data_ + start);
-    }
+    requires std::same_as<P, const T*> || std::same_as<P, T*>
+    void setValues(uint32_t start, uint32_t count, P values) { std::copy(values, values + count, m_data + start); }
     /// Sets positions start .. start + count - 1 to value.
     void setValues(uint32_t start, uint32_t count, T value)
     {
-        std::fill(data_ + start, data_ + start + count, value);
+        std::fill(m_data + start, m_data + start + count, value);
     }
     /// Copies all of v to positions from start.
-    void setValues(uint32_t start, const Vector& v) { setValues(start, v.size_, v.data()); }
+    void setValues(uint32_t start, const Vector& v) { setValues(start, v.m_size, v.data()); }
     /// Sets every position from start to the end to value.
-    void setValues(uint32_t start, T value) { std::fill(data_ + start, data_ + size_, value); }
+    void setValues(uint32_t start, T value) { std::fill(m_data + start, m_data + m_size, value); }
 
     // ---- statistics ----------------------------------------------------
 
@@ -328,8 +351,8 @@ public:
     T dot(const Vector& v) const
     {
         T s = T(0);
-        for (uint32_t i = 0; i < size_; ++i)
-            s += data_[i] * v.data_[i];
+        for (uint32_t i = 0; i < m_size; ++i)
+            s += m_data[i] * v.m_data[i];
         return s;
     }
     /// Sum of the squares.
@@ -340,35 +363,35 @@ public:
     T sum() const
     {
         T s = T(0);
-        for (uint32_t i = 0; i < size_; ++i)
-            s += data_[i];
+        for (uint32_t i = 0; i < m_size; ++i)
+            s += m_data[i];
         return s;
     }
     /// sum() / size() (the int instance must not be empty).
-    T mean() const { return sum() / static_cast<T>(size_); }
+    T mean() const { return sum() / static_cast<T>(m_size); }
     /// Middle value of the sorted elements; the mean of the two middle values
     /// for an even count. Needs at least one element.
     T median() const
     {
         Vector sorted(*this);
         sorted.sortDescending();
-        const uint32_t h = size_ / 2;
-        if (size_ % 2 == 1)
-            return sorted.data_[h];
-        return (sorted.data_[h - 1] + sorted.data_[h]) / static_cast<T>(2);
+        const uint32_t h = m_size / 2;
+        if (m_size % 2 == 1)
+            return sorted.m_data[h];
+        return (sorted.m_data[h - 1] + sorted.m_data[h]) / static_cast<T>(2);
     }
     /// Sample variance (divisor size() - 1); 0 below two elements.
     T variance() const
     {
-        if (size_ < 2)
+        if (m_size < 2)
             return T(0);
         const T m = mean();
         T s = T(0);
-        for (uint32_t i = 0; i < size_; ++i) {
-            const T d = data_[i] - m;
+        for (uint32_t i = 0; i < m_size; ++i) {
+            const T d = m_data[i] - m;
             s += d * d;
         }
-        return s / static_cast<T>(size_ - 1);
+        return s / static_cast<T>(m_size - 1);
     }
     /// Square root of variance().
     T standardDeviation() const { return detail::sqrtValue(variance()); }
@@ -376,19 +399,19 @@ public:
     T maxValue(uint32_t& index) const
     {
         index = 0;
-        for (uint32_t i = 1; i < size_; ++i)
-            if (data_[i] > data_[index])
+        for (uint32_t i = 1; i < m_size; ++i)
+            if (m_data[i] > m_data[index])
                 index = i;
-        return data_[index];
+        return m_data[index];
     }
     /// Smallest element; index receives its first position. Needs an element.
     T minValue(uint32_t& index) const
     {
         index = 0;
-        for (uint32_t i = 1; i < size_; ++i)
-            if (data_[i] < data_[index])
+        for (uint32_t i = 1; i < m_size; ++i)
+            if (m_data[i] < m_data[index])
                 index = i;
-        return data_[index];
+        return m_data[index];
     }
     /// Largest element (needs an element).
     T maxValue() const
@@ -405,16 +428,16 @@ public:
     /// True when no element's absolute value exceeds tolerance.
     bool isNearZero(T tolerance) const
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            if (detail::absValue(data_[i]) > tolerance)
+        for (uint32_t i = 0; i < m_size; ++i)
+            if (detail::absValue(m_data[i]) > tolerance)
                 return false;
         return true;
     }
     /// True when no |this[i] - v[i]| exceeds tolerance.
     bool isNearEqual(const Vector& v, T tolerance) const
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            if (detail::absValue(static_cast<T>(data_[i] - v.data_[i])) > tolerance)
+        for (uint32_t i = 0; i < m_size; ++i)
+            if (detail::absValue(static_cast<T>(m_data[i] - v.m_data[i])) > tolerance)
                 return false;
         return true;
     }
@@ -426,12 +449,12 @@ public:
     /// it lands in the last interval of non-zero length.
     int findInterval(T x, uint32_t& index, bool closedEnd = false) const
     {
-        const T* d = data_;
+        const T* d = m_data;
         if (x < d[0]) {
             index = 0;
             return -1;
         }
-        uint32_t hi = size_ - 1;
+        uint32_t hi = m_size - 1;
         if (!closedEnd) {
             if (d[hi] <= x) {
                 index = hi;
@@ -442,7 +465,7 @@ public:
                 index = hi;
                 return 1;
             }
-            hi = size_ - 2;
+            hi = m_size - 2;
             while (hi > 1 && d[hi + 1] == d[hi])
                 --hi;
             if (d[hi] <= x && x <= d[hi + 1]) {
@@ -467,16 +490,15 @@ public:
     /// Writes every element as "%.6f\n" and then an empty line to a file
     /// created or truncated at path. False when the file cannot be created or
     /// not everything could be written and closed.
-    bool writeToFile(const char* path) const
-        requires std::floating_point<T>
+    bool writeToFile(const char* path) const requires std::floating_point<T>
     {
         File file;
         if (!file.create(path, File::Write))
             return false;
         bool ok = true;
         char text[400];
-        for (uint32_t i = 0; i < size_; ++i) {
-            const int len = std::snprintf(text, sizeof text, "%.6f\n", static_cast<double>(data_[i]));
+        for (uint32_t i = 0; i < m_size; ++i) {
+            const int len = std::snprintf(text, sizeof text, "%.6f\n", static_cast<double>(m_data[i]));
             ok = file.write(text, static_cast<uint64_t>(len)) == static_cast<uint64_t>(len) && ok;
         }
         ok = file.write("\n", 1) == 1 && ok;
@@ -485,30 +507,26 @@ public:
 
     /// A 3-vector of elements 0, 1, 2 with fourth component 0 (float only;
     /// needs three elements).
-    Vector3 toVector3() const
-        requires std::same_as<T, float>
-    {
-        return Vector3(data_[0], data_[1], data_[2]);
-    }
+    Vector3 toVector3() const requires std::same_as<T, float> { return Vector3(m_data[0], m_data[1], m_data[2]); }
 
 private:
     template <class F>
     Vector& apply(F f)
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            f(data_[i]);
+        for (uint32_t i = 0; i < m_size; ++i)
+            f(m_data[i]);
         return *this;
     }
     template <class F>
     Vector& apply(const Vector& v, F f)
     {
-        for (uint32_t i = 0; i < size_; ++i)
-            f(data_[i], v.data_[i]);
+        for (uint32_t i = 0; i < m_size; ++i)
+            f(m_data[i], v.m_data[i]);
         return *this;
     }
 
-    uint32_t size_ = 0;
-    T* data_ = nullptr;
+    uint32_t m_size = 0;
+    T* m_data = nullptr;
 };
 
 /// Writes "dim : ", the size, " " and an end of line, then every element in

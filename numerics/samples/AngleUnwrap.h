@@ -12,23 +12,26 @@ namespace KQP {
 namespace detail {
 
 template <typename T>
-constexpr T anglePi() {
+constexpr T anglePi()
+{
     return T(3.141592653589793);
 }
 
 /// The turn index n with angle in [n 2π - π, n 2π + π).
 template <typename T>
-int32_t turnIndex(T angle) {
+int32_t turnIndex(T angle)
+{
     const T twoPi = anglePi<T>() * T(2);
     const T turns = (angle + anglePi<T>()) / twoPi;
     return int32_t(std::floor(turns));
 }
 
-}  // namespace detail
+} // namespace detail
 
 /// Moves angle into [-π, π) by whole turns; returns the number of turns removed.
 template <typename T>
-int32_t wrapAngle(T& angle) {
+int32_t wrapAngle(T& angle)
+{
     const T twoPi = detail::anglePi<T>() * T(2);
     const int32_t n = detail::turnIndex(angle);
     angle = angle - T(n) * twoPi;
@@ -38,14 +41,16 @@ int32_t wrapAngle(T& angle) {
 /// Moves angle by whole turns to within π of reference; returns the turn
 /// index of the result.
 template <typename T>
-int32_t unwrapAngle(T reference, T& angle) {
+int32_t unwrapAngle(T reference, T& angle)
+{
     const T pi = detail::anglePi<T>();
     const T twoPi = pi * T(2);
     const int32_t nr = detail::turnIndex(reference);
     const int32_t na = detail::turnIndex(angle);
     angle = angle + T(nr - na) * twoPi;
     const T d = angle - reference;
-    if (std::abs(d) <= pi) return nr;
+    if (std::abs(d) <= pi)
+        return nr;
     if (d < T(0)) {
         angle = angle + twoPi;
         return nr + 1;
@@ -54,4 +59,4 @@ int32_t unwrapAngle(T reference, T& angle) {
     return nr - 1;
 }
 
-}  // namespace KQP
+} // namespace KQP

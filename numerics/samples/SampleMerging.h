@@ -13,7 +13,8 @@ namespace KQP {
 
 /// Parameter gap at or below which two neighbouring samples coincide.
 template <typename T>
-constexpr double mergeTolerance() {
+constexpr double mergeTolerance()
+{
     return sizeof(T) == sizeof(float) ? 1e-6 : 1e-14;
 }
 
@@ -22,18 +23,21 @@ namespace detail {
 /// Number of groups of consecutive samples joined by coinciding parameters
 /// (a difference not above the tolerance, negative ones included).
 template <typename T>
-uint32_t countSampleGroups(const Vector<T>& parameters) {
+uint32_t countSampleGroups(const Vector<T>& parameters)
+{
     uint32_t groups = 1;
     for (uint32_t i = 0; i + 1 < parameters.size(); ++i) {
         const T difference = parameters[i + 1] - parameters[i];
-        if (double(difference) > mergeTolerance<T>()) ++groups;
+        if (double(difference) > mergeTolerance<T>())
+            ++groups;
     }
     return groups;
 }
 
 /// Calls emit(first, count, group) for each group of coinciding samples.
 template <typename T, typename F>
-void forEachSampleGroup(const Vector<T>& parameters, F emit) {
+void forEachSampleGroup(const Vector<T>& parameters, F emit)
+{
     const uint32_t n = parameters.size();
     uint32_t group = 0;
     uint32_t first = 0;
@@ -45,17 +49,19 @@ void forEachSampleGroup(const Vector<T>& parameters, F emit) {
     }
 }
 
-}  // namespace detail
+} // namespace detail
 
 /// Collapses each run of coinciding samples into one: the parameter of the
 /// run's first sample and the mean of its rows. Returns the number of samples
 /// removed; samples and parameters are replaced only when something merged.
 /// n must be at least 1.
 template <typename T>
-uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters) {
+uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters)
+{
     const uint32_t n = parameters.size();
     const uint32_t groups = detail::countSampleGroups(parameters);
-    if (groups == n) return 0;
+    if (groups == n)
+        return 0;
     const uint32_t dims = samples.numColumns();
     Matrix<T> merged(groups, dims);
     Vector<T> mergedParameters(groups);
@@ -63,7 +69,8 @@ uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters) {
         mergedParameters[g] = parameters[first];
         for (uint32_t c = 0; c < dims; ++c) {
             T sum = T(0);
-            for (uint32_t i = first; i < first + count; ++i) sum += samples.element(i, c);
+            for (uint32_t i = first; i < first + count; ++i)
+                sum += samples.element(i, c);
             merged.element(g, c) = sum / T(count);
         }
     });
@@ -76,10 +83,12 @@ uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters) {
 /// with the weighted mean of its rows and the sum of its weights. A run's
 /// weights must not sum to 0.
 template <typename T>
-uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters, Vector<T>& weights) {
+uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters, Vector<T>& weights)
+{
     const uint32_t n = parameters.size();
     const uint32_t groups = detail::countSampleGroups(parameters);
-    if (groups == n) return 0;
+    if (groups == n)
+        return 0;
     const uint32_t dims = samples.numColumns();
     Matrix<T> merged(groups, dims);
     Vector<T> mergedParameters(groups);
@@ -95,7 +104,8 @@ uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters, Vecto
         mergedWeights[g] = weightSum;
         for (uint32_t c = 0; c < dims; ++c) {
             T sum = T(0);
-            for (uint32_t i = first; i < first + count; ++i) sum += weights[i] * samples.element(i, c);
+            for (uint32_t i = first; i < first + count; ++i)
+                sum += weights[i] * samples.element(i, c);
             merged.element(g, c) = sum / weightSum;
         }
     });
@@ -105,4 +115,4 @@ uint32_t mergeCoincidentSamples(Matrix<T>& samples, Vector<T>& parameters, Vecto
     return n - groups;
 }
 
-}  // namespace KQP
+} // namespace KQP

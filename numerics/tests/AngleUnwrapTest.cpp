@@ -9,13 +9,15 @@ namespace KQP {
 namespace {
 
 template <typename T>
-class AngleUnwrapTest : public ::testing::Test {};
+class AngleUnwrapTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(AngleUnwrapTest, testing::RealTypes);
 
 template <typename T>
 constexpr T kPi = T(3.141592653589793);
 
-TYPED_TEST(AngleUnwrapTest, WrapIntoPrincipalRange) {
+TYPED_TEST(AngleUnwrapTest, WrapIntoPrincipalRange)
+{
     using T = TypeParam;
     T a = kPi<T>;
     EXPECT_EQ(1, wrapAngle(a));
@@ -32,7 +34,8 @@ TYPED_TEST(AngleUnwrapTest, WrapIntoPrincipalRange) {
     EXPECT_LT(a, kPi<T>);
 }
 
-TYPED_TEST(AngleUnwrapTest, UnwrapNextToReference) {
+TYPED_TEST(AngleUnwrapTest, UnwrapNextToReference)
+{
     using T = TypeParam;
     T a = T(-3);
     EXPECT_EQ(1, unwrapAngle(T(3), a));
@@ -55,7 +58,8 @@ TYPED_TEST(AngleUnwrapTest, UnwrapNextToReference) {
         }
 }
 
-TYPED_TEST(AngleUnwrapTest, FrameConversionRoundTrip) {
+TYPED_TEST(AngleUnwrapTest, FrameConversionRoundTrip)
+{
     using T = TypeParam;
     Matrix34 transform(Quat(0.2f, -0.4f, 0.1f, 0.88f));
     transform.translation().set(5.0f, 6.0f, 7.0f);
@@ -63,14 +67,16 @@ TYPED_TEST(AngleUnwrapTest, FrameConversionRoundTrip) {
     Vector<T> translation(3);
     toRotationTranslation(transform, rotation, translation);
     for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(T(transform.rows[i][c]), rotation.element(c, i));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(T(transform.rows[i][c]), rotation.element(c, i));
     EXPECT_EQ(T(6), translation[1]);
 
     Matrix34 back(0);
     fromRotationTranslation(rotation, translation, back);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(transform.rows[r][c], back.rows[r][c]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(transform.rows[r][c], back.rows[r][c]);
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

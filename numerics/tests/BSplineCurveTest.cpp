@@ -28,8 +28,7 @@ protected:
     /// The single cubic segment with P0 .. P3 = (0,0), (1,2), (3,2), (4,0).
     BSplineCurve<T> segment = bspline<T>(4, {0, 0, 0, 0, 1, 1, 1, 1}, {{0, 0}, {1, 2}, {3, 2}, {4, 0}});
     /// A two-span cubic on [0, 2].
-    BSplineCurve<T> twoSpans =
-        bspline<T>(4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0}, {1, 3}, {2, -1}, {4, 2}, {5, 0}});
+    BSplineCurve<T> twoSpans = bspline<T>(4, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0}, {1, 3}, {2, -1}, {4, 2}, {5, 0}});
 
     /// Expects both curves to have the same values on [a, b].
     void expectSameCurve(const CurveBase<T>& a, const CurveBase<T>& b, T from, T to, unsigned k = 0)
@@ -185,8 +184,8 @@ TYPED_TEST(BSplineCurveTest, DerivativeMatchesFiniteDifferences)
 TYPED_TEST(BSplineCurveTest, DerivativeAtFullMultiplicityKnotsHasNoNaN)
 {
     using T = TypeParam;
-    const BSplineCurve<T> c = bspline<T>(4, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2},
-                                         {{0}, {1}, {2}, {3}, {5}, {4}, {6}, {7}});
+    const BSplineCurve<T> c =
+        bspline<T>(4, {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}, {{0}, {1}, {2}, {3}, {5}, {4}, {6}, {7}});
     for (unsigned k = 1; k <= 3; ++k) {
         const std::unique_ptr<BSplineCurve<T>> d(c.derivative(k));
         const Matrix<T>& w = d->getCoefficients();
@@ -203,8 +202,7 @@ TYPED_TEST(BSplineCurveTest, InsertKnotOnceIntoASegment)
     BSplineCurve<T> c(this->segment);
     c.insertKnot(T(0.5), 1);
     EXPECT_EQ(c.getKnots(), vec<T>({0, 0, 0, 0, 0.5, 1, 1, 1, 1}));
-    EXPECT_EQ(c.getCoefficients(),
-              Matrix<T>(2, 5, vec<T>({0, 0, 0.5, 1, 2, 2, 3.5, 1, 4, 0}).data()));
+    EXPECT_EQ(c.getCoefficients(), Matrix<T>(2, 5, vec<T>({0, 0, 0.5, 1, 2, 2, 3.5, 1, 4, 0}).data()));
     this->expectSameCurve(c, this->segment, T(0), T(1));
 }
 
@@ -215,8 +213,8 @@ TYPED_TEST(BSplineCurveTest, InsertKnotRepeatedlyKeepsTheCurve)
         double u;
         uint32_t r;
     };
-    const Case cases[] = {{0.5, 1}, {0.5, 2}, {0.5, 3}, {0.5, 4}, {0.5, 6}, {1, 1}, {1, 2}, {1, 3}, {1, 5},
-                          {0.25, 3}, {1.75, 2}, {0, 1}, {2, 2}};
+    const Case cases[] = {{0.5, 1}, {0.5, 2}, {0.5, 3},  {0.5, 4},  {0.5, 6}, {1, 1}, {1, 2},
+                          {1, 3},   {1, 5},   {0.25, 3}, {1.75, 2}, {0, 1},   {2, 2}};
     for (const Case& k : cases) {
         BSplineCurve<T> c(this->twoSpans);
         c.insertKnot(T(k.u), k.r);

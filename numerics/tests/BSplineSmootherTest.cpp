@@ -15,15 +15,16 @@ using testing::vectorOf;
 
 using testing::tolerance;
 
-
 template <typename T>
 class BSplineSmootherTest : public ::testing::Test {
 protected:
     /// Ten noisy samples of a smooth two-dimensional path on uneven parameters.
-    static Vector<T> parameters() {
+    static Vector<T> parameters()
+    {
         return vectorOf<T>({T(0), T(0.4), T(1), T(1.3), T(2), T(2.6), T(3), T(3.7), T(4.1), T(5)});
     }
-    static Matrix<T> samples() {
+    static Matrix<T> samples()
+    {
         const Vector<T> x = parameters();
         Matrix<T> y(x.size(), 2);
         for (uint32_t i = 0; i < x.size(); ++i) {
@@ -33,14 +34,16 @@ protected:
         }
         return y;
     }
-    static T curveValue(const BSplineCurve<T>& curve, T t, uint32_t c, uint32_t derivative = 0) {
+    static T curveValue(const BSplineCurve<T>& curve, T t, uint32_t c, uint32_t derivative = 0)
+    {
         Vector<T> point(curve.getDims());
         uint32_t span = 0;
         curve.evaluateDerivative(derivative, t, span, point, false);
         return point[c];
     }
     /// Σ wᵢ |yᵢ − curve(xᵢ)|².
-    static T curveError(const BSplineCurve<T>& curve, const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w) {
+    static T curveError(const BSplineCurve<T>& curve, const Vector<T>& x, const Matrix<T>& y, const Vector<T>& w)
+    {
         T error = T(0);
         for (uint32_t i = 0; i < x.size(); ++i)
             for (uint32_t c = 0; c < y.numColumns(); ++c) {
@@ -49,7 +52,8 @@ protected:
             }
         return error;
     }
-    static void expectCurvesEqual(const BSplineCurve<T>& a, const BSplineCurve<T>& b) {
+    static void expectCurvesEqual(const BSplineCurve<T>& a, const BSplineCurve<T>& b)
+    {
         EXPECT_EQ(a.getOrder(), b.getOrder());
         EXPECT_TRUE(a.getKnots() == b.getKnots());
         EXPECT_TRUE(a.getCoefficients() == b.getCoefficients());
@@ -57,7 +61,8 @@ protected:
 };
 TYPED_TEST_SUITE(BSplineSmootherTest, testing::RealTypes);
 
-TYPED_TEST(BSplineSmootherTest, NoSamplesIsBadInput) {
+TYPED_TEST(BSplineSmootherTest, NoSamplesIsBadInput)
+{
     using T = TypeParam;
     BSplineSmoother<T> smoother(2, T(1));
     const Matrix<T> none(0, 2);
@@ -82,7 +87,8 @@ TYPED_TEST(BSplineSmootherTest, NoSamplesIsBadInput) {
     EXPECT_EQ(0u, smoother.getCurve().getKnots().size());
 }
 
-TYPED_TEST(BSplineSmootherTest, OneTwoAndThreeSamples) {
+TYPED_TEST(BSplineSmootherTest, OneTwoAndThreeSamples)
+{
     using T = TypeParam;
     BSplineSmoother<T> smoother(1, T(0.5));
     Matrix<T> y(3, 1);
@@ -118,7 +124,8 @@ TYPED_TEST(BSplineSmootherTest, OneTwoAndThreeSamples) {
     EXPECT_EQ(T(0), smoother.getError());
 }
 
-TYPED_TEST(BSplineSmootherTest, RepeatedParametersAreRejected) {
+TYPED_TEST(BSplineSmootherTest, RepeatedParametersAreRejected)
+{
     using T = TypeParam;
     BSplineSmoother<T> smoother(this->parameters(), this->samples(), T(0.1));
     ASSERT_FALSE(smoother.hasFailed());
@@ -133,12 +140,14 @@ TYPED_TEST(BSplineSmootherTest, RepeatedParametersAreRejected) {
     this->expectCurvesEqual(before, smoother.getCurve());
 }
 
-TYPED_TEST(BSplineSmootherTest, InfiniteToleranceGivesWeightedLeastSquaresLine) {
+TYPED_TEST(BSplineSmootherTest, InfiniteToleranceGivesWeightedLeastSquaresLine)
+{
     using T = TypeParam;
     const Vector<T> x = this->parameters();
     const Matrix<T> y = this->samples();
     Vector<T> w(x.size());
-    for (uint32_t i = 0; i < w.size(); ++i) w[i] = T(0.5) + T(i % 4);
+    for (uint32_t i = 0; i < w.size(); ++i)
+        w[i] = T(0.5) + T(i % 4);
     BSplineSmoother<T> smoother(x, y, w, std::numeric_limits<T>::infinity());
     ASSERT_EQ(0u, smoother.getStatus());
     EXPECT_EQ(T(0), smoother.getSmoothingParameter());
@@ -164,18 +173,21 @@ TYPED_TEST(BSplineSmootherTest, InfiniteToleranceGivesWeightedLeastSquaresLine) 
     EXPECT_NEAR(this->curveError(smoother.getCurve(), x, y, w), smoother.getError(), tolerance<T>() * 50);
 }
 
-TYPED_TEST(BSplineSmootherTest, SamplesOnALineGiveThatLine) {
+TYPED_TEST(BSplineSmootherTest, SamplesOnALineGiveThatLine)
+{
     using T = TypeParam;
     const Vector<T> x = this->parameters();
     Matrix<T> y(x.size(), 1);
-    for (uint32_t i = 0; i < x.size(); ++i) y.element(i, 0) = T(2) - T(0.5) * x[i];
+    for (uint32_t i = 0; i < x.size(); ++i)
+        y.element(i, 0) = T(2) - T(0.5) * x[i];
     BSplineSmoother<T> smoother(x, y, T(0.01));
     ASSERT_EQ(0u, smoother.getStatus());
     EXPECT_NEAR(T(0), smoother.getError(), tolerance<T>());
     EXPECT_NEAR(T(0.5), this->curveValue(smoother.getCurve(), T(3), 0), tolerance<T>() * 10);
 }
 
-TYPED_TEST(BSplineSmootherTest, ConvergedFitMeetsTheAccuracyBound) {
+TYPED_TEST(BSplineSmootherTest, ConvergedFitMeetsTheAccuracyBound)
+{
     using T = TypeParam;
     const Vector<T> x = this->parameters();
     const Matrix<T> y = this->samples();
@@ -203,7 +215,8 @@ TYPED_TEST(BSplineSmootherTest, ConvergedFitMeetsTheAccuracyBound) {
 
 // Zero iterations used to report "converged" while the error was above the
 // tolerance; the search reports its trial limit instead.
-TYPED_TEST(BSplineSmootherTest, NoTrialsReportTheTrialLimit) {
+TYPED_TEST(BSplineSmootherTest, NoTrialsReportTheTrialLimit)
+{
     using T = TypeParam;
     const Vector<T> x = this->parameters();
     const Matrix<T> y = this->samples();
@@ -224,7 +237,8 @@ TYPED_TEST(BSplineSmootherTest, NoTrialsReportTheTrialLimit) {
 
 // Tolerance 0 used to check that interpolation works and then report a
 // failure; it delivers the interpolating spline now.
-TYPED_TEST(BSplineSmootherTest, ZeroToleranceDeliversTheInterpolant) {
+TYPED_TEST(BSplineSmootherTest, ZeroToleranceDeliversTheInterpolant)
+{
     using T = TypeParam;
     const Vector<T> x = this->parameters();
     const Matrix<T> y = this->samples();
@@ -250,7 +264,8 @@ TYPED_TEST(BSplineSmootherTest, ZeroToleranceDeliversTheInterpolant) {
 
 // A line fit that fails used to leave the half-built spline in the smoother's
 // curve; the curve is now replaced only when the whole fit succeeded.
-TYPED_TEST(BSplineSmootherTest, FailedLineFitKeepsTheCurve) {
+TYPED_TEST(BSplineSmootherTest, FailedLineFitKeepsTheCurve)
+{
     using T = TypeParam;
     BSplineSmoother<T> smoother(this->parameters(), this->samples(), T(0.1));
     ASSERT_FALSE(smoother.hasFailed());
@@ -266,5 +281,5 @@ TYPED_TEST(BSplineSmootherTest, FailedLineFitKeepsTheCurve) {
     this->expectCurvesEqual(before, smoother.getCurve());
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -14,12 +14,14 @@ using testing::product;
 using testing::tolerance;
 
 template <typename T>
-class BandCholeskySolverTest : public ::testing::Test {};
+class BandCholeskySolverTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(BandCholeskySolverTest, testing::RealTypes);
 
 /// Symmetric tridiagonal matrix: `diagonal` on the diagonal, `side` beside it.
 template <typename T>
-BandMatrix<T> tridiagonal(uint32_t n, T diagonal, T side) {
+BandMatrix<T> tridiagonal(uint32_t n, T diagonal, T side)
+{
     BandMatrix<T> a(n, n, 1, 1);
     a.setDiagonal(0, diagonal);
     a.setDiagonal(1, side);
@@ -27,8 +29,8 @@ BandMatrix<T> tridiagonal(uint32_t n, T diagonal, T side) {
     return a;
 }
 
-
-TYPED_TEST(BandCholeskySolverTest, SolvesTridiagonalExample) {
+TYPED_TEST(BandCholeskySolverTest, SolvesTridiagonalExample)
+{
     using T = TypeParam;
     const BandMatrix<T> a = tridiagonal<T>(3, T(2), T(-1));
     BandCholeskySolver<T> solver(a, vectorOf<T>({T(1), T(0), T(1)}));
@@ -36,7 +38,8 @@ TYPED_TEST(BandCholeskySolverTest, SolvesTridiagonalExample) {
     EXPECT_FALSE(solver.hasFailed());
     Vector<T> x(3);
     solver.getSolution(x);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_NEAR(T(1), x[i], tolerance<T>());
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(T(1), x[i], tolerance<T>());
 
     // L Lᵀ reproduces A.
     const Matrix<T> l = solver.factor().toFull();
@@ -45,7 +48,8 @@ TYPED_TEST(BandCholeskySolverTest, SolvesTridiagonalExample) {
     EXPECT_NEAR(T(4), solver.factorDeterminant() * solver.factorDeterminant(), tolerance<T>() * 10);
 }
 
-TYPED_TEST(BandCholeskySolverTest, DiagonalAndIdentityFactors) {
+TYPED_TEST(BandCholeskySolverTest, DiagonalAndIdentityFactors)
+{
     using T = TypeParam;
     BandMatrix<T> d(2, 2, 0, 0);
     d.setElement(0, 0, T(4));
@@ -67,7 +71,8 @@ TYPED_TEST(BandCholeskySolverTest, DiagonalAndIdentityFactors) {
     EXPECT_NEAR(T(1), unit.factorDeterminant(), tolerance<T>());
 }
 
-TYPED_TEST(BandCholeskySolverTest, NonPositiveDefiniteMatricesReportStatusOne) {
+TYPED_TEST(BandCholeskySolverTest, NonPositiveDefiniteMatricesReportStatusOne)
+{
     using T = TypeParam;
     // Zero or negative first pivot, and [[1, 2], [2, 1]] whose second pivot is -3.
     const struct {
@@ -89,7 +94,8 @@ TYPED_TEST(BandCholeskySolverTest, NonPositiveDefiniteMatricesReportStatusOne) {
     }
 }
 
-TYPED_TEST(BandCholeskySolverTest, SubDiagonalsOfTheInputAreNotRead) {
+TYPED_TEST(BandCholeskySolverTest, SubDiagonalsOfTheInputAreNotRead)
+{
     using T = TypeParam;
     BandMatrix<T> a = tridiagonal<T>(4, T(4), T(1));
     const Matrix<T> b = testing::patternMatrix<T>(4, 2);
@@ -100,7 +106,8 @@ TYPED_TEST(BandCholeskySolverTest, SubDiagonalsOfTheInputAreNotRead) {
     EXPECT_TRUE(reference.solution() == changed.solution());
 }
 
-TYPED_TEST(BandCholeskySolverTest, SizedSolverWaitsThenSolvesRepeatedly) {
+TYPED_TEST(BandCholeskySolverTest, SizedSolverWaitsThenSolvesRepeatedly)
+{
     using T = TypeParam;
     BandCholeskySolver<T> solver(5, 2, 1);
     EXPECT_EQ(2, solver.getStatus());
@@ -120,13 +127,15 @@ TYPED_TEST(BandCholeskySolverTest, SizedSolverWaitsThenSolvesRepeatedly) {
     }
 }
 
-TYPED_TEST(BandCholeskySolverTest, InverseSatisfiesAXEqualsIdentity) {
+TYPED_TEST(BandCholeskySolverTest, InverseSatisfiesAXEqualsIdentity)
+{
     using T = TypeParam;
     const BandMatrix<T> a = tridiagonal<T>(3, T(2), T(-1));
     BandCholeskySolver<T> solver(a);
     ASSERT_EQ(0, solver.getStatus());
     Matrix<T> identity(3, 3, T(0));
-    for (uint32_t i = 0; i < 3; ++i) identity.element(i, i) = T(1);
+    for (uint32_t i = 0; i < 3; ++i)
+        identity.element(i, i) = T(1);
     expectMatrixNear(identity, product(a.toFull(), solver.solution()), tolerance<T>() * 10);
 
     BandCholeskySolver<T> sized(3, 1);
@@ -134,5 +143,5 @@ TYPED_TEST(BandCholeskySolverTest, InverseSatisfiesAXEqualsIdentity) {
     expectMatrixNear(solver.solution(), sized.solution(), tolerance<T>());
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -17,11 +17,12 @@ using testing::tolerance;
 using testing::transposeOf;
 
 template <typename T>
-class BandMatrixArithmeticTest : public ::testing::Test {};
+class BandMatrixArithmeticTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(BandMatrixArithmeticTest, testing::RealTypes);
 
 struct ProductCase {
-    uint32_t m, p, n;      // a is m x p, b is p x n
+    uint32_t m, p, n; // a is m x p, b is p x n
     uint32_t akl, aku, bkl, bku;
 };
 
@@ -31,7 +32,8 @@ const ProductCase kProducts[] = {
     {5, 1, 4, 0, 0, 0, 1}, {3, 3, 3, 2, 0, 0, 2}, {7, 5, 7, 1, 2, 3, 0},
 };
 
-TYPED_TEST(BandMatrixArithmeticTest, BandProductEqualsDenseProduct) {
+TYPED_TEST(BandMatrixArithmeticTest, BandProductEqualsDenseProduct)
+{
     using T = TypeParam;
     for (const ProductCase& c : kProducts) {
         const BandMatrix<T> a(patternMatrix<T>(c.m, c.p), c.akl, c.aku);
@@ -50,7 +52,8 @@ TYPED_TEST(BandMatrixArithmeticTest, BandProductEqualsDenseProduct) {
     }
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, TridiagonalSquareHasFiveDiagonals) {
+TYPED_TEST(BandMatrixArithmeticTest, TridiagonalSquareHasFiveDiagonals)
+{
     using T = TypeParam;
     const BandMatrix<T> a(patternMatrix<T>(5, 5), 1, 1);
     const BandMatrix<T> aa = a * a;
@@ -59,7 +62,8 @@ TYPED_TEST(BandMatrixArithmeticTest, TridiagonalSquareHasFiveDiagonals) {
     expectMatrixNear(product(a.toFull(), a.toFull()), aa.toFull(), tolerance<T>());
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, SymmetricProductEqualsGeneralProduct) {
+TYPED_TEST(BandMatrixArithmeticTest, SymmetricProductEqualsGeneralProduct)
+{
     using T = TypeParam;
     const BandMatrix<T> q(patternMatrix<T>(6, 4), 2, 0);
     const BandMatrix<T> qt = q.transposed();
@@ -70,7 +74,8 @@ TYPED_TEST(BandMatrixArithmeticTest, SymmetricProductEqualsGeneralProduct) {
     expectMatrixNear(product(qt.toFull(), q.toFull()), symmetric.toFull(), tolerance<T>());
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, VectorAndDenseMatrixProducts) {
+TYPED_TEST(BandMatrixArithmeticTest, VectorAndDenseMatrixProducts)
+{
     using T = TypeParam;
     for (const ProductCase& c : kProducts) {
         const BandMatrix<T> a(patternMatrix<T>(c.m, c.p), c.akl, c.aku);
@@ -78,16 +83,19 @@ TYPED_TEST(BandMatrixArithmeticTest, VectorAndDenseMatrixProducts) {
 
         const Matrix<T> x = patternMatrix<T>(c.p, 1, T(-2));
         Vector<T> xv(c.p);
-        for (uint32_t i = 0; i < c.p; ++i) xv[i] = x.element(i, 0);
+        for (uint32_t i = 0; i < c.p; ++i)
+            xv[i] = x.element(i, 0);
         const Vector<T> ax = a * xv;
         const Matrix<T> expectedAx = product(dense, x);
-        for (uint32_t i = 0; i < c.m; ++i) EXPECT_NEAR(expectedAx.element(i, 0), ax[i], tolerance<T>());
+        for (uint32_t i = 0; i < c.m; ++i)
+            EXPECT_NEAR(expectedAx.element(i, 0), ax[i], tolerance<T>());
 
         const Matrix<T> y = patternMatrix<T>(c.m, 1, T(1));
         Vector<T> aty(c.p);
         a.transposeMultiplyVector(aty.data(), y.data());
         const Matrix<T> expectedAty = product(transposeOf(dense), y);
-        for (uint32_t j = 0; j < c.p; ++j) EXPECT_NEAR(expectedAty.element(j, 0), aty[j], tolerance<T>());
+        for (uint32_t j = 0; j < c.p; ++j)
+            EXPECT_NEAR(expectedAty.element(j, 0), aty[j], tolerance<T>());
 
         const Matrix<T> b = patternMatrix<T>(c.p, 3);
         expectMatrixNear(product(dense, b), a * b, tolerance<T>());
@@ -99,15 +107,18 @@ TYPED_TEST(BandMatrixArithmeticTest, VectorAndDenseMatrixProducts) {
     }
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, RowsBeyondTheBandMultiplyToZero) {
+TYPED_TEST(BandMatrixArithmeticTest, RowsBeyondTheBandMultiplyToZero)
+{
     using T = TypeParam;
-    const BandMatrix<T> a(patternMatrix<T>(7, 3), 1, 0);  // rows 4 to 6 hold no band element
+    const BandMatrix<T> a(patternMatrix<T>(7, 3), 1, 0); // rows 4 to 6 hold no band element
     const Vector<T> ax = a * Vector<T>(3, T(1));
-    for (uint32_t i = 4; i < 7; ++i) EXPECT_EQ(T(0), ax[i]);
+    for (uint32_t i = 4; i < 7; ++i)
+        EXPECT_EQ(T(0), ax[i]);
     EXPECT_NE(T(0), ax[3]);
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, ElementWiseOperationsTouchOnlyTheBand) {
+TYPED_TEST(BandMatrixArithmeticTest, ElementWiseOperationsTouchOnlyTheBand)
+{
     using T = TypeParam;
     BandMatrix<T> a(patternMatrix<T>(5, 5), 1, 1);
     const BandMatrix<T> original(a);
@@ -146,7 +157,8 @@ TYPED_TEST(BandMatrixArithmeticTest, ElementWiseOperationsTouchOnlyTheBand) {
     EXPECT_EQ(T(0), greater.getElement(2, 3));
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, MultiplyElementsZeroesDiagonalsOutsideTheOperand) {
+TYPED_TEST(BandMatrixArithmeticTest, MultiplyElementsZeroesDiagonalsOutsideTheOperand)
+{
     using T = TypeParam;
     BandMatrix<T> a(patternMatrix<T>(5, 5), 2, 2);
     const BandMatrix<T> original(a);
@@ -158,7 +170,8 @@ TYPED_TEST(BandMatrixArithmeticTest, MultiplyElementsZeroesDiagonalsOutsideTheOp
             EXPECT_EQ(original.getElement(i, j) * b.getElement(i, j), a.getElement(i, j)) << i << "," << j;
 }
 
-TYPED_TEST(BandMatrixArithmeticTest, TraceNormAndRowScaling) {
+TYPED_TEST(BandMatrixArithmeticTest, TraceNormAndRowScaling)
+{
     using T = TypeParam;
     const BandMatrix<T> tall(patternMatrix<T>(4, 2), 1, 1);
     EXPECT_EQ(tall.getElement(0, 0) + tall.getElement(1, 1), tall.trace());
@@ -175,8 +188,9 @@ TYPED_TEST(BandMatrixArithmeticTest, TraceNormAndRowScaling) {
     const T factors[4] = {T(1), T(2), T(-1), T(0.5)};
     scaled.scaleRows(factors);
     for (uint32_t i = 0; i < 4; ++i)
-        for (uint32_t j = 0; j < 4; ++j) EXPECT_EQ(before.element(i, j) * factors[i], scaled.getElement(i, j));
+        for (uint32_t j = 0; j < 4; ++j)
+            EXPECT_EQ(before.element(i, j) * factors[i], scaled.getElement(i, j));
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

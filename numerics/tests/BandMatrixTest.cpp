@@ -19,7 +19,8 @@ using testing::patternMatrix;
 using testing::transposeOf;
 
 template <typename T>
-class BandMatrixTest : public ::testing::Test {};
+class BandMatrixTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(BandMatrixTest, testing::RealTypes);
 
 struct Shape {
@@ -27,14 +28,17 @@ struct Shape {
 };
 
 // Square, tall and wide shapes with unequal band counts.
-const Shape kShapes[] = {{5, 5, 1, 2}, {5, 5, 2, 0}, {6, 4, 2, 1}, {4, 6, 1, 2}, {7, 3, 3, 1}, {3, 7, 0, 3}, {1, 4, 0, 2}};
+const Shape kShapes[] = {{5, 5, 1, 2}, {5, 5, 2, 0}, {6, 4, 2, 1}, {4, 6, 1, 2},
+                         {7, 3, 3, 1}, {3, 7, 0, 3}, {1, 4, 0, 2}};
 
 template <typename T>
-BandMatrix<T> patternBand(const Shape& s) {
+BandMatrix<T> patternBand(const Shape& s)
+{
     return BandMatrix<T>(patternMatrix<T>(s.rows, s.columns), s.sub, s.super);
 }
 
-TYPED_TEST(BandMatrixTest, DefaultIsEmptyAndNewReadsZero) {
+TYPED_TEST(BandMatrixTest, DefaultIsEmptyAndNewReadsZero)
+{
     using T = TypeParam;
     BandMatrix<T> empty;
     EXPECT_TRUE(empty.isEmpty());
@@ -45,7 +49,8 @@ TYPED_TEST(BandMatrixTest, DefaultIsEmptyAndNewReadsZero) {
     EXPECT_FALSE(a.isEmpty());
     EXPECT_EQ(4u, a.numDiagonals());
     for (uint32_t i = 0; i < 5; ++i)
-        for (uint32_t j = 0; j < 5; ++j) EXPECT_EQ(T(0), a.getElement(i, j));
+        for (uint32_t j = 0; j < 5; ++j)
+            EXPECT_EQ(T(0), a.getElement(i, j));
 
     // A write outside the band is ignored and leaves the storage as it was.
     const BandMatrix<T> before(a);
@@ -55,7 +60,8 @@ TYPED_TEST(BandMatrixTest, DefaultIsEmptyAndNewReadsZero) {
     EXPECT_TRUE(a == before);
 }
 
-TYPED_TEST(BandMatrixTest, SquareExampleSpansAndStrides) {
+TYPED_TEST(BandMatrixTest, SquareExampleSpansAndStrides)
+{
     using T = TypeParam;
     const BandMatrix<T> a(5, 5, 1, 2);
     EXPECT_EQ(5u, a.storage().numRows());
@@ -85,7 +91,8 @@ TYPED_TEST(BandMatrixTest, SquareExampleSpansAndStrides) {
     }
 }
 
-TYPED_TEST(BandMatrixTest, WideMatrixLayout) {
+TYPED_TEST(BandMatrixTest, WideMatrixLayout)
+{
     using T = TypeParam;
     BandMatrix<T> a(2, 4, 1, 1);
     EXPECT_EQ(2u, a.storage().numRows());
@@ -98,7 +105,8 @@ TYPED_TEST(BandMatrixTest, WideMatrixLayout) {
     EXPECT_EQ(1u, length);
 }
 
-TYPED_TEST(BandMatrixTest, DenseRoundTripAndElementAccess) {
+TYPED_TEST(BandMatrixTest, DenseRoundTripAndElementAccess)
+{
     using T = TypeParam;
     for (const Shape& s : kShapes) {
         const Matrix<T> full = patternMatrix<T>(s.rows, s.columns);
@@ -106,22 +114,26 @@ TYPED_TEST(BandMatrixTest, DenseRoundTripAndElementAccess) {
         const Matrix<T> expected = bandPart(full, s.sub, s.super);
         EXPECT_TRUE(expected == a.toFull()) << s.rows << "x" << s.columns;
         for (uint32_t i = 0; i < s.rows; ++i)
-            for (uint32_t j = 0; j < s.columns; ++j) EXPECT_EQ(expected.element(i, j), a.getElement(i, j));
+            for (uint32_t j = 0; j < s.columns; ++j)
+                EXPECT_EQ(expected.element(i, j), a.getElement(i, j));
 
         // Each row and column read equals the dense one.
         std::vector<T> buffer(std::max(s.rows, s.columns));
         for (uint32_t i = 0; i < s.rows; ++i) {
             a.getRow(i, buffer.data());
-            for (uint32_t j = 0; j < s.columns; ++j) EXPECT_EQ(expected.element(i, j), buffer[j]);
+            for (uint32_t j = 0; j < s.columns; ++j)
+                EXPECT_EQ(expected.element(i, j), buffer[j]);
         }
         for (uint32_t j = 0; j < s.columns; ++j) {
             const Vector<T> column = a.getColumn(j);
-            for (uint32_t i = 0; i < s.rows; ++i) EXPECT_EQ(expected.element(i, j), column[i]);
+            for (uint32_t i = 0; i < s.rows; ++i)
+                EXPECT_EQ(expected.element(i, j), column[i]);
         }
     }
 }
 
-TYPED_TEST(BandMatrixTest, RowWithoutBandElementsReadsZeroAndIgnoresWrites) {
+TYPED_TEST(BandMatrixTest, RowWithoutBandElementsReadsZeroAndIgnoresWrites)
+{
     using T = TypeParam;
     BandMatrix<T> a = patternBand<T>({6, 3, 2, 0});
     const BandMatrix<T> before(a);
@@ -131,7 +143,8 @@ TYPED_TEST(BandMatrixTest, RowWithoutBandElementsReadsZeroAndIgnoresWrites) {
 
     T out[3] = {T(9), T(9), T(9)};
     a.getRow(5, out);
-    for (T x : out) EXPECT_EQ(T(0), x);
+    for (T x : out)
+        EXPECT_EQ(T(0), x);
     const T values[3] = {T(1), T(2), T(3)};
     a.setRow(5, values);
     a.setRow(5, T(4));
@@ -141,7 +154,8 @@ TYPED_TEST(BandMatrixTest, RowWithoutBandElementsReadsZeroAndIgnoresWrites) {
     EXPECT_TRUE(a == before);
 }
 
-TYPED_TEST(BandMatrixTest, RowWindowPadsOutsideTheBand) {
+TYPED_TEST(BandMatrixTest, RowWindowPadsOutsideTheBand)
+{
     using T = TypeParam;
     const BandMatrix<T> a = patternBand<T>({6, 6, 1, 1});
     // Row 3 has band columns 2 to 4; a window from column 1 to 5 pads both ends.
@@ -167,12 +181,14 @@ TYPED_TEST(BandMatrixTest, RowWindowPadsOutsideTheBand) {
     EXPECT_EQ(T(0), b.getElement(2, 0));
 }
 
-TYPED_TEST(BandMatrixTest, DiagonalAccess) {
+TYPED_TEST(BandMatrixTest, DiagonalAccess)
+{
     using T = TypeParam;
     BandMatrix<T> a = patternBand<T>({5, 5, 1, 2});
     const Vector<T> d1 = a.getDiagonal(1);
     ASSERT_EQ(4u, d1.size());
-    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(a.getElement(k, k + 1), d1[k]);
+    for (uint32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(a.getElement(k, k + 1), d1[k]);
     EXPECT_EQ(0u, a.getDiagonal(-2).size());
 
     T part[2];
@@ -191,7 +207,8 @@ TYPED_TEST(BandMatrixTest, DiagonalAccess) {
     EXPECT_EQ(T(3), a.diagonalElement(0, 2));
 }
 
-TYPED_TEST(BandMatrixTest, TransposingTwiceRestores) {
+TYPED_TEST(BandMatrixTest, TransposingTwiceRestores)
+{
     using T = TypeParam;
     for (const Shape& s : kShapes) {
         const BandMatrix<T> original = patternBand<T>(s);
@@ -216,7 +233,8 @@ TYPED_TEST(BandMatrixTest, TransposingTwiceRestores) {
     }
 }
 
-TYPED_TEST(BandMatrixTest, UpperLowerAndSymmetrise) {
+TYPED_TEST(BandMatrixTest, UpperLowerAndSymmetrise)
+{
     using T = TypeParam;
     const BandMatrix<T> a = patternBand<T>({5, 5, 2, 1});
     const BandMatrix<T> lower = a.lower();
@@ -239,7 +257,8 @@ TYPED_TEST(BandMatrixTest, UpperLowerAndSymmetrise) {
     EXPECT_TRUE(full == transposeOf(full));
 }
 
-TYPED_TEST(BandMatrixTest, AssignmentAndComparison) {
+TYPED_TEST(BandMatrixTest, AssignmentAndComparison)
+{
     using T = TypeParam;
     const BandMatrix<T> a = patternBand<T>({5, 5, 1, 2});
     BandMatrix<T> b(5, 5, 1, 2);
@@ -268,7 +287,8 @@ TYPED_TEST(BandMatrixTest, AssignmentAndComparison) {
     EXPECT_EQ(2u, y.numRows());
 }
 
-TYPED_TEST(BandMatrixTest, PrintsIdentityInFixedForm) {
+TYPED_TEST(BandMatrixTest, PrintsIdentityInFixedForm)
+{
     using T = TypeParam;
     BandMatrix<T> a(2, 2, 0, 0);
     a.setIdentity();
@@ -293,5 +313,5 @@ TYPED_TEST(BandMatrixTest, PrintsIdentityInFixedForm) {
     EXPECT_EQ(expected, out.str());
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -14,28 +14,32 @@ using testing::vectorOf;
 using testing::tolerance;
 
 template <typename T>
-class CubicSplineInterpolatorTest : public ::testing::Test {};
+class CubicSplineInterpolatorTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(CubicSplineInterpolatorTest, testing::RealTypes);
 
-
 template <typename T>
-T cubic(T t) {
+T cubic(T t)
+{
     return T(1) - T(2) * t + T(0.5) * t * t + T(0.25) * t * t * t;
 }
 template <typename T>
-T cubicSlope(T t) {
+T cubicSlope(T t)
+{
     return T(-2) + t + T(0.75) * t * t;
 }
 
 template <typename T>
-T valueAt(const CubicSplineInterpolator<T>& spline, T t, uint32_t derivative = 0) {
+T valueAt(const CubicSplineInterpolator<T>& spline, T t, uint32_t derivative = 0)
+{
     Vector<T> out(spline.getCurve().getDims());
     uint32_t span = 0;
     spline.getCurve().evaluateDerivative(derivative, t, span, out, false);
     return out[0];
 }
 
-TYPED_TEST(CubicSplineInterpolatorTest, TwoSamplesGiveTheSegment) {
+TYPED_TEST(CubicSplineInterpolatorTest, TwoSamplesGiveTheSegment)
+{
     using T = TypeParam;
     Matrix<T> samples(2, 2);
     samples.element(0, 0) = T(1);
@@ -55,28 +59,32 @@ TYPED_TEST(CubicSplineInterpolatorTest, TwoSamplesGiveTheSegment) {
     EXPECT_NEAR(T(2), valueAt(spline, T(1.5)), tolerance<T>());
 }
 
-TYPED_TEST(CubicSplineInterpolatorTest, ClampedSplineReproducesACubic) {
+TYPED_TEST(CubicSplineInterpolatorTest, ClampedSplineReproducesACubic)
+{
     using T = TypeParam;
     const Vector<T> x = vectorOf<T>({T(0), T(0.5), T(1.5), T(2), T(3)});
     Matrix<T> samples(5, 1);
-    for (uint32_t i = 0; i < 5; ++i) samples.element(i, 0) = cubic(x[i]);
-    CubicSplineInterpolator<T> spline(samples, x, 0, Vector<T>(1, cubicSlope(T(0))), 0,
-                                      Vector<T>(1, cubicSlope(T(3))));
+    for (uint32_t i = 0; i < 5; ++i)
+        samples.element(i, 0) = cubic(x[i]);
+    CubicSplineInterpolator<T> spline(samples, x, 0, Vector<T>(1, cubicSlope(T(0))), 0, Vector<T>(1, cubicSlope(T(3))));
     ASSERT_EQ(0u, spline.getStatus());
     for (T t : {T(0), T(0.2), T(0.9), T(1.7), T(2.5), T(3)})
         EXPECT_NEAR(cubic(t), valueAt(spline, t), tolerance<T>() * 10) << t;
 }
 
-TYPED_TEST(CubicSplineInterpolatorTest, NaturalAndGivenSecondDerivatives) {
+TYPED_TEST(CubicSplineInterpolatorTest, NaturalAndGivenSecondDerivatives)
+{
     using T = TypeParam;
     const Vector<T> x = vectorOf<T>({T(0), T(1), T(2.5), T(3), T(4)});
     Matrix<T> samples(5, 1);
-    for (uint32_t i = 0; i < 5; ++i) samples.element(i, 0) = T(i % 2) * T(2) - T(i) * T(0.3);
+    for (uint32_t i = 0; i < 5; ++i)
+        samples.element(i, 0) = T(i % 2) * T(2) - T(i) * T(0.3);
     CubicSplineInterpolator<T> natural(samples, x);
     ASSERT_EQ(0u, natural.getStatus());
     EXPECT_NEAR(T(0), valueAt(natural, T(0), 2), tolerance<T>() * 10);
     EXPECT_NEAR(T(0), valueAt(natural, T(4), 2), tolerance<T>() * 10);
-    for (uint32_t i = 0; i < 5; ++i) EXPECT_NEAR(samples.element(i, 0), valueAt(natural, x[i]), tolerance<T>());
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(samples.element(i, 0), valueAt(natural, x[i]), tolerance<T>());
 
     CubicSplineInterpolator<T> given(samples, x, 1, Vector<T>(1, T(3)), 1, Vector<T>(1, T(-2)));
     ASSERT_EQ(0u, given.getStatus());
@@ -84,7 +92,8 @@ TYPED_TEST(CubicSplineInterpolatorTest, NaturalAndGivenSecondDerivatives) {
     EXPECT_NEAR(T(-2), valueAt(given, T(4), 2), tolerance<T>() * 10);
 }
 
-TYPED_TEST(CubicSplineInterpolatorTest, DefaultParametersAndEndConditions) {
+TYPED_TEST(CubicSplineInterpolatorTest, DefaultParametersAndEndConditions)
+{
     using T = TypeParam;
     Matrix<T> samples(3, 1);
     samples.element(0, 0) = T(0);
@@ -99,7 +108,8 @@ TYPED_TEST(CubicSplineInterpolatorTest, DefaultParametersAndEndConditions) {
     EXPECT_EQ(0u, spline.getEndCondition());
 }
 
-TYPED_TEST(CubicSplineInterpolatorTest, BadParametersAreNotInterpolated) {
+TYPED_TEST(CubicSplineInterpolatorTest, BadParametersAreNotInterpolated)
+{
     using T = TypeParam;
     const Matrix<T> samples = testing::patternMatrix<T>(4, 2);
     const struct {
@@ -120,5 +130,5 @@ TYPED_TEST(CubicSplineInterpolatorTest, BadParametersAreNotInterpolated) {
     EXPECT_TRUE(sized.getCurve().getCoefficients() == Matrix<T>(4, 12, T(0)));
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -1,5 +1,5 @@
-#include "numerics/curves/BSplineCurve.h"
 #include "numerics/curves/CurveBase.h"
+#include "numerics/curves/BSplineCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ public:
     using CurveBase<T>::integral;
     using CurveBase<T>::removeKnot;
 
-    StepCurve(const Vector<T>& knots, const Matrix<T>& values)
-        : CurveBase<T>(1, values.numRows(), knots, values)
-    {
-    }
+    StepCurve(const Vector<T>& knots, const Matrix<T>& values) : CurveBase<T>(1, values.numRows(), knots, values) {}
     uint32_t numSpans() const override { return this->getKnots().size() - 1; }
     void insertKnot(T, uint32_t) override {}
     int removeKnot(uint32_t span, uint32_t n) override
@@ -78,7 +75,8 @@ StepCurve<T> stepCurve(std::initializer_list<T> knots)
 }
 
 template <class T>
-class CurveBaseTest : public ::testing::Test {};
+class CurveBaseTest : public ::testing::Test {
+};
 using RealTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(CurveBaseTest, RealTypes);
 

@@ -1,6 +1,6 @@
 #include "numerics/dense/File.h"
-#include "numerics/dense/MemoryHooks.h"
 #include "NumericsTestUtil.h"
+#include "numerics/dense/MemoryHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +187,8 @@ TEST_F(MemoryHooksTest, DefaultsWorkBeforeAnyHookIsInstalled)
 
 TEST_F(MemoryHooksTest, InstalledHooksReceiveEveryCall)
 {
-    KQP::setMemoryHooks(&countingAllocate, &countingAllocateAligned, &countingAllocateZeroed,
-                        &countingDeallocate, &countingCopy);
+    KQP::setMemoryHooks(&countingAllocate, &countingAllocateAligned, &countingAllocateZeroed, &countingDeallocate,
+                        &countingCopy);
     calls = 0;
     void* a = KQP::allocate(8);
     void* b = KQP::allocateAligned(8, 8);

@@ -1,6 +1,6 @@
-#include "numerics/curves/BSplineCurve.h"
 #include "numerics/curves/KnotSpan.h"
 #include "CurveTestUtil.h"
+#include "numerics/curves/BSplineCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +111,7 @@ struct FindCase {
 TYPED_TEST(KnotSpanTest, FindSpanReportsMultiplicity)
 {
     using T = TypeParam;
-    const FindCase cases[] = {{1, 0, 4, 1}, {0, 0, 3, 4}, {2, 0, 4, 4}, {0.5, 0, 3, 0},
-                              {-1, -1, 0, 0}, {5, 1, 4, 0}};
+    const FindCase cases[] = {{1, 0, 4, 1}, {0, 0, 3, 4}, {2, 0, 4, 4}, {0.5, 0, 3, 0}, {-1, -1, 0, 0}, {5, 1, 4, 0}};
     for (const FindCase& c : cases) {
         KnotSpan span;
         this->cubic.findSpan(T(c.x), span);
@@ -215,10 +214,9 @@ TYPED_TEST(KnotSpanTest, ClosestPointOfANotANumberTargetStaysInTheKnots)
 {
     using T = TypeParam;
     const T nan = std::numeric_limits<T>::quiet_NaN();
-    const BSplineCurve<T> cubic =
-        bspline<T>(4, {1, 1, 1, 1, 2, 2, 2, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 0}});
+    const BSplineCurve<T> bezier = bspline<T>(4, {1, 1, 1, 1, 2, 2, 2, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 0}});
     const BSplineCurve<T> line = bspline<T>(2, {1, 1, 2, 2}, {{0, 0}, {1, 1}});
-    for (const BSplineCurve<T>* c : {&cubic, &line}) {
+    for (const BSplineCurve<T>* c : {&bezier, &line}) {
         Vector<T> point(2);
         const T t = c->closestPointParameter(vec<T>({nan, 0}), point, 3);
         EXPECT_GE(t, T(1));

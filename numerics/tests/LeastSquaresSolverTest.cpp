@@ -14,11 +14,13 @@ using testing::tolerance;
 using testing::transposeOf;
 
 template <typename T>
-class LeastSquaresSolverTest : public ::testing::Test {};
+class LeastSquaresSolverTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(LeastSquaresSolverTest, testing::RealTypes);
 
 template <typename T>
-Matrix<T> matrixOf(uint32_t rows, uint32_t columns, std::initializer_list<T> rowMajor) {
+Matrix<T> matrixOf(uint32_t rows, uint32_t columns, std::initializer_list<T> rowMajor)
+{
     Matrix<T> m(rows, columns);
     uint32_t k = 0;
     for (T x : rowMajor) {
@@ -28,21 +30,26 @@ Matrix<T> matrixOf(uint32_t rows, uint32_t columns, std::initializer_list<T> row
     return m;
 }
 
-Vector<int> intVector(std::initializer_list<int> values) {
+Vector<int> intVector(std::initializer_list<int> values)
+{
     Vector<int> v(uint32_t(values.size()));
     uint32_t i = 0;
-    for (int x : values) v[i++] = x;
+    for (int x : values)
+        v[i++] = x;
     return v;
 }
 
 template <typename T>
-Matrix<T> identity(uint32_t n) {
+Matrix<T> identity(uint32_t n)
+{
     Matrix<T> m(n, n, T(0));
-    for (uint32_t i = 0; i < n; ++i) m.element(i, i) = T(1);
+    for (uint32_t i = 0; i < n; ++i)
+        m.element(i, i) = T(1);
     return m;
 }
 
-TYPED_TEST(LeastSquaresSolverTest, BlockShiftsAndUnknowns) {
+TYPED_TEST(LeastSquaresSolverTest, BlockShiftsAndUnknowns)
+{
     using T = TypeParam;
     const Vector<int> columns = intVector({0, 1, 2});
     EXPECT_EQ(6u, numBlockUnknowns(4, columns));
@@ -55,7 +62,8 @@ TYPED_TEST(LeastSquaresSolverTest, BlockShiftsAndUnknowns) {
     Matrix<T> a(8, 4);
     Matrix<T> b(8, 1);
     for (uint32_t r = 0; r < 8; ++r) {
-        for (uint32_t c = 0; c < 4; ++c) a.element(r, c) = T(1) + T((r * 5 + c * 3) % 7) * T(0.5) + T(r == c);
+        for (uint32_t c = 0; c < 4; ++c)
+            a.element(r, c) = T(1) + T((r * 5 + c * 3) % 7) * T(0.5) + T(r == c);
         b.element(r, 0) = T(r);
     }
     EXPECT_EQ(0, solver.solve(a, b, intVector({2, 2, 4}), columns));
@@ -67,7 +75,8 @@ TYPED_TEST(LeastSquaresSolverTest, BlockShiftsAndUnknowns) {
     EXPECT_EQ(6u, solver.getRank());
 }
 
-TYPED_TEST(LeastSquaresSolverTest, BlockSolveMatchesDenseLeastSquares) {
+TYPED_TEST(LeastSquaresSolverTest, BlockSolveMatchesDenseLeastSquares)
+{
     using T = TypeParam;
     // Blocks of 3, 3 and 4 rows with windows at unknowns 0, 1, 3 (k = 3, 6 unknowns).
     const Vector<int> rows = intVector({3, 3, 4});
@@ -95,11 +104,13 @@ TYPED_TEST(LeastSquaresSolverTest, BlockSolveMatchesDenseLeastSquares) {
     // The normal equations hold at the solution: Aᵀ(A x - b) = 0.
     Matrix<T> residual = product(dense, blockSolver.getSolution());
     for (uint32_t r = 0; r < 10; ++r)
-        for (uint32_t c = 0; c < 2; ++c) residual.element(r, c) -= b.element(r, c);
+        for (uint32_t c = 0; c < 2; ++c)
+            residual.element(r, c) -= b.element(r, c);
     expectMatrixNear(Matrix<T>(6, 2, T(0)), product(transposeOf(dense), residual), tolerance<T>() * 50);
 }
 
-TYPED_TEST(LeastSquaresSolverTest, InverseOfSquareMatrix) {
+TYPED_TEST(LeastSquaresSolverTest, InverseOfSquareMatrix)
+{
     using T = TypeParam;
     const Matrix<T> a = matrixOf<T>(3, 3, {T(4), T(1), T(2), T(1), T(3), T(0), T(-1), T(2), T(5)});
     LeastSquaresSolver<T> solver(a);
@@ -107,20 +118,21 @@ TYPED_TEST(LeastSquaresSolverTest, InverseOfSquareMatrix) {
     expectMatrixNear(identity<T>(3), product(a, solver.getSolution()), tolerance<T>());
 }
 
-TYPED_TEST(LeastSquaresSolverTest, PseudoInverseOfTallMatrix) {
+TYPED_TEST(LeastSquaresSolverTest, PseudoInverseOfTallMatrix)
+{
     using T = TypeParam;
     const Matrix<T> a = matrixOf<T>(4, 2, {T(1), T(0), T(1), T(1), T(1), T(2), T(1), T(3)});
     LeastSquaresSolver<T> solver(a);
     ASSERT_EQ(0, solver.getStatus());
     // (AᵀA)⁻¹Aᵀ for AᵀA = [[4, 6], [6, 14]], whose inverse is [[14, -6], [-6, 4]] / 20.
     const Matrix<T> ata = product(transposeOf(a), a);
-    const Matrix<T> normalInverse =
-        matrixOf<T>(2, 2, {T(14) / T(20), T(-6) / T(20), T(-6) / T(20), T(4) / T(20)});
+    const Matrix<T> normalInverse = matrixOf<T>(2, 2, {T(14) / T(20), T(-6) / T(20), T(-6) / T(20), T(4) / T(20)});
     expectMatrixNear(identity<T>(2), product(normalInverse, ata), tolerance<T>());
     expectMatrixNear(product(normalInverse, transposeOf(a)), solver.getSolution(), tolerance<T>());
 }
 
-TYPED_TEST(LeastSquaresSolverTest, RankDeficiencyReportsStatusOne) {
+TYPED_TEST(LeastSquaresSolverTest, RankDeficiencyReportsStatusOne)
+{
     using T = TypeParam;
     // Tall matrix with dependent columns: X is left as it was.
     const Matrix<T> dependent = matrixOf<T>(3, 2, {T(1), T(2), T(2), T(4), T(3), T(6)});
@@ -142,7 +154,8 @@ TYPED_TEST(LeastSquaresSolverTest, RankDeficiencyReportsStatusOne) {
     EXPECT_EQ(1, blocks.getStatus());
 }
 
-TYPED_TEST(LeastSquaresSolverTest, RaisedToleranceRefusesSmallPivots) {
+TYPED_TEST(LeastSquaresSolverTest, RaisedToleranceRefusesSmallPivots)
+{
     using T = TypeParam;
     const Matrix<T> a = matrixOf<T>(2, 2, {T(1), T(0), T(0), T(0.01)});
     LeastSquaresSolver<T> solver(2, 2, 1);
@@ -153,7 +166,8 @@ TYPED_TEST(LeastSquaresSolverTest, RaisedToleranceRefusesSmallPivots) {
     EXPECT_EQ(1u, solver.getRank());
 }
 
-TYPED_TEST(LeastSquaresSolverTest, RightHandSidesAreIndependent) {
+TYPED_TEST(LeastSquaresSolverTest, RightHandSidesAreIndependent)
+{
     using T = TypeParam;
     const Matrix<T> a = patternMatrix<T>(5, 3);
     Matrix<T> b(5, 2);
@@ -165,7 +179,8 @@ TYPED_TEST(LeastSquaresSolverTest, RightHandSidesAreIndependent) {
     ASSERT_EQ(0, both.getStatus());
     for (uint32_t c = 0; c < 2; ++c) {
         Matrix<T> single(5, 1);
-        for (uint32_t r = 0; r < 5; ++r) single.element(r, 0) = b.element(r, c);
+        for (uint32_t r = 0; r < 5; ++r)
+            single.element(r, 0) = b.element(r, c);
         LeastSquaresSolver<T> one(a, single);
         ASSERT_EQ(0, one.getStatus());
         for (uint32_t r = 0; r < 3; ++r)
@@ -173,5 +188,5 @@ TYPED_TEST(LeastSquaresSolverTest, RightHandSidesAreIndependent) {
     }
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

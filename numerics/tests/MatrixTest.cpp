@@ -38,12 +38,14 @@ Vector<T> vec(std::initializer_list<T> values)
 }
 
 template <class T>
-class MatrixTest : public ::testing::Test {};
+class MatrixTest : public ::testing::Test {
+};
 using AllTypes = ::testing::Types<float, double, int>;
 TYPED_TEST_SUITE(MatrixTest, AllTypes);
 
 template <class T>
-class RealMatrixTest : public ::testing::Test {};
+class RealMatrixTest : public ::testing::Test {
+};
 using RealTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(RealMatrixTest, RealTypes);
 
@@ -81,8 +83,7 @@ TYPED_TEST(MatrixTest, AssignmentKeepsTheSizes)
 TYPED_TEST(MatrixTest, HomogeneousFormOfARigidTransform)
 {
     using T = TypeParam;
-    const KQP::Matrix34 m(KQP::Vector3(0, 1, 0), KQP::Vector3(-1, 0, 0), KQP::Vector3(0, 0, 1),
-                          KQP::Vector3(5, 6, 7));
+    const KQP::Matrix34 m(KQP::Vector3(0, 1, 0), KQP::Vector3(-1, 0, 0), KQP::Vector3(0, 0, 1), KQP::Vector3(5, 6, 7));
     const Matrix<T> h(m);
     EXPECT_EQ(h.getColumn(3), vec<T>({5, 6, 7, 1}));
     EXPECT_EQ(h.getRow(3), vec<T>({0, 0, 0, 1}));
@@ -469,8 +470,7 @@ TEST(IntMatrixTest, Invert2x2UsesIntegerQuotients)
 TYPED_TEST(RealMatrixTest, RigidInverseUndoesTheTransform)
 {
     using T = TypeParam;
-    const KQP::Matrix34 m(KQP::Vector3(0, 1, 0), KQP::Vector3(-1, 0, 0), KQP::Vector3(0, 0, 1),
-                          KQP::Vector3(5, 6, 7));
+    const KQP::Matrix34 m(KQP::Vector3(0, 1, 0), KQP::Vector3(-1, 0, 0), KQP::Vector3(0, 0, 1), KQP::Vector3(5, 6, 7));
     const Matrix<T> h(m);
     Matrix<T> identity(4, 4);
     identity.setIdentity();

@@ -1,5 +1,5 @@
-#include "numerics/dense/ByteOrder.h"
 #include "numerics/dense/Norms.h"
+#include "numerics/dense/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 namespace {
 
 template <class T>
-class NormsTest : public ::testing::Test {};
+class NormsTest : public ::testing::Test {
+};
 using NormTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(NormsTest, NormTypes);
 

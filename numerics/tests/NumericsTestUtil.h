@@ -20,22 +20,22 @@ public:
         for (char& c : unique)
             if (c == '/')
                 c = '_';
-        path_ = std::filesystem::path(::testing::TempDir()) / unique;
-        std::filesystem::remove(path_);
+        m_path = std::filesystem::path(::testing::TempDir()) / unique;
+        std::filesystem::remove(m_path);
     }
     TempPath(const TempPath&) = delete;
     TempPath& operator=(const TempPath&) = delete;
     ~TempPath()
     {
         std::error_code ec;
-        std::filesystem::remove(path_, ec);
+        std::filesystem::remove(m_path, ec);
     }
-    std::string str() const { return path_.string(); }
-    const char* c_str() const { return pathString_ = path_.string(), pathString_.c_str(); }
+    std::string str() const { return m_path.string(); }
+    const char* c_str() const { return m_pathString = m_path.string(), m_pathString.c_str(); }
 
 private:
-    std::filesystem::path path_;
-    mutable std::string pathString_;
+    std::filesystem::path m_path;
+    mutable std::string m_pathString;
 };
 
 /// The whole content of a file read in binary mode.

@@ -16,10 +16,12 @@ class PPolyCurveTest : public ::testing::Test {
 protected:
     /// Three spans on breakpoints 0, 1, 3, 4 with two coordinates of order 3;
     /// coefficient (j, column) = 1 + j + 0.5 column, negated in coordinate 1.
-    static PPolyCurve<T> sample() {
+    static PPolyCurve<T> sample()
+    {
         PPolyCurve<T> curve(3, 2, 4);
         const T breaks[4] = {T(0), T(1), T(3), T(4)};
-        for (uint32_t i = 0; i < 4; ++i) curve.getKnots()[i] = breaks[i];
+        for (uint32_t i = 0; i < 4; ++i)
+            curve.getKnots()[i] = breaks[i];
         for (uint32_t j = 0; j < 3; ++j)
             for (uint32_t col = 0; col < 6; ++col)
                 curve.getCoefficients().element(j, col) = (col >= 3 ? T(-1) : T(1)) * (T(1) + T(j) + T(0.5) * T(col));
@@ -27,14 +29,17 @@ protected:
     }
 
     /// Direct sum of the span polynomial's n-th derivative.
-    static T direct(const PPolyCurve<T>& curve, uint32_t span, uint32_t coordinate, T t, uint32_t n) {
+    static T direct(const PPolyCurve<T>& curve, uint32_t span, uint32_t coordinate, T t, uint32_t n)
+    {
         const T x = t - curve.getKnots()[span];
         T sum = T(0);
         for (uint32_t j = n; j < curve.getOrder(); ++j) {
             T factor = T(1);
-            for (uint32_t f = j - n + 1; f <= j; ++f) factor *= T(f);
+            for (uint32_t f = j - n + 1; f <= j; ++f)
+                factor *= T(f);
             T power = T(1);
-            for (uint32_t q = 0; q < j - n; ++q) power *= x;
+            for (uint32_t q = 0; q < j - n; ++q)
+                power *= x;
             sum += curve.getCoefficients().element(j, coordinate * curve.numSpans() + span) * factor * power;
         }
         return sum;
@@ -42,7 +47,8 @@ protected:
 };
 TYPED_TEST_SUITE(PPolyCurveTest, testing::RealTypes);
 
-TYPED_TEST(PPolyCurveTest, CoefficientLayoutAndSpans) {
+TYPED_TEST(PPolyCurveTest, CoefficientLayoutAndSpans)
+{
     using T = TypeParam;
     PPolyCurve<T> curve(4, 2, 4);
     EXPECT_EQ(3u, curve.numSpans());
@@ -59,7 +65,8 @@ TYPED_TEST(PPolyCurveTest, CoefficientLayoutAndSpans) {
     EXPECT_EQ(T(7), back[1]);
 }
 
-TYPED_TEST(PPolyCurveTest, EvaluatesInsideAtEndsAndOutside) {
+TYPED_TEST(PPolyCurveTest, EvaluatesInsideAtEndsAndOutside)
+{
     using T = TypeParam;
     const PPolyCurve<T> curve = this->sample();
     Vector<T> out(2);
@@ -83,7 +90,8 @@ TYPED_TEST(PPolyCurveTest, EvaluatesInsideAtEndsAndOutside) {
     EXPECT_EQ(3u, span);
 }
 
-TYPED_TEST(PPolyCurveTest, DerivativesAgreeWithDerivativeCurves) {
+TYPED_TEST(PPolyCurveTest, DerivativesAgreeWithDerivativeCurves)
+{
     using T = TypeParam;
     const PPolyCurve<T> curve = this->sample();
     Vector<T> a(2), b(2);
@@ -107,7 +115,8 @@ TYPED_TEST(PPolyCurveTest, DerivativesAgreeWithDerivativeCurves) {
     EXPECT_EQ(a[0], b[0]);
 }
 
-TYPED_TEST(PPolyCurveTest, IntegralIsContinuousAndDifferentiatesBack) {
+TYPED_TEST(PPolyCurveTest, IntegralIsContinuousAndDifferentiatesBack)
+{
     using T = TypeParam;
     const PPolyCurve<T> curve = this->sample();
     Vector<T> start(2);
@@ -127,7 +136,8 @@ TYPED_TEST(PPolyCurveTest, IntegralIsContinuousAndDifferentiatesBack) {
         for (uint32_t d = 0; d < 2; ++d) {
             const T h = curve.getKnots()[s + 1] - curve.getKnots()[s];
             T v = T(0), power = T(1);
-            for (uint32_t j = 0; j < 4; ++j, power *= h) v += poly->getCoefficients().element(j, d * 3 + s) * power;
+            for (uint32_t j = 0; j < 4; ++j, power *= h)
+                v += poly->getCoefficients().element(j, d * 3 + s) * power;
             EXPECT_NEAR(v, poly->getCoefficients().element(0, d * 3 + s + 1), tolerance<T>() * 10);
         }
 
@@ -144,7 +154,8 @@ TYPED_TEST(PPolyCurveTest, IntegralIsContinuousAndDifferentiatesBack) {
     EXPECT_EQ(T(0), out[1]);
 }
 
-TYPED_TEST(PPolyCurveTest, KnotEditsAndExtractChangeNothing) {
+TYPED_TEST(PPolyCurveTest, KnotEditsAndExtractChangeNothing)
+{
     using T = TypeParam;
     PPolyCurve<T> curve = this->sample();
     const Matrix<T> before = curve.getCoefficients();
@@ -165,5 +176,5 @@ TYPED_TEST(PPolyCurveTest, KnotEditsAndExtractChangeNothing) {
     EXPECT_NEAR(this->direct(curve, 1, 1, T(2), 0), rows.element(1, 1), tolerance<T>());
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

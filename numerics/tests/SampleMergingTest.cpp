@@ -10,11 +10,12 @@ namespace {
 using testing::vectorOf;
 
 template <typename T>
-class SampleMergingTest : public ::testing::Test {};
+class SampleMergingTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(SampleMergingTest, testing::RealTypes);
 
-
-TYPED_TEST(SampleMergingTest, DistinctParametersAreLeftAlone) {
+TYPED_TEST(SampleMergingTest, DistinctParametersAreLeftAlone)
+{
     using T = TypeParam;
     Matrix<T> samples = testing::patternMatrix<T>(3, 2);
     Vector<T> parameters = vectorOf<T>({T(0), T(1), T(2)});
@@ -24,12 +25,14 @@ TYPED_TEST(SampleMergingTest, DistinctParametersAreLeftAlone) {
     EXPECT_EQ(3u, samples.numRows());
 }
 
-TYPED_TEST(SampleMergingTest, CoincidentSamplesAreAveraged) {
+TYPED_TEST(SampleMergingTest, CoincidentSamplesAreAveraged)
+{
     using T = TypeParam;
     Matrix<T> samples(3, 2);
     const T rows[3][2] = {{T(1), T(2)}, {T(3), T(6)}, {T(5), T(5)}};
     for (uint32_t r = 0; r < 3; ++r)
-        for (uint32_t c = 0; c < 2; ++c) samples.element(r, c) = rows[r][c];
+        for (uint32_t c = 0; c < 2; ++c)
+            samples.element(r, c) = rows[r][c];
     Matrix<T> weightedSamples(samples);
 
     Vector<T> parameters = vectorOf<T>({T(0), T(0), T(1)});
@@ -52,7 +55,8 @@ TYPED_TEST(SampleMergingTest, CoincidentSamplesAreAveraged) {
     EXPECT_EQ(T(5), weightedSamples.element(0, 1));
 }
 
-TYPED_TEST(SampleMergingTest, ToleranceAndDecreasingPairsCoincide) {
+TYPED_TEST(SampleMergingTest, ToleranceAndDecreasingPairsCoincide)
+{
     using T = TypeParam;
     // A gap exactly at the tolerance, a decreasing pair, and a clear gap.
     const T tol = T(mergeTolerance<T>());
@@ -68,5 +72,5 @@ TYPED_TEST(SampleMergingTest, ToleranceAndDecreasingPairsCoincide) {
     EXPECT_EQ(1u, mergeCoincidentSamples(two, pair));
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -16,13 +16,14 @@ using testing::product;
 using testing::tolerance;
 
 template <typename T>
-class TridiagonalSolverTest : public ::testing::Test {};
+class TridiagonalSolverTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(TridiagonalSolverTest, testing::RealTypes);
-
 
 /// Dense tridiagonal matrix from its diagonals.
 template <typename T>
-Matrix<T> denseOf(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super) {
+Matrix<T> denseOf(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& super)
+{
     BandMatrix<T> a(diag.size(), diag.size(), 1, 1);
     if (diag.size() > 1) {
         a.setDiagonal(-1, sub.data());
@@ -32,7 +33,8 @@ Matrix<T> denseOf(const Vector<T>& sub, const Vector<T>& diag, const Vector<T>& 
     return a.toFull();
 }
 
-TYPED_TEST(TridiagonalSolverTest, SolvesRegularSystems) {
+TYPED_TEST(TridiagonalSolverTest, SolvesRegularSystems)
+{
     using T = TypeParam;
     const Vector<T> sub = vectorOf<T>({T(1), T(-1), T(2), T(0.5)});
     const Vector<T> diag = vectorOf<T>({T(4), T(5), T(6), T(4), T(3)});
@@ -49,7 +51,8 @@ TYPED_TEST(TridiagonalSolverTest, SolvesRegularSystems) {
     expectMatrixNear(solver.getSolution(), banded.getSolution(), tolerance<T>());
 }
 
-TYPED_TEST(TridiagonalSolverTest, OneEquation) {
+TYPED_TEST(TridiagonalSolverTest, OneEquation)
+{
     using T = TypeParam;
     Matrix<T> b(1, 1, T(6));
     TridiagonalSolver<T> solver(Vector<T>(), vectorOf<T>({T(3)}), Vector<T>(), b);
@@ -57,7 +60,8 @@ TYPED_TEST(TridiagonalSolverTest, OneEquation) {
     EXPECT_EQ(T(2), solver.getSolution().element(0, 0));
 }
 
-TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotIsPassedByReduction) {
+TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotIsPassedByReduction)
+{
     using T = TypeParam;
     // Rows (0, 1, 0), (2, 1, 1), (0, 1, 3).
     const Vector<T> sub = vectorOf<T>({T(2), T(1)});
@@ -70,7 +74,8 @@ TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotIsPassedByReduction) {
 }
 
 // A zero first pivot in a system of two equations must not read a third one.
-TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotInSmallSystems) {
+TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotInSmallSystems)
+{
     using T = TypeParam;
     // (0, 2; 3, 1) x = (4, 5): x1 = 2, x0 = 1.
     Matrix<T> b(2, 1);
@@ -87,23 +92,25 @@ TYPED_TEST(TridiagonalSolverTest, ZeroFirstPivotInSmallSystems) {
     EXPECT_TRUE(one.hasFailed());
 }
 
-TYPED_TEST(TridiagonalSolverTest, SingularSystemsReportStatusOne) {
+TYPED_TEST(TridiagonalSolverTest, SingularSystemsReportStatusOne)
+{
     using T = TypeParam;
     const Matrix<T> b(3, 1, T(1));
     // b0 = 0 with c0 = 0, and b0 = 0 with a0 = 0.
     TridiagonalSolver<T> zeroSuper(vectorOf<T>({T(1), T(1)}), vectorOf<T>({T(0), T(1), T(1)}),
                                    vectorOf<T>({T(0), T(1)}), b);
     EXPECT_EQ(1u, zeroSuper.getStatus());
-    TridiagonalSolver<T> zeroSub(vectorOf<T>({T(0), T(1)}), vectorOf<T>({T(0), T(1), T(1)}),
-                                 vectorOf<T>({T(1), T(1)}), b);
+    TridiagonalSolver<T> zeroSub(vectorOf<T>({T(0), T(1)}), vectorOf<T>({T(0), T(1), T(1)}), vectorOf<T>({T(1), T(1)}),
+                                 b);
     EXPECT_EQ(1u, zeroSub.getStatus());
     // Second pivot vanishes: b1 = a0 c0 / b0.
-    TridiagonalSolver<T> second(vectorOf<T>({T(2), T(1)}), vectorOf<T>({T(1), T(6), T(1)}),
-                                vectorOf<T>({T(3), T(1)}), b);
+    TridiagonalSolver<T> second(vectorOf<T>({T(2), T(1)}), vectorOf<T>({T(1), T(6), T(1)}), vectorOf<T>({T(3), T(1)}),
+                                b);
     EXPECT_EQ(1u, second.getStatus());
 }
 
-TYPED_TEST(TridiagonalSolverTest, SizedSolverSolvesLater) {
+TYPED_TEST(TridiagonalSolverTest, SizedSolverSolvesLater)
+{
     using T = TypeParam;
     TridiagonalSolver<T> solver(3, 1);
     EXPECT_EQ(2u, solver.getStatus());
@@ -115,5 +122,5 @@ TYPED_TEST(TridiagonalSolverTest, SizedSolverSolvesLater) {
     expectMatrixNear(b, product(denseOf(sub, diag, sub), solver.getSolution()), tolerance<T>());
 }
 
-}  // namespace
-}  // namespace KQP
+} // namespace
+} // namespace KQP

@@ -25,12 +25,14 @@ Vector<T> make(std::initializer_list<T> values)
 }
 
 template <class T>
-class VectorTest : public ::testing::Test {};
+class VectorTest : public ::testing::Test {
+};
 using AllTypes = ::testing::Types<float, double, int>;
 TYPED_TEST_SUITE(VectorTest, AllTypes);
 
 template <class T>
-class RealVectorTest : public ::testing::Test {};
+class RealVectorTest : public ::testing::Test {
+};
 using RealTypes = ::testing::Types<float, double>;
 TYPED_TEST_SUITE(RealVectorTest, RealTypes);
 
@@ -280,9 +282,8 @@ TYPED_TEST(RealVectorTest, FindIntervalWithAndWithoutClosedEnd)
     using T = TypeParam;
     const Vector<T> d = make<T>({0, 0, 1, 1});
     const IntervalCase cases[] = {
-        {-1, false, -1, 0}, {-1, true, -1, 0}, {0.5, false, 0, 1}, {0.5, true, 0, 1},
-        {1, false, 1, 3},   {1, true, 0, 1},   {2, false, 1, 3},   {2, true, 1, 3},
-        {0, false, 0, 1},
+        {-1, false, -1, 0}, {-1, true, -1, 0}, {0.5, false, 0, 1}, {0.5, true, 0, 1}, {1, false, 1, 3},
+        {1, true, 0, 1},    {2, false, 1, 3},  {2, true, 1, 3},    {0, false, 0, 1},
     };
     for (const IntervalCase& c : cases) {
         uint32_t index = 77;

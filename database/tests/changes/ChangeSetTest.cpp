@@ -108,6 +108,55 @@ TEST_F(ChangeSetTest, AddedSubtreesParentsFirstRemovedChildrenFirst)
     EXPECT_FALSE(recorder.WasLeafAdded[1]);
 }
 
+// Two subtrees removed in one block, first A then B. An ordinary block lists
+// the removed subtrees from the last removed to the first; a transient block
+// lists them as they were removed, and reports them when the block closes
+// even though no step was reported on the way. Children always come before
+// their parents.
+TEST_F(ChangeSetTest, SeveralRemovedNodesInTheirReportedOrder)
+{
+    struct Case {
+        const char* name;
+        ChangeMode mode;
+        std::vector<bool> transientFlags; ///< one per notification
+        std::vector<int> removedOrder;    ///< of the first notification: 0 A, 1 A's kid, 2 B, 3 B's kid
+    };
+    const Case cases[] = {
+        {"ordinary", CHANGE_MODE_DEFAULT, {false}, {3, 2, 1, 0}},
+        {"transient", CHANGE_MODE_TRANSIENT, {true, false}, {1, 0, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Node*> made;
+        for (const wchar_t* name : {L"A", L"B"}) {
+            Node* top = addGroup(name);
+            Node* kid = makeGroup(std::wstring(name) + L"Kid");
+            children(*top).add(kid);
+            made.push_back(top);
+            made.push_back(kid);
+        }
+        forget();
+
+        database.beginChangeBlock(c.mode);
+        database.nodes().remove(made[0]);
+        database.nodes().remove(made[2]);
+        database.endChangeBlock(L"Remove two");
+
+        ASSERT_EQ(observer.heard.size(), c.transientFlags.size());
+        std::vector<Node*> expected;
+        for (int i : c.removedOrder)
+            expected.push_back(made[static_cast<size_t>(i)]);
+        EXPECT_EQ(observer.heard[0].removed, expected);
+        for (size_t n = 0; n < observer.heard.size(); ++n) {
+            EXPECT_EQ(observer.heard[n].transient, c.transientFlags[n]) << n;
+            if (n > 0) {
+                EXPECT_TRUE(observer.heard[n].removed.empty()) << n;
+            }
+        }
+        EXPECT_EQ(database.getTotalNodeCount(), 0);
+    }
+}
+
 TEST_F(ChangeSetTest, ChangedThenRemovedIsListedAsRemovedOnly)
 {
     Node* n = addGroup(L"Doomed");

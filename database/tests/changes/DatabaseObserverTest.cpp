@@ -113,7 +113,59 @@ INSTANTIATE_TEST_SUITE_P(
         ListChangeCase{"AddMode2", false, 2, 2, 2, 1, 2},
         // Added with mode 0: appended at once, so the running call reaches it.
         ListChangeCase{"AddMode0", false, 0, 2, 2, 2, 2}),
-    [](const ::testing::TestParamInfo<ListChangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListChangeCase>& tested) { return std::string(tested.param.name); });
+
+/// Hears commits on either of the database's lists; the first call may run a
+/// scripted action (here: leaving the list).
+class CountingObserver : public DatabaseObserver, public UndoObserver {
+public:
+    void onDatabaseChanged(Database*, const ChangeSet&, bool) override { hear(); }
+    void onUndoStackPushed(Database*) override { hear(); }
+
+    std::function<void()> action;
+    int heard = 0;
+
+private:
+    void hear()
+    {
+        ++heard;
+        if (action) {
+            auto run = std::move(action);
+            action = nullptr;
+            run();
+        }
+    }
+};
+
+// An observer that takes itself off a list in the default mode while that
+// list is being notified: every other observer, before or after it, still
+// hears that notification, and the leaver hears no later one.
+TEST_F(ObserverTest, SelfRemovalInTheDefaultModeSkipsNoOtherObserver)
+{
+    auto checkList = [&](auto& list, const char* listName) {
+        for (unsigned leaver = 0; leaver < 3; ++leaver) {
+            SCOPED_TRACE(::testing::Message() << listName << ", leaver " << leaver);
+            CountingObserver watchers[3];
+            for (CountingObserver& w : watchers)
+                list.add(&w);
+            const size_t listSize = list.size();
+            watchers[leaver].action = [&] { list.remove(&watchers[leaver]); };
+            observer.heard.clear();
+
+            weight(*node) = 20;
+            weight(*node) = 21;
+            for (unsigned i = 0; i < 3; ++i)
+                EXPECT_EQ(watchers[i].heard, i == leaver ? 1 : 2) << i;
+            EXPECT_EQ(observer.heard.size(), 2u);
+            EXPECT_EQ(list.size(), listSize - 1);
+            for (unsigned i = 0; i < 3; ++i)
+                if (i != leaver)
+                    list.remove(&watchers[i]);
+        }
+    };
+    checkList(database.observers, "database observers");
+    checkList(database.undoObservers, "undo observers");
+}
 
 TEST_F(ObserverTest, TimingLinesNameTheObserverOrTheRemovedSlot)
 {

@@ -382,7 +382,7 @@ TEST_F(ChangeBlockTest, ClearResetsMembersAsOneStep)
 
 TEST_F(ChangeBlockTest, UndoStackLimitAndDescriptions)
 {
-    struct StackWatcher : UndoObserver {
+    struct StackWatcher final : UndoObserver {
         std::vector<std::string> calls;
         void onUndoStackPushed(Database*) override { calls.push_back("push"); }
         void onUndoStackPopped(Database*) override { calls.push_back("pop"); }
@@ -517,7 +517,7 @@ TEST_F(ChangeBlockDetailTest, RemovedSubtreeWaitsWithItsValuesFromTheBlockStart)
 
 TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseClearsTheStacksWithNotice)
 {
-    struct PopCounter : UndoObserver {
+    struct PopCounter final : UndoObserver {
         int pops = 0;
         void onUndoStackPopped(Database*) override { ++pops; }
     } counter;
@@ -534,18 +534,44 @@ TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseClearsTheStacksWithNotice)
     EXPECT_EQ(counter.pops, 3);
 }
 
+/// A node whose instances count how many of them are alive.
+class CountedNode : public Node {
+public:
+    CountedNode(const std::wstring& name, NodeDef* def, bool loading) : Node(name, def, loading) { ++alive; }
+    ~CountedNode() override { --alive; }
+    static inline int alive = 0;
+
+private:
+    void destruct() override { this->~CountedNode(); }
+};
+
+class CountedNodeDef : public test::GroupDef {
+public:
+    CountedNodeDef() : GroupDef(L"CountedGroup") {}
+    Node* makeNode(const std::wstring& name, void* memory, bool loading) override
+    {
+        if (memory)
+            return new (memory) CountedNode(name, this, loading);
+        return new (std::nothrow) CountedNode(name, this, loading);
+    }
+    unsigned getClassSize() const override { return sizeof(CountedNode); }
+};
+
 TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseInsideABlockLeavesNothingBehind)
 {
+    CountedNodeDef countedDef;
     test::TestDatabaseDef def;
     auto doomed = std::make_unique<test::TestDatabase>(def);
-    Node* kept = makeGroup(L"Kept");
+    Node* kept = countedDef.makeNode(L"Kept", nullptr, false);
     doomed->nodes().add(kept);
     doomed->beginChangeBlock(CHANGE_MODE_DEFAULT);
-    Node* blink = makeGroup(L"Blink");
+    Node* blink = countedDef.makeNode(L"Blink", nullptr, false);
     doomed->nodes().add(blink);
     doomed->nodes().remove(blink); // on the discard list
     doomed->nodes().remove(kept);  // in the removed-items container
-    doomed.reset();                // the sanitizer checks that both are freed
+    ASSERT_EQ(CountedNode::alive, 2);
+    doomed.reset();
+    EXPECT_EQ(CountedNode::alive, 0);
 }
 
 class TracingDatabase : public test::TestDatabase {
@@ -637,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
         // members) and for the new one (none).
         ItemSizeCase{"MoveNode", [](test::DatabaseFixture&, Node& a, Node& b) { a.reparent(test::DatabaseFixture::children(b), -1); },
                      (1 + 4 + 4 + 4) + (1 + 4 + 4 + 2 * 4) + (1 + 4 + 4) + 1}),
-    [](const ::testing::TestParamInfo<ItemSizeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ItemSizeCase>& tested) { return std::string(tested.param.name); });
 
 } // namespace
 } // namespace db

@@ -9,6 +9,8 @@
 #include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/TestLogger.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ protected:
     }
     ~UndoTest() override { database.undoObservers.remove(&stack); }
 
-    struct StackWatcher : UndoObserver {
+    struct StackWatcher final : UndoObserver {
         std::vector<std::string> calls;
         void onUndoStackPushed(Database*) override { calls.push_back("undo push"); }
         void onUndoStackPopped(Database*) override { calls.push_back("undo pop"); }
@@ -175,6 +177,172 @@ TEST_F(UndoTest, RestoredAndLoadedNamesCountInALargeContainer)
     EXPECT_EQ(second->getName(), L"Fresh" + id(second));
     EXPECT_TRUE(logger.lines.empty());
 }
+
+// One step moves a child out of a node and then removes the node. Undo puts
+// the node back before it moves the child home, redo moves the child away
+// again before it takes the node out; the moved child stays the same node
+// object throughout and siblings that stayed come back once, in place.
+TEST_F(UndoTest, MoveOutOfANodeThenItsRemovalUndoAndRedo)
+{
+    struct Case {
+        std::vector<std::wstring> kids;
+        unsigned moved;
+    };
+    const Case cases[] = {
+        {{L"Hand"}, 0},
+        {{L"Hand", L"Elbow"}, 0},
+        {{L"Hand", L"Elbow"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.kids.size() << " kids, moving " << c.moved);
+        Node* body = addGroup(L"Body");
+        const unsigned bodyIndex = database.nodes().size() - 1;
+        for (const std::wstring& name : c.kids)
+            children(*body).add(makeGroup(name));
+        Node* mover = children(*body).getNode(c.moved);
+        const int bodyID = body->getRuntimeID();
+        const int nodes = database.getTotalNodeCount();
+        {
+            ChangeBlock block(&database, L"Move and drop");
+            ASSERT_TRUE(mover->reparent(children(*leg), -1));
+            database.nodes().remove(body);
+        }
+        ASSERT_EQ(database.getTotalNodeCount(), nodes - static_cast<int>(c.kids.size()));
+
+        auto expectAsBefore = [&] {
+            body = database.lookupNode(bodyID);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(database.nodes().getNode(bodyIndex), body);
+            ASSERT_EQ(children(*body).size(), c.kids.size());
+            for (unsigned i = 0; i < c.kids.size(); ++i)
+                EXPECT_EQ(children(*body).getNode(i)->getName(), c.kids[i]);
+            EXPECT_EQ(children(*body).getNode(c.moved), mover);
+            EXPECT_EQ(children(*leg).size(), 0u);
+            EXPECT_EQ(database.getTotalNodeCount(), nodes);
+        };
+        EXPECT_TRUE(database.undo());
+        expectAsBefore();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(database.redo());
+        EXPECT_EQ(database.lookupNode(bodyID), nullptr);
+        ASSERT_EQ(children(*leg).size(), 1u);
+        EXPECT_EQ(children(*leg).getNode(0), mover);
+        EXPECT_EQ(database.getTotalNodeCount(), nodes - static_cast<int>(c.kids.size()));
+        EXPECT_TRUE(database.undo());
+        expectAsBefore();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(logger.lines.empty());
+
+        database.nodes().remove(body);
+        database.clearUndoHistory();
+    }
+}
+
+/// A step on the tree Arm{Hand{Finger, Thumb}, Elbow}, Leg{Knee}; `node`
+/// finds a node of the tree by name.
+struct SubtreeStep {
+    using NodeByName = std::function<Node*(const wchar_t*)>;
+    const char* name;
+    std::function<void(UndoTest&, const NodeByName& node)> edit;
+};
+
+void PrintTo(const SubtreeStep& step, std::ostream* os) { *os << step.name; }
+
+class RemovedSubtreeStepTest : public UndoTest, public ::testing::WithParamInterface<SubtreeStep> {
+protected:
+    /// Names, runtime IDs, weights and nesting of every node, and the counts;
+    /// a node that does not know its container, or that its runtime ID does
+    /// not find, is marked.
+    std::string snapshot()
+    {
+        std::string out = std::to_string(database.getTotalNodeCount()) + "/" +
+                          std::to_string(database.getTotalAttributeCount()) + ":";
+        appendNodes(database.nodes(), out);
+        return out;
+    }
+
+private:
+    void appendNodes(NodeContainer& container, std::string& out)
+    {
+        for (unsigned i = 0; i < container.size(); ++i) {
+            Node* n = container.getNode(i);
+            out += std::string(n->getName().begin(), n->getName().end()) + "#" + std::to_string(n->getRuntimeID()) +
+                   "=" + std::to_string(weight(*n)()) + "{";
+            if (n->getParentAttribute() != &container)
+                out += "(wrong parent)";
+            if (database.lookupNode(n->getRuntimeID()) != n)
+                out += "(not registered)";
+            appendNodes(children(*n), out);
+            out += "}";
+        }
+    }
+};
+
+// One step edits inside a subtree and then removes the subtree. Cancelling
+// the step, and undoing it, bring back the tree exactly as it was (the same
+// runtime IDs, values and places); redo brings back the tree as the step
+// left it.
+TEST_P(RemovedSubtreeStepTest, CancelUndoAndRedoRestoreTheWholeTree)
+{
+    std::map<std::wstring, int> ids{{L"Arm", arm->getRuntimeID()}, {L"Leg", leg->getRuntimeID()}};
+    const std::pair<const wchar_t*, const wchar_t*> tree[] = {
+        {L"Hand", L"Arm"}, {L"Finger", L"Hand"}, {L"Thumb", L"Hand"}, {L"Elbow", L"Arm"}, {L"Knee", L"Leg"}};
+    const SubtreeStep::NodeByName node = [&](const wchar_t* name) { return database.lookupNode(ids.at(name)); };
+    for (const auto& [name, parent] : tree) {
+        Node* n = makeGroup(name);
+        ids[name] = n->getRuntimeID();
+        children(*node(parent)).add(n);
+    }
+    weight(*node(L"Finger")) = 7;
+    const std::string before = snapshot();
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    GetParam().edit(*this, node);
+    database.cancel();
+    EXPECT_EQ(snapshot(), before);
+
+    {
+        ChangeBlock block(&database, L"Edit and remove");
+        GetParam().edit(*this, node);
+    }
+    const std::string after = snapshot();
+    ASSERT_NE(after, before);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(database.undo());
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(database.redo());
+        EXPECT_EQ(snapshot(), after);
+    }
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RemovedSubtreeStepTest,
+    ::testing::Values(
+        SubtreeStep{"MoveOutThenRemove",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(t.children(*node(L"Leg")), 0);
+                        t.database.nodes().remove(node(L"Arm"));
+                    }},
+        SubtreeStep{"MoveInThenRemoveTheReceiver",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Knee")->reparent(t.children(*node(L"Hand")), 1);
+                        t.children(*node(L"Arm")).remove(node(L"Hand"));
+                    }},
+        SubtreeStep{"MoveWithinThenRemove",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(t.children(*node(L"Elbow")), -1);
+                        t.database.nodes().remove(node(L"Arm"));
+                    }},
+        SubtreeStep{"RemoveAddChangeThenRemoveTheParent",
+                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
+                        t.children(*node(L"Hand")).remove(node(L"Finger"));
+                        t.children(*node(L"Hand")).add(t.makeGroup(L"Nail"));
+                        t.weight(*node(L"Thumb")) = 9;
+                        t.database.nodes().remove(node(L"Arm"));
+                    }}),
+    [](const ::testing::TestParamInfo<SubtreeStep>& info) { return std::string(info.param.name); });
 
 TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
 {
@@ -360,6 +528,41 @@ TEST_F(UndoTest, RemovedDynamicAttributeComesBackWithItsValueAndName)
     EXPECT_TRUE(logger.lines.empty());
 }
 
+// Clearing removes the dynamic attributes in member order. The change set
+// lists removed items newest first, so it names them last to first; undo
+// brings all three back, in order, as one step.
+TEST_F(UndoTest, ClearingDynamicAttributesRemovesThemInMemberOrder)
+{
+    struct RemovalWatcher : DatabaseObserver {
+        std::vector<std::wstring> removed;
+        void onDatabaseChanged(Database*, const ChangeSet& changes, bool) override
+        {
+            for (Attribute* a : changes.RemovedAttributes())
+                removed.push_back(a->getName());
+        }
+    } watcher;
+    {
+        ChangeBlock block(&database, L"Add three");
+        arm->addDynamicInt(L"A", 0, 0, 9);
+        arm->addDynamicBool(L"B", false);
+        arm->addDynamicString(L"C", L"");
+    }
+    database.observers.add(&watcher);
+    arm->clearDynamicAttributes();
+    database.observers.remove(&watcher);
+    EXPECT_EQ(watcher.removed, (std::vector<std::wstring>{L"C", L"B", L"A"}));
+    EXPECT_EQ(database.getUndoDescription(-1), L"clear dynamic attributes");
+
+    ASSERT_TRUE(database.undo());
+    std::vector<Attribute*> back;
+    arm->getDynamicAttributes(back);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0]->getName(), L"A");
+    EXPECT_EQ(back[1]->getName(), L"B");
+    EXPECT_EQ(back[2]->getName(), L"C");
+    EXPECT_TRUE(logger.lines.empty());
+}
+
 class FailingItemTest : public UndoTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FailingItemTest, IsRolledBackAndKept)
@@ -441,7 +644,7 @@ TEST_P(FailingItemTest, IsRolledBackAndKept)
 }
 
 INSTANTIATE_TEST_SUITE_P(UndoAndRedo, FailingItemTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Undo" : "Redo"; });
+                         [](const ::testing::TestParamInfo<bool>& tested) { return tested.param ? "Undo" : "Redo"; });
 
 TEST_F(UndoTest, AnUnreadableElementEndsTheItemAtOnce)
 {

@@ -1,4 +1,4 @@
-#include "database/formats/BinaryFields.h"
+#include "database/streams/BinaryFields.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
 #include "database/formats/UndoSaver.h"

@@ -178,7 +178,7 @@ TEST(Registry, DynamicNodeDefRegistersForItsLifetime)
     EXPECT_EQ(registry.getNodeDef(typeID, false), nullptr);
 }
 
-class CountingObserver : public RegistryObserver {
+class CountingObserver final : public RegistryObserver {
 public:
     void onDatabaseRegistered(Database*) override { ++registered; }
     void onDatabaseUnregistered(Database*) override { ++unregistered; }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 using namespace KQutils;
 
@@ -76,4 +78,73 @@ TEST(FastHeapTest, ScopesEndingOutOfOrder)
     fastFree(p);
     second.reset();
     EXPECT_EQ(activeFastHeap(), nullptr);
+}
+
+// Every block of a run of mixed sizes, across chunk boundaries and through a
+// chunk of its own, is aligned for any fundamental type and overlaps no other
+// block; the same holds for the process heap when no scope is active.
+TEST(FastHeapTest, EveryBlockIsAlignedAndSeparate)
+{
+    const std::size_t sizes[] = {1, 3, 7, 16, 17, 33, 100, 5000, 2, 15, 64, 1};
+    for (bool scoped : {true, false}) {
+        SCOPED_TRACE(scoped ? "fast heap" : "process heap");
+        std::unique_ptr<ScopedFastHeap> scope;
+        if (scoped)
+            scope = std::make_unique<ScopedFastHeap>(256, 256);
+        std::vector<unsigned char*> blocks;
+        for (std::size_t i = 0; i < std::size(sizes); ++i) {
+            auto* block = static_cast<unsigned char*>(fastAlloc(sizes[i]));
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u) << i;
+            std::memset(block, static_cast<int>(i + 1), sizes[i]);
+            blocks.push_back(block);
+        }
+        auto* grown = static_cast<unsigned char*>(fastRealloc(blocks[0], 40));
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(grown) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(grown[0], 1);
+        blocks[0] = grown;
+        for (std::size_t i = 1; i < blocks.size(); ++i)
+            for (std::size_t b = 0; b < sizes[i]; ++b)
+                ASSERT_EQ(blocks[i][b], i + 1) << "block " << i << " byte " << b;
+        for (unsigned char* block : blocks)
+            fastFree(block);
+    }
+}
+
+// Three nested scopes: whatever order they end in, the newest scope still
+// alive is the active heap and serves fastAlloc; none is left active at the
+// end.
+TEST(FastHeapTest, ThreeNestedScopesEndingInAnyOrder)
+{
+    struct Case {
+        int endOrder[3];
+        int activeAfter[3]; ///< index of the active scope after each end, -1 none
+    };
+    const Case cases[] = {
+        {{2, 1, 0}, {1, 0, -1}}, // innermost first
+        {{1, 2, 0}, {2, 0, -1}},
+        {{0, 1, 2}, {2, 2, -1}}, // creation order
+        {{0, 2, 1}, {2, 1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.endOrder[0] << c.endOrder[1] << c.endOrder[2]);
+        std::unique_ptr<ScopedFastHeap> scopes[3];
+        for (auto& scope : scopes)
+            scope = std::make_unique<ScopedFastHeap>(256, 256);
+        EXPECT_EQ(activeFastHeap(), &scopes[2]->heap());
+        for (int step = 0; step < 3; ++step) {
+            scopes[c.endOrder[step]].reset();
+            const int active = c.activeAfter[step];
+            if (active < 0) {
+                EXPECT_EQ(activeFastHeap(), nullptr) << step;
+                continue;
+            }
+            ASSERT_EQ(activeFastHeap(), &scopes[active]->heap()) << step;
+            const std::size_t before = scopes[active]->heap().bytesUsed();
+            void* block = fastAlloc(8);
+            EXPECT_GT(scopes[active]->heap().bytesUsed(), before) << step;
+            fastFree(block);
+        }
+    }
 }

@@ -115,3 +115,33 @@ TEST(ObserverManagerTest, PendingOperationsCancelEachOther)
     EXPECT_EQ(m.size(), 2u);
     EXPECT_FALSE(m.contains(&c));
 }
+
+// An observer that removes itself in the default mode while being notified:
+// the observers after it keep their places, so all of them still hear the
+// running notification, and the leaver hears no later one.
+TEST(ObserverManagerTest, SelfRemovalInTheDefaultModeSkipsNoOtherObserver)
+{
+    const std::vector<std::string> names{"a", "b", "c", "d"};
+    for (size_t leaver = 0; leaver < names.size(); ++leaver) {
+        SCOPED_TRACE(names[leaver]);
+        Manager m;
+        std::vector<std::string> log;
+        std::vector<Observer> observers;
+        for (const std::string& name : names)
+            observers.push_back(Observer{name, &log, {}});
+        for (Observer& o : observers)
+            m.add(&o);
+        observers[leaver].action = [&] { m.remove(&observers[leaver]); };
+
+        m.notify(&Observer::onEvent, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"a1", "b1", "c1", "d1"}));
+        log.clear();
+        m.notify(&Observer::onEvent, 2);
+        std::vector<std::string> second;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (i != leaver)
+                second.push_back(names[i] + "2");
+        EXPECT_EQ(log, second);
+        EXPECT_EQ(m.size(), names.size() - 1);
+    }
+}

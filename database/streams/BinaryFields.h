@@ -1,0 +1,56 @@
+#pragma once
+/// \file
+/// db::BinaryFields: the primitive fields of binary database streams and undo
+/// items, all little-endian, each logging the library's failure message:
+/// - char: one byte; bool: one byte, 1 or 0 (any non-zero byte reads true);
+/// - int: four bytes; a count is an int that must not be negative;
+/// - string: an int count of UTF-16 code units, then the code units (two
+///   bytes each), no terminator;
+/// - float, double: the IEEE bit pattern, four and eight bytes.
+///
+/// Every binary reader and writer of the library goes through these, so the
+/// messages a user sees for a short file or a full disk are the same
+/// everywhere.
+
+#include <cstdint>
+#include <string>
+
+namespace db {
+
+class InputStream;
+class OutputStream;
+
+struct BinaryFields {
+    /// Logs "Failed to write char '%c'" on failure.
+    static bool writeChar(OutputStream& stream, char value);
+    /// Logs "Failed to read char" on a short read.
+    static bool readChar(InputStream& stream, char& value);
+    /// Logs "Failed to write bool '%d'" on failure.
+    static bool writeBool(OutputStream& stream, bool value);
+    /// Logs "Failed to read bool" on a short read.
+    static bool readBool(InputStream& stream, bool& value);
+    /// Logs "Failed to write int '%d'" on failure.
+    static bool writeInt(OutputStream& stream, std::int32_t value);
+    /// Logs "Failed to read int" on a short read.
+    static bool readInt(InputStream& stream, std::int32_t& value);
+    /// The int form; logs "Failed to write int '%d'" on failure.
+    static bool writeCount(OutputStream& stream, std::int32_t count);
+    /// Logs "Failed to read int" on a short read or a negative count.
+    static bool readCount(InputStream& stream, std::int32_t& count);
+    /// Logs "Failed to write int '%d'" (the count) or "Failed to write string '%s'".
+    static bool writeString(OutputStream& stream, const std::wstring& value);
+    /// Logs "Failed to read int" for a short or negative count and "Failed to
+    /// read string" when the text is shorter than its count. A huge count
+    /// costs no more memory than the data present.
+    static bool readString(InputStream& stream, std::wstring& value);
+    /// Logs "Failed to write float '%f'" on failure.
+    static bool writeFloat(OutputStream& stream, float value);
+    /// Logs "Failed to read float" on a short read.
+    static bool readFloat(InputStream& stream, float& value);
+    /// Logs "Failed to write double '%f'" on failure.
+    static bool writeDouble(OutputStream& stream, double value);
+    /// Logs "Failed to read double" on a short read.
+    static bool readDouble(InputStream& stream, double& value);
+};
+
+} // namespace db

@@ -1,0 +1,29 @@
+#pragma once
+/// \file
+/// The transform node types and those placed like transforms: joints and
+/// joint limits, cameras and lights, IK handles and pole vectors,
+/// trajectories, characters, retarget parameters and the physics joints,
+/// joint limits and constraints. Known by their identity; their attributes
+/// and computations are not written yet.
+
+#include "scenegraph/nodetypes/RenderableNodes.h"
+
+namespace sg {
+
+SG_IDENTITY_NODE_TYPE(TransformNode, TransformBaseNode);
+SG_IDENTITY_NODE_TYPE(JointNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(JointLimitNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(CharacterNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(KinematicsCharacterNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(PhysicsCharacterNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(JointRetargetParamsNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
+SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
+SG_IDENTITY_NODE_TYPE(PhysicsJointLimitNode, JointLimitNode);
+
+} // namespace sg

@@ -1,0 +1,68 @@
+#pragma once
+/// \file
+/// sg::AssignedUserdata: the scene graph's record on one attribute. It
+/// caches four relations of the attribute (its input, its outputs, the
+/// attributes affecting it and those it affects), each computed on first
+/// demand and kept until cleared, and holds the anchor of weak handles to
+/// the attribute.
+///
+/// Made by sg::Scene::getAssignedUserdata and attached to the attribute,
+/// which owns it and frees it when the attribute dies. The cached
+/// attributes are not owned; a returned list stays valid until its cache is
+/// cleared or the attribute dies.
+
+#include "database/attributes/AssignedUserdata.h"
+#include "scenegraph/handles/AttributeHandle.h"
+
+#include <vector>
+
+namespace sg {
+
+class AssignedUserdata : public db::AssignedUserdata {
+public:
+    /// Flag bits of the record: the cache holds a computed value.
+    enum CacheBit : unsigned {
+        InputCached = 4,
+        OutputsCached = 8,
+        AffectedCached = 16,
+        AffectingCached = 32,
+    };
+
+    /// Empty caches and an anchor with this record as target; attaches
+    /// nothing by itself.
+    explicit AssignedUserdata(db::Attribute& attribute);
+    /// Empties every handle to the attribute first, then the caches go.
+    ~AssignedUserdata() override;
+
+    /// The input (Scene::findInputAttribute), cached.
+    db::Attribute* getInput() const;
+    /// The outputs (Scene::findOutputAttributes), cached.
+    const std::vector<db::Attribute*>& getOutputs() const;
+    /// The affecting attributes (Scene::findAffectingAttributes), cached.
+    const std::vector<db::Attribute*>& getAffecting() const;
+    /// The affected attributes (Scene::findAffectedAttributes), cached.
+    const std::vector<db::Attribute*>& getAffected() const;
+    void clearInput();
+    void clearOutputs();
+    void clearAffected();
+    void clearAffecting();
+
+    /// The anchor of weak handles to the attribute.
+    AttributeAnchor& getAnchor() { return m_anchor; }
+
+protected:
+    void deleteThis() override { delete this; }
+
+private:
+    /// Turns `bit` on and answers true when it was off (the cache must be filled).
+    bool startFilling(unsigned bit) const;
+
+    mutable db::Attribute* m_input = nullptr;
+    mutable std::vector<db::Attribute*> m_outputs;
+    mutable std::vector<db::Attribute*> m_affecting;
+    mutable std::vector<db::Attribute*> m_affected;
+    /// Last, so that it is destroyed first.
+    AttributeAnchor m_anchor;
+};
+
+} // namespace sg

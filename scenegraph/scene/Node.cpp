@@ -1,0 +1,146 @@
+// sg::Node: construction, computing, the dependency rules and the removal
+// hook. The hierarchy operations are in NodeHierarchy.cpp.
+
+#include "scenegraph/scene/Node.h"
+
+#include "database/attributes/BoolAttribute.h"
+#include "scenegraph/scene/Connection.h"
+#include "scenegraph/scene/GraphGate.h"
+#include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/Scene.h"
+#include "scenegraph/visitors/AttributeVisitor.h"
+#include "scenegraph/visitors/SceneVisitor.h"
+
+
+namespace sg {
+
+namespace {
+
+/// Disconnects every attribute it visits from the outputs its node reports.
+class OutputDisconnector : public AttributeVisitor {
+public:
+    explicit OutputDisconnector(Scene& scene) : m_scene(scene) {}
+
+    bool preVisit(db::Attribute* attribute) override
+    {
+        std::vector<db::Attribute*> outputs;
+        Scene::getExplicitOutputAttributes(attribute, outputs);
+        for (db::Attribute* destination : outputs)
+            if (destination)
+                graphgate::disconnect(m_scene, attribute, destination);
+        return true;
+    }
+    using AttributeVisitor::preVisit;
+
+private:
+    Scene& m_scene;
+};
+
+} // namespace
+
+Node::Node(const std::wstring& name, NodeDef* def, bool loading)
+    : db::Node(name, def ? def : &Def, loading), m_anchor(*this)
+{
+    m_allowCompute = boundMember<db::BoolAttribute>(*this, AllowComputeIndex);
+    m_children = boundMember<db::TypedNodeContainer<Node>>(*this, ChildrenIndex);
+    m_inputConnections = boundMember<db::TypedNodeContainer<Connection>>(*this, InputConnectionsIndex);
+    m_instanceParents = boundMember<db::PointerArray<Node>>(*this, InstanceParentsIndex);
+    m_instanceChildren = boundMember<db::PointerArray<Node>>(*this, InstanceChildrenIndex);
+    m_baseA = boundMember<db::BoolAttribute>(*this, BaseAIndex);
+    m_baseB = boundMember<db::BoolAttribute>(*this, BaseBIndex);
+}
+
+Node::~Node()
+{
+    // The table first, then the anchor (a member declared last) empties the
+    // handles, then the database node destroys the members.
+    m_affectingTable.reset();
+}
+
+Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
+
+void Node::callCompute(db::Attribute* attribute)
+{
+    ++m_computeDepth;
+    if ((*m_allowCompute)())
+        compute(attribute);
+    --m_computeDepth;
+}
+
+void Node::compute(db::Attribute* attribute)
+{
+    if (attribute == m_baseB)
+        computeNot();
+}
+
+void Node::computeNot() { m_baseB->setValue(!(*m_baseA)()); }
+
+RenderableNode* Node::asRenderable() { return nullptr; }
+ParentableNode* Node::asParentable() { return nullptr; }
+TransformBaseNode* Node::asTransform() { return nullptr; }
+Connection* Node::asSgConnection() { return nullptr; }
+bool Node::isSgConnection() const { return false; }
+
+void Node::getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const
+{
+    if (attribute == m_baseA)
+        out.push_back(m_baseB);
+}
+
+void Node::getAffectingAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const
+{
+    if (!m_affectingTable) {
+        auto table = std::make_unique<AffectingTable>();
+        std::vector<db::Attribute*> affected;
+        for (unsigned i = 0; i < size(); ++i) {
+            db::Attribute* member = getAttribute(i);
+            affected.clear();
+            affected.reserve(256);
+            getAffectedAttributes(member, affected);
+            for (db::Attribute* target : affected)
+                table->emplace(target, member);
+        }
+        m_affectingTable = std::move(table);
+    }
+    const auto [first, last] = m_affectingTable->equal_range(attribute);
+    for (auto it = first; it != last; ++it)
+        out.push_back(it->second);
+}
+
+void Node::getOutputAttributes(const db::Attribute* attribute, std::vector<db::Attribute*>& out) const
+{
+    if (!attribute)
+        return;
+    for (db::PointerAttribute* pointer : attribute->getDependentPointers())
+        if (Connection* connection = Connection::holding(pointer); connection && connection->getSource() == attribute)
+            out.push_back(connection->getDest());
+}
+
+db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
+{
+    if (!attribute)
+        return nullptr;
+    for (db::PointerAttribute* pointer : attribute->getDependentPointers())
+        if (Connection* connection = Connection::holding(pointer); connection && connection->getDest() == attribute)
+            return connection->getSource();
+    return nullptr;
+}
+
+void Node::onNodeAddedImmediate() {}
+void Node::preNodeRemovedImmediate() {}
+
+void Node::preRemove(bool undoing)
+{
+    db::Database* database = getDatabase();
+    if (undoing || !database || database->isClearing())
+        return;
+    Scene* scene = getScene();
+    if (!scene)
+        return;
+    // Connections into the node live in its own "InputConnections" and leave
+    // with it; what feeds other nodes is disconnected here.
+    OutputDisconnector disconnector(*scene);
+    disconnector.visitChildAttributes(this);
+}
+
+} // namespace sg

@@ -1,0 +1,209 @@
+#pragma once
+/// \file
+/// sg::Scene: the scene graph's document, an object database whose root
+/// holds every scene node, with what a dependency graph needs on top:
+/// making nodes by class identifier, listing and finding them, their path
+/// names, the dependency queries, and hooks into the database's change
+/// machinery that keep derived values consistent through edits, undo, redo,
+/// cancel and clear.
+///
+/// Members after the database name: 1 "RootNodes" (node container of
+/// sg::Node, flags 512: the top-level nodes and every newly made node),
+/// 2 "RenderSettings" and 3 "Debug" (compounds).
+///
+/// Change list. Attributes that dirty propagation marks dirty are gathered
+/// in the change list, and the next change set lists them as changed (those
+/// not cleaned away), so that observers see derived values change with the
+/// edit that caused them. Committing, cancelling and clearing empty it.
+///
+/// Undo caching. A value computed from other attributes of its node, or
+/// written while its node computes or while it is being updated, is
+/// recomputed rather than stored in undo items.
+///
+/// Ownership: the scene owns its nodes (through the database) and its
+/// change list; the attributes in the list and in the dependency records
+/// are not owned. One thread. Failures are logged and answered with null,
+/// false or an unchanged result.
+
+#include "database/changes/Database.h"
+#include "database/nodes/TypedNodeContainer.h"
+#include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/NodeType.h"
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+class AssignedUserdata;
+class Connection;
+class DebugAttribute;
+class RenderableNode;
+class RenderSettingsAttribute;
+
+class SceneDef : public db::DatabaseDef {
+public:
+    /// Declares "RootNodes", "RenderSettings" and "Debug".
+    SceneDef();
+
+    /// An sg::Scene with this definition, in `memory` when given, else
+    /// newly allocated (null when that fails).
+    db::Node* makeNode(const std::wstring& name, void* memory, bool loading) override;
+    /// The sg::Scene statics; not abstract.
+    int getTypeID() const override;
+    const std::wstring& getNamespaceID() const override;
+    const std::wstring& getClassID() const override;
+    db::NodeDef* getSuperClass() const override;
+    bool isAbstract() const override;
+    unsigned getClassSize() const override;
+};
+
+class Scene : public db::Database {
+    SG_NODE_TYPE_IDENTITY(SceneDef)
+
+public:
+    enum Member : unsigned {
+        RootNodesIndex = 1,
+        RenderSettingsIndex = 2,
+        DebugIndex = 3,
+    };
+
+    /// A null `def` means Scene::Def.
+    explicit Scene(const std::wstring& name = std::wstring(), SceneDef* def = nullptr, bool loading = false);
+    /// Clears the scene first (every node goes, with the scene's hooks).
+    ~Scene() override;
+
+    // Making and listing nodes.
+    /// A new node of the registered class, placed in "RootNodes". Null
+    /// (logged, nothing changed) when the class is not registered, or is
+    /// no scene node type (the node made is destroyed again).
+    sg::Node* makeNode(const std::wstring& classID, const std::wstring& name, const std::wstring& namespaceID = L"sg");
+    /// Appends every top-level node followed by its scene-node descendants
+    /// (true children only), in container order; `out` is not cleared.
+    void listAllNodes(std::vector<sg::Node*>& out) const;
+    /// Appends the listed nodes whose own TypeID is `typeID` (derived types
+    /// do not match).
+    void listNodesByExactType(int typeID, std::vector<sg::Node*>& out) const;
+    /// The container of the top-level nodes.
+    db::TypedNodeContainer<sg::Node>& getRootNodes() const { return *m_rootNodes; }
+    RenderSettingsAttribute& getRenderSettings() const { return *m_renderSettings; }
+    DebugAttribute& getDebug() const { return *m_debug; }
+
+    // Finding.
+    /// The attribute at `path` from "RootNodes"; null when none, with the
+    /// warning "Unable to find an attribute at '...'." when `logOnFailure`.
+    /// The third argument is not consulted.
+    db::Attribute* findAttributeByPath(const std::wstring& path, bool logOnFailure,
+                                       db::CompositeAttribute* start = nullptr);
+    /// The scene node at `path`; null when none or when the path names an
+    /// attribute that is no scene node (logged when `logOnFailure`).
+    sg::Node* findNode(const std::wstring& path, bool logOnFailure);
+    /// Appends, once each, the listed nodes any of whose path names ends
+    /// with `suffix` (an empty suffix matches every node); logs an error
+    /// when `out` is empty afterwards.
+    void findNodes(const std::wstring& suffix, std::vector<sg::Node*>& out);
+    /// Appends one full path of `attribute` for each distinct way of
+    /// reaching it from the root: "|" before each (escaped) node name, "."
+    /// before a member name, "[i]" for an array element. Nothing for the
+    /// root container itself.
+    void getPathNames(db::Attribute* attribute, std::vector<std::wstring>& out) const;
+
+    // Attribute services.
+    /// True when the attribute's definition has flag 1024.
+    static bool excludeAttribute(db::Attribute* attribute);
+    /// Appends `attribute` to the change list of the scene that holds it
+    /// (nothing outside a scene), growing the list in large steps.
+    static void addToChangeList(db::Attribute* attribute);
+    /// The change list: attributes dirtied since the last commit.
+    const std::vector<db::Attribute*>& getChangeList() const { return m_changeList; }
+    /// The attribute's scene-graph record, made and attached on first use;
+    /// never null.
+    static AssignedUserdata& getAssignedUserdata(db::Attribute* attribute);
+
+    // Dependency queries: the get forms answer from the attribute's record
+    // (computing the relation on first use), the find forms compute it.
+    // Relations are inherited down composites: a member of a connected
+    // composite is fed by the member of equal index of the source, unless it
+    // has a connection of its own; a member affects what its enclosing
+    // attributes affect. Explicit relations are those of connection nodes
+    // attached to the very attribute.
+    static db::Attribute* getInputAttribute(db::Attribute* attribute);
+    static const std::vector<db::Attribute*>& getOutputAttributes(db::Attribute* attribute);
+    static const std::vector<db::Attribute*>& getAffectingAttributes(db::Attribute* attribute);
+    static const std::vector<db::Attribute*>& getAffectedAttributes(db::Attribute* attribute);
+    /// The input, or null. Logs a warning when the enclosing composites are
+    /// connected but differ in member count.
+    static db::Attribute* findInputAttribute(db::Attribute* attribute);
+    static void findOutputAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out);
+    static void findAffectingAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out);
+    static void findAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out);
+    /// The parent scene node's getInputAttribute; null for other nodes.
+    static db::Attribute* getExplicitInputAttribute(const db::Attribute* attribute);
+    /// The parent scene node's getOutputAttributes; nothing for other nodes.
+    static void getExplicitOutputAttributes(const db::Attribute* attribute, std::vector<db::Attribute*>& out);
+    /// The connection node whose "Dest" points at the attribute, or null.
+    static Connection* getExplicitInputConnection(const db::Attribute* attribute);
+    static void getExplicitInputConnection(const db::Attribute* attribute, std::vector<Connection*>& out);
+    /// Appends every connection node whose "Source" points at the attribute.
+    static void getExplicitOutputConnections(const db::Attribute* attribute, std::vector<Connection*>& out);
+
+    /// No effect in the scene graph.
+    void setChannelColor(int channel, float red, float green, float blue, float opacity);
+    /// Leaves its out-parameters untouched.
+    void getChannelColor(int channel, float& red, float& green, float& blue, float& opacity) const;
+
+    // Requests a renderer makes of the scene's client; false here, with the
+    // out-parameters untouched. A derived scene answers for its renderer.
+    virtual bool requestClientVisibility(int client, RenderableNode* node, bool& visible);
+    virtual bool requestClientColour(int client, RenderableNode* node, int channel, float& red, float& green,
+                                     float& blue, float& opacity, int state);
+    virtual bool requestClientColour(int client, RenderableNode* node, float& red, float& green, float& blue,
+                                     float& opacity);
+    virtual bool requestClientSelectability(int client, RenderableNode* node, bool& selectable);
+    virtual bool requestClientEditMode(int& mode);
+
+    /// Removes every node and connection, with SceneClearing on meanwhile;
+    /// empties the change list.
+    void clear() override;
+    /// The database's cancel, then the change list is emptied.
+    void cancel() override;
+
+protected:
+    bool shouldCacheForUndo(db::Attribute* attribute) const override;
+    /// customiseChangeSetPreCommit through its virtual slot, then the change
+    /// list is emptied.
+    void customiseChangeSet(db::ChangeSet& changes) override;
+    /// Outside clear: lists every attribute of the change list that is not
+    /// cleaned away and not yet listed as changed.
+    void customiseChangeSetPreCommit(db::ChangeSet& changes) override;
+    void onNodeAddedImmediate(db::Node* node) override;
+    void preNodeRemovedImmediate(db::Node* node) override;
+    void onAttributeAddedImmediate(db::Attribute* attribute) override;
+    void preAttributeRemovedImmediate(db::Attribute* attribute) override;
+
+private:
+    /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,
+    /// every leaf below it that is not inside a nested node, dirty.
+    void dirtyAttribute(db::Attribute* attribute, bool dirtyLeaves);
+    /// Drops the cached connection links around a non-node attribute and
+    /// its members, so that they are found again on next use.
+    void clearCaches(db::Attribute* attribute);
+    /// clearCaches unless a node, then cleanAttribute.
+    void cleanupAttribute(db::Attribute* attribute);
+    /// Marks a vanishing attribute and everything below it cleaned and,
+    /// outside undo, redo and cancel, disconnects them.
+    void cleanAttribute(db::Attribute* attribute);
+    void destruct() override { this->~Scene(); }
+
+    db::TypedNodeContainer<sg::Node>* m_rootNodes = nullptr;
+    RenderSettingsAttribute* m_renderSettings = nullptr;
+    DebugAttribute* m_debug = nullptr;
+    std::vector<db::Attribute*> m_changeList;
+};
+
+/// Diagnostic: appends, upstream first, "-1" for each dirty and "-0" for
+/// each clean attribute of the chain of inputs that leads from `first` (or
+/// from the chain's start) to `last`. Nothing when `last` is null.
+void getChainDirtyness(std::wstring& out, db::Attribute* first, db::Attribute* last);
+
+} // namespace sg

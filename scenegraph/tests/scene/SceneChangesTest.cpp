@@ -1,0 +1,180 @@
+#include "database/changes/ChangeSet.h"
+#include "database/changes/DatabaseObserver.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/tests/support/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sg {
+namespace {
+
+using test::ProbeNode;
+using test::SceneLogger;
+
+/// A scene whose undo test can be asked directly.
+class TestScene : public Scene {
+public:
+    TestScene() : Scene(L"TestScene") {}
+    using Scene::shouldCacheForUndo;
+};
+
+/// Records the names of the changed attributes of each notification.
+class ChangeRecorder : public db::DatabaseObserver {
+public:
+    void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool) override
+    {
+        std::vector<std::wstring> names;
+        for (db::Attribute* attribute : changes.ChangedAttributes())
+            names.push_back(attribute->getName());
+        heard.push_back(names);
+    }
+    std::vector<std::vector<std::wstring>> heard;
+};
+
+class SceneChanges : public ::testing::Test {
+protected:
+    SceneChanges()
+    {
+        probe = new ProbeNode(L"Probe");
+        scene.getRootNodes().add(probe);
+        scene.clearUndoHistory();
+    }
+    static int count(const ProbeNode& p) { return p.count()(); }
+
+    SceneLogger logger;
+    TestScene scene;
+    ProbeNode* probe = nullptr;
+};
+
+// An attribute that other attributes of its node affect is recomputed, not
+// restored: its value stays out of undo items; the affecting one is stored.
+TEST_F(SceneChanges, ComputedBaseAttributesAreNotCachedForUndo)
+{
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        probe->baseA().setValue(true);
+        probe->baseB().setValue(true);
+    }
+    ASSERT_TRUE(scene.undo());
+    EXPECT_FALSE(probe->baseA()());
+    EXPECT_TRUE(probe->baseB()());
+
+    struct Case {
+        db::Attribute* attribute;
+        bool cached;
+        const char* what;
+    };
+    const Case cases[] = {
+        {&probe->baseA(), true, "BaseA affects, is affected by nothing"},
+        {&probe->baseB(), false, "BaseB is computed from BaseA"},
+        {&probe->output(), false, "a node type's own computed output"},
+        {&probe->input(), true, "a plain input"},
+        {probe->getNameAttribute(), true, "the name"},
+        {&scene.getRootNodes(), true, "a member of the scene itself"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(scene.shouldCacheForUndo(k.attribute), k.cached) << k.what;
+    EXPECT_TRUE(Scene::getAssignedUserdata(&probe->baseB()).hasFlag(AssignedUserdata::AffectingCached));
+}
+
+TEST_F(SceneChanges, UpdatingAndComputingKeepValuesOutOfUndo)
+{
+    probe->input().turnOn(AttributeUpdating);
+    EXPECT_FALSE(scene.shouldCacheForUndo(&probe->input()));
+    probe->input().turnOff(AttributeUpdating);
+
+    // A value written while its node computes is not stored.
+    probe->input().setValue(21);
+    {
+        db::ChangeBlock block(&scene, L"Compute");
+        probe->callCompute(&probe->output());
+    }
+    EXPECT_EQ(probe->output()(), 42);
+    EXPECT_EQ(count(*probe), 1);
+    EXPECT_FALSE(probe->isBeingUpdated());
+    ASSERT_TRUE(scene.undo());
+    EXPECT_EQ(count(*probe), 1);
+    // The same write outside compute is undone.
+    probe->count().setValue(5);
+    ASSERT_TRUE(scene.undo());
+    EXPECT_EQ(count(*probe), 1);
+
+    // With "AllowCompute" off nothing is computed.
+    probe->getAttribute(Node::AllowComputeIndex)->asBool()->setValue(false);
+    probe->input().setValue(1);
+    probe->callCompute(&probe->output());
+    EXPECT_EQ(probe->output()(), 42);
+}
+
+TEST_F(SceneChanges, RemovedAttributesAreCached)
+{
+    db::Attribute* extra = probe->addDynamicInt(L"Extra", 0, 0, 9);
+    db::ChangeBlock block(&scene, L"Remove");
+    ASSERT_TRUE(extra->remove());
+    EXPECT_TRUE(extra->hasFlag(AttributeRemoved));
+    EXPECT_TRUE(extra->hasFlag(AttributeCleaned));
+    EXPECT_TRUE(scene.shouldCacheForUndo(extra));
+}
+
+TEST_F(SceneChanges, DirtiedAttributesJoinTheChangeSetOnce)
+{
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        probe->input().setValue(3);
+        Scene::addToChangeList(&probe->output());
+        Scene::addToChangeList(&probe->output());
+        Scene::addToChangeList(&probe->input()); // already listed as changed
+        EXPECT_EQ(scene.getChangeList().size(), 3u);
+    }
+    scene.observers.remove(&recorder);
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{L"Input", L"Output"}));
+    EXPECT_TRUE(scene.getChangeList().empty());
+
+    // Nothing outside a scene.
+    ProbeNode loose(L"Loose");
+    Scene::addToChangeList(&loose.output());
+    EXPECT_TRUE(scene.getChangeList().empty());
+}
+
+TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
+{
+    ChangeRecorder recorder;
+    db::Attribute* extra = probe->addDynamicInt(L"Extra", 0, 0, 9);
+    scene.observers.add(&recorder);
+    {
+        db::ChangeBlock block(&scene, L"Remove");
+        Scene::addToChangeList(&probe->output());
+        Scene::addToChangeList(extra);
+        ASSERT_TRUE(extra->remove()); // cleaned on its way out
+    }
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{probe->getName(), L"Output"}));
+
+    recorder.heard.clear();
+    {
+        db::ChangeBlock block(&scene, L"Cancelled");
+        Scene::addToChangeList(&probe->output());
+        block.cancel();
+    }
+    EXPECT_TRUE(scene.getChangeList().empty());
+
+    Scene::addToChangeList(&probe->output());
+    scene.clear();
+    scene.observers.remove(&recorder);
+    EXPECT_TRUE(scene.getChangeList().empty());
+    for (const auto& names : recorder.heard)
+        for (const std::wstring& name : names)
+            EXPECT_NE(name, L"Output");
+    EXPECT_FALSE(scene.hasFlag(SceneClearing));
+    probe = nullptr;
+}
+
+} // namespace
+} // namespace sg
