@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the reference the dense inversion benchmark is measured against
+  liblapack-dev
   # libraries the system calls
   libwxgtk3.2-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev
   libbullet-dev libexpat1-dev zlib1g-dev
