@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the reference the dense inversion benchmark is measured against
   liblapack-dev
+  # fuzzing (KALVORA_BUILD_FUZZERS): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
   # libraries the system calls
   libwxgtk3.2-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev
   libbullet-dev libexpat1-dev zlib1g-dev

@@ -1,7 +1,6 @@
 #include "database/attributes/Attribute.h"
 
 #include "database/attributes/FormatGate.h"
-#include "database/base/Log.h"
 #include "database/attributes/ArrayAttribute.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/xml/XMLWriter.h"
@@ -43,16 +42,6 @@ bool Attribute::writeXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 bool Attribute::saveToMemoryBlock(MemoryBlock& block)
 {
     return formatgate::saveBinaryToMemoryBlock(*this, block);
-}
-
-} // namespace db
-
-namespace db {
-
-bool xmlValueFormUnavailable(const wchar_t* family, const wchar_t* operation)
-{
-    logError(L"%s::%s() failed. XML loading and saving are not available", family, operation);
-    return false;
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "database/attributes/BoolAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedArrayAttributeImpl.h"
 #include "database/attributes/TypedValueXML.h"
 #include "database/xml/XMLElement.h"
 
@@ -98,5 +99,12 @@ void CompoundAttributeDef::addBoolArray(const std::wstring& name, int index, int
 {
     addAttributeDef(new BoolArrayAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }
+
+template class TypedAttribute<BoolTraits, BoolAttributeDef>;
+template class TypedArrayAttribute<BoolTraits, BoolArrayAttributeDef, BoolArrayAttribute>;
+template class OwnDefinitionAttribute<BoolAttribute, BoolAttributeDef>;
+template class DynamicTypedAttribute<BoolAttribute, BoolAttributeDef>;
+template class OwnDefinitionAttribute<BoolArrayAttribute, BoolArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<BoolArrayAttribute, BoolArrayAttributeDef>;
 
 } // namespace db

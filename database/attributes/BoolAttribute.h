@@ -12,6 +12,7 @@
 #include "database/attributes/TypedArrayAttribute.h"
 #include "database/attributes/TypedAttribute.h"
 #include "database/attributes/TypedValueDef.h"
+#include "database/xml/XMLWriter.h"
 
 namespace db {
 
@@ -21,7 +22,7 @@ struct BoolTraits : NumericTraitsBase {
     using Result = bool;
     static constexpr bool ranged = false;
     static constexpr const wchar_t* familyName = L"BoolAttribute";
-    static constexpr auto mementoValue = &Memento::boolValue;
+    static auto& mementoValue(auto& memento) { return memento.boolValue; }
 
     static bool fromSingle(SingleValueAttribute& a) { return a.getValueAsBool(); }
     static int toInt(bool v) { return v ? 1 : 0; }
@@ -134,5 +135,13 @@ class DynamicBoolArrayAttribute : public DynamicTypedArrayAttribute<BoolArrayAtt
 public:
     using DynamicTypedArrayAttribute::DynamicTypedArrayAttribute;
 };
+
+// Compiled once, in BoolAttribute.cpp.
+extern template class TypedAttribute<BoolTraits, BoolAttributeDef>;
+extern template class TypedArrayAttribute<BoolTraits, BoolArrayAttributeDef, BoolArrayAttribute>;
+extern template class OwnDefinitionAttribute<BoolAttribute, BoolAttributeDef>;
+extern template class DynamicTypedAttribute<BoolAttribute, BoolAttributeDef>;
+extern template class OwnDefinitionAttribute<BoolArrayAttribute, BoolArrayAttributeDef>;
+extern template class DynamicTypedArrayAttribute<BoolArrayAttribute, BoolArrayAttributeDef>;
 
 } // namespace db

@@ -6,7 +6,6 @@
 /// definitions (node definitions and the compounds of the libraries above).
 
 #include "database/attributes/CompositeAttributeDef.h"
-#include "numerics/Math3D.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,15 @@
 #include "database/attributes/DoubleAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/NumericTraitsBase.h"
+#include "database/attributes/ValueFamilyImpl.h"
 #include "database/xml/XMLElement.h"
 
-#include <new>
-
 namespace db {
+
+bool DoubleTraits::writeBinary(OutputStream& stream, double v) { return NumericTraitsBase::writeDouble(stream, v); }
+
+bool DoubleTraits::readBinary(InputStream& stream, double& v) { return NumericTraitsBase::readDouble(stream, v); }
 
 void DoubleTraits::readXMLText(const XMLElement& element, double& v) { element.getDataAsDouble(v); }
 
@@ -14,35 +18,16 @@ bool DoubleTraits::readXMLAttribute(const XMLElement& element, const wchar_t* na
     return element.getAttributeAsDouble(name, v, true);
 }
 
-DoubleAttributeDef::DoubleAttributeDef(const std::wstring& name, int flags, int units, double defaultValue,
-                                     double minimum, double maximum)
-    : TypedValueDef(name, AT_DOUBLE, flags, units, defaultValue, minimum, maximum)
-{
-}
-
-Attribute* DoubleAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) DoubleAttribute(this, parent, loading);
-    return new (std::nothrow) DoubleAttribute(this, parent, loading);
-}
-
-unsigned DoubleAttributeDef::getClassSize() const { return sizeof(DoubleAttribute); }
-
-DoubleArrayAttributeDef::DoubleArrayAttributeDef(const std::wstring& name, int flags, int units,
-                                               double defaultElement, double minimum, double maximum)
-    : TypedValueDef(name, AT_DOUBLE_ARRAY, flags, units, defaultElement, minimum, maximum)
-{
-}
-
-Attribute* DoubleArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) DoubleArrayAttribute(this, parent, loading);
-    return new (std::nothrow) DoubleArrayAttribute(this, parent, loading);
-}
-
-unsigned DoubleArrayAttributeDef::getClassSize() const { return sizeof(DoubleArrayAttribute); }
+template class FamilyDef<DoubleTraits, ValueShape::Single>;
+template class FamilyDef<DoubleTraits, ValueShape::List>;
+template class TypedAttribute<DoubleTraits, DoubleAttributeDef>;
+template class FamilyAttribute<DoubleTraits>;
+template class TypedArrayAttribute<DoubleTraits, DoubleArrayAttributeDef, DoubleArrayAttribute>;
+template class FamilyArrayAttribute<DoubleTraits>;
+template class OwnDefinitionAttribute<DoubleAttribute, DoubleAttributeDef>;
+template class DynamicTypedAttribute<DoubleAttribute, DoubleAttributeDef>;
+template class OwnDefinitionAttribute<DoubleArrayAttribute, DoubleArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<DoubleArrayAttribute, DoubleArrayAttributeDef>;
 
 void CompoundAttributeDef::addDouble(const std::wstring& name, int index, int flags, int units, double defaultValue,
                                     double minimum, double maximum)

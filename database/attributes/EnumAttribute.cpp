@@ -1,6 +1,7 @@
 #include "database/attributes/EnumAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedArrayAttributeImpl.h"
 #include "database/attributes/TypedValueXML.h"
 #include "database/xml/XMLElement.h"
 
@@ -208,5 +209,8 @@ void CompoundAttributeDef::addEnumArray(const std::wstring& name, int index, int
     addAttributeDef(new EnumArrayAttributeDef(name, flags, choices, units, defaultValue),
                     static_cast<unsigned>(index));
 }
+
+template class TypedAttribute<EnumTraits, EnumAttributeDef>;
+template class TypedArrayAttribute<EnumTraits, EnumArrayAttributeDef, EnumArrayAttribute>;
 
 } // namespace db

@@ -11,6 +11,7 @@
 #include "database/attributes/TypedAttribute.h"
 #include "database/attributes/TypedValueDef.h"
 #include "database/attributes/ValueTraitsBase.h"
+#include "database/xml/XMLWriter.h"
 
 #include <vector>
 
@@ -25,8 +26,8 @@ struct EnumTraits : ValueTraitsBase {
     /// The list messages ("Invalid index in IntAttribute::insert()") are
     /// the int family's.
     static constexpr const wchar_t* familyName = L"IntAttribute";
-    static constexpr auto mementoValue = &Memento::intValue;
-    static constexpr auto mementoList = &Memento::intList;
+    static auto& mementoValue(auto& memento) { return memento.intValue; }
+    static auto& mementoList(auto& memento) { return memento.intList; }
 
     static int fromSingle(SingleValueAttribute& a) { return a.getValueAsEnum(); }
     static int toInt(int v) { return v; }
@@ -184,5 +185,9 @@ public:
     EnumArrayAttribute* asEnumArray() override { return this; }
     bool isEnumArray() const override { return true; }
 };
+
+// Compiled once, in EnumAttribute.cpp.
+extern template class TypedAttribute<EnumTraits, EnumAttributeDef>;
+extern template class TypedArrayAttribute<EnumTraits, EnumArrayAttributeDef, EnumArrayAttribute>;
 
 } // namespace db

@@ -1,11 +1,15 @@
 #include "database/attributes/FloatAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/NumericTraitsBase.h"
+#include "database/attributes/ValueFamilyImpl.h"
 #include "database/xml/XMLElement.h"
 
-#include <new>
-
 namespace db {
+
+bool FloatTraits::writeBinary(OutputStream& stream, float v) { return NumericTraitsBase::writeFloat(stream, v); }
+
+bool FloatTraits::readBinary(InputStream& stream, float& v) { return NumericTraitsBase::readFloat(stream, v); }
 
 void FloatTraits::readXMLText(const XMLElement& element, float& v) { element.getDataAsFloat(v); }
 
@@ -14,35 +18,16 @@ bool FloatTraits::readXMLAttribute(const XMLElement& element, const wchar_t* nam
     return element.getAttributeAsFloat(name, v, true);
 }
 
-FloatAttributeDef::FloatAttributeDef(const std::wstring& name, int flags, int units, float defaultValue,
-                                     float minimum, float maximum)
-    : TypedValueDef(name, AT_FLOAT, flags, units, defaultValue, minimum, maximum)
-{
-}
-
-Attribute* FloatAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) FloatAttribute(this, parent, loading);
-    return new (std::nothrow) FloatAttribute(this, parent, loading);
-}
-
-unsigned FloatAttributeDef::getClassSize() const { return sizeof(FloatAttribute); }
-
-FloatArrayAttributeDef::FloatArrayAttributeDef(const std::wstring& name, int flags, int units,
-                                               float defaultElement, float minimum, float maximum)
-    : TypedValueDef(name, AT_FLOAT_ARRAY, flags, units, defaultElement, minimum, maximum)
-{
-}
-
-Attribute* FloatArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) FloatArrayAttribute(this, parent, loading);
-    return new (std::nothrow) FloatArrayAttribute(this, parent, loading);
-}
-
-unsigned FloatArrayAttributeDef::getClassSize() const { return sizeof(FloatArrayAttribute); }
+template class FamilyDef<FloatTraits, ValueShape::Single>;
+template class FamilyDef<FloatTraits, ValueShape::List>;
+template class TypedAttribute<FloatTraits, FloatAttributeDef>;
+template class FamilyAttribute<FloatTraits>;
+template class TypedArrayAttribute<FloatTraits, FloatArrayAttributeDef, FloatArrayAttribute>;
+template class FamilyArrayAttribute<FloatTraits>;
+template class OwnDefinitionAttribute<FloatAttribute, FloatAttributeDef>;
+template class DynamicTypedAttribute<FloatAttribute, FloatAttributeDef>;
+template class OwnDefinitionAttribute<FloatArrayAttribute, FloatArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<FloatArrayAttribute, FloatArrayAttributeDef>;
 
 void CompoundAttributeDef::addFloat(const std::wstring& name, int index, int flags, int units, float defaultValue,
                                     float minimum, float maximum)

@@ -1,6 +1,7 @@
 #include "database/attributes/IntAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedArrayAttributeImpl.h"
 #include "database/xml/XMLElement.h"
 
 #include <new>
@@ -86,5 +87,12 @@ void CompoundAttributeDef::addIntArray(const std::wstring& name, int index, int 
     addAttributeDef(new IntArrayAttributeDef(name, flags, units, defaultValue, minimum, maximum),
                     static_cast<unsigned>(index));
 }
+
+template class TypedAttribute<IntTraits, IntAttributeDef>;
+template class TypedArrayAttribute<IntTraits, IntArrayAttributeDef, IntArrayAttribute>;
+template class OwnDefinitionAttribute<IntAttribute, IntAttributeDef>;
+template class DynamicTypedAttribute<IntAttribute, IntAttributeDef>;
+template class OwnDefinitionAttribute<IntArrayAttribute, IntArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<IntArrayAttribute, IntArrayAttributeDef>;
 
 } // namespace db

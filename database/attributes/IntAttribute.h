@@ -8,6 +8,7 @@
 #include "database/attributes/TypedAttribute.h"
 #include "database/attributes/TypedValueDef.h"
 #include "database/attributes/ValueTraitsBase.h"
+#include "database/xml/XMLWriter.h"
 
 namespace db {
 
@@ -17,10 +18,10 @@ struct IntTraits : ValueTraitsBase {
     using Result = int;
     static constexpr bool ranged = true;
     static constexpr const wchar_t* familyName = L"IntAttribute";
-    static constexpr auto mementoValue = &Memento::intValue;
-    static constexpr auto mementoMinimum = &Memento::intMinimum;
-    static constexpr auto mementoMaximum = &Memento::intMaximum;
-    static constexpr auto mementoList = &Memento::intList;
+    static auto& mementoValue(auto& memento) { return memento.intValue; }
+    static auto& mementoMinimum(auto& memento) { return memento.intMinimum; }
+    static auto& mementoMaximum(auto& memento) { return memento.intMaximum; }
+    static auto& mementoList(auto& memento) { return memento.intList; }
 
     static int fromSingle(SingleValueAttribute& a) { return a.getValueAsInt(); }
     static int toInt(int v) { return v; }
@@ -135,5 +136,13 @@ class DynamicIntArrayAttribute : public DynamicTypedArrayAttribute<IntArrayAttri
 public:
     using DynamicTypedArrayAttribute::DynamicTypedArrayAttribute;
 };
+
+// Compiled once, in IntAttribute.cpp.
+extern template class TypedAttribute<IntTraits, IntAttributeDef>;
+extern template class TypedArrayAttribute<IntTraits, IntArrayAttributeDef, IntArrayAttribute>;
+extern template class OwnDefinitionAttribute<IntAttribute, IntAttributeDef>;
+extern template class DynamicTypedAttribute<IntAttribute, IntAttributeDef>;
+extern template class OwnDefinitionAttribute<IntArrayAttribute, IntArrayAttributeDef>;
+extern template class DynamicTypedArrayAttribute<IntArrayAttribute, IntArrayAttributeDef>;
 
 } // namespace db

@@ -1,9 +1,10 @@
 #include "database/attributes/Matrix34Attribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
-
-#include <cmath>
-#include <new>
+#include "database/attributes/NumericTraitsBase.h"
+#include "database/attributes/ScalarConversions.h"
+#include "database/attributes/ValueFamilyImpl.h"
+#include "database/xml/XMLElement.h"
 
 namespace db {
 
@@ -30,6 +31,11 @@ const std::wstring& Matrix34Traits::toString(const KQP::Matrix34& m)
     return sharedText<Matrix34Traits>(std::move(text));
 }
 
+const KQP::Vector3& Matrix34Traits::toVector3(const KQP::Matrix34& m)
+{
+    return sharedScalarVector3<Matrix34Traits>(toFloat(m));
+}
+
 const KQP::Quat& Matrix34Traits::toQuaternion(const KQP::Matrix34& m)
 {
     static KQP::Quat shared;
@@ -37,43 +43,37 @@ const KQP::Quat& Matrix34Traits::toQuaternion(const KQP::Matrix34& m)
     return shared;
 }
 
-Matrix34AttributeDef::Matrix34AttributeDef(const std::wstring& name, int flags, int units, const KQP::Matrix34& defaultValue)
-    : TypedValueDef(name, AT_MATRIX34, flags, units, defaultValue)
+bool Matrix34Traits::writeBinary(OutputStream& stream, const KQP::Matrix34& m)
 {
+    return NumericTraitsBase::writeMatrix34(stream, m);
 }
 
-Attribute* Matrix34AttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+bool Matrix34Traits::readBinary(InputStream& stream, KQP::Matrix34& m)
 {
-    if (memory)
-        return new (memory) Matrix34Attribute(this, parent, loading);
-    return new (std::nothrow) Matrix34Attribute(this, parent, loading);
+    return NumericTraitsBase::readMatrix34(stream, m);
 }
 
-unsigned Matrix34AttributeDef::getClassSize() const { return sizeof(Matrix34Attribute); }
+bool Matrix34Traits::readXMLValue(const XMLElement& element, KQP::Matrix34& m) { return element.getDataAsMatrix34(m); }
 
-Matrix34ArrayAttributeDef::Matrix34ArrayAttributeDef(const std::wstring& name, int flags, int units,
-                                                     const KQP::Matrix34& defaultElement)
-    : TypedValueDef(name, AT_MATRIX34_ARRAY, flags, units, defaultElement)
-{
-}
-
-Attribute* Matrix34ArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) Matrix34ArrayAttribute(this, parent, loading);
-    return new (std::nothrow) Matrix34ArrayAttribute(this, parent, loading);
-}
-
-unsigned Matrix34ArrayAttributeDef::getClassSize() const { return sizeof(Matrix34ArrayAttribute); }
+template class FamilyDef<Matrix34Traits, ValueShape::Single>;
+template class FamilyDef<Matrix34Traits, ValueShape::List>;
+template class TypedAttribute<Matrix34Traits, Matrix34AttributeDef>;
+template class FamilyAttribute<Matrix34Traits>;
+template class TypedArrayAttribute<Matrix34Traits, Matrix34ArrayAttributeDef, Matrix34ArrayAttribute>;
+template class FamilyArrayAttribute<Matrix34Traits>;
+template class OwnDefinitionAttribute<Matrix34Attribute, Matrix34AttributeDef>;
+template class DynamicTypedAttribute<Matrix34Attribute, Matrix34AttributeDef>;
+template class OwnDefinitionAttribute<Matrix34ArrayAttribute, Matrix34ArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<Matrix34ArrayAttribute, Matrix34ArrayAttributeDef>;
 
 void CompoundAttributeDef::addMatrix34(const std::wstring& name, int index, int flags, int units,
-                                  const KQP::Matrix34& defaultValue)
+                                       const KQP::Matrix34& defaultValue)
 {
     addAttributeDef(new Matrix34AttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }
 
 void CompoundAttributeDef::addMatrix34Array(const std::wstring& name, int index, int flags, int units,
-                                       const KQP::Matrix34& defaultValue)
+                                            const KQP::Matrix34& defaultValue)
 {
     addAttributeDef(new Matrix34ArrayAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }

@@ -1,11 +1,16 @@
 #include "database/attributes/QuaternionAttribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/NumericTraitsBase.h"
+#include "database/attributes/ScalarConversions.h"
+#include "database/attributes/ValueFamilyImpl.h"
+#include "database/xml/XMLElement.h"
 
 #include <cmath>
-#include <new>
 
 namespace db {
+
+KQP::Quat QuaternionTraits::naturalDefault() { return identityQuaternion(); }
 
 float QuaternionTraits::toFloat(const KQP::Quat& q)
 {
@@ -34,37 +39,31 @@ const KQP::Matrix34& QuaternionTraits::toMatrix34(const KQP::Quat& q)
     return shared;
 }
 
-QuaternionAttributeDef::QuaternionAttributeDef(const std::wstring& name, int flags, int units, const KQP::Quat& defaultValue)
-    : TypedValueDef(name, AT_QUATERNION, flags, units, defaultValue)
+bool QuaternionTraits::writeBinary(OutputStream& stream, const KQP::Quat& q)
 {
+    return NumericTraitsBase::writeQuaternion(stream, q);
 }
 
-Attribute* QuaternionAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+bool QuaternionTraits::readBinary(InputStream& stream, KQP::Quat& q)
 {
-    if (memory)
-        return new (memory) QuaternionAttribute(this, parent, loading);
-    return new (std::nothrow) QuaternionAttribute(this, parent, loading);
+    return NumericTraitsBase::readQuaternion(stream, q);
 }
 
-unsigned QuaternionAttributeDef::getClassSize() const { return sizeof(QuaternionAttribute); }
+bool QuaternionTraits::readXMLValue(const XMLElement& element, KQP::Quat& q) { return element.getDataAsQuaternion(q); }
 
-QuaternionArrayAttributeDef::QuaternionArrayAttributeDef(const std::wstring& name, int flags, int units,
-                                                         const KQP::Quat& defaultElement)
-    : TypedValueDef(name, AT_QUATERNION_ARRAY, flags, units, defaultElement)
-{
-}
-
-Attribute* QuaternionArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) QuaternionArrayAttribute(this, parent, loading);
-    return new (std::nothrow) QuaternionArrayAttribute(this, parent, loading);
-}
-
-unsigned QuaternionArrayAttributeDef::getClassSize() const { return sizeof(QuaternionArrayAttribute); }
+template class FamilyDef<QuaternionTraits, ValueShape::Single>;
+template class FamilyDef<QuaternionTraits, ValueShape::List>;
+template class TypedAttribute<QuaternionTraits, QuaternionAttributeDef>;
+template class FamilyAttribute<QuaternionTraits>;
+template class TypedArrayAttribute<QuaternionTraits, QuaternionArrayAttributeDef, QuaternionArrayAttribute>;
+template class FamilyArrayAttribute<QuaternionTraits>;
+template class OwnDefinitionAttribute<QuaternionAttribute, QuaternionAttributeDef>;
+template class DynamicTypedAttribute<QuaternionAttribute, QuaternionAttributeDef>;
+template class OwnDefinitionAttribute<QuaternionArrayAttribute, QuaternionArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<QuaternionArrayAttribute, QuaternionArrayAttributeDef>;
 
 void CompoundAttributeDef::addQuaternion(const std::wstring& name, int index, int flags, int units,
-                                  const KQP::Quat& defaultValue)
+                                         const KQP::Quat& defaultValue)
 {
     addAttributeDef(new QuaternionAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }

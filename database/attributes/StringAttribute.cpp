@@ -2,6 +2,7 @@
 
 #include "database/attributes/ChangeGate.h"
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/TypedArrayAttributeImpl.h"
 #include "database/xml/XMLElement.h"
 
 #include <new>
@@ -181,5 +182,12 @@ void CompoundAttributeDef::addStringArray(const std::wstring& name, int index, i
 {
     addAttributeDef(new StringArrayAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }
+
+template class TypedAttribute<StringTraits, StringAttributeDef>;
+template class TypedArrayAttribute<StringTraits, StringArrayAttributeDef, StringArrayAttribute>;
+template class OwnDefinitionAttribute<StringAttribute, StringAttributeDef>;
+template class DynamicTypedAttribute<StringAttribute, StringAttributeDef>;
+template class OwnDefinitionAttribute<StringArrayAttribute, StringArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<StringArrayAttribute, StringArrayAttributeDef>;
 
 } // namespace db

@@ -12,6 +12,7 @@
 #include "database/attributes/TypedAttribute.h"
 #include "database/attributes/TypedValueDef.h"
 #include "database/attributes/ValueTraitsBase.h"
+#include "database/xml/XMLWriter.h"
 
 namespace db {
 
@@ -21,8 +22,8 @@ struct StringTraits : ValueTraitsBase {
     using Result = const std::wstring&;
     static constexpr bool ranged = false;
     static constexpr const wchar_t* familyName = L"StringAttribute";
-    static constexpr auto mementoValue = &Memento::stringValue;
-    static constexpr auto mementoList = &Memento::stringList;
+    static auto& mementoValue(auto& memento) { return memento.stringValue; }
+    static auto& mementoList(auto& memento) { return memento.stringList; }
 
     static const std::wstring& fromSingle(SingleValueAttribute& a) { return a.getValueAsString(); }
     /// The length in characters (not a parsed number).
@@ -160,5 +161,13 @@ class DynamicStringArrayAttribute
 public:
     using DynamicTypedArrayAttribute::DynamicTypedArrayAttribute;
 };
+
+// Compiled once, in StringAttribute.cpp.
+extern template class TypedAttribute<StringTraits, StringAttributeDef>;
+extern template class TypedArrayAttribute<StringTraits, StringArrayAttributeDef, StringArrayAttribute>;
+extern template class OwnDefinitionAttribute<StringAttribute, StringAttributeDef>;
+extern template class DynamicTypedAttribute<StringAttribute, StringAttributeDef>;
+extern template class OwnDefinitionAttribute<StringArrayAttribute, StringArrayAttributeDef>;
+extern template class DynamicTypedArrayAttribute<StringArrayAttribute, StringArrayAttributeDef>;
 
 } // namespace db

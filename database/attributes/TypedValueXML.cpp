@@ -3,6 +3,16 @@
 #include "database/base/Log.h"
 #include "database/xml/XMLElement.h"
 
+namespace db {
+
+bool xmlValueFormUnavailable(const wchar_t* family, const wchar_t* operation)
+{
+    logError(L"%s::%s() failed. XML loading and saving are not available", family, operation);
+    return false;
+}
+
+} // namespace db
+
 namespace db::typedxml {
 
 bool require(bool found, const wchar_t* name, const wchar_t* family)

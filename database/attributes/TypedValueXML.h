@@ -7,6 +7,13 @@
 
 #include "database/base/Forward.h"
 
+namespace db {
+
+/// Logs that the XML form of `family` cannot be read or written yet; false.
+bool xmlValueFormUnavailable(const wchar_t* family, const wchar_t* operation);
+
+} // namespace db
+
 namespace db::typedxml {
 
 /// The largest "size" a list element may claim beyond its child elements.

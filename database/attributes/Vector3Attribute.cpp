@@ -1,9 +1,12 @@
 #include "database/attributes/Vector3Attribute.h"
 
 #include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/NumericTraitsBase.h"
+#include "database/attributes/ScalarConversions.h"
+#include "database/attributes/ValueFamilyImpl.h"
+#include "database/xml/XMLElement.h"
 
 #include <cmath>
-#include <new>
 
 namespace db {
 
@@ -18,43 +21,41 @@ const std::wstring& Vector3Traits::toString(const KQP::Vector3& v)
                                      defaultNumberText(v.z));
 }
 
-Vector3AttributeDef::Vector3AttributeDef(const std::wstring& name, int flags, int units, const KQP::Vector3& defaultValue)
-    : TypedValueDef(name, AT_VECTOR3, flags, units, defaultValue)
+const KQP::Matrix34& Vector3Traits::toMatrix34(const KQP::Vector3& v) { return sharedRowsMatrix34<Vector3Traits>(v); }
+
+const KQP::Quat& Vector3Traits::toQuaternion(const KQP::Vector3&) { return identityQuaternion(); }
+
+bool Vector3Traits::writeBinary(OutputStream& stream, const KQP::Vector3& v)
 {
+    return NumericTraitsBase::writeVector3(stream, v);
 }
 
-Attribute* Vector3AttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+bool Vector3Traits::readBinary(InputStream& stream, KQP::Vector3& v)
 {
-    if (memory)
-        return new (memory) Vector3Attribute(this, parent, loading);
-    return new (std::nothrow) Vector3Attribute(this, parent, loading);
+    return NumericTraitsBase::readVector3(stream, v);
 }
 
-unsigned Vector3AttributeDef::getClassSize() const { return sizeof(Vector3Attribute); }
+bool Vector3Traits::readXMLValue(const XMLElement& element, KQP::Vector3& v) { return element.getDataAsVector3(v); }
 
-Vector3ArrayAttributeDef::Vector3ArrayAttributeDef(const std::wstring& name, int flags, int units,
-                                                   const KQP::Vector3& defaultElement)
-    : TypedValueDef(name, AT_VECTOR3_ARRAY, flags, units, defaultElement)
-{
-}
-
-Attribute* Vector3ArrayAttributeDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
-{
-    if (memory)
-        return new (memory) Vector3ArrayAttribute(this, parent, loading);
-    return new (std::nothrow) Vector3ArrayAttribute(this, parent, loading);
-}
-
-unsigned Vector3ArrayAttributeDef::getClassSize() const { return sizeof(Vector3ArrayAttribute); }
+template class FamilyDef<Vector3Traits, ValueShape::Single>;
+template class FamilyDef<Vector3Traits, ValueShape::List>;
+template class TypedAttribute<Vector3Traits, Vector3AttributeDef>;
+template class FamilyAttribute<Vector3Traits>;
+template class TypedArrayAttribute<Vector3Traits, Vector3ArrayAttributeDef, Vector3ArrayAttribute>;
+template class FamilyArrayAttribute<Vector3Traits>;
+template class OwnDefinitionAttribute<Vector3Attribute, Vector3AttributeDef>;
+template class DynamicTypedAttribute<Vector3Attribute, Vector3AttributeDef>;
+template class OwnDefinitionAttribute<Vector3ArrayAttribute, Vector3ArrayAttributeDef>;
+template class DynamicTypedArrayAttribute<Vector3ArrayAttribute, Vector3ArrayAttributeDef>;
 
 void CompoundAttributeDef::addVector3(const std::wstring& name, int index, int flags, int units,
-                                  const KQP::Vector3& defaultValue)
+                                      const KQP::Vector3& defaultValue)
 {
     addAttributeDef(new Vector3AttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }
 
 void CompoundAttributeDef::addVector3Array(const std::wstring& name, int index, int flags, int units,
-                                       const KQP::Vector3& defaultValue)
+                                           const KQP::Vector3& defaultValue)
 {
     addAttributeDef(new Vector3ArrayAttributeDef(name, flags, units, defaultValue), static_cast<unsigned>(index));
 }

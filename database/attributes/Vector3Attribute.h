@@ -3,20 +3,27 @@
 /// The Vector3 family: Vector3AttributeDef, Vector3ArrayAttributeDef, Vector3Attribute,
 /// Vector3ArrayAttribute, DynamicVector3Attribute and DynamicVector3ArrayAttribute,
 /// holding `KQP::Vector3` values. Only x, y and z are compared, converted
-/// and written; the fourth component is carried along.
+/// and written; the fourth component is carried along. The dynamic
+/// variants' own definitions have the family's natural default; their value
+/// starts as the given definition's default.
 
 #include "database/attributes/MathTraits.h"
-#include "database/attributes/TypedArrayAttribute.h"
-#include "database/attributes/TypedAttribute.h"
-#include "database/attributes/TypedValueDef.h"
+#include "database/attributes/ValueFamily.h"
+#include "numerics/Math3D.h"
 
 namespace db {
 
 /// What the typed value templates need to know of Vector3 values.
 struct Vector3Traits : MathTraits<KQP::Vector3, Vector3Traits> {
+    using SingleDef = Vector3AttributeDef;
+    using ArrayDef = Vector3ArrayAttributeDef;
+    using Single = Vector3Attribute;
+    using Array = Vector3ArrayAttribute;
+    static constexpr AttributeType singleType = AT_VECTOR3;
+    static constexpr AttributeType arrayType = AT_VECTOR3_ARRAY;
     static constexpr const wchar_t* familyName = L"Vector3Attribute";
-    static constexpr auto mementoValue = &Memento::vector3Value;
-    static constexpr auto mementoList = &Memento::vector3List;
+    static auto& mementoValue(auto& memento) { return memento.vector3Value; }
+    static auto& mementoList(auto& memento) { return memento.vector3List; }
 
     /// (0, 0, 0) with a fourth component 0.
     static KQP::Vector3 naturalDefault() { return KQP::Vector3(0.0f, 0.0f, 0.0f); }
@@ -29,96 +36,54 @@ struct Vector3Traits : MathTraits<KQP::Vector3, Vector3Traits> {
     static const std::wstring& toString(const KQP::Vector3& v);
     static const KQP::Vector3& toVector3(const KQP::Vector3& v) { return v; }
     /// Four rows equal to the value, shared.
-    static const KQP::Matrix34& toMatrix34(const KQP::Vector3& v) { return sharedRowsMatrix34<Vector3Traits>(v); }
-    static const KQP::Quat& toQuaternion(const KQP::Vector3&) { return identityQuaternion(); }
-    static bool writeBinary(OutputStream& stream, const KQP::Vector3& v) { return writeVector3(stream, v); }
-    static bool readBinary(InputStream& stream, KQP::Vector3& v) { return readVector3(stream, v); }
+    static const KQP::Matrix34& toMatrix34(const KQP::Vector3& v);
+    /// The identity quaternion, whatever the value.
+    static const KQP::Quat& toQuaternion(const KQP::Vector3& v);
+    /// x, y, z (12 bytes); reading keeps the fourth component.
+    static bool writeBinary(OutputStream& stream, const KQP::Vector3& v);
+    static bool readBinary(InputStream& stream, KQP::Vector3& v);
     /// The XML form: the children "X", "Y", "Z" by name (w is kept); false when it does not fit.
-    static bool readXMLValue(const XMLElement& element, KQP::Vector3& v) { return element.getDataAsVector3(v); }
+    static bool readXMLValue(const XMLElement& element, KQP::Vector3& v);
 };
 
-class Vector3AttributeDef : public TypedValueDef<Vector3Traits> {
+class Vector3AttributeDef : public FamilyDef<Vector3Traits, ValueShape::Single> {
 public:
-    /// Keeps all floats of `defaultValue`.
-    Vector3AttributeDef(const std::wstring& name, int flags, int units, const KQP::Vector3& defaultValue);
+    using FamilyDef::FamilyDef;
 
-    const KQP::Vector3& getDefaultValue() const { return defaultValue(); }
-    static const Vector3AttributeDef* fromDef(const AttributeDef& def) { return def.asVector3(); }
-
-    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override;
     const Vector3AttributeDef* asVector3() const override { return this; }
     Vector3AttributeDef* asVector3() override { return this; }
     bool isVector3() const override { return true; }
-    unsigned getClassSize() const override;
 };
 
-class Vector3ArrayAttributeDef : public TypedValueDef<Vector3Traits> {
+class Vector3ArrayAttributeDef : public FamilyDef<Vector3Traits, ValueShape::List> {
 public:
-    Vector3ArrayAttributeDef(const std::wstring& name, int flags, int units, const KQP::Vector3& defaultElement);
+    using FamilyDef::FamilyDef;
 
-    const KQP::Vector3& getDefaultElement() const { return defaultValue(); }
-    static const Vector3ArrayAttributeDef* fromDef(const AttributeDef& def) { return def.asVector3Array(); }
-
-    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override;
     const Vector3ArrayAttributeDef* asVector3Array() const override { return this; }
     Vector3ArrayAttributeDef* asVector3Array() override { return this; }
     bool isVector3Array() const override { return true; }
-    unsigned getClassSize() const override;
 };
 
-class Vector3Attribute : public TypedAttribute<Vector3Traits, Vector3AttributeDef> {
+class Vector3Attribute : public FamilyAttribute<Vector3Traits> {
 public:
-    Vector3Attribute(Vector3AttributeDef* def, CompositeAttribute* parent, bool loading)
-        : TypedAttribute(def, parent, loading)
-    {
-    }
-
-    const KQP::Vector3& operator()() { return getValue(); }
-    Vector3Attribute& operator=(const KQP::Vector3& v)
-    {
-        setValue(v);
-        return *this;
-    }
-    const KQP::Vector3& getDefaultValue() const { return typedDef().getDefaultValue(); }
-    /// The single XML form into the stored value; no clamp, no notification.
-    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
-    {
-        return Vector3Traits::readXMLValue(element, storedValue());
-    }
+    using FamilyAttribute::FamilyAttribute;
+    using FamilyAttribute::operator=;
 
     const Vector3Attribute* asVector3() const override { return this; }
     Vector3Attribute* asVector3() override { return this; }
     bool isVector3() const override { return true; }
 };
 
-class Vector3ArrayAttribute
-    : public TypedArrayAttribute<Vector3Traits, Vector3ArrayAttributeDef, Vector3ArrayAttribute> {
+class Vector3ArrayAttribute : public FamilyArrayAttribute<Vector3Traits> {
 public:
-    Vector3ArrayAttribute(Vector3ArrayAttributeDef* def, CompositeAttribute* parent, bool loading)
-        : TypedArrayAttribute(def, parent, loading)
-    {
-    }
-
-    Vector3ArrayAttribute& operator=(const std::vector<KQP::Vector3>& values)
-    {
-        setValue(values);
-        return *this;
-    }
-    const KQP::Vector3& getDefaultElement() const { return typedDef().getDefaultElement(); }
-    static Vector3ArrayAttribute* fromAttribute(Attribute& a) { return a.asVector3Array(); }
-    /// The list XML form (see MathTraits::readXMLList); no notification.
-    bool readValueXML(XMLElement& element, LoaderXML&, const std::wstring&, int) override
-    {
-        return Vector3Traits::readXMLList(element, storedList());
-    }
+    using FamilyArrayAttribute::FamilyArrayAttribute;
+    using FamilyArrayAttribute::operator=;
 
     const Vector3ArrayAttribute* asVector3Array() const override { return this; }
     Vector3ArrayAttribute* asVector3Array() override { return this; }
     bool isVector3Array() const override { return true; }
 };
 
-/// Its own definition has the family's natural default; the value starts
-/// as the given definition's default.
 class DynamicVector3Attribute : public DynamicTypedAttribute<Vector3Attribute, Vector3AttributeDef> {
 public:
     using DynamicTypedAttribute::DynamicTypedAttribute;
@@ -129,5 +94,17 @@ class DynamicVector3ArrayAttribute
 public:
     using DynamicTypedArrayAttribute::DynamicTypedArrayAttribute;
 };
+
+// Compiled once, in Vector3Attribute.cpp.
+extern template class FamilyDef<Vector3Traits, ValueShape::Single>;
+extern template class FamilyDef<Vector3Traits, ValueShape::List>;
+extern template class TypedAttribute<Vector3Traits, Vector3AttributeDef>;
+extern template class FamilyAttribute<Vector3Traits>;
+extern template class TypedArrayAttribute<Vector3Traits, Vector3ArrayAttributeDef, Vector3ArrayAttribute>;
+extern template class FamilyArrayAttribute<Vector3Traits>;
+extern template class OwnDefinitionAttribute<Vector3Attribute, Vector3AttributeDef>;
+extern template class DynamicTypedAttribute<Vector3Attribute, Vector3AttributeDef>;
+extern template class OwnDefinitionAttribute<Vector3ArrayAttribute, Vector3ArrayAttributeDef>;
+extern template class DynamicTypedArrayAttribute<Vector3ArrayAttribute, Vector3ArrayAttributeDef>;
 
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include "database/base/Log.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
 
@@ -41,6 +42,13 @@ void makeAttributeNameValid(std::wstring& s)
         logWarning(L"Invalid character(s) found and stripped in node name");
     if (!s.empty())
         s[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(s[0])));
+}
+
+bool isUsableAttributeName(const std::wstring& s)
+{
+    if (s.empty() || (s[0] >= L'0' && s[0] <= L'9'))
+        return false;
+    return std::none_of(s.begin(), s.end(), isInvalidAttributeNameChar);
 }
 
 void removeNonAlphanumericCharacters(std::wstring& s)

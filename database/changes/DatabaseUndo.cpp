@@ -263,7 +263,7 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
         Attribute* element = array->getDef().asAttributeArray()->getElementDef().makeAttribute(nullptr, nullptr, true);
         // The stream position after a failed read is unknown: the item
         // cannot go on.
-        if (!element || !undogate::readRemovedElement(*element, stream, resolver)) {
+        if (!element || !undogate::readRemovedElement(*element, stream, resolver, *this)) {
             logError(L"Failed to read attribute array element");
             delete element;
             return false;
@@ -276,12 +276,12 @@ bool Database::applyRemovalRecord(InputStream& stream, ReferenceResolver& resolv
         return true;
     }
     if (composite->isNode()) {
-        if (undogate::readRemovedMember(*composite, stream, resolver))
+        if (undogate::readRemovedMember(*composite, stream, resolver, *this))
             return true;
         logError(L"Failed to read attribute array element");
         return false;
     }
-    Node* node = undogate::readRemovedNode(stream, resolver);
+    Node* node = undogate::readRemovedNode(stream, resolver, *this);
     if (!node) {
         logError(L"Database::applyUndoItem(): Failed to deserialise removed attribute");
         return false;

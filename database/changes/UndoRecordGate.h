@@ -15,14 +15,20 @@ namespace db::undogate {
 /// when a write fails.
 bool writeRemovedAttribute(Attribute& attribute, OutputStream& stream);
 
-/// Reads an array element's record into `element` (readElementAttribute)
-/// with runtime-ID generation off; false when the record does not fit.
-bool readRemovedElement(Attribute& element, InputStream& stream, ReferenceResolver& resolver);
-/// Reads a member record into the node `composite` (readMemberAttribute);
-/// false when the record does not fit.
-bool readRemovedMember(CompositeAttribute& composite, InputStream& stream, ReferenceResolver& resolver);
+/// The readers below bring a removed attribute back for `database` with
+/// runtime-ID generation off: a record fits only when its runtime IDs are
+/// free in the database, each used once, and every attribute it brings back
+/// has one (UndoLoader).
+
+/// Reads an array element's record into `element`, which is not placed yet
+/// (readElementAttribute); false when the record does not fit.
+bool readRemovedElement(Attribute& element, InputStream& stream, ReferenceResolver& resolver, Database& database);
+/// Reads a member record into the node `composite` of `database`
+/// (readMemberAttribute); false when the record does not fit.
+bool readRemovedMember(CompositeAttribute& composite, InputStream& stream, ReferenceResolver& resolver,
+                       Database& database);
 /// Reads a whole node record (readNodeAttribute); the node belongs to the
 /// caller, null when the record does not fit.
-Node* readRemovedNode(InputStream& stream, ReferenceResolver& resolver);
+Node* readRemovedNode(InputStream& stream, ReferenceResolver& resolver, Database& database);
 
 } // namespace db::undogate

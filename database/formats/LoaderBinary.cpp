@@ -1,11 +1,13 @@
 #include "database/formats/LoaderBinary.h"
 
 #include "database/base/Log.h"
+#include "database/changes/Database.h"
 #include "database/nodes/Registry.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/DynamicAttributeMaker.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/attributes/AttributeType.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/BinaryFields.h"
@@ -115,7 +117,8 @@ bool LoaderBinary::readRuntimeID(InputStream& stream, Attribute& attribute)
     std::int32_t id = 0;
     if (!BinaryFields::readInt(stream, id))
         return false;
-    attribute.setRuntimeID(id);
+    if (!m_keepRuntimeIDs)
+        attribute.setRuntimeID(id);
     return true;
 }
 
@@ -146,6 +149,7 @@ bool LoaderBinary::doLoad()
 
 bool LoaderBinary::doLoad(Attribute& target)
 {
+    m_keepRuntimeIDs = target.getDatabase() != nullptr;
     if (!readHeader())
         return false;
     char code = 0;
@@ -237,7 +241,11 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
                  static_cast<unsigned char>(code), composite.getName().c_str());
         return false;
     }
-    return readRuntimeID(stream, *member) && member->readValueBinary(stream, *this, namespaceID, 1);
+    if (!readRuntimeID(stream, *member))
+        return false;
+    if (isNodeNameOf(composite, *member))
+        return readNodeName(*composite.asNode(), *member, stream);
+    return member->readValueBinary(stream, *this, namespaceID, 1);
 }
 
 bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
@@ -250,17 +258,36 @@ bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& st
         member = composite.findAttribute(name);
         if (member && member->getDef().getTypeCode() != code)
             member = nullptr;
-        return true;
+        return !member || !runtimeID || claimRuntimeID(*member, *runtimeID);
     }
-    // Dynamic attributes exist only on nodes.
-    std::unique_ptr<Attribute> made(composite.isNode() ? makeDynamicAttribute(code, name) : nullptr);
-    if (made && runtimeID)
+    // Dynamic attributes exist only on nodes, and take their names through
+    // the node's name rules.
+    Node* node = composite.asNode();
+    std::unique_ptr<Attribute> made(node ? makeDynamicAttribute(code, name) : nullptr);
+    if (made && runtimeID) {
+        if (!claimRuntimeID(*made, *runtimeID))
+            return false;
         made->setRuntimeID(*runtimeID);
-    if (!made || !composite.addAttribute(made.get())) {
+    }
+    if (!made || !node->addDynamicAttribute(made.get())) {
         logError(L"Failed to add dynamic attribute in Node::readValueBinary()");
         return false;
     }
     member = made.release();
+    return true;
+}
+
+bool LoaderBinary::isNodeNameOf(const CompositeAttribute& composite, const Attribute& member)
+{
+    return composite.isNode() && member.getDef().hasFlag(ATTRDEF_NODE_NAME);
+}
+
+bool LoaderBinary::readNodeName(Node& node, Attribute& nameMember, InputStream& stream)
+{
+    std::unique_ptr<Attribute> scratch(nameMember.getDef().makeAttribute(nullptr, nullptr, true));
+    if (!scratch || !readAttributeContent(*scratch, stream))
+        return false;
+    node.setName(scratch->asSingleValue()->getValueAsString());
     return true;
 }
 
@@ -321,6 +348,29 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
     return true;
 }
 
+bool LoaderBinary::claimRuntimeID(const Attribute& attribute, std::int32_t runtimeID)
+{
+    if (!m_recordDatabase)
+        return true;
+    if (attribute.getDatabase()) {
+        logError(L"A record in binary stream names '%s', which is in the database already",
+                 attribute.getName().c_str());
+        return false;
+    }
+    if (runtimeID < 0 || m_recordDatabase->lookupAttribute(runtimeID) ||
+        !m_claimedRuntimeIDs.insert(runtimeID).second) {
+        logError(L"Runtime ID %d of a record in binary stream is not free in the database", runtimeID);
+        return false;
+    }
+    return true;
+}
+
+bool LoaderBinary::claimNodeIdentity(const Node& node, std::int32_t runtimeID, std::int32_t nameRuntimeID)
+{
+    const StringAttribute* nameMember = node.getNameAttribute();
+    return claimRuntimeID(node, runtimeID) && (!nameMember || claimRuntimeID(*nameMember, nameRuntimeID));
+}
+
 void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags)
 {
     attribute.setFlags(flags);
@@ -350,7 +400,7 @@ Node* LoaderBinary::readNodeAttribute(InputStream& stream)
         !BinaryFields::readInt(stream, flags) || !readNodeHead(stream, head))
         return nullptr;
     std::unique_ptr<Node> node(makeNode(head.namespaceID, head.classID, head.name, nullptr, true));
-    if (!node)
+    if (!node || !claimNodeIdentity(*node, runtimeID, head.nameRuntimeID))
         return nullptr;
     applyIdentity(*node, runtimeID, flags, head.nameRuntimeID);
     if (!readAttributeContent(*node, stream))
@@ -375,7 +425,7 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
             return false;
         Attribute* member = parent.findAttribute(head.name);
         Node* node = member ? member->asNode() : nullptr;
-        if (!node || node->getClassID() != head.classID)
+        if (!node || node->getClassID() != head.classID || !claimNodeIdentity(*node, record.runtimeID, head.nameRuntimeID))
             return false;
         applyIdentity(*node, record.runtimeID, record.flags, head.nameRuntimeID);
         return readAttributeContent(*node, stream);
@@ -387,6 +437,8 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
     if (!readMemberHead(parent, stream, record.code, &record.runtimeID, name, member) || !member)
         return false;
     applyIdentity(*member, record.runtimeID, record.flags);
+    if (isNodeNameOf(parent, *member))
+        return readNodeName(*parent.asNode(), *member, stream);
     return readAttributeContent(*member, stream);
 }
 
@@ -397,7 +449,8 @@ bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
         return false;
     if (Node* node = element.asNode()) {
         NodeHead head;
-        if (!readNodeHead(stream, head) || node->getClassID() != head.classID)
+        if (!readNodeHead(stream, head) || node->getClassID() != head.classID ||
+            !claimNodeIdentity(*node, record.runtimeID, head.nameRuntimeID))
             return false;
         node->setName(head.name);
         if (StringAttribute* nameMember = node->getNameAttribute())
@@ -407,7 +460,8 @@ bool LoaderBinary::readElementAttribute(Attribute& element, InputStream& stream)
         // new element does not have yet: only the kind is checked.
         std::wstring name;
         bool dynamic = false;
-        if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+        if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic) ||
+            !claimRuntimeID(element, record.runtimeID))
             return false;
     }
     applyIdentity(element, record.runtimeID, record.flags);

@@ -11,12 +11,21 @@
 /// than the bytes present. A record that does not fit where it is read (a
 /// type, name, namespace or class mismatch, an unknown node type) fails the
 /// read with a log line that names it.
+///
+/// Runtime IDs in a stream go to the attributes read only when the load
+/// builds a new node or fills an attribute outside any database. A
+/// database hands out the runtime IDs of its attributes itself and keys its
+/// runtime-ID table by them, so a load into an attribute of a database
+/// reads the stream's IDs and keeps the database's own: otherwise undo would
+/// look the loaded attributes up under IDs the table does not know, or under
+/// the ID of another attribute.
 
 #include "database/streams/InputStream.h"
 #include "database/formats/Loader.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 namespace db {
 
@@ -54,6 +63,12 @@ public:
     bool readElementAttribute(Attribute& element, InputStream& stream);
 
 protected:
+    /// Whole-attribute records read from here on bring attributes back into
+    /// `database` under the runtime IDs they carry: each ID must be free
+    /// there and used once, and no record may name an attribute that is in
+    /// the database already (claimRuntimeID). Null: nothing is checked.
+    void setRecordDatabase(Database* database) { m_recordDatabase = database; }
+
     bool doLoad() override;
     bool doLoad(Attribute& target) override;
     /// Refuses, with the warning "Not a binary stream", a stream whose data
@@ -87,7 +102,8 @@ private:
     /// Reads an int32 count; fails (logged) when negative or larger than the
     /// stream can hold at `minimumBytes` per item.
     bool readCount(InputStream& stream, std::int32_t& count, unsigned minimumBytes);
-    /// Reads a runtime ID into `attribute` when the stream carries them.
+    /// Reads a runtime ID when the stream carries them and gives it to
+    /// `attribute` unless the load keeps the database's runtime IDs.
     bool readRuntimeID(InputStream& stream, Attribute& attribute);
     /// One member record of a member list.
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
@@ -100,6 +116,20 @@ private:
     /// Node::readValueBinary()").
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
                         std::wstring& name, Attribute*& member);
+    /// True when `member` is the name member of the node `composite`.
+    static bool isNodeNameOf(const CompositeAttribute& composite, const Attribute& member);
+    /// Reads a value meant for `node`'s name member `nameMember` into a
+    /// scratch attribute and hands the text to Node::setName, so that the
+    /// node's name rules hold: an embedded node keeps its name, any other
+    /// gets a valid name unique among its siblings.
+    bool readNodeName(Node& node, Attribute& nameMember, InputStream& stream);
+    /// For the records of an undo item (see setRecordDatabase): false
+    /// (logged) when `attribute` is in a database already, or when
+    /// `runtimeID` is negative, registered in the record database or taken
+    /// by another record of this loader. True otherwise.
+    bool claimRuntimeID(const Attribute& attribute, std::int32_t runtimeID);
+    /// claimRuntimeID for a node and its name member.
+    bool claimNodeIdentity(const Node& node, std::int32_t runtimeID, std::int32_t nameRuntimeID);
     /// Flag word and runtime ID.
     static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
     /// A node's flag word and runtime ID, and its name member's runtime ID.
@@ -139,6 +169,10 @@ private:
 
     CountingStream m_counted;
     bool m_streamContainsRuntimeIDs = false;
+    /// Set for a load into an attribute of a database (see the file comment).
+    bool m_keepRuntimeIDs = false;
+    Database* m_recordDatabase = nullptr;
+    std::unordered_set<std::int32_t> m_claimedRuntimeIDs;
     int m_nestingDepth = 0;
 };
 

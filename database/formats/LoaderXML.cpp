@@ -202,6 +202,15 @@ bool LoaderXML::canLoadInto(Attribute& target)
         onParseFail();
         return false;
     }
+    return checkParsedDocumentFor(target);
+}
+
+bool LoaderXML::checkParsedDocumentFor(Attribute& target)
+{
+    if (!target.isNode()) {
+        logError(L"LoaderXML can only load into a node, not into attribute '%s'", target.getName().c_str());
+        return false;
+    }
     if (m_root->getChildCount() == 0) {
         logError(L"Cannot load a document without content into an existing attribute");
         return false;
@@ -346,7 +355,7 @@ bool LoaderXML::readNodeMembers(Node& node, XMLElement& element, const std::wstr
         } else if (child.hasAttribute(L"dynamic")) {
             memberName = child.getName();
             std::unique_ptr<Attribute> made(makeDynamicAttributeForXMLType(type, memberName));
-            if (!made || !node.addAttribute(made.get())) {
+            if (!made || !node.addDynamicAttribute(made.get())) {
                 logError(L"Attribute '%s' not found in Node '%s', Node::readValueXML()", memberName.c_str(),
                          node.getName().c_str());
                 return false;
@@ -359,6 +368,14 @@ bool LoaderXML::readNodeMembers(Node& node, XMLElement& element, const std::wstr
                 logError(L"Failed to find attribute '%s' in Node '%s' in Node::readValueXML(), there is a risk of "
                          L"data loss.",
                          memberName.c_str(), node.getName().c_str());
+                continue;
+            }
+            // The saver writes a node's name as the "name" of the node's
+            // element only; an element for the name member would bypass the
+            // name rules (an embedded node keeps its name).
+            if (member->getDef().hasFlag(ATTRDEF_NODE_NAME)) {
+                logWarning(L"Element '%s' of Node '%s' ignored: a node is named by its element's name",
+                           memberName.c_str(), node.getName().c_str());
                 continue;
             }
         }

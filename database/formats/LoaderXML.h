@@ -82,6 +82,10 @@ protected:
     /// would wipe the target), or that fails the checks of the document's
     /// identity.
     bool canLoadInto(Attribute& target) override;
+    /// The checks of canLoadInto after the parse: the target is a node, the
+    /// root element holds something, and the document's identity checks
+    /// pass. Logs the failure.
+    bool checkParsedDocumentFor(Attribute& target);
 
 private:
     struct Handlers;

@@ -4,9 +4,10 @@
 
 namespace db {
 
-UndoLoader::UndoLoader(InputStream& stream, ReferenceResolver* resolver)
+UndoLoader::UndoLoader(InputStream& stream, ReferenceResolver* resolver, Database* database)
     : LoaderBinary(stream, LoaderNoReferenceResolution, resolver)
 {
+    setRecordDatabase(database);
     Registry::getInstance().enableRuntimeIDGeneration(false);
 }
 

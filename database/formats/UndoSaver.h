@@ -19,11 +19,15 @@ public:
 
 /// A binary loader with LoaderNoReferenceResolution that switches the
 /// registry's runtime-ID generation off while it exists, so that attributes
-/// read back keep the runtime IDs stored for them.
+/// read back keep the runtime IDs stored for them. Records that go back into
+/// a database must fit it: a record whose runtime IDs are not free there, or
+/// that names an attribute the database holds already, does not (an item the
+/// database wrote never holds one).
 class UndoLoader : public LoaderBinary {
 public:
-    /// A loader over `stream` using `resolver` (not owned).
-    UndoLoader(InputStream& stream, ReferenceResolver* resolver);
+    /// A loader over `stream` using `resolver` (not owned) for records that
+    /// go back into `database` (null: records read outside any database).
+    UndoLoader(InputStream& stream, ReferenceResolver* resolver, Database* database = nullptr);
     /// Switches runtime-ID generation on again.
     ~UndoLoader() override;
 };

@@ -53,11 +53,17 @@ void VEKdb1BackwardsCompatibleLoader::handleElementExit(XMLElement& element)
         handleElementExitVEKdb1(element);
 }
 
-bool VEKdb1BackwardsCompatibleLoader::canLoadInto(Attribute& target)
+bool VEKdb1BackwardsCompatibleLoader::canLoadInto(Attribute&) { return true; }
+
+bool VEKdb1BackwardsCompatibleLoader::doLoad(Attribute& target)
 {
-    if (!parse())
-        return LoaderXML::canLoadInto(target); // reports the parse failure
-    return m_vekdb1Mode || LoaderXML::canLoadInto(target);
+    if (!parse()) {
+        onParseFail();
+        return false;
+    }
+    if (!m_vekdb1Mode && !checkParsedDocumentFor(target))
+        return false;
+    return onParseSuccess();
 }
 
 bool VEKdb1BackwardsCompatibleLoader::onParseSuccess()

@@ -97,9 +97,16 @@ protected:
     void handleElementEnter(XMLElement& element) override;
     void handleElementExit(XMLElement& element) override;
     bool onParseSuccess() override;
-    /// An old-format document is accepted for any target (its hooks decide
-    /// what to build); a current one is checked as by LoaderXML.
+    /// Accepts every target without parsing: the parse runs the hooks,
+    /// which may write into the target, so it waits for the load's change
+    /// block and the reset of the target (see doLoad).
     bool canLoadInto(Attribute& target) override;
+    using LoaderXML::doLoad;
+    /// Parses the document once, inside the load. An old-format document is
+    /// accepted for any target (its hooks decide what to build); a current
+    /// one is checked as by LoaderXML, after the reset (a refused document's
+    /// changes are rolled back with the load's change block).
+    bool doLoad(Attribute& target) override;
 
 private:
     int m_vekdb1Version = -1;

@@ -100,7 +100,9 @@ public:
     // it), corrects the name once into a valid attribute name (logging
     // "Forcing given attribute name '%s' to '%s'" when it changes; names
     // are not made unique) and appends the attribute after the last member.
-    // The node owns the attribute; the answer is never null.
+    // The node owns the attribute. A name that no correction makes usable
+    // (empty, or led by a digit: see isUsableAttributeName) is refused with
+    // a warning and the answer is null.
     DynamicIntAttribute* addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum);
     DynamicIntArrayAttribute* addDynamicIntArray(const std::wstring& name, int defaultElement, int minimum,
                                                  int maximum);
@@ -122,6 +124,14 @@ public:
     DynamicMatrix34Attribute* addDynamicMatrix34(const std::wstring& name, const KQP::Matrix34& defaultValue);
     DynamicMatrix34ArrayAttribute* addDynamicMatrix34Array(const std::wstring& name,
                                                            const KQP::Matrix34& defaultElement);
+    /// Passes the name of the dynamic `attribute` (made elsewhere, placed
+    /// nowhere) once through its setName and appends it as the last member;
+    /// the loaders add the dynamic members they read through it, so that
+    /// names from files obey the same rule as names given to the add
+    /// operations. False, adding nothing, when the corrected name is not
+    /// usable ("Refused dynamic attribute name '%s'" is logged) or the
+    /// append is refused; the caller then keeps the attribute.
+    bool addDynamicAttribute(Attribute* attribute);
     /// Appends every member whose isDynamic() is true, in member order;
     /// `out` is not cleared first.
     void getDynamicAttributes(std::vector<Attribute*>& out);
@@ -165,11 +175,8 @@ public:
     void nodeNameChanged(const std::wstring& oldName) override;
 
 private:
-    /// Passes the name of `attribute` (made elsewhere) once through its
-    /// setName, then appends it as the last member.
-    void addDynamicAttribute(Attribute* attribute);
     /// A new `Dynamic` made from a temporary definition of `name` and
-    /// `values` (makeDynamic), added as by addDynamicAttribute.
+    /// `values` (makeDynamic), added as by addDynamicAttribute; null when refused.
     template <typename Dynamic, typename... Values>
     Dynamic* addDynamicMade(const std::wstring& name, const Values&... values);
 

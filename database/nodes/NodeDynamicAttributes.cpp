@@ -3,6 +3,9 @@
 
 #include "database/nodes/Node.h"
 
+#include "database/base/Log.h"
+#include "database/base/NameUtils.h"
+
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/DoubleAttribute.h"
 #include "database/attributes/DynamicAttributeMaker.h"
@@ -12,21 +15,28 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 
+#include <memory>
+
 namespace db {
 
 template <typename Dynamic, typename... Values>
 Dynamic* Node::addDynamicMade(const std::wstring& name, const Values&... values)
 {
-    Dynamic* attribute = makeDynamic<Dynamic>(name, values...);
-    addDynamicAttribute(attribute);
-    return attribute;
+    std::unique_ptr<Dynamic> attribute(makeDynamic<Dynamic>(name, values...));
+    if (!attribute || !addDynamicAttribute(attribute.get()))
+        return nullptr;
+    return attribute.release();
 }
 
-void Node::addDynamicAttribute(Attribute* attribute)
+bool Node::addDynamicAttribute(Attribute* attribute)
 {
     const std::wstring name = attribute->getName();
     attribute->setName(name);
-    addAttribute(attribute);
+    if (!isUsableAttributeName(attribute->getName())) {
+        logWarning(L"Refused dynamic attribute name '%s'", name.c_str());
+        return false;
+    }
+    return addAttribute(attribute);
 }
 
 DynamicIntAttribute* Node::addDynamicInt(const std::wstring& name, int defaultValue, int minimum, int maximum)

@@ -8,6 +8,12 @@
 namespace KQutils {
 namespace {
 
+#ifdef KQUTILS_SEPARATE_FAST_HEAP_BLOCKS
+constexpr bool kSeparateBlocks = true;
+#else
+constexpr bool kSeparateBlocks = false;
+#endif
+
 // Every block starts with this header so that free and realloc know the
 // block's size and whether an arena or the process heap owns it.
 struct alignas(std::max_align_t) BlockHeader {
@@ -49,10 +55,12 @@ void* FastHeap::allocate(std::size_t size)
     constexpr std::size_t align = alignof(std::max_align_t);
     if (size > SIZE_MAX / 2)
         return nullptr;
-    const std::size_t need = sizeof(BlockHeader) + ((size + align - 1) & ~(align - 1));
-    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().offset < need) {
+    // A separate block ends where its chunk ends, so that AddressSanitizer
+    // sees a read or write past it.
+    const std::size_t need = sizeof(BlockHeader) + (kSeparateBlocks ? size : (size + align - 1) & ~(align - 1));
+    if (kSeparateBlocks || m_chunks.empty() || m_chunks.back().size - m_chunks.back().offset < need) {
         const std::size_t base = m_chunks.empty() ? m_firstChunkSize : m_growSize;
-        const std::size_t chunkSize = std::max(base, need);
+        const std::size_t chunkSize = kSeparateBlocks ? need : std::max(base, need);
         std::unique_ptr<std::byte[]> data(new (std::nothrow) std::byte[chunkSize]);
         if (!data)
             return nullptr;

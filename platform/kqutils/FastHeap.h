@@ -7,6 +7,11 @@
 /// none is active. Blocks remember where they came from, so a block freed or
 /// reallocated after the active heap changed is still handled correctly;
 /// arena blocks must not be used after their heap ends.
+///
+/// Built with KQUTILS_SEPARATE_FAST_HEAP_BLOCKS (the fuzz build), a heap
+/// gives every block an allocation of its own, exactly as large as the block
+/// and its header, so that AddressSanitizer reports an overflow of one block
+/// instead of letting it run into the next.
 
 #include <cstddef>
 #include <memory>

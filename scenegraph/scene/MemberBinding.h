@@ -5,19 +5,17 @@
 
 #include "database/attributes/CompositeAttribute.h"
 
-#include <stdexcept>
-#include <string>
+#include <cassert>
 
 namespace sg {
 
 /// Member `index` of `owner` as a T. Definitions always declare these
-/// members; a mismatch is a broken definition and throws std::logic_error.
+/// members; a mismatch is a broken definition, our own invariant.
 template <typename T>
 T* boundMember(db::CompositeAttribute& owner, unsigned index)
 {
     T* member = dynamic_cast<T*>(owner.getAttribute(index));
-    if (!member)
-        throw std::logic_error("definition lacks the expected member " + std::to_string(index));
+    assert(member && "the definition lacks a member the class binds at a fixed index");
     return member;
 }
 

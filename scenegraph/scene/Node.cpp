@@ -4,8 +4,10 @@
 #include "scenegraph/scene/Node.h"
 
 #include "database/attributes/BoolAttribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/scene/Connection.h"
-#include "scenegraph/scene/GraphGate.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
@@ -15,6 +17,11 @@
 namespace sg {
 
 namespace {
+
+bool clearing(const db::Database* database)
+{
+    return database && (database->isClearing() || database->hasFlag(SceneClearing));
+}
 
 /// Disconnects every attribute it visits from the outputs its node reports.
 class OutputDisconnector : public AttributeVisitor {
@@ -27,7 +34,7 @@ public:
         Scene::getExplicitOutputAttributes(attribute, outputs);
         for (db::Attribute* destination : outputs)
             if (destination)
-                graphgate::disconnect(m_scene, attribute, destination);
+                m_scene.disconnect(attribute, destination);
         return true;
     }
     using AttributeVisitor::preVisit;
@@ -126,7 +133,52 @@ db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
     return nullptr;
 }
 
-void Node::onNodeAddedImmediate() {}
+void Node::updateValue(db::Attribute* attribute)
+{
+    if (attribute && !clearing(getDatabase()) && !attribute->isComposite() && attribute->hasFlag(AttributeDirty))
+        UpdateVisitor::updateValue(attribute);
+}
+
+void Node::postAttributeValueChanged(db::Attribute* attribute)
+{
+    if (!attribute || clearing(getDatabase()) || attribute->isComposite() ||
+        attribute->getDef().hasFlag(DefinitionOutsideGraph))
+        return;
+    if (!attribute->hasFlag(AttributeDirty))
+        DirtyVisitor::dirtyDependentAttributes(attribute);
+    if (m_computeDepth != 0)
+        attribute->turnOff(AttributeDirty);
+}
+
+void Node::onAttributeValueChanged(db::Attribute* attribute)
+{
+    // Outputs left alone while compute was off would otherwise keep stale values.
+    if (attribute == m_allowCompute && getDatabase() && !clearing(getDatabase()) && (*m_allowCompute)())
+        dirtyComputedOutputs();
+}
+
+db::Attribute* Node::getReferenceAttribute(db::Attribute* attribute)
+{
+    return ReferenceVisitor::referenceAttribute(attribute);
+}
+
+void Node::dirtyComputedOutputs()
+{
+    std::vector<db::Attribute*> affecting;
+    for (unsigned i = 0; i < size(); ++i) {
+        db::Attribute* member = getAttribute(i);
+        affecting.clear();
+        getAffectingAttributes(member, affecting);
+        if (!affecting.empty())
+            DirtyVisitor::dirtyAttribute(member);
+    }
+}
+
+void Node::onNodeAddedImmediate()
+{
+    if (!clearing(getDatabase()))
+        dirtyComputedOutputs();
+}
 void Node::preNodeRemovedImmediate() {}
 
 void Node::preRemove(bool undoing)

@@ -65,7 +65,7 @@ public:
     };
 
     /// A null `def` means Node::Def. Binds the base members (a definition
-    /// whose members 1 to 7 are not those above throws std::logic_error).
+    /// whose members 1 to 7 are not those above is a broken invariant).
     explicit Node(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
     /// Frees the dependency table, then empties every handle to the node.
     ~Node() override;
@@ -168,8 +168,20 @@ public:
     /// The source of the first connection into `attribute`, or null.
     virtual db::Attribute* getInputAttribute(const db::Attribute* attribute) const;
 
+    // Evaluation: the database's hooks, tied to the dirty and update walks.
+    /// Brings a dirty leaf up to date before it is read.
+    void updateValue(db::Attribute* attribute) override;
+    /// After a leaf changed: marks its dependants dirty; a value written
+    /// while the node computes is up to date.
+    void postAttributeValueChanged(db::Attribute* attribute) override;
+    /// When "AllowCompute" is switched on, the computed outputs turn dirty.
+    void onAttributeValueChanged(db::Attribute* attribute) override;
+    /// The head of the attribute's chain of inputs, or null.
+    db::Attribute* getReferenceAttribute(db::Attribute* attribute) override;
+
     // What the scene tells its nodes.
-    /// After the node entered the scene; nothing here.
+    /// After the node entered the scene: its computed outputs turn dirty, so
+    /// that the first read computes them.
     virtual void onNodeAddedImmediate();
     /// Before the node leaves the scene; nothing here.
     virtual void preNodeRemovedImmediate();
@@ -187,6 +199,8 @@ protected:
     /// other than this node, is named exactly `name`; true for a top-level
     /// node (its container keeps top-level names apart).
     bool isNameUnique(const std::wstring& name) const;
+    /// Marks every member computed from other members dirty.
+    void dirtyComputedOutputs();
     /// The first step of getDescendents alone.
     void getTrueChildren(std::vector<Node*>& out, const db::NodeDef& type) const;
 

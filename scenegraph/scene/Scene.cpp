@@ -10,8 +10,8 @@
 #include "scenegraph/base/Log.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
-#include "scenegraph/scene/GraphGate.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/PathResolver.h"
 
 #include <cassert>
 #include <new>
@@ -89,7 +89,10 @@ void Scene::listNodesByExactType(int typeID, std::vector<sg::Node*>& out) const
 
 db::Attribute* Scene::findAttributeByPath(const std::wstring& path, bool logOnFailure, db::CompositeAttribute*)
 {
-    db::Attribute* found = graphgate::findAttribute(path, *m_rootNodes);
+    PathResolver resolver;
+    db::Attribute* found = nullptr;
+    if (!resolver.findAttribute(path.c_str(), *m_rootNodes, found))
+        found = nullptr;
     if (!found && logOnFailure)
         logWarning(L"Unable to find an attribute at '%ls'.", path.c_str());
     return found;

@@ -27,8 +27,10 @@
 
 #include "database/changes/Database.h"
 #include "database/nodes/TypedNodeContainer.h"
+#include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/NodeType.h"
+#include "numerics/Math3D.h"
 
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ class Connection;
 class DebugAttribute;
 class RenderableNode;
 class RenderSettingsAttribute;
+class SceneObserver;
 
 class SceneDef : public db::DatabaseDef {
 public:
@@ -147,6 +150,54 @@ public:
     /// Appends every connection node whose "Source" points at the attribute.
     static void getExplicitOutputConnections(const db::Attribute* attribute, std::vector<Connection*>& out);
 
+    // Connections. Each edit runs in one labelled change block, so it is one
+    // undo step.
+    /// 0 when `source` may feed `destination`; else 4 (the destination
+    /// forbids connections), 2 (same node) or 3 (already fed), logged. A
+    /// type mismatch of non-single values is only warned about.
+    ConnectionResult canConnect(db::Attribute* source, db::Attribute* destination);
+    /// Makes a connection node named source "_to_" destination in the
+    /// "InputConnections" of the destination's node, after canConnect when
+    /// `check`. A destination outside a scene node (or a null end) makes
+    /// nothing and answers ConnectionNotPermitted.
+    ConnectionResult connect(db::Attribute* source, db::Attribute* destination, bool check = true,
+                             bool immediateCompute = false);
+    ConnectionResult connect(db::Attribute& source, db::Attribute& destination, bool check = true,
+                             bool immediateCompute = false);
+    /// Removes the connection from `source` into `destination`; the
+    /// destination keeps its last value. False (warned) when they are not
+    /// connected.
+    bool disconnect(db::Attribute* source, db::Attribute* destination);
+    bool disconnect(db::Attribute& source, db::Attribute& destination);
+    /// Disconnects the destination's explicit input; false when it has none.
+    bool disconnectInput(db::Attribute* destination);
+    /// Disconnects every explicit output; true when one was removed.
+    bool disconnectOutputs(db::Attribute* source);
+    /// Disconnects the explicit input and every explicit output; true when
+    /// one was removed.
+    bool disconnect(db::Attribute* attribute);
+    bool disconnect(db::Attribute& attribute);
+    /// Removes (warned) every connection whose source or destination is null.
+    void removeInvalidConnections();
+
+    // Controller events of the viewport's manipulators: each is handed to
+    // every scene observer in registration order. Cancel first cancels the
+    // open block; all but enter, exit and the animated-camera events then
+    // commit the transient changes gathered so far.
+    void onControllerEnter(int controller, int b, bool c, bool d, bool e);
+    void onControllerExit(int controller, int b);
+    void onControllerCancel(int controller, int b);
+    void onControllerReportSelection(std::vector<int>& items, std::vector<int>& subItems, int mode);
+    void onControllerReportCamera();
+    void onControllerTranslation(const KQP::Vector3& translation);
+    void onControllerRotation(float angle, const KQP::Vector3& axis);
+    void onControllerRotation(const KQP::Vector3& angles, int order);
+    void onControllerScaleEnter();
+    void onControllerScale(const KQP::Vector3& scale);
+    void onControllerTiming(float a, float b);
+    void onAnimatedCameraStart();
+    void onAnimatedCameraEnd();
+
     /// No effect in the scene graph.
     void setChannelColor(int channel, float red, float green, float blue, float opacity);
     /// Leaves its out-parameters untouched.
@@ -194,6 +245,11 @@ private:
     /// outside undo, redo and cancel, disconnects them.
     void cleanAttribute(db::Attribute* attribute);
     void destruct() override { this->~Scene(); }
+    /// Calls `handler` with `args` on every scene observer, in list order.
+    template <typename... Params, typename... Args>
+    void broadcast(void (SceneObserver::*handler)(Params...), Args&&... args);
+    /// removeInvalidConnections for `node` and everything below it.
+    void removeInvalidConnections(sg::Node& node);
 
     db::TypedNodeContainer<sg::Node>* m_rootNodes = nullptr;
     RenderSettingsAttribute* m_renderSettings = nullptr;

@@ -6,7 +6,7 @@
 
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
-#include "scenegraph/scene/GraphGate.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 namespace sg {
@@ -60,7 +60,7 @@ public:
         if (attribute->isNode())
             return false;
         if (m_dirtyLeaves && !attribute->isComposite())
-            graphgate::dirtyAttribute(attribute);
+            DirtyVisitor::dirtyAttribute(attribute);
         return true;
     }
     using AttributeVisitor::preVisit;
@@ -211,12 +211,12 @@ void Scene::cleanAttribute(db::Attribute* attribute)
         // Undo, redo and cancel restore or drop the connection nodes themselves.
         if (!restoring) {
             if (db::Attribute* input = getExplicitInputAttribute(vanishing))
-                graphgate::disconnect(*this, input, vanishing);
+                disconnect(input, vanishing);
             std::vector<db::Attribute*> outputs;
             getExplicitOutputAttributes(vanishing, outputs);
             for (db::Attribute* output : outputs)
                 if (output)
-                    graphgate::disconnect(*this, vanishing, output);
+                    disconnect(vanishing, output);
         }
         return true;
     };

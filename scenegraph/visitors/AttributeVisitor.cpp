@@ -53,6 +53,27 @@ void AttributeVisitor::visitChildAttributes(const db::Attribute* parent)
     }
 }
 
+bool LeafAttributeVisitor::preVisit(db::Attribute* attribute)
+{
+    if (attribute->isComposite())
+        return true;
+    if (m_client->preVisit(attribute)) {
+        if (m_callback)
+            (m_client->*m_callback)(attribute);
+        m_client->postVisit(attribute);
+    }
+    return true;
+}
+
+void LeafAttributeVisitor::visitLeaves(db::Attribute* attribute)
+{
+    if (!attribute)
+        return;
+    if (!attribute->isComposite())
+        preVisit(attribute);
+    visitChildAttributes(attribute);
+}
+
 void DualAttributeVisitor::postVisit(db::Attribute*, db::Attribute*) {}
 
 void DualAttributeVisitor::visitChildAttributes(db::Attribute* a, db::Attribute* b)

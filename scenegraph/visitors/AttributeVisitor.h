@@ -6,12 +6,20 @@
 /// below it. Members whose definitions lie outside the dependency graph
 /// (definition flag 512) and the elements of pointers and pointer arrays are
 /// never entered.
+///
+/// The dependency walks follow the relations the scene records for each
+/// attribute (inputs, outputs, affecting and affected attributes) and the
+/// links built into the hierarchy; they are implemented with the scene,
+/// which answers those relations. They keep no visited set: the visitor's
+/// pre-visit refuses what it has handled already.
 
 namespace db {
 class Attribute;
 }
 
 namespace sg {
+
+class LeafAttributeVisitor;
 
 class AttributeVisitor {
 public:
@@ -33,6 +41,44 @@ public:
     void visitChildAttributes(db::Attribute* parent);
     /// The same through the const visits.
     void visitChildAttributes(const db::Attribute* parent);
+
+    /// What depends on `attribute`: its outputs, the attributes it affects
+    /// (with their leaves), a transform's children's parent world matrix and
+    /// a renderable's parents' "Redraw".
+    void visitDependantAttributes(db::Attribute* attribute);
+    /// What `attribute` depends on: its input when it has one, else its
+    /// affecting attributes (each with its leaves), plus the true parent's
+    /// world matrix and the renderable children's "RedrawParent".
+    void visitAffectingAttributes(db::Attribute* attribute);
+    /// The chain of inputs that leads to `attribute`, nearest first.
+    void visitInputAttributes(db::Attribute* attribute);
+
+private:
+    void visitDependantParentWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute);
+    void visitAffectingWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute);
+    void visitDependantRedraw(LeafAttributeVisitor& leaves, db::Attribute* attribute);
+    void visitAffectingRedrawParent(LeafAttributeVisitor& leaves, db::Attribute* attribute);
+};
+
+/// Turns a walk over attribute trees into one over their leaves: composites
+/// are always entered, and each leaf the client accepts gets the callback
+/// (when set) and then the client's post-visit.
+class LeafAttributeVisitor : public AttributeVisitor {
+public:
+    using Callback = void (AttributeVisitor::*)(db::Attribute*);
+
+    LeafAttributeVisitor(AttributeVisitor& client, Callback callback) : m_client(&client), m_callback(callback) {}
+
+    bool preVisit(db::Attribute* attribute) override;
+    using AttributeVisitor::preVisit;
+
+    /// The leaf step on `attribute` itself when it is a leaf, then on every
+    /// leaf below it.
+    void visitLeaves(db::Attribute* attribute);
+
+private:
+    AttributeVisitor* m_client;
+    Callback m_callback;
 };
 
 class DualAttributeVisitor {

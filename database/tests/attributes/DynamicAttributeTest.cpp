@@ -118,6 +118,20 @@ TEST(DynamicAttributes, NamesAreRepairedOnceNotMadeUnique)
     EXPECT_EQ(listed[2]->getName(), listed[3]->getName());
 }
 
+// A name that no correction makes usable (empty, only invalid characters,
+// led by a digit) could not be saved as XML: it is refused, nothing is added.
+TEST(DynamicAttributes, UnusableNamesAreRefused)
+{
+    auto node = std::make_unique<Node>();
+    const unsigned members = node->size();
+    for (const wchar_t* name : {L"", L"!?", L"7up"}) {
+        TestLogger logger;
+        EXPECT_EQ(node->addDynamicInt(name, 0, 0, 1), nullptr) << name;
+        EXPECT_TRUE(logger.contains(std::wstring(L"Refused dynamic attribute name '") + name + L"'")) << name;
+    }
+    EXPECT_EQ(node->size(), members);
+}
+
 TEST(DynamicAttributes, CopiesAndResets)
 {
     auto node = std::make_unique<Node>();

@@ -71,6 +71,21 @@ TEST(NameUtils, AlphaNumericWithLeadingCaps)
         EXPECT_EQ(isAlphaNumericWithLeadingCaps(c.s), c.expected) << c.s;
 }
 
+// A usable name can be written as an XML element name and read back.
+TEST(NameUtils, UsableAttributeName)
+{
+    struct Case {
+        const wchar_t* name;
+        bool usable;
+    };
+    const Case cases[] = {
+        {L"Weight", true}, {L"A_b:c9", true}, {L"_x", true}, {L"", false},
+        {L"7up", false},   {L"Ex a", false},  {L"a.b", false}, {L"Caf\u00e9", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isUsableAttributeName(c.name), c.usable) << c.name;
+}
+
 TEST(NameUtils, InvalidAttributeNameChar)
 {
     for (wchar_t c : {L':', L'_', L'a', L'Z', L'0'})

@@ -321,28 +321,28 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, RemovedSubtreeStepTest,
     ::testing::Values(
         SubtreeStep{"MoveOutThenRemove",
-                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
-                        node(L"Finger")->reparent(t.children(*node(L"Leg")), 0);
-                        t.database.nodes().remove(node(L"Arm"));
+                    [](UndoTest& test, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(test.children(*node(L"Leg")), 0);
+                        test.database.nodes().remove(node(L"Arm"));
                     }},
         SubtreeStep{"MoveInThenRemoveTheReceiver",
-                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
-                        node(L"Knee")->reparent(t.children(*node(L"Hand")), 1);
-                        t.children(*node(L"Arm")).remove(node(L"Hand"));
+                    [](UndoTest& test, const SubtreeStep::NodeByName& node) {
+                        node(L"Knee")->reparent(test.children(*node(L"Hand")), 1);
+                        test.children(*node(L"Arm")).remove(node(L"Hand"));
                     }},
         SubtreeStep{"MoveWithinThenRemove",
-                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
-                        node(L"Finger")->reparent(t.children(*node(L"Elbow")), -1);
-                        t.database.nodes().remove(node(L"Arm"));
+                    [](UndoTest& test, const SubtreeStep::NodeByName& node) {
+                        node(L"Finger")->reparent(test.children(*node(L"Elbow")), -1);
+                        test.database.nodes().remove(node(L"Arm"));
                     }},
         SubtreeStep{"RemoveAddChangeThenRemoveTheParent",
-                    [](UndoTest& t, const SubtreeStep::NodeByName& node) {
-                        t.children(*node(L"Hand")).remove(node(L"Finger"));
-                        t.children(*node(L"Hand")).add(t.makeGroup(L"Nail"));
-                        t.weight(*node(L"Thumb")) = 9;
-                        t.database.nodes().remove(node(L"Arm"));
+                    [](UndoTest& test, const SubtreeStep::NodeByName& node) {
+                        test.children(*node(L"Hand")).remove(node(L"Finger"));
+                        test.children(*node(L"Hand")).add(test.makeGroup(L"Nail"));
+                        test.weight(*node(L"Thumb")) = 9;
+                        test.database.nodes().remove(node(L"Arm"));
                     }}),
-    [](const ::testing::TestParamInfo<SubtreeStep>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SubtreeStep>& tested) { return std::string(tested.param.name); });
 
 TEST_F(UndoTest, TransientBlockIsUndoneAsOneStep)
 {

@@ -114,7 +114,8 @@ TEST_F(SceneFixture, CachedRelationsHoldUntilCleared)
     AssignedUserdata& source = Scene::getAssignedUserdata(&a->count());
     EXPECT_TRUE(source.getOutputs().empty());
     EXPECT_TRUE(source.hasFlag(AssignedUserdata::OutputsCached));
-    connectByHand(a->count(), b->count());
+    // A connection that is not in force leaves the caches as they are.
+    connectByHand(a->count(), b->count(), false);
     EXPECT_TRUE(Scene::getOutputAttributes(&a->count()).empty());
     source.clearOutputs();
     EXPECT_FALSE(source.hasFlag(AssignedUserdata::OutputsCached));
@@ -128,6 +129,8 @@ TEST_F(SceneFixture, ChainDirtynessReadsUpstreamFirst)
     ProbeNode* c = makeProbe(L"C");
     connectByHand(a->output(), b->input());
     connectByHand(b->input(), c->input());
+    for (db::Attribute* attribute : {&a->output(), &b->input(), &c->input()})
+        attribute->turnOff(AttributeDirty);
     b->input().turnOn(AttributeDirty);
     struct Case {
         db::Attribute* first;
@@ -151,6 +154,8 @@ TEST_F(SceneFixture, ChainDirtynessReadsUpstreamFirst)
     ProbeNode* e = makeProbe(L"E");
     connectByHand(d->count(), e->count());
     connectByHand(e->count(), d->count());
+    d->count().turnOff(AttributeDirty);
+    e->count().turnOff(AttributeDirty);
     std::wstring out;
     getChainDirtyness(out, nullptr, &d->count());
     EXPECT_EQ(out, L"-0-0");

@@ -12,6 +12,7 @@
 #include "platform/kqutils/BasicLogger.h"
 #include "database/attributes/StringAttribute.h"
 #include "scenegraph/base/Log.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Scene.h"
 
@@ -79,8 +80,10 @@ inline unsigned ProbeCompoundDef::getClassSize() const { return sizeof(ProbeComp
 
 class ProbeNode;
 
-/// "Probe": Input, Output and Count (ints), Pair (compound of two ints)
-/// and Triple (compound of three ints), after the scene node's members.
+/// "Probe": Input, Output and Count (ints), Pair (compound of two ints),
+/// Triple (compound of three ints), Locked (an int nothing may be
+/// connected into), Prompt (an int updated as soon as a dirty walk ends) and
+/// Shown (an int read by reference), after the scene node's members.
 class ProbeNodeDef : public NodeTypeDef<ProbeNode, NodeDef> {
 public:
     ProbeNodeDef()
@@ -97,6 +100,9 @@ public:
         triple->addInt(L"Second", 1, 0, 0, 0, -1000, 1000);
         triple->addInt(L"Third", 2, 0, 0, 0, -1000, 1000);
         addCompound(triple, 12);
+        addInt(L"Locked", 13, DefinitionNoConnection, 0, 0, -1000, 1000);
+        addInt(L"Prompt", 14, DefinitionUpdateImmediately, 0, 0, -1000, 1000);
+        addInt(L"Shown", 15, DefinitionByReference, 0, 0, -1000, 1000);
     }
 };
 
@@ -116,6 +122,12 @@ public:
     db::IntAttribute& count() const { return *getAttribute(10)->asInt(); }
     db::CompositeAttribute& pair() const { return *getAttribute(11)->asComposite(); }
     db::CompositeAttribute& triple() const { return *getAttribute(12)->asComposite(); }
+    db::IntAttribute& locked() const { return *getAttribute(13)->asInt(); }
+    db::IntAttribute& prompt() const { return *getAttribute(14)->asInt(); }
+    db::IntAttribute& shown() const { return *getAttribute(15)->asInt(); }
+
+    /// When set, every compute of Output appends its node.
+    inline static std::vector<const ProbeNode*>* computeLog = nullptr;
     db::BoolAttribute& baseA() const { return *getAttribute(BaseAIndex)->asBool(); }
     db::BoolAttribute& baseB() const { return *getAttribute(BaseBIndex)->asBool(); }
 
@@ -133,6 +145,8 @@ protected:
         if (attribute == &output()) {
             output().setValue(2 * input()());
             count().setValue(count()() + 1);
+            if (computeLog)
+                computeLog->push_back(this);
         }
     }
 
@@ -144,12 +158,14 @@ private:
 inline db::Attribute& member(Node& node, unsigned index) { return *node.getAttribute(index); }
 
 /// Connects `source` to `destination` by hand: a connection node in the
-/// destination node's "InputConnections" whose pointers name both ends.
-inline Connection* connectByHand(db::Attribute& source, db::Attribute& destination)
+/// destination node's "InputConnections" whose pointers name both ends,
+/// in force unless `enabled` is false.
+inline Connection* connectByHand(db::Attribute& source, db::Attribute& destination, bool enabled = true)
 {
     auto* connection = new Connection(source.getName() + L"_to_" + destination.getName());
     db::NodeContainer* inputs = destination.getParentNode()->getAttribute(Node::InputConnectionsIndex)->asNodeContainer();
     inputs->add(connection);
+    connection->getEnable().setValue(enabled);
     connection->getSourcePointer() = source;
     connection->getDestPointer() = destination;
     return connection;

@@ -37,7 +37,7 @@ TEST(AttributeVisitor, WalksMembersButNotThoseOutsideTheGraph)
     // arrays) are skipped; a refused member's own members are not visited;
     // the node itself is not pre-visited.
     const std::vector<std::wstring> expected = {L"Name",  L"BaseA",  L"BaseB",  L"Input", L"Output", L"Count",
-                                                L"Pair",  L"First",  L"Second", L"Triple", L"Samples"};
+                                                L"Pair",  L"First",  L"Second", L"Triple", L"Locked", L"Prompt", L"Shown", L"Samples"};
     EXPECT_EQ(recorder.names, expected);
 
     recorder.names.clear();
@@ -61,6 +61,76 @@ TEST(DualAttributeVisitor, PairsMembersUpToTheSmallerCount)
     recorder.pairs.clear();
     recorder.visitChildAttributes(&probe.pair(), &probe.input());
     EXPECT_TRUE(recorder.pairs.empty());
+}
+
+TEST(LeafAttributeVisitor, ShowsOnlyLeavesAndARefusingClientStopsCallbackAndPostVisit)
+{
+    struct Client : AttributeVisitor {
+        bool preVisit(db::Attribute* attribute) override
+        {
+            seen.push_back(attribute->getName());
+            return accept;
+        }
+        using AttributeVisitor::preVisit;
+        void postVisit(db::Attribute* attribute) override { posted.push_back(attribute->getName()); }
+        using AttributeVisitor::postVisit;
+        void onLeaf(db::Attribute* attribute) { called.push_back(attribute->getName()); }
+        bool accept = true;
+        std::vector<std::wstring> seen, posted, called;
+    };
+    ProbeNode probe(L"P");
+    for (const bool accept : {true, false}) {
+        Client client;
+        client.accept = accept;
+        LeafAttributeVisitor leaves(client, static_cast<LeafAttributeVisitor::Callback>(&Client::onLeaf));
+        leaves.visitLeaves(&probe.triple());
+        const std::vector<std::wstring> members = {L"First", L"Second", L"Third"};
+        EXPECT_EQ(client.seen, members);
+        EXPECT_EQ(client.posted, accept ? members : std::vector<std::wstring>{});
+        EXPECT_EQ(client.called, accept ? members : std::vector<std::wstring>{});
+    }
+}
+
+/// Records every attribute a dependency walk reaches, once.
+class WalkRecorder : public AttributeVisitor {
+public:
+    bool preVisit(db::Attribute* attribute) override
+    {
+        for (db::Attribute* seen : reached)
+            if (seen == attribute)
+                return false;
+        reached.push_back(attribute);
+        return true;
+    }
+    using AttributeVisitor::preVisit;
+    std::vector<db::Attribute*> reached;
+};
+
+class DependencyWalks : public test::SceneFixture {};
+
+TEST_F(DependencyWalks, FollowConnectionsAndRules)
+{
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ASSERT_EQ(scene.connect(&a->output(), &b->input()), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&a->pair(), &b->pair()), ConnectionSuccess);
+
+    WalkRecorder dependants;
+    dependants.visitDependantAttributes(&a->input());
+    EXPECT_EQ(dependants.reached, (std::vector<db::Attribute*>{&a->output(), &b->input(), &b->output()}));
+
+    // Upstream all the way; with an input, the node's own affecting
+    // attributes are not visited (b's Input is fed, so A's Output is next).
+    WalkRecorder affecting;
+    affecting.visitAffectingAttributes(&b->output());
+    EXPECT_EQ(affecting.reached, (std::vector<db::Attribute*>{&b->input(), &a->output(), &a->input()}));
+    affecting.reached.clear();
+    affecting.visitAffectingAttributes(&b->pair());
+    EXPECT_EQ(affecting.reached, (std::vector<db::Attribute*>{a->pair().getAttribute(0), a->pair().getAttribute(1)}));
+
+    WalkRecorder inputs;
+    inputs.visitInputAttributes(b->pair().getAttribute(1));
+    EXPECT_EQ(inputs.reached, (std::vector<db::Attribute*>{a->pair().getAttribute(1)}));
 }
 
 } // namespace

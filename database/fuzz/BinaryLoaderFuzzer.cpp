@@ -1,0 +1,9 @@
+// libFuzzer target: inputs for the binary loader (LoaderBinary), checked by LoadChecker.
+
+#include "database/fuzz/LoadChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    db::fuzz::fuzzOneInput(db::fuzz::LoadKind::Binary, data, size);
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "database/fuzz/FuzzTypes.h"
+
+#include "database/attributes/CompoundAttributeDef.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/PointerAttribute.h"
+#include "database/attributes/QuaternionAttribute.h"
+#include "database/attributes/StringAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
+#include "database/containers/AttributeArray.h"
+#include "database/containers/PointerArrayAttribute.h"
+#include "database/nodes/NodeContainer.h"
+#include "database/nodes/Registry.h"
+
+#include <new>
+#include <vector>
+
+namespace db::fuzz {
+
+namespace {
+
+const std::wstring kNamespace = L"fuzz";
+
+/// The compound of Settings and of the elements of Keys.
+class FuzzCompound;
+
+class FuzzCompoundDef : public CompoundAttributeDef {
+public:
+    explicit FuzzCompoundDef(const std::wstring& name) : CompoundAttributeDef(name, 0, 0)
+    {
+        addInt(L"Level", 0, 0, 0, 2, 0, 10);
+        addString(L"Tag", 1, 0, 0, L"");
+    }
+    Attribute* makeAttribute(CompositeAttribute* parent, void* memory, bool loading) override;
+    unsigned getClassSize() const override;
+};
+
+class FuzzCompound : public CompoundAttribute {
+public:
+    FuzzCompound(FuzzCompoundDef* def, CompositeAttribute* parent, bool loading)
+        : CompoundAttribute(def, parent, loading)
+    {
+    }
+
+private:
+    void destruct() override { this->~FuzzCompound(); }
+};
+
+Attribute* FuzzCompoundDef::makeAttribute(CompositeAttribute* parent, void* memory, bool loading)
+{
+    if (memory)
+        return new (memory) FuzzCompound(this, parent, loading);
+    return new (std::nothrow) FuzzCompound(this, parent, loading);
+}
+
+unsigned FuzzCompoundDef::getClassSize() const { return sizeof(FuzzCompound); }
+
+Attribute& member(Attribute& composite, const wchar_t* name) { return *composite.asComposite()->findAttribute(name); }
+
+} // namespace
+
+FuzzNodeDef::FuzzNodeDef(std::wstring classID)
+    : m_classID(std::move(classID)), m_typeID(Registry::getInstance().getNewTypeID())
+{
+}
+
+FuzzNodeDef::~FuzzNodeDef()
+{
+    if (m_registered)
+        Registry::getInstance().unregisterNodeDef(*this);
+}
+
+void FuzzNodeDef::registerDef()
+{
+    Registry::getInstance().registerNodeDef(*this, kNamespace, m_classID);
+    m_registered = true;
+}
+
+const std::wstring& FuzzNodeDef::getNamespaceID() const { return kNamespace; }
+
+FuzzTypes::FuzzTypes()
+{
+    const std::vector<std::wstring> modes{L"Off", L"Slow", L"Fast"};
+    int index = 1;
+    scene.addInt(L"Weight", index++, 0, 0, 5, -1000, 1000);
+    scene.addString(L"Label", index++, 0, 0, L"none");
+    scene.addFloat(L"Ratio", index++, 0, 0, 0.5f, -10.0f, 10.0f);
+    scene.addDouble(L"Precise", index++, 0, 0, 0.25, -1e6, 1e6);
+    scene.addBool(L"Enabled", index++, 0, 0, false);
+    scene.addEnum(L"Mode", index++, 0, modes, 0, 0);
+    scene.addVector3(L"Offset", index++, 0, 0, KQP::Vector3(0.0f, 0.0f, 0.0f));
+    scene.addMatrix34(L"Frame", index++, 0, 0, KQP::Matrix34(1));
+    scene.addQuaternion(L"Turn", index++, 0, 0, KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f));
+    scene.addIntArray(L"Values", index++, 0, 0, 0, -1000, 1000);
+    scene.addStringArray(L"Names", index++, 0, 0, L"");
+    scene.addFloatArray(L"Ratios", index++, 0, 0, 0.0f, -10.0f, 10.0f);
+    scene.addDoubleArray(L"Precises", index++, 0, 0, 0.0, -1e6, 1e6);
+    scene.addBoolArray(L"Flags", index++, 0, 0, false);
+    scene.addEnumArray(L"Modes", index++, 0, modes, 0, 0);
+    scene.addVector3Array(L"Points", index++, 0, 0, KQP::Vector3(0.0f, 0.0f, 0.0f));
+    scene.addMatrix34Array(L"Frames", index++, 0, 0, KQP::Matrix34(1));
+    scene.addAttributeDef(new QuaternionArrayAttributeDef(L"Turns", 0, 0, KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f)),
+                          index++);
+    scene.addCompound(new FuzzCompoundDef(L"Settings"), index++);
+    scene.addAttributeDef(new AttributeArrayDef(L"Keys", new FuzzCompoundDef(L"Key"), 0, 0, false), index++);
+    auto* pivot = new FuzzNodeDef(L"Pivot");
+    pivot->addInt(L"Count", 1, 0, 0, 1, 0, 1000);
+    pivot->registerDef();
+    scene.addAttributeDef(pivot, index++);
+    scene.addAttributeDef(new NodeContainerDef(L"Children", Node::Def, 0, 0), index++);
+    scene.addAttributeDef(new PointerAttributeDef(L"Focus", 0, 0), index++);
+    scene.addAttributeDef(new PointerArrayAttributeDef(L"Marks", new PointerAttributeDef(L"Mark", 0, 0), 0, 0),
+                          index++);
+    scene.registerDef();
+
+    item.addInt(L"Count", 1, 0, 0, 1, 0, 1000);
+    item.addString(L"Title", 2, 0, 0, L"untitled");
+    item.registerDef();
+}
+
+FuzzDatabaseDef::FuzzDatabaseDef() { addAttributeDef(new NodeContainerDef(L"Nodes", Node::Def, 0, 0), 1); }
+
+FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types) : Database(L"FuzzDB", &def, false)
+{
+    ChangeBlock block(this, L"Set up");
+    m_target = types.scene.makeNode(L"Target", nullptr, false);
+    findAttribute(L"Nodes")->asNodeContainer()->add(m_target);
+    member(*m_target, L"Weight").asInt()->setValue(7);
+    member(*m_target, L"Label").asString()->setValue(L"before");
+    member(member(*m_target, L"Settings"), L"Level").asInt()->setValue(4);
+    member(*m_target, L"Keys").asAttributeArray()->add(false);
+    Node* child = types.item.makeNode(L"Kept", nullptr, false);
+    member(*m_target, L"Children").asNodeContainer()->add(child);
+    member(*m_target, L"Focus").asPointer()->setValue(child);
+    m_target->addDynamicInt(L"Extra", 3, -5, 50);
+}
+
+} // namespace db::fuzz

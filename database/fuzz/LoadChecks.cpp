@@ -1,0 +1,289 @@
+#include "database/fuzz/LoadChecks.h"
+
+#include "database/Library.h"
+#include "database/attributes/ReferenceResolver.h"
+#include "database/changes/UndoRecordGate.h"
+#include "database/containers/AttributeArray.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverBinary.h"
+#include "database/formats/SaverXML.h"
+#include "database/fuzz/OldFormatFuzzLoader.h"
+#include "database/nodes/NodeContainer.h"
+#include "database/streams/InputStream.h"
+#include "database/streams/OutputStream.h"
+#include "database/streams/TextEncoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace db::fuzz {
+
+namespace {
+
+/// Collects the bytes written.
+class ByteOutput : public OutputStream {
+public:
+    explicit ByteOutput(OutputStreamEncoding encoding) : OutputStream(encoding) {}
+    bool isOK() const override { return true; }
+    using OutputStream::write;
+    bool write(const char* data, unsigned count) override
+    {
+        if (!data)
+            return false;
+        bytes.append(data, count);
+        return true;
+    }
+    std::string bytes;
+};
+
+/// Reads a byte range that outlives it.
+class ByteInput : public InputStream {
+public:
+    explicit ByteInput(std::string_view bytes) : m_bytes(bytes) {}
+    using InputStream::read;
+    unsigned read(char* buffer, unsigned count) override
+    {
+        if (!buffer)
+            return 0;
+        const std::size_t n = std::min<std::size_t>(count, m_bytes.size() - m_position);
+        std::memcpy(buffer, m_bytes.data() + m_position, n);
+        m_position += n;
+        return static_cast<unsigned>(n);
+    }
+    const char* getData(unsigned& size) const override
+    {
+        size = static_cast<unsigned>(m_bytes.size());
+        return m_bytes.empty() ? nullptr : m_bytes.data();
+    }
+    bool isOK() const override { return true; }
+
+private:
+    std::string_view m_bytes;
+    std::size_t m_position = 0;
+};
+
+/// `attribute` saved in the binary form (`binary`) or the XML form.
+std::string save(Attribute& attribute, bool binary)
+{
+    ByteOutput out(binary ? UCS2Encoding : UTF8Encoding);
+    if (binary) {
+        SaverBinary saver(out, 0);
+        if (!saver.save(attribute))
+            return "(binary save failed)";
+    } else {
+        SaverXML saver(out, 0);
+        if (!saver.save(attribute))
+            return "(XML save failed)";
+    }
+    return out.bytes;
+}
+
+/// The whole database in both forms, for comparing states.
+std::string snapshot(Database& database) { return save(database, false) + save(database, true); }
+
+/// The names, kinds and nesting of `attribute` and of what a save writes
+/// below it. Members and nodes marked as referenced are never saved: such a
+/// node or dynamic member is gone after a reload, a static member is back
+/// as its definition makes it.
+void appendShape(Attribute& attribute, std::string& shape)
+{
+    shape += UTF8FromWide(attribute.getName());
+    shape += ':';
+    shape += attribute.getDef().getTypeCode();
+    if (attribute.isDynamic())
+        shape += '+';
+    CompositeAttribute* composite = attribute.asComposite();
+    if (!composite)
+        return;
+    const bool excludes = composite->isNode() || composite->isNodeContainer();
+    std::string members;
+    for (unsigned i = 0; i < composite->size(); ++i) {
+        Attribute& member = *composite->getAttribute(i);
+        if (excludes && member.isReferenced()) {
+            if (member.isDynamic() || composite->isNodeContainer())
+                continue;
+            const std::unique_ptr<Attribute> fresh(member.getDef().makeAttribute(nullptr, nullptr, true));
+            appendShape(*fresh, members);
+            members += ',';
+            continue;
+        }
+        appendShape(member, members);
+        members += ',';
+    }
+    if (!members.empty())
+        shape += '{' + members + '}';
+}
+
+std::string shapeOf(Attribute& attribute)
+{
+    std::string shape;
+    appendShape(attribute, shape);
+    return shape;
+}
+
+} // namespace
+
+void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
+{
+    if (level == ERR && text)
+        lastError = text;
+}
+
+LoadChecker::LoadChecker()
+    : m_previousLogger(setLogger(&m_logger)), m_previousProductID(getProductID()),
+      m_previousProductVersion(getProductVersion())
+{
+    setProductIdentity(L"Kalvora", L"2.1.0");
+}
+
+LoadChecker::~LoadChecker()
+{
+    setProductIdentity(m_previousProductID, m_previousProductVersion);
+    setLogger(m_previousLogger);
+}
+
+std::string LoadChecker::describe(const std::string& finding)
+{
+    std::string text = finding;
+    if (!m_logger.lastError.empty())
+        text += " (last error: " + UTF8FromWide(m_logger.lastError) + ")";
+    return text;
+}
+
+Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
+{
+    m_logger.lastError.clear();
+    FuzzDatabase database(m_databaseDef, m_types);
+    database.clearUndoHistory();
+    const std::string before = snapshot(database);
+
+    Outcome outcome;
+    outcome.loaded = load(kind, database, bytes);
+    if (!outcome.loaded) {
+        if (snapshot(database) != before)
+            outcome.finding = describe("a refused load changed the database");
+        return outcome;
+    }
+    outcome.finding = checkRoundTrip(database, LoadKind::XML);
+    if (outcome.finding.empty())
+        outcome.finding = checkRoundTrip(database, LoadKind::Binary);
+    if (outcome.finding.empty())
+        outcome.finding = checkUndoRedo(database, before);
+    return outcome;
+}
+
+bool LoadChecker::load(LoadKind kind, FuzzDatabase& database, std::string_view bytes)
+{
+    ByteInput in(bytes);
+    switch (kind) {
+    case LoadKind::XML: {
+        LoaderXML loader(in, 0, nullptr);
+        return loader.load(database.target());
+    }
+    case LoadKind::Binary: {
+        LoaderBinary loader(in, 0, nullptr);
+        return loader.load(database.target());
+    }
+    case LoadKind::OldFormat: {
+        OldFormatFuzzLoader loader(in, m_types);
+        return loader.load(database.target());
+    }
+    case LoadKind::UndoRecord:
+        return loadUndoRecord(database, bytes);
+    }
+    return false;
+}
+
+// The three places a removal record of an undo item goes back to, as the
+// database applies it: a member of a node, a node of a node container, an
+// element of an attribute array. The selector byte picks one; the record
+// is read in a change block that is cancelled when it does not fit.
+bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
+{
+    if (bytes.empty())
+        return false;
+    ByteInput in(bytes.substr(1));
+    ReferenceResolver resolver;
+    Node& scene = database.target();
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    bool ok = false;
+    switch (static_cast<unsigned char>(bytes[0]) % 3) {
+    case 0:
+        ok = undogate::readRemovedMember(scene, in, resolver, database);
+        break;
+    case 1: {
+        std::unique_ptr<Node> node(undogate::readRemovedNode(in, resolver, database));
+        NodeContainer& children = *scene.findAttribute(L"Children")->asNodeContainer();
+        ok = node && children.insertAttribute(node.get(), children.size());
+        if (ok)
+            node.release();
+        break;
+    }
+    default: {
+        AttributeArray& keys = *scene.findAttribute(L"Keys")->asAttributeArray();
+        std::unique_ptr<Attribute> element(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
+        ok = element && undogate::readRemovedElement(*element, in, resolver, database) &&
+             keys.insertAttribute(element.get(), keys.size());
+        if (ok)
+            element.release();
+        break;
+    }
+    }
+    if (!ok) {
+        database.cancel();
+        return false;
+    }
+    resolver.resolveRuntimeIDReferences(database);
+    database.endChangeBlock(L"Load");
+    return true;
+}
+
+std::string LoadChecker::checkRoundTrip(FuzzDatabase& database, LoadKind form)
+{
+    const bool binary = form == LoadKind::Binary;
+    const std::string what = binary ? "the binary save of the " : "the XML save of the ";
+    FuzzDatabase reloaded(m_databaseDef, m_types);
+    if (!load(form, reloaded, save(database.target(), binary)))
+        return describe(what + "loaded scene does not load");
+    if (shapeOf(reloaded.target()) != shapeOf(database.target()))
+        return describe(what + "loaded scene loads with other members");
+    const std::string resaved = save(reloaded.target(), binary);
+    FuzzDatabase again(m_databaseDef, m_types);
+    if (!load(form, again, resaved))
+        return describe(what + "reloaded scene does not load");
+    if (save(again.target(), binary) != resaved)
+        return describe(what + "reloaded scene loads as something else");
+    return std::string();
+}
+
+std::string LoadChecker::checkUndoRedo(FuzzDatabase& database, const std::string& before)
+{
+    const std::string after = snapshot(database);
+    if (database.getUndoStackSize() == 0)
+        return after == before ? std::string() : describe("the load changed the database without an undo step");
+    if (!database.undo())
+        return describe("undo of the load failed");
+    if (snapshot(database) != before)
+        return describe("undo of the load did not give back the database as it was");
+    if (!database.redo())
+        return describe("redo of the load failed");
+    if (snapshot(database) != after)
+        return describe("redo of the load did not give back the database as loaded");
+    return std::string();
+}
+
+void fuzzOneInput(LoadKind kind, const std::uint8_t* data, std::size_t size)
+{
+    static LoadChecker checker;
+    const Outcome outcome = checker.check(kind, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (outcome.finding.empty())
+        return;
+    std::fprintf(stderr, "Finding: %s\n", outcome.finding.c_str());
+    std::abort();
+}
+
+} // namespace db::fuzz

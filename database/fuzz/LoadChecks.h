@@ -1,0 +1,88 @@
+#pragma once
+/// \file
+/// The checks that the fuzz targets and the corpus replay test run an input
+/// through. An input is loaded into the scene of a fresh FuzzDatabase; a
+/// refused load must leave the database as it was. When the load succeeds:
+/// - the scene is saved in the XML and in the binary form, and each save
+///   must load into the scene of another fresh database with the same
+///   members, nodes and names (those marked as referenced are never saved);
+///   the reloaded scene's save must then reload unchanged. The first reload
+///   may change values that the definitions do not allow, as the formats
+///   say: an XML read clamps values into their ranges where a binary read
+///   keeps them, and an enumeration entry outside the choices reads back
+///   as the first choice;
+/// - undo must succeed and give back the database as it was before the
+///   load, and redo must succeed and give back the database as loaded.
+/// "As it was" compares the database saved whole in both forms. Anything
+/// else is a finding.
+
+#include "database/fuzz/FuzzTypes.h"
+#include "platform/kqutils/BasicLogger.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace db::fuzz {
+
+/// The loads an input can drive.
+enum class LoadKind {
+    XML,        ///< a document for LoaderXML
+    Binary,     ///< a stream for LoaderBinary
+    OldFormat,  ///< a document for an old-format loader whose hooks write into the scene
+    UndoRecord, ///< a selector byte, then a removal record of an undo item (see checkUndoRecordLoad)
+};
+
+/// What one input did.
+struct Outcome {
+    /// The load succeeded (else it was refused).
+    bool loaded = false;
+    /// Empty, or what went wrong, with the last error the library logged.
+    std::string finding;
+};
+
+/// Registers the fuzz node types and installs a logger that keeps only the
+/// last error line and the product identity "Kalvora" 2.1.0, for its
+/// lifetime (the previous logger and identity come back afterwards). One
+/// checker at a time per process.
+class LoadChecker {
+public:
+    LoadChecker();
+    ~LoadChecker();
+    LoadChecker(const LoadChecker&) = delete;
+    LoadChecker& operator=(const LoadChecker&) = delete;
+
+    /// Loads `bytes` the way `kind` names and runs the checks above.
+    Outcome check(LoadKind kind, std::string_view bytes);
+
+private:
+    /// Keeps the last error line.
+    class QuietLogger : public KQutils::BasicLogger {
+    public:
+        void log(Level level, const wchar_t* text) override;
+        std::wstring lastError;
+    };
+
+    bool load(LoadKind kind, FuzzDatabase& database, std::string_view bytes);
+    bool loadUndoRecord(FuzzDatabase& database, std::string_view bytes);
+    /// The finding of the XML or binary round trip of the loaded scene, or empty.
+    std::string checkRoundTrip(FuzzDatabase& database, LoadKind form);
+    /// The finding of undo and redo after the load, or empty.
+    std::string checkUndoRedo(FuzzDatabase& database, const std::string& before);
+    /// `finding` with the last error the library logged.
+    std::string describe(const std::string& finding);
+
+    QuietLogger m_logger;
+    KQutils::BasicLogger* m_previousLogger;
+    std::wstring m_previousProductID;
+    std::wstring m_previousProductVersion;
+    FuzzTypes m_types;
+    FuzzDatabaseDef m_databaseDef;
+};
+
+/// Runs `data` through a process-wide checker and aborts with the finding
+/// on standard error when there is one: the body of the fuzz targets.
+void fuzzOneInput(LoadKind kind, const std::uint8_t* data, std::size_t size);
+
+} // namespace db::fuzz

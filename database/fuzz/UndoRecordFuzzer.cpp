@@ -1,0 +1,9 @@
+// libFuzzer target: inputs for the undo-item loader (UndoLoader's removal records), checked by LoadChecker.
+
+#include "database/fuzz/LoadChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    db::fuzz::fuzzOneInput(db::fuzz::LoadKind::UndoRecord, data, size);
+    return 0;
+}

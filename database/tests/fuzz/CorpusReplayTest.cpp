@@ -1,0 +1,57 @@
+#include "database/fuzz/LoadChecks.h"
+#include "database/tests/support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+namespace db::fuzz {
+namespace {
+
+struct Corpus {
+    const char* folder;
+    LoadKind kind;
+};
+
+void PrintTo(const Corpus& corpus, std::ostream* out) { *out << corpus.folder; }
+
+class CorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
+
+// Every input kept from fuzzing the loader (the seeds, the minimised corpus
+// and the inputs that found faults) still passes the load checks of the
+// fuzz target: a refused load leaves the database as it was, a successful
+// one saves and reloads in both forms and undoes and redoes.
+TEST_P(CorpusReplayTest, EveryInputPassesTheLoadChecks)
+{
+    const std::filesystem::path folder = test::testDataDir() / "fuzz" / GetParam().folder;
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty()) << folder;
+
+    LoadChecker checker;
+    int loaded = 0;
+    for (const auto& input : inputs) {
+        const Outcome outcome = checker.check(GetParam().kind, test::readTestData(input));
+        EXPECT_EQ(outcome.finding, "") << input.filename();
+        loaded += outcome.loaded ? 1 : 0;
+    }
+    // The corpus reaches past the first checks of the loader.
+    EXPECT_GT(loaded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, CorpusReplayTest,
+                         ::testing::Values(Corpus{"xml", LoadKind::XML}, Corpus{"binary", LoadKind::Binary},
+                                           Corpus{"old-format", LoadKind::OldFormat},
+                                           Corpus{"undo-record", LoadKind::UndoRecord}),
+                         [](const ::testing::TestParamInfo<Corpus>& corpus) {
+                             std::string name = corpus.param.folder;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+} // namespace
+} // namespace db::fuzz

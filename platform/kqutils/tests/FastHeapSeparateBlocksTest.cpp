@@ -1,0 +1,28 @@
+// The fast heap built with KQUTILS_SEPARATE_FAST_HEAP_BLOCKS, as the fuzz
+// build uses it: AddressSanitizer reports a write past a block instead of
+// letting it land in the next block of the chunk.
+
+#include "platform/kqutils/FastHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace KQutils {
+namespace {
+
+TEST(FastHeapSeparateBlocksDeathTest, WritePastABlockIsReported)
+{
+    FastHeap heap(1 << 20, 1 << 20);
+    char* first = static_cast<char*>(heap.allocate(10));
+    char* second = static_cast<char*>(heap.allocate(10));
+    std::memset(first, 'a', 10);
+    std::memset(second, 'b', 10);
+    volatile char* past = first + 10;
+    EXPECT_DEATH(*past = 'x', "heap-buffer-overflow");
+    // Blocks still work as memory of their own size.
+    EXPECT_EQ(second[0], 'b');
+}
+
+} // namespace
+} // namespace KQutils

@@ -1,0 +1,132 @@
+#include "scenegraph/scene/Evaluation.h"
+
+#include "database/attributes/Attribute.h"
+#include "database/attributes/AttributeDef.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/Scene.h"
+
+#include <algorithm>
+
+namespace sg {
+
+namespace {
+
+/// On while a dependant walk runs: a change made meanwhile starts no second walk.
+bool g_dirtying = false;
+/// Immediate-update attributes reached by dirty walks, made when the library loads.
+std::vector<db::Attribute*> g_updateImmediately;
+
+} // namespace
+
+// The dirty walk.
+
+bool DirtyVisitor::preVisit(db::Attribute* attribute)
+{
+    if (attribute->hasFlag(AttributeDirty))
+        return false;
+    attribute->turnOn(AttributeDirty);
+    Scene::addToChangeList(attribute);
+    if (attribute->getDef().hasFlag(DefinitionUpdateImmediately)) {
+        g_updateImmediately.push_back(attribute);
+        return false;
+    }
+    return true;
+}
+
+void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
+{
+    if (g_dirtying)
+        return;
+    g_dirtying = true;
+    DirtyVisitor visitor;
+    visitor.visitDependantAttributes(attribute);
+    // Entries appended while this loop runs are updated too.
+    for (std::size_t i = 0; i < g_updateImmediately.size(); ++i)
+        UpdateVisitor::updateValue(g_updateImmediately[i]);
+    g_updateImmediately.clear();
+    g_dirtying = false;
+}
+
+void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
+{
+    DirtyVisitor visitor;
+    LeafAttributeVisitor leaves(visitor, &AttributeVisitor::visitDependantAttributes);
+    leaves.visitLeaves(attribute);
+}
+
+// The update walk.
+
+bool UpdateVisitor::preVisit(db::Attribute* attribute)
+{
+    if (!attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
+        return false;
+    attribute->turnOn(AttributeUpdating);
+    return true;
+}
+
+void UpdateVisitor::postVisit(db::Attribute* attribute)
+{
+    if (db::Attribute* input = Scene::getAssignedUserdata(attribute).getInput())
+        updateAssigned(attribute, input);
+    else
+        updateComputed(attribute);
+    attribute->turnOff(AttributeDirty);
+    attribute->turnOff(AttributeUpdating);
+}
+
+void UpdateVisitor::updateAssigned(db::Attribute* attribute, db::Attribute* input)
+{
+    if (!attribute->getDef().hasFlag(DefinitionByReference))
+        attribute->assign(*input);
+}
+
+void UpdateVisitor::updateComputed(db::Attribute* attribute)
+{
+    if (Scene::getAssignedUserdata(attribute).getAffecting().empty())
+        return;
+    if (Node* node = dynamic_cast<Node*>(attribute->getParentNode()))
+        node->callCompute(attribute);
+}
+
+void UpdateVisitor::updateValue(db::Attribute* attribute)
+{
+    if (!attribute || !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
+        return;
+    attribute->turnOn(AttributeUpdating);
+    UpdateVisitor visitor;
+    visitor.visitAffectingAttributes(attribute);
+    visitor.postVisit(attribute);
+}
+
+void UpdateVisitor::updateLeafValues(db::Attribute* attribute)
+{
+    UpdateVisitor visitor;
+    LeafAttributeVisitor leaves(visitor, &AttributeVisitor::visitAffectingAttributes);
+    leaves.visitLeaves(attribute);
+}
+
+// The reference walk.
+
+bool ReferenceVisitor::preVisit(db::Attribute* attribute)
+{
+    // A chain that comes back to the start, or to any attribute it passed,
+    // has no head: the read falls back to the attribute's own value.
+    if (attribute == m_start || std::find(m_visited.begin(), m_visited.end(), attribute) != m_visited.end()) {
+        m_last = nullptr;
+        return false;
+    }
+    m_visited.push_back(attribute);
+    m_last = attribute;
+    return true;
+}
+
+db::Attribute* ReferenceVisitor::referenceAttribute(db::Attribute* attribute)
+{
+    ReferenceVisitor visitor(attribute);
+    visitor.visitInputAttributes(attribute);
+    return visitor.m_last;
+}
+
+} // namespace sg

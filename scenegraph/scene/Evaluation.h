@@ -1,0 +1,89 @@
+#pragma once
+/// \file
+/// The lazy evaluation of a scene: writing a value pushes a dirty mark
+/// through everything that depends on it (sg::DirtyVisitor), reading a dirty
+/// value pulls it up to date from its input or its node's compute
+/// (sg::UpdateVisitor), and a by-reference attribute shows the value at the
+/// head of its chain of inputs (sg::ReferenceVisitor).
+///
+/// The dirty walk keeps process-wide state without locks (a re-entry guard
+/// and the queue of attributes updated as soon as a walk ends): every scene
+/// is evaluated on the thread that owns it. Cycles end at attributes that
+/// are already dirty (dirty walk) or already updating (update walk).
+
+#include "scenegraph/visitors/AttributeVisitor.h"
+
+#include <vector>
+
+namespace sg {
+
+class DirtyVisitor : public AttributeVisitor {
+public:
+    DirtyVisitor(const DirtyVisitor&) = delete;
+    DirtyVisitor& operator=(const DirtyVisitor&) = delete;
+
+    /// After `attribute` changed: marks its dependants dirty (not the
+    /// attribute itself), then brings the queued immediate-update attributes
+    /// up to date. Nothing while another such walk runs.
+    static void dirtyDependentAttributes(db::Attribute* attribute);
+    /// Marks `attribute` (unless composite), every leaf below it and their
+    /// dependants dirty; immediate-update attributes reached wait in the
+    /// queue for the next dirtyDependentAttributes.
+    static void dirtyAttribute(db::Attribute* attribute);
+
+    /// Already dirty: false. Else marks it dirty and lists it in its scene's
+    /// change list; an immediate-update attribute is queued and not walked
+    /// past.
+    bool preVisit(db::Attribute* attribute) override;
+    using AttributeVisitor::preVisit;
+
+private:
+    DirtyVisitor() = default;
+};
+
+class UpdateVisitor : public AttributeVisitor {
+public:
+    UpdateVisitor(const UpdateVisitor&) = delete;
+    UpdateVisitor& operator=(const UpdateVisitor&) = delete;
+
+    /// Brings a dirty attribute that is not already updating up to date,
+    /// upstream first.
+    static void updateValue(db::Attribute* attribute);
+    /// updateValue for the attribute (unless composite) and every leaf below.
+    static void updateLeafValues(db::Attribute* attribute);
+
+    /// Dirty and not updating: marks it updating and answers true.
+    bool preVisit(db::Attribute* attribute) override;
+    using AttributeVisitor::preVisit;
+    /// Assigns from the input, or computes through the node, then clears the
+    /// dirty and updating bits.
+    void postVisit(db::Attribute* attribute) override;
+    using AttributeVisitor::postVisit;
+
+private:
+    UpdateVisitor() = default;
+    static void updateAssigned(db::Attribute* attribute, db::Attribute* input);
+    static void updateComputed(db::Attribute* attribute);
+};
+
+class ReferenceVisitor : public AttributeVisitor {
+public:
+    ReferenceVisitor(const ReferenceVisitor&) = delete;
+    ReferenceVisitor& operator=(const ReferenceVisitor&) = delete;
+
+    /// The head of `attribute`'s chain of inputs; null when it has no input
+    /// or the chain loops (back to the start or anywhere along it).
+    static db::Attribute* referenceAttribute(db::Attribute* attribute);
+
+    bool preVisit(db::Attribute* attribute) override;
+    using AttributeVisitor::preVisit;
+
+private:
+    explicit ReferenceVisitor(db::Attribute* start) : m_start(start) {}
+
+    db::Attribute* m_start;
+    db::Attribute* m_last = nullptr;
+    std::vector<db::Attribute*> m_visited;
+};
+
+} // namespace sg

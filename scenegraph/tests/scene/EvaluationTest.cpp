@@ -1,0 +1,181 @@
+// Lazy evaluation: a write marks what depends on it dirty, a read pulls a
+// dirty value up to date through connections and compute.
+
+#include "scenegraph/tests/support/SceneTestSupport.h"
+
+#include "database/changes/Database.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/Evaluation.h"
+
+#include <algorithm>
+
+namespace sg {
+namespace {
+
+using test::ProbeNode;
+using test::SceneFixture;
+
+class Evaluation : public SceneFixture {
+protected:
+    /// Probes P0..P(n-1), each one's Output feeding the next one's Input, all
+    /// read once so that the chain starts clean.
+    std::vector<ProbeNode*> makeChain(int n)
+    {
+        std::vector<ProbeNode*> chain;
+        for (int i = 0; i < n; ++i) {
+            chain.push_back(makeProbe(L"P" + std::to_wstring(i)));
+            if (i > 0) {
+                EXPECT_EQ(scene.connect(&chain[i - 1]->output(), &chain[i]->input()), ConnectionSuccess);
+            }
+        }
+        chain.back()->output()();
+        return chain;
+    }
+    bool dirty(db::Attribute& attribute) const { return attribute.hasFlag(AttributeDirty); }
+    int listed(db::Attribute& attribute) const
+    {
+        const auto& list = scene.getChangeList();
+        return int(std::count(list.begin(), list.end(), &attribute));
+    }
+};
+
+TEST_F(Evaluation, OneWriteDirtiesEachDependantOnceAndOneReadComputesEachNodeOnceUpstreamFirst)
+{
+    const std::vector<ProbeNode*> chain = makeChain(50);
+    std::vector<int> countsBefore;
+    for (ProbeNode* probe : chain)
+        countsBefore.push_back(probe->count()());
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        chain[0]->input().setValue(3);
+        EXPECT_FALSE(dirty(chain[0]->input()));
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            EXPECT_TRUE(dirty(chain[i]->output())) << i;
+            EXPECT_EQ(listed(chain[i]->output()), 1) << i;
+            if (i > 0) {
+                EXPECT_TRUE(dirty(chain[i]->input())) << i;
+                EXPECT_EQ(listed(chain[i]->input()), 1) << i;
+            }
+        }
+        // The same value again walks nothing more.
+        const std::size_t listedAfterFirst = scene.getChangeList().size();
+        chain[0]->input().setValue(3);
+        EXPECT_EQ(scene.getChangeList().size(), listedAfterFirst);
+    }
+
+    std::vector<const ProbeNode*> order;
+    ProbeNode::computeLog = &order;
+    // Doubled at each node and held at the declared maximum.
+    EXPECT_EQ(chain.back()->output()(), 1000);
+    EXPECT_EQ(chain[2]->output()(), 24);
+    ProbeNode::computeLog = nullptr;
+    ASSERT_EQ(order.size(), chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(order[i], chain[i]) << i;
+        EXPECT_EQ(chain[i]->count()(), countsBefore[i] + 1) << i;
+        EXPECT_FALSE(dirty(chain[i]->output())) << i;
+    }
+}
+
+TEST_F(Evaluation, ComputeRunsOnlyWhenAllowedAndSwitchingItBackOnDirtiesTheOutputs)
+{
+    ProbeNode* p = makeProbe(L"P");
+    // Computed outputs of a new node start dirty, not as stale defaults.
+    p->input().setValue(0);
+    EXPECT_TRUE(dirty(p->output()));
+    p->input().setValue(4);
+    EXPECT_EQ(p->output()(), 8);
+
+    db::BoolAttribute& allowCompute = *p->getAttribute(Node::AllowComputeIndex)->asBool();
+    allowCompute.setValue(false);
+    p->input().setValue(5);
+    EXPECT_EQ(p->output()(), 8);
+    EXPECT_FALSE(dirty(p->output()));
+    allowCompute.setValue(true);
+    EXPECT_TRUE(dirty(p->output()));
+    EXPECT_EQ(p->output()(), 10);
+
+    // The base rule: "BaseB" is the negation of "BaseA".
+    p->baseA().setValue(true);
+    EXPECT_FALSE(p->baseB()());
+    p->baseA().setValue(false);
+    EXPECT_TRUE(p->baseB()());
+}
+
+TEST_F(Evaluation, ConnectionCyclesEndAtDirtyAndUpdatingAttributes)
+{
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ASSERT_EQ(scene.connect(&a->count(), &b->count(), false), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&b->count(), &a->count(), false), ConnectionSuccess);
+    a->count()();
+    b->count()();
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        a->count().setValue(6);
+        EXPECT_TRUE(dirty(b->count()));
+        EXPECT_TRUE(dirty(a->count()));
+        const auto& list = scene.getChangeList();
+        ASSERT_GE(list.size(), 2u);
+        EXPECT_EQ(list[list.size() - 2], &b->count());
+        EXPECT_EQ(list.back(), &a->count());
+    }
+    // The read ends; inside the cycle the inner read sees the value from
+    // before, so both settle on one value.
+    EXPECT_EQ(b->count()(), a->count()());
+    EXPECT_FALSE(dirty(a->count()));
+    EXPECT_FALSE(dirty(b->count()));
+}
+
+TEST_F(Evaluation, ImmediateUpdatesHappenBeforeTheWriteReturns)
+{
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ProbeNode* c = makeProbe(L"C");
+    ASSERT_EQ(scene.connect(&a->input(), &b->prompt()), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&b->prompt(), &c->input()), ConnectionSuccess);
+    c->output()();
+    a->input().setValue(9);
+    EXPECT_EQ(b->prompt().getStoredValue(), 9);
+    EXPECT_FALSE(dirty(b->prompt()));
+    // Its own dependants are not reached by that walk.
+    EXPECT_FALSE(dirty(c->input()));
+}
+
+TEST_F(Evaluation, ByReferenceReadsShowTheHeadOfTheInputChain)
+{
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ProbeNode* c = makeProbe(L"C");
+    ASSERT_EQ(scene.connect(&a->input(), &b->shown()), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&b->shown(), &c->shown()), ConnectionSuccess);
+    a->input().setValue(17);
+    EXPECT_EQ(c->shown()(), 17);
+    EXPECT_EQ(c->shown().getStoredValue(), 0);
+    EXPECT_EQ(b->getReferenceAttribute(&b->shown()), &a->input());
+    EXPECT_EQ(ReferenceVisitor::referenceAttribute(&a->input()), nullptr);
+}
+
+// A chain of inputs that loops must not be followed for ever: the read
+// falls back to the attribute's own value.
+TEST_F(Evaluation, ByReferenceReadsThroughAnInputCycleFail)
+{
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ProbeNode* c = makeProbe(L"C");
+    ASSERT_EQ(scene.connect(&a->shown(), &b->shown(), false), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&b->shown(), &a->shown(), false), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&a->shown(), &c->shown(), false), ConnectionSuccess);
+    struct Case {
+        ProbeNode* node;
+        const char* what;
+    };
+    const Case cases[] = {{a, "loops back to the start"}, {c, "loops upstream of the start"}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(ReferenceVisitor::referenceAttribute(&k.node->shown()), nullptr) << k.what;
+        EXPECT_EQ(k.node->shown()(), 0) << k.what;
+    }
+}
+
+} // namespace
+} // namespace sg
