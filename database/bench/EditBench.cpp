@@ -100,14 +100,13 @@ BenchDatabase& editableSamples()
     return *database;
 }
 
-/// One block that sets `channels` float members of every sample node (10k
-/// attributes for one channel, 300k for all thirty) to a value they have
-/// not held before, so that every one of them changes.
-void editChannels(BenchDatabase& database, int channels)
+/// Sets `channels` float members of every sample node (10k attributes for
+/// one channel, 300k for all thirty) to a value they have not held before,
+/// so that every one of them changes.
+void setChannels(BenchDatabase& database, int channels)
 {
     static float value = 0.0f;
     value += 1.0f;
-    ChangeBlock block(&database, L"Edit");
     NodeContainer& nodes = database.nodes();
     for (unsigned i = 0; i < nodes.size(); ++i) {
         Node* node = nodes.getNode(i);
@@ -116,17 +115,31 @@ void editChannels(BenchDatabase& database, int channels)
     }
 }
 
-/// The whole block: the edits and the commit at its end.
+/// One block of such changes, committed at its end.
+void editChannels(BenchDatabase& database, int channels)
+{
+    ChangeBlock block(&database, L"Edit");
+    setChannels(database, channels);
+}
+
+/// The commit at the end of such a block, timed alone: change set,
+/// notification, undo item and the reset of the block state.
 void Commit(benchmark::State& state)
 {
     BenchDatabase& database = editableSamples();
     const int channels = static_cast<int>(state.range(0));
     editChannels(database, channels);
-    for (auto _ : state)
-        editChannels(database, channels);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+        setChannels(database, channels);
+        const auto start = Clock::now();
+        database.endChangeBlock(L"Edit");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
     state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
 }
-BENCHMARK(Commit)->Arg(1)->Arg(kSampleChannels)->Unit(ms);
+BENCHMARK(Commit)->Arg(1)->Arg(kSampleChannels)->UseManualTime()->Unit(ms);
 
 /// Undo (or redo) of one such block, timed alone; the other direction runs
 /// untimed between.

@@ -315,6 +315,8 @@ private:
     /// records, then the end marker. True with `item` null when nothing
     /// undoable changed; false (logged) when a record cannot be written.
     bool buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item);
+    /// The records of the removals, moves and additions that the mementos
+    /// of composites tell.
     bool serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);

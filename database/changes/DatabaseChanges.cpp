@@ -302,7 +302,10 @@ void Database::buildChangeSet(ChangeSet& changes)
     std::vector<Attribute*> moved;
     for (size_t m = 0; m < m_mementos.size(); ++m) {
         Attribute* attr = m_mementos[m].attribute;
-        if (attr->isRemoved())
+        // A removal detaches the subtree from the database at once, so an
+        // attribute still registered here is not removed: the walk up its
+        // parents is needed only for the others.
+        if (attr->getDatabase() != this && attr->isRemoved())
             continue;
         Node* parentNode = attr->getParentNode();
         changes.addChangedAttribute(attr);

@@ -185,14 +185,12 @@ public:
 private:
     /// The largest bucket count growth goes to.
     static constexpr unsigned kMaxBuckets = 1u << 24;
-    /// Blocks with at most this many used slots are searched slot by slot.
-    static constexpr int kSparseSlots = 8;
 
     Block* locate(std::int32_t key, unsigned& slot) const
     {
         for (Block* block = m_buckets[bucketOf(key, m_bucketCount)]; block; block = block->next) {
             std::uint32_t mask = block->mask;
-            if (__builtin_popcount(mask) <= kSparseSlots) {
+            if (mask != 0xFFFFFFFFu) {
                 for (; mask; mask &= mask - 1) {
                     const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
                     if (block->keys[i] == key) {
@@ -202,12 +200,10 @@ private:
                 }
                 continue;
             }
-            // A well filled block is compared in one pass without branches;
-            // the mask keeps the used slots.
+            // A full block is compared in one pass without branches.
             std::uint32_t equal = 0;
             for (unsigned i = 0; i < kSlotsPerBlock; ++i)
                 equal |= static_cast<std::uint32_t>(block->keys[i] == key) << i;
-            equal &= mask;
             if (equal) {
                 slot = static_cast<unsigned>(__builtin_ctz(equal));
                 return block;
