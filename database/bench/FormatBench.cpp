@@ -125,6 +125,8 @@ void Load(benchmark::State& state, Document document, Format format, Medium medi
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.getUsedSize());
+    if (format == Format::XML)
+        state.SetLabel(document == Document::Samples ? "vs ExpatParse/samples" : "vs ExpatParse/mixed");
 }
 
 /// The reference: expat parses the same XML text with no handlers.

@@ -112,6 +112,7 @@ void HintedEvaluation(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames * channels.size());
     state.counters["allocations"] = double(allocations);
+    state.SetLabel("vs PlainSpanCachedEvaluation");
 }
 BENCHMARK(HintedEvaluation)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -45,6 +46,7 @@ void DenseInverse(benchmark::State& state)
             state.SkipWithError("singular");
         benchmark::DoNotOptimize(inverse.data());
     }
+    state.SetLabel("vs DenseInverseLapack/" + std::to_string(n));
 }
 BENCHMARK(DenseInverse)->Arg(200)->Unit(benchmark::kMillisecond);
 
