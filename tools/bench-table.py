@@ -47,7 +47,8 @@ def medians(report):
             place.setdefault(key, (family, run.get("per_family_instance_index", 0)))
             median.setdefault(key, run)
         elif run.get("aggregate_name") == "BigO":
-            complexity[family] = (key[:-len("_BigO")], f"{run.get('cpu_coefficient', 0):.3g} {run.get('big_o', '')}")
+            family_name = run["name"][:-len("_BigO")] if run["name"].endswith("_BigO") else key
+            complexity[family] = (family_name, f"{run.get('cpu_coefficient', 0):.3g} {run.get('time_unit', '')} x {run.get('big_o', '')}")
         elif run.get("aggregate_name") == "median":
             median[key] = run
     keys = sorted(median, key=lambda k: place[k])

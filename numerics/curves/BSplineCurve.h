@@ -54,9 +54,10 @@ private:
 /// for span i of the knots u. `order` is a std::integral_constant when the
 /// order is known at compile time (the loops then unroll and the tables
 /// stay in registers) and a plain count otherwise: one body of arithmetic
-/// for both.
+/// for both. Always inlined: a call would keep the tables of a fixed order
+/// in memory, and the evaluation of a cubic would cost about twice as much.
 template <class T, class Order>
-void basisRecurrence(const T* u, uint32_t i, T x, Order order, T* N, T* left, T* right)
+[[gnu::always_inline]] inline void basisRecurrence(const T* u, uint32_t i, T x, Order order, T* N, T* left, T* right)
 {
     const uint32_t p = uint32_t(order) - 1;
     N[0] = T(1);
@@ -277,27 +278,29 @@ private:
     void basisDerivativeValues(uint32_t i, T x, uint32_t derivatives, T* ders, uint32_t rows) const;
     /// True when span i has a full set of control points (p <= i < m).
     bool isEvaluableSpan(uint32_t i) const { return i >= m_order - 1 && i < numControlPoints(); }
-    /// out[d] = 0 + weights[r] P_(first + r)[d] added for r = 0 .. p in
-    /// turn (the sums of a zeroed output), each kept in a register until it
-    /// is complete.
+    /// out[d x stride] = 0 + weights[r] P_(first + r)[d] added for
+    /// r = 0 .. p in turn (the sums of a zeroed output), each kept in a
+    /// register until it is complete.
     /// `order` as in detail::basisRecurrence().
     template <class Order>
-    void combine(const T* weights, Order order, uint32_t first, T* out) const
+    void combine(const T* weights, Order order, uint32_t first, T* out, std::size_t stride = 1) const
     {
         const T* points = m_coefficients.data() + std::size_t(first) * m_dims;
         for (uint32_t d = 0; d < m_dims; ++d) {
             T sum = T(0);
             for (uint32_t r = 0; r < uint32_t(order); ++r)
                 sum += weights[r] * points[std::size_t(r) * m_dims + d];
-            out[d] = sum;
+            out[d * stride] = sum;
         }
     }
-    /// evaluate() into the dims values at out.
-    int evaluateAt(T x, uint32_t& index, bool useHint, T* out) const
+    /// evaluate() into the dims values at out, stride apart (a row of a
+    /// matrix stored column after column has the row count as stride).
+    int evaluateAt(T x, uint32_t& index, bool useHint, T* out, std::size_t stride = 1) const
     {
         const int status = m_order == 0 ? 0 : locateEvaluableSpan(x, index, useHint);
         if (m_order == 0 || status != 0) {
-            std::fill(out, out + m_dims, T(0));
+            for (uint32_t d = 0; d < m_dims; ++d)
+                out[d * stride] = T(0);
             return status;
         }
         if (m_order == 4) {
@@ -306,13 +309,13 @@ private:
             T N[4];
             detail::basisOfOrder<4>(m_knots.data(), index, x, N);
             index -= 3;
-            combine(N, std::integral_constant<uint32_t, 4>(), index, out);
+            combine(N, std::integral_constant<uint32_t, 4>(), index, out, stride);
             return 0;
         }
         detail::Scratch<T> N(m_order);
         basisValues(index, x, N.data());
         index -= m_order - 1;
-        combine(N.data(), m_order, index, out);
+        combine(N.data(), m_order, index, out, stride);
         return 0;
     }
     /// Locates x for an evaluation; a span without a full set of control
@@ -323,8 +326,17 @@ private:
     /// result.
     int locateEvaluableSpan(T x, uint32_t& index, bool useHint) const
     {
-        if (useHint)
+        if (useHint) {
             index += m_order - 1;
+            // The hinted span still holding x inside the knot range is what
+            // the search answers at its first test; checked here inline, the
+            // usual case of a batch costs no call.
+            const T* u = m_knots.data();
+            const uint32_t n = m_knots.size();
+            if (index + 1 < n && u[0] <= x && x < u[n - 1] && u[index] <= x && x < u[index + 1] &&
+                isEvaluableSpan(index))
+                return 0;
+        }
         const int status = this->locateSpan(x, index, useHint);
         if (status != 0 || isEvaluableSpan(index))
             return status;
@@ -442,6 +454,12 @@ template <class T>
 void BSplineCurve<T>::evaluate(const Vector<T>& parameters, Matrix<T>& out) const
 {
     uint32_t index = 0;
+    if (out.numColumns() == m_dims) {
+        // Each point straight into its row.
+        for (uint32_t i = 0; i < parameters.size(); ++i)
+            evaluateAt(parameters[i], index, true, out.data() + i, out.numRows());
+        return;
+    }
     detail::Scratch<T> point(m_dims);
     for (uint32_t i = 0; i < parameters.size(); ++i) {
         evaluateAt(parameters[i], index, true, point.data());

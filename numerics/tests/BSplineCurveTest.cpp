@@ -133,6 +133,12 @@ TYPED_TEST(BSplineCurveTest, EvaluationFollowsItsDefinitionExactly)
             parameters[i] = T(-0.5) + T(i) / T(22);
         Matrix<T> batch(parameters.size(), dims);
         c.evaluate(parameters, batch);
+        // Backwards, each hint lies after the next parameter.
+        Vector<T> reversed(parameters.size());
+        for (uint32_t i = 0; i < parameters.size(); ++i)
+            reversed[i] = parameters[parameters.size() - 1 - i];
+        Matrix<T> backwards(parameters.size(), dims);
+        c.evaluate(reversed, backwards);
         uint32_t hint = 0;
         for (uint32_t i = 0; i < parameters.size(); ++i) {
             const T x = parameters[i];
@@ -173,6 +179,7 @@ TYPED_TEST(BSplineCurveTest, EvaluationFollowsItsDefinitionExactly)
             EXPECT_EQ(plain, expected) << "order " << order << " x " << x;
             EXPECT_EQ(hinted, expected);
             EXPECT_EQ(batch.getRow(i), expected);
+            EXPECT_EQ(backwards.getRow(parameters.size() - 1 - i), expected);
             if (status == 0) {
                 EXPECT_EQ(index, span - p);
                 EXPECT_EQ(hint, span - p);
