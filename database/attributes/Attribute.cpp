@@ -253,9 +253,8 @@ bool Attribute::isReparented() const
 
 int Attribute::getIndex() const
 {
-    if (m_cachedIndex == -1 && m_parent)
-        m_cachedIndex = m_parent->getAttributeIndex(const_cast<Attribute*>(this));
-    return m_parent ? m_cachedIndex : -1;
+    // The parent reads the cached position (see CompositeAttribute).
+    return m_parent ? m_parent->getAttributeIndex(const_cast<Attribute*>(this)) : -1;
 }
 
 Attribute* Attribute::getNext() const

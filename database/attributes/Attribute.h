@@ -363,7 +363,7 @@ private:
     int m_runtimeID;
     int m_flags = 0;
     int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
-    mutable int m_cachedIndex = -1;
+    int m_cachedIndex = -1;
 };
 
 } // namespace db

@@ -18,19 +18,50 @@ CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttr
 {
 }
 
-void CompositeAttribute::renumberFrom(size_t from)
+void CompositeAttribute::renumberRange(size_t from, size_t to)
 {
-    for (size_t i = from; i < m_members.size(); ++i)
+    for (size_t i = from; i < to; ++i)
         if (m_members[i])
             m_members[i]->setCachedIndex(static_cast<int>(i));
 }
 
+void CompositeAttribute::renumberFrom(size_t from)
+{
+    // The shifted run, when there is one, is settled too.
+    if (m_staleShift != 0)
+        from = std::min(from, m_staleFrom);
+    m_staleShift = 0;
+    renumberRange(from, m_members.size());
+}
+
+void CompositeAttribute::shiftAfterRemovalAt(size_t index)
+{
+    // Members from `index` on, one place further forward now, carry their
+    // position plus one more than before. Any exact ones between `index`
+    // and the shifted run get their position, so that one run stays.
+    if (m_staleShift == 0) {
+        m_staleFrom = index;
+    } else if (index < m_staleFrom) {
+        renumberRange(index, m_staleFrom - 1);
+        m_staleFrom -= 1;
+    } else {
+        renumberRange(m_staleFrom, index);
+        m_staleFrom = index;
+    }
+    ++m_staleShift;
+}
+
 int CompositeAttribute::getAttributeIndex(Attribute* a) const
 {
-    // A member's cached position is kept true by every change of the list.
-    if (a && a->m_cachedIndex >= 0 && static_cast<size_t>(a->m_cachedIndex) < m_members.size() &&
-        m_members[static_cast<size_t>(a->m_cachedIndex)] == a)
-        return a->m_cachedIndex;
+    if (a && a->m_cachedIndex >= 0) {
+        const auto cached = static_cast<size_t>(a->m_cachedIndex);
+        if (cached < m_members.size() && m_members[cached] == a)
+            return a->m_cachedIndex;
+        const auto shift = static_cast<size_t>(m_staleShift);
+        if (cached >= shift && cached - shift >= m_staleFrom && cached - shift < m_members.size() &&
+            m_members[cached - shift] == a)
+            return static_cast<int>(cached - shift);
+    }
     const auto it = std::find(m_members.begin(), m_members.end(), a);
     return it == m_members.end() ? -1 : static_cast<int>(it - m_members.begin());
 }
@@ -169,7 +200,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     if (index >= 0) {
         memberRemoved(a);
         m_members.erase(m_members.begin() + index);
-        renumberFrom(static_cast<size_t>(index));
+        shiftAfterRemovalAt(static_cast<size_t>(index));
     }
     a->setCachedIndex(-1);
     postValueChanged();
@@ -226,7 +257,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     unlistMoved(a);
     memberRemoved(a);
     m_members.erase(m_members.begin() + index);
-    renumberFrom(static_cast<size_t>(index));
+    shiftAfterRemovalAt(static_cast<size_t>(index));
     a->setCachedIndex(-1);
     a->setParentAttribute(nullptr);
 }
@@ -257,8 +288,10 @@ void CompositeAttribute::unlistMoved(Attribute* a)
 {
     if (!a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
         return;
-    const auto it = std::find(m_movedMembers.begin(), m_movedMembers.end(), a);
-    if (it == m_movedMembers.end())
+    // Searched from the back: members leave most often in the reverse order
+    // of their placing (the removed items at the end of a block).
+    const auto it = std::find(m_movedMembers.rbegin(), m_movedMembers.rend(), a);
+    if (it == m_movedMembers.rend())
         return;
     *it = m_movedMembers.back();
     m_movedMembers.pop_back();
@@ -312,6 +345,7 @@ void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
     members.swap(m_members);
+    m_staleShift = 0;
     m_movedMembers.clear();
     membersReplaced();
     for (Attribute* a : members)

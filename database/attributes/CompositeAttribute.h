@@ -117,8 +117,13 @@ protected:
 private:
     friend class Attribute;
 
-    /// Refreshes the cached index of every member from `from` on.
+    /// Refreshes the cached index of every member from `from` on (and of
+    /// the shifted run, see below).
     void renumberFrom(size_t from);
+    /// Refreshes the cached index of the members at [from, to).
+    void renumberRange(size_t from, size_t to);
+    /// The member at `index` has just been erased from the list.
+    void shiftAfterRemovalAt(size_t index);
 
     // The moved members: every member marked ATTR_INTERNAL_MOVED is listed,
     // so that the block-end walk and the change set visit the members placed
@@ -137,6 +142,14 @@ private:
 
     std::vector<Attribute*> m_members;
     std::vector<Attribute*> m_movedMembers;
+
+    // Cached positions: a member before m_staleFrom (or any member while
+    // m_staleShift is 0) carries its position; one from m_staleFrom on
+    // carries its position plus m_staleShift. Removals at the front of that
+    // run, as undo makes them when it takes added members out in order,
+    // then cost no renumbering of every later member.
+    size_t m_staleFrom = 0;
+    int m_staleShift = 0;
 };
 
 } // namespace db

@@ -11,13 +11,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace db::bench {
 namespace {
 
 constexpr auto ms = benchmark::kMillisecond;
+
+/// This thread's CPU time in seconds. The benchmarks that time a part of
+/// each iteration themselves count, as the automatic timings do, the work
+/// of this thread only, not the time other work on the machine takes.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 /// n sample nodes made and added in one change block of a fresh database.
 void BuildNodes(benchmark::State& state)
@@ -129,13 +139,12 @@ void Commit(benchmark::State& state)
     BenchDatabase& database = editableSamples();
     const int channels = static_cast<int>(state.range(0));
     editChannels(database, channels);
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         database.beginChangeBlock(CHANGE_MODE_DEFAULT);
         setChannels(database, channels);
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         database.endChangeBlock(L"Edit");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(threadSeconds() - start);
     }
     state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
 }
@@ -150,21 +159,47 @@ void UndoRedo(benchmark::State& state, bool timeUndo)
     editChannels(database, channels);
     database.undo();
     database.redo();
-    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         const bool undone = database.undo();
-        const auto middle = Clock::now();
+        const double middle = threadSeconds();
         const bool redone = database.redo();
-        const auto end = Clock::now();
+        const double end = threadSeconds();
         if (!undone || !redone)
             state.SkipWithError("undo or redo failed");
-        state.SetIterationTime(std::chrono::duration<double>(timeUndo ? middle - start : end - middle).count());
+        state.SetIterationTime(timeUndo ? middle - start : end - middle);
     }
     state.counters["attributes"] = static_cast<double>(channels) * kSampleNodes;
 }
 BENCHMARK_CAPTURE(UndoRedo, undo, true)->Arg(1)->Arg(kSampleChannels)->UseManualTime()->Unit(ms);
 BENCHMARK_CAPTURE(UndoRedo, redo, false)->Arg(1)->Arg(kSampleChannels)->UseManualTime()->Unit(ms);
+
+/// Undo (or redo) of a block that built n sample nodes: every node leaves
+/// (or enters) the container again, one record at a time.
+void UndoRedoBuild(benchmark::State& state, bool timeUndo)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<BenchDatabase> database = makeDatabase();
+    {
+        ChangeBlock block(database.get(), L"Build");
+        addSamples(database->nodes(), 0, count);
+    }
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        const bool undone = database->undo();
+        const double middle = threadSeconds();
+        const bool redone = database->redo();
+        const double end = threadSeconds();
+        if (!undone || !redone || database->nodes().size() != static_cast<unsigned>(count))
+            state.SkipWithError("undo or redo failed");
+        state.SetIterationTime(timeUndo ? middle - start : end - middle);
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK_CAPTURE(UndoRedoBuild, undo, true)
+    ->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->UseManualTime()->Unit(ms)->Complexity();
+BENCHMARK_CAPTURE(UndoRedoBuild, redo, false)
+    ->RangeMultiplier(2)->Range(1 << 10, 1 << 14)->UseManualTime()->Unit(ms)->Complexity();
 
 /// makeCopy of a free group node holding the 10k sample nodes; deleting
 /// the copy is not timed.
