@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the reference the dense inversion benchmark is measured against
+  liblapack-dev
   # fuzzing (KALVORA_BUILD_FUZZERS): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # libraries the system calls

@@ -185,6 +185,7 @@ void Attribute::nodeKeepNameUnique() {}
 bool Attribute::nodeIsEmbedded() const { return false; }
 std::wstring Attribute::nodeDefaultName() const { return std::wstring(); }
 void Attribute::nodeMakeNameValid(std::wstring&) const {}
+void Attribute::nodeNameChanged(const std::wstring&) {}
 
 Attribute* Attribute::getRootParentAttribute() const
 {
@@ -252,9 +253,8 @@ bool Attribute::isReparented() const
 
 int Attribute::getIndex() const
 {
-    if (m_cachedIndex == -1 && m_parent)
-        m_cachedIndex = m_parent->getAttributeIndex(const_cast<Attribute*>(this));
-    return m_parent ? m_cachedIndex : -1;
+    // The parent reads the cached position (see CompositeAttribute).
+    return m_parent ? m_parent->getAttributeIndex(const_cast<Attribute*>(this)) : -1;
 }
 
 Attribute* Attribute::getNext() const
@@ -413,6 +413,16 @@ void Attribute::updateValue()
     if (Attribute* node = getParentNodeAttribute())
         node->nodeUpdateValue(this);
     clearInternalFlags(ATTR_INTERNAL_BUSY);
+}
+
+void Attribute::commitPlacement()
+{
+    m_oldParent = m_parent;
+    if (!hasInternalFlag(ATTR_INTERNAL_MOVED))
+        return;
+    clearInternalFlags(ATTR_INTERNAL_MOVED);
+    if (CompositeAttribute* composite = asComposite())
+        composite->commitMovedMembers();
 }
 
 void Attribute::setParentAttribute(CompositeAttribute* parent)

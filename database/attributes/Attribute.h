@@ -264,6 +264,11 @@ public:
     void toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const;
     /// Puts the path below the parent node in front of `path`.
     void getLocalPathName(std::wstring& path) const;
+    /// The block-end step of the change machinery: the attribute's old parent
+    /// becomes its parent, and so for every attribute below it that was
+    /// placed since (the others already have their parent as old parent).
+    void commitPlacement();
+
     /// Resolves a path ("A.B", "Keys[1]", "Keys.1", escapes with "\")
     /// starting here; null for any path that does not resolve.
     Attribute* attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
@@ -295,6 +300,8 @@ public:
     virtual std::wstring nodeDefaultName() const;
     /// The node's name rules applied to `name` (Node::makeNameValid).
     virtual void nodeMakeNameValid(std::wstring& name) const;
+    /// The node's name attribute changed its value from `oldName`.
+    virtual void nodeNameChanged(const std::wstring& oldName);
 
 protected:
     /// Undo protocol (the change machinery).
@@ -355,8 +362,8 @@ private:
     AssignedUserdata* m_assignedUserdata = nullptr;
     int m_runtimeID;
     int m_flags = 0;
-    int m_internalFlags = 0;
-    mutable int m_cachedIndex = -1;
+    int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
+    int m_cachedIndex = -1;
 };
 
 } // namespace db

@@ -58,6 +58,11 @@ enum AttributeInternalFlags {
     ATTR_INTERNAL_BUSY = 2,     ///< value update or capture in progress (re-entry guard)
     ATTR_INTERNAL_CHANGED = 4,  ///< listed as changed in a change set
     ATTR_INTERNAL_EMBEDDED = 8, ///< built in place in its compound's member block
+    /// The attribute, or one below it, was placed since the block-end walk
+    /// last made its parent its old parent.
+    ATTR_INTERNAL_MOVED = 16,
+    /// Listed among the moved members of the composite that holds it.
+    ATTR_INTERNAL_LISTED_MOVED = 32,
 };
 
 } // namespace db

@@ -9,6 +9,7 @@
 #include "database/streams/BinaryFields.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
@@ -17,15 +18,50 @@ CompositeAttribute::CompositeAttribute(CompositeAttributeDef* def, CompositeAttr
 {
 }
 
-void CompositeAttribute::renumberFrom(size_t from)
+void CompositeAttribute::renumberRange(size_t from, size_t to)
 {
-    for (size_t i = from; i < m_members.size(); ++i)
+    for (size_t i = from; i < to; ++i)
         if (m_members[i])
             m_members[i]->setCachedIndex(static_cast<int>(i));
 }
 
+void CompositeAttribute::renumberFrom(size_t from)
+{
+    // The shifted run, when there is one, is settled too.
+    if (m_staleShift != 0)
+        from = std::min(from, m_staleFrom);
+    m_staleShift = 0;
+    renumberRange(from, m_members.size());
+}
+
+void CompositeAttribute::shiftAfterRemovalAt(size_t index)
+{
+    // Members from `index` on, one place further forward now, carry their
+    // position plus one more than before. Any exact ones between `index`
+    // and the shifted run get their position, so that one run stays.
+    if (m_staleShift == 0) {
+        m_staleFrom = index;
+    } else if (index < m_staleFrom) {
+        renumberRange(index, m_staleFrom - 1);
+        m_staleFrom -= 1;
+    } else {
+        renumberRange(m_staleFrom, index);
+        m_staleFrom = index;
+    }
+    ++m_staleShift;
+}
+
 int CompositeAttribute::getAttributeIndex(Attribute* a) const
 {
+    if (a && a->m_cachedIndex >= 0) {
+        const auto cached = static_cast<size_t>(a->m_cachedIndex);
+        if (cached < m_members.size() && m_members[cached] == a)
+            return a->m_cachedIndex;
+        const auto shift = static_cast<size_t>(m_staleShift);
+        if (cached >= shift && cached - shift >= m_staleFrom && cached - shift < m_members.size() &&
+            m_members[cached - shift] == a)
+            return static_cast<int>(cached - shift);
+    }
     const auto it = std::find(m_members.begin(), m_members.end(), a);
     return it == m_members.end() ? -1 : static_cast<int>(it - m_members.begin());
 }
@@ -76,11 +112,20 @@ Attribute* CompositeAttribute::findAttribute(const std::wstring& name) const
     const int index = getDef().asComposite()->findAttributeIndex(name.c_str());
     if (index != -1)
         return getAttribute(static_cast<unsigned>(index));
+    return findLastMemberNamed(name);
+}
+
+Attribute* CompositeAttribute::findLastMemberNamed(const std::wstring& name) const
+{
     for (auto it = m_members.rbegin(); it != m_members.rend(); ++it)
         if ((*it)->getName() == name)
             return *it;
     return nullptr;
 }
+
+void CompositeAttribute::memberInserted(Attribute*) {}
+void CompositeAttribute::memberRemoved(Attribute*) {}
+void CompositeAttribute::membersReplaced() {}
 
 bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
 {
@@ -109,6 +154,8 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
+    notePlaced(a);
+    memberInserted(a);
     a->nodeKeepNameUnique();
     if (Database* database = getDatabase())
         changegate::processAdd(*database, a);
@@ -136,6 +183,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     const bool undoing = database && changegate::isRestoring(*database);
     a->preRemove(undoing);
     const int index = getAttributeIndex(a);
+    unlistMoved(a);
     if (database) {
         changegate::processRemove(*database, a);
         changegate::parkRemoved(*database, a);
@@ -150,8 +198,9 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
     if (database)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {
+        memberRemoved(a);
         m_members.erase(m_members.begin() + index);
-        renumberFrom(static_cast<size_t>(index));
+        shiftAfterRemovalAt(static_cast<size_t>(index));
     }
     a->setCachedIndex(-1);
     postValueChanged();
@@ -194,6 +243,8 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
     a->setParentAttribute(this);
     // Keep every cached position true; the unmanaged forms record nothing else.
     renumberFrom(index);
+    notePlaced(a);
+    memberInserted(a);
 }
 
 void CompositeAttribute::addAttributeUnmanaged(Attribute* a) { insertAttributeUnmanaged(a, size()); }
@@ -203,16 +254,100 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
     const int index = getAttributeIndex(a);
     if (index < 0)
         return;
+    unlistMoved(a);
+    memberRemoved(a);
     m_members.erase(m_members.begin() + index);
-    renumberFrom(static_cast<size_t>(index));
+    shiftAfterRemovalAt(static_cast<size_t>(index));
     a->setCachedIndex(-1);
     a->setParentAttribute(nullptr);
+}
+
+void CompositeAttribute::notePlaced(Attribute* a)
+{
+    a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    listMoved(a);
+    for (CompositeAttribute* c = this; !c->hasInternalFlag(ATTR_INTERNAL_MOVED);) {
+        c->setInternalFlags(ATTR_INTERNAL_MOVED);
+        CompositeAttribute* parent = c->getParentAttribute();
+        if (!parent)
+            break;
+        parent->listMoved(c);
+        c = parent;
+    }
+}
+
+void CompositeAttribute::listMoved(Attribute* a)
+{
+    if (a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
+        return;
+    a->setInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+    m_movedMembers.push_back(a);
+}
+
+void CompositeAttribute::unlistMoved(Attribute* a)
+{
+    if (!a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
+        return;
+    // Searched from the back: members leave most often in the reverse order
+    // of their placing (the removed items at the end of a block).
+    const auto it = std::find(m_movedMembers.rbegin(), m_movedMembers.rend(), a);
+    if (it == m_movedMembers.rend())
+        return;
+    *it = m_movedMembers.back();
+    m_movedMembers.pop_back();
+    a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+}
+
+void CompositeAttribute::relistMoved()
+{
+    for (Attribute* a : m_movedMembers)
+        a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+    m_movedMembers.clear();
+    for (Attribute* a : m_members)
+        if (a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+            listMoved(a);
+}
+
+void CompositeAttribute::commitMovedMembers()
+{
+    // Each member walks its own list only, so this list stays as it is
+    // until it is emptied here. Its memory goes too: most composites place
+    // members only while they are built.
+    for (Attribute* a : m_movedMembers) {
+        a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
+        a->commitPlacement();
+    }
+    std::vector<Attribute*>().swap(m_movedMembers);
+}
+
+void CompositeAttribute::reserveMembers(unsigned count)
+{
+    m_members.reserve(count);
+    m_movedMembers.reserve(count);
+}
+
+void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
+{
+    std::vector<std::pair<int, Attribute*>> placed;
+    placed.reserve(m_movedMembers.size());
+    for (Attribute* a : m_movedMembers) {
+        const int index = getAttributeIndex(a);
+        if (index >= 0)
+            placed.emplace_back(index, a);
+    }
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    for (const auto& entry : placed)
+        out.push_back(entry.second);
 }
 
 void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
     members.swap(m_members);
+    m_staleShift = 0;
+    m_movedMembers.clear();
+    membersReplaced();
     for (Attribute* a : members)
         delete a;
 }
@@ -306,6 +441,8 @@ bool CompositeAttribute::compareWithMemento(const Memento& memento) { return mem
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
     m_members = memento.memberList;
+    relistMoved();
+    membersReplaced();
     renumberFrom(0);
 }
 
@@ -341,6 +478,8 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         list.push_back(a);
     }
     m_members = std::move(list);
+    relistMoved();
+    membersReplaced();
     renumberFrom(0);
     return true;
 }

@@ -64,6 +64,9 @@ public:
     void addAttributeUnmanaged(Attribute* a);
     /// Removes the first entry equal to `a` and clears its parent.
     void removeAttributeUnmanaged(Attribute* a);
+    /// Appends the members placed since the last block-end walk (a superset
+    /// of those added or moved in the open block), in member order.
+    void getMovedMembers(std::vector<Attribute*>& out) const;
 
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
@@ -94,14 +97,59 @@ protected:
 
     /// Deletes every member and empties the list (for owning subclasses).
     void deleteChildren();
+
+    /// What a subclass that keeps an index of its members hears (node
+    /// containers index their nodes by name); nothing here. `a` has just
+    /// entered the member list.
+    virtual void memberInserted(Attribute* a);
+    /// `a` is about to leave the member list.
+    virtual void memberRemoved(Attribute* a);
+    /// The member list was replaced as a whole.
+    virtual void membersReplaced();
+    /// The last member named exactly `name`, or null: findAttribute's search
+    /// after the definition's members. Scans from the back here.
+    virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
     const std::vector<Attribute*>& members() const { return m_members; }
+    /// Makes room for `count` members (a compound building its members).
+    void reserveMembers(unsigned count);
 
 private:
-    /// Refreshes the cached index of every member from `from` on.
+    friend class Attribute;
+
+    /// Refreshes the cached index of every member from `from` on (and of
+    /// the shifted run, see below).
     void renumberFrom(size_t from);
+    /// Refreshes the cached index of the members at [from, to).
+    void renumberRange(size_t from, size_t to);
+    /// The member at `index` has just been erased from the list.
+    void shiftAfterRemovalAt(size_t index);
+
+    // The moved members: every member marked ATTR_INTERNAL_MOVED is listed,
+    // so that the block-end walk and the change set visit the members placed
+    // in a block, not all members. A placement marks the composites above
+    // too, up to one already marked.
+    /// `a` has just entered the member list.
+    void notePlaced(Attribute* a);
+    /// Lists `a` unless it is listed.
+    void listMoved(Attribute* a);
+    /// `a` leaves the member list: it leaves the moved list too.
+    void unlistMoved(Attribute* a);
+    /// The member list was replaced: lists its marked members afresh.
+    void relistMoved();
+    /// The block-end walk below this composite (Attribute::commitPlacement).
+    void commitMovedMembers();
 
     std::vector<Attribute*> m_members;
+    std::vector<Attribute*> m_movedMembers;
+
+    // Cached positions: a member before m_staleFrom (or any member while
+    // m_staleShift is 0) carries its position; one from m_staleFrom on
+    // carries its position plus m_staleShift. Removals at the front of that
+    // run, as undo makes them when it takes added members out in order,
+    // then cost no renumbering of every later member.
+    size_t m_staleFrom = 0;
+    int m_staleShift = 0;
 };
 
 } // namespace db

@@ -47,6 +47,27 @@ std::uint32_t murmurHash2(const unsigned char* data, size_t length, std::uint32_
     return h;
 }
 
+/// MurmurHash2 of characters of four bytes each: every character is one
+/// four-byte group of the hash, whose bytes (low first) make its value.
+std::uint32_t murmurHash2Characters(const wchar_t* name, size_t length, std::uint32_t seed)
+{
+    const std::uint32_t m = 0x5BD1E995u;
+    const int r = 24;
+    std::uint32_t h = seed ^ static_cast<std::uint32_t>(length * 4);
+    for (size_t i = 0; i < length; ++i) {
+        auto k = static_cast<std::uint32_t>(name[i]);
+        k *= m;
+        k ^= k >> r;
+        k *= m;
+        h *= m;
+        h ^= k;
+    }
+    h ^= h >> 13;
+    h *= m;
+    h ^= h >> 15;
+    return h;
+}
+
 } // namespace
 
 CompositeAttributeDef::CompositeAttributeDef(const std::wstring& name, AttributeType type, int flags, int units)
@@ -68,6 +89,8 @@ const AttributeDef* CompositeAttributeDef::getAttributeDef(unsigned i) const
 
 std::uint32_t CompositeAttributeDef::hashName(const wchar_t* name, size_t length)
 {
+    if constexpr (sizeof(wchar_t) == 4)
+        return murmurHash2Characters(name, length, kNameHashSeed);
     // Bytes of each character, low byte first, whatever the host order.
     std::vector<unsigned char> bytes(length * sizeof(wchar_t));
     for (size_t i = 0; i < length; ++i) {

@@ -16,6 +16,7 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
         blockSize += alignedMemberSize(def->getAttributeDef(i)->getClassSize());
     if (blockSize == 0)
         return;
+    reserveMembers(static_cast<unsigned>(count));
     m_memberBlock = ::operator new(blockSize, std::align_val_t(kMemberAlignment));
     auto* place = static_cast<unsigned char*>(m_memberBlock);
     for (int i = 0; i < count; ++i) {

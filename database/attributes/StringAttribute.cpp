@@ -7,6 +7,7 @@
 
 #include <new>
 #include <sstream>
+#include <utility>
 
 namespace db {
 
@@ -83,8 +84,8 @@ void StringAttribute::setValue(const std::wstring& v)
         return;
     const std::wstring value = v; // `v` may be this attribute's own value
     preValueChanged();
-    storeValue(value);
-    doSpecialCaseNodeNameProcessing();
+    const std::wstring previous = std::exchange(storedValue(), value);
+    doSpecialCaseNodeNameProcessing(previous);
     postValueChanged();
 }
 
@@ -117,7 +118,7 @@ bool StringAttribute::isDefaultValue() { return getValue() == getDefaultValue();
 
 void StringAttribute::setToDefaultValue() { setValue(getDefaultValue()); }
 
-void StringAttribute::doSpecialCaseNodeNameProcessing()
+void StringAttribute::doSpecialCaseNodeNameProcessing(const std::wstring& previous)
 {
     if (!getDef().hasFlag(ATTRDEF_NODE_NAME))
         return;
@@ -125,8 +126,49 @@ void StringAttribute::doSpecialCaseNodeNameProcessing()
     if (!node)
         return;
     node->nodeMakeNameValid(storedValue());
+    if (getStoredValue() != previous)
+        node->nodeNameChanged(previous);
     if (Database* database = getDatabase())
         changegate::nodeRenamed(*database, node->asNode());
+}
+
+template <typename Store>
+auto StringAttribute::storeTellingNode(Store&& store)
+{
+    Attribute* node = getDef().hasFlag(ATTRDEF_NODE_NAME) ? getParentNodeAttribute() : nullptr;
+    if (!node)
+        return store();
+    const std::wstring previous = getStoredValue();
+    auto result = store();
+    if (getStoredValue() != previous)
+        node->nodeNameChanged(previous);
+    return result;
+}
+
+bool StringAttribute::readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                                   int formatVersion)
+{
+    return storeTellingNode([&] { return TypedAttribute::readValueXML(element, loader, namespaceID, formatVersion); });
+}
+
+bool StringAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
+                                      int formatVersion)
+{
+    return storeTellingNode(
+        [&] { return TypedAttribute::readValueBinary(stream, loader, namespaceID, formatVersion); });
+}
+
+void StringAttribute::assignFromMemento(const Memento& memento)
+{
+    storeTellingNode([&] {
+        TypedAttribute::assignFromMemento(memento);
+        return true;
+    });
+}
+
+bool StringAttribute::deserialiseMemento(InputStream& stream, ReferenceResolver& resolver)
+{
+    return storeTellingNode([&] { return TypedAttribute::deserialiseMemento(stream, resolver); });
 }
 
 void CompoundAttributeDef::addString(const std::wstring& name, int index, int flags, int units,

@@ -4,7 +4,9 @@
 /// StringAttribute, StringArrayAttribute, DynamicStringAttribute and
 /// DynamicStringArrayAttribute. A string whose definition has
 /// ATTRDEF_NODE_NAME is its node's name: every change of it goes through
-/// the node's name rules, and it is not changed while the node is embedded.
+/// the node's name rules, and it is not changed while the node is embedded;
+/// the node hears of every change of its value, also from readers and
+/// restores (its container files its members by name).
 
 #include "database/attributes/TypedArrayAttribute.h"
 #include "database/attributes/TypedAttribute.h"
@@ -107,13 +109,23 @@ public:
     const StringAttribute* asString() const override { return this; }
     StringAttribute* asString() override { return this; }
     bool isString() const override { return true; }
+    bool readValueXML(XMLElement& element, LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
+    bool readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring& namespaceID,
+                         int formatVersion) override;
 
 protected:
-    /// After a value was stored: a node-name string has its node correct it
-    /// and the database hear of the rename.
-    void doSpecialCaseNodeNameProcessing();
+    /// After a value replaced `previous`: a node-name string has its node
+    /// correct it and hear of the change, and the database hear of the rename.
+    void doSpecialCaseNodeNameProcessing(const std::wstring& previous);
+    void assignFromMemento(const Memento& memento) override;
+    bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override;
 
 private:
+    /// Runs `store`, which replaces the stored value without notification,
+    /// and tells the node of a node-name string when its name changed.
+    template <typename Store>
+    auto storeTellingNode(Store&& store);
     /// True when the value may not change (node-name string of an embedded node).
     bool isFrozenNodeName() const;
 };

@@ -46,6 +46,7 @@ void ChangeSet::assignFrom(const ChangeSet& other)
     m_addedNodes = other.m_addedNodes;
     if (&other != this)
         m_changedByType = other.m_changedByType;
+    m_typeListCache.forget();
 }
 
 const ChangeSet::NodeList& ChangeSet::ChangedNodes() const { return ChangedNodes(Node::TypeID); }
@@ -112,6 +113,7 @@ void ChangeSet::clear()
     m_removedAttributes.clear();
     m_changedAttributes.clear();
     m_changedByType.clear();
+    m_typeListCache.forget();
     clearTypeLists();
 }
 
@@ -137,23 +139,31 @@ void ChangeSet::buildTypeList(const NodeList& list, NodeByTypeMap& map)
         addToTypeLists(map, node);
 }
 
-void ChangeSet::addToTypeList(NodeByTypeMap& map, int typeID, Node* node)
+ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID)
 {
     auto it = map.find(typeID);
     if (it == map.end()) {
         it = map.emplace(typeID, NodeList()).first;
         it->second.reserve(kReservedEntries);
     }
-    it->second.push_back(node);
+    return it->second;
 }
 
 void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node)
 {
     const int typeID = node->getTypeID();
-    addToTypeList(map, typeID, node);
-    if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
-        for (int base : *bases)
-            addToTypeList(map, base, node);
+    TypeListCache& cache = m_typeListCache;
+    if (cache.map != &map || cache.typeID != typeID) {
+        cache.lists.clear();
+        cache.lists.push_back(&typeList(map, typeID));
+        if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
+            for (int base : *bases)
+                cache.lists.push_back(&typeList(map, base));
+        cache.map = &map;
+        cache.typeID = typeID;
+    }
+    for (NodeList* list : cache.lists)
+        list->push_back(node);
 }
 
 void ChangeSet::clearTypeLists()

@@ -96,11 +96,11 @@ private:
     /// Fills the added, removed, reparented and renamed by-type maps from
     /// the flat lists.
     void buildTypeLists();
-    static void buildTypeList(const NodeList& list, NodeByTypeMap& map);
-    /// Appends `node` to the type's list, creating it with room for 2048.
-    static void addToTypeList(NodeByTypeMap& map, int typeID, Node* node);
+    void buildTypeList(const NodeList& list, NodeByTypeMap& map);
+    /// The type's list, created with room for 2048 when missing.
+    static NodeList& typeList(NodeByTypeMap& map, int typeID);
     /// Appends `node` under its own TypeID and under each base TypeID.
-    static void addToTypeLists(NodeByTypeMap& map, Node* node);
+    void addToTypeLists(NodeByTypeMap& map, Node* node);
     void clearTypeLists();
     static void clearNodeByTypeMap(NodeByTypeMap& map);
     /// True when the flat lists and the changed-nodes map are empty.
@@ -118,6 +118,26 @@ private:
     AttributeList m_addedAttributes;
     AttributeList m_removedAttributes;
     AttributeList m_changedAttributes;
+
+    /// The lists of one map that the last node went into, under its type
+    /// and its base types: nodes of one type usually come in runs, which
+    /// then skip the lookups. A copy starts empty, since its pointers would
+    /// name the other set's lists.
+    struct TypeListCache {
+        TypeListCache() = default;
+        TypeListCache(const TypeListCache&) {}
+        TypeListCache& operator=(const TypeListCache&)
+        {
+            forget();
+            return *this;
+        }
+        void forget() { map = nullptr; }
+
+        const NodeByTypeMap* map = nullptr;
+        int typeID = 0;
+        std::vector<NodeList*> lists;
+    };
+    TypeListCache m_typeListCache;
 };
 
 } // namespace db

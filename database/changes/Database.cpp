@@ -20,6 +20,9 @@ namespace {
 
 constexpr unsigned kRuntimeIDBuckets = 4096;
 constexpr unsigned kRuntimeIDFreeBlocks = 512;
+// The runtime-ID table doubles its buckets beyond 16 attributes per bucket,
+// so lookups stay short in large databases.
+constexpr unsigned kRuntimeIDGrowthLoad = 16;
 constexpr size_t kReservedMementos = 512;
 constexpr size_t kMaxTraceCharacters = 4095;
 
@@ -57,7 +60,7 @@ Database::Database(const std::wstring& name, DatabaseDef* def, bool flag)
     : Node(name, def ? def : &Database::Def, flag)
 {
     m_mementos.reserve(kReservedMementos);
-    m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks);
+    m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
     m_removedItems = std::make_unique<DeletedAttributeContainer>(this);
     StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this, nullptr);
     accept(registration);

@@ -35,6 +35,7 @@
 #include "database/nodes/NodeDef.h"
 #include "platform/kqutils/ObserverManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,7 +264,18 @@ private:
     friend void changegate::nodeRenamed(Database&, Node*);
     friend void changegate::noteReparented(Database&, Node*);
 
-    using RuntimeIDTable = kqtl::BlockHashTable<Attribute*>;
+    /// Runtime IDs are handed out in sequence and a subtree registers in the
+    /// order its attributes were made, so the table (whose buckets nobody
+    /// sees) keeps each run of 32 neighbouring IDs in one bucket: one block
+    /// then serves a run, and registering or looking up a subtree touches
+    /// few blocks instead of one per attribute.
+    struct RuntimeIDPlacement {
+        static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
+        {
+            return (static_cast<std::uint32_t>(key) >> 5) & (bucketCount - 1);
+        }
+    };
+    using RuntimeIDTable = kqtl::BlockHashTable<Attribute*, RuntimeIDPlacement>;
 
     void setState(int bits) { m_state |= bits; }
     void clearState(int bits) { m_state &= ~bits; }
@@ -303,6 +315,8 @@ private:
     /// records, then the end marker. True with `item` null when nothing
     /// undoable changed; false (logged) when a record cannot be written.
     bool buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item);
+    /// The records of the removals, moves and additions that the mementos
+    /// of composites tell.
     bool serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
     bool serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);

@@ -275,10 +275,10 @@ void Database::resetState()
     for (const Memento& memento : m_mementos) {
         Attribute* attr = memento.attribute;
         attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
-        if (attr->isComposite()) {
-            StateChanger commitParents(StateChanger::CommitParents, this, nullptr);
-            attr->accept(commitParents);
-        }
+        // Below a changed composite, what was placed in the block takes its
+        // parent as old parent; unchanged subtrees are not entered.
+        if (attr->isComposite())
+            attr->commitPlacement();
     }
     m_mementos.clear();
     // What a transient block collected but never reported (it was
@@ -299,16 +299,22 @@ void Database::resetState()
 
 void Database::buildChangeSet(ChangeSet& changes)
 {
+    std::vector<Attribute*> moved;
     for (size_t m = 0; m < m_mementos.size(); ++m) {
         Attribute* attr = m_mementos[m].attribute;
-        if (attr->isRemoved())
+        // A removal detaches the subtree from the database at once, so an
+        // attribute still registered here is not removed: the walk up its
+        // parents is needed only for the others.
+        if (attr->getDatabase() != this && attr->isRemoved())
             continue;
         Node* parentNode = attr->getParentNode();
         changes.addChangedAttribute(attr);
         if (CompositeAttribute* composite = attr->asComposite()) {
-            const unsigned count = composite->size();
-            for (unsigned i = 0; i < count; ++i) {
-                Attribute* member = composite->getAttribute(i);
+            // Only members placed since the last block end can be added or
+            // reparented; they come in member order.
+            moved.clear();
+            composite->getMovedMembers(moved);
+            for (Attribute* member : moved) {
                 if (member->isReparented()) {
                     if (Node* node = member->asNode())
                         changes.m_reparentedNodes.push_back(node);

@@ -69,18 +69,25 @@ std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i
 bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item)
 {
     item.reset();
+    // The composites among them too: removals, moves and additions concern
+    // only those, and one pass finds them.
     std::vector<const Memento*> selected;
-    for (const Memento& memento : m_mementos)
-        if (!memento.attribute->getDef().hasFlag(ATTRDEF_NO_UNDO))
-            selected.push_back(&memento);
+    std::vector<const Memento*> composites;
+    for (const Memento& memento : m_mementos) {
+        if (memento.attribute->getDef().hasFlag(ATTRDEF_NO_UNDO))
+            continue;
+        selected.push_back(&memento);
+        if (memento.attribute->isComposite())
+            composites.push_back(&memento);
+    }
     if (selected.empty())
         return true;
 
     auto built = std::make_unique<UndoItem>(description);
     {
         MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
-        if (!serialiseRemovedItems(selected, stream) || !serialiseReparentedItems(selected, stream) ||
-            !serialiseAddedItems(selected, stream) || !serialiseChangedItems(selected, stream) ||
+        if (!serialiseRemovedItems(composites, stream) || !serialiseReparentedItems(composites, stream) ||
+            !serialiseAddedItems(composites, stream) || !serialiseChangedItems(selected, stream) ||
             !BinaryFields::writeChar(stream, UndoItem::kEndRecord))
             return false;
     }
@@ -92,8 +99,6 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
 bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
 {
     for (const Memento* memento : mementos) {
-        if (!memento->attribute->isComposite())
-            continue;
         const std::vector<Attribute*>& members = memento->memberList;
         for (size_t i = 0; i < members.size(); ++i) {
             // Only the top of a removed subtree gets a record. What lies
@@ -120,8 +125,6 @@ bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos
 bool Database::serialiseReparentedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
 {
     for (const Memento* memento : mementos) {
-        if (!memento->attribute->isComposite())
-            continue;
         for (Attribute* entry : memento->memberList) {
             if (!entry || !movedInBlock(*entry))
                 continue;
@@ -136,12 +139,13 @@ bool Database::serialiseReparentedItems(const std::vector<const Memento*>& memen
 
 bool Database::serialiseAddedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
 {
+    std::vector<Attribute*> moved;
     for (const Memento* memento : mementos) {
         const CompositeAttribute* composite = memento->attribute->asComposite();
-        if (!composite)
-            continue;
-        for (unsigned i = 0; i < composite->size(); ++i) {
-            Attribute* member = composite->getAttribute(i);
+        // Only members placed since the last block end can be added.
+        moved.clear();
+        composite->getMovedMembers(moved);
+        for (Attribute* member : moved) {
             if (!addedInBlock(*member))
                 continue;
             if (!BinaryFields::writeChar(stream, UndoItem::kAdditionRecord) || !BinaryFields::writeInt(stream, member->getRuntimeID()))

@@ -13,8 +13,9 @@
 /// Pointers into a removed subtree are released before the detach walk, by
 /// the composite that removes it (the pointer family's pre-remove step).
 /// The database walks with Attach | CommitParents at construction, Attach
-/// when a subtree is added, Detach when one is removed, and CommitParents
-/// at the end of a block.
+/// when a subtree is added and Detach when one is removed. At the end of a
+/// block it commits parents with Attribute::commitPlacement, which enters
+/// only what was placed in the block.
 
 #include "database/attributes/Visitor.h"
 

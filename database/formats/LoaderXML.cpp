@@ -334,11 +334,15 @@ bool LoaderXML::invokeVersioningSystem()
 
 bool LoaderXML::readNodeMembers(Node& node, XMLElement& element, const std::wstring& namespaceID, int formatVersion)
 {
+    // Kept across members, so that their text reuses the memory.
+    std::wstring type;
+    std::wstring memberName;
     for (int i = 0; i < element.getChildCount(); ++i) {
         XMLElement& child = *element.getChild(i);
-        const std::wstring type = child.getAttributeAsString(L"type");
+        type.clear();
+        child.getAttributeAsString(L"type", type, false);
         Attribute* member = nullptr;
-        std::wstring memberName;
+        memberName.clear();
         if (type == L"node") {
             memberName = child.getAttributeAsString(L"name");
             member = node.findAttribute(memberName);
@@ -358,7 +362,7 @@ bool LoaderXML::readNodeMembers(Node& node, XMLElement& element, const std::wstr
             }
             member = made.release();
         } else {
-            memberName = child.getName();
+            memberName.assign(child.getName());
             member = node.findAttribute(memberName);
             if (!member || type != member->getDef().getXMLTypeName()) {
                 logError(L"Failed to find attribute '%s' in Node '%s' in Node::readValueXML(), there is a risk of "

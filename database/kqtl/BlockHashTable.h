@@ -8,9 +8,19 @@
 ///
 /// Keys are not tested for duplicates: find and remove take the pair in the
 /// lowest used slot of the first block along the chain that holds the key.
+///
+/// A table built with a growth load keeps its chains short as it fills: when
+/// it holds more pairs than that many per bucket, the bucket count doubles
+/// and every pair moves to its bucket under the same placement function
+/// (bucketOf with the new count). The move keeps the order in which pairs of
+/// one key are found. Without a growth load the bucket count never changes.
+///
+/// The placement of a key is MixedPlacement unless the table names another:
+/// an owner whose buckets nobody sees may place its keys to suit them.
 
 #include "database/kqtl/Allocator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -19,7 +29,21 @@
 
 namespace kqtl {
 
-template <typename Value>
+/// The bucket of a key: its bits mixed, then the low bits kept.
+struct MixedPlacement {
+    static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
+    {
+        std::uint32_t h = static_cast<std::uint32_t>(key);
+        h = h ^ (h >> 16) ^ 0xE995u;
+        h = h * 9u;
+        h = h ^ (h >> 4);
+        h = h * 0x27D4EB2Du;
+        h = h ^ (h >> 15);
+        return h & (bucketCount - 1);
+    }
+};
+
+template <typename Value, typename Placement = MixedPlacement>
 class BlockHashTable {
     static_assert(std::is_trivially_copyable_v<Value>, "blocks are raw memory: values must be trivial");
 
@@ -36,10 +60,11 @@ public:
     };
 
     /// `bucketCount` must be a power of two; `freeListLimit` bounds the
-    /// number of emptied blocks kept for reuse.
-    BlockHashTable(unsigned bucketCount, unsigned freeListLimit)
+    /// number of emptied blocks kept for reuse; a `growthLoad` above 0 lets
+    /// the table grow (see the file comment).
+    BlockHashTable(unsigned bucketCount, unsigned freeListLimit, unsigned growthLoad = 0)
         : m_allocator(getGlobalAllocator()), m_bucketCount(bucketCount), m_freeListLimit(freeListLimit),
-          m_buckets(std::make_unique<Block*[]>(bucketCount))
+          m_growthLoad(growthLoad), m_buckets(std::make_unique<Block*[]>(bucketCount))
     {
     }
     BlockHashTable(const BlockHashTable&) = delete;
@@ -59,13 +84,7 @@ public:
     /// The bucket of `key` in a table of `bucketCount` buckets.
     static unsigned bucketOf(std::int32_t key, unsigned bucketCount)
     {
-        std::uint32_t h = static_cast<std::uint32_t>(key);
-        h = h ^ (h >> 16) ^ 0xE995u;
-        h = h * 9u;
-        h = h ^ (h >> 4);
-        h = h * 0x27D4EB2Du;
-        h = h ^ (h >> 15);
-        return h & (bucketCount - 1);
+        return Placement::bucketOf(key, bucketCount);
     }
 
     /// Stores the pair in the lowest free slot of the first block with room;
@@ -73,6 +92,9 @@ public:
     /// when the allocator has no memory.
     bool insert(std::int32_t key, Value value)
     {
+        if (m_growthLoad && m_bucketCount < kMaxBuckets &&
+            m_size >= static_cast<std::size_t>(m_bucketCount) * m_growthLoad)
+            grow();
         Block*& head = m_buckets[bucketOf(key, m_bucketCount)];
         Block* block = head;
         while (block && block->mask == 0xFFFFFFFFu)
@@ -90,6 +112,7 @@ public:
         block->keys[slot] = key;
         block->values[slot] = value;
         block->mask |= 1u << slot;
+        ++m_size;
         return true;
     }
 
@@ -111,6 +134,7 @@ public:
         Block* block = locate(key, slot);
         if (!block)
             return false;
+        --m_size;
         block->mask &= ~(1u << slot);
         if (block->mask == 0) {
             Block*& head = m_buckets[bucketOf(key, m_bucketCount)];
@@ -137,9 +161,12 @@ public:
             }
             m_buckets[b] = nullptr;
         }
+        m_size = 0;
     }
 
     unsigned getBucketCount() const { return m_bucketCount; }
+    /// Number of pairs stored.
+    std::size_t size() const { return m_size; }
     /// The first block of a bucket's chain, or null (for inspection).
     const Block* chainHead(unsigned bucket) const { return m_buckets[bucket]; }
     /// Number of blocks in a bucket's chain.
@@ -156,20 +183,91 @@ public:
     allocator* getAllocator() const { return m_allocator; }
 
 private:
+    /// The largest bucket count growth goes to.
+    static constexpr unsigned kMaxBuckets = 1u << 24;
+
     Block* locate(std::int32_t key, unsigned& slot) const
     {
         for (Block* block = m_buckets[bucketOf(key, m_bucketCount)]; block; block = block->next) {
             std::uint32_t mask = block->mask;
-            while (mask) {
-                const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
-                if (block->keys[i] == key) {
-                    slot = i;
-                    return block;
+            if (mask != 0xFFFFFFFFu) {
+                for (; mask; mask &= mask - 1) {
+                    const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+                    if (block->keys[i] == key) {
+                        slot = i;
+                        return block;
+                    }
                 }
-                mask &= mask - 1;
+                continue;
+            }
+            // A full block is compared in one pass without branches.
+            std::uint32_t equal = 0;
+            for (unsigned i = 0; i < kSlotsPerBlock; ++i)
+                equal |= static_cast<std::uint32_t>(block->keys[i] == key) << i;
+            if (equal) {
+                slot = static_cast<unsigned>(__builtin_ctz(equal));
+                return block;
             }
         }
         return nullptr;
+    }
+
+    /// Doubles the bucket count. Each old chain is read in find order and
+    /// its pairs are appended to the end of their new chains, so pairs of one
+    /// key keep their order. Stays as it is when memory runs out.
+    void grow()
+    {
+        const unsigned count = m_bucketCount * 2;
+        std::unique_ptr<Block*[]> buckets(new (std::nothrow) Block*[count]());
+        std::unique_ptr<Block*[]> tails(new (std::nothrow) Block*[count]());
+        if (!buckets || !tails)
+            return;
+        for (unsigned b = 0; b < m_bucketCount; ++b) {
+            for (Block* block = m_buckets[b]; block;) {
+                for (std::uint32_t mask = block->mask; mask; mask &= mask - 1) {
+                    const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+                    const unsigned target = bucketOf(block->keys[i], count);
+                    Block* tail = tails[target];
+                    if (!tail || tail->mask == 0xFFFFFFFFu) {
+                        Block* added = takeBlock();
+                        if (!added) {
+                            abandonGrowth(buckets.get(), count);
+                            return;
+                        }
+                        added->previous = tail;
+                        (tail ? tail->next : buckets[target]) = added;
+                        tails[target] = tail = added;
+                    }
+                    const unsigned slot = static_cast<unsigned>(__builtin_ctz(~tail->mask));
+                    tail->keys[slot] = block->keys[i];
+                    tail->values[slot] = block->values[i];
+                    tail->mask |= 1u << slot;
+                }
+                block = block->next;
+            }
+        }
+        for (unsigned b = 0; b < m_bucketCount; ++b) {
+            for (Block* block = m_buckets[b]; block;) {
+                Block* next = block->next;
+                releaseBlock(block);
+                block = next;
+            }
+        }
+        m_buckets = std::move(buckets);
+        m_bucketCount = count;
+    }
+
+    /// Gives back the blocks of a growth that ran out of memory; the old
+    /// chains were not touched.
+    void abandonGrowth(Block** buckets, unsigned count)
+    {
+        for (unsigned b = 0; b < count; ++b) {
+            for (Block* block = buckets[b]; block;) {
+                Block* next = block->next;
+                releaseBlock(block);
+                block = next;
+            }
+        }
     }
 
     Block* takeBlock()
@@ -205,6 +303,8 @@ private:
     allocator* m_allocator;
     unsigned m_bucketCount;
     unsigned m_freeListLimit;
+    unsigned m_growthLoad;
+    std::size_t m_size = 0;
     std::unique_ptr<Block*[]> m_buckets;
     Block* m_freeList = nullptr;
     unsigned m_freeListSize = 0;

@@ -74,6 +74,8 @@ bool Node::isNameUnique(const std::wstring& name) const
     CompositeAttribute* parent = getParentAttribute();
     if (!parent)
         return true;
+    if (const NodeContainer* container = parent->asNodeContainer())
+        return !container->hasOtherMemberNamed(name, this);
     for (unsigned i = 0; i < parent->size(); ++i) {
         Attribute* sibling = parent->getAttribute(i);
         if (sibling && sibling != this && sibling->getName() == name)
@@ -254,6 +256,13 @@ bool Node::writeBinary(OutputStream& stream, SaverBinary& saver, Attribute& root
 bool Node::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
     return formatgate::writeMemberList(saver, *this, stream, root);
+}
+
+void Node::nodeNameChanged(const std::wstring& oldName)
+{
+    if (CompositeAttribute* parent = getParentAttribute())
+        if (NodeContainer* container = parent->asNodeContainer())
+            container->memberRenamed(this, oldName);
 }
 
 void Node::nodeKeepNameUnique()

@@ -172,6 +172,7 @@ public:
     bool nodeIsEmbedded() const override { return isEmbedded(); }
     std::wstring nodeDefaultName() const override { return getDefaultName(); }
     void nodeMakeNameValid(std::wstring& name) const override { makeNameValid(name); }
+    void nodeNameChanged(const std::wstring& oldName) override;
 
 private:
     /// A new `Dynamic` made from a temporary definition of `name` and

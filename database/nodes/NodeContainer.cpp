@@ -73,6 +73,56 @@ bool NodeContainer::hasNode(Node* n) const
     return false;
 }
 
+NodeNameIndex* NodeContainer::nameIndex() const
+{
+    if (!m_names && size() >= kIndexedSize) {
+        m_names = std::make_unique<NodeNameIndex>();
+        for (Attribute* member : members())
+            if (member)
+                m_names->add(member);
+    }
+    return m_names.get();
+}
+
+bool NodeContainer::hasOtherMemberNamed(const std::wstring& name, const Attribute* self) const
+{
+    const NodeNameIndex* index = nameIndex();
+    if (index && !index->hasUnfiledMembers())
+        return index->hasOther(name, self);
+    for (Attribute* member : members())
+        if (member && member != self && member->getName() == name)
+            return true;
+    return false;
+}
+
+Attribute* NodeContainer::findLastMemberNamed(const std::wstring& name) const
+{
+    const NodeNameIndex* index = nameIndex();
+    if (index && !index->hasUnfiledMembers())
+        return index->last(name);
+    return AttributeContainer::findLastMemberNamed(name);
+}
+
+void NodeContainer::memberRenamed(Node* node, const std::wstring& oldName)
+{
+    if (m_names && !m_names->rename(node, oldName))
+        m_names.reset();
+}
+
+void NodeContainer::memberInserted(Attribute* a)
+{
+    if (m_names && a)
+        m_names->add(a);
+}
+
+void NodeContainer::memberRemoved(Attribute* a)
+{
+    if (m_names && a && !m_names->remove(a))
+        m_names.reset();
+}
+
+void NodeContainer::membersReplaced() { m_names.reset(); }
+
 void NodeContainer::resize(int)
 {
     logWarning(L"You can't resize a node container because it can't contain nulls andthe node types are not known "

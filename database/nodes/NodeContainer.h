@@ -4,8 +4,17 @@
 /// node. Nodes of any type are added, moved and removed explicitly; the
 /// container cannot be resized (it holds no empty places and does not know
 /// which node type to create).
+///
+/// A large container keeps a db::NodeNameIndex of its members, so that the
+/// name rules of nodes entering it and lookups by name cost no scan of every
+/// sibling. The index is built at the first question after the member list
+/// was replaced (undo, redo) and kept in step with every insertion, removal
+/// and rename from then on; it changes no answer.
 
 #include "database/containers/AttributeContainer.h"
+#include "database/nodes/NodeNameIndex.h"
+
+#include <memory>
 
 namespace db {
 
@@ -53,6 +62,12 @@ public:
     void resize(int count);
     using CompositeAttribute::resize;
 
+    /// True when a member other than `self` is named exactly `name` (the
+    /// sibling test of the node name rules).
+    bool hasOtherMemberNamed(const std::wstring& name, const Attribute* self) const;
+    /// A member node's name changed from `oldName` (Node keeps the index).
+    void memberRenamed(Node* node, const std::wstring& oldName);
+
     const NodeContainer* asNodeContainer() const override { return this; }
     NodeContainer* asNodeContainer() override { return this; }
     bool isNodeContainer() const override { return true; }
@@ -66,8 +81,21 @@ public:
                          int formatVersion) override;
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
 
+protected:
+    void memberInserted(Attribute* a) override;
+    void memberRemoved(Attribute* a) override;
+    void membersReplaced() override;
+    Attribute* findLastMemberNamed(const std::wstring& name) const override;
+
 private:
+    /// Below this many members a scan is cheaper than an index.
+    static constexpr unsigned kIndexedSize = 16;
+
     void destruct() override { this->~NodeContainer(); }
+    /// The index, built when missing; null while the container is small.
+    NodeNameIndex* nameIndex() const;
+
+    mutable std::unique_ptr<NodeNameIndex> m_names;
 };
 
 } // namespace db

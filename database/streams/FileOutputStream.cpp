@@ -38,7 +38,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& name)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         name = path;
     } else {
         folder = slash == 0 ? "/" : path.substr(0, slash);

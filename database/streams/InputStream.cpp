@@ -37,6 +37,14 @@ unsigned InputStream::read(wchar_t* buffer, unsigned count)
 
 bool InputStream::readText(std::wstring& text, unsigned codeUnits)
 {
+    // A text of one chunk, names and most values, is decoded from the stack
+    // into the caller's string.
+    if (codeUnits <= kChunkUnits) {
+        std::array<char, 2 * kChunkUnits> chunk;
+        const unsigned got = read(chunk.data(), 2 * codeUnits);
+        assignWideFromUTF16LE(text, chunk.data(), got / 2);
+        return got == 2 * codeUnits;
+    }
     std::string bytes;
     std::array<char, 2 * kChunkUnits> chunk;
     unsigned done = 0;

@@ -164,14 +164,20 @@ void appendUTF16LE(const wchar_t* text, unsigned length, std::string& out)
 std::wstring wideFromUTF16LE(const char* bytes, std::size_t count)
 {
     std::wstring text;
+    assignWideFromUTF16LE(text, bytes, count);
+    return text;
+}
+
+void assignWideFromUTF16LE(std::wstring& text, const char* bytes, std::size_t count)
+{
+    text.clear();
     if (!bytes)
-        return text;
+        return;
     text.resize(count);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
     for (std::size_t i = 0; i < count; ++i)
         text[i] = static_cast<wchar_t>(b[2 * i] | (b[2 * i + 1] << 8));
     joinPairs(text);
-    return text;
 }
 
 std::wstring wideFromUTF8(const char* bytes, std::size_t size)

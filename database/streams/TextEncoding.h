@@ -46,6 +46,8 @@ void appendUTF16LE(const wchar_t* text, unsigned length, std::string& out);
 /// (`bytes` holds 2 x count bytes). Surrogate pairs become one character;
 /// lone surrogates are kept as they are.
 std::wstring wideFromUTF16LE(const char* bytes, std::size_t count);
+/// The same into `text`, whose memory is reused.
+void assignWideFromUTF16LE(std::wstring& text, const char* bytes, std::size_t count);
 
 /// Decodes UTF-8. Each byte that does not start a well-formed sequence
 /// becomes U+FFFD; a surrogate encoded on its own (three bytes each, as older

@@ -73,11 +73,25 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
 
 wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length)
 {
-    std::wstring wide = wideFromUTF8(text, size);
-    decodeXMLCharacterMarkers(wide);
-    wchar_t* copy = arenaArray<wchar_t>(m_heap, wide.size() + 1);
+    // Plain ASCII, by far the usual text, widens straight into the arena:
+    // it holds no multi-byte sequence and no character marker.
+    wchar_t* copy = arenaArray<wchar_t>(m_heap, size + 1);
     if (!copy)
         return nullptr;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        copy[i] = static_cast<wchar_t>(byte);
+    }
+    if (seen < 0x80) {
+        copy[size] = L'\0';
+        length = size;
+        return copy;
+    }
+    std::wstring wide = wideFromUTF8(text, size);
+    decodeXMLCharacterMarkers(wide);
+    // UTF-8 never has fewer bytes than characters: the copy fits.
     std::wmemcpy(copy, wide.c_str(), wide.size() + 1);
     length = wide.size();
     return copy;
@@ -107,7 +121,9 @@ bool XMLElement::appendRawData(const char* text, int length)
         return true;
     const auto size = static_cast<std::size_t>(length);
     if (m_rawSize + size > m_rawCapacity) {
-        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : 64;
+        // Text usually comes in one piece: the first piece gets room for
+        // itself only, later ones double the room.
+        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size;
         while (capacity < m_rawSize + size)
             capacity *= 2;
         char* grown = arenaArray<char>(m_heap, capacity);

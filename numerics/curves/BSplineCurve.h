@@ -21,8 +21,68 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 
 namespace KQP {
+
+namespace detail {
+
+/// Room for the values of one evaluation: inside the object for up to
+/// kInline values (the tables of every usual order), on the heap beyond, so
+/// that evaluating allocates nothing.
+template <class T, uint32_t kInline = 64>
+class Scratch {
+public:
+    explicit Scratch(uint32_t size)
+        : m_data(size <= kInline ? m_inline : (m_heap = std::make_unique<T[]>(size)).get())
+    {
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    T* data() { return m_data; }
+    T& operator[](uint32_t i) { return m_data[i]; }
+
+private:
+    T m_inline[kInline];
+    std::unique_ptr<T[]> m_heap;
+    T* m_data;
+};
+
+/// The triangular Cox-de Boor recurrence of BSplineCurve::basisFunctions()
+/// for span i of the knots u. `order` is a std::integral_constant when the
+/// order is known at compile time (the loops then unroll and the tables
+/// stay in registers) and a plain count otherwise: one body of arithmetic
+/// for both. Always inlined: a call would keep the tables of a fixed order
+/// in memory, and the evaluation of a cubic would cost about twice as much.
+template <class T, class Order>
+[[gnu::always_inline]] inline void basisRecurrence(const T* u, uint32_t i, T x, Order order, T* N, T* left, T* right)
+{
+    const uint32_t p = uint32_t(order) - 1;
+    N[0] = T(1);
+    for (uint32_t j = 1; j <= p; ++j) {
+        left[j] = x - u[i + 1 - j];
+        right[j] = u[i + j] - x;
+        T saved = T(0);
+        for (uint32_t r = 0; r < j; ++r) {
+            const T t = N[r] / (right[r + 1] + left[j - r]);
+            N[r] = saved + right[r + 1] * t;
+            saved = left[j - r] * t;
+        }
+        N[j] = saved;
+    }
+}
+
+/// basisRecurrence() for an order known at compile time.
+template <uint32_t Order, class T>
+inline void basisOfOrder(const T* u, uint32_t i, T x, T* N)
+{
+    T left[Order], right[Order];
+    basisRecurrence(u, i, x, std::integral_constant<uint32_t, Order>(), N, left, right);
+}
+
+} // namespace detail
 
 template <class T>
 class BSplineCurve : public CurveBase<T> {
@@ -108,6 +168,9 @@ public:
     /// a span without a full set of control points) out is all zeros and the
     /// status is -1 or +1. A curve of order 0 gives zeros and status 0.
     int evaluate(T x, uint32_t& index, Vector<T>& out, bool useHint) const override;
+    /// The batch evaluation of the curve interface, each span the hint for
+    /// the next parameter, without a call through the interface per point.
+    void evaluate(const Vector<T>& parameters, Matrix<T>& out) const override;
     /// New curve: the k-th derivative (k = 0 copies; k >= order gives an
     /// order-1 zero curve). Terms over knot intervals of zero length, whose
     /// basis functions vanish, are 0.
@@ -208,21 +271,72 @@ public:
     void basisDerivatives(uint32_t i, T x, Matrix<T>& ders) const { basisFunctionDerivatives(i, x, ders); }
 
 private:
+    /// basisFunctions() into N[0 .. order - 1].
+    void basisValues(uint32_t i, T x, T* N) const;
+    /// basisFunctionDerivatives() into ders: derivatives + 1 columns of
+    /// `rows` values (at least order) each, stored column after column.
+    void basisDerivativeValues(uint32_t i, T x, uint32_t derivatives, T* ders, uint32_t rows) const;
     /// True when span i has a full set of control points (p <= i < m).
     bool isEvaluableSpan(uint32_t i) const { return i >= m_order - 1 && i < numControlPoints(); }
-    /// out = sum over r of weights(r, column) P_(first + r).
-    void combine(const Matrix<T>& weights, uint32_t column, uint32_t first, Vector<T>& out) const
+    /// out[d x stride] = 0 + weights[r] P_(first + r)[d] added for
+    /// r = 0 .. p in turn (the sums of a zeroed output), each kept in a
+    /// register until it is complete.
+    /// `order` as in detail::basisRecurrence().
+    template <class Order>
+    void combine(const T* weights, Order order, uint32_t first, T* out, std::size_t stride = 1) const
     {
-        for (uint32_t r = 0; r < m_order; ++r) {
-            const T w = weights.element(r, column);
-            for (uint32_t d = 0; d < m_dims; ++d)
-                out[d] += w * m_coefficients.element(d, first + r);
+        const T* points = m_coefficients.data() + std::size_t(first) * m_dims;
+        for (uint32_t d = 0; d < m_dims; ++d) {
+            T sum = T(0);
+            for (uint32_t r = 0; r < uint32_t(order); ++r)
+                sum += weights[r] * points[std::size_t(r) * m_dims + d];
+            out[d * stride] = sum;
         }
     }
+    /// evaluate() into the dims values at out, stride apart (a row of a
+    /// matrix stored column after column has the row count as stride).
+    int evaluateAt(T x, uint32_t& index, bool useHint, T* out, std::size_t stride = 1) const
+    {
+        const int status = m_order == 0 ? 0 : locateEvaluableSpan(x, index, useHint);
+        if (m_order == 0 || status != 0) {
+            for (uint32_t d = 0; d < m_dims; ++d)
+                out[d * stride] = T(0);
+            return status;
+        }
+        if (m_order == 4) {
+            // The cubic, by far the most common order, with its loops
+            // unrolled and its table in registers.
+            T N[4];
+            detail::basisOfOrder<4>(m_knots.data(), index, x, N);
+            index -= 3;
+            combine(N, std::integral_constant<uint32_t, 4>(), index, out, stride);
+            return 0;
+        }
+        detail::Scratch<T> N(m_order);
+        basisValues(index, x, N.data());
+        index -= m_order - 1;
+        combine(N.data(), m_order, index, out, stride);
+        return 0;
+    }
     /// Locates x for an evaluation; a span without a full set of control
-    /// points counts as outside.
+    /// points counts as outside. With useHint, index is taken as an
+    /// evaluation of this curve leaves it, the span less p, and the search
+    /// starts from that span: feeding each result back, as the batch
+    /// evaluations do, finds the next span at once. The hint changes no
+    /// result.
     int locateEvaluableSpan(T x, uint32_t& index, bool useHint) const
     {
+        if (useHint) {
+            index += m_order - 1;
+            // The hinted span still holding x inside the knot range is what
+            // the search answers at its first test; checked here inline, the
+            // usual case of a batch costs no call.
+            const T* u = m_knots.data();
+            const uint32_t n = m_knots.size();
+            if (index + 1 < n && u[0] <= x && x < u[n - 1] && u[index] <= x && x < u[index + 1] &&
+                isEvaluableSpan(index))
+                return 0;
+        }
         const int status = this->locateSpan(x, index, useHint);
         if (status != 0 || isEvaluableSpan(index))
             return status;
@@ -233,77 +347,97 @@ private:
 template <class T>
 void BSplineCurve<T>::basisFunctions(uint32_t i, T x, Vector<T>& N) const
 {
-    const uint32_t p = m_order - 1;
-    Vector<T> left(m_order), right(m_order);
-    N[0] = T(1);
-    for (uint32_t j = 1; j <= p; ++j) {
-        left[j] = x - m_knots[i + 1 - j];
-        right[j] = m_knots[i + j] - x;
-        T saved = T(0);
-        for (uint32_t r = 0; r < j; ++r) {
-            const T t = N[r] / (right[r + 1] + left[j - r]);
-            N[r] = saved + right[r + 1] * t;
-            saved = left[j - r] * t;
-        }
-        N[j] = saved;
+    basisValues(i, x, N.data());
+}
+
+template <class T>
+void BSplineCurve<T>::basisValues(uint32_t i, T x, T* N) const
+{
+    const T* u = m_knots.data();
+    switch (m_order) {
+    case 2:
+        return detail::basisOfOrder<2>(u, i, x, N);
+    case 3:
+        return detail::basisOfOrder<3>(u, i, x, N);
+    case 4:
+        return detail::basisOfOrder<4>(u, i, x, N);
+    case 5:
+        return detail::basisOfOrder<5>(u, i, x, N);
+    case 6:
+        return detail::basisOfOrder<6>(u, i, x, N);
+    default: {
+        detail::Scratch<T> left(m_order), right(m_order);
+        detail::basisRecurrence(u, i, x, m_order, N, left.data(), right.data());
+    }
     }
 }
 
 template <class T>
 void BSplineCurve<T>::basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders) const
 {
+    basisDerivativeValues(i, x, ders.numColumns() - 1, ders.data(), ders.numRows());
+}
+
+template <class T>
+void BSplineCurve<T>::basisDerivativeValues(uint32_t i, T x, uint32_t derivatives, T* ders, uint32_t rows) const
+{
     const int p = static_cast<int>(m_order) - 1;
-    const int K = static_cast<int>(ders.numColumns()) - 1;
-    Matrix<T> ndu(m_order, m_order);
-    Vector<T> left(m_order), right(m_order);
-    ndu.element(0, 0) = T(1);
+    const int K = static_cast<int>(derivatives);
+    const uint32_t order = m_order;
+    // The tables are stored column after column, as a Matrix stores them.
+    detail::Scratch<T> nduTable(m_order * m_order), aTable(2 * m_order), left(m_order), right(m_order);
+    const auto ndu = [&nduTable, order](int r, int c) -> T& { return nduTable[uint32_t(r) + uint32_t(c) * order]; };
+    const auto a = [&aTable](int r, int c) -> T& { return aTable[uint32_t(r) + uint32_t(c) * 2]; };
+    const auto out = [ders, rows](int r, int c) -> T& { return ders[uint32_t(r) + uint32_t(c) * rows]; };
+    ndu(0, 0) = T(1);
     for (int j = 1; j <= p; ++j) {
         left[j] = x - m_knots[i + 1 - j];
         right[j] = m_knots[i + j] - x;
         T saved = T(0);
         for (int r = 0; r < j; ++r) {
-            ndu.element(j, r) = right[r + 1] + left[j - r];
-            const T t = ndu.element(r, j - 1) / ndu.element(j, r);
-            ndu.element(r, j) = saved + right[r + 1] * t;
+            ndu(j, r) = right[r + 1] + left[j - r];
+            const T t = ndu(r, j - 1) / ndu(j, r);
+            ndu(r, j) = saved + right[r + 1] * t;
             saved = left[j - r] * t;
         }
-        ndu.element(j, j) = saved;
+        ndu(j, j) = saved;
     }
     for (int r = 0; r <= p; ++r)
-        ders.element(r, 0) = ndu.element(r, p);
+        out(r, 0) = ndu(r, p);
     for (int k = static_cast<int>(m_order); k <= K; ++k)
-        ders.setColumn(static_cast<uint32_t>(k), T(0));
+        for (uint32_t r = 0; r < rows; ++r)
+            out(int(r), k) = T(0);
 
     const int n = std::min(K, p);
-    Matrix<T> a(2, m_order);
     for (int r = 0; r <= p; ++r) {
         int s1 = 0, s2 = 1;
-        a.element(0, 0) = T(1);
+        a(0, 0) = T(1);
         for (int k = 1; k <= n; ++k) {
             T d = T(0);
             const int rk = r - k;
             const int pk = p - k;
             if (r >= k) {
-                a.element(s2, 0) = a.element(s1, 0) / ndu.element(pk + 1, rk);
-                d = a.element(s2, 0) * ndu.element(rk, pk);
+                a(s2, 0) = a(s1, 0) / ndu(pk + 1, rk);
+                d = a(s2, 0) * ndu(rk, pk);
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
             for (int j = j1; j <= j2; ++j) {
-                a.element(s2, j) = (a.element(s1, j) - a.element(s1, j - 1)) / ndu.element(pk + 1, rk + j);
-                d += a.element(s2, j) * ndu.element(rk + j, pk);
+                a(s2, j) = (a(s1, j) - a(s1, j - 1)) / ndu(pk + 1, rk + j);
+                d += a(s2, j) * ndu(rk + j, pk);
             }
             if (r <= pk) {
-                a.element(s2, k) = -a.element(s1, k - 1) / ndu.element(pk + 1, r);
-                d += a.element(s2, k) * ndu.element(r, pk);
+                a(s2, k) = -a(s1, k - 1) / ndu(pk + 1, r);
+                d += a(s2, k) * ndu(r, pk);
             }
-            ders.element(r, k) = d;
+            out(r, k) = d;
             std::swap(s1, s2);
         }
     }
     T factor = static_cast<T>(p);
     for (int k = 1; k <= n; ++k) {
-        ders.scaleColumn(static_cast<uint32_t>(k), factor);
+        for (uint32_t r = 0; r < rows; ++r)
+            out(int(r), k) *= factor;
         factor *= static_cast<T>(p - k);
     }
 }
@@ -311,18 +445,26 @@ void BSplineCurve<T>::basisFunctionDerivatives(uint32_t i, T x, Matrix<T>& ders)
 template <class T>
 int BSplineCurve<T>::evaluate(T x, uint32_t& index, Vector<T>& out, bool useHint) const
 {
-    out.set(T(0));
-    if (m_order == 0)
-        return 0;
-    const int status = locateEvaluableSpan(x, index, useHint);
-    if (status != 0)
-        return status;
-    Vector<T> N(m_order);
-    basisFunctions(index, x, N);
-    index -= m_order - 1;
-    const Matrix<T> weights(m_order, 1, N.data());
-    combine(weights, 0, index, out);
-    return 0;
+    if (out.size() > m_dims)
+        std::fill(out.data() + m_dims, out.data() + out.size(), T(0));
+    return evaluateAt(x, index, useHint, out.data());
+}
+
+template <class T>
+void BSplineCurve<T>::evaluate(const Vector<T>& parameters, Matrix<T>& out) const
+{
+    uint32_t index = 0;
+    if (out.numColumns() == m_dims) {
+        // Each point straight into its row.
+        for (uint32_t i = 0; i < parameters.size(); ++i)
+            evaluateAt(parameters[i], index, true, out.data() + i, out.numRows());
+        return;
+    }
+    detail::Scratch<T> point(m_dims);
+    for (uint32_t i = 0; i < parameters.size(); ++i) {
+        evaluateAt(parameters[i], index, true, point.data());
+        out.setRowValues(i, 0, out.numColumns(), point.data());
+    }
 }
 
 template <class T>
@@ -340,9 +482,9 @@ int BSplineCurve<T>::evaluateDerivative(uint32_t k, T x, uint32_t& index, Vector
     index -= m_order - 1;
     if (k >= m_order)
         return 0;
-    Matrix<T> ders(m_order, k + 1);
-    basisFunctionDerivatives(span, x, ders);
-    combine(ders, k, index, out);
+    detail::Scratch<T> ders(m_order * (k + 1));
+    basisDerivativeValues(span, x, k, ders.data(), m_order);
+    combine(ders.data() + k * m_order, m_order, index, out.data());
     return 0;
 }
 

@@ -927,6 +927,12 @@ public:
     /// this = m^-1 by Gauss-Jordan elimination without row exchanges; work
     /// must have m's size. False as soon as a pivot's magnitude is below
     /// tolerance (this matrix and work then hold partial results).
+    ///
+    /// Row k takes away f times row i, f being work(k, i) as row i's turn
+    /// begins. Every element goes through the same operations as in a row by
+    /// row elimination, but the updates run down the columns, where the
+    /// storage is contiguous; column i of work holds the factors and is
+    /// updated last.
     bool setInverse(const Matrix& m, Matrix& work, T tolerance)
     {
         work = m;
@@ -940,15 +946,23 @@ public:
                 work.at(i, j) /= p;
                 at(i, j) /= p;
             }
-            for (uint32_t k = 0; k < m_rows; ++k) {
-                if (k == i)
-                    continue;
-                const T f = work.at(k, i);
-                for (uint32_t j = 0; j < m_columns; ++j) {
-                    work.at(k, j) -= f * work.at(i, j);
-                    at(k, j) -= f * at(i, j);
-                }
+            const T* factors = work.m_data + std::size_t(i) * work.m_rows;
+            const auto eliminate = [this, i, factors](T* column, T pivotRowValue) {
+                for (uint32_t k = 0; k < i; ++k)
+                    column[k] -= factors[k] * pivotRowValue;
+                for (uint32_t k = i + 1; k < m_rows; ++k)
+                    column[k] -= factors[k] * pivotRowValue;
+            };
+            for (uint32_t j = 0; j < m_columns; ++j) {
+                if (j != i)
+                    eliminate(work.m_data + std::size_t(j) * work.m_rows, work.at(i, j));
+                eliminate(m_data + std::size_t(j) * m_rows, at(i, j));
             }
+            T* pivotColumn = work.m_data + std::size_t(i) * work.m_rows;
+            const T pivotValue = work.at(i, i);
+            for (uint32_t k = 0; k < m_rows; ++k)
+                if (k != i)
+                    pivotColumn[k] -= pivotColumn[k] * pivotValue;
         }
         return true;
     }

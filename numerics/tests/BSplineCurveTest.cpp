@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 // Every member must compile for both instances.
 template class KQP::BSplineCurve<float>;
@@ -112,6 +113,79 @@ TYPED_TEST(BSplineCurveTest, BatchEvaluationGoesOnPastOutsideParameters)
     EXPECT_EQ(out.getRow(0), vec<T>({3, 6}));
     EXPECT_EQ(out.getRow(1), vec<T>({0, 0}));
     EXPECT_EQ(out.getRow(2), vec<T>({3, -6}));
+}
+
+// Evaluation keeps the arithmetic of its definition to the last bit for
+// every order, with or without the hint a previous evaluation left, one
+// point at a time and in batch, inside the knots, on them and outside.
+TYPED_TEST(BSplineCurveTest, EvaluationFollowsItsDefinitionExactly)
+{
+    using T = TypeParam;
+    for (uint32_t order = 1; order <= 7; ++order) {
+        const uint32_t dims = 2;
+        const uint32_t points = order + 5;
+        BSplineCurve<T> c(order, dims, points);
+        c.setUniformKnots(T(0), T(3));
+        for (uint32_t i = 0; i < points; ++i)
+            c.setControlPoint(i, vec<T>({T(std::sin(1.3 * i)), T(0.25) * T(i) - T(1)}));
+        Vector<T> parameters(89);
+        for (uint32_t i = 0; i < parameters.size(); ++i)
+            parameters[i] = T(-0.5) + T(i) / T(22);
+        Matrix<T> batch(parameters.size(), dims);
+        c.evaluate(parameters, batch);
+        // Backwards, each hint lies after the next parameter.
+        Vector<T> reversed(parameters.size());
+        for (uint32_t i = 0; i < parameters.size(); ++i)
+            reversed[i] = parameters[parameters.size() - 1 - i];
+        Matrix<T> backwards(parameters.size(), dims);
+        c.evaluate(reversed, backwards);
+        uint32_t hint = 0;
+        for (uint32_t i = 0; i < parameters.size(); ++i) {
+            const T x = parameters[i];
+            // The definition: the span, its basis functions by the
+            // recurrence, the weighted sum of control points from zero.
+            uint32_t span = 0;
+            int status = c.findSpanIndex(x, span, false);
+            const uint32_t p = order - 1;
+            if (status == 0 && (span < p || span >= points))
+                status = span < p ? -1 : 1;
+            Vector<T> expected(dims, T(0));
+            if (status == 0) {
+                const Vector<T>& u = c.getKnots();
+                std::vector<T> n(order), left(order), right(order);
+                n[0] = T(1);
+                for (uint32_t j = 1; j <= p; ++j) {
+                    left[j] = x - u[span + 1 - j];
+                    right[j] = u[span + j] - x;
+                    T saved = T(0);
+                    for (uint32_t r = 0; r < j; ++r) {
+                        const T t = n[r] / (right[r + 1] + left[j - r]);
+                        n[r] = saved + right[r + 1] * t;
+                        saved = left[j - r] * t;
+                    }
+                    n[j] = saved;
+                }
+                Vector<T> basis(order);
+                c.basisFunctions(span, x, basis);
+                EXPECT_EQ(basis, Vector<T>(order, n.data()));
+                for (uint32_t r = 0; r < order; ++r)
+                    for (uint32_t d = 0; d < dims; ++d)
+                        expected[d] += n[r] * c.getCoefficients().element(d, span - p + r);
+            }
+            Vector<T> plain(dims), hinted(dims);
+            uint32_t index = 0;
+            EXPECT_EQ(c.evaluate(x, index, plain, false), status) << "order " << order << " x " << x;
+            EXPECT_EQ(c.evaluate(x, hint, hinted, true), status);
+            EXPECT_EQ(plain, expected) << "order " << order << " x " << x;
+            EXPECT_EQ(hinted, expected);
+            EXPECT_EQ(batch.getRow(i), expected);
+            EXPECT_EQ(backwards.getRow(parameters.size() - 1 - i), expected);
+            if (status == 0) {
+                EXPECT_EQ(index, span - p);
+                EXPECT_EQ(hint, span - p);
+            }
+        }
+    }
 }
 
 TYPED_TEST(BSplineCurveTest, BasisFunctionsSumToOne)

@@ -439,6 +439,53 @@ TYPED_TEST(RealMatrixTest, InverseTimesMatrixIsIdentityOnRandomMatrices)
     }
 }
 
+// The inversion updates each element with the operations of the row by row
+// elimination of its definition, in the same order: results agree to the
+// last bit, and so do the partial results left by a refused pivot.
+TYPED_TEST(RealMatrixTest, SetInverseMatchesRowByRowEliminationBitForBit)
+{
+    using T = TypeParam;
+    const auto rowByRow = [](const Matrix<T>& m, Matrix<T>& inv, Matrix<T>& work, T tolerance) {
+        work = m;
+        inv.setIdentity();
+        const uint32_t n = m.numRows();
+        for (uint32_t i = 0; i < n; ++i) {
+            const T p = work.element(i, i);
+            if (tolerance > (p < T(0) ? -p : p))
+                return false;
+            for (uint32_t j = 0; j < n; ++j) {
+                work.element(i, j) /= p;
+                inv.element(i, j) /= p;
+            }
+            for (uint32_t k = 0; k < n; ++k) {
+                if (k == i)
+                    continue;
+                const T f = work.element(k, i);
+                for (uint32_t j = 0; j < n; ++j) {
+                    work.element(k, j) -= f * work.element(i, j);
+                    inv.element(k, j) -= f * inv.element(i, j);
+                }
+            }
+        }
+        return true;
+    };
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> dist(-1.0, 1.0);
+    for (uint32_t n : {1u, 2u, 5u, 9u}) {
+        Matrix<T> m(n, n);
+        for (uint32_t i = 0; i < n * n; ++i)
+            m.element(i) = T(dist(rng));
+        m.addToDiagonal(0, T(n));
+        for (T tolerance : {T(1e-6), T(n) * T(0.9)}) {
+            Matrix<T> inv(n, n), work(n, n), expectedInv(n, n), expectedWork(n, n);
+            const bool expected = rowByRow(m, expectedInv, expectedWork, tolerance);
+            EXPECT_EQ(inv.setInverse(m, work, tolerance), expected) << "n=" << n;
+            EXPECT_EQ(inv, expectedInv) << "n=" << n;
+            EXPECT_EQ(work, expectedWork) << "n=" << n;
+        }
+    }
+}
+
 TYPED_TEST(RealMatrixTest, ClosedFormInverses)
 {
     using T = TypeParam;

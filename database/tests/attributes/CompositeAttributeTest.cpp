@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 namespace {
@@ -143,6 +144,49 @@ TEST_F(CompositeFixture, RemoveRenumbersTheFollowingMembers)
     EXPECT_EQ(valueAt(*list, 1), 2);
     EXPECT_EQ(list->getAttribute(1)->getIndex(), 1);
     EXPECT_EQ(list->getAttribute(2)->getIndex(), 2);
+}
+
+// Positions stay true through every pattern of removals, whether a run of
+// members is renumbered at once or carries its shift until later: runs from
+// the front (as undo takes added members out), from the back, from the
+// middle, on both sides of a run already shifted, and insertions between.
+TEST_F(CompositeFixture, PositionsStayTrueThroughRemovalPatterns)
+{
+    // Each step: a position to remove at, or -1 - p to insert a new member at p.
+    const std::vector<std::vector<int>> patterns = {
+        {0, 0, 0, 0, 0},
+        {11, 10, 9, 0, 0},
+        {5, 5, 5, 2, 7, 0},
+        {3, 3, 1, 4, 4, 0, 2},
+        {0, 0, -1 - 0, 0, 4, -1 - 3, 3, 3},
+        {6, 6, 8, -1 - 6, 6, 1, 1},
+    };
+    for (size_t n = 0; n < patterns.size(); ++n) {
+        auto list = std::make_unique<OwningComposite>(&listDef);
+        std::vector<Attribute*> expected;
+        for (int i = 0; i < 12; ++i) {
+            expected.push_back(makeItem(i));
+            list->addAttribute(expected.back());
+        }
+        for (int step : patterns[n]) {
+            if (step >= 0) {
+                Attribute* gone = list->getAttribute(static_cast<unsigned>(step));
+                ASSERT_TRUE(list->removeAttribute(gone));
+                delete gone;
+                expected.erase(expected.begin() + step);
+            } else {
+                Attribute* added = makeItem(100);
+                ASSERT_TRUE(list->insertAttribute(added, static_cast<unsigned>(-1 - step)));
+                expected.insert(expected.begin() + (-1 - step), added);
+            }
+            ASSERT_EQ(list->size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(list->getAttribute(static_cast<unsigned>(i)), expected[i]) << "pattern " << n;
+                EXPECT_EQ(expected[i]->getIndex(), static_cast<int>(i)) << "pattern " << n << " member " << i;
+                EXPECT_EQ(list->getAttributeIndex(expected[i]), static_cast<int>(i)) << "pattern " << n;
+            }
+        }
+    }
 }
 
 TEST_F(CompositeFixture, RemoveRefusesBadArguments)

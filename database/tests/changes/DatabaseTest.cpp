@@ -291,6 +291,34 @@ TEST_F(ChangeBlockTest, ChangesKeptOutOfUndoStoreNoItem)
     EXPECT_EQ(database.postCommits, 2);
 }
 
+// The block end gives what was placed its parent as old parent, also below a
+// composite whose changes stay out of blocks, once a later block changes a
+// composite above it. Additions reach observers in member order.
+TEST_F(ChangeBlockTest, BlockEndCommitsPlacementsBelowChangedComposites)
+{
+    NodeContainer& kids = children(*node);
+    database.uncached.push_back(&kids);
+    Node* hidden = makeGroup(L"Hidden");
+    kids.add(hidden);
+    EXPECT_EQ(hidden->getOldParentAttribute(), nullptr);
+    EXPECT_TRUE(hidden->isAdded());
+    forget();
+    Node* a = makeGroup(L"A");
+    Node* b = makeGroup(L"B");
+    Node* c = makeGroup(L"C");
+    {
+        ChangeBlock block(&database, L"Add three");
+        database.nodes().add(c);
+        database.nodes().insert(a, 0);
+        database.nodes().insert(b, 1);
+    }
+    EXPECT_EQ(hidden->getOldParentAttribute(), &kids);
+    EXPECT_FALSE(hidden->isAdded());
+    EXPECT_EQ(c->getOldParentAttribute(), &database.nodes());
+    ASSERT_EQ(observer.heard.size(), 1u);
+    EXPECT_EQ(observer.heard[0].added, (std::vector<Node*>{a, b, c}));
+}
+
 TEST_F(ChangeBlockTest, NewDatabaseCountsAndLooksUp)
 {
     test::TestDatabaseDef def;

@@ -3,11 +3,17 @@
 #include "database/changes/UndoItem.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/PointerAttribute.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/formats/SaverBinary.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/TestLogger.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace db {
 namespace test {
@@ -126,6 +132,49 @@ TEST_F(UndoTest, UndoAndRedoOfAMove)
     EXPECT_EQ(children(*arm).getNode(0), leg);
     database.undo();
     EXPECT_EQ(database.nodes().getNode(1), leg);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+// A large container files its nodes by name; names that undo, redo and a
+// binary load put back without the name rules must reach the filing too.
+TEST_F(UndoTest, RestoredAndLoadedNamesCountInALargeContainer)
+{
+    std::vector<Node*> nodes;
+    {
+        ChangeBlock block(&database, L"Fill");
+        for (int i = 0; i < 30; ++i)
+            nodes.push_back(addGroup(L"N" + std::to_wstring(i)));
+    }
+    {
+        ChangeBlock block(&database, L"Swap");
+        nodes[1]->setName(L"Tmp");
+        nodes[2]->setName(L"N1");
+        nodes[1]->setName(L"N2");
+    }
+    const auto id = [](Node* n) { return std::to_wstring(n->getNodeID()); };
+    NodeContainer& top = database.nodes();
+    EXPECT_EQ(top.find(L"N1"), nodes[2]);
+    ASSERT_TRUE(database.undo());
+    EXPECT_EQ(top.find(L"N1"), nodes[1]);
+    EXPECT_EQ(top.find(L"N2"), nodes[2]);
+    ASSERT_TRUE(database.redo());
+    EXPECT_EQ(top.find(L"N1"), nodes[2]);
+    EXPECT_EQ(top.find(L"N2"), nodes[1]);
+    EXPECT_EQ(top.find(L"Tmp"), nullptr);
+    Node* late = addGroup(L"N1");
+    EXPECT_EQ(late->getName(), L"N1" + id(late));
+
+    // A binary load into a node restores its name through its member list.
+    std::unique_ptr<Node> source(makeGroup(L"Fresh"));
+    MemoryBlock bytes;
+    MemoryOutputStream out(bytes, UCS2Encoding);
+    ASSERT_TRUE(SaverBinary(out, 0).save(*source));
+    MemoryInputStream in(bytes);
+    ASSERT_TRUE(LoaderBinary(in, 0, nullptr).load(*nodes[5]));
+    EXPECT_EQ(nodes[5]->getName(), L"Fresh");
+    EXPECT_EQ(top.find(L"Fresh"), nodes[5]);
+    Node* second = addGroup(L"Fresh");
+    EXPECT_EQ(second->getName(), L"Fresh" + id(second));
     EXPECT_TRUE(logger.lines.empty());
 }
 

@@ -112,6 +112,42 @@ TEST(BlockHashTable, EmptiedBlocksGoToTheFreeListUntilItIsFull)
     EXPECT_EQ(counting.allocated, counting.freed);
 }
 
+TEST(BlockHashTable, GrowingTableKeepsPlacementAndTheOrderOfDuplicates)
+{
+    CountingAllocator counting;
+    {
+        ScopedAllocator scoped(&counting);
+        BlockHashTable<int> growing(4, 8, 2);
+        BlockHashTable<int> fixed(4, 8);
+        for (BlockHashTable<int>* table : {&growing, &fixed}) {
+            table->insert(5, 50);
+            table->insert(5, 51);
+            for (std::int32_t k = 100; k < 400; ++k)
+                ASSERT_TRUE(table->insert(k, k * 2));
+        }
+        EXPECT_EQ(fixed.getBucketCount(), 4u);
+        EXPECT_EQ(growing.getBucketCount(), 256u); // doubled while above 2 pairs per bucket
+        EXPECT_EQ(growing.size(), 302u);
+        for (unsigned b = 0; b < growing.getBucketCount(); ++b) {
+            for (const auto* block = growing.chainHead(b); block; block = block->next) {
+                for (unsigned i = 0; i < 32; ++i) {
+                    if (block->mask & (1u << i)) {
+                        ASSERT_EQ(BlockHashTable<int>::bucketOf(block->keys[i], 256), b);
+                    }
+                }
+            }
+        }
+        for (BlockHashTable<int>* table : {&growing, &fixed}) {
+            for (std::int32_t k = 100; k < 400; ++k)
+                ASSERT_EQ(table->find(k), k * 2);
+            EXPECT_EQ(table->find(5), 50);
+            EXPECT_TRUE(table->remove(5));
+            EXPECT_EQ(table->find(5), 51);
+        }
+    }
+    EXPECT_EQ(counting.allocated, counting.freed);
+}
+
 TEST(BlockHashTable, KeepsTheAllocatorItWasBuiltWith)
 {
     CountingAllocator first;

@@ -5,12 +5,17 @@
 #include "database/attributes/StringAttribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/TestTypes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 namespace {
@@ -79,6 +84,98 @@ TEST_F(NodeFixture, UniqueNaming)
     EXPECT_EQ(lower->getName(), L"arm");
     EXPECT_TRUE(lower->isNameUnique(L"ARM"));
     EXPECT_FALSE(lower->isNameUnique(L"Arm"));
+}
+
+// Beyond a handful of children a container files its nodes by name: every
+// way a name can change has to reach the filing, or a clash goes unseen.
+TEST_F(NodeFixture, NamesStayUniqueInALargeContainer)
+{
+    IntAttributeDef countDef(L"Count", 0, 0, 0, 0, 10);
+    std::unique_ptr<Node> root(makeGroup(L"Root"));
+    NodeContainer& kids = children(*root);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 40; ++i) {
+        nodes.push_back(makeGroup(L"N" + std::to_wstring(i)));
+        ASSERT_TRUE(kids.add(nodes.back()));
+    }
+    const auto id = [](Node* n) { return std::to_wstring(n->getNodeID()); };
+    const auto add = [&](const std::wstring& name) {
+        Node* n = makeGroup(name);
+        kids.add(n);
+        return n;
+    };
+
+    // Entering and renamed nodes meet their siblings' names.
+    Node* clash = add(L"N7");
+    EXPECT_EQ(clash->getName(), L"N7" + id(clash));
+    nodes[3]->setName(L"N5");
+    EXPECT_EQ(nodes[3]->getName(), L"N5" + id(nodes[3]));
+    // A name given up, by a rename or by a node leaving, is free again.
+    EXPECT_EQ(add(L"N3")->getName(), L"N3");
+    ASSERT_TRUE(kids.remove(nodes[10]));
+    delete nodes[10];
+    EXPECT_EQ(add(L"N10")->getName(), L"N10");
+
+    // A name read into the name attribute, as a loader does, counts too.
+    MemoryBlock bytes;
+    MemoryOutputStream out(bytes, UCS2Encoding);
+    ASSERT_TRUE(StringTraits::writeBinary(out, L"Silent"));
+    MemoryInputStream in(bytes);
+    LoaderBinary loader(in, 0, nullptr);
+    ASSERT_TRUE(nodes[20]->getNameAttribute()->readValueBinary(in, loader, std::wstring(), 1));
+    Node* follower = add(L"Silent");
+    EXPECT_EQ(follower->getName(), L"Silent" + id(follower));
+    EXPECT_EQ(kids.find(L"Silent"), nodes[20]);
+    EXPECT_EQ(kids.find(L"N20"), nullptr);
+    EXPECT_EQ(root->nodeFromDatabasePath(L"Children.Silent", false), nodes[20]);
+
+    // A member that is no node has a name that clashes as well.
+    ASSERT_TRUE(kids.insertAttribute(countDef.makeAttribute(nullptr, nullptr, false), 0));
+    Node* counted = add(L"Count");
+    EXPECT_EQ(counted->getName(), L"Count" + id(counted));
+    EXPECT_EQ(kids.find(L"Count" + id(counted)), counted);
+}
+
+// Renames, removals and re-entries in any order leave the filing answering
+// as a scan of the siblings does.
+TEST_F(NodeFixture, NameFilingAnswersAsAScanAfterChurn)
+{
+    std::unique_ptr<Node> root(makeGroup(L"Root"));
+    NodeContainer& kids = children(*root);
+    const auto name = [](unsigned k) { return L"N" + std::to_wstring(k % 97); };
+    for (unsigned i = 0; i < 300; ++i)
+        ASSERT_TRUE(kids.add(makeGroup(name(i))));
+    std::vector<std::unique_ptr<Node>> taken;
+    unsigned seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000u;
+    };
+    for (unsigned step = 0; step < 600; ++step) {
+        Node* n = kids.getNode(next() % kids.size());
+        if (step % 3 == 0) {
+            n->setName(name(next()));
+        } else if (step % 3 == 1) {
+            ASSERT_TRUE(kids.remove(n));
+            taken.emplace_back(n);
+        } else {
+            ASSERT_TRUE(kids.insert(taken.back().get(), static_cast<int>(next() % kids.size())));
+            taken.back().release();
+            taken.pop_back();
+        }
+    }
+    for (unsigned i = 0; i < kids.size(); ++i) {
+        Node* n = kids.getNode(i);
+        EXPECT_EQ(kids.find(n->getName()), n);
+        EXPECT_TRUE(n->isNameUnique(n->getName()));
+    }
+    for (unsigned k = 0; k < 97; ++k) {
+        Node* scanned = nullptr;
+        for (unsigned i = 0; i < kids.size(); ++i)
+            if (kids.getNode(i)->getName() == name(k))
+                scanned = kids.getNode(i);
+        EXPECT_EQ(kids.find(name(k)), scanned) << k;
+    }
 }
 
 TEST_F(NodeFixture, EscapedNameAndPaths)
