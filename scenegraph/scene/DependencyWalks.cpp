@@ -11,13 +11,14 @@
 
 #include "database/attributes/CompositeAttribute.h"
 #include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/Scene.h"
-#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace sg {
 
 namespace {
 
-// The names of the members the hierarchy links join.
+using HierarchyLink = AssignedUserdata::HierarchyLink;
+
 const std::wstring& worldMatrixName()
 {
     static const std::wstring name = L"WorldMatrix";
@@ -45,18 +47,6 @@ const std::wstring& redrawParentName()
 {
     static const std::wstring name = L"RedrawParent";
     return name;
-}
-
-/// The scene node `attribute` is a direct member of when it is that node's
-/// member named `name`; else null.
-Node* ownerOfMemberNamed(db::Attribute* attribute, const std::wstring& name)
-{
-    if (!attribute || attribute->isNode())
-        return nullptr;
-    db::CompositeAttribute* parent = attribute->getParentAttribute();
-    if (!parent || !parent->isNode() || attribute->getName() != name)
-        return nullptr;
-    return sceneNodeCast(parent->asNode());
 }
 
 db::Attribute* memberNamed(Node* node, const std::wstring& name) { return node ? node->findAttribute(name) : nullptr; }
@@ -89,57 +79,92 @@ enum class Step : std::uint8_t {
 /// One entry of a walk's stack.
 struct Frame {
     enum class Kind : std::uint8_t {
-        /// Follows the relations of `attribute`, one candidate at a time.
+        /// Follows the relations of `attribute`, one candidate at a time,
+        /// then runs its post-visit when `postVisit` is set.
         Enter,
         /// Offers the members of the composite `attribute`, leaves to the
         /// visitor and composites entered in turn.
         Members,
-        /// Runs the visitor's post-visit of `attribute`.
-        PostVisit,
     };
 
     Kind kind;
     Step step;
+    bool postVisit;
     db::Attribute* attribute;
+    /// The attribute's record, for an Enter frame of a non-null attribute.
+    AssignedUserdata* record;
     /// The next entry of the relation list, member, child or parent.
     std::size_t index = 0;
     /// The node whose children or parents a hierarchy step goes through.
     Node* linked = nullptr;
 };
 
+/// The stacks of the walks in progress, one per nesting level (a visit may
+/// start another walk), kept for reuse so that a walk allocates nothing
+/// once the stacks have grown. Evaluation runs on one thread (see
+/// Evaluation.h).
+class StackPool {
+public:
+    std::vector<Frame>& acquire()
+    {
+        if (m_depth == m_stacks.size())
+            m_stacks.emplace_back();
+        std::vector<Frame>& stack = m_stacks[m_depth++];
+        stack.clear();
+        return stack;
+    }
+    void release() { --m_depth; }
+
+private:
+    /// A deque: growing it leaves the stacks of walks in progress in place.
+    std::deque<std::vector<Frame>> m_stacks;
+    std::size_t m_depth = 0;
+};
+
+StackPool g_stacks;
+
 /// A dependency walk with an explicit stack. Relation lists are read afresh
 /// from the attribute's record at each step, never held: a visit may clear
 /// and refill the record a list lives in.
 class DependencyWalk {
 public:
-    DependencyWalk(AttributeVisitor& visitor, WalkKind kind) : m_visitor(visitor), m_kind(kind) {}
+    DependencyWalk(AttributeVisitor& visitor, WalkKind kind)
+        : m_visitor(visitor), m_kind(kind), m_stack(g_stacks.acquire())
+    {
+    }
+    ~DependencyWalk() { g_stacks.release(); }
+    DependencyWalk(const DependencyWalk&) = delete;
+    DependencyWalk& operator=(const DependencyWalk&) = delete;
 
     /// Walks the relations of `start`, which is itself neither pre- nor
     /// post-visited.
     void run(db::Attribute* start)
     {
-        pushEnter(start);
-        while (!m_stack.empty())
-            advanceTop();
+        pushEnter(start, false);
+        while (!m_stack.empty()) {
+            if (m_stack.back().kind == Frame::Kind::Enter)
+                advanceEnter(m_stack.size() - 1);
+            else
+                advanceMembers(m_stack.size() - 1);
+        }
     }
 
 private:
-    void pushEnter(db::Attribute* attribute)
+    void pushEnter(db::Attribute* attribute, bool postVisit)
     {
         const Step first = m_kind == WalkKind::Dependants  ? Step::Outputs
                            : m_kind == WalkKind::Affecting ? Step::InputOrAffecting
                                                            : Step::Input;
-        m_stack.push_back({Frame::Kind::Enter, first, attribute});
+        AssignedUserdata* record = attribute ? &Scene::getAssignedUserdata(attribute) : nullptr;
+        m_stack.push_back({Frame::Kind::Enter, first, postVisit, attribute, record});
     }
 
     /// The visitor's pre-visit; when it accepts, the attribute's relations
     /// are walked next and its post-visit follows them.
     void offer(db::Attribute* candidate)
     {
-        if (!m_visitor.preVisit(candidate))
-            return;
-        m_stack.push_back({Frame::Kind::PostVisit, Step::Done, candidate});
-        pushEnter(candidate);
+        if (m_visitor.preVisit(candidate))
+            pushEnter(candidate, true);
     }
 
     /// The leaf visitor's view of `attribute`: offered itself when it is a
@@ -150,28 +175,9 @@ private:
             return;
         // Below the offer, so that the members follow the leaf's own walk.
         if (attribute->asComposite())
-            m_stack.push_back({Frame::Kind::Members, Step::Done, attribute});
+            m_stack.push_back({Frame::Kind::Members, Step::Done, false, attribute, nullptr});
         if (!attribute->isComposite())
             offer(attribute);
-    }
-
-    void advanceTop()
-    {
-        const std::size_t top = m_stack.size() - 1;
-        switch (m_stack[top].kind) {
-        case Frame::Kind::PostVisit: {
-            db::Attribute* attribute = m_stack[top].attribute;
-            m_stack.pop_back();
-            m_visitor.postVisit(attribute);
-            return;
-        }
-        case Frame::Kind::Members:
-            advanceMembers(top);
-            return;
-        case Frame::Kind::Enter:
-            advanceEnter(top);
-            return;
-        }
     }
 
     void advanceMembers(std::size_t top)
@@ -190,14 +196,13 @@ private:
     }
 
     /// Takes the next candidate of the frame's current step, or moves to the
-    /// next step; pops the frame after the last.
+    /// next step; after the last, pops the frame and runs its post-visit.
     void advanceEnter(std::size_t top)
     {
         Frame& frame = m_stack[top];
-        db::Attribute* attribute = frame.attribute;
         switch (frame.step) {
         case Step::Outputs: {
-            const std::vector<db::Attribute*>& outputs = Scene::getOutputAttributes(attribute);
+            const std::vector<db::Attribute*>& outputs = frame.record->getOutputs();
             if (frame.index >= outputs.size())
                 return nextStep(frame, Step::Affected);
             db::Attribute* output = outputs[frame.index++];
@@ -207,16 +212,16 @@ private:
             return;
         }
         case Step::Affected: {
-            const std::vector<db::Attribute*>& affected = Scene::getAffectedAttributes(attribute);
+            const std::vector<db::Attribute*>& affected = frame.record->getAffected();
             if (frame.index >= affected.size())
-                return enterChildrenParentWorldMatrix(frame);
+                return enterDependantLinks(frame);
             offerLeaves(affected[frame.index++]);
             return;
         }
         case Step::ChildrenParentWorldMatrix: {
             Node* node = frame.linked;
             if (static_cast<int>(frame.index) >= node->getChildCount())
-                return enterParentsRedraw(frame);
+                return nextStep(frame, Step::Done);
             Node* child = node->getChild(static_cast<int>(frame.index++));
             if (child && child->asParentable())
                 offerLeaves(memberNamed(child, parentWorldMatrixName()));
@@ -233,20 +238,20 @@ private:
         }
         case Step::InputOrAffecting: {
             // An attribute fed by a connection depends on that alone.
-            db::Attribute* input = Scene::getInputAttribute(attribute);
+            db::Attribute* input = frame.record->getInput();
             nextStep(frame, input ? Step::ParentWorldMatrix : Step::AffectingList);
             offerLeaves(input);
             return;
         }
         case Step::AffectingList: {
-            const std::vector<db::Attribute*>& affecting = Scene::getAffectingAttributes(attribute);
+            const std::vector<db::Attribute*>& affecting = frame.record->getAffecting();
             if (frame.index >= affecting.size())
                 return nextStep(frame, Step::ParentWorldMatrix);
             offerLeaves(affecting[frame.index++]);
             return;
         }
         case Step::ParentWorldMatrix: {
-            db::Attribute* world = trueParentWorldMatrix(attribute);
+            db::Attribute* world = trueParentWorldMatrix(frame);
             enterChildrenRedrawParent(frame);
             offerLeaves(world);
             return;
@@ -261,8 +266,8 @@ private:
             return;
         }
         case Step::Input: {
-            db::Attribute* input = attribute ? Scene::getInputAttribute(attribute) : nullptr;
-            nextStep(frame, attribute ? Step::InputWorldMatrix : Step::Done);
+            db::Attribute* input = frame.record ? frame.record->getInput() : nullptr;
+            nextStep(frame, frame.record ? Step::InputWorldMatrix : Step::Done);
             if (input)
                 offer(input);
             return;
@@ -271,13 +276,18 @@ private:
             nextStep(frame, Step::Done);
             // A refused world matrix is not walked: the visitor has seen it,
             // and walking it again could go round a loop for ever.
-            if (db::Attribute* world = trueParentWorldMatrix(attribute))
+            if (db::Attribute* world = trueParentWorldMatrix(frame))
                 offer(world);
             return;
         }
-        case Step::Done:
+        case Step::Done: {
+            db::Attribute* attribute = frame.attribute;
+            const bool postVisit = frame.postVisit;
             m_stack.pop_back();
+            if (postVisit)
+                m_visitor.postVisit(attribute);
             return;
+        }
         }
     }
 
@@ -288,38 +298,33 @@ private:
     }
 
     /// A transform's world matrix feeds the parent world matrix of each
-    /// parentable child, true and instance children alike.
-    static void enterChildrenParentWorldMatrix(Frame& frame)
+    /// parentable child, true and instance children alike; a renderable's
+    /// "RedrawParent" feeds the "Redraw" of each renderable parent.
+    static void enterDependantLinks(Frame& frame)
     {
-        Node* node = ownerOfMemberNamed(frame.attribute, worldMatrixName());
-        frame.linked = node;
-        if (node && node->asTransform())
-            return nextStep(frame, Step::ChildrenParentWorldMatrix);
-        enterParentsRedraw(frame);
-    }
-
-    /// A renderable's "RedrawParent" feeds the "Redraw" of each renderable parent.
-    static void enterParentsRedraw(Frame& frame)
-    {
-        Node* node = ownerOfMemberNamed(frame.attribute, redrawParentName());
-        frame.linked = node;
-        nextStep(frame, node && node->asRenderable() ? Step::ParentsRedraw : Step::Done);
+        const HierarchyLink link = frame.record->getHierarchyLink();
+        frame.linked = frame.record->getLinkedNode();
+        nextStep(frame, link == HierarchyLink::WorldMatrix    ? Step::ChildrenParentWorldMatrix
+                        : link == HierarchyLink::RedrawParent ? Step::ParentsRedraw
+                                                              : Step::Done);
     }
 
     /// A renderable's "Redraw" depends on each renderable child's "RedrawParent".
     static void enterChildrenRedrawParent(Frame& frame)
     {
-        Node* node = ownerOfMemberNamed(frame.attribute, redrawName());
-        frame.linked = node;
-        nextStep(frame, node && node->asRenderable() ? Step::ChildrenRedrawParent : Step::Done);
+        const bool redraw = frame.record->getHierarchyLink() == HierarchyLink::Redraw;
+        frame.linked = redraw ? frame.record->getLinkedNode() : nullptr;
+        nextStep(frame, redraw ? Step::ChildrenRedrawParent : Step::Done);
     }
 
     /// For the parent world matrix of a parentable node whose true parent is
     /// a transform: that parent's world matrix (the true parent only).
-    static db::Attribute* trueParentWorldMatrix(db::Attribute* attribute)
+    static db::Attribute* trueParentWorldMatrix(const Frame& frame)
     {
-        Node* node = ownerOfMemberNamed(attribute, parentWorldMatrixName());
-        if (!node || !node->asParentable() || node->getParentCount() < 1)
+        if (frame.record->getHierarchyLink() != HierarchyLink::ParentWorldMatrix)
+            return nullptr;
+        Node* node = frame.record->getLinkedNode();
+        if (!node || node->getParentCount() < 1)
             return nullptr;
         Node* parent = node->getParent(0);
         return parent && parent->asTransform() ? memberNamed(parent, worldMatrixName()) : nullptr;
@@ -327,7 +332,7 @@ private:
 
     AttributeVisitor& m_visitor;
     WalkKind m_kind;
-    std::vector<Frame> m_stack;
+    std::vector<Frame>& m_stack;
 };
 
 } // namespace
