@@ -213,15 +213,17 @@ private:
         }
         case Step::Affected: {
             const std::vector<db::Attribute*>& affected = frame.record->getAffected();
-            if (frame.index >= affected.size())
-                return enterDependantLinks(frame);
+            if (frame.index >= affected.size()) {
+                enterDependantLinks(frame);
+                return frame.step == Step::Done ? finish() : void();
+            }
             offerLeaves(affected[frame.index++]);
             return;
         }
         case Step::ChildrenParentWorldMatrix: {
             Node* node = frame.linked;
             if (static_cast<int>(frame.index) >= node->getChildCount())
-                return nextStep(frame, Step::Done);
+                return finish();
             Node* child = node->getChild(static_cast<int>(frame.index++));
             if (child && child->asParentable())
                 offerLeaves(memberNamed(child, parentWorldMatrixName()));
@@ -230,7 +232,7 @@ private:
         case Step::ParentsRedraw: {
             Node* node = frame.linked;
             if (static_cast<int>(frame.index) >= node->getParentCount())
-                return nextStep(frame, Step::Done);
+                return finish();
             Node* parent = node->getParent(static_cast<int>(frame.index++));
             if (parent && parent->asRenderable())
                 offerLeaves(memberNamed(parent, redrawName()));
@@ -239,27 +241,31 @@ private:
         case Step::InputOrAffecting: {
             // An attribute fed by a connection depends on that alone.
             db::Attribute* input = frame.record->getInput();
-            nextStep(frame, input ? Step::ParentWorldMatrix : Step::AffectingList);
+            if (!input)
+                return nextStep(frame, Step::AffectingList);
+            enterAffectingLinks(frame);
             offerLeaves(input);
             return;
         }
         case Step::AffectingList: {
             const std::vector<db::Attribute*>& affecting = frame.record->getAffecting();
-            if (frame.index >= affecting.size())
-                return nextStep(frame, Step::ParentWorldMatrix);
+            if (frame.index >= affecting.size()) {
+                enterAffectingLinks(frame);
+                return frame.step == Step::Done ? finish() : void();
+            }
             offerLeaves(affecting[frame.index++]);
             return;
         }
         case Step::ParentWorldMatrix: {
             db::Attribute* world = trueParentWorldMatrix(frame);
-            enterChildrenRedrawParent(frame);
+            nextStep(frame, Step::Done);
             offerLeaves(world);
             return;
         }
         case Step::ChildrenRedrawParent: {
             Node* node = frame.linked;
             if (static_cast<int>(frame.index) >= node->getChildCount())
-                return nextStep(frame, Step::Done);
+                return finish();
             Node* child = node->getChild(static_cast<int>(frame.index++));
             if (child && child->asRenderable())
                 offerLeaves(memberNamed(child, redrawParentName()));
@@ -280,15 +286,20 @@ private:
                 offer(world);
             return;
         }
-        case Step::Done: {
-            db::Attribute* attribute = frame.attribute;
-            const bool postVisit = frame.postVisit;
-            m_stack.pop_back();
-            if (postVisit)
-                m_visitor.postVisit(attribute);
-            return;
+        case Step::Done:
+            return finish();
         }
-        }
+    }
+
+    /// Pops the top frame, an Enter frame whose steps are all taken, and
+    /// runs its post-visit.
+    void finish()
+    {
+        db::Attribute* attribute = m_stack.back().attribute;
+        const bool postVisit = m_stack.back().postVisit;
+        m_stack.pop_back();
+        if (postVisit)
+            m_visitor.postVisit(attribute);
     }
 
     static void nextStep(Frame& frame, Step step)
@@ -309,12 +320,16 @@ private:
                                                               : Step::Done);
     }
 
-    /// A renderable's "Redraw" depends on each renderable child's "RedrawParent".
-    static void enterChildrenRedrawParent(Frame& frame)
+    /// A parentable node's parent world matrix depends on its true parent's
+    /// world matrix; a renderable's "Redraw" on each renderable child's
+    /// "RedrawParent".
+    static void enterAffectingLinks(Frame& frame)
     {
-        const bool redraw = frame.record->getHierarchyLink() == HierarchyLink::Redraw;
-        frame.linked = redraw ? frame.record->getLinkedNode() : nullptr;
-        nextStep(frame, redraw ? Step::ChildrenRedrawParent : Step::Done);
+        const HierarchyLink link = frame.record->getHierarchyLink();
+        frame.linked = frame.record->getLinkedNode();
+        nextStep(frame, link == HierarchyLink::ParentWorldMatrix ? Step::ParentWorldMatrix
+                        : link == HierarchyLink::Redraw          ? Step::ChildrenRedrawParent
+                                                                 : Step::Done);
     }
 
     /// For the parent world matrix of a parentable node whose true parent is
