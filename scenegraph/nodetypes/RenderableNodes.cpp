@@ -10,9 +10,7 @@
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/attributes/BoundingBox.h"
-#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
-#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 namespace sg {
@@ -82,24 +80,6 @@ void RenderableNode::compute(db::Attribute* attribute)
     if (attribute == m_boundingBox->m_minimum || attribute == m_boundingBox->m_maximum ||
         attribute == m_boundingBox->m_isValid)
         refreshBoundingBox();
-}
-
-void RenderableNode::onAttributeValueChanged(db::Attribute* attribute)
-{
-    Node::onAttributeValueChanged(attribute);
-    if (attribute != m_children)
-        return;
-    const Scene* scene = getScene();
-    if (!scene || scene->isClearing() || scene->hasFlag(SceneClearing))
-        return;
-    // Moving a node leaves its own attributes untouched, so nothing else
-    // tells its world matrix that the parent it reads has changed. Only true
-    // children read this node's world matrix; children already dirty end
-    // the walk at once.
-    for (unsigned i = 0; i < m_children->size(); ++i)
-        if (Node* child = m_children->getNode(i))
-            if (ParentableNode* parentable = child->asParentable())
-                DirtyVisitor::dirtyAttribute(&parentable->getParentWorldMatrixAttribute());
 }
 
 void RenderableNode::computeBoundingBox() {}

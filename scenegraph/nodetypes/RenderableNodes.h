@@ -85,11 +85,6 @@ public:
     explicit RenderableNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
 
     RenderableNode* asRenderable() override { return this; }
-    /// Node's reaction, then: when "Children" changed (a node moved in or
-    /// out), the parent world matrix of every parentable true child turns
-    /// dirty, so that a node moved here is placed by its new parent on the
-    /// next read.
-    void onAttributeValueChanged(db::Attribute* attribute) override;
 
     /// Grows `box` by this node's box seen through `matrix`: the box is
     /// recomputed through compute (emptied, then computeBoundingBox; not

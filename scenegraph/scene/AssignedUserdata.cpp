@@ -1,6 +1,9 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
+
+#include <string_view>
 
 namespace sg {
 
@@ -43,6 +46,46 @@ const std::vector<db::Attribute*>& AssignedUserdata::getAffected() const
     if (startFilling(AffectedCached))
         Scene::findAffectedAttributes(&getAttribute(), m_affected);
     return m_affected;
+}
+
+AssignedUserdata::HierarchyLink AssignedUserdata::getHierarchyLink() const
+{
+    if (m_hierarchyLinkKnown)
+        return m_hierarchyLink;
+    const HierarchyLink link = findHierarchyLink();
+    if (!getAttribute().isDynamic()) {
+        m_hierarchyLink = link;
+        m_hierarchyLinkKnown = true;
+    }
+    return link;
+}
+
+Node* AssignedUserdata::getLinkedNode() const
+{
+    return getHierarchyLink() == HierarchyLink::None ? nullptr : sceneNodeCast(getAttribute().getParentNode());
+}
+
+AssignedUserdata::HierarchyLink AssignedUserdata::findHierarchyLink() const
+{
+    db::Attribute& attribute = getAttribute();
+    if (attribute.isNode())
+        return HierarchyLink::None;
+    db::CompositeAttribute* parent = attribute.getParentAttribute();
+    if (!parent || !parent->isNode())
+        return HierarchyLink::None;
+    const std::wstring_view name = attribute.getName();
+    const HierarchyLink link = name == L"WorldMatrix"         ? HierarchyLink::WorldMatrix
+                               : name == L"ParentWorldMatrix" ? HierarchyLink::ParentWorldMatrix
+                               : name == L"Redraw"            ? HierarchyLink::Redraw
+                               : name == L"RedrawParent"      ? HierarchyLink::RedrawParent
+                                                              : HierarchyLink::None;
+    if (link == HierarchyLink::None)
+        return link;
+    Node* node = sceneNodeCast(parent->asNode());
+    const bool ofLinkedType = node && (link == HierarchyLink::WorldMatrix         ? node->asTransform() != nullptr
+                                       : link == HierarchyLink::ParentWorldMatrix ? node->asParentable() != nullptr
+                                                                                  : node->asRenderable() != nullptr);
+    return ofLinkedType ? link : HierarchyLink::None;
 }
 
 void AssignedUserdata::clearInput()

@@ -18,8 +18,15 @@
 
 namespace sg {
 
+class Node;
+
 class AssignedUserdata : public db::AssignedUserdata {
 public:
+    /// The end of a link built into the hierarchy that an attribute is: a
+    /// transform's "WorldMatrix", a parentable node's "ParentWorldMatrix", a
+    /// renderable node's "Redraw" or "RedrawParent"; else None.
+    enum class HierarchyLink : unsigned char { None, WorldMatrix, ParentWorldMatrix, Redraw, RedrawParent };
+
     /// Flag bits of the record: the cache holds a computed value.
     enum CacheBit : unsigned {
         InputCached = 4,
@@ -42,6 +49,13 @@ public:
     const std::vector<db::Attribute*>& getAffecting() const;
     /// The affected attributes (Scene::findAffectedAttributes), cached.
     const std::vector<db::Attribute*>& getAffected() const;
+    /// Which hierarchy link the attribute is an end of; worked out once for
+    /// a member its node's type declares (its name and node never change),
+    /// every time for a dynamic one.
+    HierarchyLink getHierarchyLink() const;
+    /// The scene node the attribute is a member of, when it is an end of a
+    /// hierarchy link; else null.
+    Node* getLinkedNode() const;
     void clearInput();
     void clearOutputs();
     void clearAffected();
@@ -57,7 +71,12 @@ private:
     /// Turns `bit` on and answers true when it was off (the cache must be filled).
     bool startFilling(unsigned bit) const;
 
+    /// Works out the hierarchy link from the attribute's name and node.
+    HierarchyLink findHierarchyLink() const;
+
     mutable db::Attribute* m_input = nullptr;
+    mutable HierarchyLink m_hierarchyLink = HierarchyLink::None;
+    mutable bool m_hierarchyLinkKnown = false;
     mutable std::vector<db::Attribute*> m_outputs;
     mutable std::vector<db::Attribute*> m_affecting;
     mutable std::vector<db::Attribute*> m_affected;

@@ -1,22 +1,33 @@
 // The dependency walks of sg::AttributeVisitor. They are declared with the
 // visitor and implemented here, beside the scene whose records answer the
 // relations they follow.
+//
+// A walk keeps its place in a vector of frames instead of recursing once per
+// attribute it reaches: a chain of connected attributes may be far longer
+// than the call stack could follow. The frames replay the recursive order
+// exactly: a candidate's pre-visit runs when it is offered; when accepted,
+// its own relations are walked next, then its post-visit runs, then the walk
+// goes on with the next candidate of the attribute that offered it.
 
 #include "database/attributes/CompositeAttribute.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/Scene.h"
-#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace sg {
 
 namespace {
 
-// The names of the members the hierarchy links join, compared as strings
-// whose lengths are checked first.
+using HierarchyLink = AssignedUserdata::HierarchyLink;
+
 const std::wstring& worldMatrixName()
 {
     static const std::wstring name = L"WorldMatrix";
@@ -38,131 +49,322 @@ const std::wstring& redrawParentName()
     return name;
 }
 
-/// The scene node `attribute` is a direct member of when it is that node's
-/// member named `name`; else null.
-Node* ownerOfMemberNamed(db::Attribute* attribute, const std::wstring& name)
-{
-    if (!attribute || attribute->isNode())
-        return nullptr;
-    db::CompositeAttribute* parent = attribute->getParentAttribute();
-    if (!parent || !parent->isNode() || attribute->getName() != name)
-        return nullptr;
-    return sceneNodeCast(parent->asNode());
-}
-
 db::Attribute* memberNamed(Node* node, const std::wstring& name) { return node ? node->findAttribute(name) : nullptr; }
 
-/// Calls `visit` for each entry of a relation list of `attribute`, reading
-/// the list afresh from the attribute's record at each step: a visit may
-/// clear and refill the record the list lives in, so no iterator into it is
-/// kept. Walks recurse once per attribute they reach, so a step keeps no
-/// copy of the list either, neither on the heap (an allocation per
-/// attribute reached) nor on the stack (deeper chains would overflow it).
-template <typename Relation, typename Visit>
-void forEachRelated(db::Attribute* attribute, Relation relation, Visit visit)
-{
-    for (std::size_t i = 0; i < relation(attribute).size(); ++i)
-        visit(relation(attribute)[i]);
-}
+/// The walks never enter pointer contents nor members outside the graph.
+bool holdsPointers(const db::Attribute& attribute) { return attribute.isPointer() || attribute.isPointerArray(); }
+bool outsideGraph(const db::Attribute& member) { return member.getDef().hasFlag(DefinitionOutsideGraph); }
+
+/// Which relations a walk follows from each attribute it enters.
+enum class WalkKind : std::uint8_t { Dependants, Affecting, Inputs };
+
+/// The steps of entering one attribute, in the order they are taken.
+enum class Step : std::uint8_t {
+    // Dependants.
+    Outputs,
+    Affected,
+    ChildrenParentWorldMatrix,
+    ParentsRedraw,
+    // Affecting.
+    InputOrAffecting,
+    AffectingList,
+    ParentWorldMatrix,
+    ChildrenRedrawParent,
+    // Inputs.
+    Input,
+    InputWorldMatrix,
+    Done,
+};
+
+/// One entry of a walk's stack.
+struct Frame {
+    enum class Kind : std::uint8_t {
+        /// Follows the relations of `attribute`, one candidate at a time,
+        /// then runs its post-visit when `postVisit` is set.
+        Enter,
+        /// Offers the members of the composite `attribute`, leaves to the
+        /// visitor and composites entered in turn.
+        Members,
+    };
+
+    Kind kind;
+    Step step;
+    bool postVisit;
+    db::Attribute* attribute;
+    /// The attribute's record, for an Enter frame of a non-null attribute.
+    AssignedUserdata* record;
+    /// The next entry of the relation list, member, child or parent.
+    std::size_t index = 0;
+    /// The node whose children or parents a hierarchy step goes through.
+    Node* linked = nullptr;
+};
+
+/// The stacks of the walks in progress, one per nesting level (a visit may
+/// start another walk), kept for reuse so that a walk allocates nothing
+/// once the stacks have grown. Evaluation runs on one thread (see
+/// Evaluation.h).
+class StackPool {
+public:
+    std::vector<Frame>& acquire()
+    {
+        if (m_depth == m_stacks.size())
+            m_stacks.emplace_back();
+        std::vector<Frame>& stack = m_stacks[m_depth++];
+        stack.clear();
+        return stack;
+    }
+    void release() { --m_depth; }
+
+private:
+    /// A deque: growing it leaves the stacks of walks in progress in place.
+    std::deque<std::vector<Frame>> m_stacks;
+    std::size_t m_depth = 0;
+};
+
+StackPool g_stacks;
+
+/// A dependency walk with an explicit stack. Relation lists are read afresh
+/// from the attribute's record at each step, never held: a visit may clear
+/// and refill the record a list lives in.
+class DependencyWalk {
+public:
+    DependencyWalk(AttributeVisitor& visitor, WalkKind kind)
+        : m_visitor(visitor), m_kind(kind), m_stack(g_stacks.acquire())
+    {
+    }
+    ~DependencyWalk() { g_stacks.release(); }
+    DependencyWalk(const DependencyWalk&) = delete;
+    DependencyWalk& operator=(const DependencyWalk&) = delete;
+
+    /// Walks the relations of `start`, which is itself neither pre- nor
+    /// post-visited.
+    void run(db::Attribute* start)
+    {
+        pushEnter(start, false);
+        while (!m_stack.empty()) {
+            if (m_stack.back().kind == Frame::Kind::Enter)
+                advanceEnter(m_stack.size() - 1);
+            else
+                advanceMembers(m_stack.size() - 1);
+        }
+    }
+
+private:
+    void pushEnter(db::Attribute* attribute, bool postVisit)
+    {
+        const Step first = m_kind == WalkKind::Dependants  ? Step::Outputs
+                           : m_kind == WalkKind::Affecting ? Step::InputOrAffecting
+                                                           : Step::Input;
+        AssignedUserdata* record = attribute ? &Scene::getAssignedUserdata(attribute) : nullptr;
+        m_stack.push_back({Frame::Kind::Enter, first, postVisit, attribute, record});
+    }
+
+    /// The visitor's pre-visit; when it accepts, the attribute's relations
+    /// are walked next and its post-visit follows them.
+    void offer(db::Attribute* candidate)
+    {
+        if (m_visitor.preVisit(candidate))
+            pushEnter(candidate, true);
+    }
+
+    /// The leaf visitor's view of `attribute`: offered itself when it is a
+    /// leaf, then every leaf below it.
+    void offerLeaves(db::Attribute* attribute)
+    {
+        if (!attribute)
+            return;
+        // Below the offer, so that the members follow the leaf's own walk.
+        if (attribute->asComposite())
+            m_stack.push_back({Frame::Kind::Members, Step::Done, false, attribute, nullptr});
+        if (!attribute->isComposite())
+            offer(attribute);
+    }
+
+    void advanceMembers(std::size_t top)
+    {
+        db::Attribute* parent = m_stack[top].attribute;
+        db::CompositeAttribute* composite = parent->asComposite();
+        const std::size_t i = m_stack[top].index;
+        if (!composite || holdsPointers(*parent) || i >= composite->size()) {
+            m_stack.pop_back();
+            return;
+        }
+        ++m_stack[top].index;
+        db::Attribute* member = composite->getAttribute(static_cast<unsigned>(i));
+        if (member && !outsideGraph(*member))
+            offerLeaves(member);
+    }
+
+    /// Takes the next candidate of the frame's current step, or moves to the
+    /// next step; after the last, pops the frame and runs its post-visit.
+    void advanceEnter(std::size_t top)
+    {
+        Frame& frame = m_stack[top];
+        switch (frame.step) {
+        case Step::Outputs: {
+            const std::vector<db::Attribute*>& outputs = frame.record->getOutputs();
+            if (frame.index >= outputs.size())
+                return nextStep(frame, Step::Affected);
+            db::Attribute* output = outputs[frame.index++];
+            // Composite outputs are passed over.
+            if (output && !output->isComposite())
+                offer(output);
+            return;
+        }
+        case Step::Affected: {
+            const std::vector<db::Attribute*>& affected = frame.record->getAffected();
+            if (frame.index >= affected.size()) {
+                enterDependantLinks(frame);
+                return frame.step == Step::Done ? finish() : void();
+            }
+            offerLeaves(affected[frame.index++]);
+            return;
+        }
+        case Step::ChildrenParentWorldMatrix: {
+            Node* node = frame.linked;
+            if (static_cast<int>(frame.index) >= node->getChildCount())
+                return finish();
+            Node* child = node->getChild(static_cast<int>(frame.index++));
+            if (child && child->asParentable())
+                offerLeaves(memberNamed(child, parentWorldMatrixName()));
+            return;
+        }
+        case Step::ParentsRedraw: {
+            Node* node = frame.linked;
+            if (static_cast<int>(frame.index) >= node->getParentCount())
+                return finish();
+            Node* parent = node->getParent(static_cast<int>(frame.index++));
+            if (parent && parent->asRenderable())
+                offerLeaves(memberNamed(parent, redrawName()));
+            return;
+        }
+        case Step::InputOrAffecting: {
+            // An attribute fed by a connection depends on that alone.
+            db::Attribute* input = frame.record->getInput();
+            if (!input)
+                return nextStep(frame, Step::AffectingList);
+            enterAffectingLinks(frame);
+            offerLeaves(input);
+            return;
+        }
+        case Step::AffectingList: {
+            const std::vector<db::Attribute*>& affecting = frame.record->getAffecting();
+            if (frame.index >= affecting.size()) {
+                enterAffectingLinks(frame);
+                return frame.step == Step::Done ? finish() : void();
+            }
+            offerLeaves(affecting[frame.index++]);
+            return;
+        }
+        case Step::ParentWorldMatrix: {
+            db::Attribute* world = trueParentWorldMatrix(frame);
+            nextStep(frame, Step::Done);
+            offerLeaves(world);
+            return;
+        }
+        case Step::ChildrenRedrawParent: {
+            Node* node = frame.linked;
+            if (static_cast<int>(frame.index) >= node->getChildCount())
+                return finish();
+            Node* child = node->getChild(static_cast<int>(frame.index++));
+            if (child && child->asRenderable())
+                offerLeaves(memberNamed(child, redrawParentName()));
+            return;
+        }
+        case Step::Input: {
+            db::Attribute* input = frame.record ? frame.record->getInput() : nullptr;
+            nextStep(frame, frame.record ? Step::InputWorldMatrix : Step::Done);
+            if (input)
+                offer(input);
+            return;
+        }
+        case Step::InputWorldMatrix: {
+            nextStep(frame, Step::Done);
+            // A refused world matrix is not walked: the visitor has seen it,
+            // and walking it again could go round a loop for ever.
+            if (db::Attribute* world = trueParentWorldMatrix(frame))
+                offer(world);
+            return;
+        }
+        case Step::Done:
+            return finish();
+        }
+    }
+
+    /// Pops the top frame, an Enter frame whose steps are all taken, and
+    /// runs its post-visit.
+    void finish()
+    {
+        db::Attribute* attribute = m_stack.back().attribute;
+        const bool postVisit = m_stack.back().postVisit;
+        m_stack.pop_back();
+        if (postVisit)
+            m_visitor.postVisit(attribute);
+    }
+
+    static void nextStep(Frame& frame, Step step)
+    {
+        frame.step = step;
+        frame.index = 0;
+    }
+
+    /// A transform's world matrix feeds the parent world matrix of each
+    /// parentable child, true and instance children alike; a renderable's
+    /// "RedrawParent" feeds the "Redraw" of each renderable parent.
+    static void enterDependantLinks(Frame& frame)
+    {
+        const HierarchyLink link = frame.record->getHierarchyLink();
+        frame.linked = frame.record->getLinkedNode();
+        nextStep(frame, link == HierarchyLink::WorldMatrix    ? Step::ChildrenParentWorldMatrix
+                        : link == HierarchyLink::RedrawParent ? Step::ParentsRedraw
+                                                              : Step::Done);
+    }
+
+    /// A parentable node's parent world matrix depends on its true parent's
+    /// world matrix; a renderable's "Redraw" on each renderable child's
+    /// "RedrawParent".
+    static void enterAffectingLinks(Frame& frame)
+    {
+        const HierarchyLink link = frame.record->getHierarchyLink();
+        frame.linked = frame.record->getLinkedNode();
+        nextStep(frame, link == HierarchyLink::ParentWorldMatrix ? Step::ParentWorldMatrix
+                        : link == HierarchyLink::Redraw          ? Step::ChildrenRedrawParent
+                                                                 : Step::Done);
+    }
+
+    /// For the parent world matrix of a parentable node whose true parent is
+    /// a transform: that parent's world matrix (the true parent only).
+    static db::Attribute* trueParentWorldMatrix(const Frame& frame)
+    {
+        if (frame.record->getHierarchyLink() != HierarchyLink::ParentWorldMatrix)
+            return nullptr;
+        Node* node = frame.record->getLinkedNode();
+        if (!node || node->getParentCount() < 1)
+            return nullptr;
+        Node* parent = node->getParent(0);
+        return parent && parent->asTransform() ? memberNamed(parent, worldMatrixName()) : nullptr;
+    }
+
+    AttributeVisitor& m_visitor;
+    WalkKind m_kind;
+    std::vector<Frame>& m_stack;
+};
 
 } // namespace
 
 void AttributeVisitor::visitDependantAttributes(db::Attribute* attribute)
 {
-    LeafAttributeVisitor leaves(*this, &AttributeVisitor::visitDependantAttributes);
-    forEachRelated(attribute, &Scene::getOutputAttributes, [this](db::Attribute* output) {
-        if (output && !output->isComposite() && preVisit(output)) {
-            visitDependantAttributes(output);
-            postVisit(output);
-        }
-    });
-    forEachRelated(attribute, &Scene::getAffectedAttributes, [this, &leaves](db::Attribute* target) {
-        if (!target)
-            return;
-        if (!target->isComposite() && preVisit(target)) {
-            visitDependantAttributes(target);
-            postVisit(target);
-        }
-        leaves.visitChildAttributes(target);
-    });
-    visitDependantParentWorldMatrix(leaves, attribute);
-    visitDependantRedraw(leaves, attribute);
+    DependencyWalk(*this, WalkKind::Dependants).run(attribute);
 }
 
 void AttributeVisitor::visitAffectingAttributes(db::Attribute* attribute)
 {
-    LeafAttributeVisitor leaves(*this, &AttributeVisitor::visitAffectingAttributes);
-    if (db::Attribute* input = Scene::getInputAttribute(attribute)) {
-        leaves.visitLeaves(input);
-    } else {
-        forEachRelated(attribute, &Scene::getAffectingAttributes, [&leaves](db::Attribute* source) {
-            if (source)
-                leaves.visitLeaves(source);
-        });
-    }
-    visitAffectingWorldMatrix(leaves, attribute);
-    visitAffectingRedrawParent(leaves, attribute);
+    DependencyWalk(*this, WalkKind::Affecting).run(attribute);
 }
 
 void AttributeVisitor::visitInputAttributes(db::Attribute* attribute)
 {
-    if (!attribute)
-        return;
-    if (db::Attribute* input = Scene::getInputAttribute(attribute); input && preVisit(input)) {
-        visitInputAttributes(input);
-        postVisit(input);
-    }
-    Node* child = ownerOfMemberNamed(attribute, parentWorldMatrixName());
-    if (!child || !child->asParentable() || child->getParentCount() < 1)
-        return;
-    Node* parent = child->getParent(0);
-    if (!parent || !parent->asTransform())
-        return;
-    // A refused world matrix is not walked: the visitor has seen it, and
-    // walking it again could go round a loop for ever.
-    if (db::Attribute* world = memberNamed(parent, worldMatrixName()); world && preVisit(world)) {
-        visitInputAttributes(world);
-        postVisit(world);
-    }
-}
-
-void AttributeVisitor::visitDependantParentWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute)
-{
-    Node* node = ownerOfMemberNamed(attribute, worldMatrixName());
-    if (!node || !node->asTransform())
-        return;
-    for (int i = 0; i < node->getChildCount(); ++i)
-        if (Node* child = node->getChild(i); child && child->asParentable())
-            leaves.visitLeaves(memberNamed(child, parentWorldMatrixName()));
-}
-
-void AttributeVisitor::visitAffectingWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute)
-{
-    Node* node = ownerOfMemberNamed(attribute, parentWorldMatrixName());
-    if (!node || !node->asParentable() || node->getParentCount() < 1)
-        return;
-    if (Node* parent = node->getParent(0); parent && parent->asTransform())
-        leaves.visitLeaves(memberNamed(parent, worldMatrixName()));
-}
-
-void AttributeVisitor::visitDependantRedraw(LeafAttributeVisitor& leaves, db::Attribute* attribute)
-{
-    Node* node = ownerOfMemberNamed(attribute, redrawParentName());
-    if (!node || !node->asRenderable())
-        return;
-    for (int i = 0; i < node->getParentCount(); ++i)
-        if (Node* parent = node->getParent(i); parent && parent->asRenderable())
-            leaves.visitLeaves(memberNamed(parent, redrawName()));
-}
-
-void AttributeVisitor::visitAffectingRedrawParent(LeafAttributeVisitor& leaves, db::Attribute* attribute)
-{
-    Node* node = ownerOfMemberNamed(attribute, redrawName());
-    if (!node || !node->asRenderable())
-        return;
-    for (int i = 0; i < node->getChildCount(); ++i)
-        if (Node* child = node->getChild(i); child && child->asRenderable())
-            leaves.visitLeaves(memberNamed(child, redrawParentName()));
+    DependencyWalk(*this, WalkKind::Inputs).run(attribute);
 }
 
 } // namespace sg

@@ -188,6 +188,10 @@ public:
     /// Before the node leaves its parent: outside clear, undo, redo and
     /// cancel, every attribute below it is disconnected from its outputs.
     void preRemove(bool undoing) override;
+    /// Told by the scene when the container holding this node changed: true
+    /// when the node sits in another container than when last told (it was
+    /// moved or is new), so the parent its world matrix reads may differ.
+    bool notePlacement();
 
 protected:
     /// Brings `attribute` up to date: "BaseB" becomes the negation of
@@ -227,6 +231,8 @@ private:
     void destruct() override { this->~Node(); }
 
     std::int32_t m_computeDepth = 0;
+    /// The container the node sat in when notePlacement last looked.
+    const db::CompositeAttribute* m_placedIn = nullptr;
     /// Affected attribute -> affecting member, built on first use.
     mutable std::unique_ptr<AffectingTable> m_affectingTable;
     NodeAnchor m_anchor;

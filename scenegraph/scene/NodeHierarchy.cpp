@@ -83,6 +83,15 @@ bool Node::hasAncestor(Node* node) const
     return false;
 }
 
+bool Node::notePlacement()
+{
+    const db::CompositeAttribute* container = getParentAttribute();
+    if (container == m_placedIn)
+        return false;
+    m_placedIn = container;
+    return true;
+}
+
 bool Node::canBeParentOf(Node* child) const
 {
     if (!child || child == this || hasAncestor(child))

@@ -172,27 +172,23 @@ bool Scene::requestClientColour(int, RenderableNode*, float&, float&, float&, fl
 bool Scene::requestClientSelectability(int, RenderableNode*, bool&) { return false; }
 bool Scene::requestClientEditMode(int&) { return false; }
 
-namespace {
-
-void appendChainDirtyness(std::wstring& out, db::Attribute* first, db::Attribute* last,
-                          std::unordered_set<db::Attribute*>& seen)
-{
-    seen.insert(last);
-    if (first != last)
-        if (db::Attribute* input = Scene::getInputAttribute(last); input && !seen.count(input))
-            appendChainDirtyness(out, first, input, seen);
-    out += last->hasFlag(AttributeDirty) ? L"-1" : L"-0";
-}
-
-} // namespace
-
 void getChainDirtyness(std::wstring& out, db::Attribute* first, db::Attribute* last)
 {
     if (!last)
         return;
-    // Connections may form a cycle: each attribute of the chain is told once.
-    std::unordered_set<db::Attribute*> seen;
-    appendChainDirtyness(out, first, last, seen);
+    // Gathered from `last` upstream, told upstream first. Connections may
+    // form a cycle: each attribute of the chain is told once.
+    std::vector<db::Attribute*> chain{last};
+    std::unordered_set<db::Attribute*> seen{last};
+    for (db::Attribute* attribute = last; attribute != first;) {
+        db::Attribute* input = Scene::getInputAttribute(attribute);
+        if (!input || !seen.insert(input).second)
+            break;
+        chain.push_back(input);
+        attribute = input;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        out += (*it)->hasFlag(AttributeDirty) ? L"-1" : L"-0";
 }
 
 } // namespace sg

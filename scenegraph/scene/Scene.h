@@ -231,8 +231,17 @@ protected:
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;
     void preAttributeRemovedImmediate(db::Attribute* attribute) override;
+    /// The database's hook, then: when "RootNodes" or a scene node's
+    /// "Children" changed, each node that moved into it has its parent world
+    /// matrix marked dirty (with what depends on it): a move changes no
+    /// attribute of the node itself, yet its world matrix now follows
+    /// another parent, or none at the top level. Undo and redo of moves take
+    /// the same path.
+    void onAttributeValueChangedImmediate(db::Attribute* attribute) override;
 
 private:
+    /// The dirtying of onAttributeValueChangedImmediate on `container`.
+    void dirtyMovedNodes(db::NodeContainer& container);
     /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,
     /// every leaf below it that is not inside a nested node, dirty.
     void dirtyAttribute(db::Attribute* attribute, bool dirtyLeaves);

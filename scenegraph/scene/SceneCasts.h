@@ -28,6 +28,9 @@ inline const Node* sceneNodeCast(const db::Node* node) { return sceneNodeCast(co
 /// `database` as a scene, or null (also for null).
 inline Scene* sceneCast(db::Database* database)
 {
+    // A plain scene answers without the registry's walk up the type chain.
+    if (database && &database->getNodeDef() == &Scene::Def)
+        return static_cast<Scene*>(database);
     if (!database || !database->isOfType(Scene::Def))
         return nullptr;
     assert(dynamic_cast<Scene*>(database) && "a database of the scene type is no sg::Scene");

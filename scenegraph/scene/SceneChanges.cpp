@@ -171,6 +171,29 @@ void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
     attribute->turnOn(AttributeRemoved);
 }
 
+void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
+{
+    db::Database::onAttributeValueChangedImmediate(attribute);
+    if (!attribute || !attribute->isNodeContainer())
+        return;
+    const sg::Node* owner = sceneNodeCast(attribute->getParentNode());
+    if (attribute == m_rootNodes || (owner && owner->getAttribute(sg::Node::ChildrenIndex) == attribute))
+        dirtyMovedNodes(*attribute->asNodeContainer());
+}
+
+void Scene::dirtyMovedNodes(db::NodeContainer& container)
+{
+    if (isClearing() || hasFlag(SceneClearing))
+        return;
+    for (unsigned i = 0; i < container.size(); ++i) {
+        sg::Node* node = sceneNodeCast(container.getNode(i));
+        if (!node || !node->notePlacement() || !node->asParentable())
+            continue;
+        if (db::Attribute* parentWorld = node->findAttribute(L"ParentWorldMatrix"))
+            DirtyVisitor::dirtyAttribute(parentWorld);
+    }
+}
+
 // The walks of the hooks.
 
 void Scene::dirtyAttribute(db::Attribute* attribute, bool dirtyLeaves)

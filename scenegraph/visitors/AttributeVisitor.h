@@ -11,15 +11,15 @@
 /// attribute (inputs, outputs, affecting and affected attributes) and the
 /// links built into the hierarchy; they are implemented with the scene,
 /// which answers those relations. They keep no visited set: the visitor's
-/// pre-visit refuses what it has handled already.
+/// pre-visit refuses what it has handled already. They keep their place on
+/// the heap, so a chain of any length is walked without deep recursion; a
+/// visit may start another walk.
 
 namespace db {
 class Attribute;
 }
 
 namespace sg {
-
-class LeafAttributeVisitor;
 
 class AttributeVisitor {
 public:
@@ -50,14 +50,9 @@ public:
     /// affecting attributes (each with its leaves), plus the true parent's
     /// world matrix and the renderable children's "RedrawParent".
     void visitAffectingAttributes(db::Attribute* attribute);
-    /// The chain of inputs that leads to `attribute`, nearest first.
+    /// The chain of inputs that leads to `attribute`, nearest first, and
+    /// from a parent world matrix on to the true parent's world matrix.
     void visitInputAttributes(db::Attribute* attribute);
-
-private:
-    void visitDependantParentWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute);
-    void visitAffectingWorldMatrix(LeafAttributeVisitor& leaves, db::Attribute* attribute);
-    void visitDependantRedraw(LeafAttributeVisitor& leaves, db::Attribute* attribute);
-    void visitAffectingRedrawParent(LeafAttributeVisitor& leaves, db::Attribute* attribute);
 };
 
 /// Turns a walk over attribute trees into one over their leaves: composites

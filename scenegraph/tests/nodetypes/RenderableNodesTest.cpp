@@ -263,6 +263,54 @@ TEST_F(BaseNodes, AnAncestorsChangeDirtiesAndRecomputesTheDescendants)
     expectMatrix(world(*leaf), translation(-5, 0, 3));
 }
 
+// A move changes no attribute of the moved node, yet its world matrix must
+// follow the new parent: also at the top level and under a plain node, where
+// no transform parent is there to tell it, and through undo and redo.
+TEST_F(BaseNodes, MovedNodesFollowTheirNewPlaceThroughUndoAndRedo)
+{
+    TransformBaseNode* parent = makeTransform(L"Parent");
+    TransformBaseNode* moved = makeTransform(L"Moved");
+    Node* plain = make(L"Plain");
+    parent->getLocalMatrix() = translation(4, 0, 0);
+    moved->getLocalMatrix() = translation(0, 1, 0);
+    const KQP::Matrix34 underParent = translation(4, 1, 0);
+    const KQP::Matrix34 ownPlace = translation(0, 1, 0);
+
+    struct Move {
+        const char* what;
+        Node* from;
+        Node* to; // null: to the top level
+        const KQP::Matrix34* before;
+        const KQP::Matrix34* after;
+    };
+    const Move moves[] = {
+        {"top level to a transform", nullptr, parent, &ownPlace, &underParent},
+        {"transform to the top level", parent, nullptr, &underParent, &ownPlace},
+        {"top level to a plain node", nullptr, plain, &ownPlace, &ownPlace},
+        {"plain node to a transform", plain, parent, &ownPlace, &underParent},
+        {"transform to a plain node", parent, plain, &underParent, &ownPlace},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        expectMatrix(world(*moved), *move.before);
+        if (!move.from)
+            ASSERT_TRUE(move.to->addChild(moved));
+        else if (!move.to)
+            ASSERT_TRUE(move.from->removeChild(moved));
+        else
+            ASSERT_TRUE(moved->reparent(move.from, move.to));
+        expectMatrix(world(*moved), *move.after);
+        // A reparent is two steps: out to the top level, then in.
+        const int steps = move.from && move.to ? 2 : 1;
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE(scene.undo());
+        expectMatrix(world(*moved), *move.before);
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE(scene.redo());
+        expectMatrix(world(*moved), *move.after);
+    }
+}
+
 TEST_F(BaseNodes, InstanceChildrenAreDirtiedByEveryParentAndPlacedByTheFirst)
 {
     TransformBaseNode* first = makeTransform(L"First");

@@ -77,6 +77,55 @@ TEST_F(Evaluation, OneWriteDirtiesEachDependantOnceAndOneReadComputesEachNodeOnc
     }
 }
 
+// The walks keep their place on the heap, not on the call stack: an edit at
+// the head of a chain of 32k connected attributes (twice what a walk of one
+// call per attribute overflowed at in the sanitizer build) dirties the chain
+// and a read of the tail computes it, with the same results as a short chain.
+TEST_F(Evaluation, AVeryLongChainIsDirtiedAndComputedWithoutOverflowingTheStack)
+{
+    constexpr int Groups = 64;
+    constexpr int PerGroup = 250;
+    constexpr int Length = Groups * PerGroup;
+    scene.setMaxUndoItems(0);
+    std::vector<ProbeNode*> chain;
+    {
+        db::ChangeBlock block(&scene, L"Build");
+        // In groups: a container checks each new name against all it holds.
+        for (int g = 0; g < Groups; ++g) {
+            db::NodeContainer* children = make(L"G" + std::to_wstring(g))->getAttribute(Node::ChildrenIndex)->asNodeContainer();
+            for (int i = 0; i < PerGroup; ++i) {
+                auto* probe = new ProbeNode(L"P" + std::to_wstring(i));
+                children->add(probe);
+                if (!chain.empty()) {
+                    ASSERT_EQ(scene.connect(&chain.back()->output(), &probe->input(), false), ConnectionSuccess);
+                }
+                chain.push_back(probe);
+            }
+        }
+    }
+    chain.back()->output()();
+    ASSERT_FALSE(dirty(chain.back()->output()));
+
+    const std::size_t listedBefore = scene.getChangeList().size();
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        chain[0]->input().setValue(1);
+        // Every input but the head's and every output, once each.
+        EXPECT_EQ(scene.getChangeList().size() - listedBefore, std::size_t(2 * Length - 1));
+    }
+    EXPECT_TRUE(dirty(chain.back()->output()));
+
+    std::vector<const ProbeNode*> order;
+    ProbeNode::computeLog = &order;
+    // Doubled at each node and held at the declared maximum.
+    EXPECT_EQ(chain.back()->output()(), 1000);
+    ProbeNode::computeLog = nullptr;
+    ASSERT_EQ(order.size(), chain.size());
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), chain.begin())) << "computed upstream first";
+    EXPECT_EQ(chain[3]->output()(), 16);
+    EXPECT_FALSE(dirty(chain[Length / 2]->input()));
+}
+
 TEST_F(Evaluation, ComputeRunsOnlyWhenAllowedAndSwitchingItBackOnDirtiesTheOutputs)
 {
     ProbeNode* p = makeProbe(L"P");

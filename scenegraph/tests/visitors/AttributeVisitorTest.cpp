@@ -133,5 +133,35 @@ TEST_F(DependencyWalks, FollowConnectionsAndRules)
     EXPECT_EQ(inputs.reached, (std::vector<db::Attribute*>{a->pair().getAttribute(1)}));
 }
 
+// Each accepted attribute's own dependants are walked between its pre- and
+// post-visit, before the next dependant of the attribute that reached it.
+TEST_F(DependencyWalks, NestPreAndPostVisitsDepthFirst)
+{
+    struct Nesting : AttributeVisitor {
+        bool preVisit(db::Attribute* attribute) override
+        {
+            events.push_back(L"pre " + attribute->getParentNode()->getName() + L"." + attribute->getName());
+            return true;
+        }
+        using AttributeVisitor::preVisit;
+        void postVisit(db::Attribute* attribute) override
+        {
+            events.push_back(L"post " + attribute->getParentNode()->getName() + L"." + attribute->getName());
+        }
+        using AttributeVisitor::postVisit;
+        std::vector<std::wstring> events;
+    } nesting;
+    ProbeNode* a = makeProbe(L"A");
+    ProbeNode* b = makeProbe(L"B");
+    ProbeNode* c = makeProbe(L"C");
+    ASSERT_EQ(scene.connect(&a->output(), &b->input()), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&a->output(), &c->input()), ConnectionSuccess);
+    nesting.visitDependantAttributes(&a->input());
+    const std::vector<std::wstring> expected = {
+        L"pre A.Output",  L"pre B.Input",   L"pre B.Output", L"post B.Output", L"post B.Input",
+        L"pre C.Input",   L"pre C.Output",  L"post C.Output", L"post C.Input", L"post A.Output"};
+    EXPECT_EQ(nesting.events, expected);
+}
+
 } // namespace
 } // namespace sg
