@@ -99,6 +99,9 @@ TEST_F(MatrixConversionNodeTest, Examples)
     scaled.rows[0] = scaled.rows[0] * 3.0f;
     scaled.rows[1] = scaled.rows[1] * 0.5f;
     MatrixConversionNode* scaledTurn = makeConversion(scaled);
+    const KQP::Quat unscaled = quaternion(*scaledTurn); // a quaternion member read first computes too
+    EXPECT_TRUE(nearVector({unscaled.x, unscaled.y, unscaled.z}, {0, 0, 0.7071068f}));
+    EXPECT_TRUE(nearFloat(unscaled.w, 0.7071068f));
     EXPECT_TRUE(nearVector(channels<M::RotationX>(*scaledTurn), {0, 0, std::numbers::pi_v<float> / 2}));
 }
 
