@@ -75,6 +75,21 @@ float restValue(int joint, int c)
 /// change.
 constexpr float ClockValues[2] = {0.0f, 0.05f};
 
+/// Every channel's value in the two alternating poses: rest plus the clock
+/// value, worked out once so that the frames time no sines of their own.
+using Pose = std::array<float, ChannelCount>;
+const std::array<Pose, 2>& poses()
+{
+    static const std::array<Pose, 2> table = [] {
+        std::array<Pose, 2> p{};
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < ChannelCount; ++i)
+                p[k][i] = restValue(i / ChannelsPerJoint, i % ChannelsPerJoint) + ClockValues[k];
+        return p;
+    }();
+    return table;
+}
+
 class TransformHierarchy {
 public:
     /// With `animated`, every channel is connected from a driver: a "Mean"
@@ -103,12 +118,12 @@ public:
     TransformHierarchy& operator=(const TransformHierarchy&) = delete;
 
     void setClock(std::int64_t frame) { m_clock->bias().setValue(ClockValues[frame & 1]); }
-    /// Every channel set to its rest value plus `offset`, in one change block.
-    void setChannels(float offset)
+    /// Every channel set from `pose`, in one change block.
+    void setChannels(const Pose& pose)
     {
         db::ChangeBlock block(&m_scene, L"Pose");
         for (int i = 0; i < ChannelCount; ++i)
-            m_channels[i]->setValue(restValue(i / ChannelsPerJoint, i % ChannelsPerJoint) + offset);
+            m_channels[i]->setValue(pose[i]);
     }
     void readAll() const
     {
@@ -160,12 +175,10 @@ KQP::Matrix34 composeThroughGetters(TransformNode& node)
 /// The same local matrices and world products without a scene.
 class HierarchyReference {
 public:
-    void frame(float offset)
+    void frame(const Pose& pose)
     {
         for (int j = 0; j < JointCount; ++j) {
-            float v[ChannelsPerJoint];
-            for (int c = 0; c < ChannelsPerJoint; ++c)
-                v[c] = restValue(j, c) + offset;
+            const float* v = &pose[j * ChannelsPerJoint];
             KQP::Matrix34 scale(0);
             scale(0, 0) = v[6];
             scale(1, 1) = v[7];
@@ -212,7 +225,7 @@ void TransformHierarchyPoseEdit(benchmark::State& state)
     TransformHierarchy hierarchy(false);
     std::int64_t frame = 0;
     for (auto _ : state) {
-        hierarchy.setChannels(ClockValues[++frame & 1]);
+        hierarchy.setChannels(poses()[++frame & 1]);
         hierarchy.readAll();
     }
 }
@@ -223,7 +236,7 @@ BENCHMARK(TransformHierarchyPoseEdit)->Iterations(Iterations)->Unit(benchmark::k
 void TransformHierarchyLocalMatrices(benchmark::State& state)
 {
     TransformHierarchy hierarchy(false);
-    hierarchy.setChannels(0.0f);
+    hierarchy.setChannels(poses()[0]);
     for (auto _ : state)
         for (TransformNode* joint : hierarchy.joints())
             benchmark::DoNotOptimize(composeThroughGetters(*joint));
@@ -235,7 +248,7 @@ void TransformHierarchyReference(benchmark::State& state)
     HierarchyReference reference;
     std::int64_t frame = 0;
     for (auto _ : state)
-        reference.frame(ClockValues[++frame & 1]);
+        reference.frame(poses()[++frame & 1]);
 }
 BENCHMARK(TransformHierarchyReference)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
 
