@@ -612,6 +612,30 @@ public:
         }
     }
 
+    /// Axis rows of the rotation about the fixed x axis by x, then y by y,
+    /// then z by z (row vectors), formed in double precision and rounded
+    /// once; the translation row is kept.
+    void fromEulerXYZ(float x, float y, float z)
+    {
+        const double cx = std::cos(double(x)), sx = std::sin(double(x));
+        const double cy = std::cos(double(y)), sy = std::sin(double(y));
+        const double cz = std::cos(double(z)), sz = std::sin(double(z));
+        rows[0].set(float(cy * cz), float(cy * sz), float(-sy));
+        rows[1].set(float(sx * sy * cz - cx * sz), float(sx * sy * sz + cx * cz), float(sx * cy));
+        rows[2].set(float(cx * sy * cz + sx * sz), float(cx * sy * sz - sx * cz), float(cx * cy));
+    }
+    /// Angles (x, y, z) such that fromEulerXYZ gives these axis rows. Near
+    /// y = +-pi/2 (cos y at most 1.9073486e-6) x and z are not apart: z is
+    /// taken as 0 and x carries the whole turn.
+    Vector3 toEulerXYZ() const
+    {
+        const Matrix34& m = *this;
+        const float c = std::sqrt(m(0, 0) * m(0, 0) + m(0, 1) * m(0, 1));
+        if (c > 1.9073486e-6f)
+            return Vector3(std::atan2(m(1, 2), m(2, 2)), std::atan2(-m(0, 2), c), std::atan2(m(0, 1), m(0, 0)));
+        return Vector3(std::atan2(-m(2, 1), m(1, 1)), std::atan2(-m(0, 2), c), 0.0f);
+    }
+
     /// Axis rows (cos, 0, -sin), (0, 1, 0), (sin, 0, cos); translation kept.
     void rotationY(float angle)
     {

@@ -332,6 +332,40 @@ TEST(Matrix34Test, RotationConventions)
     expectVec(skew.translation(), 1, 1, 1);
 }
 
+// The XYZ convention: about the fixed x axis first, then y, then z; the
+// angles come back from the rows, also through the branch near y = pi/2
+// where only the sum of the x and z turns is defined.
+TEST(Matrix34Test, EulerXYZRowsAndAngles)
+{
+    Matrix34 m(1);
+    m.translation().set(4, 5, 6);
+    m.fromEulerXYZ(0, 0, kPi / 2);
+    expectVec(m.xAxis(), 0, 1, 0);
+    expectVec(m.translation(), 4, 5, 6);
+    m.translation().setToZero();
+
+    const Vector3 cases[] = {{0.3f, -0.7f, 1.1f}, {-2.5f, 1.2f, 3.0f}, {0, 0, 0}};
+    for (const Vector3& angles : cases) {
+        m.fromEulerXYZ(angles.x, angles.y, angles.z);
+        Matrix34 product(1), axis(1);
+        axis.fromEulerXYZ(angles.x, 0, 0);
+        product.multiply(axis);
+        axis.fromEulerXYZ(0, angles.y, 0);
+        product.multiply(axis);
+        axis.fromEulerXYZ(0, 0, angles.z);
+        product.multiply(axis);
+        EXPECT_TRUE(m.compare(product, 4e-7f));
+        expectVec(m.toEulerXYZ(), angles.x, angles.y, angles.z, 2e-6f);
+    }
+
+    m.fromEulerXYZ(0.4f, kPi / 2, 0.3f);
+    const Vector3 gimbal = m.toEulerXYZ();
+    EXPECT_EQ(gimbal.z, 0.0f);
+    Matrix34 back(1);
+    back.fromEulerXYZ(gimbal.x, gimbal.y, gimbal.z);
+    EXPECT_TRUE(back.compare(m, 1e-5f));
+}
+
 TEST(Matrix34Test, CompareTreatsNaNAsWithinTolerance)
 {
     Matrix34 a(1), b(1);

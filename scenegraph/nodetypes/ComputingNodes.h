@@ -4,9 +4,11 @@
 /// constraints, arithmetic and conversion nodes, the IK solver and its
 /// parameters, retargeting, name mapping, file opening and the scene
 /// settings. Known by their identity; their attributes and computations are
-/// not written yet.
+/// not written yet. The Euler transform and the matrix conversion node have
+/// theirs, each in its own unit, and are included here with the others.
 
-#include "scenegraph/scene/Node.h"
+#include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/MatrixConversionNode.h"
 
 namespace sg {
 
@@ -24,12 +26,10 @@ SG_IDENTITY_NODE_TYPE(PinNode, Node);
 // Arithmetic and conversions.
 SG_IDENTITY_NODE_TYPE(CopyFloatNode, Node);
 SG_IDENTITY_NODE_TYPE(CopyMatrixNode, Node);
-SG_IDENTITY_NODE_TYPE(EulerTransformNode, Node);
 SG_IDENTITY_NODE_TYPE(FloatProductNode, Node);
 SG_IDENTITY_NODE_TYPE(FloatSumNode, Node);
 SG_IDENTITY_NODE_TYPE(FloatToFloatNode, Node);
 SG_IDENTITY_NODE_TYPE(FloatToVectorNode, Node);
-SG_IDENTITY_NODE_TYPE(MatrixConversionNode, Node);
 SG_IDENTITY_NODE_TYPE(NotNode, Node);
 SG_IDENTITY_NODE_TYPE(NullNode, Node);
 SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);

@@ -4,6 +4,7 @@
 #include "database/attributes/CompoundAttributeDef.h"
 #include "numerics/Math3D.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory>
 #include <stdexcept>
@@ -63,6 +64,12 @@ void declareOption(db::CompoundAttributeDef& def, const OptionRow& row)
         def.addAttributeDef(array.release(), row.index);
         return;
     }
+    case OptionType::Matrix34:
+        def.addMatrix34(row.name, index, row.flagBits, row.unitCode, KQP::Matrix34(1));
+        return;
+    case OptionType::Quaternion:
+        def.addCompound(new QuaternionAttributeDef(row.name, row.flagBits), index);
+        return;
     }
     assert(false && "an option row of unknown kind");
 }
@@ -93,6 +100,10 @@ db::Attribute* asKind(db::Attribute* attribute, OptionType type)
         return attribute->asStringArray();
     case OptionType::StringArrayList:
         return dynamic_cast<db::TypedAttributeArray<db::StringArrayAttribute>*>(attribute);
+    case OptionType::Matrix34:
+        return attribute->asMatrix34();
+    case OptionType::Quaternion:
+        return dynamic_cast<QuaternionAttribute*>(attribute);
     }
     return nullptr;
 }
@@ -115,6 +126,23 @@ void bindOptions(db::CompositeAttribute& owner, std::span<const OptionRow> rows,
         if (!typed)
             throw std::logic_error("a node's definition lacks an option its table declares");
         *out++ = typed;
+    }
+}
+
+void appendAffected(const db::CompositeAttribute& owner, std::span<const DependencyRow> rows,
+                    const db::Attribute* attribute, std::vector<db::Attribute*>& out)
+{
+    if (!attribute || attribute->getParentAttribute() != &owner)
+        return;
+    const auto index = static_cast<unsigned>(attribute->getIndex());
+    for (const DependencyRow& row : rows) {
+        if (index < row.firstInput || index > row.lastInput)
+            continue;
+        for (unsigned o = row.firstOutput; o <= row.lastOutput; ++o) {
+            db::Attribute* output = owner.getAttribute(o);
+            if (output && std::find(out.begin(), out.end(), output) == out.end())
+                out.push_back(output);
+        }
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 /// \file
-/// Parameter-only node types declared as tables.
+/// Node types declared as tables.
 ///
-/// The settings of editors and tools and the options of commands are nodes
-/// that compute nothing: after the scene node's members (indices 0 to 7, or
-/// those of a base option type) each type adds a fixed list of attributes,
-/// and clients reach every one by its index. A type is written once, as a
+/// After its base type's members (indices 0 to 7 of the scene node, or
+/// those of a base type) every node type adds a fixed list of attributes,
+/// and clients reach each one by its index. A type is written once, as a
 /// table of rows (index, name, type, default, range, units, flags, enum
-/// items), and one declaration that turns the table into a node class and a
-/// definition class:
+/// items), and, when it computes, a table of which of its inputs affect
+/// which outputs plus its compute. Parameter-only types (the settings of
+/// editors and tools, the options of commands) need one declaration that
+/// turns the table into a node class and a definition class:
 ///
 ///     /// The options of the "Example" command.
 ///     struct ExampleOptions {
@@ -30,7 +31,22 @@
 /// (SG_OPTION_NODE_TYPE(DerivedNode, ExampleNode, DerivedOptions)) numbers
 /// its rows on from the base's last index and reaches the base's options
 /// through the same `option<Index>()`. A type without options of its own is
-/// an SG_IDENTITY_NODE_TYPE. Every type still needs its line in the
+/// an SG_IDENTITY_NODE_TYPE.
+///
+/// A computing type writes its classes by hand over the same templates, so
+/// that it can add its compute and its own operations:
+///
+///     struct ExampleAttributes {
+///         enum : unsigned { Input = 8, Output };
+///         static constexpr OptionRow Rows[] = {floatOption(Input, L"Input", 0), floatOption(Output, L"Output", 0)};
+///         static constexpr DependencyRow Affects[] = {affects(Input, Output)};
+///     };
+///     class ExampleNodeDef : public OptionNodeDef<ExampleNode, NodeDef, ExampleAttributes> {};
+///     class ExampleNode : public OptionNode<Node, ExampleAttributes> { ... void compute(db::Attribute*) override; };
+///
+/// OptionNode answers getAffectedAttributes from `Affects` after the base
+/// type's answer, so the type states its dependency graph as data and
+/// writes only its compute. Every type still needs its line in the
 /// library's registration table, and its published rows a golden table in
 /// the tests (tests/nodetypes/OptionGoldenTable.h reads the built
 /// definition back row by row).
@@ -50,10 +66,12 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/ColourTypes.h"
+#include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/AttributeUnit.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Node.h"
@@ -64,6 +82,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace sg {
 
@@ -80,6 +99,8 @@ enum class OptionType : unsigned char {
     EnumArray,
     StringArray,
     StringArrayList, ///< an attribute array whose elements are string arrays
+    Matrix34,        ///< a matrix, the identity by default
+    Quaternion,      ///< the Quaternion compound (sg::QuaternionAttribute), (0, 0, 0, 1)
 };
 
 /// One attribute of a parameter-only node type. Numbers are kept as double,
@@ -182,6 +203,45 @@ constexpr OptionRow stringArrayListOption(unsigned index, const wchar_t* name)
     return {.index = index, .name = name, .type = OptionType::StringArrayList};
 }
 
+/// A matrix attribute, the identity by default.
+constexpr OptionRow matrix34Option(unsigned index, const wchar_t* name)
+{
+    return {.index = index, .name = name, .type = OptionType::Matrix34};
+}
+/// The Quaternion compound: "X", "Y", "Z" (flags 0) and "W" (the row's
+/// flags), default (0, 0, 0, 1).
+constexpr OptionRow quaternionOption(unsigned index, const wchar_t* name)
+{
+    return {.index = index, .name = name, .type = OptionType::Quaternion};
+}
+
+/// One line of a type's dependency table: each attribute with a running
+/// index in [firstInput, lastInput] affects every attribute in
+/// [firstOutput, lastOutput]. Outputs may be inherited members (a
+/// transform's inputs affect the base's "LocalMatrix").
+struct DependencyRow {
+    unsigned firstInput = 0;
+    unsigned lastInput = 0;
+    unsigned firstOutput = 0;
+    unsigned lastOutput = 0;
+};
+/// `input` affects `output`.
+constexpr DependencyRow affects(unsigned input, unsigned output) { return {input, input, output, output}; }
+/// Every input of [firstInput, lastInput] affects every output of
+/// [firstOutput, lastOutput].
+constexpr DependencyRow affects(unsigned firstInput, unsigned lastInput, unsigned firstOutput, unsigned lastOutput)
+{
+    return {firstInput, lastInput, firstOutput, lastOutput};
+}
+/// True when every row's ranges are ordered.
+constexpr bool dependencyRangesOrdered(std::span<const DependencyRow> rows)
+{
+    for (const DependencyRow& row : rows)
+        if (row.firstInput > row.lastInput || row.firstOutput > row.lastOutput)
+            return false;
+    return true;
+}
+
 /// True when the rows' indices run on by one from the first row's.
 constexpr bool optionIndicesRunOn(std::span<const OptionRow> rows)
 {
@@ -218,6 +278,8 @@ template <> struct OptionAttribute<OptionType::StringArray> { using type = db::S
 template <> struct OptionAttribute<OptionType::StringArrayList> {
     using type = db::TypedAttributeArray<db::StringArrayAttribute>;
 };
+template <> struct OptionAttribute<OptionType::Matrix34> { using type = db::Matrix34Attribute; };
+template <> struct OptionAttribute<OptionType::Quaternion> { using type = QuaternionAttribute; };
 
 /// Declares `rows` on `def`, in order, each through the member builder of
 /// its kind. The first row's index must be the next free index of `def`
@@ -229,6 +291,13 @@ void declareOptions(db::CompoundAttributeDef& def, std::span<const OptionRow> ro
 /// of another kind than its row says, which only a node built with a
 /// definition that is not its type's (or a base's) can cause.
 void bindOptions(db::CompositeAttribute& owner, std::span<const OptionRow> rows, db::Attribute** out);
+
+/// Appends to `out`, each once, the members of `owner` that `rows` say
+/// `attribute` affects; nothing unless `attribute` is a direct member of
+/// `owner` (a changed member of a compound is asked for through its
+/// compound).
+void appendAffected(const db::CompositeAttribute& owner, std::span<const DependencyRow> rows,
+                    const db::Attribute* attribute, std::vector<db::Attribute*>& out);
 
 /// The definition of a table-declared node type: the base definition's
 /// members, then the rows of `Options`.
@@ -246,6 +315,17 @@ public:
 template <typename BaseNode, typename Options>
 class OptionNode : public BaseNode, public Options {
 public:
+    /// The base type's dependencies, then those of the table's `Affects`
+    /// (when it has one).
+    void getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const override
+    {
+        BaseNode::getAffectedAttributes(attribute, out);
+        if constexpr (requires { Options::Affects; }) {
+            static_assert(dependencyRangesOrdered(Options::Affects), "a dependency range runs backwards");
+            appendAffected(*this, Options::Affects, attribute, out);
+        }
+    }
+
     /// The index of the first own row, and the number of own rows.
     static constexpr unsigned FirstOption = Options::Rows[0].index;
     static constexpr unsigned OptionCount = static_cast<unsigned>(std::size(Options::Rows));

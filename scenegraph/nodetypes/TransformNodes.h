@@ -1,16 +1,16 @@
 #pragma once
 /// \file
-/// The transform node types and those placed like transforms: joints and
-/// joint limits, cameras and lights, IK handles and pole vectors,
-/// trajectories, characters, retarget parameters and the physics joints,
-/// joint limits and constraints. Known by their identity; their attributes
-/// and computations are not written yet.
+/// The node types placed like transforms: joints and joint limits, cameras
+/// and lights, IK handles and pole vectors, trajectories, characters,
+/// retarget parameters and the physics joints, joint limits and
+/// constraints. Known by their identity over the transform node
+/// (TransformNode.h); their own attributes and computations are not
+/// written yet.
 
-#include "scenegraph/nodetypes/RenderableNodes.h"
+#include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
 
-SG_IDENTITY_NODE_TYPE(TransformNode, TransformBaseNode);
 SG_IDENTITY_NODE_TYPE(JointNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(JointLimitNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);

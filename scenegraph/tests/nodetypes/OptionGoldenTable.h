@@ -14,7 +14,9 @@
 #include "database/attributes/Vector3Attribute.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeDef.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
+#include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,8 @@ inline constexpr double kSmallestInt = INT_MIN;
 inline constexpr double kLargestInt = INT_MAX;
 
 /// One published row. `type` is the definition's value kind (AT_COMPOUND
-/// for the Colour compound, AT_ATTRIBUTE_ARRAY for an array of string
+/// for the Colour and Quaternion compounds, AT_MATRIX34 for an identity
+/// matrix, AT_ATTRIBUTE_ARRAY for an array of string
 /// arrays). `defaultValue` is the numeric default (bool 0/1, enum item
 /// index, an array's element default, each Colour member's default);
 /// `minimum` and `maximum` count for int, float and int-array rows; `text`
@@ -99,7 +102,22 @@ inline void expectMemberDefaults(const db::AttributeDef& def, const GoldenRow& r
         EXPECT_EQ(v.z, float(row.defaultValue));
         break;
     }
+    case db::AT_MATRIX34: {
+        const KQP::Matrix34 identity(1);
+        EXPECT_TRUE(def.asMatrix34()->getDefaultValue().compare(identity, 0.0f)) << "default not the identity";
+        break;
+    }
     case db::AT_COMPOUND: {
+        if (dynamic_cast<const QuaternionAttributeDef*>(&def)) {
+            const auto* quaternion = def.asComposite();
+            const wchar_t* members[] = {L"X", L"Y", L"Z", L"W"};
+            ASSERT_EQ(quaternion->getAttributeDefCount(), 4);
+            for (unsigned i = 0; i < 4; ++i) {
+                EXPECT_EQ(quaternion->getAttributeDef(i)->getName(), members[i]);
+                EXPECT_EQ(quaternion->getAttributeDef(i)->asFloat()->getDefaultValue(), i == 3 ? 1.0f : 0.0f);
+            }
+            break;
+        }
         ASSERT_NE(dynamic_cast<const ColourAttributeDef*>(&def), nullptr) << "not the Colour compound";
         const auto* colour = def.asComposite();
         const wchar_t* members[] = {L"Red", L"Green", L"Blue", L"Opacity"};

@@ -298,9 +298,9 @@ TEST_F(SceneFixture, DescendantsAndVisitorWalks)
             post.push_back(node);
             return true;
         }
-        // Transform nodes visit as transform base nodes; recorded alike.
-        bool preVisitTransformBaseNode(TransformBaseNode* node) override { return preVisitNode(node); }
-        bool postVisitTransformBaseNode(TransformBaseNode* node) override { return postVisitNode(node); }
+        // Transform nodes visit through their own entries; recorded alike.
+        bool preVisitTransformNode(TransformNode* node) override { return preVisitNode(node); }
+        bool postVisitTransformNode(TransformNode* node) override { return postVisitNode(node); }
         Node* refuse = nullptr;
         std::vector<Node*> pre, post;
     } visitor;
