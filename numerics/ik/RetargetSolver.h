@@ -22,11 +22,16 @@
 ///
 /// Scene data is checked once, by initialise: a side without joints, a
 /// hierarchy block made for fewer joints than the count given, a parent or
-/// referent index outside -1 to the joint count, a loop in the parents or a tag
-/// outside the tag list leaves the solver unbuilt and names the fault in the
-/// result; retarget then does nothing. Tags, referents and parents must stay
-/// as initialise checked them until the next initialise; parameters may be
-/// rewritten freely between retargets. A retarget allocates nothing.
+/// referent index that is neither -1 nor a joint, a loop in the parents or a
+/// tag outside the tag list leaves the solver unbuilt and names the fault in
+/// the result; retarget then does nothing. Tags, referents and parents must
+/// stay as initialise checked them until the next initialise; parameters may
+/// be rewritten freely between retargets. A retarget allocates nothing.
+///
+/// The referent solve works out each tag's accumulated transform once per
+/// retarget, recursing into the tags above it; a tag is marked before its
+/// walk, so tags that sit above each other in different branches end the
+/// recursion instead of repeating it.
 
 #include "numerics/Math3D.h"
 #include "numerics/ik/IKBlock.h"
