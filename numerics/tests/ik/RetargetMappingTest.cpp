@@ -207,6 +207,40 @@ TEST(RetargetRuns, TargetRunJointsTakeTheSourceRotationAtTheirProportionalPositi
     }
 }
 
+// Each target joint of a run weighs and mirrors its share against the source
+// joint at its position: with 3 onto 2 and the middle source joint turned,
+// target joint 1 pairs with source joint 1 and target joint 0 with joint 0.
+TEST(RetargetRuns, EachTargetJointWeighsAndMirrorsItsShareAgainstItsSourceJoint)
+{
+    const float a = deg(40.0f);
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> setUp;
+        float expected[2]; // in units of a
+    };
+    const Case cases[] = {
+        {"target end weight 0.5", [](Rig& r) { r.target.params(1).orientationWeight = 0.5f; }, {0.5f, 0.25f}},
+        {"source middle weight 2", [](Rig& r) { r.source.params(1).orientationWeight = 2.0f; }, {0.5f, 0.25f}},
+        {"source end weight 2 (not paired)", [](Rig& r) { r.source.params(2).orientationWeight = 2.0f; }, {0.5f, 0.5f}},
+        {"target top mirrored in z", [](Rig& r) { r.target.params(0).mirrorZRotation = true; }, {-0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        for (int i = 0; i < 3; ++i)
+            rig.source.add(i - 1, 0);
+        for (int i = 0; i < 2; ++i)
+            rig.target.add(i - 1, 0);
+        rig.source.build();
+        rig.target.build();
+        c.setUp(rig);
+        ASSERT_TRUE(rig.build().ok()) << c.what;
+        rig.source.rotate(1, kZ, a);
+        ASSERT_TRUE(rig.run()) << c.what;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(rotatesBy(rig.target.pose[i].q, kZ, a * c.expected[i])) << c.what << ", joint " << i;
+    }
+}
+
 TEST(RetargetRuns, RotationClampedAtOneJointPassesToTheNextJointUpWhenRedistributed)
 {
     for (const bool redistribute : {true, false}) {
@@ -275,6 +309,24 @@ TEST(RetargetReferents, AJointSolvedRelativeToItsReferentCompensatesTheJointsBet
     rig.target.rotate(1, kZ, deg(-50.0f));
     ASSERT_TRUE(rig.run());
     EXPECT_TRUE(sameTransform(rig.target.chain(1, 2), expected));
+}
+
+TEST(RetargetReferents, AJointSolvedRelativeToItsReferentIsWeightedAndClampedToItsLimits)
+{
+    Rig weighted = hipsExtraSpine(0);
+    weighted.target.params(2).orientationWeight = 0.5f;
+    Rig limited = hipsExtraSpine(0);
+    limited.target.params(2).isLimited = true;
+    limited.target.params(2).limits.setTwistSwingLimits(-0.5f, 0.5f, deg(10.0f), deg(10.0f));
+    for (Rig* rig : {&weighted, &limited}) {
+        ASSERT_TRUE(rig->build().ok());
+        rig->source.rotate(1, kZ, deg(40.0f));
+        ASSERT_TRUE(rig->run());
+    }
+    // The extra joint stays in its centre pose, so the spine's own rotation
+    // is what the referent solve gave it.
+    EXPECT_TRUE(rotatesBy(weighted.target.pose[2].q, kZ, deg(20.0f)));
+    EXPECT_TRUE(rotatesBy(limited.target.pose[2].q, kZ, deg(10.0f)));
 }
 
 TEST(RetargetReferents, AJointWhoseReferentIsItsParentIsMappedLikeAnyOther)
