@@ -80,6 +80,20 @@ void BM_ObjectsByPattern(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectsByPattern)->Unit(benchmark::kMillisecond);
 
+/// A pattern with a separator is matched against whole paths.
+void BM_ObjectsByPathPattern(benchmark::State& state)
+{
+    ApplicationScope app;
+    buildScene(app.scene());
+    KQutils::Vector<KQX::XObject> found;
+    for (auto _ : state) {
+        app.scene().Objects(L"Joint3|Leaf3_4", found);
+        benchmark::DoNotOptimize(found.size());
+    }
+    state.counters["matches"] = static_cast<double>(found.size());
+}
+BENCHMARK(BM_ObjectsByPathPattern)->Unit(benchmark::kMillisecond);
+
 /// Deletes 1,000 of the 50,000 nodes (the leaves Leaf0_0 and Leaf0_1 of
 /// every character) in one step; the scene is rebuilt outside the timing.
 void BM_DeleteThousandOfFiftyThousand(benchmark::State& state)
@@ -94,5 +108,38 @@ void BM_DeleteThousandOfFiftyThousand(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteThousandOfFiftyThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The same deletion with the loop as first specified, which computes every
+/// match again after each deletion: the quadratic reference.
+void deleteRecomputing(KQX::XDatabase& database, const std::wstring& pattern)
+{
+    KQX::XChangeBlock block(database, L"Deleting objects");
+    KQutils::Vector<KQX::XObject> current;
+    database.Objects(pattern, current);
+    while (!current.empty()) {
+        KQX::XObject first = current.front();
+        first.DeleteChildObjects();
+        first.Delete();
+        const std::size_t before = current.size();
+        database.Objects(pattern, current);
+        if (current.empty() || current.size() >= before)
+            break;
+    }
+}
+
+void BM_DeleteThousandRecomputingReference(benchmark::State& state)
+{
+    ApplicationScope app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.scene().New();
+        buildScene(app.scene());
+        state.ResumeTiming();
+        KQX::XChangeBlock block(app.scene(), L"Deleting objects");
+        deleteRecomputing(app.scene(), L"|Leaf0_0");
+        deleteRecomputing(app.scene(), L"|Leaf0_1");
+    }
+}
+BENCHMARK(BM_DeleteThousandRecomputingReference)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

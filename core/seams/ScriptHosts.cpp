@@ -27,7 +27,9 @@ int XLuaScript::RunScriptFromFile(const std::wstring& path)
     text << file.rdbuf();
     XChangeBlock block(XApplication::Instance().ActiveScene(), L"Execute Lua Script", true);
     const int top = state->GetTop();
-    int status = state->LoadBuffer(text.str(), "@" + KQutils::wstringToString(path));
+    std::string chunkName = "@";
+    chunkName += KQutils::wstringToString(path);
+    int status = state->LoadBuffer(text.str(), chunkName);
     if (status == 0)
         status = lua_pcall(state->GetCState(), 0, 0, 0);
     if (status != 0) {

@@ -132,6 +132,20 @@ TEST_F(LookupTest, UnparentWithAVectorIsOneStep)
     EXPECT_EQ(paths(L"|LeftHips"), std::vector<std::wstring>{L"|LeftHips"});
 }
 
+TEST_F(LookupTest, RemoveAndCopyInLabelledSteps)
+{
+    XSceneGraph& graph = *scene().SceneGraph();
+    scene().CopyObjects(std::vector<std::wstring>{L"Prop"});
+    ASSERT_EQ(allPaths(scene()).size(), 6u); // the copy is top-level, named uniquely
+    const std::wstring copy = allPaths(scene()).back();
+    const int steps = graph.getUndoStackSize();
+    scene().RemoveObjects(std::vector<std::wstring>{L"Leg", L"Prop"});
+    EXPECT_EQ(graph.getUndoStackSize(), steps + 1);
+    EXPECT_EQ(graph.getUndoDescription(-1), L"Removing objects");
+    EXPECT_EQ(allPaths(scene()),
+              (std::vector<std::wstring>{L"|Character", L"|Character|Hips", L"|Character|LeftHips", copy}));
+}
+
 /// The delete loop as first specified: recompute every match after each
 /// deletion. The reference for the linear walk.
 void deleteRecomputing(XDatabase& database, const std::wstring& pattern)
