@@ -2,6 +2,16 @@
 /// \file
 /// KQutils::BasicLogger: the interface every library logs through. The host
 /// installs one logger; libraries hand it whole lines with a level.
+///
+/// One operation is abstract, the wide C string log. The wide string object
+/// and narrow C string forms reach the logger through the protected virtuals
+/// logString and logNarrow, whose defaults convert (UTF-8 for narrow text)
+/// and forward to the wide C string log; a logger that wants the string
+/// object itself overrides logString. The public forms are not virtual, so
+/// a logger that overrides only the abstract operation hides nothing.
+
+#include <cstdarg>
+#include <string>
 
 namespace KQutils {
 
@@ -11,6 +21,10 @@ public:
     /// 2 (ERR), the framework also Debug and StdOut.
     enum Level { Info = 0, Warn = 1, ERR = 2, Debug = 3, StdOut = 4 };
 
+    /// Characters of the formatting buffer of logFormatted, terminator
+    /// included; longer output is cut.
+    static constexpr int FormatBufferSize = 4096;
+
     BasicLogger() = default;
     BasicLogger(const BasicLogger&) = default;
     BasicLogger& operator=(const BasicLogger&) = default;
@@ -18,6 +32,26 @@ public:
 
     /// Records one line. The text is not a format string.
     virtual void log(Level level, const wchar_t* text) = 0;
+    /// Records one line given as a wide string object (logString).
+    void log(Level level, const std::wstring& text) { logString(level, text); }
+    /// Records one line of UTF-8 text (logNarrow).
+    void log(Level level, const char* text) { logNarrow(level, text); }
+    /// Formats printf-style (wide conventions: "%ls" for wide strings) into
+    /// FormatBufferSize characters, cutting longer output, and records the
+    /// result with the wide C string log.
+    void logFormatted(Level level, const wchar_t* format, ...);
+
+protected:
+    /// Forwards text.c_str() to the wide C string log.
+    virtual void logString(Level level, const std::wstring& text);
+    /// Converts from UTF-8 and forwards to the wide C string log; a null
+    /// text logs an empty line.
+    virtual void logNarrow(Level level, const char* text);
 };
+
+/// vswprintf into a buffer of `bufferSize` wide characters (at least 1):
+/// at most bufferSize - 1 characters are kept, the rest is cut (glibc
+/// answers -1 instead of truncating; this keeps what fits).
+std::wstring formatTruncated(std::size_t bufferSize, const wchar_t* format, va_list args);
 
 } // namespace KQutils

@@ -1,0 +1,44 @@
+#pragma once
+/// \file
+/// KQX::XSettings: the settings database, a facade that holds one settings
+/// object per command, the translators and the scene settings object (at
+/// the path "SceneSettings"). Its events go to the application's settings
+/// observers, in list order, each with the settings database.
+
+#include "core/database/XDatabase.h"
+
+namespace KQX {
+
+class XSettings : public XDatabase {
+public:
+    /// The undo limit of the settings database.
+    static constexpr int MaximumUndoSteps = 100000;
+    /// The path and node type of the scene settings object.
+    static const std::wstring SceneSettingsPath; ///< "SceneSettings"
+
+    XSettings();
+
+    /// The base Register, then OnSettingsRegistered to every observer.
+    void Register() override;
+
+    /// Empties the database and binds a fresh scene settings object, as one
+    /// document-level change that leaves no undo step; tells the observers
+    /// OnSettingsCreated, then OnSettingsLoaded.
+    XSettings& New();
+    /// The same after loading a file: removes invalid connections instead of
+    /// emptying, and binds (making when missing) the scene settings object.
+    XSettings& Open();
+    void NotifySettingsCreated();
+    void NotifySettingsLoaded();
+
+    /// The scene settings object (empty before New or Open).
+    const XObject& SceneSettings() const { return m_sceneSettings; }
+
+private:
+    /// The shared document-level change of New and Open.
+    XSettings& reset(bool keepContent);
+
+    XObject m_sceneSettings;
+};
+
+} // namespace KQX

@@ -1,0 +1,103 @@
+// KQX::XDatabase: the registry of object definitions and translators.
+
+#include "core/application/XApplication.h"
+#include "core/database/XDatabase.h"
+#include "core/objects/XObjectDef.h"
+#include "scenegraph/scene/Node.h"
+
+#include <vector>
+
+namespace KQX {
+
+XObjectDef* XDatabase::ObjectDefinition(const std::wstring& typeName) const
+{
+    if (auto it = m_objectTypeDefinitions.find(typeName); it != m_objectTypeDefinitions.end())
+        return it->second;
+    if (auto it = m_nodeTypeDefinitions.find(typeName); it != m_nodeTypeDefinitions.end())
+        return it->second;
+    return nullptr;
+}
+
+void XDatabase::registerDefinition(XModule* module, XObjectDef* definition)
+{
+    if (!definition)
+        return;
+    const std::wstring& objectType = definition->ObjectType();
+    if (!objectType.empty())
+        m_objectTypeDefinitions.emplace(objectType, definition); // keeps the first
+    const std::wstring& nodeType = definition->NodeType();
+    if (!nodeType.empty() && nodeType != sg::Node::ClassID)
+        m_nodeTypeDefinitions.emplace(nodeType, definition);
+    m_moduleDefinitions.emplace(module, definition);
+    if (!definition->IsTranslator())
+        return;
+    const std::wstring& extension = static_cast<XTranslatorDef*>(definition)->Extension();
+    if (m_translators.count(extension)) {
+        XApplication::Instance().LogError(L"A translator for the file extension \"%ls\" is already registered.You "
+                                          L"must un-register it before trying to register another.",
+                                          extension.c_str());
+        return;
+    }
+    m_translators.emplace(extension, static_cast<XTranslatorDef*>(definition));
+}
+
+bool XDatabase::unregisterModule(XModule& module)
+{
+    std::vector<XObjectDef*> definitions;
+    const auto range = m_moduleDefinitions.equal_range(&module);
+    for (auto it = range.first; it != range.second; ++it)
+        definitions.push_back(it->second);
+    for (const XObjectDef* definition : definitions)
+        if (!definition->CanUnregister())
+            return false;
+    for (XObjectDef* definition : definitions) {
+        unregisterDefinition(definition);
+        delete definition;
+    }
+    return true;
+}
+
+bool XDatabase::unregisterDefinition(XObjectDef* definition)
+{
+    if (!definition)
+        return false;
+    if (definition->IsTranslator()) {
+        const std::wstring& extension = static_cast<XTranslatorDef*>(definition)->Extension();
+        const auto it = m_translators.find(extension);
+        if (it == m_translators.end())
+            XApplication::Instance().LogError(
+                L"Cannot unregister a translator for extension \"%ls\" that is not registered", extension.c_str());
+        else if (it->second == definition)
+            m_translators.erase(it);
+    }
+    if (auto it = m_nodeTypeDefinitions.find(definition->NodeType());
+        it != m_nodeTypeDefinitions.end() && it->second == definition)
+        m_nodeTypeDefinitions.erase(it);
+    // Only the entry of this very definition goes: a refused duplicate that
+    // is unloaded must not take the first definition's entry with it.
+    const auto objectEntry = m_objectTypeDefinitions.find(definition->ObjectType());
+    if (objectEntry == m_objectTypeDefinitions.end())
+        return false;
+    if (objectEntry->second == definition)
+        m_objectTypeDefinitions.erase(objectEntry);
+    const auto range = m_moduleDefinitions.equal_range(definition->Module());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == definition) {
+            m_moduleDefinitions.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void XModule::Register(XObjectDef* definition)
+{
+    if (!definition)
+        return;
+    definition->m_module = this;
+    m_database->registerDefinition(this, definition);
+}
+
+bool XModule::Unregister() { return m_database->unregisterModule(*this); }
+
+} // namespace KQX

@@ -1,0 +1,21 @@
+// The process-wide entries of the seams: empty until the program (or a
+// test) installs the real piece.
+
+#include "core/seams/CommandRunner.h"
+#include "core/seams/MainLoop.h"
+
+namespace KQX {
+
+MainLoop*& MainLoopEntry()
+{
+    static MainLoop* entry = nullptr;
+    return entry;
+}
+
+CommandRunner*& InstalledCommandRunner()
+{
+    static CommandRunner* runner = nullptr;
+    return runner;
+}
+
+} // namespace KQX

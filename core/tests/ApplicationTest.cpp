@@ -1,0 +1,219 @@
+#include "core/tests/CoreTestSupport.h"
+
+#include "core/seams/CommandRunner.h"
+#include "core/seams/LuaFrame.h"
+#include "core/seams/MainLoop.h"
+#include "core/seams/ScriptHosts.h"
+#include "platform/luaplus/LuaObject.h"
+
+#include <fstream>
+
+namespace KQX::test {
+namespace {
+
+TEST(ApplicationLifeTest, ObserversAddedBeforeStartupHearBothRegistrations)
+{
+    EventRecorder recorder;
+    RecordingLogger silentBeforeStartup;
+    XApplication& app = XApplication::Instance();
+    app.AddSettingsObserver(&recorder).AddSceneObserver(&recorder).AddSceneObserver(&recorder);
+    EXPECT_EQ(app.SceneObservers().size(), 1u);
+    app.LogError(L"nobody hears this %d", 1); // no logger yet: silent, no crash
+
+    LuaPlus::LuaStateOwner lua;
+    RecordingLogger logger;
+    app.Startup(&lua, &logger, L"/opt/kalvora/");
+    EXPECT_EQ(recorder.events, (std::vector<std::wstring>{L"SettingsRegistered", L"SceneRegistered"}));
+    EXPECT_EQ(app.SceneCount(), 1u);
+    EXPECT_EQ(app.ActiveSceneIndex(), 0);
+    EXPECT_EQ(app.ExecutableDir(), L"/opt/kalvora/");
+    app.Shutdown();
+
+    // A fresh, empty application afterwards.
+    XApplication& again = XApplication::Instance();
+    EXPECT_TRUE(again.SettingsObservers().empty());
+    EXPECT_EQ(again.SceneCount(), 0u);
+    again.Shutdown();
+}
+
+TEST(ApplicationLifeTest, AppTableKeepsItsOtherFieldsAndGainsTheFiveFunctions)
+{
+    LuaPlus::LuaStateOwner lua;
+    ASSERT_EQ(lua->DoString(L"app = { version = 'kept' }"), 0);
+    RecordingLogger logger;
+    XApplication::Instance().Startup(&lua, &logger, L"");
+    const LuaPlus::LuaObject app = lua->GetGlobals().GetByName(L"app");
+    EXPECT_EQ(std::wstring(app.GetByName(L"version").GetString()), L"kept");
+    for (const wchar_t* name : {L"command", L"resetActiveCommand", L"runActiveCommand", L"runLastCommand", L"scene"})
+        EXPECT_TRUE(app.GetByName(name).IsFunction()) << name;
+    EXPECT_TRUE(app.GetByName(L"runCommand").IsNil());
+    XApplication::Instance().Shutdown();
+}
+
+TEST(ApplicationLifeTest, NonTableAppIsReplacedByATable)
+{
+    LuaPlus::LuaStateOwner lua;
+    ASSERT_EQ(lua->DoString(L"app = 3"), 0);
+    XApplication::Instance().Startup(&lua, nullptr, L"");
+    EXPECT_TRUE(lua->GetGlobals().GetByName(L"app").GetByName(L"scene").IsFunction());
+    XApplication::Instance().Shutdown();
+}
+
+using ApplicationTest = CoreFixture;
+
+TEST_F(ApplicationTest, LuaFunctionsCheckTheirArguments)
+{
+    struct Case {
+        std::wstring script;
+        std::wstring error; // "" when the call succeeds
+    };
+    const Case cases[] = {
+        {L"t = app.command('nothing')", L""},
+        {L"app.command()", L"bad argument #1 to 'command' (Too few arguments)"},
+        {L"app.command('a', 'b')", L"bad argument #1 to 'command' (Too many arguments)"},
+        {L"app.command({})", L"bad argument #1 to 'command' (Too few arguments)"},
+        {L"app.command({ other = 1 })", L"bad argument #1 to 'command' (required value(s) missing)"},
+        {L"app.command(42)", L""}, // a number is no name: the empty name is looked up
+        {L"s = app.scene()", L""},
+    };
+    for (const Case& c : cases) {
+        std::wstring error;
+        const int status = lua->DoString(c.script, &error);
+        if (c.error.empty())
+            EXPECT_EQ(status, 0) << std::string(error.begin(), error.end());
+        else
+            EXPECT_NE(error.find(c.error), std::wstring::npos) << std::string(error.begin(), error.end());
+    }
+    const LuaPlus::LuaObject unknown = lua->GetGlobals().GetByName(L"t");
+    EXPECT_EQ(unknown.GetByName(L"objectID").GetNumber(), -1.0);
+    EXPECT_EQ(unknown.GetByName(L"databaseID").GetNumber(), -1.0);
+    EXPECT_EQ(logger.count(L"Unable to find a node with the path \"nothing\""), 1);
+    EXPECT_EQ(lua->GetGlobals().GetByName(L"s").GetByName(L"databaseID").GetNumber(), scene().DatabaseID());
+}
+
+// Runs every command by making one object in the active scene.
+class MakingRunner : public CommandRunner {
+public:
+    XObject Run(const XObject& settingsObject, XScene& target, KQutils::Vector<XObject>& results) override
+    {
+        ran.push_back(settingsObject.Name());
+        results.clear();
+        results.push_back(target.CreateNode(L"Node"));
+        return results.front();
+    }
+    std::vector<std::wstring> ran;
+};
+
+TEST_F(ApplicationTest, RunActiveCommandFromLuaReturnsTheCommandsResults)
+{
+    MakingRunner runner;
+    InstalledCommandRunner() = &runner;
+    makeNode(app().Settings(), L"MakeThing");
+    app().SetActiveCommandName(L"MakeThing");
+    ASSERT_EQ(lua->DoString(L"r = app.runActiveCommand()"), 0);
+    InstalledCommandRunner() = nullptr;
+    EXPECT_EQ(runner.ran, std::vector<std::wstring>{L"MakeThing"});
+    EXPECT_EQ(app().LastCommandName(), L"MakeThing");
+    const LuaPlus::LuaObject results = lua->GetGlobals().GetByName(L"r");
+    ASSERT_EQ(results.GetTableCount(), 1u);
+    EXPECT_EQ(results.GetByIndex(1).GetByName(L"objectID").GetNumber(), app().CommandResults()[0].ObjectID());
+
+    app().SetActiveCommandName(L"Missing");
+    ASSERT_EQ(lua->DoString(L"r = app.runActiveCommand()"), 0);
+    EXPECT_EQ(lua->GetGlobals().GetByName(L"r").GetTableCount(), 0u);
+    EXPECT_EQ(logger.count(L"RunCommand could not find command 'Missing'"), 1);
+}
+
+class RecordingMainLoop : public MainLoop {
+public:
+    void redraw() override { ++redraws; }
+    void addTimerClient(XScene* s) override { clients.push_back(s); }
+    void removeTimerClient(XScene* s) override { std::erase(clients, s); }
+    int redraws = 0;
+    std::vector<XScene*> clients;
+};
+
+class RecordingFrame : public LuaFrame {
+public:
+    void updateUI(const std::wstring& name) override { updates.push_back(name); }
+    std::vector<std::wstring> updates;
+};
+
+TEST_F(ApplicationTest, ScenesJoinTheMainLoopAndUpdateRefreshesFrameAndDisplay)
+{
+    RecordingMainLoop loop;
+    MainLoopEntry() = &loop;
+    RecordingFrame frame;
+    app().Update(); // no frame, no name: only the display
+    app().SetFrame(&frame, L"MainFrame");
+    app().Update();
+    const int added = app().AddScene();
+    EXPECT_EQ(loop.clients, std::vector<XScene*>{&app().GetScene(added)});
+    app().RemoveScene();
+    EXPECT_TRUE(loop.clients.empty());
+    MainLoopEntry() = nullptr;
+    EXPECT_EQ(loop.redraws, 2);
+    EXPECT_EQ(frame.updates, std::vector<std::wstring>{L"MainFrame"});
+    app().NotifyOnIdle();
+    EXPECT_EQ(app().PythonScript().idleNotifications, 1);
+}
+
+TEST_F(ApplicationTest, SceneListOperations)
+{
+    EventRecorder recorder;
+    app().AddSceneObserver(&recorder);
+    XScene& first = scene();
+    EXPECT_EQ(&app().RemoveScene(), &first);
+    EXPECT_EQ(&app().ActivateNextScene(), &first);
+    EXPECT_EQ(&app().ActivatePreviousScene(), &first);
+    EXPECT_TRUE(recorder.events.empty());
+
+    app().AddScene();
+    EXPECT_EQ(app().AddScene(), 2);
+    EXPECT_EQ(recorder.events, (std::vector<std::wstring>{L"SceneRegistered", L"SceneCreated", L"SceneLoaded",
+                                                          L"SceneRegistered", L"SceneCreated", L"SceneLoaded"}));
+    EXPECT_EQ(&app().ActivateNextScene(), &app().GetScene(0));
+    EXPECT_EQ(&app().ActivatePreviousScene(), &app().GetScene(2));
+    recorder.events.clear();
+    const int clearsBefore = scene().SelectionClearCount();
+    app().SetActiveScene(2);
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(scene().SelectionClearCount(), clearsBefore);
+    EXPECT_EQ(&app().GetScene(99), &scene());
+    EXPECT_EQ(app().GetDatabaseByID(app().GetScene(1).DatabaseID()), &app().GetScene(1));
+    EXPECT_EQ(app().GetDatabaseByID(app().Settings().DatabaseID()), &app().Settings());
+    EXPECT_EQ(app().GetDatabaseByID(-5), nullptr);
+
+    app().RemoveScenes();
+    EXPECT_EQ(app().SceneCount(), 1u);
+    EXPECT_EQ(&scene(), &first);
+    app().RemoveSceneObserver(&recorder);
+}
+
+TEST_F(ApplicationTest, FormattedLogIsCutAndNamesAreNeverFormats)
+{
+    const std::wstring longName(20000, L'n');
+    app().LogInformation(L"%ls", longName.c_str());
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].text.size(), 16383u);
+
+    logger.lines.clear();
+    EXPECT_FALSE(scene().Object(L"|a%s%n%ls").IsValid());
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].text, L"Unable to find a node with the path \"|a%s%n%ls\"");
+    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::ERR);
+}
+
+TEST_F(ApplicationTest, StartupScriptRunsInsideOneTransientBlock)
+{
+    {
+        std::ofstream script(std::string(folder().begin(), folder().end()) + "InitializeApplication.lua");
+        script << "started = 'yes'\n";
+    }
+    app().RunStartupScripts(folder());
+    EXPECT_EQ(std::wstring(lua->GetGlobals().GetByName(L"started").GetString()), L"yes");
+    EXPECT_EQ(app().LuaScript().scriptsRun, std::vector<std::wstring>{folder() + L"InitializeApplication.lua"});
+}
+
+} // namespace
+} // namespace KQX::test

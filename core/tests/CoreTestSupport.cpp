@@ -1,0 +1,71 @@
+#include "core/tests/CoreTestSupport.h"
+
+#include "core/database/XSceneGraph.h"
+#include "database/Library.h"
+#include "platform/kqutils/StringUtils.h"
+#include "scenegraph/scene/Node.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace KQX::test {
+
+int RecordingLogger::count(const std::wstring& text) const
+{
+    int n = 0;
+    for (const Line& line : lines)
+        n += line.text == text ? 1 : 0;
+    return n;
+}
+
+int RecordingLogger::countContaining(const std::wstring& fragment) const
+{
+    int n = 0;
+    for (const Line& line : lines)
+        n += line.text.find(fragment) != std::wstring::npos ? 1 : 0;
+    return n;
+}
+
+void CoreFixture::SetUp()
+{
+    db::initLibrary(nullptr, L"Kalvora", L"1.0.0");
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("kalvora-core-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    m_folder = KQutils::stringToWstring(path.string()) + L"/";
+    ::setenv("KALVORA_SETTINGS_DIR", path.string().c_str(), 1);
+    XApplication::Instance().Startup(&lua, &logger, L"/opt/kalvora/");
+}
+
+void CoreFixture::TearDown()
+{
+    if (XApplication* application = XApplication::Existing())
+        application->Shutdown();
+    ::unsetenv("KALVORA_SETTINGS_DIR");
+    std::filesystem::remove_all(KQutils::wstringToString(m_folder));
+}
+
+sg::Node* CoreFixture::makeNode(XDatabase& database, const std::wstring& name, sg::Node* parent,
+                                const std::wstring& type)
+{
+    XChangeBlock block(database, L"make " + name);
+    sg::Node* node = database.SceneGraph()->makeNode(type, name);
+    if (node && parent)
+        parent->addChild(node);
+    return node;
+}
+
+std::vector<std::wstring> CoreFixture::allPaths(const XDatabase& database) const
+{
+    KQutils::Vector<XObject> objects;
+    database.Objects(objects);
+    std::vector<std::wstring> paths;
+    for (const XObject& object : objects)
+        paths.push_back(object.Path());
+    return paths;
+}
+
+} // namespace KQX::test

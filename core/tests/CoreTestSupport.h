@@ -1,0 +1,79 @@
+#pragma once
+/// \file
+/// Test set-up for the core: a logger that records lines, observers that
+/// record the application's events, and a fixture that starts the
+/// application on a Lua state and shuts it down again.
+
+#include "core/application/XApplication.h"
+#include "core/application/XObservers.h"
+#include "core/application/XScene.h"
+#include "core/application/XSettings.h"
+#include "platform/kqutils/BasicLogger.h"
+#include "platform/luaplus/LuaState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sg {
+class Node;
+}
+
+namespace KQX::test {
+
+/// Records every line it is given, with its level.
+class RecordingLogger : public KQutils::BasicLogger {
+public:
+    struct Line {
+        Level level;
+        std::wstring text;
+    };
+    void log(Level level, const wchar_t* text) override { lines.push_back({level, text}); }
+    /// Number of lines equal to `text`.
+    int count(const std::wstring& text) const;
+    /// Number of lines containing `fragment`.
+    int countContaining(const std::wstring& fragment) const;
+
+    std::vector<Line> lines;
+};
+
+/// Records the application's events as short texts ("SettingsRegistered", ...).
+class EventRecorder : public XSceneObserver, public XSettingsObserver {
+public:
+    void OnSceneRegistered(XScene*) override { events.push_back(L"SceneRegistered"); }
+    void OnSceneCreated(XScene*) override { events.push_back(L"SceneCreated"); }
+    void OnSceneLoaded(XScene*) override { events.push_back(L"SceneLoaded"); }
+    void OnSettingsCreated(XSettings*) override { events.push_back(L"Created"); }
+    void OnSettingsLoaded(XSettings*) override { events.push_back(L"Loaded"); }
+    void OnSettingsRegistered(XSettings*) override { events.push_back(L"SettingsRegistered"); }
+
+    std::vector<std::wstring> events;
+};
+
+/// Starts the application with a Lua state, a recording logger and the
+/// settings folder in a fresh temporary folder; shuts it down afterwards.
+class CoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    XApplication& app() { return XApplication::Instance(); }
+    XScene& scene() { return app().ActiveScene(); }
+    /// A node of the node type `type` named `name`, under `parent` (top
+    /// level for null), made in its own change block.
+    sg::Node* makeNode(XDatabase& database, const std::wstring& name, sg::Node* parent = nullptr,
+                       const std::wstring& type = L"Node");
+    /// Every object path of the database, in listing order.
+    std::vector<std::wstring> allPaths(const XDatabase& database) const;
+    /// A fresh folder for this test's files (ends with "/").
+    const std::wstring& folder() const { return m_folder; }
+
+    LuaPlus::LuaStateOwner lua;
+    RecordingLogger logger;
+
+private:
+    std::wstring m_folder;
+};
+
+} // namespace KQX::test

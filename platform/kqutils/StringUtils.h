@@ -1,0 +1,25 @@
+#pragma once
+/// \file
+/// String and number helpers of the utility layer. Narrow text is UTF-8
+/// everywhere in the program; wide text holds one code point per wchar_t.
+
+#include <string>
+
+namespace KQutils {
+
+/// A copy with every ASCII letter lower-cased (other characters unchanged,
+/// whatever the locale).
+std::wstring toLower(const std::wstring& text);
+/// `value` rounded to the nearest int, halves away from zero; values outside
+/// the int range are clamped to it (NaN gives 0).
+int roundToNearestInteger(double value);
+/// The UTF-8 form of `text`; code points that are no Unicode scalar value
+/// become U+FFFD.
+std::string wstringToString(const std::wstring& text);
+/// The wide form of UTF-8 `text`; every malformed sequence becomes U+FFFD.
+std::wstring stringToWstring(const std::string& text);
+/// Removes the leading white space (space, tab, line breaks, form feed,
+/// vertical tab) from `text` in place.
+void trimLeadingWhitespace(std::wstring& text);
+
+} // namespace KQutils

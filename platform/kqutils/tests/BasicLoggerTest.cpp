@@ -1,0 +1,62 @@
+#include "platform/kqutils/BasicLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the lines of the abstract operation only.
+class LineLogger : public KQutils::BasicLogger {
+public:
+    void log(Level, const wchar_t* text) override { lines.push_back(text); }
+    std::vector<std::wstring> lines;
+};
+
+// Takes the string-object form itself.
+class StringLogger : public LineLogger {
+public:
+    std::vector<std::wstring> strings;
+
+protected:
+    void logString(Level, const std::wstring& text) override { strings.push_back(text); }
+};
+
+TEST(BasicLoggerTest, EveryTextFormReachesTheWideLog)
+{
+    LineLogger logger;
+    KQutils::BasicLogger& base = logger;
+    base.log(KQutils::BasicLogger::Info, std::wstring(L"object"));
+    base.log(KQutils::BasicLogger::Info, "na\xC3\xAFve");
+    base.log(KQutils::BasicLogger::Info, static_cast<const char*>(nullptr));
+    base.logFormatted(KQutils::BasicLogger::ERR, L"%ls=%d", L"count", 3);
+    EXPECT_EQ(logger.lines, (std::vector<std::wstring>{L"object", L"na\u00EFve", L"", L"count=3"}));
+}
+
+TEST(BasicLoggerTest, OverriddenStringFormGetsTheObject)
+{
+    StringLogger logger;
+    KQutils::BasicLogger& base = logger;
+    base.log(KQutils::BasicLogger::Warn, std::wstring(L"kept"));
+    EXPECT_EQ(logger.strings, std::vector<std::wstring>{L"kept"});
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST(BasicLoggerTest, FormattedOutputIsCutToTheBuffer)
+{
+    LineLogger logger;
+    const std::wstring longText(KQutils::BasicLogger::FormatBufferSize + 100, L'x');
+    logger.logFormatted(KQutils::BasicLogger::Info, L"%ls", longText.c_str());
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].size(), static_cast<std::size_t>(KQutils::BasicLogger::FormatBufferSize - 1));
+}
+
+TEST(BasicLoggerTest, PercentSignsInArgumentsStayText)
+{
+    LineLogger logger;
+    logger.logFormatted(KQutils::BasicLogger::Info, L"path %ls", L"|a%s%n|b");
+    EXPECT_EQ(logger.lines.at(0), L"path |a%s%n|b");
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "platform/kqutils/StringUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace {
+
+TEST(StringUtilsTest, Utf8RoundTripsEveryPlane)
+{
+    const std::wstring text = L"a\u00E9\u20AC\U0001F600z";
+    const std::string utf8 = KQutils::wstringToString(text);
+    EXPECT_EQ(utf8, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z");
+    EXPECT_EQ(KQutils::stringToWstring(utf8), text);
+}
+
+TEST(StringUtilsTest, MalformedUtf8BecomesReplacementCharacters)
+{
+    struct Case {
+        std::string bytes;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"\xFFx", L"\uFFFDx"},             // no lead byte
+        {"\xC3", L"\uFFFD"},               // cut sequence
+        {"\xC0\xAFx", L"\uFFFDx"},         // overlong form
+        {"\xED\xA0\x80", L"\uFFFD"},       // surrogate
+        {"\xE2\x82z", L"\uFFFDz"},         // continuation missing before z
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KQutils::stringToWstring(c.bytes), c.wide) << c.bytes;
+    EXPECT_EQ(KQutils::wstringToString(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(StringUtilsTest, CaseWhitespaceAndRounding)
+{
+    EXPECT_EQ(KQutils::toLower(L"Hips|LEFT\u00C9"), L"hips|left\u00C9");
+    std::wstring text = L" \t\r\nname ";
+    KQutils::trimLeadingWhitespace(text);
+    EXPECT_EQ(text, L"name ");
+    EXPECT_EQ(KQutils::roundToNearestInteger(2.5), 3);
+    EXPECT_EQ(KQutils::roundToNearestInteger(-2.5), -3);
+    EXPECT_EQ(KQutils::roundToNearestInteger(1e300), INT_MAX);
+    EXPECT_EQ(KQutils::roundToNearestInteger(std::nan("")), 0);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "platform/luaplus/LuaState.h"
+
+#include "platform/luaplus/LuaObject.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstdlib>
+
+namespace LuaPlus {
+
+int LuaState::GetTop() const { return lua_gettop(m_state); }
+
+LuaObject LuaState::GetGlobals() const
+{
+    lua_pushvalue(m_state, LUA_GLOBALSINDEX);
+    LuaObject globals(this, -1);
+    lua_pop(m_state, 1);
+    return globals;
+}
+
+LuaObject LuaState::Stack(int index) const { return LuaObject(this, index); }
+
+void LuaState::ArgError(int argument, const std::wstring& message) const
+{
+    const std::string text = KQutils::wstringToString(message);
+    luaL_argerror(m_state, argument, text.c_str());
+    // luaL_argerror raises and never comes back.
+    std::abort();
+}
+
+int LuaState::LoadBuffer(const std::string& text, const std::string& chunkName) const
+{
+    return luaL_loadbuffer(m_state, text.data(), text.size(), chunkName.c_str());
+}
+
+int LuaState::DoString(const std::wstring& text, std::wstring* error) const
+{
+    const int top = lua_gettop(m_state);
+    int status = LoadBuffer(KQutils::wstringToString(text), "chunk");
+    if (status == 0)
+        status = lua_pcall(m_state, 0, 0, 0);
+    if (status != 0 && error) {
+        const char* message = lua_tostring(m_state, -1);
+        *error = message ? KQutils::stringToWstring(message) : std::wstring();
+    }
+    lua_settop(m_state, top);
+    return status;
+}
+
+namespace {
+/// Registry key of the main thread, so that values referenced from inside a
+/// coroutine stay usable after the coroutine is gone.
+constexpr const char* kMainStateKey = "kalvora.luaplus.mainstate";
+} // namespace
+
+lua_State* LuaState::MainState(lua_State* state)
+{
+    lua_getfield(state, LUA_REGISTRYINDEX, kMainStateKey);
+    lua_State* main = lua_tothread(state, -1);
+    lua_pop(state, 1);
+    return main ? main : state;
+}
+
+LuaStateOwner::LuaStateOwner() : m_view(luaL_newstate())
+{
+    lua_State* state = m_view.GetCState();
+    luaL_openlibs(state);
+    lua_pushthread(state);
+    lua_setfield(state, LUA_REGISTRYINDEX, kMainStateKey);
+}
+
+LuaStateOwner::~LuaStateOwner() { lua_close(m_view.GetCState()); }
+
+} // namespace LuaPlus
