@@ -1,18 +1,18 @@
 #pragma once
 /// \file
-/// The node types placed like transforms: joints and joint limits, cameras
-/// and lights, IK handles and pole vectors, trajectories, characters,
-/// retarget parameters and the physics joints, joint limits and
-/// constraints. Known by their identity over the transform node
-/// (TransformNode.h); their own attributes and computations are not
-/// written yet.
+/// The node types placed like transforms: joints and joint limits
+/// (JointNode.h, JointLimitNode.h), cameras and lights, IK handles and pole
+/// vectors, trajectories, characters, retarget parameters and the physics
+/// joints, joint limits and constraints. Those declared here are known by
+/// their identity over the transform node (TransformNode.h) or the joint
+/// types; their own attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/JointLimitNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
 
-SG_IDENTITY_NODE_TYPE(JointNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(JointLimitNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);

@@ -37,7 +37,7 @@ inline constexpr double kLargestInt = INT_MAX;
 
 /// One published row. `type` is the definition's value kind (AT_COMPOUND
 /// for the Colour and Quaternion compounds, AT_MATRIX34 for an identity
-/// matrix, AT_ATTRIBUTE_ARRAY for an array of string
+/// matrix, AT_POINTER for a pointer, AT_ATTRIBUTE_ARRAY for an array of string
 /// arrays). `defaultValue` is the numeric default (bool 0/1, enum item
 /// index, an array's element default, each Colour member's default);
 /// `minimum` and `maximum` count for int, float and int-array rows; `text`
@@ -149,6 +149,10 @@ inline void expectMemberDefaults(const db::AttributeDef& def, const GoldenRow& r
         EXPECT_EQ(element.asStringArray()->getDefaultElement(), L"");
         break;
     }
+    case db::AT_POINTER:
+        // A pointer has no default beyond null; the target class it accepts
+        // is a behaviour of the type and tested there.
+        break;
     default:
         ADD_FAILURE() << "the golden table uses a kind the check does not know";
     }

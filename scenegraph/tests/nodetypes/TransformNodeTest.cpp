@@ -75,8 +75,8 @@ TEST(TransformNodeType, GoldenTable)
     };
     test::expectOptionRows(TransformNode::Def, 20, rows);
     // Derived types number their own attributes on from 51.
-    EXPECT_EQ(JointNode::Def.getAttributeDefCount(), 51);
-    EXPECT_EQ(JointNode::Def.getSuperClass(), &TransformNode::Def);
+    EXPECT_EQ(CameraNode::Def.getAttributeDefCount(), 51);
+    EXPECT_EQ(CameraNode::Def.getSuperClass(), &TransformNode::Def);
 }
 
 class TransformNodeTest : public test::SceneFixture {
