@@ -1,14 +1,16 @@
 #pragma once
 /// \file
 /// The node types placed like transforms: joints and joint limits
-/// (JointNode.h, JointLimitNode.h), cameras and lights, IK handles and pole
-/// vectors, trajectories, characters, retarget parameters and the physics
+/// (JointNode.h, JointLimitNode.h), retarget parameters
+/// (JointRetargetParamsNode.h), cameras and lights, IK handles and pole
+/// vectors, trajectories, characters and the physics
 /// joints, joint limits and constraints. Those declared here are known by
 /// their identity over the transform node (TransformNode.h) or the joint
 /// types; their own attributes and computations are not written yet.
 
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/JointRetargetParamsNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
@@ -21,7 +23,6 @@ SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(CharacterNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(KinematicsCharacterNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsCharacterNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(JointRetargetParamsNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointLimitNode, JointLimitNode);
