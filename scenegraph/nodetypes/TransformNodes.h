@@ -2,12 +2,13 @@
 /// \file
 /// The node types placed like transforms: joints and joint limits
 /// (JointNode.h, JointLimitNode.h), retarget parameters
-/// (JointRetargetParamsNode.h), cameras and lights, IK handles and pole
-/// vectors, trajectories, characters and the physics
+/// (JointRetargetParamsNode.h), characters (CharacterNodes.h), cameras and
+/// lights, IK handles and pole vectors, trajectories and the physics
 /// joints, joint limits and constraints. Those declared here are known by
 /// their identity over the transform node (TransformNode.h) or the joint
 /// types; their own attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/CharacterNodes.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
@@ -20,9 +21,6 @@ SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(CharacterNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(KinematicsCharacterNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PhysicsCharacterNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointLimitNode, JointLimitNode);

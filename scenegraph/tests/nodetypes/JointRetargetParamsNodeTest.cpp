@@ -66,10 +66,11 @@ TEST_F(JointRetargetParamsNodeTest, DefaultTransformGivesTheIdentityFrame)
 TEST_F(JointRetargetParamsNodeTest, EveryLocalMatrixInputAffectsTheParameters)
 {
     JointRetargetParamsNode* node = makeParams();
-    const unsigned inputs[] = {P::TransformDataSource, P::TranslationX, P::TranslationZ, P::RotationX, P::RotationY,
-                               P::RotationZ, P::ScaleY, P::ScalePivotX, P::PreTranslationY, P::PreRotationX,
-                               P::PreRotationY, P::PreRotationZ, P::PostRotationX, P::PostRotationY,
-                               P::PostRotationZ, P::RotationQuaternion, P::RotationEulerOrder, P::LocalMatrixInput};
+    const unsigned inputs[] = {P::TransformDataSource, P::TranslationX,    P::TranslationZ,  P::RotationX,
+                               P::RotationY,           P::RotationZ,       P::ScaleY,        P::ScalePivotX,
+                               P::PreTranslationY,     P::PreRotationX,    P::PreRotationY,  P::PreRotationZ,
+                               P::PostRotationX,       P::PostRotationY,   P::PostRotationZ, P::RotationQuaternion,
+                               P::RotationEulerOrder,  P::LocalMatrixInput};
     for (unsigned input : inputs)
         EXPECT_TRUE(parametersAffectedBy(*node, input)) << "input " << input;
     const unsigned others[] = {P::ShowTrajectory, P::ShowAxis, P::Parameters, RenderableNode::BoundingBoxIndex};
@@ -88,10 +89,9 @@ TEST_F(JointRetargetParamsNodeTest, FrameFollowsTheLocalMatrix)
         float value;
     };
     const Change changes[] = {
-        {P::RotationX, 0.3f},     {P::RotationY, -0.7f},   {P::RotationZ, 1.1f},
-        {P::PreRotationX, 0.5f},  {P::PostRotationX, 0.2f}, {P::PreRotationY, -0.4f},
-        {P::PostRotationZ, 0.9f}, {P::TranslationX, 2.0f}, {P::TranslationZ, -3.0f},
-        {P::ScaleY, 1.5f},
+        {P::RotationX, 0.3f},     {P::RotationY, -0.7f},    {P::RotationZ, 1.1f},     {P::PreRotationX, 0.5f},
+        {P::PostRotationX, 0.2f}, {P::PreRotationY, -0.4f}, {P::PostRotationZ, 0.9f}, {P::TranslationX, 2.0f},
+        {P::TranslationZ, -3.0f}, {P::ScaleY, 1.5f},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(testing::Message() << "input " << change.input);
