@@ -67,31 +67,24 @@ void BM_ObjectByPath(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectByPath)->Unit(benchmark::kMicrosecond);
 
-void BM_ObjectsByPattern(benchmark::State& state)
+/// Finds every object matching `pattern` in the 50,000-node scene.
+void lookUpPattern(benchmark::State& state, const wchar_t* pattern)
 {
     ApplicationScope app;
     buildScene(app.scene());
     KQutils::Vector<KQX::XObject> found;
     for (auto _ : state) {
-        app.scene().Objects(L"Leaf3_4", found);
+        app.scene().Objects(pattern, found);
         benchmark::DoNotOptimize(found.size());
     }
     state.counters["matches"] = static_cast<double>(found.size());
 }
+
+void BM_ObjectsByPattern(benchmark::State& state) { lookUpPattern(state, L"Leaf3_4"); }
 BENCHMARK(BM_ObjectsByPattern)->Unit(benchmark::kMillisecond);
 
 /// A pattern with a separator is matched against whole paths.
-void BM_ObjectsByPathPattern(benchmark::State& state)
-{
-    ApplicationScope app;
-    buildScene(app.scene());
-    KQutils::Vector<KQX::XObject> found;
-    for (auto _ : state) {
-        app.scene().Objects(L"Joint3|Leaf3_4", found);
-        benchmark::DoNotOptimize(found.size());
-    }
-    state.counters["matches"] = static_cast<double>(found.size());
-}
+void BM_ObjectsByPathPattern(benchmark::State& state) { lookUpPattern(state, L"Joint3|Leaf3_4"); }
 BENCHMARK(BM_ObjectsByPathPattern)->Unit(benchmark::kMillisecond);
 
 /// Deletes 1,000 of the 50,000 nodes (the leaves Leaf0_0 and Leaf0_1 of
