@@ -51,8 +51,17 @@ void BoundingBoxAttribute::set(BoundingBoxAttribute& other) { setValue(other.get
 void BoundingBoxAttribute::clear() { setValue(BoundingBox()); }
 
 bool BoundingBoxAttribute::isValid() const { return (*m_isValid)(); }
-KQP::Vector3 BoundingBoxAttribute::getMinimum() const { return getValue().getMinimum(); }
-KQP::Vector3 BoundingBoxAttribute::getMaximum() const { return getValue().getMaximum(); }
+KQP::Vector3 BoundingBoxAttribute::getMinimum() const
+{
+    const KQP::Vector3 v = (*m_minimum)();
+    return KQP::Vector3(v.x, v.y, v.z);
+}
+
+KQP::Vector3 BoundingBoxAttribute::getMaximum() const
+{
+    const KQP::Vector3 v = (*m_maximum)();
+    return KQP::Vector3(v.x, v.y, v.z);
+}
 KQP::Vector3 BoundingBoxAttribute::getCenter() const { return getValue().getCenter(); }
 float BoundingBoxAttribute::getRadius() const { return getValue().getRadius(); }
 
