@@ -9,6 +9,7 @@
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/RetargetNode.h"
 
 namespace sg {
 
@@ -37,7 +38,6 @@ SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);
 // IK and retargeting.
 SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
 SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
-SG_IDENTITY_NODE_TYPE(RetargetNode, Node);
 SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
 SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
