@@ -8,6 +8,7 @@
 /// theirs, each in its own unit, and are included here with the others.
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/FileOpenNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 #include "scenegraph/nodetypes/RetargetNode.h"
 
@@ -42,7 +43,6 @@ SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
 SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
 // Files and settings.
-SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
 SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
 
 } // namespace sg
