@@ -5,6 +5,8 @@
 /// make or deform them, the grid and the debug output. Known by their
 /// identity; their attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/DebugOutputNode.h"
+#include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 namespace sg {
@@ -15,8 +17,6 @@ SG_IDENTITY_NODE_TYPE(PhysicsBodyNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
 SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
-SG_IDENTITY_NODE_TYPE(GridNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
 SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
