@@ -11,6 +11,7 @@
 #include "scenegraph/nodetypes/FileOpenNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 #include "scenegraph/nodetypes/RetargetNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
 
@@ -24,17 +25,6 @@ SG_IDENTITY_NODE_TYPE(PointConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(KinematicsConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(MirrorConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(PinNode, Node);
-
-// Arithmetic and conversions.
-SG_IDENTITY_NODE_TYPE(CopyFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(CopyMatrixNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatProductNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatSumNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToVectorNode, Node);
-SG_IDENTITY_NODE_TYPE(NotNode, Node);
-SG_IDENTITY_NODE_TYPE(NullNode, Node);
-SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);
 
 // IK and retargeting.
 SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
