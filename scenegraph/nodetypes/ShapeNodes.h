@@ -6,7 +6,9 @@
 /// identity; their attributes and computations are not written yet.
 
 #include "scenegraph/nodetypes/DebugOutputNode.h"
+#include "scenegraph/nodetypes/DeformerNodes.h"
 #include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/ProceduralMeshNodes.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 namespace sg {
@@ -18,13 +20,8 @@ SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
 SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
-SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
-SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
 SG_IDENTITY_NODE_TYPE(BlendShapeNode, Node);
 SG_IDENTITY_NODE_TYPE(SkinClusterNode, Node);
-SG_IDENTITY_NODE_TYPE(TaperNode, Node);
-SG_IDENTITY_NODE_TYPE(TwistNode, Node);
-SG_IDENTITY_NODE_TYPE(SquashStretchNode, Node);
 
 } // namespace sg
