@@ -9,8 +9,10 @@
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
 #include "scenegraph/nodetypes/FileOpenNode.h"
+#include "scenegraph/nodetypes/HierarchyNameMapperNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 #include "scenegraph/nodetypes/RetargetNode.h"
+#include "scenegraph/nodetypes/RuntimeToHierarchyNode.h"
 #include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
@@ -29,8 +31,6 @@ SG_IDENTITY_NODE_TYPE(PinNode, Node);
 // IK and retargeting.
 SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
 SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
-SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
-SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
 // Files and settings.
 SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
