@@ -37,7 +37,7 @@ public:
     /// Size in pixels.
     virtual unsigned int getWidth() const = 0;
     virtual unsigned int getHeight() const = 0;
-    /// Width over height.
+    /// Height over width.
     virtual float getAspectRatio() const = 0;
     /// A screen position, normalised to the viewport.
     virtual KQP::Vector3 normaliseScreenPosition(const KQP::Vector3& screenPosition) const = 0;

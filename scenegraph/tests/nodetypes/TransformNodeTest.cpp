@@ -75,7 +75,7 @@ TEST(TransformNodeType, GoldenTable)
     };
     test::expectOptionRows(TransformNode::Def, 20, rows);
     // Derived types number their own attributes on from 51.
-    EXPECT_EQ(CameraNode::Def.getAttributeDefCount(), 51);
+    EXPECT_EQ(CameraNode::Def.getAttributeDef(51)->getName(), L"CameraType");
     EXPECT_EQ(CameraNode::Def.getSuperClass(), &TransformNode::Def);
 }
 
