@@ -12,6 +12,7 @@
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/PhysicsConstraintNode.h"
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
@@ -23,6 +24,5 @@ SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 
 } // namespace sg
