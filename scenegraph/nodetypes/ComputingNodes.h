@@ -9,6 +9,7 @@
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 namespace sg {
 
@@ -43,6 +44,5 @@ SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
 // Files and settings.
 SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
-SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
 
 } // namespace sg

@@ -34,8 +34,8 @@
 /// "DriveOutputMatrix" is the joint's world rotation turned towards that of
 /// "DriveInputMatrix" by "DriveBlendWeight" (FrameBlend.h), with a zero
 /// translation. It is recomputed when the drive input or the weight
-/// changes; a change of "WorldMatrix" alone leaves the drive target as it
-/// was, so that moving the joint does not move the target it is driven to.
+/// changes; a change of "WorldMatrix" alone marks only the box, and the
+/// drive target keeps the world rotation it was last computed from.
 
 #include "scenegraph/nodetypes/JointNode.h"
 
