@@ -12,16 +12,21 @@
 
 #include "numerics/Math3D.h"
 
+#include <algorithm>
+
 namespace sg {
 
 /// The rotation of `from`'s axis rows turned towards that of `to`'s by
-/// `weight`, along the shorter arc; unit length.
+/// `weight`, along the shorter arc; unit length. A weight above 1 blends as
+/// 1: the slerp's sine approximation holds only for angles up to pi, and
+/// beyond it a weight of 10 turns the wrong way and larger ones give zero
+/// or NaN rotations.
 inline KQP::Quat blendRotation(const KQP::Matrix34& from, const KQP::Matrix34& to, float weight)
 {
     KQP::Quat a, b, blended;
     from.toQuat(a);
     to.toQuat(b);
-    blended.slerp(a, b, weight);
+    blended.slerp(a, b, std::min(weight, 1.0f));
     return blended;
 }
 

@@ -32,8 +32,8 @@
 /// a velocity is given by its size along each positive axis.
 ///
 /// "DriveOutputMatrix" is the joint's world rotation turned towards that of
-/// "DriveInputMatrix" by "DriveBlendWeight" (FrameBlend.h), with a zero
-/// translation. It is recomputed when the drive input or the weight
+/// "DriveInputMatrix" by "DriveBlendWeight" (FrameBlend.h; a weight above 1
+/// stays stored but blends as 1), with a zero translation. It is recomputed when the drive input or the weight
 /// changes; a change of "WorldMatrix" alone marks only the box, and the
 /// drive target keeps the world rotation it was last computed from.
 

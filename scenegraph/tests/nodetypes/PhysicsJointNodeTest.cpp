@@ -185,6 +185,10 @@ TEST_F(PhysicsJointNodeTest, DriveOutputBlendsWorldRotationTowardsTheInput)
          {0.1f, 0.7f, -0.4f}, {4, -2, 9}, 1, {0.1f, 0.7f, -0.4f}, 1e-6f},
         {"half way about one axis", {0, 0, 0}, {0, 0, 0}, {0, 0, 1.2f}, {0, 0, 0}, 0.5f, {0, 0, 0.6f}, 5e-4f},
         {"a quarter from a turned joint", {0, 0, 0.4f}, {0, 1, 0}, {0, 0, 1.6f}, {0, 0, 0}, 0.25f, {0, 0, 0.7f}, 5e-4f},
+        {"a weight above 1 blends as 1", {0.3f, -0.2f, 0.5f}, {0, 0, 0}, {0, 0, 1.0f}, {0, 0, 0}, 10, {0, 0, 1.0f},
+         1e-6f},
+        {"a huge weight blends as 1", {0.3f, -0.2f, 0.5f}, {0, 0, 0}, {0, 0, 1.0f}, {0, 0, 0}, 1e30f, {0, 0, 1.0f},
+         1e-6f},
         {"the shorter arc: 350 degrees is -10", {0, 0, 0}, {0, 0, 0}, {0, 0, 350 * kDegree}, {0, 0, 0}, 0.5f,
          {0, 0, -5 * kDegree}, 1e-5f},
     };
