@@ -216,7 +216,7 @@ TEST(SceneSettingsFile, ScriptsAndPluginsRoundTrip)
         EXPECT_FALSE((*settings->getPlugins().getElement(1)->m_loadOnStartup)());
         EXPECT_EQ((*settings->option<S::SolverAccuracy>())(), INT_MIN);
         EXPECT_EQ((*settings->option<S::GravityY>())(), -9.81f);
-        EXPECT_EQ(settings->getActiveTool()(), 0) << "a stored default-free value";
+        EXPECT_EQ(settings->getActiveTool()(), 0) << "a tool other than the default";
         std::unique_ptr<Scene> again = saveAndOpen(*opened, second);
         EXPECT_NE(again, nullptr);
     }
