@@ -28,14 +28,15 @@
 /// | 82    | "DriveOutputMatrix"       | Matrix34 | 0     | identity | computed |
 /// | 83    | "ShowActiveDrive"         | bool     | 0     | false   | display switch |
 ///
-/// Flags are 0. Every float has minimum 0, the initial velocities too, so
-/// a velocity is given by its size along each positive axis.
+/// Flags are 0. Every float has minimum 0, the initial velocities
+/// included: a negative value is stored as 0.
 ///
 /// "DriveOutputMatrix" is the joint's world rotation turned towards that of
 /// "DriveInputMatrix" by "DriveBlendWeight" (FrameBlend.h; a weight above 1
-/// stays stored but blends as 1), with a zero translation. It is recomputed when the drive input or the weight
-/// changes; a change of "WorldMatrix" alone marks only the box, and the
-/// drive target keeps the world rotation it was last computed from.
+/// stays stored but blends as 1), with a zero translation. It is
+/// recomputed when the drive input or the weight changes; a change of
+/// "WorldMatrix" alone marks only the box, and the drive target keeps the
+/// world rotation it was last computed from.
 
 #include "scenegraph/nodetypes/JointNode.h"
 
