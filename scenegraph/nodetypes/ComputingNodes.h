@@ -14,6 +14,7 @@
 #include "scenegraph/nodetypes/RetargetNode.h"
 #include "scenegraph/nodetypes/RuntimeToHierarchyNode.h"
 #include "scenegraph/nodetypes/UtilityNodes.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 namespace sg {
 
@@ -34,5 +35,6 @@ SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
 
 // Files and settings.
 SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
+SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
 
 } // namespace sg

@@ -14,6 +14,9 @@
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/PhysicsConstraintNode.h"
+#include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
+#include "scenegraph/nodetypes/PhysicsJointNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
@@ -21,8 +24,5 @@ namespace sg {
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
-SG_IDENTITY_NODE_TYPE(PhysicsJointLimitNode, JointLimitNode);
 
 } // namespace sg

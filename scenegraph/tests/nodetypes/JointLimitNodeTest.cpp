@@ -60,7 +60,7 @@ TEST(JointLimitNodeType, GoldenTable)
     };
     const test::GoldenType types[] = {{JointLimitNode::Def, L"JointLimit", &TransformNode::Def, rows, 51}};
     test::expectGoldenTypes(types);
-    EXPECT_EQ(PhysicsJointLimitNode::Def.getAttributeDefCount(), 74);
+    EXPECT_EQ(PhysicsJointLimitNode::Def.getAttributeDefCount(), 89);
     EXPECT_EQ(PhysicsJointLimitNode::Def.getSuperClass(), &JointLimitNode::Def);
 }
 

@@ -49,7 +49,7 @@ TEST(JointNodeType, GoldenTable)
     const test::GoldenType types[] = {{JointNode::Def, L"Joint", &TransformNode::Def, rows, 51}};
     test::expectGoldenTypes(types);
     // The physics joint numbers its own members on from the joint's.
-    EXPECT_EQ(PhysicsJointNode::Def.getAttributeDefCount(), 58);
+    EXPECT_EQ(PhysicsJointNode::Def.getAttributeDefCount(), 84);
     EXPECT_EQ(PhysicsJointNode::Def.getSuperClass(), &JointNode::Def);
 }
 
