@@ -6,6 +6,7 @@
 /// identity; their attributes and computations are not written yet.
 
 #include "scenegraph/nodetypes/BlendShapeNode.h"
+#include "scenegraph/nodetypes/ComputeNormalsNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 namespace sg {
@@ -21,7 +22,6 @@ SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
 SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
-SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
 SG_IDENTITY_NODE_TYPE(SkinClusterNode, Node);
 SG_IDENTITY_NODE_TYPE(TaperNode, Node);
 SG_IDENTITY_NODE_TYPE(TwistNode, Node);
