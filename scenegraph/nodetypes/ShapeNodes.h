@@ -8,6 +8,7 @@
 #include "scenegraph/nodetypes/BlendShapeNode.h"
 #include "scenegraph/nodetypes/ComputeNormalsNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
+#include "scenegraph/nodetypes/SkinClusterNode.h"
 
 namespace sg {
 
@@ -22,7 +23,6 @@ SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
 SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
-SG_IDENTITY_NODE_TYPE(SkinClusterNode, Node);
 SG_IDENTITY_NODE_TYPE(TaperNode, Node);
 SG_IDENTITY_NODE_TYPE(TwistNode, Node);
 SG_IDENTITY_NODE_TYPE(SquashStretchNode, Node);
