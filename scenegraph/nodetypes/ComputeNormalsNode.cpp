@@ -9,6 +9,8 @@
 #include "scenegraph/nodetypes/VertexTriples.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
+#include <algorithm>
+
 namespace sg {
 
 ComputeNormalsNodeDef::ComputeNormalsNodeDef()
@@ -57,28 +59,29 @@ void ComputeNormalsNode::compute(db::Attribute* attribute)
         return;
 
     std::vector<float> sums(normals.size(), 0.0f);
-    std::size_t skipped = 0;
+    const float* points = positions.data();
+    float* normalSums = sums.data();
+    const std::size_t positionCount = positions.size() / 3;
+    const std::size_t normalCount = normals.size() / 3;
     const std::size_t triangleCount = normalIndices.size() / 3;
-    for (std::size_t t = 0; t < triangleCount; ++t) {
-        const std::size_t first = 3 * t;
-        if (first + 2 >= vertexIndices.size()) {
-            skipped += triangleCount - t;
-            break;
-        }
-        const int* corners = vertexIndices.data() + first;
-        const int* normalCorners = normalIndices.data() + first;
-        if (!areTripleIndices(corners, positions.size()) || !areTripleIndices(normalCorners, normals.size())) {
+    // Triangles past the position corners have no positions at all.
+    const std::size_t usable = std::min(triangleCount, vertexIndices.size() / 3);
+    std::size_t skipped = triangleCount - usable;
+    for (std::size_t t = 0; t < usable; ++t) {
+        const int* corners = vertexIndices.data() + 3 * t;
+        const int* normalCorners = normalIndices.data() + 3 * t;
+        if (!allBelow(corners, positionCount) || !allBelow(normalCorners, normalCount)) {
             ++skipped;
             continue;
         }
-        const KQP::Vector3 p0 = tripleAt(positions.data(), std::size_t(corners[0]));
-        const KQP::Vector3 e1 = tripleAt(positions.data(), std::size_t(corners[1])) - p0;
-        const KQP::Vector3 e2 = tripleAt(positions.data(), std::size_t(corners[2])) - p0;
+        const KQP::Vector3 p0 = tripleAt(points, std::size_t(corners[0]));
+        const KQP::Vector3 e1 = tripleAt(points, std::size_t(corners[1])) - p0;
+        const KQP::Vector3 e2 = tripleAt(points, std::size_t(corners[2])) - p0;
         KQP::Vector3 face;
         face.cross(e2, e1);
         face.normalise();
         for (int corner = 0; corner < 3; ++corner)
-            addToTriple(sums.data(), std::size_t(normalCorners[corner]), face);
+            addToTriple(normalSums, std::size_t(normalCorners[corner]), face);
     }
     if (skipped != m_reportedSkips && skipped > 0)
         logWarning(L"'%ls' skips %zu triangles of its input mesh that name positions or normals the mesh lacks",

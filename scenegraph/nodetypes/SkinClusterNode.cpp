@@ -9,6 +9,7 @@
 #include "scenegraph/attributes/MeshTypes.h"
 #include "scenegraph/base/Log.h"
 #include "scenegraph/nodetypes/VertexTriples.h"
+#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 #include <algorithm>
@@ -72,9 +73,15 @@ std::size_t PositionNormalMap::build(const Topology& topology)
 
 bool PositionNormalMap::fits(const Topology& topology) const
 {
-    return m_built && m_positionCount == topology.positionCount && m_normalCount == topology.normalCount &&
-           std::ranges::equal(m_vertexIndices, topology.vertexIndices) &&
+    return sizesFit(topology) && std::ranges::equal(m_vertexIndices, topology.vertexIndices) &&
            std::ranges::equal(m_normalIndices, topology.normalIndices);
+}
+
+bool PositionNormalMap::sizesFit(const Topology& topology) const
+{
+    return m_built && m_positionCount == topology.positionCount && m_normalCount == topology.normalCount &&
+           m_vertexIndices.size() == topology.vertexIndices.size() &&
+           m_normalIndices.size() == topology.normalIndices.size();
 }
 
 SkinClusterNodeDef::SkinClusterNodeDef()
@@ -116,7 +123,7 @@ void SkinClusterNode::onAttributeValueChanged(db::Attribute* attribute)
     const db::Database* database = getDatabase();
     if (attribute == m_skinClusters && database && !database->isClearing() && !database->hasFlag(SceneClearing))
         dirtyComputedOutputs();
-    for (const db::Attribute* a = attribute; a && a != m_inputMesh; a = a->getParentAttribute())
+    for (const db::Attribute* a = attribute; a && a != m_inputMesh && a != this; a = a->getParentAttribute())
         if (a == m_inputMesh->m_indexSets) {
             m_mapStale = true;
             return;
@@ -140,10 +147,12 @@ void SkinClusterNode::compute(db::Attribute* attribute)
     if (positions.empty() || normals.empty())
         return;
 
-    const PositionNormalMap::Topology topology{m_inputMesh->VertexIndices().m_indices->getValue(),
-                                               m_inputMesh->NormalIndices().m_indices->getValue(),
+    db::IntArrayAttribute* vertexIndices = m_inputMesh->VertexIndices().m_indices;
+    db::IntArrayAttribute* normalIndices = m_inputMesh->NormalIndices().m_indices;
+    const PositionNormalMap::Topology topology{vertexIndices->getValue(), normalIndices->getValue(),
                                                positions.size() / 3, normals.size() / 3};
-    if (m_mapStale || !m_map.fits(topology)) {
+    const bool readFromConnection = Scene::getInputAttribute(vertexIndices) || Scene::getInputAttribute(normalIndices);
+    if (m_mapStale || !(readFromConnection ? m_map.fits(topology) : m_map.sizesFit(topology))) {
         m_mapSkips = m_map.build(topology);
         m_mapStale = false;
         ++m_mapBuildCount;
@@ -164,6 +173,10 @@ std::size_t SkinClusterNode::accumulateClusters(const std::vector<float>& positi
     const KQP::Matrix34 toMesh = inverseOrSelf(toInfluences);
     // Positions the map has no list for are positions the mesh lacks.
     const std::size_t positionCount = std::min(positions.size() / 3, m_map.positionCount());
+    const float* bindPositions = positions.data();
+    const float* bindNormals = normals.data();
+    float* skinnedPositions = m_positionBuffer.data();
+    float* turnedNormals = m_normalBuffer.data();
     std::size_t skipped = 0;
     for (unsigned c = 0, n = m_skinClusters->size(); c < n; ++c) {
         SkinClusterAttribute& cluster = *m_skinClusters->getElement(c);
@@ -182,12 +195,12 @@ std::size_t SkinClusterNode::accumulateClusters(const std::vector<float>& positi
             }
             const float w = weights[j];
             KQP::Vector3 moved;
-            skin.transformPoint(tripleAt(positions.data(), std::size_t(v)), moved);
-            addToTriple(m_positionBuffer.data(), std::size_t(v), moved * w);
+            skin.transformPoint(tripleAt(bindPositions, std::size_t(v)), moved);
+            addToTriple(skinnedPositions, std::size_t(v), moved * w);
             for (const int normal : m_map.normalsOf(std::size_t(v))) {
                 KQP::Vector3 turned;
-                turn.rotateVector(tripleAt(normals.data(), std::size_t(normal)), turned);
-                addToTriple(m_normalBuffer.data(), std::size_t(normal), turned * w);
+                turn.rotateVector(tripleAt(bindNormals, std::size_t(normal)), turned);
+                addToTriple(turnedNormals, std::size_t(normal), turned * w);
             }
         }
     }

@@ -33,11 +33,12 @@
 ///
 /// Which normals each position's triangle corners use is kept as a map,
 /// built once and reused until the mesh's topology changes: an edit
-/// reported inside either index set, or index arrays or numbers of
-/// positions or normals that differ from those the map was built from
-/// (which also catches edits made in place at the source of a connection,
-/// of which the node is told nothing). The output buffers keep their
-/// allocation between frames.
+/// reported inside either index set, or other numbers of positions,
+/// normals or indices than the map was built from. Index arrays fed by a
+/// connection are read from its source, whose edits the node is not told
+/// of: those are compared with the map's topology, index for index, on
+/// every computation. The output buffers keep their allocation between
+/// frames.
 ///
 /// Indices and weights come from scene data: a corner that names a
 /// position or a normal the mesh lacks, and a cluster entry that names a
@@ -93,6 +94,9 @@ public:
     /// True when the map was built from a topology equal to `topology`, index
     /// for index.
     bool fits(const Topology& topology) const;
+    /// True when the map was built from a topology of the same sizes as
+    /// `topology` (as many positions, normals and indices).
+    bool sizesFit(const Topology& topology) const;
     /// Number of positions the map has lists for.
     std::size_t positionCount() const { return m_positionCount; }
     /// The normal numbers of `position` (< positionCount()).

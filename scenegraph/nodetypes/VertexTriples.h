@@ -43,19 +43,12 @@ inline void normaliseTriples(std::vector<float>& values)
     }
 }
 
-/// True when `index` numbers a complete triple of an array of `floatCount`
-/// floats.
-inline bool isTripleIndex(int index, std::size_t floatCount)
+/// True when each of the three indices from `corners` on lies in [0, count).
+inline bool allBelow(const int* corners, std::size_t count)
 {
-    return index >= 0 && static_cast<std::size_t>(index) < floatCount / 3;
-}
-
-/// True when the three indices from `corners` on each number a complete
-/// triple of an array of `floatCount` floats.
-inline bool areTripleIndices(const int* corners, std::size_t floatCount)
-{
-    return isTripleIndex(corners[0], floatCount) && isTripleIndex(corners[1], floatCount) &&
-           isTripleIndex(corners[2], floatCount);
+    return static_cast<std::size_t>(static_cast<unsigned>(corners[0])) < count &&
+           static_cast<std::size_t>(static_cast<unsigned>(corners[1])) < count &&
+           static_cast<std::size_t>(static_cast<unsigned>(corners[2])) < count;
 }
 
 } // namespace sg
