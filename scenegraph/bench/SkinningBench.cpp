@@ -216,24 +216,29 @@ public:
         const SkinnedTube& data = tube();
         std::fill(m_positions.begin(), m_positions.end(), 0.0f);
         std::fill(m_turned.begin(), m_turned.end(), 0.0f);
+        const float* bindPositions = data.positions.data();
+        const float* bindNormals = data.normals.data();
+        float* skinned = m_positions.data();
+        float* turnedNormals = m_turned.data();
         for (int j = 0; j < JointCount; ++j) {
             const KQP::Matrix34 skin = data.inverseBindPoses[j] * data.poses[k][j];
             KQP::Matrix34 turn(skin);
             turn.translation().setToZero();
             turn.invert();
             turn.transpose3x3();
-            const std::vector<int>& vertices = data.vertices[j];
-            const std::vector<float>& weights = data.weights[j];
-            for (std::size_t e = 0; e < vertices.size(); ++e) {
+            const int* vertices = data.vertices[j].data();
+            const float* weights = data.weights[j].data();
+            const std::size_t entries = data.vertices[j].size();
+            for (std::size_t e = 0; e < entries; ++e) {
                 const std::size_t v = std::size_t(vertices[e]);
                 const float w = weights[e];
                 KQP::Vector3 moved;
-                skin.transformPoint(sg::tripleAt(data.positions.data(), v), moved);
-                sg::addToTriple(m_positions.data(), v, moved * w);
+                skin.transformPoint(sg::tripleAt(bindPositions, v), moved);
+                sg::addToTriple(skinned, v, moved * w);
                 for (const int n : m_map.normalsOf(v)) {
                     KQP::Vector3 turned;
-                    turn.rotateVector(sg::tripleAt(data.normals.data(), std::size_t(n)), turned);
-                    sg::addToTriple(m_turned.data(), std::size_t(n), turned * w);
+                    turn.rotateVector(sg::tripleAt(bindNormals, std::size_t(n)), turned);
+                    sg::addToTriple(turnedNormals, std::size_t(n), turned * w);
                 }
             }
         }
@@ -247,15 +252,18 @@ public:
     {
         const std::vector<int>& corners = tube().corners;
         std::fill(m_normals.begin(), m_normals.end(), 0.0f);
+        const float* points = m_positions.data();
+        float* sums = m_normals.data();
         for (std::size_t t = 0; t + 2 < corners.size(); t += 3) {
-            const KQP::Vector3 p0 = sg::tripleAt(m_positions.data(), std::size_t(corners[t]));
-            const KQP::Vector3 e1 = sg::tripleAt(m_positions.data(), std::size_t(corners[t + 1])) - p0;
-            const KQP::Vector3 e2 = sg::tripleAt(m_positions.data(), std::size_t(corners[t + 2])) - p0;
+            const int* corner = corners.data() + t;
+            const KQP::Vector3 p0 = sg::tripleAt(points, std::size_t(corner[0]));
+            const KQP::Vector3 e1 = sg::tripleAt(points, std::size_t(corner[1])) - p0;
+            const KQP::Vector3 e2 = sg::tripleAt(points, std::size_t(corner[2])) - p0;
             KQP::Vector3 face;
             face.cross(e2, e1);
             face.normalise();
             for (int c = 0; c < 3; ++c)
-                sg::addToTriple(m_normals.data(), std::size_t(corners[t + c]), face);
+                sg::addToTriple(sums, std::size_t(corner[c]), face);
         }
         sg::normaliseTriples(m_normals);
         benchmark::DoNotOptimize(m_normals.data());
