@@ -178,10 +178,7 @@ public:
         benchmark::DoNotOptimize(m_skin->getOutputVertices().m_vertices->getValue().data());
         benchmark::DoNotOptimize(m_skin->getOutputNormals().m_vertices->getValue().data());
     }
-    void readNormals() const
-    {
-        benchmark::DoNotOptimize(m_normals->getOutputNormals().m_vertices->getValue().data());
-    }
+    void readNormals() const { benchmark::DoNotOptimize(m_normals->getOutputNormals().m_vertices->getValue().data()); }
     /// Pulls everything and checks that the frame really computed: the tip
     /// follows the bent chain, off the straight tube's axis.
     void expectDeformed() const

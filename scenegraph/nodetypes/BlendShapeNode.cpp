@@ -1,8 +1,8 @@
 #include "scenegraph/nodetypes/BlendShapeNode.h"
 
 #include "database/attributes/FloatAttribute.h"
-#include "database/changes/Database.h"
 #include "database/attributes/Vector3Attribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/attributes/CompoundType.h"
 #include "scenegraph/attributes/DeformationTypes.h"
 #include "scenegraph/visitors/SceneVisitor.h"
@@ -29,15 +29,14 @@ BlendShapeNodeDef::BlendShapeNodeDef()
     addVector3Array(L"VerticesInput", BlendShapeNode::VerticesInput, 0, 0, origin);
     addVector3Array(L"VerticesOutput", BlendShapeNode::VerticesOutput, 0, 0, origin);
     auto element = std::make_unique<BlendShapeTargetAttributeDef>(std::wstring(), 0);
-    auto targets = std::make_unique<db::TypedAttributeArrayDef<BlendShapeTargetAttribute>>(L"Targets", element.get(),
-                                                                                           0, 0, false);
+    auto targets =
+        std::make_unique<db::TypedAttributeArrayDef<BlendShapeTargetAttribute>>(L"Targets", element.get(), 0, 0, false);
     element.release(); // owned by the array definition from here
     addAttributeDef(targets.release(), BlendShapeNode::Targets);
 }
 
 BlendShapeNode::BlendShapeNode(const std::wstring& name, NodeDef* def, bool loading)
-    : Node(name, def ? def : &Def, loading),
-      m_verticesInput(getAttribute(VerticesInput)->asVector3Array()),
+    : Node(name, def ? def : &Def, loading), m_verticesInput(getAttribute(VerticesInput)->asVector3Array()),
       m_verticesOutput(getAttribute(VerticesOutput)->asVector3Array()),
       m_targets(typedChild<TargetArray>(*this, Targets))
 {

@@ -16,13 +16,11 @@ namespace sg {
 ComputeNormalsNodeDef::ComputeNormalsNodeDef()
 {
     addCompound(new MeshAttributeDef(L"InputMesh", 0), ComputeNormalsNode::InputMesh);
-    addCompound(new VertexSetAttributeDef(L"OutputNormals", DefinitionByReference),
-                ComputeNormalsNode::OutputNormals);
+    addCompound(new VertexSetAttributeDef(L"OutputNormals", DefinitionByReference), ComputeNormalsNode::OutputNormals);
 }
 
 ComputeNormalsNode::ComputeNormalsNode(const std::wstring& name, NodeDef* def, bool loading)
-    : Node(name, def ? def : &Def, loading),
-      m_inputMesh(typedChild<MeshAttribute>(*this, InputMesh)),
+    : Node(name, def ? def : &Def, loading), m_inputMesh(typedChild<MeshAttribute>(*this, InputMesh)),
       m_outputNormals(typedChild<VertexSetAttribute>(*this, OutputNormals))
 {
 }
@@ -70,7 +68,7 @@ void ComputeNormalsNode::compute(db::Attribute* attribute)
     for (std::size_t t = 0; t < usable; ++t) {
         const int* corners = vertexIndices.data() + 3 * t;
         const int* normalCorners = normalIndices.data() + 3 * t;
-        if (!allBelow(corners, positionCount) || !allBelow(normalCorners, normalCount)) {
+        if (!cornersBelow(corners, positionCount) || !cornersBelow(normalCorners, normalCount)) {
             ++skipped;
             continue;
         }

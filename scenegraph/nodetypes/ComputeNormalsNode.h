@@ -11,7 +11,7 @@
 ///
 /// | index | name            | type                        | flags | units | default |
 /// | 8     | "InputMesh"     | compound sg::MeshAttribute  | 0     | 0     | empty   |
-/// | 9     | "OutputNormals" | compound sg::VertexSetAttribute | 8 | 0     | Semantic 0, ElementSize 3, no vertices; computed |
+/// | 9     | "OutputNormals" | compound sg::VertexSetAttribute | 8 | 0     | Semantic 0, ElementSize 3; computed |
 ///
 /// "InputMesh" affects "OutputNormals"; only the latter's "Vertices" is
 /// computed.

@@ -91,15 +91,14 @@ SkinClusterNodeDef::SkinClusterNodeDef()
     addCompound(new VertexSetAttributeDef(L"OutputNormals", 0), SkinClusterNode::OutputNormals);
     addMatrix34(L"SkinTransform", SkinClusterNode::SkinTransform, 0, 0, KQP::Matrix34(1));
     auto element = std::make_unique<SkinClusterAttributeDef>(std::wstring(), DefinitionByReference);
-    auto clusters = std::make_unique<db::TypedAttributeArrayDef<SkinClusterAttribute>>(
-        L"SkinClusters", element.get(), DefinitionByReference, 0, false);
+    auto clusters = std::make_unique<db::TypedAttributeArrayDef<SkinClusterAttribute>>(L"SkinClusters", element.get(),
+                                                                                       DefinitionByReference, 0, false);
     element.release(); // owned by the array definition from here
     addAttributeDef(clusters.release(), SkinClusterNode::SkinClusters);
 }
 
 SkinClusterNode::SkinClusterNode(const std::wstring& name, NodeDef* def, bool loading)
-    : Node(name, def ? def : &Def, loading),
-      m_inputMesh(typedChild<MeshAttribute>(*this, InputMesh)),
+    : Node(name, def ? def : &Def, loading), m_inputMesh(typedChild<MeshAttribute>(*this, InputMesh)),
       m_outputVertices(typedChild<VertexSetAttribute>(*this, OutputVertices)),
       m_outputNormals(typedChild<VertexSetAttribute>(*this, OutputNormals)),
       m_skinTransform(getAttribute(SkinTransform)->asMatrix34()),
@@ -180,8 +179,7 @@ std::size_t SkinClusterNode::accumulateClusters(const std::vector<float>& positi
     std::size_t skipped = 0;
     for (unsigned c = 0, n = m_skinClusters->size(); c < n; ++c) {
         SkinClusterAttribute& cluster = *m_skinClusters->getElement(c);
-        const KQP::Matrix34 skin =
-            toInfluences * (*cluster.m_inverseBindPose)() * (*cluster.m_transform)() * toMesh;
+        const KQP::Matrix34 skin = toInfluences * (*cluster.m_inverseBindPose)() * (*cluster.m_transform)() * toMesh;
         const KQP::Matrix34 turn = normalMatrix(skin);
         const std::vector<int>& indices = cluster.m_vertexIndices->getValue();
         const std::vector<float>& weights = cluster.m_vertexWeights->getValue();

@@ -21,10 +21,10 @@
 ///
 /// | index | name             | type                          | flags | units | default |
 /// | 8     | "InputMesh"      | compound sg::MeshAttribute    | 8     | 0     | empty |
-/// | 9     | "OutputVertices" | compound sg::VertexSetAttribute | 0   | 0     | Semantic 0, ElementSize 3, no vertices; computed |
+/// | 9     | "OutputVertices" | compound sg::VertexSetAttribute | 0   | 0     | Semantic 0, ElementSize 3; computed |
 /// | 10    | "OutputNormals"  | compound sg::VertexSetAttribute | 0   | 0     | as "OutputVertices"; computed |
 /// | 11    | "SkinTransform"  | Matrix34                      | 0     | 0     | identity |
-/// | 12    | "SkinClusters"   | array of sg::SkinClusterAttribute | 8 (elements 8) | 0 | empty |
+/// | 12    | "SkinClusters"   | sg::SkinClusterAttribute array | 8 (elements 8) | 0 | empty |
 ///
 /// "InputMesh", "SkinTransform" and "SkinClusters" affect both outputs,
 /// whose "Vertices" are computed together, whichever is read. Without

@@ -43,8 +43,9 @@ inline void normaliseTriples(std::vector<float>& values)
     }
 }
 
-/// True when each of the three indices from `corners` on lies in [0, count).
-inline bool allBelow(const int* corners, std::size_t count)
+/// True when each of the three indices from `corners` on lies in [0, count)
+/// (a negative index turns into a huge unsigned one and fails too).
+inline bool cornersBelow(const int* corners, std::size_t count)
 {
     return static_cast<std::size_t>(static_cast<unsigned>(corners[0])) < count &&
            static_cast<std::size_t>(static_cast<unsigned>(corners[1])) < count &&

@@ -84,8 +84,8 @@ std::function<bool(const db::AttributeDef&)> isArrayOf(int elementFlags)
 
 /// Records which entries of a visitor a node reached.
 struct VisitRecorder : SceneVisitor {
-#define SG_RECORD_VISIT(Type)                                                                                    \
-    bool preVisit##Type(Type*) override { return add(L"pre" #Type); }                                           \
+#define SG_RECORD_VISIT(Type)                                                                                          \
+    bool preVisit##Type(Type*) override { return add(L"pre" #Type); }                                                  \
     bool postVisit##Type(Type*) override { return add(L"post" #Type); }
     SG_RECORD_VISIT(Node)
     SG_RECORD_VISIT(BlendShapeNode)

@@ -43,10 +43,7 @@ Matrix34 scale(float x, float y, float z)
 }
 
 /// A quarter turn about z: x goes to y.
-Matrix34 quarterTurnZ()
-{
-    return test::rowsMatrix(Vector3(0, 1, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1));
-}
+Matrix34 quarterTurnZ() { return test::rowsMatrix(Vector3(0, 1, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1)); }
 
 TEST(SkinClusterNodeType, GoldenTable)
 {
@@ -101,8 +98,7 @@ protected:
 
 TEST_F(SkinClusterNodeTest, VisitsThroughItsOwnEntries)
 {
-    EXPECT_EQ(test::visitEntries(*node),
-              (std::vector<std::wstring>{L"preSkinClusterNode", L"postSkinClusterNode"}));
+    EXPECT_EQ(test::visitEntries(*node), (std::vector<std::wstring>{L"preSkinClusterNode", L"postSkinClusterNode"}));
 }
 
 // Without clusters both outputs are exact copies of the input, normals not
