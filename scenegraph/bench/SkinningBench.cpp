@@ -34,7 +34,6 @@ namespace {
 
 constexpr int Rings = 200;
 constexpr int Segments = 100;
-constexpr int VertexCount = Rings * Segments;
 constexpr int JointCount = 60;
 constexpr int InfluencesPerVertex = 4;
 constexpr float Length = 10.0f;
