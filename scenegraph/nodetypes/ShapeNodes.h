@@ -5,11 +5,14 @@
 /// make or deform them, the grid and the debug output. Known by their
 /// identity; their attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/BlendShapeNode.h"
+#include "scenegraph/nodetypes/ComputeNormalsNode.h"
 #include "scenegraph/nodetypes/DebugOutputNode.h"
 #include "scenegraph/nodetypes/DeformerNodes.h"
 #include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/ProceduralMeshNodes.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
+#include "scenegraph/nodetypes/SkinClusterNode.h"
 
 namespace sg {
 
@@ -20,8 +23,5 @@ SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
 SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
-SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
-SG_IDENTITY_NODE_TYPE(BlendShapeNode, Node);
-SG_IDENTITY_NODE_TYPE(SkinClusterNode, Node);
 
 } // namespace sg
