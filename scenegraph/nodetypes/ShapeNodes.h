@@ -5,19 +5,18 @@
 /// make or deform them, the grid and the debug output. Known by their
 /// identity; their attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/MeshInstanceNode.h"
+#include "scenegraph/nodetypes/MeshNode.h"
+#include "scenegraph/nodetypes/PhysicsBodyNode.h"
+#include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
+#include "scenegraph/nodetypes/ShapeBaseNode.h"
+#include "scenegraph/nodetypes/SkinnedShapeNode.h"
 
 namespace sg {
 
-SG_IDENTITY_NODE_TYPE(ShapeBaseNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(PrimitiveNode, ShapeBaseNode);
-SG_IDENTITY_NODE_TYPE(PhysicsBodyNode, PrimitiveNode);
-SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
-SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
-SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
 SG_IDENTITY_NODE_TYPE(GridNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(MeshNode, Node);
 SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
