@@ -85,7 +85,7 @@ void MeshInstanceNode::computeBoundingBox()
 {
     if (!m_mesh->hasVertices())
         return;
-    const std::vector<float> positions =
+    const std::vector<float>& positions =
         m_mesh->findVertexSet(MeshAttribute::PositionSlot, 0)->m_vertices->getValue();
     const std::size_t count = positions.size() / 3;
     if (count == 0)

@@ -250,6 +250,27 @@ TEST_F(ShapeNodesTest, MaterialChangesMarkTheOpacityDirtyWithoutChangingIt)
     EXPECT_FALSE(opacity.hasFlag(AttributeDirty)) << "a drawing setting or the mesh";
 }
 
+// Computing the opacity reads the shader of the material and of every
+// group, which brings each up to date (a new group's members are dirty
+// until read), and writes nothing.
+TEST_F(ShapeNodesTest, ComputingTheOpacityReadsEveryShader)
+{
+    MeshInstanceNode* node = makeInstance();
+    db::FloatAttribute& opacity = *node->getColour().m_opacity;
+    opacity.setValue(0.75f);
+    MaterialGroupAttribute* first = node->getMaterialGroups().add(false);
+    MaterialGroupAttribute* second = node->getMaterialGroups().add(false);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->m_material->m_shader->hasFlag(AttributeDirty));
+    ASSERT_TRUE(second->m_material->m_shader->hasFlag(AttributeDirty));
+
+    node->callCompute(&opacity);
+    EXPECT_FALSE(first->m_material->m_shader->hasFlag(AttributeDirty));
+    EXPECT_FALSE(second->m_material->m_shader->hasFlag(AttributeDirty));
+    EXPECT_TRUE(first->m_triangles->hasFlag(AttributeDirty)) << "only the shaders are read";
+    EXPECT_EQ(opacity(), 0.75f);
+}
+
 TEST_F(ShapeNodesTest, MeshNodeHoldsItsMeshAsPlainData)
 {
     auto* node = make<MeshNode>(L"Mesh");
