@@ -5,6 +5,8 @@
 /// make or deform them, the grid and the debug output. Known by their
 /// identity; their attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/DebugOutputNode.h"
+#include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/MeshInstanceNode.h"
 #include "scenegraph/nodetypes/MeshNode.h"
 #include "scenegraph/nodetypes/PhysicsBodyNode.h"
@@ -15,8 +17,6 @@
 
 namespace sg {
 
-SG_IDENTITY_NODE_TYPE(GridNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
