@@ -1,27 +1,21 @@
 #pragma once
 /// \file
-/// The shape and mesh node types: the abstract shape base, primitives,
-/// physics bodies, mesh instances, skinned shapes, meshes and the nodes that
-/// make or deform them, the grid and the debug output. Known by their
-/// identity; their attributes and computations are not written yet.
+/// The shape and mesh node types, each in its own unit: the abstract shape
+/// base, primitives, physics bodies, mesh instances, skinned shapes, meshes
+/// and the nodes that make or deform them, the grid and the debug output.
+/// Included here together for the library's registration table.
 
 #include "scenegraph/nodetypes/BlendShapeNode.h"
 #include "scenegraph/nodetypes/ComputeNormalsNode.h"
 #include "scenegraph/nodetypes/DebugOutputNode.h"
 #include "scenegraph/nodetypes/DeformerNodes.h"
 #include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/MeshInstanceNode.h"
+#include "scenegraph/nodetypes/MeshNode.h"
+#include "scenegraph/nodetypes/PhysicsBodyNode.h"
+#include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/nodetypes/ProceduralMeshNodes.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
+#include "scenegraph/nodetypes/ShapeBaseNode.h"
 #include "scenegraph/nodetypes/SkinClusterNode.h"
-
-namespace sg {
-
-SG_IDENTITY_NODE_TYPE(ShapeBaseNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(PrimitiveNode, ShapeBaseNode);
-SG_IDENTITY_NODE_TYPE(PhysicsBodyNode, PrimitiveNode);
-SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
-SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
-SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
-SG_IDENTITY_NODE_TYPE(MeshNode, Node);
-
-} // namespace sg
+#include "scenegraph/nodetypes/SkinnedShapeNode.h"
