@@ -12,6 +12,7 @@
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
@@ -20,7 +21,6 @@ SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointLimitNode, JointLimitNode);
