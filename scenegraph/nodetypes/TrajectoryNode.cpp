@@ -3,6 +3,7 @@
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
+#include "scenegraph/visitors/SceneVisitor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,9 @@ TrajectoryNode::TrajectoryNode(const std::wstring& name, NodeDef* def, bool load
 }
 
 TrajectoryNode::~TrajectoryNode() = default;
+
+bool TrajectoryNode::sgPreAccept(SceneVisitor& visitor) { return visitor.preVisitTrajectoryNode(this); }
+bool TrajectoryNode::sgPostAccept(SceneVisitor& visitor) { return visitor.postVisitTrajectoryNode(this); }
 
 // Keys and their order.
 

@@ -217,6 +217,9 @@ public:
     explicit TrajectoryNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
     ~TrajectoryNode() override;
 
+    bool sgPreAccept(SceneVisitor& visitor) override;
+    bool sgPostAccept(SceneVisitor& visitor) override;
+
     /// The plain value at `Index`, as the class its row declares; the
     /// transform's below 51.
     template <unsigned Index>

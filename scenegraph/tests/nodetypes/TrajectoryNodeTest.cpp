@@ -10,6 +10,7 @@
 #include "scenegraph/nodetypes/TransformNodes.h"
 #include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
 #include "scenegraph/tests/support/MatrixExpectations.h"
+#include "scenegraph/visitors/SceneVisitor.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,26 @@ TEST_F(TrajectoryFixture, IsMadeByClassIdentifierAsATransformAndCurveNode)
     EXPECT_TRUE(made->isOfType(TransformNode::Def));
     EXPECT_EQ(trajectory->getTranslationKeyframeNum(), 0);
     EXPECT_EQ(trajectory->getTranslationKeysOrderArray(), std::vector<int>{-1});
+}
+
+/// Counts the visits a trajectory answers to.
+class TrajectoryCounter : public SceneVisitor {
+public:
+    bool preVisitTrajectoryNode(TrajectoryNode*) override { return ++pre, true; }
+    bool postVisitTrajectoryNode(TrajectoryNode*) override { return ++post, true; }
+    bool preVisitTransformNode(TransformNode*) override { return ++transforms, true; }
+    int pre = 0, post = 0, transforms = 0;
+};
+
+TEST_F(TrajectoryFixture, VisitorMeetsTrajectoriesThroughTheirOwnEntries)
+{
+    TrajectoryProbe& path = makeTrajectory();
+    TrajectoryCounter counter;
+    EXPECT_TRUE(path.sgPreAccept(counter));
+    EXPECT_TRUE(path.sgPostAccept(counter));
+    EXPECT_EQ(counter.pre, 1);
+    EXPECT_EQ(counter.post, 1);
+    EXPECT_EQ(counter.transforms, 0);
 }
 
 // Key order.
