@@ -133,10 +133,7 @@ TrajectoryNode::TrajectoryNode(const std::wstring& name, NodeDef* def, bool load
 {
     if (!m_timingTimes || !m_timingArcLengths || !m_timingPositions)
         throw std::logic_error("a trajectory's definition lacks its timing arrays");
-    for (std::span<const OptionRow> rows :
-         {std::span<const OptionRow>(CurveRows), std::span<const OptionRow>(RotationSamplingRows),
-          std::span<const OptionRow>(LengthRows), std::span<const OptionRow>(TimingRows),
-          std::span<const OptionRow>(ToolRows)})
+    for (std::span<const OptionRow> rows : PlainRuns)
         bindOptions(*this, rows, &m_values[rows.front().index - FirstOwn]);
 }
 
@@ -308,8 +305,8 @@ bool TrajectoryNode::getTranslationOutputTangentControlPoint(int i, KQP::Vector3
 
 KQP::Vector3 TrajectoryNode::angularVelocity(int from, int to)
 {
-    const double span = arcLengthMap((*rotationKeyAt(to).m_attachPoint)()) -
-                        arcLengthMap((*rotationKeyAt(from).m_attachPoint)());
+    const double span =
+        arcLengthMap((*rotationKeyAt(to).m_attachPoint)()) - arcLengthMap((*rotationKeyAt(from).m_attachPoint)());
     // Keys at one arc length (a path of no length between them) have no rate.
     if (!(span != 0.0) || !std::isfinite(span))
         return KQP::Vector3(0.0f, 0.0f, 0.0f);
@@ -370,7 +367,8 @@ CubicPolyBezier_quaternionCurve& TrajectoryNode::getHelperSpline_quaternion()
         KQP::Vector3 tangent;
         for (int k = 0; k < m; ++k) {
             const auto key = static_cast<unsigned>(k);
-            m_quaternionCurve->setBreakPoint(key, static_cast<float>(arcLengthMap((*rotationKeyAt(k).m_attachPoint)())));
+            m_quaternionCurve->setBreakPoint(key,
+                                             static_cast<float>(arcLengthMap((*rotationKeyAt(k).m_attachPoint)())));
             if (getRotationInputTangent(k, tangent))
                 m_quaternionCurve->setInControlTangent(key, tangent);
             m_quaternionCurve->setControlPoint(key, rotationAt(k));

@@ -130,7 +130,8 @@ struct TrajectoryAttributes {
         enumOption(PreInfinity, L"PreInfinity", TrajectoryInfinityItems),
         enumOption(PostInfinity, L"PostInfinity", TrajectoryInfinityItems),
         boolOption(IsTranslationCurveSampled, L"IsTranslationCurveSampled", false),
-        floatOption(InterpolationTangentsCoeff, L"InterpolationTangentsCoeff", 1).flags(TransformAttributes::Animatable),
+        floatOption(InterpolationTangentsCoeff, L"InterpolationTangentsCoeff", 1)
+            .flags(TransformAttributes::Animatable),
     };
     static constexpr OptionRow RotationSamplingRows[] = {
         boolOption(IsRotationCurveSampled, L"IsRotationCurveSampled", false),
@@ -166,12 +167,15 @@ struct TrajectoryAttributes {
         boolOption(ShowSafeGuards, L"ShowSafeGuards", false),
     };
 
+    /// The runs of plain-value rows, in index order.
+    static constexpr std::array<std::span<const OptionRow>, 5> PlainRuns = {CurveRows, RotationSamplingRows, LengthRows,
+                                                                            TimingRows, ToolRows};
+
     /// The row of a plain value at `index`; a row of index 0 for the array
     /// members (58, 60, 63, 72 to 74).
     static constexpr OptionRow rowAt(unsigned index)
     {
-        using Rows = std::span<const OptionRow>;
-        for (Rows rows : {Rows(CurveRows), Rows(RotationSamplingRows), Rows(LengthRows), Rows(TimingRows), Rows(ToolRows)})
+        for (std::span<const OptionRow> rows : PlainRuns)
             for (const OptionRow& row : rows)
                 if (row.index == index)
                     return row;
@@ -290,8 +294,8 @@ public:
     /// The normalised arc length of the path point nearest to the ray along
     /// `viewDirection` through `rayPoint`, seen in a parallel projection;
     /// -1 for a path of fewer than two keys.
-    void findRaysClosestPointOnCurveParallelProjection(const KQP::Vector3& viewDirection,
-                                                       const KQP::Vector3& rayPoint, float& out);
+    void findRaysClosestPointOnCurveParallelProjection(const KQP::Vector3& viewDirection, const KQP::Vector3& rayPoint,
+                                                       float& out);
     /// The same seen from `eye` in a perspective projection.
     void findRaysClosestPointOnCurvePerspectiveProjection(const KQP::Vector3& viewDirection, const KQP::Vector3& eye,
                                                           const KQP::Vector3& rayPoint, float& out);

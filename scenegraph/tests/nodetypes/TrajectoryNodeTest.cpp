@@ -36,7 +36,6 @@ constexpr int kLinearUnit = 5;
 /// Exposes the protected operations that tests look through.
 class TrajectoryProbe : public TrajectoryNode {
 public:
-    using TrajectoryNode::TrajectoryNode;
     using TrajectoryNode::getFirstRotationKeyframeIndex;
     using TrajectoryNode::getFirstTranslationKeyframeIndex;
     using TrajectoryNode::getHelperSpline_position;
@@ -47,6 +46,7 @@ public:
     using TrajectoryNode::getQuaternionFromAttributes;
     using TrajectoryNode::getStaleState;
     using TrajectoryNode::StaleState;
+    using TrajectoryNode::TrajectoryNode;
 };
 
 struct TranslationKey {
@@ -96,9 +96,9 @@ Quat aboutZ(float angle) { return Quat(0, 0, std::sin(angle / 2), std::cos(angle
                               std::fabs(actual.z - expected.z), std::fabs(actual.w - expected.w)});
     if (d <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", "
-                                         << actual.w << ") expected (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ", " << expected.w << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
+                                         << ") expected (" << expected.x << ", " << expected.y << ", " << expected.z
+                                         << ", " << expected.w << ")";
 }
 
 ::testing::AssertionResult closeVector(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f)
@@ -371,8 +371,11 @@ TEST_F(TrajectoryFixture, BuildsThePositionCurveThroughTheKeysInPathOrder)
     const struct {
         float u;
         Vector3 expected;
-    } samples[] = {{0, Vector3(0, 0, 0)}, {0.5f, Vector3(1.5f, 0, 0)}, {1, Vector3(3, 0, 0)},
-                   {1.5f, Vector3(3, 1.5f, 0)}, {2, Vector3(3, 3, 0)}};
+    } samples[] = {{0, Vector3(0, 0, 0)},
+                   {0.5f, Vector3(1.5f, 0, 0)},
+                   {1, Vector3(3, 0, 0)},
+                   {1.5f, Vector3(3, 1.5f, 0)},
+                   {2, Vector3(3, 3, 0)}};
     for (const auto& s : samples) {
         Vector3 p;
         ASSERT_TRUE(curve.evaluate(s.u, p)) << s.u;
@@ -659,9 +662,11 @@ TEST_F(TrajectoryFixture, ChangesInvalidateExactlyTheDerivedDataTheyAlter)
     const auto translationKey = [](TrajectoryProbe& p) { return p.getTranslationKeyframes().getElement(1); };
     const auto rotationKey = [](TrajectoryProbe& p) { return p.getRotationKeyframes().getElement(0); };
     const Case cases[] = {
-        {"a display switch", [](TrajectoryProbe& p) { p.option<T::ShowTiming>()->setValue(true); },
+        {"a display switch",
+         [](TrajectoryProbe& p) { p.option<T::ShowTiming>()->setValue(true); },
          {false, false, false, false, false}},
-        {"the input value", [](TrajectoryProbe& p) { p.option<T::InputValue>()->setValue(0.3f); },
+        {"the input value",
+         [](TrajectoryProbe& p) { p.option<T::InputValue>()->setValue(0.3f); },
          {false, false, false, false, false}},
         {"a key's translation",
          [&](TrajectoryProbe& p) { translationKey(p)->m_translation->setValue(Vector3(5, 1, 0)); },
@@ -669,14 +674,19 @@ TEST_F(TrajectoryFixture, ChangesInvalidateExactlyTheDerivedDataTheyAlter)
         {"a key's output control point",
          [&](TrajectoryProbe& p) { translationKey(p)->m_outputTangentControlPoint->setValue(Vector3(1, 1, 1)); },
          {true, true, true, false, false}},
-        {"a key's order index", [&](TrajectoryProbe& p) { translationKey(p)->m_orderIndex->setValue(-1); },
+        {"a key's order index",
+         [&](TrajectoryProbe& p) { translationKey(p)->m_orderIndex->setValue(-1); },
          {true, true, true, true, false}},
-        {"the tangent coefficient", [](TrajectoryProbe& p) { p.option<T::InterpolationTangentsCoeff>()->setValue(2); },
+        {"the tangent coefficient",
+         [](TrajectoryProbe& p) { p.option<T::InterpolationTangentsCoeff>()->setValue(2); },
          {true, true, true, false, false}},
         {"sampling the translation curve",
          [](TrajectoryProbe& p) { p.option<T::IsTranslationCurveSampled>()->setValue(true); },
          {true, true, true, false, false}},
-        {"a new translation key", [](TrajectoryProbe& p) { addKey(p, {2, Vector3(4, 4, 0)}); },
+        {"a new translation key",
+         [](TrajectoryProbe& p) {
+             addKey(p, {2, Vector3(4, 4, 0)});
+         },
          {true, true, true, true, false}},
         {"a component of a key's quaternion",
          [&](TrajectoryProbe& p) { rotationKey(p)->m_quaternion->m_z->setValue(0.5f); },
@@ -684,9 +694,13 @@ TEST_F(TrajectoryFixture, ChangesInvalidateExactlyTheDerivedDataTheyAlter)
         {"a key's rotation tangent",
          [&](TrajectoryProbe& p) { rotationKey(p)->m_outputTangent->setValue(Vector3(0, 1, 0)); },
          {false, true, false, false, false}},
-        {"a key's attach point", [&](TrajectoryProbe& p) { rotationKey(p)->m_attachPoint->setValue(0.2f); },
+        {"a key's attach point",
+         [&](TrajectoryProbe& p) { rotationKey(p)->m_attachPoint->setValue(0.2f); },
          {false, true, false, false, true}},
-        {"a new rotation key", [](TrajectoryProbe& p) { addKey(p, RotationKey{0.5f, Quat(0, 0, 0, 1)}); },
+        {"a new rotation key",
+         [](TrajectoryProbe& p) {
+             addKey(p, RotationKey{0.5f, Quat(0, 0, 0, 1)});
+         },
          {false, true, false, false, true}},
     };
     for (const Case& c : cases) {
@@ -749,7 +763,7 @@ TEST_F(TrajectoryFixture, PicksThePathWithAViewRay)
     EXPECT_NEAR(picked, 0.25f, 1e-3f);
     picked = -5;
     path.findRaysClosestPointOnCurvePerspectiveProjection(Vector3(0, 0, -1), Vector3(3, 0, 10), Vector3(3, 0, 5),
-                                                           picked);
+                                                          picked);
     EXPECT_NEAR(picked, 0.75f, 1e-3f);
 
     TrajectoryProbe& single = makeTrajectory(L"Single");
