@@ -632,6 +632,8 @@ TEST_F(TrajectoryFixture, NamesWhatEachInputAffects)
          {kBox, T::MaxArcLength, T::TimingHandlesPositionsArray, T::LocalCurveMatrix, T::WorldCurveMatrix}},
         {T::InterpolationTangentsCoeff,
          {T::MaxArcLength, T::TimingHandlesPositionsArray, T::LocalCurveMatrix, T::WorldCurveMatrix}},
+        {T::IsTranslationCurveSampled,
+         {T::MaxArcLength, T::TimingHandlesPositionsArray, T::LocalCurveMatrix, T::WorldCurveMatrix}},
         {T::RotationKeyframesArray, {T::LocalCurveMatrix, T::WorldCurveMatrix}},
         {T::TimingHandlesNumber, {T::TimingHandlesTimesArray, T::TimingHandlesPositionsArray}},
         {T::TimingCurveFirstKeyTime, {T::TimingHandlesTimesArray}},
