@@ -1,11 +1,18 @@
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 
+#include "database/Library.h"
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/Vector3Attribute.h"
+#include "database/changes/Database.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverXML.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/nodetypes/TransformNodes.h"
 #include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
@@ -17,7 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace sg {
@@ -753,6 +762,87 @@ TEST_F(TrajectoryFixture, EvaluationFollowsChangesToSingleKeyMembers)
     EXPECT_EQ(path.getTranslationKeysOrderArray(), (std::vector<int>{1, 0}));
     ASSERT_TRUE(path.computePosition(0, p, 0.01));
     EXPECT_TRUE(closeVector(p, Vector3(0, 6, 0)));
+}
+
+TEST_F(TrajectoryFixture, UndoAndRedoOfKeyEditsReachTheCaches)
+{
+    TrajectoryProbe& path = makeStraightPath();
+    scene.clearUndoHistory();
+    Vector3 p;
+    ASSERT_TRUE(path.computePosition(0.5, p, 0.01));
+    path.getTranslationKeyframes().getElement(1)->m_translation->setValue(Vector3(0, 8, 0));
+    ASSERT_TRUE(path.computePosition(0.5, p, 0.01));
+    EXPECT_TRUE(closeVector(p, Vector3(0, 4, 0)));
+
+    ASSERT_TRUE(scene.undo());
+    ASSERT_TRUE(path.computePosition(0.5, p, 0.01));
+    EXPECT_TRUE(closeVector(p, Vector3(2, 0, 0)));
+    EXPECT_NEAR((*path.option<T::MaxArcLength>())(), 4.0f, 1e-3f);
+    ASSERT_TRUE(scene.redo());
+    ASSERT_TRUE(path.computePosition(0.5, p, 0.01));
+    EXPECT_TRUE(closeVector(p, Vector3(0, 4, 0)));
+
+    {
+        db::ChangeBlock block(&scene, L"Add key");
+        addKey(path, {2, Vector3(0, 8, 4)});
+    }
+    EXPECT_EQ(path.getTranslationKeysOrderArray().size(), 3u);
+    ASSERT_TRUE(scene.undo());
+    EXPECT_EQ(path.getTranslationKeyframeNum(), 2);
+    EXPECT_EQ(path.getTranslationKeysOrderArray(), (std::vector<int>{0, 1}));
+}
+
+/// Documents carry the product's identity, as the program sets it at start.
+class ProductIdentity {
+public:
+    ProductIdentity() { db::initLibrary(&m_log, L"Kalvora", L"2.1.0"); }
+    ~ProductIdentity() { db::initLibrary(m_previous, L"", L""); }
+    ProductIdentity(const ProductIdentity&) = delete;
+    ProductIdentity& operator=(const ProductIdentity&) = delete;
+
+private:
+    test::SceneLogger m_log;
+    KQutils::BasicLogger* m_previous = db::getLogger();
+};
+
+TEST_F(TrajectoryFixture, KeysSurviveSavingAndOpeningTheScene)
+{
+    TrajectoryProbe& path = makeTrajectory();
+    addKey(path, {1, Vector3(4, 0, 0)});
+    addKey(path, {0, Vector3(0, 0, 0)});
+    addKey(path, {2, Vector3(4, 4, 0), KeyInterpolation::Spline, Vector3(4, 2, 0), Vector3(0, 0, 0)});
+    addKey(path, RotationKey{0.5f, aboutZ(0.5f)});
+    addKey(path, RotationKey{1.5f, aboutZ(1.5f)});
+
+    const ProductIdentity identity;
+    std::string saved;
+    {
+        db::MemoryBlock block;
+        db::MemoryOutputStream out(block, db::UTF8Encoding);
+        ASSERT_TRUE(db::SaverXML(out, 0).save(scene));
+        saved.assign(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+    }
+    db::MemoryBlock block;
+    db::MemoryOutputStream fill(block, db::UTF8Encoding);
+    fill.write(saved.data(), static_cast<unsigned>(saved.size()));
+    db::MemoryInputStream in(block);
+    db::LoaderXML loader(in, 0, nullptr);
+    std::unique_ptr<db::Node> opened(loader.load());
+    auto* openedScene = dynamic_cast<Scene*>(opened.get());
+    ASSERT_NE(openedScene, nullptr);
+    auto* copy = dynamic_cast<TrajectoryNode*>(openedScene->findNode(L"Path", true));
+    ASSERT_NE(copy, nullptr);
+
+    EXPECT_EQ(copy->getTranslationKeysOrderArray(), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(copy->getRotationKeysOrderArray(), (std::vector<int>{0, 1}));
+    for (double t : {-0.5, 0.0, 0.3, 0.5, 0.8, 1.0}) {
+        Vector3 expected, actual;
+        Quat expectedRotation, actualRotation;
+        EXPECT_EQ(copy->computePosition(t, actual, 0.01), path.computePosition(t, expected, 0.01)) << t;
+        EXPECT_TRUE(closeVector(actual, expected, 0)) << t;
+        EXPECT_EQ(copy->computeRotation(t, actualRotation), path.computeRotation(t, expectedRotation)) << t;
+        EXPECT_TRUE(nearQuat(actualRotation, expectedRotation, 0)) << t;
+    }
 }
 
 // Picking.
