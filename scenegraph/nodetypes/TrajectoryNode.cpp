@@ -308,7 +308,7 @@ KQP::Vector3 TrajectoryNode::angularVelocity(int from, int to)
     const double span =
         arcLengthMap((*rotationKeyAt(to).m_attachPoint)()) - arcLengthMap((*rotationKeyAt(from).m_attachPoint)());
     // Keys at one arc length (a path of no length between them) have no rate.
-    if (!(span != 0.0) || !std::isfinite(span))
+    if (span == 0.0 || !std::isfinite(span))
         return KQP::Vector3(0.0f, 0.0f, 0.0f);
     return rotationVector(rotationAt(from).conjugate() * rotationAt(to)) * static_cast<float>(1.0 / span);
 }
