@@ -9,20 +9,20 @@
 /// types; their own attributes and computations are not written yet.
 
 #include "scenegraph/nodetypes/CameraNode.h"
-#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PhysicsConstraintNode.h"
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
 
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
 
 } // namespace sg
