@@ -13,8 +13,8 @@
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 #include "scenegraph/nodetypes/RetargetNode.h"
 #include "scenegraph/nodetypes/RuntimeToHierarchyNode.h"
-#include "scenegraph/nodetypes/UtilityNodes.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
 
@@ -32,9 +32,5 @@ SG_IDENTITY_NODE_TYPE(PinNode, Node);
 // IK and retargeting.
 SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
 SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
-
-// Files and settings.
-SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
-SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
 
 } // namespace sg
