@@ -8,6 +8,8 @@
 /// theirs, each in its own unit, and are included here with the others.
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/IKSolverNode.h"
+#include "scenegraph/nodetypes/JointIKParamsNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 
 namespace sg {
@@ -35,8 +37,6 @@ SG_IDENTITY_NODE_TYPE(NullNode, Node);
 SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);
 
 // IK and retargeting.
-SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
-SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
 SG_IDENTITY_NODE_TYPE(RetargetNode, Node);
 SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
 SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);

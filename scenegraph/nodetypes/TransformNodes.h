@@ -9,17 +9,17 @@
 /// types; their own attributes and computations are not written yet.
 
 #include "scenegraph/nodetypes/CharacterNodes.h"
+#include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/PoleVectorNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace sg {
 
 SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
