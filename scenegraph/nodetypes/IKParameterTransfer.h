@@ -46,7 +46,9 @@ struct IKGlobalSettings {
 /// outside [0, 1000] is clamped into it. A solve costs one sweep over the
 /// rig per iteration and runs on the GUI thread; a thousand already lies
 /// far past any count that still improves a pose, while a count read from
-/// a file could otherwise stall the program for minutes.
+/// a file could otherwise stall the program for minutes on a rig that keeps
+/// moving (and near the int maximum overflow the solver's count of sweeps
+/// when it solves in reverse).
 inline constexpr int kMinSolverIterations = 0;
 inline constexpr int kMaxSolverIterations = 1000;
 

@@ -49,6 +49,21 @@ KQP::Matrix34 matrixOf(const KQP::JointTransform& t)
     return m;
 }
 
+// The faults of a rig, each logged once while it lasts.
+constexpr const wchar_t* kNoJoint = L"the rig has no joint";
+constexpr const wchar_t* kNoEffector = L"the rig has no end effector";
+constexpr const wchar_t* kNoRoot = L"the rig has no root";
+constexpr const wchar_t* kJointArrays = L"the output matrices or the joint hierarchy do not hold one element per joint";
+constexpr const wchar_t* kEffectorIndices = L"the end-effector indices do not hold one element per end effector";
+constexpr const wchar_t* kTargets = L"the targets do not hold one element per end effector";
+constexpr const wchar_t* kRootJoints = L"fewer root joints than root indices";
+constexpr const wchar_t* kParameters =
+    L"the handle or joint parameters hold fewer elements than end effectors or joints";
+constexpr const wchar_t* kParentOutside = L"a parent index lies outside the joints";
+constexpr const wchar_t* kParentLoop = L"the joint hierarchy loops";
+constexpr const wchar_t* kEffectorOutside = L"an end-effector index lies outside the joints";
+constexpr const wchar_t* kRootOutside = L"a root index lies outside the joints";
+
 bool isJointIndex(int32_t index, unsigned jointCount) { return index >= 0 && unsigned(index) < jointCount; }
 
 /// True when following the parents from any joint leaves the rig within
@@ -116,51 +131,58 @@ const wchar_t* IKSolverNode::findRigFault()
 {
     const unsigned J = m_jointCount, E = m_effectorCount, R = m_rootCount;
     if (J == 0)
-        return L"the rig has no joint";
+        return kNoJoint;
     if (E == 0)
-        return L"the rig has no end effector";
+        return kNoEffector;
     if (R == 0)
-        return L"the rig has no root";
+        return kNoRoot;
     if (m_outputGeometry->size() != J || m_jointHierarchy->size() != J)
-        return L"the output matrices or the joint hierarchy do not hold one element per joint";
-    if (m_effectorIndices->size() != E || m_inputTargets->size() != E)
-        return L"the end-effector indices or the targets do not hold one element per end effector";
+        return kJointArrays;
+    if (m_effectorIndices->size() != E)
+        return kEffectorIndices;
+    if (m_inputTargets->size() != E)
+        return kTargets;
     if (m_rootJoints->size() < R)
-        return L"fewer root joints than root indices";
+        return kRootJoints;
     if (m_handleParams->size() < E || m_jointParams->size() < J)
-        return L"the handle or joint parameters hold fewer elements than end effectors or joints";
+        return kParameters;
 
     const std::vector<int>& parents = (*m_jointHierarchy)();
     for (int parent : parents)
         if (parent >= int(J))
-            return L"a parent index lies outside the joints";
+            return kParentOutside;
     std::vector<int32_t> chain(parents.begin(), parents.end());
     if (!parentsEndInRoots(chain))
-        return L"the joint hierarchy loops";
+        return kParentLoop;
     const std::vector<int>& effectors = (*m_effectorIndices)();
     const std::vector<int>& roots = (*m_rootIndices)();
     const auto outsideJoints = [J](int index) { return !isJointIndex(index, J); };
     if (std::any_of(effectors.begin(), effectors.end(), outsideJoints))
-        return L"an end-effector index lies outside the joints";
+        return kEffectorOutside;
     if (std::any_of(roots.begin(), roots.end(), outsideJoints))
-        return L"a root index lies outside the joints";
+        return kRootOutside;
     return nullptr;
 }
 
-void IKSolverNode::leaveUnbuilt(const wchar_t* fault)
+void IKSolverNode::releaseSolver()
 {
     m_solver = nullptr;
     m_params = nullptr;
     m_solverBlock.reset();
     m_paramBlock.reset();
-    if (fault && fault != m_loggedFault)
+}
+
+void IKSolverNode::leaveUnbuilt(const wchar_t* fault)
+{
+    releaseSolver();
+    if (fault != m_loggedFault)
         logWarning(L"IK solver \"%ls\" is not built: %ls.", getName().c_str(), fault);
     m_loggedFault = fault;
 }
 
 void IKSolverNode::Initialise()
 {
-    leaveUnbuilt(nullptr);
+    releaseSolver();
     m_jointCount = m_inputGeometry->size();
     m_effectorCount = m_endEffectors->size();
     m_rootCount = m_rootIndices->size();
@@ -208,7 +230,7 @@ void IKSolverNode::build()
         KQP::IKSolver::getMemoryRequirements(J, m_parents.data(), R, m_roots.data(), E, m_effectors.data());
     m_solverBlock.reset(::operator new(solverSize.size, kBlockAlignment, std::nothrow));
     if (!m_solverBlock) {
-        leaveUnbuilt(nullptr);
+        releaseSolver();
         return;
     }
     m_solver = KQP::IKSolver::init(m_solverBlock.get(), J, m_parents.data(), R, m_roots.data(), E, m_effectors.data());
@@ -277,8 +299,12 @@ void IKSolverNode::solve()
     // The parameter and target arrays are not part of the rebuild test: one
     // that shrank since the build leaves the node unbuilt rather than let
     // the copy below read past its end.
-    if (m_handleParams->size() < E || m_jointParams->size() < J || m_inputTargets->size() < E) {
-        leaveUnbuilt(L"the targets, handle or joint parameters hold fewer elements than end effectors or joints");
+    if (m_inputTargets->size() < E) {
+        leaveUnbuilt(kTargets);
+        return;
+    }
+    if (m_handleParams->size() < E || m_jointParams->size() < J) {
+        leaveUnbuilt(kParameters);
         return;
     }
     for (unsigned i = 0; i < J; ++i)

@@ -178,6 +178,9 @@ public:
 
     db::PointerArrayAttribute& getEndEffectors() const { return *m_endEffectors; }
     db::PointerArrayAttribute& getRootJoints() const { return *m_rootJoints; }
+    db::IntArrayAttribute& getJointHierarchy() const { return *m_jointHierarchy; }
+    db::IntArrayAttribute& getEndEffectorIndexList() const { return *m_effectorIndices; }
+    db::IntArrayAttribute& getRootIndexList() const { return *m_rootIndices; }
     MatrixArray& getInputTargets() const { return *m_inputTargets; }
     db::TypedAttributeArray<db::Matrix34ArrayAttribute>& getBindPoses() const { return *m_bindPoses; }
     MatrixArray& getInputGeometry() const { return *m_inputGeometry; }
@@ -204,6 +207,8 @@ private:
     /// records and the pose samples; places the solver.
     void build();
     void addPoseSamples();
+    /// Frees both blocks.
+    void releaseSolver();
     /// Frees both blocks; logs `fault` unless it is the one logged last.
     void leaveUnbuilt(const wchar_t* fault);
     /// Runs one evaluation of a built solver.
