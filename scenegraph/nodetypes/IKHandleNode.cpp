@@ -17,8 +17,7 @@ IKHandleNodeDef::IKHandleNodeDef()
 }
 
 IKHandleNode::IKHandleNode(const std::wstring& name, NodeDef* def, bool loading)
-    : OptionNode(name, def ? def : &Def, loading),
-      m_solver(typedChild<db::Pointer<IKSolverNode>>(*this, IKSolver)),
+    : OptionNode(name, def ? def : &Def, loading), m_solver(typedChild<db::Pointer<IKSolverNode>>(*this, IKSolver)),
       m_root(typedChild<db::Pointer<TransformNode>>(*this, IKRoot)),
       m_effector(typedChild<db::Pointer<TransformNode>>(*this, IKEffector)),
       m_solverParameters(typedChild<IKHandleParamsAttribute>(*this, SolverParameters)),

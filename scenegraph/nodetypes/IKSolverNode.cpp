@@ -278,8 +278,8 @@ IKGlobalSettings IKSolverNode::globalSettings() const
 void IKSolverNode::compute(db::Attribute* attribute)
 {
     OptionNode::compute(attribute);
-    const bool output = attribute == m_outputGeometry ||
-                        (attribute && attribute->getParentAttribute() == m_outputGeometry);
+    const bool output =
+        attribute == m_outputGeometry || (attribute && attribute->getParentAttribute() == m_outputGeometry);
     // A write below may ask for the node again.
     if (!output || m_computing)
         return;

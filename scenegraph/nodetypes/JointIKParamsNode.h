@@ -31,8 +31,7 @@ public:
     enum : unsigned { Parameters = 8 };
 
     /// A null `def` means JointIKParamsNode::Def.
-    explicit JointIKParamsNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr,
-                               bool loading = false);
+    explicit JointIKParamsNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
 
     JointIKParamsAttribute& getParameters() const { return *m_parameters; }
 

@@ -40,8 +40,7 @@ struct PoleVectorAttributes {
         affects(TransformAttributes::PreRotationX, PoleVector),
         affects(TransformAttributes::PostRotationX, PoleVector),
         affects(TransformAttributes::RotationQuaternion, PoleVector),
-        affects(TransformAttributes::RotationEulerOrder, TransformAttributes::LocalMatrixInput, PoleVector,
-                PoleVector),
+        affects(TransformAttributes::RotationEulerOrder, TransformAttributes::LocalMatrixInput, PoleVector, PoleVector),
     };
 };
 
@@ -56,8 +55,7 @@ class PoleVectorNode : public OptionNode<TransformNode, PoleVectorAttributes> {
 
 public:
     /// A null `def` means PoleVectorNode::Def.
-    explicit PoleVectorNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr,
-                            bool loading = false);
+    explicit PoleVectorNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
 
     db::Pointer<TransformNode>& getControlJoint() const { return *m_controlJoint; }
     db::Pointer<TransformNode>& getEndEffector() const { return *m_endEffector; }

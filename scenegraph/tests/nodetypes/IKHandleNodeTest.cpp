@@ -43,8 +43,7 @@ TEST(IKHandleNodeType, GoldenTable)
         {51, L"IKSolver", db::AT_POINTER, definitionIs<db::PointerDef<IKSolverNode>>(), "a solver pointer"},
         {52, L"IKRoot", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
         {53, L"IKEffector", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
-        {57, L"SolverParameters", db::AT_COMPOUND, definitionIs<IKHandleParamsAttributeDef>(),
-         "the handle parameters"},
+        {57, L"SolverParameters", db::AT_COMPOUND, definitionIs<IKHandleParamsAttributeDef>(), "the handle parameters"},
     };
     test::expectMixedRows(def, 51, rows, classRows);
 }
@@ -118,10 +117,8 @@ TEST_F(RigNodeTest, PoleVectorIsTheRotatedYAxis)
     };
     const Case cases[] = {
         {"default rotation", [](PoleVectorNode&) {}, {0, 1, 0}},
-        {"a quarter-turn about z", [](PoleVectorNode& n) { n.option<V::RotationZ>()->setValue(kHalfPi); },
-         {-1, 0, 0}},
-        {"a quarter-turn about x", [](PoleVectorNode& n) { n.option<V::RotationX>()->setValue(kHalfPi); },
-         {0, 0, 1}},
+        {"a quarter-turn about z", [](PoleVectorNode& n) { n.option<V::RotationZ>()->setValue(kHalfPi); }, {-1, 0, 0}},
+        {"a quarter-turn about x", [](PoleVectorNode& n) { n.option<V::RotationX>()->setValue(kHalfPi); }, {0, 0, 1}},
         {"pre- and post-rotations leave it",
          [](PoleVectorNode& n) {
              n.option<V::PreRotationX>()->setValue(1.0f);

@@ -130,7 +130,9 @@ TEST_F(IKParameterTransferTest, EndEffectorModesAndFields)
         IKHandleMode mode;
         bool enabled;
         bool autoTarget;
-    } modes[] = {{IKHandleMode::Fixed, true, false}, {IKHandleMode::Auto, true, true}, {IKHandleMode::Free, false, false}};
+    } modes[] = {{IKHandleMode::Fixed, true, false},
+                 {IKHandleMode::Auto, true, true},
+                 {IKHandleMode::Free, false, false}};
     for (const auto& m : modes) {
         SCOPED_TRACE(testing::Message() << "mode " << int(m.mode));
         source.m_mode->setValue(int(m.mode));

@@ -68,10 +68,8 @@ TEST(IKSolverNodeType, GoldenTable)
     };
     const ClassRow classRows[] = {
         {8, L"IKHandles", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<IKHandleNode>>(), "handles"},
-        {9, L"EndEffectors", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(),
-         "transforms"},
-        {10, L"RootJoints", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(),
-         "transforms"},
+        {9, L"EndEffectors", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(), "transforms"},
+        {10, L"RootJoints", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(), "transforms"},
         {14, L"InputTargets", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityMatrix), "identity matrices"},
         {15, L"BindPoses", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityList), "lists of identity matrices"},
         {16, L"InputGeometry", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityMatrix), "identity matrices"},
@@ -150,7 +148,10 @@ protected:
         return arm;
     }
 
-    static void allowCompute(Node& node, bool on) { node.getAttribute(Node::AllowComputeIndex)->asBool()->setValue(on); }
+    static void allowCompute(Node& node, bool on)
+    {
+        node.getAttribute(Node::AllowComputeIndex)->asBool()->setValue(on);
+    }
     static void moveHandle(Arm& arm, const Vector3& target)
     {
         arm.handle->option<IKHandleNode::TranslationX>()->setValue(target.x);
@@ -232,9 +233,7 @@ TEST_F(IKSolverNodeTest, BrokenRigsStayUnbuiltWithOneLogLine)
 {
     using Break = std::function<void(IKSolverNode&)>;
     const auto setInts = [](unsigned index, std::vector<int> values) {
-        return [index, values](IKSolverNode& s) {
-            s.getAttribute(index)->asIntArray()->setValue(values);
-        };
+        return [index, values](IKSolverNode& s) { s.getAttribute(index)->asIntArray()->setValue(values); };
     };
     const struct {
         const char* what;
@@ -305,9 +304,9 @@ TEST_F(IKSolverNodeTest, WhatAffectsTheOutput)
         unsigned input;
         bool affects;
     } rows[] = {
-        {S::InputTargets, true},     {S::BindPoses, true},      {S::JointIKParams, true},
-        {S::InputGeometry, false},   {S::IKHandleParams, false}, {S::MaxIterations, false},
-        {S::JointHierarchy, false},  {S::IKHandleEnabled, false}, {S::DisableAllLimits, false},
+        {S::InputTargets, true},    {S::BindPoses, true},        {S::JointIKParams, true},
+        {S::InputGeometry, false},  {S::IKHandleParams, false},  {S::MaxIterations, false},
+        {S::JointHierarchy, false}, {S::IKHandleEnabled, false}, {S::DisableAllLimits, false},
         {S::EndEffectors, false},
     };
     for (const auto& row : rows) {
