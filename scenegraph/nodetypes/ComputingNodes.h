@@ -8,9 +8,12 @@
 /// theirs, each in its own unit, and are included here with the others.
 
 #include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/FileOpenNode.h"
 #include "scenegraph/nodetypes/IKSolverNode.h"
 #include "scenegraph/nodetypes/JointIKParamsNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/RetargetNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
 
@@ -25,24 +28,11 @@ SG_IDENTITY_NODE_TYPE(KinematicsConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(MirrorConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(PinNode, Node);
 
-// Arithmetic and conversions.
-SG_IDENTITY_NODE_TYPE(CopyFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(CopyMatrixNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatProductNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatSumNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToVectorNode, Node);
-SG_IDENTITY_NODE_TYPE(NotNode, Node);
-SG_IDENTITY_NODE_TYPE(NullNode, Node);
-SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);
-
 // IK and retargeting.
-SG_IDENTITY_NODE_TYPE(RetargetNode, Node);
 SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
 SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
 // Files and settings.
-SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
 SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
 
 } // namespace sg

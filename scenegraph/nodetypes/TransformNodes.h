@@ -8,6 +8,7 @@
 /// their identity over the transform node (TransformNode.h) or the joint
 /// types; their own attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
 #include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
@@ -19,7 +20,6 @@
 namespace sg {
 
 SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsConstraintNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PhysicsJointNode, JointNode);
