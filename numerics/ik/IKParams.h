@@ -66,6 +66,15 @@ struct alignas(16) IKJointParams {
     /// The defaults: zero start orientation, no hinge, weights 1, enabled,
     /// default limits; hingeAxis and the pole vectors keep their contents.
     void setDefaults();
+    /// Sets hingeAxis and zeroHingeAngle of a hinge from the rig's current
+    /// pose: `joint` is the joint's transform in its parent's frame and
+    /// `childTranslation` its first child's translation in the joint's frame.
+    /// The axis is the limit frame's x axis; the zero angle is the distance,
+    /// in the quarter-angle tangents of the limits, from the current bend to
+    /// the nearer end of the twist range, and the axis is reversed when the
+    /// upper end is the nearer one. Reads limits (frame, offset, lower.x,
+    /// upper.x), which must already hold their current values.
+    void initialiseHinge(const JointTransform& joint, const Vector3& childTranslation);
     bool dump(const char* prefix, std::ostream& stream) const;
 };
 

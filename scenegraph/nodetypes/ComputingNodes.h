@@ -10,6 +10,8 @@
 #include "scenegraph/nodetypes/EulerTransformNode.h"
 #include "scenegraph/nodetypes/FileOpenNode.h"
 #include "scenegraph/nodetypes/HierarchyNameMapperNode.h"
+#include "scenegraph/nodetypes/IKSolverNode.h"
+#include "scenegraph/nodetypes/JointIKParamsNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
 #include "scenegraph/nodetypes/RetargetNode.h"
 #include "scenegraph/nodetypes/RuntimeToHierarchyNode.h"
@@ -28,9 +30,5 @@ SG_IDENTITY_NODE_TYPE(PointConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(KinematicsConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(MirrorConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(PinNode, Node);
-
-// IK and retargeting.
-SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
-SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
 
 } // namespace sg

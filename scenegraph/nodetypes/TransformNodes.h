@@ -1,15 +1,14 @@
 #pragma once
 /// \file
-/// The node types placed like transforms: joints and joint limits
-/// (JointNode.h, JointLimitNode.h), retarget parameters
-/// (JointRetargetParamsNode.h), characters (CharacterNodes.h), cameras and
-/// lights, IK handles and pole vectors, trajectories and the physics
-/// joints, joint limits and constraints. Those declared here are known by
-/// their identity over the transform node (TransformNode.h) or the joint
-/// types; their own attributes and computations are not written yet.
+/// The node types placed like transforms, each in its own unit: joints and
+/// joint limits, retarget parameters, characters, cameras and lights, IK
+/// handles and pole vectors, trajectories and the physics joints, joint
+/// limits and constraints. Included here together for the library's
+/// registration table.
 
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
+#include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
@@ -17,12 +16,6 @@
 #include "scenegraph/nodetypes/PhysicsConstraintNode.h"
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
+#include "scenegraph/nodetypes/PoleVectorNode.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
-
-namespace sg {
-
-SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
-
-} // namespace sg
