@@ -7,6 +7,7 @@
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/AttributeUnit.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/CurvePointList.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
@@ -105,12 +106,22 @@ bool AnimationNode::sgPostAccept(SceneVisitor& visitor) { return visitor.postVis
 
 int AnimationNode::getKeyframeCount() const { return static_cast<int>(option<KeyframeXArray>()->size()); }
 
-curve::KeyArrays AnimationNode::keyArrays() const
+curve::KeyArrays AnimationNode::keyArrays()
 {
-    return {option<KeyframeXArray>()->getValue(),      option<KeyframeYArray>()->getValue(),
-            option<KeyframeInTangentX>()->getValue(),  option<KeyframeInTangentY>()->getValue(),
-            option<KeyframeOutTangentX>()->getValue(), option<KeyframeOutTangentY>()->getValue(),
-            option<KeyframeInterpolationArray>()->getValue()};
+    refreshCurveInputs(false);
+    if (m_keysStale) {
+        m_keys.times = option<KeyframeXArray>()->getValue();
+        m_keys.values = option<KeyframeYArray>()->getValue();
+        m_keys.inX = option<KeyframeInTangentX>()->getValue();
+        m_keys.inY = option<KeyframeInTangentY>()->getValue();
+        m_keys.outX = option<KeyframeOutTangentX>()->getValue();
+        m_keys.outY = option<KeyframeOutTangentY>()->getValue();
+        m_keys.interpolation = option<KeyframeInterpolationArray>()->getValue();
+        m_keys.preInfinity = (*option<PreInfinity>())();
+        m_keys.postInfinity = (*option<PostInfinity>())();
+        m_keysStale = false;
+    }
+    return {m_keys.times, m_keys.values, m_keys.inX, m_keys.inY, m_keys.outX, m_keys.outY, m_keys.interpolation};
 }
 
 const curve::KeyTimeMap& AnimationNode::keyTimeMap(const curve::KeyArrays& keys)
@@ -131,21 +142,47 @@ const std::vector<int>& AnimationNode::getKeysOrderArray()
     return m_keyOrder;
 }
 
-void AnimationNode::compute(float input, float& out)
+void AnimationNode::refreshCurveInputs(bool rotation)
 {
-    const curve::KeyArrays keys = keyArrays();
-    const curve::KeyTimeMap& map = keyTimeMap(keys);
-    out = 0.0f;
-    if (keys.times.empty() || map.empty())
-        return;
-    if (const auto cached = m_valueCache.find(input); cached != m_valueCache.end()) {
-        out = cached->second;
+    // Reading a stale input pulls it, and the change that brings empties the
+    // caches; up-to-date inputs cost a flag test each.
+    auto refresh = [](auto* attribute) {
+        if (attribute->hasFlag(AttributeDirty))
+            (void)(*attribute)();
+    };
+    refresh(option<KeyframeXArray>());
+    if (rotation) {
+        auto* rotations = option<KeyframeYArrayQuat>();
+        for (unsigned i = 0; i < rotations->size(); ++i)
+            if (QuaternionAttribute* key = rotations->getElement(i))
+                for (db::FloatAttribute* member : {key->m_x, key->m_y, key->m_z, key->m_w})
+                    refresh(member);
         return;
     }
-    // A NaN has no place in the ordered cache: it is evaluated, never kept.
-    if (curve::evaluate(keys, map, (*option<PreInfinity>())(), (*option<PostInfinity>())(), input, out) &&
-        !std::isnan(input))
-        m_valueCache.emplace(input, out);
+    refresh(option<KeyframeYArray>());
+    refresh(option<KeyframeInTangentX>());
+    refresh(option<KeyframeInTangentY>());
+    refresh(option<KeyframeOutTangentX>());
+    refresh(option<KeyframeOutTangentY>());
+    refresh(option<KeyframeInterpolationArray>());
+    refresh(option<PreInfinity>());
+    refresh(option<PostInfinity>());
+}
+
+void AnimationNode::compute(float input, float& out)
+{
+    refreshCurveInputs(false);
+    out = 0.0f;
+    if (const float* cached = m_valueCache.find(input)) {
+        out = *cached;
+        return;
+    }
+    const curve::KeyArrays keys = keyArrays();
+    const curve::KeyTimeMap& map = keyTimeMap(keys);
+    if (keys.times.empty() || map.empty())
+        return;
+    if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out))
+        m_valueCache.insert(input, out);
 }
 
 KQP::Quat AnimationNode::keyRotation(int i) const
@@ -181,15 +218,16 @@ KQP::Quat AnimationNode::rotationWithinKeys(const curve::KeyTimeMap& map, const 
 
 void AnimationNode::compute(float input, KQP::Quat& out)
 {
-    const curve::KeyArrays keys = keyArrays();
-    const curve::KeyTimeMap& map = keyTimeMap(keys);
+    refreshCurveInputs(true);
     out = KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f);
-    if (keys.times.empty() || map.empty())
-        return;
-    if (const auto cached = m_rotationCache.find(input); cached != m_rotationCache.end()) {
-        out = cached->second;
+    if (const KQP::Quat* cached = m_rotationCache.find(input)) {
+        out = *cached;
         return;
     }
+    const curve::KeyArrays keys = keyArrays();
+    const curve::KeyTimeMap& map = keyTimeMap(keys);
+    if (keys.times.empty() || map.empty())
+        return;
     // No infinities for rotations: the end keys hold outside the range.
     if (map.begin()->first >= input) {
         out = keyRotation(map.begin()->second);
@@ -200,8 +238,7 @@ void AnimationNode::compute(float input, KQP::Quat& out)
         return;
     }
     out = rotationWithinKeys(map, keys, input);
-    if (!std::isnan(input))
-        m_rotationCache.emplace(input, out);
+    m_rotationCache.insert(input, out);
 }
 
 float AnimationNode::computePreGradient()
@@ -283,8 +320,10 @@ void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
     const bool floatKeys = keyTimes || index == KeyframeYArray ||
                            (index >= KeyframeInTangentX && index <= KeyframeContinuityArray) ||
                            index == PreInfinity || index == PostInfinity;
-    if (floatKeys)
+    if (floatKeys) {
         m_valueCache.clear();
+        m_keysStale = true;
+    }
     if (keyTimes || index == KeyframeYArrayQuat)
         m_rotationCache.clear();
     if (keyTimes)

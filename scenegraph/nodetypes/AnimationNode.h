@@ -36,7 +36,7 @@
 /// Derived data: a map of the distinct key times and the key order (every
 /// key by time), rebuilt after the key times change; a cache of float
 /// results and one of rotations inside the key range, keyed by the exact
-/// input. The caches are emptied when anything they were computed from
+/// input (a flat hash table: a replayed frame costs one probe). The caches are emptied when anything they were computed from
 /// changes, including a single member of a rotation key.
 ///
 /// Evaluation runs on the GUI thread; calls on one node must not overlap
@@ -45,9 +45,9 @@
 #include "platform/kqutils/Point2D.h"
 #include "scenegraph/curves/CurveNodeBase.h"
 #include "scenegraph/nodetypes/AnimationCurveEvaluation.h"
+#include "scenegraph/nodetypes/ExactInputCache.h"
 #include "scenegraph/nodetypes/OptionTable.h"
 
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -192,8 +192,14 @@ protected:
 private:
     void destruct() override { this->~AnimationNode(); }
 
-    /// Views of the key arrays as they are now.
-    curve::KeyArrays keyArrays() const;
+    /// Brings the inputs of the float or rotation curve up to date when a
+    /// connection made them stale, so that a change upstream empties the
+    /// caches before they are consulted.
+    void refreshCurveInputs(bool rotation);
+    /// The float keys as they are now, from a copy taken after they last
+    /// changed (reading the attributes on every evaluation would cost more
+    /// than the evaluation).
+    curve::KeyArrays keyArrays();
     /// Rebuilds the key time map when the key times changed.
     const curve::KeyTimeMap& keyTimeMap(const curve::KeyArrays& keys);
     /// Rotation key i, the identity when absent.
@@ -213,12 +219,20 @@ private:
                db::EnumArrayAttribute*>
         m_attributes{};
 
+    /// The float keys and the two infinity modes, copied when stale.
+    struct KeyCopy {
+        std::vector<float> times, values, inX, inY, outX, outY;
+        std::vector<int> interpolation;
+        int preInfinity = 0, postInfinity = 0;
+    };
+    KeyCopy m_keys;
+    bool m_keysStale = true;
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
     std::vector<int> m_keyOrder;
     bool m_keyOrderStale = true;
-    std::map<float, float> m_valueCache;
-    std::map<float, KQP::Quat> m_rotationCache;
+    ExactInputCache<float> m_valueCache;
+    ExactInputCache<KQP::Quat> m_rotationCache;
 };
 
 } // namespace sg

@@ -383,7 +383,33 @@ TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)
     curve->option<A::InputValue>()->setValue(0.5f);
     EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 0.5f);
     source->option<A::KeyframeYArray>()->setElement(3, 1);
+    EXPECT_FLOAT_EQ(valueAt(*curve, 0.5f), 1.5f) << "a direct evaluation pulls the stale keys first";
     EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 1.5f);
+    source->option<A::KeyframeYArray>()->setElement(5, 1);
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 2.5f);
+}
+
+TEST(ExactInputCache, KeepsTheFirstResultPerInputAsFloatsCompare)
+{
+    ExactInputCache<float> cache;
+    EXPECT_EQ(cache.find(1.0f), nullptr);
+    for (int i = 0; i < 1000; ++i)
+        cache.insert(float(i) * 0.5f, float(i));
+    cache.insert(2.0f, -1.0f);
+    ASSERT_EQ(cache.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        const float* kept = cache.find(float(i) * 0.5f);
+        ASSERT_NE(kept, nullptr) << i;
+        EXPECT_EQ(*kept, float(i));
+    }
+    EXPECT_EQ(cache.find(0.25f), nullptr);
+    ASSERT_NE(cache.find(-0.0f), nullptr) << "-0 is the input 0";
+    cache.insert(std::nanf(""), 3.0f);
+    EXPECT_EQ(cache.find(std::nanf("")), nullptr);
+    EXPECT_EQ(cache.size(), 1000u);
+    cache.clear();
+    EXPECT_EQ(cache.find(1.0f), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
 }
 
 TEST_F(AnimationNodeTest, NodeOutputsFollowTheirInputs)
