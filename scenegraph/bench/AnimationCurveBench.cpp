@@ -4,10 +4,10 @@
 // the clock and reads every curve's "OutputValue". The figure to hold is
 // under 50 ns per curve per frame ("ns_per_curve").
 //
-// Beside it: the same frames played again (every result then comes from
-// the curves' caches), the curves' own evaluation called directly (no
-// dirty walk or update), and a plain reference: a cubic evaluator of the
-// same keys on sorted arrays, without a scene or caches.
+// Beside it: two frames in turn (every result then comes from the curves'
+// caches), the curves' own evaluation called directly (no dirty walk or
+// update), and a plain reference: a cubic evaluator of the same keys on
+// sorted arrays, without a scene or caches.
 
 #include "scenegraph/bench/BenchNodeTypes.h"
 
@@ -161,22 +161,19 @@ void AnimationCurveFrame(benchmark::State& state)
 }
 BENCHMARK(AnimationCurveFrame)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
-/// The same frames played again: the curves answer from their caches.
-void AnimationCurveReplayedFrame(benchmark::State& state)
+/// Two frames in turn (scrubbing back and forth, or outputs read again at
+/// the current frame): the curves answer from their caches.
+void AnimationCurveAlternatingFrame(benchmark::State& state)
 {
     AnimatedChannels channels;
-    for (int frame = 0; frame < FrameCount; ++frame) {
-        channels.setClock(frame);
-        channels.readAll();
-    }
     int frame = 0;
     for (auto _ : state) {
-        channels.setClock(++frame);
+        channels.setClock(++frame & 1);
         channels.readAll();
     }
     reportPerCurve(state);
 }
-BENCHMARK(AnimationCurveReplayedFrame)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnimationCurveAlternatingFrame)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
 /// The curves' own evaluation at each new time, called directly.
 void AnimationCurveDirectEvaluation(benchmark::State& state)

@@ -36,7 +36,8 @@
 /// Derived data: a map of the distinct key times and the key order (every
 /// key by time), rebuilt after the key times change; a cache of float
 /// results and one of rotations inside the key range, keyed by the exact
-/// input (a flat hash table: a replayed frame costs one probe). The caches are emptied when anything they were computed from
+/// input (a small table of recent inputs: asking again for an input just
+/// evaluated costs one probe). The caches are emptied when anything they were computed from
 /// changes, including a single member of a rotation key.
 ///
 /// Evaluation runs on the GUI thread; calls on one node must not overlap

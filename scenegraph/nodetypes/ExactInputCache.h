@@ -1,10 +1,13 @@
 #pragma once
 /// \file
-/// sg::ExactInputCache: results of a curve evaluation keyed by the exact
-/// float input, in one flat open-addressed table (a lookup is a hash and,
-/// mostly, one probe, however many frames a playback has cached). Inputs
-/// compare as floats do: 0 and -0 are one input; a NaN is never kept.
-/// Entries stay until clear().
+/// sg::ExactInputCache: recent results of a curve evaluation keyed by the
+/// exact float input, in a small direct-mapped table: an input has one slot
+/// (by a hash of its bits) and a new result takes the slot over. Asking
+/// again for the inputs just evaluated (a redraw, an array of the same
+/// times, the outputs read again at the current frame) is one probe, and a
+/// playback of many frames keeps the table the same few kilobytes instead
+/// of growing a structure that every later lookup has to wade through.
+/// Inputs compare as floats do: 0 and -0 are one input; a NaN is never kept.
 
 #include <bit>
 #include <cmath>
@@ -14,8 +17,10 @@
 
 namespace sg {
 
-template <typename Value>
+template <typename Value, std::size_t SlotCount = 256>
 class ExactInputCache {
+    static_assert(std::has_single_bit(SlotCount), "the slot count is a power of two");
+
 public:
     /// The result kept for `input`, or null.
     const Value* find(float input) const
@@ -23,41 +28,36 @@ public:
         if (m_slots.empty() || std::isnan(input))
             return nullptr;
         const std::uint32_t key = keyOf(input);
-        for (std::size_t i = hash(key) & mask();; i = (i + 1) & mask()) {
-            const Slot& slot = m_slots[i];
-            if (slot.key == key)
-                return &slot.value;
-            if (slot.key == kEmpty)
-                return nullptr;
-        }
+        const Slot& slot = m_slots[slotOf(key)];
+        return slot.key == key ? &slot.value : nullptr;
     }
 
-    /// Keeps `value` for `input` unless a result is kept for it already.
+    /// Keeps `value` for `input`, in place of whatever its slot held.
     void insert(float input, const Value& value)
     {
         if (std::isnan(input))
             return;
-        if ((m_count + 1) * 2 > m_slots.size())
-            grow();
+        if (m_slots.empty())
+            m_slots.assign(SlotCount, Slot{kEmpty, Value{}});
         const std::uint32_t key = keyOf(input);
-        for (std::size_t i = hash(key) & mask();; i = (i + 1) & mask()) {
-            Slot& slot = m_slots[i];
-            if (slot.key == key)
-                return;
-            if (slot.key == kEmpty) {
-                slot = {key, value};
-                ++m_count;
-                return;
-            }
-        }
+        m_slots[slotOf(key)] = {key, value};
     }
 
+    /// Forgets every result (the table's memory stays for the next ones).
     void clear()
     {
-        m_slots.clear();
-        m_count = 0;
+        for (Slot& slot : m_slots)
+            slot.key = kEmpty;
     }
-    std::size_t size() const { return m_count; }
+    /// The number of results kept.
+    std::size_t size() const
+    {
+        std::size_t n = 0;
+        for (const Slot& slot : m_slots)
+            n += slot.key != kEmpty ? 1 : 0;
+        return n;
+    }
+    static constexpr std::size_t capacity() { return SlotCount; }
 
 private:
     struct Slot {
@@ -68,29 +68,15 @@ private:
     static constexpr std::uint32_t kEmpty = 0x7fc00001u;
 
     static std::uint32_t keyOf(float input) { return std::bit_cast<std::uint32_t>(input == 0.0f ? 0.0f : input); }
-    static std::size_t hash(std::uint32_t k)
+    static std::size_t slotOf(std::uint32_t k)
     {
         k ^= k >> 16;
         k *= 0x7feb352dU;
         k ^= k >> 15;
-        k *= 0x846ca68bU;
-        k ^= k >> 16;
-        return k;
-    }
-    std::size_t mask() const { return m_slots.size() - 1; }
-
-    void grow()
-    {
-        std::vector<Slot> old(m_slots.size() < 16 ? 32 : m_slots.size() * 2, Slot{kEmpty, Value{}});
-        old.swap(m_slots);
-        m_count = 0;
-        for (const Slot& slot : old)
-            if (slot.key != kEmpty)
-                insert(std::bit_cast<float>(slot.key), slot.value);
+        return k & (SlotCount - 1);
     }
 
     std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
 };
 
 } // namespace sg

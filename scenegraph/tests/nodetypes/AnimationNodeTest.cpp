@@ -389,26 +389,32 @@ TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)
     EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 2.5f);
 }
 
-TEST(ExactInputCache, KeepsTheFirstResultPerInputAsFloatsCompare)
+TEST(ExactInputCache, AnswersOnlyForTheExactInputItKept)
 {
-    ExactInputCache<float> cache;
+    ExactInputCache<float, 64> cache;
     EXPECT_EQ(cache.find(1.0f), nullptr);
-    for (int i = 0; i < 1000; ++i)
-        cache.insert(float(i) * 0.5f, float(i));
-    cache.insert(2.0f, -1.0f);
-    ASSERT_EQ(cache.size(), 1000u);
     for (int i = 0; i < 1000; ++i) {
-        const float* kept = cache.find(float(i) * 0.5f);
-        ASSERT_NE(kept, nullptr) << i;
-        EXPECT_EQ(*kept, float(i));
+        const float input = float(i) * 0.5f;
+        cache.insert(input, float(i));
+        ASSERT_NE(cache.find(input), nullptr) << "the latest result is always kept";
+        EXPECT_EQ(*cache.find(input), float(i));
+    }
+    EXPECT_LE(cache.size(), cache.capacity());
+    EXPECT_GT(cache.size(), 0u);
+    for (int i = 0; i < 1000; ++i) {
+        if (const float* kept = cache.find(float(i) * 0.5f)) {
+            EXPECT_EQ(*kept, float(i)) << "a slot taken over answers for its new input only";
+        }
     }
     EXPECT_EQ(cache.find(0.25f), nullptr);
+
+    cache.insert(0.0f, 7.0f);
     ASSERT_NE(cache.find(-0.0f), nullptr) << "-0 is the input 0";
+    EXPECT_EQ(*cache.find(-0.0f), 7.0f);
     cache.insert(std::nanf(""), 3.0f);
     EXPECT_EQ(cache.find(std::nanf("")), nullptr);
-    EXPECT_EQ(cache.size(), 1000u);
     cache.clear();
-    EXPECT_EQ(cache.find(1.0f), nullptr);
+    EXPECT_EQ(cache.find(0.0f), nullptr);
     EXPECT_EQ(cache.size(), 0u);
 }
 
