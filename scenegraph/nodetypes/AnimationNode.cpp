@@ -145,20 +145,17 @@ const std::vector<int>& AnimationNode::getKeysOrderArray()
 void AnimationNode::refreshCurveInputs(bool rotation)
 {
     // Reading a stale input pulls it, and the change that brings empties the
-    // caches; up-to-date inputs cost a flag test each.
+    // caches; up-to-date inputs cost a flag test each. The rotation keys
+    // are members of members: the update walk brings them up to date before
+    // the rotation outputs are computed, and a test of every member on every
+    // evaluation would cost as many probes as there are keys.
     auto refresh = [](auto* attribute) {
         if (attribute->hasFlag(AttributeDirty))
             (void)(*attribute)();
     };
     refresh(option<KeyframeXArray>());
-    if (rotation) {
-        auto* rotations = option<KeyframeYArrayQuat>();
-        for (unsigned i = 0; i < rotations->size(); ++i)
-            if (QuaternionAttribute* key = rotations->getElement(i))
-                for (db::FloatAttribute* member : {key->m_x, key->m_y, key->m_z, key->m_w})
-                    refresh(member);
+    if (rotation)
         return;
-    }
     refresh(option<KeyframeYArray>());
     refresh(option<KeyframeInTangentX>());
     refresh(option<KeyframeInTangentY>());

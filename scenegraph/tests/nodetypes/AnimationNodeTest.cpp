@@ -208,6 +208,20 @@ TEST_F(AnimationNodeTest, MissingAndShortKeyArrays)
     EXPECT_EQ(valueAt(*shortArrays, 2.0f), 0.0f);
 }
 
+// A NaN cannot be ordered: a key at a NaN time takes no part in the curve,
+// and a NaN input is answered without being kept.
+TEST_F(AnimationNodeTest, NaNTimesAndInputs)
+{
+    const float nan = std::nanf("");
+    AnimationNode* node = makeCurve({{0, 0}, {nan, 50}, {1, 1}, {2, 0}});
+    EXPECT_FLOAT_EQ(valueAt(*node, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(valueAt(*node, 1.5f), 0.5f);
+    (void)valueAt(*node, nan);
+    for (float x : {0.25f, 1.0f, 1.75f})
+        EXPECT_FLOAT_EQ(valueAt(*node, x), x <= 1 ? x : 2 - x) << x;
+    EXPECT_EQ(node->getKeysOrderArray().size(), 4u);
+}
+
 TEST_F(AnimationNodeTest, Gradients)
 {
     struct GradientCase {
