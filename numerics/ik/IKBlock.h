@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace KQP {
@@ -59,6 +61,35 @@ private:
 
     char* base_ = nullptr;
     std::size_t offset_ = 0;
+};
+
+/// Owner of one record block: allocated with the requirements' alignment,
+/// freed whole. Records placed in it hold pointers into it, so the block is
+/// never copied; moving the owner keeps the block where it is.
+class IKBlockStorage {
+public:
+    IKBlockStorage() = default;
+
+    /// Frees the current block and allocates one of `req` (uninitialised);
+    /// false, holding nothing, when the allocation fails.
+    bool allocate(const IKMemoryRequirements& req)
+    {
+        block_.reset();
+        const std::size_t alignment = req.alignment < kMinimumAlignment ? kMinimumAlignment : req.alignment;
+        const std::size_t size = (req.size + alignment - 1) / alignment * alignment;
+        block_.reset(std::aligned_alloc(alignment, size == 0 ? alignment : size));
+        return block_ != nullptr;
+    }
+    void reset() { block_.reset(); }
+    void* get() const { return block_.get(); }
+    explicit operator bool() const { return block_ != nullptr; }
+
+private:
+    static constexpr std::size_t kMinimumAlignment = IKBlockCursor::kAlignment;
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    std::unique_ptr<void, Free> block_;
 };
 
 } // namespace KQP

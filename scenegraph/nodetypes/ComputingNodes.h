@@ -10,11 +10,14 @@
 #include "scenegraph/nodetypes/AnimationLayersNode.h"
 #include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/FileOpenNode.h"
+#include "scenegraph/nodetypes/HierarchyNameMapperNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/RetargetNode.h"
+#include "scenegraph/nodetypes/RuntimeToHierarchyNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
-
-// Animation.
 
 // Constraints.
 SG_IDENTITY_NODE_TYPE(AimConstraintNode, Node);
@@ -23,26 +26,11 @@ SG_IDENTITY_NODE_TYPE(KinematicsConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(MirrorConstraintNode, Node);
 SG_IDENTITY_NODE_TYPE(PinNode, Node);
 
-// Arithmetic and conversions.
-SG_IDENTITY_NODE_TYPE(CopyFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(CopyMatrixNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatProductNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatSumNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToFloatNode, Node);
-SG_IDENTITY_NODE_TYPE(FloatToVectorNode, Node);
-SG_IDENTITY_NODE_TYPE(NotNode, Node);
-SG_IDENTITY_NODE_TYPE(NullNode, Node);
-SG_IDENTITY_NODE_TYPE(SineWaveNode, Node);
-
 // IK and retargeting.
 SG_IDENTITY_NODE_TYPE(IKSolverNode, Node);
 SG_IDENTITY_NODE_TYPE(JointIKParamsNode, Node);
-SG_IDENTITY_NODE_TYPE(RetargetNode, Node);
-SG_IDENTITY_NODE_TYPE(HierarchyNameMapperNode, Node);
-SG_IDENTITY_NODE_TYPE(RuntimeToHierarchyNode, Node);
 
 // Files and settings.
-SG_IDENTITY_NODE_TYPE(FileOpenNode, Node);
 SG_IDENTITY_NODE_TYPE(SceneSettingsNode, Node);
 
 } // namespace sg

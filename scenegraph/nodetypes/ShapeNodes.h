@@ -5,6 +5,10 @@
 /// make or deform them, the grid and the debug output. Known by their
 /// identity; their attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/DebugOutputNode.h"
+#include "scenegraph/nodetypes/DeformerNodes.h"
+#include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/ProceduralMeshNodes.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 namespace sg {
@@ -15,16 +19,9 @@ SG_IDENTITY_NODE_TYPE(PhysicsBodyNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(SkinnedShapeNode, PrimitiveNode);
 SG_IDENTITY_NODE_TYPE(MeshInstanceNode, ShapeBaseNode);
 SG_IDENTITY_NODE_TYPE(PhysicsMeshInstanceNode, MeshInstanceNode);
-SG_IDENTITY_NODE_TYPE(GridNode, ParentableNode);
-SG_IDENTITY_NODE_TYPE(DebugOutputNode, ParentableNode);
 SG_IDENTITY_NODE_TYPE(MeshNode, Node);
-SG_IDENTITY_NODE_TYPE(BoxMeshNode, Node);
-SG_IDENTITY_NODE_TYPE(CylinderMeshNode, Node);
 SG_IDENTITY_NODE_TYPE(ComputeNormalsNode, Node);
 SG_IDENTITY_NODE_TYPE(BlendShapeNode, Node);
 SG_IDENTITY_NODE_TYPE(SkinClusterNode, Node);
-SG_IDENTITY_NODE_TYPE(TaperNode, Node);
-SG_IDENTITY_NODE_TYPE(TwistNode, Node);
-SG_IDENTITY_NODE_TYPE(SquashStretchNode, Node);
 
 } // namespace sg

@@ -8,6 +8,7 @@
 /// their identity over the transform node (TransformNode.h) or the joint
 /// types; their own attributes and computations are not written yet.
 
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -17,7 +18,6 @@
 namespace sg {
 
 SG_IDENTITY_NODE_TYPE(CameraNode, TransformNode);
-SG_IDENTITY_NODE_TYPE(LightNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(IKHandleNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(PoleVectorNode, TransformNode);
 SG_IDENTITY_NODE_TYPE(TrajectoryNode, TransformNode);

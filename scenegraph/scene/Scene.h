@@ -91,6 +91,11 @@ public:
     db::TypedNodeContainer<sg::Node>& getRootNodes() const { return *m_rootNodes; }
     RenderSettingsAttribute& getRenderSettings() const { return *m_renderSettings; }
     DebugAttribute& getDebug() const { return *m_debug; }
+    /// The folder of the file the scene was opened from or saved to; empty
+    /// for a scene that has no file yet. Files that scene data names by a
+    /// relative path are found from here (see FileAccess.h).
+    const std::wstring& getFolder() const { return m_folder; }
+    void setFolder(const std::wstring& folder) { m_folder = folder; }
 
     // Finding.
     /// The attribute at `path` from "RootNodes"; null when none, with the
@@ -264,6 +269,7 @@ private:
     RenderSettingsAttribute* m_renderSettings = nullptr;
     DebugAttribute* m_debug = nullptr;
     std::vector<db::Attribute*> m_changeList;
+    std::wstring m_folder;
 };
 
 /// Diagnostic: appends, upstream first, "-1" for each dirty and "-0" for

@@ -3,16 +3,10 @@
 // children name the loaded values, and the connections are live again.
 
 #include "scenegraph/tests/support/SceneTestSupport.h"
+#include "scenegraph/tests/support/SceneXML.h"
 
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/StringAttribute.h"
-#include "database/Library.h"
-#include "database/base/Log.h"
-#include "database/formats/LoaderXML.h"
-#include "database/formats/SaverXML.h"
-#include "database/streams/MemoryBlock.h"
-#include "database/streams/MemoryInputStream.h"
-#include "database/streams/MemoryOutputStream.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
@@ -78,29 +72,8 @@ namespace {
 /// part of the document and stays out of the comparison.
 bool isComputeTally(db::Attribute* attribute) { return attribute->getName() == L"Count"; }
 
-std::string saveXML(Scene& scene)
-{
-    db::MemoryBlock block;
-    db::MemoryOutputStream out(block, db::UTF8Encoding);
-    db::SaverXML saver(out, 0);
-    saver.setExcludeStrategy(isComputeTally);
-    EXPECT_TRUE(saver.save(scene));
-    return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
-}
-
-/// The scene the text describes, as opening a document makes it.
-std::unique_ptr<Scene> loadXML(const std::string& text)
-{
-    db::MemoryBlock block;
-    db::MemoryOutputStream fill(block, db::UTF8Encoding);
-    fill.write(text.data(), static_cast<unsigned>(text.size()));
-    db::MemoryInputStream in(block);
-    db::LoaderXML loader(in, 0, nullptr);
-    std::unique_ptr<db::Node> node(loader.load());
-    if (!dynamic_cast<Scene*>(node.get()))
-        return nullptr;
-    return std::unique_ptr<Scene>(static_cast<Scene*>(node.release()));
-}
+std::string saveXML(Scene& scene) { return saveSceneXML(scene, isComputeTally); }
+std::unique_ptr<Scene> loadXML(const std::string& text) { return loadSceneXML(text); }
 
 template <typename T>
 T* findAs(Scene& scene, const std::wstring& path)
