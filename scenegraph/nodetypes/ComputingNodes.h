@@ -7,6 +7,8 @@
 /// not written yet. The Euler transform and the matrix conversion node have
 /// theirs, each in its own unit, and are included here with the others.
 
+#include "scenegraph/nodetypes/AnimationLayersNode.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/EulerTransformNode.h"
 #include "scenegraph/nodetypes/FileOpenNode.h"
 #include "scenegraph/nodetypes/HierarchyNameMapperNode.h"
@@ -19,10 +21,6 @@
 #include "scenegraph/nodetypes/UtilityNodes.h"
 
 namespace sg {
-
-// Animation.
-SG_IDENTITY_NODE_TYPE(AnimationNode, Node);
-SG_IDENTITY_NODE_TYPE(AnimationLayersNode, Node);
 
 // Constraints.
 SG_IDENTITY_NODE_TYPE(AimConstraintNode, Node);

@@ -1,0 +1,118 @@
+#pragma once
+/// \file
+/// The evaluation of a keyframed animation curve, apart from the node that
+/// stores it: keys as parallel arrays (time, value, in and out tangent
+/// offsets, interpolation of the segment that starts at the key), a map of
+/// the distinct key times, and the rules that turn an input time into a
+/// value, a slope or a value range.
+///
+/// Every per-key read is guarded: an index outside an array reads 0 (so a
+/// missing interpolation is "constant"). Keys need not be sorted; the time
+/// map orders them, and for equal times the lowest key index stands for the
+/// time.
+
+#include "platform/kqutils/Point2D.h"
+#include "scenegraph/attributes/AnimationTypes.h"
+
+#include <map>
+#include <span>
+#include <vector>
+
+namespace sg::curve {
+
+/// Behaviour of the curve before its first and after its last key.
+enum class Infinity : int { Constant = 0, Linear = 1, Cyclic = 2, ReverseCyclic = 3, OffsetCyclic = 4 };
+
+/// Distinct key times to the lowest key index at that time.
+using KeyTimeMap = std::map<float, int>;
+
+/// Read-only views of a curve's key arrays, indexed by key.
+struct KeyArrays {
+    std::span<const float> times;
+    std::span<const float> values;
+    std::span<const float> inTangentX;
+    std::span<const float> inTangentY;
+    std::span<const float> outTangentX;
+    std::span<const float> outTangentY;
+    std::span<const int> interpolation;
+
+    static float at(std::span<const float> list, int i)
+    {
+        return i >= 0 && static_cast<std::size_t>(i) < list.size() ? list[static_cast<std::size_t>(i)] : 0.0f;
+    }
+    float x(int i) const { return at(times, i); }
+    float y(int i) const { return at(values, i); }
+    float inX(int i) const { return at(inTangentX, i); }
+    float inY(int i) const { return at(inTangentY, i); }
+    float outX(int i) const { return at(outTangentX, i); }
+    float outY(int i) const { return at(outTangentY, i); }
+    KeyInterpolation interpolationOf(int i) const
+    {
+        const bool present = i >= 0 && static_cast<std::size_t>(i) < interpolation.size();
+        return static_cast<KeyInterpolation>(present ? interpolation[static_cast<std::size_t>(i)] : 0);
+    }
+    int count() const { return static_cast<int>(times.size()); }
+};
+
+/// The cubic Bezier of a spline segment in power form, for time and value
+/// alike: position(t) = origin + a3 t^3 + a2 t^2 + a1 t.
+struct SplinePolynomial {
+    KQutils::KQPoint2D origin, a3, a2, a1;
+
+    /// Both coordinates at parameter t, summed in double precision.
+    KQutils::KQPoint2D position(double t) const;
+    /// The value coordinate alone.
+    double value(double t) const;
+};
+
+/// Refills `map` with (time, index) of every key, the lowest index keeping
+/// a shared time.
+void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map);
+/// Every key index ordered by time, equal times in index order.
+void buildKeyOrder(const KeyArrays& keys, std::vector<int>& order);
+
+/// The segment (i0, i1) whose end key's time is the first not below `x`,
+/// with i0 the key before it; before the first key (i0 = i1 = first key).
+/// False (both -1) with no keys, after the last key and exactly at the first.
+bool findSegment(const KeyTimeMap& map, float x, int& i0, int& i1);
+
+/// The segment from key a to key b: the out-handle of a and the in-handle
+/// of b give the inner control points, their times clamped into [x(a), x(b)].
+SplinePolynomial splinePolynomial(const KeyArrays& keys, int a, int b);
+
+/// The value at `x` inside the segment (i0, i1), by the interpolation of
+/// i0; "external" and unknown interpolations give 0.
+float segmentValue(const KeyArrays& keys, float x, int i0, int i1);
+
+/// The value at `x` within the keyed range: a key's own value at the first
+/// and the last key time, else the value of the segment holding `x`.
+float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x);
+
+/// The slope continued before the first key (by the second key's
+/// interpolation) and after the last (by the last key's); 0 with fewer than
+/// two distinct key times.
+float preGradient(const KeyArrays& keys, const KeyTimeMap& map);
+float postGradient(const KeyArrays& keys, const KeyTimeMap& map);
+
+/// For a cyclic infinity: the time `mapped` in the keyed range that `x`
+/// repeats (in (first, last] after the range, [first, last) before it,
+/// mirrored on odd repetitions for "reverseCyclic"), and the value offset
+/// `dy` of "offsetCyclic" (the net change of the range per period, times
+/// the signed repetition count). The mapped time is returned itself, not as
+/// a shift from `x`: far from the range the shift would lose it.
+void cyclicMapping(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int postInfinity, float x,
+                   float& mapped, float& dy);
+
+/// The curve value at `x` with its infinities; 0 with no keys. False when
+/// an infinity mode outside 0 to 4 made the answer 0 (not to be cached).
+bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int postInfinity, float x,
+              float& out);
+
+/// Smallest and largest curve value over the keys, each segment taken as a
+/// cubic Bezier in the value alone (key value, value plus out-handle, next
+/// value plus in-handle, next value), its interior extrema included. `order`
+/// is the key order; both 0 with no keys. Keys past the end of any array
+/// read as 0.
+void valueRange(const KeyArrays& keys, std::span<const int> order, float& minimum, float& maximum);
+
+} // namespace sg::curve

@@ -1,0 +1,395 @@
+#include "scenegraph/nodetypes/AnimationNode.h"
+
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/containers/TypedAttributeArray.h"
+#include "scenegraph/attributes/QuaternionAttribute.h"
+#include "scenegraph/base/AttributeUnit.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/nodetypes/CurvePointList.h"
+#include "scenegraph/visitors/SceneVisitor.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <climits>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace sg {
+
+namespace {
+
+std::vector<std::wstring> items(std::span<const wchar_t* const> names) { return {names.begin(), names.end()}; }
+
+/// Units 3: a kind with neither conversion nor unit text.
+constexpr int kPlainUnits = 3;
+
+void addUnboundedFloat(db::CompoundAttributeDef& def, const wchar_t* name, unsigned index, int units)
+{
+    def.addFloat(name, static_cast<int>(index), 0, units, 0.0f, -FLT_MAX, FLT_MAX);
+}
+
+void addUnboundedFloatArray(db::CompoundAttributeDef& def, const wchar_t* name, unsigned index, int units)
+{
+    def.addFloatArray(name, static_cast<int>(index), 0, units, 0.0f, -FLT_MAX, FLT_MAX);
+}
+
+/// The member of `node` that holds `attribute` (itself when it is one), or
+/// null when it lies outside the node.
+const db::Attribute* enclosingMember(const db::Node& node, const db::Attribute* attribute)
+{
+    while (attribute && attribute->getParentAttribute() != &node)
+        attribute = attribute->getParentAttribute();
+    return attribute;
+}
+
+} // namespace
+
+AnimationNodeDef::AnimationNodeDef()
+{
+    using A = AnimationAttributes;
+    addEnum(L"OutputMode", A::OutputMode, 0, items(AnimationOutputModeItems), UnitNone, 0);
+    addUnboundedFloat(*this, L"InputValue", A::InputValue, kPlainUnits);
+    addUnboundedFloatArray(*this, L"InputValuesArray", A::InputValuesArray, kPlainUnits);
+    addUnboundedFloat(*this, L"OutputValue", A::OutputValue, kPlainUnits);
+    addUnboundedFloatArray(*this, L"OutputValuesArray", A::OutputValuesArray, kPlainUnits);
+    addCompound(new QuaternionAttributeDef(L"OutputValueQuat", 0), A::OutputValueQuat);
+    addUnboundedFloat(*this, L"OutputValueEulerX", A::OutputValueEulerX, kPlainUnits);
+    addUnboundedFloat(*this, L"OutputValueEulerY", A::OutputValueEulerY, kPlainUnits);
+    addUnboundedFloat(*this, L"OutputValueEulerZ", A::OutputValueEulerZ, kPlainUnits);
+    addInt(L"InputUnits", A::InputUnits, 0, UnitTime, 0, INT_MIN, INT_MAX);
+    addInt(L"OutputUnits", A::OutputUnits, 0, UnitNone, 0, INT_MIN, INT_MAX);
+    addEnum(L"PreInfinity", A::PreInfinity, 0, items(AnimationInfinityItems), UnitNone, 0);
+    addEnum(L"PostInfinity", A::PostInfinity, 0, items(AnimationInfinityItems), UnitNone, 0);
+    addBool(L"IsCurveSampled", A::IsCurveSampled, 0, UnitNone, false);
+    addUnboundedFloat(*this, L"KeyframeMinX", A::KeyframeMinX, UnitNone);
+    addUnboundedFloat(*this, L"KeyframeMaxX", A::KeyframeMaxX, UnitNone);
+    addUnboundedFloat(*this, L"KeyframeMinY", A::KeyframeMinY, UnitNone);
+    addUnboundedFloat(*this, L"KeyframeMaxY", A::KeyframeMaxY, UnitNone);
+    addUnboundedFloatArray(*this, L"KeyframeXArray", A::KeyframeXArray, UnitNone);
+    addUnboundedFloatArray(*this, L"KeyframeYArray", A::KeyframeYArray, UnitNone);
+    {
+        // The array adopts its unnamed element definition.
+        auto element = std::make_unique<QuaternionAttributeDef>(std::wstring(), 0);
+        auto array = std::make_unique<db::TypedAttributeArrayDef<QuaternionAttribute>>(L"KeyframeYArrayQuat",
+                                                                                       element.get(), 0, 0, false);
+        element.release();
+        addAttributeDef(array.release(), A::KeyframeYArrayQuat);
+    }
+    addUnboundedFloatArray(*this, L"KeyframeInTangentX", A::KeyframeInTangentX, UnitNone);
+    addUnboundedFloatArray(*this, L"KeyframeInTangentY", A::KeyframeInTangentY, UnitNone);
+    addUnboundedFloatArray(*this, L"KeyframeOutTangentX", A::KeyframeOutTangentX, UnitNone);
+    addUnboundedFloatArray(*this, L"KeyframeOutTangentY", A::KeyframeOutTangentY, UnitNone);
+    addEnumArray(L"KeyframeInterpolationArray", A::KeyframeInterpolationArray, 0,
+                 items(AnimationInterpolationItems), UnitNone, int(KeyInterpolation::Linear));
+    addEnumArray(L"KeyframeContinuityArray", A::KeyframeContinuityArray, 0, items(AnimationContinuityItems),
+                 UnitNone, int(KeyContinuity::Linear));
+}
+
+AnimationNode::AnimationNode(const std::wstring& name, NodeDef* def, bool loading)
+    : Node(name, def ? def : &Def, loading)
+{
+    auto bind = [this]<std::size_t... I>(std::index_sequence<I...>) {
+        ((std::get<I>(m_attributes) = typedChild<std::remove_pointer_t<std::tuple_element_t<I, decltype(m_attributes)>>>(
+              *this, OutputMode + static_cast<unsigned>(I))),
+         ...);
+    };
+    bind(std::make_index_sequence<std::tuple_size_v<decltype(m_attributes)>>());
+}
+
+bool AnimationNode::sgPreAccept(SceneVisitor& visitor) { return visitor.preVisitAnimationNode(this); }
+bool AnimationNode::sgPostAccept(SceneVisitor& visitor) { return visitor.postVisitAnimationNode(this); }
+
+int AnimationNode::getKeyframeCount() const { return static_cast<int>(option<KeyframeXArray>()->size()); }
+
+curve::KeyArrays AnimationNode::keyArrays()
+{
+    refreshCurveInputs(false);
+    if (m_keysStale) {
+        m_keys.times = option<KeyframeXArray>()->getValue();
+        m_keys.values = option<KeyframeYArray>()->getValue();
+        m_keys.inX = option<KeyframeInTangentX>()->getValue();
+        m_keys.inY = option<KeyframeInTangentY>()->getValue();
+        m_keys.outX = option<KeyframeOutTangentX>()->getValue();
+        m_keys.outY = option<KeyframeOutTangentY>()->getValue();
+        m_keys.interpolation = option<KeyframeInterpolationArray>()->getValue();
+        m_keys.preInfinity = (*option<PreInfinity>())();
+        m_keys.postInfinity = (*option<PostInfinity>())();
+        m_keysStale = false;
+    }
+    return {m_keys.times, m_keys.values, m_keys.inX, m_keys.inY, m_keys.outX, m_keys.outY, m_keys.interpolation};
+}
+
+const curve::KeyTimeMap& AnimationNode::keyTimeMap(const curve::KeyArrays& keys)
+{
+    if (m_keyTimesStale) {
+        curve::buildKeyTimeMap(keys, m_keyTimes);
+        m_keyTimesStale = false;
+    }
+    return m_keyTimes;
+}
+
+const std::vector<int>& AnimationNode::getKeysOrderArray()
+{
+    if (m_keyOrderStale) {
+        curve::buildKeyOrder(keyArrays(), m_keyOrder);
+        m_keyOrderStale = false;
+    }
+    return m_keyOrder;
+}
+
+void AnimationNode::refreshCurveInputs(bool rotation)
+{
+    // Reading a stale input pulls it, and the change that brings empties the
+    // caches; up-to-date inputs cost a flag test each. The rotation keys
+    // are members of members: the update walk brings them up to date before
+    // the rotation outputs are computed, and a test of every member on every
+    // evaluation would cost as many probes as there are keys.
+    auto refresh = [](auto* attribute) {
+        if (attribute->hasFlag(AttributeDirty))
+            (void)(*attribute)();
+    };
+    refresh(option<KeyframeXArray>());
+    if (rotation)
+        return;
+    refresh(option<KeyframeYArray>());
+    refresh(option<KeyframeInTangentX>());
+    refresh(option<KeyframeInTangentY>());
+    refresh(option<KeyframeOutTangentX>());
+    refresh(option<KeyframeOutTangentY>());
+    refresh(option<KeyframeInterpolationArray>());
+    refresh(option<PreInfinity>());
+    refresh(option<PostInfinity>());
+}
+
+void AnimationNode::compute(float input, float& out)
+{
+    refreshCurveInputs(false);
+    out = 0.0f;
+    if (const float* cached = m_valueCache.find(input)) {
+        out = *cached;
+        return;
+    }
+    const curve::KeyArrays keys = keyArrays();
+    const curve::KeyTimeMap& map = keyTimeMap(keys);
+    if (keys.times.empty() || map.empty())
+        return;
+    if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out))
+        m_valueCache.insert(input, out);
+}
+
+KQP::Quat AnimationNode::keyRotation(int i) const
+{
+    auto* rotations = option<KeyframeYArrayQuat>();
+    QuaternionAttribute* key = i >= 0 && static_cast<unsigned>(i) < rotations->size()
+                                   ? rotations->getElement(static_cast<unsigned>(i))
+                                   : nullptr;
+    return key ? (*key)() : KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+KQP::Quat AnimationNode::rotationWithinKeys(const curve::KeyTimeMap& map, const curve::KeyArrays& keys,
+                                            float input) const
+{
+    const KQP::Quat identity(0.0f, 0.0f, 0.0f, 1.0f);
+    if (input == map.begin()->first)
+        return keyRotation(map.begin()->second);
+    if (input == map.rbegin()->first)
+        return keyRotation(map.rbegin()->second);
+    int a = -1, b = -1;
+    if (!curve::findSegment(map, input, a, b))
+        return identity;
+    if (a == b)
+        return keyRotation(a);
+    const float d = keys.x(b) - keys.x(a);
+    if (!(d > 0.0f))
+        return identity;
+    const float t = std::clamp((input - keys.x(a)) / d, 0.0f, 1.0f);
+    KQP::Quat q;
+    q.slerp(keyRotation(a), keyRotation(b), t);
+    return q;
+}
+
+void AnimationNode::compute(float input, KQP::Quat& out)
+{
+    refreshCurveInputs(true);
+    out = KQP::Quat(0.0f, 0.0f, 0.0f, 1.0f);
+    if (const KQP::Quat* cached = m_rotationCache.find(input)) {
+        out = *cached;
+        return;
+    }
+    const curve::KeyArrays keys = keyArrays();
+    const curve::KeyTimeMap& map = keyTimeMap(keys);
+    if (keys.times.empty() || map.empty())
+        return;
+    // No infinities for rotations: the end keys hold outside the range.
+    if (map.begin()->first >= input) {
+        out = keyRotation(map.begin()->second);
+        return;
+    }
+    if (map.rbegin()->first <= input) {
+        out = keyRotation(map.rbegin()->second);
+        return;
+    }
+    out = rotationWithinKeys(map, keys, input);
+    m_rotationCache.insert(input, out);
+}
+
+float AnimationNode::computePreGradient()
+{
+    const curve::KeyArrays keys = keyArrays();
+    return curve::preGradient(keys, keyTimeMap(keys));
+}
+
+float AnimationNode::computePostGradient()
+{
+    const curve::KeyArrays keys = keyArrays();
+    return curve::postGradient(keys, keyTimeMap(keys));
+}
+
+void AnimationNode::setOutputValue(KQP::Quat q)
+{
+    option<OutputValueQuat>()->setValue(q.x, q.y, q.z, q.w);
+    KQP::Matrix34 rotation(1);
+    rotation.fromQuat(q);
+    const KQP::Vector3 euler = rotation.toEulerXYZ();
+    option<OutputValueEulerX>()->setValue(euler.x);
+    option<OutputValueEulerY>()->setValue(euler.y);
+    option<OutputValueEulerZ>()->setValue(euler.z);
+}
+
+void AnimationNode::compute(float toleranceX, float toleranceY, PointList& points)
+{
+    const curve::KeyArrays keys = keyArrays();
+    curve::appendCurvePoints(keys, keyTimeMap(keys), toleranceX, toleranceY, points);
+}
+
+void AnimationNode::compute(int steps, PointList& points)
+{
+    const curve::KeyArrays keys = keyArrays();
+    curve::appendCurvePoints(keys, keyTimeMap(keys), steps, points);
+}
+
+void AnimationNode::compute(int a, int b, float toleranceX, float toleranceY, PointList& points, bool sort)
+{
+    curve::appendSegmentPoints(keyArrays(), a, b, toleranceX, toleranceY, points);
+    if (sort)
+        curve::sortPoints(points);
+}
+
+void AnimationNode::compute(int a, int b, int steps, PointList& points, bool sort)
+{
+    curve::appendSegmentPoints(keyArrays(), a, b, steps, points);
+    if (sort)
+        curve::sortPoints(points);
+}
+
+bool AnimationNode::getInputTangentControlPoint(int k, float& out)
+{
+    const std::vector<int>& order = getKeysOrderArray();
+    return curve::inputTangentHandle(keyArrays(), order, (*option<IsCurveSampled>())(), k, out);
+}
+
+bool AnimationNode::getOutputTangentControlPoint(int k, float& out)
+{
+    const std::vector<int>& order = getKeysOrderArray();
+    return curve::outputTangentHandle(keyArrays(), order, (*option<IsCurveSampled>())(), k, out);
+}
+
+void AnimationNode::getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const
+{
+    Node::getAffectedAttributes(attribute, out);
+    appendAffected(*this, Affects, attribute, out);
+}
+
+void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
+{
+    Node::onAttributeValueChanged(attribute);
+    // A member of a rotation key is reported by itself, not by its array.
+    const db::Attribute* member = enclosingMember(*this, attribute);
+    if (!member)
+        return;
+    const auto index = static_cast<unsigned>(member->getIndex());
+    const bool keyTimes = index == KeyframeXArray;
+    const bool floatKeys = keyTimes || index == KeyframeYArray ||
+                           (index >= KeyframeInTangentX && index <= KeyframeContinuityArray) ||
+                           index == PreInfinity || index == PostInfinity;
+    if (floatKeys) {
+        m_valueCache.clear();
+        m_keysStale = true;
+    }
+    if (keyTimes || index == KeyframeYArrayQuat)
+        m_rotationCache.clear();
+    if (keyTimes)
+        m_keyTimesStale = m_keyOrderStale = true;
+}
+
+bool AnimationNode::isRotationOutput(const db::Attribute* attribute) const
+{
+    const db::Attribute* member = enclosingMember(*this, attribute);
+    return member == option<OutputValueQuat>() || member == option<OutputValueEulerX>() ||
+           member == option<OutputValueEulerY>() || member == option<OutputValueEulerZ>();
+}
+
+void AnimationNode::computeTimeRange()
+{
+    const std::vector<float>& times = option<KeyframeXArray>()->getValue();
+    float minimum = 0.0f, maximum = 0.0f;
+    if (!times.empty()) {
+        minimum = *std::min_element(times.begin(), times.end());
+        maximum = *std::max_element(times.begin(), times.end());
+    }
+    option<KeyframeMinX>()->setValue(minimum);
+    option<KeyframeMaxX>()->setValue(maximum);
+}
+
+void AnimationNode::computeValueRange()
+{
+    float minimum = 0.0f, maximum = 0.0f;
+    if ((*option<IsCurveSampled>())()) {
+        const std::vector<float>& values = option<KeyframeYArray>()->getValue();
+        if (!values.empty()) {
+            minimum = *std::min_element(values.begin(), values.end());
+            maximum = *std::max_element(values.begin(), values.end());
+        }
+    } else {
+        const std::vector<int>& order = getKeysOrderArray();
+        curve::valueRange(keyArrays(), order, minimum, maximum);
+    }
+    option<KeyframeMinY>()->setValue(minimum);
+    option<KeyframeMaxY>()->setValue(maximum);
+}
+
+void AnimationNode::compute(db::Attribute* attribute)
+{
+    Node::compute(attribute);
+    const bool rotationMode = (*option<OutputMode>())() == RotationOutputMode;
+    if (attribute == option<OutputValue>()) {
+        if (!rotationMode) {
+            float value = 0.0f;
+            compute((*option<InputValue>())(), value);
+            option<OutputValue>()->setValue(value);
+        }
+    } else if (isRotationOutput(attribute)) {
+        if (rotationMode) {
+            KQP::Quat q;
+            compute((*option<InputValue>())(), q);
+            setOutputValue(q);
+        }
+    } else if (attribute == option<OutputValuesArray>()) {
+        const std::vector<float> inputs = option<InputValuesArray>()->getValue();
+        std::vector<float> outputs(inputs.size());
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            compute(inputs[i], outputs[i]);
+        option<OutputValuesArray>()->setValue(outputs);
+    } else if (attribute == option<KeyframeMinX>() || attribute == option<KeyframeMaxX>()) {
+        computeTimeRange();
+    } else if (attribute == option<KeyframeMinY>() || attribute == option<KeyframeMaxY>()) {
+        computeValueRange();
+    }
+}
+
+} // namespace sg

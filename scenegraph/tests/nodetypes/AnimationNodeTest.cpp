@@ -1,0 +1,563 @@
+// The animation curve node: its published attributes, the float curve with
+// each interpolation and infinity, the rotation curve, the node's outputs,
+// the key order, the value ranges, and that derived data follows every
+// change of what it was computed from.
+
+#include "scenegraph/nodetypes/AnimationNode.h"
+
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/containers/TypedAttributeArray.h"
+#include "scenegraph/attributes/QuaternionAttribute.h"
+#include "scenegraph/tests/nodetypes/AnimationCurveFixture.h"
+#include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
+#include "scenegraph/visitors/SceneVisitor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+
+namespace sg {
+namespace {
+
+using A = AnimationNode;
+using test::CurveKey;
+using KI = KeyInterpolation;
+
+constexpr float kTolerance = 1e-5f;
+
+// ---------------------------------------------------------------------------
+// Published attributes.
+
+TEST(AnimationNodeType, GoldenTable)
+{
+    const std::vector<std::wstring> modes = {L"FloatOutputMode", L"RotationOutputMode"};
+    const std::vector<std::wstring> infinities = {L"constant", L"linear", L"cyclic", L"reverseCyclic",
+                                                  L"offsetCyclic"};
+    const std::vector<std::wstring> interpolations = {L"constant", L"linear", L"spline", L"external"};
+    const std::vector<std::wstring> continuities = {L"broken", L"linear", L"linearCoupled"};
+    const double big = test::kLargestFloat;
+    auto floatArray = [big](unsigned index, const wchar_t* name, int units) {
+        return test::GoldenRow{index, name, db::AT_FLOAT_ARRAY, 0, -big, big, units};
+    };
+    const test::GoldenRow rows[] = {
+        test::enumRow(8, L"OutputMode", 0, modes),
+        test::floatRow(9, L"InputValue", 0, 3),
+        floatArray(10, L"InputValuesArray", 3),
+        test::floatRow(11, L"OutputValue", 0, 3),
+        floatArray(12, L"OutputValuesArray", 3),
+        {13, L"OutputValueQuat", db::AT_COMPOUND},
+        test::floatRow(14, L"OutputValueEulerX", 0, 3),
+        test::floatRow(15, L"OutputValueEulerY", 0, 3),
+        test::floatRow(16, L"OutputValueEulerZ", 0, 3),
+        {17, L"InputUnits", db::AT_INT, 0, test::kSmallestInt, test::kLargestInt, 12},
+        {18, L"OutputUnits", db::AT_INT, 0, test::kSmallestInt, test::kLargestInt, 0},
+        test::enumRow(19, L"PreInfinity", 0, infinities),
+        test::enumRow(20, L"PostInfinity", 0, infinities),
+        test::boolRow(21, L"IsCurveSampled", false),
+        test::floatRow(22, L"KeyframeMinX", 0),
+        test::floatRow(23, L"KeyframeMaxX", 0),
+        test::floatRow(24, L"KeyframeMinY", 0),
+        test::floatRow(25, L"KeyframeMaxY", 0),
+        floatArray(26, L"KeyframeXArray", 0),
+        floatArray(27, L"KeyframeYArray", 0),
+        {28, L"KeyframeYArrayQuat", db::AT_ATTRIBUTE_ARRAY},
+        floatArray(29, L"KeyframeInTangentX", 0),
+        floatArray(30, L"KeyframeInTangentY", 0),
+        floatArray(31, L"KeyframeOutTangentX", 0),
+        floatArray(32, L"KeyframeOutTangentY", 0),
+        test::enumRow(33, L"KeyframeInterpolationArray", 1, interpolations),
+        test::enumRow(34, L"KeyframeContinuityArray", 1, continuities),
+    };
+
+    db::NodeDef& def = A::Def;
+    EXPECT_EQ(def.getClassID(), L"Animation");
+    EXPECT_EQ(def.getNamespaceID(), L"sg");
+    EXPECT_EQ(def.getSuperClass(), &Node::Def);
+    EXPECT_FALSE(def.isAbstract());
+    ASSERT_EQ(def.getAttributeDefCount(), 8 + int(std::size(rows)));
+    for (const test::GoldenRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << row.index);
+        const db::AttributeDef* member = def.getAttributeDef(row.index);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->getName(), row.name);
+        EXPECT_EQ(member->getUnits(), row.units);
+        EXPECT_FALSE(member->hasFlag(0xffff)) << "no member has flags";
+        const db::AttributeType type = member->getAttributeType();
+        if (row.index == A::KeyframeInterpolationArray || row.index == A::KeyframeContinuityArray) {
+            ASSERT_EQ(type, db::AT_ENUM_ARRAY);
+            EXPECT_EQ(member->asEnumArray()->getDefaultElement(), int(row.defaultValue));
+            EXPECT_EQ(member->asEnumArray()->getStrings(), row.items);
+            continue;
+        }
+        ASSERT_EQ(type, row.type);
+        if (type == db::AT_FLOAT_ARRAY) {
+            EXPECT_EQ(member->asFloatArray()->getDefaultElement(), 0.0f);
+            EXPECT_EQ(member->asFloatArray()->getMinElement(), -FLT_MAX);
+            EXPECT_EQ(member->asFloatArray()->getMaxElement(), FLT_MAX);
+        } else if (type == db::AT_ATTRIBUTE_ARRAY) {
+            const db::AttributeDef& element = member->asAttributeArray()->getElementDef();
+            EXPECT_NE(dynamic_cast<const QuaternionAttributeDef*>(&element), nullptr) << "elements are quaternions";
+            EXPECT_EQ(element.getName(), L"");
+            EXPECT_FALSE(element.hasFlag(0xffff));
+        } else {
+            test::detail::expectMemberDefaults(*member, row);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The float curve.
+
+class AnimationNodeTest : public test::AnimationCurveFixture {};
+
+const std::vector<CurveKey> kRamp = {{0, 0}, {1, 1}};
+const std::vector<CurveKey> kRise = {{0, 0}, {1, 2}};
+
+enum Mode : int { Constant, Linear, Cyclic, ReverseCyclic, OffsetCyclic };
+
+struct CurveCase {
+    const char* what;
+    std::vector<CurveKey> keys;
+    int pre, post;
+    float x;
+    float expected;
+};
+
+TEST_F(AnimationNodeTest, EvaluatesTheFloatCurve)
+{
+    // Out handle (0.5, 2) and in handle (-0.2, 1): the value is the Bezier
+    // 0, 2, 2, 1 at the time fraction, whatever the handles' time lengths.
+    const std::vector<CurveKey> spline = {{0, 0, KI::Spline, 0, 0, 0.5f, 2}, {2, 1, KI::Linear, -0.2f, 1}};
+    const std::vector<CurveKey> steps = {{0, 0, KI::Constant}, {1, 5, KI::Constant}, {2, 7}};
+    const std::vector<CurveKey> duplicate = {{0, 0}, {1, 5}, {1, 9}, {2, 0}};
+    const std::vector<CurveKey> oneKey = {{2, 7}};
+    const CurveCase cases[] = {
+        {"linear inside", kRamp, Constant, Constant, 0.5f, 0.5f},
+        {"spline at the middle time is the polynomial at t = 0.5", spline, Constant, Constant, 1.0f, 1.625f},
+        {"spline at a quarter", spline, Constant, Constant, 0.5f, 1.140625f},
+        {"constant holds up to its end key", steps, Constant, Constant, 1.0f, 0.0f},
+        {"constant inside", steps, Constant, Constant, 1.5f, 5.0f},
+        {"constant ends at the last key's own value", steps, Constant, Constant, 2.0f, 7.0f},
+        {"external segment", {{0, 4, KI::External}, {1, 6}}, Constant, Constant, 0.5f, 0.0f},
+        {"equal times: the lower index ends the segment", duplicate, Constant, Constant, 1.0f, 5.0f},
+        {"equal times: the lower index starts the next", duplicate, Constant, Constant, 1.5f, 2.5f},
+        {"unsorted keys are taken in time order", {{2, 0}, {0, 0}, {1, 4}}, Constant, Constant, 1.5f, 2.0f},
+
+        {"pre constant", kRamp, Constant, Constant, -0.25f, 0.0f},
+        {"pre linear", kRamp, Linear, Constant, -0.25f, -0.25f},
+        {"pre cyclic", kRamp, Cyclic, Constant, -0.25f, 0.75f},
+        {"pre reverse cyclic, adjacent repetition backwards", kRamp, ReverseCyclic, Constant, -0.25f, 0.25f},
+        {"pre reverse cyclic, next repetition forwards", kRamp, ReverseCyclic, Constant, -1.25f, 0.75f},
+        {"pre offset cyclic", kRise, OffsetCyclic, Constant, -0.5f, -1.0f},
+        {"post constant", kRamp, Constant, Constant, 1.25f, 1.0f},
+        {"post linear", kRamp, Constant, Linear, 1.25f, 1.25f},
+        {"post cyclic", kRamp, Constant, Cyclic, 1.25f, 0.25f},
+        {"post cyclic at a whole period", kRamp, Constant, Cyclic, 2.0f, 1.0f},
+        {"post cyclic far from the range", kRamp, Constant, Cyclic, 3.0e7f, 1.0f},
+        {"post reverse cyclic, adjacent repetition backwards", kRamp, Constant, ReverseCyclic, 1.25f, 0.75f},
+        {"post reverse cyclic, next repetition forwards", kRamp, Constant, ReverseCyclic, 2.25f, 0.25f},
+        {"post offset cyclic", kRise, Constant, OffsetCyclic, 1.5f, 3.0f},
+
+        {"pre linear, second key constant: no slope", {{0, 1}, {1, 3, KI::Constant}}, Linear, Constant, -1, 1},
+        {"pre linear, second key external: no slope", {{0, 1}, {1, 3, KI::External}}, Linear, Constant, -1, 1},
+        {"pre linear, second key spline: first out-handle slope",
+         {{0, 1, KI::Linear, 0, 0, 0.5f, 1}, {1, 3, KI::Spline}}, Linear, Constant, -1, -1},
+        {"post linear, last key spline: its in-handle slope",
+         {{0, 1}, {1, 3, KI::Spline, -0.5f, -2}}, Constant, Linear, 2, 7},
+    };
+    for (const CurveCase& c : cases) {
+        AnimationNode* node = makeCurve(c.keys, c.pre, c.post);
+        EXPECT_NEAR(valueAt(*node, c.x), c.expected, kTolerance) << c.what;
+    }
+}
+
+// At the first key every pre-infinity gives the key; a single key holds its
+// value on both sides in every mode, the cyclic ones included.
+TEST_F(AnimationNodeTest, FirstKeyAndSingleKeyInEveryInfinity)
+{
+    for (int mode = Constant; mode <= OffsetCyclic; ++mode) {
+        SCOPED_TRACE(testing::Message() << "infinity " << mode);
+        EXPECT_EQ(valueAt(*makeCurve({{0, 3}, {1, 5}}, mode, mode), 0.0f), 3.0f);
+        AnimationNode* single = makeCurve({{2, 7}}, mode, mode);
+        EXPECT_EQ(valueAt(*single, 1.0f), 7.0f);
+        EXPECT_EQ(valueAt(*single, 2.0f), 7.0f);
+        EXPECT_EQ(valueAt(*single, 3.0f), 7.0f);
+        // Several keys at one time are one key time too.
+        EXPECT_EQ(valueAt(*makeCurve({{2, 7}, {2, 9}}, mode, mode), 3.0f), 7.0f);
+    }
+}
+
+TEST_F(AnimationNodeTest, MissingAndShortKeyArrays)
+{
+    AnimationNode* empty = makeCurve({});
+    EXPECT_EQ(valueAt(*empty, 1.0f), 0.0f);
+    KQP::Quat q(1, 2, 3, 4);
+    empty->compute(1.0f, q);
+    EXPECT_EQ(q.w, 1.0f);
+    EXPECT_EQ(q.x, 0.0f);
+
+    // Interpolations past the end read as "constant", values as 0.
+    AnimationNode* shortArrays = makeCurve({{0, 2}, {1, 4}, {2, 6}});
+    shortArrays->option<A::KeyframeInterpolationArray>()->setValue(std::vector<int>{});
+    shortArrays->option<A::KeyframeYArray>()->setValue(std::vector<float>{2, 4});
+    EXPECT_EQ(valueAt(*shortArrays, 0.5f), 2.0f);
+    EXPECT_EQ(valueAt(*shortArrays, 2.0f), 0.0f);
+}
+
+// A NaN cannot be ordered: a key at a NaN time takes no part in the curve,
+// and a NaN input is answered without being kept.
+TEST_F(AnimationNodeTest, NaNTimesAndInputs)
+{
+    const float nan = std::nanf("");
+    AnimationNode* node = makeCurve({{0, 0}, {nan, 50}, {1, 1}, {2, 0}});
+    EXPECT_FLOAT_EQ(valueAt(*node, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(valueAt(*node, 1.5f), 0.5f);
+    (void)valueAt(*node, nan);
+    for (float x : {0.25f, 1.0f, 1.75f})
+        EXPECT_FLOAT_EQ(valueAt(*node, x), x <= 1 ? x : 2 - x) << x;
+    EXPECT_EQ(node->getKeysOrderArray().size(), 4u);
+}
+
+TEST_F(AnimationNodeTest, Gradients)
+{
+    struct GradientCase {
+        const char* what;
+        std::vector<CurveKey> keys;
+        float pre, post;
+    };
+    const GradientCase cases[] = {
+        {"linear chords", {{0, 0}, {1, 2}, {3, 3}}, 2.0f, 0.5f},
+        {"one key", {{1, 5}}, 0.0f, 0.0f},
+        {"spline handles", {{0, 0, KI::Linear, 0, 0, 2, 1}, {1, 1, KI::Spline, -1, -3}}, 0.5f, 3.0f},
+        {"spline handle without length", {{0, 0}, {1, 1, KI::Spline}}, 0.0f, 0.0f},
+        {"constant later keys", {{0, 0}, {1, 1, KI::Constant}}, 0.0f, 0.0f},
+    };
+    for (const GradientCase& c : cases) {
+        AnimationNode* node = makeCurve(c.keys);
+        EXPECT_FLOAT_EQ(node->computePreGradient(), c.pre) << c.what;
+        EXPECT_FLOAT_EQ(node->computePostGradient(), c.post) << c.what;
+    }
+}
+
+TEST_F(AnimationNodeTest, KeyOrderListsEveryKeyByTimeEqualTimesByIndex)
+{
+    AnimationNode* node = makeCurve({{2, 0}, {1, 0}, {0, 0}, {1, 0}});
+    EXPECT_EQ(node->getKeysOrderArray(), (std::vector<int>{2, 1, 3, 0}));
+    // A change of the key times reorders.
+    node->option<A::KeyframeXArray>()->setElement(-1.0f, 0);
+    EXPECT_EQ(node->getKeysOrderArray(), (std::vector<int>{0, 2, 1, 3}));
+    EXPECT_EQ(node->getKeyframeCount(), 4);
+}
+
+// ---------------------------------------------------------------------------
+// The rotation curve.
+
+class AnimationRotationTest : public test::AnimationCurveFixture {
+protected:
+    AnimationNode* makeRotationCurve(const std::vector<float>& times, const std::vector<KQP::Quat>& rotations)
+    {
+        auto* node = makeCurve({});
+        auto* keys = node->option<A::KeyframeYArrayQuat>();
+        for (const KQP::Quat& q : rotations)
+            keys->add(false)->setValue(q.x, q.y, q.z, q.w);
+        node->option<A::KeyframeXArray>()->setValue(times);
+        node->option<A::OutputMode>()->setValue(int(A::RotationOutputMode));
+        return node;
+    }
+    static KQP::Quat rotationAt(AnimationNode& node, float x)
+    {
+        KQP::Quat q;
+        node.compute(x, q);
+        return q;
+    }
+    static KQP::Quat aboutZ(float angle) { return {0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
+    static void expectRotation(const KQP::Quat& q, const KQP::Quat& expected, const char* what)
+    {
+        EXPECT_NEAR(std::fabs(q.dot(expected)), 1.0f, 1e-4f) << what;
+    }
+};
+
+TEST_F(AnimationRotationTest, HoldsTheEndKeysAndSlerpsBetween)
+{
+    const float quarter = std::numbers::pi_v<float> / 2;
+    AnimationNode* node = makeRotationCurve({0, 1, 2}, {aboutZ(0), aboutZ(quarter), aboutZ(quarter)});
+    node->option<A::PreInfinity>()->setValue(int(Cyclic));
+    node->option<A::PostInfinity>()->setValue(int(Linear));
+    expectRotation(rotationAt(*node, -5), aboutZ(0), "before the range: the first key whatever the infinity");
+    expectRotation(rotationAt(*node, 0), aboutZ(0), "at the first key");
+    expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 2), "halfway");
+    expectRotation(rotationAt(*node, 0.25f), aboutZ(quarter / 4), "a quarter");
+    expectRotation(rotationAt(*node, 1.5f), aboutZ(quarter), "between equal keys");
+    expectRotation(rotationAt(*node, 9), aboutZ(quarter), "after the range: the last key");
+
+    // A key time without a rotation key reads the identity.
+    AnimationNode* missing = makeRotationCurve({0, 1}, {aboutZ(quarter)});
+    expectRotation(rotationAt(*missing, 1), KQP::Quat(0, 0, 0, 1), "missing rotation key");
+}
+
+TEST_F(AnimationRotationTest, OutputsFollowTheMode)
+{
+    const float quarter = std::numbers::pi_v<float> / 2;
+    AnimationNode* node = makeRotationCurve({0, 1}, {aboutZ(0), aboutZ(quarter)});
+    node->option<A::KeyframeYArray>()->setValue(std::vector<float>{0, 10});
+    node->option<A::KeyframeInterpolationArray>()->setValue(std::vector<int>{1, 1});
+    node->option<A::InputValue>()->setValue(0.5f);
+    node->option<A::InputValuesArray>()->setValue(std::vector<float>{0.5f, 2.0f});
+
+    const KQP::Quat q = (*node->option<A::OutputValueQuat>())();
+    expectRotation(q, aboutZ(quarter / 2), "quaternion output");
+    KQP::Matrix34 fromEuler(1);
+    fromEuler.fromEulerXYZ((*node->option<A::OutputValueEulerX>())(), (*node->option<A::OutputValueEulerY>())(),
+                           (*node->option<A::OutputValueEulerZ>())());
+    KQP::Matrix34 fromQuaternion(1);
+    fromQuaternion.fromQuat(q);
+    EXPECT_TRUE(fromEuler.compare(fromQuaternion, 1e-5f)) << "the Euler outputs rebuild the rotation";
+    EXPECT_EQ((*node->option<A::OutputValue>())(), 0.0f) << "the float output rests in rotation mode";
+    EXPECT_EQ(node->option<A::OutputValuesArray>()->getValue(), (std::vector<float>{5.0f, 10.0f}))
+        << "the array output is float-evaluated in both modes";
+
+    node->option<A::OutputMode>()->setValue(int(A::FloatOutputMode));
+    node->option<A::InputValue>()->setValue(0.25f);
+    EXPECT_FLOAT_EQ((*node->option<A::OutputValue>())(), 2.5f);
+    expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 2),
+                   "the rotation outputs rest in float mode");
+}
+
+// ---------------------------------------------------------------------------
+// Derived data follows its inputs.
+
+// Each change below is made after the curve was evaluated at the same input
+// (so a result is cached); the next evaluation must match a curve built
+// with the changed keys from the start.
+TEST_F(AnimationNodeTest, EveryChangeOfTheCurveEmptiesTheValueCache)
+{
+    const std::vector<CurveKey> keys = {{0, 1, KI::Spline, 0, 0, 0.5f, 1}, {1, 3, KI::Spline, -0.5f, -2}};
+    struct Change {
+        const char* what;
+        int pre, post;
+        float x;
+        std::function<void(AnimationNode&)> apply;
+    };
+    const Change changes[] = {
+        {"a key value", Constant, Constant, 0.5f, [](A& n) { n.option<A::KeyframeYArray>()->setElement(2, 1); }},
+        {"a key time", Constant, Constant, 0.5f, [](A& n) { n.option<A::KeyframeXArray>()->setElement(2, 1); }},
+        {"an out-handle value", Constant, Constant, 0.5f,
+         [](A& n) { n.option<A::KeyframeOutTangentY>()->setElement(4, 0); }},
+        {"an in-handle value", Constant, Constant, 0.5f,
+         [](A& n) { n.option<A::KeyframeInTangentY>()->setElement(4, 1); }},
+        {"an out-handle time", Linear, Constant, -1.0f,
+         [](A& n) { n.option<A::KeyframeOutTangentX>()->setElement(0.25f, 0); }},
+        {"an in-handle time", Constant, Linear, 2.0f,
+         [](A& n) { n.option<A::KeyframeInTangentX>()->setElement(-0.25f, 1); }},
+        {"an interpolation", Constant, Constant, 0.5f,
+         [](A& n) { n.option<A::KeyframeInterpolationArray>()->setElement(int(KI::Constant), 0); }},
+        {"the pre-infinity", Constant, Constant, -0.5f,
+         [](A& n) { n.option<A::PreInfinity>()->setValue(int(Cyclic)); }},
+        {"the post-infinity", Constant, Constant, 1.5f,
+         [](A& n) { n.option<A::PostInfinity>()->setValue(int(Linear)); }},
+    };
+    for (const Change& c : changes) {
+        AnimationNode* changed = makeCurve(keys, c.pre, c.post);
+        const float before = valueAt(*changed, c.x);
+        c.apply(*changed);
+        AnimationNode* fresh = makeCurve(keys, c.pre, c.post);
+        c.apply(*fresh);
+        const float expected = valueAt(*fresh, c.x);
+        EXPECT_NE(before, expected) << c.what << ": the change must matter for the check to mean anything";
+        EXPECT_EQ(valueAt(*changed, c.x), expected) << c.what;
+    }
+}
+
+TEST_F(AnimationRotationTest, AChangedMemberOfARotationKeyEmptiesTheRotationCache)
+{
+    const float quarter = std::numbers::pi_v<float> / 2;
+    AnimationNode* node = makeRotationCurve({0, 1}, {aboutZ(0), aboutZ(quarter)});
+    node->option<A::InputValue>()->setValue(0.5f);
+    expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 2), "before");
+    expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 2), "output before");
+
+    // Only the members of key 1 change; its array is never reported whole.
+    QuaternionAttribute* key = node->option<A::KeyframeYArrayQuat>()->getElement(1);
+    const KQP::Quat half = aboutZ(quarter / 2);
+    key->m_z->setValue(half.z);
+    key->m_w->setValue(half.w);
+    expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 4), "evaluation after");
+    expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 4), "output after");
+}
+
+TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)
+{
+    AnimationNode* source = makeCurve({{0, 0}, {1, 1}});
+    AnimationNode* curve = makeCurve({{0, 0}, {1, 1}});
+    test::connectByHand(*source->option<A::KeyframeYArray>(), *curve->option<A::KeyframeYArray>());
+    curve->option<A::InputValue>()->setValue(0.5f);
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 0.5f);
+    source->option<A::KeyframeYArray>()->setElement(3, 1);
+    EXPECT_FLOAT_EQ(valueAt(*curve, 0.5f), 1.5f) << "a direct evaluation pulls the stale keys first";
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 1.5f);
+    source->option<A::KeyframeYArray>()->setElement(5, 1);
+    EXPECT_FLOAT_EQ((*curve->option<A::OutputValue>())(), 2.5f);
+}
+
+TEST(ExactInputCache, AnswersOnlyForTheExactInputItKept)
+{
+    ExactInputCache<float, 64> cache;
+    EXPECT_EQ(cache.find(1.0f), nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        const float input = float(i) * 0.5f;
+        cache.insert(input, float(i));
+        ASSERT_NE(cache.find(input), nullptr) << "the latest result is always kept";
+        EXPECT_EQ(*cache.find(input), float(i));
+    }
+    EXPECT_LE(cache.size(), cache.capacity());
+    EXPECT_GT(cache.size(), 0u);
+    for (int i = 0; i < 1000; ++i) {
+        if (const float* kept = cache.find(float(i) * 0.5f)) {
+            EXPECT_EQ(*kept, float(i)) << "a slot taken over answers for its new input only";
+        }
+    }
+    EXPECT_EQ(cache.find(0.25f), nullptr);
+
+    cache.insert(0.0f, 7.0f);
+    ASSERT_NE(cache.find(-0.0f), nullptr) << "-0 is the input 0";
+    EXPECT_EQ(*cache.find(-0.0f), 7.0f);
+    cache.insert(std::nanf(""), 3.0f);
+    EXPECT_EQ(cache.find(std::nanf("")), nullptr);
+    cache.clear();
+    EXPECT_EQ(cache.find(0.0f), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(AnimationNodeTest, NodeOutputsFollowTheirInputs)
+{
+    AnimationNode* node = makeCurve(kRamp, Constant, Linear);
+    node->option<A::InputValue>()->setValue(0.5f);
+    EXPECT_FLOAT_EQ((*node->option<A::OutputValue>())(), 0.5f);
+    node->option<A::InputValue>()->setValue(3.0f);
+    EXPECT_FLOAT_EQ((*node->option<A::OutputValue>())(), 3.0f);
+    node->option<A::InputValuesArray>()->setValue(std::vector<float>{-1, 0.25f, 2});
+    EXPECT_EQ(node->option<A::OutputValuesArray>()->getValue(), (std::vector<float>{0, 0.25f, 2}));
+    node->option<A::KeyframeYArray>()->setElement(2, 1);
+    EXPECT_EQ(node->option<A::OutputValuesArray>()->getValue(), (std::vector<float>{0, 0.5f, 4}));
+    EXPECT_FLOAT_EQ((*node->option<A::OutputValue>())(), 6.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Ranges.
+
+struct Range {
+    float minimum, maximum;
+};
+
+Range timeRange(AnimationNode& node)
+{
+    return {(*node.option<A::KeyframeMinX>())(), (*node.option<A::KeyframeMaxX>())()};
+}
+Range valueRange(AnimationNode& node)
+{
+    return {(*node.option<A::KeyframeMinY>())(), (*node.option<A::KeyframeMaxY>())()};
+}
+
+TEST_F(AnimationNodeTest, ValueAndTimeRanges)
+{
+    // Handles 0, 1, 1, 0 overshoot to 0.75 between two keys of value 0.
+    const std::vector<CurveKey> overshoot = {{0, 0, KI::Linear, 0, 0, 0.3f, 1}, {1, 0, KI::Linear, -0.3f, 1}};
+    struct RangeCase {
+        const char* what;
+        std::vector<CurveKey> keys;
+        bool sampled;
+        Range time, value;
+    };
+    const RangeCase cases[] = {
+        {"no keys", {}, false, {0, 0}, {0, 0}},
+        {"one key", {{5, 4}}, false, {5, 5}, {4, 4}},
+        {"unsorted keys", {{2, 3}, {-1, -2}, {3, 1}}, false, {-1, 3}, {-2, 3}},
+        {"a segment overshooting its keys", overshoot, false, {0, 1}, {0, 0.75f}},
+        {"undershooting", {{0, 0, KI::Linear, 0, 0, 0.3f, -1}, {1, 0, KI::Linear, -0.3f, -1}}, false, {0, 1},
+         {-0.75f, 0}},
+        {"sampled: the raw values", {{0, 3, KI::Linear, 0, 0, 0.3f, 9}, {1, -1}, {2, 2}}, true, {0, 2}, {-1, 3}},
+    };
+    for (const RangeCase& c : cases) {
+        AnimationNode* node = makeCurve(c.keys);
+        node->option<A::IsCurveSampled>()->setValue(c.sampled);
+        const Range time = timeRange(*node), value = valueRange(*node);
+        EXPECT_EQ(time.minimum, c.time.minimum) << c.what;
+        EXPECT_EQ(time.maximum, c.time.maximum) << c.what;
+        EXPECT_NEAR(value.minimum, c.value.minimum, kTolerance) << c.what;
+        EXPECT_NEAR(value.maximum, c.value.maximum, kTolerance) << c.what;
+    }
+}
+
+// The value range is computed from the key times (the order), the handles
+// and "IsCurveSampled" as well as the values: a change of any of them must
+// reach the range outputs.
+TEST_F(AnimationNodeTest, ValueRangeFollowsEveryInputItIsComputedFrom)
+{
+    struct Change {
+        const char* what;
+        std::function<void(AnimationNode&)> apply;
+    };
+    const Change changes[] = {
+        {"a value", [](A& n) { n.option<A::KeyframeYArray>()->setElement(-5, 1); }},
+        {"an out-handle", [](A& n) { n.option<A::KeyframeOutTangentY>()->setElement(4, 0); }},
+        {"an in-handle", [](A& n) { n.option<A::KeyframeInTangentY>()->setElement(-4, 1); }},
+        {"a key time that reorders", [](A& n) { n.option<A::KeyframeXArray>()->setElement(5, 1); }},
+        {"sampling", [](A& n) { n.option<A::IsCurveSampled>()->setValue(true); }},
+    };
+    for (const Change& c : changes) {
+        // 0 -> 1, then 1 -> 0.5 overshooting above 1 (out-handle 2).
+        AnimationNode* node = makeCurve({{0, 0}, {1, 1, KI::Linear, 0, 0, 0, 2}, {2, 0.5f}});
+        const Range before = valueRange(*node);
+        c.apply(*node);
+        AnimationNode* fresh = makeCurve({{0, 0}, {1, 1, KI::Linear, 0, 0, 0, 2}, {2, 0.5f}});
+        c.apply(*fresh);
+        const Range expected = valueRange(*fresh);
+        const Range after = valueRange(*node);
+        EXPECT_TRUE(before.minimum != expected.minimum || before.maximum != expected.maximum)
+            << c.what << ": the change must move the range for the check to mean anything";
+        EXPECT_EQ(after.minimum, expected.minimum) << c.what;
+        EXPECT_EQ(after.maximum, expected.maximum) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The node as a type.
+
+class AnimationCounter : public SceneVisitor {
+public:
+    bool preVisitAnimationNode(AnimationNode*) override { return ++visits, true; }
+    int visits = 0;
+};
+
+TEST_F(AnimationNodeTest, IsMadeByClassIdAndVisitedThroughItsOwnEntry)
+{
+    auto* node = dynamic_cast<AnimationNode*>(scene.makeNode(L"Animation", L"Made"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getKeyframeCount(), 0);
+    AnimationCounter counter;
+    EXPECT_TRUE(node->sgAcceptToParents(counter));
+    EXPECT_EQ(counter.visits, 1);
+}
+
+// Deleting through the curve base runs the whole node's destructor (the
+// sanitizer build reports anything left behind).
+TEST(AnimationNodeLifetime, DeletedThroughTheCurveBase)
+{
+    auto* node = new AnimationNode(L"Loose");
+    node->option<A::KeyframeXArray>()->setValue(std::vector<float>{0, 1, 2});
+    node->option<A::KeyframeYArray>()->setValue(std::vector<float>{0, 1, 0});
+    for (float x = -1; x < 3; x += 0.25f) {
+        float out = 0;
+        node->compute(x, out);
+    }
+    EXPECT_EQ(node->getKeysOrderArray().size(), 3u);
+    CurveNodeBase* base = node;
+    delete base;
+}
+
+} // namespace
+} // namespace sg
