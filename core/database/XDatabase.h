@@ -55,8 +55,6 @@ class XSceneGraphObserver;
 class XSceneLookup;
 class XTranslatorDef;
 
-/// How a type name is compared with an object's types.
-enum XComparisonMode { IsObjectType = 0, SupportsObjectType = 1 };
 /// The direction of a unit conversion.
 enum XUnitConversionType { ToInternalUnits = 0, ToDisplayUnits = 1 };
 
@@ -187,6 +185,8 @@ public:
     virtual void onControllerReportCamera(sg::Scene* scene);
 
     // Queries the object handles ask of their database.
+    /// True when the object may be copied (XObject::IsCopyable and
+    /// XObject::Copy both act on it); true for every object here.
     virtual bool queryIsCopyable(const XObject& object) const;
     virtual bool queryIsEditable(const XObject& object) const;
     virtual bool queryIsSelectable(const XObject& object) const;
