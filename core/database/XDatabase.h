@@ -242,8 +242,8 @@ protected:
     // Node making and removal.
     XObject createNode(const std::wstring& nodeType, const std::wstring& name);
     void clearNodes();
-    /// False when the object has no node or it is already removed; else
-    /// removes the node (an undoable edit) and answers true.
+    /// Removes the object's node (an undoable edit); false when it has no
+    /// node, the node is removed already, or the removal fails.
     bool deleteNode(XObject& object);
     /// Removes every connection whose source or destination is gone.
     void repairSceneFileErrors();

@@ -3,6 +3,7 @@
 #include "core/application/XApplication.h"
 #include "core/database/XDatabase.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XAttribute.h"
 #include "core/objects/XObjectDef.h"
 #include "core/objects/XTypeNames.h"
 #include "database/base/Log.h"
@@ -189,6 +190,38 @@ bool XObject::SupportsType(const std::wstring& typeName) const
 }
 
 std::wstring XObject::convertToDisplayName(const std::wstring& name) { return objectDisplayName(name); }
+
+// Attributes.
+
+XAttribute XObject::Attribute(const std::wstring& name) const
+{
+    if (getNode())
+        return XAttribute(*this, name);
+    if (m_database)
+        XApplication::Instance().LogError(L"Unable to find an attribute named \"%ls\" in an invalid XObject",
+                                          name.c_str());
+    return XAttribute::Undefined;
+}
+
+XAttribute XObject::Attribute(int index) const
+{
+    const sg::Node* node = getNode();
+    if (node && index >= 0 && index < static_cast<int>(node->getAttributeCount()))
+        return XAttribute(*this, index);
+    if (m_database && node)
+        XApplication::Instance().LogError(L"Unable to find an attribute with the index \"%d\" in the node \"%ls\".",
+                                          index, Path().c_str());
+    else if (m_database)
+        XApplication::Instance().LogError(L"Unable to find an attribute with the index \"%d\" in an invalid XObject",
+                                          index);
+    return XAttribute::Undefined;
+}
+
+int XObject::AttributeCount() const
+{
+    const sg::Node* node = getNode();
+    return node ? static_cast<int>(node->getAttributeCount()) : 0;
+}
 
 // Hierarchy.
 

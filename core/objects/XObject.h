@@ -46,6 +46,10 @@ enum XComparisonMode {
 
 class XObject {
 public:
+    /// The definition class of the handles of this class (the typed pattern's
+    /// base definition).
+    using DefinitionClass = XObjectDef;
+
     static const std::wstring TypeID; ///< "Object"
     static constexpr int InvalidID = -1;
     /// The shared empty handle.
@@ -133,6 +137,19 @@ public:
     bool IsType(const std::wstring& typeName) const;
     /// The name is one of the object types.
     bool SupportsType(const std::wstring& typeName) const;
+
+    // Attributes.
+    /// The node's attribute of that name; an empty handle when it has none.
+    /// Without a node: an empty handle, and a handle with a facade logs
+    /// "Unable to find an attribute named "<name>" in an invalid XObject".
+    XAttribute Attribute(const std::wstring& name) const;
+    /// The node's attribute at that index (the typed accessors' road). Out
+    /// of range or without a node: an empty handle, and a handle with a
+    /// facade logs "Unable to find an attribute with the index "<i>" in the
+    /// node "<path>"." or "... in an invalid XObject".
+    XAttribute Attribute(int index) const;
+    /// The node's number of attributes; 0 without a node.
+    int AttributeCount() const;
 
     // Hierarchy.
     /// The parent object; empty at root level.
