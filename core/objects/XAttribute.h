@@ -105,7 +105,7 @@ public:
     int Type() const;
     /// The stored name of Type(), "" when invalid.
     const std::wstring& TypeAsString() const;
-    /// The unit kind of the definition 0 to 18, -1 when invalid.
+    /// The unit code of the definition (sg::AttributeUnit), -1 when invalid.
     int Units() const;
     /// The name of Units(), "" when invalid.
     const std::wstring& UnitsAsString() const;

@@ -93,11 +93,15 @@ const std::wstring& attributeTypeName(int type)
 
 const std::wstring& unitKindName(int kind)
 {
-    static const std::array<std::wstring, 19> names = {
-        L"dimensionless", L"external",  L"linear",    L"velocity",         L"acceleration",
-        L"angular",       L"angularVelocity", L"angularAcceleration", L"time", L"mass",
-        L"density",       L"force",     L"torque",    L"stiffness",        L"damping",
-        L"angularStiffness", L"angularDamping", L"framerate", L"filename",
+    // Index = the unit code the scene graph's attribute definitions store
+    // (sg::AttributeUnit): 5 is a length, 9 an angle. Codes 1 to 4 carry no
+    // conversion and no display unit.
+    static const std::array<std::wstring, 22> names = {
+        L"dimensionless", L"external",         L"external",       L"external",        L"external",
+        L"linear",        L"velocity",         L"acceleration",   L"volume",          L"angular",
+        L"angularVelocity", L"angularAcceleration", L"time",      L"mass",            L"density",
+        L"force",         L"torque",           L"stiffness",      L"damping",         L"angularStiffness",
+        L"angularDamping", L"framerate",
     };
     static const std::wstring none;
     return kind >= 0 && kind < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(kind)] : none;

@@ -35,8 +35,13 @@ std::wstring internalName(const std::wstring& label);
 /// other number.
 const std::wstring& attributeTypeName(int type);
 
-/// The name of a unit kind 0 to 18 ("dimensionless" ... "filename"); "" for
-/// any other number.
+/// The name of a unit code as the scene graph's attribute definitions store
+/// it (sg::AttributeUnit, 0 to 21): 0 "dimensionless", 1 to 4 "external"
+/// (no conversion), 5 "linear", 6 "velocity", 7 "acceleration", 8 "volume",
+/// 9 "angular", 10 "angularVelocity", 11 "angularAcceleration", 12 "time",
+/// 13 "mass", 14 "density", 15 "force", 16 "torque", 17 "stiffness",
+/// 18 "damping", 19 "angularStiffness", 20 "angularDamping", 21 "framerate";
+/// "" for any other number.
 const std::wstring& unitKindName(int kind);
 
 } // namespace KQX
