@@ -40,7 +40,14 @@ const KQutils::Vector<int>& XObjectDef::NodeTypeIDs() const
 int XObjectDef::NodeTypeID() const
 {
     const KQutils::Vector<int>& ids = NodeTypeIDs();
-    return ids.empty() ? -1 : ids.back();
+    if (ids.empty())
+        return -1;
+    if (ids.size() == m_nodeTypes.size())
+        return ids.back();
+    // Some name is not registered yet: the last id stands for the own type
+    // only when the last name is among the registered ones.
+    const db::NodeDef* own = db::Registry::getInstance().getNodeDef(kSceneGraphNamespace, m_nodeTypes.back(), false);
+    return own ? own->getTypeID() : -1;
 }
 
 } // namespace KQX

@@ -44,7 +44,8 @@ public:
     /// registered the list is shorter than NodeTypes and every call asks the
     /// registry again, so a type registered later is found then.
     const KQutils::Vector<int>& NodeTypeIDs() const;
-    /// The last of NodeTypeIDs, or -1 when there is none.
+    /// The id of the last node type; -1 while that type is not registered
+    /// (also when only base types are) or there is no node type.
     int NodeTypeID() const;
     /// The module that registered the definition, null before.
     XModule* Module() const { return m_module; }
