@@ -121,7 +121,11 @@ db::Attribute* XAttribute::getAttribute() const
     if (!record)
         return nullptr;
     db::Attribute& attribute = record->getAttribute();
-    // An attribute of a removed node lives on for undo; it is gone for the handle.
+    // An attribute of a removed node lives on until its block commits; it is
+    // gone for the handle. Removal detaches it from its database, so an
+    // attribute in a database needs no walk up its parents.
+    if (attribute.getDatabase())
+        return &attribute;
     return attribute.isRemoved() ? nullptr : &attribute;
 }
 
