@@ -3,6 +3,7 @@
 // here, once per process.
 
 #include "core/objects/XCharacterObjects.h"
+#include "core/objects/XCommand.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XRenderObject.h"
@@ -30,6 +31,7 @@ KQX_INSTANTIATE_TYPED_CLASS(XMoveToolTable)
 KQX_INSTANTIATE_TYPED_CLASS(XRotateToolTable)
 KQX_INSTANTIATE_TYPED_CLASS(XScaleToolTable)
 KQX_INSTANTIATE_TYPED_CLASS(XTimingToolTable)
+KQX_INSTANTIATE_TYPED_CLASS(XCommandTable)
 
 #undef KQX_INSTANTIATE_TYPED_CLASS
 

@@ -6,6 +6,7 @@
 
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
+#include "core/objects/XCommand.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XTool.h"
@@ -71,6 +72,9 @@ TEST(TypedDefinitionTest, ListsRunFromTheMostGeneralEntryToTheClass)
         {"move tool", [] { return std::make_unique<XMoveToolDef>(); },
          {L"Object", L"Tool", L"MoveTool"},
          {sg::MoveToolNode::ClassID}},
+        {"command", [] { return std::make_unique<XCommandDef>(); },
+         {L"Object", L"Command"},
+         {sg::Node::ClassID, sg::CommandBaseNode::ClassID}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -191,6 +195,9 @@ TEST_F(TypedClassTest, ValidityFollowsTheNodeTypeAndItsDerivedTypes)
         EXPECT_EQ(c.valid(tool), c.tool);
         EXPECT_FALSE(c.valid(XObject()));
     }
+    const XObject copyCommand(makeNode(scene(), L"copy", nullptr, L"Copy"));
+    EXPECT_TRUE(XCommand(copyCommand).IsValid()) << "a command option node type derives from the command base";
+    EXPECT_FALSE(XCommand(joint).IsValid());
 }
 
 // Every typed accessor reads the attribute that the node type declares
