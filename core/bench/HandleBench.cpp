@@ -26,22 +26,25 @@ std::atomic<long long> g_allocations{0};
 
 // Counts every allocation of the benchmark program (single and array forms;
 // both end in malloc and free).
+// The two helpers stay out of line, so that the compiler does not pair an
+// inlined malloc with an inlined free across the replaced operators.
 namespace {
-void* countedAllocation(std::size_t size)
+[[gnu::noinline]] void* countedAllocation(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();
 }
+[[gnu::noinline]] void release(void* memory) noexcept { std::free(memory); }
 } // namespace
 
 void* operator new(std::size_t size) { return countedAllocation(size); }
 void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory) noexcept { release(memory); }
+void operator delete(void* memory, std::size_t) noexcept { release(memory); }
+void operator delete[](void* memory) noexcept { release(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { release(memory); }
 
 namespace {
 
