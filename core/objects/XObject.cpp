@@ -73,7 +73,11 @@ XDatabase& XObject::Database() const { return m_database ? *m_database : XDataba
 bool XObject::isValid() const
 {
     const sg::Node* node = getNode();
-    return m_database && node && node->isSgNode() && !node->isSgConnection() && !node->isRemoved();
+    if (!m_database || !node || !node->isSgNode() || node->isSgConnection())
+        return false;
+    // Removal detaches a node from its database; only a node outside every
+    // database needs the walk up its parents.
+    return node->getDatabase() != nullptr || !node->isRemoved();
 }
 
 // Definition and typed object.
