@@ -121,7 +121,7 @@ public:
     // Names and types.
     /// The node's name; "" without a node.
     const std::wstring& Name() const;
-    /// Name() as a label ("rightArm" stays, "LeftArm2" gives "Left Arm2").
+    /// Name() as a label ("rightArm" gives "right Arm").
     std::wstring DisplayName() const;
     /// The node's first path in its scene graph; "" when invalid.
     std::wstring Path() const;
