@@ -2,11 +2,8 @@
 // over a scene of 50,000 nodes: 500 characters of 100 nodes each (a spine of
 // 10 joints with 9 leaves under each joint).
 
-#include "core/application/XApplication.h"
-#include "core/application/XScene.h"
+#include "core/bench/BenchApplication.h"
 #include "core/database/XSceneGraph.h"
-#include "database/Library.h"
-#include "platform/luaplus/LuaState.h"
 #include "scenegraph/scene/Node.h"
 
 #include <benchmark/benchmark.h>
@@ -19,23 +16,7 @@ constexpr int kCharacters = 500;
 constexpr int kJoints = 10;
 constexpr int kLeaves = 9;
 
-/// Starts the application for one benchmark and shuts it down after it.
-class ApplicationScope {
-public:
-    ApplicationScope()
-    {
-        db::initLibrary(nullptr, L"Kalvora", L"1.0.0");
-        KQX::XApplication::Instance().Startup(&m_lua, nullptr, L"");
-    }
-    ~ApplicationScope() { KQX::XApplication::Instance().Shutdown(); }
-    ApplicationScope(const ApplicationScope&) = delete;
-    ApplicationScope& operator=(const ApplicationScope&) = delete;
-
-    KQX::XScene& scene() { return KQX::XApplication::Instance().ActiveScene(); }
-
-private:
-    LuaPlus::LuaStateOwner m_lua;
-};
+using KQX::bench::ApplicationScope;
 
 /// Fills the scene: |Character<c>|Joint0|...|Joint<j> with leaves
 /// Leaf<j>_<l> under each joint; 100 nodes per character.

@@ -55,8 +55,6 @@ class XSceneGraphObserver;
 class XSceneLookup;
 class XTranslatorDef;
 
-/// How a type name is compared with an object's types.
-enum XComparisonMode { IsObjectType = 0, SupportsObjectType = 1 };
 /// The direction of a unit conversion.
 enum XUnitConversionType { ToInternalUnits = 0, ToDisplayUnits = 1 };
 
@@ -187,6 +185,8 @@ public:
     virtual void onControllerReportCamera(sg::Scene* scene);
 
     // Queries the object handles ask of their database.
+    /// True when the object may be copied (XObject::IsCopyable and
+    /// XObject::Copy both act on it); true for every object here.
     virtual bool queryIsCopyable(const XObject& object) const;
     virtual bool queryIsEditable(const XObject& object) const;
     virtual bool queryIsSelectable(const XObject& object) const;
@@ -242,8 +242,8 @@ protected:
     // Node making and removal.
     XObject createNode(const std::wstring& nodeType, const std::wstring& name);
     void clearNodes();
-    /// False when the object has no node or it is already removed; else
-    /// removes the node (an undoable edit) and answers true.
+    /// Removes the object's node (an undoable edit); false when it has no
+    /// node, the node is removed already, or the removal fails.
     bool deleteNode(XObject& object);
     /// Removes every connection whose source or destination is gone.
     void repairSceneFileErrors();

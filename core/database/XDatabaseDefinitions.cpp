@@ -94,7 +94,7 @@ void XModule::Register(XObjectDef* definition)
 {
     if (!definition)
         return;
-    definition->m_module = this;
+    definition->setInitialModule(*this);
     m_database->registerDefinition(this, definition);
 }
 

@@ -216,11 +216,7 @@ void XDatabase::clearNodes()
 
 bool XDatabase::deleteNode(XObject& object)
 {
-    sg::Node* node = object.getNode();
-    if (!node || node->isRemoved())
-        return false;
-    node->remove();
-    return true;
+    return m_sceneGraph && m_sceneGraph->DeleteNode(object.getNode());
 }
 
 void XDatabase::repairSceneFileErrors()

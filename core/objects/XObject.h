@@ -1,12 +1,24 @@
 #pragma once
 /// \file
 /// KQX::XObject: the copyable value handle of one node of one database
-/// facade (the facade and a weak handle of the node). A handle is valid
-/// while its node exists and is not removed from its database; it never
-/// keeps the node alive.
+/// facade: the facade that holds the node (not owned) and a weak handle of
+/// the node. It carries no data of the object; every answer is read from the
+/// node, its definition or the facade at the moment of the call. The facade
+/// must outlive its handles; the weak handle only protects against the node
+/// being destroyed.
 ///
-/// The base handle accepts every scene node and supports deletion, renaming
-/// and reparenting; typed handles narrow that with their own rules.
+/// Typed handle classes (XTypedObject.h) derive from it: they replace the
+/// validity rule with a node-type test and name their own definition. A
+/// question only the class of the node can answer (may it be deleted,
+/// renamed, reparented; its defaults when new) goes to a short-lived typed
+/// object that the node's definition in the facade makes, so the behaviour
+/// follows the definitions registered in the object's own document.
+///
+/// Hooks: each constructor calls onConstruct and the destructor onDestruct
+/// of the class being built or torn down; assignment calls the virtual
+/// onConstruct, so the most derived override sees the re-bound handle.
+/// Failures never throw: queries answer "", -1, false, null or an empty
+/// handle, and log only where a member says so. GUI thread only.
 
 #include "platform/kqutils/Vector.h"
 #include "scenegraph/handles/NodeHandle.h"
@@ -26,43 +38,118 @@ class XAttribute;
 class XDatabase;
 class XObjectDef;
 
+/// How a type name is compared with an object's types.
+enum XComparisonMode {
+    IsObjectType = 0,       ///< the most derived object type must match
+    SupportsObjectType = 1, ///< the name may be any of the object's types
+};
+
 class XObject {
 public:
+    /// The definition class of the handles of this class (the typed pattern's
+    /// base definition).
+    using DefinitionClass = XObjectDef;
+
+    static const std::wstring TypeID; ///< "Object"
+    static constexpr int InvalidID = -1;
     /// The shared empty handle.
     static const XObject Undefined;
 
-    XObject() = default;
-    /// The handle of `node` in the facade owning its scene graph; empty for
-    /// null or for a node outside every facade.
+    /// An empty handle: no facade, no node, ObjectID -1.
+    XObject();
+    /// The handle of `node`; its facade is the one whose scene graph holds
+    /// the node (none for a node outside every facade, which makes an
+    /// invalid handle that still names the node). Null gives an empty handle.
     explicit XObject(sg::Node* node);
+    /// As the scene-node form when `node` is a scene node, else empty.
     explicit XObject(db::Node* node);
     XObject(const XObject& other);
+    /// Takes the other's facade and node, then runs the virtual onConstruct.
     XObject& operator=(const XObject& other);
     virtual ~XObject();
 
-    /// The node exists, is not removed, and the handle's class accepts it.
-    virtual bool IsValid() const;
-    /// The node's runtime id, -1 for an empty handle.
+    // Identity and access.
+    /// The node's runtime id; -1 when the node is gone or there is none. A
+    /// removed node that is still alive (kept for undo) keeps its id.
     int ObjectID() const;
-    /// The node-type identifier of the node, -1 for an empty handle.
+    /// The runtime type id of the node's definition; -1 without a node.
     int SgNodeTypeID() const;
-    bool operator==(const XObject& other) const;
+    /// Same ObjectID (so two empty handles, or two whose nodes are gone, are
+    /// the same object).
+    bool Is(const XObject& other) const { return ObjectID() == other.ObjectID(); }
+    bool operator==(const XObject& other) const { return Is(other); }
+    bool operator!=(const XObject& other) const { return !Is(other); }
+    /// Handles without node first; otherwise by runtime id.
+    bool operator<(const XObject& other) const;
+    /// The owning facade; XDatabase::Undefined when there is none.
+    XDatabase& Database() const;
     /// The node, or null when the handle is empty or the node is gone.
     sg::Node* getNode() const;
-    /// The owning facade; XDatabase::Undefined for an empty handle.
-    XDatabase& Database() const;
 
-    /// The node's name ("" without node).
-    const std::wstring& Name() const;
-    /// The node's first path, "" when invalid.
-    std::wstring Path() const;
-    /// Exactly the most derived object type (the definition's object type,
-    /// else the node's class id).
-    bool IsType(const std::wstring& typeName) const;
-    /// The type occurs anywhere in the object's type chain.
-    bool SupportsType(const std::wstring& typeName) const;
-    /// The definition of the node's type, or null.
+    /// The class's validity rule (isValid).
+    bool IsValid() const { return isValid(); }
+
+    // Definition and typed object.
+    /// With a facade and a live node: the facade's definition of the node's
+    /// class (null when it has none). Otherwise the handle class's own
+    /// definition (null for the base handle).
     XObjectDef* ObjectDefinition() const;
+    /// A new typed object over the same node, made by its definition (or by
+    /// the facade when there is none); null without a facade. The caller
+    /// deletes it.
+    XObject* CreateObject() const;
+    /// The same with `database` in place of the owner; null for null.
+    XObject* CreateObject(XDatabase* database) const;
+    /// Gives a new object its class's defaults: the typed object's
+    /// onInitialize. Answers this handle.
+    XObject& Initialize();
+
+    // What the object's class allows. An invalid or non-editable object
+    // answers true to the first three; the operations test validity.
+    bool SupportsDeletion() const { return dynamicSupportsDeletion(); }
+    bool SupportsRenaming() const { return dynamicSupportsRenaming(); }
+    bool SupportsReparenting() const { return dynamicSupportsReparenting(); }
+    /// True only for a valid handle of a transform node.
+    bool SupportsChildObjects() const;
+    /// Valid and the facade lets it be edited.
+    bool IsEditable() const;
+    /// Valid and the facade supports the edit mode for it.
+    bool SupportsEditMode(int mode) const;
+    /// Valid and the facade lets it be copied; the same answer Copy acts on.
+    bool IsCopyable() const;
+
+    // Names and types.
+    /// The node's name; "" without a node.
+    const std::wstring& Name() const;
+    /// Name() as a label ("rightArm" gives "right Arm").
+    std::wstring DisplayName() const;
+    /// The node's first path in its scene graph; "" when invalid.
+    std::wstring Path() const;
+    /// The most derived object type of the definition. "" when there is no
+    /// definition or it has no type; then an invalid handle logs
+    /// "ObjectType() called on an invalid object." first.
+    std::wstring ObjectType() const;
+    /// Clears `out`, then appends the object types, most general first.
+    const XObject& ObjectTypes(std::vector<std::wstring>& out) const;
+    /// ObjectType() as a label.
+    std::wstring ObjectDisplayType() const;
+    /// ObjectType() equals the name.
+    bool IsType(const std::wstring& typeName) const;
+    /// The name is one of the object types.
+    bool SupportsType(const std::wstring& typeName) const;
+
+    // Attributes.
+    /// The node's attribute of that name; an empty handle when it has none.
+    /// Without a node: an empty handle, and a handle with a facade logs
+    /// "Unable to find an attribute named "<name>" in an invalid XObject".
+    XAttribute Attribute(const std::wstring& name) const;
+    /// The node's attribute at that index (the typed accessors' road). Out
+    /// of range or without a node: an empty handle, and a handle with a
+    /// facade logs "Unable to find an attribute with the index "<i>" in the
+    /// node "<path>"." or "... in an invalid XObject".
+    XAttribute Attribute(int index) const;
+    /// The node's number of attributes; 0 without a node.
+    int AttributeCount() const;
 
     // Hierarchy.
     /// The parent object; empty at root level.
@@ -72,11 +159,6 @@ public:
     void ChildObjects(KQutils::Vector<XObject>& out) const;
     /// Clears `out`, then lists every object below this one, depth first.
     void DescendantObjects(KQutils::Vector<XObject>& out) const;
-
-    // Rules of the object's class.
-    virtual bool SupportsDeletion() const { return true; }
-    virtual bool SupportsRenaming() const { return true; }
-    virtual bool SupportsReparenting() const { return true; }
 
     // Edits.
     /// Sets the name, made unique among the siblings; nothing without node,
@@ -95,15 +177,40 @@ public:
     /// ReparentChildObjects), then deletes the node.
     void Remove();
     /// A top-level copy of the node; refused (logged "You are not permitted
-    /// to copy "<path>"") when the database says the object is not copyable.
+    /// to copy "<path>"") when IsCopyable is false for a valid object.
     XObject Copy() const;
-    /// The typed object's initialisation (nothing in the base).
-    void Initialize() { onInitialize(); }
 
 protected:
+    /// The handle class's definition; null in the base.
+    virtual const XObjectDef* definition() const { return nullptr; }
+    /// There is a facade; the node is alive, a scene node, no connection,
+    /// and not removed from its database.
+    virtual bool isValid() const;
+    virtual bool supportsChildObjects() const { return true; }
+    virtual bool supportsDeletion() const { return true; }
+    virtual bool supportsRenaming() const { return true; }
+    virtual bool supportsReparenting() const { return true; }
+    virtual void onConstruct() {}
+    virtual void onDestruct() {}
+    virtual void onDelete() {}
     virtual void onInitialize() {}
 
+    // The class-specific questions, routed through the typed object.
+    void dynamicInitialize();
+    void dynamicOnDelete();
+    bool dynamicSupportsChildObjects() const;
+    bool dynamicSupportsDeletion() const;
+    bool dynamicSupportsRenaming() const;
+    bool dynamicSupportsReparenting() const;
+
+    /// objectDisplayName (XTypeNames.h).
+    static std::wstring convertToDisplayName(const std::wstring& name);
+
 private:
+    /// The typed object's answer to `question`, true when the handle is
+    /// invalid or not editable or no typed object can be made.
+    bool askTypedObject(bool (XObject::*question)() const) const;
+
     XDatabase* m_database = nullptr;
     sg::NodeHandle m_node;
 };

@@ -1,12 +1,20 @@
 #include "core/objects/XObjectDef.h"
 
-#include "core/database/XDatabase.h"
-#include "core/objects/XObject.h"
 #include "database/base/Log.h"
 #include "database/nodes/NodeDef.h"
 #include "database/nodes/Registry.h"
+#include "scenegraph/scene/Node.h"
 
 namespace KQX {
+
+namespace {
+/// The registry namespace of every scene-graph node type.
+const std::wstring kSceneGraphNamespace = L"sg";
+} // namespace
+
+XObjectDef::XObjectDef() : m_nodeTypes{sg::Node::ClassID}, m_objectTypes{L"Object"} {}
+
+XObjectDef::~XObjectDef() = default;
 
 const std::wstring& XObjectDef::ObjectType() const
 {
@@ -20,27 +28,26 @@ const std::wstring& XObjectDef::NodeType() const
 
 const KQutils::Vector<int>& XObjectDef::NodeTypeIDs() const
 {
-    if (!m_idsResolved) {
-        m_nodeTypeIDs.clear();
-        for (const std::wstring& name : m_nodeTypes) {
-            const db::NodeDef* def = db::Registry::getInstance().getNodeDef(L"sg", name, false);
-            m_nodeTypeIDs.push_back(def ? def->getTypeID() : -1);
-        }
-        m_idsResolved = true;
-    }
+    if (m_nodeTypeIDs.size() == m_nodeTypes.size())
+        return m_nodeTypeIDs;
+    m_nodeTypeIDs.clear();
+    for (const std::wstring& name : m_nodeTypes)
+        if (const db::NodeDef* def = db::Registry::getInstance().getNodeDef(kSceneGraphNamespace, name, false))
+            m_nodeTypeIDs.push_back(def->getTypeID());
     return m_nodeTypeIDs;
 }
 
 int XObjectDef::NodeTypeID() const
 {
     const KQutils::Vector<int>& ids = NodeTypeIDs();
-    return ids.empty() ? -1 : ids.back();
-}
-
-XObject* XObjectDef::CreateObject(XDatabase& database, int objectID) const
-{
-    // The base handle class; definitions of typed classes make their own.
-    return new XObject(database.Object(objectID));
+    if (ids.empty())
+        return -1;
+    if (ids.size() == m_nodeTypes.size())
+        return ids.back();
+    // Some name is not registered yet: the last id stands for the own type
+    // only when the last name is among the registered ones.
+    const db::NodeDef* own = db::Registry::getInstance().getNodeDef(kSceneGraphNamespace, m_nodeTypes.back(), false);
+    return own ? own->getTypeID() : -1;
 }
 
 } // namespace KQX

@@ -5,9 +5,12 @@
 /// registered with a database facade through a module (XModule), which then
 /// owns it.
 ///
-/// A definition carries its object type names and node type names, those of
-/// its base definitions first and its own last; the last of each is the
-/// type it is registered under.
+/// A definition carries its object type names and the class identifiers of
+/// its scene-graph node types, those of its base definitions first and its
+/// own last; the last of each is the type it is registered under. A new
+/// definition holds the object type "Object" and the node type of sg::Node;
+/// each definition class of the typed pattern (XTypedObject.h) appends its
+/// own entries in its constructor.
 
 #include "platform/kqutils/Vector.h"
 
@@ -22,53 +25,58 @@ class XObject;
 
 class XObjectDef {
 public:
-    XObjectDef() = default;
+    /// Object types {"Object"}, node types {sg::Node's class id}, no module.
+    XObjectDef();
     XObjectDef(const XObjectDef&) = delete;
     XObjectDef& operator=(const XObjectDef&) = delete;
-    virtual ~XObjectDef() = default;
+    virtual ~XObjectDef();
 
     /// The last object type name, "" when none.
     const std::wstring& ObjectType() const;
+    /// Every object type name, most general first.
+    const std::vector<std::wstring>& ObjectTypes() const { return m_objectTypes; }
     /// The last node type name, "" when none.
     const std::wstring& NodeType() const;
-    /// Every object type name, base types first.
-    const std::vector<std::wstring>& ObjectTypes() const { return m_objectTypes; }
+    /// Every node type name, most general first.
+    const std::vector<std::wstring>& NodeTypes() const { return m_nodeTypes; }
+    /// The runtime type ids of the node types that the node-definition
+    /// registry knows (namespace "sg"), in order. While a name is not
+    /// registered the list is shorter than NodeTypes and every call asks the
+    /// registry again, so a type registered later is found then.
+    const KQutils::Vector<int>& NodeTypeIDs() const;
+    /// The id of the last node type; -1 while that type is not registered
+    /// (also when only base types are) or there is no node type.
+    int NodeTypeID() const;
     /// The module that registered the definition, null before.
     XModule* Module() const { return m_module; }
-    /// The runtime ids of all node type names, looked up in the node-type
-    /// registry on first use (-1 for a name the registry does not know).
-    const KQutils::Vector<int>& NodeTypeIDs() const;
-    /// The last of NodeTypeIDs, or -1.
-    int NodeTypeID() const;
 
-    /// False while objects of the definition's class still exist.
-    virtual bool CanUnregister() const { return true; }
     /// A new heap object of the definition's handle class bound to the
-    /// object with that id; the caller deletes it.
-    virtual XObject* CreateObject(XDatabase& database, int objectID) const;
+    /// database's object with that id; the caller deletes it.
+    virtual XObject* CreateObject(XDatabase& database, int objectID) const = 0;
+    /// False while the class has live handles that forbid unloading the
+    /// definition; true here.
+    virtual bool CanUnregister() const { return true; }
     virtual bool IsTranslator() const { return false; }
 
 protected:
-    void addObjectType(std::wstring name) { m_objectTypes.push_back(std::move(name)); }
-    void addNodeType(std::wstring name)
-    {
-        m_nodeTypes.push_back(std::move(name));
-        m_nodeTypeIDs.clear();
-        m_idsResolved = false;
-    }
-
-private:
     friend class XModule;
 
-    std::vector<std::wstring> m_objectTypes;
+    /// Records the registering module (XModule::Register calls it).
+    void setInitialModule(XModule& module) { m_module = &module; }
+    void addObjectType(const std::wstring& name) { m_objectTypes.push_back(name); }
+    void addNodeType(const std::wstring& name) { m_nodeTypes.push_back(name); }
+    void clearObjectTypes() { m_objectTypes.clear(); }
+    void clearNodeTypes() { m_nodeTypes.clear(); }
+
+private:
+    XModule* m_module = nullptr;
     std::vector<std::wstring> m_nodeTypes;
     mutable KQutils::Vector<int> m_nodeTypeIDs;
-    mutable bool m_idsResolved = false;
-    XModule* m_module = nullptr;
+    std::vector<std::wstring> m_objectTypes;
 };
 
 /// The definition of a file translator: kept by the database under its
-/// file extension.
+/// file extension. It makes no objects of its own kind yet.
 class XTranslatorDef : public XObjectDef {
 public:
     explicit XTranslatorDef(std::wstring extension) : m_extension(std::move(extension)) {}

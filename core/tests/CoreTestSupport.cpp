@@ -27,6 +27,58 @@ int RecordingLogger::countContaining(const std::wstring& fragment) const
     return n;
 }
 
+namespace {
+/// "<what> <client> <scene given> <node given>".
+std::wstring describe(const wchar_t* what, const sg::Scene* scene, int client, const sg::RenderableNode* node)
+{
+    return std::wstring(what) + L" " + std::to_wstring(client) + (scene ? L" scene" : L" -") + (node ? L" node" : L" -");
+}
+} // namespace
+
+bool ProbeDatabase::onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, int channel, float& red,
+                                    float&, float&, float&, int state)
+{
+    requests.push_back(describe(L"colour", scene, client, node) + L" " + std::to_wstring(channel) + L" " +
+                       std::to_wstring(state));
+    red = 0.5f;
+    return answer;
+}
+
+bool ProbeDatabase::onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, float&, float& green,
+                                    float&, float&)
+{
+    requests.push_back(describe(L"colour", scene, client, node));
+    green = 0.25f;
+    return answer;
+}
+
+bool ProbeDatabase::onRequestSelectability(sg::Scene* scene, int client, sg::RenderableNode* node, bool& selectable)
+{
+    requests.push_back(describe(L"selectability", scene, client, node));
+    selectable = false;
+    return answer;
+}
+
+bool ProbeDatabase::onRequestVisibility(sg::Scene* scene, int client, sg::RenderableNode* node, bool& visible)
+{
+    requests.push_back(describe(L"visibility", scene, client, node));
+    visible = false;
+    return answer;
+}
+
+bool ProbeDatabase::onRequestEditMode(int& mode)
+{
+    requests.push_back(L"edit mode");
+    mode = 7;
+    return answer;
+}
+
+void ProbeDatabase::onSceneChangedPreCommit(const XDatabaseChange& change, bool transient)
+{
+    requests.push_back(std::wstring(L"pre-commit ") + (&change.Database() == this ? L"this" : L"other") +
+                       (transient ? L" transient" : L" final"));
+}
+
 void CoreFixture::SetUp()
 {
     db::initLibrary(nullptr, L"Kalvora", L"1.0.0");

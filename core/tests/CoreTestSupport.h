@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,30 @@ public:
     void OnSettingsRegistered(XSettings*) override { events.push_back(L"SettingsRegistered"); }
 
     std::vector<std::wstring> events;
+};
+
+/// A plain database facade (neither scene nor settings) whose answers the
+/// test sets: objects named in `notCopyable` or `notEditable` are refused;
+/// every request its scene graph forwards is recorded as a short text and
+/// answered with `answer`.
+class ProbeDatabase : public XDatabase {
+public:
+    bool queryIsCopyable(const XObject& object) const override { return !notCopyable.count(object.Name()); }
+    bool queryIsEditable(const XObject& object) const override { return !notEditable.count(object.Name()); }
+
+    bool onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, int channel, float& red,
+                         float& green, float& blue, float& alpha, int state) override;
+    bool onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, float& red, float& green,
+                         float& blue, float& alpha) override;
+    bool onRequestSelectability(sg::Scene* scene, int client, sg::RenderableNode* node, bool& selectable) override;
+    bool onRequestVisibility(sg::Scene* scene, int client, sg::RenderableNode* node, bool& visible) override;
+    bool onRequestEditMode(int& mode) override;
+    void onSceneChangedPreCommit(const XDatabaseChange& change, bool transient) override;
+
+    std::set<std::wstring> notCopyable;
+    std::set<std::wstring> notEditable;
+    bool answer = true;
+    std::vector<std::wstring> requests;
 };
 
 /// Starts the application with a Lua state, a recording logger and the

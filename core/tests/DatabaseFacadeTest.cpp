@@ -22,6 +22,10 @@ public:
             ++*m_destroyed;
     }
     bool CanUnregister() const override { return liveObjects == 0; }
+    XObject* CreateObject(XDatabase& database, int objectID) const override
+    {
+        return new XObject(database.Object(objectID));
+    }
 
     int liveObjects = 0;
 
@@ -35,6 +39,7 @@ public:
     {
         addObjectType(L"Translator_" + extension);
     }
+    XObject* CreateObject(XDatabase&, int) const override { return nullptr; }
 };
 
 using DatabaseFacadeTest = CoreFixture;

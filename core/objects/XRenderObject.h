@@ -1,0 +1,48 @@
+#pragma once
+/// \file
+/// KQX::XRenderObject: the typed handle of a drawable scene node
+/// (sg::RenderableNode), base of transforms and shapes, with its
+/// definition KQX::XRenderObjectDef (object type "RenderObject").
+///
+/// Accessors return the node's attribute at a fixed index of the renderable
+/// node type; "ParentWorldMatrix" exists only on parentable nodes
+/// (transforms and shapes), elsewhere the look-up fails and logs.
+
+#include "core/objects/XAttribute.h"
+#include "core/objects/XSceneObject.h"
+#include "core/objects/XTypedObject.h"
+#include "scenegraph/nodetypes/RenderableNodes.h"
+
+namespace KQX {
+
+class XRenderObject;
+class XRenderObjectDef;
+
+struct XRenderObjectTable {
+    using Handle = XRenderObject;
+    using Base = XSceneObject;
+    using Definition = XRenderObjectDef;
+    static constexpr const wchar_t* ObjectType = L"RenderObject";
+    using NodeTypes = XNodeTypeList<sg::RenderableNode>;
+    static constexpr XTypeListRule Rule = XTypeListRule::Append;
+    static constexpr bool AsksBaseToUnregister = true;
+};
+
+class XRenderObject : public XTypedObject<XRenderObjectTable> {
+public:
+    using XTypedObject::XTypedObject;
+
+    XAttribute Visible() const { return Attribute(8); }
+    XAttribute Colour() const { return Attribute(9); }
+    XAttribute ShowHierarchy() const { return Attribute(11); }
+    XAttribute ShowLocalBoundingBox() const { return Attribute(12); }
+    XAttribute ShowWorldBoundingBox() const { return Attribute(13); }
+    XAttribute ParentWorldMatrix() const { return Attribute(17); }
+};
+
+class XRenderObjectDef : public XTypedDef<XRenderObjectTable> {};
+
+extern template class XTypedObject<XRenderObjectTable>;
+extern template class XTypedDef<XRenderObjectTable>;
+
+} // namespace KQX
