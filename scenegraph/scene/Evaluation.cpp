@@ -57,6 +57,14 @@ void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
     leaves.visitLeaves(attribute);
 }
 
+void DirtyVisitor::forgetQueued(const db::Node* node)
+{
+    // Blanked, not erased: a flush may be running over the queue by index.
+    for (db::Attribute*& queued : g_updateImmediately)
+        if (queued && queued->getParentNode() == node)
+            queued = nullptr;
+}
+
 // The update walk.
 
 bool UpdateVisitor::preVisit(db::Attribute* attribute)

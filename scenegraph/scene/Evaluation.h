@@ -15,6 +15,10 @@
 
 #include <vector>
 
+namespace db {
+class Node;
+}
+
 namespace sg {
 
 class DirtyVisitor : public AttributeVisitor {
@@ -30,6 +34,10 @@ public:
     /// dependants dirty; immediate-update attributes reached wait in the
     /// queue for the next dirtyDependentAttributes.
     static void dirtyAttribute(db::Attribute* attribute);
+    /// Drops the queued immediate-update attributes of `node`, which is
+    /// being destroyed: a queue entry may wait for the next walk of any
+    /// scene, and that walk must not reach a destroyed attribute.
+    static void forgetQueued(const db::Node* node);
 
     /// Already dirty: false. Else marks it dirty and lists it in its scene's
     /// change list; an immediate-update attribute is queued and not walked

@@ -62,6 +62,7 @@ Node::~Node()
     // The table first, then the anchor (a member declared last) empties the
     // handles, then the database node destroys the members.
     m_affectingTable.reset();
+    DirtyVisitor::forgetQueued(this);
 }
 
 Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
