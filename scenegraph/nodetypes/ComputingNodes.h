@@ -7,21 +7,19 @@
 /// not written yet. The Euler transform and the matrix conversion node have
 /// theirs, each in its own unit, and are included here with the others.
 
+#include "scenegraph/nodetypes/AimConstraintNode.h"
 #include "scenegraph/nodetypes/EulerTransformNode.h"
+#include "scenegraph/nodetypes/KinematicsConstraintNode.h"
 #include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/MirrorConstraintNode.h"
+#include "scenegraph/nodetypes/PinNode.h"
+#include "scenegraph/nodetypes/PointConstraintNode.h"
 
 namespace sg {
 
 // Animation.
 SG_IDENTITY_NODE_TYPE(AnimationNode, Node);
 SG_IDENTITY_NODE_TYPE(AnimationLayersNode, Node);
-
-// Constraints.
-SG_IDENTITY_NODE_TYPE(AimConstraintNode, Node);
-SG_IDENTITY_NODE_TYPE(PointConstraintNode, Node);
-SG_IDENTITY_NODE_TYPE(KinematicsConstraintNode, Node);
-SG_IDENTITY_NODE_TYPE(MirrorConstraintNode, Node);
-SG_IDENTITY_NODE_TYPE(PinNode, Node);
 
 // Arithmetic and conversions.
 SG_IDENTITY_NODE_TYPE(CopyFloatNode, Node);
