@@ -4,8 +4,9 @@
 /// constraints, arithmetic and conversion nodes, the IK solver and its
 /// parameters, retargeting, name mapping, file opening and the scene
 /// settings. Known by their identity; their attributes and computations are
-/// not written yet. The Euler transform and the matrix conversion node have
-/// theirs, each in its own unit, and are included here with the others.
+/// not written yet. The Euler transform, the matrix conversion node and the
+/// constraints have theirs, each in its own unit, and are included here
+/// with the others.
 
 #include "scenegraph/nodetypes/AimConstraintNode.h"
 #include "scenegraph/nodetypes/EulerTransformNode.h"
