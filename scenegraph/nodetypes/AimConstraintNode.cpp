@@ -26,9 +26,9 @@ KQP::Vector3 AimConstraintNode::aimAngles(const KQP::Vector3& target, const KQP:
     upDirection.normalise();
     KQP::Vector3 away = parentPosition - target;
     away.normalise();
-    KQP::Vector3 side;
+    KQP::Vector3 side(0.0f, 0.0f, 0.0f);
     side.cross(away, upDirection);
-    KQP::Vector3 lift;
+    KQP::Vector3 lift(0.0f, 0.0f, 0.0f);
     lift.cross(side, away);
 
     KQP::Matrix34 frame(side, lift, away, KQP::Vector3(0.0f, 0.0f, 0.0f));

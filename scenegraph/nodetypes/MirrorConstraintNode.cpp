@@ -11,13 +11,12 @@ namespace {
 /// The half angle of the half turns, the float nearest pi / 2.
 constexpr float kHalfTurnHalfAngle = 1.5707963705062866f;
 
-/// The half turn about the unit axis `axis` (0 x, 1 y, 2 z), from its
-/// quaternion; zero translation.
-KQP::Matrix34 halfTurn(int axis)
+/// The half turn about the unit vector `axis`, from its quaternion; zero
+/// translation.
+KQP::Matrix34 halfTurn(const KQP::Vector3& axis)
 {
-    KQP::Quat q(0.0f, 0.0f, 0.0f, std::cos(kHalfTurnHalfAngle));
-    (&q.x)[axis] = std::sin(kHalfTurnHalfAngle);
-    KQP::Matrix34 m(q);
+    const float s = std::sin(kHalfTurnHalfAngle);
+    KQP::Matrix34 m(KQP::Quat(axis.x * s, axis.y * s, axis.z * s, std::cos(kHalfTurnHalfAngle)));
     m.translation().setToZero();
     return m;
 }
@@ -53,10 +52,10 @@ void MirrorConstraintNode::updateAxisRotation()
         m_axisRotation.identity();
         break;
     case MirrorY:
-        m_axisRotation = halfTurn(2);
+        m_axisRotation = halfTurn(KQP::Vector3(0.0f, 0.0f, 1.0f));
         break;
     case MirrorZ:
-        m_axisRotation = halfTurn(1);
+        m_axisRotation = halfTurn(KQP::Vector3(0.0f, 1.0f, 0.0f));
         break;
     default:
         break; // an unknown axis keeps the rotation it had
@@ -72,7 +71,7 @@ void MirrorConstraintNode::compute(db::Attribute* attribute)
     if (attribute != x && attribute != y && attribute != z)
         return;
     updateAxisRotation();
-    static const KQP::Matrix34 mirrorX = halfTurn(0);
+    static const KQP::Matrix34 mirrorX = halfTurn(KQP::Vector3(1.0f, 0.0f, 0.0f));
     KQP::Matrix34 inverseParent((*option<ParentWorldIn>())());
     inverseParent.invert(); // a singular parent stays as it is
 
