@@ -2,6 +2,13 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
+#include "database/Library.h"
+#include "database/base/Log.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverXML.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
 #include "scenegraph/attributes/DeformationTypes.h"
 #include "scenegraph/nodetypes/AimConstraintNode.h"
 #include "scenegraph/nodetypes/KinematicsConstraintNode.h"
@@ -19,6 +26,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 #include <span>
 #include <string>
@@ -715,6 +723,58 @@ TEST_F(PinNodeTest, EveryInputAffectsTheEightPointers)
     std::vector<db::Attribute*> none;
     pin->getAffectedAttributes(pin->getAttribute(PinNode::LocalMatrix), none);
     EXPECT_TRUE(none.empty());
+}
+
+/// `scene` saved as an XML document and opened again into a new scene.
+/// Documents carry the product's identity, which the program sets at start
+/// and the test sets for the round trip.
+std::unique_ptr<Scene> reopened(Scene& scene)
+{
+    test::SceneLogger databaseLog;
+    KQutils::BasicLogger* previous = db::getLogger();
+    db::initLibrary(&databaseLog, L"Kalvora", L"2.1.0");
+    struct Restore {
+        KQutils::BasicLogger* logger;
+        ~Restore() { db::initLibrary(logger, L"", L""); }
+    } restore{previous};
+    db::MemoryBlock block;
+    db::MemoryOutputStream out(block, db::UTF8Encoding);
+    db::SaverXML saver(out, 0);
+    EXPECT_TRUE(saver.save(scene));
+    db::MemoryInputStream in(block);
+    db::LoaderXML loader(in, 0, nullptr);
+    std::unique_ptr<db::Node> node(loader.load());
+    if (!dynamic_cast<Scene*>(node.get()))
+        return nullptr;
+    return std::unique_ptr<Scene>(static_cast<Scene*>(node.release()));
+}
+
+// A saved pin comes back with its weighted inputs and with pointers to the
+// loaded transform's attributes, and pushes into them again.
+TEST_F(PinNodeTest, ASavedPinIsLoadedWithItsInputsAndTargets)
+{
+    pin->setName(L"Pinning");
+    pinned->setName(L"Pinned");
+    addInput(pin->getInputMatrices(), translationOnly({1, 2, 3}), 0.25f, translationOnly({0, 4, 0}));
+    addInput(pin->getInputMatrices(), translationOnly({5, 6, 7}), 0.75f);
+    pin->getNormalizeWeights().setValue(true);
+    pin->getEnabled().setValue(true);
+
+    std::unique_ptr<Scene> loaded = reopened(scene);
+    ASSERT_NE(loaded, nullptr);
+    auto* loadedPin = dynamic_cast<PinNode*>(loaded->findNode(L"|Pinning", true));
+    auto* loadedPinned = dynamic_cast<TransformNode*>(loaded->findNode(L"|Pinned", true));
+    ASSERT_TRUE(loadedPin && loadedPinned);
+    ASSERT_EQ(loadedPin->getInputMatrices().size(), 2u);
+    MatrixWithWeightAttribute& first = *loadedPin->getInputMatrices()[0];
+    EXPECT_EQ((*first.m_weight)(), 0.25f);
+    EXPECT_TRUE(nearMatrix((*first.m_offsetMatrix)(), translationOnly({0, 4, 0}), 0));
+    EXPECT_TRUE(loadedPin->getNormalizeWeights()());
+    EXPECT_EQ(loadedPin->getTranslationTarget(2)(), loadedPinned->getAttribute(TransformNode::TranslationZ));
+    EXPECT_EQ(loadedPin->getLocalMatrixTarget()(), &loadedPinned->getLocalMatrixInput());
+
+    first.m_weight->setValue(0.75f);
+    EXPECT_TRUE(nearVector(floats(*loadedPinned, TransformNode::TranslationX), {3, 6, 5}, kTrigUlps));
 }
 
 // Mirror constraint.
