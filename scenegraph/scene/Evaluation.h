@@ -30,6 +30,9 @@ public:
     /// attribute itself), then brings the queued immediate-update attributes
     /// up to date. Nothing while another such walk runs.
     static void dirtyDependentAttributes(db::Attribute* attribute);
+    /// Brings the queued immediate-update attributes up to date, as the end
+    /// of a walk does; nothing while a walk runs.
+    static void updateQueued();
     /// Marks `attribute` (unless composite), every leaf below it and their
     /// dependants dirty; immediate-update attributes reached wait in the
     /// queue for the next dirtyDependentAttributes.

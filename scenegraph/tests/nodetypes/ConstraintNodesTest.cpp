@@ -631,6 +631,19 @@ TEST_F(PinNodeTest, WritesTheBlendThroughItsPointersWhenAnInputChanges)
     EXPECT_TRUE(nearVector(pinnedChannels(TransformNode::TranslationX), {-2, -1, 1}, kTrigUlps));
 }
 
+// An input added to a working pin, and the values written into it, reach
+// the targets at once, as every other change does.
+TEST_F(PinNodeTest, PushesAnInputAddedWhileItWorks)
+{
+    addInput(pin->getInputMatrices(), translationOnly({2, 0, 0}), 1);
+    pin->getEnabled().setValue(true);
+    ASSERT_TRUE(nearVector(pinnedChannels(TransformNode::TranslationX), {2, 0, 0}));
+
+    addInput(pin->getInputMatrices(), translationOnly({0, 4, 0}), 1);
+    EXPECT_TRUE(nearVector(pinnedChannels(TransformNode::TranslationX), {2, 4, 0}));
+    EXPECT_TRUE(nearMatrix(matrices->getLocalMatrixInput()(), translationOnly({2, 4, 0})));
+}
+
 // A pin is queued for its first update as soon as it enters a scene. When
 // it is destroyed before any later change starts a walk, that walk, in
 // whichever scene, must not reach the destroyed pin's attributes.
