@@ -36,6 +36,19 @@ bool DirtyVisitor::preVisit(db::Attribute* attribute)
     return true;
 }
 
+namespace {
+
+/// Brings the queued attributes up to date and empties the queue; entries
+/// appended while this loop runs are updated too.
+void updateQueue()
+{
+    for (std::size_t i = 0; i < g_updateImmediately.size(); ++i)
+        UpdateVisitor::updateValue(g_updateImmediately[i]);
+    g_updateImmediately.clear();
+}
+
+} // namespace
+
 void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
 {
     if (g_dirtying)
@@ -43,10 +56,16 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     g_dirtying = true;
     DirtyVisitor visitor;
     visitor.visitDependantAttributes(attribute);
-    // Entries appended while this loop runs are updated too.
-    for (std::size_t i = 0; i < g_updateImmediately.size(); ++i)
-        UpdateVisitor::updateValue(g_updateImmediately[i]);
-    g_updateImmediately.clear();
+    updateQueue();
+    g_dirtying = false;
+}
+
+void DirtyVisitor::updateQueued()
+{
+    if (g_dirtying || g_updateImmediately.empty())
+        return;
+    g_dirtying = true;
+    updateQueue();
     g_dirtying = false;
 }
 
@@ -55,6 +74,14 @@ void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
     DirtyVisitor visitor;
     LeafAttributeVisitor leaves(visitor, &AttributeVisitor::visitDependantAttributes);
     leaves.visitLeaves(attribute);
+}
+
+void DirtyVisitor::forgetQueued(const db::Node* node)
+{
+    // Blanked, not erased: a flush may be running over the queue by index.
+    for (db::Attribute*& queued : g_updateImmediately)
+        if (queued && queued->getParentNode() == node)
+            queued = nullptr;
 }
 
 // The update walk.

@@ -15,6 +15,10 @@
 
 #include <vector>
 
+namespace db {
+class Node;
+}
+
 namespace sg {
 
 class DirtyVisitor : public AttributeVisitor {
@@ -26,10 +30,17 @@ public:
     /// attribute itself), then brings the queued immediate-update attributes
     /// up to date. Nothing while another such walk runs.
     static void dirtyDependentAttributes(db::Attribute* attribute);
+    /// Brings the queued immediate-update attributes up to date, as the end
+    /// of a walk does; nothing while a walk runs.
+    static void updateQueued();
     /// Marks `attribute` (unless composite), every leaf below it and their
     /// dependants dirty; immediate-update attributes reached wait in the
     /// queue for the next dirtyDependentAttributes.
     static void dirtyAttribute(db::Attribute* attribute);
+    /// Drops the queued immediate-update attributes of `node`, which is
+    /// being destroyed: a queue entry may wait for the next walk of any
+    /// scene, and that walk must not reach a destroyed attribute.
+    static void forgetQueued(const db::Node* node);
 
     /// Already dirty: false. Else marks it dirty and lists it in its scene's
     /// change list; an immediate-update attribute is queued and not walked

@@ -62,6 +62,7 @@ Node::~Node()
     // The table first, then the anchor (a member declared last) empties the
     // handles, then the database node destroys the members.
     m_affectingTable.reset();
+    DirtyVisitor::forgetQueued(this);
 }
 
 Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
@@ -146,6 +147,12 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
         return;
     if (!attribute->hasFlag(AttributeDirty))
         DirtyVisitor::dirtyDependentAttributes(attribute);
+    else if (m_computeDepth == 0)
+        // A dirty attribute's dependants are dirty already, so no walk
+        // starts; the immediate updates queued when it was made dirty (a
+        // new array element, a new node) would otherwise wait for some
+        // later walk.
+        DirtyVisitor::updateQueued();
     if (m_computeDepth != 0)
         attribute->turnOff(AttributeDirty);
 }

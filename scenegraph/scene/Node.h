@@ -171,8 +171,9 @@ public:
     // Evaluation: the database's hooks, tied to the dirty and update walks.
     /// Brings a dirty leaf up to date before it is read.
     void updateValue(db::Attribute* attribute) override;
-    /// After a leaf changed: marks its dependants dirty; a value written
-    /// while the node computes is up to date.
+    /// After a leaf changed: marks its dependants dirty (a leaf still dirty
+    /// has them dirty already; queued immediate updates then run at once);
+    /// a value written while the node computes is up to date.
     void postAttributeValueChanged(db::Attribute* attribute) override;
     /// When "AllowCompute" is switched on, the computed outputs turn dirty.
     void onAttributeValueChanged(db::Attribute* attribute) override;
