@@ -161,6 +161,11 @@ Quaternion quaternionFromRows(const Rows3& rows)
     const auto& m = unit.m;
     // The largest of the four components is found first and divides the
     // others, which keeps the division away from zero.
+    bool zero = true;
+    for (const auto& row : m)
+        zero = zero && row[0] == 0.0f && row[1] == 0.0f && row[2] == 0.0f;
+    if (zero)
+        return identityQuaternion();
     const float trace = m[0][0] + m[1][1] + m[2][2];
     Quaternion q;
     if (trace > 0.0f) {

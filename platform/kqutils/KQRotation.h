@@ -65,7 +65,8 @@ Quaternion normalized(const Quaternion& q);
 Quaternion quaternionFromAxisAngle(const KQVector3& axis, float angle);
 /// Axis rows of a unit quaternion.
 Rows3 rowsFromQuaternion(const Quaternion& q);
-/// The unit quaternion with w >= 0 of the rotation rows (scale removed).
+/// The unit quaternion with w >= 0 of the rotation rows (scale removed);
+/// the identity for an all-zero block.
 Quaternion quaternionFromRows(const Rows3& r);
 /// Unit axis and angle in [0, pi]; axis (1, 0, 0) and angle 0 for no turn.
 void axisAngleFromQuaternion(const Quaternion& q, KQVector3& axis, float& angle);

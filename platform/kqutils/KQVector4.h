@@ -86,7 +86,7 @@ public:
     /// axis gives the identity).
     void setQuaternionFromAxisAndAngle(const KQVector3& axis, float angle);
     /// Sets (w, x, y, z) to the unit quaternion (w >= 0) of the matrix's
-    /// 3x3 part with the row scales taken off.
+    /// 3x3 part with the row scales taken off; the identity for a zero 3x3.
     void setQuaternionFromKQMatrix4(const KQMatrix4& m);
     void setQuaternionFromTwistAndSwing(const KQVector3& twistSwing);
     void setQuaternionFromTwistAndSwingAngles(const KQVector3& angles);

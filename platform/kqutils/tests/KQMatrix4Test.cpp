@@ -190,6 +190,15 @@ TEST(KQMatrix4Test, QuaternionAndMatrixRoundTrip)
     EXPECT_TRUE(point(m, 1, 0, 0).equals(KQVector4(0, 1, 0, 1), 1e-6));
     m.setOrientationFromQuaternion(KQVector4(0, 0, 0, 0));
     EXPECT_TRUE(matricesNear(m, KQMatrix4(), 0.0f));
+    // A zero 3x3 part reads as no turn at all, not as some half turn.
+    m.scale(0.0f);
+    KQVector4 fromZero;
+    fromZero.setQuaternionFromKQMatrix4(m);
+    EXPECT_TRUE(fromZero.equals(KQVector4(1, 0, 0, 0), 0.0));
+    KQVector3 axis;
+    float angle = 1.0f;
+    m.getAxisAndAngleFromOrientation(axis, angle);
+    EXPECT_EQ(angle, 0.0f);
 }
 
 TEST(KQMatrix4Test, AxisAngleAndTwistSwingReadersInvertTheirSetters)
