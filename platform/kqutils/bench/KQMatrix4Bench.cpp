@@ -35,14 +35,17 @@ std::vector<KQ::KQMatrix4> variedMatrices()
     return matrices;
 }
 
+/// Argument 0: the six orders in turn; argument 1: XYZ only, the work of
+/// the plain reference.
 void BM_EngineDecomposition(benchmark::State& state)
 {
     const std::vector<KQ::KQMatrix4> matrices = variedMatrices();
+    const int orderCount = state.range(0) == 0 ? 6 : 1;
     for (auto _ : state) {
         for (int i = 0; i < kDecompositions; ++i) {
             const KQ::KQMatrix4& m = matrices[i % kMatrixCount];
             KQ::KQVector3 angles, scale;
-            m.getGeneralEulersFromOrientation(kOrderCodes[i % 6], angles);
+            m.getGeneralEulersFromOrientation(kOrderCodes[i % orderCount], angles);
             m.getScale(scale);
             benchmark::DoNotOptimize(angles);
             benchmark::DoNotOptimize(scale);
@@ -50,7 +53,7 @@ void BM_EngineDecomposition(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDecompositions);
 }
-BENCHMARK(BM_EngineDecomposition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDecomposition)->ArgName("xyzOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// XYZ angles and row scales of sixteen floats, written out directly.
 void plainDecomposition(const std::array<float, 16>& m, float angles[3], float scale[3])
