@@ -231,6 +231,43 @@ TEST(KQMatrix4Test, AxisAngleAndTwistSwingReadersInvertTheirSetters)
     EXPECT_TRUE(matricesNear(m, KQMatrix4(), 0.0f));
 }
 
+TEST(KQMatrix4Test, OrientationSettersReplaceOnlyTheThreeByThreePart)
+{
+    const struct {
+        const char* name;
+        void (*set)(KQMatrix4&);
+    } setters[] = {
+        {"axis angle", [](KQMatrix4& m) { m.setOrientationFromAxisAndAngle(KQVector3(1, 2, 3), 0.5f); }},
+        {"Euler", [](KQMatrix4& m) { m.setOrientationFromGeneralEulers(8, KQVector3(0.1f, 0.2f, 0.3f)); }},
+        {"quaternion", [](KQMatrix4& m) { m.setOrientationFromQuaternion(KQVector4(1, 2, 3, 4)); }},
+        {"twist swing", [](KQMatrix4& m) { m.setOrientationFromTwistAndSwing(KQVector3(0.1f, 0.2f, 0.3f)); }},
+        {"twist swing angles", [](KQMatrix4& m) { m.setOrientationFromTwistAndSwingAngles(KQVector3(0.1f, 0.2f, 0.3f)); }},
+    };
+    for (const auto& setter : setters) {
+        KQMatrix4 m(KQVector4(5, 0, 0, 9), KQVector4(0, 5, 0, 9), KQVector4(0, 0, 5, 9), KQVector4(1, 2, 3, 7));
+        setter.set(m);
+        KQVector3 scale;
+        m.getScale(scale);
+        EXPECT_TRUE(vectorsNear(scale, KQVector3(1, 1, 1), 1e-6f)) << setter.name; // scale dropped
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m[i][3], 0.0f) << setter.name;
+        EXPECT_TRUE(m[3].equals(KQVector4(1, 2, 3, 7), 0.0)) << setter.name;
+    }
+}
+
+TEST(KQMatrix4Test, TranslateAndScaleEditTheirOwnRows)
+{
+    KQMatrix4 m = turnAbout(KQVector3(0, 1, 0), 0.3f);
+    m.translate(KQVector3(1, 2, 3));
+    m.translate(KQVector3(1, 1, 1));
+    m.scale(2.0f);
+    EXPECT_TRUE(m[3].equals(KQVector4(2, 3, 4, 1), 0.0));
+    KQMatrix4 expected = turnAbout(KQVector3(0, 1, 0), 0.3f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(vectorsNear(KQVector3(m[i][0], m[i][1], m[i][2]),
+                                KQVector3(2 * expected[i][0], 2 * expected[i][1], 2 * expected[i][2]), 0.0f));
+}
+
 TEST(KQMatrix4Test, RemoveSwingKeepsTheTwistTheScaleAndTheTranslation)
 {
     KQMatrix4 m;
