@@ -9,6 +9,11 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool isWhitespace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
+}
+
 bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 void appendUtf8(std::string& out, char32_t c)
@@ -113,13 +118,18 @@ std::wstring stringToWstring(const std::string& text)
 void trimLeadingWhitespace(std::wstring& text)
 {
     std::size_t first = 0;
-    while (first < text.size()) {
-        const wchar_t c = text[first];
-        if (c != L' ' && c != L'\t' && c != L'\n' && c != L'\r' && c != L'\f' && c != L'\v')
-            break;
+    while (first < text.size() && isWhitespace(text[first]))
         ++first;
-    }
     text.erase(0, first);
+}
+
+void trimLeadingAndTrailingWhitespace(std::wstring& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && isWhitespace(text[end - 1]))
+        --end;
+    text.erase(end);
+    trimLeadingWhitespace(text);
 }
 
 } // namespace KQutils

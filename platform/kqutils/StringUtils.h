@@ -21,5 +21,8 @@ std::wstring stringToWstring(const std::string& text);
 /// Removes the leading white space (space, tab, line breaks, form feed,
 /// vertical tab) from `text` in place.
 void trimLeadingWhitespace(std::wstring& text);
+/// Removes the leading and the trailing white space (as above) from `text`
+/// in place; a text of white space only becomes empty.
+void trimLeadingAndTrailingWhitespace(std::wstring& text);
 
 } // namespace KQutils

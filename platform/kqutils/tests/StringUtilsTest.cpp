@@ -40,6 +40,14 @@ TEST(StringUtilsTest, CaseWhitespaceAndRounding)
     std::wstring text = L" \t\r\nname ";
     KQutils::trimLeadingWhitespace(text);
     EXPECT_EQ(text, L"name ");
+    const struct {
+        std::wstring in, out;
+    } trims[] = {{L" \tname\v\f\r\n", L"name"}, {L"a b", L"a b"}, {L" \t ", L""}, {L"", L""}, {L"\u00A0x ", L"\u00A0x"}};
+    for (const auto& c : trims) {
+        std::wstring trimmed = c.in;
+        KQutils::trimLeadingAndTrailingWhitespace(trimmed);
+        EXPECT_EQ(trimmed, c.out);
+    }
     EXPECT_EQ(KQutils::roundToNearestInteger(2.5), 3);
     EXPECT_EQ(KQutils::roundToNearestInteger(-2.5), -3);
     EXPECT_EQ(KQutils::roundToNearestInteger(1e300), INT_MAX);
