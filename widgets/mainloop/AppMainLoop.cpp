@@ -78,16 +78,17 @@ int AppMainLoop::DoRun()
                 Dispatch();
             break;
         }
-        // Tick events are taken here first, so that a waiting tick is not
-        // held up behind the window system's events.
-        const unsigned long ticksBefore = tickEventsHandled_;
-        tickReceiver_.ProcessPendingEvents();
-        if (tickEventsHandled_ != ticksBefore)
+        // A waiting tick is answered here at once rather than behind the
+        // window system's events; its queued event then finds nothing left.
+        if (handOver_.waiting() != 0) {
+            onTickEvent();
             continue;
+        }
         // A tick handled inside this dispatch sets the field again.
         lastMessageWasTick_ = false;
-        if (!Dispatch())
-            break;
+        // Outside gtk_main, GTK reports every iteration as a quit request,
+        // so the result says nothing here: this loop ends only through Exit.
+        Dispatch();
     }
     stopTimer();
     OnExit();
@@ -96,12 +97,12 @@ int AppMainLoop::DoRun()
 
 void AppMainLoop::onTickEvent()
 {
-    // One event stands for every tick handed over since the last one taken.
+    // One event stands for every tick handed over since the last one taken;
+    // it is only the wake-up: the ticks themselves are in the hand-over.
     const unsigned int count = handOver_.take();
     if (count == 0)
         return;
     lastMessageWasTick_ = true;
-    ++tickEventsHandled_;
     onMultimediaTimerTick(count);
     handOver_.release();
 }

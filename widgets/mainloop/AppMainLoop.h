@@ -69,7 +69,6 @@ private:
     TickHandOver handOver_;
     std::atomic<std::uint32_t> period_{0};
     bool lastMessageWasTick_ = false;
-    unsigned long tickEventsHandled_ = 0;
     int exitCode_ = 0;
     wxEvtHandler tickReceiver_;
     std::unique_ptr<TickTimerThread> timer_;

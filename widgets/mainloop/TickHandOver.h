@@ -34,6 +34,8 @@ public:
     /// every idle step).
     void release();
 
+    /// Ticks handed over and not taken yet.
+    unsigned int waiting() const { return waiting_.load(std::memory_order_acquire); }
     bool isReady() const { return ready_.load(std::memory_order_acquire); }
 
 private:
