@@ -67,8 +67,9 @@ int AppMainLoop::DoRun()
 
     for (;;) {
         if (shouldProcessIdle()) {
-            // A tick taken by a modal loop never came back to onTickEvent:
-            // being ready again here lets the ticks resume.
+            // Ready for a tick at every idle step too, so that ticks resume
+            // whatever became of the last one; a tick handed over while one
+            // still waits is merged with it (count above 1).
             handOver_.release();
             if (wxAppConsole* app = wxAppConsole::GetInstance())
                 app->ProcessIdle();
