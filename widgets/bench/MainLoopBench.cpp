@@ -117,29 +117,33 @@ void BM_TimerJitter60HzTwentyClients(benchmark::State& state)
         loop.Run();
         state.SetIterationTime((nowMs() - start) / 1e3);
 
-        // Intervals between ticks against the 60 Hz boundaries (16, 17 ms),
-        // and the lateness of each tick behind the ideal 1000/60 ms grid
-        // anchored at the earliest tick.
+        // Intervals between ticks against 1000/60 ms; boundaries dropped
+        // while the GUI thread was late; and each tick's delivery delay
+        // behind its boundary, taken modulo the period and counted from the
+        // quickest delivery seen (the thread's start is not known here).
         const double period = 1000.0 / 60.0;
-        std::vector<double> intervalError, lateness;
-        double anchor = stamps[0];
-        for (std::size_t k = 0; k < stamps.size(); ++k)
-            anchor = std::min(anchor, stamps[k] - static_cast<double>(k) * period);
+        std::vector<double> intervalError, delay;
         for (std::size_t k = 0; k < stamps.size(); ++k) {
-            lateness.push_back(stamps[k] - static_cast<double>(k) * period - anchor);
+            delay.push_back(std::fmod(stamps[k] - stamps[0], period));
             if (k > 0)
                 intervalError.push_back(std::abs(stamps[k] - stamps[k - 1] - period));
         }
+        const double quickest = *std::min_element(delay.begin(), delay.end());
+        for (double& d : delay)
+            d -= quickest;
+        const double span = stamps.back() - stamps.front();
         double sum = 0.0;
         for (const double e : intervalError)
             sum += e * e;
         state.counters["ticks"] = static_cast<double>(stamps.size());
-        state.counters["interval_ms"] = (stamps.back() - stamps.front()) / static_cast<double>(stamps.size() - 1);
+        state.counters["interval_ms"] = span / static_cast<double>(stamps.size() - 1);
         state.counters["jitter_rms_ms"] = std::sqrt(sum / static_cast<double>(intervalError.size()));
         state.counters["jitter_p99_ms"] = percentile(intervalError, 0.99);
         state.counters["jitter_max_ms"] = percentile(intervalError, 1.0);
-        state.counters["late_p50_ms"] = percentile(lateness, 0.5);
-        state.counters["late_max_ms"] = percentile(lateness, 1.0);
+        state.counters["delay_p50_ms"] = percentile(delay, 0.5);
+        state.counters["delay_p99_ms"] = percentile(delay, 0.99);
+        state.counters["dropped_ticks"] =
+            std::round(span / period) - static_cast<double>(stamps.size() - 1);
         state.counters["merged_ticks"] = static_cast<double>(
             std::count_if(counts.begin(), counts.end(), [](unsigned int c) { return c > 1; }));
     }
