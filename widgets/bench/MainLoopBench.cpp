@@ -119,8 +119,9 @@ void BM_TimerJitter60HzTwentyClients(benchmark::State& state)
 
         // Intervals between ticks against 1000/60 ms; boundaries dropped
         // while the GUI thread was late; and each tick's delivery delay
-        // behind its boundary, taken modulo the period and counted from the
-        // quickest delivery seen (the thread's start is not known here).
+        // behind its boundary. The thread's start is not known here, so the
+        // delays are phases modulo the period, counted from the start of the
+        // cluster they form (the end of the widest empty arc of the circle).
         const double period = 1000.0 / 60.0;
         std::vector<double> intervalError, delay;
         for (std::size_t k = 0; k < stamps.size(); ++k) {
@@ -128,9 +129,17 @@ void BM_TimerJitter60HzTwentyClients(benchmark::State& state)
             if (k > 0)
                 intervalError.push_back(std::abs(stamps[k] - stamps[k - 1] - period));
         }
-        const double quickest = *std::min_element(delay.begin(), delay.end());
+        std::vector<double> phases = delay;
+        std::sort(phases.begin(), phases.end());
+        double widestGap = phases.front() + period - phases.back();
+        double clusterStart = phases.front();
+        for (std::size_t i = 1; i < phases.size(); ++i)
+            if (phases[i] - phases[i - 1] > widestGap) {
+                widestGap = phases[i] - phases[i - 1];
+                clusterStart = phases[i];
+            }
         for (double& d : delay)
-            d -= quickest;
+            d = std::fmod(d - clusterStart + period, period);
         const double span = stamps.back() - stamps.front();
         double sum = 0.0;
         for (const double e : intervalError)
