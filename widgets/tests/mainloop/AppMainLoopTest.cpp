@@ -1,0 +1,176 @@
+// The main loop on a real display (run under a virtual X server).
+#include "widgets/mainloop/AppMainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wxUtils {
+namespace {
+
+// Starts the toolkit once for the whole executable.
+class ToolkitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "KQWidgetsGuiTests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        // A toolkit assertion fails the test instead of opening a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
+                              const wxString& cond, const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " at " << file
+                          << ":" << line << ": " << msg;
+        });
+        wxApp::SetInstance(new wxApp);  // owned and deleted by the toolkit
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const auto* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+struct Call {
+    std::string client;
+    unsigned int count;
+    float elapsedMs;
+};
+
+class ScriptedTimerClient : public AppMainLoopTimerClient {
+public:
+    ScriptedTimerClient(std::vector<Call>& calls, std::string name, unsigned int priority)
+        : calls_(calls), name_(std::move(name)), priority_(priority) {}
+    void onAppMainLoopTick(unsigned int count, float elapsedMs) override
+    {
+        calls_.push_back({name_, count, elapsedMs});
+        if (work)
+            work();
+    }
+    unsigned int getAppMainLoopTickPriority() const override { return priority_; }
+    std::function<void()> work;
+
+private:
+    std::vector<Call>& calls_;
+    std::string name_;
+    unsigned int priority_;
+};
+
+class CountingRedrawClient : public AppMainLoopRedrawClient {
+public:
+    explicit CountingRedrawClient(std::vector<Call>& calls) : calls_(calls) {}
+    void onAppMainLoopRedraw() override { calls_.push_back({"redraw", 0, 0.0f}); }
+
+private:
+    std::vector<Call>& calls_;
+};
+
+std::vector<Call> callsOf(const std::vector<Call>& calls, const std::string& client)
+{
+    std::vector<Call> result;
+    for (const Call& call : calls)
+        if (call.client == client)
+            result.push_back(call);
+    return result;
+}
+
+TEST(AppMainLoop, TicksClientsByPriorityThenRedrawsAndReturnsTheExitCode)
+{
+    AppMainLoop loop;
+    EXPECT_EQ(wxEventLoopBase::GetActive(), &loop);
+    std::vector<Call> calls;
+    ScriptedTimerClient scene(calls, "scene", 1), simulation(calls, "simulation", 0);
+    CountingRedrawClient view(calls);
+    loop.addTimerClient(&scene);
+    loop.addTimerClient(&simulation);
+    loop.addRedrawClient(&view);
+    scene.work = [&] {
+        if (callsOf(calls, "scene").size() == 12)
+            loop.Exit(7);
+    };
+    EXPECT_EQ(loop.Run(), 7);
+
+    ASSERT_EQ(calls.size(), 36u);
+    for (std::size_t i = 0; i < calls.size(); i += 3) {
+        EXPECT_EQ(calls[i].client, "simulation");
+        EXPECT_EQ(calls[i + 1].client, "scene");
+        EXPECT_EQ(calls[i + 2].client, "redraw");
+        EXPECT_EQ(calls[i].count, 1u);
+    }
+    // The twelfth tick cannot come before the twelfth 60 Hz boundary, 200 ms
+    // after the start (1 ms allows for the millisecond clock's truncation).
+    float total = 0.0f;
+    for (const Call& call : callsOf(calls, "simulation"))
+        total += call.elapsedMs;
+    EXPECT_GE(total, 199.0f);
+}
+
+TEST(AppMainLoop, ASlowClientIsFollowedByRegularTicksNotABurst)
+{
+    AppMainLoop loop;
+    std::vector<Call> calls;
+    ScriptedTimerClient client(calls, "client", 0);
+    loop.addTimerClient(&client);
+    client.work = [&] {
+        if (calls.size() == 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (calls.size() == 8)
+            loop.Exit(0);
+    };
+    EXPECT_EQ(loop.Run(), 0);
+    ASSERT_EQ(calls.size(), 8u);
+    // The call after the slow one (the third) covers the whole gap...
+    EXPECT_GE(calls[3].elapsedMs, 40.0f);
+    // ...and the ones after it come at four further boundaries (at least
+    // 64 ms), not at once as a burst of the boundaries dropped meanwhile.
+    float afterwards = 0.0f;
+    for (std::size_t i = 3; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].count, 1u) << "call " << i;
+        if (i > 3)
+            afterwards += calls[i].elapsedMs;
+    }
+    EXPECT_GE(afterwards, 63.0f);
+}
+
+TEST(AppMainLoop, ServesOtherEventsBetweenTicksAndFollowsARateChange)
+{
+    AppMainLoop loop;
+    loop.setTimerRate(250.0f);
+    EXPECT_EQ(loop.tickPeriod(), 12'000u);
+    std::vector<Call> calls;
+    ScriptedTimerClient client(calls, "client", 0);
+    loop.addTimerClient(&client);
+    bool servedCallAfter = false;
+    client.work = [&] {
+        if (calls.size() == 2)
+            wxTheApp->CallAfter([&] { servedCallAfter = true; });
+        if (calls.size() == 30)
+            loop.Exit(3);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(loop.Run(), 3);
+    const double ranMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(servedCallAfter);
+    // 30 ticks at 4 ms; at 60 Hz they would take 500 ms.
+    EXPECT_LT(ranMs, 400.0);
+}
+
+TEST(AppMainLoop, DestroyingTheLoopLeavesNoActiveLoop)
+{
+    {
+        AppMainLoop loop;
+        EXPECT_EQ(wxEventLoopBase::GetActive(), &loop);
+    }
+    EXPECT_EQ(wxEventLoopBase::GetActive(), nullptr);
+}
+
+} // namespace
+} // namespace wxUtils
