@@ -44,7 +44,7 @@ void Database::endChangeBlock(const std::wstring& description)
         --m_depth;
     if (hasState(kNoCommitStates) || m_depth > 0)
         return;
-    finalCommit(description);
+    finalCommit(CommitLabel{&description, nullptr});
 }
 
 // Value changes.
@@ -84,11 +84,10 @@ void Database::postAttributeValueChanged(Attribute* attr)
     }
     if (hasState(STATE_TRANSIENT))
         m_transientChanges.addChangedAttribute(attr);
-    if (m_depth == 0) {
-        const std::wstring description = L"Change '" + attr->getName() + L"'";
-        if (!hasState(kNoCommitStates) && m_depth == 0)
-            finalCommit(description);
-    }
+    // Most of these commits store no undo item (computed values): the
+    // label is written only when one is stored.
+    if (m_depth == 0 && !hasState(kNoCommitStates))
+        finalCommit(CommitLabel{nullptr, attr});
     attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
@@ -185,7 +184,12 @@ void Database::noteReparented(Node* node)
 
 // Commit.
 
-void Database::finalCommit(const std::wstring& description)
+std::wstring Database::CommitLabel::text() const
+{
+    return description ? *description : L"Change '" + changed->getName() + L"'";
+}
+
+void Database::finalCommit(const CommitLabel& label)
 {
     const bool transient = hasState(STATE_TRANSIENT);
     ++m_depth;
@@ -206,7 +210,7 @@ void Database::finalCommit(const std::wstring& description)
         return;
     }
     if (m_maxUndoItems != 0)
-        sendToUndo(description);
+        sendToUndo(label.text());
     m_reportedChanges.clear();
     if (!transient)
         buildChangeSet(m_reportedChanges);
