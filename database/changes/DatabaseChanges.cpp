@@ -287,8 +287,10 @@ void Database::resetState()
     m_mementos.clear();
     // What a transient block collected but never reported (it was
     // cancelled) must not reach the next block, and its marks must go.
-    m_transientChanges.clearInternalFlags();
-    m_transientChanges.clear();
+    if (!m_transientChanges.empty()) {
+        m_transientChanges.clearInternalFlags();
+        m_transientChanges.clear();
+    }
     while (Attribute* removed = m_removedItems->back()) {
         m_removedItems->removeAttributeUnmanaged(removed);
         delete removed;
