@@ -9,6 +9,8 @@ namespace db {
 namespace {
 
 constexpr size_t kReservedEntries = 2048;
+/// The largest room a spare list of the changed-nodes map keeps.
+constexpr size_t kSpareListLimit = 4 * kReservedEntries;
 
 const ChangeSet::NodeList& emptyNodeList()
 {
@@ -112,6 +114,13 @@ void ChangeSet::clear()
     m_addedAttributes.clear();
     m_removedAttributes.clear();
     m_changedAttributes.clear();
+    for (auto& entry : m_changedByType) {
+        // A list grown far past its reserve by one large commit is freed.
+        if (entry.second.capacity() > kSpareListLimit)
+            continue;
+        entry.second.clear();
+        m_spareLists.lists.push_back(std::move(entry.second));
+    }
     m_changedByType.clear();
     m_typeListCache.forget();
     clearTypeLists();
@@ -135,6 +144,8 @@ void ChangeSet::buildTypeLists()
 
 void ChangeSet::buildTypeList(const NodeList& list, NodeByTypeMap& map)
 {
+    if (!list.empty())
+        m_typeListsFilled = true;
     for (Node* node : list)
         addToTypeLists(map, node);
 }
@@ -143,7 +154,13 @@ ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID)
 {
     auto it = map.find(typeID);
     if (it == map.end()) {
-        it = map.emplace(typeID, NodeList()).first;
+        std::vector<NodeList>& spare = m_spareLists.lists;
+        if (spare.empty()) {
+            it = map.emplace(typeID, NodeList()).first;
+        } else {
+            it = map.emplace(typeID, std::move(spare.back())).first;
+            spare.pop_back();
+        }
         it->second.reserve(kReservedEntries);
     }
     return it->second;
@@ -168,6 +185,9 @@ void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node)
 
 void ChangeSet::clearTypeLists()
 {
+    if (!m_typeListsFilled)
+        return;
+    m_typeListsFilled = false;
     clearNodeByTypeMap(m_addedByType);
     clearNodeByTypeMap(m_removedByType);
     clearNodeByTypeMap(m_reparentedByType);

@@ -97,8 +97,9 @@ private:
     /// the flat lists.
     void buildTypeLists();
     void buildTypeList(const NodeList& list, NodeByTypeMap& map);
-    /// The type's list, created with room for 2048 when missing.
-    static NodeList& typeList(NodeByTypeMap& map, int typeID);
+    /// The type's list, created with room for 2048 when missing (a spare
+    /// list serves when there is one).
+    NodeList& typeList(NodeByTypeMap& map, int typeID);
     /// Appends `node` under its own TypeID and under each base TypeID.
     void addToTypeLists(NodeByTypeMap& map, Node* node);
     void clearTypeLists();
@@ -138,6 +139,23 @@ private:
         std::vector<NodeList*> lists;
     };
     TypeListCache m_typeListCache;
+
+    /// True when a node went into the added, removed, reparented or renamed
+    /// by-type maps since they were last emptied: most commits put none
+    /// there, and then emptying them walks nothing.
+    bool m_typeListsFilled = false;
+
+    /// Emptied lists of the changed-nodes map, whose entries go at every
+    /// clear(): new entries take them, with their room, instead of
+    /// allocating. A copy starts without any.
+    struct SpareLists {
+        SpareLists() = default;
+        SpareLists(const SpareLists&) {}
+        SpareLists& operator=(const SpareLists&) { return *this; }
+
+        std::vector<NodeList> lists;
+    };
+    SpareLists m_spareLists;
 };
 
 } // namespace db

@@ -299,7 +299,15 @@ private:
     void unregisterAttribute(Attribute* attr);
 
     // Commit.
-    void finalCommit(const std::wstring& description);
+    /// The undo label of a commit: a block's description, or, for a change
+    /// made outside any block, "Change '<attribute name>'", written only
+    /// when an undo item is stored.
+    struct CommitLabel {
+        const std::wstring* description;
+        const Attribute* changed;
+        std::wstring text() const;
+    };
+    void finalCommit(const CommitLabel& label);
     void sendToUndo(const std::wstring& description);
     void stripUnchangedAttributes();
     void resetState();

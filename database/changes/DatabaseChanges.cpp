@@ -44,7 +44,7 @@ void Database::endChangeBlock(const std::wstring& description)
         --m_depth;
     if (hasState(kNoCommitStates) || m_depth > 0)
         return;
-    finalCommit(description);
+    finalCommit(CommitLabel{&description, nullptr});
 }
 
 // Value changes.
@@ -84,11 +84,10 @@ void Database::postAttributeValueChanged(Attribute* attr)
     }
     if (hasState(STATE_TRANSIENT))
         m_transientChanges.addChangedAttribute(attr);
-    if (m_depth == 0) {
-        const std::wstring description = L"Change '" + attr->getName() + L"'";
-        if (!hasState(kNoCommitStates) && m_depth == 0)
-            finalCommit(description);
-    }
+    // Most of these commits store no undo item (computed values): the
+    // label is written only when one is stored.
+    if (m_depth == 0 && !hasState(kNoCommitStates))
+        finalCommit(CommitLabel{nullptr, attr});
     attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
@@ -185,7 +184,12 @@ void Database::noteReparented(Node* node)
 
 // Commit.
 
-void Database::finalCommit(const std::wstring& description)
+std::wstring Database::CommitLabel::text() const
+{
+    return description ? *description : L"Change '" + changed->getName() + L"'";
+}
+
+void Database::finalCommit(const CommitLabel& label)
 {
     const bool transient = hasState(STATE_TRANSIENT);
     ++m_depth;
@@ -206,7 +210,7 @@ void Database::finalCommit(const std::wstring& description)
         return;
     }
     if (m_maxUndoItems != 0)
-        sendToUndo(description);
+        sendToUndo(label.text());
     m_reportedChanges.clear();
     if (!transient)
         buildChangeSet(m_reportedChanges);
@@ -283,8 +287,10 @@ void Database::resetState()
     m_mementos.clear();
     // What a transient block collected but never reported (it was
     // cancelled) must not reach the next block, and its marks must go.
-    m_transientChanges.clearInternalFlags();
-    m_transientChanges.clear();
+    if (!m_transientChanges.empty()) {
+        m_transientChanges.clearInternalFlags();
+        m_transientChanges.clear();
+    }
     while (Attribute* removed = m_removedItems->back()) {
         m_removedItems->removeAttributeUnmanaged(removed);
         delete removed;

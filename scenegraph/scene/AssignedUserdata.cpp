@@ -11,47 +11,32 @@ AssignedUserdata::AssignedUserdata(db::Attribute& attribute) : db::AssignedUserd
 
 AssignedUserdata::~AssignedUserdata() = default;
 
-bool AssignedUserdata::startFilling(unsigned bit) const
+void AssignedUserdata::fillInput() const
 {
-    auto* self = const_cast<AssignedUserdata*>(this);
-    if (self->hasFlag(bit))
-        return false;
-    self->turnOn(bit);
-    return true;
+    const_cast<AssignedUserdata*>(this)->turnOn(InputCached);
+    m_input = Scene::findInputAttribute(&getAttribute());
 }
 
-db::Attribute* AssignedUserdata::getInput() const
+void AssignedUserdata::fillOutputs() const
 {
-    if (startFilling(InputCached))
-        m_input = Scene::findInputAttribute(&getAttribute());
-    return m_input;
+    const_cast<AssignedUserdata*>(this)->turnOn(OutputsCached);
+    Scene::findOutputAttributes(&getAttribute(), m_outputs);
 }
 
-const std::vector<db::Attribute*>& AssignedUserdata::getOutputs() const
+void AssignedUserdata::fillAffecting() const
 {
-    if (startFilling(OutputsCached))
-        Scene::findOutputAttributes(&getAttribute(), m_outputs);
-    return m_outputs;
+    const_cast<AssignedUserdata*>(this)->turnOn(AffectingCached);
+    Scene::findAffectingAttributes(&getAttribute(), m_affecting);
 }
 
-const std::vector<db::Attribute*>& AssignedUserdata::getAffecting() const
+void AssignedUserdata::fillAffected() const
 {
-    if (startFilling(AffectingCached))
-        Scene::findAffectingAttributes(&getAttribute(), m_affecting);
-    return m_affecting;
+    const_cast<AssignedUserdata*>(this)->turnOn(AffectedCached);
+    Scene::findAffectedAttributes(&getAttribute(), m_affected);
 }
 
-const std::vector<db::Attribute*>& AssignedUserdata::getAffected() const
+AssignedUserdata::HierarchyLink AssignedUserdata::workOutHierarchyLink() const
 {
-    if (startFilling(AffectedCached))
-        Scene::findAffectedAttributes(&getAttribute(), m_affected);
-    return m_affected;
-}
-
-AssignedUserdata::HierarchyLink AssignedUserdata::getHierarchyLink() const
-{
-    if (m_hierarchyLinkKnown)
-        return m_hierarchyLink;
     const HierarchyLink link = findHierarchyLink();
     if (!getAttribute().isDynamic()) {
         m_hierarchyLink = link;

@@ -42,17 +42,40 @@ public:
     ~AssignedUserdata() override;
 
     /// The input (Scene::findInputAttribute), cached.
-    db::Attribute* getInput() const;
+    db::Attribute* getInput() const
+    {
+        if (!hasFlag(InputCached))
+            fillInput();
+        return m_input;
+    }
     /// The outputs (Scene::findOutputAttributes), cached.
-    const std::vector<db::Attribute*>& getOutputs() const;
+    const std::vector<db::Attribute*>& getOutputs() const
+    {
+        if (!hasFlag(OutputsCached))
+            fillOutputs();
+        return m_outputs;
+    }
     /// The affecting attributes (Scene::findAffectingAttributes), cached.
-    const std::vector<db::Attribute*>& getAffecting() const;
+    const std::vector<db::Attribute*>& getAffecting() const
+    {
+        if (!hasFlag(AffectingCached))
+            fillAffecting();
+        return m_affecting;
+    }
     /// The affected attributes (Scene::findAffectedAttributes), cached.
-    const std::vector<db::Attribute*>& getAffected() const;
+    const std::vector<db::Attribute*>& getAffected() const
+    {
+        if (!hasFlag(AffectedCached))
+            fillAffected();
+        return m_affected;
+    }
     /// Which hierarchy link the attribute is an end of; worked out once for
     /// a member its node's type declares (its name and node never change),
     /// every time for a dynamic one.
-    HierarchyLink getHierarchyLink() const;
+    HierarchyLink getHierarchyLink() const
+    {
+        return m_hierarchyLinkKnown ? m_hierarchyLink : workOutHierarchyLink();
+    }
     /// The scene node the attribute is a member of, when it is an end of a
     /// hierarchy link; else null.
     Node* getLinkedNode() const;
@@ -68,8 +91,14 @@ protected:
     void deleteThis() override { delete this; }
 
 private:
-    /// Turns `bit` on and answers true when it was off (the cache must be filled).
-    bool startFilling(unsigned bit) const;
+    // The walks read the relations at every step: the cached answers are
+    // inline, the fills below run once per cache.
+    void fillInput() const;
+    void fillOutputs() const;
+    void fillAffecting() const;
+    void fillAffected() const;
+    /// findHierarchyLink, kept for a member its node's type declares.
+    HierarchyLink workOutHierarchyLink() const;
 
     /// Works out the hierarchy link from the attribute's name and node.
     HierarchyLink findHierarchyLink() const;

@@ -314,7 +314,7 @@ private:
     static void enterDependantLinks(Frame& frame)
     {
         const HierarchyLink link = frame.record->getHierarchyLink();
-        frame.linked = frame.record->getLinkedNode();
+        frame.linked = link == HierarchyLink::None ? nullptr : frame.record->getLinkedNode();
         nextStep(frame, link == HierarchyLink::WorldMatrix    ? Step::ChildrenParentWorldMatrix
                         : link == HierarchyLink::RedrawParent ? Step::ParentsRedraw
                                                               : Step::Done);
@@ -326,7 +326,7 @@ private:
     static void enterAffectingLinks(Frame& frame)
     {
         const HierarchyLink link = frame.record->getHierarchyLink();
-        frame.linked = frame.record->getLinkedNode();
+        frame.linked = link == HierarchyLink::None ? nullptr : frame.record->getLinkedNode();
         nextStep(frame, link == HierarchyLink::ParentWorldMatrix ? Step::ParentWorldMatrix
                         : link == HierarchyLink::Redraw          ? Step::ChildrenRedrawParent
                                                                  : Step::Done);

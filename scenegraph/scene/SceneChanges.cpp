@@ -91,8 +91,9 @@ void Scene::customiseChangeSetPreCommit(db::ChangeSet& changes)
 {
     if (hasFlag(SceneClearing))
         return;
+    // addChangedAttribute passes over what the set lists already.
     for (db::Attribute* attribute : m_changeList)
-        if (!attribute->hasFlag(AttributeCleaned) && !changes.hasChanged(attribute, false, false))
+        if (!attribute->hasFlag(AttributeCleaned))
             changes.addChangedAttribute(attribute);
 }
 
