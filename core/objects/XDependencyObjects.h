@@ -75,6 +75,10 @@ using XNullTable = XTypedTable<XNull, XObject, XNullDef, NullTypeName, XNodeType
 class XAnimation : public XTypedObject<XAnimationTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    /// Open to the animation kinds that other libraries derive.
+    using XTypedObject::ObjectRefCount;
 };
 class XAnimationDef : public XTypedDef<XAnimationTable> {};
 

@@ -39,6 +39,10 @@
 ///   of the class is alive, then asks the base definition (unless the table
 ///   says not to).
 ///
+/// Most tables are one line (XTypedTable). A table may also opt out of the
+/// counter (`Counted = false`) or keep its base class's validity rule
+/// (`KeepsBaseValidity = true`), as the keyframe does.
+///
 /// A class that overrides onConstruct or onDestruct runs its override from
 /// its own constructors or destructor; the template runs the one its base
 /// classes give.
@@ -173,6 +177,9 @@ protected:
 
 private:
     friend class XTypedDef<Table>;
+    /// A class may hand its counter on to the classes derived from it (by a
+    /// protected using-declaration).
+    friend typename Table::Handle;
 
     static void countUp()
     {

@@ -9,6 +9,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XCommand.h"
 #include "core/objects/XDeformers.h"
+#include "core/objects/XDependencyObjects.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
@@ -277,6 +278,24 @@ TEST_F(TypedClassTest, KeyframeCountsNothingAndKeepsTheObjectRule)
     XObject(object).Delete();
     EXPECT_FALSE(keyframe.IsValid());
     EXPECT_TRUE(deformer.IsValid()) << "the typed rule only asks for a live node";
+}
+
+/// An animation kind of another library, reading the counter the
+/// animation class hands on.
+class CountedAnimation : public XAnimation {
+public:
+    static unsigned live() { return ObjectRefCount(); }
+};
+
+TEST(TypedDefinitionTest, AnimationCounterIsOpenToDerivedClasses)
+{
+    const unsigned before = CountedAnimation::live();
+    {
+        const XAnimation animation;
+        const CountedAnimation derived;
+        EXPECT_EQ(CountedAnimation::live(), before + 2);
+    }
+    EXPECT_EQ(CountedAnimation::live(), before);
 }
 
 // Every typed accessor reads the attribute that the node type declares
