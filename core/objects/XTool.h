@@ -71,6 +71,12 @@ using XTimingToolTable = XToolKindTable<XTimingTool, XTimingToolDef, sg::TimingT
 class XSelectTool : public XTypedObject<XSelectToolTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    /// The select tool moves nothing, so no sub-entity has a drop-off
+    /// weight under it.
+    float ToolWeight(int /*entityIndex*/, int /*subEntityIndex*/) const { return 0.0f; }
+    /// Nothing to recompute: the select tool keeps no weights.
+    void UpdateToolWeights() {}
 };
 class XSelectToolDef : public XTypedDef<XSelectToolTable> {};
 

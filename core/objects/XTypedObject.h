@@ -39,6 +39,10 @@
 ///   of the class is alive, then asks the base definition (unless the table
 ///   says not to).
 ///
+/// Most tables are one line (XTypedTable). A table may also opt out of the
+/// counter (`Counted = false`) or keep its base class's validity rule
+/// (`KeepsBaseValidity = true`), as the keyframe does.
+///
 /// A class that overrides onConstruct or onDestruct runs its override from
 /// its own constructors or destructor; the template runs the one its base
 /// classes give.
@@ -87,6 +91,46 @@ struct XNodeTypeList {
     }
 };
 
+/// The table of a class declared by its parts in one line (most classes):
+/// handle, base handle and definition classes, object type name, node types,
+/// list rule and whether CanUnregister asks the base definition.
+template <class HandleClass, class BaseClass, class DefinitionClass, const wchar_t* TypeName,
+          class NodeClasses = XNodeTypeList<>, XTypeListRule ListRule = XTypeListRule::Append,
+          bool AsksBase = true>
+struct XTypedTable {
+    using Handle = HandleClass;
+    using Base = BaseClass;
+    using Definition = DefinitionClass;
+    static constexpr const wchar_t* ObjectType = TypeName;
+    using NodeTypes = NodeClasses;
+    static constexpr XTypeListRule Rule = ListRule;
+    static constexpr bool AsksBaseToUnregister = AsksBase;
+};
+
+/// Whether the class counts its live handles; a table opts out with
+/// `static constexpr bool Counted = false` (classes of plain values and
+/// keys, which block no unloading).
+template <class Table>
+constexpr bool xTableCounts()
+{
+    if constexpr (requires { Table::Counted; })
+        return Table::Counted;
+    else
+        return true;
+}
+
+/// Whether the class keeps its base class's validity rule instead of the
+/// node type test; a table opts in with `static constexpr bool
+/// KeepsBaseValidity = true`.
+template <class Table>
+constexpr bool xTableKeepsBaseValidity()
+{
+    if constexpr (requires { Table::KeepsBaseValidity; })
+        return Table::KeepsBaseValidity;
+    else
+        return false;
+}
+
 template <class Table>
 class XTypedDef;
 
@@ -104,32 +148,44 @@ public:
     XTypedObject() : Table::Base()
     {
         this->onConstruct();
-        ++ObjectRefCount();
+        countUp();
     }
     /// The same facade and node as `object`, whatever its type.
     XTypedObject(const XObject& object) : Table::Base(object)
     {
         this->onConstruct();
-        ++ObjectRefCount();
+        countUp();
     }
-    XTypedObject(const XTypedObject& other) : Table::Base(other) { ++ObjectRefCount(); }
+    XTypedObject(const XTypedObject& other) : Table::Base(other) { countUp(); }
     XTypedObject& operator=(const XTypedObject& other) = default;
     ~XTypedObject() override
     {
         this->onDestruct();
-        --ObjectRefCount();
+        if constexpr (xTableCounts<Table>())
+            --ObjectRefCount();
     }
 
 protected:
     const XObjectDef* definition() const override { return &Definition; }
     bool isValid() const override
     {
+        if constexpr (xTableKeepsBaseValidity<Table>())
+            return Table::Base::isValid();
         const sg::Node* node = this->getNode();
         return node && Table::NodeTypes::accepts(*node);
     }
 
 private:
     friend class XTypedDef<Table>;
+    /// A class may hand its counter on to the classes derived from it (by a
+    /// protected using-declaration).
+    friend typename Table::Handle;
+
+    static void countUp()
+    {
+        if constexpr (xTableCounts<Table>())
+            ++ObjectRefCount();
+    }
 
     /// The live-instance counter of the class (and of the classes derived
     /// from it); one per process.
@@ -160,8 +216,9 @@ public:
     /// says the base is not asked.
     bool CanUnregister() const override
     {
-        if (XTypedObject<Table>::ObjectRefCount() > 1)
-            return false;
+        if constexpr (xTableCounts<Table>())
+            if (XTypedObject<Table>::ObjectRefCount() > 1)
+                return false;
         if constexpr (Table::AsksBaseToUnregister)
             return Table::Base::DefinitionClass::CanUnregister();
         else

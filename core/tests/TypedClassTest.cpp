@@ -6,9 +6,17 @@
 
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
+#include "core/database/XChangeBlock.h"
 #include "core/objects/XCommand.h"
+#include "core/objects/XDeformers.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
+#include "core/objects/XKeyframe.h"
+#include "core/objects/XObjectControllers.h"
+#include "core/objects/XPhysicsObjects.h"
+#include "core/objects/XShapes.h"
 #include "core/objects/XTool.h"
 #include "database/attributes/Attribute.h"
 #include "database/nodes/Registry.h"
@@ -198,6 +206,96 @@ TEST_F(TypedClassTest, ValidityFollowsTheNodeTypeAndItsDerivedTypes)
     const XObject copyCommand(makeNode(scene(), L"copy", nullptr, L"Copy"));
     EXPECT_TRUE(XCommand(copyCommand).IsValid()) << "a command option node type derives from the command base";
     EXPECT_FALSE(XCommand(joint).IsValid());
+}
+
+// A kind accepts nodes of its own type and of types derived from it, not
+// those of a sibling kind or of its base type; a class without a node type
+// of its own accepts any live node.
+TEST_F(TypedClassTest, KindsAcceptTheirNodeTypeAndTypesDerivedFromIt)
+{
+    struct Case {
+        const char* label;
+        const std::wstring& nodeType;
+        bool valid;
+        std::function<bool(const XObject&)> check;
+    };
+    using namespace sg;
+    const Case cases[] = {
+        {"joint on physics joint", PhysicsJointNode::ClassID, true, [](const XObject& o) { return XJoint(o).IsValid(); }},
+        {"physics joint on joint", JointNode::ClassID, false,
+         [](const XObject& o) { return XPhysicsJoint(o).IsValid(); }},
+        {"physics joint", PhysicsJointNode::ClassID, true,
+         [](const XObject& o) { return XPhysicsJoint(o).IsValid(); }},
+        {"joint limit on physics joint limit", PhysicsJointLimitNode::ClassID, true,
+         [](const XObject& o) { return XJointLimit(o).IsValid(); }},
+        {"physics joint limit on joint limit", JointLimitNode::ClassID, false,
+         [](const XObject& o) { return XPhysicsJointLimit(o).IsValid(); }},
+        {"grid", GridNode::ClassID, true, [](const XObject& o) { return XGrid(o).IsValid(); }},
+        {"primitive on grid", GridNode::ClassID, false, [](const XObject& o) { return XPrimitive(o).IsValid(); }},
+        {"primitive on physics body", PhysicsBodyNode::ClassID, true,
+         [](const XObject& o) { return XPrimitive(o).IsValid(); }},
+        {"transform on physics body", PhysicsBodyNode::ClassID, false,
+         [](const XObject& o) { return XTransform(o).IsValid(); }},
+        {"object group on display group", DisplayGroupNode::ClassID, true,
+         [](const XObject& o) { return XObjectGroup(o).IsValid(); }},
+        {"display group on selection group", SelectionGroupNode::ClassID, false,
+         [](const XObject& o) { return XDisplayGroup(o).IsValid(); }},
+        {"deformer on joint", JointNode::ClassID, true, [](const XObject& o) { return XDeformer(o).IsValid(); }},
+        {"skin cluster", SkinClusterNode::ClassID, true, [](const XObject& o) { return XSkinCluster(o).IsValid(); }},
+        {"blend shape on skin cluster", SkinClusterNode::ClassID, false,
+         [](const XObject& o) { return XBlendShape(o).IsValid(); }},
+        {"object controller on joint controller", JointControllerNode::ClassID, true,
+         [](const XObject& o) { return XObjectController(o).IsValid(); }},
+        {"joint controller on trajectory controller", TrajectoryControllerNode::ClassID, false,
+         [](const XObject& o) { return XJointController(o).IsValid(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sg::Node* node = makeNode(scene(), L"probe", nullptr, c.nodeType);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(c.check(XObject(node)), c.valid);
+        EXPECT_FALSE(c.check(XObject()));
+    }
+}
+
+// A keyframe handle counts no instances, answers only to "Keyframe" and
+// keeps the object rule: unlike the typed rule, a removed node does not fit.
+TEST_F(TypedClassTest, KeyframeCountsNothingAndKeepsTheObjectRule)
+{
+    const XKeyframeDef keyframes;
+    const XKeyframe first;
+    const XKeyframe second(first);
+    EXPECT_TRUE(keyframes.CanUnregister());
+    EXPECT_TRUE(first.SupportsType(L"Keyframe"));
+    EXPECT_FALSE(first.SupportsType(L"Object"));
+    EXPECT_TRUE(XJoint().SupportsType(L"Object"));
+
+    const XObject object(makeNode(scene(), L"key", nullptr, L"Transform"));
+    const XKeyframe keyframe(object);
+    const XDeformer deformer(object);
+    EXPECT_TRUE(keyframe.IsValid());
+    XChangeBlock block(scene(), L"delete");
+    XObject(object).Delete();
+    EXPECT_FALSE(keyframe.IsValid());
+    EXPECT_TRUE(deformer.IsValid()) << "the typed rule only asks for a live node";
+}
+
+/// An animation kind of another library, reading the counter the
+/// animation class hands on.
+class CountedAnimation : public XAnimation {
+public:
+    static unsigned live() { return ObjectRefCount(); }
+};
+
+TEST(TypedDefinitionTest, AnimationCounterIsOpenToDerivedClasses)
+{
+    const unsigned before = CountedAnimation::live();
+    {
+        const XAnimation animation;
+        const CountedAnimation derived;
+        EXPECT_EQ(CountedAnimation::live(), before + 2);
+    }
+    EXPECT_EQ(CountedAnimation::live(), before);
 }
 
 // Every typed accessor reads the attribute that the node type declares

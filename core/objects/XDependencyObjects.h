@@ -1,0 +1,168 @@
+#pragma once
+/// \file
+/// The typed handles of the objects that are not scene objects but nodes
+/// of the dependency graph the scene evaluates, each built on its own node
+/// type, with their definitions: KQX::XAnimation (sg::AnimationNode),
+/// KQX::XAnimationLayers, KQX::XAimConstraint, KQX::XKinematicsConstraint,
+/// KQX::XIKSolver, KQX::XJointIKParams, KQX::XRetarget, KQX::XMaterial,
+/// KQX::XMatrixConversion, KQX::XMesh and KQX::XNull (sg::NullNode).
+/// Object type: the class name without its X. Accessors and operations
+/// come with each object's own work.
+
+#include "core/objects/XObject.h"
+#include "core/objects/XTypedObject.h"
+#include "scenegraph/nodetypes/AimConstraintNode.h"
+#include "scenegraph/nodetypes/AnimationLayersNode.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/nodetypes/IKSolverNode.h"
+#include "scenegraph/nodetypes/JointIKParamsNode.h"
+#include "scenegraph/nodetypes/KinematicsConstraintNode.h"
+#include "scenegraph/nodetypes/MaterialNodes.h"
+#include "scenegraph/nodetypes/MatrixConversionNode.h"
+#include "scenegraph/nodetypes/MeshNode.h"
+#include "scenegraph/nodetypes/RetargetNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
+
+namespace KQX {
+
+class XAnimation;
+class XAnimationDef;
+class XAnimationLayers;
+class XAnimationLayersDef;
+class XAimConstraint;
+class XAimConstraintDef;
+class XKinematicsConstraint;
+class XKinematicsConstraintDef;
+class XIKSolver;
+class XIKSolverDef;
+class XJointIKParams;
+class XJointIKParamsDef;
+class XRetarget;
+class XRetargetDef;
+class XMaterial;
+class XMaterialDef;
+class XMatrixConversion;
+class XMatrixConversionDef;
+class XMesh;
+class XMeshDef;
+class XNull;
+class XNullDef;
+
+inline constexpr wchar_t AnimationTypeName[] = L"Animation";
+inline constexpr wchar_t AnimationLayersTypeName[] = L"AnimationLayers";
+inline constexpr wchar_t AimConstraintTypeName[] = L"AimConstraint";
+inline constexpr wchar_t KinematicsConstraintTypeName[] = L"KinematicsConstraint";
+inline constexpr wchar_t IKSolverTypeName[] = L"IKSolver";
+inline constexpr wchar_t JointIKParamsTypeName[] = L"JointIKParams";
+inline constexpr wchar_t RetargetTypeName[] = L"Retarget";
+inline constexpr wchar_t MaterialTypeName[] = L"Material";
+inline constexpr wchar_t MatrixConversionTypeName[] = L"MatrixConversion";
+inline constexpr wchar_t MeshTypeName[] = L"Mesh";
+inline constexpr wchar_t NullTypeName[] = L"Null";
+
+using XAnimationTable = XTypedTable<XAnimation, XObject, XAnimationDef, AnimationTypeName, XNodeTypeList<sg::AnimationNode>>;
+using XAnimationLayersTable = XTypedTable<XAnimationLayers, XObject, XAnimationLayersDef, AnimationLayersTypeName, XNodeTypeList<sg::AnimationLayersNode>>;
+using XAimConstraintTable = XTypedTable<XAimConstraint, XObject, XAimConstraintDef, AimConstraintTypeName, XNodeTypeList<sg::AimConstraintNode>>;
+using XKinematicsConstraintTable = XTypedTable<XKinematicsConstraint, XObject, XKinematicsConstraintDef, KinematicsConstraintTypeName, XNodeTypeList<sg::KinematicsConstraintNode>>;
+using XIKSolverTable = XTypedTable<XIKSolver, XObject, XIKSolverDef, IKSolverTypeName, XNodeTypeList<sg::IKSolverNode>>;
+using XJointIKParamsTable = XTypedTable<XJointIKParams, XObject, XJointIKParamsDef, JointIKParamsTypeName, XNodeTypeList<sg::JointIKParamsNode>>;
+using XRetargetTable = XTypedTable<XRetarget, XObject, XRetargetDef, RetargetTypeName, XNodeTypeList<sg::RetargetNode>>;
+using XMaterialTable = XTypedTable<XMaterial, XObject, XMaterialDef, MaterialTypeName, XNodeTypeList<sg::MaterialNode>>;
+using XMatrixConversionTable = XTypedTable<XMatrixConversion, XObject, XMatrixConversionDef, MatrixConversionTypeName, XNodeTypeList<sg::MatrixConversionNode>>;
+using XMeshTable = XTypedTable<XMesh, XObject, XMeshDef, MeshTypeName, XNodeTypeList<sg::MeshNode>>;
+using XNullTable = XTypedTable<XNull, XObject, XNullDef, NullTypeName, XNodeTypeList<sg::NullNode>>;
+
+class XAnimation : public XTypedObject<XAnimationTable> {
+public:
+    using XTypedObject::XTypedObject;
+
+protected:
+    /// Open to the animation kinds that other libraries derive.
+    using XTypedObject::ObjectRefCount;
+};
+class XAnimationDef : public XTypedDef<XAnimationTable> {};
+
+class XAnimationLayers : public XTypedObject<XAnimationLayersTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XAnimationLayersDef : public XTypedDef<XAnimationLayersTable> {};
+
+class XAimConstraint : public XTypedObject<XAimConstraintTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XAimConstraintDef : public XTypedDef<XAimConstraintTable> {};
+
+class XKinematicsConstraint : public XTypedObject<XKinematicsConstraintTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XKinematicsConstraintDef : public XTypedDef<XKinematicsConstraintTable> {};
+
+class XIKSolver : public XTypedObject<XIKSolverTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XIKSolverDef : public XTypedDef<XIKSolverTable> {};
+
+class XJointIKParams : public XTypedObject<XJointIKParamsTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XJointIKParamsDef : public XTypedDef<XJointIKParamsTable> {};
+
+class XRetarget : public XTypedObject<XRetargetTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XRetargetDef : public XTypedDef<XRetargetTable> {};
+
+class XMaterial : public XTypedObject<XMaterialTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XMaterialDef : public XTypedDef<XMaterialTable> {};
+
+class XMatrixConversion : public XTypedObject<XMatrixConversionTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XMatrixConversionDef : public XTypedDef<XMatrixConversionTable> {};
+
+class XMesh : public XTypedObject<XMeshTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XMeshDef : public XTypedDef<XMeshTable> {};
+
+class XNull : public XTypedObject<XNullTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XNullDef : public XTypedDef<XNullTable> {};
+
+extern template class XTypedObject<XAnimationTable>;
+extern template class XTypedDef<XAnimationTable>;
+extern template class XTypedObject<XAnimationLayersTable>;
+extern template class XTypedDef<XAnimationLayersTable>;
+extern template class XTypedObject<XAimConstraintTable>;
+extern template class XTypedDef<XAimConstraintTable>;
+extern template class XTypedObject<XKinematicsConstraintTable>;
+extern template class XTypedDef<XKinematicsConstraintTable>;
+extern template class XTypedObject<XIKSolverTable>;
+extern template class XTypedDef<XIKSolverTable>;
+extern template class XTypedObject<XJointIKParamsTable>;
+extern template class XTypedDef<XJointIKParamsTable>;
+extern template class XTypedObject<XRetargetTable>;
+extern template class XTypedDef<XRetargetTable>;
+extern template class XTypedObject<XMaterialTable>;
+extern template class XTypedDef<XMaterialTable>;
+extern template class XTypedObject<XMatrixConversionTable>;
+extern template class XTypedDef<XMatrixConversionTable>;
+extern template class XTypedObject<XMeshTable>;
+extern template class XTypedDef<XMeshTable>;
+extern template class XTypedObject<XNullTable>;
+extern template class XTypedDef<XNullTable>;
+
+} // namespace KQX

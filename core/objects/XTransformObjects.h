@@ -1,0 +1,97 @@
+#pragma once
+/// \file
+/// The typed handles of the transforms that carry a scene tool or helper,
+/// each a transform told apart by its own node type, with their
+/// definitions: KQX::XCamera (sg::CameraNode), KQX::XLight (sg::LightNode),
+/// KQX::XPoleVector (sg::PoleVectorNode), KQX::XIKHandle (sg::IKHandleNode),
+/// KQX::XTrajectory (sg::TrajectoryNode) and KQX::XJointRetargetParams
+/// (sg::JointRetargetParamsNode). Object type: the class name without its X.
+/// Their accessors and operations come with each object's own work.
+
+#include "core/objects/XTransform.h"
+#include "scenegraph/nodetypes/CameraNode.h"
+#include "scenegraph/nodetypes/IKHandleNode.h"
+#include "scenegraph/nodetypes/JointRetargetParamsNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
+#include "scenegraph/nodetypes/PoleVectorNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
+
+namespace KQX {
+
+class XCamera;
+class XCameraDef;
+class XIKHandle;
+class XIKHandleDef;
+class XLight;
+class XLightDef;
+class XPoleVector;
+class XPoleVectorDef;
+class XJointRetargetParams;
+class XJointRetargetParamsDef;
+class XTrajectory;
+class XTrajectoryDef;
+
+inline constexpr wchar_t CameraTypeName[] = L"Camera";
+inline constexpr wchar_t IKHandleTypeName[] = L"IKHandle";
+inline constexpr wchar_t LightTypeName[] = L"Light";
+inline constexpr wchar_t PoleVectorTypeName[] = L"PoleVector";
+inline constexpr wchar_t JointRetargetParamsTypeName[] = L"JointRetargetParams";
+inline constexpr wchar_t TrajectoryTypeName[] = L"Trajectory";
+
+using XCameraTable = XTypedTable<XCamera, XTransform, XCameraDef, CameraTypeName, XNodeTypeList<sg::CameraNode>>;
+using XIKHandleTable = XTypedTable<XIKHandle, XTransform, XIKHandleDef, IKHandleTypeName, XNodeTypeList<sg::IKHandleNode>>;
+using XLightTable = XTypedTable<XLight, XTransform, XLightDef, LightTypeName, XNodeTypeList<sg::LightNode>>;
+using XPoleVectorTable = XTypedTable<XPoleVector, XTransform, XPoleVectorDef, PoleVectorTypeName, XNodeTypeList<sg::PoleVectorNode>>;
+using XJointRetargetParamsTable = XTypedTable<XJointRetargetParams, XTransform, XJointRetargetParamsDef, JointRetargetParamsTypeName, XNodeTypeList<sg::JointRetargetParamsNode>>;
+using XTrajectoryTable = XTypedTable<XTrajectory, XTransform, XTrajectoryDef, TrajectoryTypeName, XNodeTypeList<sg::TrajectoryNode>>;
+
+class XCamera : public XTypedObject<XCameraTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XCameraDef : public XTypedDef<XCameraTable> {};
+
+class XIKHandle : public XTypedObject<XIKHandleTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XIKHandleDef : public XTypedDef<XIKHandleTable> {};
+
+class XLight : public XTypedObject<XLightTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XLightDef : public XTypedDef<XLightTable> {};
+
+class XPoleVector : public XTypedObject<XPoleVectorTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XPoleVectorDef : public XTypedDef<XPoleVectorTable> {};
+
+class XJointRetargetParams : public XTypedObject<XJointRetargetParamsTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XJointRetargetParamsDef : public XTypedDef<XJointRetargetParamsTable> {};
+
+class XTrajectory : public XTypedObject<XTrajectoryTable> {
+public:
+    using XTypedObject::XTypedObject;
+};
+class XTrajectoryDef : public XTypedDef<XTrajectoryTable> {};
+
+extern template class XTypedObject<XCameraTable>;
+extern template class XTypedDef<XCameraTable>;
+extern template class XTypedObject<XIKHandleTable>;
+extern template class XTypedDef<XIKHandleTable>;
+extern template class XTypedObject<XLightTable>;
+extern template class XTypedDef<XLightTable>;
+extern template class XTypedObject<XPoleVectorTable>;
+extern template class XTypedDef<XPoleVectorTable>;
+extern template class XTypedObject<XJointRetargetParamsTable>;
+extern template class XTypedDef<XJointRetargetParamsTable>;
+extern template class XTypedObject<XTrajectoryTable>;
+extern template class XTypedDef<XTrajectoryTable>;
+
+} // namespace KQX
