@@ -96,6 +96,8 @@ TEST(BoundingBoxTest, CentreRadiusAndVerticesInTheirOrder)
 
 TEST(BoundingBoxTest, MultiplyBoundsAllEightTransformedCorners)
 {
+    // Transforming only the two stored corners would leave a turned box
+    // inside out (minimum above maximum) and not holding its content.
     XBoundingBox box;
     box.Set(XVector3(0, 0, 0));
     box.Expand(XVector3(1, 1, 1));

@@ -29,8 +29,8 @@ void expectQuaternion(const XQuaternion& q, float x, float y, float z, float w, 
 void expectSameRotation(const XQuaternion& a, const XQuaternion& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(std::fabs(a.DotProduct(b)), 1.0f, tolerance)
-        << "(" << a.X() << ", " << a.Y() << ", " << a.Z() << ", " << a.W() << ") vs (" << b.X() << ", " << b.Y()
-        << ", " << b.Z() << ", " << b.W() << ")";
+        << "(" << a.X() << ", " << a.Y() << ", " << a.Z() << ", " << a.W() << ") vs (" << b.X() << ", " << b.Y() << ", "
+        << b.Z() << ", " << b.W() << ")";
 }
 
 KQP::Matrix34 engineRotation(const XVector3& eulerAngles)
@@ -217,8 +217,7 @@ TEST(QuaternionValueTest, InterpolationsAndTheirEdgeCases)
     aboutZ.SetRotationAxisAngle(XVector3(0, 0, 1), Pi / 2);
     XQuaternion q;
     expectQuaternion(q.Interpolate(XQuaternion(), aboutZ, 0.5f), 0, 0, std::sin(Pi / 8), std::cos(Pi / 8));
-    expectQuaternion(q.SphericalInterpolate(XQuaternion(), aboutZ, 0.25f), 0, 0, std::sin(Pi / 16),
-                     std::cos(Pi / 16));
+    expectQuaternion(q.SphericalInterpolate(XQuaternion(), aboutZ, 0.25f), 0, 0, std::sin(Pi / 16), std::cos(Pi / 16));
     // The slerp takes the shorter arc: towards -aboutZ is the same path.
     XQuaternion negated(-aboutZ.X(), -aboutZ.Y(), -aboutZ.Z(), -aboutZ.W());
     XQuaternion shorter;

@@ -186,8 +186,8 @@ TEST(VectorValueTest, RotationAxisIsTheRotationVectorFromAToB)
         {{0, 0, 3}, {0, 0, -2}, {0, Pi, 0}},
     };
     for (const AxisCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "a (" << c.a.X() << ", " << c.a.Y() << ", " << c.a.Z() << ") b ("
-                                        << c.b.X() << ", " << c.b.Y() << ", " << c.b.Z() << ")");
+        SCOPED_TRACE(testing::Message() << "a (" << c.a.X() << ", " << c.a.Y() << ", " << c.a.Z() << ") b (" << c.b.X()
+                                        << ", " << c.b.Y() << ", " << c.b.Z() << ")");
         XVector3 axis(7, 7, 7);
         expectVector(axis.RotationAxis(c.a, c.b), c.expected.X(), c.expected.Y(), c.expected.Z());
     }

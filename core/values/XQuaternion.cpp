@@ -49,7 +49,10 @@ KQ::KQVector4 XQuaternion::AsMathEngineQuaternionVector() const { return KQ::KQV
 
 float XQuaternion::Magnitude() const { return std::sqrt(MagnitudeSquared()); }
 
-float XQuaternion::RelativeAngle(const XQuaternion& other) const { return AsVector3().RelativeAngle(other.AsVector3()); }
+float XQuaternion::RelativeAngle(const XQuaternion& other) const
+{
+    return AsVector3().RelativeAngle(other.AsVector3());
+}
 
 bool XQuaternion::IsEqual(const XQuaternion& other, double tolerance) const
 {
@@ -133,7 +136,10 @@ XQuaternion& XQuaternion::SetIdentity()
     return *this;
 }
 
-XQuaternion& XQuaternion::SetReverseQuaternion(const KQ::KQVector4& wxyz) { return Set(wxyz[1], wxyz[2], wxyz[3], wxyz[0]); }
+XQuaternion& XQuaternion::SetReverseQuaternion(const KQ::KQVector4& wxyz)
+{
+    return Set(wxyz[1], wxyz[2], wxyz[3], wxyz[0]);
+}
 
 XQuaternion& XQuaternion::SetRotationEulerAngles(const XVector3& angles)
 {

@@ -50,10 +50,7 @@ float XVector3::operator[](int index) const { return index >= 0 && index <= 2 ? 
 
 float XVector3::DistanceTo(const XVector3& other) const { return (other.m_value - m_value).magnitude(); }
 
-float XVector3::DistanceSquaredTo(const XVector3& other) const
-{
-    return (other.m_value - m_value).magnitudeSquared();
-}
+float XVector3::DistanceSquaredTo(const XVector3& other) const { return (other.m_value - m_value).magnitudeSquared(); }
 
 bool XVector3::IsZero(float tolerance) const { return !(MagnitudeSquared() > tolerance); }
 
