@@ -1,0 +1,275 @@
+#include "core/values/XQuaternion.h"
+
+#include <cmath>
+
+namespace KQX {
+
+const std::wstring XQuaternion::TypeID = L"Quaternion";
+const XQuaternionDef XQuaternion::Definition;
+
+XQuaternionDef::XQuaternionDef()
+{
+    clearNodeTypes();
+    addObjectType(XQuaternion::TypeID);
+}
+
+XObject* XQuaternionDef::CreateObject(XDatabase&, int) const { return new XQuaternion(); }
+
+XQuaternion::XQuaternion() = default;
+
+XQuaternion::XQuaternion(const XQuaternion& other) : XObject(), m_value(other.m_value) { normalized(); }
+
+XQuaternion::XQuaternion(float x, float y, float z, float w) { Set(x, y, z, w); }
+
+XQuaternion::XQuaternion(const float* xyzw) { Set(xyzw); }
+
+XQuaternion::XQuaternion(const KQ::KQVector4& elements) { Set(elements); }
+
+XQuaternion::XQuaternion(const KQP::Quat& q) { Set(q.x, q.y, q.z, q.w); }
+
+XQuaternion::XQuaternion(const XVector3& eulerAngles) { SetRotationEulerAngles(eulerAngles); }
+
+XQuaternion::~XQuaternion() = default;
+
+XQuaternion& XQuaternion::operator=(const XQuaternion& other)
+{
+    m_value = other.m_value;
+    return *this;
+}
+
+XQuaternion& XQuaternion::normalized()
+{
+    m_value.normalize2();
+    return *this;
+}
+
+float XQuaternion::operator[](int index) const { return index >= 0 && index <= 3 ? m_value[index] : 0.0f; }
+
+KQ::KQVector4 XQuaternion::AsMathEngineQuaternionVector() const { return KQ::KQVector4(W(), X(), Y(), Z()); }
+
+float XQuaternion::Magnitude() const { return std::sqrt(MagnitudeSquared()); }
+
+float XQuaternion::RelativeAngle(const XQuaternion& other) const
+{
+    return AsVector3().RelativeAngle(other.AsVector3());
+}
+
+bool XQuaternion::IsEqual(const XQuaternion& other, double tolerance) const
+{
+    return m_value.equals(other.m_value, tolerance);
+}
+
+bool XQuaternion::IsIdentity(double tolerance) const { return IsEqual(XQuaternion(), tolerance); }
+
+bool XQuaternion::IsNormal(float tolerance) const
+{
+    // Absolute: a quaternion shorter than unit length is not normal either.
+    return std::fabs(MagnitudeSquared() - 1.0f) <= tolerance;
+}
+
+float XQuaternion::RotationAngle() const
+{
+    KQ::KQVector3 axis;
+    float angle = 0.0f;
+    AsMathEngineQuaternionVector().getAxisAndAngleFromQuaternion(axis, angle);
+    return angle;
+}
+
+XVector3 XQuaternion::RotationAxis() const
+{
+    KQ::KQVector3 axis;
+    float angle = 0.0f;
+    AsMathEngineQuaternionVector().getAxisAndAngleFromQuaternion(axis, angle);
+    return XVector3(axis);
+}
+
+XVector3 XQuaternion::RotationEulerAngles() const
+{
+    KQ::KQMatrix4 m;
+    m.setOrientationFromQuaternion(AsMathEngineQuaternionVector());
+    KQ::KQVector3 angles;
+    m.getGeneralEulersFromOrientation(0, angles);
+    return XVector3(angles);
+}
+
+XVector3 XQuaternion::RotationTwistSwing() const
+{
+    KQ::KQVector3 out;
+    AsMathEngineQuaternionVector().getTwistAndSwingFromQuaternion(out);
+    return XVector3(out);
+}
+
+XVector3 XQuaternion::RotationTwistSwingAngles() const
+{
+    KQ::KQVector3 out;
+    AsMathEngineQuaternionVector().getTwistAndSwingAnglesFromQuaternion(out);
+    return XVector3(out);
+}
+
+XQuaternion& XQuaternion::Set(const XQuaternion& q) { return Set(q.m_value); }
+
+XQuaternion& XQuaternion::Set(float x, float y, float z, float w)
+{
+    m_value.setElements(x, y, z, w);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::Set(const float* xyzw) { return Set(xyzw[0], xyzw[1], xyzw[2], xyzw[3]); }
+
+XQuaternion& XQuaternion::Set(const KQ::KQVector4& elements)
+{
+    m_value = elements;
+    return normalized();
+}
+
+XQuaternion& XQuaternion::Set(const XVector3& v) { return Set(v.X(), v.Y(), v.Z(), 0.0f); }
+
+XQuaternion& XQuaternion::CopyTo(XQuaternion& target)
+{
+    target.Set(*this);
+    return *this;
+}
+
+XQuaternion& XQuaternion::SetIdentity()
+{
+    m_value.setElements(0.0f, 0.0f, 0.0f, 1.0f);
+    return *this;
+}
+
+XQuaternion& XQuaternion::SetReverseQuaternion(const KQ::KQVector4& wxyz)
+{
+    return Set(wxyz[1], wxyz[2], wxyz[3], wxyz[0]);
+}
+
+XQuaternion& XQuaternion::SetRotationEulerAngles(const XVector3& angles)
+{
+    KQ::KQMatrix4 m;
+    m.setOrientationFromGeneralEulers(0, angles.AsMathEngineVector());
+    KQ::KQVector4 wxyz;
+    wxyz.setQuaternionFromKQMatrix4(m);
+    return SetReverseQuaternion(wxyz);
+}
+
+XQuaternion& XQuaternion::SetRotationEulerAngles(float x, float y, float z)
+{
+    return SetRotationEulerAngles(XVector3(x, y, z));
+}
+
+XQuaternion& XQuaternion::SetRotationMatrix(const KQP::Matrix34& m)
+{
+    KQP::Matrix34 rotation = m;
+    rotation.orthonormalise();
+    KQ::KQVector4 wxyz;
+    wxyz.setQuaternionFromKQMatrix4(MathEngineMatrix(rotation));
+    return SetReverseQuaternion(wxyz);
+}
+
+XQuaternion& XQuaternion::SetRotationAxisAngle(const XVector3& axis, float angle)
+{
+    KQ::KQVector4 wxyz;
+    wxyz.setQuaternionFromAxisAndAngle(axis.AsMathEngineVector(), angle);
+    return SetReverseQuaternion(wxyz);
+}
+
+XQuaternion& XQuaternion::SetRotationTwistSwing(const XVector3& twistSwing)
+{
+    KQ::KQVector4 wxyz;
+    wxyz.setQuaternionFromTwistAndSwing(twistSwing.AsMathEngineVector());
+    return SetReverseQuaternion(wxyz);
+}
+
+XQuaternion& XQuaternion::SetRotationTwistSwingAngles(const XVector3& angles)
+{
+    KQ::KQVector4 wxyz;
+    wxyz.setQuaternionFromTwistAndSwingAngles(angles.AsMathEngineVector());
+    return SetReverseQuaternion(wxyz);
+}
+
+XQuaternion& XQuaternion::Normalize() { return normalized(); }
+
+XQuaternion& XQuaternion::Conjugate() { return Set(-X(), -Y(), -Z(), W()); }
+
+XQuaternion& XQuaternion::Multiply(const KQP::Matrix34& m)
+{
+    m_value *= MathEngineMatrix(m);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::Multiply(const XQuaternion& a, const XQuaternion& b)
+{
+    m_value.quaternionMultiply(a.m_value, b.m_value);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::CrossProduct(const XQuaternion& q)
+{
+    m_value ^= q.m_value;
+    return normalized();
+}
+
+XQuaternion& XQuaternion::CrossProduct(const XQuaternion& a, const XQuaternion& b)
+{
+    m_value = a.m_value ^ b.m_value;
+    return normalized();
+}
+
+XQuaternion& XQuaternion::Interpolate(const XQuaternion& q, float t) { return Interpolate(*this, q, t); }
+
+XQuaternion& XQuaternion::Interpolate(const XQuaternion& a, const XQuaternion& b, float t)
+{
+    KQ::KQVector4 r;
+    for (int i = 0; i < 4; ++i)
+        r[i] = a.m_value[i] + (b.m_value[i] - a.m_value[i]) * t;
+    return Set(r);
+}
+
+XQuaternion& XQuaternion::SphericalInterpolate(const XQuaternion& a, const XQuaternion& b, float t)
+{
+    KQ::KQVector4 r;
+    r.slerp(a.AsMathEngineQuaternionVector(), b.AsMathEngineQuaternionVector(), t);
+    return SetReverseQuaternion(r);
+}
+
+XQuaternion& XQuaternion::RotateAxisAngle(const XQuaternion& axis, float angle)
+{
+    m_value.radArbitraryRotate(axis.m_value, angle);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::RotateX(float angle)
+{
+    m_value.radRotateX(angle);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::RotateY(float angle)
+{
+    m_value.radRotateY(angle);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::RotateZ(float angle)
+{
+    m_value.radRotateZ(angle);
+    return normalized();
+}
+
+XQuaternion& XQuaternion::ConvertParentSpace(const KQP::Matrix34& a, const KQP::Matrix34& b)
+{
+    m_value.fromAtoB(MathEngineMatrix(a), MathEngineMatrix(b));
+    return normalized();
+}
+
+XQuaternion& XQuaternion::ConvertToLocalSpace(const KQP::Matrix34& parent)
+{
+    m_value.fromGlobaltoLocal(MathEngineMatrix(parent));
+    return normalized();
+}
+
+XQuaternion& XQuaternion::ConvertToWorldSpace(const KQP::Matrix34& parent)
+{
+    m_value.fromLocaltoGlobal(MathEngineMatrix(parent));
+    return normalized();
+}
+
+} // namespace KQX
