@@ -182,6 +182,11 @@ TEST(XMatrixTest, EqualityTestsTheirOwnRowsWithinTheTolerance)
     near.SetXAxis(a.XAxis().x + 5e-7f, a.XAxis().y, a.XAxis().z);
     EXPECT_TRUE(a == near);
     EXPECT_FALSE(a.IsEqual(near, 1e-8f));
+    // A NaN element is never within any tolerance.
+    XMatrix broken(a);
+    broken.SetTranslation(NAN, a.Translation().y, a.Translation().z);
+    EXPECT_FALSE(a.IsTranslationEqual(broken, 1e30f));
+    EXPECT_FALSE(a == broken);
 }
 
 TEST(XMatrixTest, IsotropicOnlyForUniformScales)
