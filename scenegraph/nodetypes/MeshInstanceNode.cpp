@@ -1,10 +1,13 @@
 #include "scenegraph/nodetypes/MeshInstanceNode.h"
 
 #include "database/attributes/FloatAttribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/attributes/MeshTypes.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 #include <memory>
@@ -68,6 +71,14 @@ void MeshInstanceNode::getAffectedAttributes(db::Attribute* attribute, std::vect
         out.push_back(m_boundingBox);
     else if (attribute == m_material || attribute == m_materialGroups)
         out.push_back(m_colour->m_opacity);
+}
+
+void MeshInstanceNode::onAttributeValueChanged(db::Attribute* attribute)
+{
+    OptionNode::onAttributeValueChanged(attribute);
+    const db::Database* database = getDatabase();
+    if (attribute == m_materialGroups && database && !database->isClearing() && !database->hasFlag(SceneClearing))
+        DirtyVisitor::dirtyAttribute(m_colour->m_opacity);
 }
 
 void MeshInstanceNode::compute(db::Attribute* attribute)

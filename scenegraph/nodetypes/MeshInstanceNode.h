@@ -82,6 +82,9 @@ public:
 
     /// The shape base's dependencies, then those of the file comment.
     void getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const override;
+    /// A group removed from "MaterialGroups" dirties the opacity: removals
+    /// start no dirty walk of their own, unlike additions and value edits.
+    void onAttributeValueChanged(db::Attribute* attribute) override;
 
     MeshAttribute& getMesh() const { return *m_mesh; }
     MaterialAttribute& getMaterial() const { return *m_material; }

@@ -135,7 +135,10 @@ void Scene::findAffectingAttributes(db::Attribute* attribute, std::vector<db::At
         return;
     if (db::CompositeAttribute* parent = enclosingAttribute(attribute))
         findAffectingAttributes(parent, out);
-    if (sg::Node* node = sceneNodeOf(attribute); node && attribute->getParentAttribute() == node)
+    // The node answers for its own members, and for the members of its
+    // compounds that its dependency rules name as outputs (its table of
+    // affecting attributes holds no others).
+    if (sg::Node* node = sceneNodeOf(attribute); node && attribute != node)
         node->getAffectingAttributes(attribute, out);
 }
 

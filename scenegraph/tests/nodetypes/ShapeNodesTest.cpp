@@ -271,6 +271,30 @@ TEST_F(ShapeNodesTest, ComputingTheOpacityReadsEveryShader)
     EXPECT_EQ(opacity(), 0.75f);
 }
 
+// Through ordinary evaluation: reading a dirty opacity runs its compute
+// (which brings every group's shader up to date), and removing a group
+// dirties the opacity as adding one does.
+TEST_F(ShapeNodesTest, ReadingTheOpacityComputesItAndRemovingAGroupDirtiesIt)
+{
+    MeshInstanceNode* node = makeInstance();
+    MaterialNode* material = make<MaterialNode>(L"Material");
+    db::FloatAttribute& opacity = *node->getColour().m_opacity;
+    opacity.setValue(0.5f);
+    MaterialGroupAttribute* first = node->getMaterialGroups().add(false);
+    MaterialGroupAttribute* second = node->getMaterialGroups().add(false);
+    ASSERT_TRUE(first && second);
+    node->getMaterial().m_shader->setValue(material);
+    ASSERT_TRUE(opacity.hasFlag(AttributeDirty));
+    ASSERT_TRUE(second->m_material->m_shader->hasFlag(AttributeDirty));
+    EXPECT_EQ(opacity(), 0.5f);
+    EXPECT_FALSE(second->m_material->m_shader->hasFlag(AttributeDirty)) << "the compute read every group's shader";
+
+    node->getMaterialGroups().removeAt(0);
+    EXPECT_TRUE(opacity.hasFlag(AttributeDirty)) << "a removed group";
+    EXPECT_EQ(opacity(), 0.5f);
+    EXPECT_FALSE(opacity.hasFlag(AttributeDirty));
+}
+
 TEST_F(ShapeNodesTest, MeshNodeHoldsItsMeshAsPlainData)
 {
     auto* node = make<MeshNode>(L"Mesh");
