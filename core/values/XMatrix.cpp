@@ -1,5 +1,7 @@
 #include "core/values/XMatrix.h"
 
+#include "core/values/XVector3.h"
+
 #include "platform/kqutils/KQVector4.h"
 
 #include <array>
@@ -98,11 +100,7 @@ XMatrix& XMatrix::setRow(int index, float x, float y, float z)
 
 KQ::KQMatrix4 XMatrix::AsMathEngineMatrix() const
 {
-    const auto engineRow = [this](int r, float w) {
-        const KQP::Vector3& v = m_value.rows[r];
-        return KQ::KQVector4(v.x, v.y, v.z, w);
-    };
-    return KQ::KQMatrix4(engineRow(0, 0.0f), engineRow(1, 0.0f), engineRow(2, 0.0f), engineRow(3, 1.0f));
+    return MathEngineMatrix(m_value);
 }
 
 template <typename Operation>

@@ -64,4 +64,24 @@ inline JointTransform composeInverse(const JointTransform& a, const JointTransfo
 
 static_assert(sizeof(JointTransform) == 32 && alignof(JointTransform) == 16);
 
+/// The transform of a matrix: its translation row (fourth component
+/// included) and the quaternion of its rotation rows.
+inline JointTransform jointTransformOf(const Matrix34& m)
+{
+    JointTransform t;
+    t.t = m.translation();
+    m.toQuat(t.q);
+    return t;
+}
+
+/// The matrix of a transform: rotation rows from its quaternion, its
+/// translation as the translation row.
+inline Matrix34 matrixOf(const JointTransform& t)
+{
+    Matrix34 m;
+    m.fromQuat(t.q);
+    m.translation() = t.t;
+    return m;
+}
+
 } // namespace KQP

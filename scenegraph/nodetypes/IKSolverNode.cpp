@@ -16,8 +16,6 @@ namespace sg {
 
 namespace {
 
-constexpr std::align_val_t kBlockAlignment{16};
-
 template <typename Element>
 void addElementArray(db::CompoundAttributeDef& def, const wchar_t* name, unsigned index,
                      std::unique_ptr<db::AttributeDef> element)
@@ -31,22 +29,6 @@ void addMatrixArray(db::CompoundAttributeDef& def, const wchar_t* name, unsigned
 {
     addElementArray<db::Matrix34Attribute>(
         def, name, index, std::make_unique<db::Matrix34AttributeDef>(std::wstring(), 0, 0, KQP::Matrix34(1)));
-}
-
-KQP::JointTransform transformOf(const KQP::Matrix34& m)
-{
-    KQP::JointTransform t;
-    t.t = m.translation();
-    m.toQuat(t.q);
-    return t;
-}
-
-KQP::Matrix34 matrixOf(const KQP::JointTransform& t)
-{
-    KQP::Matrix34 m;
-    m.fromQuat(t.q);
-    m.translation() = t.t;
-    return m;
 }
 
 // The faults of a rig, each logged once while it lasts.
@@ -85,7 +67,6 @@ bool parentsEndInRoots(std::span<const int32_t> parents)
 
 } // namespace
 
-void IKSolverNode::AlignedFree::operator()(void* block) const { ::operator delete(block, kBlockAlignment); }
 
 IKSolverNodeDef::IKSolverNodeDef()
 {
@@ -201,7 +182,7 @@ void IKSolverNode::build()
     m_pose.resize(J);
     for (unsigned i = 0; i < J; ++i) {
         db::Matrix34Attribute* local = m_inputGeometry->getElement(i);
-        m_pose[i] = local ? transformOf((*local)()) : KQP::JointTransform::identityTransform();
+        m_pose[i] = local ? KQP::jointTransformOf((*local)()) : KQP::JointTransform::identityTransform();
     }
     // Any negative parent means none, which the solver writes as -1.
     const std::vector<int>& parents = (*m_jointHierarchy)();
@@ -210,15 +191,14 @@ void IKSolverNode::build()
         m_parents[i] = std::max(parents[i], -1);
     m_targets.resize(E);
     for (unsigned k = 0; k < E; ++k)
-        m_targets[k] = transformOf((*m_inputTargets->getElement(k))());
+        m_targets[k] = KQP::jointTransformOf((*m_inputTargets->getElement(k))());
     const std::vector<int>& effectors = (*m_effectorIndices)();
     m_effectors.assign(effectors.begin(), effectors.begin() + E);
     const std::vector<int>& roots = (*m_rootIndices)();
     m_roots.assign(roots.begin(), roots.begin() + R);
 
     const KQP::IKMemoryRequirements paramSize = KQP::IKParams::getMemoryRequirements(J, E, m_sampleCount);
-    m_paramBlock.reset(::operator new(paramSize.size, kBlockAlignment, std::nothrow));
-    if (!m_paramBlock)
+    if (!m_paramBlock.allocate(paramSize))
         return;
     m_params = KQP::IKParams::init(m_paramBlock.get(), J, E, m_sampleCount);
     m_params->setDefaults(J, E);
@@ -228,8 +208,7 @@ void IKSolverNode::build()
 
     const KQP::IKMemoryRequirements solverSize =
         KQP::IKSolver::getMemoryRequirements(J, m_parents.data(), R, m_roots.data(), E, m_effectors.data());
-    m_solverBlock.reset(::operator new(solverSize.size, kBlockAlignment, std::nothrow));
-    if (!m_solverBlock) {
+    if (!m_solverBlock.allocate(solverSize)) {
         releaseSolver();
         return;
     }
@@ -309,9 +288,9 @@ void IKSolverNode::solve()
     }
     for (unsigned i = 0; i < J; ++i)
         if (db::Matrix34Attribute* local = m_inputGeometry->getElement(i))
-            m_pose[i] = transformOf((*local)());
+            m_pose[i] = KQP::jointTransformOf((*local)());
     for (unsigned k = 0; k < E; ++k)
-        m_targets[k] = transformOf((*m_inputTargets->getElement(k))());
+        m_targets[k] = KQP::jointTransformOf((*m_inputTargets->getElement(k))());
 
     const IKGlobalSettings settings = globalSettings();
     copyGlobalSettings(settings, *m_params);
@@ -343,7 +322,7 @@ void IKSolverNode::solve()
     }
 
     for (unsigned i = 0; i < J; ++i) {
-        const KQP::Matrix34 solved = matrixOf(m_pose[i]);
+        const KQP::Matrix34 solved = KQP::matrixOf(m_pose[i]);
         if (db::Matrix34Attribute* out = m_outputGeometry->getElement(i))
             out->setValue(solved);
         if (db::Matrix34Attribute* in = m_inputGeometry->getElement(i))

@@ -53,6 +53,7 @@
 /// unbuilt and "OutputGeometry" as it was, and logs one warning naming the
 /// fault until the rig is built again.
 
+#include "numerics/ik/IKBlock.h"
 #include "numerics/ik/IKDebugLineBuffer.h"
 #include "numerics/ik/IKParams.h"
 #include "numerics/ik/IKSolver.h"
@@ -193,10 +194,6 @@ protected:
     void compute(db::Attribute* attribute) override;
 
 private:
-    struct AlignedFree {
-        void operator()(void* block) const;
-    };
-    using Block = std::unique_ptr<void, AlignedFree>;
 
     void destruct() override { this->~IKSolverNode(); }
 
@@ -227,8 +224,8 @@ private:
     db::TypedAttributeArray<IKHandleParamsAttribute>* m_handleParams = nullptr;
     db::TypedAttributeArray<JointIKParamsAttribute>* m_jointParams = nullptr;
 
-    Block m_paramBlock;
-    Block m_solverBlock;
+    KQP::IKBlockStorage m_paramBlock;
+    KQP::IKBlockStorage m_solverBlock;
     KQP::IKParams* m_params = nullptr;
     KQP::IKSolver* m_solver = nullptr;
 

@@ -18,22 +18,6 @@ namespace {
 
 constexpr int kVisibleFlag = 8;
 
-KQP::JointTransform toJointTransform(const KQP::Matrix34& m)
-{
-    KQP::JointTransform t;
-    t.t = m.translation();
-    m.toQuat(t.q);
-    return t;
-}
-
-KQP::Matrix34 toMatrix(const KQP::JointTransform& t)
-{
-    KQP::Matrix34 m;
-    m.fromQuat(t.q);
-    m.translation() = t.t;
-    return m;
-}
-
 /// The parameter compound of entry `i`, null past the end of the array.
 JointRetargetParamsAttribute* paramsAt(RetargetNode::ParamsArray& params, int i)
 {
@@ -164,7 +148,7 @@ void RetargetNode::Initialise()
         side.pose.resize(size_t(side.count));
         side.parents.resize(size_t(side.count));
         for (int i = 0; i < side.count; ++i) {
-            side.pose[size_t(i)] = toJointTransform(matrices[size_t(i)]);
+            side.pose[size_t(i)] = KQP::jointTransformOf(matrices[size_t(i)]);
             side.parents[size_t(i)] = parents[size_t(i)];
         }
     };
@@ -212,8 +196,8 @@ void RetargetNode::setSideParams(Side& side, ParamsArray& params)
         if (!p)
             continue;
         KQP::RetargetJointParams& r = side.hierarchy->params[i];
-        r.referenceFrame = toJointTransform(p->m_referenceFrame->getValue());
-        r.centrePose = toJointTransform(p->m_centrePose->getValue());
+        r.referenceFrame = KQP::jointTransformOf(p->m_referenceFrame->getValue());
+        r.centrePose = KQP::jointTransformOf(p->m_centrePose->getValue());
         r.isRigid = p->m_isRigid->getValue();
         r.orientationWeight = p->m_orientationWeight->getValue();
         r.positionWeight = p->m_positionWeight->getValue();
@@ -286,11 +270,11 @@ void RetargetNode::compute(db::Attribute*)
 
     const db::Matrix34ArrayAttribute::List& source = m_inputSourceGeometry->getValue();
     for (int i = 0; i < m_source.count && size_t(i) < source.size(); ++i)
-        m_source.pose[size_t(i)] = toJointTransform(source[size_t(i)]);
+        m_source.pose[size_t(i)] = KQP::jointTransformOf(source[size_t(i)]);
     // The retarget starts from the current output.
     db::Matrix34ArrayAttribute::List output = m_outputTargetGeometry->getStoredList();
     for (int i = 0; i < m_target.count && size_t(i) < output.size(); ++i)
-        m_target.pose[size_t(i)] = toJointTransform(output[size_t(i)]);
+        m_target.pose[size_t(i)] = KQP::jointTransformOf(output[size_t(i)]);
 
     m_debugLines.clear();
     KQP::IKDebugLineBuffer* debug = nullptr;
@@ -317,7 +301,7 @@ void RetargetNode::compute(db::Attribute*)
     // Written whether or not the retarget ran: the output is always the
     // target pose as the node holds it.
     for (int i = 0; i < m_target.count && size_t(i) < output.size(); ++i)
-        output[size_t(i)] = toMatrix(m_target.pose[size_t(i)]);
+        output[size_t(i)] = KQP::matrixOf(m_target.pose[size_t(i)]);
     m_outputTargetGeometry->setValue(output);
     m_computing = false;
 }
