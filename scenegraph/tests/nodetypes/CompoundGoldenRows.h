@@ -35,16 +35,6 @@ std::function<bool(const db::AttributeDef&)> definedBy()
     return [](const db::AttributeDef& def) { return dynamic_cast<const Def*>(&def) != nullptr; };
 }
 
-namespace detail {
-
-inline void expectFlags(const db::AttributeDef& def, int flags)
-{
-    for (int bit = 1; bit != 0 && bit <= (1 << 15); bit <<= 1)
-        EXPECT_EQ(def.hasFlag(bit), (flags & bit) != 0) << "flag " << bit;
-}
-
-} // namespace detail
-
 /// Checks that `def` declares `firstIndex` inherited members and then
 /// exactly the members of `rows` and `compounds` together, each with its
 /// published name, kind, units, flags and defaults (or class).
@@ -53,16 +43,8 @@ inline void expectMembers(db::NodeDef& def, unsigned firstIndex, std::span<const
 {
     ASSERT_EQ(def.getAttributeDefCount(), int(firstIndex + rows.size() + compounds.size()))
         << "members of " << def.getClassID();
-    for (const GoldenRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
-        const db::AttributeDef* member = def.getAttributeDef(row.index);
-        ASSERT_NE(member, nullptr);
-        EXPECT_EQ(member->getName(), row.name);
-        ASSERT_EQ(member->getAttributeType(), row.type);
-        EXPECT_EQ(member->getUnits(), row.units);
-        detail::expectFlags(*member, row.flags);
-        detail::expectMemberDefaults(*member, row);
-    }
+    for (const GoldenRow& row : rows)
+        detail::expectPlainRow(def, row);
     for (const CompoundGoldenRow& row : compounds) {
         SCOPED_TRACE(testing::Message() << "compound " << row.index << " of " << def.getClassID());
         const db::AttributeDef* member = def.getAttributeDef(row.index);

@@ -11,6 +11,7 @@
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeDef.h"
 #include "scenegraph/attributes/MeshTypes.h"
+#include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +51,7 @@ inline void expectDeformerMembers(db::NodeDef& def, const wchar_t* classID, db::
         EXPECT_EQ(member->getName(), row.name);
         EXPECT_EQ(member->getAttributeType(), row.type);
         EXPECT_EQ(member->getUnits(), 0);
-        for (int bit = 1; bit <= (1 << 15); bit <<= 1)
-            EXPECT_EQ(member->hasFlag(bit), (row.flags & bit) != 0) << "flag " << bit;
+        detail::expectFlags(*member, row.flags);
         if (row.isExpectedDef) {
             EXPECT_TRUE(row.isExpectedDef(*member)) << "definition of another class";
         }

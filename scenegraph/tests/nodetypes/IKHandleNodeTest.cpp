@@ -21,7 +21,7 @@ using V = PoleVectorNode;
 using KQP::Matrix34;
 using KQP::Vector3;
 using test::ClassRow;
-using test::definitionIs;
+using test::definedBy;
 using test::nearVector;
 
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
@@ -40,10 +40,10 @@ TEST(IKHandleNodeType, GoldenTable)
         test::boolRow(58, L"IsPrimary", true),
     };
     const ClassRow classRows[] = {
-        {51, L"IKSolver", db::AT_POINTER, definitionIs<db::PointerDef<IKSolverNode>>(), "a solver pointer"},
-        {52, L"IKRoot", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
-        {53, L"IKEffector", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
-        {57, L"SolverParameters", db::AT_COMPOUND, definitionIs<IKHandleParamsAttributeDef>(), "the handle parameters"},
+        {51, L"IKSolver", db::AT_POINTER, definedBy<db::PointerDef<IKSolverNode>>(), "a solver pointer"},
+        {52, L"IKRoot", db::AT_POINTER, definedBy<db::PointerDef<TransformNode>>(), "a transform pointer"},
+        {53, L"IKEffector", db::AT_POINTER, definedBy<db::PointerDef<TransformNode>>(), "a transform pointer"},
+        {57, L"SolverParameters", db::AT_COMPOUND, definedBy<IKHandleParamsAttributeDef>(), "the handle parameters"},
     };
     test::expectMixedRows(def, 51, rows, classRows);
 }
@@ -63,8 +63,8 @@ TEST(PoleVectorNodeType, GoldenTable)
         return v && nearVector(v->getDefaultValue(), {0, 1, 0}, 0);
     };
     const ClassRow classRows[] = {
-        {51, L"ControlJoint", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
-        {52, L"EndEffector", db::AT_POINTER, definitionIs<db::PointerDef<TransformNode>>(), "a transform pointer"},
+        {51, L"ControlJoint", db::AT_POINTER, definedBy<db::PointerDef<TransformNode>>(), "a transform pointer"},
+        {52, L"EndEffector", db::AT_POINTER, definedBy<db::PointerDef<TransformNode>>(), "a transform pointer"},
         {55, L"PoleVector", db::AT_VECTOR3, upDefault, "a vector of default (0, 1, 0)"},
     };
     test::expectMixedRows(def, 51, rows, classRows);

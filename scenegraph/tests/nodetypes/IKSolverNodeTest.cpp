@@ -28,7 +28,7 @@ using KQP::Matrix34;
 using KQP::Quat;
 using KQP::Vector3;
 using test::ClassRow;
-using test::definitionIs;
+using test::definedBy;
 using test::nearMatrix;
 using test::nearVector;
 
@@ -67,18 +67,18 @@ TEST(IKSolverNodeType, GoldenTable)
         return e.asMatrix34Array() && e.asMatrix34Array()->getDefaultElement().compare(Matrix34(1), 0.0f);
     };
     const ClassRow classRows[] = {
-        {8, L"IKHandles", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<IKHandleNode>>(), "handles"},
-        {9, L"EndEffectors", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(), "transforms"},
-        {10, L"RootJoints", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<TransformNode>>(), "transforms"},
+        {8, L"IKHandles", db::AT_ATTRIBUTE_ARRAY, definedBy<db::PointerArrayDef<IKHandleNode>>(), "handles"},
+        {9, L"EndEffectors", db::AT_ATTRIBUTE_ARRAY, definedBy<db::PointerArrayDef<TransformNode>>(), "transforms"},
+        {10, L"RootJoints", db::AT_ATTRIBUTE_ARRAY, definedBy<db::PointerArrayDef<TransformNode>>(), "transforms"},
         {14, L"InputTargets", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityMatrix), "identity matrices"},
         {15, L"BindPoses", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityList), "lists of identity matrices"},
         {16, L"InputGeometry", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityMatrix), "identity matrices"},
         {17, L"OutputGeometry", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(identityMatrix), "identity matrices"},
-        {32, L"IKHandleParams", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(definitionIs<IKHandleParamsAttributeDef>()),
+        {32, L"IKHandleParams", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(definedBy<IKHandleParamsAttributeDef>()),
          "handle parameters"},
-        {33, L"JointIKParams", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(definitionIs<JointIKParamsAttributeDef>()),
+        {33, L"JointIKParams", db::AT_ATTRIBUTE_ARRAY, test::arrayOf(definedBy<JointIKParamsAttributeDef>()),
          "joint parameters"},
-        {34, L"AssociatedObjects", db::AT_ATTRIBUTE_ARRAY, definitionIs<db::PointerArrayDef<Node>>(), "nodes"},
+        {34, L"AssociatedObjects", db::AT_ATTRIBUTE_ARRAY, definedBy<db::PointerArrayDef<Node>>(), "nodes"},
     };
     test::expectMixedRows(def, 8, rows, classRows);
 }

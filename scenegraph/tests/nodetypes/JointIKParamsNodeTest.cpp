@@ -16,7 +16,7 @@ TEST(JointIKParamsNodeType, GoldenTable)
     EXPECT_EQ(def.getSuperClass(), &Node::Def);
     EXPECT_FALSE(def.isAbstract());
     const test::ClassRow classRows[] = {
-        {8, L"Parameters", db::AT_COMPOUND, test::definitionIs<JointIKParamsAttributeDef>(), "the joint parameters"},
+        {8, L"Parameters", db::AT_COMPOUND, test::definedBy<JointIKParamsAttributeDef>(), "the joint parameters"},
     };
     test::expectMixedRows(def, 8, {}, classRows);
 }

@@ -158,6 +158,26 @@ inline void expectMemberDefaults(const db::AttributeDef& def, const GoldenRow& r
     }
 }
 
+inline void expectFlags(const db::AttributeDef& def, int flags)
+{
+    for (int bit = 1; bit != 0 && bit <= (1 << 15); bit <<= 1)
+        EXPECT_EQ(def.hasFlag(bit), (flags & bit) != 0) << "flag " << bit;
+}
+
+/// Checks one plain member against its golden row.
+inline void expectPlainRow(const db::NodeDef& def, const GoldenRow& row)
+{
+    SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
+    const db::AttributeDef* member = def.getAttributeDef(row.index);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->getName(), row.name);
+    ASSERT_EQ(member->getAttributeType(), row.type);
+    EXPECT_EQ(member->getUnits(), row.units);
+    expectFlags(*member, row.flags);
+    expectMemberDefaults(*member, row);
+}
+
+
 } // namespace detail
 
 /// Checks that `def` declares exactly `firstIndex` inherited members and
@@ -168,16 +188,8 @@ inline void expectOptionRows(db::NodeDef& def, unsigned firstIndex, std::span<co
     ASSERT_EQ(def.getAttributeDefCount(), int(firstIndex + rows.size())) << "members of " << def.getClassID();
     unsigned expectedIndex = firstIndex;
     for (const GoldenRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
-        ASSERT_EQ(row.index, expectedIndex++) << "the golden table skips an index";
-        const db::AttributeDef* member = def.getAttributeDef(row.index);
-        ASSERT_NE(member, nullptr);
-        EXPECT_EQ(member->getName(), row.name);
-        ASSERT_EQ(member->getAttributeType(), row.type);
-        EXPECT_EQ(member->getUnits(), row.units);
-        for (int bit = 1; bit != 0 && bit <= (1 << 15); bit <<= 1)
-            EXPECT_EQ(member->hasFlag(bit), (row.flags & bit) != 0) << "flag " << bit;
-        detail::expectMemberDefaults(*member, row);
+        ASSERT_EQ(row.index, expectedIndex++) << "the golden table skips an index in " << def.getClassID();
+        detail::expectPlainRow(def, row);
     }
 }
 

@@ -2,10 +2,11 @@
 /// \file
 /// Golden tables of node types whose members the option rows cannot all
 /// describe: besides plain rows they hold rig compounds, arrays of matrices
-/// or compounds and arrays of node pointers. Each such member is a class
+/// or compounds and arrays of node pointers, all with flags 0 (flagged
+/// compounds are CompoundGoldenRows.h's rows). Each such member is a class
 /// row: its name, kind and a check of what its definition is.
 
-#include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
+#include "scenegraph/tests/nodetypes/CompoundGoldenRows.h"
 
 #include <functional>
 #include <span>
@@ -23,13 +24,6 @@ struct ClassRow {
     std::function<bool(const db::AttributeDef&)> matches;
     const char* expected;
 };
-
-/// A check that the definition is a DefClass.
-template <typename DefClass>
-std::function<bool(const db::AttributeDef&)> definitionIs()
-{
-    return [](const db::AttributeDef& def) { return dynamic_cast<const DefClass*>(&def) != nullptr; };
-}
 
 /// A check that the definition is an array whose element definition has an
 /// empty name, flags 0, units 0 and passes `element`.
@@ -59,17 +53,8 @@ inline void expectMixedRows(db::NodeDef& def, unsigned firstIndex, std::span<con
         note(row.index);
     for (const ClassRow& row : classRows)
         note(row.index);
-    for (const GoldenRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
-        const db::AttributeDef* member = def.getAttributeDef(row.index);
-        ASSERT_NE(member, nullptr);
-        EXPECT_EQ(member->getName(), row.name);
-        ASSERT_EQ(member->getAttributeType(), row.type);
-        EXPECT_EQ(member->getUnits(), row.units);
-        for (int bit = 1; bit != 0 && bit <= (1 << 15); bit <<= 1)
-            EXPECT_EQ(member->hasFlag(bit), (row.flags & bit) != 0) << "flag " << bit;
-        detail::expectMemberDefaults(*member, row);
-    }
+    for (const GoldenRow& row : rows)
+        detail::expectPlainRow(def, row);
     for (const ClassRow& row : classRows) {
         SCOPED_TRACE(testing::Message() << "row " << row.index << " of " << def.getClassID());
         const db::AttributeDef* member = def.getAttributeDef(row.index);

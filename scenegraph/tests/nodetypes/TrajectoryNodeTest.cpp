@@ -193,16 +193,8 @@ TEST(TrajectoryNodeType, PublishesItsRowsAndArrays)
          [](const db::AttributeDef& e) { return dynamic_cast<const SafeGuardAttributeDef*>(&e) != nullptr; }},
     };
     ASSERT_EQ(T::Def.getAttributeDefCount(), 89);
-    for (const test::GoldenRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "row " << row.index);
-        const db::AttributeDef& def = *T::Def.getAttributeDef(row.index);
-        EXPECT_EQ(def.getName(), row.name);
-        ASSERT_EQ(def.getAttributeType(), row.type);
-        EXPECT_EQ(def.getUnits(), row.units);
-        for (int bit = 1; bit <= (1 << 15); bit <<= 1)
-            EXPECT_EQ(def.hasFlag(bit), (row.flags & bit) != 0) << "flag " << bit;
-        test::detail::expectMemberDefaults(def, row);
-    }
+    for (const test::GoldenRow& row : rows)
+        test::detail::expectPlainRow(T::Def, row);
     for (const ArrayRow& row : arrays) {
         SCOPED_TRACE(testing::Message() << "row " << row.index);
         const db::AttributeDef& def = *T::Def.getAttributeDef(row.index);
