@@ -9,6 +9,7 @@
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/PointerAttribute.h"
+#include "database/attributes/UpdateFlags.h"
 
 #include <algorithm>
 
@@ -405,9 +406,18 @@ void Attribute::postValueChanged()
         changegate::postAttributeValueChanged(*m_database, this);
 }
 
+namespace {
+
+/// The marks of attributes whose reads reach their node (UpdateFlags.h).
+int g_updateFlags = 0;
+
+} // namespace
+
+void setUpdateFlags(int bits) { g_updateFlags = bits; }
+
 void Attribute::updateValue()
 {
-    if (!m_database || hasInternalFlag(ATTR_INTERNAL_BUSY))
+    if (!m_database || (g_updateFlags != 0 && (m_flags & g_updateFlags) == 0) || hasInternalFlag(ATTR_INTERNAL_BUSY))
         return;
     setInternalFlags(ATTR_INTERNAL_BUSY);
     if (Attribute* node = getParentNodeAttribute())

@@ -144,6 +144,7 @@ void Database::onAttributeAddedImmediate(Attribute*) {}
 void Database::preAttributeRemovedImmediate(Attribute*) {}
 void Database::onAttributeValueChangedImmediate(Attribute*) {}
 void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}
+bool Database::hasUncommittedChanges() const { return false; }
 
 void Database::notifyObservers(const ChangeSet& changes, bool transient)
 {

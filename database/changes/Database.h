@@ -150,6 +150,33 @@ public:
     /// Number of open change blocks.
     int getChangeBlockDepth() const { return m_depth; }
 
+    /// While one lives, the values written are pure caches of computed
+    /// results (an evaluation pass): a write outside a block commits only
+    /// when the commit would carry something (mementos, removals, a
+    /// transient record, open state, or what hasUncommittedChanges()
+    /// reports); the empty commit a cached result would make otherwise, with
+    /// its pre- and post-commit hooks, is left out. Scopes nest.
+    class EvaluationScope {
+    public:
+        explicit EvaluationScope(Database* database) : m_database(database)
+        {
+            if (m_database)
+                ++m_database->m_evaluationDepth;
+        }
+        ~EvaluationScope()
+        {
+            if (m_database)
+                --m_database->m_evaluationDepth;
+        }
+        EvaluationScope(const EvaluationScope&) = delete;
+        EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+    private:
+        Database* m_database;
+    };
+    /// True while an EvaluationScope is open.
+    bool isEvaluating() const { return m_evaluationDepth > 0; }
+
     // Revision and checkpoint.
     /// Rises with every stored undo item and every redo, falls with every undo.
     int getRevision() const { return m_revision; }
@@ -245,6 +272,10 @@ protected:
     virtual void onAttributeValueChangedImmediate(Attribute* attr);
     /// At a commit, after customiseChangeSetPreCommit. Nothing here.
     virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
+    /// Changes a subclass gathers for the next change set beyond the
+    /// database's own records; false here. An evaluation pass commits a
+    /// write when this is true.
+    virtual bool hasUncommittedChanges() const;
 
     /// Writes "DB trace: " and the formatted text (the library's log formats,
     /// cut after 4095 characters)
@@ -308,6 +339,10 @@ private:
         std::wstring text() const;
     };
     void finalCommit(const CommitLabel& label);
+    /// True when a commit now would carry something: mementos, open state,
+    /// a transient record, removed or discarded attributes, or the
+    /// subclass's uncommitted changes.
+    bool hasPendingCommit() const;
     void sendToUndo(const std::wstring& description);
     void stripUnchangedAttributes();
     void resetState();
@@ -374,6 +409,7 @@ private:
     int m_revision = 0;
     int m_checkpoint = 0;
     int m_depth = 0;
+    int m_evaluationDepth = 0;
     int m_nodeCount = 0;
     int m_attributeCount = 0;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;

@@ -52,10 +52,15 @@ void Database::endChangeBlock(const std::wstring& description)
 void Database::preAttributeValueChanged(Attribute* attr)
 {
     if (attr->hasInternalFlag(ATTR_INTERNAL_CAPTURED | ATTR_INTERNAL_BUSY) ||
-        hasState(STATE_NOTIFYING | STATE_RESETTING) || attr->isAdded())
+        hasState(STATE_NOTIFYING | STATE_RESETTING))
+        return;
+    // An evaluation pass writes computed values, which the undo rule keeps
+    // out: asked first, the rule spares the walk up the old parents.
+    const bool evaluating = isEvaluating();
+    if ((evaluating && !shouldCacheForUndo(attr)) || attr->isAdded())
         return;
     attr->setInternalFlags(ATTR_INTERNAL_BUSY);
-    if (shouldCacheForUndo(attr)) {
+    if (evaluating || shouldCacheForUndo(attr)) {
         m_mementos.emplace_back();
         Memento& memento = m_mementos.back();
         memento.attribute = attr;
@@ -86,9 +91,15 @@ void Database::postAttributeValueChanged(Attribute* attr)
         m_transientChanges.addChangedAttribute(attr);
     // Most of these commits store no undo item (computed values): the
     // label is written only when one is stored.
-    if (m_depth == 0 && !hasState(kNoCommitStates))
+    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit()))
         finalCommit(CommitLabel{nullptr, attr});
     attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+}
+
+bool Database::hasPendingCommit() const
+{
+    return !m_mementos.empty() || m_state != 0 || !m_discardList.empty() || hasUncommittedChanges() ||
+           m_removedItems->size() != 0 || !m_transientChanges.empty();
 }
 
 // Additions and removals.

@@ -105,6 +105,36 @@ float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x)
     return i0 == i1 ? keys.y(i0) : segmentValue(keys, x, i0, i1);
 }
 
+void SegmentTable::build(const KeyArrays& keys, const KeyTimeMap& map)
+{
+    m_times.clear();
+    m_keys.clear();
+    m_splines.clear();
+    m_last = 0;
+    for (const auto& [time, key] : map) {
+        m_times.push_back(time);
+        m_keys.push_back(key);
+    }
+    for (std::size_t k = 0; k + 1 < m_keys.size(); ++k)
+        m_splines.push_back(splinePolynomial(keys, m_keys[k], m_keys[k + 1]));
+}
+
+float SegmentTable::valueInside(const KeyArrays& keys, float x) const
+{
+    // The segment whose end is the first time not below x, as findSegment
+    // finds it; the last one evaluated is tried first.
+    std::size_t k = m_last;
+    if (!(k + 1 < m_times.size() && m_times[k] < x && x <= m_times[k + 1])) {
+        k = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
+        m_last = k;
+    }
+    const int i0 = m_keys[k], i1 = m_keys[k + 1];
+    if (keys.interpolationOf(i0) != KeyInterpolation::Spline)
+        return segmentValue(keys, x, i0, i1);
+    const double t = (double(x) - keys.x(i0)) / (double(keys.x(i1)) - keys.x(i0));
+    return static_cast<float>(m_splines[k].value(t));
+}
+
 namespace {
 
 /// The slope between keys a and c by the interpolation of c: the chord for

@@ -108,6 +108,27 @@ void cyclicMapping(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity
 bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int postInfinity, float x,
               float& out);
 
+/// The keyed range made ready for evaluating many times in a row: the
+/// distinct key times in order with the key standing for each, every
+/// spline segment's polynomial worked out once, and the segment last
+/// evaluated, where a playback's next time most often falls. Built from
+/// the arrays and map it is then used with; rebuilt when either changes.
+class SegmentTable {
+public:
+    void build(const KeyArrays& keys, const KeyTimeMap& map);
+    /// True when `x` lies strictly between the first and the last key time.
+    bool inside(float x) const { return m_times.size() > 1 && m_times.front() < x && x < m_times.back(); }
+    /// valueWithinKeys(keys, map, x) for an `x` inside.
+    float valueInside(const KeyArrays& keys, float x) const;
+
+private:
+    std::vector<float> m_times;
+    std::vector<int> m_keys;
+    /// Segment k runs from m_times[k] to m_times[k + 1].
+    std::vector<SplinePolynomial> m_splines;
+    mutable std::size_t m_last = 0;
+};
+
 /// Smallest and largest curve value over the keys, each segment taken as a
 /// cubic Bezier in the value alone (key value, value plus out-handle, next
 /// value plus in-handle, next value), its interior extrema included. `order`

@@ -109,6 +109,11 @@ int AnimationNode::getKeyframeCount() const { return static_cast<int>(option<Key
 curve::KeyArrays AnimationNode::keyArrays()
 {
     refreshCurveInputs(false);
+    return refreshedKeyArrays();
+}
+
+curve::KeyArrays AnimationNode::refreshedKeyArrays()
+{
     if (m_keysStale) {
         m_keys.times = option<KeyframeXArray>()->getValue();
         m_keys.values = option<KeyframeYArray>()->getValue();
@@ -120,6 +125,7 @@ curve::KeyArrays AnimationNode::keyArrays()
         m_keys.preInfinity = (*option<PreInfinity>())();
         m_keys.postInfinity = (*option<PostInfinity>())();
         m_keysStale = false;
+        m_segmentsStale = true;
     }
     return {m_keys.times, m_keys.values, m_keys.inX, m_keys.inY, m_keys.outX, m_keys.outY, m_keys.interpolation};
 }
@@ -174,12 +180,20 @@ void AnimationNode::compute(float input, float& out)
         out = *cached;
         return;
     }
-    const curve::KeyArrays keys = keyArrays();
+    const curve::KeyArrays keys = refreshedKeyArrays();
     const curve::KeyTimeMap& map = keyTimeMap(keys);
     if (keys.times.empty() || map.empty())
         return;
-    if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out))
+    if (m_segmentsStale) {
+        m_segments.build(keys, map);
+        m_segmentsStale = false;
+    }
+    if (m_segments.inside(input)) {
+        out = m_segments.valueInside(keys, input);
         m_valueCache.insert(input, out);
+    } else if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out)) {
+        m_valueCache.insert(input, out);
+    }
 }
 
 KQP::Quat AnimationNode::keyRotation(int i) const

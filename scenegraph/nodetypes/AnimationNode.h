@@ -201,6 +201,8 @@ private:
     /// changed (reading the attributes on every evaluation would cost more
     /// than the evaluation).
     curve::KeyArrays keyArrays();
+    /// keyArrays() once the curve's inputs are known to be up to date.
+    curve::KeyArrays refreshedKeyArrays();
     /// Rebuilds the key time map when the key times changed.
     const curve::KeyTimeMap& keyTimeMap(const curve::KeyArrays& keys);
     /// Rotation key i, the identity when absent.
@@ -230,6 +232,8 @@ private:
     bool m_keysStale = true;
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
+    curve::SegmentTable m_segments;
+    bool m_segmentsStale = true;
     std::vector<int> m_keyOrder;
     bool m_keyOrderStale = true;
     ExactInputCache<float> m_valueCache;

@@ -9,7 +9,8 @@ namespace sg {
 
 AssignedUserdata::AssignedUserdata(db::Attribute& attribute) : db::AssignedUserdata(attribute), m_anchor(*this) {}
 
-AssignedUserdata::~AssignedUserdata() = default;
+// A recording may hold the attribute: it dies with the structure version.
+AssignedUserdata::~AssignedUserdata() { RecordedWalk::noteStructureChange(); }
 
 void AssignedUserdata::fillInput() const
 {
@@ -75,24 +76,28 @@ AssignedUserdata::HierarchyLink AssignedUserdata::findHierarchyLink() const
 
 void AssignedUserdata::clearInput()
 {
+    RecordedWalk::noteStructureChange();
     turnOff(InputCached);
     m_input = nullptr;
 }
 
 void AssignedUserdata::clearOutputs()
 {
+    RecordedWalk::noteStructureChange();
     turnOff(OutputsCached);
     m_outputs.clear();
 }
 
 void AssignedUserdata::clearAffected()
 {
+    RecordedWalk::noteStructureChange();
     turnOff(AffectedCached);
     m_affected.clear();
 }
 
 void AssignedUserdata::clearAffecting()
 {
+    RecordedWalk::noteStructureChange();
     turnOff(AffectingCached);
     m_affecting.clear();
 }

@@ -13,6 +13,9 @@
 
 #include "database/attributes/AssignedUserdata.h"
 #include "scenegraph/handles/AttributeHandle.h"
+#include "scenegraph/scene/RecordedWalk.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -87,6 +90,15 @@ public:
     /// The anchor of weak handles to the attribute.
     AttributeAnchor& getAnchor() { return m_anchor; }
 
+    /// The recording of the walk of `kind` from the attribute, made empty
+    /// on first use.
+    RecordedWalk& getRecordedWalk(RecordedWalkKind kind)
+    {
+        if (!m_walks)
+            m_walks = std::make_unique<RecordedWalk[]>(2);
+        return m_walks[kind == RecordedWalkKind::Dependants ? 0 : 1];
+    }
+
 protected:
     void deleteThis() override { delete this; }
 
@@ -109,6 +121,8 @@ private:
     mutable std::vector<db::Attribute*> m_outputs;
     mutable std::vector<db::Attribute*> m_affecting;
     mutable std::vector<db::Attribute*> m_affected;
+    /// The recorded dependant and affecting walks, when made.
+    std::unique_ptr<RecordedWalk[]> m_walks;
     /// Last, so that it is destroyed first.
     AttributeAnchor m_anchor;
 };

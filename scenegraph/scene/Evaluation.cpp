@@ -2,9 +2,12 @@
 
 #include "database/attributes/Attribute.h"
 #include "database/attributes/AttributeDef.h"
+#include "database/attributes/UpdateFlags.h"
+#include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"
 
@@ -18,6 +21,10 @@ namespace {
 bool g_dirtying = false;
 /// Immediate-update attributes reached by dirty walks, made when the library loads.
 std::vector<db::Attribute*> g_updateImmediately;
+
+/// Scene nodes bring only dirty attributes up to date (Node::updateValue):
+/// reads of clean values need not reach them.
+const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty), true);
 
 } // namespace
 
@@ -55,7 +62,8 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
         return;
     g_dirtying = true;
     DirtyVisitor visitor;
-    visitor.visitDependantAttributes(attribute);
+    walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
+                 Scene::getAssignedUserdata(attribute).getRecordedWalk(RecordedWalkKind::Dependants));
     updateQueue();
     g_dirtying = false;
 }
@@ -123,13 +131,16 @@ void UpdateVisitor::updateValue(db::Attribute* attribute)
     if (!attribute || !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
         return;
     attribute->turnOn(AttributeUpdating);
+    db::Database::EvaluationScope evaluation(attribute->getDatabase());
     UpdateVisitor visitor;
-    visitor.visitAffectingAttributes(attribute);
+    walkRecorded(visitor, attribute, RecordedWalkKind::Affecting,
+                 Scene::getAssignedUserdata(attribute).getRecordedWalk(RecordedWalkKind::Affecting));
     visitor.postVisit(attribute);
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)
 {
+    db::Database::EvaluationScope evaluation(attribute ? attribute->getDatabase() : nullptr);
     UpdateVisitor visitor;
     LeafAttributeVisitor leaves(visitor, &AttributeVisitor::visitAffectingAttributes);
     leaves.visitLeaves(attribute);

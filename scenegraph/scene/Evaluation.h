@@ -10,7 +10,16 @@
 /// and the queue of attributes updated as soon as a walk ends): every scene
 /// is evaluated on the thread that owns it. Cycles end at attributes that
 /// are already dirty (dirty walk) or already updating (update walk).
+///
+/// Both walks repeat from the same attributes frame after frame; they are
+/// replayed from recordings kept until the graph's structure changes
+/// (RecordedWalk.h). An update walk is an evaluation pass of its database
+/// (db::Database::EvaluationScope): the values it writes are caches of
+/// computed results, and a write that leaves nothing to report makes no
+/// commit of its own.
 
+#include "database/attributes/Attribute.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <vector>
@@ -47,6 +56,8 @@ public:
     /// past.
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
+    /// What preVisit refuses at once: an attribute already dirty.
+    static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
 
 private:
     DirtyVisitor() = default;
@@ -66,6 +77,11 @@ public:
     /// Dirty and not updating: marks it updating and answers true.
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
+    /// What preVisit refuses: an attribute clean or already updating.
+    static bool refuses(const db::Attribute* attribute)
+    {
+        return !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating);
+    }
     /// Assigns from the input, or computes through the node, then clears the
     /// dirty and updating bits.
     void postVisit(db::Attribute* attribute) override;

@@ -9,6 +9,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/SceneVisitor.h"
@@ -63,6 +64,7 @@ Node::~Node()
     // handles, then the database node destroys the members.
     m_affectingTable.reset();
     DirtyVisitor::forgetQueued(this);
+    RecordedWalk::noteStructureChange();
 }
 
 Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
@@ -136,12 +138,16 @@ db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
 
 void Node::updateValue(db::Attribute* attribute)
 {
-    if (attribute && !clearing(getDatabase()) && !attribute->isComposite() && attribute->hasFlag(AttributeDirty))
+    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) && !attribute->isComposite())
         UpdateVisitor::updateValue(attribute);
 }
 
 void Node::postAttributeValueChanged(db::Attribute* attribute)
 {
+    // Containers, connections' pointers, instance links and arrays shape
+    // the walks; single values do not.
+    if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
+        RecordedWalk::noteStructureChange();
     if (!attribute || clearing(getDatabase()) || attribute->isComposite() ||
         attribute->getDef().hasFlag(DefinitionOutsideGraph))
         return;

@@ -232,6 +232,8 @@ protected:
     /// Outside clear: lists every attribute of the change list that is not
     /// cleaned away and not yet listed as changed.
     void customiseChangeSetPreCommit(db::ChangeSet& changes) override;
+    /// True while the change list holds attributes not yet reported.
+    bool hasUncommittedChanges() const override { return !m_changeList.empty(); }
     void onNodeAddedImmediate(db::Node* node) override;
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;

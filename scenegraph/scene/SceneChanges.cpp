@@ -7,6 +7,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -105,12 +106,14 @@ void Scene::customiseChangeSet(db::ChangeSet& changes)
 
 void Scene::cancel()
 {
+    RecordedWalk::noteStructureChange();
     db::Database::cancel();
     m_changeList.clear();
 }
 
 void Scene::clear()
 {
+    RecordedWalk::noteStructureChange();
     turnOn(SceneClearing);
     db::Database::clear();
     turnOff(SceneClearing);
@@ -139,12 +142,14 @@ bool Scene::shouldCacheForUndo(db::Attribute* attribute) const
 
 void Scene::onNodeAddedImmediate(db::Node* node)
 {
+    RecordedWalk::noteStructureChange();
     if (sg::Node* sceneNode = asSceneNode(node))
         sceneNode->onNodeAddedImmediate();
 }
 
 void Scene::onAttributeAddedImmediate(db::Attribute* attribute)
 {
+    RecordedWalk::noteStructureChange();
     const db::Node* parent = attribute->getParentNode();
     if (!parent || parent->isOfType(Scene::Def) || !parent->isNodeType(sg::Node::Def))
         return;
@@ -155,6 +160,7 @@ void Scene::onAttributeAddedImmediate(db::Attribute* attribute)
 
 void Scene::preNodeRemovedImmediate(db::Node* node)
 {
+    RecordedWalk::noteStructureChange();
     if (isClearing() || hasFlag(SceneClearing))
         return;
     sg::Node* sceneNode = asSceneNode(node);
@@ -166,6 +172,7 @@ void Scene::preNodeRemovedImmediate(db::Node* node)
 
 void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
 {
+    RecordedWalk::noteStructureChange();
     if (isClearing() || hasFlag(SceneClearing) || !inSceneNode(attribute))
         return;
     cleanupAttribute(attribute);
@@ -175,6 +182,8 @@ void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
 void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
 {
     db::Database::onAttributeValueChangedImmediate(attribute);
+    if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
+        RecordedWalk::noteStructureChange();
     if (!attribute || !attribute->isNodeContainer())
         return;
     const sg::Node* owner = sceneNodeCast(attribute->getParentNode());

@@ -175,6 +175,44 @@ TEST_F(AnimationNodeTest, EvaluatesTheFloatCurve)
     }
 }
 
+// A playback runs forwards through the segments, a scrub backwards and in
+// jumps: each time in the keyed range gets exactly the general rule's value,
+// whichever segment was evaluated before it.
+TEST_F(AnimationNodeTest, ForwardBackwardAndJumpingEvaluationsMatchTheGeneralRule)
+{
+    const std::vector<CurveKey> keys = {{0, 0, KI::Spline, 0, 0, 0.5f, 2}, {1, 3, KI::Linear, -0.3f, 1},
+                                        {2, -1, KI::Constant},                {2, 4, KI::Spline, 0, 0, 0.2f, -1},
+                                        {3.5f, 2, KI::Spline, -0.4f, 1, 0.3f, 0}, {5, 1}};
+    AnimationNode* node = makeCurve(keys, Constant, Constant);
+    std::vector<float> x, y, inX, inY, outX, outY;
+    std::vector<int> interpolation;
+    for (const CurveKey& k : keys) {
+        x.push_back(k.x);
+        y.push_back(k.y);
+        inX.push_back(k.inX);
+        inY.push_back(k.inY);
+        outX.push_back(k.outX);
+        outY.push_back(k.outY);
+        interpolation.push_back(int(k.interpolation));
+    }
+    const curve::KeyArrays arrays{x, y, inX, inY, outX, outY, interpolation};
+    curve::KeyTimeMap map;
+    curve::buildKeyTimeMap(arrays, map);
+
+    std::vector<float> times;
+    for (int i = 1; i < 50; ++i)
+        times.push_back(0.1f * float(i) + 0.001f);
+    for (int i = 49; i > 0; --i)
+        times.push_back(0.1f * float(i) + 0.002f);
+    for (float t : {4.9f, 0.05f, 2.0f, 3.5f, 1.0f, 2.5f, 0.5f, 4.0f})
+        times.push_back(t);
+    for (float t : times) {
+        float expected = 0.0f;
+        ASSERT_TRUE(curve::evaluate(arrays, map, Constant, Constant, t, expected));
+        EXPECT_EQ(valueAt(*node, t), expected) << "at " << t;
+    }
+}
+
 // At the first key every pre-infinity gives the key; a single key holds its
 // value on both sides in every mode, the cyclic ones included.
 TEST_F(AnimationNodeTest, FirstKeyAndSingleKeyInEveryInfinity)

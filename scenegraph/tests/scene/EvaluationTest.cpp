@@ -8,6 +8,7 @@
 #include "scenegraph/scene/Evaluation.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace sg {
 namespace {
@@ -224,6 +225,95 @@ TEST_F(Evaluation, ByReferenceReadsThroughAnInputCycleFail)
         EXPECT_EQ(ReferenceVisitor::referenceAttribute(&k.node->shown()), nullptr) << k.what;
         EXPECT_EQ(k.node->shown()(), 0) << k.what;
     }
+}
+
+// Frames repeated on an unchanged graph replay the walks of the first ones;
+// an edit of the graph between frames must be followed by the very next one.
+TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
+{
+    const std::vector<ProbeNode*> chain = makeChain(4);
+    ProbeNode* other = makeProbe(L"Other");
+    const auto frame = [&](int value) {
+        chain[0]->input().setValue(value);
+        other->input().setValue(value + 1);
+        return chain.back()->output()();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        int factor, offset;
+    };
+    const Step steps[] = {
+        {"the chain as built", [] {}, 16, 0},
+        {"the third probe fed from another source",
+         [&] {
+             ASSERT_TRUE(scene.disconnect(&chain[1]->output(), &chain[2]->input()));
+             ASSERT_EQ(scene.connect(&other->output(), &chain[2]->input()), ConnectionSuccess);
+         },
+         8, 8},
+        {"the chain restored",
+         [&] {
+             ASSERT_TRUE(scene.disconnectInput(&chain[2]->input()));
+             ASSERT_EQ(scene.connect(&chain[1]->output(), &chain[2]->input()), ConnectionSuccess);
+         },
+         16, 0},
+        {"a probe inserted into the chain",
+         [&] {
+             ProbeNode* inserted = makeProbe(L"Inserted");
+             ASSERT_TRUE(scene.disconnectInput(&chain[3]->input()));
+             ASSERT_EQ(scene.connect(&chain[2]->output(), &inserted->input()), ConnectionSuccess);
+             ASSERT_EQ(scene.connect(&inserted->output(), &chain[3]->input()), ConnectionSuccess);
+         },
+         32, 0},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        for (int value = 1; value <= 3; ++value)
+            EXPECT_EQ(frame(value), step.factor * value + step.offset) << step.what << ", value " << value;
+    }
+}
+
+/// A scene that counts its commits.
+class CommitCountingScene : public Scene {
+public:
+    int commits = 0;
+
+protected:
+    void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override
+    {
+        ++commits;
+        Scene::onDatabaseChangedPreCommit(changes, transient);
+    }
+};
+
+// A value brought up to date outside a block is a cache of what its inputs
+// give: bringing it up to date commits nothing, unless the compute changed
+// something a commit reports (here a write that dirties another node).
+TEST(EvaluationCommits, ReadsCommitOnlyWhatTheyChangeBeyondComputedValues)
+{
+    CommitCountingScene scene;
+    auto* first = new ProbeNode(L"First");
+    auto* second = new ProbeNode(L"Second");
+    auto* counted = new ProbeNode(L"Counted");
+    for (ProbeNode* probe : {first, second, counted})
+        scene.getRootNodes().add(probe);
+    ASSERT_EQ(scene.connect(&first->output(), &second->input()), ConnectionSuccess);
+    second->output()();
+
+    const int beforeEdit = scene.commits;
+    first->input().setValue(3);
+    EXPECT_EQ(scene.commits, beforeEdit + 1);
+    EXPECT_EQ(second->output()(), 12);
+    EXPECT_EQ(scene.commits, beforeEdit + 1) << "the read made commits of its own";
+
+    // The first probe's compute writes its Count, which now feeds another node.
+    ASSERT_EQ(scene.connect(&first->count(), &counted->input()), ConnectionSuccess);
+    counted->output()();
+    first->input().setValue(4);
+    const int beforeRead = scene.commits;
+    EXPECT_EQ(second->output()(), 16);
+    EXPECT_GT(scene.commits, beforeRead) << "the dirtied node was not reported";
+    EXPECT_TRUE(counted->input().hasFlag(AttributeDirty));
 }
 
 } // namespace
