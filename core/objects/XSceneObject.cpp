@@ -43,6 +43,13 @@ bool XSceneObject::IsParentSelected() const
     return false;
 }
 
+const XSceneObject& XSceneObject::SelectionGroups(KQutils::Vector<XObject>& out) const
+{
+    out.clear();
+    Scene().querySelectionGroups(*this, out);
+    return *this;
+}
+
 bool XSceneObject::SupportsSelection() const
 {
     if (!isValid() || !IsSelectable())

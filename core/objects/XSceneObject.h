@@ -60,6 +60,9 @@ public:
     bool IsParentSelected() const;
     /// True, except for a valid, selectable object whose class says no.
     bool SupportsSelection() const;
+    /// Clears `out`, then lists the scene's selection groups that hold the
+    /// object.
+    const XSceneObject& SelectionGroups(KQutils::Vector<XObject>& out) const;
 
     /// True for the scene's origin transform.
     bool IsSceneOrigin() const;

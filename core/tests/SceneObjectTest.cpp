@@ -55,8 +55,14 @@ public:
     bool queryIsSelected(const XObject& object) const override { return selected.count(object.Name()) != 0; }
     bool queryIsVisible(const XObject& object) const override { return !hidden.count(object.Name()); }
     bool queryIsEditable(const XObject& object) const override { return !locked.count(object.Name()); }
+    void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const override
+    {
+        if (object.Name() == L"hand")
+            out.push_back(handGroup);
+    }
 
     std::set<std::wstring> unselectable, selected, hidden, locked;
+    XObject handGroup;
 };
 
 class SceneObjectTest : public SceneTreeFixture {
@@ -107,6 +113,14 @@ TEST_F(SceneObjectTest, SelectionAnswersComeFromTheSceneAndTheClass)
     EXPECT_TRUE(XSceneObject(finger).IsParentSelected());
     probe.selected = {};
     EXPECT_FALSE(XSceneObject(finger).IsParentSelected());
+
+    // The scene names the groups; the list is emptied first.
+    probe.handGroup = make(probe, L"hands", L"SelectionSet", XObject());
+    KQutils::Vector<XObject> groups{arm, finger};
+    XSceneObject(hand).SelectionGroups(groups);
+    EXPECT_EQ(names(groups), std::vector<std::wstring>{L"hands"});
+    XSceneObject(finger).SelectionGroups(groups);
+    EXPECT_TRUE(groups.empty());
 
     // The pinned class refuses selection, but only objects the scene lets
     // be selected ask it.
