@@ -14,6 +14,9 @@
 #include "core/objects/XAttribute.h"
 #include "scenegraph/scene/Node.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace KQX {
 
 namespace {
@@ -32,6 +35,37 @@ void forEachAttribute(const XObject& object, Visit&& visit)
             visit(attribute);
 }
 
+/// The objects whose Delete is under way, innermost last. A primitive
+/// deleted among the children of its transform must not delete that
+/// transform a second time (its onDelete hook would run twice).
+std::vector<int>& deletionsUnderWay()
+{
+    static std::vector<int> ids;
+    return ids;
+}
+
+class DeletionUnderWay {
+public:
+    explicit DeletionUnderWay(int id) { deletionsUnderWay().push_back(id); }
+    ~DeletionUnderWay() { deletionsUnderWay().pop_back(); }
+    DeletionUnderWay(const DeletionUnderWay&) = delete;
+    DeletionUnderWay& operator=(const DeletionUnderWay&) = delete;
+
+    static bool includes(const XObject& object)
+    {
+        const std::vector<int>& ids = deletionsUnderWay();
+        return std::find(ids.begin(), ids.end(), object.ObjectID()) != ids.end();
+    }
+};
+
+/// Deletes the transform left behind by its only primitive, unless its own
+/// deletion is already under way.
+void deleteLeftParent(XObject& parent)
+{
+    if (!DeletionUnderWay::includes(parent))
+        parent.Delete();
+}
+
 } // namespace
 
 XObject& XObject::Delete()
@@ -40,6 +74,7 @@ XObject& XObject::Delete()
         XApplication::Instance().LogError(L"The object '%ls' does not support deletion", Path().c_str());
         return *this;
     }
+    const DeletionUnderWay underWay(ObjectID());
     dynamicOnDelete();
     DeleteInputObjects();
     DeleteChildObjects();
@@ -55,7 +90,7 @@ XObject& XObject::Delete()
     XObject parent = parentGoes ? FindParentObject(TransformType, SupportsObjectType) : XObject();
     doDelete();
     if (parentGoes)
-        parent.Delete();
+        deleteLeftParent(parent);
     return *this;
 }
 
@@ -70,7 +105,7 @@ XObject& XObject::Remove()
     XObject parent = parentGoes ? FindParentObject(TransformType, SupportsObjectType) : XObject();
     doDelete();
     if (parentGoes)
-        parent.Delete();
+        deleteLeftParent(parent);
     return *this;
 }
 

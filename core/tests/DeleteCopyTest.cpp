@@ -6,10 +6,43 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XTransform.h"
+#include "core/objects/XTypedObjectImpl.h"
 #include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/scene/Node.h"
 
-namespace KQX::test {
+namespace KQX {
+
+// A transform class of the tests (on trajectory nodes) that counts the runs
+// of its deletion hook.
+class XCountedTransform;
+class XCountedTransformDef;
+
+struct XCountedTransformTable {
+    using Handle = XCountedTransform;
+    using Base = XTransform;
+    using Definition = XCountedTransformDef;
+    static constexpr const wchar_t* ObjectType = L"CountedTransform";
+    using NodeTypes = XNodeTypeList<sg::TrajectoryNode>;
+    static constexpr XTypeListRule Rule = XTypeListRule::Append;
+    static constexpr bool AsksBaseToUnregister = true;
+};
+
+class XCountedTransform : public XTypedObject<XCountedTransformTable> {
+public:
+    using XTypedObject::XTypedObject;
+    static inline int deletions = 0;
+
+protected:
+    void onDelete() override { ++deletions; }
+};
+
+class XCountedTransformDef : public XTypedDef<XCountedTransformTable> {};
+
+template class XTypedObject<XCountedTransformTable>;
+template class XTypedDef<XCountedTransformTable>;
+
+namespace test {
 namespace {
 
 using Names = std::vector<std::wstring>;
@@ -51,6 +84,23 @@ TEST_F(DeleteCopyTest, TransformGoesWithItsOnlyPrimitive)
         if (holder.IsValid())
             XObject(holder).Delete();
     }
+}
+
+TEST_F(DeleteCopyTest, TransformBeingDeletedIsNotDeletedAgainByItsPrimitive)
+{
+    scene().CoreModule().Register(new XCountedTransformDef);
+    XCountedTransform::deletions = 0;
+    XObject holder = make(L"holder", L"Trajectory");
+    ASSERT_EQ(holder.ObjectType(), L"CountedTransform");
+    const XObject ball = make(L"ball", L"Primitive", holder);
+    {
+        XChangeBlock block(scene(), L"delete");
+        holder.Delete();
+    }
+    EXPECT_FALSE(ball.IsValid());
+    EXPECT_FALSE(holder.IsValid());
+    EXPECT_EQ(XCountedTransform::deletions, 1);
+    EXPECT_EQ(logger.countContaining(L"does not support deletion"), 0);
 }
 
 TEST_F(DeleteCopyTest, DriversOfOnlyTheDeletedObjectGoWithIt)
@@ -136,4 +186,5 @@ TEST_F(DeleteCopyTest, DeleteIfUnconnectedKeepsObjectsThatStillDrive)
 }
 
 } // namespace
-} // namespace KQX::test
+} // namespace test
+} // namespace KQX
