@@ -16,10 +16,7 @@ namespace {
 
 /// The referenced node as an object handle; empty for null or a target that
 /// is no scene node.
-XObject referencedObject(db::Attribute* target)
-{
-    return XObject(dynamic_cast<sg::Node*>(target));
-}
+XObject referencedObject(db::Attribute* target) { return XObject(dynamic_cast<sg::Node*>(target)); }
 
 /// The object of a reference (`index` ignored) or of element `index` of a
 /// reference array; empty for an index out of range.

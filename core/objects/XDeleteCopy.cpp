@@ -78,14 +78,8 @@ XObject& XObject::Delete()
     dynamicOnDelete();
     DeleteInputObjects();
     DeleteChildObjects();
-    forEachAttribute(*this, [](XAttribute& attribute) {
-        if (attribute.IsConnected())
-            attribute.DisconnectInput();
-    });
-    forEachAttribute(*this, [](XAttribute& attribute) {
-        if (attribute.IsConnected())
-            attribute.DisconnectOutputs();
-    });
+    DisconnectInputAttributes();
+    DisconnectOutputAttributes();
     const bool parentGoes = mustDeleteParent();
     XObject parent = parentGoes ? FindParentObject(TransformType, SupportsObjectType) : XObject();
     doDelete();

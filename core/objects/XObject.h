@@ -34,10 +34,13 @@ class Node;
 
 namespace KQX {
 
+class XAnimation;
 class XAttribute;
 class XCharacter;
 class XDatabase;
+class XMatrix;
 class XObjectDef;
+class XVector3;
 
 /// How a type name is compared with an object's types.
 enum XComparisonMode {
@@ -151,6 +154,56 @@ public:
     XAttribute Attribute(int index) const;
     /// The node's number of attributes; 0 without a node.
     int AttributeCount() const;
+
+    // Attribute lists, dynamic attributes and connections
+    // (XObjectAttributes.cpp). The list operations clear their list first,
+    // fill it in the node's attribute order (nothing without a node) and
+    // answer this handle.
+    /// The node has an attribute of that name; silent.
+    bool HasAttribute(const std::wstring& name) const;
+    const XObject& Attributes(KQutils::Vector<XAttribute>& out) const;
+    const XObject& AttributeNames(std::vector<std::wstring>& out) const;
+    const XObject& AttributePaths(std::vector<std::wstring>& out) const;
+    /// The attributes added to this very node (dynamic attributes).
+    const XObject& CustomAttributes(KQutils::Vector<XAttribute>& out) const;
+    int CustomAttributeCount() const;
+    bool HasCustomAttributes() const { return CustomAttributeCount() > 0; }
+
+    // Each adds one dynamic attribute (its array form when `array` is true)
+    // as an edit of the caller's change block and answers its handle; an
+    // empty handle, adding nothing, without a node or when the database
+    // refuses the name. Neither editability nor the name is tested here.
+    XAttribute AddBooleanAttribute(const std::wstring& name, bool value = false, bool array = false);
+    XAttribute AddIntegerAttribute(const std::wstring& name, int value = 0, int minimum = -2147483647,
+                                   int maximum = 2147483647, bool array = false);
+    /// The limits default to the whole finite float range.
+    XAttribute AddFloatAttribute(const std::wstring& name, float value = 0.0f, float minimum = -3.4028235e38f,
+                                 float maximum = 3.4028235e38f, bool array = false);
+    XAttribute AddStringAttribute(const std::wstring& name, const std::wstring& value, bool array = false);
+    XAttribute AddVectorAttribute(const std::wstring& name, const XVector3& value, bool array = false);
+    XAttribute AddMatrixAttribute(const std::wstring& name, const XMatrix& value, bool array = false);
+
+    /// Some attribute of the node is fed by another attribute.
+    bool HasInputAttributes() const;
+    /// Some attribute of the node feeds another attribute.
+    bool HasOutputAttributes() const;
+    /// The valid objects feeding the node's attributes (object references
+    /// included), each once, in order of first appearance.
+    const XObject& InputObjects(KQutils::Vector<XObject>& out) const;
+    /// The objects fed by the node's attributes, each once, in order of
+    /// first appearance; not tested for validity.
+    const XObject& OutputObjects(KQutils::Vector<XObject>& out) const;
+    /// InputObjects followed by OutputObjects: an object on both sides is
+    /// listed twice.
+    const XObject& ConnectedObjects(KQutils::Vector<XObject>& out) const;
+    /// Cuts the input of every connected attribute of the node.
+    XObject& DisconnectInputAttributes();
+    /// Cuts the outputs of every connected attribute of the node; the
+    /// connections among the objects it fed stay.
+    XObject& DisconnectOutputAttributes();
+    /// The animation object feeding the attribute at `index`; an empty
+    /// handle when there is no such attribute or it has no input.
+    XAnimation Animation(int index) const;
 
     // Hierarchy: reading (XHierarchy.cpp). Parent 0 of the node is the
     // parent every operation here uses.
