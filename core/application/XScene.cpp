@@ -111,31 +111,9 @@ void XScene::SetSceneName(const std::wstring& name)
 
 // Notifications.
 
-template <class Notify>
-void XScene::notifySceneObservers(Notify notify)
-{
-    for (XSceneObserver* observer : XApplication::Instance().SceneObservers())
-        if (observer)
-            notify(*observer);
-}
-
-XScene& XScene::NotifySceneRegistered()
-{
-    notifySceneObservers([this](XSceneObserver& observer) { observer.OnSceneRegistered(this); });
-    return *this;
-}
-
-XScene& XScene::NotifySceneCreated()
-{
-    notifySceneObservers([this](XSceneObserver& observer) { observer.OnSceneCreated(this); });
-    return *this;
-}
-
 XScene& XScene::NotifySceneLoaded()
 {
-    notifySceneObservers([this](XSceneObserver& observer) { observer.OnSceneLoaded(this); });
-    if (XApplication* application = XApplication::Existing(); application && application->HasLuaScript())
-        application->LuaScript().NotifySceneLoaded(this);
+    doNotifySceneLoaded();
     return *this;
 }
 

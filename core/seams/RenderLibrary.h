@@ -8,12 +8,12 @@
 
 namespace KQX {
 
-/// Counts redraw, manipulator-rebuild and zoom-to-fit update requests.
+/// Counts redraw, manipulator-rebuild and zoom-to-fit requests.
 class RendererStandIn {
 public:
     void requestNeedToRedraw() { ++redrawRequests; }
     void requestRebuildManipulators() { ++rebuildRequests; }
-    /// Lets a zoom to fit in progress take its next step.
+    /// Fits the views that follow the scene's extent (idle playback ticks).
     void updateZoomToFit() { ++zoomToFitUpdates; }
 
     int redrawRequests = 0;

@@ -15,7 +15,6 @@
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
 #include "scenegraph/nodetypes/GroupNodes.h"
-#include "scenegraph/scene/SceneObserver.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
 #include <filesystem>
@@ -136,12 +135,12 @@ TEST_F(SceneDocumentTest, SixControllersServeEightNodeTypesAndAreReplacedAtEvery
     EXPECT_EQ(scene().FindObjectController(-1), nullptr);
 }
 
-/// Records the scene's events and the commits of its scene graph in one list.
-class DocumentEvents : public XSceneObserver, public sg::SceneObserver {
+/// Records the scene's events with the number of scripts run before each.
+class DocumentEvents : public XSceneObserver {
 public:
     void OnSceneCreated(XScene*) override { record(L"Created"); }
     void OnSceneLoaded(XScene*) override { record(L"Loaded"); }
-    void onSceneChanged(sg::Scene*, const db::ChangeSet&, bool) override { record(L"Changed"); }
+    void OnSceneChanged(const XSceneChange&, bool transient) override { record(transient ? L"Moved" : L"Changed"); }
 
     void record(const std::wstring& event)
     {
@@ -156,7 +155,6 @@ TEST_F(SceneDocumentTest, NewTellsCreatedBeforeTheScriptThenTheCommitThenLoaded)
     app().LuaScript().scriptsRun.clear(); // the fixture's New ran one
     DocumentEvents events;
     app().AddSceneObserver(&events);
-    scene().SceneGraph()->RegisterObserver(static_cast<sg::SceneObserver*>(&events));
     scene().SetScriptPath(folder());
     std::ofstream(KQutils::wstringToString(folder() + XScene::InitializationScriptName)) << "initialised = true\n";
 
@@ -172,7 +170,6 @@ TEST_F(SceneDocumentTest, NewTellsCreatedBeforeTheScriptThenTheCommitThenLoaded)
     EXPECT_EQ(events.events, (std::vector<std::wstring>{L"Created after 1 scripts", L"Changed after 1 scripts",
                                                         L"Loaded after 1 scripts"}))
         << "Open runs no script";
-    scene().SceneGraph()->UnregisterObserver(static_cast<sg::SceneObserver*>(&events));
     app().RemoveSceneObserver(&events);
 }
 
