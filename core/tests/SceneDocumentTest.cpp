@@ -17,6 +17,7 @@
 #include "scenegraph/nodetypes/GroupNodes.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -315,6 +316,76 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
     XObject(holder).SetParent(XObject(shared)); // would close a cycle
     EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), steps);
     EXPECT_EQ(XObject(holder).Path(), L"|holder");
+}
+
+/// A scene whose manipulation caches the test loads itself (the tools'
+/// controller handlers load them at the start of a manipulation).
+class ManipulatedScene : public XScene {
+public:
+    using XScene::loadJointLimitCache;
+    using XScene::loadShapeCache;
+    using XScene::loadTransformCache;
+};
+
+TEST_F(SceneDocumentTest, CachesHoldTheSelectedValuesAndATransformOnce)
+{
+    ManipulatedScene document;
+    document.Register();
+    registerSceneDefinitions(document);
+    document.New();
+    XObject transform = document.CreateNode(L"Transform");
+    XObject shape = document.CreateNode(L"Primitive", transform);
+    XObject limit = document.CreateNode(L"PhysicsJointLimit");
+    {
+        XChangeBlock block(document, L"select");
+        transform.Attribute(L"ScaleY").getAttribute()->asFloat()->setValue(2.0f);
+        limit.Attribute(L"TwistOffset").getAttribute()->asFloat()->setValue(0.25f);
+        auto& selected = static_cast<sg::GroupNode*>(document.Selection().getNode())->getEntities();
+        for (const XObject& object : {shape, transform, limit})
+            selected.add(object.getNode(), false);
+    }
+    document.loadTransformCache();
+    document.loadShapeCache();
+    document.loadJointLimitCache();
+
+    // The shape leads to its transform, which is selected too: one entry
+    // for both; the joint limit is a transform of its own.
+    ASSERT_EQ(document.TransformCache().size(), 2u);
+    EXPECT_FLOAT_EQ(document.TransformCache().at(transform.ObjectID()).localScale.Y(), 2.0f);
+    EXPECT_EQ(document.ShapeCache().size(), 1u);
+    EXPECT_EQ(document.ShapeCache().at(shape.ObjectID()), (XScene::FloatQuad{1.0f, 1.0f, 1.0f, 0.5f}));
+    ASSERT_EQ(document.JointLimitCache().size(), 1u);
+    EXPECT_FLOAT_EQ(document.JointLimitCache().at(limit.ObjectID())[1], 0.25f);
+    document.Term();
+    document.Unregister();
+}
+
+TEST_F(SceneDocumentTest, AssetsRefreshAndTheEnvironmentCharacter)
+{
+    const std::filesystem::path assets = KQutils::wstringToString(folder() + L"assets");
+    std::filesystem::create_directories(assets / "nested.fbx");
+    std::ofstream(assets / "walk.fbx") << "";
+    std::ofstream(assets / "notes.txt") << "";
+    std::vector<std::wstring> found{L"stale"};
+    scene().Assets(folder() + L"assets", L"*.fbx", found);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{folder() + L"assets/nested.fbx", folder() + L"assets/walk.fbx"}));
+    scene().Assets(folder() + L"missing", L"*", found);
+    EXPECT_TRUE(found.empty());
+
+    const RendererStandIn& renderer = scene().SceneGraph()->Renderer();
+    const int redraws = renderer.redrawRequests;
+    const int rebuilds = renderer.rebuildRequests;
+    scene().UpdateViewports();
+    EXPECT_EQ(renderer.redrawRequests, redraws + 1);
+    EXPECT_EQ(renderer.rebuildRequests, rebuilds + 1);
+    scene().RunPython(L"print('hello')");
+    EXPECT_EQ(app().PythonScript().scriptsRun, std::vector<std::wstring>{L"print('hello')"});
+
+    EXPECT_FALSE(scene().EnvironmentCharacter().IsValid());
+    makeNode(scene(), XScene::EnvironmentCharacterName, scene().Origin().getNode(), L"Character");
+    EXPECT_TRUE(scene().EnvironmentCharacter().IsValid());
+    EXPECT_EQ(XScene::Undefined.SceneName(), L"");
 }
 
 /// The main loop with its tick driven by the test.
