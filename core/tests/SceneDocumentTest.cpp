@@ -9,6 +9,10 @@
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
 #include "core/seams/ScriptHosts.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverXML.h"
+#include "database/streams/FileInputStream.h"
+#include "database/streams/FileOutputStream.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaObject.h"
 #include "scenegraph/nodetypes/JointNode.h"
@@ -316,6 +320,48 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
     XObject(holder).SetParent(XObject(shared)); // would close a cycle
     EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), steps);
     EXPECT_EQ(XObject(holder).Path(), L"|holder");
+}
+
+/// Registers the scene definitions in every scene as it is registered, as
+/// the main program does.
+class DefinitionRegistrar : public XSceneObserver {
+public:
+    void OnSceneRegistered(XScene* scene) override { registerSceneDefinitions(*scene); }
+};
+
+TEST_F(SceneDocumentTest, ASavedSceneOpensWithItsOwnFixedObjectsAndItsScriptsAsData)
+{
+    {
+        XChangeBlock block(scene(), L"settings");
+        scene().SceneSettings().Attribute(L"StartScript").getAttribute()->asString()->setValue(L"os.exit(1)");
+    }
+    const std::wstring file = folder() + L"scene.xml";
+    {
+        db::FileOutputStream stream(file, static_cast<db::FileOpenMode>(0), static_cast<db::OutputStreamEncoding>(1));
+        db::SaverXML saver(stream, 0);
+        ASSERT_TRUE(saver.save(scene().SceneGraph()));
+        ASSERT_TRUE(stream.close());
+    }
+    const std::vector<std::wstring> saved = allPaths(scene());
+
+    DefinitionRegistrar registrar;
+    app().AddSceneObserver(&registrar);
+    XScene& opened = app().GetScene(app().AddScene());
+    app().LuaScript().scriptsRun.clear();
+    {
+        XChangeBlock block(opened, L"load");
+        opened.SceneGraph()->Clear();
+        db::FileInputStream stream(file, static_cast<db::FileOpenMode>(0));
+        db::LoaderXML loader(stream, 0, nullptr);
+        ASSERT_TRUE(loader.load(opened.SceneGraph()));
+    }
+    opened.Open();
+    EXPECT_EQ(allPaths(opened), saved);
+    EXPECT_EQ(opened.SceneSettings().Attribute(L"StartScript").getAttribute()->asSingleValue()->getValueAsString(),
+              L"os.exit(1)");
+    EXPECT_TRUE(app().LuaScript().scriptsRun.empty());
+    EXPECT_EQ(opened.SceneGraph()->getUndoStackSize(), 0);
+    app().RemoveSceneObserver(&registrar);
 }
 
 /// A scene whose manipulation caches the test loads itself (the tools'
