@@ -1,31 +1,14 @@
-// What the object model asks of a scene: its empty stand-in, the children of
-// a removed object, and copyability.
+// What the object model asks of a scene: the children of a removed object,
+// and copyability.
 
 #include "core/application/XScene.h"
-#include "core/database/XSceneGraph.h"
-#include "core/objects/XSceneObject.h"
 
 namespace KQX {
-
-XScene XScene::Undefined;
-
-namespace {
-
-/// The scene's origin transform, or an empty handle when it has none.
-XObject originOf(const XScene& scene)
-{
-    if (!scene.SceneGraph())
-        return XObject();
-    const XSceneObject origin(scene.SceneGraph()->Node(XSceneObject::OriginName));
-    return origin.IsSceneOrigin() ? XObject(origin) : XObject();
-}
-
-} // namespace
 
 void XScene::ReparentChildObjects(XObject& object)
 {
     const XObject parent = object.Parent();
-    XObject target = parent.IsValid() ? parent : originOf(*this);
+    XObject target = parent.IsValid() ? parent : XObject(Origin());
     if (!target.IsValid())
         return;
     KQutils::Vector<XObject> children;
@@ -35,6 +18,6 @@ void XScene::ReparentChildObjects(XObject& object)
             child.SetParent(target);
 }
 
-bool XScene::queryIsCopyable(const XObject& object) const { return !XSceneObject(object).IsSceneOrigin(); }
+bool XScene::queryIsCopyable(const XObject& object) const { return !object.Is(Origin()) || !Origin().IsValid(); }
 
 } // namespace KQX
