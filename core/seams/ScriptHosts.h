@@ -47,6 +47,11 @@ public:
     static int PushObjects(LuaPlus::LuaState* state, const KQutils::Vector<XObject>& objects);
 
     void NotifySceneLoaded(XScene* scene) { sceneEvents.push_back(L"OnSceneLoaded"); (void)scene; }
+    /// The "OnSelectionChanged", "OnSceneTimeChanged" and "OnSceneChanged"
+    /// handlers (recorded under those names).
+    void NotifySceneSelectionChanged(XScene*) { sceneEvents.push_back(L"OnSelectionChanged"); }
+    void NotifySceneTimeChanged(XScene*) { sceneEvents.push_back(L"OnSceneTimeChanged"); }
+    void NotifySceneChanged(XScene*) { sceneEvents.push_back(L"OnSceneChanged"); }
 
     /// The scene events received, in order.
     std::vector<std::wstring> sceneEvents;
@@ -65,8 +70,11 @@ public:
 
     /// The interpreter is never initialised here: counts the call only.
     void NotifyIdle() { ++idleNotifications; }
+    /// The Python layer's selection handler: counts the call only.
+    void NotifySceneSelectionChanged(XScene*) { ++selectionNotifications; }
 
     int idleNotifications = 0;
+    int selectionNotifications = 0;
 };
 
 class XPluginManager {

@@ -1,4 +1,4 @@
-// The scene and settings views of a committed change.
+// The scene and settings views of a committed change: the typed document of the change.
 
 #include "core/application/XObservers.h"
 
