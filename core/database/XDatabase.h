@@ -82,6 +82,8 @@ public:
     bool IsSettings() const { return (m_kind & 4u) != 0; }
     /// The scene graph; null before Register.
     XSceneGraph* SceneGraph() const { return m_sceneGraph.get(); }
+    /// The cached id lookup; null before Register.
+    XSceneLookup* Lookup() const { return m_lookup.get(); }
     /// The scene graph's runtime id, -1 without one.
     int DatabaseID() const;
     bool IsValid() const { return DatabaseID() != InvalidID; }
