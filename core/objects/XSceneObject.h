@@ -29,6 +29,14 @@ public:
     XSceneObject(const XSceneObject& other) = default;
     XSceneObject& operator=(const XSceneObject& other) = default;
     ~XSceneObject() override;
+
+    // Selecting through the scene's selection object (XSceneObjectSelection.cpp).
+    /// When the object supports selection, its scene's selection selects it
+    /// alone, adds it, or removes it (each one change block); otherwise, and
+    /// outside a scene, nothing.
+    void Select();
+    void SelectAppend();
+    void Deselect();
 };
 
 /// Appends nothing to the base lists; makes no objects.
