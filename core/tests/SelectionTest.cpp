@@ -99,6 +99,67 @@ TEST_F(SelectionTest, ObjectKeepsItsPlaceAndEachEditIsOneUndoStep)
     EXPECT_EQ(names(selection), Names{});
 }
 
+// Each mutator that changes the selection is one undo step, and undoing the
+// steps one by one walks back through the same states.
+TEST_F(SelectionTest, EveryChangingEditIsOneUndoStepAndUndoesAsOne)
+{
+    const XObject a = transform(L"a");
+    const XObject b = transform(L"b");
+    const XObject c = transform(L"c");
+    makeNode(scene(), L"box", a.getNode(), L"Primitive");
+    const auto state = [this] {
+        Names out = names(selection);
+        out.push_back(std::to_wstring(selection.EditMode()));
+        for (int index = 0; index < 8; ++index)
+            if (selection.IsSelectedSubObject(index))
+                out.push_back(L"#" + std::to_wstring(index));
+        return out;
+    };
+
+    const struct {
+        const char* label;
+        std::function<void()> edit;
+    } edits[] = {
+        {"select a path", [&] { selection.Select(a.Path()); }},
+        {"select paths", [&] { selection.Select(Names{b.Path(), c.Path()}); }},
+        {"select objects", [&] { selection.Select(KQutils::Vector<XObject>{a, b}); }},
+        {"append paths", [&] { selection.Append(Names{c.Path()}); }},
+        {"deselect an object", [&] { selection.Deselect(a); }},
+        {"deselect a path", [&] { selection.Deselect(b.Path()); }},
+        {"deselect paths", [&] { selection.Deselect(Names{c.Path()}); }},
+        {"select all", [&] { selection.SelectAll(); }},
+        {"select by type", [&] { selection.SelectByType(L"Transform", IsObjectType); }},
+        {"select the children", [&] { selection.SelectChild(); }},
+        {"select the parents", [&] { selection.SelectParent(); }},
+        {"enter a sub-object mode",
+         [&] {
+             XChangeBlock block(scene(), L"mode");
+             selection.SetEditMode(2);
+         }},
+        {"append a sub-object", [&] { selection.AppendSubObject(5); }},
+        {"append another", [&] { selection.AppendSubObject(6); }},
+        {"deselect a sub-object", [&] { selection.DeselectSubObject(5); }},
+        {"clear the sub-objects", [&] { selection.ClearSubObjects(); }},
+        {"clear", [&] { selection.Clear(); }},
+    };
+    std::vector<Names> history{state()};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.label);
+        const int before = undoSteps();
+        e.edit();
+        EXPECT_EQ(undoSteps(), before + 1);
+        EXPECT_NE(state(), history.back()) << "each edit of the table changes the selection";
+        history.push_back(state());
+    }
+    history.pop_back();
+    while (!history.empty()) {
+        ASSERT_TRUE(scene().SceneGraph()->canUndo());
+        scene().SceneGraph()->Undo();
+        EXPECT_EQ(state(), history.back());
+        history.pop_back();
+    }
+}
+
 TEST_F(SelectionTest, InvalidObjectsUnknownPathsAndForeignObjectsAreSkippedSilently)
 {
     const XObject a = transform(L"a");
