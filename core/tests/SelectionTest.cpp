@@ -21,8 +21,8 @@ using Names = std::vector<std::wstring>;
 /// Objects whose name starts with "locked" do not support selection.
 bool refusesLocked(const XObject& object) { return object.Name().rfind(L"locked", 0) != 0; }
 
-/// A plain document that supports edit mode 1 only.
-class ModeOneDatabase : public XDatabase {
+/// A plain document that supports edit mode 1 only (and records its commits).
+class ModeOneDatabase : public ProbeDatabase {
 public:
     bool querySupportsEditMode(const XObject&, int mode) const override { return mode == 1; }
 };
@@ -214,10 +214,12 @@ TEST_F(SelectionTest, EditModeHoldsOnlyWhileOneObjectIsSelected)
     EXPECT_TRUE(modes.IsSelectedSubObject(4));
     EXPECT_TRUE(modes.HasSelection());
 
-    // Object operations that need object mode change nothing.
+    // Object operations that need object mode change nothing and open no block.
+    const std::size_t commits = document.requests.size();
     modes.Deselect(mesh.Path()).Deselect(mesh).Deselect(Names{mesh.Path()}).SelectNext().SelectParent();
     EXPECT_EQ(names(modes), Names{L"mesh"});
     EXPECT_EQ(modes.EditMode(), 1);
+    EXPECT_EQ(document.requests.size(), commits);
 
     modes.Append(other);
     EXPECT_EQ(modes.Count(), 2);
@@ -355,7 +357,7 @@ TEST_F(SelectionTest, SelectAllTakesTransformsThenShapesAndSelectByTypeFollowsTh
     }
 }
 
-TEST_F(SelectionTest, SelectionThatCannotBeEditedKeepsItsEntries)
+TEST_F(SelectionTest, EachEditNotifiesOnceAndALockedSelectionKeepsItsEntries)
 {
     ProbeDatabase probe;
     probe.Register();
@@ -363,13 +365,18 @@ TEST_F(SelectionTest, SelectionThatCannotBeEditedKeepsItsEntries)
     XSelection locked(XObject(makeNode(probe, L"sel", nullptr, L"Selection")));
     const XObject a(makeNode(probe, L"a", nullptr, L"Transform"));
     const XObject b(makeNode(probe, L"b", nullptr, L"Transform"));
-    locked.Select(a);
+    probe.requests.clear();
+    locked.Select(a).Append(b).Deselect(b);
     ASSERT_EQ(names(locked), Names{L"a"});
+    EXPECT_EQ(probe.requests, Names(3, L"pre-commit this final")) << "one change notification per edit";
 
     probe.notEditable.insert(L"sel");
     locked.Select(b).Append(b).Clear();
     locked.SelectAll();
     EXPECT_EQ(names(locked), Names{L"a"});
+    EXPECT_EQ(probe.requests.size(), 7u) << "each call is still one (empty) change block";
+    locked.AppendSubObject(1).DeselectSubObject(1);
+    EXPECT_EQ(probe.requests.size(), 7u) << "sub-object edits outside a sub-object mode open no block";
     probe.Unregister();
 }
 
