@@ -8,14 +8,17 @@
 
 namespace KQX {
 
-/// Counts redraw and manipulator-rebuild requests.
+/// Counts redraw, manipulator-rebuild and zoom-to-fit update requests.
 class RendererStandIn {
 public:
     void requestNeedToRedraw() { ++redrawRequests; }
     void requestRebuildManipulators() { ++rebuildRequests; }
+    /// Lets a zoom to fit in progress take its next step.
+    void updateZoomToFit() { ++zoomToFitUpdates; }
 
     int redrawRequests = 0;
     int rebuildRequests = 0;
+    int zoomToFitUpdates = 0;
 };
 
 /// Records the active tool index it was given.
