@@ -2,6 +2,7 @@
 
 #include "core/objects/XSceneObject.h"
 
+#include "core/application/XScene.h"
 #include "core/objects/XSelection.h"
 #include "core/seams/SceneObjectQueries.h"
 
@@ -14,7 +15,7 @@ namespace {
 XSelection sceneSelectionFor(const XSceneObject& object)
 {
     const XScene* scene = OwningScene(object);
-    return scene && ObjectSupportsSelection(object) ? SystemSelection(*scene) : XSelection();
+    return scene && ObjectSupportsSelection(object) ? scene->Selection() : XSelection();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/objects/XSceneSettings.h"
 
+#include "core/application/XScene.h"
 #include "core/objects/XNodeValues.h"
 #include "core/seams/SceneObjectQueries.h"
 #include "database/attributes/BoolAttribute.h"
@@ -70,7 +71,7 @@ float XSceneSettings::SimulationTimeStep() const
 bool XSceneSettings::isSystemSettings() const
 {
     const XScene* scene = OwningScene(*this);
-    return scene && SystemSceneSettings(*scene) == *this;
+    return scene && scene->SceneSettings() == *this;
 }
 
 bool XSceneSettings::supportsDeletion() const { return !isSystemSettings(); }

@@ -1,5 +1,6 @@
 #include "core/objects/XSelection.h"
 
+#include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XDatabase.h"
 #include "core/database/XSceneGraph.h"
@@ -461,7 +462,7 @@ XSelection& XSelection::SelectNext() { return walkHierarchy(nextOf); }
 bool XSelection::isSystemSelection() const
 {
     const XScene* scene = OwningScene(*this);
-    return scene && SystemSelection(*scene) == *this;
+    return scene && scene->Selection() == *this;
 }
 
 bool XSelection::supportsDeletion() const { return !isSystemSelection(); }

@@ -31,13 +31,14 @@ void setFloat(const XObject& object, unsigned index, float value)
     writeNodeValue<db::FloatAttribute>(object, index, value);
 }
 
-class SceneSettingsTest : public CoreFixture {
+/// The scene's own settings object, in a scene made new with its fixed
+/// objects.
+class SceneSettingsTest : public SceneFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        scene().CoreModule().Register(new XSceneSettingsDef);
-        settings = create(scene());
+        SceneFixture::SetUp();
+        settings = scene().SceneSettings();
     }
 
     /// A new scene-settings object of the scene, made and initialised as
@@ -171,8 +172,9 @@ TEST_F(SceneSettingsTest, OnlyEachScenesOwnSettingsRefuseDeletionAndRenaming)
     const XScene& first = scene();
     app().AddScene();
     ASSERT_NE(&app().ActiveScene(), &first);
-    scene().CoreModule().Register(new XSceneSettingsDef);
-    EXPECT_TRUE(create(scene()).IsValid()) << "the new active scene has settings of its own";
+    registerSceneDefinitions(scene());
+    scene().New();
+    EXPECT_FALSE(scene().SceneSettings().SupportsDeletion()) << "the new active scene has settings of its own";
 
     EXPECT_FALSE(settings.SupportsDeletion());
     EXPECT_FALSE(settings.SupportsRenaming());

@@ -42,40 +42,65 @@ XSelection createSelection(XDatabase& database)
     return XSelection(database.CreateObject(XSelection::TypeID));
 }
 
-class SelectionTest : public CoreFixture {
+/// The names of the selected objects, in selection order ("-" for an entry
+/// that names nothing).
+Names names(const XSelection& target)
+{
+    KQutils::Vector<XObject> objects;
+    target.Objects(objects);
+    Names out;
+    for (const XObject& object : objects)
+        out.push_back(object.IsValid() ? object.Name() : L"-");
+    return out;
+}
+
+/// What the selection tests share on top of an application fixture:
+/// objects named "locked..." refuse selection, and `selection` is the
+/// selection under test.
+template <class Base>
+class SelectionFixture : public Base {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        registerDefinitions(scene());
-        selection = createSelection(scene());
+        Base::SetUp();
         InstalledSelectionSupport() = refusesLocked;
     }
     void TearDown() override
     {
         InstalledSelectionSupport() = nullptr;
-        CoreFixture::TearDown();
+        Base::TearDown();
     }
 
     /// A transform of the active scene (top level without a parent).
     XObject transform(const std::wstring& name, const XObject& parent = XObject())
     {
-        return XObject(makeNode(scene(), name, parent.getNode(), L"Transform"));
+        return XObject(this->makeNode(this->scene(), name, parent.getNode(), L"Transform"));
     }
-    int undoSteps() { return scene().SceneGraph()->getUndoStackSize(); }
-    /// The names of the selected objects, in selection order ("-" for an
-    /// entry that names nothing).
-    static Names names(const XSelection& target)
-    {
-        KQutils::Vector<XObject> objects;
-        target.Objects(objects);
-        Names out;
-        for (const XObject& object : objects)
-            out.push_back(object.IsValid() ? object.Name() : L"-");
-        return out;
-    }
+    int undoSteps() { return this->scene().SceneGraph()->getUndoStackSize(); }
 
     XSelection selection;
+};
+
+/// A selection object of its own in a scene that holds only what a test
+/// makes.
+class SelectionTest : public SelectionFixture<CoreFixture> {
+protected:
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        registerDefinitions(scene());
+        selection = createSelection(scene());
+    }
+};
+
+/// The scene's own selection in a scene made new with its fixed objects.
+class SceneSelectionTest : public SelectionFixture<SceneFixture> {
+protected:
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        selection = scene().Selection();
+    }
 };
 
 TEST_F(SelectionTest, ObjectKeepsItsPlaceAndEachEditIsOneUndoStep)
@@ -383,18 +408,20 @@ TEST_F(SelectionTest, EachEditNotifiesOnceAndALockedSelectionKeepsItsEntries)
 // Each scene's own selection is protected even while another scene is
 // active, and the entries of an inactive scene's selection resolve in that
 // scene, not in the active one (which may hold an object at the same path).
-TEST_F(SelectionTest, SelectionStaysWithItsOwnScene)
+TEST_F(SceneSelectionTest, SelectionStaysWithItsOwnScene)
 {
     XScene& first = scene();
-    const XObject arm = transform(L"arm");
-    selection.Select(arm);
-    const XSelection dynamic = createSelection(first);
+    const XSelection dynamic = first.DynamicSelection();
+    ASSERT_TRUE(selection.IsValid());
     ASSERT_TRUE(dynamic.IsValid());
 
     app().AddScene();
     ASSERT_NE(&scene(), &first);
-    registerDefinitions(scene());
-    const XSelection activeSelection = createSelection(scene());
+    registerSceneDefinitions(scene());
+    scene().New();
+    const XSelection activeSelection = scene().Selection();
+    const XObject arm(makeNode(first, L"arm", nullptr, L"Transform"));
+    selection.Select(arm);
     const XObject otherArm = transform(L"arm");
     ASSERT_EQ(otherArm.Path(), arm.Path());
 
@@ -409,12 +436,13 @@ TEST_F(SelectionTest, SelectionStaysWithItsOwnScene)
     EXPECT_TRUE(dynamic.SupportsRenaming());
 }
 
-TEST_F(SelectionTest, SceneObjectsSelectThroughTheirScenesSelection)
+TEST_F(SceneSelectionTest, SceneObjectsSelectThroughTheirScenesSelection)
 {
     XSceneObject a(transform(L"a"));
     XSceneObject b(transform(L"b"));
     XSceneObject locked(transform(L"locked"));
-    const XSelection dynamic = createSelection(scene());
+    const XSelection dynamic = scene().DynamicSelection();
+    ASSERT_TRUE(dynamic.IsValid());
 
     a.Select();
     b.SelectAppend();
