@@ -205,8 +205,12 @@ bool XSelection::IsSelected(const XObject& object) const
     const sg::Node* node = object.getNode();
     if (!group || !node)
         return false;
-    const std::vector<db::Attribute*> entities = group->getEntities().getValue();
-    return std::find(entities.begin(), entities.end(), node) != entities.end();
+    // Asked for every drawn object: walk the entries without copying them.
+    db::PointerArray<sg::Node>& entities = group->getEntities();
+    for (unsigned i = 0, count = entities.size(); i < count; ++i)
+        if (entities.PointerArrayAttribute::getElement(i) == node)
+            return true;
+    return false;
 }
 
 bool XSelection::IsSelectedSubObject(int index) const
