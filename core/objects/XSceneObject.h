@@ -74,6 +74,14 @@ public:
     /// As XObject, and the walk never climbs into the scene's origin.
     XObject FindAncestor(const std::wstring& typeName, XComparisonMode mode) const override;
 
+    // Selecting through the scene's selection object (XSceneObjectSelection.cpp).
+    /// When the object supports selection, its scene's selection selects it
+    /// alone, adds it, or removes it (each one change block); otherwise, and
+    /// outside a scene, nothing.
+    void Select();
+    void SelectAppend();
+    void Deselect();
+
 protected:
     /// The base rule, and the owner is a scene.
     bool isValid() const override;
