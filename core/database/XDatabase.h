@@ -56,7 +56,7 @@ class XSceneLookup;
 class XTranslatorDef;
 
 /// The direction of a unit conversion.
-enum XUnitConversionType { ToInternalUnits = 0, ToDisplayUnits = 1 };
+enum XUnitConversionType { ToInternalUnits = 0, ToExternalUnits = 1 };
 
 class XDatabase {
 public:
