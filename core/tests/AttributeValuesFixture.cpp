@@ -88,6 +88,18 @@ ValuesNodeDef::ValuesNodeDef()
 
 namespace KQX::test {
 
+void ValuesDatabase::ConvertUnits(int unit, XUnitConversionType type, double& value) const
+{
+    if (units)
+        units->Convert(unit, type, value);
+}
+
+void ValuesDatabase::ConvertUnits(int unit, XUnitConversionType type, float& value) const
+{
+    if (units)
+        units->Convert(unit, type, value);
+}
+
 void AttributeValuesFixture::SetUp()
 {
     CoreFixture::SetUp();

@@ -3,11 +3,12 @@
 /// Test set-up for the typed values of attribute handles: a node type with
 /// one member of every value kind, registered while a test runs, and a
 /// fixture with one such node "values" in a plain database whose objects
-/// can be made non-editable. Every test body runs inside one change block.
+/// can be made non-editable and which may convert units. Every test body runs inside one change block.
 
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XAttribute.h"
 #include "core/tests/CoreTestSupport.h"
+#include "core/values/XUnits.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/NodeType.h"
 
@@ -46,6 +47,15 @@ private:
 
 namespace KQX::test {
 
+/// A probe database that converts units as a scene does while `units` is set.
+class ValuesDatabase : public ProbeDatabase {
+public:
+    void ConvertUnits(int unit, XUnitConversionType type, double& value) const override;
+    void ConvertUnits(int unit, XUnitConversionType type, float& value) const override;
+
+    std::optional<XUnitConversion> units;
+};
+
 class AttributeValuesFixture : public CoreFixture {
 protected:
     void SetUp() override;
@@ -58,7 +68,7 @@ protected:
     /// Makes the node "values" non-editable.
     void lock() { probe.notEditable.insert(L"values"); }
 
-    ProbeDatabase probe;
+    ValuesDatabase probe;
 
 private:
     sg::Node* m_node = nullptr;
