@@ -284,7 +284,7 @@ XObject XScene::CreateNode(const std::wstring& nodeType, const XObject& parent)
 
 XObject XScene::CreateNode(const std::wstring& nodeType) { return CreateNode(nodeType, XObject::Undefined); }
 
-void XScene::reparent(XObject& object, const XObject& newParent, bool, bool)
+void XScene::reparent(XObject& object, const XObject& newParent, bool, bool keepWorld)
 {
     const bool movesTransformUnderOther =
         object.SupportsType(XTransform::TypeID) && !newParent.SupportsType(XTransform::TypeID);
@@ -294,10 +294,15 @@ void XScene::reparent(XObject& object, const XObject& newParent, bool, bool)
     if (!node || !targetNode || !targetNode->canBeParentOf(node))
         return;
     XChangeBlock block(*this, std::wstring());
+    XTransform transform(object);
+    const bool keepsWorld = keepWorld && transform.IsValid();
+    const XMatrix world = keepsWorld ? transform.WorldMatrix().Matrix() : XMatrix();
     detachFromEveryParent(*node);
     const std::wstring name = object.Name();
     targetNode->addChild(node);
     object.SetName(name);
+    if (keepsWorld)
+        transform.SetWorldMatrix(world);
 }
 
 void XScene::unparent(XObject& object) { object.SetParent(Origin(), false, true); }

@@ -55,8 +55,8 @@ class XSceneGraphObserver;
 class XSceneLookup;
 class XTranslatorDef;
 
-/// The direction of a unit conversion.
-enum XUnitConversionType { ToInternalUnits = 0, ToDisplayUnits = 1 };
+/// The direction of a unit conversion; any other value converts nothing.
+enum XUnitConversionType : int { ToInternalUnits = 0, ToExternalUnits = 1 };
 
 class XDatabase {
 public:

@@ -42,6 +42,14 @@ using XViewportSettingsTable = XTypedTable<XViewportSettings, XSceneObject, XVie
 class XObjectGroup : public XTypedObject<XObjectGroupTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    // The root groups of its own scene stay (XSystemObjects.cpp).
+    bool supportsDeletion() const override { return !isSystemGroup(); }
+    bool supportsRenaming() const override { return !isSystemGroup(); }
+    /// One of the three root groups (display, selection, collision) of the
+    /// object's own scene.
+    bool isSystemGroup() const;
 };
 class XObjectGroupDef : public XTypedDef<XObjectGroupTable> {};
 

@@ -3,37 +3,9 @@
 #include "core/values/XBoundingBox.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XVector3.h"
-#include "database/attributes/BoolAttribute.h"
-#include "database/attributes/FloatAttribute.h"
-#include "database/attributes/SingleValueAttribute.h"
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 
 namespace KQX {
-
-namespace {
-
-/// The value of a single-value attribute as a float; 0 when there is none.
-float floatOf(db::Attribute* attribute)
-{
-    db::SingleValueAttribute* value = attribute ? attribute->asSingleValue() : nullptr;
-    return value ? value->getValueAsFloat() : 0.0f;
-}
-
-void setFloat(db::Attribute* attribute, float value)
-{
-    if (db::FloatAttribute* typed = attribute ? attribute->asFloat() : nullptr)
-        typed->setValue(value);
-}
-
-/// Member `index` of the compound behind `compound`, or null.
-db::Attribute* memberOf(const XAttribute& compound, unsigned index)
-{
-    db::Attribute* attribute = compound.getAttribute();
-    db::CompositeAttribute* composite = attribute ? attribute->asComposite() : nullptr;
-    return composite ? composite->getAttribute(index) : nullptr;
-}
-
-} // namespace
 
 void XRenderObject::onInitialize()
 {
@@ -41,38 +13,28 @@ void XRenderObject::onInitialize()
     SetVisible(true);
 }
 
-bool XRenderObject::IsVisible() const
-{
-    db::Attribute* visible = Visible().getAttribute();
-    db::SingleValueAttribute* value = visible ? visible->asSingleValue() : nullptr;
-    return value && value->getValueAsBool() && XSceneObject::IsVisible();
-}
+bool XRenderObject::IsVisible() const { return Visible().Boolean() && XSceneObject::IsVisible(); }
 
 XRenderObject& XRenderObject::SetVisible(bool visible)
 {
-    if (!IsEditable())
-        return *this;
-    if (db::Attribute* attribute = Visible().getAttribute(); attribute && attribute->asBool())
-        attribute->asBool()->setValue(visible);
+    Visible().SetBoolean(visible);
     return *this;
 }
 
 XColour XRenderObject::GetColour() const
 {
     const XAttribute colour = Colour();
-    return XColour(floatOf(memberOf(colour, 0)), floatOf(memberOf(colour, 1)), floatOf(memberOf(colour, 2)),
-                   floatOf(memberOf(colour, 3)));
+    return XColour(colour.Attribute(0).Float(), colour.Attribute(1).Float(), colour.Attribute(2).Float(),
+                   colour.Attribute(3).Float());
 }
 
 XRenderObject& XRenderObject::SetColour(const XColour& colour)
 {
-    if (!IsEditable())
-        return *this;
     const XAttribute attribute = Colour();
-    setFloat(memberOf(attribute, 0), colour.Red);
-    setFloat(memberOf(attribute, 1), colour.Green);
-    setFloat(memberOf(attribute, 2), colour.Blue);
-    setFloat(memberOf(attribute, 3), colour.Alpha);
+    attribute.Attribute(0).SetFloat(colour.Red);
+    attribute.Attribute(1).SetFloat(colour.Green);
+    attribute.Attribute(2).SetFloat(colour.Blue);
+    attribute.Attribute(3).SetFloat(colour.Alpha);
     return *this;
 }
 

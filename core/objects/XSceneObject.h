@@ -11,14 +11,13 @@
 /// an object of another document changes it at once). It answers the
 /// scene's questions about the object (selectable, selected, visible) and
 /// keeps the top of a scene, its origin transform "Scene", out of the
-/// hierarchy walks: a top-level object has no parent, and ancestor walks
-/// stop below the origin.
+/// hierarchy walks: an object right under the origin has no parent, and
+/// ancestor walks stop below the origin.
 ///
-/// The scene's fixed objects (its origin transform, the four system cameras
-/// and the grid under it, the selection, the three root groups and the
-/// scene settings) refuse deletion and renaming, and the placed ones also
-/// reparenting. Each object is judged in its own scene, whichever scene is
-/// active.
+/// The classes of a scene's fixed objects (the origin, the system cameras,
+/// the grid, the selection, the root groups, the scene settings) refuse to
+/// delete, rename or move those objects; each asks the object's own scene,
+/// whichever scene is active.
 
 #include "core/objects/XObject.h"
 #include "core/objects/XObjectDef.h"
@@ -34,9 +33,6 @@ public:
 
     static const std::wstring TypeID; ///< "SceneObject"
     static const XSceneObject Undefined;
-    /// The name of a scene's origin transform, under which the objects at
-    /// the top of a scene hang.
-    static const std::wstring OriginName; ///< "Scene"
 
     XSceneObject() = default;
     /// The same facade and node as `object`, whatever its type.
@@ -64,11 +60,6 @@ public:
     /// object.
     const XSceneObject& SelectionGroups(KQutils::Vector<XObject>& out) const;
 
-    /// True for the scene's origin transform.
-    bool IsSceneOrigin() const;
-    /// True for one of its scene's fixed objects (see the file comment).
-    bool IsSystemObject() const;
-
     /// As XObject, and false when the parent is the scene's origin.
     bool HasParent() const override;
     /// As XObject, and the walk never climbs into the scene's origin.
@@ -85,11 +76,6 @@ public:
 protected:
     /// The base rule, and the owner is a scene.
     bool isValid() const override;
-    /// The scene's fixed objects refuse these (the placed ones also
-    /// reparenting); every other scene object allows them.
-    bool supportsDeletion() const override;
-    bool supportsRenaming() const override;
-    bool supportsReparenting() const override;
     virtual bool supportsSelection() const { return true; }
 };
 

@@ -1,13 +1,14 @@
 #include "core/seams/SceneObjectQueries.h"
 
 #include "core/application/XScene.h"
+#include "core/objects/XSceneObject.h"
 
 namespace KQX {
 
 XScene* OwningScene(const XObject& object)
 {
-    XDatabase& database = object.Database();
-    return database.IsScene() ? dynamic_cast<XScene*>(&database) : nullptr;
+    XScene& scene = XSceneObject(object).Scene();
+    return &scene == &XScene::Undefined ? nullptr : &scene;
 }
 
 SelectionSupportPredicate& InstalledSelectionSupport()
@@ -19,7 +20,7 @@ SelectionSupportPredicate& InstalledSelectionSupport()
 bool ObjectSupportsSelection(const XObject& object)
 {
     const SelectionSupportPredicate predicate = InstalledSelectionSupport();
-    return predicate ? predicate(object) : true;
+    return predicate ? predicate(object) : XSceneObject(object).SupportsSelection();
 }
 
 } // namespace KQX

@@ -1,12 +1,10 @@
 #pragma once
 /// \file
-/// What the selection and the scene settings ask of the scene objects,
-/// answered here until the scene objects answer it themselves:
+/// What the selection and the scene settings ask of the scene objects:
 /// - the scene an object belongs to (the scene object's `Scene`);
-/// - whether an object may enter a selection (the scene object's
-///   `SupportsSelection`): the installed predicate's answer, or true for
-///   every object while none is installed (no object class refuses
-///   selection yet). Tests install one to refuse chosen objects.
+/// - whether an object may enter a selection: the installed predicate's
+///   answer, or the scene object's `SupportsSelection` while none is
+///   installed. Tests install one to refuse chosen objects.
 
 namespace KQX {
 

@@ -148,6 +148,34 @@ TEST_F(DeleteCopyTest, DeletingTakesTheChildrenAndRefusesWhatCannotGo)
     EXPECT_EQ(logger.count(L"The object '' does not support deletion"), 1);
 }
 
+TEST_F(DeleteCopyTest, RemoveHandsTheChildrenOnWhereTheyStand)
+{
+    // elbow (turned and moved) holds hand and its finger; the hand keeps its
+    // place in the world when the elbow goes.
+    const XObject arm = make(L"arm");
+    const XTransform elbow(make(L"elbow", L"Transform", arm));
+    const XTransform hand(make(L"hand", L"Transform", elbow));
+    const XObject finger = make(L"finger", L"Transform", hand);
+    {
+        XChangeBlock block(scene(), L"pose");
+        elbow.TranslationX().getAttribute()->asFloat()->setValue(5.0f);
+        elbow.RotationZ().getAttribute()->asFloat()->setValue(0.5f);
+        hand.TranslationY().getAttribute()->asFloat()->setValue(2.0f);
+    }
+    const KQP::Matrix34 before = worldOf(hand);
+    {
+        XChangeBlock block(scene(), L"remove");
+        XObject(elbow).Remove();
+    }
+    EXPECT_FALSE(elbow.IsValid());
+    EXPECT_TRUE(hand.Parent().Is(arm));
+    EXPECT_TRUE(finger.Parent().Is(hand));
+    const KQP::Matrix34 after = worldOf(hand);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_NEAR(after.rows[row][column], before.rows[row][column], 1e-5f) << row << "," << column;
+}
+
 TEST_F(DeleteCopyTest, CopyIsOneUndoStepUnderTheSameParent)
 {
     const XObject body = make(L"body");

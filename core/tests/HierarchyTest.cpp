@@ -159,7 +159,8 @@ TEST_F(HierarchyTest, ChildrenAreCreatedAndMovedThroughTheScene)
     XObject moved = c;
     moved.SetParent(b.Path());
     EXPECT_TRUE(moved.Parent().Is(b));
-    EXPECT_EQ(names(b.ChildObjects()), (Names{L"Joint", L"c"}));
+    ASSERT_EQ(b.ChildCount(), 2);
+    EXPECT_TRUE(b.Child(1).Is(c));
 }
 
 TEST_F(HierarchyTest, NamesStayUniqueAmongSiblings)
@@ -190,7 +191,7 @@ TEST_F(HierarchyTest, NamesStayUniqueAmongSiblings)
 
 TEST_F(HierarchyTest, TopOfTheSceneHasNoParentAndEndsAncestorWalks)
 {
-    const XObject origin = makeFixedObjects(scene());
+    const XObject origin = scene().Origin();
     XObject(rig).SetParent(origin);
     const XSceneObject top(rig);
     ASSERT_TRUE(top.Parent().Is(origin));

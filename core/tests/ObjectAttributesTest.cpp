@@ -146,8 +146,8 @@ TEST_F(ObjectAttributesTest, DynamicAttributesTakeTheDefaultsOfTheShorterForms)
          [](db::Attribute& a) { EXPECT_EQ(a.asSingleValue()->getValueAsVector3().y, 2.0f); }},
         {"matrix",
          [&] {
-             return ball.AddMatrixAttribute(L"Frame", XMatrix(KQP::Vector3(1, 0, 0), KQP::Vector3(0, 1, 0),
-                                                              KQP::Vector3(0, 0, 1), KQP::Vector3(4, 5, 6)));
+             return ball.AddMatrixAttribute(L"Frame", XMatrix(XVector3(1, 0, 0), XVector3(0, 1, 0), XVector3(0, 0, 1),
+                                                              XVector3(4, 5, 6)));
          },
          8, [](db::Attribute& a) { EXPECT_EQ(a.asSingleValue()->getValueAsMatrix34().rows[3].z, 6.0f); }},
         {"boolean array", [&] { return ball.AddBooleanAttribute(L"Flags", true, true); }, 11, nullptr},

@@ -281,7 +281,7 @@ TEST_F(SceneDocumentTest, RunCommandFindsTheSettingsObjectThenTheDefinitionElseL
 TEST_F(SceneDocumentTest, NodesMadeWithoutParentGoUnderTheRootTransform)
 {
     XObject transform = scene().CreateNode(L"Transform");
-    EXPECT_EQ(transform.Path(), L"|Scene|Transform");
+    EXPECT_EQ(transform.Path(), L"|Scene|" + XTransform::DefaultName);
 
     XObject shape = scene().CreateNode(L"Primitive");
     EXPECT_EQ(shape.Parent().ObjectType(), L"Transform");

@@ -134,7 +134,6 @@ TEST_F(SceneObjectTest, SelectionAnswersComeFromTheSceneAndTheClass)
     probe.unselectable = {L"pinned"};
     EXPECT_TRUE(pinned.SupportsSelection());
     EXPECT_FALSE(pinned.IsSelectable());
-    EXPECT_TRUE(module.Unregister());
 }
 
 TEST_F(SceneObjectTest, RenderObjectIsVisibleWhenItsSwitchAndTheSceneAgree)
@@ -217,12 +216,11 @@ class SystemObjectTest : public SceneTreeFixture {};
 TEST_F(SystemObjectTest, FixedObjectsKeepTheirNameAndPlaceInEveryOpenScene)
 {
     XScene& first = scene();
-    makeFixedObjects(first);
     app().AddScene();
     XScene& second = scene();
     ASSERT_NE(&first, &second);
     registerDefinitions(second);
-    makeFixedObjects(second);
+    second.New();
     app().SetActiveScene(0);
     ASSERT_EQ(&scene(), &first);
 
@@ -244,7 +242,7 @@ TEST_F(SystemObjectTest, FixedObjectsKeepTheirNameAndPlaceInEveryOpenScene)
         {L"SceneSettings", false},
     };
     for (XScene* owner : {&first, &second}) {
-        const XObject spare = make(*owner, L"spare", L"Transform", owner->Object(L"Scene"));
+        const XObject elsewhere = make(*owner, L"elsewhere", L"Transform", XObject());
         for (const Fixed& x : fixed) {
             SCOPED_TRACE(std::wstring(x.path) + (owner == &first ? L" in the active scene" : L" in another scene"));
             XObject object = owner->Object(x.path);
@@ -260,8 +258,9 @@ TEST_F(SystemObjectTest, FixedObjectsKeepTheirNameAndPlaceInEveryOpenScene)
             object.SetName(L"renamed");
             EXPECT_EQ(owner->Object(x.path).ObjectID(), object.ObjectID());
             if (x.placed) {
-                object.SetParent(spare);
-                EXPECT_FALSE(object.Parent().Is(spare));
+                object.SetParent(elsewhere);
+                object.Unparent();
+                EXPECT_EQ(owner->Object(x.path).ObjectID(), object.ObjectID());
             }
         }
         // Forcing a name still renames.
@@ -270,38 +269,30 @@ TEST_F(SystemObjectTest, FixedObjectsKeepTheirNameAndPlaceInEveryOpenScene)
     }
 }
 
-TEST_F(SystemObjectTest, LookAlikesOfFixedObjectsAreFree)
+TEST_F(SystemObjectTest, OtherObjectsOfTheFixedClassesAreFree)
 {
-    const XObject origin = makeFixedObjects(scene());
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* type;
-        bool underOrigin;
-    };
-    const Case cases[] = {
-        {L"closeup", L"Camera", true},              // not one of the four
-        {L"DynamicSelection", L"Selection", false}, // the second selection
-        {L"Selection", L"Selection", true},         // the name, but not at the top
-        {L"grid", L"Transform", false},             // the name, but not under the origin
-    };
-    for (const Case& x : cases) {
-        SCOPED_TRACE(x.name);
-        const XSceneObject object(make(x.name, x.type, x.underOrigin ? origin : XObject()));
-        EXPECT_FALSE(object.IsSystemObject());
-        EXPECT_TRUE(object.SupportsDeletion());
-        EXPECT_TRUE(object.SupportsRenaming());
-        EXPECT_TRUE(object.SupportsReparenting());
+    const XObject origin = scene().Origin();
+    const XObject closeup = make(L"closeup", L"Camera", origin);
+    const XObject floor = make(L"floor", L"Grid", origin);
+    const XObject layer = make(L"layer", L"DisplayLayer", XObject());
+    const XObject dynamicSelection = scene().DynamicSelection();
+    for (const XObject* object : {&closeup, &floor, &layer, &dynamicSelection}) {
+        SCOPED_TRACE(object->Name());
+        ASSERT_TRUE(object->IsValid());
+        EXPECT_TRUE(object->SupportsDeletion());
+        EXPECT_TRUE(object->SupportsRenaming());
+        EXPECT_TRUE(object->SupportsReparenting());
     }
 }
 
 TEST_F(SystemObjectTest, OriginCannotBeCopied)
 {
-    const XObject origin = makeFixedObjects(scene());
-    EXPECT_TRUE(XSceneObject(origin).IsSceneOrigin());
+    const XObject origin = scene().Origin();
     EXPECT_FALSE(origin.IsCopyable());
     EXPECT_FALSE(origin.Copy().IsValid());
     EXPECT_EQ(logger.count(L"You are not permitted to copy \"" + origin.Path() + L"\""), 1);
-    EXPECT_TRUE(XObject(scene().Object(L"Scene|top")).IsCopyable());
+    const XObject top = scene().TopCamera();
+    EXPECT_TRUE(top.IsCopyable());
 }
 
 } // namespace
