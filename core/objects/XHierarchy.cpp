@@ -231,7 +231,7 @@ bool XObject::IsChildOf(const XObject& other, int& depth) const { return other.I
 
 XObject& XObject::SetParent(const XObject& parent, bool flag, bool keepWorld)
 {
-    if (m_database && getNode() && SupportsReparenting())
+    if (m_database)
         m_database->reparent(*this, parent, flag, keepWorld);
     return *this;
 }
@@ -245,7 +245,7 @@ XObject& XObject::SetParent(const std::wstring& path)
 
 XObject& XObject::Unparent()
 {
-    if (m_database && getNode() && SupportsReparenting())
+    if (m_database)
         m_database->unparent(*this);
     return *this;
 }

@@ -263,8 +263,10 @@ public:
     bool IsChildOf(const XObject& other) const;
     bool IsChildOf(const XObject& other, int& depth) const;
 
-    // Hierarchy: changes (XHierarchy.cpp). Each refuses silently without an
-    // owner, without a node, or when the object's class forbids it.
+    // Hierarchy: changes (XHierarchy.cpp), through the owner; nothing
+    // without one. They do not ask SupportsReparenting: the scene itself
+    // places new objects of classes that users may not move (characters);
+    // the operations on sets of objects ask it.
     /// The owner's reparent with both flags (a scene ignores `flag` and,
     /// with `keepWorld`, keeps the world matrix across the move).
     XObject& SetParent(const XObject& parent, bool flag = false, bool keepWorld = true);

@@ -258,8 +258,8 @@ TEST_F(SystemObjectTest, FixedObjectsKeepTheirNameAndPlaceInEveryOpenScene)
             object.SetName(L"renamed");
             EXPECT_EQ(owner->Object(x.path).ObjectID(), object.ObjectID());
             if (x.placed) {
-                object.SetParent(elsewhere);
-                object.Unparent();
+                owner->ReparentObjects(x.path, elsewhere.Path());
+                owner->UnparentObjects(x.path);
                 EXPECT_EQ(owner->Object(x.path).ObjectID(), object.ObjectID());
             }
         }
