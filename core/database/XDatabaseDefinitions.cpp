@@ -50,10 +50,14 @@ bool XDatabase::unregisterModule(XModule& module)
     for (const XObjectDef* definition : definitions)
         if (!definition->CanUnregister())
             return false;
-    for (XObjectDef* definition : definitions) {
+    for (XObjectDef* definition : definitions)
         unregisterDefinition(definition);
+    // A definition that was never entered under an object type stays in the
+    // module's list after unregisterDefinition; it is deleted all the same,
+    // so no entry may keep pointing at it.
+    m_moduleDefinitions.erase(&module);
+    for (XObjectDef* definition : definitions)
         delete definition;
-    }
     return true;
 }
 
@@ -89,15 +93,5 @@ bool XDatabase::unregisterDefinition(XObjectDef* definition)
     }
     return false;
 }
-
-void XModule::Register(XObjectDef* definition)
-{
-    if (!definition)
-        return;
-    definition->setInitialModule(*this);
-    m_database->registerDefinition(this, definition);
-}
-
-bool XModule::Unregister() { return m_database->unregisterModule(*this); }
 
 } // namespace KQX

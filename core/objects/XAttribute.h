@@ -13,10 +13,27 @@
 /// even when the lookup fails, so an invalid handle may still carry a
 /// facade. Queries on an invalid handle answer false, -1, "" or an empty
 /// handle; nothing throws. GUI thread only.
+///
+/// Values and arrays: a getter reads a single value of any type through the
+/// database's conversion (the index is ignored) or element `index` of an
+/// array of exactly its type; anything else answers the getter's neutral
+/// value (0, false, "", a default value, an empty object). Every mutator
+/// first asks whether the owning object is editable (XObject::IsEditable);
+/// when it is not, nothing changes and the failure result is returned
+/// without a message. A setter writes a single value of its own type, or
+/// element `index` of an array of its type; index 0 of an empty array
+/// appends, any other index outside the array changes nothing. The database
+/// enforces its definitions on every write (limits clamp).
+///
+/// Display values: the owning facade converts between internal and display
+/// units (XDatabase::ConvertUnits with the definition's unit kind); a handle
+/// without a facade passes values unchanged.
 
+#include "platform/kqutils/Vector.h"
 #include "scenegraph/handles/AttributeHandle.h"
 
 #include <string>
+#include <vector>
 
 namespace db {
 class Attribute;
@@ -25,7 +42,10 @@ class Attribute;
 namespace KQX {
 
 class XDatabase;
+class XMatrix;
 class XObject;
+class XQuaternion;
+class XVector3;
 
 class XAttribute {
 public:
@@ -163,12 +183,231 @@ public:
     /// gives the compound); otherwise an empty handle.
     XAttribute ParentAttribute() const;
 
+    // Connections (XAttributeConnections.cpp). The scene graph keeps them:
+    // an attribute has at most one input and any number of outputs. Queries
+    // of an invalid handle answer false, 0 or an empty handle; the edits do
+    // nothing unless the owning object is editable and the attribute lies in
+    // a scene graph.
+    /// In a database and fed by another attribute.
+    bool IsConnectedInput() const;
+    /// In a database and feeding at least one other attribute.
+    bool IsConnectedOutput() const;
+    /// Either of the two.
+    bool IsConnected() const { return IsConnectedInput() || IsConnectedOutput(); }
+    /// The attribute feeding this one when it has a parent node; otherwise
+    /// an empty handle.
+    XAttribute InputAttribute() const;
+    /// The number of attributes this one feeds.
+    int OutputConnectionCount() const;
+    /// Output `index` in the scene graph's order; empty out of range.
+    XAttribute OutputAttribute(int index) const;
+    /// For an object reference the referenced object, even unconnected;
+    /// otherwise the object owning the input attribute (empty without one).
+    XObject InputObject() const;
+    /// For an object reference the referenced object (index ignored), for a
+    /// reference array the object at `index`; otherwise the object owning
+    /// output `index` (empty without one).
+    XObject OutputObject(int index) const;
+    /// Removes the input connection; answers this handle.
+    XAttribute& DisconnectInput();
+    /// Removes every output connection; answers this handle.
+    XAttribute& DisconnectOutputs();
+
+    // Element getters: a single value converted to the getter's type (index
+    // ignored), or element `index` of an array of exactly that type; the
+    // neutral value otherwise.
+    int Integer(int index = 0) const;
+    bool Boolean(int index = 0) const;
+    /// The choice index.
+    int Enumeration(int index = 0) const;
+    float Float(int index = 0) const;
+    double Double(int index = 0) const;
+    /// The database's shared empty string when there is nothing to read.
+    const std::wstring& String(int index = 0) const;
+    XVector3 Vector(int index = 0) const;
+    XMatrix Matrix(int index = 0) const;
+    XQuaternion Quaternion(int index = 0) const;
+    /// The referenced scene node of a Pointer (index ignored) or of element
+    /// `index` of a PointerArray; empty for anything else, also for other
+    /// single values and for targets that are no scene node.
+    XObject ObjectRef(int index = 0) const;
+
+    // Enumerations.
+    /// The internal name of the choice of an Enumeration (index ignored) or
+    /// of element `index` of an EnumerationArray; "" for anything else.
+    const std::wstring& EnumerationString(int index = 0) const;
+    /// EnumerationString as a label.
+    std::wstring EnumerationDisplayString(int index = 0) const;
+    /// The internal names of all choices; empty for anything but an
+    /// Enumeration or EnumerationArray.
+    std::vector<std::wstring> EnumerationStrings() const;
+    const XAttribute& EnumerationStrings(std::vector<std::wstring>& out) const;
+    /// The choices as labels, in the same order.
+    std::vector<std::wstring> EnumerationDisplayStrings() const;
+    const XAttribute& EnumerationDisplayStrings(std::vector<std::wstring>& out) const;
+
+    // Whole-array getters: ArraySize() elements as the element getter reads
+    // them (so empty for a single value or an invalid handle).
+    const XAttribute& Booleans(KQutils::Vector<bool>& out) const;
+    const XAttribute& Integers(KQutils::Vector<int>& out) const;
+    const XAttribute& Enumerations(KQutils::Vector<int>& out) const;
+    const XAttribute& Floats(KQutils::Vector<float>& out) const;
+    const XAttribute& Doubles(KQutils::Vector<double>& out) const;
+    KQutils::Vector<XVector3> Vectors() const;
+    KQutils::Vector<XMatrix> Matrices() const;
+    KQutils::Vector<XQuaternion> Quaternions() const;
+    /// Empty objects where an element is null or no scene node.
+    KQutils::Vector<XObject> ObjectRefs() const;
+    /// The string array's own storage, or the database's shared empty list.
+    const std::vector<std::wstring>& Strings() const;
+
+    // Element setters (see the file comment for the rules).
+    XAttribute& SetInteger(int value, int index = 0);
+    XAttribute& SetEnumeration(int value, int index = 0);
+    XAttribute& SetBoolean(bool value, int index = 0);
+    XAttribute& SetFloat(float value, int index = 0);
+    XAttribute& SetDouble(double value, int index = 0);
+    XAttribute& SetString(const std::wstring& value, int index = 0);
+    XAttribute& SetVector(const XVector3& value, int index = 0);
+    XAttribute& SetMatrix(const XMatrix& value, int index = 0);
+    XAttribute& SetQuaternion(const XQuaternion& value, int index = 0);
+    /// Stores the object's node (null for an empty object).
+    XAttribute& SetObjectRef(const XObject& value, int index = 0);
+    /// Stores the other handle's attribute.
+    XAttribute& SetAttributeRef(const XAttribute& value, int index = 0);
+    /// Stores null in a Pointer or in element `index` of a PointerArray;
+    /// never appends.
+    XAttribute& ClearObjectRef(int index = 0);
+    XAttribute& ClearAttributeRef(int index = 0) { return ClearObjectRef(index); }
+    /// Selects the choice named `name` (spaces removed first, so labels are
+    /// accepted; exact, case-sensitive, first match) in an Enumeration
+    /// (index 0 only) or in element `index` of an EnumerationArray; an
+    /// unknown name or an index outside changes nothing, and nothing appends.
+    XAttribute& SetEnumeration(const std::wstring& name, int index = 0);
+
+    // Whole-array setters: replace every element of an array of the type.
+    XAttribute& SetFloat(const KQutils::Vector<float>& values);
+    XAttribute& SetDouble(const KQutils::Vector<double>& values);
+    XAttribute& SetInteger(const KQutils::Vector<int>& values);
+    XAttribute& SetInteger(const int* values, unsigned int count);
+    XAttribute& SetEnumeration(const KQutils::Vector<int>& values);
+
+    /// Assigns the source's value through the database (types must match)
+    /// when both handles are valid and the owning object is editable.
+    XAttribute& CopyValue(const XAttribute& source);
+
+    // Array size and edits.
+    /// Elements of any array kind (members of a composite); 0 otherwise.
+    int ArraySize() const;
+    /// Resizes an array kind to `size` (new elements are the database's
+    /// defaults); false for other attributes and negative sizes.
+    bool SetArraySize(int size);
+    /// Appends one value to an array of the matching type.
+    XAttribute& AddInteger(int value);
+    XAttribute& AddEnumeration(int value);
+    XAttribute& AddBoolean(bool value);
+    XAttribute& AddFloat(float value);
+    XAttribute& AddDouble(double value);
+    XAttribute& AddString(const std::wstring& value);
+    XAttribute& AddVector(const XVector3& value);
+    XAttribute& AddMatrix(const XMatrix& value);
+    XAttribute& AddQuaternion(const XQuaternion& value);
+    XAttribute& AddObjectRef(const XObject& value);
+    XAttribute& AddAttributeRef(const XAttribute& value);
+    /// Grows a value array or an attribute array by one default element;
+    /// false for reference arrays, node containers, compounds, nodes and
+    /// single values.
+    bool AddValue();
+    /// Appends a new element to an attribute array or a reference array.
+    bool AddAttribute();
+    /// Inserts a default element (a null reference, a new element) before
+    /// `index` into a value, reference or attribute array; false for other
+    /// attributes and when the array refuses the index.
+    bool InsertValue(int index);
+    /// InsertValue(index), then the matching setter at `index`.
+    XAttribute& InsertInteger(int value, int index);
+    XAttribute& InsertEnumeration(int value, int index);
+    XAttribute& InsertBoolean(bool value, int index);
+    XAttribute& InsertFloat(float value, int index);
+    XAttribute& InsertDouble(double value, int index);
+    XAttribute& InsertString(const std::wstring& value, int index);
+    XAttribute& InsertVector(const XVector3& value, int index);
+    XAttribute& InsertMatrix(const XMatrix& value, int index);
+    XAttribute& InsertQuaternion(const XQuaternion& value, int index);
+    XAttribute& InsertObjectRef(const XObject& value, int index);
+    /// Removes element `index` of any array kind; false for other
+    /// attributes and for an index outside the array.
+    bool Delete(int index = 0);
+    /// Empties an array; a single Pointer becomes null.
+    XAttribute& Clear();
+
+    // Sorted reads: element `index` of a sorted copy of an array of the
+    // type (the stored order stays); a single value of the type itself;
+    // the neutral value otherwise and for an index outside the array.
+    float SortedFloat(int index = 0) const;
+    double SortedDouble(int index = 0) const;
+    int SortedInteger(int index = 0) const;
+    std::wstring SortedString(int index = 0) const;
+    // Searches: the index of the first element equal to the value in an
+    // array of the type; for a single value of the type 0 when it is equal;
+    // -1 otherwise.
+    int FindFloat(float value) const;
+    int FindDouble(double value) const;
+    int FindInteger(int value) const;
+    int FindString(const std::wstring& value) const;
+
+    // Members of composites (compounds, nodes, node containers, attribute
+    // and reference arrays).
+    /// The number of members; 0 for anything else.
+    int AttributeCount() const;
+    /// The member at `index` or named `name`; an empty handle, with an
+    /// error in the application log, for a non-composite or a missing
+    /// member (no message for an invalid handle).
+    XAttribute Attribute(int index) const;
+    XAttribute Attribute(const std::wstring& name) const;
+    /// Clears `out`, then one handle per member (null members skipped).
+    const XAttribute& Attributes(KQutils::Vector<XAttribute>& out) const;
+
+    // Display values.
+    /// The text a user sees: integers in decimal, "True"/"False", the
+    /// enumeration's label, strings as they are, floats and doubles in
+    /// display units with 2 to 4 decimals; "" without a facade and for
+    /// every other type.
+    std::wstring DisplayValue() const;
+    /// Float(index) or Double(index) in display units.
+    float DisplayFloat(int index = 0) const;
+    double DisplayDouble(int index = 0) const;
+    float AsDisplayFloat() const { return DisplayFloat(0); }
+    /// `value` converted for this attribute's unit kind, to display or to
+    /// internal units; the attribute's value is not read.
+    float AsDisplayFloat(const float& value) const;
+    float AsInternalFloat(const float& value) const;
+    /// `value` in display units, converted to internal units, then written
+    /// with SetFloat or SetDouble.
+    XAttribute& SetDisplayFloat(float value, int index = 0);
+    XAttribute& SetDisplayDouble(double value, int index = 0);
+
+protected:
+    /// True when 0 <= index < size, size being the array's size for an
+    /// array kind and 1 for anything else; `index` is not changed.
+    bool validateArrayIndex(int& index) const;
+
 private:
     /// Binds the weak handle to the attribute's record; nothing for null.
     void bind(db::Attribute* attribute);
     /// Binds the object's node attribute by name or index, keeping the
     /// object's facade.
     void bindMember(const XObject* object, const std::wstring* name, int index);
+    /// The attribute when the handle is valid and its owning object is
+    /// editable; null otherwise.
+    db::Attribute* editableAttribute() const;
+    /// A handle of `attribute` (a member or target of this one) that keeps
+    /// this handle's facade when the attribute's own is unknown.
+    XAttribute related(db::Attribute* attribute) const;
+    /// `value` converted by the facade for this attribute's unit kind, to
+    /// internal units (`toDisplay` false) or to display units.
+    template <typename Real>
+    Real converted(Real value, bool toDisplay) const;
 
     XDatabase* m_database = nullptr;
     sg::AttributeHandle m_attribute;

@@ -2,17 +2,17 @@
 /// \file
 /// The typed handles of a scene's groups and settings objects, with their
 /// definitions: KQX::XObjectGroup (sg::GroupNode) and its kinds
-/// KQX::XDisplayGroup, KQX::XSelectionGroup and KQX::XCollisionGroup;
-/// KQX::XSceneSettings (sg::SceneSettingsNode), KQX::XSelection
-/// (sg::SelectionNode) and KQX::XViewportSettings
-/// (sg::ViewportEditorSettingsNode). Accessors and operations come with the
-/// scene objects' own work.
+/// KQX::XDisplayGroup, KQX::XSelectionGroup and KQX::XCollisionGroup, and
+/// KQX::XViewportSettings (sg::ViewportEditorSettingsNode). Accessors and
+/// operations come with the scene objects' own work. The scene settings and
+/// the selection have headers of their own, included here.
 
 #include "core/objects/XSceneObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
 #include "core/objects/XTypedObject.h"
 #include "scenegraph/nodetypes/EditorSettingsNodes.h"
 #include "scenegraph/nodetypes/GroupNodes.h"
-#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 namespace KQX {
 
@@ -24,10 +24,6 @@ class XSelectionGroup;
 class XSelectionGroupDef;
 class XCollisionGroup;
 class XCollisionGroupDef;
-class XSceneSettings;
-class XSceneSettingsDef;
-class XSelection;
-class XSelectionDef;
 class XViewportSettings;
 class XViewportSettingsDef;
 
@@ -35,21 +31,25 @@ inline constexpr wchar_t ObjectGroupTypeName[] = L"ObjectGroup";
 inline constexpr wchar_t DisplayGroupTypeName[] = L"DisplayGroup";
 inline constexpr wchar_t SelectionGroupTypeName[] = L"SelectionGroup";
 inline constexpr wchar_t CollisionGroupTypeName[] = L"CollisionGroup";
-inline constexpr wchar_t SceneSettingsTypeName[] = L"SceneSettings";
-inline constexpr wchar_t SelectionTypeName[] = L"Selection";
 inline constexpr wchar_t ViewportSettingsTypeName[] = L"ViewportSettings";
 
 using XObjectGroupTable = XTypedTable<XObjectGroup, XSceneObject, XObjectGroupDef, ObjectGroupTypeName, XNodeTypeList<sg::GroupNode>>;
 using XDisplayGroupTable = XTypedTable<XDisplayGroup, XObjectGroup, XDisplayGroupDef, DisplayGroupTypeName, XNodeTypeList<sg::DisplayGroupNode>>;
 using XSelectionGroupTable = XTypedTable<XSelectionGroup, XObjectGroup, XSelectionGroupDef, SelectionGroupTypeName, XNodeTypeList<sg::SelectionGroupNode>>;
 using XCollisionGroupTable = XTypedTable<XCollisionGroup, XObjectGroup, XCollisionGroupDef, CollisionGroupTypeName, XNodeTypeList<sg::CollisionGroupNode>>;
-using XSceneSettingsTable = XTypedTable<XSceneSettings, XSceneObject, XSceneSettingsDef, SceneSettingsTypeName, XNodeTypeList<sg::SceneSettingsNode>>;
-using XSelectionTable = XTypedTable<XSelection, XSceneObject, XSelectionDef, SelectionTypeName, XNodeTypeList<sg::SelectionNode>>;
 using XViewportSettingsTable = XTypedTable<XViewportSettings, XSceneObject, XViewportSettingsDef, ViewportSettingsTypeName, XNodeTypeList<sg::ViewportEditorSettingsNode>>;
 
 class XObjectGroup : public XTypedObject<XObjectGroupTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    // The root groups of its own scene stay (XSystemObjects.cpp).
+    bool supportsDeletion() const override { return !isSystemGroup(); }
+    bool supportsRenaming() const override { return !isSystemGroup(); }
+    /// One of the three root groups (display, selection, collision) of the
+    /// object's own scene.
+    bool isSystemGroup() const;
 };
 class XObjectGroupDef : public XTypedDef<XObjectGroupTable> {};
 
@@ -71,18 +71,6 @@ public:
 };
 class XCollisionGroupDef : public XTypedDef<XCollisionGroupTable> {};
 
-class XSceneSettings : public XTypedObject<XSceneSettingsTable> {
-public:
-    using XTypedObject::XTypedObject;
-};
-class XSceneSettingsDef : public XTypedDef<XSceneSettingsTable> {};
-
-class XSelection : public XTypedObject<XSelectionTable> {
-public:
-    using XTypedObject::XTypedObject;
-};
-class XSelectionDef : public XTypedDef<XSelectionTable> {};
-
 class XViewportSettings : public XTypedObject<XViewportSettingsTable> {
 public:
     using XTypedObject::XTypedObject;
@@ -97,10 +85,6 @@ extern template class XTypedObject<XSelectionGroupTable>;
 extern template class XTypedDef<XSelectionGroupTable>;
 extern template class XTypedObject<XCollisionGroupTable>;
 extern template class XTypedDef<XCollisionGroupTable>;
-extern template class XTypedObject<XSceneSettingsTable>;
-extern template class XTypedDef<XSceneSettingsTable>;
-extern template class XTypedObject<XSelectionTable>;
-extern template class XTypedDef<XSelectionTable>;
 extern template class XTypedObject<XViewportSettingsTable>;
 extern template class XTypedDef<XViewportSettingsTable>;
 

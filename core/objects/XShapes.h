@@ -76,6 +76,14 @@ class XSkinnedShapeDef : public XTypedDef<XSkinnedShapeTable> {};
 class XGrid : public XTypedObject<XGridTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    // The grid of its own scene stays as it is (XSystemObjects.cpp).
+    bool supportsDeletion() const override { return !isSystemGrid(); }
+    bool supportsRenaming() const override { return !isSystemGrid(); }
+    bool supportsReparenting() const override { return !isSystemGrid(); }
+    /// The grid of the object's own scene.
+    bool isSystemGrid() const;
 };
 class XGridDef : public XTypedDef<XGridTable> {};
 

@@ -48,6 +48,14 @@ using XTrajectoryTable = XTypedTable<XTrajectory, XTransform, XTrajectoryDef, Tr
 class XCamera : public XTypedObject<XCameraTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    // A system camera of its own scene stays as it is (XSystemObjects.cpp).
+    bool supportsDeletion() const override { return !isSystemCamera(); }
+    bool supportsRenaming() const override { return !isSystemCamera(); }
+    bool supportsReparenting() const override { return !isSystemCamera(); }
+    /// One of the four cameras of the object's own scene.
+    bool isSystemCamera() const;
 };
 class XCameraDef : public XTypedDef<XCameraTable> {};
 

@@ -8,14 +8,17 @@
 
 namespace KQX {
 
-/// Counts redraw and manipulator-rebuild requests.
+/// Counts redraw, manipulator-rebuild and zoom-to-fit requests.
 class RendererStandIn {
 public:
     void requestNeedToRedraw() { ++redrawRequests; }
     void requestRebuildManipulators() { ++rebuildRequests; }
+    /// Fits the views that follow the scene's extent (idle playback ticks).
+    void updateZoomToFit() { ++zoomToFitUpdates; }
 
     int redrawRequests = 0;
     int rebuildRequests = 0;
+    int zoomToFitUpdates = 0;
 };
 
 /// Records the active tool index it was given.

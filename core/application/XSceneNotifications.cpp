@@ -1,0 +1,183 @@
+// The change notifications of XScene: the pre- and post-commit steps of
+// every commit and the walks over the application's scene observers. See
+// XSceneNotifications.h for the order.
+
+#include "core/application/XSceneNotifications.h"
+
+#include "core/application/XApplication.h"
+#include "core/application/XObservers.h"
+#include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
+#include "core/seams/SceneFixedObjects.h"
+#include "core/seams/ScriptHosts.h"
+#include "database/changes/ChangeSet.h"
+#include "numerics/Timer.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace KQX {
+
+namespace {
+
+/// The Lua host while the application runs, else null.
+XLuaScript* luaHost()
+{
+    XApplication* application = XApplication::Existing();
+    return application && application->HasLuaScript() ? &application->LuaScript() : nullptr;
+}
+
+/// Calls `call` on every non-null scene observer, in list order.
+template <typename Call>
+void eachObserver(Call&& call)
+{
+    XApplication* application = XApplication::Existing();
+    if (!application)
+        return;
+    for (XSceneObserver* observer : application->SceneObservers())
+        if (observer)
+            call(*observer);
+}
+
+/// As eachObserver, timing each call when observer timing is on.
+template <typename Call>
+void eachObserverTimed(const XScene& scene, const char* operation, Call&& call)
+{
+    const bool timing = scene.SceneGraph() && scene.SceneGraph()->IsTimingEnabled();
+    eachObserver([&](XSceneObserver& observer) {
+        KQP::Timer timer(timing);
+        call(observer);
+        if (timer.isEnabled())
+            timer.stopAndPrint((sceneObserverClassName(observer, true) + operation).c_str());
+    });
+}
+
+// The questions of the scene change that the notifications ask (the
+// scene's selection object changed; the settings' time changed).
+bool isSelectionChange(const XScene& scene, const XDatabaseChange& change)
+{
+    sg::Node* selection = SceneSelectionNode(scene);
+    return selection && change.Changes().hasChanged(selection, false, false);
+}
+
+bool isTimeChange(const XScene& scene, const XDatabaseChange& change)
+{
+    db::Attribute* time = SceneSettingsAccess(scene).TimeAttribute();
+    return time && change.Changes().hasChanged(time, false, false);
+}
+
+/// Commits pending transient changes, rebuilds the manipulators and redraws.
+void updateViewports(XScene& scene)
+{
+    scene.CommitTransient();
+    scene.SceneGraph()->Renderer().requestRebuildManipulators();
+    scene.SceneGraph()->ForceRedraw();
+}
+
+} // namespace
+
+const std::string& sceneObserverClassName(const XSceneObserver& observer, bool withoutNamespaces)
+{
+    static std::string name;
+    const char* mangled = typeid(observer).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      std::free);
+    name = status == 0 && demangled ? demangled.get() : mangled;
+    if (withoutNamespaces)
+        if (const std::size_t colon = name.rfind(':'); colon != std::string::npos)
+            name.erase(0, colon + 1);
+    return name;
+}
+
+// Public triggers.
+
+XScene& XScene::NotifySceneRegistered()
+{
+    doNotifySceneRegistered();
+    return *this;
+}
+
+XScene& XScene::NotifySceneCreated()
+{
+    doNotifySceneCreated();
+    return *this;
+}
+
+// Observer walks.
+
+void XScene::doNotifySceneRegistered()
+{
+    eachObserver([this](XSceneObserver& observer) { observer.OnSceneRegistered(this); });
+}
+
+void XScene::doNotifySceneCreated()
+{
+    eachObserver([this](XSceneObserver& observer) { observer.OnSceneCreated(this); });
+}
+
+void XScene::doNotifySceneLoaded()
+{
+    eachObserver([this](XSceneObserver& observer) { observer.OnSceneLoaded(this); });
+    if (XLuaScript* lua = luaHost())
+        lua->NotifySceneLoaded(this);
+}
+
+void XScene::doNotifySceneSelectionChanged(bool transient)
+{
+    eachObserverTimed(*this, "::OnSceneSelectionChanged()",
+                      [&](XSceneObserver& observer) { observer.OnSceneSelectionChanged(this, transient); });
+    if (XLuaScript* lua = luaHost())
+        lua->NotifySceneSelectionChanged(this);
+}
+
+void XScene::doNotifySceneTimeChanged(bool transient)
+{
+    eachObserverTimed(*this, "::OnSceneTimeChanged()",
+                      [&](XSceneObserver& observer) { observer.OnSceneTimeChanged(this, transient); });
+    if (XLuaScript* lua = luaHost())
+        lua->NotifySceneTimeChanged(this);
+}
+
+void XScene::doNotifySceneChanged(const XSceneChange& change, bool transient)
+{
+    eachObserverTimed(*this, "::OnSceneChanged()",
+                      [&](XSceneObserver& observer) { observer.OnSceneChanged(change, transient); });
+    if (XLuaScript* lua = luaHost())
+        lua->NotifySceneChanged(this);
+}
+
+// Commit handlers.
+
+void XScene::onSceneChangedPreCommit(const XDatabaseChange& change, bool)
+{
+    // The script hosts exist between the application's start-up and shutdown.
+    XApplication* application = XApplication::Existing();
+    if (application && application->HasLuaScript() && isSelectionChange(*this, change))
+        application->PythonScript().NotifySceneSelectionChanged(this);
+}
+
+void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onSceneChangedPostCommit(change, transient); }
+
+void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
+{
+    if (!transient)
+        updateViewports(*this);
+    const XSceneChange sceneChange(*this, change);
+    doNotifySceneChanged(sceneChange, transient);
+    if (isSelectionChange(*this, change))
+        doNotifySceneSelectionChanged(transient);
+    if (isTimeChange(*this, change))
+        doNotifySceneTimeChanged(transient);
+}
+
+void XScene::onSceneLoaded(const XDatabaseChange&)
+{
+    updateViewports(*this);
+    doNotifySceneLoaded();
+}
+
+} // namespace KQX

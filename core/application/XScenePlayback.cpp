@@ -1,0 +1,183 @@
+// Scene modes, real-time playback and frame steps of XScene (see
+// XScenePlayback.h). Times are single-precision seconds, as the scene
+// settings store them.
+
+#include "core/application/XScene.h"
+
+#include "core/database/XSceneGraph.h"
+#include "core/seams/SceneFixedObjects.h"
+#include "database/attributes/FloatAttribute.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace KQX {
+
+namespace {
+
+/// The playback range and frame rate of the scene settings, read once.
+struct PlaybackRange {
+    float time = 0;
+    float start = 0;
+    float end = 0;
+    float frameRate = 0;
+    float length() const { return end - start; }
+};
+
+PlaybackRange readRange(const SceneSettingsAccess& settings)
+{
+    return {settings.Time(), settings.PlaybackStartTime(), settings.PlaybackEndTime(), settings.FrameRate()};
+}
+
+/// Brings `t` into [start, end] by whole lengths of the range: a time past
+/// the end moves back and a time before the start moves forward, however
+/// far outside it lies; the end itself stays. An empty range leaves only
+/// its start.
+float wrapIntoRange(float t, float start, float end)
+{
+    const float length = end - start;
+    if (t >= start && t <= end)
+        return t;
+    if (length <= 0)
+        return start;
+    t = t > end ? t - length * std::ceil((t - end) / length) : t + length * std::ceil((start - t) / length);
+    // Rounding may leave the result a hair outside.
+    return std::clamp(t, start, end);
+}
+
+/// Writes the time only when it differs from the current one.
+void moveTime(SceneSettingsAccess& settings, float from, float to)
+{
+    if (to != from)
+        settings.SetTime(to);
+}
+
+} // namespace
+
+std::uint32_t MultimediaTime()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+XScene& XScene::SetSceneMode(XSceneMode mode)
+{
+    Stop();
+    if (mode == PlayingForwardMode)
+        Play();
+    else if (mode == PlayingReverseMode)
+        PlayReverse();
+    else
+        m_sceneMode = mode;
+    return *this;
+}
+
+XScene& XScene::Play()
+{
+    startPlayback(PlayingForwardMode);
+    return *this;
+}
+
+XScene& XScene::PlayReverse()
+{
+    startPlayback(PlayingReverseMode);
+    return *this;
+}
+
+void XScene::startPlayback(XSceneMode mode)
+{
+    Stop();
+    BeginChangeBlock(true);
+    m_sceneMode = mode;
+    m_playStartTick = playbackNow();
+    m_playStartTime = SceneSettingsAccess(*this).Time();
+    m_lastTickTime = m_playStartTick;
+}
+
+XScene& XScene::Stop()
+{
+    if (m_sceneMode == PlayingForwardMode || m_sceneMode == PlayingReverseMode || m_sceneMode == SimulationMode) {
+        m_sceneMode = InteractiveMode;
+        EndChangeBlock(std::wstring());
+    }
+    return *this;
+}
+
+void XScene::onAppMainLoopTick(unsigned int, float)
+{
+    if (!SceneGraph())
+        return;
+    if (!IsPlaying()) {
+        SceneGraph()->Renderer().updateZoomToFit();
+        return;
+    }
+    SceneSettingsAccess settings(*this);
+    const PlaybackRange range = readRange(settings);
+    const float length = range.length();
+    if (!(range.frameRate > 0 && length > 0))
+        return;
+
+    const std::uint32_t now = playbackNow();
+    m_lastTickTime = now;
+    // Unsigned difference: right across a wrap of the 32-bit clock.
+    const std::uint32_t elapsedMs = now - m_playStartTick;
+    float elapsed = static_cast<float>(elapsedMs) * 0.001f;
+    elapsed -= static_cast<float>(static_cast<int>(std::floor(elapsed / length))) * length;
+
+    const float next = m_sceneMode == PlayingForwardMode ? m_playStartTime + elapsed : m_playStartTime - elapsed;
+    const float time = wrapIntoRange(next, range.start, range.end);
+    if (time != range.time) {
+        settings.SetTime(time);
+        CommitTransient();
+    }
+}
+
+XScene& XScene::GoToFirstFrame()
+{
+    Stop();
+    SceneSettingsAccess settings(*this);
+    moveTime(settings, settings.Time(), settings.PlaybackStartTime());
+    return *this;
+}
+
+XScene& XScene::GoToLastFrame()
+{
+    Stop();
+    SceneSettingsAccess settings(*this);
+    moveTime(settings, settings.Time(), settings.PlaybackEndTime());
+    return *this;
+}
+
+XScene& XScene::GoToPreviousFrame()
+{
+    Stop();
+    SceneSettingsAccess settings(*this);
+    const PlaybackRange range = readRange(settings);
+    if (!(range.frameRate > 0 && range.length() > 0))
+        return *this;
+    const float frame = 1.0f / range.frameRate;
+    float time = std::floor(range.time * range.frameRate) / range.frameRate;
+    if (std::fabs(time - range.time) < FrameTimeThreshold * frame)
+        time -= frame;
+    moveTime(settings, range.time, wrapIntoRange(time, range.start, range.end));
+    return *this;
+}
+
+XScene& XScene::GoToNextFrame()
+{
+    Stop();
+    SceneSettingsAccess settings(*this);
+    const PlaybackRange range = readRange(settings);
+    // An empty range is accepted here: the step then comes back to its start.
+    if (!(range.frameRate > 0 && range.length() >= 0))
+        return *this;
+    const float frame = 1.0f / range.frameRate;
+    float time = std::ceil(range.time * range.frameRate) / range.frameRate;
+    if (std::fabs(time - range.time) < FrameTimeThreshold * frame)
+        time += frame;
+    moveTime(settings, range.time, wrapIntoRange(time, range.start, range.end));
+    return *this;
+}
+
+} // namespace KQX

@@ -1,0 +1,201 @@
+// Scene change notifications: who hears of a commit and in which order
+// (Python in the pre-commit step, then the viewports, then every observer
+// and the Lua host for changed, selection and time), transient commits,
+// observer timing lines and the document events.
+
+#include "core/tests/CoreTestSupport.h"
+
+#include "core/application/XSceneNotifications.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/seams/ScriptHosts.h"
+#include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
+#include "scenegraph/scene/Node.h"
+
+#include <sstream>
+
+namespace KQX::test {
+namespace {
+
+/// Shared record of what the listeners heard, in order.
+struct Log {
+    std::vector<std::wstring> lines;
+};
+
+/// Records each notification with what had happened before it: the Lua
+/// events and Python selection calls so far and the manipulator rebuilds.
+class Listener : public XSceneObserver {
+public:
+    Listener(std::wstring name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    void OnSceneRegistered(XScene*) override { record(L"Registered"); }
+    void OnSceneCreated(XScene*) override { record(L"Created"); }
+    void OnSceneLoaded(XScene*) override { record(L"Loaded"); }
+    void OnSceneChanged(const XSceneChange&, bool transient) override { record(L"Changed", transient); }
+    void OnSceneSelectionChanged(XScene*, bool transient) override { record(L"Selection", transient); }
+    void OnSceneTimeChanged(XScene*, bool transient) override { record(L"Time", transient); }
+
+private:
+    void record(const std::wstring& event, bool transient = false)
+    {
+        XApplication& application = XApplication::Instance();
+        std::wostringstream line;
+        line << m_name << L' ' << event << (transient ? L" transient" : L"") << L" lua "
+             << application.LuaScript().sceneEvents.size() << L" python "
+             << application.PythonScript().selectionNotifications << L" rebuilds "
+             << application.ActiveScene().SceneGraph()->Renderer().rebuildRequests;
+        m_log.lines.push_back(line.str());
+    }
+
+    std::wstring m_name;
+    Log& m_log;
+};
+
+class SceneNotificationsTest : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        settings = dynamic_cast<sg::SceneSettingsNode*>(makeNode(scene(), L"SceneSettings", nullptr, L"SceneSettings"));
+        selection = makeNode(scene(), L"Selection", nullptr, L"Selection");
+        member = makeNode(scene(), L"member", nullptr, L"Transform");
+        ASSERT_TRUE(settings && selection && member);
+        app().AddSceneObserver(&first);
+        app().AddSceneObserver(nullptr);
+        app().AddSceneObserver(&second);
+        app().LuaScript().sceneEvents.clear();
+        app().PythonScript().selectionNotifications = 0; // making the selection was one
+        rebuildsBefore = scene().SceneGraph()->Renderer().rebuildRequests;
+    }
+    void TearDown() override
+    {
+        app().RemoveSceneObserver(&first);
+        app().RemoveSceneObserver(nullptr);
+        app().RemoveSceneObserver(&second);
+        CoreFixture::TearDown();
+    }
+
+    void setTime(float seconds)
+    {
+        settings->getAttribute(sg::SceneSettingsAttributes::Time)->asFloat()->setValue(seconds);
+    }
+    std::vector<std::wstring>& luaEvents() { return app().LuaScript().sceneEvents; }
+
+    sg::SceneSettingsNode* settings = nullptr;
+    sg::Node* selection = nullptr;
+    sg::Node* member = nullptr;
+    Log log;
+    Listener first{L"first", log};
+    Listener second{L"second", log};
+    int rebuildsBefore = 0;
+};
+
+TEST_F(SceneNotificationsTest, SelectionAndTimeCommitReachesListenersInOrder)
+{
+    {
+        XChangeBlock block(scene(), L"select and move on");
+        ASSERT_TRUE(selection->addChild(member));
+        setTime(1.5f);
+    }
+    const int r = rebuildsBefore + 1;
+    const auto at = [r](const wchar_t* who, const wchar_t* what, int luaEvents) {
+        std::wostringstream line;
+        line << who << L' ' << what << L" lua " << luaEvents << L" python 1 rebuilds " << r;
+        return line.str();
+    };
+    // Python heard first; the viewports were refreshed once before any
+    // observer; each walk is followed by its Lua handlers.
+    EXPECT_EQ(log.lines, (std::vector<std::wstring>{at(L"first", L"Changed", 0), at(L"second", L"Changed", 0),
+                                                    at(L"first", L"Selection", 1), at(L"second", L"Selection", 1),
+                                                    at(L"first", L"Time", 2), at(L"second", L"Time", 2)}));
+    EXPECT_EQ(luaEvents(),
+              (std::vector<std::wstring>{L"OnSceneChanged", L"OnSelectionChanged", L"OnSceneTimeChanged"}));
+}
+
+TEST_F(SceneNotificationsTest, TransientCommitOfAnAttributeSendsOnlyChangedWithoutViewportRefresh)
+{
+    scene().BeginChangeBlock(true);
+    member->findAttribute(L"TranslationX")->asFloat()->setValue(2.0f);
+    scene().CommitTransient();
+    EXPECT_EQ(log.lines, (std::vector<std::wstring>{L"first Changed transient lua 0 python 0 rebuilds " +
+                                                        std::to_wstring(rebuildsBefore),
+                                                    L"second Changed transient lua 0 python 0 rebuilds " +
+                                                        std::to_wstring(rebuildsBefore)}));
+    EXPECT_EQ(luaEvents(), std::vector<std::wstring>{L"OnSceneChanged"});
+    scene().EndChangeBlock(L"drag");
+}
+
+TEST_F(SceneNotificationsTest, PlaybackTickSendsChangedThenTimeTransiently)
+{
+    {
+        XChangeBlock block(scene(), L"range");
+        settings->getAttribute(sg::SceneSettingsAttributes::PlaybackEndTime)->asFloat()->setValue(3.0f);
+    }
+    log.lines.clear();
+    luaEvents().clear();
+    std::uint32_t now = 0;
+    scene().SetPlaybackClock([&now] { return now; });
+    scene().Play();
+    now = 400;
+    scene().onAppMainLoopTick(1, 16.0f);
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0].substr(0, 24), L"first Changed transient ");
+    EXPECT_EQ(log.lines[2].substr(0, 21), L"first Time transient ");
+    EXPECT_EQ(luaEvents(), (std::vector<std::wstring>{L"OnSceneChanged", L"OnSceneTimeChanged"}));
+    scene().Stop();
+}
+
+TEST_F(SceneNotificationsTest, DocumentEventsReachLuaOnlyWhenLoaded)
+{
+    scene().NotifySceneRegistered();
+    scene().NotifySceneCreated();
+    EXPECT_TRUE(luaEvents().empty());
+    scene().onSceneLoaded(XDatabaseChange(scene(), db::ChangeSet()));
+    ASSERT_EQ(log.lines.size(), 6u);
+    EXPECT_EQ(log.lines[0].substr(0, 16), L"first Registered");
+    EXPECT_EQ(log.lines[2].substr(0, 13), L"first Created");
+    EXPECT_EQ(log.lines[5], L"second Loaded lua 0 python 0 rebuilds " + std::to_wstring(rebuildsBefore + 1))
+        << "the viewports were refreshed before, and Lua hears after, every observer";
+    EXPECT_EQ(luaEvents(), std::vector<std::wstring>{L"OnSceneLoaded"});
+}
+
+namespace tools {
+/// An observer whose class name the timing line shows without namespaces.
+class XEditor : public XSceneObserver {};
+} // namespace tools
+
+TEST_F(SceneNotificationsTest, ObserverTimingWritesOneLinePerTimedCall)
+{
+    tools::XEditor editor;
+    EXPECT_EQ(sceneObserverClassName(editor, false), "KQX::test::(anonymous namespace)::tools::XEditor");
+    EXPECT_EQ(sceneObserverClassName(editor, true), "XEditor");
+
+    app().AddSceneObserver(&editor);
+    const auto commitAndCapture = [&](bool timing) {
+        db::Database::enableObserverTiming(timing);
+        testing::internal::CaptureStdout();
+        {
+            XChangeBlock block(scene(), L"move");
+            setTime(timing ? 2.0f : 3.0f);
+        }
+        db::Database::enableObserverTiming(false);
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string silent = commitAndCapture(false);
+    const std::string timed = commitAndCapture(true);
+    app().RemoveSceneObserver(&editor);
+
+    EXPECT_EQ(silent.find("XEditor"), std::string::npos);
+    std::istringstream lines(timed);
+    std::vector<std::string> editorLines;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("XEditor", 0) == 0)
+            editorLines.push_back(line);
+    ASSERT_EQ(editorLines.size(), 2u) << timed;
+    EXPECT_EQ(editorLines[0].rfind("XEditor::OnSceneChanged() took ", 0), 0u);
+    EXPECT_EQ(editorLines[1].rfind("XEditor::OnSceneTimeChanged() took ", 0), 0u);
+    EXPECT_EQ(editorLines[1].substr(editorLines[1].size() - 3), " ms");
+}
+
+} // namespace
+} // namespace KQX::test
