@@ -222,7 +222,9 @@ public:
     int Enumeration(int index = 0) const;
     float Float(int index = 0) const;
     double Double(int index = 0) const;
-    /// The database's shared empty string when there is nothing to read.
+    /// The database's shared empty string when there is nothing to read. A
+    /// single value of another type answers the database's conversion
+    /// buffer, valid until the next such conversion: callers copy it.
     const std::wstring& String(int index = 0) const;
     XVector3 Vector(int index = 0) const;
     XMatrix Matrix(int index = 0) const;
