@@ -4,7 +4,6 @@
 
 #include "core/application/XScene.h"
 #include "core/objects/XSelection.h"
-#include "core/seams/SceneObjectQueries.h"
 
 namespace KQX {
 
@@ -14,8 +13,7 @@ namespace {
 /// an empty handle otherwise.
 XSelection sceneSelectionFor(const XSceneObject& object)
 {
-    const XScene* scene = OwningScene(object);
-    return scene && ObjectSupportsSelection(object) ? scene->Selection() : XSelection();
+    return object.SupportsSelection() ? object.Scene().Selection() : XSelection();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/application/XScene.h"
 #include "core/objects/XNodeValues.h"
-#include "core/seams/SceneObjectQueries.h"
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
@@ -68,14 +67,10 @@ float XSceneSettings::SimulationTimeStep() const
 
 // What the class allows.
 
-bool XSceneSettings::isSystemSettings() const
-{
-    const XScene* scene = OwningScene(*this);
-    return scene && scene->SceneSettings() == *this;
-}
+bool XSceneSettings::isSystemSettings() const { return Scene().SceneSettings() == *this; }
 
-bool XSceneSettings::supportsDeletion() const { return !isSystemSettings(); }
-bool XSceneSettings::supportsRenaming() const { return !isSystemSettings(); }
+bool XSceneSettings::supportsDeletion() const { return XTypedObject::supportsDeletion() && !isSystemSettings(); }
+bool XSceneSettings::supportsRenaming() const { return XTypedObject::supportsRenaming() && !isSystemSettings(); }
 
 void XSceneSettings::onInitialize()
 {

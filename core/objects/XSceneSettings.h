@@ -14,7 +14,8 @@
 /// seconds; the frame setters open no change block of their own.
 ///
 /// The system settings object (the scene-settings object of the object's
-/// own scene) can be neither deleted nor renamed; any other can.
+/// own scene, whichever scene is active) can be neither deleted nor renamed;
+/// beyond that the scene objects' rule for a scene's fixed objects applies.
 
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneObject.h"
@@ -117,7 +118,8 @@ public:
     float SimulationTimeStep() const;
 
 protected:
-    /// False for the system settings object, true otherwise.
+    /// False for the system settings object; otherwise the scene object's
+    /// answer.
     bool supportsDeletion() const override;
     bool supportsRenaming() const override;
     /// Names the object "SceneSettings" and writes the defaults above;

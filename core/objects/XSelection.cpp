@@ -7,7 +7,6 @@
 #include "core/objects/XNodeValues.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransform.h"
-#include "core/seams/SceneObjectQueries.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/PointerArrayAttribute.h"
 
@@ -85,7 +84,7 @@ public:
     {
         sg::Node* node = object.getNode();
         if (!m_group || !node || !object.IsValid() || &object.Database() != &m_selection.Database() ||
-            !ObjectSupportsSelection(object))
+            !XSceneObject(object).SupportsSelection())
             return;
         if (m_members.insert(node).second)
             m_entities.push_back(node);
@@ -105,7 +104,7 @@ public:
     void deselectPath(const std::wstring& path)
     {
         const XObject object = resolve(m_selection.Database(), path);
-        if (object.IsValid() && ObjectSupportsSelection(object))
+        if (object.IsValid() && XSceneObject(object).SupportsSelection())
             deselect(object);
     }
 
@@ -129,28 +128,17 @@ void editSubObjects(XSelection& selection, Change change)
 
 // Candidates of the hierarchy walk.
 
-/// The sibling `step` places away among the parent's children, wrapping
-/// around; the object itself without a parent or as an only child.
-XObject sibling(const XObject& object, int step)
+/// The first sibling after (`forward`) or before the object that supports
+/// selection, siblings wrapping around, stopping at the object itself;
+/// empty for an invalid object or one without siblings.
+XObject selectableSibling(const XObject& object, bool forward)
 {
-    const XObject parent = object.Parent();
-    const int count = parent.ChildCount();
-    for (int i = 0; i < count; ++i)
-        if (parent.Child(i) == object)
-            return parent.Child(((i + step) % count + count) % count);
-    return object;
-}
-
-/// The first sibling in the direction `step` that supports selection,
-/// stopping at the object itself; empty for an invalid object or one
-/// without siblings.
-XObject selectableSibling(const XObject& object, int step)
-{
-    if (!object.IsValid() || object.Parent().ChildCount() <= 1)
+    if (!object.IsValid() || object.SiblingCount() <= 0)
         return XObject();
-    XObject candidate = sibling(object, step);
-    while (candidate.IsValid() && !ObjectSupportsSelection(candidate) && candidate != object)
-        candidate = sibling(candidate, step);
+    const auto step = [forward](const XObject& from) { return forward ? from.Next() : from.Previous(); };
+    XObject candidate = step(object);
+    while (candidate.IsValid() && !XSceneObject(candidate).SupportsSelection() && candidate != object)
+        candidate = step(candidate);
     return candidate;
 }
 
@@ -159,8 +147,8 @@ XObject firstChildOf(const XObject& object)
     return object.IsValid() && object.ChildCount() > 0 ? object.Child(0) : XObject();
 }
 XObject parentOf(const XObject& object) { return object.IsValid() ? object.Parent() : XObject(); }
-XObject previousOf(const XObject& object) { return selectableSibling(object, -1); }
-XObject nextOf(const XObject& object) { return selectableSibling(object, 1); }
+XObject previousOf(const XObject& object) { return selectableSibling(object, false); }
+XObject nextOf(const XObject& object) { return selectableSibling(object, true); }
 
 } // namespace
 
@@ -446,7 +434,7 @@ XSelection& XSelection::walkHierarchy(XObject (*candidateOf)(const XObject& obje
     bool found = false;
     for (const XObject& object : objects) {
         const XObject candidate = candidateOf(object);
-        if (!candidate.IsValid() || !ObjectSupportsSelection(candidate))
+        if (!candidate.IsValid() || !XSceneObject(candidate).SupportsSelection())
             continue;
         if (!found)
             edit.clear();
@@ -463,14 +451,10 @@ XSelection& XSelection::SelectNext() { return walkHierarchy(nextOf); }
 
 // What the class allows.
 
-bool XSelection::isSystemSelection() const
-{
-    const XScene* scene = OwningScene(*this);
-    return scene && scene->Selection() == *this;
-}
+bool XSelection::isSystemSelection() const { return Scene().Selection() == *this; }
 
-bool XSelection::supportsDeletion() const { return !isSystemSelection(); }
-bool XSelection::supportsRenaming() const { return !isSystemSelection(); }
+bool XSelection::supportsDeletion() const { return XTypedObject::supportsDeletion() && !isSystemSelection(); }
+bool XSelection::supportsRenaming() const { return XTypedObject::supportsRenaming() && !isSystemSelection(); }
 
 void XSelection::onInitialize()
 {

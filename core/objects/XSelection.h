@@ -24,8 +24,10 @@
 /// selection that cannot be edited nothing changes. Paths are resolved in
 /// the selection's own database, never in another scene.
 ///
-/// The system selection (the selection object of the object's own scene; a
-/// scene's dynamic selection is not it) can be neither deleted nor renamed.
+/// The system selection (the selection object of the object's own scene,
+/// whichever scene is active; a scene's dynamic selection is not it) can be
+/// neither deleted nor renamed; beyond that the scene objects' rule for a
+/// scene's fixed objects applies.
 
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneObject.h"
@@ -135,7 +137,7 @@ public:
     XSelection& SelectNext();
 
 protected:
-    /// False for the system selection, true otherwise.
+    /// False for the system selection; otherwise the scene object's answer.
     bool supportsDeletion() const override;
     bool supportsRenaming() const override;
     /// Empties the entities and sub-objects and sets object mode.

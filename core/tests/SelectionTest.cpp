@@ -8,18 +8,37 @@
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransform.h"
-#include "core/seams/SceneObjectQueries.h"
+#include "core/objects/XTypedObjectImpl.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/scene/Node.h"
 
 #include <functional>
 
-namespace KQX::test {
+namespace KQX {
+
+class XUnselectable;
+class XUnselectableDef;
+inline constexpr wchar_t UnselectableTypeName[] = L"Unselectable";
+using XUnselectableTable =
+    XTypedTable<XUnselectable, XTransform, XUnselectableDef, UnselectableTypeName, XNodeTypeList<sg::LightNode>>;
+
+/// A transform class that refuses selection, registered for light nodes.
+class XUnselectable : public XTypedObject<XUnselectableTable> {
+public:
+    using XTypedObject::XTypedObject;
+
+protected:
+    bool supportsSelection() const override { return false; }
+};
+class XUnselectableDef : public XTypedDef<XUnselectableTable> {};
+
+template class XTypedObject<XUnselectableTable>;
+template class XTypedDef<XUnselectableTable>;
+
+namespace test {
 namespace {
 
 using Names = std::vector<std::wstring>;
-
-/// Objects whose name starts with "locked" do not support selection.
-bool refusesLocked(const XObject& object) { return object.Name().rfind(L"locked", 0) != 0; }
 
 /// A plain document that supports edit mode 1 only (and records its commits).
 class ModeOneDatabase : public ProbeDatabase {
@@ -33,6 +52,7 @@ void registerDefinitions(XDatabase& database)
     database.CoreModule().Register(new XSelectionDef);
     database.CoreModule().Register(new XTransformDef);
     database.CoreModule().Register(new XPrimitiveDef);
+    database.CoreModule().Register(new XUnselectableDef);
 }
 
 /// A new selection object of the database, made as the document makes it.
@@ -55,26 +75,17 @@ Names names(const XSelection& target)
 }
 
 /// What the selection tests share on top of an application fixture:
-/// objects named "locked..." refuse selection, and `selection` is the
-/// selection under test.
+/// `selection` is the selection under test.
 template <class Base>
 class SelectionFixture : public Base {
 protected:
-    void SetUp() override
-    {
-        Base::SetUp();
-        InstalledSelectionSupport() = refusesLocked;
-    }
-    void TearDown() override
-    {
-        InstalledSelectionSupport() = nullptr;
-        Base::TearDown();
-    }
-
-    /// A transform of the active scene (top level without a parent).
+    /// A transform of the active scene (top level without a parent); one
+    /// named "locked..." is of a class that refuses selection.
     XObject transform(const std::wstring& name, const XObject& parent = XObject())
     {
-        return XObject(this->makeNode(this->scene(), name, parent.getNode(), L"Transform"));
+        const bool locked = name.rfind(L"locked", 0) == 0;
+        return XObject(this->makeNode(this->scene(), name, parent.getNode(),
+                                      locked ? sg::LightNode::ClassID : L"Transform"));
     }
     int undoSteps() { return this->scene().SceneGraph()->getUndoStackSize(); }
 
@@ -99,6 +110,7 @@ protected:
     void SetUp() override
     {
         SelectionFixture::SetUp();
+        scene().CoreModule().Register(new XUnselectableDef);
         selection = scene().Selection();
     }
 };
@@ -456,4 +468,5 @@ TEST_F(SceneSelectionTest, SceneObjectsSelectThroughTheirScenesSelection)
 }
 
 } // namespace
-} // namespace KQX::test
+} // namespace test
+} // namespace KQX
