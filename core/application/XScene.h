@@ -16,6 +16,17 @@ class XSceneChange;
 
 class XScene : public XDatabase {
 public:
+    // --- What the object model asks of a scene (XSceneObjectModel.cpp) ---
+    /// A scene that is never registered: the scene of the scene-object
+    /// handles whose objects live in no scene.
+    static XScene Undefined;
+    /// Moves the object's children under its parent (under the origin
+    /// transform when it has none), keeping their world matrices.
+    void ReparentChildObjects(XObject& object) override;
+    /// False for the scene's origin transform, which is never copied.
+    bool queryIsCopyable(const XObject& object) const override;
+    // --- end of the object model's block ---
+
     XScene();
 
     /// The base Register, then joins the main loop (when one exists) and

@@ -195,6 +195,9 @@ public:
     virtual bool queryIsSelected(const XObject& object) const;
     virtual bool queryIsVisible(const XObject& object) const;
     virtual bool querySupportsEditMode(const XObject& object, int mode) const;
+    /// Appends the selection groups that hold the object (no clearing); the
+    /// base knows no groups and leaves the list alone.
+    virtual void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const;
 
     // Node and attribute access for the handles.
     /// The node at the path; null, logging "Unable to find a node with the
