@@ -243,6 +243,24 @@ TEST_F(TransformTest, RelativeRotationsTurnTheLocalMatrix)
     expectVector(t.LocalTranslation(), 2, 3, 4);
 }
 
+// The setters' edits belong to the caller's block and are tracked: one undo
+// takes back every channel the turns and moves of a chain wrote.
+TEST_F(TransformTest, EditsOfSeveralTransformsInOneBlockUndoAsOneStep)
+{
+    std::vector<XTransform> chain{make(L"a")};
+    for (int i = 0; i < 3; ++i)
+        chain.push_back(make(L"t" + std::to_wstring(i), chain.back()));
+    edit([&] {
+        for (XTransform& t : chain)
+            t.RotateByEulerAngles(XVector3(0.1f, 0.2f, 0.3f)).WorldTranslate(XVector3(1, 0, 0));
+    });
+    for (const XTransform& t : chain)
+        ASSERT_FALSE(localOf(t).IsIdentity());
+    scene().SceneGraph()->Undo();
+    for (const XTransform& t : chain)
+        EXPECT_TRUE(localOf(t).IsIdentity()) << t.Name();
+}
+
 TEST_F(TransformTest, CopyTransformCopiesTheChannelsButNotTheirSettings)
 {
     XTransform source = make(L"source");
