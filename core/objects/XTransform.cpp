@@ -19,9 +19,6 @@ constexpr unsigned kLocalMatrixIndex = 18;
 constexpr unsigned kWorldMatrixIndex = 19;
 
 
-/// The identity rotated by the angles in order XYZ.
-XMatrix rotationXYZ(const XVector3& angles) { return XMatrix().RotateByEulerAngles(angles, 0); }
-
 /// The XYZ Euler angles of the rotation q (normalised first).
 XVector3 anglesOf(const XQuaternion& q) { return XMatrix().SetRotationQuaternion(q).RotationEulerAngles(0); }
 
@@ -143,8 +140,10 @@ XVector3 XTransform::SubtractPreTranslation(const XVector3& v) const
 
 XQuaternion XTransform::SubtractPrePostRotation(const XQuaternion& q) const
 {
-    XMatrix inversePre = rotationXYZ(channels<Channels::PreRotationX>());
-    XMatrix inversePost = rotationXYZ(channels<Channels::PostRotationX>());
+    // The node's own pre- and post-rotation factors, so that they are taken
+    // off as the node composes them (in its rotation order).
+    XMatrix inversePre = LocalPreRotationMatrix();
+    XMatrix inversePost = LocalPostRotationMatrix();
     inversePre.Invert();
     inversePost.Invert();
     const XMatrix rotation = XMatrix().RotateByQuaternion(q);

@@ -87,8 +87,9 @@ public:
     /// v minus the pre-translation.
     XVector3 SubtractPreTranslation(const XVector3& v) const;
     /// The rotation q with the post- and pre-rotation factors of the local
-    /// composition taken off: inverse(Post) x q x inverse(Pre), the pre- and
-    /// post-rotations taken in order XYZ.
+    /// composition taken off: inverse(Post) x q x inverse(Pre), with the
+    /// node's own pre- and post-rotation matrices (identities without a
+    /// transform node).
     XQuaternion SubtractPrePostRotation(const XQuaternion& q) const;
     /// m x inverse(parent world) (the parent world as it stands when it is
     /// singular); m x parent world.

@@ -171,12 +171,15 @@ TEST_F(TransformTest, LocalMatrixRoundTripsThroughPreAndPostRotations)
     });
     XMatrix local;
     local.SetRotationEulerAngles(XVector3(1.0f, -0.4f, 0.25f)).SetTranslation(1, 2, 3);
-    edit([&] { t.SetLocalMatrix(local); });
-    EXPECT_TRUE(localOf(t).IsEqual(local, 1e-5f));
-    // The combined rotation reads back as the local matrix's, the channel
-    // rotation alone differs from it.
-    EXPECT_TRUE(XMatrix(t.LocalRotation()).IsRotationEqual(local, 1e-5f));
-    EXPECT_FALSE(XMatrix(t.Rotation()).IsRotationEqual(local, 1e-3f));
+    for (int order = 0; order < 6; ++order) {
+        setOrder(t, order);
+        edit([&] { t.SetLocalMatrix(local); });
+        EXPECT_TRUE(localOf(t).IsEqual(local, 1e-5f)) << "order " << order;
+        // The combined rotation reads back as the local matrix's, the channel
+        // rotation alone differs from it.
+        EXPECT_TRUE(XMatrix(t.LocalRotation()).IsRotationEqual(local, 1e-5f));
+        EXPECT_FALSE(XMatrix(t.Rotation()).IsRotationEqual(local, 1e-3f));
+    }
 }
 
 TEST_F(TransformTest, RotationSettersWriteTheAnglesAndTheirXYZQuaternion)
