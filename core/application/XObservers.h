@@ -35,6 +35,21 @@ public:
 
     XScene& Scene() const { return *m_scene; }
 
+    // Questions about the scene's own objects; each reads the object's own
+    // change mark (its attributes are not entered) and is false when the
+    // scene has no such object.
+    /// The selection object changed.
+    bool IsSelectionChange() const;
+    /// The scene settings object changed.
+    bool IsSceneSettingsChange() const;
+    /// One of the five tool objects (select, move, rotate, scale, timing)
+    /// changed.
+    bool IsToolChange() const;
+    /// The scene settings' Time attribute changed.
+    bool IsTimeChange() const;
+    /// One of the selected objects changed (false when none is selected).
+    bool IsSelectedObjectChanged() const;
+
 private:
     XScene* m_scene;
 };

@@ -3,15 +3,10 @@
 
 #include "core/objects/XTransform.h"
 
-#include "core/database/XDatabase.h"
-#include "core/database/XSceneGraph.h"
-#include "database/attributes/BoolAttribute.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/SingleValueAttribute.h"
-#include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
-#include "scenegraph/scene/SceneCasts.h"
 
 namespace KQX {
 
@@ -23,13 +18,6 @@ constexpr unsigned kParentWorldMatrixIndex = 17;
 constexpr unsigned kLocalMatrixIndex = 18;
 constexpr unsigned kWorldMatrixIndex = 19;
 
-/// The path name of the transform a scene keeps as its origin (the root of
-/// the objects at the top of the scene).
-const wchar_t* const kSceneOriginName = L"Scene";
-const wchar_t* const kTransformType = L"Transform";
-
-/// The identity rotated by the angles in order XYZ.
-XMatrix rotationXYZ(const XVector3& angles) { return XMatrix().RotateByEulerAngles(angles, 0); }
 
 /// The XYZ Euler angles of the rotation q (normalised first).
 XVector3 anglesOf(const XQuaternion& q) { return XMatrix().SetRotationQuaternion(q).RotationEulerAngles(0); }
@@ -42,34 +30,6 @@ XMatrix nodeMatrix(sg::TransformNode* node, void (sg::TransformNode::*getter)(KQ
     KQP::Matrix34 m(1);
     (node->*getter)(m);
     return XMatrix(m);
-}
-
-/// The nearest ancestor supporting "Transform", from the parent upwards;
-/// empty when the walk reaches an invalid object first.
-XObject parentTransformObject(const XObject& object)
-{
-    for (XObject parent = object.Parent(); parent.IsValid(); parent = parent.Parent())
-        if (parent.SupportsType(kTransformType))
-            return parent;
-    return XObject();
-}
-
-void appendTransformChildren(const XObject& object, KQutils::Vector<XObject>& out)
-{
-    KQutils::Vector<XObject> children;
-    object.ChildObjects(children);
-    for (const XObject& child : children)
-        if (child.SupportsType(kTransformType))
-            out.push_back(child);
-}
-
-void appendDescendantTransforms(const XObject& object, KQutils::Vector<XObject>& out)
-{
-    appendTransformChildren(object, out);
-    KQutils::Vector<XObject> children;
-    object.ChildObjects(children);
-    for (const XObject& child : children)
-        appendDescendantTransforms(child, out);
 }
 
 } // namespace
@@ -180,8 +140,10 @@ XVector3 XTransform::SubtractPreTranslation(const XVector3& v) const
 
 XQuaternion XTransform::SubtractPrePostRotation(const XQuaternion& q) const
 {
-    XMatrix inversePre = rotationXYZ(channels<Channels::PreRotationX>());
-    XMatrix inversePost = rotationXYZ(channels<Channels::PostRotationX>());
+    // The node's own pre- and post-rotation factors, so that they are taken
+    // off as the node composes them (in its rotation order).
+    XMatrix inversePre = LocalPreRotationMatrix();
+    XMatrix inversePost = LocalPostRotationMatrix();
     inversePre.Invert();
     inversePost.Invert();
     const XMatrix rotation = XMatrix().RotateByQuaternion(q);
@@ -204,44 +166,27 @@ XMatrix XTransform::ConvertToWorldSpace(const XMatrix& m) const
 
 XTransform XTransform::ParentTransform() const { return XTransform(Parent()); }
 
-XTransform XTransform::RootTransform() const
-{
-    XObject top = *this;
-    for (XObject parent = Parent(); parent.IsValid() && parent.SupportsType(kTransformType) &&
-                                    !XTransform(parent).isSceneOrigin();
-         parent = parent.Parent())
-        top = parent;
-    return XTransform(top);
-}
+XTransform XTransform::RootTransform() const { return XTransform(FindAncestor(TypeID, SupportsObjectType)); }
 
 const XTransform& XTransform::ChildTransforms(KQutils::Vector<XObject>& out) const
 {
-    appendTransformChildren(*this, out);
+    ChildObjects(out, TypeID, SupportsObjectType);
     return *this;
 }
 
 const XTransform& XTransform::DescendantTransforms(KQutils::Vector<XObject>& out) const
 {
-    out.clear();
-    appendDescendantTransforms(*this, out);
+    DescendantObjects(out, TypeID, SupportsObjectType);
     return *this;
 }
 
 int XTransform::Depth() const
 {
     int depth = 0;
-    for (XObject above = parentTransformObject(*this); above.IsValid(); above = parentTransformObject(above))
+    for (XObject above = FindParentObject(TypeID, SupportsObjectType); above.IsValid();
+         above = above.FindParentObject(TypeID, SupportsObjectType))
         ++depth;
     return depth;
-}
-
-bool XTransform::isSceneOrigin() const
-{
-    XDatabase& database = Database();
-    if (!database.IsScene() || !database.SceneGraph())
-        return false;
-    const sg::Node* origin = database.SceneGraph()->Node(std::wstring(XDatabase::ObjectPathSeparator) + kSceneOriginName);
-    return origin && origin == getNode();
 }
 
 void XTransform::calculateAverageTranslation(const KQutils::Vector<XObject>& objects, XVector3& out) const
@@ -425,12 +370,8 @@ void XTransform::onInitialize()
     XRenderObject::onInitialize();
     SetName(DefaultName);
     SetIdentity();
-    sg::Node* node = getNode();
-    if (!node || !node->isOfType(sg::RenderableNode::Def) || !IsEditable())
-        return;
-    auto* renderable = static_cast<sg::RenderableNode*>(node);
-    renderable->getVisible().setValue(true);
-    renderable->getColour().setColour(DefaultColour.Red, DefaultColour.Green, DefaultColour.Blue, DefaultColour.Alpha);
+    SetVisible(true);
+    SetColour(DefaultColour);
 }
 
 } // namespace KQX

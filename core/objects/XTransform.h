@@ -87,8 +87,9 @@ public:
     /// v minus the pre-translation.
     XVector3 SubtractPreTranslation(const XVector3& v) const;
     /// The rotation q with the post- and pre-rotation factors of the local
-    /// composition taken off: inverse(Post) x q x inverse(Pre), the pre- and
-    /// post-rotations taken in order XYZ.
+    /// composition taken off: inverse(Post) x q x inverse(Pre), with the
+    /// node's own pre- and post-rotation matrices (identities without a
+    /// transform node).
     XQuaternion SubtractPrePostRotation(const XQuaternion& q) const;
     /// m x inverse(parent world) (the parent world as it stands when it is
     /// singular); m x parent world.
@@ -97,8 +98,8 @@ public:
     /// The parent object viewed as a transform (its type is not tested).
     XTransform ParentTransform() const;
     /// The top of the unbroken chain of transforms above this one (this one
-    /// when its parent is no transform); the walk stops below the scene's
-    /// origin transform.
+    /// when its parent is no transform); FindAncestor, which stops below the
+    /// scene's origin transform.
     XTransform RootTransform() const;
     /// Appends the children that support "Transform" (joints and the other
     /// derived types included), without clearing.
@@ -106,7 +107,8 @@ public:
     /// Clears the list; then from this object down, for each object visited
     /// its transform children first, then each child visited the same way.
     const XTransform& DescendantTransforms(KQutils::Vector<XObject>& out) const;
-    /// The number of transforms above this one (0 for none).
+    /// The number of transforms above this one (0 for none), counted with
+    /// FindParentObject.
     int Depth() const;
 
     // Writing channels (X, Y, Z in that order).
@@ -207,11 +209,13 @@ public:
 
 protected:
     /// True when this is the scene's origin transform.
-    bool isSceneOrigin() const;
-    /// The origin transform can be neither deleted, renamed nor reparented.
-    bool supportsDeletion() const override { return !isSceneOrigin(); }
-    bool supportsRenaming() const override { return !isSceneOrigin(); }
-    bool supportsReparenting() const override { return !isSceneOrigin(); }
+    bool isSceneOrigin() const { return IsSceneOrigin(); }
+    /// The origin transform can be neither deleted, renamed nor reparented
+    /// (on top of what the scene object refuses for the scene's fixed
+    /// objects).
+    bool supportsDeletion() const override { return XRenderObject::supportsDeletion() && !isSceneOrigin(); }
+    bool supportsRenaming() const override { return XRenderObject::supportsRenaming() && !isSceneOrigin(); }
+    bool supportsReparenting() const override { return XRenderObject::supportsReparenting() && !isSceneOrigin(); }
     /// Name "transform", identity transform, visible, the default colour.
     void onInitialize() override;
     /// The mean world translation of the valid transforms of the list

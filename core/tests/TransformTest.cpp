@@ -171,12 +171,15 @@ TEST_F(TransformTest, LocalMatrixRoundTripsThroughPreAndPostRotations)
     });
     XMatrix local;
     local.SetRotationEulerAngles(XVector3(1.0f, -0.4f, 0.25f)).SetTranslation(1, 2, 3);
-    edit([&] { t.SetLocalMatrix(local); });
-    EXPECT_TRUE(localOf(t).IsEqual(local, 1e-5f));
-    // The combined rotation reads back as the local matrix's, the channel
-    // rotation alone differs from it.
-    EXPECT_TRUE(XMatrix(t.LocalRotation()).IsRotationEqual(local, 1e-5f));
-    EXPECT_FALSE(XMatrix(t.Rotation()).IsRotationEqual(local, 1e-3f));
+    for (int order = 0; order < 6; ++order) {
+        setOrder(t, order);
+        edit([&] { t.SetLocalMatrix(local); });
+        EXPECT_TRUE(localOf(t).IsEqual(local, 1e-5f)) << "order " << order;
+        // The combined rotation reads back as the local matrix's, the channel
+        // rotation alone differs from it.
+        EXPECT_TRUE(XMatrix(t.LocalRotation()).IsRotationEqual(local, 1e-5f));
+        EXPECT_FALSE(XMatrix(t.Rotation()).IsRotationEqual(local, 1e-3f));
+    }
 }
 
 TEST_F(TransformTest, RotationSettersWriteTheAnglesAndTheirXYZQuaternion)
@@ -241,6 +244,24 @@ TEST_F(TransformTest, RelativeRotationsTurnTheLocalMatrix)
     expectVector(XVector3(value(t.RotationX()), value(t.RotationY()), value(t.RotationZ())), 0, 0.5f, 0);
     edit([&] { t.Translate(XVector3(1, 1, 1)); });
     expectVector(t.LocalTranslation(), 2, 3, 4);
+}
+
+// The setters' edits belong to the caller's block and are tracked: one undo
+// takes back every channel the turns and moves of a chain wrote.
+TEST_F(TransformTest, EditsOfSeveralTransformsInOneBlockUndoAsOneStep)
+{
+    std::vector<XTransform> chain{make(L"a")};
+    for (int i = 0; i < 3; ++i)
+        chain.push_back(make(L"t" + std::to_wstring(i), chain.back()));
+    edit([&] {
+        for (XTransform& t : chain)
+            t.RotateByEulerAngles(XVector3(0.1f, 0.2f, 0.3f)).WorldTranslate(XVector3(1, 0, 0));
+    });
+    for (const XTransform& t : chain)
+        ASSERT_FALSE(localOf(t).IsIdentity());
+    scene().SceneGraph()->Undo();
+    for (const XTransform& t : chain)
+        EXPECT_TRUE(localOf(t).IsIdentity()) << t.Name();
 }
 
 TEST_F(TransformTest, CopyTransformCopiesTheChannelsButNotTheirSettings)
