@@ -128,10 +128,14 @@ TEST_F(SceneDocumentTest, SixControllersServeEightNodeTypesAndAreReplacedAtEvery
     EXPECT_EQ(scene().FindObjectController(sg::CameraNode::TypeID), general);
     EXPECT_EQ(general->ObjectType(), L"ObjectController");
     const int before = countOfType(L"JointController");
+    const int oldJoint = joint->ObjectID();
 
+    // Opening a scene that holds them all replaces the controller objects.
     scene().Open();
     EXPECT_EQ(countOfType(L"JointController"), before);
-    EXPECT_NE(scene().FindObjectController(sg::JointNode::TypeID)->ObjectID(), -1);
+    const int newJoint = scene().FindObjectController(sg::JointNode::TypeID)->ObjectID();
+    EXPECT_NE(newJoint, -1);
+    EXPECT_NE(newJoint, oldJoint);
 
     scene().Term();
     KQutils::Vector<XObject> controllers;
