@@ -12,6 +12,7 @@
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
 #include "core/seams/ScriptHosts.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/scene/Node.h"
 #include "widgets/mainloop/AppMainLoop.h"
@@ -35,7 +36,6 @@ const std::wstring XScene::ScriptFileExtension = L"*.lua";
 const std::wstring XScene::EnvironmentCharacterName = L"environment";
 const std::wstring XScene::FileImportDialogTitle = L"Import File";
 const std::wstring XScene::FileExportDialogTitle = L"Export File";
-XScene XScene::Undefined;
 
 XSceneChange::XSceneChange(XScene& scene, const XDatabaseChange& change) : XDatabaseChange(change), m_scene(&scene) {}
 
@@ -68,6 +68,13 @@ void detachFromEveryParent(sg::Node& node)
         if (!parent || !parent->removeChild(&node))
             return;
     }
+}
+
+/// The transform's world matrix as it stands now.
+XMatrix worldMatrixOf(const XTransform& transform)
+{
+    auto* world = dynamic_cast<db::Matrix34Attribute*>(transform.WorldMatrix().getAttribute());
+    return world ? XMatrix(world->getValue()) : XMatrix();
 }
 
 } // namespace
@@ -284,7 +291,7 @@ XObject XScene::CreateNode(const std::wstring& nodeType, const XObject& parent)
 
 XObject XScene::CreateNode(const std::wstring& nodeType) { return CreateNode(nodeType, XObject::Undefined); }
 
-void XScene::reparent(XObject& object, const XObject& newParent, bool, bool)
+void XScene::reparent(XObject& object, const XObject& newParent, bool, bool keepWorld)
 {
     const bool movesTransformUnderOther =
         object.SupportsType(XTransform::TypeID) && !newParent.SupportsType(XTransform::TypeID);
@@ -294,10 +301,15 @@ void XScene::reparent(XObject& object, const XObject& newParent, bool, bool)
     if (!node || !targetNode || !targetNode->canBeParentOf(node))
         return;
     XChangeBlock block(*this, std::wstring());
+    XTransform transform(object);
+    const bool keepsWorld = keepWorld && transform.IsValid();
+    const XMatrix world = keepsWorld ? worldMatrixOf(transform) : XMatrix();
     detachFromEveryParent(*node);
     const std::wstring name = object.Name();
     targetNode->addChild(node);
     object.SetName(name);
+    if (keepsWorld)
+        transform.SetWorldMatrix(world);
 }
 
 void XScene::unparent(XObject& object) { object.SetParent(Origin(), false, true); }

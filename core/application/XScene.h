@@ -79,6 +79,14 @@ public:
     /// A scene never registered; objects that live in no scene answer it.
     static XScene Undefined;
 
+    // --- What the object model asks of a scene (XSceneObjectModel.cpp) ---
+    /// Moves the object's children under its parent (under the origin
+    /// transform when it has none), keeping their world matrices.
+    void ReparentChildObjects(XObject& object) override;
+    /// False for the scene's origin transform, which is never copied.
+    bool queryIsCopyable(const XObject& object) const override;
+    // --- end of the object model's block ---
+
     /// Members as documented, the scene flag set; no scene graph, not on
     /// the main loop.
     XScene();

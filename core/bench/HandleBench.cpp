@@ -5,6 +5,7 @@
 // allocates nothing once each attribute's record exists.
 
 #include "core/bench/BenchApplication.h"
+#include "core/bench/BenchSkeleton.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XJoint.h"
 #include "database/attributes/Attribute.h"
@@ -50,31 +51,11 @@ namespace {
 
 using KQX::bench::ApplicationScope;
 
-constexpr int kJoints = 60;
-constexpr int kCalls = 100000;
+using KQX::bench::buildSkeleton;
+using KQX::bench::kSkeletonJoints;
 
-/// A skeleton of 60 joints: a spine of 20 with two limbs of 20 hanging from
-/// its tenth joint; the handles in creation order.
-std::vector<KQX::XJoint> buildSkeleton(KQX::XScene& scene)
-{
-    KQX::XChangeBlock block(scene, L"skeleton");
-    KQX::XSceneGraph& graph = *scene.SceneGraph();
-    std::vector<KQX::XJoint> joints;
-    sg::Node* branch = nullptr;
-    for (int limb = 0; limb < 3; ++limb) {
-        sg::Node* parent = limb == 0 ? nullptr : branch;
-        for (int j = 0; j < kJoints / 3; ++j) {
-            sg::Node* joint = graph.makeNode(L"Joint", L"joint" + std::to_wstring(limb) + L"_" + std::to_wstring(j));
-            if (parent)
-                parent->addChild(joint);
-            if (limb == 0 && j == 9)
-                branch = joint;
-            parent = joint;
-            joints.emplace_back(KQX::XObject(joint));
-        }
-    }
-    return joints;
-}
+constexpr int kJoints = kSkeletonJoints;
+constexpr int kCalls = 100000;
 
 /// One of three float attributes of the joint, chosen by the call number.
 KQX::XAttribute attributeOf(const KQX::XJoint& joint, int call)

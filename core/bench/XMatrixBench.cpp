@@ -22,8 +22,8 @@ std::vector<KQX::XMatrix> variedMatrices()
     std::uniform_real_distribution<float> angle(-3.1f, 3.1f), scale(0.25f, 4.0f), offset(-100.0f, 100.0f);
     std::vector<KQX::XMatrix> matrices(kMatrixCount);
     for (KQX::XMatrix& m : matrices) {
-        m.SetRotationEulerAngles(KQP::Vector3(angle(engine), angle(engine), angle(engine)))
-            .ScaleBy(KQP::Vector3(scale(engine), scale(engine), scale(engine)))
+        m.SetRotationEulerAngles(KQX::XVector3(angle(engine), angle(engine), angle(engine)))
+            .ScaleBy(KQX::XVector3(scale(engine), scale(engine), scale(engine)))
             .SetTranslation(offset(engine), offset(engine), offset(engine));
     }
     return matrices;
@@ -35,8 +35,8 @@ void BM_MatrixValueDecomposition(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kDecompositions; ++i) {
             const KQX::XMatrix& m = matrices[i % kMatrixCount];
-            KQP::Vector3 angles = m.RotationEulerAngles(i % 6);
-            KQP::Vector3 scale = m.Scale();
+            KQX::XVector3 angles = m.RotationEulerAngles(i % 6);
+            KQX::XVector3 scale = m.Scale();
             benchmark::DoNotOptimize(angles);
             benchmark::DoNotOptimize(scale);
         }

@@ -156,5 +156,6 @@ bool XDatabase::queryIsEditable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelectable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelected(const XObject&) const { return false; }
 bool XDatabase::queryIsVisible(const XObject&) const { return true; }
+void XDatabase::querySelectionGroups(const XObject&, KQutils::Vector<XObject>&) const {}
 
 } // namespace KQX

@@ -82,6 +82,8 @@ public:
     bool IsSettings() const { return (m_kind & 4u) != 0; }
     /// The scene graph; null before Register.
     XSceneGraph* SceneGraph() const { return m_sceneGraph.get(); }
+    /// The cached id lookup; null before Register.
+    XSceneLookup* Lookup() const { return m_lookup.get(); }
     /// The scene graph's runtime id, -1 without one.
     int DatabaseID() const;
     bool IsValid() const { return DatabaseID() != InvalidID; }
@@ -193,6 +195,9 @@ public:
     virtual bool queryIsSelected(const XObject& object) const;
     virtual bool queryIsVisible(const XObject& object) const;
     virtual bool querySupportsEditMode(const XObject& object, int mode) const;
+    /// Appends the selection groups that hold the object (no clearing); the
+    /// base knows no groups and leaves the list alone.
+    virtual void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const;
 
     // Node and attribute access for the handles.
     /// The node at the path; null, logging "Unable to find a node with the

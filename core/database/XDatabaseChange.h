@@ -1,8 +1,11 @@
 #pragma once
 /// \file
 /// KQX::XDatabaseChange: one committed change set of a database facade, as
-/// the facade's change hooks receive it. Valid during the call only; the
-/// read-only change view over it comes with the change-view work.
+/// the facade's change hooks and the observers receive it, with the
+/// read-only questions of the change view. It owns nothing and is valid
+/// during the notification only: the removed nodes the change set lists are
+/// freed when the database ends the block. Copies share the database and the
+/// change set.
 
 #include "platform/kqutils/Vector.h"
 

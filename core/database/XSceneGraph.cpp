@@ -1,6 +1,7 @@
 #include "core/database/XSceneGraph.h"
 
 #include "core/database/XDatabase.h"
+#include "core/database/XSceneLookup.h"
 #include "database/attributes/CompositeAttribute.h"
 #include "scenegraph/scene/SceneObserver.h"
 
@@ -167,6 +168,20 @@ void XSceneGraph::onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool 
 {
     sg::Scene::onDatabaseChangedPreCommit(changes, transient);
     m_database.onSceneChangedPreCommit(XDatabaseChange(m_database, changes), transient);
+}
+
+void XSceneGraph::preNodeRemovedImmediate(db::Node* node)
+{
+    if (XSceneLookup* lookup = m_database.Lookup())
+        lookup->ForgetNodes();
+    sg::Scene::preNodeRemovedImmediate(node);
+}
+
+void XSceneGraph::preAttributeRemovedImmediate(db::Attribute* attribute)
+{
+    if (XSceneLookup* lookup = m_database.Lookup())
+        lookup->ForgetAttributes();
+    sg::Scene::preAttributeRemovedImmediate(attribute);
 }
 
 } // namespace KQX

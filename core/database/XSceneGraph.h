@@ -120,6 +120,11 @@ protected:
     /// The scene graph's own pre-commit step, then the facade's
     /// onSceneChangedPreCommit with the change.
     void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override;
+    /// The facade's lookup forgets its cached pointers before a node or an
+    /// attribute leaves the scene graph (it is freed when the block ends),
+    /// then the scene graph's own step.
+    void preNodeRemovedImmediate(db::Node* node) override;
+    void preAttributeRemovedImmediate(db::Attribute* attribute) override;
 
 private:
     XDatabase& m_database;

@@ -163,6 +163,36 @@ public:
     /// gives the compound); otherwise an empty handle.
     XAttribute ParentAttribute() const;
 
+    // Connections (XAttributeConnections.cpp). The scene graph keeps them:
+    // an attribute has at most one input and any number of outputs. Queries
+    // of an invalid handle answer false, 0 or an empty handle; the edits do
+    // nothing unless the owning object is editable and the attribute lies in
+    // a scene graph.
+    /// In a database and fed by another attribute.
+    bool IsConnectedInput() const;
+    /// In a database and feeding at least one other attribute.
+    bool IsConnectedOutput() const;
+    /// Either of the two.
+    bool IsConnected() const { return IsConnectedInput() || IsConnectedOutput(); }
+    /// The attribute feeding this one when it has a parent node; otherwise
+    /// an empty handle.
+    XAttribute InputAttribute() const;
+    /// The number of attributes this one feeds.
+    int OutputConnectionCount() const;
+    /// Output `index` in the scene graph's order; empty out of range.
+    XAttribute OutputAttribute(int index) const;
+    /// For an object reference the referenced object, even unconnected;
+    /// otherwise the object owning the input attribute (empty without one).
+    XObject InputObject() const;
+    /// For an object reference the referenced object (index ignored), for a
+    /// reference array the object at `index`; otherwise the object owning
+    /// output `index` (empty without one).
+    XObject OutputObject(int index) const;
+    /// Removes the input connection; answers this handle.
+    XAttribute& DisconnectInput();
+    /// Removes every output connection; answers this handle.
+    XAttribute& DisconnectOutputs();
+
 private:
     /// Binds the weak handle to the attribute's record; nothing for null.
     void bind(db::Attribute* attribute);

@@ -35,6 +35,7 @@ class Node;
 namespace KQX {
 
 class XAttribute;
+class XCharacter;
 class XDatabase;
 class XObjectDef;
 
@@ -151,34 +152,111 @@ public:
     /// The node's number of attributes; 0 without a node.
     int AttributeCount() const;
 
-    // Hierarchy.
-    /// The parent object; empty at root level.
+    // Hierarchy: reading (XHierarchy.cpp). Parent 0 of the node is the
+    // parent every operation here uses.
+    /// The node's first parent; empty at top level or without a node.
     XObject Parent() const;
-    int ChildCount() const;
+    /// Parent() is valid; a scene object also answers false when its parent
+    /// is the scene's origin transform.
+    virtual bool HasParent() const;
+    /// The first child of that name; empty when none.
+    XObject Child(const std::wstring& name) const;
+    /// The child at that index; empty when none.
     XObject Child(int index) const;
-    void ChildObjects(KQutils::Vector<XObject>& out) const;
-    /// Clears `out`, then lists every object below this one, depth first.
-    void DescendantObjects(KQutils::Vector<XObject>& out) const;
+    /// Every child, in the node's order.
+    KQutils::Vector<XObject> ChildObjects() const;
+    /// Appends every child to `out` (no clearing).
+    const XObject& ChildObjects(KQutils::Vector<XObject>& out) const;
+    /// Appends the children whose type matches by `mode` (no clearing); any
+    /// other mode appends nothing.
+    const XObject& ChildObjects(KQutils::Vector<XObject>& out, const std::wstring& typeName,
+                                XComparisonMode mode) const;
+    /// Every descendant, depth first (a child, its descendants, the next child).
+    KQutils::Vector<XObject> DescendantObjects() const;
+    /// Clears `out`, then lists every descendant, depth first.
+    const XObject& DescendantObjects(KQutils::Vector<XObject>& out) const;
+    /// Clears `out`; then for each object visited from this one: its
+    /// matching children first, then each child visited the same way.
+    const XObject& DescendantObjects(KQutils::Vector<XObject>& out, const std::wstring& typeName,
+                                     XComparisonMode mode) const;
+    /// The number of children that are scene nodes; 0 without a node.
+    int ChildCount() const;
+    bool HasChildObjects() const { return ChildCount() > 0; }
+    /// Appends the parent's other children (no clearing); nothing at top level.
+    const XObject& SiblingObjects(KQutils::Vector<XObject>& out) const;
+    /// The parent's ChildCount minus 1; -1 without a parent.
+    int SiblingCount() const;
+    /// The sibling before / after this one, wrapping around; this object
+    /// itself at top level or as an only child.
+    XObject Previous() const;
+    XObject Next() const;
+    /// The nearest ancestor whose type matches by `mode`; empty when the
+    /// walk reaches an invalid handle first, and for any other mode.
+    XObject FindParentObject(const std::wstring& typeName, XComparisonMode mode) const;
+    /// The first child whose type matches by `mode`; for IsObjectType, when
+    /// no child has the exact type, the first child that supports it.
+    XObject FindChildObject(const std::wstring& typeName, XComparisonMode mode) const;
+    /// The topmost object of the unbroken chain of matching ancestors above
+    /// this one; this object when its parent does not match.
+    virtual XObject FindAncestor(const std::wstring& typeName, XComparisonMode mode) const;
+    /// This object when it is a character, else its nearest "Character"
+    /// ancestor; an empty handle when none.
+    XCharacter Character() const;
+    /// Both valid and this object lies above `other`; `depth` (0 first) is
+    /// the number of steps up from `other` (1 for its parent).
+    bool IsParentOf(const XObject& other) const;
+    bool IsParentOf(const XObject& other, int& depth) const;
+    /// Both valid and `other` lies above this object.
+    bool IsChildOf(const XObject& other) const;
+    bool IsChildOf(const XObject& other, int& depth) const;
 
-    // Edits.
-    /// Sets the name, made unique among the siblings; nothing without node,
-    /// or when renaming is refused and `force` is false.
-    void SetName(const std::wstring& name, bool force = false);
-    /// The database's reparent with the two flags; answers this object.
+    // Hierarchy: changes (XHierarchy.cpp). Each refuses silently without an
+    // owner, without a node, or when the object's class forbids it.
+    /// The owner's reparent with both flags (a scene ignores `flag` and,
+    /// with `keepWorld`, keeps the world matrix across the move).
     XObject& SetParent(const XObject& parent, bool flag = false, bool keepWorld = true);
-    /// Asks the database to unparent the object.
-    void Unparent();
-    /// Deletes the children and the node when valid and deletable; otherwise
-    /// logs "The object '<path>' does not support deletion".
-    void Delete();
-    /// Deletes every child object.
+    /// SetParent with the owner's object at `path`.
+    XObject& SetParent(const std::wstring& path);
+    /// The owner's unparent (a scene moves the object under its origin).
+    XObject& Unparent();
+    /// A new object of that type made by the owner as a child of this one;
+    /// empty without an owner or when invalid.
+    XObject CreateObject(const std::wstring& typeName) const;
+
+    // Naming (XNaming.cpp).
+    /// Writes the name, made unique among the siblings. Nothing without a
+    /// node or, unless forced, when the class refuses renaming. The path
+    /// separators "|" and "." and the brackets "[" "]" cannot enter a name:
+    /// each becomes "_".
+    XObject& SetName(const std::wstring& name, bool force = false);
+    /// `name` with each character that paths reserve replaced by "_".
+    static std::wstring ValidObjectName(const std::wstring& name);
+
+    // Deleting and copying (XDeleteCopy.cpp).
+    /// Deletes the object with what belongs to it: its own input objects
+    /// that drive nothing else, its children, its connections, and a
+    /// transform left empty by its only primitive. Refused, logging "The
+    /// object '<path>' does not support deletion", when invalid or refused
+    /// by its class.
+    XObject& Delete();
+    /// Deletes the object after the owner handed its children on (a scene
+    /// moves them to the object's parent keeping their world matrices);
+    /// silently refused when the class refuses deletion.
+    XObject& Remove();
+    void DeleteChild(const std::wstring& name);
+    void DeleteChild(int index);
+    /// For each child: its input objects and children, then the child.
     void DeleteChildObjects();
-    /// When deletable: moves the children on (the database's
-    /// ReparentChildObjects), then deletes the node.
-    void Remove();
-    /// A top-level copy of the node; refused (logged "You are not permitted
-    /// to copy "<path>"") when IsCopyable is false for a valid object.
-    XObject Copy() const;
+    /// Cuts each input coming from an object that may be deleted and is no
+    /// ancestor of this one, and deletes that object once it drives nothing.
+    void DeleteInputObjects();
+    /// Delete, when no attribute is connected and there is one at least.
+    void DeleteIfUnconnected();
+    /// A copy named `name` (or the name + "_copy") under the same parent,
+    /// as one undo step "Copying a node"; refused, logging "You are not
+    /// permitted to copy "<path>"", when IsCopyable is false.
+    XObject Copy(const std::wstring& name) const { return copy(name); }
+    XObject Copy() const { return copy(std::wstring()); }
 
 protected:
     /// The handle class's definition; null in the base.
@@ -194,6 +272,26 @@ protected:
     virtual void onDestruct() {}
     virtual void onDelete() {}
     virtual void onInitialize() {}
+    /// See Copy.
+    virtual XObject copy(const std::wstring& name) const;
+
+    // Helpers of the hierarchy operations.
+    /// The object's type matches by `mode`: IsType for IsObjectType,
+    /// SupportsType for SupportsObjectType; false for any other mode.
+    static bool matchesType(const XObject& object, const std::wstring& typeName, XComparisonMode mode);
+    /// Moves each valid child (listed first) under `newParent` with SetParent;
+    /// nothing when `newParent` is invalid.
+    void reparentChildObjectsTo(XObject& newParent);
+    /// `name` made unique among the siblings: unchanged when free, else
+    /// with the first of 1, 2, 3, ... appended that no sibling has.
+    std::wstring ensureUniqueName(const std::wstring& name) const;
+    /// No sibling is named `name`.
+    bool isUniqueName(const std::wstring& name) const;
+    /// A primitive whose nearest transform holds it alone: that transform
+    /// goes with it.
+    bool mustDeleteParent() const;
+    /// Removes the node through the owner.
+    void doDelete();
 
     // The class-specific questions, routed through the typed object.
     void dynamicInitialize();

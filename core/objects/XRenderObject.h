@@ -7,14 +7,20 @@
 /// Accessors return the node's attribute at a fixed index of the renderable
 /// node type; "ParentWorldMatrix" exists only on parentable nodes
 /// (transforms and shapes), elsewhere the look-up fails and logs.
+///
+/// A new render object is visible (onInitialize). It is drawn when its own
+/// "Visible" is on and its scene shows it.
 
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneObject.h"
 #include "core/objects/XTypedObject.h"
+#include "core/values/XColour.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 namespace KQX {
 
+class XBoundingBox;
+class XMatrix;
 class XRenderObject;
 class XRenderObjectDef;
 
@@ -38,6 +44,21 @@ public:
     XAttribute ShowLocalBoundingBox() const { return Attribute(12); }
     XAttribute ShowWorldBoundingBox() const { return Attribute(13); }
     XAttribute ParentWorldMatrix() const { return Attribute(17); }
+
+    /// "Visible" is on and the scene shows the object.
+    bool IsVisible() const;
+    XRenderObject& SetVisible(bool visible);
+    /// Red, green, blue and alpha from the four members of "Colour".
+    XColour GetColour() const;
+    /// Writes the four members of "Colour", one at a time.
+    XRenderObject& SetColour(const XColour& colour);
+    /// Grows `box` by the eight corners of the node's "BoundingBox", each
+    /// transformed by `matrix`; nothing without a live renderable node.
+    void ExpandWithAABoundingBox(XBoundingBox& box, const XMatrix& matrix) const;
+
+protected:
+    /// The inherited defaults, then "Visible" on.
+    void onInitialize() override;
 };
 
 class XRenderObjectDef : public XTypedDef<XRenderObjectTable> {};

@@ -6,14 +6,26 @@
 /// "SceneObject" is in no definition's object types. There is no counter and
 /// no definition instance: the class makes no objects of its own.
 ///
-/// For now a scene object follows the validity rule of XObject; the scene
-/// it belongs to, its selection and visibility come with the scene objects.
+/// A scene object knows its scene: the owning database when that is a scene
+/// (read from the handle's owner on every call, so re-binding the handle to
+/// an object of another document changes it at once). It answers the
+/// scene's questions about the object (selectable, selected, visible) and
+/// keeps the top of a scene, its origin transform "Scene", out of the
+/// hierarchy walks: a top-level object has no parent, and ancestor walks
+/// stop below the origin.
+///
+/// The scene's fixed objects (its origin transform, the four system cameras
+/// and the grid under it, the selection, the three root groups and the
+/// scene settings) refuse deletion and renaming, and the placed ones also
+/// reparenting. Each object is judged in its own scene, whichever scene is
+/// active.
 
 #include "core/objects/XObject.h"
 #include "core/objects/XObjectDef.h"
 
 namespace KQX {
 
+class XScene;
 class XSceneObjectDef;
 
 class XSceneObject : public XObject {
@@ -22,13 +34,55 @@ public:
 
     static const std::wstring TypeID; ///< "SceneObject"
     static const XSceneObject Undefined;
+    /// The name of a scene's origin transform, under which the objects at
+    /// the top of a scene hang.
+    static const std::wstring OriginName; ///< "Scene"
 
     XSceneObject() = default;
     /// The same facade and node as `object`, whatever its type.
     XSceneObject(const XObject& object) : XObject(object) {}
+    explicit XSceneObject(sg::Node* node) : XObject(node) {}
+    explicit XSceneObject(db::Node* node) : XObject(node) {}
     XSceneObject(const XSceneObject& other) = default;
     XSceneObject& operator=(const XSceneObject& other) = default;
     ~XSceneObject() override;
+
+    /// The owning scene; XScene::Undefined when the owner is no scene.
+    XScene& Scene() const;
+
+    // The scene's answers (false when invalid).
+    bool IsSelectable() const;
+    /// False also when the class does not support selection.
+    bool IsSelected() const;
+    bool IsVisible() const;
+    /// False when this object is selected; otherwise whether an ancestor is
+    /// (the walk ends at the first invalid one).
+    bool IsParentSelected() const;
+    /// True, except for a valid, selectable object whose class says no.
+    bool SupportsSelection() const;
+    /// Clears `out`, then lists the scene's selection groups that hold the
+    /// object.
+    const XSceneObject& SelectionGroups(KQutils::Vector<XObject>& out) const;
+
+    /// True for the scene's origin transform.
+    bool IsSceneOrigin() const;
+    /// True for one of its scene's fixed objects (see the file comment).
+    bool IsSystemObject() const;
+
+    /// As XObject, and false when the parent is the scene's origin.
+    bool HasParent() const override;
+    /// As XObject, and the walk never climbs into the scene's origin.
+    XObject FindAncestor(const std::wstring& typeName, XComparisonMode mode) const override;
+
+protected:
+    /// The base rule, and the owner is a scene.
+    bool isValid() const override;
+    /// The scene's fixed objects refuse these (the placed ones also
+    /// reparenting); every other scene object allows them.
+    bool supportsDeletion() const override;
+    bool supportsRenaming() const override;
+    bool supportsReparenting() const override;
+    virtual bool supportsSelection() const { return true; }
 };
 
 /// Appends nothing to the base lists; makes no objects.

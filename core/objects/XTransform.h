@@ -5,11 +5,33 @@
 /// "Transform"; node types sg::TransformBaseNode and sg::TransformNode,
 /// either of which makes a valid transform).
 ///
-/// Accessors return the node's channel attributes at the transform node
-/// type's fixed indices (18 to 50; "ParentWorldMatrix" (17) is
-/// the render object's).
+/// The node holds the transform as channels (translation, rotation, scale,
+/// scale pivot, pre-translation, pre- and post-rotation) and computes the
+/// local and world matrices from them; the handle names the channels (fixed
+/// attribute indices 18 to 50; "ParentWorldMatrix" (17) is the render
+/// object's), reads the computed matrices, and decomposes requested local or
+/// world matrices back into the channels.
+///
+/// Conventions: row vectors, A x B applies A first, world = local x parent
+/// world. The rotation is kept twice, as the Euler angles RotationX/Y/Z and
+/// as RotationQuaternion; the setters write both. The quaternion is always
+/// the one of the angles in order XYZ, and angles are extracted in order XYZ
+/// except where the transform's own RotationEulerOrder is named. Update
+/// modes of SetLocalMatrix / SetWorldMatrix: 0 translation, rotation and
+/// scale; 1 translation only; 2 rotation only; any other value nothing.
+///
+/// The handle keeps no state: readers evaluate the node at the call (dirty
+/// matrices are recomputed when read) and setters write the channels at
+/// once, in the caller's change block (none is opened here). A setter on an
+/// object that is not editable changes nothing and still answers the
+/// transform; readers of a handle without a transform node answer identity
+/// matrices, zero vectors and identity quaternions. Mutators answer the
+/// transform for chaining.
 
 #include "core/objects/XRenderObject.h"
+#include "core/values/XColour.h"
+#include "core/values/XMatrix.h"
+#include "platform/kqutils/Vector.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 namespace KQX {
@@ -30,6 +52,125 @@ struct XTransformTable {
 class XTransform : public XTypedObject<XTransformTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "transform"
+    static const XColour DefaultColour;    ///< (0.75, 0.75, 0.75, 1)
+
+    // Reading.
+    /// The translation row of the local or the world matrix.
+    XVector3 LocalTranslation() const;
+    XVector3 WorldTranslation() const;
+    /// The rotation of the local matrix (rotation, pre- and post-rotation
+    /// together); RotationCombined is the same.
+    XQuaternion LocalRotation() const;
+    XQuaternion RotationCombined() const { return LocalRotation(); }
+    XQuaternion WorldRotation() const;
+    /// The XYZ quaternion of the rotation, pre- or post-rotation angles (the
+    /// RotationQuaternion attribute is not read).
+    XQuaternion Rotation() const;
+    XQuaternion PreRotation() const;
+    XQuaternion PostRotation() const;
+    XVector3 PreTranslation() const;
+    /// The node's scale vector; (1, 1, 1) without a transform node.
+    XVector3 LocalScale() const;
+    /// The lengths of the world matrix's axis rows, so turning an object
+    /// does not change its world scale.
+    XVector3 WorldScale() const;
+    /// The node's factor matrices of the local matrix; the identity without
+    /// a transform node.
+    XMatrix LocalTranslationMatrix() const;
+    XMatrix LocalRotationMatrix() const;
+    XMatrix LocalScaleMatrix() const;
+    XMatrix LocalPreTranslationMatrix() const;
+    XMatrix LocalPreRotationMatrix() const;
+    XMatrix LocalPostRotationMatrix() const;
+    /// v minus the pre-translation.
+    XVector3 SubtractPreTranslation(const XVector3& v) const;
+    /// The rotation q with the post- and pre-rotation factors of the local
+    /// composition taken off: inverse(Post) x q x inverse(Pre), the pre- and
+    /// post-rotations taken in order XYZ.
+    XQuaternion SubtractPrePostRotation(const XQuaternion& q) const;
+    /// m x inverse(parent world) (the parent world as it stands when it is
+    /// singular); m x parent world.
+    XMatrix ConvertToLocalSpace(const XMatrix& m) const;
+    XMatrix ConvertToWorldSpace(const XMatrix& m) const;
+    /// The parent object viewed as a transform (its type is not tested).
+    XTransform ParentTransform() const;
+    /// The top of the unbroken chain of transforms above this one (this one
+    /// when its parent is no transform); FindAncestor, which stops below the
+    /// scene's origin transform.
+    XTransform RootTransform() const;
+    /// Appends the children that support "Transform" (joints and the other
+    /// derived types included), without clearing.
+    const XTransform& ChildTransforms(KQutils::Vector<XObject>& out) const;
+    /// Clears the list; then from this object down, for each object visited
+    /// its transform children first, then each child visited the same way.
+    const XTransform& DescendantTransforms(KQutils::Vector<XObject>& out) const;
+    /// The number of transforms above this one (0 for none), counted with
+    /// FindParentObject.
+    int Depth() const;
+
+    // Writing channels (X, Y, Z in that order).
+    XTransform& SetTranslation(const XVector3& v);
+    XTransform& SetTranslation(float x, float y, float z) { return SetTranslation(XVector3(x, y, z)); }
+    XTransform& SetPreTranslation(const XVector3& v);
+    XTransform& SetPreTranslation(float x, float y, float z) { return SetPreTranslation(XVector3(x, y, z)); }
+    XTransform& SetScale(const XVector3& v);
+    XTransform& SetScale(float x, float y, float z) { return SetScale(XVector3(x, y, z)); }
+    /// The rotation angles, and RotationQuaternion the XYZ quaternion of them.
+    XTransform& SetRotationEulerAngles(const XVector3& angles);
+    /// RotationQuaternion the normalised q, the angles its XYZ angles.
+    XTransform& SetRotationQuaternion(const XQuaternion& q);
+    XTransform& SetRotationAxisAngle(const XVector3& axis, float angle);
+    XTransform& SetPreRotationEulerAngles(const XVector3& angles);
+    XTransform& SetPostRotationEulerAngles(const XVector3& angles);
+    /// The angles: the XYZ angles of the normalised q.
+    XTransform& SetPreRotationQuaternion(const XQuaternion& q);
+    XTransform& SetPostRotationQuaternion(const XQuaternion& q);
+    /// Identity pre- and post-rotations, then SetLocalMatrix(identity); the
+    /// pre-translation and the scale pivots stay, so the translation becomes
+    /// minus the pre-translation.
+    XTransform& SetIdentity();
+
+    // Writing matrices.
+    /// Decomposes m into the channels the mode names: translation = m's
+    /// translation row minus the pre-translation; rotation = the Euler angles,
+    /// in the transform's own order, of m's rotation with the pre- and
+    /// post-rotations taken off (SubtractPrePostRotation); scale = m's scale.
+    /// The scale pivots are ignored.
+    XTransform& SetLocalMatrix(const XMatrix& m, int mode = 0);
+    /// As above from 16 floats (any other count gives the identity).
+    XTransform& SetLocalMatrix(const KQutils::Vector<float>& values, int mode = 0);
+    /// SetLocalMatrix of ConvertToLocalSpace(m).
+    XTransform& SetWorldMatrix(const XMatrix& m, int mode = 0);
+    XTransform& SetWorldMatrix(const KQutils::Vector<float>& values, int mode = 0);
+    /// The world matrix with its translation replaced, mode 1.
+    XTransform& SetWorldTranslation(const XVector3& position);
+    XTransform& SetWorldTranslation(float x, float y, float z) { return SetWorldTranslation(XVector3(x, y, z)); }
+    /// The world matrix given the rotation, mode 2 (the Euler form in the
+    /// transform's order).
+    XTransform& SetWorldRotationQuaternion(const XQuaternion& q);
+    XTransform& SetWorldRotationEulerAngles(const XVector3& angles);
+    XTransform& SetWorldRotationAxisAngle(const XVector3& axis, float angle);
+    /// The local or world matrix moved by v, mode 1.
+    XTransform& Translate(const XVector3& v);
+    XTransform& WorldTranslate(const XVector3& v);
+    /// The local matrix turned (XMatrix::RotateBy...), mode 2; the Euler
+    /// form in the transform's order, the quaternion's as XYZ angles.
+    XTransform& RotateByEulerAngles(const XVector3& angles);
+    XTransform& RotateByQuaternion(const XQuaternion& q);
+    XTransform& RotateByAxisAngle(const XVector3& axis, float angle);
+    /// The world matrix turned, mode 2; in the transform's order or the
+    /// given one.
+    XTransform& WorldRotateByEulerAngles(const XVector3& angles);
+    XTransform& WorldRotateByEulerAngles(const XVector3& angles, int order);
+    XTransform& WorldRotateByAxisAngle(const XVector3& axis, float angle);
+    /// Copies the pre-translation, translation, pre-rotation, rotation,
+    /// post-rotation and scale channels, in that order; not the quaternion,
+    /// pivots, order, interpolation or data source.
+    XTransform& CopyTransform(const XTransform& other);
+
+    // Channel attributes.
 
     XAttribute LocalMatrix() const { return Attribute(18); }
     XAttribute WorldMatrix() const { return Attribute(19); }
@@ -64,6 +205,37 @@ public:
     XAttribute LocalMatrixInput() const { return Attribute(48); }
     XAttribute ShowTrajectory() const { return Attribute(49); }
     XAttribute ShowAxis() const { return Attribute(50); }
+
+protected:
+    /// True when this is the scene's origin transform.
+    bool isSceneOrigin() const { return IsSceneOrigin(); }
+    /// The origin transform can be neither deleted, renamed nor reparented
+    /// (on top of what the scene object refuses for the scene's fixed
+    /// objects).
+    bool supportsDeletion() const override { return XRenderObject::supportsDeletion() && !isSceneOrigin(); }
+    bool supportsRenaming() const override { return XRenderObject::supportsRenaming() && !isSceneOrigin(); }
+    bool supportsReparenting() const override { return XRenderObject::supportsReparenting() && !isSceneOrigin(); }
+    /// Name "transform", identity transform, visible, the default colour.
+    void onInitialize() override;
+    /// The mean world translation of the valid transforms of the list
+    /// (zero when none).
+    void calculateAverageTranslation(const KQutils::Vector<XObject>& objects, XVector3& out) const;
+
+private:
+    /// The transform node, or null (a transform base node has no channels).
+    sg::TransformNode* transformNode() const;
+    /// RotationEulerOrder (0 to 5); 0 without a transform node.
+    int eulerOrder() const;
+    /// The matrix attribute at the index (17 to 19) evaluated now; the
+    /// identity when there is none.
+    XMatrix matrixValue(unsigned index) const;
+    /// Writes three float channels when the object is editable.
+    template <unsigned First>
+    XTransform& setChannels(const XVector3& v);
+    template <unsigned First>
+    XVector3 channels() const;
+    /// Writes RotationQuaternion when the object is editable.
+    void setQuaternionChannel(const XQuaternion& q);
 };
 
 class XTransformDef : public XTypedDef<XTransformTable> {};

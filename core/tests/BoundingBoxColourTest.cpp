@@ -2,6 +2,7 @@
 
 #include "core/values/XBoundingBox.h"
 #include "core/values/XColour.h"
+#include "core/values/XMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,8 @@ TEST(BoundingBoxTest, MultiplyBoundsAllEightTransformedCorners)
     XBoundingBox box;
     box.Set(XVector3(0, 0, 0));
     box.Expand(XVector3(1, 1, 1));
-    KQP::Matrix34 halfTurnZ(1);
-    halfTurnZ.rows[0].set(-1, 0, 0);
-    halfTurnZ.rows[1].set(0, -1, 0);
+    XMatrix halfTurnZ;
+    halfTurnZ.SetXAxis(-1, 0, 0).SetYAxis(0, -1, 0);
     box.Multiply(halfTurnZ);
     expectCorners(box, {-1, -1, 0}, {0, 0, 1});
 
@@ -113,10 +113,8 @@ TEST(BoundingBoxTest, MultiplyBoundsAllEightTransformedCorners)
     XBoundingBox square;
     square.Set(XVector3(-0.5f, -0.5f, 0));
     square.Expand(XVector3(0.5f, 0.5f, 1));
-    KQP::Matrix34 eighthTurn(1);
-    eighthTurn.rows[0].set(h, h, 0);
-    eighthTurn.rows[1].set(-h, h, 0);
-    eighthTurn.rows[3].set(10, 0, 0);
+    XMatrix eighthTurn;
+    eighthTurn.SetXAxis(h, h, 0).SetYAxis(-h, h, 0).SetTranslation(10, 0, 0);
     square.Multiply(eighthTurn);
     expectCorners(square, {10 - h, -h, 0}, {10 + h, h, 1});
 

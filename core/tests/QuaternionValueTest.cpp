@@ -3,6 +3,7 @@
 // angles, axis and angle, and the space conversions.
 
 #include "core/database/XDatabase.h"
+#include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,14 @@ void expectSameRotation(const XQuaternion& a, const XQuaternion& b, float tolera
         << b.Z() << ", " << b.W() << ")";
 }
 
-KQP::Matrix34 engineRotation(const XVector3& eulerAngles)
+XMatrix engineRotation(const XVector3& eulerAngles)
 {
     KQ::KQMatrix4 engine;
     engine.setOrientationFromGeneralEulers(0, eulerAngles.AsMathEngineVector());
     KQP::Matrix34 m(1);
     for (int r = 0; r < 3; ++r)
         m.rows[r].set(engine[r][0], engine[r][1], engine[r][2]);
-    return m;
+    return XMatrix(m);
 }
 
 TEST(QuaternionValueTest, IsAnUnboundIdentityObjectOfTypeQuaternion)
@@ -141,10 +142,10 @@ TEST(QuaternionValueTest, MatrixRoundTripsOnRandomRotations)
     std::uniform_real_distribution<float> angle(-Pi, Pi);
     for (int i = 0; i < 200; ++i) {
         const XVector3 angles(angle(random), angle(random) * 0.49f, angle(random));
-        const KQP::Matrix34 m = engineRotation(angles);
+        const KQP::Matrix34 m = engineRotation(angles).AsMatrix();
         XQuaternion q;
-        q.SetRotationMatrix(m);
-        const KQP::Matrix34 back = engineRotation(q.RotationEulerAngles());
+        q.SetRotationMatrix(XMatrix(m));
+        const KQP::Matrix34 back = engineRotation(q.RotationEulerAngles()).AsMatrix();
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 ASSERT_NEAR(back(r, c), m(r, c), 2e-5f) << "case " << i << " row " << r << " col " << c;
@@ -161,7 +162,7 @@ TEST(QuaternionValueTest, SetRotationMatrixDropsScaleAndShear)
     m.rows[2].set(0, 0, 7);
     m.rows[3].set(4, 5, 6);
     XQuaternion q;
-    expectQuaternion(q.SetRotationMatrix(m), 0, 0, Half, Half);
+    expectQuaternion(q.SetRotationMatrix(XMatrix(m)), 0, 0, Half, Half);
 }
 
 TEST(QuaternionValueTest, AxisAngleAndTwistSwingRoundTrips)
@@ -208,7 +209,7 @@ TEST(QuaternionValueTest, MatrixMultiplyIsTheRowVectorProductOfTheElements)
     stretchX.rows[0].set(2, 0, 0);
     XQuaternion q(Half, 0, 0, Half);
     const float n = 1.0f / std::sqrt(5.0f);
-    expectQuaternion(q.Multiply(stretchX), 2 * n, 0, 0, n);
+    expectQuaternion(q.Multiply(XMatrix(stretchX)), 2 * n, 0, 0, n);
 }
 
 TEST(QuaternionValueTest, InterpolationsAndTheirEdgeCases)
@@ -239,7 +240,7 @@ TEST(QuaternionValueTest, EngineRotationsTurnTheVectorPart)
 
 TEST(QuaternionValueTest, SpaceConversionsRoundTrip)
 {
-    const KQP::Matrix34 parent = engineRotation(XVector3(0.3f, -0.7f, 1.1f));
+    const XMatrix parent = engineRotation(XVector3(0.3f, -0.7f, 1.1f));
     const XQuaternion world(XVector3(-0.4f, 0.2f, 0.9f));
     XQuaternion local(world);
     local.ConvertToLocalSpace(parent);
@@ -253,7 +254,7 @@ TEST(QuaternionValueTest, SpaceConversionsRoundTrip)
     expectSameRotation(identityInWorld.ConvertToWorldSpace(parent), parentRotation);
 
     // From space A to B is world -> local of B after local of A -> world.
-    const KQP::Matrix34 other = engineRotation(XVector3(-1.0f, 0.1f, 0.4f));
+    const XMatrix other = engineRotation(XVector3(-1.0f, 0.1f, 0.4f));
     XQuaternion viaWorld(local);
     viaWorld.ConvertToWorldSpace(parent).ConvertToLocalSpace(other);
     XQuaternion direct(local);

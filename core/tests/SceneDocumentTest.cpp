@@ -285,7 +285,7 @@ TEST_F(SceneDocumentTest, RunCommandFindsTheSettingsObjectThenTheDefinitionElseL
 TEST_F(SceneDocumentTest, NodesMadeWithoutParentGoUnderTheRootTransform)
 {
     XObject transform = scene().CreateNode(L"Transform");
-    EXPECT_EQ(transform.Path(), L"|Scene|Transform");
+    EXPECT_EQ(transform.Parent(), scene().Origin());
 
     XObject shape = scene().CreateNode(L"Primitive");
     EXPECT_EQ(shape.Parent().ObjectType(), L"Transform");
@@ -317,6 +317,20 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
     EXPECT_EQ(camera.Path(), L"|holder|top");
     camera.SetParent(XObject(shared));
     EXPECT_EQ(camera.Path(), L"|Scene|top1");
+
+    // Keeping the world place rewrites the local channels under the new parent.
+    XTransform moved(scene().CreateNode(L"Transform", scene().TopCamera()));
+    XTransform kept(scene().CreateNode(L"Transform", scene().TopCamera()));
+    {
+        XChangeBlock block(scene(), L"place");
+        moved.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
+        kept.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
+    }
+    moved.SetParent(scene().SideCamera(), false, false);
+    kept.SetParent(scene().SideCamera());
+    EXPECT_FLOAT_EQ(floatValue(moved.TranslationX()), 1.0f);
+    EXPECT_FLOAT_EQ(floatValue(kept.TranslationX()), 1.0f - 20.0f); // top camera at x 0, side camera at x 20
+    EXPECT_FLOAT_EQ(floatValue(kept.TranslationY()), 20.0f);
 
     // Refused silently: no undo step.
     const int steps = scene().SceneGraph()->getUndoStackSize();

@@ -3,6 +3,7 @@
 // directions.
 
 #include "core/database/XDatabase.h"
+#include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
 
@@ -23,9 +24,9 @@ void expectVector(const XVector3& v, float x, float y, float z, float tolerance 
     EXPECT_NEAR(v.Z(), z, tolerance);
 }
 
-KQP::Matrix34 rowMatrix(KQP::Vector3 x, KQP::Vector3 y, KQP::Vector3 z, KQP::Vector3 t)
+XMatrix rowMatrix(const XVector3& x, const XVector3& y, const XVector3& z, const XVector3& t)
 {
-    return KQP::Matrix34(x, y, z, t);
+    return XMatrix(x, y, z, t);
 }
 
 TEST(VectorValueTest, IsAnUnboundObjectOfTypeVector3WithoutNodeType)
@@ -149,7 +150,7 @@ TEST(VectorValueTest, SphericalInterpolationTurnsTheDirectionAndBlendsTheLength)
 TEST(VectorValueTest, MatrixMultiplyMovesAPointAndRotateIgnoresTheTranslation)
 {
     // Turns X into Y, Y into -X, and moves by (10, 20, 30).
-    const KQP::Matrix34 m = rowMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20, 30});
+    const XMatrix m = rowMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {10, 20, 30});
     expectVector(XVector3(1, 2, 3).Multiply(m), 8, 21, 33);
     expectVector(XVector3(1, 2, 3).Rotate(m), -2, 1, 3);
 }
@@ -220,7 +221,7 @@ TEST(VectorValueTest, SpaceConversionsGoThroughTheOrientationOfTheAngles)
 {
     // A parent turned a quarter about Z: world angles (0, 0, pi/2) are no
     // turn under it, so the vector becomes the identity's vector part.
-    const KQP::Matrix34 parent = rowMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 5});
+    const XMatrix parent = rowMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 5});
     expectVector(XVector3(0, 0, Pi / 2).ConvertToLocalSpace(parent), 0, 0, 0);
     // No turn under the parent is the parent's quarter turn in the world.
     const float h = std::sqrt(0.5f);

@@ -31,11 +31,11 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-void expectRow(const KQP::Vector3& row, float x, float y, float z, float tolerance = 1e-6f)
+void expectRow(const XVector3& row, float x, float y, float z, float tolerance = 1e-6f)
 {
-    EXPECT_NEAR(row.x, x, tolerance);
-    EXPECT_NEAR(row.y, y, tolerance);
-    EXPECT_NEAR(row.z, z, tolerance);
+    EXPECT_NEAR(row.X(), x, tolerance);
+    EXPECT_NEAR(row.Y(), y, tolerance);
+    EXPECT_NEAR(row.Z(), z, tolerance);
 }
 
 bool sameFloats(const KQP::Matrix34& a, const KQP::Matrix34& b)
@@ -62,10 +62,10 @@ class RandomTransforms {
 public:
     XMatrix rotation()
     {
-        KQP::Vector3 axis(m_unit(m_engine), m_unit(m_engine), m_unit(m_engine));
+        XVector3 axis(m_unit(m_engine), m_unit(m_engine), m_unit(m_engine));
         return XMatrix(axis, m_angle(m_engine));
     }
-    KQP::Vector3 vector() { return KQP::Vector3(m_unit(m_engine), m_unit(m_engine), m_unit(m_engine)); }
+    XVector3 vector() { return XVector3(m_unit(m_engine), m_unit(m_engine), m_unit(m_engine)); }
 
 private:
     std::mt19937 m_engine{20261214u};
@@ -81,14 +81,13 @@ TEST(XMatrixTest, ConstructorsFillTheRowsAndWriteZeroFourthComponents)
     const XMatrix fromFloats(values);
     const XMatrix fromDoubles(doubles);
     const XMatrix fromVector(sixteen);
-    const XMatrix fromRows(KQP::Vector3(1, 2, 3), KQP::Vector3(4, 5, 6), KQP::Vector3(7, 8, 9),
-                           KQP::Vector3(10, 11, 12));
+    const XMatrix fromRows(XVector3(1, 2, 3), XVector3(4, 5, 6), XVector3(7, 8, 9), XVector3(10, 11, 12));
     KQ::KQMatrix4 engine(KQ::KQVector4(1, 2, 3, 91), KQ::KQVector4(4, 5, 6, 92), KQ::KQVector4(7, 8, 9, 93),
                          KQ::KQVector4(10, 11, 12, 94));
     const XMatrix fromEngine(engine);
     for (const XMatrix* m : {&fromFloats, &fromDoubles, &fromVector, &fromRows, &fromEngine}) {
         for (int r = 0; r < 4; ++r) {
-            expectRow(m->AsMatrix().rows[r], 3.0f * r + 1, 3.0f * r + 2, 3.0f * r + 3);
+            expectRow(XVector3(m->AsMatrix().rows[r]), 3.0f * r + 1, 3.0f * r + 2, 3.0f * r + 3);
             EXPECT_EQ(m->AsMatrix().rows[r].w, 0.0f) << "row " << r;
         }
     }
@@ -139,7 +138,7 @@ TEST(XMatrixTest, EngineFormHasAnAffineFourthColumnAndWritesBackZeros)
     const KQ::KQMatrix4 engine = m.AsMathEngineMatrix();
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(engine[r][3], r == 3 ? 1.0f : 0.0f);
-    m.Translate(KQP::Vector3(1, 1, 1));
+    m.Translate(XVector3(1, 1, 1));
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(m.AsMatrix().rows[r].w, 0.0f);
     expectRow(m.Translation(), 13.5f + 1, 14.5f + 1, 15.5f + 1);
@@ -148,22 +147,22 @@ TEST(XMatrixTest, EngineFormHasAnAffineFourthColumnAndWritesBackZeros)
 TEST(XMatrixTest, IsIdentityComparesSummedDeviationsWithTheTolerance)
 {
     struct Case {
-        KQP::Vector3 translation;
+        XVector3 translation;
         float xx;
         float tolerance;
         bool identity;
     };
     const Case cases[] = {
-        {KQP::Vector3(1e-6f, 0, 0), 1.0f, 1e-6f, true},
-        {KQP::Vector3(1e-6f, 1e-6f, 0), 1.0f, 1e-6f, false},
-        {KQP::Vector3(0, 0, 0), 1.0f + 2e-6f, 1e-6f, false},
-        {KQP::Vector3(0.3f, 0.3f, 0), 1.0f, 0.7f, true},
-        {KQP::Vector3(NAN, 0, 0), 1.0f, 1.0f, false},
+        {XVector3(1e-6f, 0, 0), 1.0f, 1e-6f, true},
+        {XVector3(1e-6f, 1e-6f, 0), 1.0f, 1e-6f, false},
+        {XVector3(0, 0, 0), 1.0f + 2e-6f, 1e-6f, false},
+        {XVector3(0.3f, 0.3f, 0), 1.0f, 0.7f, true},
+        {XVector3(NAN, 0, 0), 1.0f, 1.0f, false},
     };
     for (const Case& c : cases) {
         XMatrix m;
         m.SetTranslation(c.translation).SetXAxis(c.xx, 0, 0);
-        EXPECT_EQ(m.IsIdentity(c.tolerance), c.identity) << c.translation.x << " " << c.xx;
+        EXPECT_EQ(m.IsIdentity(c.tolerance), c.identity) << c.translation.X() << " " << c.xx;
     }
 }
 
@@ -179,12 +178,12 @@ TEST(XMatrixTest, EqualityTestsTheirOwnRowsWithinTheTolerance)
     EXPECT_FALSE(a.IsRotationEqual(turned));
     EXPECT_TRUE(a != movedT);
     XMatrix near(a);
-    near.SetXAxis(a.XAxis().x + 5e-7f, a.XAxis().y, a.XAxis().z);
+    near.SetXAxis(a.XAxis().X() + 5e-7f, a.XAxis().Y(), a.XAxis().Z());
     EXPECT_TRUE(a == near);
     EXPECT_FALSE(a.IsEqual(near, 1e-8f));
     // A NaN element is never within any tolerance.
     XMatrix broken(a);
-    broken.SetTranslation(NAN, a.Translation().y, a.Translation().z);
+    broken.SetTranslation(NAN, a.Translation().Y(), a.Translation().Z());
     EXPECT_FALSE(a.IsTranslationEqual(broken, 1e30f));
     EXPECT_FALSE(a == broken);
 }
@@ -194,7 +193,7 @@ TEST(XMatrixTest, IsotropicOnlyForUniformScales)
     XMatrix scaled;
     scaled.ScaleBy(2.0f);
     EXPECT_TRUE(scaled.IsIsotropic());
-    EXPECT_FALSE(XMatrix().ScaleBy(KQP::Vector3(2, 2, 3)).IsIsotropic());
+    EXPECT_FALSE(XMatrix().ScaleBy(XVector3(2, 2, 3)).IsIsotropic());
     RandomTransforms random;
     for (int i = 0; i < 20; ++i)
         EXPECT_FALSE(random.rotation().IsIsotropic());
@@ -233,7 +232,7 @@ TEST(XMatrixTest, InvertUndoesTheTransformAndLeavesSingularMatricesAlone)
     RandomTransforms random;
     for (int i = 0; i < 10; ++i) {
         XMatrix m = random.rotation();
-        m.ScaleBy(KQP::Vector3(2.0f, 0.5f, 3.0f)).SetTranslation(random.vector());
+        m.ScaleBy(XVector3(2.0f, 0.5f, 3.0f)).SetTranslation(random.vector());
         XMatrix inverse(m);
         inverse.Invert();
         EXPECT_TRUE(XMatrix().Multiply(m, inverse).IsEqual(XMatrix(), 1e-5f)) << i;
@@ -274,7 +273,7 @@ TEST(XMatrixTest, RotationOrdersMapToEngineCodesAndBack)
 TEST(XMatrixTest, EulerAnglesRoundTripInEveryOrderAndNamesMatchNumbers)
 {
     const wchar_t* names[] = {L"XYZ", L"XZY", L"YXZ", L"YZX", L"ZXY", L"ZYX"};
-    const KQP::Vector3 angles(0.4f, -0.7f, 1.1f);
+    const XVector3 angles(0.4f, -0.7f, 1.1f);
     XMatrix previous;
     for (int order = 0; order < 6; ++order) {
         XMatrix byNumber, byName;
@@ -282,8 +281,8 @@ TEST(XMatrixTest, EulerAnglesRoundTripInEveryOrderAndNamesMatchNumbers)
         byName.SetRotationEulerAngles(angles, names[order]);
         EXPECT_TRUE(byNumber.IsRotationEqual(byName, 0.0f)) << order;
         expectRow(byNumber.Translation(), 1, 2, 3);
-        const KQP::Vector3 back = byNumber.RotationEulerAngles(order);
-        expectRow(back, angles.x, angles.y, angles.z, 1e-5f);
+        const XVector3 back = byNumber.RotationEulerAngles(order);
+        expectRow(back, angles.X(), angles.Y(), angles.Z(), 1e-5f);
         XMatrix rebuilt;
         rebuilt.SetRotationEulerAngles(back, order);
         EXPECT_TRUE(rebuilt.IsRotationEqual(byNumber, 1e-5f)) << order;
@@ -304,9 +303,9 @@ TEST(XMatrixTest, QuaternionRoundTripsRestoreRandomRotations)
     for (int i = 0; i < 50; ++i) {
         const XMatrix rotation = random.rotation();
         XMatrix scaled(rotation);
-        scaled.ScaleBy(KQP::Vector3(2.0f, 3.0f, 0.5f)).SetTranslation(random.vector());
-        const KQP::Quat q = scaled.RotationQuaternion();
-        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+        scaled.ScaleBy(XVector3(2.0f, 3.0f, 0.5f)).SetTranslation(random.vector());
+        const XQuaternion q = scaled.RotationQuaternion();
+        EXPECT_NEAR(q.X() * q.X() + q.Y() * q.Y() + q.Z() * q.Z() + q.W() * q.W(), 1.0f, 1e-5f);
         const XMatrix back(q);
         EXPECT_TRUE(back.IsRotationEqual(rotation, 2e-5f)) << i;
         EXPECT_TRUE(back.IsTranslationEqual(XMatrix(), 0.0f));
@@ -315,21 +314,16 @@ TEST(XMatrixTest, QuaternionRoundTripsRestoreRandomRotations)
 
 TEST(XMatrixTest, QuaternionAndAxisAngleAgreeOnTheTurn)
 {
-    // A quarter turn about Z takes X to Y: (0, 0, sin 45, cos 45), given
-    // unnormalised to show the normalisation.
-    KQP::Quat q;
-    q.x = 0.0f;
-    q.y = 0.0f;
-    q.z = 2.0f * std::sin(kPi / 4);
-    q.w = 2.0f * std::cos(kPi / 4);
+    // A quarter turn about Z takes X to Y: (0, 0, sin 45, cos 45).
+    const XQuaternion q(0.0f, 0.0f, std::sin(kPi / 4), std::cos(kPi / 4));
     const XMatrix fromQuat(q);
-    const XMatrix fromAxis(KQP::Vector3(0, 0, 5), kPi / 2);
+    const XMatrix fromAxis(XVector3(0, 0, 5), kPi / 2);
     expectRow(fromQuat.XAxis(), 0, 1, 0);
     EXPECT_TRUE(fromQuat.IsEqual(fromAxis, 1e-6f));
     expectRow(fromAxis.RotationAxis(), 0, 0, 1);
     EXPECT_NEAR(fromAxis.RotationAngle(), kPi / 2, 1e-6f);
     // A zero axis turns about X.
-    expectRow(XMatrix(KQP::Vector3(0, 0, 0), kPi / 2).YAxis(), 0, 0, 1);
+    expectRow(XMatrix(XVector3(0, 0, 0), kPi / 2).YAxis(), 0, 0, 1);
 }
 
 TEST(XMatrixTest, RotateByQuaternionTurnsBeforeTheMatrix)
@@ -338,7 +332,7 @@ TEST(XMatrixTest, RotateByQuaternionTurnsBeforeTheMatrix)
     for (int i = 0; i < 10; ++i) {
         XMatrix m = random.rotation();
         m.SetTranslation(random.vector());
-        const KQP::Quat q = random.rotation().RotationQuaternion();
+        const XQuaternion q = random.rotation().RotationQuaternion();
         XMatrix turned(m);
         turned.RotateByQuaternion(q);
         const XMatrix expected = XMatrix().Multiply(XMatrix(q), m);
@@ -350,10 +344,10 @@ TEST(XMatrixTest, RotateByQuaternionTurnsBeforeTheMatrix)
 TEST(XMatrixTest, StaticEulerRotationTurnsInTheOrdersSequence)
 {
     const float a = 0.3f, b = -0.8f, c = 1.2f;
-    const KQP::Vector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const XVector3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     struct Case {
         int order;
-        KQP::Vector3 first, second, third;
+        XVector3 first, second, third;
     };
     const Case cases[] = {{0, x, y, z}, {1, x, z, y}, {2, y, x, z}, {3, y, z, x}, {4, z, x, y}, {5, z, y, x}};
     XMatrix start;
@@ -361,14 +355,14 @@ TEST(XMatrixTest, StaticEulerRotationTurnsInTheOrdersSequence)
     for (const Case& s : cases) {
         XMatrix expected(start);
         expected.RotateByAxisAngle(s.first, a).RotateByAxisAngle(s.second, b).RotateByAxisAngle(s.third, c);
-        const XMatrix result = XMatrix::MatrixRotateByEulerAngles(start, KQP::Vector3(a, b, c), s.order);
+        const XMatrix result = XMatrix::MatrixRotateByEulerAngles(start, XVector3(a, b, c), s.order);
         EXPECT_TRUE(result.IsEqual(expected, 1e-6f)) << s.order;
     }
-    const XMatrix aboutZ = XMatrix::MatrixRotateByEulerAngles(XMatrix(), KQP::Vector3(a, 0, 0), 4);
+    const XMatrix aboutZ = XMatrix::MatrixRotateByEulerAngles(XMatrix(), XVector3(a, 0, 0), 4);
     EXPECT_TRUE(aboutZ.IsEqual(XMatrix().RotateZ(a), 1e-6f));
     expectRow(aboutZ.XAxis(), std::cos(a), std::sin(a), 0);
     for (int order : {6, -1})
-        EXPECT_TRUE(XMatrix::MatrixRotateByEulerAngles(start, KQP::Vector3(a, b, c), order).IsEqual(start, 0.0f));
+        EXPECT_TRUE(XMatrix::MatrixRotateByEulerAngles(start, XVector3(a, b, c), order).IsEqual(start, 0.0f));
 }
 
 TEST(XMatrixTest, ProductsApplyTheLeftMatrixFirst)
@@ -396,7 +390,7 @@ TEST(XMatrixTest, ProductsApplyTheLeftMatrixFirst)
 TEST(XMatrixTest, ScalingAndOrthonormalizing)
 {
     XMatrix m;
-    m.RotateY(0.5f).SetTranslation(7, 8, 9).ScaleBy(KQP::Vector3(2, 3, 4));
+    m.RotateY(0.5f).SetTranslation(7, 8, 9).ScaleBy(XVector3(2, 3, 4));
     expectRow(m.Scale(), 2, 3, 4, 1e-6f);
     expectRow(m.Translation(), 7, 8, 9);
     m.Orthonormalize();
@@ -432,17 +426,13 @@ TEST(XMatrixTest, MirrorReflectsAndFlipsAxes)
 TEST(XMatrixTest, MirrorThroughAPlaneReflectsPointsAcrossIt)
 {
     // The plane x = 0 (normal (1, 0, 0), offset 0).
-    KQP::Quat plane;
-    plane.x = 1.0f;
-    plane.y = 0.0f;
-    plane.z = 0.0f;
-    plane.w = 0.0f;
+    const XQuaternion plane(1.0f, 0.0f, 0.0f, 0.0f);
     XMatrix m;
     m.RotateZ(0.3f).SetTranslation(2, 3, 4);
     const XMatrix before(m);
     m.Mirror(plane);
     expectRow(m.Translation(), -2, 3, 4);
-    expectRow(m.XAxis(), -before.XAxis().x, before.XAxis().y, before.XAxis().z);
+    expectRow(m.XAxis(), -before.XAxis().X(), before.XAxis().Y(), before.XAxis().Z());
     EXPECT_NEAR(m.Determinant(), -1.0f, 1e-6f);
     m.Mirror(plane);
     EXPECT_TRUE(m.IsEqual(before, 1e-6f));

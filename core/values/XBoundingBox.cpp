@@ -1,5 +1,7 @@
 #include "core/values/XBoundingBox.h"
 
+#include "core/values/XMatrix.h"
+
 #include "scenegraph/attributes/BoundingBox.h"
 
 namespace KQX {
@@ -64,9 +66,9 @@ XBoundingBox& XBoundingBox::Expand(const XBoundingBox& other)
     return *this;
 }
 
-XBoundingBox& XBoundingBox::Multiply(const KQP::Matrix34& matrix)
+XBoundingBox& XBoundingBox::Multiply(const XMatrix& matrix)
 {
-    m_box->multiply(matrix);
+    m_box->multiply(matrix.AsMatrix());
     return *this;
 }
 

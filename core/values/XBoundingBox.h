@@ -2,9 +2,9 @@
 /// \file
 /// KQX::XBoundingBox: an axis-aligned box as the core and the script
 /// bindings see it, the sole owner of an sg::BoundingBox, taking and giving
-/// XVector3 values. Neither copied nor assigned. A new or cleared box is
-/// invalid with both corners (0, 0, 0); the readers report the stored
-/// corners whether the box is valid or not.
+/// XVector3 and XMatrix values. Neither copied nor assigned. A new or
+/// cleared box is invalid with both corners (0, 0, 0); the readers report
+/// the stored corners whether the box is valid or not.
 
 #include "core/values/XVector3.h"
 
@@ -52,7 +52,7 @@ public:
     XBoundingBox& Expand(const XBoundingBox& other);
     /// A valid box becomes the box around its eight corners transformed as
     /// points (row vectors), so a turned box still holds what it held.
-    XBoundingBox& Multiply(const KQP::Matrix34& matrix);
+    XBoundingBox& Multiply(const XMatrix& matrix);
 
     const sg::BoundingBox& AsBoundingBox() const { return *m_box; }
 

@@ -1,7 +1,5 @@
 #include "core/values/XMatrix.h"
 
-#include "core/values/XVector3.h"
-
 #include "platform/kqutils/KQVector4.h"
 
 #include <array>
@@ -10,9 +8,6 @@
 namespace KQX {
 
 namespace {
-
-KQ::KQVector3 engineVector(const KQP::Vector3& v) { return KQ::KQVector3(v.x, v.y, v.z); }
-KQP::Vector3 platformVector(const KQ::KQVector3& v) { return KQP::Vector3(v.getX(), v.getY(), v.getZ()); }
 
 /// The order names by order number.
 const std::array<const wchar_t*, 6> kOrderNames = {L"XYZ", L"XZY", L"YXZ", L"YZX", L"ZXY", L"ZYX"};
@@ -33,7 +28,7 @@ XMatrix::XMatrix(const XMatrix& other) : XObject(), m_value(other.m_value) {}
 XMatrix& XMatrix::operator=(const XMatrix& other) { return Set(other); }
 XMatrix::~XMatrix() = default;
 
-XMatrix::XMatrix(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z, const KQP::Vector3& t)
+XMatrix::XMatrix(const XVector3& x, const XVector3& y, const XVector3& z, const XVector3& t)
 {
     Set(x, y, z, t);
 }
@@ -54,8 +49,8 @@ XMatrix::XMatrix(const KQutils::Vector<float>& values) : m_value(1)
         Set(values.data());
 }
 
-XMatrix::XMatrix(const KQP::Quat& q) : m_value(1) { SetRotationQuaternion(q); }
-XMatrix::XMatrix(const KQP::Vector3& axis, float angle) : m_value(1) { SetRotationAxisAngle(axis, angle); }
+XMatrix::XMatrix(const XQuaternion& q) : m_value(1) { SetRotationQuaternion(q); }
+XMatrix::XMatrix(const XVector3& axis, float angle) : m_value(1) { SetRotationAxisAngle(axis, angle); }
 XMatrix::XMatrix(const KQ::KQMatrix4& m) { Set(m); }
 
 XMatrix& XMatrix::Set(const XMatrix& other)
@@ -64,12 +59,12 @@ XMatrix& XMatrix::Set(const XMatrix& other)
     return *this;
 }
 
-XMatrix& XMatrix::Set(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z, const KQP::Vector3& t)
+XMatrix& XMatrix::Set(const XVector3& x, const XVector3& y, const XVector3& z, const XVector3& t)
 {
-    setRow(0, x.x, x.y, x.z);
-    setRow(1, y.x, y.y, y.z);
-    setRow(2, z.x, z.y, z.z);
-    return setRow(3, t.x, t.y, t.z);
+    setRow(0, x.X(), x.Y(), x.Z());
+    setRow(1, y.X(), y.Y(), y.Z());
+    setRow(2, z.X(), z.Y(), z.Z());
+    return setRow(3, t.X(), t.Y(), t.Z());
 }
 
 XMatrix& XMatrix::Set(const KQP::Matrix34& m)
@@ -162,40 +157,40 @@ bool XMatrix::IsRotationEqual(const XMatrix& other, float tolerance) const
     return true;
 }
 
-KQP::Vector3 XMatrix::Scale() const
+XVector3 XMatrix::Scale() const
 {
     KQ::KQVector3 scale;
     AsMathEngineMatrix().getScale(scale);
-    return platformVector(scale);
+    return XVector3(scale);
 }
 
-KQP::Vector3 XMatrix::RotationEulerAngles(int order) const
+XVector3 XMatrix::RotationEulerAngles(int order) const
 {
     KQ::KQVector3 angles;
     AsMathEngineMatrix().getGeneralEulersFromOrientation(convertToMathEngineRotationOrder(order), angles);
-    return platformVector(angles);
+    return XVector3(angles);
 }
 
-KQP::Vector3 XMatrix::RotationTwistSwing() const
+XVector3 XMatrix::RotationTwistSwing() const
 {
     KQ::KQVector3 twistSwing;
     AsMathEngineMatrix().getTwistAndSwingFromOrientation(twistSwing);
-    return platformVector(twistSwing);
+    return XVector3(twistSwing);
 }
 
-KQP::Vector3 XMatrix::RotationTwistSwingAngles() const
+XVector3 XMatrix::RotationTwistSwingAngles() const
 {
     KQ::KQVector3 angles;
     AsMathEngineMatrix().getTwistAndSwingAnglesFromOrientation(angles);
-    return platformVector(angles);
+    return XVector3(angles);
 }
 
-KQP::Vector3 XMatrix::RotationAxis() const
+XVector3 XMatrix::RotationAxis() const
 {
     KQ::KQVector3 axis;
     float angle = 0.0f;
     AsMathEngineMatrix().getAxisAndAngleFromOrientation(axis, angle);
-    return platformVector(axis);
+    return XVector3(axis);
 }
 
 float XMatrix::RotationAngle() const
@@ -206,22 +201,11 @@ float XMatrix::RotationAngle() const
     return angle;
 }
 
-KQP::Quat XMatrix::RotationQuaternion() const
+XQuaternion XMatrix::RotationQuaternion() const
 {
-    // Scale and shear are dropped first; the engine answers (w, x, y, z),
-    // which is reordered to the platform's (x, y, z, w) and normalised.
-    XMatrix rotation(*this);
-    rotation.Orthonormalize();
-    KQ::KQVector4 wxyz;
-    wxyz.setQuaternionFromKQMatrix4(rotation.AsMathEngineMatrix());
-    KQ::KQVector4 xyzw(wxyz[1], wxyz[2], wxyz[3], wxyz[0]);
-    xyzw.normalize2();
-    KQP::Quat q;
-    q.x = xyzw[0];
-    q.y = xyzw[1];
-    q.z = xyzw[2];
-    q.w = xyzw[3];
-    return q;
+    // SetRotationMatrix drops scale and shear and normalises.
+    XQuaternion q;
+    return q.SetRotationMatrix(*this);
 }
 
 // Setting parts.
@@ -238,41 +222,40 @@ XMatrix& XMatrix::SetZero()
     return *this;
 }
 
-XMatrix& XMatrix::SetRotationAxisAngle(const KQP::Vector3& axis, float angle)
+XMatrix& XMatrix::SetRotationAxisAngle(const XVector3& axis, float angle)
 {
-    KQP::Vector3 unit(axis.x, axis.y, axis.z);
-    unit.normalise();
-    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromAxisAndAngle(engineVector(unit), angle); });
+    XVector3 unit(axis);
+    unit.Normalize();
+    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromAxisAndAngle(unit.AsMathEngineVector(), angle); });
 }
 
-XMatrix& XMatrix::SetRotationEulerAngles(const KQP::Vector3& angles, int order)
+XMatrix& XMatrix::SetRotationEulerAngles(const XVector3& angles, int order)
 {
     const int code = convertToMathEngineRotationOrder(order);
-    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromGeneralEulers(code, engineVector(angles)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromGeneralEulers(code, angles.AsMathEngineVector()); });
 }
 
-XMatrix& XMatrix::SetRotationEulerAngles(const KQP::Vector3& angles, const std::wstring& order)
+XMatrix& XMatrix::SetRotationEulerAngles(const XVector3& angles, const std::wstring& order)
 {
     const int code = convertToMathEngineRotationOrder(order);
-    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromGeneralEulers(code, engineVector(angles)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromGeneralEulers(code, angles.AsMathEngineVector()); });
 }
 
-XMatrix& XMatrix::SetRotationQuaternion(const KQP::Quat& q)
+XMatrix& XMatrix::SetRotationQuaternion(const XQuaternion& q)
 {
-    KQ::KQVector4 xyzw(q.x, q.y, q.z, q.w);
-    xyzw.normalize2();
-    const KQ::KQVector4 wxyz(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
+    // The copy constructor normalises; the engine takes (w, x, y, z).
+    const KQ::KQVector4 wxyz = XQuaternion(q).AsMathEngineQuaternionVector();
     return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromQuaternion(wxyz); });
 }
 
-XMatrix& XMatrix::SetRotationTwistSwing(const KQP::Vector3& twistSwing)
+XMatrix& XMatrix::SetRotationTwistSwing(const XVector3& twistSwing)
 {
-    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromTwistAndSwing(engineVector(twistSwing)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromTwistAndSwing(twistSwing.AsMathEngineVector()); });
 }
 
-XMatrix& XMatrix::SetRotationTwistSwingAngles(const KQP::Vector3& angles)
+XMatrix& XMatrix::SetRotationTwistSwingAngles(const XVector3& angles)
 {
-    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromTwistAndSwingAngles(engineVector(angles)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.setOrientationFromTwistAndSwingAngles(angles.AsMathEngineVector()); });
 }
 
 // Modifying.
@@ -316,25 +299,25 @@ XMatrix& XMatrix::Multiply(const XMatrix& a, const XMatrix& b)
     return *this;
 }
 
-XMatrix& XMatrix::Translate(const KQP::Vector3& offset)
+XMatrix& XMatrix::Translate(const XVector3& offset)
 {
-    return throughEngine([&](KQ::KQMatrix4& e) { e.translate(engineVector(offset)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.translate(offset.AsMathEngineVector()); });
 }
 
-XMatrix& XMatrix::RotateByAxisAngle(const KQP::Vector3& axis, float angle)
+XMatrix& XMatrix::RotateByAxisAngle(const XVector3& axis, float angle)
 {
-    return throughEngine([&](KQ::KQMatrix4& e) { e.radRotateOrientationAboutArbitraryAxis(engineVector(axis), angle); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.radRotateOrientationAboutArbitraryAxis(axis.AsMathEngineVector(), angle); });
 }
 
-XMatrix& XMatrix::RotateByEulerAngles(const KQP::Vector3& angles, int order)
+XMatrix& XMatrix::RotateByEulerAngles(const XVector3& angles, int order)
 {
     const int code = convertToMathEngineRotationOrder(order);
-    return throughEngine([&](KQ::KQMatrix4& e) { e.radRotateOrientation(code, engineVector(angles)); });
+    return throughEngine([&](KQ::KQMatrix4& e) { e.radRotateOrientation(code, angles.AsMathEngineVector()); });
 }
 
-XMatrix& XMatrix::RotateByQuaternion(const KQP::Quat& q)
+XMatrix& XMatrix::RotateByQuaternion(const XQuaternion& q)
 {
-    return RotateByEulerAngles(XMatrix(q).RotationEulerAngles(0), 0);
+    return RotateByEulerAngles(q.RotationEulerAngles(), 0);
 }
 
 XMatrix& XMatrix::RotateX(float angle)
@@ -357,7 +340,7 @@ XMatrix& XMatrix::ScaleBy(float factor)
     return throughEngine([&](KQ::KQMatrix4& e) { e.scale(factor); });
 }
 
-XMatrix& XMatrix::ScaleBy(const KQP::Vector3& s)
+XMatrix& XMatrix::ScaleBy(const XVector3& s)
 {
     for (int r = 0; r < 3; ++r)
         m_value.rows[r] *= s[r];
@@ -379,9 +362,9 @@ XMatrix& XMatrix::ConvertToWorldSpace(const XMatrix& parent)
     return throughEngine([&](KQ::KQMatrix4& e) { e.fromLocaltoGlobal(parent.AsMathEngineMatrix()); });
 }
 
-XMatrix& XMatrix::Mirror(const KQP::Quat& plane)
+XMatrix& XMatrix::Mirror(const XQuaternion& plane)
 {
-    const float x = plane.x, y = plane.y, z = plane.z, w = plane.w;
+    const float x = plane.X(), y = plane.Y(), z = plane.Z(), w = plane.W();
     KQ::KQMatrix4 reflection;
     const float rows[4][3] = {{1.0f - 2.0f * x * x, -2.0f * x * y, -2.0f * x * z},
                               {-2.0f * x * y, 1.0f - 2.0f * y * y, -2.0f * y * z},
@@ -433,21 +416,21 @@ XMatrix XMatrix::MatrixTransformToLocalSpace(const XMatrix& world, const XMatrix
     return XMatrix().Multiply(world, inverse);
 }
 
-XMatrix XMatrix::MatrixTranslate(const XMatrix& m, const KQP::Vector3& offset)
+XMatrix XMatrix::MatrixTranslate(const XMatrix& m, const XVector3& offset)
 {
     XMatrix result(m);
     result.Translate(offset);
     return result;
 }
 
-XMatrix XMatrix::MatrixRotateByAxisAngle(const XMatrix& m, float angle, const KQP::Vector3& axis)
+XMatrix XMatrix::MatrixRotateByAxisAngle(const XMatrix& m, float angle, const XVector3& axis)
 {
     XMatrix result(m);
     result.RotateByAxisAngle(axis, angle);
     return result;
 }
 
-XMatrix XMatrix::MatrixRotateByEulerAngles(const XMatrix& m, const KQP::Vector3& angles, int order)
+XMatrix XMatrix::MatrixRotateByEulerAngles(const XMatrix& m, const XVector3& angles, int order)
 {
     // The unit axes (0 x, 1 y, 2 z) of each order's sequence, first turn first.
     static constexpr int kSequences[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
@@ -455,9 +438,9 @@ XMatrix XMatrix::MatrixRotateByEulerAngles(const XMatrix& m, const KQP::Vector3&
     if (order < 0 || order > 5)
         return result;
     for (int step = 0; step < 3; ++step) {
-        KQP::Vector3 axis(0.0f, 0.0f, 0.0f);
-        axis[kSequences[order][step]] = 1.0f;
-        result.RotateByAxisAngle(axis, angles[step]);
+        float unit[3] = {0.0f, 0.0f, 0.0f};
+        unit[kSequences[order][step]] = 1.0f;
+        result.RotateByAxisAngle(XVector3(unit), angles[step]);
     }
     return result;
 }

@@ -21,13 +21,10 @@
 /// MatrixRotateByEulerAngles, which then leaves the copy unrotated.
 ///
 /// Vectors and quaternions are taken and answered in the platform types
-/// KQP::Vector3 and KQP::Quat, which the vector and quaternion value classes
+/// XVector3 and XQuaternion, which the vector and quaternion value classes
 /// wrap. Setters and modifiers answer the matrix, so calls chain.
 
-#include "core/objects/XObject.h"
-#include "core/objects/XObjectDef.h"
-#include "numerics/Math3D.h"
-#include "platform/kqutils/KQMatrix4.h"
+#include "core/values/XQuaternion.h"
 #include "platform/kqutils/Vector.h"
 
 #include <string>
@@ -59,7 +56,7 @@ public:
     /// Copies the sixteen floats only (never a binding).
     XMatrix& operator=(const XMatrix& other);
     ~XMatrix() override;
-    XMatrix(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z, const KQP::Vector3& t);
+    XMatrix(const XVector3& x, const XVector3& y, const XVector3& z, const XVector3& t);
     /// All sixteen floats, fourth components included.
     explicit XMatrix(const KQP::Matrix34& m);
     /// Sixteen floats read as four rows of four; the fourth of each is
@@ -70,13 +67,13 @@ public:
     /// other size leaves the identity.
     explicit XMatrix(const KQutils::Vector<float>& values);
     /// The identity given SetRotationQuaternion.
-    explicit XMatrix(const KQP::Quat& q);
+    explicit XMatrix(const XQuaternion& q);
     /// The identity given SetRotationAxisAngle.
-    XMatrix(const KQP::Vector3& axis, float angle);
+    XMatrix(const XVector3& axis, float angle);
     explicit XMatrix(const KQ::KQMatrix4& m);
 
     XMatrix& Set(const XMatrix& other);
-    XMatrix& Set(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z, const KQP::Vector3& t);
+    XMatrix& Set(const XVector3& x, const XVector3& y, const XVector3& z, const XVector3& t);
     XMatrix& Set(const KQP::Matrix34& m);
     XMatrix& Set(const float* values);
     /// Elements 0 to 2 of engine rows 0 to 3 become X, Y, Z and T.
@@ -87,10 +84,10 @@ public:
     const KQP::Matrix34& AsMatrix() const { return m_value; }
 
     // Reading.
-    KQP::Vector3 XAxis() const { return row(0); }
-    KQP::Vector3 YAxis() const { return row(1); }
-    KQP::Vector3 ZAxis() const { return row(2); }
-    KQP::Vector3 Translation() const { return row(3); }
+    XVector3 XAxis() const { return row(0); }
+    XVector3 YAxis() const { return row(1); }
+    XVector3 ZAxis() const { return row(2); }
+    XVector3 Translation() const { return row(3); }
     /// Of the 3x3 part.
     float Determinant() const;
     /// The 3x3 part is exactly a uniform scale.
@@ -105,20 +102,20 @@ public:
     bool operator==(const XMatrix& other) const { return IsEqual(other); }
     bool operator!=(const XMatrix& other) const { return !IsEqual(other); }
     /// The lengths of the axis rows.
-    KQP::Vector3 Scale() const;
-    KQP::Vector3 RotationEulerAngles(int order = 0) const;
-    KQP::Vector3 RotationTwistSwing() const;
-    KQP::Vector3 RotationTwistSwingAngles() const;
-    KQP::Vector3 RotationAxis() const;
+    XVector3 Scale() const;
+    XVector3 RotationEulerAngles(int order = 0) const;
+    XVector3 RotationTwistSwing() const;
+    XVector3 RotationTwistSwingAngles() const;
+    XVector3 RotationAxis() const;
     float RotationAngle() const;
     /// The unit quaternion of the orthonormalised 3x3 part.
-    KQP::Quat RotationQuaternion() const;
+    XQuaternion RotationQuaternion() const;
 
     // Setting parts.
-    XMatrix& SetXAxis(const KQP::Vector3& v) { return setRow(0, v.x, v.y, v.z); }
-    XMatrix& SetYAxis(const KQP::Vector3& v) { return setRow(1, v.x, v.y, v.z); }
-    XMatrix& SetZAxis(const KQP::Vector3& v) { return setRow(2, v.x, v.y, v.z); }
-    XMatrix& SetTranslation(const KQP::Vector3& v) { return setRow(3, v.x, v.y, v.z); }
+    XMatrix& SetXAxis(const XVector3& v) { return setRow(0, v.X(), v.Y(), v.Z()); }
+    XMatrix& SetYAxis(const XVector3& v) { return setRow(1, v.X(), v.Y(), v.Z()); }
+    XMatrix& SetZAxis(const XVector3& v) { return setRow(2, v.X(), v.Y(), v.Z()); }
+    XMatrix& SetTranslation(const XVector3& v) { return setRow(3, v.X(), v.Y(), v.Z()); }
     XMatrix& SetXAxis(float x, float y, float z) { return setRow(0, x, y, z); }
     XMatrix& SetYAxis(float x, float y, float z) { return setRow(1, x, y, z); }
     XMatrix& SetZAxis(float x, float y, float z) { return setRow(2, x, y, z); }
@@ -127,13 +124,13 @@ public:
     /// All sixteen floats 0.
     XMatrix& SetZero();
     /// The axis is normalised first (a zero axis becomes (1, 0, 0)).
-    XMatrix& SetRotationAxisAngle(const KQP::Vector3& axis, float angle);
-    XMatrix& SetRotationEulerAngles(const KQP::Vector3& angles, int order = 0);
-    XMatrix& SetRotationEulerAngles(const KQP::Vector3& angles, const std::wstring& order);
+    XMatrix& SetRotationAxisAngle(const XVector3& axis, float angle);
+    XMatrix& SetRotationEulerAngles(const XVector3& angles, int order = 0);
+    XMatrix& SetRotationEulerAngles(const XVector3& angles, const std::wstring& order);
     /// The quaternion is normalised first.
-    XMatrix& SetRotationQuaternion(const KQP::Quat& q);
-    XMatrix& SetRotationTwistSwing(const KQP::Vector3& twistSwing);
-    XMatrix& SetRotationTwistSwingAngles(const KQP::Vector3& angles);
+    XMatrix& SetRotationQuaternion(const XQuaternion& q);
+    XMatrix& SetRotationTwistSwing(const XVector3& twistSwing);
+    XMatrix& SetRotationTwistSwingAngles(const XVector3& angles);
 
     // Modifying.
     /// Transposes all sixteen floats: the translation row and the column of
@@ -149,26 +146,26 @@ public:
     XMatrix& Multiply(const XMatrix& other);
     /// this = a x b.
     XMatrix& Multiply(const XMatrix& a, const XMatrix& b);
-    XMatrix& Translate(const KQP::Vector3& offset);
+    XMatrix& Translate(const XVector3& offset);
     /// Turns the 3x3 part about a parent-space axis (not normalised here).
-    XMatrix& RotateByAxisAngle(const KQP::Vector3& axis, float angle);
-    XMatrix& RotateByEulerAngles(const KQP::Vector3& angles, int order = 0);
+    XMatrix& RotateByAxisAngle(const XVector3& axis, float angle);
+    XMatrix& RotateByEulerAngles(const XVector3& angles, int order = 0);
     /// By the quaternion's XYZ Euler angles.
-    XMatrix& RotateByQuaternion(const KQP::Quat& q);
+    XMatrix& RotateByQuaternion(const XQuaternion& q);
     XMatrix& RotateX(float angle);
     XMatrix& RotateY(float angle);
     XMatrix& RotateZ(float angle);
     /// Multiplies the three axis rows by the factor.
     XMatrix& ScaleBy(float factor);
     /// Multiplies X by s.x, Y by s.y, Z by s.z; the translation stays.
-    XMatrix& ScaleBy(const KQP::Vector3& s);
+    XMatrix& ScaleBy(const XVector3& s);
     /// Re-expresses this matrix given in space a in space b.
     XMatrix& ConvertParentSpace(const XMatrix& a, const XMatrix& b);
     XMatrix& ConvertToLocalSpace(const XMatrix& parent);
     XMatrix& ConvertToWorldSpace(const XMatrix& parent);
     /// Reflects through the plane whose components (x, y, z, w) hold the
     /// normal (x, y, z) and the offset w.
-    XMatrix& Mirror(const KQP::Quat& plane);
+    XMatrix& Mirror(const XQuaternion& plane);
     /// MirrorRotation, then MirrorTranslation of the mirror axis.
     XMatrix& Mirror(int mirrorAxis, int flipAxis);
     /// Negates the mirror axis component of the three axis rows, then the
@@ -183,12 +180,12 @@ public:
     static XMatrix MatrixTransformToWorldSpace(const XMatrix& local, const XMatrix& parent);
     /// world x parent^-1 (parent unchanged when singular).
     static XMatrix MatrixTransformToLocalSpace(const XMatrix& world, const XMatrix& parent);
-    static XMatrix MatrixTranslate(const XMatrix& m, const KQP::Vector3& offset);
-    static XMatrix MatrixRotateByAxisAngle(const XMatrix& m, float angle, const KQP::Vector3& axis);
+    static XMatrix MatrixTranslate(const XMatrix& m, const XVector3& offset);
+    static XMatrix MatrixRotateByAxisAngle(const XMatrix& m, float angle, const XVector3& axis);
     /// m turned about the unit axes in the sequence the order names, by
     /// angles.x, then .y, then .z (first, second and third angle of the
     /// sequence). Any order outside 0 to 5 leaves the copy unrotated.
-    static XMatrix MatrixRotateByEulerAngles(const XMatrix& m, const KQP::Vector3& angles, int order);
+    static XMatrix MatrixRotateByEulerAngles(const XMatrix& m, const XVector3& angles, int order);
 
 protected:
     const XObjectDef* definition() const override { return &Definition; }
@@ -196,7 +193,7 @@ protected:
 private:
     friend class XMatrixTestAccess;
 
-    KQP::Vector3 row(int index) const { return KQP::Vector3(m_value.rows[index].x, m_value.rows[index].y, m_value.rows[index].z); }
+    XVector3 row(int index) const { return XVector3(m_value.rows[index].x, m_value.rows[index].y, m_value.rows[index].z); }
     XMatrix& setRow(int index, float x, float y, float z);
     /// Runs an engine operation on the engine form and writes it back.
     template <typename Operation>

@@ -1,5 +1,7 @@
 #include "core/values/XQuaternion.h"
 
+#include "core/values/XMatrix.h"
+
 #include <cmath>
 
 namespace KQX {
@@ -83,14 +85,7 @@ XVector3 XQuaternion::RotationAxis() const
     return XVector3(axis);
 }
 
-XVector3 XQuaternion::RotationEulerAngles() const
-{
-    KQ::KQMatrix4 m;
-    m.setOrientationFromQuaternion(AsMathEngineQuaternionVector());
-    KQ::KQVector3 angles;
-    m.getGeneralEulersFromOrientation(0, angles);
-    return XVector3(angles);
-}
+XVector3 XQuaternion::RotationEulerAngles() const { return XMatrix(*this).RotationEulerAngles(0); }
 
 XVector3 XQuaternion::RotationTwistSwing() const
 {
@@ -143,11 +138,7 @@ XQuaternion& XQuaternion::SetReverseQuaternion(const KQ::KQVector4& wxyz)
 
 XQuaternion& XQuaternion::SetRotationEulerAngles(const XVector3& angles)
 {
-    KQ::KQMatrix4 m;
-    m.setOrientationFromGeneralEulers(0, angles.AsMathEngineVector());
-    KQ::KQVector4 wxyz;
-    wxyz.setQuaternionFromKQMatrix4(m);
-    return SetReverseQuaternion(wxyz);
+    return SetRotationMatrix(XMatrix().SetRotationEulerAngles(angles, 0));
 }
 
 XQuaternion& XQuaternion::SetRotationEulerAngles(float x, float y, float z)
@@ -155,12 +146,12 @@ XQuaternion& XQuaternion::SetRotationEulerAngles(float x, float y, float z)
     return SetRotationEulerAngles(XVector3(x, y, z));
 }
 
-XQuaternion& XQuaternion::SetRotationMatrix(const KQP::Matrix34& m)
+XQuaternion& XQuaternion::SetRotationMatrix(const XMatrix& m)
 {
-    KQP::Matrix34 rotation = m;
-    rotation.orthonormalise();
+    XMatrix rotation(m);
+    rotation.Orthonormalize();
     KQ::KQVector4 wxyz;
-    wxyz.setQuaternionFromKQMatrix4(MathEngineMatrix(rotation));
+    wxyz.setQuaternionFromKQMatrix4(rotation.AsMathEngineMatrix());
     return SetReverseQuaternion(wxyz);
 }
 
@@ -189,9 +180,9 @@ XQuaternion& XQuaternion::Normalize() { return normalized(); }
 
 XQuaternion& XQuaternion::Conjugate() { return Set(-X(), -Y(), -Z(), W()); }
 
-XQuaternion& XQuaternion::Multiply(const KQP::Matrix34& m)
+XQuaternion& XQuaternion::Multiply(const XMatrix& m)
 {
-    m_value *= MathEngineMatrix(m);
+    m_value *= m.AsMathEngineMatrix();
     return normalized();
 }
 
@@ -254,21 +245,21 @@ XQuaternion& XQuaternion::RotateZ(float angle)
     return normalized();
 }
 
-XQuaternion& XQuaternion::ConvertParentSpace(const KQP::Matrix34& a, const KQP::Matrix34& b)
+XQuaternion& XQuaternion::ConvertParentSpace(const XMatrix& a, const XMatrix& b)
 {
-    m_value.fromAtoB(MathEngineMatrix(a), MathEngineMatrix(b));
+    m_value.fromAtoB(a.AsMathEngineMatrix(), b.AsMathEngineMatrix());
     return normalized();
 }
 
-XQuaternion& XQuaternion::ConvertToLocalSpace(const KQP::Matrix34& parent)
+XQuaternion& XQuaternion::ConvertToLocalSpace(const XMatrix& parent)
 {
-    m_value.fromGlobaltoLocal(MathEngineMatrix(parent));
+    m_value.fromGlobaltoLocal(parent.AsMathEngineMatrix());
     return normalized();
 }
 
-XQuaternion& XQuaternion::ConvertToWorldSpace(const KQP::Matrix34& parent)
+XQuaternion& XQuaternion::ConvertToWorldSpace(const XMatrix& parent)
 {
-    m_value.fromLocaltoGlobal(MathEngineMatrix(parent));
+    m_value.fromLocaltoGlobal(parent.AsMathEngineMatrix());
     return normalized();
 }
 

@@ -10,7 +10,7 @@
 /// length: every constructor but the default one, and every setter and
 /// modifier except operator= and SetIdentity, ends with the engine's
 /// normalize2 (a zero quaternion becomes the identity). Angles are radians.
-/// Matrices are KQP::Matrix34 in the row-vector convention.
+/// Matrices are XMatrix values in the row-vector convention.
 
 #include "core/values/XVector3.h"
 #include "platform/kqutils/KQVector4.h"
@@ -97,7 +97,7 @@ public:
     XQuaternion& SetRotationEulerAngles(float x, float y, float z);
     /// The rotation of the matrix's axis rows, orthonormalised first (scale
     /// and shear dropped, Z rebuilt as X x Y).
-    XQuaternion& SetRotationMatrix(const KQP::Matrix34& m);
+    XQuaternion& SetRotationMatrix(const XMatrix& m);
     XQuaternion& SetRotationAxisAngle(const XVector3& axis, float angle);
     XQuaternion& SetRotationTwistSwing(const XVector3& twistSwing);
     XQuaternion& SetRotationTwistSwingAngles(const XVector3& angles);
@@ -107,7 +107,7 @@ public:
     /// (-x, -y, -z, w).
     XQuaternion& Conjugate();
     /// The row-vector product of the four elements with the matrix.
-    XQuaternion& Multiply(const KQP::Matrix34& m);
+    XQuaternion& Multiply(const XMatrix& m);
     /// this = a * b (b's rotation applies first).
     XQuaternion& Multiply(const XQuaternion& a, const XQuaternion& b);
     /// The cross product of the vector parts, w = 0 (then normalised).
@@ -124,11 +124,11 @@ public:
     XQuaternion& RotateY(float angle);
     XQuaternion& RotateZ(float angle);
     /// The orientation re-expressed from space A in space B.
-    XQuaternion& ConvertParentSpace(const KQP::Matrix34& a, const KQP::Matrix34& b);
+    XQuaternion& ConvertParentSpace(const XMatrix& a, const XMatrix& b);
     /// A world orientation expressed under the parent.
-    XQuaternion& ConvertToLocalSpace(const KQP::Matrix34& parent);
+    XQuaternion& ConvertToLocalSpace(const XMatrix& parent);
     /// An orientation under the parent expressed in world space.
-    XQuaternion& ConvertToWorldSpace(const KQP::Matrix34& parent);
+    XQuaternion& ConvertToWorldSpace(const XMatrix& parent);
 
 protected:
     const XObjectDef* definition() const override { return &Definition; }

@@ -1,5 +1,6 @@
 #include "core/values/XVector3.h"
 
+#include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 
 #include <algorithm>
@@ -155,9 +156,9 @@ XVector3& XVector3::SphericalInterpolate(const XVector3& a, const XVector3& b, f
     return Set(r);
 }
 
-XVector3& XVector3::Multiply(const KQP::Matrix34& m) { return Set(KQP::transformPoint(m, m_value)); }
+XVector3& XVector3::Multiply(const XMatrix& m) { return Set(KQP::transformPoint(m.AsMatrix(), m_value)); }
 
-XVector3& XVector3::Rotate(const KQP::Matrix34& m) { return Set(KQP::rotateVector(m, m_value)); }
+XVector3& XVector3::Rotate(const XMatrix& m) { return Set(KQP::rotateVector(m.AsMatrix(), m_value)); }
 
 XVector3& XVector3::fromEngine(const KQ::KQVector3& v) { return Set(v); }
 
@@ -215,19 +216,19 @@ XVector3& XVector3::RotationAxis(const XVector3& a, const XVector3& b, float tol
     return Set(perpendicular * 3.14159265f);
 }
 
-XVector3& XVector3::ConvertParentSpace(const KQP::Matrix34& a, const KQP::Matrix34& b)
+XVector3& XVector3::ConvertParentSpace(const XMatrix& a, const XMatrix& b)
 {
     XQuaternion q(*this);
     return Set(q.ConvertParentSpace(a, b));
 }
 
-XVector3& XVector3::ConvertToLocalSpace(const KQP::Matrix34& parent)
+XVector3& XVector3::ConvertToLocalSpace(const XMatrix& parent)
 {
     XQuaternion q(*this);
     return Set(q.ConvertToLocalSpace(parent));
 }
 
-XVector3& XVector3::ConvertToWorldSpace(const KQP::Matrix34& parent)
+XVector3& XVector3::ConvertToWorldSpace(const XMatrix& parent)
 {
     XQuaternion q(*this);
     return Set(q.ConvertToWorldSpace(parent));

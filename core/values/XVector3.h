@@ -7,7 +7,7 @@
 /// (KQ::KQVector3). Angles are radians. Setters and modifiers return the
 /// vector so calls chain.
 ///
-/// Transforms take a KQP::Matrix34 (row vectors: rows X, Y, Z, T).
+/// Transforms take an XMatrix (row vectors: rows X, Y, Z, T).
 
 #include "core/objects/XObject.h"
 #include "core/objects/XObjectDef.h"
@@ -17,10 +17,12 @@
 
 namespace KQX {
 
+class XMatrix;
 class XQuaternion;
 
 /// The engine form of a row-vector matrix: the same rows with the fourth
-/// column (0, 0, 0, 1).
+/// column (0, 0, 0, 1). The one conversion to the engine that the matrix,
+/// vector and quaternion values share.
 KQ::KQMatrix4 MathEngineMatrix(const KQP::Matrix34& matrix);
 
 class XVector3Def : public XObjectDef {
@@ -122,9 +124,9 @@ public:
 
     // Transforms.
     /// As a point: x*X + y*Y + z*Z + T.
-    XVector3& Multiply(const KQP::Matrix34& m);
+    XVector3& Multiply(const XMatrix& m);
     /// As a direction: x*X + y*Y + z*Z.
-    XVector3& Rotate(const KQP::Matrix34& m);
+    XVector3& Rotate(const XMatrix& m);
     /// The engine's turn about the (unnormalised) axis.
     XVector3& RotateAxisAngle(const XVector3& axis, float angle);
     XVector3& RotateX(float angle);
@@ -137,9 +139,9 @@ public:
     /// The vector read as XYZ Euler angles, taken through the engine's space
     /// conversion of that orientation; the vector receives the resulting unit
     /// quaternion's x, y, z.
-    XVector3& ConvertParentSpace(const KQP::Matrix34& a, const KQP::Matrix34& b);
-    XVector3& ConvertToLocalSpace(const KQP::Matrix34& parent);
-    XVector3& ConvertToWorldSpace(const KQP::Matrix34& parent);
+    XVector3& ConvertParentSpace(const XMatrix& a, const XMatrix& b);
+    XVector3& ConvertToLocalSpace(const XMatrix& parent);
+    XVector3& ConvertToWorldSpace(const XMatrix& parent);
 
 protected:
     const XObjectDef* definition() const override { return &Definition; }

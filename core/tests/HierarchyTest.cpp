@@ -1,0 +1,205 @@
+// The object hierarchy: reading children, descendants and siblings, type
+// searches up and down, ancestry with depths, creating children, reparenting
+// by path, and names made unique among siblings.
+
+#include "core/tests/SceneTreeFixture.h"
+
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XSceneObject.h"
+
+namespace KQX::test {
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+class HierarchyTest : public SceneTreeFixture {
+protected:
+    // rig
+    //   a
+    //     knee (Joint)
+    //       ankle (Joint)
+    //   b
+    //   c
+    void SetUp() override
+    {
+        SceneTreeFixture::SetUp();
+        rig = make(L"rig");
+        a = make(L"a", L"Transform", rig);
+        knee = make(L"knee", L"Joint", a);
+        ankle = make(L"ankle", L"Joint", knee);
+        b = make(L"b", L"Transform", rig);
+        c = make(L"c", L"Transform", rig);
+    }
+
+    XObject rig, a, knee, ankle, b, c;
+};
+
+TEST_F(HierarchyTest, ChildrenDescendantsAndSiblingsFollowTheNodeOrder)
+{
+    EXPECT_EQ(rig.ChildCount(), 3);
+    EXPECT_TRUE(rig.HasChildObjects());
+    EXPECT_FALSE(c.HasChildObjects());
+    EXPECT_TRUE(rig.Child(L"b").Is(b));
+    EXPECT_TRUE(rig.Child(2).Is(c));
+    EXPECT_FALSE(rig.Child(3).IsValid());
+    EXPECT_FALSE(rig.Child(L"knee").IsValid()) << "only direct children";
+
+    EXPECT_EQ(names(rig.ChildObjects()), (Names{L"a", L"b", L"c"}));
+    KQutils::Vector<XObject> list{knee};
+    rig.ChildObjects(list);
+    EXPECT_EQ(names(list), (Names{L"knee", L"a", L"b", L"c"})) << "appends without clearing";
+
+    EXPECT_EQ(names(rig.DescendantObjects()), (Names{L"a", L"knee", L"ankle", L"b", L"c"}));
+    rig.DescendantObjects(list);
+    EXPECT_EQ(names(list), (Names{L"a", L"knee", L"ankle", L"b", L"c"})) << "clears first";
+    rig.DescendantObjects(list, L"Joint", IsObjectType);
+    EXPECT_EQ(names(list), (Names{L"knee", L"ankle"}));
+    rig.DescendantObjects(list, L"Transform", SupportsObjectType);
+    EXPECT_EQ(names(list), (Names{L"a", L"b", L"c", L"knee", L"ankle"})) << "each level's matches first";
+    rig.DescendantObjects(list, L"Joint", static_cast<XComparisonMode>(7));
+    EXPECT_TRUE(list.empty());
+
+    list.clear();
+    b.SiblingObjects(list);
+    EXPECT_EQ(names(list), (Names{L"a", L"c"}));
+    EXPECT_EQ(b.SiblingCount(), 2);
+    EXPECT_EQ(rig.SiblingCount(), -1);
+    list.clear();
+    rig.SiblingObjects(list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(HierarchyTest, PreviousAndNextWrapAroundTheParentsChildren)
+{
+    struct Case {
+        const XObject* object;
+        const XObject* previous;
+        const XObject* next;
+    };
+    const Case cases[] = {
+        {&a, &c, &b},       {&b, &a, &c}, {&c, &b, &a}, {&knee, &knee, &knee}, // an only child
+        {&rig, &rig, &rig},                                                    // top level
+    };
+    for (const Case& x : cases) {
+        EXPECT_EQ(x.object->Previous().Name(), x.previous->Name()) << x.object->Name();
+        EXPECT_EQ(x.object->Next().Name(), x.next->Name()) << x.object->Name();
+    }
+}
+
+TEST_F(HierarchyTest, TypeSearchesUpAndDown)
+{
+    // A transform whose only child is a physics joint, with a plain
+    // transform below that.
+    const XObject holder = make(L"holder", L"Transform", ankle);
+    const XObject physics = make(L"physicsKnee", L"PhysicsJoint", holder);
+    const XObject below = make(L"below", L"Transform", physics);
+
+    // The exact search falls back to a child that supports the type.
+    EXPECT_TRUE(holder.FindChildObject(L"Joint", IsObjectType).Is(physics));
+    EXPECT_TRUE(holder.FindChildObject(L"Joint", SupportsObjectType).Is(physics));
+    EXPECT_FALSE(holder.FindChildObject(L"Character", IsObjectType).IsValid());
+    // The upward search has no such second search: it skips the physics joint.
+    EXPECT_TRUE(below.FindParentObject(L"Joint", IsObjectType).Is(ankle));
+    EXPECT_TRUE(below.FindParentObject(L"Joint", SupportsObjectType).Is(physics));
+    EXPECT_FALSE(knee.FindParentObject(L"Character", IsObjectType).IsValid());
+    EXPECT_FALSE(below.FindParentObject(L"Joint", static_cast<XComparisonMode>(5)).IsValid());
+
+    // The chain of matching ancestors ends where a parent does not match.
+    const XObject toe = make(L"toe", L"Joint", ankle);
+    EXPECT_TRUE(toe.FindAncestor(L"Joint", IsObjectType).Is(knee));
+    EXPECT_TRUE(knee.FindAncestor(L"Joint", IsObjectType).Is(knee));
+    EXPECT_TRUE(toe.FindAncestor(L"Transform", SupportsObjectType).Is(rig));
+    EXPECT_TRUE(toe.FindAncestor(L"Joint", static_cast<XComparisonMode>(5)).Is(toe));
+}
+
+TEST_F(HierarchyTest, CharacterIsTheObjectOrItsNearestCharacterAncestor)
+{
+    const XObject hero = make(L"hero", L"Character");
+    const XObject hip = make(L"hip", L"Joint", hero);
+    const XObject spine = make(L"spine", L"Joint", hip);
+    EXPECT_TRUE(spine.Character().Is(hero));
+    EXPECT_TRUE(hero.Character().Is(hero));
+    EXPECT_TRUE(spine.Character().IsValid());
+    EXPECT_FALSE(ankle.Character().IsValid());
+}
+
+TEST_F(HierarchyTest, AncestryGivesTheNumberOfStepsUp)
+{
+    struct Case {
+        const XObject* upper;
+        const XObject* lower;
+        bool related;
+        int depth;
+    };
+    const XObject none;
+    const Case cases[] = {
+        {&rig, &ankle, true, 3}, {&knee, &ankle, true, 1}, {&ankle, &knee, false, 0},
+        {&b, &ankle, false, 0},  {&a, &a, false, 0},       {&none, &ankle, false, 0},
+    };
+    for (const Case& x : cases) {
+        int depth = 99;
+        EXPECT_EQ(x.upper->IsParentOf(*x.lower, depth), x.related) << x.upper->Name() << " above " << x.lower->Name();
+        EXPECT_EQ(depth, x.depth);
+        depth = 99;
+        EXPECT_EQ(x.lower->IsChildOf(*x.upper, depth), x.related);
+        EXPECT_EQ(depth, x.depth);
+        EXPECT_EQ(x.upper->IsParentOf(*x.lower), x.related);
+    }
+}
+
+TEST_F(HierarchyTest, ChildrenAreCreatedAndMovedThroughTheScene)
+{
+    const XObject made = b.CreateObject(L"Joint");
+    ASSERT_TRUE(made.IsValid());
+    EXPECT_TRUE(made.Parent().Is(b));
+    EXPECT_EQ(made.ObjectType(), L"Joint");
+    EXPECT_FALSE(XObject().CreateObject(L"Joint").IsValid());
+    EXPECT_FALSE(b.CreateObject(L"NoSuchType").IsValid());
+
+    XObject moved = c;
+    moved.SetParent(b.Path());
+    EXPECT_TRUE(moved.Parent().Is(b));
+    EXPECT_EQ(names(b.ChildObjects()), (Names{made.Name(), L"c"})); // the new object first, named by its class
+}
+
+TEST_F(HierarchyTest, NamesStayUniqueAmongSiblings)
+{
+    const XObject joint = make(L"Joint", L"Joint", b);
+    make(L"Joint1", L"Joint", b);
+    XObject renamed = make(L"spare", L"Joint", b);
+
+    struct Case {
+        const wchar_t* wanted;
+        const wchar_t* given;
+    };
+    const Case cases[] = {
+        {L"Joint", L"Joint2"},                                          // the smallest free number
+        {L"Joint1", L"Joint11"},                                        // numbers are appended to the wanted name
+        {L"Joint11", L"Joint11"},                                       // its own name: it is not its own sibling
+        {L"free", L"free"},       {L"arm|left.x[0]", L"arm_left_x_0_"}, // characters that paths reserve
+    };
+    for (const Case& x : cases) {
+        renamed.SetName(x.wanted);
+        EXPECT_EQ(renamed.Name(), x.given) << "wanted " << x.wanted;
+    }
+    EXPECT_EQ(joint.Name(), L"Joint");
+    // A name in another parent is no clash.
+    XObject(c).SetName(L"Joint");
+    EXPECT_EQ(c.Name(), L"Joint");
+}
+
+TEST_F(HierarchyTest, TopOfTheSceneHasNoParentAndEndsAncestorWalks)
+{
+    const XObject origin = makeFixedObjects(scene());
+    XObject(rig).SetParent(origin);
+    const XSceneObject top(rig);
+    ASSERT_TRUE(top.Parent().Is(origin));
+    EXPECT_FALSE(top.HasParent());
+    EXPECT_TRUE(XSceneObject(a).HasParent());
+    EXPECT_TRUE(rig.HasParent()) << "a plain handle does not know the origin";
+    EXPECT_TRUE(XSceneObject(c).FindAncestor(L"Transform", SupportsObjectType).Is(rig));
+    EXPECT_TRUE(XSceneObject(ankle).FindAncestor(L"Joint", IsObjectType).Is(knee));
+}
+
+} // namespace
+} // namespace KQX::test
