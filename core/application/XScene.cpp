@@ -35,7 +35,6 @@ const std::wstring XScene::ScriptFileExtension = L"*.lua";
 const std::wstring XScene::EnvironmentCharacterName = L"environment";
 const std::wstring XScene::FileImportDialogTitle = L"Import File";
 const std::wstring XScene::FileExportDialogTitle = L"Export File";
-XScene XScene::Undefined;
 
 XSceneChange::XSceneChange(XScene& scene, const XDatabaseChange& change) : XDatabaseChange(change), m_scene(&scene) {}
 

@@ -128,10 +128,14 @@ TEST_F(SceneDocumentTest, SixControllersServeEightNodeTypesAndAreReplacedAtEvery
     EXPECT_EQ(scene().FindObjectController(sg::CameraNode::TypeID), general);
     EXPECT_EQ(general->ObjectType(), L"ObjectController");
     const int before = countOfType(L"JointController");
+    const int oldJoint = joint->ObjectID();
 
+    // Opening a scene that holds them all replaces the controller objects.
     scene().Open();
     EXPECT_EQ(countOfType(L"JointController"), before);
-    EXPECT_NE(scene().FindObjectController(sg::JointNode::TypeID)->ObjectID(), -1);
+    const int newJoint = scene().FindObjectController(sg::JointNode::TypeID)->ObjectID();
+    EXPECT_NE(newJoint, -1);
+    EXPECT_NE(newJoint, oldJoint);
 
     scene().Term();
     KQutils::Vector<XObject> controllers;
@@ -282,6 +286,7 @@ TEST_F(SceneDocumentTest, NodesMadeWithoutParentGoUnderTheRootTransform)
 {
     XObject transform = scene().CreateNode(L"Transform");
     EXPECT_EQ(transform.Path(), L"|Scene|" + XTransform::DefaultName);
+    EXPECT_EQ(transform.Parent(), scene().Origin());
 
     XObject shape = scene().CreateNode(L"Primitive");
     EXPECT_EQ(shape.Parent().ObjectType(), L"Transform");
@@ -313,6 +318,20 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
     EXPECT_EQ(camera.Path(), L"|holder|top");
     camera.SetParent(XObject(shared));
     EXPECT_EQ(camera.Path(), L"|Scene|top1");
+
+    // Keeping the world place rewrites the local channels under the new parent.
+    XTransform moved(scene().CreateNode(L"Transform", scene().TopCamera()));
+    XTransform kept(scene().CreateNode(L"Transform", scene().TopCamera()));
+    {
+        XChangeBlock block(scene(), L"place");
+        moved.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
+        kept.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
+    }
+    moved.SetParent(scene().SideCamera(), false, false);
+    kept.SetParent(scene().SideCamera());
+    EXPECT_FLOAT_EQ(floatValue(moved.TranslationX()), 1.0f);
+    EXPECT_FLOAT_EQ(floatValue(kept.TranslationX()), 1.0f - 20.0f); // top camera at x 0, side camera at x 20
+    EXPECT_FLOAT_EQ(floatValue(kept.TranslationY()), 20.0f);
 
     // Refused silently: no undo step.
     const int steps = scene().SceneGraph()->getUndoStackSize();
