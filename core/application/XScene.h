@@ -8,6 +8,7 @@
 /// scene's own notifications come with the scene document work.
 
 #include "core/application/XScenePlayback.h"
+#include "core/seams/SceneFixedObjects.h"
 #include "core/database/XDatabase.h"
 
 namespace KQX {
@@ -115,12 +116,16 @@ private:
     /// Stop, open the playback block, enter `mode`, restart the clock.
     void startPlayback(XSceneMode mode);
     std::uint32_t playbackNow() const { return m_playbackClock ? m_playbackClock() : MultimediaTime(); }
+    /// The settings object's playback values.
+    SceneSettingsAccess playbackSettings() const { return SceneSettingsAccess(m_fixedObjects.Settings(*this)); }
 
     XSceneMode m_sceneMode = InteractiveMode;
     std::uint32_t m_lastTickTime = 0;
     std::uint32_t m_playStartTick = 0;
     float m_playStartTime = 0.0f;
     PlaybackClock m_playbackClock;
+    /// The settings and selection objects until the scene binds its own.
+    mutable SceneFixedObjects m_fixedObjects;
     // ---- end of modes, playback and change notifications --------------------
 };
 

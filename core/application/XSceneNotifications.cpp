@@ -12,6 +12,7 @@
 #include "core/seams/ScriptHosts.h"
 #include "database/changes/ChangeSet.h"
 #include "numerics/Timer.h"
+#include "scenegraph/scene/Node.h"
 
 #include <cxxabi.h>
 
@@ -55,18 +56,11 @@ void eachObserverTimed(const XScene& scene, const char* operation, Call&& call)
     });
 }
 
-// The questions of the scene change that the notifications ask (the
-// scene's selection object changed; the settings' time changed).
-bool isSelectionChange(const XScene& scene, const XDatabaseChange& change)
+/// The attribute (or node) carries the change mark of this commit; false
+/// for null.
+bool marked(const XDatabaseChange& change, db::Attribute* attribute)
 {
-    sg::Node* selection = SceneSelectionNode(scene);
-    return selection && change.Changes().hasChanged(selection, false, false);
-}
-
-bool isTimeChange(const XScene& scene, const XDatabaseChange& change)
-{
-    db::Attribute* time = SceneSettingsAccess(scene).TimeAttribute();
-    return time && change.Changes().hasChanged(time, false, false);
+    return attribute && change.Changes().hasChanged(attribute, false, false);
 }
 
 /// Commits pending transient changes, rebuilds the manipulators and redraws.
@@ -156,7 +150,7 @@ void XScene::onSceneChangedPreCommit(const XDatabaseChange& change, bool)
 {
     // The script hosts exist between the application's start-up and shutdown.
     XApplication* application = XApplication::Existing();
-    if (application && application->HasLuaScript() && isSelectionChange(*this, change))
+    if (application && application->HasLuaScript() && marked(change, m_fixedObjects.Selection(*this)))
         application->PythonScript().NotifySceneSelectionChanged(this);
 }
 
@@ -168,9 +162,9 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
         updateViewports(*this);
     const XSceneChange sceneChange(*this, change);
     doNotifySceneChanged(sceneChange, transient);
-    if (isSelectionChange(*this, change))
+    if (marked(change, m_fixedObjects.Selection(*this)))
         doNotifySceneSelectionChanged(transient);
-    if (isTimeChange(*this, change))
+    if (marked(change, playbackSettings().TimeAttribute()))
         doNotifySceneTimeChanged(transient);
 }
 

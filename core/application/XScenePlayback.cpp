@@ -5,7 +5,6 @@
 #include "core/application/XScene.h"
 
 #include "core/database/XSceneGraph.h"
-#include "core/seams/SceneFixedObjects.h"
 #include "database/attributes/FloatAttribute.h"
 
 #include <algorithm>
@@ -91,7 +90,7 @@ void XScene::startPlayback(XSceneMode mode)
     BeginChangeBlock(true);
     m_sceneMode = mode;
     m_playStartTick = playbackNow();
-    m_playStartTime = SceneSettingsAccess(*this).Time();
+    m_playStartTime = playbackSettings().Time();
     m_lastTickTime = m_playStartTick;
 }
 
@@ -112,7 +111,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
         SceneGraph()->Renderer().updateZoomToFit();
         return;
     }
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     const float length = range.length();
     if (!(range.frameRate > 0 && length > 0))
@@ -136,7 +135,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
 XScene& XScene::GoToFirstFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     moveTime(settings, settings.Time(), settings.PlaybackStartTime());
     return *this;
 }
@@ -144,7 +143,7 @@ XScene& XScene::GoToFirstFrame()
 XScene& XScene::GoToLastFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     moveTime(settings, settings.Time(), settings.PlaybackEndTime());
     return *this;
 }
@@ -152,7 +151,7 @@ XScene& XScene::GoToLastFrame()
 XScene& XScene::GoToPreviousFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     if (!(range.frameRate > 0 && range.length() > 0))
         return *this;
@@ -167,7 +166,7 @@ XScene& XScene::GoToPreviousFrame()
 XScene& XScene::GoToNextFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     // An empty range is accepted here: the step then comes back to its start.
     if (!(range.frameRate > 0 && range.length() >= 0))

@@ -4,8 +4,11 @@
 /// notifications read: the scene settings (time, playback range, frame
 /// rate) and the selection. Until the scene binds its fixed objects and the
 /// settings handle offers its accessors, they are found here by their fixed
-/// names, "SceneSettings" and "Selection", among the scene's top-level
-/// objects. A scene without them reads 0 for every time and writes nothing.
+/// names, "SceneSettings" and "Selection", and kept through weak handles
+/// (a look-up by name walks the top-level objects, too slow for every
+/// tick). A scene without them reads 0 for every time and writes nothing.
+
+#include "scenegraph/handles/NodeHandle.h"
 
 namespace db {
 class Attribute;
@@ -20,11 +23,25 @@ namespace KQX {
 
 class XDatabase;
 
-/// The playback values of one scene's settings object, found once at
-/// construction; keep it only for the length of one operation.
+/// The fixed objects of one scene: found by name on first use and again
+/// whenever the kept node has been destroyed or removed.
+class SceneFixedObjects {
+public:
+    /// The settings object's node, or null.
+    sg::SceneSettingsNode* Settings(const XDatabase& scene);
+    /// The selection object's node, or null.
+    sg::Node* Selection(const XDatabase& scene);
+
+private:
+    sg::NodeHandle m_settings;
+    sg::NodeHandle m_selection;
+};
+
+/// The playback values of a settings object (null: none); keep it only for
+/// the length of one operation.
 class SceneSettingsAccess {
 public:
-    explicit SceneSettingsAccess(const XDatabase& scene);
+    explicit SceneSettingsAccess(sg::SceneSettingsNode* node) : m_node(node) {}
 
     /// Seconds; 0 without a settings object.
     float Time() const;
@@ -42,8 +59,5 @@ private:
 
     sg::SceneSettingsNode* m_node;
 };
-
-/// The scene's selection object's node, or null.
-sg::Node* SceneSelectionNode(const XDatabase& scene);
 
 } // namespace KQX

@@ -222,5 +222,23 @@ TEST_F(ScenePlaybackTest, FrameStepsStopPlaybackAndWriteInTheCallersBlock)
     EXPECT_NEAR(time(), 63.0f / 24.0f, 1e-5f);
 }
 
+TEST_F(ScenePlaybackTest, ASettingsObjectMadeAfterTheFirstIsRemovedIsTheOneRead)
+{
+    scene().GoToNextFrame(); // the first settings object is found and kept
+    {
+        XChangeBlock block(scene(), L"replace settings");
+        ASSERT_TRUE(scene().SceneGraph()->DeleteNode(settings));
+        settings = dynamic_cast<sg::SceneSettingsNode*>(
+            scene().SceneGraph()->CreateNode(L"SceneSettings", L"SceneSettings"));
+        ASSERT_NE(settings, nullptr);
+        // Still inside the block the removed object is alive, but no longer read.
+        settings->getAttribute(sg::SceneSettingsAttributes::PlaybackEndTime)->asFloat()->setValue(2.0f);
+        scene().GoToLastFrame();
+        EXPECT_EQ(time(), 2.0f);
+    }
+    scene().GoToFirstFrame();
+    EXPECT_EQ(time(), 0.0f);
+}
+
 } // namespace
 } // namespace KQX::test
