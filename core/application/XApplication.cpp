@@ -8,6 +8,7 @@
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
 #include "core/seams/ScriptHosts.h"
+#include "widgets/mainloop/AppMainLoop.h"
 
 #include <cstdarg>
 
@@ -252,7 +253,7 @@ void XApplication::UpdateFrame()
 
 void XApplication::UpdateDisplay()
 {
-    if (MainLoop* loop = MainLoopEntry())
+    if (wxUtils::AppMainLoop* loop = MainLoopEntry())
         loop->redraw();
 }
 

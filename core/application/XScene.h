@@ -1,58 +1,314 @@
 #pragma once
 /// \file
-/// KQX::XScene: a scene document. So far the part the application needs:
-/// registration (joining the main loop as a timer client and telling the
-/// scene observers), reset to an empty scene, its name, the loaded event,
-/// the selection clear, running a command by name, and the hierarchy edits
-/// the object handles ask for. Playback, tools, viewports, caches and the
-/// scene's own notifications come with the scene document work.
+/// KQX::XScene: one scene document. A database facade whose scene graph
+/// holds a character-animation scene, plus what the program keeps beside it
+/// for that scene: handles to the scene's fixed objects (settings,
+/// selections, animation layers, the three group roots, the root transform
+/// "Scene" with its grid and four cameras, the five tools and the viewport
+/// settings), the object controllers the manipulation tools call, and the
+/// caches that hold values from the start of a manipulation. It is a timer
+/// client of the application main loop (priority 1: after the simulation).
+///
+/// Life: constructed (no scene graph), Register (scene graph; joins the main
+/// loop when one exists; observers hear OnSceneRegistered), New or Open
+/// (bound: every fixed object and the controllers exist, empty undo
+/// history, undo limit MaximumUndoSteps; either may be called again at any
+/// time), Term (controllers deleted), Unregister (off the main loop, scene
+/// graph deleted), destroyed. The application decides when.
+///
+/// New and Open each run as one document-level change: the undo limit is 0
+/// while the document is rebuilt in one ordinary change block, whose commit
+/// notifies as any commit does; the history is then cleared, the checkpoint
+/// set, the limit restored, and observers hear OnSceneLoaded. Nothing New or
+/// Open did can be undone.
+///
+/// A scene opened from disk may carry scripts and plug-in names in its
+/// settings; they are data only, nothing here runs or loads them. The only
+/// scripts a scene runs are the initialisation script of New and the
+/// folders given to LoadScripts.
+///
+/// Ownership: the application owns scenes; a scene owns its scene graph
+/// (through the base) and its controllers; handles own nothing. GUI thread
+/// only.
 
 #include "core/application/XScenePlayback.h"
-#include "core/seams/SceneFixedObjects.h"
+#include "core/seams/SceneSettingsAccess.h"
 #include "core/database/XDatabase.h"
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XObjectControllers.h"
+#include "core/objects/XShapes.h"
+#include "core/objects/XTool.h"
+#include "core/objects/XTransformObjects.h"
+#include "core/values/XMatrix.h"
+#include "core/values/XVector3.h"
+#include "widgets/mainloop/AppMainLoopClients.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace KQX {
 
 class XSceneChange;
 
-class XScene : public XDatabase {
+class XScene : public wxUtils::AppMainLoopTimerClient, public XDatabase {
 public:
+    static constexpr int ViewportCount = 4;
+    /// The undo limit of a scene after New and Open.
+    static constexpr int MaximumUndoSteps = 100000;
+    /// The default tolerance of the script layer's value comparisons.
+    static constexpr float FloatDelta = 0.001f;
+    /// The main loop ticks lower priorities first: the simulation is 0.
+    static constexpr unsigned int TickPriority = 1;
+    static const std::wstring OriginName;               ///< "Scene"
+    static const std::wstring DynamicSelectionName;     ///< "DynamicSelection"
+    static const std::wstring DisplayGroupsName;        ///< "DisplayGroups"
+    static const std::wstring SelectionGroupsName;      ///< "SelectionGroups"
+    static const std::wstring CollisionGroupsName;      ///< "CollisionGroups"
+    static const std::wstring DisplayGroupsLabel;       ///< "Display Groups"
+    static const std::wstring SelectionGroupsLabel;     ///< "Selection Groups"
+    static const std::wstring CollisionGroupsLabel;     ///< "Collision Groups"
+    static const std::wstring InitializationScriptName; ///< "InitializeScene.lua"
+    static const std::wstring ScriptFileExtension;      ///< "*.lua"
+    static const std::wstring EnvironmentCharacterName; ///< "environment"
+    static const std::wstring FileImportDialogTitle;    ///< "Import File"
+    static const std::wstring FileExportDialogTitle;    ///< "Export File"
+    /// A scene never registered; objects that live in no scene answer it.
+    static XScene Undefined;
+
+    /// Members as documented, the scene flag set; no scene graph, not on
+    /// the main loop.
     XScene();
+    /// Does not unregister. Frees the controller handles Term left (their
+    /// objects belong to the scene graph, which Unregister deletes).
+    ~XScene() override;
+    XScene(const XScene&) = delete;
+    XScene& operator=(const XScene&) = delete;
 
-    /// The base Register, then joins the main loop (when one exists) and
-    /// tells the scene observers OnSceneRegistered.
+    // Life and identity.
+    /// The base Register; joins the main loop when one exists; tells the
+    /// scene observers OnSceneRegistered; empties the selection cache.
     void Register() override;
-    /// Leaves the main loop (when one exists), then the base Unregister.
+    /// Leaves the main loop when one exists, then the base Unregister.
     void Unregister() override;
-    /// Ends the scene's helpers before it is unregistered; nothing yet.
-    void Term() {}
+    /// Deletes the object controllers; the application calls it before it
+    /// unregisters the scene. Answers the scene.
+    XScene& Term();
+    /// The name of the scene graph's root; "" when not registered.
+    std::wstring SceneName() const;
+    /// Names the scene graph's root; nothing when not registered.
+    void SetSceneName(const std::wstring& name);
 
-    /// Empties the scene as one document-level change that leaves no undo
-    /// step and tells the scene observers OnSceneCreated; answers the scene.
+    // Documents.
+    /// Makes the scene a new scene holding only its fixed objects, then
+    /// runs the initialisation script (a missing or failing one leaves the
+    /// scene as bound). Answers the scene.
     XScene& New();
-    const std::wstring& SceneName() const { return m_name; }
-    void SetSceneName(const std::wstring& name) { m_name = name; }
-    /// Tells the scene observers and the Lua host that the scene was loaded.
-    void NotifySceneLoaded();
-    /// Clears the selection; counts the calls until a selection object exists.
-    void ClearSelection() { ++m_selectionClears; }
+    /// Called after the caller filled the database from a scene file:
+    /// renames the group roots of older files, removes invalid connections,
+    /// binds the fixed objects (creating the missing ones). Runs no script.
+    XScene& Open();
+    /// Tells every application scene observer, then the Lua host, that the
+    /// scene was loaded (NotifySceneRegistered and NotifySceneCreated are
+    /// with the other notifications below). Answers the scene.
+    XScene& NotifySceneLoaded();
+
+    // Scripts.
+    /// The folder of the scene scripts; must end with a separator.
+    XScene& SetScriptPath(const std::wstring& path);
+    const std::wstring& ScriptPath() const { return m_scriptPath; }
+    /// Runs folder + name of every entry matching "*.lua", in listing order,
+    /// through the Lua host; stops at the first script that does not answer
+    /// 0 and answers false. True when the folder does not exist or every
+    /// script succeeded. The folder must end with a separator.
+    bool LoadScripts(const std::wstring& folder);
+    bool LoadScripts() { return LoadScripts(std::wstring()); }
+    /// Hands Python source to the application's Python host; its answer is
+    /// not looked at.
+    void RunPython(const wchar_t* text);
+
+    // Commands.
+    /// Runs the command named `name`: its settings object in the settings
+    /// database, else a temporary command made by the settings database's
+    /// definition of that object type (deleted afterwards). `results` gets
+    /// the command's results; the answer is the first, or an empty handle.
+    /// An unknown name logs "RunCommand could not find command '<name>'".
+    XObject RunCommand(const std::wstring& name, KQutils::Vector<XObject>& results);
+    XObject RunCommand(const std::wstring& name);
+    /// Clears the selection in a change block of its own (nothing before
+    /// the first binding).
+    void ClearSelection();
+    /// How often ClearSelection ran.
     int SelectionClearCount() const { return m_selectionClears; }
 
-    /// Finds the command's settings object by name in the settings database,
-    /// records the name as the last command and runs it through the command
-    /// framework; logs "RunCommand could not find command '<name>'" and
-    /// answers an empty handle when there is no such object.
-    XObject RunCommand(const std::wstring& name, KQutils::Vector<XObject>& results);
+    // Objects.
+    /// The base creation; then a transform made without a valid parent goes
+    /// under Origin, and a shape made without one gets a new transform of
+    /// its own under Origin. Empty when creation fails.
+    XObject CreateNode(const std::wstring& nodeType, const XObject& parent) override;
+    XObject CreateNode(const std::wstring& nodeType) override;
+    /// The character at "Scene|environment"; empty when there is none.
+    XCharacter EnvironmentCharacter() const;
+    /// Clears `out`; when the folder exists appends folder + "/" + name of
+    /// every entry matching the file pattern, in listing order.
+    XScene& Assets(const std::wstring& folder, const std::wstring& pattern, std::vector<std::wstring>& out);
+
+    // Refresh.
+    /// Asks the application to refresh the main frame.
+    XScene& UpdateFrame();
+    /// The application's display update, then the viewports.
+    XScene& UpdateDisplay();
+    /// UpdateFrame, then UpdateDisplay.
+    XScene& UpdateAll();
+    /// Commits pending transient changes, asks the renderer to rebuild its
+    /// manipulators and to redraw.
+    XScene& UpdateViewports();
+
+    // Object controllers.
+    /// Registers `controller` (owned by the scene from now on) for the
+    /// scene-graph node type `nodeTypeID` (-1: the default), replacing an
+    /// earlier entry of the key (which stays owned). Null is ignored.
+    XScene& Register(int nodeTypeID, XObjectController* controller);
+    /// The controller of the node type, else the default one; null before
+    /// the first binding.
+    XObjectController* FindObjectController(int nodeTypeID) const;
+    /// The controller for the object's node type (the default one for
+    /// types without a registration).
+    XObjectController* FindObjectController(const XObject& object) const
+    {
+        return FindObjectController(object.SgNodeTypeID());
+    }
+
+    // Manipulation caches: values of the selected objects at the start of a
+    // move, rotate, scale or timing manipulation, keyed by object id.
+    struct TransformCacheEntry {
+        XMatrix localMatrix;
+        XVector3 localScale;
+    };
+    using FloatQuad = std::array<float, 4>;
+    /// Transforms of the selected objects (an object that is no transform
+    /// gives its parent): local matrix and local scale.
+    const std::map<int, TransformCacheEntry>& TransformCache() const { return m_transformCache; }
+    /// Selected primitive shapes: width, length, height, radius.
+    const std::map<int, FloatQuad>& ShapeCache() const { return m_shapeCache; }
+    /// Selected physics joint limits: twist angle, twist offset, swing 1
+    /// and swing 2 angles.
+    const std::map<int, FloatQuad>& JointLimitCache() const { return m_jointLimitCache; }
+
+    // The fixed objects, bound by New and Open; empty handles before the
+    // first binding and after Unregister. The handles live in a block the
+    // first binding makes: every live handle counts against unloading the
+    // definitions of its class and its base classes, so an unbound scene
+    // (XScene::Undefined among them) holds none.
+    XGrid Grid() const;
+    XTransform Origin() const;
+    XSelection Selection() const;
+    /// The selection the interactive tools fill while dragging.
+    XSelection DynamicSelection() const;
+    XAnimationLayers AnimationLayers() const;
+    XDisplayGroup DisplayGroups() const;
+    XCollisionGroup CollisionGroups() const;
+    XSelectionGroup SelectionGroups() const;
+    XSceneSettings SceneSettings() const;
+    XCamera PerspectiveCamera() const;
+    XCamera TopCamera() const;
+    XCamera FrontCamera() const;
+    XCamera SideCamera() const;
+    XSelectTool SelectTool() const;
+    XMoveTool MoveTool() const;
+    XRotateTool RotateTool() const;
+    XScaleTool ScaleTool() const;
+    XTimingTool TimingTool() const;
+    XViewportSettings ViewportSettings() const;
 
 protected:
-    /// Makes the object a child of `newParent` (top level for an empty one).
+    /// The target is the parent, or Origin for a transform under a
+    /// non-transform; refused silently when the target is invalid or cannot
+    /// parent the object. Otherwise, in one change block: the object leaves
+    /// every parent it has, joins the target under a name unique there and,
+    /// with `keepWorld`, keeps its world matrix. `flag` is not used.
     void reparent(XObject& object, const XObject& newParent, bool flag, bool keepWorld) override;
-    /// Moves the object to the top level.
+    /// Moves the object under Origin, keeping its world matrix.
     void unparent(XObject& object) override;
 
+    // The document-level sequences.
+    void beginDocumentLevelChange();
+    void endDocumentLevelChange();
+    /// Clears the selection and deletes every node.
+    void clear();
+    void runSceneInitializationLuaScript();
+    /// Checkpoint, stored tool re-applied, caches reloaded, history cleared,
+    /// main frame refreshed.
+    void prepareSceneForEditing();
+    /// Empties the caches that depend on the objects of the scene.
+    void postOnInitialize();
+
+    // Binding, file upgrade and controllers.
+    /// Renames the group roots of older files ("DisplayLayers",
+    /// "SelectionSets", "CollisionSets") to the current names.
+    void upgradeSceneFileVersion();
+    /// Finds or creates every fixed object, then rebuilds the controllers.
+    void bindSceneObjects();
+    void createObjectControllers();
+    /// Deletes every controller object of the database and every owned
+    /// controller; empties the map.
+    void deleteObjectControllers();
+
+    void loadTransformCache();
+    void loadShapeCache();
+    void loadJointLimitCache();
+    void clearTransformCache() { m_transformCache.clear(); }
+    void clearShapeCache() { m_shapeCache.clear(); }
+    void clearJointLimitCache() { m_jointLimitCache.clear(); }
+
 private:
-    std::wstring m_name = L"Scene";
+    /// The handles of the fixed objects, in binding order.
+    struct FixedObjects {
+        XSceneSettings sceneSettings;
+        XSelection selection;
+        XSelection dynamicSelection;
+        XAnimationLayers animationLayers;
+        XDisplayGroup displayGroups;
+        XSelectionGroup selectionGroups;
+        XCollisionGroup collisionGroups;
+        XTransform origin;
+        XGrid grid;
+        XCamera perspectiveCamera;
+        XCamera topCamera;
+        XCamera frontCamera;
+        XCamera sideCamera;
+        XSelectTool selectTool;
+        XMoveTool moveTool;
+        XRotateTool rotateTool;
+        XScaleTool scaleTool;
+        XTimingTool timingTool;
+        XViewportSettings viewportSettings;
+    };
+    /// The member of the block, or an empty handle without a block.
+    template <class Handle>
+    Handle fixed(Handle FixedObjects::*member) const
+    {
+        return m_fixed ? m_fixed.get()->*member : Handle();
+    }
+
+    /// The scene objects at the selection's paths, in selection order.
+    void selectedObjects(KQutils::Vector<XObject>& out) const;
+    /// Frees the owned controller handles and empties the map.
+    void deleteOwnedControllers();
+
+    std::unique_ptr<FixedObjects> m_fixed;
+    std::wstring m_scriptPath;
+    std::map<int, TransformCacheEntry> m_transformCache;
+    std::map<int, FloatQuad> m_shapeCache;
+    std::map<int, FloatQuad> m_jointLimitCache;
+    std::map<int, XObjectController*> m_objectControllers;
+    std::vector<std::unique_ptr<XObjectController>> m_ownedControllers;
     int m_selectionClears = 0;
+
     // ---- Modes, playback and change notifications ---------------------------
     // (XScenePlayback.cpp, XSceneNotifications.cpp)
 public:
@@ -82,9 +338,9 @@ public:
     /// The main loop's tick; both arguments are ignored (the scene measures
     /// time itself). Playing: moves and commits the time. Otherwise asks the
     /// renderer to update its zoom to fit.
-    void onAppMainLoopTick(unsigned int count, float elapsedMs);
+    void onAppMainLoopTick(unsigned int count, float elapsedMs) override;
     /// 1: the simulation (0) steps before playback within one tick.
-    unsigned int getAppMainLoopTickPriority() const { return 1; }
+    unsigned int getAppMainLoopTickPriority() const override { return TickPriority; }
     /// Replaces the millisecond clock of playback; an empty one restores
     /// MultimediaTime.
     void SetPlaybackClock(PlaybackClock clock) { m_playbackClock = std::move(clock); }
@@ -116,16 +372,14 @@ private:
     /// Stop, open the playback block, enter `mode`, restart the clock.
     void startPlayback(XSceneMode mode);
     std::uint32_t playbackNow() const { return m_playbackClock ? m_playbackClock() : MultimediaTime(); }
-    /// The settings object's playback values.
-    SceneSettingsAccess playbackSettings() const { return SceneSettingsAccess(m_fixedObjects.Settings(*this)); }
+    /// The playback values of the bound settings object.
+    SceneSettingsAccess playbackSettings() const;
 
     XSceneMode m_sceneMode = InteractiveMode;
     std::uint32_t m_lastTickTime = 0;
     std::uint32_t m_playStartTick = 0;
     float m_playStartTime = 0.0f;
     PlaybackClock m_playbackClock;
-    /// The settings and selection objects until the scene binds its own.
-    mutable SceneFixedObjects m_fixedObjects;
     // ---- end of modes, playback and change notifications --------------------
 };
 

@@ -8,7 +8,6 @@
 #include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
-#include "core/seams/SceneFixedObjects.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/changes/ChangeSet.h"
 #include "numerics/Timer.h"
@@ -61,14 +60,6 @@ void eachObserverTimed(const XScene& scene, const char* operation, Call&& call)
 bool marked(const XDatabaseChange& change, db::Attribute* attribute)
 {
     return attribute && change.Changes().hasChanged(attribute, false, false);
-}
-
-/// Commits pending transient changes, rebuilds the manipulators and redraws.
-void updateViewports(XScene& scene)
-{
-    scene.CommitTransient();
-    scene.SceneGraph()->Renderer().requestRebuildManipulators();
-    scene.SceneGraph()->ForceRedraw();
 }
 
 } // namespace
@@ -150,7 +141,7 @@ void XScene::onSceneChangedPreCommit(const XDatabaseChange& change, bool)
 {
     // The script hosts exist between the application's start-up and shutdown.
     XApplication* application = XApplication::Existing();
-    if (application && application->HasLuaScript() && marked(change, m_fixedObjects.Selection(*this)))
+    if (application && application->HasLuaScript() && marked(change, Selection().getNode()))
         application->PythonScript().NotifySceneSelectionChanged(this);
 }
 
@@ -159,10 +150,10 @@ void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onS
 void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
 {
     if (!transient)
-        updateViewports(*this);
+        UpdateViewports();
     const XSceneChange sceneChange(*this, change);
     doNotifySceneChanged(sceneChange, transient);
-    if (marked(change, m_fixedObjects.Selection(*this)))
+    if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
     if (marked(change, playbackSettings().TimeAttribute()))
         doNotifySceneTimeChanged(transient);
@@ -170,7 +161,7 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
 
 void XScene::onSceneLoaded(const XDatabaseChange&)
 {
-    updateViewports(*this);
+    UpdateViewports();
     doNotifySceneLoaded();
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/database/XSceneGraph.h"
 #include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +59,11 @@ std::uint32_t MultimediaTime()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+SceneSettingsAccess XScene::playbackSettings() const
+{
+    return SceneSettingsAccess(dynamic_cast<sg::SceneSettingsNode*>(SceneSettings().getNode()));
 }
 
 XScene& XScene::SetSceneMode(XSceneMode mode)

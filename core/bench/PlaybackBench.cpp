@@ -17,6 +17,7 @@
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/attributes/EnumAttribute.h"
@@ -80,10 +81,14 @@ void keyCurve(AnimationNode& curve, int seed)
 std::vector<db::FloatAttribute*> buildScene(KQX::XScene& scene, int rigs)
 {
     std::vector<db::FloatAttribute*> rotations;
+    // The scene binds its settings (and selection) object in New.
+    scene.CoreModule().Register(new KQX::XSceneSettingsDef);
+    scene.CoreModule().Register(new KQX::XSelectionDef);
+    scene.New();
     KQX::XSceneGraph& graph = *scene.SceneGraph();
     graph.setMaxUndoItems(0);
     KQX::XChangeBlock block(scene, L"rigs");
-    auto* settings = dynamic_cast<sg::SceneSettingsNode*>(graph.makeNode(L"SceneSettings", L"SceneSettings"));
+    auto* settings = dynamic_cast<sg::SceneSettingsNode*>(scene.SceneSettings().getNode());
     settings->option<sg::SceneSettingsAttributes::PlaybackEndTime>()->setValue(kRangeSeconds);
     settings->option<sg::SceneSettingsAttributes::FrameRate>()->setValue(24.0f);
     db::Attribute& time = *settings->option<sg::SceneSettingsAttributes::Time>();

@@ -8,8 +8,8 @@
 /// - XLuaScript: holds the Lua state it was given; runs a startup script
 ///   inside a transient block of the active scene; pushes scene and object
 ///   tables; records the scene events.
-/// - XPythonScript: counts idle notifications (the interpreter is never
-///   started here).
+/// - XPythonScript: counts idle notifications and records the sources it
+///   is asked to run (the interpreter is never started here).
 /// - XPluginManager: nothing to do until plug-ins exist.
 
 #include "platform/kqutils/Vector.h"
@@ -72,9 +72,17 @@ public:
     void NotifyIdle() { ++idleNotifications; }
     /// The Python layer's selection handler: counts the call only.
     void NotifySceneSelectionChanged(XScene*) { ++selectionNotifications; }
+    /// Records the source it was given; nothing runs. Answers 0.
+    int RunScript(const wchar_t* source)
+    {
+        scriptsRun.emplace_back(source);
+        return 0;
+    }
 
     int idleNotifications = 0;
     int selectionNotifications = 0;
+    /// The sources handed to RunScript, in order.
+    std::vector<std::wstring> scriptsRun;
 };
 
 class XPluginManager {

@@ -6,9 +6,9 @@
 
 namespace KQX {
 
-MainLoop*& MainLoopEntry()
+wxUtils::AppMainLoop*& MainLoopEntry()
 {
-    static MainLoop* entry = nullptr;
+    static wxUtils::AppMainLoop* entry = nullptr;
     return entry;
 }
 

@@ -4,6 +4,8 @@
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
 #include "core/seams/ScriptHosts.h"
+#include "core/database/XSceneGraph.h"
+#include "widgets/mainloop/AppMainLoop.h"
 #include "platform/luaplus/LuaObject.h"
 
 #include <fstream>
@@ -108,7 +110,7 @@ TEST_F(ApplicationTest, RunActiveCommandFromLuaReturnsTheCommandsResults)
 {
     MakingRunner runner;
     InstalledCommandRunner() = &runner;
-    makeNode(app().Settings(), L"MakeThing");
+    makeNode(app().Settings(), L"MakeThing", nullptr, L"CommandBase");
     app().SetActiveCommandName(L"MakeThing");
     ASSERT_EQ(lua->DoString(L"r = app.runActiveCommand()"), 0);
     InstalledCommandRunner() = nullptr;
@@ -124,13 +126,16 @@ TEST_F(ApplicationTest, RunActiveCommandFromLuaReturnsTheCommandsResults)
     EXPECT_EQ(logger.count(L"RunCommand could not find command 'Missing'"), 1);
 }
 
-class RecordingMainLoop : public MainLoop {
+/// The main loop with its tick driven by the test instead of the timer.
+class DrivenMainLoop : public wxUtils::AppMainLoop {
 public:
-    void redraw() override { ++redraws; }
-    void addTimerClient(XScene* s) override { clients.push_back(s); }
-    void removeTimerClient(XScene* s) override { std::erase(clients, s); }
+    using AppMainLoop::onMultimediaTimerTick;
+};
+
+class CountingRedrawClient : public wxUtils::AppMainLoopRedrawClient {
+public:
+    void onAppMainLoopRedraw() override { ++redraws; }
     int redraws = 0;
-    std::vector<XScene*> clients;
 };
 
 class RecordingFrame : public LuaFrame {
@@ -141,19 +146,24 @@ public:
 
 TEST_F(ApplicationTest, ScenesJoinTheMainLoopAndUpdateRefreshesFrameAndDisplay)
 {
-    RecordingMainLoop loop;
+    DrivenMainLoop loop;
+    CountingRedrawClient display;
+    loop.addRedrawClient(&display);
     MainLoopEntry() = &loop;
     RecordingFrame frame;
     app().Update(); // no frame, no name: only the display
     app().SetFrame(&frame, L"MainFrame");
     app().Update();
     const int added = app().AddScene();
-    EXPECT_EQ(loop.clients, std::vector<XScene*>{&app().GetScene(added)});
+    const RendererStandIn& renderer = app().GetScene(added).SceneGraph()->Renderer();
+    loop.onMultimediaTimerTick(1);
+    EXPECT_EQ(renderer.zoomToFitUpdates, 1);
     app().RemoveScene();
-    EXPECT_TRUE(loop.clients.empty());
+    loop.onMultimediaTimerTick(1); // the removed scene is no client any more
     MainLoopEntry() = nullptr;
-    EXPECT_EQ(loop.redraws, 2);
-    EXPECT_EQ(frame.updates, std::vector<std::wstring>{L"MainFrame"});
+    EXPECT_EQ(display.redraws, 2 + 2); // two updates, two ticks
+    // The second update and the new scene's preparation refresh the frame.
+    EXPECT_EQ(frame.updates, (std::vector<std::wstring>{L"MainFrame", L"MainFrame"}));
     app().NotifyOnIdle();
     EXPECT_EQ(app().PythonScript().idleNotifications, 1);
 }
@@ -170,8 +180,11 @@ TEST_F(ApplicationTest, SceneListOperations)
 
     app().AddScene();
     EXPECT_EQ(app().AddScene(), 2);
-    EXPECT_EQ(recorder.events, (std::vector<std::wstring>{L"SceneRegistered", L"SceneCreated", L"SceneLoaded",
-                                                          L"SceneRegistered", L"SceneCreated", L"SceneLoaded"}));
+    // New ends with the loaded event, and adding a scene announces it once more.
+    const std::vector<std::wstring> added{L"SceneRegistered", L"SceneCreated", L"SceneLoaded", L"SceneLoaded"};
+    std::vector<std::wstring> twice = added;
+    twice.insert(twice.end(), added.begin(), added.end());
+    EXPECT_EQ(recorder.events, twice);
     EXPECT_EQ(&app().ActivateNextScene(), &app().GetScene(0));
     EXPECT_EQ(&app().ActivatePreviousScene(), &app().GetScene(2));
     recorder.events.clear();

@@ -1,6 +1,15 @@
 #include "core/tests/CoreTestSupport.h"
 
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XObjectControllers.h"
+#include "core/objects/XPhysicsObjects.h"
+#include "core/objects/XShapes.h"
+#include "core/objects/XTool.h"
+#include "core/objects/XTransformObjects.h"
 #include "database/Library.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/scene/Node.h"
@@ -118,6 +127,28 @@ std::vector<std::wstring> CoreFixture::allPaths(const XDatabase& database) const
     for (const XObject& object : objects)
         paths.push_back(object.Path());
     return paths;
+}
+
+void registerSceneDefinitions(XDatabase& database)
+{
+    XModule& module = database.CoreModule();
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XRenderObjectDef, new XTransformDef, new XCameraDef, new XCharacterDef, new XJointDef,
+             new XPhysicsJointDef, new XPhysicsJointLimitDef, new XShapeDef, new XPrimitiveDef, new XGridDef,
+             new XSceneSettingsDef, new XSelectionDef, new XAnimationLayersDef, new XDisplayGroupDef,
+             new XSelectionGroupDef, new XCollisionGroupDef, new XSelectToolDef, new XMoveToolDef,
+             new XRotateToolDef, new XScaleToolDef, new XTimingToolDef, new XViewportSettingsDef,
+             new XObjectControllerDef, new XJointControllerDef, new XJointLimitControllerDef,
+             new XTrajectoryControllerDef, new XPhysicsBodyControllerDef, new XMeshInstanceControllerDef})
+        module.Register(definition);
+}
+
+void SceneFixture::SetUp()
+{
+    CoreFixture::SetUp();
+    registerSceneDefinitions(scene());
+    scene().New();
+    logger.lines.clear();
 }
 
 } // namespace KQX::test

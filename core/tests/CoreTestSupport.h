@@ -76,6 +76,12 @@ public:
     std::vector<std::wstring> requests;
 };
 
+/// Registers with the database the definitions of the classes a scene's
+/// fixed objects and controllers are made of, and of the transforms,
+/// shapes and characters the tests make (the main program registers its
+/// definitions when a scene is registered).
+void registerSceneDefinitions(XDatabase& database);
+
 /// Starts the application with a Lua state, a recording logger and the
 /// settings folder in a fresh temporary folder; shuts it down afterwards.
 class CoreFixture : public ::testing::Test {
@@ -99,6 +105,13 @@ protected:
 
 private:
     std::wstring m_folder;
+};
+
+/// The started application with the scene definitions registered in the
+/// active scene, which is then made new.
+class SceneFixture : public CoreFixture {
+protected:
+    void SetUp() override;
 };
 
 } // namespace KQX::test

@@ -125,11 +125,15 @@ TEST_F(LookupTest, RenameReparentAndCreate)
 
 TEST_F(LookupTest, UnparentWithAVectorIsOneStep)
 {
+    // In a scene, unparenting moves an object under the root transform,
+    // which binding the scene makes.
+    registerSceneDefinitions(scene());
+    scene().Open();
     scene().UnparentObjects(std::vector<std::wstring>{L"LeftHips", L"LeftLeg"});
     EXPECT_EQ(scene().SceneGraph()->getUndoDescription(-1), L"Unparent Objects");
-    EXPECT_EQ(paths(L"Left"), std::vector<std::wstring>{});
-    EXPECT_EQ(paths(L"|LeftLeg"), std::vector<std::wstring>{L"|LeftLeg"});
-    EXPECT_EQ(paths(L"|LeftHips"), std::vector<std::wstring>{L"|LeftHips"});
+    EXPECT_EQ(paths(L"|Character|Left"), std::vector<std::wstring>{});
+    EXPECT_EQ(paths(L"|Scene|LeftLeg"), std::vector<std::wstring>{L"|Scene|LeftLeg"});
+    EXPECT_EQ(paths(L"|Scene|LeftHips"), std::vector<std::wstring>{L"|Scene|LeftHips"});
 }
 
 TEST_F(LookupTest, RemoveAndCopyInLabelledSteps)

@@ -28,12 +28,12 @@ public:
     bool allTransient = true;
 };
 
-class ScenePlaybackTest : public CoreFixture {
+class ScenePlaybackTest : public SceneFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        settings = dynamic_cast<sg::SceneSettingsNode*>(makeNode(scene(), L"SceneSettings", nullptr, L"SceneSettings"));
+        SceneFixture::SetUp();
+        settings = dynamic_cast<sg::SceneSettingsNode*>(scene().SceneSettings().getNode());
         ASSERT_NE(settings, nullptr);
         setSettings(2.5f, 0.0f, 3.0f, 24.0f);
         scene().SetPlaybackClock([this] { return now; });
@@ -220,24 +220,6 @@ TEST_F(ScenePlaybackTest, FrameStepsStopPlaybackAndWriteInTheCallersBlock)
     }
     EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), undoSteps + 1);
     EXPECT_NEAR(time(), 63.0f / 24.0f, 1e-5f);
-}
-
-TEST_F(ScenePlaybackTest, ASettingsObjectMadeAfterTheFirstIsRemovedIsTheOneRead)
-{
-    scene().GoToNextFrame(); // the first settings object is found and kept
-    {
-        XChangeBlock block(scene(), L"replace settings");
-        ASSERT_TRUE(scene().SceneGraph()->DeleteNode(settings));
-        settings = dynamic_cast<sg::SceneSettingsNode*>(
-            scene().SceneGraph()->CreateNode(L"SceneSettings", L"SceneSettings"));
-        ASSERT_NE(settings, nullptr);
-        // Still inside the block the removed object is alive, but no longer read.
-        settings->getAttribute(sg::SceneSettingsAttributes::PlaybackEndTime)->asFloat()->setValue(2.0f);
-        scene().GoToLastFrame();
-        EXPECT_EQ(time(), 2.0f);
-    }
-    scene().GoToFirstFrame();
-    EXPECT_EQ(time(), 0.0f);
 }
 
 } // namespace
