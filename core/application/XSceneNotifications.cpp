@@ -8,10 +8,10 @@
 #include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
-#include "core/seams/SceneFixedObjects.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/changes/ChangeSet.h"
 #include "numerics/Timer.h"
+#include "scenegraph/scene/Node.h"
 
 #include <cxxabi.h>
 
@@ -55,26 +55,11 @@ void eachObserverTimed(const XScene& scene, const char* operation, Call&& call)
     });
 }
 
-// The questions of the scene change that the notifications ask (the
-// scene's selection object changed; the settings' time changed).
-bool isSelectionChange(const XScene& scene, const XDatabaseChange& change)
+/// The attribute (or node) carries the change mark of this commit; false
+/// for null.
+bool marked(const XDatabaseChange& change, db::Attribute* attribute)
 {
-    sg::Node* selection = SceneSelectionNode(scene);
-    return selection && change.Changes().hasChanged(selection, false, false);
-}
-
-bool isTimeChange(const XScene& scene, const XDatabaseChange& change)
-{
-    db::Attribute* time = SceneSettingsAccess(scene).TimeAttribute();
-    return time && change.Changes().hasChanged(time, false, false);
-}
-
-/// Commits pending transient changes, rebuilds the manipulators and redraws.
-void updateViewports(XScene& scene)
-{
-    scene.CommitTransient();
-    scene.SceneGraph()->Renderer().requestRebuildManipulators();
-    scene.SceneGraph()->ForceRedraw();
+    return attribute && change.Changes().hasChanged(attribute, false, false);
 }
 
 } // namespace
@@ -156,7 +141,7 @@ void XScene::onSceneChangedPreCommit(const XDatabaseChange& change, bool)
 {
     // The script hosts exist between the application's start-up and shutdown.
     XApplication* application = XApplication::Existing();
-    if (application && application->HasLuaScript() && isSelectionChange(*this, change))
+    if (application && application->HasLuaScript() && marked(change, Selection().getNode()))
         application->PythonScript().NotifySceneSelectionChanged(this);
 }
 
@@ -165,18 +150,18 @@ void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onS
 void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
 {
     if (!transient)
-        updateViewports(*this);
+        UpdateViewports();
     const XSceneChange sceneChange(*this, change);
     doNotifySceneChanged(sceneChange, transient);
-    if (isSelectionChange(*this, change))
+    if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
-    if (isTimeChange(*this, change))
+    if (marked(change, playbackSettings().TimeAttribute()))
         doNotifySceneTimeChanged(transient);
 }
 
 void XScene::onSceneLoaded(const XDatabaseChange&)
 {
-    updateViewports(*this);
+    UpdateViewports();
     doNotifySceneLoaded();
 }
 

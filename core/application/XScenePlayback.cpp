@@ -5,8 +5,8 @@
 #include "core/application/XScene.h"
 
 #include "core/database/XSceneGraph.h"
-#include "core/seams/SceneFixedObjects.h"
 #include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +61,11 @@ std::uint32_t MultimediaTime()
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+SceneSettingsAccess XScene::playbackSettings() const
+{
+    return SceneSettingsAccess(dynamic_cast<sg::SceneSettingsNode*>(SceneSettings().getNode()));
+}
+
 XScene& XScene::SetSceneMode(XSceneMode mode)
 {
     Stop();
@@ -91,7 +96,7 @@ void XScene::startPlayback(XSceneMode mode)
     BeginChangeBlock(true);
     m_sceneMode = mode;
     m_playStartTick = playbackNow();
-    m_playStartTime = SceneSettingsAccess(*this).Time();
+    m_playStartTime = playbackSettings().Time();
     m_lastTickTime = m_playStartTick;
 }
 
@@ -112,7 +117,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
         SceneGraph()->Renderer().updateZoomToFit();
         return;
     }
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     const float length = range.length();
     if (!(range.frameRate > 0 && length > 0))
@@ -136,7 +141,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
 XScene& XScene::GoToFirstFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     moveTime(settings, settings.Time(), settings.PlaybackStartTime());
     return *this;
 }
@@ -144,7 +149,7 @@ XScene& XScene::GoToFirstFrame()
 XScene& XScene::GoToLastFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     moveTime(settings, settings.Time(), settings.PlaybackEndTime());
     return *this;
 }
@@ -152,7 +157,7 @@ XScene& XScene::GoToLastFrame()
 XScene& XScene::GoToPreviousFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     if (!(range.frameRate > 0 && range.length() > 0))
         return *this;
@@ -167,7 +172,7 @@ XScene& XScene::GoToPreviousFrame()
 XScene& XScene::GoToNextFrame()
 {
     Stop();
-    SceneSettingsAccess settings(*this);
+    SceneSettingsAccess settings = playbackSettings();
     const PlaybackRange range = readRange(settings);
     // An empty range is accepted here: the step then comes back to its start.
     if (!(range.frameRate > 0 && range.length() >= 0))

@@ -51,20 +51,20 @@ private:
     Log& m_log;
 };
 
-class SceneNotificationsTest : public CoreFixture {
+class SceneNotificationsTest : public SceneFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        settings = dynamic_cast<sg::SceneSettingsNode*>(makeNode(scene(), L"SceneSettings", nullptr, L"SceneSettings"));
-        selection = makeNode(scene(), L"Selection", nullptr, L"Selection");
+        SceneFixture::SetUp();
+        settings = dynamic_cast<sg::SceneSettingsNode*>(scene().SceneSettings().getNode());
+        selection = scene().Selection().getNode();
         member = makeNode(scene(), L"member", nullptr, L"Transform");
         ASSERT_TRUE(settings && selection && member);
         app().AddSceneObserver(&first);
         app().AddSceneObserver(nullptr);
         app().AddSceneObserver(&second);
         app().LuaScript().sceneEvents.clear();
-        app().PythonScript().selectionNotifications = 0; // making the selection was one
+        app().PythonScript().selectionNotifications = 0;
         rebuildsBefore = scene().SceneGraph()->Renderer().rebuildRequests;
     }
     void TearDown() override

@@ -28,12 +28,12 @@ public:
     bool allTransient = true;
 };
 
-class ScenePlaybackTest : public CoreFixture {
+class ScenePlaybackTest : public SceneFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        settings = dynamic_cast<sg::SceneSettingsNode*>(makeNode(scene(), L"SceneSettings", nullptr, L"SceneSettings"));
+        SceneFixture::SetUp();
+        settings = dynamic_cast<sg::SceneSettingsNode*>(scene().SceneSettings().getNode());
         ASSERT_NE(settings, nullptr);
         setSettings(2.5f, 0.0f, 3.0f, 24.0f);
         scene().SetPlaybackClock([this] { return now; });

@@ -1,26 +1,9 @@
-#include "core/seams/SceneFixedObjects.h"
+#include "core/seams/SceneSettingsAccess.h"
 
-#include "core/database/XDatabase.h"
-#include "core/database/XSceneGraph.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 namespace KQX {
-
-namespace {
-
-sg::Node* fixedObject(const XDatabase& scene, const wchar_t* name)
-{
-    XSceneGraph* graph = scene.SceneGraph();
-    return graph ? graph->Node(name) : nullptr;
-}
-
-} // namespace
-
-SceneSettingsAccess::SceneSettingsAccess(const XDatabase& scene)
-    : m_node(dynamic_cast<sg::SceneSettingsNode*>(fixedObject(scene, L"SceneSettings")))
-{
-}
 
 db::FloatAttribute* SceneSettingsAccess::member(unsigned index) const
 {
@@ -50,7 +33,5 @@ void SceneSettingsAccess::SetTime(float seconds)
 }
 
 db::Attribute* SceneSettingsAccess::TimeAttribute() const { return member(sg::SceneSettingsAttributes::Time); }
-
-sg::Node* SceneSelectionNode(const XDatabase& scene) { return fixedObject(scene, L"Selection"); }
 
 } // namespace KQX

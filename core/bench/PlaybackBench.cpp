@@ -1,0 +1,165 @@
+// One main-loop tick of scene playback over animated rigs, without drawing:
+// the scene time written from the (injected) clock, the transient commit of
+// the open playback block with the dirtying of everything the time drives,
+// the change view and the fan-out to a scene observer and the Lua host.
+// Each rig is 60 joints whose three rotation channels are driven by
+// keyframed curves fed from the scene time. The figure to hold is under
+// 2 ms per tick at 100 rigs ("time_per_tick"); the rig counts 0 and 10 show
+// the fixed cost and the growth. "changed_per_tick" counts the attributes
+// one tick's change set lists as changed.
+//
+// The second argument says what happens to the joints' rotations between
+// ticks, standing in for the redraw: 0 nothing (values stay dirty, so a
+// tick's dirtying stops at once), 1 read outside the timing (each tick
+// dirties and lists the whole animated graph again: the tick's real cost),
+// 2 read inside the timing (tick plus the evaluation a redraw pulls).
+
+#include "core/bench/BenchApplication.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XJoint.h"
+#include "core/seams/ScriptHosts.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/changes/ChangeSet.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
+#include "scenegraph/scene/Node.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KQX::bench::ApplicationScope;
+using sg::AnimationNode;
+
+constexpr int kJointsPerRig = 60;
+constexpr int kKeys = 11;
+constexpr float kRangeSeconds = 10.0f;
+
+/// An editor-like observer: asks what a viewport or an outliner would ask.
+class FanOutObserver : public KQX::XSceneObserver {
+public:
+    void OnSceneChanged(const KQX::XSceneChange& change, bool) override
+    {
+        answers += change.IsTypeChanged(&KQX::XJoint::Definition);
+        answers += change.IsAttributeChanged(sg::JointNode::TypeID, sg::TransformNode::RotationX);
+        answers += change.IsObjectCreated();
+        changedPerTick = std::max(changedPerTick, static_cast<double>(change.Changes().ChangedAttributes().size()));
+    }
+    void OnSceneTimeChanged(KQX::XScene*, bool) override { ++answers; }
+
+    int answers = 0;
+    double changedPerTick = 0;
+};
+
+/// Keys spread over the playback range, values varying with the curve.
+void keyCurve(AnimationNode& curve, int seed)
+{
+    std::vector<float> x(kKeys), y(kKeys);
+    for (int i = 0; i < kKeys; ++i) {
+        x[i] = kRangeSeconds * float(i) / float(kKeys - 1);
+        y[i] = 0.8f * std::sin(0.37f * float(seed) + 0.9f * float(i));
+    }
+    curve.option<AnimationNode::KeyframeYArray>()->setValue(y);
+    curve.option<AnimationNode::KeyframeInterpolationArray>()->setValue(
+        std::vector<int>(kKeys, int(sg::KeyInterpolation::Spline)));
+    curve.option<AnimationNode::KeyframeContinuityArray>()->setValue(std::vector<int>(kKeys, 1));
+    curve.option<AnimationNode::KeyframeXArray>()->setValue(x);
+}
+
+/// The scene settings with a 10 s range at 24 frames per second, and
+/// `rigs` rigs of 60 joints (a spine with two limbs) with three curves each.
+std::vector<db::FloatAttribute*> buildScene(KQX::XScene& scene, int rigs)
+{
+    std::vector<db::FloatAttribute*> rotations;
+    // The scene binds its settings (and selection) object in New.
+    scene.CoreModule().Register(new KQX::XSceneSettingsDef);
+    scene.CoreModule().Register(new KQX::XSelectionDef);
+    scene.New();
+    KQX::XSceneGraph& graph = *scene.SceneGraph();
+    graph.setMaxUndoItems(0);
+    KQX::XChangeBlock block(scene, L"rigs");
+    auto* settings = dynamic_cast<sg::SceneSettingsNode*>(scene.SceneSettings().getNode());
+    settings->option<sg::SceneSettingsAttributes::PlaybackEndTime>()->setValue(kRangeSeconds);
+    settings->option<sg::SceneSettingsAttributes::FrameRate>()->setValue(24.0f);
+    db::Attribute& time = *settings->option<sg::SceneSettingsAttributes::Time>();
+    for (int rig = 0; rig < rigs; ++rig) {
+        sg::Node* branch = nullptr;
+        for (int limb = 0; limb < 3; ++limb) {
+            sg::Node* parent = limb == 0 ? nullptr : branch;
+            for (int j = 0; j < kJointsPerRig / 3; ++j) {
+                const std::wstring name = L"r" + std::to_wstring(rig) + L"j" + std::to_wstring(limb * 20 + j);
+                sg::Node* joint = graph.makeNode(L"Joint", name);
+                if (parent)
+                    parent->addChild(joint);
+                if (limb == 0 && j == 9)
+                    branch = joint;
+                parent = joint;
+                for (unsigned channel = 0; channel < 3; ++channel) {
+                    auto* curve = dynamic_cast<AnimationNode*>(graph.makeNode(L"Animation", name + L"c"));
+                    keyCurve(*curve, rig * kJointsPerRig * 3 + (limb * 20 + j) * 3 + int(channel));
+                    graph.connect(time, *curve->option<AnimationNode::InputValue>(), false);
+                    graph.connect(*curve->option<AnimationNode::OutputValue>(),
+                                  *joint->getAttribute(sg::TransformNode::RotationX + channel), false);
+                    rotations.push_back(joint->getAttribute(sg::TransformNode::RotationX + channel)->asFloat());
+                }
+            }
+        }
+    }
+    return rotations;
+}
+
+/// Reads every animated rotation, as a redraw would.
+void evaluate(const std::vector<db::FloatAttribute*>& rotations)
+{
+    float sum = 0;
+    for (db::FloatAttribute* rotation : rotations)
+        sum += rotation->getValue();
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_PlaybackTick(benchmark::State& state)
+{
+    ApplicationScope app;
+    KQX::XScene& scene = app.scene();
+    const std::vector<db::FloatAttribute*> rotations = buildScene(scene, static_cast<int>(state.range(0)));
+    const int between = static_cast<int>(state.range(1));
+    FanOutObserver observer;
+    KQX::XApplication::Instance().AddSceneObserver(&observer);
+    std::uint32_t now = 0;
+    scene.SetPlaybackClock([&now] { return now; });
+    scene.Play();
+    for (auto _ : state) {
+        now += 17; // every tick moves the time
+        scene.onAppMainLoopTick(1, 17.0f);
+        if (between == 2)
+            evaluate(rotations);
+        // The Lua stand-in records every event; keep its list from growing.
+        state.PauseTiming();
+        KQX::XApplication::Instance().LuaScript().sceneEvents.clear();
+        if (between == 1)
+            evaluate(rotations);
+        state.ResumeTiming();
+    }
+    scene.Stop();
+    KQX::XApplication::Instance().RemoveSceneObserver(&observer);
+    benchmark::DoNotOptimize(observer.answers);
+    state.counters["time_per_tick"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["changed_per_tick"] = observer.changedPerTick;
+}
+BENCHMARK(BM_PlaybackTick)
+    ->ArgNames({"rigs", "between"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
