@@ -4,11 +4,8 @@
 
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
-#include "core/database/XSceneGraph.h"
 #include "core/objects/XObject.h"
-#include "core/seams/SceneFixedObjects.h"
 #include "database/changes/ChangeSet.h"
-#include "scenegraph/nodetypes/GroupNodes.h"
 
 #include <algorithm>
 
@@ -16,19 +13,14 @@ namespace KQX {
 
 namespace {
 
-/// The scene's five tool objects, found by their fixed names at the top of
-/// the scene, in the order the change questions ask them.
-const wchar_t* const kToolNames[] = {L"SelectTool", L"MoveTool", L"RotateTool", L"ScaleTool", L"TimingTool"};
-
-sg::Node* topLevelObject(const XDatabase& scene, const wchar_t* name)
-{
-    XSceneGraph* graph = scene.SceneGraph();
-    return graph ? graph->Node(name) : nullptr;
-}
-
 bool ownMarkChanged(const XDatabaseChange& change, db::Attribute* attribute)
 {
     return attribute && change.Changes().hasChanged(attribute, false, false);
+}
+
+bool ownMarkChanged(const XDatabaseChange& change, const XObject& object)
+{
+    return ownMarkChanged(change, object.getNode());
 }
 
 } // namespace
@@ -43,27 +35,34 @@ XSettingsChange::XSettingsChange(const XDatabaseChange& change)
 {
 }
 
-bool XSceneChange::IsSelectionChange() const { return ownMarkChanged(*this, SceneSelectionNode(Database())); }
+bool XSceneChange::IsSelectionChange() const { return m_scene && ownMarkChanged(*this, m_scene->Selection()); }
 
 bool XSceneChange::IsSceneSettingsChange() const
 {
-    return ownMarkChanged(*this, topLevelObject(Database(), L"SceneSettings"));
+    return m_scene && ownMarkChanged(*this, m_scene->SceneSettings());
 }
 
 bool XSceneChange::IsToolChange() const
 {
-    return std::any_of(std::begin(kToolNames), std::end(kToolNames),
-                       [this](const wchar_t* name) { return ownMarkChanged(*this, topLevelObject(Database(), name)); });
+    if (!m_scene)
+        return false;
+    const XObject tools[] = {m_scene->SelectTool(), m_scene->MoveTool(), m_scene->RotateTool(), m_scene->ScaleTool(),
+                             m_scene->TimingTool()};
+    return std::any_of(std::begin(tools), std::end(tools),
+                       [this](const XObject& tool) { return ownMarkChanged(*this, tool); });
 }
 
-bool XSceneChange::IsTimeChange() const { return ownMarkChanged(*this, SceneSettingsAccess(Database()).TimeAttribute()); }
+bool XSceneChange::IsTimeChange() const
+{
+    return m_scene && ownMarkChanged(*this, m_scene->SceneSettings().Time().getAttribute());
+}
 
 bool XSceneChange::IsSelectedObjectChanged() const
 {
+    if (!m_scene)
+        return false;
     KQutils::Vector<XObject> selected;
-    if (auto* selection = dynamic_cast<sg::GroupNode*>(SceneSelectionNode(Database())))
-        for (db::Attribute* entry : selection->getEntities().getValue())
-            selected.push_back(XObject(dynamic_cast<sg::Node*>(entry)));
+    m_scene->Selection().Objects(selected);
     return IsObjectChanged(selected);
 }
 

@@ -35,6 +35,8 @@ const std::wstring XScene::ScriptFileExtension = L"*.lua";
 const std::wstring XScene::EnvironmentCharacterName = L"environment";
 const std::wstring XScene::FileImportDialogTitle = L"Import File";
 const std::wstring XScene::FileExportDialogTitle = L"Export File";
+// After the names above, which share its translation unit and so are made first.
+XScene XScene::Undefined;
 
 XSceneChange::XSceneChange(XScene& scene, const XDatabaseChange& change) : XDatabaseChange(change), m_scene(&scene) {}
 

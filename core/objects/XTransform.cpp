@@ -3,6 +3,7 @@
 
 #include "core/objects/XTransform.h"
 
+#include "core/application/XScene.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/SingleValueAttribute.h"
@@ -187,6 +188,12 @@ int XTransform::Depth() const
          above = above.FindParentObject(TypeID, SupportsObjectType))
         ++depth;
     return depth;
+}
+
+bool XTransform::isSceneOrigin() const
+{
+    const XTransform origin = Scene().Origin();
+    return origin.IsValid() && origin.Is(*this);
 }
 
 void XTransform::calculateAverageTranslation(const KQutils::Vector<XObject>& objects, XVector3& out) const

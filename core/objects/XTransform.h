@@ -209,7 +209,7 @@ public:
 
 protected:
     /// True when this is the scene's origin transform.
-    bool isSceneOrigin() const { return IsSceneOrigin(); }
+    bool isSceneOrigin() const;
     /// The origin transform can be neither deleted, renamed nor reparented
     /// (on top of what the scene object refuses for the scene's fixed
     /// objects).

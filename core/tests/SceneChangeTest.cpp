@@ -4,7 +4,7 @@
 
 #include "core/tests/CoreTestSupport.h"
 
-#include "core/database/XSceneGraph.h"
+#include "core/application/XScene.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/nodetypes/GroupNodes.h"
@@ -35,14 +35,14 @@ public:
     int heard = 0;
 };
 
-class SceneChangeTest : public CoreFixture {
+class SceneChangeTest : public SceneFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        settings = makeNode(scene(), L"SceneSettings", nullptr, L"SceneSettings");
-        selection = dynamic_cast<sg::GroupNode*>(makeNode(scene(), L"Selection", nullptr, L"Selection"));
-        rotateTool = dynamic_cast<sg::RotateToolNode*>(makeNode(scene(), L"RotateTool", nullptr, L"RotateTool"));
+        SceneFixture::SetUp();
+        settings = scene().SceneSettings().getNode();
+        selection = dynamic_cast<sg::GroupNode*>(scene().Selection().getNode());
+        rotateTool = dynamic_cast<sg::RotateToolNode*>(scene().RotateTool().getNode());
         member = dynamic_cast<sg::TransformNode*>(makeNode(scene(), L"member", nullptr, L"Transform"));
         ASSERT_TRUE(settings && selection && rotateTool && member);
         app().AddSceneObserver(&recorder);
@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         app().RemoveSceneObserver(&recorder);
-        CoreFixture::TearDown();
+        SceneFixture::TearDown();
     }
 
     sg::Node* settings = nullptr;

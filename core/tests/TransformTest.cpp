@@ -5,6 +5,7 @@
 
 #include "core/tests/CoreTestSupport.h"
 
+#include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XTransform.h"
 #include "database/attributes/SingleValueAttribute.h"
@@ -312,8 +313,13 @@ TEST_F(TransformTest, HierarchyWalksCountAndCollectTransforms)
 
 TEST_F(TransformTest, OnlyTheSceneOriginRefusesDeleteRenameAndReparent)
 {
-    const XTransform origin = make(L"Scene");
-    const XTransform other = make(L"other", origin);
+    XScene document;
+    document.Register();
+    registerSceneDefinitions(document);
+    document.New();
+    const XTransform origin = document.Origin();
+    const XTransform other(document.CreateNode(L"Transform"));
+    ASSERT_TRUE(origin.IsValid() && other.Parent().Is(origin));
     EXPECT_FALSE(origin.SupportsDeletion());
     EXPECT_FALSE(origin.SupportsRenaming());
     EXPECT_FALSE(origin.SupportsReparenting());
@@ -322,6 +328,8 @@ TEST_F(TransformTest, OnlyTheSceneOriginRefusesDeleteRenameAndReparent)
     EXPECT_TRUE(other.SupportsReparenting());
     // The origin stops the walk up the chain of transforms.
     EXPECT_EQ(other.RootTransform(), other);
+    document.Term();
+    document.Unregister();
 }
 
 TEST_F(TransformTest, SettersChangeNothingOnAnObjectThatIsNotEditable)
