@@ -88,6 +88,12 @@ public:
     bool queryIsCopyable(const XObject& object) const override;
     // --- end of the object model's block ---
 
+    /// Converts between internal units and the display units of the scene's
+    /// settings object (linear, mass and angular units, frame rate); values
+    /// stay as they are before the settings object is bound.
+    void ConvertUnits(int unit, XUnitConversionType type, double& value) const override;
+    void ConvertUnits(int unit, XUnitConversionType type, float& value) const override;
+
     /// Members as documented, the scene flag set; no scene graph, not on
     /// the main loop.
     XScene();
