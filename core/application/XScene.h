@@ -32,7 +32,6 @@
 /// only.
 
 #include "core/application/XScenePlayback.h"
-#include "core/seams/SceneSettingsAccess.h"
 #include "core/database/XDatabase.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
@@ -386,8 +385,6 @@ private:
     /// Stop, open the playback block, enter `mode`, restart the clock.
     void startPlayback(XSceneMode mode);
     std::uint32_t playbackNow() const { return m_playbackClock ? m_playbackClock() : MultimediaTime(); }
-    /// The playback values of the bound settings object.
-    SceneSettingsAccess playbackSettings() const;
 
     XSceneMode m_sceneMode = InteractiveMode;
     std::uint32_t m_lastTickTime = 0;

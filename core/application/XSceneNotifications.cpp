@@ -155,7 +155,7 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
     doNotifySceneChanged(sceneChange, transient);
     if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
-    if (marked(change, playbackSettings().TimeAttribute()))
+    if (marked(change, SceneSettings().Time().getAttribute()))
         doNotifySceneTimeChanged(transient);
 }
 

@@ -5,8 +5,6 @@
 #include "core/application/XScene.h"
 
 #include "core/database/XSceneGraph.h"
-#include "database/attributes/FloatAttribute.h"
-#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,9 +23,10 @@ struct PlaybackRange {
     float length() const { return end - start; }
 };
 
-PlaybackRange readRange(const SceneSettingsAccess& settings)
+PlaybackRange readRange(const XSceneSettings& settings)
 {
-    return {settings.Time(), settings.PlaybackStartTime(), settings.PlaybackEndTime(), settings.FrameRate()};
+    return {settings.Time().Float(), settings.PlaybackStartTime().Float(), settings.PlaybackEndTime().Float(),
+            settings.FrameRate().Float()};
 }
 
 /// Brings `t` into [start, end] by whole lengths of the range: a time past
@@ -47,10 +46,10 @@ float wrapIntoRange(float t, float start, float end)
 }
 
 /// Writes the time only when it differs from the current one.
-void moveTime(SceneSettingsAccess& settings, float from, float to)
+void moveTime(const XSceneSettings& settings, float from, float to)
 {
     if (to != from)
-        settings.SetTime(to);
+        settings.Time().SetFloat(to);
 }
 
 } // namespace
@@ -59,11 +58,6 @@ std::uint32_t MultimediaTime()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-SceneSettingsAccess XScene::playbackSettings() const
-{
-    return SceneSettingsAccess(dynamic_cast<sg::SceneSettingsNode*>(SceneSettings().getNode()));
 }
 
 XScene& XScene::SetSceneMode(XSceneMode mode)
@@ -96,7 +90,7 @@ void XScene::startPlayback(XSceneMode mode)
     BeginChangeBlock(true);
     m_sceneMode = mode;
     m_playStartTick = playbackNow();
-    m_playStartTime = playbackSettings().Time();
+    m_playStartTime = SceneSettings().Time().Float();
     m_lastTickTime = m_playStartTick;
 }
 
@@ -117,7 +111,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
         SceneGraph()->Renderer().updateZoomToFit();
         return;
     }
-    SceneSettingsAccess settings = playbackSettings();
+    const XSceneSettings settings = SceneSettings();
     const PlaybackRange range = readRange(settings);
     const float length = range.length();
     if (!(range.frameRate > 0 && length > 0))
@@ -133,7 +127,7 @@ void XScene::onAppMainLoopTick(unsigned int, float)
     const float next = m_sceneMode == PlayingForwardMode ? m_playStartTime + elapsed : m_playStartTime - elapsed;
     const float time = wrapIntoRange(next, range.start, range.end);
     if (time != range.time) {
-        settings.SetTime(time);
+        settings.Time().SetFloat(time);
         CommitTransient();
     }
 }
@@ -141,23 +135,23 @@ void XScene::onAppMainLoopTick(unsigned int, float)
 XScene& XScene::GoToFirstFrame()
 {
     Stop();
-    SceneSettingsAccess settings = playbackSettings();
-    moveTime(settings, settings.Time(), settings.PlaybackStartTime());
+    const XSceneSettings settings = SceneSettings();
+    moveTime(settings, settings.Time().Float(), settings.PlaybackStartTime().Float());
     return *this;
 }
 
 XScene& XScene::GoToLastFrame()
 {
     Stop();
-    SceneSettingsAccess settings = playbackSettings();
-    moveTime(settings, settings.Time(), settings.PlaybackEndTime());
+    const XSceneSettings settings = SceneSettings();
+    moveTime(settings, settings.Time().Float(), settings.PlaybackEndTime().Float());
     return *this;
 }
 
 XScene& XScene::GoToPreviousFrame()
 {
     Stop();
-    SceneSettingsAccess settings = playbackSettings();
+    const XSceneSettings settings = SceneSettings();
     const PlaybackRange range = readRange(settings);
     if (!(range.frameRate > 0 && range.length() > 0))
         return *this;
@@ -172,7 +166,7 @@ XScene& XScene::GoToPreviousFrame()
 XScene& XScene::GoToNextFrame()
 {
     Stop();
-    SceneSettingsAccess settings = playbackSettings();
+    const XSceneSettings settings = SceneSettings();
     const PlaybackRange range = readRange(settings);
     // An empty range is accepted here: the step then comes back to its start.
     if (!(range.frameRate > 0 && range.length() >= 0))
