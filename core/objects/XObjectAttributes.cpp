@@ -62,23 +62,30 @@ const XObject& XObject::Attributes(KQutils::Vector<XAttribute>& out) const
     return *this;
 }
 
-const XObject& XObject::AttributeNames(std::vector<std::wstring>& out) const
+namespace {
+
+/// Clears `out`, then lists `part` of each of the object's attributes.
+template <class Part>
+void listAttributeParts(const XObject& object, std::vector<std::wstring>& out, Part part)
 {
     out.clear();
     KQutils::Vector<XAttribute> attributes;
-    Attributes(attributes);
+    object.Attributes(attributes);
     for (const XAttribute& attribute : attributes)
-        out.push_back(attribute.Name());
+        out.push_back((attribute.*part)());
+}
+
+} // namespace
+
+const XObject& XObject::AttributeNames(std::vector<std::wstring>& out) const
+{
+    listAttributeParts(*this, out, &XAttribute::Name);
     return *this;
 }
 
 const XObject& XObject::AttributePaths(std::vector<std::wstring>& out) const
 {
-    out.clear();
-    KQutils::Vector<XAttribute> attributes;
-    Attributes(attributes);
-    for (const XAttribute& attribute : attributes)
-        out.push_back(attribute.Path());
+    listAttributeParts(*this, out, &XAttribute::Path);
     return *this;
 }
 

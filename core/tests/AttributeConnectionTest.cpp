@@ -15,19 +15,8 @@
 namespace KQX::test {
 namespace {
 
-class AttributeConnectionTest : public CoreFixture {
+class AttributeConnectionTest : public ProbeFixture {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        probe.Register();
-    }
-    void TearDown() override
-    {
-        probe.Unregister();
-        CoreFixture::TearDown();
-    }
-
     /// A transform of the probe database at top level.
     sg::Node* transform(const std::wstring& name) { return makeNode(probe, name, nullptr, L"Transform"); }
     /// Feeds `to` from `from` through the scene graph.
@@ -36,7 +25,6 @@ protected:
         ASSERT_EQ(probe.SceneGraph()->connect(from->findAttribute(source), to->findAttribute(destination)), 0);
     }
 
-    ProbeDatabase probe;
 };
 
 TEST_F(AttributeConnectionTest, UnconnectedAndEmptyHandlesAnswerNeutrally)

@@ -143,6 +143,18 @@ void registerSceneDefinitions(XDatabase& database)
         module.Register(definition);
 }
 
+void ProbeFixture::SetUp()
+{
+    CoreFixture::SetUp();
+    probe.Register();
+}
+
+void ProbeFixture::TearDown()
+{
+    probe.Unregister();
+    CoreFixture::TearDown();
+}
+
 void SceneFixture::SetUp()
 {
     CoreFixture::SetUp();

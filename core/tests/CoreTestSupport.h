@@ -109,6 +109,15 @@ private:
 
 /// The started application with the scene definitions registered in the
 /// active scene, which is then made new.
+/// The core fixture with a registered probe database beside the scene.
+class ProbeFixture : public CoreFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ProbeDatabase probe;
+};
+
 class SceneFixture : public CoreFixture {
 protected:
     void SetUp() override;

@@ -23,19 +23,8 @@
 namespace KQX::test {
 namespace {
 
-class ObjectAttributesTest : public CoreFixture {
+class ObjectAttributesTest : public ProbeFixture {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        probe.Register();
-    }
-    void TearDown() override
-    {
-        probe.Unregister();
-        CoreFixture::TearDown();
-    }
-
     /// A node of the probe database at top level.
     XObject make(const std::wstring& name, const std::wstring& type = L"Transform")
     {
@@ -56,7 +45,6 @@ protected:
         return out;
     }
 
-    ProbeDatabase probe;
 };
 
 TEST_F(ObjectAttributesTest, ListsFollowTheIndexOrderAndAreClearedFirst)

@@ -47,21 +47,7 @@ namespace {
 
 constexpr const wchar_t* kInvalidTypeLine = L"ObjectType() called on an invalid object.";
 
-class ObjectHandleTest : public CoreFixture {
-protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        probe.Register();
-    }
-    void TearDown() override
-    {
-        probe.Unregister();
-        CoreFixture::TearDown();
-    }
-
-    ProbeDatabase probe;
-};
+using ObjectHandleTest = ProbeFixture;
 
 TEST_F(ObjectHandleTest, DefaultHandleIsEmptyAndLogsOnlyWhenAskedForItsType)
 {

@@ -14,22 +14,9 @@
 namespace KQX::test {
 namespace {
 
-class SceneGraphBridgeTest : public CoreFixture {
+class SceneGraphBridgeTest : public ProbeFixture {
 protected:
-    void SetUp() override
-    {
-        CoreFixture::SetUp();
-        probe.Register();
-    }
-    void TearDown() override
-    {
-        probe.Unregister();
-        CoreFixture::TearDown();
-    }
-
     XSceneGraph& graph() { return *probe.SceneGraph(); }
-
-    ProbeDatabase probe;
 };
 
 TEST_F(SceneGraphBridgeTest, OwnsItsRendererAndControllerFromTheStart)
