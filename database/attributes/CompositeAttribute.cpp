@@ -290,11 +290,15 @@ void CompositeAttribute::unlistMoved(Attribute* a)
         return;
     // Searched from the back: members leave most often in the reverse order
     // of their placing (the removed items at the end of a block).
+    // The order of placing stays: takeNewlyMoved hands out what lies past
+    // the entries it has handed out.
     const auto it = std::find(m_movedMembers.rbegin(), m_movedMembers.rend(), a);
     if (it == m_movedMembers.rend())
         return;
-    *it = m_movedMembers.back();
-    m_movedMembers.pop_back();
+    const auto index = static_cast<std::size_t>(m_movedMembers.rend() - it) - 1;
+    m_movedMembers.erase(m_movedMembers.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < m_movedTaken)
+        --m_movedTaken;
     a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
 }
 
@@ -303,6 +307,7 @@ void CompositeAttribute::relistMoved()
     for (Attribute* a : m_movedMembers)
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
     m_movedMembers.clear();
+    m_movedTaken = 0;
     for (Attribute* a : m_members)
         if (a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
             listMoved(a);
@@ -318,6 +323,7 @@ void CompositeAttribute::commitMovedMembers()
         a->commitPlacement();
     }
     std::vector<Attribute*>().swap(m_movedMembers);
+    m_movedTaken = 0;
 }
 
 void CompositeAttribute::reserveMembers(unsigned count)
@@ -341,12 +347,19 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
         out.push_back(entry.second);
 }
 
+void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
+{
+    out.insert(out.end(), m_movedMembers.begin() + static_cast<std::ptrdiff_t>(m_movedTaken), m_movedMembers.end());
+    m_movedTaken = m_movedMembers.size();
+}
+
 void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
     members.swap(m_members);
     m_staleShift = 0;
     m_movedMembers.clear();
+    m_movedTaken = 0;
     membersReplaced();
     for (Attribute* a : members)
         delete a;

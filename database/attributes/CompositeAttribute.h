@@ -67,6 +67,11 @@ public:
     /// Appends the members placed since the last block-end walk (a superset
     /// of those added or moved in the open block), in member order.
     void getMovedMembers(std::vector<Attribute*>& out) const;
+    /// Appends the members placed since the last call, in the order they
+    /// were placed (after the moved list was emptied or rebuilt: every
+    /// member on it). A watcher of the composite finds what moved in at each
+    /// change without scanning every member.
+    void takeNewlyMoved(std::vector<Attribute*>& out);
 
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
@@ -141,7 +146,10 @@ private:
     void commitMovedMembers();
 
     std::vector<Attribute*> m_members;
+    /// In the order of placing; the first m_movedTaken entries were handed
+    /// out by takeNewlyMoved.
     std::vector<Attribute*> m_movedMembers;
+    std::size_t m_movedTaken = 0;
 
     // Cached positions: a member before m_staleFrom (or any member while
     // m_staleShift is 0) carries its position; one from m_staleFrom on

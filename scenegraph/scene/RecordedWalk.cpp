@@ -13,7 +13,7 @@ std::uint64_t RecordedWalk::s_structureVersion = 1;
 namespace {
 
 /// Walks longer than this are walked afresh each time rather than kept.
-constexpr std::size_t MaxSteps = 1u << 16;
+constexpr std::size_t MaxSteps = 1u << 22;
 
 /// Walks a relation of `kind` from `attribute` afresh.
 void walkFrom(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)

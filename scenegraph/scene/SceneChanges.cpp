@@ -195,8 +195,15 @@ void Scene::dirtyMovedNodes(db::NodeContainer& container)
 {
     if (isClearing() || hasFlag(SceneClearing))
         return;
-    for (unsigned i = 0; i < container.size(); ++i) {
-        sg::Node* node = sceneNodeCast(container.getNode(i));
+    // Only members placed since the container was last looked at can sit
+    // elsewhere than when last told: a scene built by adding node after
+    // node costs nothing per member already in place.
+    std::vector<db::Attribute*> placed;
+    container.takeNewlyMoved(placed);
+    for (db::Attribute* member : placed) {
+        if (member->getParentAttribute() != &container)
+            continue;
+        sg::Node* node = sceneNodeCast(member->asNode());
         if (!node || !node->notePlacement() || !node->asParentable())
             continue;
         if (db::Attribute* parentWorld = node->findAttribute(L"ParentWorldMatrix"))

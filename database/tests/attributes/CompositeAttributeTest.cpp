@@ -293,6 +293,30 @@ TEST_F(CompositeFixture, MovingMembers)
     EXPECT_TRUE(logger.contains(L"Could not find node in NodeContainer::getNextNode()."));
 }
 
+TEST_F(CompositeFixture, NewlyMovedMembersAreHandedOutOnceInPlacingOrder)
+{
+    auto list = makeList();
+    std::vector<Attribute*> taken;
+    list->takeNewlyMoved(taken);
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken[0], list->getAttribute(0));
+    taken.clear();
+    list->takeNewlyMoved(taken);
+    EXPECT_TRUE(taken.empty());
+
+    // A member taken out before the hand-out mark keeps the later placings
+    // past it: nothing placed is lost or handed out twice.
+    Attribute* first = list->getAttribute(0);
+    ASSERT_TRUE(list->removeAttribute(first));
+    delete first;
+    IntAttribute* added = makeItem(7);
+    list->addAttribute(added);
+    IntAttribute* inserted = makeItem(8);
+    list->insertAttribute(inserted, 0);
+    list->takeNewlyMoved(taken);
+    EXPECT_EQ(taken, (std::vector<Attribute*>{added, inserted}));
+}
+
 TEST_F(CompositeFixture, CompareAndAssignMemberByMember)
 {
     auto left = makeList();
