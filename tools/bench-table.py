@@ -86,8 +86,10 @@ def rows_of(binary, report):
 def main(folder):
     rows = []
     for name in sorted(os.listdir(folder)):
-        if name.endswith(".json"):
-            with open(os.path.join(folder, name)) as f:
+        path = os.path.join(folder, name)
+        # A binary none of whose benchmarks matched the filter writes nothing.
+        if name.endswith(".json") and os.path.getsize(path) > 0:
+            with open(path) as f:
                 rows += rows_of(name[:-len(".json")], json.load(f))
     headers = ("binary", "benchmark", "median time", "rate", "time against reference", "counters")
     widths = [max([len(h)] + [len(r[i]) for r in rows]) for i, h in enumerate(headers)]
