@@ -24,6 +24,24 @@ bool clearing(const db::Database* database)
     return database && (database->isClearing() || database->hasFlag(SceneClearing));
 }
 
+/// True for the kinds whose attributes are single values that are neither
+/// pointers nor composites (the numbers, vectors and matrices).
+bool holdsPlainValue(const db::Attribute& attribute)
+{
+    switch (attribute.getAttributeType()) {
+    case db::AT_INT:
+    case db::AT_BOOL:
+    case db::AT_ENUM:
+    case db::AT_FLOAT:
+    case db::AT_DOUBLE:
+    case db::AT_VECTOR3:
+    case db::AT_MATRIX34:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /// Disconnects every attribute it visits from the outputs its node reports.
 class OutputDisconnector : public AttributeVisitor {
 public:
@@ -72,7 +90,7 @@ Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
 void Node::callCompute(db::Attribute* attribute)
 {
     ++m_computeDepth;
-    if ((*m_allowCompute)())
+    if (currentValue(*m_allowCompute))
         compute(attribute);
     --m_computeDepth;
 }
@@ -144,12 +162,18 @@ void Node::updateValue(db::Attribute* attribute)
 
 void Node::postAttributeValueChanged(db::Attribute* attribute)
 {
+    if (!attribute)
+        return;
     // Containers, connections' pointers, instance links and arrays shape
-    // the walks; single values do not.
-    if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
-        RecordedWalk::noteStructureChange();
-    if (!attribute || clearing(getDatabase()) || attribute->isComposite() ||
-        attribute->getDef().hasFlag(DefinitionOutsideGraph))
+    // the walks; single values do not. The kinds of plain values answer
+    // without asking the attribute.
+    if (!holdsPlainValue(*attribute)) {
+        if (!attribute->isSingleValue() || attribute->isPointer())
+            RecordedWalk::noteStructureChange();
+        if (attribute->isComposite())
+            return;
+    }
+    if (clearing(getDatabase()) || attribute->getDef().hasFlag(DefinitionOutsideGraph))
         return;
     if (!attribute->hasFlag(AttributeDirty))
         DirtyVisitor::dirtyDependentAttributes(attribute);
@@ -163,10 +187,10 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
         attribute->turnOff(AttributeDirty);
 }
 
-void Node::onAttributeValueChanged(db::Attribute* attribute)
+void Node::allowComputeChanged()
 {
     // Outputs left alone while compute was off would otherwise keep stale values.
-    if (attribute == m_allowCompute && getDatabase() && !clearing(getDatabase()) && (*m_allowCompute)())
+    if (getDatabase() && !clearing(getDatabase()) && (*m_allowCompute)())
         dirtyComputedOutputs();
 }
 
