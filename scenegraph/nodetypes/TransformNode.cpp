@@ -117,6 +117,11 @@ void TransformNode::getInverseScaleMatrix(KQP::Matrix34& out)
 
 void TransformNode::getInverseScalePivotMatrix(KQP::Matrix34& out)
 {
+    // A translation's inverse is the opposite translation, as invert() finds it.
+    if (dataSource() != MatrixSource) {
+        out = translationMatrix(-channels<ScalePivotX>());
+        return;
+    }
     getScalePivotMatrix(out);
     out.invert();
 }
