@@ -11,6 +11,7 @@
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
@@ -85,7 +86,7 @@ Node::~Node()
     RecordedWalk::noteStructureChange();
 }
 
-Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
+Scene* Node::getScene() const { return sceneCast(getDatabase()); }
 
 void Node::callCompute(db::Attribute* attribute)
 {
