@@ -191,6 +191,26 @@ TEST_F(TransformNodeTest, LocalMatrixIsTheProductOfTheGettersFactors)
     }
 }
 
+// A getter outside any evaluation reads a channel made stale through its
+// connection as the connection now brings it, not as last stored.
+TEST_F(TransformNodeTest, GettersPullStaleConnectedChannels)
+{
+    TransformNode* source = makeTransform(L"Source");
+    TransformNode* node = makeTransform(L"Driven");
+    test::connectByHand(*source->getAttribute(T::TranslationY), *node->getAttribute(T::TranslationX));
+    test::connectByHand(*source->getAttribute(T::RotationY), *node->getAttribute(T::RotationZ));
+    setFloat(*source, T::TranslationY, 2);
+    setFloat(*source, T::RotationY, kHalfPi);
+    EXPECT_TRUE(nearVector(node->getTranslationVector(), {2, 0, 0}));
+    setFloat(*source, T::TranslationY, 5);
+    setFloat(*source, T::RotationY, -kHalfPi);
+    ASSERT_TRUE(node->getAttribute(T::TranslationX)->hasFlag(AttributeDirty));
+    EXPECT_TRUE(nearVector(node->getTranslationVector(), {5, 0, 0}));
+    Matrix34 rotation;
+    node->getRotationMatrix(rotation);
+    EXPECT_TRUE(nearMatrix(rotation, rowsMatrix({0, -1, 0}, {1, 0, 0}, {0, 0, 1})));
+}
+
 // Each order applies its three fixed-axis rotations in the order its name
 // lists them: "YZX" is the turn about y, then z, then x.
 TEST_F(TransformNodeTest, EachEulerOrderIsTheProductOfItsAxisTurnsInNameOrder)
