@@ -157,7 +157,8 @@ db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
 
 void Node::updateValue(db::Attribute* attribute)
 {
-    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) && !attribute->isComposite())
+    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) &&
+        (holdsPlainValue(*attribute) || !attribute->isComposite()))
         UpdateVisitor::updateValue(attribute);
 }
 
