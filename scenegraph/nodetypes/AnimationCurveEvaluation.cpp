@@ -13,12 +13,6 @@ KQutils::KQPoint2D SplinePolynomial::position(double t) const
             static_cast<float>(origin.y + a3.y * t3 + a2.y * t2 + a1.y * t)};
 }
 
-double SplinePolynomial::value(double t) const
-{
-    const double t2 = t * t, t3 = t2 * t;
-    return origin.y + a3.y * t3 + a2.y * t2 + a1.y * t;
-}
-
 void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map)
 {
     map.clear();
@@ -71,24 +65,41 @@ SplinePolynomial splinePolynomial(const KeyArrays& keys, int a, int b)
     return s;
 }
 
-float segmentValue(const KeyArrays& keys, float x, int i0, int i1)
+SegmentRule SegmentRule::between(const KeyArrays& keys, int i0, int i1)
 {
+    SegmentRule rule;
+    rule.x0 = keys.x(i0);
+    rule.x1 = keys.x(i1);
+    rule.span = rule.x1 - rule.x0;
     switch (keys.interpolationOf(i0)) {
     case KeyInterpolation::Constant:
-        return keys.y(i0);
-    case KeyInterpolation::Linear: {
-        const float d = keys.x(i1) - keys.x(i0);
-        return d > 0.0f ? keys.y(i0) + (keys.y(i1) - keys.y(i0)) * (x - keys.x(i0)) / d : 0.0f;
-    }
+        rule.c0 = keys.y(i0);
+        break;
+    case KeyInterpolation::Linear:
+        if (rule.span > 0.0f) {
+            rule.kind = KeyInterpolation::Linear;
+            rule.c0 = keys.y(i0);
+            rule.c1 = keys.y(i1) - keys.y(i0);
+        }
+        break;
     case KeyInterpolation::Spline: {
-        // The time fraction is the curve parameter; the polynomial's time
-        // coordinate is not inverted.
-        const double t = (double(x) - keys.x(i0)) / (double(keys.x(i1)) - keys.x(i0));
-        return static_cast<float>(splinePolynomial(keys, i0, i1).value(t));
+        const SplinePolynomial spline = splinePolynomial(keys, i0, i1);
+        rule.kind = KeyInterpolation::Spline;
+        rule.c0 = spline.origin.y;
+        rule.c1 = spline.a1.y;
+        rule.c2 = spline.a2.y;
+        rule.c3 = spline.a3.y;
+        break;
     }
     default:
-        return 0.0f;
+        break;
     }
+    return rule;
+}
+
+float segmentValue(const KeyArrays& keys, float x, int i0, int i1)
+{
+    return SegmentRule::between(keys, i0, i1).value(x);
 }
 
 float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x)
@@ -108,31 +119,24 @@ float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x)
 void SegmentTable::build(const KeyArrays& keys, const KeyTimeMap& map)
 {
     m_times.clear();
-    m_keys.clear();
-    m_splines.clear();
+    m_segments.clear();
     m_last = 0;
+    int previous = -1;
     for (const auto& [time, key] : map) {
+        if (!m_times.empty())
+            m_segments.push_back(SegmentRule::between(keys, previous, key));
         m_times.push_back(time);
-        m_keys.push_back(key);
+        previous = key;
     }
-    for (std::size_t k = 0; k + 1 < m_keys.size(); ++k)
-        m_splines.push_back(splinePolynomial(keys, m_keys[k], m_keys[k + 1]));
+    const bool ranged = m_times.size() > 1;
+    m_first = ranged ? m_times.front() : 0.0f;
+    m_final = ranged ? m_times.back() : 0.0f;
 }
 
-float SegmentTable::valueInside(const KeyArrays& keys, float x) const
+std::size_t SegmentTable::findSegment(float x) const
 {
-    // The segment whose end is the first time not below x, as findSegment
-    // finds it; the last one evaluated is tried first.
-    std::size_t k = m_last;
-    if (!(k + 1 < m_times.size() && m_times[k] < x && x <= m_times[k + 1])) {
-        k = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
-        m_last = k;
-    }
-    const int i0 = m_keys[k], i1 = m_keys[k + 1];
-    if (keys.interpolationOf(i0) != KeyInterpolation::Spline)
-        return segmentValue(keys, x, i0, i1);
-    const double t = (double(x) - keys.x(i0)) / (double(keys.x(i1)) - keys.x(i0));
-    return static_cast<float>(m_splines[k].value(t));
+    m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
+    return m_last;
 }
 
 namespace {

@@ -61,8 +61,6 @@ struct SplinePolynomial {
 
     /// Both coordinates at parameter t, summed in double precision.
     KQutils::KQPoint2D position(double t) const;
-    /// The value coordinate alone.
-    double value(double t) const;
 };
 
 /// Refills `map` with (time, index) of every key, the lowest index keeping
@@ -79,6 +77,38 @@ bool findSegment(const KeyTimeMap& map, float x, int& i0, int& i1);
 /// The segment from key a to key b: the out-handle of a and the in-handle
 /// of b give the inner control points, their times clamped into [x(a), x(b)].
 SplinePolynomial splinePolynomial(const KeyArrays& keys, int a, int b);
+
+/// How the segment from key i0 to key i1 turns a time into a value, by the
+/// interpolation of i0, worked out once from the two keys. The general rule
+/// and the segment table both evaluate through it, so they agree exactly.
+struct SegmentRule {
+    /// Constant (also the rule of "external" and unknown interpolations,
+    /// and of a linear segment without length, with the value 0), Linear or
+    /// Spline.
+    KeyInterpolation kind = KeyInterpolation::Constant;
+    /// The segment's start and end times and end minus start.
+    float x0 = 0.0f, x1 = 0.0f, span = 0.0f;
+    /// Constant: c0. Linear: c0 + c1 (x - x0) / span. Spline: the value
+    /// coordinate of the polynomial, c0 + t (c1 + t (c2 + t c3)), at the
+    /// time fraction t = (x - x0) / span (the time coordinate is not
+    /// inverted).
+    float c0 = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f;
+
+    static SegmentRule between(const KeyArrays& keys, int i0, int i1);
+    float value(float x) const
+    {
+        switch (kind) {
+        case KeyInterpolation::Spline: {
+            const float t = (x - x0) / span;
+            return c0 + t * (c1 + t * (c2 + t * c3));
+        }
+        case KeyInterpolation::Linear:
+            return c0 + c1 * (x - x0) / span;
+        default:
+            return c0;
+        }
+    }
+};
 
 /// The value at `x` inside the segment (i0, i1), by the interpolation of
 /// i0; "external" and unknown interpolations give 0.
@@ -109,23 +139,37 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
               float& out);
 
 /// The keyed range made ready for evaluating many times in a row: the
-/// distinct key times in order with the key standing for each, every
-/// spline segment's polynomial worked out once, and the segment last
-/// evaluated, where a playback's next time most often falls. Built from
-/// the arrays and map it is then used with; rebuilt when either changes.
+/// distinct key times in order, every segment's rule worked out once, and
+/// the segment last evaluated, where a playback's next time most often
+/// falls. Built from the arrays and map whose values it then answers;
+/// rebuilt when either changes.
 class SegmentTable {
 public:
     void build(const KeyArrays& keys, const KeyTimeMap& map);
-    /// True when `x` lies strictly between the first and the last key time.
-    bool inside(float x) const { return m_times.size() > 1 && m_times.front() < x && x < m_times.back(); }
-    /// valueWithinKeys(keys, map, x) for an `x` inside.
-    float valueInside(const KeyArrays& keys, float x) const;
+    /// True when `x` lies strictly between the first and the last key time
+    /// (never with fewer than two key times, never for a NaN).
+    bool inside(float x) const { return m_first < x && x < m_final; }
+    /// valueWithinKeys(keys, map, x) of the arrays and map it was built
+    /// from, for an `x` inside.
+    float valueInside(float x) const
+    {
+        const SegmentRule* segment = &m_segments[m_last];
+        if (!(segment->x0 < x && x <= segment->x1))
+            segment = &m_segments[findSegment(x)];
+        return segment->value(x);
+    }
 
 private:
+    /// The segment whose end is the first time not below `x` (as
+    /// curve::findSegment finds it), remembered for the next evaluation.
+    std::size_t findSegment(float x) const;
+
     std::vector<float> m_times;
-    std::vector<int> m_keys;
     /// Segment k runs from m_times[k] to m_times[k + 1].
-    std::vector<SplinePolynomial> m_splines;
+    std::vector<SegmentRule> m_segments;
+    /// The first and last key times; both 0 (nothing inside) with fewer
+    /// than two.
+    float m_first = 0.0f, m_final = 0.0f;
     mutable std::size_t m_last = 0;
 };
 

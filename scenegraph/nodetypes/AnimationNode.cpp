@@ -172,28 +172,53 @@ void AnimationNode::refreshCurveInputs(bool rotation)
     refresh(option<PostInfinity>());
 }
 
+// The two below are defined inline here, where every use is: evaluating at
+// a new time inside the key range is then a flag test, a range test and the
+// segment's polynomial, without a call.
+inline bool AnimationNode::floatInputsStale() const
+{
+    const int flags = option<KeyframeXArray>()->getFlags() | option<KeyframeYArray>()->getFlags() |
+                      option<KeyframeInTangentX>()->getFlags() | option<KeyframeInTangentY>()->getFlags() |
+                      option<KeyframeOutTangentX>()->getFlags() | option<KeyframeOutTangentY>()->getFlags() |
+                      option<KeyframeInterpolationArray>()->getFlags() | option<PreInfinity>()->getFlags() |
+                      option<PostInfinity>()->getFlags();
+    return (flags & AttributeDirty) != 0;
+}
+
+inline float AnimationNode::floatValue(float input)
+{
+    if (!m_segmentsStale && m_segments.inside(input))
+        return m_segments.valueInside(input);
+    return evaluateFloat(input);
+}
+
 void AnimationNode::compute(float input, float& out)
 {
-    refreshCurveInputs(false);
-    out = 0.0f;
-    if (const float* cached = m_valueCache.find(input)) {
-        out = *cached;
-        return;
-    }
+    if (floatInputsStale())
+        refreshCurveInputs(false);
+    out = floatValue(input);
+}
+
+float AnimationNode::evaluateFloat(float input)
+{
+    // The cache keeps the infinities, whose rules cost more than a probe;
+    // inside the key range the segment table answers.
+    if (const float* cached = m_valueCache.find(input))
+        return *cached;
     const curve::KeyArrays keys = refreshedKeyArrays();
     const curve::KeyTimeMap& map = keyTimeMap(keys);
     if (keys.times.empty() || map.empty())
-        return;
+        return 0.0f;
     if (m_segmentsStale) {
         m_segments.build(keys, map);
         m_segmentsStale = false;
     }
-    if (m_segments.inside(input)) {
-        out = m_segments.valueInside(keys, input);
+    if (m_segments.inside(input))
+        return m_segments.valueInside(input);
+    float out = 0.0f;
+    if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out))
         m_valueCache.insert(input, out);
-    } else if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out)) {
-        m_valueCache.insert(input, out);
-    }
+    return out;
 }
 
 KQP::Quat AnimationNode::keyRotation(int i) const
@@ -322,20 +347,26 @@ void AnimationNode::getAffectedAttributes(db::Attribute* attribute, std::vector<
 void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
 {
     Node::onAttributeValueChanged(attribute);
+    // The input and the float output change every frame and nothing derived
+    // is kept from them.
+    if (attribute == option<InputValue>() || attribute == option<OutputValue>())
+        return;
     // A member of a rotation key is reported by itself, not by its array.
     const db::Attribute* member = enclosingMember(*this, attribute);
     if (!member)
         return;
-    const auto index = static_cast<unsigned>(member->getIndex());
-    const bool keyTimes = index == KeyframeXArray;
-    const bool floatKeys = keyTimes || index == KeyframeYArray ||
-                           (index >= KeyframeInTangentX && index <= KeyframeContinuityArray) ||
-                           index == PreInfinity || index == PostInfinity;
+    const bool keyTimes = member == option<KeyframeXArray>();
+    const bool floatKeys = keyTimes || member == option<KeyframeYArray>() || member == option<KeyframeInTangentX>() ||
+                           member == option<KeyframeInTangentY>() || member == option<KeyframeOutTangentX>() ||
+                           member == option<KeyframeOutTangentY>() ||
+                           member == option<KeyframeInterpolationArray>() ||
+                           member == option<KeyframeContinuityArray>() || member == option<PreInfinity>() ||
+                           member == option<PostInfinity>();
     if (floatKeys) {
         m_valueCache.clear();
-        m_keysStale = true;
+        m_keysStale = m_segmentsStale = true;
     }
-    if (keyTimes || index == KeyframeYArrayQuat)
+    if (keyTimes || member == option<KeyframeYArrayQuat>())
         m_rotationCache.clear();
     if (keyTimes)
         m_keyTimesStale = m_keyOrderStale = true;
@@ -379,15 +410,19 @@ void AnimationNode::computeValueRange()
 
 void AnimationNode::compute(db::Attribute* attribute)
 {
+    // The float output first: it is what a playback computes every frame.
+    if (attribute == option<OutputValue>()) {
+        if (currentValue(*option<OutputMode>()) != RotationOutputMode) {
+            const float input = currentValue(*option<InputValue>());
+            if (floatInputsStale())
+                refreshCurveInputs(false);
+            option<OutputValue>()->setValue(floatValue(input));
+        }
+        return;
+    }
     Node::compute(attribute);
     const bool rotationMode = (*option<OutputMode>())() == RotationOutputMode;
-    if (attribute == option<OutputValue>()) {
-        if (!rotationMode) {
-            float value = 0.0f;
-            compute((*option<InputValue>())(), value);
-            option<OutputValue>()->setValue(value);
-        }
-    } else if (isRotationOutput(attribute)) {
+    if (isRotationOutput(attribute)) {
         if (rotationMode) {
             KQP::Quat q;
             compute((*option<InputValue>())(), q);

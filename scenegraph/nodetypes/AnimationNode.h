@@ -34,11 +34,14 @@
 /// The key arrays are parallel and need not be sorted by time.
 ///
 /// Derived data: a map of the distinct key times and the key order (every
-/// key by time), rebuilt after the key times change; a cache of float
-/// results and one of rotations inside the key range, keyed by the exact
-/// input (a small table of recent inputs: asking again for an input just
-/// evaluated costs one probe). The caches are emptied when anything they were computed from
-/// changes, including a single member of a rotation key.
+/// key by time), rebuilt after the key times change; a table of the float
+/// curve's segments, rebuilt after any float key changes, that answers
+/// inputs inside the key range; a cache of float results outside the key
+/// range (the infinities) and one of rotations inside it, keyed by the
+/// exact input (a small table of recent inputs: asking again for an input
+/// just evaluated costs one probe). The caches are emptied when anything
+/// they were computed from changes, including a single member of a
+/// rotation key.
 ///
 /// Evaluation runs on the GUI thread; calls on one node must not overlap
 /// (they fill the caches).
@@ -197,6 +200,15 @@ private:
     /// connection made them stale, so that a change upstream empties the
     /// caches before they are consulted.
     void refreshCurveInputs(bool rotation);
+    /// True when an input of the float curve is stale: one test of the
+    /// members' joint flags.
+    bool floatInputsStale() const;
+    /// The float curve at `input`, its inputs known to be up to date: the
+    /// segment table inside the key range, else evaluateFloat.
+    float floatValue(float input);
+    /// floatValue the general way: the derived data brought up to date,
+    /// the infinities through the cache.
+    float evaluateFloat(float input);
     /// The float keys as they are now, from a copy taken after they last
     /// changed (reading the attributes on every evaluation would cost more
     /// than the evaluation).
@@ -233,6 +245,7 @@ private:
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
     curve::SegmentTable m_segments;
+    /// Set with m_keysStale; cleared once the table is built from fresh keys.
     bool m_segmentsStale = true;
     std::vector<int> m_keyOrder;
     bool m_keyOrderStale = true;

@@ -1,39 +1,38 @@
 #include "scenegraph/nodetypes/EulerRotation.h"
 
-#include <array>
 #include <cmath>
 
 namespace sg {
 
 namespace {
 
-using Rows3 = std::array<std::array<double, 3>, 3>;
-
-/// The row-vector rotation about `axis` (0 x, 1 y, 2 z) by `angle`.
-Rows3 axisRotation(int axis, double angle)
+/// The rotation `m` followed by the turn about `Axis` with cosine c and sine
+/// s: m x R(Axis). Only the two columns other than the axis change, column
+/// u = (Axis + 1) % 3 and v = (Axis + 2) % 3: u' = u c - v s, v' = u s + v c.
+template <int Axis>
+void turnAbout(KQP::Matrix34& m, float c, float s)
 {
-    const double c = std::cos(angle), s = std::sin(angle);
-    switch (axis) {
-    case 0:
-        return {{{1, 0, 0}, {0, c, s}, {0, -s, c}}};
-    case 1:
-        return {{{c, 0, -s}, {0, 1, 0}, {s, 0, c}}};
-    default:
-        return {{{c, s, 0}, {-s, c, 0}, {0, 0, 1}}};
+    constexpr int u = (Axis + 1) % 3, v = (Axis + 2) % 3;
+    for (int r = 0; r < 3; ++r) {
+        const float a = m.rows[r][u], b = m.rows[r][v];
+        m.rows[r][u] = a * c - b * s;
+        m.rows[r][v] = a * s + b * c;
     }
 }
 
-Rows3 product(const Rows3& a, const Rows3& b)
+/// The turns about First, Second and Third in that order, from the identity
+/// `m` (the first turn written directly).
+template <int First, int Second, int Third>
+void compose(KQP::Matrix34& m, const float (&c)[3], const float (&s)[3])
 {
-    Rows3 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-    return r;
+    constexpr int u = (First + 1) % 3, v = (First + 2) % 3;
+    m.rows[u][u] = c[First];
+    m.rows[u][v] = s[First];
+    m.rows[v][u] = -s[First];
+    m.rows[v][v] = c[First];
+    turnAbout<Second>(m, c[Second], s[Second]);
+    turnAbout<Third>(m, c[Third], s[Third]);
 }
-
-/// The axes of each order, first applied first.
-constexpr int kAxes[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
 } // namespace
 
@@ -44,11 +43,31 @@ KQP::Matrix34 eulerRotation(int order, const KQP::Vector3& angles)
     // are left at zero, so their three sines and cosines are spared.
     if (order < 0 || order > 5 || (angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f))
         return m;
-    const int* axes = kAxes[order];
-    const Rows3 r = product(product(axisRotation(axes[0], angles[axes[0]]), axisRotation(axes[1], angles[axes[1]])),
-                            axisRotation(axes[2], angles[axes[2]]));
-    for (int i = 0; i < 3; ++i)
-        m.rows[i].set(float(r[i][0]), float(r[i][1]), float(r[i][2]));
+    float c[3], s[3];
+    for (int i = 0; i < 3; ++i) {
+        c[i] = std::cos(angles[i]);
+        s[i] = std::sin(angles[i]);
+    }
+    switch (static_cast<EulerOrder>(order)) {
+    case EulerOrder::XYZ:
+        compose<0, 1, 2>(m, c, s);
+        break;
+    case EulerOrder::XZY:
+        compose<0, 2, 1>(m, c, s);
+        break;
+    case EulerOrder::YXZ:
+        compose<1, 0, 2>(m, c, s);
+        break;
+    case EulerOrder::YZX:
+        compose<1, 2, 0>(m, c, s);
+        break;
+    case EulerOrder::ZXY:
+        compose<2, 0, 1>(m, c, s);
+        break;
+    case EulerOrder::ZYX:
+        compose<2, 1, 0>(m, c, s);
+        break;
+    }
     m.orthonormalise();
     return m;
 }

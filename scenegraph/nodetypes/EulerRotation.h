@@ -22,9 +22,9 @@ enum class EulerOrder : int { XYZ = 0, XZY = 1, YXZ = 2, YZX = 3, ZXY = 4, ZYX =
 inline constexpr const wchar_t* EulerOrderItems[] = {L"XYZ", L"XZY", L"YXZ", L"YZX", L"ZXY", L"ZYX"};
 
 /// The rotation by `angles` (radians about x, y and z) in the order of code
-/// `order`, formed in double precision, rounded once and orthonormalised
-/// (KQP::Matrix34::orthonormalise); zero translation. An order outside 0 to
-/// 5 gives the identity rotation.
+/// `order`, formed from one sine and cosine per angle and orthonormalised
+/// (KQP::Matrix34::orthonormalise); zero translation. No angle at all, or
+/// an order outside 0 to 5, gives the identity rotation exactly.
 KQP::Matrix34 eulerRotation(int order, const KQP::Vector3& angles);
 
 } // namespace sg

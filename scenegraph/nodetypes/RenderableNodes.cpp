@@ -10,7 +10,9 @@
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/attributes/BoundingBox.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 namespace sg {
@@ -126,6 +128,25 @@ KQP::Matrix34 ParentableNode::getWorldMatrix()
 }
 
 KQP::Matrix34 ParentableNode::getParentWorldMatrix() { return (*m_parentWorldMatrix)(); }
+
+db::Attribute* ParentableNode::getReferenceAttribute(db::Attribute* attribute)
+{
+    // The walk of inputs goes from the parent world matrix, when it has no
+    // input of its own, to the true parent's world matrix, and from there
+    // to that matrix's input: with none, the world matrix is the head.
+    if (attribute == m_parentWorldMatrix && getParentCount() > 0) {
+        const AssignedUserdata& record = Scene::getAssignedUserdata(attribute);
+        Node* parent = getParent(0);
+        TransformBaseNode* transform = parent ? parent->asTransform() : nullptr;
+        if (transform && !record.getInput() &&
+            record.getHierarchyLink() == AssignedUserdata::HierarchyLink::ParentWorldMatrix) {
+            db::Attribute* world = &transform->getWorldMatrixAttribute();
+            if (!Scene::getAssignedUserdata(world).getInput())
+                return world;
+        }
+    }
+    return Node::getReferenceAttribute(attribute);
+}
 
 // sg::TransformBaseNode
 

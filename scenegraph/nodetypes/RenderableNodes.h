@@ -158,6 +158,11 @@ public:
 
     db::Matrix34Attribute& getParentWorldMatrixAttribute() const { return *m_parentWorldMatrix; }
 
+    /// The head of the attribute's chain of inputs, as the scene node finds
+    /// it. The usual chain of "ParentWorldMatrix", the unconnected world
+    /// matrix of a transform true parent, answers without a walk.
+    db::Attribute* getReferenceAttribute(db::Attribute* attribute) override;
+
 protected:
     db::Matrix34Attribute* m_parentWorldMatrix = nullptr;
 

@@ -41,7 +41,7 @@ void TransformNode::getRotationMatrix(KQP::Matrix34& out)
 {
     switch (dataSource()) {
     case EulerSource:
-        out = eulerRotation((*option<RotationEulerOrder>())(), getRotation());
+        out = eulerRotation(eulerOrder(), getRotation());
         return;
     case QuaternionSource:
         out.fromQuat(getRotationQuaternion());
@@ -87,12 +87,12 @@ void TransformNode::getPreTranslationMatrix(KQP::Matrix34& out) { out = translat
 
 void TransformNode::getPreRotationMatrix(KQP::Matrix34& out)
 {
-    out = eulerRotation((*option<RotationEulerOrder>())(), getPreRotation());
+    out = eulerRotation(eulerOrder(), getPreRotation());
 }
 
 void TransformNode::getPostRotationMatrix(KQP::Matrix34& out)
 {
-    out = eulerRotation((*option<RotationEulerOrder>())(), getPostRotation());
+    out = eulerRotation(eulerOrder(), getPostRotation());
 }
 
 // A singular forward matrix is answered as it is: invert() leaves it
@@ -117,6 +117,11 @@ void TransformNode::getInverseScaleMatrix(KQP::Matrix34& out)
 
 void TransformNode::getInverseScalePivotMatrix(KQP::Matrix34& out)
 {
+    // A translation's inverse is the opposite translation, as invert() finds it.
+    if (dataSource() != MatrixSource) {
+        out = translationMatrix(-channels<ScalePivotX>());
+        return;
+    }
     getScalePivotMatrix(out);
     out.invert();
 }
@@ -210,22 +215,28 @@ void TransformNode::extractPreAndPost(const KQP::Matrix34& local, const KQP::Vec
 
 KQP::Matrix34 TransformNode::composeLocalMatrix()
 {
-    KQP::Matrix34 preTranslation, translation, preRotation, rotation, postRotation, scale, scalePivot,
-        inverseScalePivot, scalePivotTranslation;
-    getPreTranslationMatrix(preTranslation);
-    getTranslationMatrix(translation);
-    getPreRotationMatrix(preRotation);
+    // PostR R PreR; a rotation without angles is the identity and is skipped.
+    KQP::Matrix34 rotation;
     getRotationMatrix(rotation);
-    getPostRotationMatrix(postRotation);
-    getScaleMatrix(scale);
-    getScalePivotMatrix(scalePivot);
-    getInverseScalePivotMatrix(inverseScalePivot);
-    getScalePivotTranslationMatrix(scalePivotTranslation);
+    const int order = eulerOrder();
+    const KQP::Vector3 postAngles = getPostRotation(), preAngles = getPreRotation();
+    if (postAngles.x != 0.0f || postAngles.y != 0.0f || postAngles.z != 0.0f)
+        rotation.multiply(eulerRotation(order, postAngles), rotation);
+    if (preAngles.x != 0.0f || preAngles.y != 0.0f || preAngles.z != 0.0f)
+        rotation.multiply(eulerRotation(order, preAngles));
 
-    KQP::Matrix34 local(1);
-    for (const KQP::Matrix34* factor : {&inverseScalePivot, &scale, &scalePivot, &scalePivotTranslation,
-                                        &postRotation, &rotation, &preRotation, &translation, &preTranslation})
-        local.multiply(*factor);
+    // SP^-1 S SP SPT moves a point to p S + (SP - SP S + SPT): the scale
+    // about the pivot, then the pivot translation.
+    const KQP::Vector3 scale = getScaleVector(), pivot = channels<ScalePivotX>();
+    const KQP::Vector3 scaled(pivot.x - pivot.x * scale.x, pivot.y - pivot.y * scale.y, pivot.z - pivot.z * scale.z);
+    const KQP::Vector3 beforeRotation = scaled + channels<ScalePivotTranslationX>();
+
+    KQP::Matrix34 local;
+    for (int r = 0; r < 3; ++r)
+        local.rows[r] = rotation.rows[r] * scale[r];
+    KQP::Vector3 rotated;
+    rotation.rotateVector(beforeRotation, rotated);
+    local.rows[3] = rotated + getTranslationVector() + getPreTranslationVector();
     return local;
 }
 

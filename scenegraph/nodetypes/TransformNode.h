@@ -224,16 +224,20 @@ protected:
 private:
     void destruct() override { this->~TransformNode(); }
 
-    int dataSource() const { return (*option<TransformDataSource>())(); }
+    int dataSource() const { return currentValue(*option<TransformDataSource>()); }
+    int eulerOrder() const { return currentValue(*option<RotationEulerOrder>()); }
     /// The three float channels from `First` on, as a vector (w 0).
     template <unsigned First>
     KQP::Vector3 channels() const
     {
-        return KQP::Vector3((*option<First>())(), (*option<First + 1>())(), (*option<First + 2>())());
+        return KQP::Vector3(currentValue(*option<First>()), currentValue(*option<First + 1>()),
+                            currentValue(*option<First + 2>()));
     }
     /// An identity rotation with translation `t`.
     static KQP::Matrix34 translationMatrix(const KQP::Vector3& t);
-    /// SP^-1 S SP SPT PostR R PreR T PT, each factor from its getter.
+    /// SP^-1 S SP SPT PostR R PreR T PT for the channel sources, the
+    /// products worked out on the channels: the scale rows the rotations'
+    /// rows, the pivots and translations one row.
     KQP::Matrix34 composeLocalMatrix();
 };
 

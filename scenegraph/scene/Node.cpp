@@ -11,6 +11,7 @@
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
@@ -22,6 +23,24 @@ namespace {
 bool clearing(const db::Database* database)
 {
     return database && (database->isClearing() || database->hasFlag(SceneClearing));
+}
+
+/// True for the kinds whose attributes are single values that are neither
+/// pointers nor composites (the numbers, vectors and matrices).
+bool holdsPlainValue(const db::Attribute& attribute)
+{
+    switch (attribute.getAttributeType()) {
+    case db::AT_INT:
+    case db::AT_BOOL:
+    case db::AT_ENUM:
+    case db::AT_FLOAT:
+    case db::AT_DOUBLE:
+    case db::AT_VECTOR3:
+    case db::AT_MATRIX34:
+        return true;
+    default:
+        return false;
+    }
 }
 
 /// Disconnects every attribute it visits from the outputs its node reports.
@@ -67,12 +86,12 @@ Node::~Node()
     RecordedWalk::noteStructureChange();
 }
 
-Scene* Node::getScene() const { return dynamic_cast<Scene*>(getDatabase()); }
+Scene* Node::getScene() const { return sceneCast(getDatabase()); }
 
 void Node::callCompute(db::Attribute* attribute)
 {
     ++m_computeDepth;
-    if ((*m_allowCompute)())
+    if (currentValue(*m_allowCompute))
         compute(attribute);
     --m_computeDepth;
 }
@@ -138,18 +157,25 @@ db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
 
 void Node::updateValue(db::Attribute* attribute)
 {
-    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) && !attribute->isComposite())
+    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) &&
+        (holdsPlainValue(*attribute) || !attribute->isComposite()))
         UpdateVisitor::updateValue(attribute);
 }
 
 void Node::postAttributeValueChanged(db::Attribute* attribute)
 {
+    if (!attribute)
+        return;
     // Containers, connections' pointers, instance links and arrays shape
-    // the walks; single values do not.
-    if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
-        RecordedWalk::noteStructureChange();
-    if (!attribute || clearing(getDatabase()) || attribute->isComposite() ||
-        attribute->getDef().hasFlag(DefinitionOutsideGraph))
+    // the walks; single values do not. The kinds of plain values answer
+    // without asking the attribute.
+    if (!holdsPlainValue(*attribute)) {
+        if (!attribute->isSingleValue() || attribute->isPointer())
+            RecordedWalk::noteStructureChange();
+        if (attribute->isComposite())
+            return;
+    }
+    if (clearing(getDatabase()) || attribute->getDef().hasFlag(DefinitionOutsideGraph))
         return;
     if (!attribute->hasFlag(AttributeDirty))
         DirtyVisitor::dirtyDependentAttributes(attribute);
@@ -163,10 +189,10 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
         attribute->turnOff(AttributeDirty);
 }
 
-void Node::onAttributeValueChanged(db::Attribute* attribute)
+void Node::allowComputeChanged()
 {
     // Outputs left alone while compute was off would otherwise keep stale values.
-    if (attribute == m_allowCompute && getDatabase() && !clearing(getDatabase()) && (*m_allowCompute)())
+    if (getDatabase() && !clearing(getDatabase()) && (*m_allowCompute)())
         dirtyComputedOutputs();
 }
 

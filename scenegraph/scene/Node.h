@@ -23,9 +23,11 @@
 /// Failures are logged through the library's logger and answered with
 /// false or null; the hierarchy then stays as it was.
 
+#include "database/attributes/BoolAttribute.h"
 #include "database/containers/TypedPointerArray.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/TypedNodeContainer.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/handles/NodeHandle.h"
 #include "scenegraph/scene/NodeDef.h"
 #include "scenegraph/scene/NodeType.h"
@@ -35,10 +37,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace db {
-class BoolAttribute;
-}
 
 namespace sg {
 
@@ -176,7 +174,11 @@ public:
     /// a value written while the node computes is up to date.
     void postAttributeValueChanged(db::Attribute* attribute) override;
     /// When "AllowCompute" is switched on, the computed outputs turn dirty.
-    void onAttributeValueChanged(db::Attribute* attribute) override;
+    void onAttributeValueChanged(db::Attribute* attribute) override
+    {
+        if (attribute == m_allowCompute)
+            allowComputeChanged();
+    }
     /// The head of the attribute's chain of inputs, or null.
     db::Attribute* getReferenceAttribute(db::Attribute* attribute) override;
 
@@ -209,6 +211,17 @@ protected:
     /// The first step of getDescendents alone.
     void getTrueChildren(std::vector<Node*>& out, const db::NodeDef& type) const;
 
+    /// What getValue() answers for a single value of a scene node: the
+    /// stored value when it is neither dirty (the update would do nothing)
+    /// nor read by reference, else getValue() itself.
+    template <typename Typed>
+    static typename Typed::Result currentValue(Typed& attribute)
+    {
+        if (!attribute.hasFlag(AttributeDirty) && !attribute.getDef().hasFlag(db::ATTRDEF_REFERENCED_VALUE))
+            return attribute.getStoredValue();
+        return attribute.getValue();
+    }
+
     db::BoolAttribute* m_allowCompute = nullptr;
     db::TypedNodeContainer<Node>* m_children = nullptr;
     db::TypedNodeContainer<Connection>* m_inputConnections = nullptr;
@@ -226,6 +239,8 @@ private:
     Node* firstInstanceParent() const;
     /// Unlinks this node as an instance parent of `child`.
     void unlinkInstanceChild(Node* child);
+    /// "AllowCompute" changed: switched on, the computed outputs turn dirty.
+    void allowComputeChanged();
     /// Renames `child` until its name is unique among the children of all
     /// its parents (always assigns).
     static void makeChildNameUnique(Node* child);

@@ -7,6 +7,7 @@
 #include "database/base/NameUtils.h"
 #include "scenegraph/base/Log.h"
 #include "scenegraph/scene/Scene.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
 namespace sg {
@@ -34,7 +35,7 @@ int Node::getParentCount() const
 Node* Node::getParent(int i) const
 {
     if (i == 0)
-        return dynamic_cast<Node*>(getParentNode());
+        return sceneNodeCast(getParentNode());
     if (i > 0 && static_cast<unsigned>(i - 1) < m_instanceParents->size())
         return m_instanceParents->getElement(static_cast<unsigned>(i - 1));
     return nullptr;
@@ -74,7 +75,7 @@ bool Node::hasAncestor(Node* node) const
         return false;
     if (parent == node)
         return true;
-    if (const Node* sceneParent = dynamic_cast<const Node*>(parent); sceneParent && sceneParent->hasAncestor(node))
+    if (const Node* sceneParent = sceneNodeCast(parent); sceneParent && sceneParent->hasAncestor(node))
         return true;
     for (unsigned i = 0; i < m_instanceParents->size(); ++i)
         if (Node* instanceParent = m_instanceParents->getElement(i))

@@ -6,6 +6,7 @@
 #include "scenegraph/attributes/BoundingBoxAttribute.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/attributes/BoundingBox.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 #include "scenegraph/visitors/SceneVisitor.h"
@@ -228,6 +229,44 @@ TEST_F(BaseNodes, WorldMatrixIsLocalThenParentWorld)
     ASSERT_TRUE(child->addChild(shape));
     expectMatrix(shape->getWorldMatrix(), expected);
     expectMatrix(shape->getParentWorldMatrix(), expected);
+}
+
+// The parent world matrix shows the head of its chain of inputs: the true
+// parent's world matrix, or what feeds that matrix, or nothing without a
+// transform parent. The node's answer is the general walk's in every case.
+TEST_F(BaseNodes, ParentWorldMatrixReadsTheHeadOfItsChainOfInputs)
+{
+    TransformBaseNode* top = makeTransform(L"Top");
+    TransformBaseNode* child = makeTransform(L"Child");
+    ASSERT_TRUE(top->addChild(child));
+    TransformBaseNode* fed = makeTransform(L"Fed");
+    TransformBaseNode* feeder = makeTransform(L"Feeder");
+    TransformBaseNode* fedChild = makeTransform(L"FedChild");
+    ASSERT_TRUE(fed->addChild(fedChild));
+    test::connectByHand(feeder->getWorldMatrixAttribute(), fed->getWorldMatrixAttribute());
+    auto* shape = makeTyped<ParentableNode>(L"Parentable", L"Shape");
+    TransformBaseNode* underShape = makeTransform(L"UnderShape");
+    ASSERT_TRUE(shape->addChild(underShape));
+    TransformBaseNode* instanced = makeTransform(L"Instanced");
+    ASSERT_TRUE(fedChild->addChild(instanced));
+    ASSERT_TRUE(top->addChild(instanced)) << "a second parent is an instance parent";
+
+    const struct {
+        const char* what;
+        ParentableNode* node;
+        db::Attribute* head;
+    } cases[] = {
+        {"top level", top, nullptr},
+        {"under a transform", child, &top->getWorldMatrixAttribute()},
+        {"under a transform whose world matrix is fed", fedChild, &feeder->getWorldMatrixAttribute()},
+        {"under a parentable that is no transform", underShape, nullptr},
+        {"instanced: the true parent counts", instanced, &fedChild->getWorldMatrixAttribute()},
+    };
+    for (const auto& c : cases) {
+        db::Attribute* parentWorld = &c.node->getParentWorldMatrixAttribute();
+        EXPECT_EQ(c.node->getReferenceAttribute(parentWorld), c.head) << c.what;
+        EXPECT_EQ(ReferenceVisitor::referenceAttribute(parentWorld), c.head) << c.what;
+    }
 }
 
 TEST_F(BaseNodes, AnAncestorsChangeDirtiesAndRecomputesTheDescendants)

@@ -154,6 +154,63 @@ TEST_F(TransformNodeTest, LocalMatrixFollowsTheChannels)
     }
 }
 
+// With every channel away from its default, in each channel source and
+// rotation order, the local matrix is the product of the nine factors the
+// getters answer, SP^-1 S SP SPT PostR R PreR T PT.
+TEST_F(TransformNodeTest, LocalMatrixIsTheProductOfTheGettersFactors)
+{
+    using Getter = void (TransformNode::*)(Matrix34&);
+    const Getter factors[] = {&T::getInverseScalePivotMatrix, &T::getScaleMatrix,
+                              &T::getScalePivotMatrix,        &T::getScalePivotTranslationMatrix,
+                              &T::getPostRotationMatrix,      &T::getRotationMatrix,
+                              &T::getPreRotationMatrix,       &T::getTranslationMatrix,
+                              &T::getPreTranslationMatrix};
+    TransformNode* node = makeTransform();
+    const std::pair<unsigned, Vector3> channels[] = {
+        {T::TranslationX, {1.5f, -2, 0.25f}},         {T::RotationX, {0.4f, -1.1f, 2.3f}},
+        {T::ScaleX, {2, 0.5f, -1.5f}},                {T::ScalePivotX, {0.3f, -0.7f, 1.2f}},
+        {T::ScalePivotTranslationX, {-0.4f, 0.9f, 2}}, {T::PreTranslationX, {3, -1, 0.5f}},
+        {T::PreRotationX, {-0.6f, 0.2f, 0.9f}},       {T::PostRotationX, {1.3f, -0.4f, -0.8f}},
+    };
+    for (const auto& [first, values] : channels)
+        setFloats(*node, first, values);
+    node->getRotationQuaternionAttribute().setValue(0.2f, -0.4f, 0.1f, 0.9f);
+    for (int source : {T::EulerSource, T::TwistSwingSource, T::QuaternionSource}) {
+        node->getDataSource().setValue(source);
+        for (int order = 0; order < 6; ++order) {
+            SCOPED_TRACE(testing::Message() << "source " << source << ", order " << order);
+            node->getAttribute(T::RotationEulerOrder)->asEnum()->setValue(order);
+            Matrix34 expected(1);
+            for (Getter getter : factors) {
+                Matrix34 factor;
+                (node->*getter)(factor);
+                expected.multiply(factor);
+            }
+            EXPECT_TRUE(nearMatrix(local(*node), expected, 16));
+        }
+    }
+}
+
+// A getter outside any evaluation reads a channel made stale through its
+// connection as the connection now brings it, not as last stored.
+TEST_F(TransformNodeTest, GettersPullStaleConnectedChannels)
+{
+    TransformNode* source = makeTransform(L"Source");
+    TransformNode* node = makeTransform(L"Driven");
+    test::connectByHand(*source->getAttribute(T::TranslationY), *node->getAttribute(T::TranslationX));
+    test::connectByHand(*source->getAttribute(T::RotationY), *node->getAttribute(T::RotationZ));
+    setFloat(*source, T::TranslationY, 2);
+    setFloat(*source, T::RotationY, kHalfPi);
+    EXPECT_TRUE(nearVector(node->getTranslationVector(), {2, 0, 0}));
+    setFloat(*source, T::TranslationY, 5);
+    setFloat(*source, T::RotationY, -kHalfPi);
+    ASSERT_TRUE(node->getAttribute(T::TranslationX)->hasFlag(AttributeDirty));
+    EXPECT_TRUE(nearVector(node->getTranslationVector(), {5, 0, 0}));
+    Matrix34 rotation;
+    node->getRotationMatrix(rotation);
+    EXPECT_TRUE(nearMatrix(rotation, rowsMatrix({0, -1, 0}, {1, 0, 0}, {0, 0, 1})));
+}
+
 // Each order applies its three fixed-axis rotations in the order its name
 // lists them: "YZX" is the turn about y, then z, then x.
 TEST_F(TransformNodeTest, EachEulerOrderIsTheProductOfItsAxisTurnsInNameOrder)
