@@ -6,6 +6,7 @@
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedWalk.h"
 
 #include <algorithm>
 #include <functional>
@@ -270,6 +271,57 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
         step.edit();
         for (int value = 1; value <= 3; ++value)
             EXPECT_EQ(frame(value), step.factor * value + step.offset) << step.what << ", value " << value;
+    }
+}
+
+// Replayed update walks pass over sources known to be clean (attributes
+// nothing feeds, like the first probe's Input). A source made dirty, by hand
+// between replays or by a visit that comes before it in the walk, must be
+// visited all the same: left dirty, its next write would dirty nothing
+// downstream.
+TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
+{
+    /// Takes each dirty attribute, cleans it and logs it; taking `trigger`
+    /// makes `source` dirty.
+    struct LoggingVisitor : AttributeVisitor {
+        static bool refuses(const db::Attribute* attribute) { return !attribute->hasFlag(AttributeDirty); }
+        bool accept(db::Attribute* attribute)
+        {
+            attribute->turnOff(AttributeDirty);
+            taken.push_back(attribute);
+            if (attribute == trigger)
+                DirtyVisitor::dirtyAttribute(source);
+            return true;
+        }
+        void finish(db::Attribute*) {}
+
+        db::Attribute* trigger = nullptr;
+        db::Attribute* source = nullptr;
+        std::vector<db::Attribute*> taken;
+    };
+    const std::vector<ProbeNode*> chain = makeChain(2);
+    db::Attribute& start = chain[1]->output();
+    db::Attribute& source = chain[0]->input();
+    const std::vector<db::Attribute*> walked{&chain[1]->input(), &chain[0]->output(), &source};
+    for (const bool whileRunning : {false, true}) {
+        RecordedWalk walk;
+        ASSERT_TRUE(walk.record(&start, RecordedWalkKind::Affecting));
+        LoggingVisitor clean;
+        walk.replay(clean, RecordedWalkKind::Affecting);
+        ASSERT_TRUE(clean.taken.empty()) << "the chain was read clean";
+
+        LoggingVisitor visitor;
+        visitor.source = &source;
+        if (whileRunning) {
+            visitor.trigger = walked.front();
+            walked[0]->turnOn(AttributeDirty);
+            walked[1]->turnOn(AttributeDirty);
+        } else {
+            DirtyVisitor::dirtyAttribute(&source);
+        }
+        walk.replay(visitor, RecordedWalkKind::Affecting);
+        EXPECT_EQ(visitor.taken, walked) << (whileRunning ? "made dirty while it ran" : "made dirty before");
+        start.turnOff(AttributeDirty);
     }
 }
 
