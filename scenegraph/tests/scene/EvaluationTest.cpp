@@ -228,6 +228,38 @@ TEST_F(Evaluation, ByReferenceReadsThroughAnInputCycleFail)
     }
 }
 
+// A parent world matrix is read by reference through the true parent's world
+// matrix, and on up that matrix's own chain of inputs.
+TEST_F(Evaluation, AParentWorldMatrixReadsThroughTheTrueParentsWorldMatrix)
+{
+    const auto member = [](Node* node, const wchar_t* name) { return node->findAttribute(name); };
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* child = scene.makeNode(L"TransformBase", L"Child");
+    Node* fedParent = scene.makeNode(L"TransformBase", L"FedParent");
+    Node* fedChild = scene.makeNode(L"TransformBase", L"FedChild");
+    Node* feeder = scene.makeNode(L"TransformBase", L"Feeder");
+    Node* plain = scene.makeNode(L"Parentable", L"Plain");
+    Node* underPlain = scene.makeNode(L"TransformBase", L"UnderPlain");
+    ASSERT_TRUE(top->addChild(child));
+    ASSERT_TRUE(fedParent->addChild(fedChild));
+    ASSERT_TRUE(plain->addChild(underPlain));
+    ASSERT_EQ(scene.connect(member(feeder, L"WorldMatrix"), member(fedParent, L"WorldMatrix"), false),
+              ConnectionSuccess);
+    struct Case {
+        Node* node;
+        db::Attribute* head;
+        const char* what;
+    };
+    const Case cases[] = {
+        {top, nullptr, "top level"},
+        {child, member(top, L"WorldMatrix"), "under a transform"},
+        {fedChild, member(feeder, L"WorldMatrix"), "under a transform whose world matrix is fed"},
+        {underPlain, nullptr, "under a node that is no transform"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ReferenceVisitor::referenceAttribute(member(k.node, L"ParentWorldMatrix")), k.head) << k.what;
+}
+
 // Frames repeated on an unchanged graph replay the walks of the first ones;
 // an edit of the graph between frames must be followed by the very next one.
 TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
