@@ -75,8 +75,8 @@ public:
     /// change finishes the attributes it has entered with fresh walks.
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
     /// preVisit would certainly refuse; `accept` and `finish` are its
-    /// preVisit and postVisit, called directly. The sources of an affecting walk
-    /// are passed over while they are known clean.
+    /// preVisit and postVisit, called directly. The sources of an affecting
+    /// walk are passed over while they are known clean.
     template <typename Visitor>
     void replay(Visitor& visitor, RecordedWalkKind kind);
     /// Walks the relations of `kind` from `attribute` afresh.
