@@ -12,6 +12,8 @@ AssignedUserdata::AssignedUserdata(db::Attribute& attribute) : db::AssignedUserd
 // A recording may hold the attribute: it dies with the structure version.
 AssignedUserdata::~AssignedUserdata() { RecordedWalk::noteStructureChange(); }
 
+AssignedUserdata& AssignedUserdata::attach(db::Attribute& attribute) { return Scene::getAssignedUserdata(&attribute); }
+
 void AssignedUserdata::fillInput() const
 {
     const_cast<AssignedUserdata*>(this)->turnOn(InputCached);

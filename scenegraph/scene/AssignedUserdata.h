@@ -12,11 +12,12 @@
 /// cleared or the attribute dies.
 
 #include "database/attributes/AssignedUserdata.h"
+#include "database/attributes/Attribute.h"
 #include "scenegraph/handles/AttributeHandle.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
+#include <cassert>
 #include <memory>
-
 #include <vector>
 
 namespace sg {
@@ -43,6 +44,18 @@ public:
     explicit AssignedUserdata(db::Attribute& attribute);
     /// Empties every handle to the attribute first, then the caches go.
     ~AssignedUserdata() override;
+
+    /// The record on `attribute`, as Scene::getAssignedUserdata gives it:
+    /// one already attached is answered inline.
+    static AssignedUserdata& of(db::Attribute& attribute)
+    {
+        db::AssignedUserdata* attached = attribute.getAssignedUserdata();
+        if (!attached)
+            return attach(attribute);
+        // The scene graph is the one library that attaches records to attributes.
+        assert(dynamic_cast<AssignedUserdata*>(attached) && "attribute carries a record of another library");
+        return *static_cast<AssignedUserdata*>(attached);
+    }
 
     /// The input (Scene::findInputAttribute), cached.
     db::Attribute* getInput() const
@@ -79,6 +92,16 @@ public:
     {
         return m_hierarchyLinkKnown ? m_hierarchyLink : workOutHierarchyLink();
     }
+    /// True when the filled caches show that updating the attribute can do
+    /// nothing but clear its dirty mark: no input, nothing affecting it and
+    /// no hierarchy link that feeds it. False while they are not filled;
+    /// fills nothing. Stays true until a cache is cleared.
+    bool isKnownSource() const
+    {
+        return hasFlag(InputCached) && !m_input && hasFlag(AffectingCached) && m_affecting.empty() &&
+               m_hierarchyLinkKnown && m_hierarchyLink != HierarchyLink::ParentWorldMatrix &&
+               m_hierarchyLink != HierarchyLink::Redraw;
+    }
     /// The scene node the attribute is a member of, when it is an end of a
     /// hierarchy link; else null.
     Node* getLinkedNode() const;
@@ -103,6 +126,9 @@ protected:
     void deleteThis() override { delete this; }
 
 private:
+    /// Scene::getAssignedUserdata for an attribute without a record.
+    static AssignedUserdata& attach(db::Attribute& attribute);
+
     // The walks read the relations at every step: the cached answers are
     // inline, the fills below run once per cache.
     void fillInput() const;

@@ -12,6 +12,7 @@
 #include "scenegraph/scene/SceneCasts.h"
 
 #include <algorithm>
+#include <string>
 
 namespace sg {
 
@@ -30,17 +31,33 @@ const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty), true);
 
 // The dirty walk.
 
-bool DirtyVisitor::preVisit(db::Attribute* attribute)
+inline bool DirtyVisitor::accept(db::Attribute* attribute)
 {
     if (attribute->hasFlag(AttributeDirty))
         return false;
     attribute->turnOn(AttributeDirty);
-    Scene::addToChangeList(attribute);
+    addToChangeList(attribute);
+    if (const db::AssignedUserdata* attached = attribute->getAssignedUserdata();
+        attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource())
+        RecordedWalk::noteSourceDirtied();
     if (attribute->getDef().hasFlag(DefinitionUpdateImmediately)) {
         g_updateImmediately.push_back(attribute);
         return false;
     }
     return true;
+}
+
+bool DirtyVisitor::preVisit(db::Attribute* attribute) { return accept(attribute); }
+
+inline void DirtyVisitor::addToChangeList(db::Attribute* attribute)
+{
+    db::Database* database = attribute->getDatabase();
+    if (database != m_database) {
+        m_database = database;
+        m_scene = sceneCast(database);
+    }
+    if (m_scene)
+        m_scene->addToOwnChangeList(attribute);
 }
 
 namespace {
@@ -63,7 +80,7 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     g_dirtying = true;
     DirtyVisitor visitor;
     walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
-                 Scene::getAssignedUserdata(attribute).getRecordedWalk(RecordedWalkKind::Dependants));
+                 AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Dependants));
     updateQueue();
     g_dirtying = false;
 }
@@ -94,37 +111,30 @@ void DirtyVisitor::forgetQueued(const db::Node* node)
 
 // The update walk.
 
-bool UpdateVisitor::preVisit(db::Attribute* attribute)
+inline bool UpdateVisitor::accept(db::Attribute* attribute)
 {
-    if (!attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
+    if (refuses(attribute))
         return false;
     attribute->turnOn(AttributeUpdating);
     return true;
 }
 
-void UpdateVisitor::postVisit(db::Attribute* attribute)
+inline void UpdateVisitor::finish(db::Attribute* attribute)
 {
-    if (db::Attribute* input = Scene::getAssignedUserdata(attribute).getInput())
-        updateAssigned(attribute, input);
-    else
-        updateComputed(attribute);
-    attribute->turnOff(AttributeDirty);
-    attribute->turnOff(AttributeUpdating);
+    const AssignedUserdata& record = AssignedUserdata::of(*attribute);
+    if (db::Attribute* input = record.getInput()) {
+        if (!attribute->getDef().hasFlag(DefinitionByReference))
+            attribute->assign(*input);
+    } else if (!record.getAffecting().empty()) {
+        // An attribute nothing affects keeps the value it was given.
+        if (Node* node = sceneNodeCast(attribute->getParentNode()))
+            node->callCompute(attribute);
+    }
+    attribute->turnOff(AttributeDirty | AttributeUpdating);
 }
 
-void UpdateVisitor::updateAssigned(db::Attribute* attribute, db::Attribute* input)
-{
-    if (!attribute->getDef().hasFlag(DefinitionByReference))
-        attribute->assign(*input);
-}
-
-void UpdateVisitor::updateComputed(db::Attribute* attribute)
-{
-    if (Scene::getAssignedUserdata(attribute).getAffecting().empty())
-        return;
-    if (Node* node = sceneNodeCast(attribute->getParentNode()))
-        node->callCompute(attribute);
-}
+bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute); }
+void UpdateVisitor::postVisit(db::Attribute* attribute) { finish(attribute); }
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
 {
@@ -134,8 +144,8 @@ void UpdateVisitor::updateValue(db::Attribute* attribute)
     db::Database::EvaluationScope evaluation(attribute->getDatabase());
     UpdateVisitor visitor;
     walkRecorded(visitor, attribute, RecordedWalkKind::Affecting,
-                 Scene::getAssignedUserdata(attribute).getRecordedWalk(RecordedWalkKind::Affecting));
-    visitor.postVisit(attribute);
+                 AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Affecting));
+    visitor.finish(attribute);
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)
@@ -161,8 +171,42 @@ bool ReferenceVisitor::preVisit(db::Attribute* attribute)
     return true;
 }
 
+namespace {
+
+/// For the parent world matrix of a parentable node whose true parent is a
+/// transform: that parent's world matrix, as the input walk finds it.
+db::Attribute* trueParentWorldMatrix(const AssignedUserdata& record)
+{
+    static const std::wstring worldMatrixName = L"WorldMatrix";
+    const Node* node = record.getLinkedNode();
+    // The true parent (Node::getParent(0)) without its dynamic cast.
+    Node* parent = node ? sceneNodeCast(node->getParentNode()) : nullptr;
+    return parent && parent->asTransform() ? parent->findAttribute(worldMatrixName) : nullptr;
+}
+
+/// True when the input walk from the attribute offers nothing: it has no
+/// input and is no parent world matrix.
+bool endsInputChain(const AssignedUserdata& record)
+{
+    return !record.getInput() && record.getHierarchyLink() != AssignedUserdata::HierarchyLink::ParentWorldMatrix;
+}
+
+} // namespace
+
 db::Attribute* ReferenceVisitor::referenceAttribute(db::Attribute* attribute)
 {
+    // The short chains (none, or a parent world matrix showing the parent's
+    // world matrix) are answered without a walk, as the walk would.
+    const AssignedUserdata& record = AssignedUserdata::of(*attribute);
+    if (endsInputChain(record))
+        return nullptr;
+    if (!record.getInput()) {
+        db::Attribute* world = trueParentWorldMatrix(record);
+        if (!world || world == attribute)
+            return nullptr;
+        if (endsInputChain(AssignedUserdata::of(*world)))
+            return world;
+    }
     ReferenceVisitor visitor(attribute);
     visitor.visitInputAttributes(attribute);
     return visitor.m_last;

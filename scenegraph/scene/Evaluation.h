@@ -25,10 +25,13 @@
 #include <vector>
 
 namespace db {
+class Database;
 class Node;
 }
 
 namespace sg {
+
+class Scene;
 
 class DirtyVisitor : public AttributeVisitor {
 public:
@@ -58,9 +61,19 @@ public:
     using AttributeVisitor::preVisit;
     /// What preVisit refuses at once: an attribute already dirty.
     static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
+    /// preVisit and postVisit without the virtual call, for the replays
+    /// (defined and used in Evaluation.cpp only).
+    inline bool accept(db::Attribute* attribute);
+    void finish(db::Attribute*) {}
 
 private:
     DirtyVisitor() = default;
+    /// Scene::addToChangeList, with the scene of the last database seen
+    /// kept: a walk seldom leaves the scene it starts in.
+    inline void addToChangeList(db::Attribute* attribute);
+
+    db::Database* m_database = nullptr;
+    Scene* m_scene = nullptr;
 };
 
 class UpdateVisitor : public AttributeVisitor {
@@ -86,11 +99,13 @@ public:
     /// dirty and updating bits.
     void postVisit(db::Attribute* attribute) override;
     using AttributeVisitor::postVisit;
+    /// preVisit and postVisit without the virtual call, for the replays
+    /// (defined and used in Evaluation.cpp only).
+    inline bool accept(db::Attribute* attribute);
+    inline void finish(db::Attribute* attribute);
 
 private:
     UpdateVisitor() = default;
-    static void updateAssigned(db::Attribute* attribute, db::Attribute* input);
-    static void updateComputed(db::Attribute* attribute);
 };
 
 class ReferenceVisitor : public AttributeVisitor {

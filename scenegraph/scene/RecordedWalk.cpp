@@ -1,7 +1,8 @@
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include "database/attributes/Attribute.h"
-#include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <unordered_set>
@@ -9,22 +10,31 @@
 namespace sg {
 
 std::uint64_t RecordedWalk::s_structureVersion = 1;
+std::uint64_t RecordedWalk::s_sourceEpoch = 1;
+std::vector<db::Attribute*> RecordedWalk::s_open;
 
 namespace {
 
 /// Walks longer than this are walked afresh each time rather than kept.
 constexpr std::size_t MaxSteps = 1u << 22;
 
-/// Walks a relation of `kind` from `attribute` afresh.
-void walkFrom(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
+/// True when updating the attribute can do nothing but clear its dirty mark
+/// (AssignedUserdata::isKnownSource).
+bool isKnownSource(const db::Attribute& attribute)
+{
+    const db::AssignedUserdata* attached = attribute.getAssignedUserdata();
+    return attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource();
+}
+
+} // namespace
+
+void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
 {
     if (kind == RecordedWalkKind::Dependants)
         visitor.visitDependantAttributes(attribute);
     else
         visitor.visitAffectingAttributes(attribute);
 }
-
-} // namespace
 
 bool RecordedWalk::shouldRecord()
 {
@@ -61,9 +71,15 @@ public:
 
     void postVisit(db::Attribute* attribute) override
     {
-        m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Exit});
-        m_steps[m_open.back()].end = static_cast<std::uint32_t>(m_steps.size());
+        const std::uint32_t enter = m_open.back();
         m_open.pop_back();
+        // Nothing found behind it: one step instead of an Enter and an Exit.
+        if (enter + 1 == m_steps.size()) {
+            m_steps[enter].kind = RecordedWalk::Step::Kind::Leaf;
+            return;
+        }
+        m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Exit});
+        m_steps[enter].end = static_cast<std::uint32_t>(m_steps.size());
     }
     using AttributeVisitor::postVisit;
 
@@ -79,10 +95,14 @@ private:
 bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 {
     m_steps.clear();
+    m_withoutSources.clear();
+    m_fullIndex.clear();
+    m_sources.clear();
     m_recordedAt = 0;
+    m_sourcesCleanAt = 0;
     const std::uint64_t version = s_structureVersion;
     RecordingVisitor recorder(m_steps);
-    walkFrom(recorder, start, kind);
+    walkFresh(recorder, start, kind);
     // Finding relations may fill records but changes no structure; a walk
     // that did change it is not kept.
     if (recorder.overflowed() || version != s_structureVersion) {
@@ -91,74 +111,44 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
         m_tooLargeAt = recorder.overflowed() ? version : 0;
         return false;
     }
+    if (kind == RecordedWalkKind::Affecting)
+        setAsideSources();
     m_recordedAt = version;
     return true;
 }
 
-namespace {
-
-/// The entered attributes whose post-visits are due, innermost last, of
-/// every replay in progress (a visit may start another): each replay works
-/// above the entries it found.
-std::vector<db::Attribute*> g_open;
-
-} // namespace
-
-template <typename Visitor>
-void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind) const
+void RecordedWalk::setAsideSources()
 {
-    const std::uint64_t version = m_recordedAt;
-    std::vector<db::Attribute*>& open = g_open;
-    const std::size_t base = open.size();
-    const std::size_t count = m_steps.size();
-    std::size_t i = 0;
-    while (i < count && s_structureVersion == version) {
-        // Copied before the visits: one may change the structure, and this
-        // recording with it.
-        const Step step = m_steps[i];
-        switch (step.kind) {
-        case Step::Kind::Enter:
-            if (!Visitor::refuses(step.attribute) && visitor.Visitor::preVisit(step.attribute)) {
-                open.push_back(step.attribute);
-                ++i;
-            } else {
-                i = step.end;
-            }
-            break;
-        case Step::Kind::Exit:
+    std::vector<std::uint32_t> open;
+    for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        const bool visitedAlone = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Revisit;
+        if (visitedAlone && isKnownSource(*step.attribute)) {
+            m_sources.push_back(step.attribute);
+            continue;
+        }
+        if (step.kind == Step::Kind::Enter)
+            open.push_back(static_cast<std::uint32_t>(m_withoutSources.size()));
+        m_withoutSources.push_back(step);
+        m_fullIndex.push_back(i);
+        if (step.kind == Step::Kind::Exit) {
+            m_withoutSources[open.back()].end = static_cast<std::uint32_t>(m_withoutSources.size());
             open.pop_back();
-            visitor.Visitor::postVisit(step.attribute);
-            ++i;
-            break;
-        case Step::Kind::Revisit:
-            if (!Visitor::refuses(step.attribute) && visitor.Visitor::preVisit(step.attribute)) {
-                walkFrom(visitor, step.attribute, kind);
-                visitor.postVisit(step.attribute);
-            }
-            ++i;
-            break;
         }
     }
-    // The structure changed under the replay: what it entered is finished
-    // by fresh walks, innermost first; their done parts are refused again.
-    while (open.size() > base) {
-        db::Attribute* attribute = open.back();
-        open.pop_back();
-        walkFrom(visitor, attribute, kind);
-        visitor.postVisit(attribute);
+    if (m_sources.empty()) {
+        m_withoutSources.clear();
+        m_fullIndex.clear();
     }
 }
 
-template <typename Visitor>
-void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
+void RecordedWalk::noteSourcesIfClean()
 {
-    if (walk.isCurrent() || (walk.shouldRecord() && walk.record(start, kind)))
-        walk.replay(visitor, kind);
-    else
-        walkFrom(visitor, start, kind);
+    const std::uint64_t epoch = s_sourceEpoch;
+    for (const db::Attribute* source : m_sources)
+        if (source->hasFlag(AttributeDirty))
+            return;
+    m_sourcesCleanAt = epoch;
 }
-
-template void walkRecorded(DirtyVisitor&, db::Attribute*, RecordedWalkKind, RecordedWalk&);
-template void walkRecorded(UpdateVisitor&, db::Attribute*, RecordedWalkKind, RecordedWalk&);
 
 } // namespace sg

@@ -21,8 +21,17 @@
 /// walks it does not repeat; a walk too large to be worth keeping is not
 /// recorded.
 ///
+/// An affecting walk (the update walk) reaches many sources: attributes
+/// with no input, nothing affecting them and no hierarchy link feeding them
+/// (key arrays, settings), whose update can only clear a dirty mark and
+/// which are clean nearly always. Only a dirty walk or an explicit dirtying
+/// makes one dirty, and each time that happens the source epoch rises
+/// (noteSourceDirtied). A recording that found all its sources clean at
+/// the current epoch replays without them.
+///
 /// One thread, like the rest of the evaluation (Evaluation.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +53,9 @@ public:
     static std::uint64_t structureVersion() { return s_structureVersion; }
     /// Marks every recording out of date.
     static void noteStructureChange() { ++s_structureVersion; }
+    /// Notes that an attribute that may be the source of a recording was
+    /// made dirty: no recording takes its sources to be clean any more.
+    static void noteSourceDirtied() { ++s_sourceEpoch; }
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
@@ -62,24 +74,49 @@ public:
     /// relations are walked afresh. A replay that sees the structure
     /// change finishes the attributes it has entered with fresh walks.
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
-    /// preVisit would certainly refuse.
+    /// preVisit would certainly refuse; `accept` and `finish` are its
+    /// preVisit and postVisit, called directly. The sources of an affecting
+    /// walk are passed over while they are known clean.
     template <typename Visitor>
-    void replay(Visitor& visitor, RecordedWalkKind kind) const;
+    void replay(Visitor& visitor, RecordedWalkKind kind);
+    /// Walks the relations of `kind` from `attribute` afresh.
+    static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind);
 
 private:
     friend class RecordingVisitor;
 
     struct Step {
-        enum class Kind : std::uint8_t { Enter, Exit, Revisit };
+        /// Enter and Exit bracket an attribute whose walk found relations;
+        /// Leaf is an attribute whose walk found none (its Enter and Exit in
+        /// one step).
+        enum class Kind : std::uint8_t { Enter, Leaf, Exit, Revisit };
         db::Attribute* attribute;
         /// For Enter: the index after the matching Exit.
         std::uint32_t end;
         Kind kind;
     };
 
+    /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
+    void setAsideSources();
+    /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
+    void noteSourcesIfClean();
+
     static std::uint64_t s_structureVersion;
+    static std::uint64_t s_sourceEpoch;
+    /// The entered attributes whose post-visits are due, innermost last, of
+    /// every replay in progress (a visit may start another): each replay
+    /// works above the entries it found.
+    static std::vector<db::Attribute*> s_open;
 
     std::vector<Step> m_steps;
+    /// For an affecting walk: the sources that are visited alone (Leaf and
+    /// Revisit steps), and the steps without them, each with the index of
+    /// its step in m_steps; all empty when there is no such source.
+    std::vector<db::Attribute*> m_sources;
+    std::vector<Step> m_withoutSources;
+    std::vector<std::uint32_t> m_fullIndex;
+    /// The source epoch at which every source was found clean; 0 for none.
+    std::uint64_t m_sourcesCleanAt = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -89,5 +126,111 @@ private:
 /// when `walk` holds a current recording or records one now, else afresh.
 template <typename Visitor>
 void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk);
+
+// The replay is defined here so that the visitors' steps, defined with the
+// visitors, are inlined into its loop where it is instantiated.
+
+template <typename Visitor>
+void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
+{
+    const std::uint64_t version = m_recordedAt;
+    const std::uint64_t sourceEpoch = s_sourceEpoch;
+    std::vector<db::Attribute*>& open = s_open;
+    const std::size_t base = open.size();
+    const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
+    bool withoutSources = startedWithoutSources;
+    // Read only while the version holds: a visit that changes the
+    // structure may re-record or free this recording.
+    const Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
+    const Step* step = steps;
+    const Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    // After the visits of the step `done` (`skipped` when they refused an
+    // Enter): false when the structure changed. When a source was made
+    // dirty meanwhile, the replay goes on in the full recording.
+    const auto settle = [&](const Step* done, bool skipped) {
+        if (s_structureVersion != version)
+            return false;
+        if (withoutSources && s_sourceEpoch != sourceEpoch) {
+            const std::uint32_t full = m_fullIndex[static_cast<std::size_t>(done - steps)];
+            steps = m_steps.data();
+            step = steps + (skipped ? m_steps[full].end : full + 1);
+            last = steps + m_steps.size();
+            withoutSources = false;
+        }
+        return true;
+    };
+    bool intact = s_structureVersion == version;
+    while (intact && step != last) {
+        const Step* const done = step++;
+        db::Attribute* const attribute = done->attribute;
+        // Most steps are leaves, and most of those are refused.
+        if (done->kind == Step::Kind::Leaf) [[likely]] {
+            if (Visitor::refuses(attribute)) [[likely]]
+                continue;
+            if (visitor.accept(attribute)) {
+                // Finished by a fresh walk below, as an entered attribute is.
+                if (s_structureVersion != version) {
+                    open.push_back(attribute);
+                    intact = false;
+                    continue;
+                }
+                visitor.finish(attribute);
+            }
+            intact = settle(done, false);
+            continue;
+        }
+        switch (done->kind) {
+        case Step::Kind::Leaf:
+            continue;
+        case Step::Kind::Enter:
+            if (Visitor::refuses(attribute)) {
+                step = steps + done->end;
+            } else if (visitor.accept(attribute)) {
+                open.push_back(attribute);
+                intact = settle(done, false);
+            } else {
+                step = steps + done->end;
+                intact = settle(done, true);
+            }
+            continue;
+        case Step::Kind::Exit:
+            open.pop_back();
+            visitor.finish(attribute);
+            intact = settle(done, false);
+            continue;
+        case Step::Kind::Revisit:
+            if (Visitor::refuses(attribute))
+                continue;
+            if (visitor.accept(attribute)) {
+                walkFresh(visitor, attribute, kind);
+                visitor.postVisit(attribute);
+            }
+            intact = settle(done, false);
+            continue;
+        }
+    }
+    if (intact) {
+        if (!startedWithoutSources && !m_sources.empty())
+            noteSourcesIfClean();
+        return;
+    }
+    // The structure changed under the replay: what it entered is finished
+    // by fresh walks, innermost first; their done parts are refused again.
+    while (open.size() > base) {
+        db::Attribute* attribute = open.back();
+        open.pop_back();
+        walkFresh(visitor, attribute, kind);
+        visitor.postVisit(attribute);
+    }
+}
+
+template <typename Visitor>
+void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
+{
+    if (walk.isCurrent() || (walk.shouldRecord() && walk.record(start, kind)))
+        walk.replay(visitor, kind);
+    else
+        RecordedWalk::walkFresh(visitor, start, kind);
+}
 
 } // namespace sg

@@ -143,11 +143,12 @@ void Scene::addToChangeList(db::Attribute* attribute)
     Scene* scene = attribute ? sceneCast(attribute->getDatabase()) : nullptr;
     if (!scene)
         return;
-    std::vector<db::Attribute*>& list = scene->m_changeList;
-    // Edits dirty many attributes at once: grow in large steps.
-    if (list.size() == list.capacity())
-        list.reserve(list.size() + static_cast<size_t>(scene->getTotalAttributeCount() / 2));
-    list.push_back(attribute);
+    scene->addToOwnChangeList(attribute);
+}
+
+void Scene::growChangeList()
+{
+    m_changeList.reserve(m_changeList.size() + static_cast<size_t>(getTotalAttributeCount() / 2));
 }
 
 AssignedUserdata& Scene::getAssignedUserdata(db::Attribute* attribute)

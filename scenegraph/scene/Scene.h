@@ -122,6 +122,13 @@ public:
     /// Appends `attribute` to the change list of the scene that holds it
     /// (nothing outside a scene), growing the list in large steps.
     static void addToChangeList(db::Attribute* attribute);
+    /// addToChangeList for an attribute known to be of this scene.
+    void addToOwnChangeList(db::Attribute* attribute)
+    {
+        if (m_changeList.size() == m_changeList.capacity())
+            growChangeList();
+        m_changeList.push_back(attribute);
+    }
     /// The change list: attributes dirtied since the last commit.
     const std::vector<db::Attribute*>& getChangeList() const { return m_changeList; }
     /// The attribute's scene-graph record, made and attached on first use;
@@ -247,6 +254,9 @@ protected:
     void onAttributeValueChangedImmediate(db::Attribute* attribute) override;
 
 private:
+    /// Edits dirty many attributes at once: the change list grows by its
+    /// size plus half the scene's attribute count.
+    void growChangeList();
     /// The dirtying of onAttributeValueChangedImmediate on `container`.
     void dirtyMovedNodes(db::NodeContainer& container);
     /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,

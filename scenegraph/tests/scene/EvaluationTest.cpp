@@ -6,6 +6,7 @@
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedWalk.h"
 
 #include <algorithm>
 #include <functional>
@@ -227,6 +228,38 @@ TEST_F(Evaluation, ByReferenceReadsThroughAnInputCycleFail)
     }
 }
 
+// A parent world matrix is read by reference through the true parent's world
+// matrix, and on up that matrix's own chain of inputs.
+TEST_F(Evaluation, AParentWorldMatrixReadsThroughTheTrueParentsWorldMatrix)
+{
+    const auto member = [](Node* node, const wchar_t* name) { return node->findAttribute(name); };
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* child = scene.makeNode(L"TransformBase", L"Child");
+    Node* fedParent = scene.makeNode(L"TransformBase", L"FedParent");
+    Node* fedChild = scene.makeNode(L"TransformBase", L"FedChild");
+    Node* feeder = scene.makeNode(L"TransformBase", L"Feeder");
+    Node* plain = scene.makeNode(L"Parentable", L"Plain");
+    Node* underPlain = scene.makeNode(L"TransformBase", L"UnderPlain");
+    ASSERT_TRUE(top->addChild(child));
+    ASSERT_TRUE(fedParent->addChild(fedChild));
+    ASSERT_TRUE(plain->addChild(underPlain));
+    ASSERT_EQ(scene.connect(member(feeder, L"WorldMatrix"), member(fedParent, L"WorldMatrix"), false),
+              ConnectionSuccess);
+    struct Case {
+        Node* node;
+        db::Attribute* head;
+        const char* what;
+    };
+    const Case cases[] = {
+        {top, nullptr, "top level"},
+        {child, member(top, L"WorldMatrix"), "under a transform"},
+        {fedChild, member(feeder, L"WorldMatrix"), "under a transform whose world matrix is fed"},
+        {underPlain, nullptr, "under a node that is no transform"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ReferenceVisitor::referenceAttribute(member(k.node, L"ParentWorldMatrix")), k.head) << k.what;
+}
+
 // Frames repeated on an unchanged graph replay the walks of the first ones;
 // an edit of the graph between frames must be followed by the very next one.
 TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
@@ -270,6 +303,57 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
         step.edit();
         for (int value = 1; value <= 3; ++value)
             EXPECT_EQ(frame(value), step.factor * value + step.offset) << step.what << ", value " << value;
+    }
+}
+
+// Replayed update walks pass over sources known to be clean (attributes
+// nothing feeds, like the first probe's Input). A source made dirty, by hand
+// between replays or by a visit that comes before it in the walk, must be
+// visited all the same: left dirty, its next write would dirty nothing
+// downstream.
+TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
+{
+    /// Takes each dirty attribute, cleans it and logs it; taking `trigger`
+    /// makes `source` dirty.
+    struct LoggingVisitor : AttributeVisitor {
+        static bool refuses(const db::Attribute* attribute) { return !attribute->hasFlag(AttributeDirty); }
+        bool accept(db::Attribute* attribute)
+        {
+            attribute->turnOff(AttributeDirty);
+            taken.push_back(attribute);
+            if (attribute == trigger)
+                DirtyVisitor::dirtyAttribute(source);
+            return true;
+        }
+        void finish(db::Attribute*) {}
+
+        db::Attribute* trigger = nullptr;
+        db::Attribute* source = nullptr;
+        std::vector<db::Attribute*> taken;
+    };
+    const std::vector<ProbeNode*> chain = makeChain(2);
+    db::Attribute& start = chain[1]->output();
+    db::Attribute& source = chain[0]->input();
+    const std::vector<db::Attribute*> walked{&chain[1]->input(), &chain[0]->output(), &source};
+    for (const bool whileRunning : {false, true}) {
+        RecordedWalk walk;
+        ASSERT_TRUE(walk.record(&start, RecordedWalkKind::Affecting));
+        LoggingVisitor clean;
+        walk.replay(clean, RecordedWalkKind::Affecting);
+        ASSERT_TRUE(clean.taken.empty()) << "the chain was read clean";
+
+        LoggingVisitor visitor;
+        visitor.source = &source;
+        if (whileRunning) {
+            visitor.trigger = walked.front();
+            walked[0]->turnOn(AttributeDirty);
+            walked[1]->turnOn(AttributeDirty);
+        } else {
+            DirtyVisitor::dirtyAttribute(&source);
+        }
+        walk.replay(visitor, RecordedWalkKind::Affecting);
+        EXPECT_EQ(visitor.taken, walked) << (whileRunning ? "made dirty while it ran" : "made dirty before");
+        start.turnOff(AttributeDirty);
     }
 }
 
