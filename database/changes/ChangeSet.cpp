@@ -142,6 +142,20 @@ void ChangeSet::clear()
     clearTypeLists();
 }
 
+void ChangeSet::takeListsFrom(ChangeSet& other)
+{
+    clear();
+    m_addedNodes.swap(other.m_addedNodes);
+    m_removedNodes.swap(other.m_removedNodes);
+    m_reparentedNodes.swap(other.m_reparentedNodes);
+    m_renamedNodes.swap(other.m_renamedNodes);
+    m_changedNodes.swap(other.m_changedNodes);
+    m_addedAttributes.swap(other.m_addedAttributes);
+    m_removedAttributes.swap(other.m_removedAttributes);
+    m_changedAttributes.swap(other.m_changedAttributes);
+    other.clear();
+}
+
 void ChangeSet::clearInternalFlags()
 {
     for (Attribute* a : m_changedAttributes)

@@ -106,6 +106,10 @@ private:
     /// Empties the flat lists and the changed-nodes map; the lists of the
     /// other maps are emptied but their type entries stay.
     void clear();
+    /// Empties this set (clear()), then swaps flat lists with `other`,
+    /// which is left empty with this set's former buffers: the lists change
+    /// hands without a copy and both keep their room.
+    void takeListsFrom(ChangeSet& other);
     /// Removes ATTR_INTERNAL_CHANGED from every changed attribute and node.
     void clearInternalFlags();
     /// Fills the added, removed, reparented and renamed by-type maps from

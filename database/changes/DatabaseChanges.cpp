@@ -81,26 +81,26 @@ void Database::postAttributeValueChanged(Attribute* attr)
     if (hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
     onAttributeValueChangedImmediate(attr);
-    if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY))
+    if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY) || hasState(kRestoringStates))
         return;
-    attr->setInternalFlags(ATTR_INTERNAL_BUSY);
-    if (hasState(kRestoringStates)) {
-        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
-        return;
-    }
     if (hasState(STATE_TRANSIENT))
         m_transientChanges.addChangedAttribute(attr);
     // Most of these commits store no undo item (computed values): the
-    // label is written only when one is stored.
-    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit()))
+    // label is written only when one is stored. The mark keeps the commit
+    // from being entered again through this attribute.
+    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit())) {
+        attr->setInternalFlags(ATTR_INTERNAL_BUSY);
         finalCommit(CommitLabel{nullptr, attr});
-    attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+    }
 }
 
 bool Database::hasPendingCommit() const
 {
-    return !m_mementos.empty() || m_state != 0 || !m_discardList.empty() || hasUncommittedChanges() ||
-           m_removedItems->size() != 0 || !m_transientChanges.empty();
+    // The database's own records first, each a load or two; the subclass's
+    // virtual answer last.
+    return m_state != 0 || !m_mementos.empty() || !m_discardList.empty() || m_removedItems->size() != 0 ||
+           !m_transientChanges.empty() || hasUncommittedChanges();
 }
 
 // Additions and removals.
@@ -276,9 +276,7 @@ void Database::commitTransient()
     if (!hasState(STATE_TRANSIENT))
         return;
     unmarkReportedChanges();
-    m_reportedChanges.clear();
-    m_reportedChanges.assignFrom(m_transientChanges);
-    m_transientChanges.clear();
+    m_reportedChanges.takeListsFrom(m_transientChanges);
     m_reportedChanges.buildTypeLists();
     reportChangesPrecommit(m_reportedChanges, true);
     reportChanges(m_reportedChanges);

@@ -158,8 +158,10 @@ TEST_F(ChangeBlockTest, TransientBlockReportsEachStepThenEndsOnce)
     EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
     EXPECT_TRUE(observer.heard[1].transient);
     EXPECT_EQ(observer.heard[1].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_EQ(observer.heard[1].changedNodes, std::vector<Node*>{node});
     EXPECT_TRUE(observer.heard[2].transient);
     EXPECT_TRUE(observer.heard[2].changed.empty());
+    EXPECT_TRUE(observer.heard[2].changedNodes.empty());
     // The close tells observers the block ended, with an empty set.
     EXPECT_FALSE(observer.heard[3].transient);
     EXPECT_TRUE(observer.heard[3].changed.empty());
