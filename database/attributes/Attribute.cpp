@@ -114,23 +114,21 @@ bool Attribute::accept(Visitor& visitor)
 void Attribute::preRemove(bool) {}
 void Attribute::postRemove(bool) {}
 
-Attribute* Attribute::getParentNodeAttribute() const
+Attribute* Attribute::findParentNodeAttribute() const
 {
-    if (m_parentNode)
-        return m_parentNode;
     for (Attribute* a = m_parent; a; a = a->getParentAttribute()) {
         if (a->isNode()) {
             m_parentNode = a;
+            m_parentNodeAsNode = a->asNode();
             return m_parentNode;
         }
     }
     return nullptr;
 }
 
-Node* Attribute::getParentNode() const
+Node* Attribute::findParentNode() const
 {
-    Attribute* node = getParentNodeAttribute();
-    return node ? node->asNode() : nullptr;
+    return findParentNodeAttribute() ? m_parentNodeAsNode : nullptr;
 }
 
 Node* Attribute::getGrandParentNode() const
@@ -439,7 +437,8 @@ void Attribute::setParentAttribute(CompositeAttribute* parent)
 {
     m_parent = parent;
     m_parentNode = nullptr;
-    getParentNode();
+    m_parentNodeAsNode = nullptr;
+    findParentNodeAttribute();
 }
 
 } // namespace db

@@ -182,9 +182,9 @@ public:
     /// The database the attribute belongs to, or null.
     Database* getDatabase() const { return m_database; }
     /// The nearest node strictly above the attribute, or null (remembered).
-    Node* getParentNode() const;
+    Node* getParentNode() const { return m_parentNode ? m_parentNodeAsNode : findParentNode(); }
     /// getParentNode() seen as an attribute, or null.
-    Attribute* getParentNodeAttribute() const;
+    Attribute* getParentNodeAttribute() const { return m_parentNode ? m_parentNode : findParentNodeAttribute(); }
     /// The attribute whose value this one reads under ATTRDEF_REFERENCED_VALUE:
     /// the parent node's getReferenceAttribute(this); null without a parent node.
     Attribute* getReferencedAttribute();
@@ -349,6 +349,10 @@ private:
 
     /// Sets the parent and finds the parent node again.
     void setParentAttribute(CompositeAttribute* parent);
+    /// The walk up the parents behind getParentNodeAttribute() and
+    /// getParentNode() when no node is remembered; remembers what it finds.
+    Attribute* findParentNodeAttribute() const;
+    Node* findParentNode() const;
     void addRef(PointerAttribute* pointer) { m_dependentPointers.push_back(pointer); }
     void removeRef(PointerAttribute* pointer);
 
@@ -356,6 +360,7 @@ private:
     CompositeAttribute* m_parent;
     CompositeAttribute* m_oldParent = nullptr;
     mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
+    mutable Node* m_parentNodeAsNode = nullptr; ///< the same as a node, set and reset with it
     Database* m_database = nullptr;
     std::vector<PointerAttribute*> m_dependentPointers;
     void* m_userData = nullptr;

@@ -26,6 +26,7 @@ ChangeSet::ChangeSet()
     m_removedNodes.reserve(kReservedEntries);
     m_reparentedNodes.reserve(kReservedEntries);
     m_renamedNodes.reserve(kReservedEntries);
+    m_changedNodes.reserve(kReservedEntries);
     m_addedAttributes.reserve(kReservedEntries);
     m_removedAttributes.reserve(kReservedEntries);
     m_changedAttributes.reserve(kReservedEntries);
@@ -46,8 +47,11 @@ void ChangeSet::assignFrom(const ChangeSet& other)
     m_reparentedNodes = other.m_reparentedNodes;
     m_removedNodes = other.m_removedNodes;
     m_addedNodes = other.m_addedNodes;
-    if (&other != this)
-        m_changedByType = other.m_changedByType;
+    if (&other != this) {
+        // The copied nodes are mapped by type when first asked for.
+        m_changedNodes = other.m_changedNodes;
+        releaseChangedByType();
+    }
     m_typeListCache.forget();
 }
 
@@ -92,17 +96,36 @@ bool ChangeSet::hasChangedAll(std::vector<Attribute*>& attrs, bool) const
     return true;
 }
 
-void ChangeSet::addChangedAttribute(Attribute* attr)
+void ChangeSet::addUnlistedAttribute(Attribute* attr)
 {
-    if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
-        return;
     m_changedAttributes.push_back(attr);
     attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
     Node* node = attr->getParentNode();
     if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
-        addToTypeLists(m_changedByType, node);
+        m_changedNodes.push_back(node);
         node->setInternalFlags(ATTR_INTERNAL_CHANGED);
     }
+}
+
+const ChangeSet::NodeByTypeMap& ChangeSet::changedByType() const
+{
+    for (; m_changedNodesMapped < m_changedNodes.size(); ++m_changedNodesMapped)
+        addToTypeLists(m_changedByType, m_changedNodes[m_changedNodesMapped]);
+    return m_changedByType;
+}
+
+void ChangeSet::releaseChangedByType()
+{
+    for (auto& entry : m_changedByType) {
+        // A list grown far past its reserve by one large commit is freed.
+        if (entry.second.capacity() > kSpareListLimit)
+            continue;
+        entry.second.clear();
+        m_spareLists.lists.push_back(std::move(entry.second));
+    }
+    m_changedByType.clear();
+    m_changedNodesMapped = 0;
+    m_typeListCache.forget();
 }
 
 void ChangeSet::clear()
@@ -114,23 +137,30 @@ void ChangeSet::clear()
     m_addedAttributes.clear();
     m_removedAttributes.clear();
     m_changedAttributes.clear();
-    for (auto& entry : m_changedByType) {
-        // A list grown far past its reserve by one large commit is freed.
-        if (entry.second.capacity() > kSpareListLimit)
-            continue;
-        entry.second.clear();
-        m_spareLists.lists.push_back(std::move(entry.second));
-    }
-    m_changedByType.clear();
-    m_typeListCache.forget();
+    m_changedNodes.clear();
+    releaseChangedByType();
     clearTypeLists();
+}
+
+void ChangeSet::takeListsFrom(ChangeSet& other)
+{
+    clear();
+    m_addedNodes.swap(other.m_addedNodes);
+    m_removedNodes.swap(other.m_removedNodes);
+    m_reparentedNodes.swap(other.m_reparentedNodes);
+    m_renamedNodes.swap(other.m_renamedNodes);
+    m_changedNodes.swap(other.m_changedNodes);
+    m_addedAttributes.swap(other.m_addedAttributes);
+    m_removedAttributes.swap(other.m_removedAttributes);
+    m_changedAttributes.swap(other.m_changedAttributes);
+    other.clear();
 }
 
 void ChangeSet::clearInternalFlags()
 {
     for (Attribute* a : m_changedAttributes)
         a->clearInternalFlags(ATTR_INTERNAL_CHANGED);
-    for (Node* n : ChangedNodes())
+    for (Node* n : m_changedNodes)
         n->clearInternalFlags(ATTR_INTERNAL_CHANGED);
 }
 
@@ -150,7 +180,7 @@ void ChangeSet::buildTypeList(const NodeList& list, NodeByTypeMap& map)
         addToTypeLists(map, node);
 }
 
-ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID)
+ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID) const
 {
     auto it = map.find(typeID);
     if (it == map.end()) {
@@ -166,18 +196,22 @@ ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID)
     return it->second;
 }
 
-void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node)
+void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node) const
 {
-    const int typeID = node->getTypeID();
     TypeListCache& cache = m_typeListCache;
-    if (cache.map != &map || cache.typeID != typeID) {
-        cache.lists.clear();
-        cache.lists.push_back(&typeList(map, typeID));
-        if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
-            for (int base : *bases)
-                cache.lists.push_back(&typeList(map, base));
-        cache.map = &map;
-        cache.typeID = typeID;
+    const AttributeDef* def = &node->getDef();
+    if (cache.map != &map || cache.def != def) {
+        const int typeID = node->getTypeID();
+        if (cache.map != &map || cache.typeID != typeID) {
+            cache.lists.clear();
+            cache.lists.push_back(&typeList(map, typeID));
+            if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
+                for (int base : *bases)
+                    cache.lists.push_back(&typeList(map, base));
+            cache.map = &map;
+            cache.typeID = typeID;
+        }
+        cache.def = def;
     }
     for (NodeList* list : cache.lists)
         list->push_back(node);
@@ -198,13 +232,6 @@ void ChangeSet::clearNodeByTypeMap(NodeByTypeMap& map)
 {
     for (auto& entry : map)
         entry.second.clear();
-}
-
-bool ChangeSet::empty() const
-{
-    return m_addedNodes.empty() && m_removedNodes.empty() && m_reparentedNodes.empty() && m_renamedNodes.empty() &&
-           m_changedByType.empty() && m_addedAttributes.empty() && m_removedAttributes.empty() &&
-           m_changedAttributes.empty();
 }
 
 } // namespace db

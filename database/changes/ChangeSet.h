@@ -4,7 +4,9 @@
 /// reparented and renamed nodes, of added and removed non-node attributes
 /// and of attributes whose value (for composites: member list) changed,
 /// plus, for each node list, a map from node TypeID to the nodes of that
-/// type and of every type derived from it.
+/// type and of every type derived from it. The map of changed nodes is
+/// filled from a flat list when it is first read, since most sets are
+/// never asked by type.
 ///
 /// The set owns none of the nodes or attributes it lists. Removed ones stay
 /// alive only until the database ends the block, so observers read them
@@ -12,6 +14,7 @@
 /// carries ATTR_INTERNAL_CHANGED until the database calls
 /// clearInternalFlags(), which makes hasChanged() a flag test.
 
+#include "database/attributes/Attribute.h"
 #include "database/base/Forward.h"
 
 #include <map>
@@ -54,7 +57,7 @@ public:
     const NodeList& RemovedNodes(int typeID) const { return listOf(m_removedByType, typeID); }
     const NodeList& ReparentedNodes(int typeID) const { return listOf(m_reparentedByType, typeID); }
     const NodeList& RenamedNodes(int typeID) const { return listOf(m_renamedByType, typeID); }
-    const NodeList& ChangedNodes(int typeID) const { return listOf(m_changedByType, typeID); }
+    const NodeList& ChangedNodes(int typeID) const { return listOf(changedByType(), typeID); }
 
     /// True when the matching map lists at least one node of the type.
     bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
@@ -63,7 +66,7 @@ public:
     bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
     bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
 
-    const NodeByTypeMap& getChangedNodesMap() const { return m_changedByType; }
+    const NodeByTypeMap& getChangedNodesMap() const { return changedByType(); }
 
     /// True when `attr` is listed as changed; with `recursive`, also when a
     /// member below a composite is, entering node containers only with
@@ -81,16 +84,32 @@ public:
 
     /// Lists `attr` as changed (once) and its parent node under its type and
     /// every base type (once). Nothing for null.
-    void addChangedAttribute(Attribute* attr);
+    void addChangedAttribute(Attribute* attr)
+    {
+        if (attr && !attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+            addUnlistedAttribute(attr);
+    }
 
 private:
     friend class Database;
 
     static const NodeList& listOf(const NodeByTypeMap& map, int typeID);
 
+    /// addChangedAttribute for an attribute not listed yet.
+    void addUnlistedAttribute(Attribute* attr);
+    /// The changed-nodes map, first brought up to date with the nodes
+    /// listed since it was last read.
+    const NodeByTypeMap& changedByType() const;
+    /// Moves the changed-nodes map's lists to the spare lists.
+    void releaseChangedByType();
+
     /// Empties the flat lists and the changed-nodes map; the lists of the
     /// other maps are emptied but their type entries stay.
     void clear();
+    /// Empties this set (clear()), then swaps flat lists with `other`,
+    /// which is left empty with this set's former buffers: the lists change
+    /// hands without a copy and both keep their room.
+    void takeListsFrom(ChangeSet& other);
     /// Removes ATTR_INTERNAL_CHANGED from every changed attribute and node.
     void clearInternalFlags();
     /// Fills the added, removed, reparented and renamed by-type maps from
@@ -99,19 +118,30 @@ private:
     void buildTypeList(const NodeList& list, NodeByTypeMap& map);
     /// The type's list, created with room for 2048 when missing (a spare
     /// list serves when there is one).
-    NodeList& typeList(NodeByTypeMap& map, int typeID);
+    NodeList& typeList(NodeByTypeMap& map, int typeID) const;
     /// Appends `node` under its own TypeID and under each base TypeID.
-    void addToTypeLists(NodeByTypeMap& map, Node* node);
+    void addToTypeLists(NodeByTypeMap& map, Node* node) const;
     void clearTypeLists();
     static void clearNodeByTypeMap(NodeByTypeMap& map);
-    /// True when the flat lists and the changed-nodes map are empty.
-    bool empty() const;
+    /// True when the flat lists are empty (a node is listed as changed
+    /// only with a changed attribute).
+    bool empty() const
+    {
+        return m_changedAttributes.empty() && m_addedNodes.empty() && m_removedNodes.empty() &&
+               m_reparentedNodes.empty() && m_renamedNodes.empty() && m_addedAttributes.empty() &&
+               m_removedAttributes.empty();
+    }
 
     NodeList m_addedNodes;
     NodeList m_removedNodes;
     NodeList m_reparentedNodes;
     NodeList m_renamedNodes;
-    NodeByTypeMap m_changedByType;
+    /// Every node holding a changed attribute, in the order first listed.
+    NodeList m_changedNodes;
+    /// Filled lazily from m_changedNodes: the first m_changedNodesMapped
+    /// entries are in it.
+    mutable NodeByTypeMap m_changedByType;
+    mutable size_t m_changedNodesMapped = 0;
     NodeByTypeMap m_addedByType;
     NodeByTypeMap m_removedByType;
     NodeByTypeMap m_reparentedByType;
@@ -122,8 +152,9 @@ private:
 
     /// The lists of one map that the last node went into, under its type
     /// and its base types: nodes of one type usually come in runs, which
-    /// then skip the lookups. A copy starts empty, since its pointers would
-    /// name the other set's lists.
+    /// then skip the lookups. The definition names the type without the
+    /// virtual calls behind a TypeID. A copy starts empty, since its
+    /// pointers would name the other set's lists.
     struct TypeListCache {
         TypeListCache() = default;
         TypeListCache(const TypeListCache&) {}
@@ -135,10 +166,11 @@ private:
         void forget() { map = nullptr; }
 
         const NodeByTypeMap* map = nullptr;
+        const AttributeDef* def = nullptr;
         int typeID = 0;
         std::vector<NodeList*> lists;
     };
-    TypeListCache m_typeListCache;
+    mutable TypeListCache m_typeListCache;
 
     /// True when a node went into the added, removed, reparented or renamed
     /// by-type maps since they were last emptied: most commits put none
@@ -155,7 +187,7 @@ private:
 
         std::vector<NodeList> lists;
     };
-    SpareLists m_spareLists;
+    mutable SpareLists m_spareLists;
 };
 
 } // namespace db

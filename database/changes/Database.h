@@ -339,6 +339,10 @@ private:
         std::wstring text() const;
     };
     void finalCommit(const CommitLabel& label);
+    /// Takes the marks of m_reportedChanges off when a commit left them on
+    /// (between its pre-commit report and its report), so that the set can
+    /// be emptied and built again.
+    void unmarkReportedChanges();
     /// True when a commit now would carry something: mementos, open state,
     /// a transient record, removed or discarded attributes, or the
     /// subclass's uncommitted changes.
@@ -400,6 +404,14 @@ private:
     std::unique_ptr<DeletedAttributeContainer> m_removedItems;
     std::vector<Attribute*> m_discardList;
     ChangeSet m_reportedChanges;
+    /// True while m_reportedChanges' attributes carry their marks from a
+    /// commit still running.
+    bool m_reportedChangesMarked = false;
+    /// Rises whenever a record a change set is built from changes: a
+    /// memento taken or stripped, an addition, removal, move or rename, a
+    /// reset of the block state. A commit whose count did not move since
+    /// its pre-commit report reports the set it built for that report.
+    unsigned m_recordEpoch = 0;
     ChangeSet m_transientChanges;
     std::vector<Memento> m_mementos;
     std::vector<std::unique_ptr<UndoItem>> m_undoStack;

@@ -62,6 +62,7 @@ void Database::preAttributeValueChanged(Attribute* attr)
     attr->setInternalFlags(ATTR_INTERNAL_BUSY);
     if (evaluating || shouldCacheForUndo(attr)) {
         m_mementos.emplace_back();
+        ++m_recordEpoch;
         Memento& memento = m_mementos.back();
         memento.attribute = attr;
         attr->createMemento(memento);
@@ -80,32 +81,33 @@ void Database::postAttributeValueChanged(Attribute* attr)
     if (hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
     onAttributeValueChangedImmediate(attr);
-    if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY))
+    if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY) || hasState(kRestoringStates))
         return;
-    attr->setInternalFlags(ATTR_INTERNAL_BUSY);
-    if (hasState(kRestoringStates)) {
-        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
-        return;
-    }
     if (hasState(STATE_TRANSIENT))
         m_transientChanges.addChangedAttribute(attr);
     // Most of these commits store no undo item (computed values): the
-    // label is written only when one is stored.
-    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit()))
+    // label is written only when one is stored. The mark keeps the commit
+    // from being entered again through this attribute.
+    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit())) {
+        attr->setInternalFlags(ATTR_INTERNAL_BUSY);
         finalCommit(CommitLabel{nullptr, attr});
-    attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
+    }
 }
 
 bool Database::hasPendingCommit() const
 {
-    return !m_mementos.empty() || m_state != 0 || !m_discardList.empty() || hasUncommittedChanges() ||
-           m_removedItems->size() != 0 || !m_transientChanges.empty();
+    // The database's own records first, each a load or two; the subclass's
+    // virtual answer last.
+    return m_state != 0 || !m_mementos.empty() || !m_discardList.empty() || m_removedItems->size() != 0 ||
+           !m_transientChanges.empty() || hasUncommittedChanges();
 }
 
 // Additions and removals.
 
 void Database::processAdd(Attribute* attr)
 {
+    ++m_recordEpoch;
     std::erase(m_discardList, attr);
     StateChanger registration(StateChanger::Attach, this, nullptr);
     attr->accept(registration);
@@ -138,6 +140,7 @@ void Database::processAdd(Attribute* attr)
 
 void Database::processRemove(Attribute* attr)
 {
+    ++m_recordEpoch;
     std::vector<Node*> nodes;
     std::vector<Attribute*> attributes;
     RemovalListBuilder collector(nodes, attributes);
@@ -165,6 +168,7 @@ void Database::processRemove(Attribute* attr)
 
 void Database::parkRemoved(Attribute* attr)
 {
+    ++m_recordEpoch;
     if (!attr->isAdded()) {
         m_removedItems->addAttributeUnmanaged(attr);
         return;
@@ -176,12 +180,14 @@ void Database::parkRemoved(Attribute* attr)
 
 void Database::detachSubtree(Attribute* attr)
 {
+    ++m_recordEpoch;
     StateChanger detach(StateChanger::Detach, this, attr);
     attr->accept(detach);
 }
 
 void Database::nodeRenamed(Node* node)
 {
+    ++m_recordEpoch;
     onNodeRenamedImmediate(node);
     if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
         m_transientChanges.m_renamedNodes.push_back(node);
@@ -189,6 +195,7 @@ void Database::nodeRenamed(Node* node)
 
 void Database::noteReparented(Node* node)
 {
+    ++m_recordEpoch;
     if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
         m_transientChanges.m_reparentedNodes.push_back(node);
 }
@@ -203,12 +210,15 @@ std::wstring Database::CommitLabel::text() const
 void Database::finalCommit(const CommitLabel& label)
 {
     const bool transient = hasState(STATE_TRANSIENT);
+    unsigned builtAtEpoch = 0;
     ++m_depth;
     if (!transient) {
+        unmarkReportedChanges();
         m_reportedChanges.clear();
         buildChangeSet(m_reportedChanges);
+        m_reportedChangesMarked = true;
+        builtAtEpoch = m_recordEpoch;
         reportChangesPrecommit(m_reportedChanges, false);
-        m_reportedChanges.clearInternalFlags();
     } else if (!m_transientChanges.empty()) {
         commitTransient();
     }
@@ -222,14 +232,29 @@ void Database::finalCommit(const CommitLabel& label)
     }
     if (m_maxUndoItems != 0)
         sendToUndo(label.text());
-    m_reportedChanges.clear();
-    if (!transient)
-        buildChangeSet(m_reportedChanges);
+    // The set built for the pre-commit report is what a new build would give
+    // while no record it was built from changed since (no memento taken or
+    // stripped, nothing added, removed, moved or renamed, no nested commit):
+    // it is reported as it is, marks and all.
+    if (transient || !m_reportedChangesMarked || m_recordEpoch != builtAtEpoch) {
+        unmarkReportedChanges();
+        m_reportedChanges.clear();
+        if (!transient)
+            buildChangeSet(m_reportedChanges);
+    }
     clearState(STATE_TRANSIENT);
+    m_reportedChangesMarked = true;
     reportChanges(m_reportedChanges);
-    m_reportedChanges.clearInternalFlags();
     resetState();
     postCommit();
+}
+
+void Database::unmarkReportedChanges()
+{
+    if (!m_reportedChangesMarked)
+        return;
+    m_reportedChangesMarked = false;
+    m_reportedChanges.clearInternalFlags();
 }
 
 void Database::sendToUndo(const std::wstring& description)
@@ -250,9 +275,8 @@ void Database::commitTransient()
 {
     if (!hasState(STATE_TRANSIENT))
         return;
-    m_reportedChanges.clear();
-    m_reportedChanges.assignFrom(m_transientChanges);
-    m_transientChanges.clear();
+    unmarkReportedChanges();
+    m_reportedChanges.takeListsFrom(m_transientChanges);
     m_reportedChanges.buildTypeLists();
     reportChangesPrecommit(m_reportedChanges, true);
     reportChanges(m_reportedChanges);
@@ -275,17 +299,21 @@ void Database::reportChangesPrecommit(ChangeSet& changes, bool transient)
 
 void Database::stripUnchangedAttributes()
 {
-    std::erase_if(m_mementos, [](Memento& memento) {
-        Attribute* attr = memento.attribute;
-        if (!attr->compareWithMemento(memento))
-            return false;
-        attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
-        return true;
-    });
+    if (std::erase_if(m_mementos, [](Memento& memento) {
+            Attribute* attr = memento.attribute;
+            if (!attr->compareWithMemento(memento))
+                return false;
+            attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
+            return true;
+        }) != 0)
+        ++m_recordEpoch;
 }
 
 void Database::resetState()
 {
+    // The marks go while the attributes they sit on are surely alive.
+    unmarkReportedChanges();
+    ++m_recordEpoch;
     setState(STATE_RESETTING);
     for (const Memento& memento : m_mementos) {
         Attribute* attr = memento.attribute;
@@ -383,6 +411,7 @@ void Database::cancel()
                         L"Serious internal error. Could not apply undo description when cancelling");
     if (transient) {
         // Observers heard the block's steps; they now hear the rollback.
+        unmarkReportedChanges();
         m_reportedChanges.clear();
         buildChangeSet(m_reportedChanges);
         customiseChangeSet(m_reportedChanges);

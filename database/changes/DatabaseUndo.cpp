@@ -338,6 +338,7 @@ bool Database::replayNewestItem(bool undoing)
         ++m_revision;
     }
 
+    unmarkReportedChanges();
     m_reportedChanges.clear();
     buildChangeSet(m_reportedChanges);
     customiseChangeSet(m_reportedChanges);

@@ -22,7 +22,7 @@ public:
     const wchar_t* getXMLTypeName() const override { return L"DeletedAttributeContainer"; }
 };
 
-class DeletedAttributeContainer : public CompositeAttribute {
+class DeletedAttributeContainer final : public CompositeAttribute {
 public:
     /// The one definition, built when the library loads.
     static DeletedAttributeContainerDef Def;

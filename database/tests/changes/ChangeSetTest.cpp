@@ -278,5 +278,24 @@ TEST_F(ChangeSetTest, AddChangedAttributeMarksOnce)
     EXPECT_EQ(copy.ChangedNodes(), std::vector<Node*>{n});
 }
 
+TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
+{
+    Node* group = addGroup(L"G");
+    Node* leaf = makeLeaf(L"L");
+    database.nodes().add(leaf);
+    const int groupType = groupDef.getTypeID();
+    ChangeSet set;
+    set.addChangedAttribute(&weight(*group));
+    EXPECT_EQ(set.ChangedNodes(groupType), std::vector<Node*>{group});
+    EXPECT_FALSE(set.hasTypeChanged(leafDef.getTypeID()));
+    set.addChangedAttribute(&weight(*leaf));
+    set.addChangedAttribute(&label(*group));
+    EXPECT_EQ(set.ChangedNodes(groupType), (std::vector<Node*>{group, leaf}));
+    EXPECT_EQ(set.ChangedNodes(leafDef.getTypeID()), std::vector<Node*>{leaf});
+    EXPECT_EQ(set.ChangedNodes(), (std::vector<Node*>{group, leaf}));
+    const ChangeSet copy(set);
+    EXPECT_EQ(copy.getChangedNodesMap(), set.getChangedNodesMap());
+}
+
 } // namespace
 } // namespace db

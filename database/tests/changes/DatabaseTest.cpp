@@ -65,6 +65,60 @@ TEST_F(ChangeBlockTest, ChangeAndRevertInsideBlockNotifiesNobody)
     EXPECT_EQ(database.valueChangedImmediate.size(), 4u);
 }
 
+// What a block and the pre-commit hook change decides what observers hear
+// after the hook: what the hook changed is in, what came back to its value
+// at the block start is out, and no attribute keeps its mark afterwards.
+TEST_F(ChangeBlockTest, ReportedSetFollowsThePreCommitHook)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> inBlock;
+        std::function<void(Node&)> inHook;
+        std::vector<std::wstring> reported;
+    };
+    const Case cases[] = {
+        {"hook changes another value", [](Node& n) { weight(n) = 1; }, [](Node& n) { label(n) = L"hooked"; },
+         {L"Weight", L"Label"}},
+        {"hook sets a value back",
+         [](Node& n) {
+             weight(n) = 2;
+             scratch(n) = 3;
+         },
+         [](Node& n) { scratch(n) = 0; }, {L"Weight"}},
+        {"block sets a value back",
+         [](Node& n) {
+             weight(n) = 4;
+             scratch(n) = 5;
+             scratch(n) = 0;
+         },
+         nullptr, {L"Weight"}},
+        {"hook adds nothing", [](Node& n) { weight(n) = 6; }, [](Node&) {}, {L"Weight"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addGroup(L"Probe");
+        ASSERT_EQ(scratch(*n).getValue(), 0);
+        forget();
+        if (c.inHook)
+            database.preCommitAction = [&] { c.inHook(*n); };
+        {
+            ChangeBlock block(&database, L"Step");
+            c.inBlock(*n);
+        }
+        ASSERT_EQ(observer.heard.size(), 1u);
+        EXPECT_EQ(observer.heard[0].changed, c.reported);
+        EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{n});
+        for (Attribute* a : {static_cast<Attribute*>(n), static_cast<Attribute*>(&weight(*n)),
+                             static_cast<Attribute*>(&label(*n)), static_cast<Attribute*>(&scratch(*n))})
+            EXPECT_FALSE(a->hasInternalFlag(ATTR_INTERNAL_CHANGED)) << a->getName();
+        // The undo step takes back what the hook did too.
+        ASSERT_TRUE(database.undo());
+        EXPECT_EQ(weight(*n).getValue(), 5);
+        EXPECT_EQ(scratch(*n).getValue(), 0);
+        EXPECT_NE(label(*n).getValue(), L"hooked");
+    }
+}
+
 TEST_F(ChangeBlockTest, NestedBlocksCommitOnceUnderOutermostLabel)
 {
     database.beginChangeBlock(CHANGE_MODE_DEFAULT);
@@ -104,8 +158,10 @@ TEST_F(ChangeBlockTest, TransientBlockReportsEachStepThenEndsOnce)
     EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
     EXPECT_TRUE(observer.heard[1].transient);
     EXPECT_EQ(observer.heard[1].changed, (std::vector<std::wstring>{L"Weight", L"Label"}));
+    EXPECT_EQ(observer.heard[1].changedNodes, std::vector<Node*>{node});
     EXPECT_TRUE(observer.heard[2].transient);
     EXPECT_TRUE(observer.heard[2].changed.empty());
+    EXPECT_TRUE(observer.heard[2].changedNodes.empty());
     // The close tells observers the block ended, with an empty set.
     EXPECT_FALSE(observer.heard[3].transient);
     EXPECT_TRUE(observer.heard[3].changed.empty());

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db::test {
@@ -64,6 +66,8 @@ public:
     std::vector<Attribute*> valueChangedImmediate;
     /// Attributes whose changes stay out of undo items (and change sets).
     std::vector<Attribute*> uncached;
+    /// Run once by the next pre-commit hook call, then dropped.
+    std::function<void()> preCommitAction;
 
 protected:
     bool shouldCacheForUndo(Attribute* attr) const override
@@ -78,6 +82,8 @@ protected:
     {
         ++preCommits;
         preCommitTransient.push_back(transient);
+        if (preCommitAction)
+            std::exchange(preCommitAction, nullptr)();
     }
     void onNodeAddedImmediate(Node* node) override { addedImmediate.push_back(node); }
     void preNodeRemovedImmediate(Node* node) override { removedImmediate.push_back(node); }
