@@ -9,6 +9,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"
@@ -23,24 +24,6 @@ namespace {
 bool clearing(const db::Database* database)
 {
     return database && (database->isClearing() || database->hasFlag(SceneClearing));
-}
-
-/// True for the kinds whose attributes are single values that are neither
-/// pointers nor composites (the numbers, vectors and matrices).
-bool holdsPlainValue(const db::Attribute& attribute)
-{
-    switch (attribute.getAttributeType()) {
-    case db::AT_INT:
-    case db::AT_BOOL:
-    case db::AT_ENUM:
-    case db::AT_FLOAT:
-    case db::AT_DOUBLE:
-    case db::AT_VECTOR3:
-    case db::AT_MATRIX34:
-        return true;
-    default:
-        return false;
-    }
 }
 
 /// Disconnects every attribute it visits from the outputs its node reports.

@@ -7,6 +7,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
@@ -182,6 +183,10 @@ void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
 void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
 {
     db::Database::onAttributeValueChangedImmediate(attribute);
+    // Numbers, vectors and matrices (every computed value of an animated
+    // frame) are neither structure nor containers.
+    if (attribute && holdsPlainValue(*attribute))
+        return;
     if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
         RecordedWalk::noteStructureChange();
     if (!attribute || !attribute->isNodeContainer())
