@@ -173,17 +173,6 @@ bool ReferenceVisitor::preVisit(db::Attribute* attribute)
 
 namespace {
 
-/// For the parent world matrix of a parentable node whose true parent is a
-/// transform: that parent's world matrix, as the input walk finds it.
-db::Attribute* trueParentWorldMatrix(const AssignedUserdata& record)
-{
-    static const std::wstring worldMatrixName = L"WorldMatrix";
-    const Node* node = record.getLinkedNode();
-    // The true parent (Node::getParent(0)) without its dynamic cast.
-    Node* parent = node ? sceneNodeCast(node->getParentNode()) : nullptr;
-    return parent && parent->asTransform() ? parent->findAttribute(worldMatrixName) : nullptr;
-}
-
 /// True when the input walk from the attribute offers nothing: it has no
 /// input and is no parent world matrix.
 bool endsInputChain(const AssignedUserdata& record)
@@ -195,18 +184,11 @@ bool endsInputChain(const AssignedUserdata& record)
 
 db::Attribute* ReferenceVisitor::referenceAttribute(db::Attribute* attribute)
 {
-    // The short chains (none, or a parent world matrix showing the parent's
-    // world matrix) are answered without a walk, as the walk would.
-    const AssignedUserdata& record = AssignedUserdata::of(*attribute);
-    if (endsInputChain(record))
+    // An attribute without input, and no parent world matrix, has no chain:
+    // answered without a walk, as the walk would. (A parentable node answers
+    // the usual chain of its parent world matrix itself.)
+    if (endsInputChain(AssignedUserdata::of(*attribute)))
         return nullptr;
-    if (!record.getInput()) {
-        db::Attribute* world = trueParentWorldMatrix(record);
-        if (!world || world == attribute)
-            return nullptr;
-        if (endsInputChain(AssignedUserdata::of(*world)))
-            return world;
-    }
     ReferenceVisitor visitor(attribute);
     visitor.visitInputAttributes(attribute);
     return visitor.m_last;

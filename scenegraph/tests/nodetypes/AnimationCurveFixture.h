@@ -36,27 +36,37 @@ protected:
         return node;
     }
 
-    static void setKeys(AnimationNode& node, const std::vector<CurveKey>& keys)
-    {
+    /// The keys as the curve's arrays, one column per array.
+    struct KeyColumns {
         std::vector<float> x, y, inX, inY, outX, outY;
         std::vector<int> interpolation;
+    };
+    static KeyColumns columnsOf(const std::vector<CurveKey>& keys)
+    {
+        KeyColumns c;
         for (const CurveKey& k : keys) {
-            x.push_back(k.x);
-            y.push_back(k.y);
-            inX.push_back(k.inX);
-            inY.push_back(k.inY);
-            outX.push_back(k.outX);
-            outY.push_back(k.outY);
-            interpolation.push_back(int(k.interpolation));
+            c.x.push_back(k.x);
+            c.y.push_back(k.y);
+            c.inX.push_back(k.inX);
+            c.inY.push_back(k.inY);
+            c.outX.push_back(k.outX);
+            c.outY.push_back(k.outY);
+            c.interpolation.push_back(int(k.interpolation));
         }
-        node.option<A::KeyframeYArray>()->setValue(y);
-        node.option<A::KeyframeInTangentX>()->setValue(inX);
-        node.option<A::KeyframeInTangentY>()->setValue(inY);
-        node.option<A::KeyframeOutTangentX>()->setValue(outX);
-        node.option<A::KeyframeOutTangentY>()->setValue(outY);
-        node.option<A::KeyframeInterpolationArray>()->setValue(interpolation);
+        return c;
+    }
+
+    static void setKeys(AnimationNode& node, const std::vector<CurveKey>& keys)
+    {
+        const KeyColumns c = columnsOf(keys);
+        node.option<A::KeyframeYArray>()->setValue(c.y);
+        node.option<A::KeyframeInTangentX>()->setValue(c.inX);
+        node.option<A::KeyframeInTangentY>()->setValue(c.inY);
+        node.option<A::KeyframeOutTangentX>()->setValue(c.outX);
+        node.option<A::KeyframeOutTangentY>()->setValue(c.outY);
+        node.option<A::KeyframeInterpolationArray>()->setValue(c.interpolation);
         node.option<A::KeyframeContinuityArray>()->setValue(std::vector<int>(keys.size(), 1));
-        node.option<A::KeyframeXArray>()->setValue(x);
+        node.option<A::KeyframeXArray>()->setValue(c.x);
     }
 
     static float valueAt(AnimationNode& node, float x)

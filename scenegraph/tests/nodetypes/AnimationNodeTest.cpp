@@ -184,18 +184,8 @@ TEST_F(AnimationNodeTest, ForwardBackwardAndJumpingEvaluationsMatchTheGeneralRul
                                         {2, -1, KI::Constant},                {2, 4, KI::Spline, 0, 0, 0.2f, -1},
                                         {3.5f, 2, KI::Spline, -0.4f, 1, 0.3f, 0}, {5, 1}};
     AnimationNode* node = makeCurve(keys, Constant, Constant);
-    std::vector<float> x, y, inX, inY, outX, outY;
-    std::vector<int> interpolation;
-    for (const CurveKey& k : keys) {
-        x.push_back(k.x);
-        y.push_back(k.y);
-        inX.push_back(k.inX);
-        inY.push_back(k.inY);
-        outX.push_back(k.outX);
-        outY.push_back(k.outY);
-        interpolation.push_back(int(k.interpolation));
-    }
-    const curve::KeyArrays arrays{x, y, inX, inY, outX, outY, interpolation};
+    const KeyColumns c = columnsOf(keys);
+    const curve::KeyArrays arrays{c.x, c.y, c.inX, c.inY, c.outX, c.outY, c.interpolation};
     curve::KeyTimeMap map;
     curve::buildKeyTimeMap(arrays, map);
 
