@@ -10,6 +10,7 @@
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/UpdateFlags.h"
+#include "database/changes/Database.h"
 
 #include <algorithm>
 
@@ -392,9 +393,19 @@ Node* Attribute::nodeFromDatabasePath(const std::wstring& path, bool includesRoo
     return a ? a->asNode() : nullptr;
 }
 
+namespace {
+
+/// The marks of attributes whose writes in an evaluation pass are computed
+/// results (UpdateFlags.h).
+int g_computingFlags = 0;
+
+} // namespace
+
+void setComputingFlags(int bits) { g_computingFlags = bits; }
+
 void Attribute::preValueChanged()
 {
-    if (m_database)
+    if (m_database && !((m_flags & g_computingFlags) != 0 && m_database->isEvaluating()))
         changegate::preAttributeValueChanged(*m_database, this);
 }
 

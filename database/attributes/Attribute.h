@@ -356,18 +356,20 @@ private:
     void addRef(PointerAttribute* pointer) { m_dependentPointers.push_back(pointer); }
     void removeRef(PointerAttribute* pointer);
 
+    // What every dirty and update walk reads comes first, together: a walk
+    // over many attributes then touches as few cache lines of each as it can.
+    int m_flags = 0;
+    int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
     AttributeDef* m_def;
-    CompositeAttribute* m_parent;
-    CompositeAttribute* m_oldParent = nullptr;
+    AssignedUserdata* m_assignedUserdata = nullptr;
     mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
     mutable Node* m_parentNodeAsNode = nullptr; ///< the same as a node, set and reset with it
     Database* m_database = nullptr;
+    CompositeAttribute* m_parent;
+    CompositeAttribute* m_oldParent = nullptr;
     std::vector<PointerAttribute*> m_dependentPointers;
     void* m_userData = nullptr;
-    AssignedUserdata* m_assignedUserdata = nullptr;
     int m_runtimeID;
-    int m_flags = 0;
-    int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
     int m_cachedIndex = -1;
 };
 

@@ -63,6 +63,9 @@ enum AttributeInternalFlags {
     ATTR_INTERNAL_MOVED = 16,
     /// Listed among the moved members of the composite that holds it.
     ATTR_INTERNAL_LISTED_MOVED = 32,
+    /// Left to the library that defines the node's class: a library can
+    /// mark the nodes it makes so that its type test is one load.
+    ATTR_INTERNAL_LIBRARY_MARK = 64,
 };
 
 } // namespace db

@@ -13,4 +13,13 @@ namespace db {
 
 void setUpdateFlags(int bits);
 
+/// Which writes are computed results. An attribute carrying one of these
+/// marks (bits of its public flag word) while its database runs an
+/// evaluation pass (Database::EvaluationScope) is being brought up to date:
+/// what is written then is a cache of its inputs, never captured for undo,
+/// so the change gate before the write has nothing to do. With 0, the
+/// default, every write passes the gate. Process-wide; set once when the
+/// library loads.
+void setComputingFlags(int bits);
+
 } // namespace db

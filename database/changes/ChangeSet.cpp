@@ -41,6 +41,7 @@ ChangeSet::~ChangeSet() = default;
 void ChangeSet::assignFrom(const ChangeSet& other)
 {
     m_changedAttributes = other.m_changedAttributes;
+    ++m_listsVersion.value;
     m_removedAttributes = other.m_removedAttributes;
     m_addedAttributes = other.m_addedAttributes;
     m_renamedNodes = other.m_renamedNodes;
@@ -107,6 +108,31 @@ void ChangeSet::addUnlistedAttribute(Attribute* attr)
     }
 }
 
+void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags)
+{
+    // Both lists are sized for the worst case first, filled through plain
+    // pointers and cut back: no growth check per entry.
+    const std::size_t attributesBefore = m_changedAttributes.size();
+    const std::size_t nodesBefore = m_changedNodes.size();
+    m_changedAttributes.resize(attributesBefore + attributes.size());
+    m_changedNodes.resize(nodesBefore + attributes.size());
+    Attribute** listedAttribute = m_changedAttributes.data() + attributesBefore;
+    Node** listedNode = m_changedNodes.data() + nodesBefore;
+    for (Attribute* attr : attributes) {
+        if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) || attr->hasFlag(skippedFlags))
+            continue;
+        *listedAttribute++ = attr;
+        attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
+        Node* node = attr->getParentNode();
+        if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
+            *listedNode++ = node;
+            node->setInternalFlags(ATTR_INTERNAL_CHANGED);
+        }
+    }
+    m_changedAttributes.resize(static_cast<std::size_t>(listedAttribute - m_changedAttributes.data()));
+    m_changedNodes.resize(static_cast<std::size_t>(listedNode - m_changedNodes.data()));
+}
+
 const ChangeSet::NodeByTypeMap& ChangeSet::changedByType() const
 {
     for (; m_changedNodesMapped < m_changedNodes.size(); ++m_changedNodesMapped)
@@ -138,6 +164,7 @@ void ChangeSet::clear()
     m_removedAttributes.clear();
     m_changedAttributes.clear();
     m_changedNodes.clear();
+    ++m_listsVersion.value;
     releaseChangedByType();
     clearTypeLists();
 }
@@ -153,6 +180,8 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_addedAttributes.swap(other.m_addedAttributes);
     m_removedAttributes.swap(other.m_removedAttributes);
     m_changedAttributes.swap(other.m_changedAttributes);
+    ++m_listsVersion.value;
+    ++other.m_listsVersion.value;
     other.clear();
 }
 

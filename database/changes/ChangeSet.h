@@ -18,6 +18,7 @@
 #include "database/base/Forward.h"
 
 #include <map>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -89,6 +90,14 @@ public:
         if (attr && !attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
             addUnlistedAttribute(attr);
     }
+    /// addChangedAttribute for each non-null entry of `attributes` that
+    /// carries none of `skippedFlags` (bits of its public flag word): one
+    /// call for a whole list a database gathered.
+    void addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags);
+    /// Rises whenever entries may leave the lists (clear, assignFrom,
+    /// takeListsFrom): a caller that listed entries into this set can tell
+    /// that they are still there while it holds.
+    unsigned listsVersion() const { return m_listsVersion.value; }
 
 private:
     friend class Database;
@@ -149,6 +158,18 @@ private:
     AttributeList m_addedAttributes;
     AttributeList m_removedAttributes;
     AttributeList m_changedAttributes;
+    /// Counts what may drop entries; a copy or assignment counts as such.
+    struct ListsVersion {
+        ListsVersion() = default;
+        ListsVersion(const ListsVersion&) {}
+        ListsVersion& operator=(const ListsVersion&)
+        {
+            ++value;
+            return *this;
+        }
+        unsigned value = 0;
+    };
+    ListsVersion m_listsVersion;
 
     /// The lists of one map that the last node went into, under its type
     /// and its base types: nodes of one type usually come in runs, which

@@ -142,7 +142,6 @@ void Database::preNodeRemovedImmediate(Node*) {}
 void Database::onNodeRenamedImmediate(Node*) {}
 void Database::onAttributeAddedImmediate(Attribute*) {}
 void Database::preAttributeRemovedImmediate(Attribute*) {}
-void Database::onAttributeValueChangedImmediate(Attribute*) {}
 void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}
 bool Database::hasUncommittedChanges() const { return false; }
 

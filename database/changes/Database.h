@@ -269,7 +269,7 @@ protected:
     /// For every non-node attribute about to leave the database. Nothing here.
     virtual void preAttributeRemovedImmediate(Attribute* attr);
     /// After every value change outside notification. Nothing here.
-    virtual void onAttributeValueChangedImmediate(Attribute* attr);
+    virtual void onAttributeValueChangedImmediate(Attribute*) {}
     /// At a commit, after customiseChangeSetPreCommit. Nothing here.
     virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
     /// Changes a subclass gathers for the next change set beyond the

@@ -4,6 +4,7 @@
 #include "scenegraph/scene/Node.h"
 
 #include "database/attributes/BoolAttribute.h"
+#include "database/attributes/UpdateFlags.h"
 #include "database/changes/Database.h"
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/base/StateBits.h"
@@ -20,6 +21,10 @@
 namespace sg {
 
 namespace {
+
+/// What a node writes while an attribute updates (a compute, or the assign
+/// from a connection) is a computed result: it passes no undo gate.
+const bool g_computingFlagsSet = (db::setComputingFlags(AttributeUpdating), true);
 
 bool clearing(const db::Database* database)
 {
@@ -58,6 +63,9 @@ Node::Node(const std::wstring& name, NodeDef* def, bool loading)
     m_instanceChildren = boundMember<db::PointerArray<Node>>(*this, InstanceChildrenIndex);
     m_baseA = boundMember<db::BoolAttribute>(*this, BaseAIndex);
     m_baseB = boundMember<db::BoolAttribute>(*this, BaseBIndex);
+    // The mark answers sceneNodeCast on the evaluation paths.
+    if (isOfType(Def))
+        setInternalFlags(db::ATTR_INTERNAL_LIBRARY_MARK);
 }
 
 Node::~Node()

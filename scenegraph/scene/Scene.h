@@ -237,7 +237,8 @@ protected:
     /// list is emptied.
     void customiseChangeSet(db::ChangeSet& changes) override;
     /// Outside clear: lists every attribute of the change list that is not
-    /// cleaned away and not yet listed as changed.
+    /// cleaned away and not yet listed as changed; what it listed into the
+    /// same set before (still held there) is not looked at again.
     void customiseChangeSetPreCommit(db::ChangeSet& changes) override;
     /// True while the change list holds attributes not yet reported.
     bool hasUncommittedChanges() const override { return !m_changeList.empty(); }
@@ -257,6 +258,8 @@ private:
     /// Edits dirty many attributes at once: the change list grows by its
     /// size plus half the scene's attribute count.
     void growChangeList();
+    /// Empties the change list and forgets what of it was listed.
+    void clearChangeList();
     /// The dirtying of onAttributeValueChangedImmediate on `container`.
     void dirtyMovedNodes(db::NodeContainer& container);
     /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,
@@ -281,6 +284,14 @@ private:
     RenderSettingsAttribute* m_renderSettings = nullptr;
     DebugAttribute* m_debug = nullptr;
     std::vector<db::Attribute*> m_changeList;
+    /// How much of the change list customiseChangeSetPreCommit listed into
+    /// which change set, at which of the set's lists versions.
+    struct ListedChanges {
+        const db::ChangeSet* set = nullptr;
+        unsigned version = 0;
+        std::size_t count = 0;
+    };
+    ListedChanges m_listed;
     std::wstring m_folder;
 };
 

@@ -3,9 +3,10 @@
 /// Casts from database types to the scene graph's on the evaluation paths,
 /// which run them for every attribute a walk passes. A node whose type
 /// (its definition's chain of super-definitions) is a scene node type was
-/// made by that type's definition and so is of its class; the type test is
-/// a few pointer comparisons where a dynamic cast across libraries compares
-/// type names. Debug builds check the invariant with the dynamic cast.
+/// made by that type's definition and so is of its class, whose constructor
+/// marks it (db::ATTR_INTERNAL_LIBRARY_MARK): the test is one load where a
+/// dynamic cast across libraries compares type names. Debug builds check
+/// the invariant with the type test and the dynamic cast.
 
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/Scene.h"
@@ -17,9 +18,9 @@ namespace sg {
 /// `node` as a scene node, or null (also for null).
 inline Node* sceneNodeCast(db::Node* node)
 {
-    if (!node || !node->isOfType(Node::Def))
+    if (!node || !node->hasInternalFlag(db::ATTR_INTERNAL_LIBRARY_MARK))
         return nullptr;
-    assert(dynamic_cast<Node*>(node) && "a node of a scene node type is no sg::Node");
+    assert(node->isOfType(Node::Def) && dynamic_cast<Node*>(node) && "a marked node is no sg::Node");
     return static_cast<Node*>(node);
 }
 

@@ -93,23 +93,32 @@ void Scene::customiseChangeSetPreCommit(db::ChangeSet& changes)
 {
     if (hasFlag(SceneClearing))
         return;
-    // addChangedAttribute passes over what the set lists already.
-    for (db::Attribute* attribute : m_changeList)
-        if (!attribute->hasFlag(AttributeCleaned))
-            changes.addChangedAttribute(attribute);
+    // The set passes over what it lists already. What this hook listed into
+    // the same set, still holding it, is not offered again: the final report
+    // of a commit lists only what was dirtied after its pre-commit report.
+    const bool listedBefore = &changes == m_listed.set && changes.listsVersion() == m_listed.version;
+    const std::size_t from = listedBefore ? m_listed.count : 0;
+    changes.addChangedAttributes(std::span(m_changeList).subspan(from), AttributeCleaned);
+    m_listed = {&changes, changes.listsVersion(), m_changeList.size()};
 }
 
 void Scene::customiseChangeSet(db::ChangeSet& changes)
 {
     customiseChangeSetPreCommit(changes);
+    clearChangeList();
+}
+
+void Scene::clearChangeList()
+{
     m_changeList.clear();
+    m_listed = {};
 }
 
 void Scene::cancel()
 {
     RecordedWalk::noteStructureChange();
     db::Database::cancel();
-    m_changeList.clear();
+    clearChangeList();
 }
 
 void Scene::clear()
@@ -118,7 +127,7 @@ void Scene::clear()
     turnOn(SceneClearing);
     db::Database::clear();
     turnOff(SceneClearing);
-    m_changeList.clear();
+    clearChangeList();
 }
 
 // Undo caching.
