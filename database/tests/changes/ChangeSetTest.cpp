@@ -278,6 +278,31 @@ TEST_F(ChangeSetTest, AddChangedAttributeMarksOnce)
     EXPECT_EQ(copy.ChangedNodes(), std::vector<Node*>{n});
 }
 
+TEST_F(ChangeSetTest, AddChangedAttributesListsALikeOneByOneAndSkipsMarkedEntries)
+{
+    Node* a = addGroup(L"A");
+    Node* b = addGroup(L"B");
+    constexpr int skipped = 0x4000;
+    scratch(*b).turnOn(skipped);
+    ChangeSet set;
+    set.addChangedAttribute(&weight(*a));
+    const std::vector<Attribute*> list{&weight(*a), nullptr, &label(*a), &scratch(*b), &weight(*b), &label(*a)};
+    set.addChangedAttributes(list, skipped);
+    EXPECT_EQ(set.ChangedAttributes(), (std::vector<Attribute*>{&weight(*a), &label(*a), &weight(*b)}));
+    EXPECT_EQ(set.ChangedNodes(), (std::vector<Node*>{a, b}));
+    EXPECT_FALSE(set.hasChanged(&scratch(*b), false, false));
+    EXPECT_TRUE(set.hasChanged(&weight(*b), false, false));
+    // Listing keeps the lists version; replacing the lists moves it on.
+    const unsigned version = set.listsVersion();
+    set.addChangedAttributes({}, skipped);
+    EXPECT_EQ(set.ChangedAttributes().size(), 3u);
+    EXPECT_EQ(set.listsVersion(), version);
+    set = ChangeSet();
+    EXPECT_TRUE(set.ChangedAttributes().empty());
+    EXPECT_NE(set.listsVersion(), version);
+    scratch(*b).turnOff(skipped);
+}
+
 TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
 {
     Node* group = addGroup(L"G");

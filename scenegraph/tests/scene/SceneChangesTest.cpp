@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg {
@@ -140,6 +141,46 @@ TEST_F(SceneChanges, DirtiedAttributesJoinTheChangeSetOnce)
     // Nothing outside a scene.
     ProbeNode loose(L"Loose");
     Scene::addToChangeList(&loose.output());
+    EXPECT_TRUE(scene.getChangeList().empty());
+}
+
+/// A scene whose pre-commit hook lists one more attribute, once.
+class LateListingScene : public TestScene {
+public:
+    db::Attribute* late = nullptr;
+
+protected:
+    void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override
+    {
+        TestScene::onDatabaseChangedPreCommit(changes, transient);
+        if (late)
+            Scene::addToChangeList(std::exchange(late, nullptr));
+    }
+};
+
+// The final report lists what the pre-commit report listed, once, and what
+// was dirtied after it.
+TEST(SceneChangeLists, WhatIsListedAfterThePreCommitReportJoinsTheFinalOne)
+{
+    SceneLogger logger;
+    LateListingScene scene;
+    auto* probe = new ProbeNode(L"Probe");
+    scene.getRootNodes().add(probe);
+    probe->output()();
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    {
+        db::ChangeBlock block(&scene, L"Edit");
+        probe->input().setValue(3);
+        scene.late = &probe->count();
+    }
+    EXPECT_EQ(probe->output()(), 6);
+    scene.late = &probe->count();
+    probe->input().setValue(4);
+    scene.observers.remove(&recorder);
+    ASSERT_EQ(recorder.heard.size(), 2u);
+    for (const auto& names : recorder.heard)
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"Input", L"Output", L"Count"}));
     EXPECT_TRUE(scene.getChangeList().empty());
 }
 
