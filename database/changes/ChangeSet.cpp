@@ -4,6 +4,8 @@
 #include "database/attributes/CompositeAttribute.h"
 #include "database/nodes/Node.h"
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -118,7 +120,13 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
     m_changedNodes.resize(nodesBefore + attributes.size());
     Attribute** listedAttribute = m_changedAttributes.data() + attributesBefore;
     Node** listedNode = m_changedNodes.data() + nodesBefore;
-    for (Attribute* attr : attributes) {
+    const std::size_t count = attributes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // A long list was gathered over many nodes: the attributes further
+        // on are fetched while this one is looked at.
+        if (i + kPrefetchDistance < count)
+            __builtin_prefetch(attributes[i + kPrefetchDistance], 1);
+        Attribute* attr = attributes[i];
         if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) || attr->hasFlag(skippedFlags))
             continue;
         *listedAttribute++ = attr;
@@ -135,8 +143,12 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
 
 const ChangeSet::NodeByTypeMap& ChangeSet::changedByType() const
 {
-    for (; m_changedNodesMapped < m_changedNodes.size(); ++m_changedNodesMapped)
+    const std::size_t count = m_changedNodes.size();
+    for (; m_changedNodesMapped < count; ++m_changedNodesMapped) {
+        if (m_changedNodesMapped + kPrefetchDistance < count)
+            __builtin_prefetch(m_changedNodes[m_changedNodesMapped + kPrefetchDistance]);
         addToTypeLists(m_changedByType, m_changedNodes[m_changedNodesMapped]);
+    }
     return m_changedByType;
 }
 
@@ -187,10 +199,19 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
 
 void ChangeSet::clearInternalFlags()
 {
-    for (Attribute* a : m_changedAttributes)
-        a->clearInternalFlags(ATTR_INTERNAL_CHANGED);
-    for (Node* n : m_changedNodes)
-        n->clearInternalFlags(ATTR_INTERNAL_CHANGED);
+    clearChangedMarks(m_changedAttributes);
+    clearChangedMarks(m_changedNodes);
+}
+
+template <typename T>
+void ChangeSet::clearChangedMarks(const std::vector<T*>& listed)
+{
+    const std::size_t count = listed.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchDistance < count)
+            __builtin_prefetch(listed[i + kPrefetchDistance], 1);
+        listed[i]->clearInternalFlags(ATTR_INTERNAL_CHANGED);
+    }
 }
 
 void ChangeSet::buildTypeLists()
@@ -228,21 +249,34 @@ ChangeSet::NodeList& ChangeSet::typeList(NodeByTypeMap& map, int typeID) const
 void ChangeSet::addToTypeLists(NodeByTypeMap& map, Node* node) const
 {
     TypeListCache& cache = m_typeListCache;
+    if (cache.map != &map) {
+        cache.forget();
+        cache.map = &map;
+    }
     const AttributeDef* def = &node->getDef();
-    if (cache.map != &map || cache.def != def) {
+    auto entry = std::find_if(cache.entries.begin(), cache.entries.end(),
+                              [def](const TypeListCache::Entry& e) { return e.def == def; });
+    if (entry == cache.entries.end()) {
         const int typeID = node->getTypeID();
-        if (cache.map != &map || cache.typeID != typeID) {
-            cache.lists.clear();
-            cache.lists.push_back(&typeList(map, typeID));
+        entry = std::find_if(cache.entries.begin(), cache.entries.end(),
+                             [typeID](const TypeListCache::Entry& e) { return e.typeID == typeID; });
+        if (entry == cache.entries.end()) {
+            if (cache.entries.size() < TypeListCache::kTypes) {
+                entry = cache.entries.emplace(cache.entries.end());
+            } else {
+                entry = cache.entries.begin() + static_cast<std::ptrdiff_t>(cache.nextReplaced);
+                cache.nextReplaced = (cache.nextReplaced + 1) % TypeListCache::kTypes;
+            }
+            entry->typeID = typeID;
+            entry->lists.clear();
+            entry->lists.push_back(&typeList(map, typeID));
             if (const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(typeID))
                 for (int base : *bases)
-                    cache.lists.push_back(&typeList(map, base));
-            cache.map = &map;
-            cache.typeID = typeID;
+                    entry->lists.push_back(&typeList(map, base));
         }
-        cache.def = def;
+        entry->def = def;
     }
-    for (NodeList* list : cache.lists)
+    for (NodeList* list : entry->lists)
         list->push_back(node);
 }
 

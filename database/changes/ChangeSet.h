@@ -121,6 +121,12 @@ private:
     void takeListsFrom(ChangeSet& other);
     /// Removes ATTR_INTERNAL_CHANGED from every changed attribute and node.
     void clearInternalFlags();
+    template <typename T>
+    static void clearChangedMarks(const std::vector<T*>& listed);
+    /// How many entries ahead a pass over a long list fetches the next
+    /// attributes and nodes: sets of a playback frame list tens of thousands
+    /// spread over memory.
+    static constexpr std::size_t kPrefetchDistance = 8;
     /// Fills the added, removed, reparented and renamed by-type maps from
     /// the flat lists.
     void buildTypeLists();
@@ -171,9 +177,10 @@ private:
     };
     ListsVersion m_listsVersion;
 
-    /// The lists of one map that the last node went into, under its type
-    /// and its base types: nodes of one type usually come in runs, which
-    /// then skip the lookups. The definition names the type without the
+    /// The lists of one map that nodes of the last few types went into,
+    /// under their type and base types: a set lists the nodes of a few types
+    /// over and over (an animation curve, then the joint it drives), which
+    /// then skip the lookups. The definition names a type without the
     /// virtual calls behind a TypeID. A copy starts empty, since its
     /// pointers would name the other set's lists.
     struct TypeListCache {
@@ -184,12 +191,22 @@ private:
             forget();
             return *this;
         }
-        void forget() { map = nullptr; }
+        void forget()
+        {
+            map = nullptr;
+            entries.clear();
+        }
 
+        struct Entry {
+            const AttributeDef* def = nullptr;
+            int typeID = 0;
+            std::vector<NodeList*> lists;
+        };
+        /// Types kept; beyond them the oldest entry is replaced.
+        static constexpr std::size_t kTypes = 8;
         const NodeByTypeMap* map = nullptr;
-        const AttributeDef* def = nullptr;
-        int typeID = 0;
-        std::vector<NodeList*> lists;
+        std::vector<Entry> entries;
+        std::size_t nextReplaced = 0;
     };
     mutable TypeListCache m_typeListCache;
 

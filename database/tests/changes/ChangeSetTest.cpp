@@ -320,6 +320,20 @@ TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
     EXPECT_EQ(set.ChangedNodes(), (std::vector<Node*>{group, leaf}));
     const ChangeSet copy(set);
     EXPECT_EQ(copy.getChangedNodesMap(), set.getChangedNodesMap());
+
+    // Types taking turns (a curve, then the joint it drives) each reach
+    // their own lists and their bases'.
+    std::vector<Node*> turns;
+    for (const wchar_t* name : {L"G2", L"L2", L"G3", L"L3"}) {
+        turns.push_back(name[0] == L'G' ? addGroup(name) : makeLeaf(name));
+        if (name[0] == L'L')
+            database.nodes().add(turns.back());
+    }
+    ChangeSet alternating;
+    for (Node* node : turns)
+        alternating.addChangedAttribute(&weight(*node));
+    EXPECT_EQ(alternating.ChangedNodes(groupType), turns);
+    EXPECT_EQ(alternating.ChangedNodes(leafDef.getTypeID()), (std::vector<Node*>{turns[1], turns[3]}));
 }
 
 } // namespace
