@@ -415,18 +415,13 @@ void Attribute::postValueChanged()
         changegate::postAttributeValueChanged(*m_database, this);
 }
 
-namespace {
+int Attribute::s_updateFlags = 0;
 
-/// The marks of attributes whose reads reach their node (UpdateFlags.h).
-int g_updateFlags = 0;
+void setUpdateFlags(int bits) { Attribute::s_updateFlags = bits; }
 
-} // namespace
-
-void setUpdateFlags(int bits) { g_updateFlags = bits; }
-
-void Attribute::updateValue()
+void Attribute::handToNode()
 {
-    if (!m_database || (g_updateFlags != 0 && (m_flags & g_updateFlags) == 0) || hasInternalFlag(ATTR_INTERNAL_BUSY))
+    if (hasInternalFlag(ATTR_INTERNAL_BUSY))
         return;
     setInternalFlags(ATTR_INTERNAL_BUSY);
     if (Attribute* node = getParentNodeAttribute())

@@ -319,8 +319,15 @@ protected:
     /// The change gate: called after a value changed.
     void postValueChanged();
     /// Lets the parent node compute the value before it is read (only inside
-    /// a database, guarded against re-entry).
-    void updateValue();
+    /// a database, guarded against re-entry). The mark test (UpdateFlags.h)
+    /// is made here, so that reading a value up to date costs no call.
+    void updateValue()
+    {
+        if (m_database && (s_updateFlags == 0 || (m_flags & s_updateFlags) != 0))
+            handToNode();
+    }
+    /// updateValue past the mark test.
+    void handToNode();
 
     /// Points the attribute at another definition: a dynamic attribute's own
     /// definition, set once in its constructor.
@@ -355,6 +362,10 @@ private:
     Node* findParentNode() const;
     void addRef(PointerAttribute* pointer) { m_dependentPointers.push_back(pointer); }
     void removeRef(PointerAttribute* pointer);
+
+    friend void setUpdateFlags(int bits);
+    /// The marks set with setUpdateFlags (UpdateFlags.h).
+    static int s_updateFlags;
 
     // What every dirty and update walk reads comes first, together: a walk
     // over many attributes then touches as few cache lines of each as it can.

@@ -112,14 +112,10 @@ void ChangeSet::addUnlistedAttribute(Attribute* attr)
 
 void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags)
 {
-    // Both lists are sized for the worst case first, filled through plain
-    // pointers and cut back: no growth check per entry.
-    const std::size_t attributesBefore = m_changedAttributes.size();
-    const std::size_t nodesBefore = m_changedNodes.size();
-    m_changedAttributes.resize(attributesBefore + attributes.size());
-    m_changedNodes.resize(nodesBefore + attributes.size());
-    Attribute** listedAttribute = m_changedAttributes.data() + attributesBefore;
-    Node** listedNode = m_changedNodes.data() + nodesBefore;
+    // One loop for the whole list, with room made first: no call and no
+    // reallocation per entry.
+    m_changedAttributes.reserve(m_changedAttributes.size() + attributes.size());
+    m_changedNodes.reserve(m_changedNodes.size() + attributes.size());
     const std::size_t count = attributes.size();
     for (std::size_t i = 0; i < count; ++i) {
         // A long list was gathered over many nodes: the attributes further
@@ -129,16 +125,14 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
         Attribute* attr = attributes[i];
         if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) || attr->hasFlag(skippedFlags))
             continue;
-        *listedAttribute++ = attr;
+        m_changedAttributes.push_back(attr);
         attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
         Node* node = attr->getParentNode();
         if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
-            *listedNode++ = node;
+            m_changedNodes.push_back(node);
             node->setInternalFlags(ATTR_INTERNAL_CHANGED);
         }
     }
-    m_changedAttributes.resize(static_cast<std::size_t>(listedAttribute - m_changedAttributes.data()));
-    m_changedNodes.resize(static_cast<std::size_t>(listedNode - m_changedNodes.data()));
 }
 
 const ChangeSet::NodeByTypeMap& ChangeSet::changedByType() const
