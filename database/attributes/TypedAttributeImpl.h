@@ -8,6 +8,8 @@
 #include "database/attributes/TypedValueXML.h"
 #include "database/xml/XMLWriter.h"
 
+#include <cassert>
+
 namespace db {
 
 template <typename Traits, typename Def>
@@ -51,6 +53,17 @@ bool TypedAttribute<Traits, Def>::compare(Attribute& other)
 template <typename Traits, typename Def>
 void TypedAttribute<Traits, Def>::assign(Attribute& other)
 {
+    // An attribute of the same family (what a connection usually joins) is
+    // read as it is: the family's conversion would give the same value
+    // through two virtual calls.
+    if constexpr (requires { Traits::singleType; }) {
+        if (other.getAttributeType() == Traits::singleType) {
+            assert(dynamic_cast<TypedAttribute*>(&other) && "an attribute of the family's type is of its class");
+            const Value v = static_cast<TypedAttribute&>(other).getValue();
+            setValue(v);
+            return;
+        }
+    }
     SingleValueAttribute* single = other.asSingleValue();
     if (!single)
         return;
