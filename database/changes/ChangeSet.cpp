@@ -60,6 +60,48 @@ void ChangeSet::assignFrom(const ChangeSet& other)
 
 const ChangeSet::NodeList& ChangeSet::ChangedNodes() const { return ChangedNodes(Node::TypeID); }
 
+const ChangeSet::NodeList& ChangeSet::ChangedNodes(int typeID) const
+{
+    // Once the whole map was asked for, it is kept up to date and answers.
+    if (m_changedNodesMapped != 0)
+        return listOf(changedByType(), typeID);
+    return changedNodesByScan(typeID);
+}
+
+const ChangeSet::NodeList& ChangeSet::changedNodesByScan(int typeID) const
+{
+    auto scan = std::find_if(m_typeScans.begin(), m_typeScans.end(),
+                             [typeID](const TypeScan& s) { return s.typeID == typeID; });
+    if (scan == m_typeScans.end()) {
+        scan = m_typeScans.emplace(m_typeScans.end());
+        scan->typeID = typeID;
+    }
+    const std::size_t count = m_changedNodes.size();
+    for (; scan->scanned < count; ++scan->scanned) {
+        if (scan->scanned + kPrefetchDistance < count)
+            __builtin_prefetch(m_changedNodes[scan->scanned + kPrefetchDistance]);
+        Node* node = m_changedNodes[scan->scanned];
+        const AttributeDef* def = &node->getDef();
+        bool match;
+        if (def == scan->defs[0]) {
+            match = scan->matches[0];
+        } else if (def == scan->defs[1]) {
+            match = scan->matches[1];
+        } else {
+            // Listed under its own type and every base type (addToTypeLists).
+            const int own = node->getTypeID();
+            const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(own);
+            match = own == typeID || (bases && std::find(bases->begin(), bases->end(), typeID) != bases->end());
+            scan->defs[scan->nextDef] = def;
+            scan->matches[scan->nextDef] = match;
+            scan->nextDef ^= 1;
+        }
+        if (match)
+            scan->nodes.push_back(node);
+    }
+    return scan->nodes;
+}
+
 const ChangeSet::NodeList& ChangeSet::listOf(const NodeByTypeMap& map, int typeID)
 {
     const auto it = map.find(typeID);
@@ -157,6 +199,7 @@ void ChangeSet::releaseChangedByType()
     }
     m_changedByType.clear();
     m_changedNodesMapped = 0;
+    m_typeScans.clear();
     m_typeListCache.forget();
 }
 

@@ -58,7 +58,7 @@ public:
     const NodeList& RemovedNodes(int typeID) const { return listOf(m_removedByType, typeID); }
     const NodeList& ReparentedNodes(int typeID) const { return listOf(m_reparentedByType, typeID); }
     const NodeList& RenamedNodes(int typeID) const { return listOf(m_renamedByType, typeID); }
-    const NodeList& ChangedNodes(int typeID) const { return listOf(changedByType(), typeID); }
+    const NodeList& ChangedNodes(int typeID) const;
 
     /// True when the matching map lists at least one node of the type.
     bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
@@ -157,6 +157,23 @@ private:
     /// entries are in it.
     mutable NodeByTypeMap m_changedByType;
     mutable size_t m_changedNodesMapped = 0;
+    /// The changed nodes of single types asked for before the whole map was
+    /// (an observer asking after one or two types of a large set): each
+    /// list is filled by one pass over the changed nodes, listing each node
+    /// once instead of under every base type of its own.
+    struct TypeScan {
+        int typeID = 0;
+        /// The changed nodes looked at so far.
+        std::size_t scanned = 0;
+        NodeList nodes;
+        /// The last two definitions met and whether they are of the type.
+        const AttributeDef* defs[2] = {nullptr, nullptr};
+        bool matches[2] = {false, false};
+        std::size_t nextDef = 0;
+    };
+    /// ChangedNodes(typeID) from its scan, brought up to date.
+    const NodeList& changedNodesByScan(int typeID) const;
+    mutable std::vector<TypeScan> m_typeScans;
     NodeByTypeMap m_addedByType;
     NodeByTypeMap m_removedByType;
     NodeByTypeMap m_reparentedByType;

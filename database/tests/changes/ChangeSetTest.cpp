@@ -334,6 +334,12 @@ TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
         alternating.addChangedAttribute(&weight(*node));
     EXPECT_EQ(alternating.ChangedNodes(groupType), turns);
     EXPECT_EQ(alternating.ChangedNodes(leafDef.getTypeID()), (std::vector<Node*>{turns[1], turns[3]}));
+    EXPECT_TRUE(alternating.ChangedNodes(database.getTypeID()).empty());
+    // The whole map, asked for after single types, gives the same lists.
+    const ChangeSet::NodeByTypeMap& map = alternating.getChangedNodesMap();
+    EXPECT_EQ(map.at(groupType), turns);
+    EXPECT_EQ(map.at(leafDef.getTypeID()), (std::vector<Node*>{turns[1], turns[3]}));
+    EXPECT_EQ(alternating.ChangedNodes(), turns);
 }
 
 } // namespace
