@@ -102,6 +102,15 @@ public:
                m_hierarchyLinkKnown && m_hierarchyLink != HierarchyLink::ParentWorldMatrix &&
                m_hierarchyLink != HierarchyLink::Redraw;
     }
+    /// True when isKnownSource answers false until a cache is cleared: the
+    /// filled caches show an input, something affecting the attribute or a
+    /// hierarchy link that feeds it.
+    bool isKnownFed() const
+    {
+        return (hasFlag(InputCached) && m_input) || (hasFlag(AffectingCached) && !m_affecting.empty()) ||
+               (m_hierarchyLinkKnown &&
+                (m_hierarchyLink == HierarchyLink::ParentWorldMatrix || m_hierarchyLink == HierarchyLink::Redraw));
+    }
     /// The scene node the attribute is a member of, when it is an end of a
     /// hierarchy link; else null.
     Node* getLinkedNode() const;

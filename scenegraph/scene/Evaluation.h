@@ -20,6 +20,7 @@
 
 #include "database/attributes/Attribute.h"
 #include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <vector>
@@ -62,9 +63,12 @@ public:
     /// What preVisit refuses at once: an attribute already dirty.
     static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
     /// preVisit and postVisit without the virtual call, for the replays
-    /// (defined and used in Evaluation.cpp only).
-    inline bool accept(db::Attribute* attribute);
-    void finish(db::Attribute*) {}
+    /// (defined and used in Evaluation.cpp only), given the attribute's
+    /// facts (RecordedWalk::factsOf); accept settles unsettled ones.
+    inline bool accept(db::Attribute* attribute, StepFacts& facts);
+    void finish(db::Attribute*, StepFacts) {}
+    /// Marking attributes dirty and listing them changes no structure.
+    static constexpr bool keepsStructure = true;
 
 private:
     DirtyVisitor() = default;
@@ -100,9 +104,10 @@ public:
     void postVisit(db::Attribute* attribute) override;
     using AttributeVisitor::postVisit;
     /// preVisit and postVisit without the virtual call, for the replays
-    /// (defined and used in Evaluation.cpp only).
-    inline bool accept(db::Attribute* attribute);
-    inline void finish(db::Attribute* attribute);
+    /// (defined and used in Evaluation.cpp only); finish takes the
+    /// attribute's facts (RecordedWalk::factsOf).
+    inline bool accept(db::Attribute* attribute, StepFacts facts);
+    inline void finish(db::Attribute* attribute, StepFacts facts);
 
 private:
     UpdateVisitor() = default;

@@ -1,8 +1,10 @@
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include "database/attributes/Attribute.h"
+#include "database/attributes/AttributeDef.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <unordered_set>
@@ -29,7 +31,37 @@ bool isKnownSource(const db::Attribute& attribute)
     return attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource();
 }
 
+StepFacts dependantFacts(const db::Attribute& attribute)
+{
+    StepFacts facts = attribute.getDef().hasFlag(DefinitionUpdateImmediately) ? UpdatesImmediately : 0;
+    const db::AssignedUserdata* attached = attribute.getAssignedUserdata();
+    const auto* record = static_cast<const AssignedUserdata*>(attached);
+    if (record && record->isKnownSource())
+        facts |= KnownSource;
+    else if (!record || !record->isKnownFed())
+        facts |= SourceUnsettled;
+    return facts;
+}
+
+/// How UpdateVisitor brings the attribute up to date: from its input unless
+/// it reads by reference, else by its node's compute when something
+/// affects it; an attribute nothing affects keeps the value it was given.
+StepFacts affectingFacts(db::Attribute& attribute)
+{
+    const AssignedUserdata& record = AssignedUserdata::of(attribute);
+    if (record.getInput())
+        return attribute.getDef().hasFlag(DefinitionByReference) ? 0 : AssignsInput;
+    if (!record.getAffecting().empty() && sceneNodeCast(attribute.getParentNode()))
+        return Computes;
+    return 0;
+}
+
 } // namespace
+
+StepFacts RecordedWalk::factsOf(db::Attribute& attribute, RecordedWalkKind kind)
+{
+    return kind == RecordedWalkKind::Dependants ? dependantFacts(attribute) : affectingFacts(attribute);
+}
 
 void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
 {
@@ -108,6 +140,11 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     walkFresh(recorder, start, kind);
     // Finding relations may fill records but changes no structure; a walk
     // that did change it is not kept.
+    if (!recorder.overflowed()) {
+        for (Step& step : m_steps)
+            step.facts = factsOf(*step.attribute, kind);
+        m_startFacts = factsOf(*start, kind);
+    }
     if (recorder.overflowed() || version != s_structureVersion) {
         m_steps.clear();
         m_steps.shrink_to_fit();

@@ -31,6 +31,7 @@
 ///
 /// One thread, like the rest of the evaluation (Evaluation.h).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,28 @@ class RecordingVisitor;
 /// Which walk a recording replays.
 enum class RecordedWalkKind : std::uint8_t { Dependants, Affecting };
 
+/// What the visits of a walk need to know of an attribute beyond its own
+/// flag word (RecordedWalk::factsOf): kept in each step of a recording, so
+/// that a replay reads the step and the attribute's flags alone.
+using StepFacts = std::uint8_t;
+
+/// The bits of StepFacts. Each holds while the structure version does: a
+/// definition's flags and an attribute's node are fixed while it exists,
+/// and its relations are cached until a clear, which ends the version.
+enum StepFact : StepFacts {
+    /// Dependants: the definition asks for an update as soon as a dirty walk ends.
+    UpdatesImmediately = 1,
+    /// Dependants: AssignedUserdata::isKnownSource holds.
+    KnownSource = 2,
+    /// Dependants: isKnownSource is false while caches it reads are unfilled,
+    /// and may turn true as they fill: the visit asks again.
+    SourceUnsettled = 4,
+    /// Affecting: brought up to date by assigning from its input.
+    AssignsInput = 8,
+    /// Affecting: brought up to date by the compute of its node, a scene node.
+    Computes = 16,
+};
+
 class RecordedWalk {
 public:
     /// The current structure version.
@@ -56,6 +79,11 @@ public:
     /// Notes that an attribute that may be the source of a recording was
     /// made dirty: no recording takes its sources to be clean any more.
     static void noteSourceDirtied() { ++s_sourceEpoch; }
+
+    /// The facts of `attribute` for a walk of `kind`, from its record and
+    /// definition now (filling the record's input and affecting caches for
+    /// an affecting walk, as its update would).
+    static StepFacts factsOf(db::Attribute& attribute, RecordedWalkKind kind);
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
@@ -67,6 +95,10 @@ public:
     /// false (and nothing kept) when it is too large.
     bool record(db::Attribute* start, RecordedWalkKind kind);
 
+    /// The facts of the start attribute, worked out with the recording;
+    /// valid while it is current.
+    StepFacts startFacts() const { return m_startFacts; }
+
     /// Replays the recording through `visitor`: each attribute entered is
     /// offered to preVisit; when refused, what the walk found behind it is
     /// skipped, else it is walked and then post-visited. An attribute the
@@ -74,9 +106,13 @@ public:
     /// relations are walked afresh. A replay that sees the structure
     /// change finishes the attributes it has entered with fresh walks.
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
-    /// preVisit would certainly refuse; `accept` and `finish` are its
-    /// preVisit and postVisit, called directly. The sources of an affecting
-    /// walk are passed over while they are known clean.
+    /// preVisit would certainly refuse; `accept(attribute, facts)` and
+    /// `finish(attribute, facts)` are its preVisit and postVisit, called
+    /// directly with the step's facts (accept may settle them anew). A
+    /// visitor whose `keepsStructure` is true promises that those visits
+    /// never change the structure, and the replay does not check for it.
+    /// The sources of an affecting walk are passed over while they are
+    /// known clean.
     template <typename Visitor>
     void replay(Visitor& visitor, RecordedWalkKind kind);
     /// Walks the relations of `kind` from `attribute` afresh.
@@ -94,6 +130,7 @@ private:
         /// For Enter: the index after the matching Exit.
         std::uint32_t end;
         Kind kind;
+        StepFacts facts = 0;
     };
 
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
@@ -117,6 +154,7 @@ private:
     std::vector<std::uint32_t> m_fullIndex;
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
+    StepFacts m_startFacts = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -130,6 +168,16 @@ void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
+/// Visitor::keepsStructure; false for a visitor without it.
+template <typename Visitor>
+constexpr bool visitsKeepStructure()
+{
+    if constexpr (requires { Visitor::keepsStructure; })
+        return Visitor::keepsStructure;
+    else
+        return false;
+}
+
 template <typename Visitor>
 void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
@@ -141,14 +189,19 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
     bool withoutSources = startedWithoutSources;
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    const Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
-    const Step* step = steps;
-    const Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
+    Step* step = steps;
+    Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    // True when the visits just made may have changed the structure.
+    const auto mayHaveChanged = [version] {
+        assert((!visitsKeepStructure<Visitor>() || s_structureVersion == version) && "a visitor changed the structure");
+        return !visitsKeepStructure<Visitor>() && s_structureVersion != version;
+    };
     // After the visits of the step `done` (`skipped` when they refused an
     // Enter): false when the structure changed. When a source was made
     // dirty meanwhile, the replay goes on in the full recording.
     const auto settle = [&](const Step* done, bool skipped) {
-        if (s_structureVersion != version)
+        if (mayHaveChanged())
             return false;
         if (withoutSources && s_sourceEpoch != sourceEpoch) {
             const std::uint32_t full = m_fullIndex[static_cast<std::size_t>(done - steps)];
@@ -161,20 +214,20 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
     };
     bool intact = s_structureVersion == version;
     while (intact && step != last) {
-        const Step* const done = step++;
+        Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
         if (done->kind == Step::Kind::Leaf) [[likely]] {
             if (Visitor::refuses(attribute)) [[likely]]
                 continue;
-            if (visitor.accept(attribute)) {
+            if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
-                if (s_structureVersion != version) {
+                if (mayHaveChanged()) {
                     open.push_back(attribute);
                     intact = false;
                     continue;
                 }
-                visitor.finish(attribute);
+                visitor.finish(attribute, done->facts);
             }
             intact = settle(done, false);
             continue;
@@ -185,7 +238,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
         case Step::Kind::Enter:
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
-            } else if (visitor.accept(attribute)) {
+            } else if (visitor.accept(attribute, done->facts)) {
                 open.push_back(attribute);
                 intact = settle(done, false);
             } else {
@@ -195,15 +248,21 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
             continue;
         case Step::Kind::Exit:
             open.pop_back();
-            visitor.finish(attribute);
+            visitor.finish(attribute, done->facts);
             intact = settle(done, false);
             continue;
         case Step::Kind::Revisit:
             if (Visitor::refuses(attribute))
                 continue;
-            if (visitor.accept(attribute)) {
+            if (visitor.accept(attribute, done->facts)) {
+                // A fresh walk is no visit of the visitor's own: it may
+                // change the structure whatever the visitor promises.
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
+                if (s_structureVersion != version) {
+                    intact = false;
+                    continue;
+                }
             }
             intact = settle(done, false);
             continue;

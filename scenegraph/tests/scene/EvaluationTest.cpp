@@ -317,7 +317,7 @@ TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
     /// makes `source` dirty.
     struct LoggingVisitor : AttributeVisitor {
         static bool refuses(const db::Attribute* attribute) { return !attribute->hasFlag(AttributeDirty); }
-        bool accept(db::Attribute* attribute)
+        bool accept(db::Attribute* attribute, StepFacts)
         {
             attribute->turnOff(AttributeDirty);
             taken.push_back(attribute);
@@ -325,7 +325,7 @@ TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
                 DirtyVisitor::dirtyAttribute(source);
             return true;
         }
-        void finish(db::Attribute*) {}
+        void finish(db::Attribute*, StepFacts) {}
 
         db::Attribute* trigger = nullptr;
         db::Attribute* source = nullptr;
