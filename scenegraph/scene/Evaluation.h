@@ -108,6 +108,8 @@ public:
     /// attribute's facts (RecordedWalk::factsOf).
     inline bool accept(db::Attribute* attribute, StepFacts facts);
     inline void finish(db::Attribute* attribute, StepFacts facts);
+    /// Accepting only marks the attribute updating.
+    static constexpr bool acceptsQuietly = true;
 
 private:
     UpdateVisitor() = default;

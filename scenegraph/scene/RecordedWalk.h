@@ -110,7 +110,9 @@ public:
     /// `finish(attribute, facts)` are its preVisit and postVisit, called
     /// directly with the step's facts (accept may settle them anew). A
     /// visitor whose `keepsStructure` is true promises that those visits
-    /// never change the structure, and the replay does not check for it.
+    /// never change the structure, one whose `acceptsQuietly` is true that
+    /// accept changes nothing but the attribute's own flags; the replay
+    /// then does not check for what they cannot change.
     /// The sources of an affecting walk are passed over while they are
     /// known clean.
     template <typename Visitor>
@@ -178,6 +180,16 @@ constexpr bool visitsKeepStructure()
         return false;
 }
 
+/// Visitor::acceptsQuietly; false for a visitor without it.
+template <typename Visitor>
+constexpr bool acceptsQuietly()
+{
+    if constexpr (requires { Visitor::acceptsQuietly; })
+        return Visitor::acceptsQuietly;
+    else
+        return false;
+}
+
 template <typename Visitor>
 void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
@@ -222,7 +234,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 continue;
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
-                if (mayHaveChanged()) {
+                if (!acceptsQuietly<Visitor>() && mayHaveChanged()) {
                     open.push_back(attribute);
                     intact = false;
                     continue;
@@ -240,10 +252,12 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
                 open.push_back(attribute);
-                intact = settle(done, false);
+                if constexpr (!acceptsQuietly<Visitor>())
+                    intact = settle(done, false);
             } else {
                 step = steps + done->end;
-                intact = settle(done, true);
+                if constexpr (!acceptsQuietly<Visitor>())
+                    intact = settle(done, true);
             }
             continue;
         case Step::Kind::Exit:
