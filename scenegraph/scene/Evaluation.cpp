@@ -35,9 +35,9 @@ inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
     if (attribute->hasFlag(AttributeDirty))
         return false;
     attribute->turnOn(AttributeDirty);
-    addToChangeList(attribute);
+    addToChangeList(attribute, facts & InStartDatabase ? m_startDatabase : attribute->getDatabase());
     if (facts & SourceUnsettled) [[unlikely]]
-        facts = RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
+        facts = (facts & InStartDatabase) | RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
     if (facts & KnownSource)
         RecordedWalk::noteSourceDirtied();
     if (facts & UpdatesImmediately) {
@@ -55,9 +55,8 @@ bool DirtyVisitor::preVisit(db::Attribute* attribute)
     return accept(attribute, facts);
 }
 
-inline void DirtyVisitor::addToChangeList(db::Attribute* attribute)
+inline void DirtyVisitor::addToChangeList(db::Attribute* attribute, db::Database* database)
 {
-    db::Database* database = attribute->getDatabase();
     if (database != m_database) {
         m_database = database;
         m_scene = sceneCast(database);
@@ -85,6 +84,7 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
         return;
     g_dirtying = true;
     DirtyVisitor visitor;
+    visitor.m_startDatabase = attribute->getDatabase();
     walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
                  AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Dependants));
     updateQueue();

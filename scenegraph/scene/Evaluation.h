@@ -72,12 +72,16 @@ public:
 
 private:
     DirtyVisitor() = default;
-    /// Scene::addToChangeList, with the scene of the last database seen
-    /// kept: a walk seldom leaves the scene it starts in.
-    inline void addToChangeList(db::Attribute* attribute);
+    /// Scene::addToChangeList for an attribute of `database`, with the
+    /// scene of the last database seen kept: a walk seldom leaves the
+    /// scene it starts in.
+    inline void addToChangeList(db::Attribute* attribute, db::Database* database);
 
     db::Database* m_database = nullptr;
     Scene* m_scene = nullptr;
+    /// The database of the walk's start, for the attributes a recording
+    /// knows to be in it (InStartDatabase).
+    db::Database* m_startDatabase = nullptr;
 };
 
 class UpdateVisitor : public AttributeVisitor {

@@ -7,13 +7,23 @@
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace sg {
 
 std::uint64_t RecordedWalk::s_structureVersion = 1;
 std::uint64_t RecordedWalk::s_sourceEpoch = 1;
-std::vector<db::Attribute*> RecordedWalk::s_open;
+RecordedWalk::OpenAttributes RecordedWalk::s_open;
+
+void RecordedWalk::OpenAttributes::grow(std::size_t capacity)
+{
+    capacity = std::max(2 * m_capacity, capacity);
+    auto entries = std::make_unique_for_overwrite<db::Attribute*[]>(capacity);
+    std::copy(m_entries.get(), m_entries.get() + m_used, entries.get());
+    m_entries = std::move(entries);
+    m_capacity = capacity;
+}
 
 namespace {
 
@@ -99,6 +109,7 @@ public:
             return false;
         }
         m_open.push_back(static_cast<std::uint32_t>(m_steps.size()));
+        m_depth = std::max(m_depth, m_open.size());
         m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Enter});
         return true;
     }
@@ -119,11 +130,14 @@ public:
     using AttributeVisitor::postVisit;
 
     bool overflowed() const { return m_overflow; }
+    /// The most attributes entered at once.
+    std::size_t depth() const { return m_depth; }
 
 private:
     std::vector<RecordedWalk::Step>& m_steps;
     std::unordered_set<db::Attribute*> m_entered;
     std::vector<std::uint32_t> m_open;
+    std::size_t m_depth = 0;
     bool m_overflow = false;
 };
 
@@ -141,8 +155,12 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     // Finding relations may fill records but changes no structure; a walk
     // that did change it is not kept.
     if (!recorder.overflowed()) {
-        for (Step& step : m_steps)
+        const db::Database* database = start->getDatabase();
+        for (Step& step : m_steps) {
             step.facts = factsOf(*step.attribute, kind);
+            if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
+                step.facts |= InStartDatabase;
+        }
         m_startFacts = factsOf(*start, kind);
     }
     if (recorder.overflowed() || version != s_structureVersion) {
@@ -153,6 +171,7 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     }
     if (kind == RecordedWalkKind::Affecting)
         setAsideSources();
+    m_depth = static_cast<std::uint32_t>(recorder.depth());
     m_recordedAt = version;
     return true;
 }

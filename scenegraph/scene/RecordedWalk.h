@@ -34,6 +34,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -64,6 +65,8 @@ enum StepFact : StepFacts {
     /// Dependants: isKnownSource is false while caches it reads are unfilled,
     /// and may turn true as they fill: the visit asks again.
     SourceUnsettled = 4,
+    /// Dependants, in a recording only: a member of the start's database.
+    InStartDatabase = 32,
     /// Affecting: brought up to date by assigning from its input.
     AssignsInput = 8,
     /// Affecting: brought up to date by the compute of its node, a scene node.
@@ -140,12 +143,38 @@ private:
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
     void noteSourcesIfClean();
 
-    static std::uint64_t s_structureVersion;
-    static std::uint64_t s_sourceEpoch;
     /// The entered attributes whose post-visits are due, innermost last, of
     /// every replay in progress (a visit may start another): each replay
-    /// works above the entries it found.
-    static std::vector<db::Attribute*> s_open;
+    /// claims room for as many as its recording nests above the entries in
+    /// use, and keeps its own count, so that entering and leaving an
+    /// attribute is one store and one decrement.
+    class OpenAttributes {
+    public:
+        /// Claims `count` entries above those in use; answers the first.
+        std::size_t claim(std::size_t count)
+        {
+            const std::size_t first = m_used;
+            if (m_capacity - first < count)
+                grow(first + count);
+            m_used = first + count;
+            return first;
+        }
+        /// Gives back the entries from `first` up.
+        void release(std::size_t first) { m_used = first; }
+        db::Attribute*& operator[](std::size_t index) { return m_entries[index]; }
+
+    private:
+        /// Makes room for `capacity` entries at least, keeping those in use.
+        void grow(std::size_t capacity);
+
+        std::unique_ptr<db::Attribute*[]> m_entries;
+        std::size_t m_capacity = 0;
+        std::size_t m_used = 0;
+    };
+
+    static std::uint64_t s_structureVersion;
+    static std::uint64_t s_sourceEpoch;
+    static OpenAttributes s_open;
 
     std::vector<Step> m_steps;
     /// For an affecting walk: the sources that are visited alone (Leaf and
@@ -157,6 +186,8 @@ private:
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
     StepFacts m_startFacts = 0;
+    /// The most attributes the recording has entered at once, leaves counted.
+    std::uint32_t m_depth = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -195,8 +226,11 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
     const std::uint64_t sourceEpoch = s_sourceEpoch;
-    std::vector<db::Attribute*>& open = s_open;
-    const std::size_t base = open.size();
+    OpenAttributes& open = s_open;
+    // The depth counts leaves: an accepted one joins the entered
+    // attributes when the structure changes under it.
+    const std::size_t base = open.claim(m_depth);
+    std::size_t top = base;
     const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
     bool withoutSources = startedWithoutSources;
     // Read only while the version holds: a visit that changes the
@@ -235,7 +269,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
                 if (!acceptsQuietly<Visitor>() && mayHaveChanged()) {
-                    open.push_back(attribute);
+                    open[top++] = attribute;
                     intact = false;
                     continue;
                 }
@@ -251,7 +285,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
-                open.push_back(attribute);
+                open[top++] = attribute;
                 if constexpr (!acceptsQuietly<Visitor>())
                     intact = settle(done, false);
             } else {
@@ -261,7 +295,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
             }
             continue;
         case Step::Kind::Exit:
-            open.pop_back();
+            --top;
             visitor.finish(attribute, done->facts);
             intact = settle(done, false);
             continue;
@@ -283,18 +317,19 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
         }
     }
     if (intact) {
+        open.release(base);
         if (!startedWithoutSources && !m_sources.empty())
             noteSourcesIfClean();
         return;
     }
     // The structure changed under the replay: what it entered is finished
     // by fresh walks, innermost first; their done parts are refused again.
-    while (open.size() > base) {
-        db::Attribute* attribute = open.back();
-        open.pop_back();
+    while (top > base) {
+        db::Attribute* attribute = open[--top];
         walkFresh(visitor, attribute, kind);
         visitor.postVisit(attribute);
     }
+    open.release(base);
 }
 
 template <typename Visitor>

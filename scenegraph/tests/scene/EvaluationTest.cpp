@@ -83,6 +83,25 @@ TEST_F(Evaluation, OneWriteDirtiesEachDependantOnceAndOneReadComputesEachNodeOnc
 // the head of a chain of 32k connected attributes (twice what a walk of one
 // call per attribute overflowed at in the sanitizer build) dirties the chain
 // and a read of the tail computes it, with the same results as a short chain.
+TEST_F(Evaluation, EveryWriteListsEachDependantOnceWhetherWalkedAfreshOrReplayed)
+{
+    const std::vector<ProbeNode*> chain = makeChain(3);
+    // The first write walks afresh, the second records, the rest replay.
+    for (const int value : {1, 2, 3, 4}) {
+        {
+            db::ChangeBlock block(&scene, L"Edit");
+            chain[0]->input().setValue(value);
+            for (std::size_t i = 0; i < chain.size(); ++i) {
+                EXPECT_EQ(listed(chain[i]->output()), 1) << "write " << value << ", probe " << i;
+                if (i > 0) {
+                    EXPECT_EQ(listed(chain[i]->input()), 1) << "write " << value << ", probe " << i;
+                }
+            }
+        }
+        EXPECT_EQ(chain.back()->output()(), 8 * value);
+    }
+}
+
 TEST_F(Evaluation, AVeryLongChainIsDirtiedAndComputedWithoutOverflowingTheStack)
 {
     constexpr int Groups = 64;
