@@ -152,8 +152,6 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     const std::uint64_t version = s_structureVersion;
     RecordingVisitor recorder(m_steps);
     walkFresh(recorder, start, kind);
-    // Finding relations may fill records but changes no structure; a walk
-    // that did change it is not kept.
     if (!recorder.overflowed()) {
         const db::Database* database = start->getDatabase();
         for (Step& step : m_steps) {
@@ -163,6 +161,8 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
         }
         m_startFacts = factsOf(*start, kind);
     }
+    // Finding relations and facts may fill records but changes no
+    // structure; a walk that did change it is not kept.
     if (recorder.overflowed() || version != s_structureVersion) {
         m_steps.clear();
         m_steps.shrink_to_fit();

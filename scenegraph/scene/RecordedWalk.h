@@ -65,12 +65,12 @@ enum StepFact : StepFacts {
     /// Dependants: isKnownSource is false while caches it reads are unfilled,
     /// and may turn true as they fill: the visit asks again.
     SourceUnsettled = 4,
-    /// Dependants, in a recording only: a member of the start's database.
-    InStartDatabase = 32,
     /// Affecting: brought up to date by assigning from its input.
     AssignsInput = 8,
     /// Affecting: brought up to date by the compute of its node, a scene node.
     Computes = 16,
+    /// Dependants, in a recording only: a member of the start's database.
+    InStartDatabase = 32,
 };
 
 class RecordedWalk {
@@ -278,10 +278,8 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
             intact = settle(done, false);
             continue;
         }
-        switch (done->kind) {
-        case Step::Kind::Leaf:
-            continue;
-        case Step::Kind::Enter:
+        // Then entries, which outnumber exits (a refused one skips its exit).
+        if (done->kind == Step::Kind::Enter) {
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
@@ -293,18 +291,14 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 if constexpr (!acceptsQuietly<Visitor>())
                     intact = settle(done, true);
             }
-            continue;
-        case Step::Kind::Exit:
+        } else if (done->kind == Step::Kind::Exit) {
             --top;
             visitor.finish(attribute, done->facts);
             intact = settle(done, false);
-            continue;
-        case Step::Kind::Revisit:
-            if (Visitor::refuses(attribute))
-                continue;
+        } else if (!Visitor::refuses(attribute)) {
+            // A revisit. A fresh walk is no visit of the visitor's own: it
+            // may change the structure whatever the visitor promises.
             if (visitor.accept(attribute, done->facts)) {
-                // A fresh walk is no visit of the visitor's own: it may
-                // change the structure whatever the visitor promises.
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {
@@ -313,7 +307,6 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 }
             }
             intact = settle(done, false);
-            continue;
         }
     }
     if (intact) {
