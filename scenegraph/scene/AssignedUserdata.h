@@ -64,6 +64,12 @@ public:
             fillInput();
         return m_input;
     }
+    /// The input, known to be cached.
+    db::Attribute* cachedInput() const
+    {
+        assert(hasFlag(InputCached) && "the input is not cached");
+        return m_input;
+    }
     /// The outputs (Scene::findOutputAttributes), cached.
     const std::vector<db::Attribute*>& getOutputs() const
     {

@@ -127,8 +127,10 @@ inline bool UpdateVisitor::accept(db::Attribute* attribute, StepFacts)
 
 inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
 {
+    // The facts were worked out from the filled records, which stay filled
+    // while they hold.
     if (facts & AssignsInput)
-        attribute->assign(*AssignedUserdata::of(*attribute).getInput());
+        attribute->assign(*static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput());
     else if (facts & Computes)
         static_cast<Node*>(attribute->getParentNode())->callCompute(attribute);
     attribute->turnOff(AttributeDirty | AttributeUpdating);
