@@ -64,6 +64,12 @@ public:
             fillInput();
         return m_input;
     }
+    /// The input, known to be cached.
+    db::Attribute* cachedInput() const
+    {
+        assert(hasFlag(InputCached) && "the input is not cached");
+        return m_input;
+    }
     /// The outputs (Scene::findOutputAttributes), cached.
     const std::vector<db::Attribute*>& getOutputs() const
     {
@@ -101,6 +107,15 @@ public:
         return hasFlag(InputCached) && !m_input && hasFlag(AffectingCached) && m_affecting.empty() &&
                m_hierarchyLinkKnown && m_hierarchyLink != HierarchyLink::ParentWorldMatrix &&
                m_hierarchyLink != HierarchyLink::Redraw;
+    }
+    /// True when isKnownSource answers false until a cache is cleared: the
+    /// filled caches show an input, something affecting the attribute or a
+    /// hierarchy link that feeds it.
+    bool isKnownFed() const
+    {
+        return (hasFlag(InputCached) && m_input) || (hasFlag(AffectingCached) && !m_affecting.empty()) ||
+               (m_hierarchyLinkKnown &&
+                (m_hierarchyLink == HierarchyLink::ParentWorldMatrix || m_hierarchyLink == HierarchyLink::Redraw));
     }
     /// The scene node the attribute is a member of, when it is an end of a
     /// hierarchy link; else null.

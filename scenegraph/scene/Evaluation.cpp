@@ -1,7 +1,6 @@
 #include "scenegraph/scene/Evaluation.h"
 
 #include "database/attributes/Attribute.h"
-#include "database/attributes/AttributeDef.h"
 #include "database/attributes/UpdateFlags.h"
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
@@ -31,27 +30,33 @@ const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty), true);
 
 // The dirty walk.
 
-inline bool DirtyVisitor::accept(db::Attribute* attribute)
+inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
 {
     if (attribute->hasFlag(AttributeDirty))
         return false;
     attribute->turnOn(AttributeDirty);
-    addToChangeList(attribute);
-    if (const db::AssignedUserdata* attached = attribute->getAssignedUserdata();
-        attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource())
+    addToChangeList(attribute, facts & InStartDatabase ? m_startDatabase : attribute->getDatabase());
+    if (facts & SourceUnsettled) [[unlikely]]
+        facts = (facts & InStartDatabase) | RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
+    if (facts & KnownSource)
         RecordedWalk::noteSourceDirtied();
-    if (attribute->getDef().hasFlag(DefinitionUpdateImmediately)) {
+    if (facts & UpdatesImmediately) {
         g_updateImmediately.push_back(attribute);
         return false;
     }
     return true;
 }
 
-bool DirtyVisitor::preVisit(db::Attribute* attribute) { return accept(attribute); }
-
-inline void DirtyVisitor::addToChangeList(db::Attribute* attribute)
+bool DirtyVisitor::preVisit(db::Attribute* attribute)
 {
-    db::Database* database = attribute->getDatabase();
+    if (attribute->hasFlag(AttributeDirty))
+        return false;
+    StepFacts facts = RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
+    return accept(attribute, facts);
+}
+
+inline void DirtyVisitor::addToChangeList(db::Attribute* attribute, db::Database* database)
+{
     if (database != m_database) {
         m_database = database;
         m_scene = sceneCast(database);
@@ -79,6 +84,7 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
         return;
     g_dirtying = true;
     DirtyVisitor visitor;
+    visitor.m_startDatabase = attribute->getDatabase();
     walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
                  AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Dependants));
     updateQueue();
@@ -111,7 +117,7 @@ void DirtyVisitor::forgetQueued(const db::Node* node)
 
 // The update walk.
 
-inline bool UpdateVisitor::accept(db::Attribute* attribute)
+inline bool UpdateVisitor::accept(db::Attribute* attribute, StepFacts)
 {
     if (refuses(attribute))
         return false;
@@ -119,22 +125,22 @@ inline bool UpdateVisitor::accept(db::Attribute* attribute)
     return true;
 }
 
-inline void UpdateVisitor::finish(db::Attribute* attribute)
+inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
 {
-    const AssignedUserdata& record = AssignedUserdata::of(*attribute);
-    if (db::Attribute* input = record.getInput()) {
-        if (!attribute->getDef().hasFlag(DefinitionByReference))
-            attribute->assign(*input);
-    } else if (!record.getAffecting().empty()) {
-        // An attribute nothing affects keeps the value it was given.
-        if (Node* node = sceneNodeCast(attribute->getParentNode()))
-            node->callCompute(attribute);
-    }
+    // The facts were worked out from the filled records, which stay filled
+    // while they hold.
+    if (facts & AssignsInput)
+        attribute->assign(*static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput());
+    else if (facts & Computes)
+        static_cast<Node*>(attribute->getParentNode())->callCompute(attribute);
     attribute->turnOff(AttributeDirty | AttributeUpdating);
 }
 
-bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute); }
-void UpdateVisitor::postVisit(db::Attribute* attribute) { finish(attribute); }
+bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }
+void UpdateVisitor::postVisit(db::Attribute* attribute)
+{
+    finish(attribute, RecordedWalk::factsOf(*attribute, RecordedWalkKind::Affecting));
+}
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
 {
@@ -143,9 +149,11 @@ void UpdateVisitor::updateValue(db::Attribute* attribute)
     attribute->turnOn(AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute->getDatabase());
     UpdateVisitor visitor;
-    walkRecorded(visitor, attribute, RecordedWalkKind::Affecting,
-                 AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Affecting));
-    visitor.finish(attribute);
+    RecordedWalk& walk = AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Affecting);
+    walkRecorded(visitor, attribute, RecordedWalkKind::Affecting, walk);
+    // The recording's facts of its start hold while it is current.
+    visitor.finish(attribute, walk.isCurrent() ? walk.startFacts()
+                                               : RecordedWalk::factsOf(*attribute, RecordedWalkKind::Affecting));
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

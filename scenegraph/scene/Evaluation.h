@@ -20,6 +20,7 @@
 
 #include "database/attributes/Attribute.h"
 #include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <vector>
@@ -62,18 +63,25 @@ public:
     /// What preVisit refuses at once: an attribute already dirty.
     static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
     /// preVisit and postVisit without the virtual call, for the replays
-    /// (defined and used in Evaluation.cpp only).
-    inline bool accept(db::Attribute* attribute);
-    void finish(db::Attribute*) {}
+    /// (defined and used in Evaluation.cpp only), given the attribute's
+    /// facts (RecordedWalk::factsOf); accept settles unsettled ones.
+    inline bool accept(db::Attribute* attribute, StepFacts& facts);
+    void finish(db::Attribute*, StepFacts) {}
+    /// Marking attributes dirty and listing them changes no structure.
+    static constexpr bool keepsStructure = true;
 
 private:
     DirtyVisitor() = default;
-    /// Scene::addToChangeList, with the scene of the last database seen
-    /// kept: a walk seldom leaves the scene it starts in.
-    inline void addToChangeList(db::Attribute* attribute);
+    /// Scene::addToChangeList for an attribute of `database`, with the
+    /// scene of the last database seen kept: a walk seldom leaves the
+    /// scene it starts in.
+    inline void addToChangeList(db::Attribute* attribute, db::Database* database);
 
     db::Database* m_database = nullptr;
     Scene* m_scene = nullptr;
+    /// The database of the walk's start, for the attributes a recording
+    /// knows to be in it (InStartDatabase).
+    db::Database* m_startDatabase = nullptr;
 };
 
 class UpdateVisitor : public AttributeVisitor {
@@ -100,9 +108,12 @@ public:
     void postVisit(db::Attribute* attribute) override;
     using AttributeVisitor::postVisit;
     /// preVisit and postVisit without the virtual call, for the replays
-    /// (defined and used in Evaluation.cpp only).
-    inline bool accept(db::Attribute* attribute);
-    inline void finish(db::Attribute* attribute);
+    /// (defined and used in Evaluation.cpp only); finish takes the
+    /// attribute's facts (RecordedWalk::factsOf).
+    inline bool accept(db::Attribute* attribute, StepFacts facts);
+    inline void finish(db::Attribute* attribute, StepFacts facts);
+    /// Accepting only marks the attribute updating.
+    static constexpr bool acceptsQuietly = true;
 
 private:
     UpdateVisitor() = default;

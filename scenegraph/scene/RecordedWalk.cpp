@@ -1,17 +1,29 @@
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include "database/attributes/Attribute.h"
+#include "database/attributes/AttributeDef.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace sg {
 
 std::uint64_t RecordedWalk::s_structureVersion = 1;
 std::uint64_t RecordedWalk::s_sourceEpoch = 1;
-std::vector<db::Attribute*> RecordedWalk::s_open;
+RecordedWalk::OpenAttributes RecordedWalk::s_open;
+
+void RecordedWalk::OpenAttributes::grow(std::size_t capacity)
+{
+    capacity = std::max(2 * m_capacity, capacity);
+    auto entries = std::make_unique_for_overwrite<db::Attribute*[]>(capacity);
+    std::copy(m_entries.get(), m_entries.get() + m_used, entries.get());
+    m_entries = std::move(entries);
+    m_capacity = capacity;
+}
 
 namespace {
 
@@ -29,7 +41,37 @@ bool isKnownSource(const db::Attribute& attribute)
     return attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource();
 }
 
+StepFacts dependantFacts(const db::Attribute& attribute)
+{
+    StepFacts facts = attribute.getDef().hasFlag(DefinitionUpdateImmediately) ? UpdatesImmediately : 0;
+    const db::AssignedUserdata* attached = attribute.getAssignedUserdata();
+    const auto* record = static_cast<const AssignedUserdata*>(attached);
+    if (record && record->isKnownSource())
+        facts |= KnownSource;
+    else if (!record || !record->isKnownFed())
+        facts |= SourceUnsettled;
+    return facts;
+}
+
+/// How UpdateVisitor brings the attribute up to date: from its input unless
+/// it reads by reference, else by its node's compute when something
+/// affects it; an attribute nothing affects keeps the value it was given.
+StepFacts affectingFacts(db::Attribute& attribute)
+{
+    const AssignedUserdata& record = AssignedUserdata::of(attribute);
+    if (record.getInput())
+        return attribute.getDef().hasFlag(DefinitionByReference) ? 0 : AssignsInput;
+    if (!record.getAffecting().empty() && sceneNodeCast(attribute.getParentNode()))
+        return Computes;
+    return 0;
+}
+
 } // namespace
+
+StepFacts RecordedWalk::factsOf(db::Attribute& attribute, RecordedWalkKind kind)
+{
+    return kind == RecordedWalkKind::Dependants ? dependantFacts(attribute) : affectingFacts(attribute);
+}
 
 void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
 {
@@ -67,6 +109,7 @@ public:
             return false;
         }
         m_open.push_back(static_cast<std::uint32_t>(m_steps.size()));
+        m_depth = std::max(m_depth, m_open.size());
         m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Enter});
         return true;
     }
@@ -87,11 +130,14 @@ public:
     using AttributeVisitor::postVisit;
 
     bool overflowed() const { return m_overflow; }
+    /// The most attributes entered at once.
+    std::size_t depth() const { return m_depth; }
 
 private:
     std::vector<RecordedWalk::Step>& m_steps;
     std::unordered_set<db::Attribute*> m_entered;
     std::vector<std::uint32_t> m_open;
+    std::size_t m_depth = 0;
     bool m_overflow = false;
 };
 
@@ -106,8 +152,17 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     const std::uint64_t version = s_structureVersion;
     RecordingVisitor recorder(m_steps);
     walkFresh(recorder, start, kind);
-    // Finding relations may fill records but changes no structure; a walk
-    // that did change it is not kept.
+    if (!recorder.overflowed()) {
+        const db::Database* database = start->getDatabase();
+        for (Step& step : m_steps) {
+            step.facts = factsOf(*step.attribute, kind);
+            if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
+                step.facts |= InStartDatabase;
+        }
+        m_startFacts = factsOf(*start, kind);
+    }
+    // Finding relations and facts may fill records but changes no
+    // structure; a walk that did change it is not kept.
     if (recorder.overflowed() || version != s_structureVersion) {
         m_steps.clear();
         m_steps.shrink_to_fit();
@@ -116,6 +171,7 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     }
     if (kind == RecordedWalkKind::Affecting)
         setAsideSources();
+    m_depth = static_cast<std::uint32_t>(recorder.depth());
     m_recordedAt = version;
     return true;
 }

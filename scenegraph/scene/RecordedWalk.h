@@ -31,8 +31,10 @@
 ///
 /// One thread, like the rest of the evaluation (Evaluation.h).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -47,6 +49,30 @@ class RecordingVisitor;
 /// Which walk a recording replays.
 enum class RecordedWalkKind : std::uint8_t { Dependants, Affecting };
 
+/// What the visits of a walk need to know of an attribute beyond its own
+/// flag word (RecordedWalk::factsOf): kept in each step of a recording, so
+/// that a replay reads the step and the attribute's flags alone.
+using StepFacts = std::uint8_t;
+
+/// The bits of StepFacts. Each holds while the structure version does: a
+/// definition's flags and an attribute's node are fixed while it exists,
+/// and its relations are cached until a clear, which ends the version.
+enum StepFact : StepFacts {
+    /// Dependants: the definition asks for an update as soon as a dirty walk ends.
+    UpdatesImmediately = 1,
+    /// Dependants: AssignedUserdata::isKnownSource holds.
+    KnownSource = 2,
+    /// Dependants: isKnownSource is false while caches it reads are unfilled,
+    /// and may turn true as they fill: the visit asks again.
+    SourceUnsettled = 4,
+    /// Affecting: brought up to date by assigning from its input.
+    AssignsInput = 8,
+    /// Affecting: brought up to date by the compute of its node, a scene node.
+    Computes = 16,
+    /// Dependants, in a recording only: a member of the start's database.
+    InStartDatabase = 32,
+};
+
 class RecordedWalk {
 public:
     /// The current structure version.
@@ -56,6 +82,11 @@ public:
     /// Notes that an attribute that may be the source of a recording was
     /// made dirty: no recording takes its sources to be clean any more.
     static void noteSourceDirtied() { ++s_sourceEpoch; }
+
+    /// The facts of `attribute` for a walk of `kind`, from its record and
+    /// definition now (filling the record's input and affecting caches for
+    /// an affecting walk, as its update would).
+    static StepFacts factsOf(db::Attribute& attribute, RecordedWalkKind kind);
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
@@ -67,6 +98,10 @@ public:
     /// false (and nothing kept) when it is too large.
     bool record(db::Attribute* start, RecordedWalkKind kind);
 
+    /// The facts of the start attribute, worked out with the recording;
+    /// valid while it is current.
+    StepFacts startFacts() const { return m_startFacts; }
+
     /// Replays the recording through `visitor`: each attribute entered is
     /// offered to preVisit; when refused, what the walk found behind it is
     /// skipped, else it is walked and then post-visited. An attribute the
@@ -74,9 +109,15 @@ public:
     /// relations are walked afresh. A replay that sees the structure
     /// change finishes the attributes it has entered with fresh walks.
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
-    /// preVisit would certainly refuse; `accept` and `finish` are its
-    /// preVisit and postVisit, called directly. The sources of an affecting
-    /// walk are passed over while they are known clean.
+    /// preVisit would certainly refuse; `accept(attribute, facts)` and
+    /// `finish(attribute, facts)` are its preVisit and postVisit, called
+    /// directly with the step's facts (accept may settle them anew). A
+    /// visitor whose `keepsStructure` is true promises that those visits
+    /// never change the structure, one whose `acceptsQuietly` is true that
+    /// accept changes nothing but the attribute's own flags; the replay
+    /// then does not check for what they cannot change.
+    /// The sources of an affecting walk are passed over while they are
+    /// known clean.
     template <typename Visitor>
     void replay(Visitor& visitor, RecordedWalkKind kind);
     /// Walks the relations of `kind` from `attribute` afresh.
@@ -94,6 +135,7 @@ private:
         /// For Enter: the index after the matching Exit.
         std::uint32_t end;
         Kind kind;
+        StepFacts facts = 0;
     };
 
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
@@ -101,12 +143,38 @@ private:
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
     void noteSourcesIfClean();
 
-    static std::uint64_t s_structureVersion;
-    static std::uint64_t s_sourceEpoch;
     /// The entered attributes whose post-visits are due, innermost last, of
     /// every replay in progress (a visit may start another): each replay
-    /// works above the entries it found.
-    static std::vector<db::Attribute*> s_open;
+    /// claims room for as many as its recording nests above the entries in
+    /// use, and keeps its own count, so that entering and leaving an
+    /// attribute is one store and one decrement.
+    class OpenAttributes {
+    public:
+        /// Claims `count` entries above those in use; answers the first.
+        std::size_t claim(std::size_t count)
+        {
+            const std::size_t first = m_used;
+            if (m_capacity - first < count)
+                grow(first + count);
+            m_used = first + count;
+            return first;
+        }
+        /// Gives back the entries from `first` up.
+        void release(std::size_t first) { m_used = first; }
+        db::Attribute*& operator[](std::size_t index) { return m_entries[index]; }
+
+    private:
+        /// Makes room for `capacity` entries at least, keeping those in use.
+        void grow(std::size_t capacity);
+
+        std::unique_ptr<db::Attribute*[]> m_entries;
+        std::size_t m_capacity = 0;
+        std::size_t m_used = 0;
+    };
+
+    static std::uint64_t s_structureVersion;
+    static std::uint64_t s_sourceEpoch;
+    static OpenAttributes s_open;
 
     /// How many steps ahead a replay fetches the attributes it will visit.
     static constexpr std::ptrdiff_t kPrefetchSteps = 8;
@@ -120,6 +188,9 @@ private:
     std::vector<std::uint32_t> m_fullIndex;
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
+    StepFacts m_startFacts = 0;
+    /// The most attributes the recording has entered at once, leaves counted.
+    std::uint32_t m_depth = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -133,25 +204,53 @@ void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
+/// Visitor::keepsStructure; false for a visitor without it.
+template <typename Visitor>
+constexpr bool visitsKeepStructure()
+{
+    if constexpr (requires { Visitor::keepsStructure; })
+        return Visitor::keepsStructure;
+    else
+        return false;
+}
+
+/// Visitor::acceptsQuietly; false for a visitor without it.
+template <typename Visitor>
+constexpr bool acceptsQuietly()
+{
+    if constexpr (requires { Visitor::acceptsQuietly; })
+        return Visitor::acceptsQuietly;
+    else
+        return false;
+}
+
 template <typename Visitor>
 void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
     const std::uint64_t sourceEpoch = s_sourceEpoch;
-    std::vector<db::Attribute*>& open = s_open;
-    const std::size_t base = open.size();
+    OpenAttributes& open = s_open;
+    // The depth counts leaves: an accepted one joins the entered
+    // attributes when the structure changes under it.
+    const std::size_t base = open.claim(m_depth);
+    std::size_t top = base;
     const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
     bool withoutSources = startedWithoutSources;
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    const Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
-    const Step* step = steps;
-    const Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
+    Step* step = steps;
+    Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    // True when the visits just made may have changed the structure.
+    const auto mayHaveChanged = [version] {
+        assert((!visitsKeepStructure<Visitor>() || s_structureVersion == version) && "a visitor changed the structure");
+        return !visitsKeepStructure<Visitor>() && s_structureVersion != version;
+    };
     // After the visits of the step `done` (`skipped` when they refused an
     // Enter): false when the structure changed. When a source was made
     // dirty meanwhile, the replay goes on in the full recording.
     const auto settle = [&](const Step* done, bool skipped) {
-        if (s_structureVersion != version)
+        if (mayHaveChanged())
             return false;
         if (withoutSources && s_sourceEpoch != sourceEpoch) {
             const std::uint32_t full = m_fullIndex[static_cast<std::size_t>(done - steps)];
@@ -168,67 +267,69 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
         // fetched while this one is visited.
         if (last - step > kPrefetchSteps)
             __builtin_prefetch(step[kPrefetchSteps].attribute, 1);
-        const Step* const done = step++;
+        Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
         if (done->kind == Step::Kind::Leaf) [[likely]] {
             if (Visitor::refuses(attribute)) [[likely]]
                 continue;
-            if (visitor.accept(attribute)) {
+            if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
-                if (s_structureVersion != version) {
-                    open.push_back(attribute);
+                if (!acceptsQuietly<Visitor>() && mayHaveChanged()) {
+                    open[top++] = attribute;
                     intact = false;
                     continue;
                 }
-                visitor.finish(attribute);
+                visitor.finish(attribute, done->facts);
             }
             intact = settle(done, false);
             continue;
         }
-        switch (done->kind) {
-        case Step::Kind::Leaf:
-            continue;
-        case Step::Kind::Enter:
+        // Then entries, which outnumber exits (a refused one skips its exit).
+        if (done->kind == Step::Kind::Enter) {
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
-            } else if (visitor.accept(attribute)) {
-                open.push_back(attribute);
-                intact = settle(done, false);
+            } else if (visitor.accept(attribute, done->facts)) {
+                open[top++] = attribute;
+                if constexpr (!acceptsQuietly<Visitor>())
+                    intact = settle(done, false);
             } else {
                 step = steps + done->end;
-                intact = settle(done, true);
+                if constexpr (!acceptsQuietly<Visitor>())
+                    intact = settle(done, true);
             }
-            continue;
-        case Step::Kind::Exit:
-            open.pop_back();
-            visitor.finish(attribute);
+        } else if (done->kind == Step::Kind::Exit) {
+            --top;
+            visitor.finish(attribute, done->facts);
             intact = settle(done, false);
-            continue;
-        case Step::Kind::Revisit:
-            if (Visitor::refuses(attribute))
-                continue;
-            if (visitor.accept(attribute)) {
+        } else if (!Visitor::refuses(attribute)) {
+            // A revisit. A fresh walk is no visit of the visitor's own: it
+            // may change the structure whatever the visitor promises.
+            if (visitor.accept(attribute, done->facts)) {
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
+                if (s_structureVersion != version) {
+                    intact = false;
+                    continue;
+                }
             }
             intact = settle(done, false);
-            continue;
         }
     }
     if (intact) {
+        open.release(base);
         if (!startedWithoutSources && !m_sources.empty())
             noteSourcesIfClean();
         return;
     }
     // The structure changed under the replay: what it entered is finished
     // by fresh walks, innermost first; their done parts are refused again.
-    while (open.size() > base) {
-        db::Attribute* attribute = open.back();
-        open.pop_back();
+    while (top > base) {
+        db::Attribute* attribute = open[--top];
         walkFresh(visitor, attribute, kind);
         visitor.postVisit(attribute);
     }
+    open.release(base);
 }
 
 template <typename Visitor>

@@ -83,6 +83,25 @@ TEST_F(Evaluation, OneWriteDirtiesEachDependantOnceAndOneReadComputesEachNodeOnc
 // the head of a chain of 32k connected attributes (twice what a walk of one
 // call per attribute overflowed at in the sanitizer build) dirties the chain
 // and a read of the tail computes it, with the same results as a short chain.
+TEST_F(Evaluation, EveryWriteListsEachDependantOnceWhetherWalkedAfreshOrReplayed)
+{
+    const std::vector<ProbeNode*> chain = makeChain(3);
+    // The first write walks afresh, the second records, the rest replay.
+    for (const int value : {1, 2, 3, 4}) {
+        {
+            db::ChangeBlock block(&scene, L"Edit");
+            chain[0]->input().setValue(value);
+            for (std::size_t i = 0; i < chain.size(); ++i) {
+                EXPECT_EQ(listed(chain[i]->output()), 1) << "write " << value << ", probe " << i;
+                if (i > 0) {
+                    EXPECT_EQ(listed(chain[i]->input()), 1) << "write " << value << ", probe " << i;
+                }
+            }
+        }
+        EXPECT_EQ(chain.back()->output()(), 8 * value);
+    }
+}
+
 TEST_F(Evaluation, AVeryLongChainIsDirtiedAndComputedWithoutOverflowingTheStack)
 {
     constexpr int Groups = 64;
@@ -186,11 +205,14 @@ TEST_F(Evaluation, ImmediateUpdatesHappenBeforeTheWriteReturns)
     ASSERT_EQ(scene.connect(&a->input(), &b->prompt()), ConnectionSuccess);
     ASSERT_EQ(scene.connect(&b->prompt(), &c->input()), ConnectionSuccess);
     c->output()();
-    a->input().setValue(9);
-    EXPECT_EQ(b->prompt().getStoredValue(), 9);
-    EXPECT_FALSE(dirty(b->prompt()));
-    // Its own dependants are not reached by that walk.
-    EXPECT_FALSE(dirty(c->input()));
+    // The first write walks afresh, the next ones replay a recording.
+    for (const int value : {9, 10, 11}) {
+        a->input().setValue(value);
+        EXPECT_EQ(b->prompt().getStoredValue(), value);
+        EXPECT_FALSE(dirty(b->prompt())) << value;
+        // Its own dependants are not reached by that walk.
+        EXPECT_FALSE(dirty(c->input())) << value;
+    }
 }
 
 TEST_F(Evaluation, ByReferenceReadsShowTheHeadOfTheInputChain)
@@ -306,6 +328,25 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
     }
 }
 
+/// Replays update walks: takes each dirty attribute, cleans it and logs
+/// it; taking `trigger` makes `source` dirty.
+struct LoggingVisitor : AttributeVisitor {
+    static bool refuses(const db::Attribute* attribute) { return !attribute->hasFlag(AttributeDirty); }
+    bool accept(db::Attribute* attribute, StepFacts)
+    {
+        attribute->turnOff(AttributeDirty);
+        taken.push_back(attribute);
+        if (attribute == trigger)
+            DirtyVisitor::dirtyAttribute(source);
+        return true;
+    }
+    void finish(db::Attribute*, StepFacts) {}
+
+    db::Attribute* trigger = nullptr;
+    db::Attribute* source = nullptr;
+    std::vector<db::Attribute*> taken;
+};
+
 // Replayed update walks pass over sources known to be clean (attributes
 // nothing feeds, like the first probe's Input). A source made dirty, by hand
 // between replays or by a visit that comes before it in the walk, must be
@@ -313,24 +354,6 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
 // downstream.
 TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
 {
-    /// Takes each dirty attribute, cleans it and logs it; taking `trigger`
-    /// makes `source` dirty.
-    struct LoggingVisitor : AttributeVisitor {
-        static bool refuses(const db::Attribute* attribute) { return !attribute->hasFlag(AttributeDirty); }
-        bool accept(db::Attribute* attribute)
-        {
-            attribute->turnOff(AttributeDirty);
-            taken.push_back(attribute);
-            if (attribute == trigger)
-                DirtyVisitor::dirtyAttribute(source);
-            return true;
-        }
-        void finish(db::Attribute*) {}
-
-        db::Attribute* trigger = nullptr;
-        db::Attribute* source = nullptr;
-        std::vector<db::Attribute*> taken;
-    };
     const std::vector<ProbeNode*> chain = makeChain(2);
     db::Attribute& start = chain[1]->output();
     db::Attribute& source = chain[0]->input();
@@ -355,6 +378,46 @@ TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
         EXPECT_EQ(visitor.taken, walked) << (whileRunning ? "made dirty while it ran" : "made dirty before");
         start.turnOff(AttributeDirty);
     }
+}
+
+/// A probe whose Output is computed from its Input but names nothing it is
+/// computed from: a dirty walk reaches it, and an update walk takes it for a
+/// source that only needs its dirty mark cleared.
+class OneSidedProbe : public ProbeNode {
+public:
+    using ProbeNode::ProbeNode;
+    void getAffectingAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const override
+    {
+        if (attribute != &output())
+            ProbeNode::getAffectingAttributes(attribute, out);
+    }
+};
+
+// A dirty walk recorded before an attribute it reaches was known for a
+// source (its record filled later, by an update walk) must still report it
+// made dirty when replayed: else the update replay passes over it.
+TEST_F(Evaluation, AReplayedDirtyWalkReportsSourcesFoundAfterItWasRecorded)
+{
+    auto* first = new OneSidedProbe(L"First");
+    scene.getRootNodes().add(first);
+    ProbeNode* second = makeProbe(L"Second");
+    ASSERT_EQ(scene.connect(&first->output(), &second->input()), ConnectionSuccess);
+    // The second write records the dirty walk; the read then fills records.
+    first->input().setValue(1);
+    first->input().setValue(2);
+    second->output()();
+
+    RecordedWalk walk;
+    ASSERT_TRUE(walk.record(&second->output(), RecordedWalkKind::Affecting));
+    LoggingVisitor clean;
+    walk.replay(clean, RecordedWalkKind::Affecting);
+    ASSERT_TRUE(clean.taken.empty()) << "the chain was read clean";
+
+    first->input().setValue(3);
+    LoggingVisitor visitor;
+    walk.replay(visitor, RecordedWalkKind::Affecting);
+    const std::vector<db::Attribute*> walked{&second->input(), &first->output()};
+    EXPECT_EQ(visitor.taken, walked);
 }
 
 /// A scene that counts its commits.
