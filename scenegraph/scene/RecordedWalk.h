@@ -176,9 +176,6 @@ private:
     static std::uint64_t s_sourceEpoch;
     static OpenAttributes s_open;
 
-    /// How many steps ahead a replay fetches the attributes it will visit.
-    static constexpr std::ptrdiff_t kPrefetchSteps = 8;
-
     std::vector<Step> m_steps;
     /// For an affecting walk: the sources that are visited alone (Leaf and
     /// Revisit steps), and the steps without them, each with the index of
@@ -263,10 +260,6 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
     };
     bool intact = s_structureVersion == version;
     while (intact && step != last) {
-        // A long walk spans many nodes: the attributes a few steps on are
-        // fetched while this one is visited.
-        if (last - step > kPrefetchSteps)
-            __builtin_prefetch(step[kPrefetchSteps].attribute, 1);
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
