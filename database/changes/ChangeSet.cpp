@@ -141,7 +141,7 @@ bool ChangeSet::hasChangedAll(std::vector<Attribute*>& attrs, bool) const
     return true;
 }
 
-void ChangeSet::addUnlistedAttribute(Attribute* attr)
+inline void ChangeSet::listAttribute(Attribute* attr)
 {
     m_changedAttributes.push_back(attr);
     attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
@@ -151,6 +151,8 @@ void ChangeSet::addUnlistedAttribute(Attribute* attr)
         node->setInternalFlags(ATTR_INTERNAL_CHANGED);
     }
 }
+
+void ChangeSet::addUnlistedAttribute(Attribute* attr) { listAttribute(attr); }
 
 void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags)
 {
@@ -165,15 +167,8 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
         if (i + kPrefetchDistance < count)
             __builtin_prefetch(attributes[i + kPrefetchDistance], 1);
         Attribute* attr = attributes[i];
-        if (!attr || attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) || attr->hasFlag(skippedFlags))
-            continue;
-        m_changedAttributes.push_back(attr);
-        attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
-        Node* node = attr->getParentNode();
-        if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
-            m_changedNodes.push_back(node);
-            node->setInternalFlags(ATTR_INTERNAL_CHANGED);
-        }
+        if (attr && !attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) && !attr->hasFlag(skippedFlags))
+            listAttribute(attr);
     }
 }
 

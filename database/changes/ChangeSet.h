@@ -106,6 +106,8 @@ private:
 
     /// addChangedAttribute for an attribute not listed yet.
     void addUnlistedAttribute(Attribute* attr);
+    /// Its body, inlined into the passes over whole lists (ChangeSet.cpp).
+    void listAttribute(Attribute* attr);
     /// The changed-nodes map, first brought up to date with the nodes
     /// listed since it was last read.
     const NodeByTypeMap& changedByType() const;
