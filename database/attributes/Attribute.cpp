@@ -10,7 +10,6 @@
 #include "database/attributes/DatabasePath.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/UpdateFlags.h"
-#include "database/changes/Database.h"
 
 #include <algorithm>
 
@@ -393,19 +392,13 @@ Node* Attribute::nodeFromDatabasePath(const std::wstring& path, bool includesRoo
     return a ? a->asNode() : nullptr;
 }
 
-namespace {
+int Attribute::s_computingFlags = 0;
 
-/// The marks of attributes whose writes in an evaluation pass are computed
-/// results (UpdateFlags.h).
-int g_computingFlags = 0;
-
-} // namespace
-
-void setComputingFlags(int bits) { g_computingFlags = bits; }
+void setComputingFlags(int bits) { Attribute::s_computingFlags = bits; }
 
 void Attribute::preValueChanged()
 {
-    if (m_database && !((m_flags & g_computingFlags) != 0 && m_database->isEvaluating()))
+    if (m_database)
         changegate::preAttributeValueChanged(*m_database, this);
 }
 

@@ -249,6 +249,10 @@ public:
     void* getUserData() const { return m_userData; }
     void setUserData(void* data) { m_userData = data; }
     AssignedUserdata* getAssignedUserdata() const { return m_assignedUserdata; }
+    /// True when the attribute carries a mark set with setComputingFlags
+    /// (UpdateFlags.h): written in an evaluation pass, its value is a
+    /// computed result.
+    bool carriesComputingMark() const { return (m_flags & s_computingFlags) != 0; }
     /// Replaces the pointer; a previous object is not released.
     void setAssignedUserdata(AssignedUserdata* data) { m_assignedUserdata = data; }
 
@@ -364,8 +368,10 @@ private:
     void removeRef(PointerAttribute* pointer);
 
     friend void setUpdateFlags(int bits);
-    /// The marks set with setUpdateFlags (UpdateFlags.h).
+    friend void setComputingFlags(int bits);
+    /// The marks set with setUpdateFlags and setComputingFlags (UpdateFlags.h).
     static int s_updateFlags;
+    static int s_computingFlags;
 
     // What every dirty and update walk reads comes first, together: a walk
     // over many attributes then touches as few cache lines of each as it can.

@@ -1,11 +1,16 @@
 #include "database/attributes/ChangeGate.h"
 
+#include "database/attributes/Attribute.h"
 #include "database/changes/Database.h"
 
 namespace db::changegate {
 
 void preAttributeValueChanged(Database& database, Attribute* attribute)
 {
+    // A computed result written in an evaluation pass is never captured:
+    // the gate has nothing to do (UpdateFlags.h).
+    if (attribute->carriesComputingMark() && database.isEvaluating())
+        return;
     database.preAttributeValueChanged(attribute);
 }
 
