@@ -1,6 +1,7 @@
 #include "scenegraph/nodetypes/EulerRotation.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace sg {
 
@@ -34,6 +35,12 @@ void compose(KQP::Matrix34& m, const float (&c)[3], const float (&s)[3])
     turnAbout<Third>(m, c[Third], s[Third]);
 }
 
+using Composer = void (*)(KQP::Matrix34&, const float (&)[3], const float (&)[3]);
+
+/// compose for each EulerOrder value, in value order.
+constexpr Composer composers[] = {compose<0, 1, 2>, compose<0, 2, 1>, compose<1, 0, 2>,
+                                  compose<1, 2, 0>, compose<2, 0, 1>, compose<2, 1, 0>};
+
 } // namespace
 
 KQP::Matrix34 eulerRotation(int order, const KQP::Vector3& angles)
@@ -41,33 +48,14 @@ KQP::Matrix34 eulerRotation(int order, const KQP::Vector3& angles)
     KQP::Matrix34 m(1);
     // No turn at all is the identity exactly; most pre- and post-rotations
     // are left at zero, so their three sines and cosines are spared.
-    if (order < 0 || order > 5 || (angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f))
+    if (order < 0 || order >= static_cast<int>(std::size(composers)) || (angles.x == 0.0f && angles.y == 0.0f && angles.z == 0.0f))
         return m;
     float c[3], s[3];
     for (int i = 0; i < 3; ++i) {
         c[i] = std::cos(angles[i]);
         s[i] = std::sin(angles[i]);
     }
-    switch (static_cast<EulerOrder>(order)) {
-    case EulerOrder::XYZ:
-        compose<0, 1, 2>(m, c, s);
-        break;
-    case EulerOrder::XZY:
-        compose<0, 2, 1>(m, c, s);
-        break;
-    case EulerOrder::YXZ:
-        compose<1, 0, 2>(m, c, s);
-        break;
-    case EulerOrder::YZX:
-        compose<1, 2, 0>(m, c, s);
-        break;
-    case EulerOrder::ZXY:
-        compose<2, 0, 1>(m, c, s);
-        break;
-    case EulerOrder::ZYX:
-        compose<2, 1, 0>(m, c, s);
-        break;
-    }
+    composers[order](m, c, s);
     m.orthonormalise();
     return m;
 }

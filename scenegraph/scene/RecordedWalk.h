@@ -201,26 +201,6 @@ void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
-/// Visitor::keepsStructure; false for a visitor without it.
-template <typename Visitor>
-constexpr bool visitsKeepStructure()
-{
-    if constexpr (requires { Visitor::keepsStructure; })
-        return Visitor::keepsStructure;
-    else
-        return false;
-}
-
-/// Visitor::acceptsQuietly; false for a visitor without it.
-template <typename Visitor>
-constexpr bool acceptsQuietly()
-{
-    if constexpr (requires { Visitor::acceptsQuietly; })
-        return Visitor::acceptsQuietly;
-    else
-        return false;
-}
-
 template <typename Visitor>
 void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
@@ -240,8 +220,8 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
     Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
     // True when the visits just made may have changed the structure.
     const auto mayHaveChanged = [version] {
-        assert((!visitsKeepStructure<Visitor>() || s_structureVersion == version) && "a visitor changed the structure");
-        return !visitsKeepStructure<Visitor>() && s_structureVersion != version;
+        assert((!Visitor::keepsStructure || s_structureVersion == version) && "a visitor changed the structure");
+        return !Visitor::keepsStructure && s_structureVersion != version;
     };
     // After the visits of the step `done` (`skipped` when they refused an
     // Enter): false when the structure changed. When a source was made
@@ -268,7 +248,7 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 continue;
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
-                if (!acceptsQuietly<Visitor>() && mayHaveChanged()) {
+                if (!Visitor::acceptsQuietly && mayHaveChanged()) {
                     open[top++] = attribute;
                     intact = false;
                     continue;
@@ -284,11 +264,11 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
                 open[top++] = attribute;
-                if constexpr (!acceptsQuietly<Visitor>())
+                if constexpr (!Visitor::acceptsQuietly)
                     intact = settle(done, false);
             } else {
                 step = steps + done->end;
-                if constexpr (!acceptsQuietly<Visitor>())
+                if constexpr (!Visitor::acceptsQuietly)
                     intact = settle(done, true);
             }
         } else if (done->kind == Step::Kind::Exit) {

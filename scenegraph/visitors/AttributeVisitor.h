@@ -35,6 +35,13 @@ public:
     virtual void postVisit(db::Attribute* attribute);
     virtual ~AttributeVisitor() = default;
 
+    /// Promises a replay of a recorded walk may rely on (RecordedWalk.h),
+    /// none by default: a visitor whose visits never change the structure
+    /// sets `keepsStructure`, one whose accepting changes nothing but the
+    /// attribute's own flags sets `acceptsQuietly`.
+    static constexpr bool keepsStructure = false;
+    static constexpr bool acceptsQuietly = false;
+
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its
     /// post-visit. The parent itself is not visited; nothing for a leaf.
