@@ -4,9 +4,11 @@
 // the change view and the fan-out to a scene observer and the Lua host.
 // Each rig is 60 joints whose three rotation channels are driven by
 // keyframed curves fed from the scene time. The figure to hold is under
-// 2 ms per tick at 100 rigs ("time_per_tick"); the rig counts 0 and 10 show
-// the fixed cost and the growth. "changed_per_tick" counts the attributes
-// one tick's change set lists as changed.
+// 2 ms per tick at 100 rigs ("time_per_tick", the mean, which includes the
+// first ticks that find and record the walks; "median_tick" is the steady
+// tick); the rig counts 0 and 10 show the fixed cost and the growth.
+// "changed_per_tick" counts the attributes one tick's change set lists as
+// changed.
 //
 // The second argument says what happens to the joints' rotations between
 // ticks, standing in for the redraw: 0 nothing (values stay dirty, so a
@@ -31,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -138,11 +141,15 @@ void BM_PlaybackTick(benchmark::State& state)
     std::uint32_t now = 0;
     scene.SetPlaybackClock([&now] { return now; });
     scene.Play();
+    std::vector<double> tickSeconds;
+    tickSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         now += 17; // every tick moves the time
+        const auto start = std::chrono::steady_clock::now();
         scene.onAppMainLoopTick(1, 17.0f);
         if (between == 2)
             evaluate(rotations);
+        tickSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         // The Lua stand-in records every event; keep its list from growing.
         state.PauseTiming();
         KQX::XApplication::Instance().LuaScript().sceneEvents.clear();
@@ -156,6 +163,11 @@ void BM_PlaybackTick(benchmark::State& state)
     state.counters["time_per_tick"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["changed_per_tick"] = observer.changedPerTick;
+    // The first ticks of playback find and record the walks from the time;
+    // the median is the tick of steady playback, and shrugs off ticks that
+    // other work on the machine slowed.
+    std::nth_element(tickSeconds.begin(), tickSeconds.begin() + tickSeconds.size() / 2, tickSeconds.end());
+    state.counters["median_tick"] = tickSeconds[tickSeconds.size() / 2];
 }
 BENCHMARK(BM_PlaybackTick)
     ->ArgNames({"rigs", "between"})

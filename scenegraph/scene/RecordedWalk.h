@@ -172,6 +172,11 @@ private:
         std::size_t m_used = 0;
     };
 
+    /// Replays of recordings of more steps than this fetch the attributes
+    /// this many steps ahead.
+    static constexpr std::ptrdiff_t FetchAheadFrom = 8192;
+    static constexpr std::ptrdiff_t FetchAheadDistance = 16;
+
     static std::uint64_t s_structureVersion;
     static std::uint64_t s_sourceEpoch;
     static OpenAttributes s_open;
@@ -239,7 +244,12 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
         return true;
     };
     bool intact = s_structureVersion == version;
+    // A recording larger than the caches reaches attributes scattered over
+    // far more memory than they hold: their flag words are fetched ahead.
+    const bool fetchAhead = last - steps > FetchAheadFrom;
     while (intact && step != last) {
+        if (fetchAhead && last - step > FetchAheadDistance)
+            __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
