@@ -138,6 +138,10 @@ private:
         StepFacts facts = 0;
     };
 
+    /// The replay, with the attributes fetched ahead or not.
+    template <bool FetchAhead, typename Visitor>
+    void replaySteps(Visitor& visitor, RecordedWalkKind kind);
+
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
     void setAsideSources();
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
@@ -174,7 +178,7 @@ private:
 
     /// Replays of recordings of more steps than this fetch the attributes
     /// this many steps ahead.
-    static constexpr std::ptrdiff_t FetchAheadFrom = 8192;
+    static constexpr std::size_t FetchAheadFrom = 8192;
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     static std::uint64_t s_structureVersion;
@@ -208,6 +212,18 @@ void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
 
 template <typename Visitor>
 void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
+{
+    // A recording larger than the caches reaches attributes scattered over
+    // far more memory than they hold: their flag words are fetched ahead.
+    // A smaller one is replayed without the test on every step.
+    if (m_steps.size() > FetchAheadFrom)
+        replaySteps<true>(visitor, kind);
+    else
+        replaySteps<false>(visitor, kind);
+}
+
+template <bool FetchAhead, typename Visitor>
+void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
     const std::uint64_t sourceEpoch = s_sourceEpoch;
@@ -244,12 +260,11 @@ void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
         return true;
     };
     bool intact = s_structureVersion == version;
-    // A recording larger than the caches reaches attributes scattered over
-    // far more memory than they hold: their flag words are fetched ahead.
-    const bool fetchAhead = last - steps > FetchAheadFrom;
     while (intact && step != last) {
-        if (fetchAhead && last - step > FetchAheadDistance)
-            __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
+        if constexpr (FetchAhead) {
+            if (last - step > FetchAheadDistance)
+                __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
+        }
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
