@@ -8,7 +8,6 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace sg {
 
@@ -81,6 +80,22 @@ void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute
         visitor.visitAffectingAttributes(attribute);
 }
 
+namespace {
+
+/// Holds `flag` set for its lifetime.
+class RecordingScope {
+public:
+    explicit RecordingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RecordingScope() { m_flag = false; }
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
 bool RecordedWalk::shouldRecord()
 {
     const std::uint64_t now = s_structureVersion;
@@ -93,7 +108,9 @@ bool RecordedWalk::shouldRecord()
 }
 
 /// Accepts every attribute the first time it is reached, as a walk over a
-/// graph that is dirty throughout (dirty walk: clean throughout) would.
+/// graph that is dirty throughout (dirty walk: clean throughout) would. The
+/// attributes it has entered carry EnteredByRecording on their records,
+/// which the recording clears as it goes over its steps afterwards.
 class RecordingVisitor : public AttributeVisitor {
 public:
     explicit RecordingVisitor(std::vector<RecordedWalk::Step>& steps) : m_steps(steps) {}
@@ -104,10 +121,12 @@ public:
             m_overflow = true;
             return false;
         }
-        if (!m_entered.insert(attribute).second) {
+        AssignedUserdata& record = AssignedUserdata::of(*attribute);
+        if (record.hasFlag(AssignedUserdata::EnteredByRecording)) {
             m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Revisit});
             return false;
         }
+        record.turnOn(AssignedUserdata::EnteredByRecording);
         m_open.push_back(static_cast<std::uint32_t>(m_steps.size()));
         m_depth = std::max(m_depth, m_open.size());
         m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Enter});
@@ -135,7 +154,6 @@ public:
 
 private:
     std::vector<RecordedWalk::Step>& m_steps;
-    std::unordered_set<db::Attribute*> m_entered;
     std::vector<std::uint32_t> m_open;
     std::size_t m_depth = 0;
     bool m_overflow = false;
@@ -143,6 +161,12 @@ private:
 
 bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 {
+    // The marks of entered attributes are one set: a recording started by
+    // the relation queries of another (none is known to) walks afresh.
+    static bool recording = false;
+    if (recording)
+        return false;
+    const RecordingScope scope(recording);
     m_steps.clear();
     m_withoutSources.clear();
     m_fullIndex.clear();
@@ -152,15 +176,17 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     const std::uint64_t version = s_structureVersion;
     RecordingVisitor recorder(m_steps);
     walkFresh(recorder, start, kind);
-    if (!recorder.overflowed()) {
-        const db::Database* database = start->getDatabase();
-        for (Step& step : m_steps) {
-            step.facts = factsOf(*step.attribute, kind);
-            if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
-                step.facts |= InStartDatabase;
-        }
-        m_startFacts = factsOf(*start, kind);
+    const db::Database* database = start->getDatabase();
+    for (Step& step : m_steps) {
+        AssignedUserdata::of(*step.attribute).turnOff(AssignedUserdata::EnteredByRecording);
+        if (recorder.overflowed())
+            continue;
+        step.facts = factsOf(*step.attribute, kind);
+        if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
+            step.facts |= InStartDatabase;
     }
+    if (!recorder.overflowed())
+        m_startFacts = factsOf(*start, kind);
     // Finding relations and facts may fill records but changes no
     // structure; a walk that did change it is not kept.
     if (recorder.overflowed() || version != s_structureVersion) {
