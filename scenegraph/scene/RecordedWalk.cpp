@@ -96,7 +96,7 @@ private:
 
 } // namespace
 
-bool RecordedWalk::shouldRecord()
+bool RecordedWalk::shouldRecord(db::Attribute* start, RecordedWalkKind kind)
 {
     const std::uint64_t now = s_structureVersion;
     if (m_tooLargeAt == now)
@@ -104,7 +104,10 @@ bool RecordedWalk::shouldRecord()
     if (m_seenAt == now)
         return true;
     m_seenAt = now;
-    return false;
+    // The outputs are the first relation a dependant walk reads: finding
+    // them here leaves that walk nothing more to do.
+    return kind == RecordedWalkKind::Dependants &&
+           AssignedUserdata::of(*start).getOutputs().size() >= RecordAtOnceOutputs;
 }
 
 /// Accepts every attribute the first time it is reached, as a walk over a
