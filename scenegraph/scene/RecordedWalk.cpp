@@ -40,11 +40,10 @@ bool isKnownSource(const db::Attribute& attribute)
     return attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource();
 }
 
-StepFacts dependantFacts(const db::Attribute& attribute)
+/// The dependant facts of `attribute`, whose record is `record` (or none).
+StepFacts dependantFacts(const db::Attribute& attribute, const AssignedUserdata* record)
 {
     StepFacts facts = attribute.getDef().hasFlag(DefinitionUpdateImmediately) ? UpdatesImmediately : 0;
-    const db::AssignedUserdata* attached = attribute.getAssignedUserdata();
-    const auto* record = static_cast<const AssignedUserdata*>(attached);
     if (record && record->isKnownSource())
         facts |= KnownSource;
     else if (!record || !record->isKnownFed())
@@ -55,9 +54,8 @@ StepFacts dependantFacts(const db::Attribute& attribute)
 /// How UpdateVisitor brings the attribute up to date: from its input unless
 /// it reads by reference, else by its node's compute when something
 /// affects it; an attribute nothing affects keeps the value it was given.
-StepFacts affectingFacts(db::Attribute& attribute)
+StepFacts affectingFacts(db::Attribute& attribute, const AssignedUserdata& record)
 {
-    const AssignedUserdata& record = AssignedUserdata::of(attribute);
     if (record.getInput())
         return attribute.getDef().hasFlag(DefinitionByReference) ? 0 : AssignsInput;
     if (!record.getAffecting().empty() && sceneNodeCast(attribute.getParentNode()))
@@ -69,7 +67,9 @@ StepFacts affectingFacts(db::Attribute& attribute)
 
 StepFacts RecordedWalk::factsOf(db::Attribute& attribute, RecordedWalkKind kind)
 {
-    return kind == RecordedWalkKind::Dependants ? dependantFacts(attribute) : affectingFacts(attribute);
+    if (kind == RecordedWalkKind::Affecting)
+        return affectingFacts(attribute, AssignedUserdata::of(attribute));
+    return dependantFacts(attribute, static_cast<const AssignedUserdata*>(attribute.getAssignedUserdata()));
 }
 
 void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
@@ -179,20 +179,27 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     const std::uint64_t version = s_structureVersion;
     RecordingVisitor recorder(m_steps);
     walkFresh(recorder, start, kind);
+    // One pass clears the marks and works out the facts, each attribute's
+    // record fetched once: every attribute in a step was offered to the
+    // recorder, which gave it a record.
+    const bool complete = !recorder.overflowed();
     const db::Database* database = start->getDatabase();
     for (Step& step : m_steps) {
-        AssignedUserdata::of(*step.attribute).turnOff(AssignedUserdata::EnteredByRecording);
-        if (recorder.overflowed())
+        db::Attribute& attribute = *step.attribute;
+        AssignedUserdata& record = AssignedUserdata::of(attribute);
+        record.turnOff(AssignedUserdata::EnteredByRecording);
+        if (!complete)
             continue;
-        step.facts = factsOf(*step.attribute, kind);
-        if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
-            step.facts |= InStartDatabase;
+        if (kind == RecordedWalkKind::Affecting)
+            step.facts = affectingFacts(attribute, record);
+        else
+            step.facts = dependantFacts(attribute, &record) | (attribute.getDatabase() == database ? InStartDatabase : 0);
     }
-    if (!recorder.overflowed())
+    if (complete)
         m_startFacts = factsOf(*start, kind);
     // Finding relations and facts may fill records but changes no
     // structure; a walk that did change it is not kept.
-    if (recorder.overflowed() || version != s_structureVersion) {
+    if (!complete || version != s_structureVersion) {
         m_steps.clear();
         m_steps.shrink_to_fit();
         m_tooLargeAt = recorder.overflowed() ? version : 0;
