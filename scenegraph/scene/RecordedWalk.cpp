@@ -114,9 +114,37 @@ bool RecordedWalk::shouldRecord(db::Attribute* start, RecordedWalkKind kind)
 /// graph that is dirty throughout (dirty walk: clean throughout) would. The
 /// attributes it has entered carry EnteredByRecording on their records,
 /// which the recording clears as it goes over its steps afterwards.
+///
+/// The steps are written into buffers kept from one recording to the next
+/// (recordings do not nest), so that a recording allocates its steps once,
+/// at their final size (keepSteps). Buffers grown past KeptSteps are given
+/// away or freed, not kept.
 class RecordingVisitor : public AttributeVisitor {
 public:
-    explicit RecordingVisitor(std::vector<RecordedWalk::Step>& steps) : m_steps(steps) {}
+    RecordingVisitor() : m_steps(buffers().steps), m_open(buffers().open)
+    {
+        m_steps.clear();
+        m_open.clear();
+    }
+    ~RecordingVisitor() override
+    {
+        if (m_steps.capacity() > KeptSteps)
+            m_steps = {};
+    }
+    RecordingVisitor(const RecordingVisitor&) = delete;
+    RecordingVisitor& operator=(const RecordingVisitor&) = delete;
+
+    /// The steps recorded, their facts still to be worked out.
+    std::vector<RecordedWalk::Step>& steps() { return m_steps; }
+    /// Moves the steps recorded into `steps`: a copy of the exact size, or
+    /// the buffer itself when it is too large to keep.
+    void keepSteps(std::vector<RecordedWalk::Step>& steps)
+    {
+        if (m_steps.size() > KeptSteps)
+            steps = std::move(m_steps);
+        else
+            steps.assign(m_steps.begin(), m_steps.end());
+    }
 
     bool preVisit(db::Attribute* attribute) override
     {
@@ -156,8 +184,22 @@ public:
     std::size_t depth() const { return m_depth; }
 
 private:
+    /// Steps of the buffer a recording keeps for the next one (1 MB).
+    static constexpr std::size_t KeptSteps = std::size_t(1) << 16;
+
+    struct Buffers {
+        std::vector<RecordedWalk::Step> steps;
+        /// The indices of the Enter steps of the attributes entered now.
+        std::vector<std::uint32_t> open;
+    };
+    static Buffers& buffers()
+    {
+        static Buffers kept;
+        return kept;
+    }
+
     std::vector<RecordedWalk::Step>& m_steps;
-    std::vector<std::uint32_t> m_open;
+    std::vector<std::uint32_t>& m_open;
     std::size_t m_depth = 0;
     bool m_overflow = false;
 };
@@ -177,14 +219,14 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     m_recordedAt = 0;
     m_sourcesCleanAt = 0;
     const std::uint64_t version = s_structureVersion;
-    RecordingVisitor recorder(m_steps);
+    RecordingVisitor recorder;
     walkFresh(recorder, start, kind);
     // One pass clears the marks and works out the facts, each attribute's
     // record fetched once: every attribute in a step was offered to the
     // recorder, which gave it a record.
     const bool complete = !recorder.overflowed();
     const db::Database* database = start->getDatabase();
-    for (Step& step : m_steps) {
+    for (Step& step : recorder.steps()) {
         db::Attribute& attribute = *step.attribute;
         AssignedUserdata& record = AssignedUserdata::of(attribute);
         record.turnOff(AssignedUserdata::EnteredByRecording);
@@ -200,11 +242,11 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     // Finding relations and facts may fill records but changes no
     // structure; a walk that did change it is not kept.
     if (!complete || version != s_structureVersion) {
-        m_steps.clear();
         m_steps.shrink_to_fit();
         m_tooLargeAt = recorder.overflowed() ? version : 0;
         return false;
     }
+    recorder.keepSteps(m_steps);
     if (kind == RecordedWalkKind::Affecting)
         setAsideSources();
     m_depth = static_cast<std::uint32_t>(recorder.depth());
@@ -214,11 +256,23 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 
 void RecordedWalk::setAsideSources()
 {
-    std::vector<std::uint32_t> open;
+    const auto isSource = [](const Step& step) {
+        const bool visitedAlone = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Revisit;
+        return visitedAlone && isKnownSource(*step.attribute);
+    };
+    // Counted first, so that the lists are made at their final sizes.
+    const auto sources = static_cast<std::size_t>(std::count_if(m_steps.begin(), m_steps.end(), isSource));
+    if (sources == 0)
+        return;
+    m_sources.reserve(sources);
+    m_withoutSources.reserve(m_steps.size() - sources);
+    m_fullIndex.reserve(m_steps.size() - sources);
+    // Kept for the next recording (recordings do not nest).
+    static std::vector<std::uint32_t> open;
+    open.clear();
     for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
         const Step& step = m_steps[i];
-        const bool visitedAlone = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Revisit;
-        if (visitedAlone && isKnownSource(*step.attribute)) {
+        if (isSource(step)) {
             m_sources.push_back(step.attribute);
             continue;
         }
@@ -230,10 +284,6 @@ void RecordedWalk::setAsideSources()
             m_withoutSources[open.back()].end = static_cast<std::uint32_t>(m_withoutSources.size());
             open.pop_back();
         }
-    }
-    if (m_sources.empty()) {
-        m_withoutSources.clear();
-        m_fullIndex.clear();
     }
 }
 
