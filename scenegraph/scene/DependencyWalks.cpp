@@ -13,7 +13,6 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
-#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <cstddef>
