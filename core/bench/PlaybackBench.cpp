@@ -6,7 +6,9 @@
 // keyframed curves fed from the scene time. The figure to hold is under
 // 2 ms per tick at 100 rigs ("time_per_tick", the mean, which includes the
 // first ticks that find and record the walks; "median_tick" is the steady
-// tick); the rig counts 0 and 10 show the fixed cost and the growth.
+// tick; "first_ticks" is the sum of the first two ticks, in seconds, the
+// pause on pressing Play); the rig counts 0 and 10 show the fixed cost and
+// the growth.
 // "changed_per_tick" counts the attributes one tick's change set lists as
 // changed.
 //
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -163,8 +166,12 @@ void BM_PlaybackTick(benchmark::State& state)
     state.counters["time_per_tick"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["changed_per_tick"] = observer.changedPerTick;
-    // The first ticks of playback find and record the walks from the time;
-    // the median is the tick of steady playback, and shrugs off ticks that
+    // The first tick of playback walks the graph from the time afresh and
+    // the second walks it again while recording it: together they are the
+    // stutter seen on pressing Play.
+    const std::size_t firstCount = std::min<std::size_t>(2, tickSeconds.size());
+    state.counters["first_ticks"] = std::accumulate(tickSeconds.begin(), tickSeconds.begin() + firstCount, 0.0);
+    // The median is the tick of steady playback, and shrugs off ticks that
     // other work on the machine slowed.
     std::nth_element(tickSeconds.begin(), tickSeconds.begin() + tickSeconds.size() / 2, tickSeconds.end());
     state.counters["median_tick"] = tickSeconds[tickSeconds.size() / 2];

@@ -3,7 +3,9 @@
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "scenegraph/scene/MemberBinding.h"
+#include "scenegraph/scene/SceneCasts.h"
 
+#include <cassert>
 #include <climits>
 
 namespace sg {
@@ -31,10 +33,13 @@ db::Attribute* Connection::getDest() const { return m_dest->getValue(); }
 
 Connection* Connection::holding(const db::PointerAttribute* pointer)
 {
-    db::Node* node = pointer ? pointer->getParentNode() : nullptr;
+    // A node of the connection type is a scene node made by that type's
+    // definition, and so a Connection (SceneCasts.h).
+    Node* node = sceneNodeCast(pointer ? pointer->getParentNode() : nullptr);
     if (!node || !node->isNodeType(Def))
         return nullptr;
-    return dynamic_cast<Connection*>(node);
+    assert(dynamic_cast<Connection*>(node) && "a node of the connection type is no sg::Connection");
+    return static_cast<Connection*>(node);
 }
 
 } // namespace sg

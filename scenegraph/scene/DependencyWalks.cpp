@@ -13,7 +13,6 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
-#include "scenegraph/scene/Scene.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <cstddef>
@@ -129,7 +128,11 @@ StackPool g_stacks;
 class DependencyWalk {
 public:
     DependencyWalk(AttributeVisitor& visitor, WalkKind kind)
-        : m_visitor(visitor), m_kind(kind), m_stack(g_stacks.acquire())
+        : m_visitor(visitor),
+          m_firstStep(kind == WalkKind::Dependants  ? Step::Outputs
+                      : kind == WalkKind::Affecting ? Step::InputOrAffecting
+                                                    : Step::Input),
+          m_stack(g_stacks.acquire())
     {
     }
     ~DependencyWalk() { g_stacks.release(); }
@@ -152,92 +155,101 @@ public:
 private:
     void pushEnter(db::Attribute* attribute, bool postVisit)
     {
-        const Step first = m_kind == WalkKind::Dependants  ? Step::Outputs
-                           : m_kind == WalkKind::Affecting ? Step::InputOrAffecting
-                                                           : Step::Input;
-        AssignedUserdata* record = attribute ? &Scene::getAssignedUserdata(attribute) : nullptr;
-        m_stack.push_back({Frame::Kind::Enter, first, postVisit, attribute, record});
+        AssignedUserdata* record = attribute ? &AssignedUserdata::of(*attribute) : nullptr;
+        m_stack.push_back({Frame::Kind::Enter, m_firstStep, postVisit, attribute, record});
     }
 
     /// The visitor's pre-visit; when it accepts, the attribute's relations
-    /// are walked next and its post-visit follows them.
-    void offer(db::Attribute* candidate)
+    /// are walked next and its post-visit follows them. True when accepted.
+    bool offer(db::Attribute* candidate)
     {
-        if (m_visitor.preVisit(candidate))
-            pushEnter(candidate, true);
+        if (!m_visitor.preVisit(candidate))
+            return false;
+        pushEnter(candidate, true);
+        return true;
     }
 
     /// The leaf visitor's view of `attribute`: offered itself when it is a
-    /// leaf, then every leaf below it.
-    void offerLeaves(db::Attribute* attribute)
+    /// leaf, then every leaf below it. True when that left a frame to walk
+    /// next; false when the visitor refused all there was to offer now.
+    bool offerLeaves(db::Attribute* attribute)
     {
         if (!attribute)
-            return;
+            return false;
         // Below the offer, so that the members follow the leaf's own walk.
-        if (attribute->asComposite())
+        if (attribute->asComposite()) {
             m_stack.push_back({Frame::Kind::Members, Step::Done, false, attribute, nullptr});
-        if (!attribute->isComposite())
-            offer(attribute);
+            if (!attribute->isComposite())
+                offer(attribute);
+            return true;
+        }
+        return !attribute->isComposite() && offer(attribute);
     }
 
+    /// Offers the members of the top frame's composite until one leaves a
+    /// frame to walk; pops the frame after the last.
     void advanceMembers(std::size_t top)
     {
         db::Attribute* parent = m_stack[top].attribute;
         db::CompositeAttribute* composite = parent->asComposite();
-        const std::size_t i = m_stack[top].index;
-        if (!composite || holdsPointers(*parent) || i >= composite->size()) {
+        if (!composite || holdsPointers(*parent)) {
             m_stack.pop_back();
             return;
         }
-        ++m_stack[top].index;
-        db::Attribute* member = composite->getAttribute(static_cast<unsigned>(i));
-        if (member && !outsideGraph(*member))
-            offerLeaves(member);
+        // The size is read afresh after every visit, which may change it.
+        for (;;) {
+            const std::size_t i = m_stack[top].index;
+            if (i >= composite->size()) {
+                m_stack.pop_back();
+                return;
+            }
+            ++m_stack[top].index;
+            db::Attribute* member = composite->getAttribute(static_cast<unsigned>(i));
+            if (member && !outsideGraph(*member) && offerLeaves(member))
+                return;
+        }
     }
 
-    /// Takes the next candidate of the frame's current step, or moves to the
-    /// next step; after the last, pops the frame and runs its post-visit.
+    /// Takes the candidates of the frame's current step and the steps after
+    /// it until one leaves a frame to walk next; after the last step, pops
+    /// the frame and runs its post-visit. The candidates the visitor refuses
+    /// are passed here, without a round of the run loop each.
     void advanceEnter(std::size_t top)
     {
+        // Valid while nothing is pushed: a visit that starts a walk of its
+        // own does it on another stack.
         Frame& frame = m_stack[top];
         switch (frame.step) {
-        case Step::Outputs: {
-            const std::vector<db::Attribute*>& outputs = frame.record->getOutputs();
-            if (frame.index >= outputs.size())
-                return nextStep(frame, Step::Affected);
-            db::Attribute* output = outputs[frame.index++];
-            // Composite outputs are passed over.
-            if (output && !output->isComposite())
-                offer(output);
-            return;
-        }
-        case Step::Affected: {
-            const std::vector<db::Attribute*>& affected = frame.record->getAffected();
-            if (frame.index >= affected.size()) {
-                enterDependantLinks(frame);
-                return frame.step == Step::Done ? finish() : void();
+        case Step::Outputs:
+            for (;;) {
+                const std::vector<db::Attribute*>& outputs = frame.record->getOutputs();
+                if (frame.index >= outputs.size())
+                    break;
+                db::Attribute* output = outputs[frame.index++];
+                // Composite outputs are passed over.
+                if (output && !output->isComposite() && offer(output))
+                    return;
             }
-            offerLeaves(affected[frame.index++]);
-            return;
-        }
-        case Step::ChildrenParentWorldMatrix: {
-            Node* node = frame.linked;
-            if (static_cast<int>(frame.index) >= node->getChildCount())
-                return finish();
-            Node* child = node->getChild(static_cast<int>(frame.index++));
-            if (child && child->asParentable())
-                offerLeaves(memberNamed(child, parentWorldMatrixName()));
-            return;
-        }
-        case Step::ParentsRedraw: {
-            Node* node = frame.linked;
-            if (static_cast<int>(frame.index) >= node->getParentCount())
-                return finish();
-            Node* parent = node->getParent(static_cast<int>(frame.index++));
-            if (parent && parent->asRenderable())
-                offerLeaves(memberNamed(parent, redrawName()));
-            return;
-        }
+            nextStep(frame, Step::Affected);
+            [[fallthrough]];
+        case Step::Affected:
+            for (;;) {
+                const std::vector<db::Attribute*>& affected = frame.record->getAffected();
+                if (frame.index >= affected.size())
+                    break;
+                if (offerLeaves(affected[frame.index++]))
+                    return;
+            }
+            enterDependantLinks(frame);
+            if (frame.step == Step::ParentsRedraw)
+                return advanceParentsRedraw(frame);
+            if (frame.step == Step::ChildrenParentWorldMatrix)
+                return advanceChildren(frame, parentWorldMatrixName(), &Node::asParentable);
+            return finish();
+        case Step::ChildrenParentWorldMatrix:
+            return advanceChildren(frame, parentWorldMatrixName(), &Node::asParentable);
+        case Step::ParentsRedraw:
+            return advanceParentsRedraw(frame);
         case Step::InputOrAffecting: {
             // An attribute fed by a connection depends on that alone.
             db::Attribute* input = frame.record->getInput();
@@ -262,15 +274,8 @@ private:
             offerLeaves(world);
             return;
         }
-        case Step::ChildrenRedrawParent: {
-            Node* node = frame.linked;
-            if (static_cast<int>(frame.index) >= node->getChildCount())
-                return finish();
-            Node* child = node->getChild(static_cast<int>(frame.index++));
-            if (child && child->asRenderable())
-                offerLeaves(memberNamed(child, redrawParentName()));
-            return;
-        }
+        case Step::ChildrenRedrawParent:
+            return advanceChildren(frame, redrawParentName(), &Node::asRenderable);
         case Step::Input: {
             db::Attribute* input = frame.record ? frame.record->getInput() : nullptr;
             nextStep(frame, frame.record ? Step::InputWorldMatrix : Step::Done);
@@ -289,6 +294,33 @@ private:
         case Step::Done:
             return finish();
         }
+    }
+
+    /// The member `name` of each child of the frame's linked node that
+    /// answers `kind` (a hierarchy step), then the frame's end.
+    template <typename Kind>
+    void advanceChildren(Frame& frame, const std::wstring& name, Kind* (Node::*kind)())
+    {
+        Node* node = frame.linked;
+        while (static_cast<int>(frame.index) < node->getChildCount()) {
+            Node* child = node->getChild(static_cast<int>(frame.index++));
+            if (child && (child->*kind)() && offerLeaves(memberNamed(child, name)))
+                return;
+        }
+        finish();
+    }
+
+    /// The "Redraw" of each renderable parent of the frame's linked node,
+    /// then the frame's end.
+    void advanceParentsRedraw(Frame& frame)
+    {
+        Node* node = frame.linked;
+        while (static_cast<int>(frame.index) < node->getParentCount()) {
+            Node* parent = node->getParent(static_cast<int>(frame.index++));
+            if (parent && parent->asRenderable() && offerLeaves(memberNamed(parent, redrawName())))
+                return;
+        }
+        finish();
     }
 
     /// Pops the top frame, an Enter frame whose steps are all taken, and
@@ -346,7 +378,8 @@ private:
     }
 
     AttributeVisitor& m_visitor;
-    WalkKind m_kind;
+    /// The first step of every attribute entered, by the kind of walk.
+    Step m_firstStep;
     std::vector<Frame>& m_stack;
 };
 

@@ -48,8 +48,10 @@ Node* Node::getChild(int i) const
     if (i < 0)
         return nullptr;
     const unsigned index = static_cast<unsigned>(i);
+    // The plain container's answer cast by the scene node mark: the dirty
+    // walk asks for every child of every transform it passes.
     if (index < m_children->size())
-        return m_children->getNode(index);
+        return sceneNodeCast(static_cast<const db::NodeContainer*>(m_children)->getNode(index));
     const unsigned instance = index - m_children->size();
     if (instance < m_instanceChildren->size())
         return m_instanceChildren->getElement(instance);

@@ -8,7 +8,6 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace sg {
 
@@ -41,11 +40,10 @@ bool isKnownSource(const db::Attribute& attribute)
     return attached && static_cast<const AssignedUserdata*>(attached)->isKnownSource();
 }
 
-StepFacts dependantFacts(const db::Attribute& attribute)
+/// The dependant facts of `attribute`, whose record is `record` (or none).
+StepFacts dependantFacts(const db::Attribute& attribute, const AssignedUserdata* record)
 {
     StepFacts facts = attribute.getDef().hasFlag(DefinitionUpdateImmediately) ? UpdatesImmediately : 0;
-    const db::AssignedUserdata* attached = attribute.getAssignedUserdata();
-    const auto* record = static_cast<const AssignedUserdata*>(attached);
     if (record && record->isKnownSource())
         facts |= KnownSource;
     else if (!record || !record->isKnownFed())
@@ -56,9 +54,8 @@ StepFacts dependantFacts(const db::Attribute& attribute)
 /// How UpdateVisitor brings the attribute up to date: from its input unless
 /// it reads by reference, else by its node's compute when something
 /// affects it; an attribute nothing affects keeps the value it was given.
-StepFacts affectingFacts(db::Attribute& attribute)
+StepFacts affectingFacts(db::Attribute& attribute, const AssignedUserdata& record)
 {
-    const AssignedUserdata& record = AssignedUserdata::of(attribute);
     if (record.getInput())
         return attribute.getDef().hasFlag(DefinitionByReference) ? 0 : AssignsInput;
     if (!record.getAffecting().empty() && sceneNodeCast(attribute.getParentNode()))
@@ -70,7 +67,9 @@ StepFacts affectingFacts(db::Attribute& attribute)
 
 StepFacts RecordedWalk::factsOf(db::Attribute& attribute, RecordedWalkKind kind)
 {
-    return kind == RecordedWalkKind::Dependants ? dependantFacts(attribute) : affectingFacts(attribute);
+    if (kind == RecordedWalkKind::Affecting)
+        return affectingFacts(attribute, AssignedUserdata::of(attribute));
+    return dependantFacts(attribute, static_cast<const AssignedUserdata*>(attribute.getAssignedUserdata()));
 }
 
 void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind)
@@ -81,7 +80,23 @@ void RecordedWalk::walkFresh(AttributeVisitor& visitor, db::Attribute* attribute
         visitor.visitAffectingAttributes(attribute);
 }
 
-bool RecordedWalk::shouldRecord()
+namespace {
+
+/// Holds `flag` set for its lifetime.
+class RecordingScope {
+public:
+    explicit RecordingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~RecordingScope() { m_flag = false; }
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+bool RecordedWalk::shouldRecord(db::Attribute* start, RecordedWalkKind kind)
 {
     const std::uint64_t now = s_structureVersion;
     if (m_tooLargeAt == now)
@@ -89,14 +104,47 @@ bool RecordedWalk::shouldRecord()
     if (m_seenAt == now)
         return true;
     m_seenAt = now;
-    return false;
+    // The outputs are the first relation a dependant walk reads: finding
+    // them here leaves that walk nothing more to do.
+    return kind == RecordedWalkKind::Dependants &&
+           AssignedUserdata::of(*start).getOutputs().size() >= RecordAtOnceOutputs;
 }
 
 /// Accepts every attribute the first time it is reached, as a walk over a
-/// graph that is dirty throughout (dirty walk: clean throughout) would.
+/// graph that is dirty throughout (dirty walk: clean throughout) would. The
+/// attributes it has entered carry EnteredByRecording on their records,
+/// which the recording clears as it goes over its steps afterwards.
+///
+/// The steps are written into buffers kept from one recording to the next
+/// (recordings do not nest), so that a recording allocates its steps once,
+/// at their final size (keepSteps). Buffers grown past KeptSteps are given
+/// away or freed, not kept.
 class RecordingVisitor : public AttributeVisitor {
 public:
-    explicit RecordingVisitor(std::vector<RecordedWalk::Step>& steps) : m_steps(steps) {}
+    RecordingVisitor() : m_steps(buffers().steps), m_open(buffers().open)
+    {
+        m_steps.clear();
+        m_open.clear();
+    }
+    ~RecordingVisitor() override
+    {
+        if (m_steps.capacity() > KeptSteps)
+            m_steps = {};
+    }
+    RecordingVisitor(const RecordingVisitor&) = delete;
+    RecordingVisitor& operator=(const RecordingVisitor&) = delete;
+
+    /// The steps recorded, their facts still to be worked out.
+    std::vector<RecordedWalk::Step>& steps() { return m_steps; }
+    /// Moves the steps recorded into `steps`: a copy of the exact size, or
+    /// the buffer itself when it is too large to keep.
+    void keepSteps(std::vector<RecordedWalk::Step>& steps)
+    {
+        if (m_steps.size() > KeptSteps)
+            steps = std::move(m_steps);
+        else
+            steps.assign(m_steps.begin(), m_steps.end());
+    }
 
     bool preVisit(db::Attribute* attribute) override
     {
@@ -104,10 +152,12 @@ public:
             m_overflow = true;
             return false;
         }
-        if (!m_entered.insert(attribute).second) {
+        AssignedUserdata& record = AssignedUserdata::of(*attribute);
+        if (record.hasFlag(AssignedUserdata::EnteredByRecording)) {
             m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Revisit});
             return false;
         }
+        record.turnOn(AssignedUserdata::EnteredByRecording);
         m_open.push_back(static_cast<std::uint32_t>(m_steps.size()));
         m_depth = std::max(m_depth, m_open.size());
         m_steps.push_back({attribute, 0, RecordedWalk::Step::Kind::Enter});
@@ -134,15 +184,34 @@ public:
     std::size_t depth() const { return m_depth; }
 
 private:
+    /// Steps of the buffer a recording keeps for the next one (1 MB).
+    static constexpr std::size_t KeptSteps = std::size_t(1) << 16;
+
+    struct Buffers {
+        std::vector<RecordedWalk::Step> steps;
+        /// The indices of the Enter steps of the attributes entered now.
+        std::vector<std::uint32_t> open;
+    };
+    static Buffers& buffers()
+    {
+        static Buffers kept;
+        return kept;
+    }
+
     std::vector<RecordedWalk::Step>& m_steps;
-    std::unordered_set<db::Attribute*> m_entered;
-    std::vector<std::uint32_t> m_open;
+    std::vector<std::uint32_t>& m_open;
     std::size_t m_depth = 0;
     bool m_overflow = false;
 };
 
 bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 {
+    // The marks of entered attributes are one set: a recording started by
+    // the relation queries of another (none is known to) walks afresh.
+    static bool recording = false;
+    if (recording)
+        return false;
+    const RecordingScope scope(recording);
     m_steps.clear();
     m_withoutSources.clear();
     m_fullIndex.clear();
@@ -150,25 +219,34 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     m_recordedAt = 0;
     m_sourcesCleanAt = 0;
     const std::uint64_t version = s_structureVersion;
-    RecordingVisitor recorder(m_steps);
+    RecordingVisitor recorder;
     walkFresh(recorder, start, kind);
-    if (!recorder.overflowed()) {
-        const db::Database* database = start->getDatabase();
-        for (Step& step : m_steps) {
-            step.facts = factsOf(*step.attribute, kind);
-            if (kind == RecordedWalkKind::Dependants && step.attribute->getDatabase() == database)
-                step.facts |= InStartDatabase;
-        }
-        m_startFacts = factsOf(*start, kind);
+    // One pass clears the marks and works out the facts, each attribute's
+    // record fetched once: every attribute in a step was offered to the
+    // recorder, which gave it a record.
+    const bool complete = !recorder.overflowed();
+    const db::Database* database = start->getDatabase();
+    for (Step& step : recorder.steps()) {
+        db::Attribute& attribute = *step.attribute;
+        AssignedUserdata& record = AssignedUserdata::of(attribute);
+        record.turnOff(AssignedUserdata::EnteredByRecording);
+        if (!complete)
+            continue;
+        if (kind == RecordedWalkKind::Affecting)
+            step.facts = affectingFacts(attribute, record);
+        else
+            step.facts = dependantFacts(attribute, &record) | (attribute.getDatabase() == database ? InStartDatabase : 0);
     }
+    if (complete)
+        m_startFacts = factsOf(*start, kind);
     // Finding relations and facts may fill records but changes no
     // structure; a walk that did change it is not kept.
-    if (recorder.overflowed() || version != s_structureVersion) {
-        m_steps.clear();
+    if (!complete || version != s_structureVersion) {
         m_steps.shrink_to_fit();
         m_tooLargeAt = recorder.overflowed() ? version : 0;
         return false;
     }
+    recorder.keepSteps(m_steps);
     if (kind == RecordedWalkKind::Affecting)
         setAsideSources();
     m_depth = static_cast<std::uint32_t>(recorder.depth());
@@ -178,11 +256,23 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 
 void RecordedWalk::setAsideSources()
 {
-    std::vector<std::uint32_t> open;
+    const auto isSource = [](const Step& step) {
+        const bool visitedAlone = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Revisit;
+        return visitedAlone && isKnownSource(*step.attribute);
+    };
+    // Counted first, so that the lists are made at their final sizes.
+    const auto sources = static_cast<std::size_t>(std::count_if(m_steps.begin(), m_steps.end(), isSource));
+    if (sources == 0)
+        return;
+    m_sources.reserve(sources);
+    m_withoutSources.reserve(m_steps.size() - sources);
+    m_fullIndex.reserve(m_steps.size() - sources);
+    // Kept for the next recording (recordings do not nest).
+    static std::vector<std::uint32_t> open;
+    open.clear();
     for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
         const Step& step = m_steps[i];
-        const bool visitedAlone = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Revisit;
-        if (visitedAlone && isKnownSource(*step.attribute)) {
+        if (isSource(step)) {
             m_sources.push_back(step.attribute);
             continue;
         }
@@ -194,10 +284,6 @@ void RecordedWalk::setAsideSources()
             m_withoutSources[open.back()].end = static_cast<std::uint32_t>(m_withoutSources.size());
             open.pop_back();
         }
-    }
-    if (m_sources.empty()) {
-        m_withoutSources.clear();
-        m_fullIndex.clear();
     }
 }
 

@@ -8,7 +8,10 @@
 #include "scenegraph/base/Log.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Connection.h"
+#include "scenegraph/scene/SceneCasts.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace sg {
@@ -24,8 +27,7 @@ const std::vector<db::Attribute*>& noAttributes()
 /// The attribute's parent node when it is a scene node, else null.
 sg::Node* sceneNodeOf(const db::Attribute* attribute)
 {
-    db::Node* parent = attribute ? attribute->getParentNode() : nullptr;
-    return parent && parent->isNodeType(sg::Node::Def) ? dynamic_cast<sg::Node*>(parent) : nullptr;
+    return attribute ? sceneNodeCast(attribute->getParentNode()) : nullptr;
 }
 
 /// The attribute's parent when that is an attribute other than a node.
@@ -102,11 +104,10 @@ void Scene::findOutputAttributes(db::Attribute* attribute, std::vector<db::Attri
     if (!attribute)
         return;
     if (sg::Node* node = sceneNodeOf(attribute)) {
-        std::vector<db::Attribute*> explicitOutputs;
-        node->getOutputAttributes(attribute, explicitOutputs);
-        for (db::Attribute* output : explicitOutputs)
-            if (output)
-                out.push_back(output);
+        // The node appends; null outputs are dropped from what it appended.
+        const std::size_t first = out.size();
+        node->getOutputAttributes(attribute, out);
+        out.erase(std::remove(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), nullptr), out.end());
     }
     // Inherited: the members of equal index of the enclosing attribute's
     // outputs, unless such a member is fed by a connection of its own.

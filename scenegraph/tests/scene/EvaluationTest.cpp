@@ -5,11 +5,15 @@
 
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace sg {
 namespace {
@@ -325,6 +329,130 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
         step.edit();
         for (int value = 1; value <= 3; ++value)
             EXPECT_EQ(frame(value), step.factor * value + step.offset) << step.what << ", value " << value;
+    }
+}
+
+/// Accepts each attribute the first time it is offered, as a walk over a
+/// graph clean throughout (update walk: dirty throughout) does, and logs
+/// every offer ('+' accepted, '=' refused) and post-visit ('-'), walked
+/// afresh or replayed alike. Counts the offers a walk made afresh.
+struct TracingVisitor : AttributeVisitor {
+    static bool refuses(const db::Attribute*) { return false; }
+    bool accept(db::Attribute* attribute, StepFacts) { return offer(attribute); }
+    void finish(db::Attribute* attribute, StepFacts) { postVisit(attribute); }
+    bool preVisit(db::Attribute* attribute) override
+    {
+        ++freshOffers;
+        return offer(attribute);
+    }
+    using AttributeVisitor::preVisit;
+    void postVisit(db::Attribute* attribute) override { trace.emplace_back('-', attribute); }
+    using AttributeVisitor::postVisit;
+
+    bool offer(db::Attribute* attribute)
+    {
+        const bool first = std::find(seen.begin(), seen.end(), attribute) == seen.end();
+        if (first)
+            seen.push_back(attribute);
+        trace.emplace_back(first ? '+' : '=', attribute);
+        return first;
+    }
+
+    std::vector<db::Attribute*> seen;
+    std::vector<std::pair<char, db::Attribute*>> trace;
+    int freshOffers = 0;
+};
+
+// A recording replays the walk it was made from, step for step and without
+// walking any part afresh: through a cycle and a fan of connections,
+// composite members and the hierarchy's links, up and down. It leaves no
+// trace on the attributes it entered: a second recording replays the same.
+TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
+{
+    const auto member = [](Node* node, const wchar_t* name) { return node->findAttribute(name); };
+    const std::vector<ProbeNode*> chain = makeChain(3);
+    ASSERT_EQ(scene.connect(&chain[2]->output(), &chain[0]->input()), ConnectionSuccess);
+    ProbeNode* side = makeProbe(L"Side");
+    ASSERT_EQ(scene.connect(&chain[0]->output(), &side->input()), ConnectionSuccess);
+    ASSERT_EQ(scene.connect(&chain[0]->pair(), &side->pair()), ConnectionSuccess);
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* middle = scene.makeNode(L"TransformBase", L"Middle");
+    Node* bottom = scene.makeNode(L"TransformBase", L"Bottom");
+    Node* plain = scene.makeNode(L"Parentable", L"Plain");
+    ASSERT_TRUE(top->addChild(middle));
+    ASSERT_TRUE(top->addChild(plain));
+    ASSERT_TRUE(middle->addChild(bottom));
+    ASSERT_TRUE(top->addChild(makeProbe(L"ProbeChild")));
+
+    struct Case {
+        db::Attribute* start;
+        RecordedWalkKind kind;
+        std::size_t atLeast; ///< steps the walk is known to take
+        const char* what;
+    };
+    const Case cases[] = {
+        {&chain[0]->input(), RecordedWalkKind::Dependants, 9, "dependants round a cycle and a fan"},
+        {chain[0]->pair().getAttribute(0), RecordedWalkKind::Dependants, 1, "dependants of a composite member"},
+        {&side->output(), RecordedWalkKind::Affecting, 8, "affecting round a cycle"},
+        {member(top, L"WorldMatrix"), RecordedWalkKind::Dependants, 4, "dependants down the hierarchy"},
+        {member(bottom, L"WorldMatrix"), RecordedWalkKind::Affecting, 4, "affecting up the hierarchy"},
+    };
+    for (const Case& k : cases) {
+        ASSERT_NE(k.start, nullptr) << k.what;
+        TracingVisitor fresh;
+        RecordedWalk::walkFresh(fresh, k.start, k.kind);
+        EXPECT_GE(fresh.trace.size(), k.atLeast) << k.what;
+        for (const int recording : {1, 2}) {
+            RecordedWalk walk;
+            ASSERT_TRUE(walk.record(k.start, k.kind)) << k.what;
+            TracingVisitor replayed;
+            walk.replay(replayed, k.kind);
+            EXPECT_EQ(replayed.trace, fresh.trace) << k.what << ", recording " << recording;
+            EXPECT_EQ(replayed.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
+        }
+    }
+}
+
+// A dirty walk from an attribute with RecordedWalk::RecordAtOnceOutputs
+// outputs is recorded on its first run, one from fewer on its second; each
+// write dirties and lists every dependant once all the same.
+TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
+{
+    scene.setMaxUndoItems(0);
+    ProbeNode* source = makeProbe(L"Source");
+    std::vector<ProbeNode*> fed;
+    const RecordedWalk& walk = AssignedUserdata::of(source->output()).getRecordedWalk(RecordedWalkKind::Dependants);
+    struct Case {
+        std::size_t outputs;
+        bool recordedAtOnce;
+    };
+    for (const Case k : {Case{RecordedWalk::RecordAtOnceOutputs - 1, false}, Case{RecordedWalk::RecordAtOnceOutputs, true}}) {
+        while (fed.size() < k.outputs) {
+            fed.push_back(makeProbe(L"Fed" + std::to_wstring(fed.size())));
+            ASSERT_EQ(scene.connect(&source->output(), &fed.back()->input()), ConnectionSuccess);
+        }
+        for (const int write : {1, 2}) {
+            for (ProbeNode* probe : fed)
+                probe->output()();
+            // What the write lists, after what the reads listed before it.
+            std::map<db::Attribute*, int> listings;
+            {
+                db::ChangeBlock block(&scene, L"Edit");
+                const std::size_t before = scene.getChangeList().size();
+                source->output().setValue(write);
+                const auto& list = scene.getChangeList();
+                for (auto it = list.begin() + static_cast<std::ptrdiff_t>(before); it != list.end(); ++it)
+                    ++listings[*it];
+            }
+            const bool recorded = k.recordedAtOnce || write == 2;
+            EXPECT_EQ(walk.isCurrent(), recorded) << k.outputs << " outputs, write " << write;
+            for (ProbeNode* probe : fed) {
+                ASSERT_EQ(listings[&probe->input()], 1) << probe->getName() << ", write " << write;
+                ASSERT_EQ(listings[&probe->output()], 1) << probe->getName() << ", write " << write;
+                ASSERT_TRUE(dirty(probe->output())) << probe->getName() << ", write " << write;
+            }
+        }
+        EXPECT_EQ(fed.back()->output()(), 4);
     }
 }
 
