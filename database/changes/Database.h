@@ -347,6 +347,11 @@ private:
     /// a transient record, removed or discarded attributes, or the
     /// subclass's uncommitted changes.
     bool hasPendingCommit() const;
+    /// True when the block holds mementos, a transient record, or removed
+    /// or discarded attributes.
+    bool holdsRecords() const;
+    /// Notes that a record a commit carries was added (m_recordsHeld).
+    void noteRecordAdded() { m_recordsHeld = true; }
     void sendToUndo(const std::wstring& description);
     void stripUnchangedAttributes();
     void resetState();
@@ -414,6 +419,12 @@ private:
     unsigned m_recordEpoch = 0;
     ChangeSet m_transientChanges;
     std::vector<Memento> m_mementos;
+    /// Set whenever a memento, a transient record, or a removed or discarded
+    /// attribute is added; cleared only when the block state is reset, which
+    /// empties all of them. While it is clear those records are surely
+    /// empty, so the commit check of every computed write reads this one
+    /// flag instead of each of them.
+    bool m_recordsHeld = false;
     std::vector<std::unique_ptr<UndoItem>> m_undoStack;
     std::vector<std::unique_ptr<UndoItem>> m_redoStack;
     int m_maxUndoItems = -1;
