@@ -59,12 +59,19 @@ inline bool Database::hasPendingCommit() const
     // The database's own state first, then its records (read one by one
     // only while some were added since the last reset), the subclass's
     // virtual answer last.
-    const bool pending = m_state != 0 || (m_recordsHeld && holdsRecords()) || hasUncommittedChanges();
-    assert(m_recordsHeld || !holdsRecords());
-    return pending;
+    return m_state != 0 || (m_recordsHeld && holdsRecords()) || hasUncommittedChanges();
 }
 
 // Value changes.
+
+void Database::skipValueHookFor(std::initializer_list<AttributeType> kinds)
+{
+    m_valueHookSkippedKinds = 0;
+    for (const AttributeType kind : kinds) {
+        assert(static_cast<unsigned>(kind) < kValueHookKindBits);
+        m_valueHookSkippedKinds |= 1u << static_cast<unsigned>(kind);
+    }
+}
 
 void Database::preAttributeValueChanged(Attribute* attr)
 {
@@ -98,13 +105,15 @@ void Database::postAttributeValueChanged(Attribute* attr)
     }
     if (hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
-    onAttributeValueChangedImmediate(attr);
+    if (callsValueHookFor(attr))
+        onAttributeValueChangedImmediate(attr);
     if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY) || hasState(kRestoringStates))
         return;
     if (hasState(STATE_TRANSIENT)) {
         m_transientChanges.addChangedAttribute(attr);
         noteRecordAdded();
     }
+    assert((m_recordsHeld || !holdsRecords()) && "a record was added without noteRecordAdded()");
     // Most of these commits store no undo item (computed values): the
     // label is written only when one is stored. The mark keeps the commit
     // from being entered again through this attribute.
