@@ -396,18 +396,6 @@ int Attribute::s_computingFlags = 0;
 
 void setComputingFlags(int bits) { Attribute::s_computingFlags = bits; }
 
-void Attribute::preValueChanged()
-{
-    if (m_database)
-        changegate::preAttributeValueChanged(*m_database, this);
-}
-
-void Attribute::postValueChanged()
-{
-    if (m_database)
-        changegate::postAttributeValueChanged(*m_database, this);
-}
-
 int Attribute::s_updateFlags = 0;
 
 void setUpdateFlags(int bits) { Attribute::s_updateFlags = bits; }

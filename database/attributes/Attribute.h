@@ -21,6 +21,7 @@
 #include "database/attributes/AttributeType.h"
 #include "database/base/Forward.h"
 #include "database/attributes/AttributeDef.h"
+#include "database/attributes/ChangeGate.h"
 
 #include <string>
 #include <vector>
@@ -319,9 +320,17 @@ protected:
     void clearInternalFlags(int bits) { m_internalFlags &= ~bits; }
 
     /// The change gate: called before a value changes.
-    void preValueChanged();
+    void preValueChanged()
+    {
+        if (m_database)
+            changegate::preAttributeValueChanged(*m_database, this);
+    }
     /// The change gate: called after a value changed.
-    void postValueChanged();
+    void postValueChanged()
+    {
+        if (m_database)
+            changegate::postAttributeValueChanged(*m_database, this);
+    }
     /// Lets the parent node compute the value before it is read (only inside
     /// a database, guarded against re-entry). The mark test (UpdateFlags.h)
     /// is made here, so that reading a value up to date costs no call.

@@ -36,6 +36,7 @@
 #include "platform/kqutils/ObserverManager.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,8 +269,14 @@ protected:
     virtual void onAttributeAddedImmediate(Attribute* attr);
     /// For every non-node attribute about to leave the database. Nothing here.
     virtual void preAttributeRemovedImmediate(Attribute* attr);
-    /// After every value change outside notification. Nothing here.
+    /// After every value change outside notification, except for the kinds
+    /// left out with skipValueHookFor. Nothing here.
     virtual void onAttributeValueChangedImmediate(Attribute*) {}
+    /// Leaves the value changes of attributes of the given kinds out of
+    /// onAttributeValueChangedImmediate (for a subclass whose hook does
+    /// nothing for them): each of their writes spares the call. Replaces the
+    /// kinds left out before; none at first.
+    void skipValueHookFor(std::initializer_list<AttributeType> kinds);
     /// At a commit, after customiseChangeSetPreCommit. Nothing here.
     virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
     /// Changes a subclass gathers for the next change set beyond the
@@ -309,6 +316,12 @@ private:
     using RuntimeIDTable = kqtl::BlockHashTable<Attribute*, RuntimeIDPlacement>;
 
     void setState(int bits) { m_state |= bits; }
+    /// False for the kinds left out with skipValueHookFor.
+    bool callsValueHookFor(const Attribute* attr) const
+    {
+        const auto kind = static_cast<unsigned>(attr->getAttributeType());
+        return kind >= kValueHookKindBits || (m_valueHookSkippedKinds & (1u << kind)) == 0;
+    }
     void clearState(int bits) { m_state &= ~bits; }
 
     // Entry points of the attributes (through the change gate).
@@ -347,6 +360,11 @@ private:
     /// a transient record, removed or discarded attributes, or the
     /// subclass's uncommitted changes.
     bool hasPendingCommit() const;
+    /// True when the block holds mementos, a transient record, or removed
+    /// or discarded attributes.
+    bool holdsRecords() const;
+    /// Notes that a record a commit carries was added (m_recordsHeld).
+    void noteRecordAdded() { m_recordsHeld = true; }
     void sendToUndo(const std::wstring& description);
     void stripUnchangedAttributes();
     void resetState();
@@ -401,6 +419,10 @@ private:
     void applyUndoLimit();
 
     int m_state = 0;
+    /// One bit per kind (bit AttributeType) left out of
+    /// onAttributeValueChangedImmediate.
+    std::uint32_t m_valueHookSkippedKinds = 0;
+    static constexpr unsigned kValueHookKindBits = 32;
     std::unique_ptr<DeletedAttributeContainer> m_removedItems;
     std::vector<Attribute*> m_discardList;
     ChangeSet m_reportedChanges;
@@ -414,6 +436,12 @@ private:
     unsigned m_recordEpoch = 0;
     ChangeSet m_transientChanges;
     std::vector<Memento> m_mementos;
+    /// Set whenever a memento, a transient record, or a removed or discarded
+    /// attribute is added; cleared only when the block state is reset, which
+    /// empties all of them. While it is clear those records are surely
+    /// empty, so the commit check of every computed write reads this one
+    /// flag instead of each of them.
+    bool m_recordsHeld = false;
     std::vector<std::unique_ptr<UndoItem>> m_undoStack;
     std::vector<std::unique_ptr<UndoItem>> m_redoStack;
     int m_maxUndoItems = -1;

@@ -11,6 +11,7 @@
 #include "database/changes/UndoItem.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace db {
 
@@ -47,7 +48,30 @@ void Database::endChangeBlock(const std::wstring& description)
     finalCommit(CommitLabel{&description, nullptr});
 }
 
+bool Database::holdsRecords() const
+{
+    return !m_mementos.empty() || !m_discardList.empty() || m_removedItems->size() != 0 ||
+           !m_transientChanges.empty();
+}
+
+inline bool Database::hasPendingCommit() const
+{
+    // The database's own state first, then its records (read one by one
+    // only while some were added since the last reset), the subclass's
+    // virtual answer last.
+    return m_state != 0 || (m_recordsHeld && holdsRecords()) || hasUncommittedChanges();
+}
+
 // Value changes.
+
+void Database::skipValueHookFor(std::initializer_list<AttributeType> kinds)
+{
+    m_valueHookSkippedKinds = 0;
+    for (const AttributeType kind : kinds) {
+        assert(static_cast<unsigned>(kind) < kValueHookKindBits);
+        m_valueHookSkippedKinds |= 1u << static_cast<unsigned>(kind);
+    }
+}
 
 void Database::preAttributeValueChanged(Attribute* attr)
 {
@@ -62,6 +86,7 @@ void Database::preAttributeValueChanged(Attribute* attr)
     attr->setInternalFlags(ATTR_INTERNAL_BUSY);
     if (evaluating || shouldCacheForUndo(attr)) {
         m_mementos.emplace_back();
+        noteRecordAdded();
         ++m_recordEpoch;
         Memento& memento = m_mementos.back();
         memento.attribute = attr;
@@ -80,11 +105,15 @@ void Database::postAttributeValueChanged(Attribute* attr)
     }
     if (hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
-    onAttributeValueChangedImmediate(attr);
+    if (callsValueHookFor(attr))
+        onAttributeValueChangedImmediate(attr);
     if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY) || hasState(kRestoringStates))
         return;
-    if (hasState(STATE_TRANSIENT))
+    if (hasState(STATE_TRANSIENT)) {
         m_transientChanges.addChangedAttribute(attr);
+        noteRecordAdded();
+    }
+    assert((m_recordsHeld || !holdsRecords()) && "a record was added without noteRecordAdded()");
     // Most of these commits store no undo item (computed values): the
     // label is written only when one is stored. The mark keeps the commit
     // from being entered again through this attribute.
@@ -95,13 +124,6 @@ void Database::postAttributeValueChanged(Attribute* attr)
     }
 }
 
-bool Database::hasPendingCommit() const
-{
-    // The database's own records first, each a load or two; the subclass's
-    // virtual answer last.
-    return m_state != 0 || !m_mementos.empty() || !m_discardList.empty() || m_removedItems->size() != 0 ||
-           !m_transientChanges.empty() || hasUncommittedChanges();
-}
 
 // Additions and removals.
 
@@ -119,6 +141,8 @@ void Database::processAdd(Attribute* attr)
     attr->accept(collector);
 
     ++m_depth;
+    if (hasState(STATE_TRANSIENT))
+        noteRecordAdded();
     for (Node* node : nodes) {
         onNodeAddedImmediate(node);
         if (hasState(STATE_TRANSIENT))
@@ -147,6 +171,8 @@ void Database::processRemove(Attribute* attr)
     attr->accept(collector);
 
     ++m_depth;
+    if (hasState(STATE_TRANSIENT))
+        noteRecordAdded();
     for (Attribute* removed : attributes) {
         preAttributeRemovedImmediate(removed);
         if (hasState(STATE_TRANSIENT)) {
@@ -169,6 +195,7 @@ void Database::processRemove(Attribute* attr)
 void Database::parkRemoved(Attribute* attr)
 {
     ++m_recordEpoch;
+    noteRecordAdded();
     if (!attr->isAdded()) {
         m_removedItems->addAttributeUnmanaged(attr);
         return;
@@ -189,15 +216,19 @@ void Database::nodeRenamed(Node* node)
 {
     ++m_recordEpoch;
     onNodeRenamedImmediate(node);
-    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
+    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates)) {
         m_transientChanges.m_renamedNodes.push_back(node);
+        noteRecordAdded();
+    }
 }
 
 void Database::noteReparented(Node* node)
 {
     ++m_recordEpoch;
-    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates))
+    if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates)) {
         m_transientChanges.m_reparentedNodes.push_back(node);
+        noteRecordAdded();
+    }
 }
 
 // Commit.
@@ -315,6 +346,9 @@ void Database::resetState()
     unmarkReportedChanges();
     ++m_recordEpoch;
     setState(STATE_RESETTING);
+    // Cleared first: whatever is added while the records are emptied sets
+    // it again.
+    m_recordsHeld = false;
     for (const Memento& memento : m_mementos) {
         Attribute* attr = memento.attribute;
         attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);

@@ -47,6 +47,9 @@ Scene::Scene(const std::wstring& name, SceneDef* def, bool loading) : db::Databa
     m_rootNodes = boundMember<db::TypedNodeContainer<sg::Node>>(*this, RootNodesIndex);
     m_renderSettings = boundMember<RenderSettingsAttribute>(*this, RenderSettingsIndex);
     m_debug = boundMember<DebugAttribute>(*this, DebugIndex);
+    // The immediate hook does nothing for plain values (PlainValues.h).
+    skipValueHookFor({db::AT_INT, db::AT_BOOL, db::AT_ENUM, db::AT_FLOAT, db::AT_DOUBLE, db::AT_VECTOR3,
+                      db::AT_MATRIX34});
 }
 
 Scene::~Scene() { clear(); }

@@ -246,12 +246,13 @@ protected:
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;
     void preAttributeRemovedImmediate(db::Attribute* attribute) override;
-    /// The database's hook, then: when "RootNodes" or a scene node's
-    /// "Children" changed, each node that moved into it has its parent world
-    /// matrix marked dirty (with what depends on it): a move changes no
-    /// attribute of the node itself, yet its world matrix now follows
-    /// another parent, or none at the top level. Undo and redo of moves take
-    /// the same path.
+    /// Plain values (PlainValues.h) never reach it: the constructor leaves
+    /// their kinds out (skipValueHookFor). The database's hook, then: when
+    /// "RootNodes" or a scene node's "Children" changed, each node that
+    /// moved into it has its parent world matrix marked dirty (with what
+    /// depends on it): a move changes no attribute of the node itself, yet
+    /// its world matrix now follows another parent, or none at the top
+    /// level. Undo and redo of moves take the same path.
     void onAttributeValueChangedImmediate(db::Attribute* attribute) override;
 
 private:

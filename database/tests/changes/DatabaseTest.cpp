@@ -1,7 +1,9 @@
 #include "database/tests/support/DatabaseTestTypes.h"
 
+#include "database/attributes/UpdateFlags.h"
 #include "database/tests/support/TestLogger.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace db {
@@ -661,6 +663,126 @@ TEST_F(ChangeBlockDetailTest, TraceLinesOnlyWhenEnabled)
     ASSERT_FALSE(logger.lines.empty());
     EXPECT_EQ(logger.lines.back().text, L"DB trace: value 3 of 'Weight'");
     EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::Debug);
+}
+
+/// Writes in an evaluation pass (Database::EvaluationScope), with a
+/// computing mark of the test's own (UpdateFlags.h).
+class EvaluationWriteTest : public DatabaseFixture {
+protected:
+    static constexpr int kComputing = 1 << 20;
+
+    EvaluationWriteTest()
+    {
+        setComputingFlags(kComputing);
+        first = addGroup(L"First");
+        second = addGroup(L"Second");
+        forget();
+        startUndoItems = database.getUndoStackSize();
+    }
+    // The database library on its own marks nothing.
+    ~EvaluationWriteTest() override { setComputingFlags(0); }
+
+    /// Writes `value` into the weight of `n` as a computed result.
+    static void compute(Node& n, int value)
+    {
+        weight(n).turnOn(kComputing);
+        weight(n) = value;
+        weight(n).turnOff(kComputing);
+    }
+
+    Node* first = nullptr;
+    Node* second = nullptr;
+    int startUndoItems = 0;
+};
+
+// Outside a block, a computed result makes no commit of its own, while a
+// write that leaves a record behind commits at once, also in the middle of
+// a pass; after it, computed results commit nothing again.
+TEST_F(EvaluationWriteTest, OnlyWritesThatLeaveRecordsCommitInAPass)
+{
+    {
+        Database::EvaluationScope pass(&database);
+        compute(*first, 11);
+        EXPECT_EQ(database.preCommits, 0);
+        EXPECT_TRUE(observer.heard.empty());
+
+        weight(*second) = 12; // captured: a record to commit
+        ASSERT_EQ(observer.heard.size(), 1u);
+        EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+        EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{second});
+        EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+        EXPECT_EQ(database.getMementoCount(), 0);
+
+        compute(*first, 13);
+        compute(*second, 14);
+        EXPECT_EQ(observer.heard.size(), 1u);
+        EXPECT_EQ(database.preCommits, 1);
+        EXPECT_EQ(database.postCommits, 1);
+    }
+    EXPECT_EQ(weight(*first)(), 13);
+    EXPECT_EQ(weight(*second)(), 14);
+    ASSERT_TRUE(database.undo());
+    EXPECT_EQ(weight(*second)(), 5) << "the undo item holds the value before the captured write";
+    EXPECT_EQ(weight(*first)(), 13) << "computed results are in no undo item";
+
+    // Outside a pass the mark alone keeps no write from committing.
+    forget();
+    compute(*first, 15);
+    EXPECT_EQ(observer.heard.size(), 1u);
+}
+
+// Inside a transient block computed results are still listed and reported
+// at the next transient report, and the block still ends as one step.
+TEST_F(EvaluationWriteTest, ComputedResultsJoinTheTransientReport)
+{
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    {
+        Database::EvaluationScope pass(&database);
+        compute(*first, 21);
+    }
+    database.commitTransient();
+    weight(*second) = 22;
+    database.endChangeBlock(L"Drag");
+
+    ASSERT_EQ(observer.heard.size(), 3u);
+    EXPECT_TRUE(observer.heard[0].transient);
+    EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+    EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{first});
+    EXPECT_EQ(observer.heard[1].changedNodes, std::vector<Node*>{second});
+    EXPECT_FALSE(observer.heard[2].transient);
+    EXPECT_EQ(database.getUndoStackSize(), startUndoItems + 1);
+    EXPECT_EQ(database.postCommits, 1);
+}
+
+// Kinds left out of the immediate hook skip only the hook: their changes
+// still commit and reach observers. A new list replaces the old one.
+TEST_F(EvaluationWriteTest, KindsLeftOutOfTheValueHookStillCommit)
+{
+    struct Case {
+        std::initializer_list<AttributeType> skipped;
+        bool weightHeard;
+        bool labelHeard;
+    };
+    const Case cases[] = {
+        {{}, true, true},
+        {{AT_INT}, false, true},
+        {{AT_FLOAT, AT_STRING}, true, false},
+        {{AT_INT, AT_STRING}, false, false},
+    };
+    int value = 30;
+    for (const Case& c : cases) {
+        database.skipValueHookFor(c.skipped);
+        forget();
+        weight(*first) = ++value;
+        label(*first) = std::to_wstring(value);
+        const std::vector<Attribute*>& hooked = database.valueChangedImmediate;
+        EXPECT_EQ(std::ranges::count(hooked, &weight(*first)), c.weightHeard ? 1 : 0) << value;
+        EXPECT_EQ(std::ranges::count(hooked, &label(*first)), c.labelHeard ? 1 : 0) << value;
+        ASSERT_EQ(observer.heard.size(), 2u) << value;
+        EXPECT_EQ(observer.heard[0].changed, std::vector<std::wstring>{L"Weight"});
+        EXPECT_EQ(observer.heard[1].changed, std::vector<std::wstring>{L"Label"});
+    }
+    database.skipValueHookFor({});
 }
 
 } // namespace

@@ -55,6 +55,7 @@ public:
 class TestDatabase : public Database {
 public:
     explicit TestDatabase(TestDatabaseDef& def) : Database(L"TestDB", &def, false) {}
+    using Database::skipValueHookFor;
 
     NodeContainer& nodes() { return *findAttribute(L"Nodes")->asNodeContainer(); }
 

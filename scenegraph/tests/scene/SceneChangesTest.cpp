@@ -1,11 +1,18 @@
+#include "database/attributes/DoubleAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/attributes/Vector3Attribute.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,6 +189,63 @@ TEST(SceneChangeLists, WhatIsListedAfterThePreCommitReportJoinsTheFinalOne)
     for (const auto& names : recorder.heard)
         EXPECT_EQ(names, (std::vector<std::wstring>{L"Input", L"Output", L"Count"}));
     EXPECT_TRUE(scene.getChangeList().empty());
+}
+
+/// A scene that records which value changes reach its immediate hook.
+class HookRecordingScene : public TestScene {
+public:
+    std::vector<db::Attribute*> hooked;
+
+protected:
+    void onAttributeValueChangedImmediate(db::Attribute* attribute) override
+    {
+        hooked.push_back(attribute);
+        TestScene::onAttributeValueChangedImmediate(attribute);
+    }
+};
+
+// Plain values, and only they, spare the scene's immediate hook; every
+// write still joins the change set.
+TEST(SceneChangeLists, OnlyPlainValuesSkipTheImmediateHook)
+{
+    SceneLogger logger;
+    ChangeRecorder recorder;
+    HookRecordingScene scene;
+    auto* probe = new ProbeNode(L"Probe");
+    scene.getRootNodes().add(probe);
+    auto* i = probe->addDynamicInt(L"I", 0, 0, 9);
+    auto* b = probe->addDynamicBool(L"B", false);
+    auto* f = probe->addDynamicFloat(L"F", 0.0f, 0.0f, 9.0f);
+    auto* d = probe->addDynamicDouble(L"D", 0.0, 0.0, 9.0);
+    auto* v = probe->addDynamicVector3(L"V", KQP::Vector3(0, 0, 0));
+    auto* m = probe->addDynamicMatrix34(L"M", KQP::Matrix34(1));
+    auto* s = probe->addDynamicString(L"S", L"s");
+    auto* ia = probe->addDynamicIntArray(L"IA", 0, 0, 9);
+    struct Case {
+        db::Attribute* attribute;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {i, [&] { i->setValue(1); }},
+        {b, [&] { b->setValue(true); }},
+        {f, [&] { f->setValue(1.0f); }},
+        {d, [&] { d->setValue(1.0); }},
+        {v, [&] { v->setValue(KQP::Vector3(1, 0, 0)); }},
+        {m, [&] { m->setValue(KQP::Matrix34(0)); }},
+        {s, [&] { s->setValue(L"t"); }},
+        {ia, [&] { ia->resize(2); }},
+    };
+    scene.observers.add(&recorder);
+    for (const Case& c : cases) {
+        const std::wstring name = c.attribute->getName();
+        scene.hooked.clear();
+        recorder.heard.clear();
+        c.write();
+        EXPECT_NE(std::ranges::count(scene.hooked, c.attribute) != 0, holdsPlainValue(*c.attribute)) << name;
+        ASSERT_EQ(recorder.heard.size(), 1u) << name;
+        EXPECT_EQ(std::ranges::count(recorder.heard[0], name), 1) << name;
+    }
+    scene.observers.remove(&recorder);
 }
 
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
