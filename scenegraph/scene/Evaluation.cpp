@@ -17,16 +17,14 @@ namespace sg {
 
 namespace {
 
-/// On while a dependant walk runs: a change made meanwhile starts no second walk.
-bool g_dirtying = false;
-/// Immediate-update attributes reached by dirty walks, made when the library loads.
-std::vector<db::Attribute*> g_updateImmediately;
-
 /// Scene nodes bring only dirty attributes up to date (Node::updateValue):
 /// reads of clean values need not reach them.
 const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty), true);
 
 } // namespace
+
+bool DirtyVisitor::s_dirtying = false;
+std::vector<db::Attribute*> DirtyVisitor::s_updateImmediately;
 
 // The dirty walk.
 
@@ -41,7 +39,7 @@ inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
     if (facts & KnownSource)
         RecordedWalk::noteSourceDirtied();
     if (facts & UpdatesImmediately) {
-        g_updateImmediately.push_back(attribute);
+        s_updateImmediately.push_back(attribute);
         return false;
     }
     return true;
@@ -69,35 +67,33 @@ namespace {
 
 /// Brings the queued attributes up to date and empties the queue; entries
 /// appended while this loop runs are updated too.
-void updateQueue()
+void updateQueue(std::vector<db::Attribute*>& queue)
 {
-    for (std::size_t i = 0; i < g_updateImmediately.size(); ++i)
-        UpdateVisitor::updateValue(g_updateImmediately[i]);
-    g_updateImmediately.clear();
+    for (std::size_t i = 0; i < queue.size(); ++i)
+        UpdateVisitor::updateValue(queue[i]);
+    queue.clear();
 }
 
 } // namespace
 
 void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
 {
-    if (g_dirtying)
+    if (s_dirtying)
         return;
-    g_dirtying = true;
+    s_dirtying = true;
     DirtyVisitor visitor;
     visitor.m_startDatabase = attribute->getDatabase();
     walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
                  AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Dependants));
-    updateQueue();
-    g_dirtying = false;
+    updateQueue(s_updateImmediately);
+    s_dirtying = false;
 }
 
-void DirtyVisitor::updateQueued()
+void DirtyVisitor::flushQueue()
 {
-    if (g_dirtying || g_updateImmediately.empty())
-        return;
-    g_dirtying = true;
-    updateQueue();
-    g_dirtying = false;
+    s_dirtying = true;
+    updateQueue(s_updateImmediately);
+    s_dirtying = false;
 }
 
 void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
@@ -110,7 +106,7 @@ void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
 void DirtyVisitor::forgetQueued(const db::Node* node)
 {
     // Blanked, not erased: a flush may be running over the queue by index.
-    for (db::Attribute*& queued : g_updateImmediately)
+    for (db::Attribute*& queued : s_updateImmediately)
         if (queued && queued->getParentNode() == node)
             queued = nullptr;
 }

@@ -44,8 +44,13 @@ public:
     /// up to date. Nothing while another such walk runs.
     static void dirtyDependentAttributes(db::Attribute* attribute);
     /// Brings the queued immediate-update attributes up to date, as the end
-    /// of a walk does; nothing while a walk runs.
-    static void updateQueued();
+    /// of a walk does; nothing while a walk runs. Asked after every write
+    /// that starts no walk: the test of an empty queue costs no call.
+    static void updateQueued()
+    {
+        if (!s_dirtying && !s_updateImmediately.empty())
+            flushQueue();
+    }
     /// Marks `attribute` (unless composite), every leaf below it and their
     /// dependants dirty; immediate-update attributes reached wait in the
     /// queue for the next dirtyDependentAttributes.
@@ -72,6 +77,16 @@ public:
 
 private:
     DirtyVisitor() = default;
+    /// Brings the queued attributes up to date and empties the queue,
+    /// guarded against re-entry as a walk is.
+    static void flushQueue();
+
+    /// On while a dependant walk runs: a change made meanwhile starts no
+    /// second walk.
+    static bool s_dirtying;
+    /// Immediate-update attributes reached by dirty walks.
+    static std::vector<db::Attribute*> s_updateImmediately;
+
     /// Scene::addToChangeList for an attribute of `database`, with the
     /// scene of the last database seen kept: a walk seldom leaves the
     /// scene it starts in.
