@@ -70,36 +70,62 @@ const ChangeSet::NodeList& ChangeSet::ChangedNodes(int typeID) const
 
 const ChangeSet::NodeList& ChangeSet::changedNodesByScan(int typeID) const
 {
+    TypeScan& scan = typeScan(typeID);
+    advanceScan(scan, m_changedNodes.size());
+    return scan.nodes;
+}
+
+Node* ChangeSet::changedNodeAt(int typeID, std::size_t index) const
+{
+    const NodeList* nodes;
+    if (m_changedNodesMapped != 0) {
+        nodes = &listOf(changedByType(), typeID);
+    } else {
+        TypeScan& scan = typeScan(typeID);
+        if (scan.nodes.size() <= index)
+            advanceScan(scan, index + 1);
+        nodes = &scan.nodes;
+    }
+    return index < nodes->size() ? (*nodes)[index] : nullptr;
+}
+
+ChangeSet::TypeScan& ChangeSet::typeScan(int typeID) const
+{
     auto scan = std::find_if(m_typeScans.begin(), m_typeScans.end(),
                              [typeID](const TypeScan& s) { return s.typeID == typeID; });
     if (scan == m_typeScans.end()) {
         scan = m_typeScans.emplace(m_typeScans.end());
         scan->typeID = typeID;
     }
+    return *scan;
+}
+
+void ChangeSet::advanceScan(TypeScan& scan, std::size_t wanted) const
+{
     const std::size_t count = m_changedNodes.size();
-    for (; scan->scanned < count; ++scan->scanned) {
-        if (scan->scanned + kPrefetchDistance < count)
-            __builtin_prefetch(m_changedNodes[scan->scanned + kPrefetchDistance]);
-        Node* node = m_changedNodes[scan->scanned];
+    for (; scan.scanned < count && scan.nodes.size() < wanted; ++scan.scanned) {
+        if (scan.scanned + kPrefetchDistance < count)
+            __builtin_prefetch(m_changedNodes[scan.scanned + kPrefetchDistance]);
+        Node* node = m_changedNodes[scan.scanned];
         const AttributeDef* def = &node->getDef();
         bool match;
-        if (def == scan->defs[0]) {
-            match = scan->matches[0];
-        } else if (def == scan->defs[1]) {
-            match = scan->matches[1];
+        if (def == scan.defs[0]) {
+            match = scan.matches[0];
+        } else if (def == scan.defs[1]) {
+            match = scan.matches[1];
         } else {
             // Listed under its own type and every base type (addToTypeLists).
             const int own = node->getTypeID();
             const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(own);
-            match = own == typeID || (bases && std::find(bases->begin(), bases->end(), typeID) != bases->end());
-            scan->defs[scan->nextDef] = def;
-            scan->matches[scan->nextDef] = match;
-            scan->nextDef ^= 1;
+            match = own == scan.typeID ||
+                    (bases && std::find(bases->begin(), bases->end(), scan.typeID) != bases->end());
+            scan.defs[scan.nextDef] = def;
+            scan.matches[scan.nextDef] = match;
+            scan.nextDef ^= 1;
         }
         if (match)
-            scan->nodes.push_back(node);
+            scan.nodes.push_back(node);
     }
-    return scan->nodes;
 }
 
 const ChangeSet::NodeList& ChangeSet::listOf(const NodeByTypeMap& map, int typeID)

@@ -65,7 +65,22 @@ public:
     bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
     bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
     bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
-    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
+    bool hasTypeChanged(int typeID) const { return changedNodeAt(typeID, 0) != nullptr; }
+
+    /// True when `test` answers true for some node of ChangedNodes(typeID),
+    /// which are offered in that order until one does: an answer found early
+    /// looks no further into a large set.
+    template <typename Test>
+    bool anyChangedNode(int typeID, Test test) const
+    {
+        for (std::size_t i = 0;; ++i) {
+            Node* node = changedNodeAt(typeID, i);
+            if (!node)
+                return false;
+            if (test(node))
+                return true;
+        }
+    }
 
     const NodeByTypeMap& getChangedNodesMap() const { return changedByType(); }
 
@@ -175,6 +190,14 @@ private:
     };
     /// ChangedNodes(typeID) from its scan, brought up to date.
     const NodeList& changedNodesByScan(int typeID) const;
+    /// The entry `index` of ChangedNodes(typeID), or null when there are
+    /// fewer: a scan looks at the changed nodes only up to it.
+    Node* changedNodeAt(int typeID, std::size_t index) const;
+    /// The type's scan, started when missing.
+    TypeScan& typeScan(int typeID) const;
+    /// Looks at further changed nodes until the scan lists more than
+    /// `wanted` nodes or has looked at all.
+    void advanceScan(TypeScan& scan, std::size_t wanted) const;
     mutable std::vector<TypeScan> m_typeScans;
     NodeByTypeMap m_addedByType;
     NodeByTypeMap m_removedByType;

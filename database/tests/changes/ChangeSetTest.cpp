@@ -342,5 +342,54 @@ TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
     EXPECT_EQ(alternating.ChangedNodes(), turns);
 }
 
+// A question about one type stops at the first node that answers it; the
+// nodes it did not look at still come in the type's list afterwards, whether
+// the list is scanned for or read from the whole map.
+TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
+{
+    const int groupType = groupDef.getTypeID();
+    const int leafType = leafDef.getTypeID();
+    for (const bool mapFirst : {false, true}) {
+        SCOPED_TRACE(mapFirst ? "map" : "scan");
+        // Fresh nodes per case: a set left standing keeps its marks.
+        const std::wstring suffix = mapFirst ? L"m" : L"s";
+        std::vector<Node*> turns;
+        for (const wchar_t* name : {L"G1", L"L1", L"G2", L"L2"}) {
+            turns.push_back(name[0] == L'G' ? addGroup(name + suffix) : makeLeaf(name + suffix));
+            if (name[0] == L'L')
+                database.nodes().add(turns.back());
+        }
+        ChangeSet set;
+        for (Node* node : turns)
+            set.addChangedAttribute(&weight(*node));
+        if (mapFirst)
+            set.getChangedNodesMap();
+        std::vector<Node*> offered;
+        const auto offer = [&offered](Node* answer) {
+            return [&offered, answer](Node* node) {
+                offered.push_back(node);
+                return node == answer;
+            };
+        };
+        EXPECT_TRUE(set.anyChangedNode(groupType, offer(turns[1])));
+        EXPECT_EQ(offered, (std::vector<Node*>{turns[0], turns[1]}));
+        offered.clear();
+        EXPECT_FALSE(set.anyChangedNode(leafType, offer(nullptr)));
+        EXPECT_EQ(offered, (std::vector<Node*>{turns[1], turns[3]}));
+        EXPECT_TRUE(set.hasTypeChanged(leafType));
+        EXPECT_FALSE(set.hasTypeChanged(database.getTypeID()));
+
+        // A node listed after the questions joins the lists of its types.
+        Node* late = makeLeaf(L"Late" + suffix);
+        database.nodes().add(late);
+        set.addChangedAttribute(&label(*late));
+        EXPECT_EQ(set.ChangedNodes(groupType), (std::vector<Node*>{turns[0], turns[1], turns[2], turns[3], late}));
+        EXPECT_EQ(set.ChangedNodes(leafType), (std::vector<Node*>{turns[1], turns[3], late}));
+        offered.clear();
+        EXPECT_TRUE(set.anyChangedNode(leafType, offer(late)));
+        EXPECT_EQ(offered.back(), late);
+    }
+}
+
 } // namespace
 } // namespace db
