@@ -342,6 +342,41 @@ TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
     EXPECT_EQ(alternating.ChangedNodes(), turns);
 }
 
+// A mark left behind would keep its attribute or node out of every later set.
+TEST_F(ChangeSetTest, EveryMarkGoesWhenTheCommitEndsAndTheNextCommitListsAgain)
+{
+    std::vector<Node*> nodes;
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        nodes.push_back(addGroup(name));
+    std::vector<Attribute*> changed;
+    for (Node* node : nodes) {
+        changed.push_back(&weight(*node));
+        changed.push_back(&label(*node));
+    }
+    recorder.sets.clear();
+    {
+        ChangeBlock block(&database, L"All");
+        for (Node* node : nodes) {
+            weight(*node) = 7;
+            label(*node) = L"changed";
+        }
+    }
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].ChangedNodes(), nodes);
+    for (size_t i = 0; i < changed.size(); ++i)
+        EXPECT_FALSE(changed[i]->hasInternalFlag(ATTR_INTERNAL_CHANGED)) << i;
+    for (Node* node : nodes)
+        EXPECT_FALSE(node->hasInternalFlag(ATTR_INTERNAL_CHANGED));
+
+    for (Node* node : {nodes[0], nodes[2]}) {
+        recorder.sets.clear();
+        weight(*node) = 9;
+        ASSERT_EQ(recorder.sets.size(), 1u);
+        EXPECT_EQ(recorder.sets[0].ChangedNodes(), std::vector<Node*>{node});
+        EXPECT_EQ(recorder.sets[0].ChangedAttributes(), std::vector<Attribute*>{&weight(*node)});
+    }
+}
+
 // A question about one type stops at the first node that answers it; the
 // nodes it did not look at still come in the type's list afterwards, whether
 // the list is scanned for or read from the whole map.
