@@ -302,15 +302,11 @@ void ChangeSet::clearInternalFlags()
 template <typename T>
 void ChangeSet::clearChangedMarks(const std::vector<T*>& listed)
 {
-    // Backwards: what was listed last is the likeliest to be in the cache
-    // still. The pass does so little per entry that it fetches further
-    // ahead than the listing does.
-    constexpr std::size_t kDistance = 4 * kPrefetchDistance;
-    T* const* entries = listed.data();
-    for (std::size_t i = listed.size(); i-- > 0;) {
-        if (i >= kDistance)
-            __builtin_prefetch(entries[i - kDistance], 1);
-        entries[i]->clearInternalFlags(ATTR_INTERNAL_CHANGED);
+    const std::size_t count = listed.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchDistance < count)
+            __builtin_prefetch(listed[i + kPrefetchDistance], 1);
+        listed[i]->clearInternalFlags(ATTR_INTERNAL_CHANGED);
     }
 }
 
