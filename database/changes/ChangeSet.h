@@ -231,8 +231,8 @@ private:
     Node* changedNodeAt(int typeID, std::size_t index) const;
     /// The type's scan, started when missing.
     TypeScan& typeScan(int typeID) const;
-    /// Looks at further changed nodes until the scan lists more than
-    /// `wanted` nodes or has looked at all.
+    /// Looks at further changed nodes until the scan lists `wanted` nodes
+    /// or has looked at all.
     void advanceScan(TypeScan& scan, std::size_t wanted) const;
     mutable std::vector<TypeScan> m_typeScans;
     NodeByTypeMap m_addedByType;
