@@ -117,10 +117,10 @@ bool XDatabaseChange::IsAttributeChanged(const XAttribute& attribute) const
 
 bool XDatabaseChange::IsAttributeChanged(int nodeTypeID, int index) const
 {
-    for (db::Node* node : m_changes->ChangedNodes(nodeTypeID))
-        if (db::Attribute* found = member(node, index); found && m_changes->hasChanged(found, false, false))
-            return true;
-    return false;
+    return m_changes->anyChangedNode(nodeTypeID, [this, index](db::Node* node) {
+        db::Attribute* found = member(node, index);
+        return found && m_changes->hasChanged(found, false, false);
+    });
 }
 
 bool XDatabaseChange::IsAttributeChanged(const XObjectDef* definition, int index) const
@@ -133,27 +133,26 @@ bool XDatabaseChange::IsAttributeChanged(const XObjectDef* definition, int index
 
 bool XDatabaseChange::IsAttributeChanged(int nodeTypeID, int index, int subIndex) const
 {
-    for (db::Node* node : m_changes->ChangedNodes(nodeTypeID))
-        if (db::Attribute* sub = member(compositeMember(node, index), subIndex);
-            sub && m_changes->hasChanged(sub, false, false))
-            return true;
-    return false;
+    return m_changes->anyChangedNode(nodeTypeID, [this, index, subIndex](db::Node* node) {
+        db::Attribute* sub = member(compositeMember(node, index), subIndex);
+        return sub && m_changes->hasChanged(sub, false, false);
+    });
 }
 
 bool XDatabaseChange::IsSubAttributeInArrayChanged(int nodeTypeID, int arrayIndex, int subIndex) const
 {
-    for (db::Node* node : m_changes->ChangedNodes(nodeTypeID)) {
+    return m_changes->anyChangedNode(nodeTypeID, [this, arrayIndex, subIndex](db::Node* node) {
         db::Attribute* array = compositeMember(node, arrayIndex);
         db::ArrayAttribute* elements = array ? array->asArray() : nullptr;
         if (!elements)
-            continue;
+            return false;
         const unsigned count = elements->size();
         for (unsigned i = 0; i < count; ++i)
             if (db::Attribute* sub = member(member(array, static_cast<int>(i)), subIndex);
                 sub && m_changes->hasChanged(sub, false, false))
                 return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 void XDatabaseChange::CreatedObjects(KQutils::Vector<XObject>& out) const { listObjects(m_changes->AddedNodes(), out); }

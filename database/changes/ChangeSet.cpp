@@ -53,6 +53,7 @@ void ChangeSet::assignFrom(const ChangeSet& other)
     if (&other != this) {
         // The copied nodes are mapped by type when first asked for.
         m_changedNodes = other.m_changedNodes;
+        m_nodeDefs = other.m_nodeDefs;
         releaseChangedByType();
     }
     m_typeListCache.forget();
@@ -70,36 +71,65 @@ const ChangeSet::NodeList& ChangeSet::ChangedNodes(int typeID) const
 
 const ChangeSet::NodeList& ChangeSet::changedNodesByScan(int typeID) const
 {
+    TypeScan& scan = typeScan(typeID);
+    advanceScan(scan, m_changedNodes.size());
+    return scan.nodes;
+}
+
+Node* ChangeSet::changedNodeAt(int typeID, std::size_t index) const
+{
+    const NodeList* nodes;
+    if (m_changedNodesMapped != 0) {
+        nodes = &listOf(changedByType(), typeID);
+    } else {
+        TypeScan& scan = typeScan(typeID);
+        if (scan.nodes.size() <= index)
+            advanceScan(scan, index + 1);
+        nodes = &scan.nodes;
+    }
+    return index < nodes->size() ? (*nodes)[index] : nullptr;
+}
+
+ChangeSet::TypeScan& ChangeSet::typeScan(int typeID) const
+{
     auto scan = std::find_if(m_typeScans.begin(), m_typeScans.end(),
                              [typeID](const TypeScan& s) { return s.typeID == typeID; });
     if (scan == m_typeScans.end()) {
         scan = m_typeScans.emplace(m_typeScans.end());
         scan->typeID = typeID;
     }
+    return *scan;
+}
+
+void ChangeSet::advanceScan(TypeScan& scan, std::size_t wanted) const
+{
     const std::size_t count = m_changedNodes.size();
-    for (; scan->scanned < count; ++scan->scanned) {
-        if (scan->scanned + kPrefetchDistance < count)
-            __builtin_prefetch(m_changedNodes[scan->scanned + kPrefetchDistance]);
-        Node* node = m_changedNodes[scan->scanned];
+    // The nodes before the first one of a definition of the type are not of
+    // the type: the scan starts there.
+    const std::vector<NodeDefs::Entry>& defs = m_nodeDefs.entries;
+    for (; scan.defsSeen < defs.size(); ++scan.defsSeen)
+        if (isListedUnder(defs[scan.defsSeen].typeID, scan.typeID))
+            scan.firstPossible = std::min(scan.firstPossible, defs[scan.defsSeen].firstNode);
+    scan.scanned = std::max(scan.scanned, std::min({scan.firstPossible, m_nodeDefs.uncoveredFrom, count}));
+    for (; scan.scanned < count && scan.nodes.size() < wanted; ++scan.scanned) {
+        if (scan.scanned + kPrefetchDistance < count)
+            __builtin_prefetch(m_changedNodes[scan.scanned + kPrefetchDistance]);
+        Node* node = m_changedNodes[scan.scanned];
         const AttributeDef* def = &node->getDef();
         bool match;
-        if (def == scan->defs[0]) {
-            match = scan->matches[0];
-        } else if (def == scan->defs[1]) {
-            match = scan->matches[1];
+        if (def == scan.defs[0]) {
+            match = scan.matches[0];
+        } else if (def == scan.defs[1]) {
+            match = scan.matches[1];
         } else {
-            // Listed under its own type and every base type (addToTypeLists).
-            const int own = node->getTypeID();
-            const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(own);
-            match = own == typeID || (bases && std::find(bases->begin(), bases->end(), typeID) != bases->end());
-            scan->defs[scan->nextDef] = def;
-            scan->matches[scan->nextDef] = match;
-            scan->nextDef ^= 1;
+            match = isListedUnder(node->getTypeID(), scan.typeID);
+            scan.defs[scan.nextDef] = def;
+            scan.matches[scan.nextDef] = match;
+            scan.nextDef ^= 1;
         }
         if (match)
-            scan->nodes.push_back(node);
+            scan.nodes.push_back(node);
     }
-    return scan->nodes;
 }
 
 const ChangeSet::NodeList& ChangeSet::listOf(const NodeByTypeMap& map, int typeID)
@@ -141,6 +171,13 @@ bool ChangeSet::hasChangedAll(std::vector<Attribute*>& attrs, bool) const
     return true;
 }
 
+inline void ChangeSet::noteNodeDef(Node* node)
+{
+    const AttributeDef* def = &node->getDef();
+    if (def != m_nodeDefs.last)
+        noteOtherNodeDef(node, def);
+}
+
 inline void ChangeSet::listAttribute(Attribute* attr)
 {
     m_changedAttributes.push_back(attr);
@@ -149,7 +186,32 @@ inline void ChangeSet::listAttribute(Attribute* attr)
     if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
         m_changedNodes.push_back(node);
         node->setInternalFlags(ATTR_INTERNAL_CHANGED);
+        noteNodeDef(node);
     }
+}
+
+void ChangeSet::noteOtherNodeDef(Node* node, const AttributeDef* def)
+{
+    m_nodeDefs.last = def;
+    if (m_nodeDefs.uncoveredFrom != SIZE_MAX)
+        return;
+    for (const NodeDefs::Entry& entry : m_nodeDefs.entries)
+        if (entry.def == def)
+            return;
+    const std::size_t place = m_changedNodes.size() - 1;
+    if (m_nodeDefs.entries.size() == NodeDefs::kKept)
+        m_nodeDefs.uncoveredFrom = place;
+    else
+        m_nodeDefs.entries.push_back({def, node->getTypeID(), place});
+}
+
+bool ChangeSet::isListedUnder(int own, int typeID)
+{
+    // Under its own type and every base type (addToTypeLists).
+    if (own == typeID)
+        return true;
+    const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(own);
+    return bases && std::find(bases->begin(), bases->end(), typeID) != bases->end();
 }
 
 void ChangeSet::addUnlistedAttribute(Attribute* attr) { listAttribute(attr); }
@@ -208,6 +270,7 @@ void ChangeSet::clear()
     m_removedAttributes.clear();
     m_changedAttributes.clear();
     m_changedNodes.clear();
+    m_nodeDefs.clear();
     ++m_listsVersion.value;
     releaseChangedByType();
     clearTypeLists();
@@ -221,6 +284,7 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_reparentedNodes.swap(other.m_reparentedNodes);
     m_renamedNodes.swap(other.m_renamedNodes);
     m_changedNodes.swap(other.m_changedNodes);
+    std::swap(m_nodeDefs, other.m_nodeDefs);
     m_addedAttributes.swap(other.m_addedAttributes);
     m_removedAttributes.swap(other.m_removedAttributes);
     m_changedAttributes.swap(other.m_changedAttributes);

@@ -17,6 +17,7 @@
 #include "database/attributes/Attribute.h"
 #include "database/base/Forward.h"
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
@@ -65,7 +66,22 @@ public:
     bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
     bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
     bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
-    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
+    bool hasTypeChanged(int typeID) const { return changedNodeAt(typeID, 0) != nullptr; }
+
+    /// True when `test` answers true for some node of ChangedNodes(typeID),
+    /// which are offered in that order until one does: an answer found early
+    /// looks no further into a large set.
+    template <typename Test>
+    bool anyChangedNode(int typeID, Test test) const
+    {
+        for (std::size_t i = 0;; ++i) {
+            Node* node = changedNodeAt(typeID, i);
+            if (!node)
+                return false;
+            if (test(node))
+                return true;
+        }
+    }
 
     const NodeByTypeMap& getChangedNodesMap() const { return changedByType(); }
 
@@ -168,13 +184,56 @@ private:
         /// The changed nodes looked at so far.
         std::size_t scanned = 0;
         NodeList nodes;
+        /// The definitions looked at for the first node of the type, and
+        /// where that node may be at the earliest.
+        std::size_t defsSeen = 0;
+        std::size_t firstPossible = SIZE_MAX;
         /// The last two definitions met and whether they are of the type.
         const AttributeDef* defs[2] = {nullptr, nullptr};
         bool matches[2] = {false, false};
         std::size_t nextDef = 0;
     };
+    /// The definitions of the changed nodes, each once with the place of its
+    /// first node, gathered while the nodes are listed: a scan for a type
+    /// starts at the first node whose definition is of the type or derived
+    /// from it. Past kKept definitions the gathering stops, and nodes from
+    /// there on are all scanned.
+    struct NodeDefs {
+        struct Entry {
+            const AttributeDef* def;
+            int typeID;
+            std::size_t firstNode;
+        };
+        static constexpr std::size_t kKept = 16;
+        std::vector<Entry> entries;
+        /// The definition of the last node listed.
+        const AttributeDef* last = nullptr;
+        /// The first node whose definition is not among the entries.
+        std::size_t uncoveredFrom = SIZE_MAX;
+
+        void clear()
+        {
+            entries.clear();
+            last = nullptr;
+            uncoveredFrom = SIZE_MAX;
+        }
+    };
+    /// Notes the definition of the node just listed as changed.
+    void noteNodeDef(Node* node);
+    void noteOtherNodeDef(Node* node, const AttributeDef* def);
+    /// True when a node of type `own` is listed under `typeID`.
+    static bool isListedUnder(int own, int typeID);
+    NodeDefs m_nodeDefs;
     /// ChangedNodes(typeID) from its scan, brought up to date.
     const NodeList& changedNodesByScan(int typeID) const;
+    /// The entry `index` of ChangedNodes(typeID), or null when there are
+    /// fewer: a scan looks at the changed nodes only up to it.
+    Node* changedNodeAt(int typeID, std::size_t index) const;
+    /// The type's scan, started when missing.
+    TypeScan& typeScan(int typeID) const;
+    /// Looks at further changed nodes until the scan lists `wanted` nodes
+    /// or has looked at all.
+    void advanceScan(TypeScan& scan, std::size_t wanted) const;
     mutable std::vector<TypeScan> m_typeScans;
     NodeByTypeMap m_addedByType;
     NodeByTypeMap m_removedByType;

@@ -342,5 +342,89 @@ TEST_F(ChangeSetTest, ChangedNodesByTypeFollowNodesListedAfterARead)
     EXPECT_EQ(alternating.ChangedNodes(), turns);
 }
 
+// A mark left behind would keep its attribute or node out of every later set.
+TEST_F(ChangeSetTest, EveryMarkGoesWhenTheCommitEndsAndTheNextCommitListsAgain)
+{
+    std::vector<Node*> nodes;
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        nodes.push_back(addGroup(name));
+    std::vector<Attribute*> changed;
+    for (Node* node : nodes) {
+        changed.push_back(&weight(*node));
+        changed.push_back(&label(*node));
+    }
+    recorder.sets.clear();
+    {
+        ChangeBlock block(&database, L"All");
+        for (Node* node : nodes) {
+            weight(*node) = 7;
+            label(*node) = L"changed";
+        }
+    }
+    ASSERT_EQ(recorder.sets.size(), 1u);
+    EXPECT_EQ(recorder.sets[0].ChangedNodes(), nodes);
+    for (size_t i = 0; i < changed.size(); ++i)
+        EXPECT_FALSE(changed[i]->hasInternalFlag(ATTR_INTERNAL_CHANGED)) << i;
+    for (Node* node : nodes)
+        EXPECT_FALSE(node->hasInternalFlag(ATTR_INTERNAL_CHANGED));
+
+    for (Node* node : {nodes[0], nodes[2]}) {
+        recorder.sets.clear();
+        weight(*node) = 9;
+        ASSERT_EQ(recorder.sets.size(), 1u);
+        EXPECT_EQ(recorder.sets[0].ChangedNodes(), std::vector<Node*>{node});
+        EXPECT_EQ(recorder.sets[0].ChangedAttributes(), std::vector<Attribute*>{&weight(*node)});
+    }
+}
+
+// A question about one type stops at the first node that answers it; the
+// nodes it did not look at still come in the type's list afterwards, whether
+// the list is scanned for or read from the whole map.
+TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
+{
+    const int groupType = groupDef.getTypeID();
+    const int leafType = leafDef.getTypeID();
+    for (const bool mapFirst : {false, true}) {
+        SCOPED_TRACE(mapFirst ? "map" : "scan");
+        // Fresh nodes per case: a set left standing keeps its marks.
+        const std::wstring suffix = mapFirst ? L"m" : L"s";
+        std::vector<Node*> turns;
+        for (const wchar_t* name : {L"G1", L"L1", L"G2", L"L2"}) {
+            turns.push_back(name[0] == L'G' ? addGroup(name + suffix) : makeLeaf(name + suffix));
+            if (name[0] == L'L')
+                database.nodes().add(turns.back());
+        }
+        ChangeSet set;
+        for (Node* node : turns)
+            set.addChangedAttribute(&weight(*node));
+        if (mapFirst)
+            set.getChangedNodesMap();
+        std::vector<Node*> offered;
+        const auto offer = [&offered](Node* answer) {
+            return [&offered, answer](Node* node) {
+                offered.push_back(node);
+                return node == answer;
+            };
+        };
+        EXPECT_TRUE(set.anyChangedNode(groupType, offer(turns[1])));
+        EXPECT_EQ(offered, (std::vector<Node*>{turns[0], turns[1]}));
+        offered.clear();
+        EXPECT_FALSE(set.anyChangedNode(leafType, offer(nullptr)));
+        EXPECT_EQ(offered, (std::vector<Node*>{turns[1], turns[3]}));
+        EXPECT_TRUE(set.hasTypeChanged(leafType));
+        EXPECT_FALSE(set.hasTypeChanged(database.getTypeID()));
+
+        // A node listed after the questions joins the lists of its types.
+        Node* late = makeLeaf(L"Late" + suffix);
+        database.nodes().add(late);
+        set.addChangedAttribute(&label(*late));
+        EXPECT_EQ(set.ChangedNodes(groupType), (std::vector<Node*>{turns[0], turns[1], turns[2], turns[3], late}));
+        EXPECT_EQ(set.ChangedNodes(leafType), (std::vector<Node*>{turns[1], turns[3], late}));
+        offered.clear();
+        EXPECT_TRUE(set.anyChangedNode(leafType, offer(late)));
+        EXPECT_EQ(offered.back(), late);
+    }
+}
+
 } // namespace
 } // namespace db
