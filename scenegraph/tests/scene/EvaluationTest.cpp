@@ -23,6 +23,9 @@ using test::SceneFixture;
 
 class Evaluation : public SceneFixture {
 protected:
+    /// The node's attribute of that name.
+    static db::Attribute* member(Node* node, const wchar_t* name) { return node->findAttribute(name); }
+
     /// Probes P0..P(n-1), each one's Output feeding the next one's Input, all
     /// read once so that the chain starts clean.
     std::vector<ProbeNode*> makeChain(int n)
@@ -258,7 +261,6 @@ TEST_F(Evaluation, ByReferenceReadsThroughAnInputCycleFail)
 // matrix, and on up that matrix's own chain of inputs.
 TEST_F(Evaluation, AParentWorldMatrixReadsThroughTheTrueParentsWorldMatrix)
 {
-    const auto member = [](Node* node, const wchar_t* name) { return node->findAttribute(name); };
     Node* top = scene.makeNode(L"TransformBase", L"Top");
     Node* child = scene.makeNode(L"TransformBase", L"Child");
     Node* fedParent = scene.makeNode(L"TransformBase", L"FedParent");
@@ -369,7 +371,6 @@ struct TracingVisitor : AttributeVisitor {
 // trace on the attributes it entered: a second recording replays the same.
 TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
 {
-    const auto member = [](Node* node, const wchar_t* name) { return node->findAttribute(name); };
     const std::vector<ProbeNode*> chain = makeChain(3);
     ASSERT_EQ(scene.connect(&chain[2]->output(), &chain[0]->input()), ConnectionSuccess);
     ProbeNode* side = makeProbe(L"Side");
