@@ -98,6 +98,9 @@ public:
     /// Dependant walks from an attribute with this many outputs or more are
     /// recorded on their first run at a version.
     static constexpr std::size_t RecordAtOnceOutputs = 1024;
+    /// Replays of recordings of more steps than this fetch the attributes
+    /// they reach FetchAheadDistance steps ahead.
+    static constexpr std::size_t FetchAheadFrom = 8192;
 
     /// True when the walk of `kind` from `start` should be recorded now: it
     /// was not found too large at this version, and it ran once before at
@@ -108,6 +111,8 @@ public:
     /// false (and nothing kept) when it is too large.
     bool record(db::Attribute* start, RecordedWalkKind kind);
 
+    /// The steps of the recording (entries, leaves, exits and revisits).
+    std::size_t stepCount() const { return m_steps.size(); }
     /// The facts of the start attribute, worked out with the recording;
     /// valid while it is current.
     StepFacts startFacts() const { return m_startFacts; }
@@ -186,9 +191,6 @@ private:
         std::size_t m_used = 0;
     };
 
-    /// Replays of recordings of more steps than this fetch the attributes
-    /// this many steps ahead.
-    static constexpr std::size_t FetchAheadFrom = 8192;
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     static std::uint64_t s_structureVersion;

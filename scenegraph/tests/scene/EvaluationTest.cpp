@@ -427,7 +427,9 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         std::size_t outputs;
         bool recordedAtOnce;
     };
-    for (const Case k : {Case{RecordedWalk::RecordAtOnceOutputs - 1, false}, Case{RecordedWalk::RecordAtOnceOutputs, true}}) {
+    // The last case's recording is long enough to be replayed fetching ahead.
+    for (const Case k : {Case{RecordedWalk::RecordAtOnceOutputs - 1, false}, Case{RecordedWalk::RecordAtOnceOutputs, true},
+                         Case{RecordedWalk::FetchAheadFrom / 2, true}}) {
         while (fed.size() < k.outputs) {
             fed.push_back(makeProbe(L"Fed" + std::to_wstring(fed.size())));
             ASSERT_EQ(scene.connect(&source->output(), &fed.back()->input()), ConnectionSuccess);
@@ -455,6 +457,7 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         }
         EXPECT_EQ(fed.back()->output()(), 4);
     }
+    EXPECT_GT(walk.stepCount(), RecordedWalk::FetchAheadFrom);
 }
 
 /// Replays update walks: takes each dirty attribute, cleans it and logs
