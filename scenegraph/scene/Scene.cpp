@@ -12,6 +12,7 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/PathResolver.h"
+#include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/scene/SceneCasts.h"
 
 #include <cassert>
@@ -48,8 +49,7 @@ Scene::Scene(const std::wstring& name, SceneDef* def, bool loading) : db::Databa
     m_renderSettings = boundMember<RenderSettingsAttribute>(*this, RenderSettingsIndex);
     m_debug = boundMember<DebugAttribute>(*this, DebugIndex);
     // The immediate hook does nothing for plain values (PlainValues.h).
-    skipValueHookFor({db::AT_INT, db::AT_BOOL, db::AT_ENUM, db::AT_FLOAT, db::AT_DOUBLE, db::AT_VECTOR3,
-                      db::AT_MATRIX34});
+    skipValueHookFor(PlainValueKinds);
 }
 
 Scene::~Scene() { clear(); }
