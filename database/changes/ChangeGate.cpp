@@ -16,7 +16,10 @@ void preAttributeValueChanged(Database& database, Attribute* attribute)
 
 void postAttributeValueChanged(Database& database, Attribute* attribute)
 {
-    database.postAttributeValueChanged(attribute);
+    if (database.isEvaluating())
+        database.postValueChangedInEvaluation(attribute);
+    else
+        database.postAttributeValueChanged(attribute);
 }
 
 void processAdd(Database& database, Attribute* attribute) { database.processAdd(attribute); }

@@ -328,6 +328,19 @@ private:
     void preAttributeValueChanged(Attribute* attr);
     /// The database's answer to the node hook: the value-change path.
     void postAttributeValueChanged(Attribute* attr) override;
+    /// The value-change path of a write made while an evaluation pass runs
+    /// (the gate's choice): the same steps as postAttributeValueChanged,
+    /// with the state, hook and record tests that hold for almost every
+    /// computed result taken at once.
+    void postValueChangedInEvaluation(Attribute* attr);
+    /// The parent node's hooks (postAttributeValueChanged, then
+    /// onAttributeValueChanged), for an attribute below another node.
+    void tellParentNode(Attribute* attr);
+    /// The value-change path after the parent node's hooks.
+    void finishValueChange(Attribute* attr);
+    /// Commits the open changes with the attribute as the label's subject,
+    /// marked meanwhile so that the commit does not enter again through it.
+    void commitValueChange(Attribute* attr);
     void processAdd(Attribute* attr);
     void processRemove(Attribute* attr);
     /// Puts a removed attribute into the removed-items container, or, when

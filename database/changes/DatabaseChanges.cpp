@@ -96,13 +96,39 @@ void Database::preAttributeValueChanged(Attribute* attr)
     attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
-void Database::postAttributeValueChanged(Attribute* attr)
+inline void Database::tellParentNode(Attribute* attr)
 {
     Node* node = attr->getParentNode();
     if (node && node != this) {
         node->postAttributeValueChanged(attr);
         node->onAttributeValueChanged(attr);
     }
+}
+
+void Database::postAttributeValueChanged(Attribute* attr)
+{
+    tellParentNode(attr);
+    finishValueChange(attr);
+}
+
+void Database::postValueChangedInEvaluation(Attribute* attr)
+{
+    tellParentNode(attr);
+    // With no state bit set and the kind's hook left out, what remains of
+    // finishValueChange is its commit check, which an evaluation pass
+    // passes only when something is pending.
+    if (m_state != 0 || callsValueHookFor(attr)) [[unlikely]] {
+        finishValueChange(attr);
+        return;
+    }
+    assert((m_recordsHeld || !holdsRecords()) && "a record was added without noteRecordAdded()");
+    if (m_depth == 0 && !attr->hasInternalFlag(ATTR_INTERNAL_BUSY) &&
+        ((m_recordsHeld && holdsRecords()) || hasUncommittedChanges())) [[unlikely]]
+        commitValueChange(attr);
+}
+
+void Database::finishValueChange(Attribute* attr)
+{
     if (hasState(STATE_NOTIFYING | STATE_RESETTING))
         return;
     if (callsValueHookFor(attr))
@@ -114,14 +140,17 @@ void Database::postAttributeValueChanged(Attribute* attr)
         noteRecordAdded();
     }
     assert((m_recordsHeld || !holdsRecords()) && "a record was added without noteRecordAdded()");
+    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit()))
+        commitValueChange(attr);
+}
+
+void Database::commitValueChange(Attribute* attr)
+{
     // Most of these commits store no undo item (computed values): the
-    // label is written only when one is stored. The mark keeps the commit
-    // from being entered again through this attribute.
-    if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit())) {
-        attr->setInternalFlags(ATTR_INTERNAL_BUSY);
-        finalCommit(CommitLabel{nullptr, attr});
-        attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
-    }
+    // label is written only when one is stored.
+    attr->setInternalFlags(ATTR_INTERNAL_BUSY);
+    finalCommit(CommitLabel{nullptr, attr});
+    attr->clearInternalFlags(ATTR_INTERNAL_BUSY);
 }
 
 

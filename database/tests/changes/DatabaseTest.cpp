@@ -785,6 +785,104 @@ TEST_F(EvaluationWriteTest, KindsLeftOutOfTheValueHookStillCommit)
     database.skipValueHookFor({});
 }
 
+/// A group that records the value hooks its database calls, in order.
+class HookedNode : public Node {
+public:
+    using Node::Node;
+    void postAttributeValueChanged(Attribute* attr) override { heard.emplace_back('p', attr); }
+    void onAttributeValueChanged(Attribute* attr) override { heard.emplace_back('o', attr); }
+    std::vector<std::pair<char, Attribute*>> heard;
+
+private:
+    void destruct() override { this->~HookedNode(); }
+};
+
+class HookedNodeDef : public test::GroupDef {
+public:
+    HookedNodeDef() : GroupDef(L"HookedGroup") {}
+    Node* makeNode(const std::wstring& name, void* memory, bool loading) override
+    {
+        if (memory)
+            return new (memory) HookedNode(name, this, loading);
+        return new (std::nothrow) HookedNode(name, this, loading);
+    }
+    unsigned getClassSize() const override { return sizeof(HookedNode); }
+};
+
+// A computed result in a pass still reaches its node's hooks and the
+// immediate hook its kind asks for; it commits exactly when something is
+// pending outside a block (here the subclass's own uncommitted changes),
+// inside a block only at the block's end, and never while observers are
+// being told.
+TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
+{
+    struct Case {
+        const char* name;
+        bool inBlock;
+        bool whileNotifying;
+        bool uncommitted;
+        bool skipIntHook;
+        int commitsInPass;
+        int commitsAfter;
+    };
+    const Case cases[] = {
+        {"nothing pending", false, false, false, false, 0, 0},
+        {"kind left out of the hook", false, false, false, true, 0, 0},
+        {"subclass changes pending", false, false, true, true, 1, 1},
+        {"in a block", true, false, false, true, 0, 1},
+        {"in a block, subclass changes pending", true, false, true, false, 0, 1},
+        {"while notifying", false, true, true, false, 0, 1},
+    };
+    HookedNodeDef hookedDef;
+    auto* hooked = static_cast<HookedNode*>(hookedDef.makeNode(L"Hooked", nullptr, false));
+    database.nodes().add(hooked);
+    int value = 40;
+    for (const Case& c : cases) {
+        database.skipValueHookFor(c.skipIntHook ? std::initializer_list<AttributeType>{AT_INT}
+                                                : std::initializer_list<AttributeType>{});
+        forget();
+        hooked->heard.clear();
+        database.uncommitted = c.uncommitted;
+        const auto computeInPass = [&] {
+            Database::EvaluationScope pass(&database);
+            compute(*hooked, ++value);
+            EXPECT_EQ(database.postCommits, c.commitsInPass) << c.name;
+        };
+        if (c.whileNotifying) {
+            // An observer reads a computed value while it is told of a step.
+            struct ComputingObserver : DatabaseObserver {
+                std::function<void()> action;
+                void onDatabaseChanged(Database*, const ChangeSet&, bool) override
+                {
+                    if (action)
+                        std::exchange(action, nullptr)();
+                }
+            } computing;
+            computing.action = computeInPass;
+            database.observers.add(&computing);
+            weight(*first) = ++value;
+            database.observers.remove(&computing);
+            EXPECT_FALSE(computing.action) << c.name;
+        } else if (c.inBlock) {
+            database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+            computeInPass();
+            database.endChangeBlock(L"Block");
+        } else {
+            computeInPass();
+        }
+        EXPECT_EQ(database.postCommits, c.commitsAfter) << c.name;
+        EXPECT_EQ(weight(*hooked)(), value) << c.name;
+        const std::vector<std::pair<char, Attribute*>> bothHooks = {{'p', &weight(*hooked)}, {'o', &weight(*hooked)}};
+        EXPECT_EQ(hooked->heard, bothHooks) << c.name;
+        const bool immediateHook = !c.skipIntHook && !c.whileNotifying;
+        EXPECT_EQ(std::ranges::count(database.valueChangedImmediate, &weight(*hooked)), immediateHook ? 1 : 0)
+            << c.name;
+    }
+    database.skipValueHookFor({});
+    database.uncommitted = false;
+    database.nodes().remove(hooked); // destroyed before its definition
+}
+
 } // namespace
 } // namespace db
 

@@ -69,6 +69,8 @@ public:
     std::vector<Attribute*> uncached;
     /// Run once by the next pre-commit hook call, then dropped.
     std::function<void()> preCommitAction;
+    /// What hasUncommittedChanges() answers.
+    bool uncommitted = false;
 
 protected:
     bool shouldCacheForUndo(Attribute* attr) const override
@@ -89,6 +91,7 @@ protected:
     void onNodeAddedImmediate(Node* node) override { addedImmediate.push_back(node); }
     void preNodeRemovedImmediate(Node* node) override { removedImmediate.push_back(node); }
     void onAttributeValueChangedImmediate(Attribute* attr) override { valueChangedImmediate.push_back(attr); }
+    bool hasUncommittedChanges() const override { return uncommitted; }
 };
 
 /// What an observer heard in one onDatabaseChanged call.
