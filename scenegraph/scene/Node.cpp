@@ -155,6 +155,22 @@ void Node::updateValue(db::Attribute* attribute)
 
 void Node::postAttributeValueChanged(db::Attribute* attribute)
 {
+    // The common write, a number, vector or matrix already dirty (a result
+    // written while it is brought up to date), takes the same steps as
+    // below from one combined test.
+    if (attribute && attribute->hasFlag(AttributeDirty) && holdsPlainValue(*attribute) &&
+        !attribute->getDef().hasFlag(DefinitionOutsideGraph) && !clearing(getDatabase())) [[likely]] {
+        if (m_computeDepth != 0)
+            attribute->turnOff(AttributeDirty);
+        else
+            DirtyVisitor::updateQueued();
+        return;
+    }
+    postValueChangedInGeneral(attribute);
+}
+
+void Node::postValueChangedInGeneral(db::Attribute* attribute)
+{
     if (!attribute)
         return;
     // Containers, connections' pointers, instance links and arrays shape

@@ -243,6 +243,8 @@ private:
     void unlinkInstanceChild(Node* child);
     /// "AllowCompute" changed: switched on, the computed outputs turn dirty.
     void allowComputeChanged();
+    /// postAttributeValueChanged for every attribute and state.
+    void postValueChangedInGeneral(db::Attribute* attribute);
     /// Renames `child` until its name is unique among the children of all
     /// its parents (always assigns).
     static void makeChildNameUnique(Node* child);
