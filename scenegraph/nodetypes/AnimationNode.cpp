@@ -346,11 +346,11 @@ void AnimationNode::getAffectedAttributes(db::Attribute* attribute, std::vector<
 
 void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
 {
-    Node::onAttributeValueChanged(attribute);
     // The input and the float output change every frame and nothing derived
-    // is kept from them.
+    // is kept from them; neither is the scene node's "AllowCompute".
     if (attribute == option<InputValue>() || attribute == option<OutputValue>())
         return;
+    Node::onAttributeValueChanged(attribute);
     // A member of a rotation key is reported by itself, not by its array.
     const db::Attribute* member = enclosingMember(*this, attribute);
     if (!member)
