@@ -248,6 +248,43 @@ TEST(SceneChangeLists, OnlyPlainValuesSkipTheImmediateHook)
     scene.observers.remove(&recorder);
 }
 
+/// A scene that records the names its pre-commit hook is given.
+class PreCommitRecordingScene : public TestScene {
+public:
+    std::vector<std::vector<std::wstring>> preCommits;
+
+protected:
+    void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override
+    {
+        TestScene::onDatabaseChangedPreCommit(changes, transient);
+        std::vector<std::wstring> names;
+        for (db::Attribute* attribute : changes.ChangedAttributes())
+            names.push_back(attribute->getName());
+        preCommits.push_back(names);
+    }
+};
+
+// A value a compute writes that was not dirty starts a walk: what it
+// dirties goes to a commit within the read, while the results brought up
+// to date before make none.
+TEST(SceneChangeLists, WhatAComputeDirtiesIsCommittedWithinTheRead)
+{
+    SceneLogger logger;
+    PreCommitRecordingScene scene;
+    auto* probe = new ProbeNode(L"Probe");
+    auto* fed = new ProbeNode(L"Fed");
+    scene.getRootNodes().add(probe);
+    scene.getRootNodes().add(fed);
+    ASSERT_EQ(scene.connect(&probe->count(), &fed->input()), ConnectionSuccess);
+    fed->output()();
+    probe->input().setValue(2);
+    scene.preCommits.clear();
+    EXPECT_EQ(probe->output()(), 4);
+    ASSERT_EQ(scene.preCommits.size(), 1u);
+    EXPECT_EQ(scene.preCommits[0], (std::vector<std::wstring>{L"Input", L"Output"}));
+    EXPECT_TRUE(fed->input().hasFlag(AttributeDirty));
+}
+
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
 {
     ChangeRecorder recorder;
