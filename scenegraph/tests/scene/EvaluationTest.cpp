@@ -222,6 +222,68 @@ TEST_F(Evaluation, ImmediateUpdatesHappenBeforeTheWriteReturns)
     }
 }
 
+/// A probe that runs a step of the test while it computes.
+class SteppingProbe : public ProbeNode {
+public:
+    using ProbeNode::ProbeNode;
+    std::function<void()> duringCompute;
+
+protected:
+    void compute(db::Attribute* attribute) override
+    {
+        ProbeNode::compute(attribute);
+        if (duringCompute)
+            duringCompute();
+    }
+
+private:
+    void destruct() override { this->~SteppingProbe(); }
+};
+
+// A value written while it is dirty comes clean only when its own node
+// writes it while computing, outside clear, and only when walks enter it.
+TEST_F(Evaluation, AValueWrittenWhileDirtyComesCleanOnlyFromItsComputingNode)
+{
+    auto* probe = new SteppingProbe(L"P");
+    scene.getRootNodes().add(probe);
+    db::Attribute* number = probe->addDynamicInt(L"Number", 1, -9, 9);
+    db::Attribute* text = probe->addDynamicString(L"Text", L"t");
+    struct Case {
+        const char* what;
+        db::Attribute* attribute;
+        bool inCompute;
+        bool outsideGraph;
+        bool clearing;
+        bool dirtyAfter;
+    };
+    const Case cases[] = {
+        {"a number its node computes", number, true, false, false, false},
+        {"a string its node computes", text, true, false, false, false},
+        {"a number written from outside", number, false, false, false, true},
+        {"a number walks never enter", number, true, true, false, true},
+        {"a number written while the scene clears", number, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        c.attribute->turnOn(AttributeDirty);
+        if (c.outsideGraph)
+            c.attribute->getDef().turnOn(DefinitionOutsideGraph);
+        if (c.clearing)
+            scene.turnOn(SceneClearing);
+        const auto write = [&c] { c.attribute->setToDefaultValue(); };
+        if (c.inCompute) {
+            probe->duringCompute = write;
+            probe->callCompute(&probe->output());
+            probe->duringCompute = nullptr;
+        } else {
+            write();
+        }
+        EXPECT_EQ(dirty(*c.attribute), c.dirtyAfter) << c.what;
+        scene.turnOff(SceneClearing);
+        c.attribute->getDef().turnOff(DefinitionOutsideGraph);
+        c.attribute->turnOff(AttributeDirty);
+    }
+}
+
 TEST_F(Evaluation, ByReferenceReadsShowTheHeadOfTheInputChain)
 {
     ProbeNode* a = makeProbe(L"A");
