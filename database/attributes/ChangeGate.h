@@ -15,7 +15,9 @@ namespace db::changegate {
 
 /// Database::preAttributeValueChanged(attribute).
 void preAttributeValueChanged(Database& database, Attribute* attribute);
-/// Database::postAttributeValueChanged(attribute).
+/// Database::postAttributeValueChanged(attribute); while the database runs
+/// an evaluation pass, its form for computed results, which takes the same
+/// steps.
 void postAttributeValueChanged(Database& database, Attribute* attribute);
 /// Database::processAdd(attribute): registration of the subtree and
 /// change recording after it was placed in a composite of the database.

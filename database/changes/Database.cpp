@@ -143,7 +143,6 @@ void Database::onNodeRenamedImmediate(Node*) {}
 void Database::onAttributeAddedImmediate(Attribute*) {}
 void Database::preAttributeRemovedImmediate(Attribute*) {}
 void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}
-bool Database::hasUncommittedChanges() const { return false; }
 
 void Database::notifyObservers(const ChangeSet& changes, bool transient)
 {

@@ -279,10 +279,14 @@ protected:
     void skipValueHookFor(std::initializer_list<AttributeType> kinds);
     /// At a commit, after customiseChangeSetPreCommit. Nothing here.
     virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
-    /// Changes a subclass gathers for the next change set beyond the
-    /// database's own records; false here. An evaluation pass commits a
-    /// write when this is true.
-    virtual bool hasUncommittedChanges() const;
+    /// Names the list in which a subclass gathers changes for the next
+    /// change set beyond the database's own records (none at first). The
+    /// database reads it in place: every computed write asks whether it
+    /// holds something, and a call would cost more than the answer.
+    void gatherUncommittedChangesIn(const std::vector<Attribute*>& list) { m_uncommittedChanges = &list; }
+    /// True while the list named with gatherUncommittedChangesIn holds
+    /// something. An evaluation pass commits a write when this is true.
+    bool hasUncommittedChanges() const { return !m_uncommittedChanges->empty(); }
 
     /// Writes "DB trace: " and the formatted text (the library's log formats,
     /// cut after 4095 characters)
@@ -466,6 +470,9 @@ private:
     int m_nodeCount = 0;
     int m_attributeCount = 0;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
+    /// The list named with gatherUncommittedChangesIn; an empty one at first.
+    const std::vector<Attribute*>* m_uncommittedChanges = &s_noUncommittedChanges;
+    static const std::vector<Attribute*> s_noUncommittedChanges;
 
     static bool s_traceEnabled;
     static bool s_observerTiming;

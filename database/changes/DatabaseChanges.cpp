@@ -26,6 +26,8 @@ constexpr int kNoCommitStates = kRestoringStates | Database::STATE_NOTIFYING;
 
 } // namespace
 
+const std::vector<Attribute*> Database::s_noUncommittedChanges;
+
 // Opening and closing blocks.
 
 void Database::beginChangeBlock(ChangeMode mode)

@@ -50,6 +50,8 @@ Scene::Scene(const std::wstring& name, SceneDef* def, bool loading) : db::Databa
     m_debug = boundMember<DebugAttribute>(*this, DebugIndex);
     // The immediate hook does nothing for plain values (PlainValues.h).
     skipValueHookFor(PlainValueKinds);
+    // Attributes dirtied since the last report are still to be reported.
+    gatherUncommittedChangesIn(m_changeList);
 }
 
 Scene::~Scene() { clear(); }

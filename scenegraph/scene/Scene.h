@@ -240,8 +240,6 @@ protected:
     /// cleaned away and not yet listed as changed; what it listed into the
     /// same set before (still held there) is not looked at again.
     void customiseChangeSetPreCommit(db::ChangeSet& changes) override;
-    /// True while the change list holds attributes not yet reported.
-    bool hasUncommittedChanges() const override { return !m_changeList.empty(); }
     void onNodeAddedImmediate(db::Node* node) override;
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;

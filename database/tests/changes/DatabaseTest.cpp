@@ -842,7 +842,7 @@ TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
                                                 : std::initializer_list<AttributeType>{});
         forget();
         hooked->heard.clear();
-        database.uncommitted = c.uncommitted;
+        database.uncommitted.assign(c.uncommitted ? 1 : 0, &weight(*second));
         const auto computeInPass = [&] {
             Database::EvaluationScope pass(&database);
             compute(*hooked, ++value);
@@ -879,7 +879,7 @@ TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
             << c.name;
     }
     database.skipValueHookFor({});
-    database.uncommitted = false;
+    database.uncommitted.clear();
     database.nodes().remove(hooked); // destroyed before its definition
 }
 

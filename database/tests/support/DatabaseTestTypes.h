@@ -54,7 +54,10 @@ public:
 /// A database that counts its hook calls.
 class TestDatabase : public Database {
 public:
-    explicit TestDatabase(TestDatabaseDef& def) : Database(L"TestDB", &def, false) {}
+    explicit TestDatabase(TestDatabaseDef& def) : Database(L"TestDB", &def, false)
+    {
+        gatherUncommittedChangesIn(uncommitted);
+    }
     using Database::skipValueHookFor;
 
     NodeContainer& nodes() { return *findAttribute(L"Nodes")->asNodeContainer(); }
@@ -69,8 +72,9 @@ public:
     std::vector<Attribute*> uncached;
     /// Run once by the next pre-commit hook call, then dropped.
     std::function<void()> preCommitAction;
-    /// What hasUncommittedChanges() answers.
-    bool uncommitted = false;
+    /// Changes for the next change set beyond the database's own records
+    /// (hasUncommittedChanges); the database never empties it.
+    std::vector<Attribute*> uncommitted;
 
 protected:
     bool shouldCacheForUndo(Attribute* attr) const override
@@ -91,7 +95,6 @@ protected:
     void onNodeAddedImmediate(Node* node) override { addedImmediate.push_back(node); }
     void preNodeRemovedImmediate(Node* node) override { removedImmediate.push_back(node); }
     void onAttributeValueChangedImmediate(Attribute* attr) override { valueChangedImmediate.push_back(attr); }
-    bool hasUncommittedChanges() const override { return uncommitted; }
 };
 
 /// What an observer heard in one onDatabaseChanged call.
