@@ -322,8 +322,15 @@ protected:
     /// The change gate: called before a value changes.
     void preValueChanged()
     {
-        if (m_database)
+        if (!skipsGateBeforeChange())
             changegate::preAttributeValueChanged(*m_database, this);
+    }
+    /// True when the gate before a change would do nothing: outside a
+    /// database, and for a computed result written into the database whose
+    /// evaluation pass runs (never captured, UpdateFlags.h).
+    bool skipsGateBeforeChange() const
+    {
+        return !m_database || (m_database == changegate::evaluatingDatabase && carriesComputingMark());
     }
     /// The change gate: called after a value changed.
     void postValueChanged()

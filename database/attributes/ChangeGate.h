@@ -13,6 +13,12 @@
 
 namespace db::changegate {
 
+/// The database whose evaluation pass was opened last and still runs
+/// (Database::EvaluationScope keeps it; null outside passes). Attributes
+/// read it inline: a computed result written into it needs no call of
+/// preAttributeValueChanged, which would do nothing for it.
+extern Database* evaluatingDatabase;
+
 /// Database::preAttributeValueChanged(attribute).
 void preAttributeValueChanged(Database& database, Attribute* attribute);
 /// Database::postAttributeValueChanged(attribute); while the database runs

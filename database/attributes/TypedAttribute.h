@@ -104,6 +104,8 @@ protected:
 
 private:
     void destruct() override { this->~TypedAttribute(); }
+    /// setValue for a write the gate must see before the store; out of line.
+    [[gnu::noinline]] void setValueThroughGate(const Value& v);
 
     Value m_value;
 };

@@ -34,6 +34,19 @@ typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::getVal
 template <typename Traits, typename Def>
 void TypedAttribute<Traits, Def>::setValue(const Value& v)
 {
+    // A computed result, the common write, makes no call before the store,
+    // so that nothing has to be kept across one.
+    if (!skipsGateBeforeChange()) [[unlikely]] {
+        setValueThroughGate(v);
+        return;
+    }
+    m_value = clip(v);
+    postValueChanged();
+}
+
+template <typename Traits, typename Def>
+void TypedAttribute<Traits, Def>::setValueThroughGate(const Value& v)
+{
     preValueChanged();
     m_value = clip(v);
     postValueChanged();

@@ -5,6 +5,8 @@
 
 namespace db::changegate {
 
+Database* evaluatingDatabase = nullptr;
+
 void preAttributeValueChanged(Database& database, Attribute* attribute)
 {
     // A computed result written in an evaluation pass is never captured:

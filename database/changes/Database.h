@@ -159,21 +159,28 @@ public:
     /// its pre- and post-commit hooks, is left out. Scopes nest.
     class EvaluationScope {
     public:
-        explicit EvaluationScope(Database* database) : m_database(database)
+        explicit EvaluationScope(Database* database)
+            : m_database(database), m_enclosing(changegate::evaluatingDatabase)
         {
-            if (m_database)
+            if (m_database) {
                 ++m_database->m_evaluationDepth;
+                changegate::evaluatingDatabase = m_database;
+            }
         }
         ~EvaluationScope()
         {
-            if (m_database)
+            if (m_database) {
                 --m_database->m_evaluationDepth;
+                changegate::evaluatingDatabase = m_enclosing;
+            }
         }
         EvaluationScope(const EvaluationScope&) = delete;
         EvaluationScope& operator=(const EvaluationScope&) = delete;
 
     private:
         Database* m_database;
+        /// The evaluating database when the scope opened, again when it closes.
+        Database* m_enclosing;
     };
     /// True while an EvaluationScope is open.
     bool isEvaluating() const { return m_evaluationDepth > 0; }

@@ -785,6 +785,38 @@ TEST_F(EvaluationWriteTest, KindsLeftOutOfTheValueHookStillCommit)
     database.skipValueHookFor({});
 }
 
+// Passes of two databases nest: a computed result stays uncaptured in its
+// own database's pass whether or not another database's pass (or a scope
+// without a database) runs inside it, and is captured again once its own
+// pass has closed; an unmarked write is captured in a pass as well.
+TEST_F(EvaluationWriteTest, NestedPassesOfTwoDatabasesLeaveOnlyComputedResultsUncaptured)
+{
+    test::TestDatabase other(dbDef);
+    Node* elsewhere = makeGroup(L"Elsewhere");
+    other.nodes().add(elsewhere);
+    const auto undoItems = [&] { return database.getUndoStackSize() - startUndoItems; };
+    {
+        Database::EvaluationScope pass(&database);
+        {
+            Database::EvaluationScope otherPass(&other);
+            Database::EvaluationScope noDatabase(nullptr);
+            compute(*first, 51);
+            EXPECT_EQ(undoItems(), 0) << "computed in its own pass, inside another";
+            compute(*elsewhere, 52);
+            EXPECT_EQ(other.getUndoStackSize(), 1) << "only the addition";
+            weight(*second) = 53;
+            EXPECT_EQ(undoItems(), 1) << "an unmarked write is captured";
+        }
+        compute(*first, 54);
+        EXPECT_EQ(undoItems(), 1) << "computed after the inner pass closed";
+        compute(*elsewhere, 55);
+        EXPECT_EQ(other.getUndoStackSize(), 2) << "captured once its own pass closed";
+    }
+    compute(*first, 56);
+    EXPECT_EQ(undoItems(), 2) << "captured once no pass runs";
+    EXPECT_EQ(weight(*first)(), 56);
+}
+
 /// A group that records the value hooks its database calls, in order.
 class HookedNode : public Node {
 public:
