@@ -156,7 +156,8 @@ public:
     /// when the commit would carry something (mementos, removals, a
     /// transient record, open state, or what hasUncommittedChanges()
     /// reports); the empty commit a cached result would make otherwise, with
-    /// its pre- and post-commit hooks, is left out. Scopes nest.
+    /// its pre- and post-commit hooks, is left out. Scopes nest; the
+    /// database of the innermost one is changegate::evaluatingDatabase.
     class EvaluationScope {
     public:
         explicit EvaluationScope(Database* database)
