@@ -140,16 +140,22 @@ void UpdateVisitor::postVisit(db::Attribute* attribute)
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
 {
-    if (!attribute || !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
+    if (attribute && attribute->hasFlag(AttributeDirty))
+        updateDirtyValue(*attribute);
+}
+
+void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
+{
+    if (attribute.hasFlag(AttributeUpdating))
         return;
-    attribute->turnOn(AttributeUpdating);
-    db::Database::EvaluationScope evaluation(attribute->getDatabase());
+    attribute.turnOn(AttributeUpdating);
+    db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
-    RecordedWalk& walk = AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Affecting);
-    walkRecorded(visitor, attribute, RecordedWalkKind::Affecting, walk);
+    RecordedWalk& walk = AssignedUserdata::of(attribute).getRecordedWalk(RecordedWalkKind::Affecting);
     // The recording's facts of its start hold while it is current.
-    visitor.finish(attribute, walk.isCurrent() ? walk.startFacts()
-                                               : RecordedWalk::factsOf(*attribute, RecordedWalkKind::Affecting));
+    const bool current = walkRecorded(visitor, &attribute, RecordedWalkKind::Affecting, walk);
+    visitor.finish(&attribute, current ? walk.startFacts()
+                                       : RecordedWalk::factsOf(attribute, RecordedWalkKind::Affecting));
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

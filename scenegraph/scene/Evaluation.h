@@ -107,6 +107,8 @@ public:
     /// Brings a dirty attribute that is not already updating up to date,
     /// upstream first.
     static void updateValue(db::Attribute* attribute);
+    /// updateValue for an attribute known to be dirty (a read's way in).
+    static void updateDirtyValue(db::Attribute& attribute);
     /// updateValue for the attribute (unless composite) and every leaf below.
     static void updateLeafValues(db::Attribute* attribute);
 

@@ -132,9 +132,10 @@ public:
     /// accept changes nothing but the attribute's own flags; the replay
     /// then does not check for what they cannot change.
     /// The sources of an affecting walk are passed over while they are
-    /// known clean.
+    /// known clean. True when the structure stayed the same throughout:
+    /// the recording is still current.
     template <typename Visitor>
-    void replay(Visitor& visitor, RecordedWalkKind kind);
+    [[gnu::always_inline]] inline bool replay(Visitor& visitor, RecordedWalkKind kind);
     /// Walks the relations of `kind` from `attribute` afresh.
     static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind);
 
@@ -153,9 +154,14 @@ private:
         StepFacts facts = 0;
     };
 
-    /// The replay, with the attributes fetched ahead or not.
+    /// The replay, with the attributes fetched ahead or not. Inlined where
+    /// it is used: most recordings are small, and the call would cost a
+    /// good part of their replay.
     template <bool FetchAhead, typename Visitor>
-    void replaySteps(Visitor& visitor, RecordedWalkKind kind);
+    [[gnu::always_inline]] inline bool replaySteps(Visitor& visitor, RecordedWalkKind kind);
+    /// replaySteps fetching ahead, kept out of line.
+    template <typename Visitor>
+    [[gnu::noinline]] bool replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind);
 
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
     void setAsideSources();
@@ -216,26 +222,33 @@ private:
 
 /// Walks the relations of `kind` from `start` through `visitor`: by replay
 /// when `walk` holds a current recording or records one now, else afresh.
+/// True when it replayed and the recording is still current.
 template <typename Visitor>
-void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk);
+[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
+                                                RecordedWalk& walk);
 
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
 template <typename Visitor>
-void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
+bool RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     // A recording larger than the caches reaches attributes scattered over
     // far more memory than they hold: their flag words are fetched ahead.
     // A smaller one is replayed without the test on every step.
-    if (m_steps.size() > FetchAheadFrom)
-        replaySteps<true>(visitor, kind);
-    else
-        replaySteps<false>(visitor, kind);
+    if (m_steps.size() > FetchAheadFrom) [[unlikely]]
+        return replayFetchingAhead(visitor, kind);
+    return replaySteps<false>(visitor, kind);
+}
+
+template <typename Visitor>
+bool RecordedWalk::replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind)
+{
+    return replaySteps<true>(visitor, kind);
 }
 
 template <bool FetchAhead, typename Visitor>
-void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
+bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
     const std::uint64_t sourceEpoch = s_sourceEpoch;
@@ -330,7 +343,7 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         open.release(base);
         if (!startedWithoutSources && !m_sources.empty())
             noteSourcesIfClean();
-        return;
+        return true;
     }
     // The structure changed under the replay: what it entered is finished
     // by fresh walks, innermost first; their done parts are refused again.
@@ -340,15 +353,16 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         visitor.postVisit(attribute);
     }
     open.release(base);
+    return false;
 }
 
 template <typename Visitor>
-void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
+bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
 {
     if (walk.isCurrent() || (walk.shouldRecord(start, kind) && walk.record(start, kind)))
-        walk.replay(visitor, kind);
-    else
-        RecordedWalk::walkFresh(visitor, start, kind);
+        return walk.replay(visitor, kind);
+    RecordedWalk::walkFresh(visitor, start, kind);
+    return false;
 }
 
 } // namespace sg
