@@ -82,8 +82,13 @@ class RecordedWalk {
 public:
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
-    /// Marks every recording out of date.
-    static void noteStructureChange() { ++s_structureVersion; }
+    /// Marks every recording out of date. The source epoch rises too, so
+    /// that a replay sees with one test that neither changed.
+    static void noteStructureChange()
+    {
+        ++s_structureVersion;
+        ++s_sourceEpoch;
+    }
     /// Notes that an attribute that may be the source of a recording was
     /// made dirty: no recording takes its sources to be clean any more.
     static void noteSourceDirtied() { ++s_sourceEpoch; }
@@ -251,7 +256,8 @@ template <bool FetchAhead, typename Visitor>
 bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
-    const std::uint64_t sourceEpoch = s_sourceEpoch;
+    // The source epoch last looked at.
+    std::uint64_t sourceEpoch = s_sourceEpoch;
     OpenAttributes& open = s_open;
     // The depth counts leaves: an accepted one joins the entered
     // attributes when the structure changes under it.
@@ -271,8 +277,13 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     };
     // After the visits of the step `done` (`skipped` when they refused an
     // Enter): false when the structure changed. When a source was made
-    // dirty meanwhile, the replay goes on in the full recording.
+    // dirty meanwhile, the replay goes on in the full recording. An
+    // unchanged source epoch answers for both (a structure change raises
+    // it too); a visitor that keeps the structure has only the sources to
+    // look at.
     const auto settle = [&](const Step* done, bool skipped) {
+        if (Visitor::keepsStructure ? !withoutSources : s_sourceEpoch == sourceEpoch) [[likely]]
+            return true;
         if (mayHaveChanged())
             return false;
         if (withoutSources && s_sourceEpoch != sourceEpoch) {
@@ -282,6 +293,7 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             last = steps + m_steps.size();
             withoutSources = false;
         }
+        sourceEpoch = s_sourceEpoch;
         return true;
     };
     bool intact = s_structureVersion == version;
