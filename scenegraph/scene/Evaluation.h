@@ -74,6 +74,7 @@ public:
     void finish(db::Attribute*, StepFacts) {}
     /// Marking attributes dirty and listing them changes no structure.
     static constexpr bool keepsStructure = true;
+    static constexpr bool finishesNothing = true;
 
 private:
     DirtyVisitor() = default;

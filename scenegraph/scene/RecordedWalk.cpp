@@ -215,6 +215,8 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     m_steps.clear();
     m_withoutSources.clear();
     m_fullIndex.clear();
+    m_withoutExits.clear();
+    m_enclosing.clear();
     m_sources.clear();
     m_recordedAt = 0;
     m_sourcesCleanAt = 0;
@@ -249,6 +251,8 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     recorder.keepSteps(m_steps);
     if (kind == RecordedWalkKind::Affecting)
         setAsideSources();
+    else
+        leaveOutExits();
     m_depth = static_cast<std::uint32_t>(recorder.depth());
     m_recordedAt = version;
     return true;
@@ -284,6 +288,31 @@ void RecordedWalk::setAsideSources()
             m_withoutSources[open.back()].end = static_cast<std::uint32_t>(m_withoutSources.size());
             open.pop_back();
         }
+    }
+}
+
+void RecordedWalk::leaveOutExits()
+{
+    const auto isExit = [](const Step& step) { return step.kind == Step::Kind::Exit; };
+    const auto exits = static_cast<std::size_t>(std::count_if(m_steps.begin(), m_steps.end(), isExit));
+    if (exits == 0)
+        return;
+    m_withoutExits.reserve(m_steps.size() - exits);
+    m_enclosing.reserve(m_steps.size() - exits);
+    // Kept for the next recording (recordings do not nest).
+    static std::vector<std::uint32_t> open;
+    open.clear();
+    for (const Step& step : m_steps) {
+        const auto index = static_cast<std::uint32_t>(m_withoutExits.size());
+        if (isExit(step)) {
+            m_withoutExits[open.back()].end = index;
+            open.pop_back();
+            continue;
+        }
+        m_enclosing.push_back(open.empty() ? NotEnclosed : open.back());
+        if (step.kind == Step::Kind::Enter)
+            open.push_back(index);
+        m_withoutExits.push_back(step);
     }
 }
 

@@ -36,6 +36,7 @@
 ///
 /// One thread, like the rest of the evaluation (Evaluation.h).
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -135,7 +136,8 @@ public:
     /// visitor whose `keepsStructure` is true promises that those visits
     /// never change the structure, one whose `acceptsQuietly` is true that
     /// accept changes nothing but the attribute's own flags; the replay
-    /// then does not check for what they cannot change.
+    /// then does not check for what they cannot change. One that also
+    /// `finishesNothing` replays a dependant walk without its exits.
     /// The sources of an affecting walk are passed over while they are
     /// known clean. True when the structure stayed the same throughout:
     /// the recording is still current.
@@ -170,6 +172,8 @@ private:
 
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
     void setAsideSources();
+    /// Fills m_withoutExits and m_enclosing from m_steps, when it has exits.
+    void leaveOutExits();
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
     void noteSourcesIfClean();
 
@@ -215,6 +219,13 @@ private:
     std::vector<db::Attribute*> m_sources;
     std::vector<Step> m_withoutSources;
     std::vector<std::uint32_t> m_fullIndex;
+    /// For a dependant walk: the steps without the exits (an Enter's `end`
+    /// is the index after what the walk found behind it), and for each of
+    /// them the index of the innermost Enter around it (NotEnclosed for
+    /// none). Empty when there is no exit.
+    std::vector<Step> m_withoutExits;
+    std::vector<std::uint32_t> m_enclosing;
+    static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
     StepFacts m_startFacts = 0;
@@ -265,11 +276,17 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     std::size_t top = base;
     const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
     bool withoutSources = startedWithoutSources;
+    // Exits only bring the count of entered attributes down for a visitor
+    // that finishes nothing; the replay without them finds the entered
+    // attributes it needs from the enclosing entries (a dependant walk has
+    // no sources set aside).
+    const bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
+    std::vector<Step>& list = withoutSources ? m_withoutSources : withoutExits ? m_withoutExits : m_steps;
+    Step* steps = list.data();
     Step* step = steps;
-    Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    Step* last = steps + list.size();
     // True when the visits just made may have changed the structure.
     const auto mayHaveChanged = [version] {
         assert((!Visitor::keepsStructure || s_structureVersion == version) && "a visitor changed the structure");
@@ -325,7 +342,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
-                open[top++] = attribute;
+                if (!withoutExits)
+                    open[top++] = attribute;
                 if constexpr (!Visitor::acceptsQuietly)
                     intact = settle(done, false);
             } else {
@@ -341,6 +359,16 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             // A revisit. A fresh walk is no visit of the visitor's own: it
             // may change the structure whatever the visitor promises.
             if (visitor.accept(attribute, done->facts)) {
+                if (withoutExits) {
+                    // The entries around it are the attributes entered
+                    // now: each was accepted, or the replay would have
+                    // skipped what lies behind it.
+                    top = base;
+                    for (std::uint32_t enter = m_enclosing[static_cast<std::size_t>(done - steps)];
+                         enter != NotEnclosed; enter = m_enclosing[enter])
+                        open[top++] = steps[enter].attribute;
+                    std::reverse(&open[base], &open[base] + (top - base));
+                }
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {

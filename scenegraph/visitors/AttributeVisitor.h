@@ -38,9 +38,11 @@ public:
     /// Promises a replay of a recorded walk may rely on (RecordedWalk.h),
     /// none by default: a visitor whose visits never change the structure
     /// sets `keepsStructure`, one whose accepting changes nothing but the
-    /// attribute's own flags sets `acceptsQuietly`.
+    /// attribute's own flags sets `acceptsQuietly`, one whose finishing
+    /// does nothing sets `finishesNothing`.
     static constexpr bool keepsStructure = false;
     static constexpr bool acceptsQuietly = false;
+    static constexpr bool finishesNothing = false;
 
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its

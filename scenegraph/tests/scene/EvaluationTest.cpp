@@ -365,6 +365,36 @@ struct TracingVisitor : AttributeVisitor {
     int freshOffers = 0;
 };
 
+/// TracingVisitor as one that keeps the structure and, when
+/// `WithoutExits`, finishes nothing, so that its replays of dependant walks
+/// leave the exits out: it logs no post-visit of its own. With
+/// `changeOnFreshOffer`, its first offer in a fresh walk changes the
+/// structure.
+template <bool WithoutExits>
+struct QuietTracingVisitor : TracingVisitor {
+    static constexpr bool keepsStructure = true;
+    static constexpr bool finishesNothing = WithoutExits;
+    void finish(db::Attribute*, StepFacts) {}
+    bool preVisit(db::Attribute* attribute) override
+    {
+        if (changeOnFreshOffer) {
+            changeOnFreshOffer = false;
+            RecordedWalk::noteStructureChange();
+        }
+        return TracingVisitor::preVisit(attribute);
+    }
+    using TracingVisitor::preVisit;
+
+    bool changeOnFreshOffer = false;
+};
+
+/// The offers of `trace`, without its post-visits.
+std::vector<std::pair<char, db::Attribute*>> offersOf(std::vector<std::pair<char, db::Attribute*>> trace)
+{
+    std::erase_if(trace, [](const auto& entry) { return entry.first == '-'; });
+    return trace;
+}
+
 // A recording replays the walk it was made from, step for step and without
 // walking any part afresh: through a cycle and a fan of connections,
 // composite members and the hierarchy's links, up and down. It leaves no
@@ -410,8 +440,77 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
             walk.replay(replayed, k.kind);
             EXPECT_EQ(replayed.trace, fresh.trace) << k.what << ", recording " << recording;
             EXPECT_EQ(replayed.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
+            // On a recording of its own: a replay passes over the sources
+            // an earlier one found clean.
+            RecordedWalk quiet;
+            ASSERT_TRUE(quiet.record(k.start, k.kind)) << k.what;
+            QuietTracingVisitor<true> withoutExits;
+            quiet.replay(withoutExits, k.kind);
+            EXPECT_EQ(withoutExits.trace, offersOf(fresh.trace)) << k.what << ", recording " << recording;
+            EXPECT_EQ(withoutExits.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
         }
     }
+}
+
+// A replay that leaves the exits out finds the attributes it has entered
+// from the entries around its step. When the fresh walk of a revisit (one
+// whose first visit lay behind an entry the visitor refused) changes the
+// structure, it finishes them with fresh walks, innermost first, exactly
+// as the replay that keeps count through the exits.
+TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChanges)
+{
+    // The shared node's parent world matrix is reached through both its
+    // parents.
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* firstParent = scene.makeNode(L"TransformBase", L"First");
+    Node* secondParent = scene.makeNode(L"TransformBase", L"Second");
+    Node* shared = scene.makeNode(L"TransformBase", L"Shared");
+    ASSERT_TRUE(top->addChild(firstParent));
+    ASSERT_TRUE(top->addChild(secondParent));
+    ASSERT_TRUE(firstParent->addChild(shared));
+    ASSERT_TRUE(secondParent->addChild(shared));
+    db::Attribute* start = member(top, L"WorldMatrix");
+
+    // In the fresh walk: an attribute offered again inside an entry, first
+    // offered behind another entry that ended before.
+    TracingVisitor fresh;
+    RecordedWalk::walkFresh(fresh, start, RecordedWalkKind::Dependants);
+    const auto& trace = fresh.trace;
+    const auto find = [&](char what, db::Attribute* attribute) {
+        return std::size_t(std::find(trace.begin(), trace.end(), std::pair(what, attribute)) - trace.begin());
+    };
+    db::Attribute* refused = nullptr;
+    db::Attribute* revisited = nullptr;
+    for (std::size_t again = 0; again < trace.size() && !refused; ++again) {
+        if (trace[again].first != '=')
+            continue;
+        const std::size_t first = find('+', trace[again].second);
+        const auto encloses = [&](std::size_t entry, std::size_t position) {
+            return trace[entry].first == '+' && entry < position && find('-', trace[entry].second) > position;
+        };
+        for (std::size_t entry = 0; entry < first && !refused; ++entry)
+            if (encloses(entry, first) && !encloses(entry, again) &&
+                std::any_of(trace.begin(), trace.begin() + std::ptrdiff_t(again),
+                            [&](const auto& e) { return encloses(std::size_t(&e - trace.data()), again); })) {
+                refused = trace[entry].second;
+                revisited = trace[again].second;
+            }
+    }
+    ASSERT_NE(refused, nullptr) << "the graph has no revisit behind an entry";
+
+    const auto replay = [&](auto&& visitor) {
+        RecordedWalk walk;
+        EXPECT_TRUE(walk.record(start, RecordedWalkKind::Dependants));
+        visitor.seen.push_back(refused);
+        visitor.changeOnFreshOffer = true;
+        EXPECT_FALSE(walk.replay(visitor, RecordedWalkKind::Dependants));
+        return visitor;
+    };
+    const QuietTracingVisitor<false> counted = replay(QuietTracingVisitor<false>());
+    const QuietTracingVisitor<true> withoutExits = replay(QuietTracingVisitor<true>());
+    EXPECT_NE(std::find(counted.trace.begin(), counted.trace.end(), std::pair('+', revisited)), counted.trace.end());
+    EXPECT_GT(counted.freshOffers, 1) << "nothing entered was finished afresh";
+    EXPECT_EQ(withoutExits.trace, counted.trace);
 }
 
 // A dirty walk from an attribute with RecordedWalk::RecordAtOnceOutputs
@@ -594,6 +693,7 @@ TEST(EvaluationCommits, ReadsCommitOnlyWhatTheyChangeBeyondComputedValues)
     EXPECT_GT(scene.commits, beforeRead) << "the dirtied node was not reported";
     EXPECT_TRUE(counted->input().hasFlag(AttributeDirty));
 }
+
 
 } // namespace
 } // namespace sg
