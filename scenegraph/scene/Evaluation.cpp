@@ -129,7 +129,7 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
         attribute->assign(*static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput());
     else if (facts & Computes)
         static_cast<Node*>(attribute->getParentNode())->callCompute(attribute);
-    attribute->turnOff(AttributeDirty | AttributeUpdating);
+    clearDirtyBits(*attribute, AttributeDirty | AttributeUpdating);
 }
 
 bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }

@@ -183,7 +183,7 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
         // later walk.
         DirtyVisitor::updateQueued();
     if (m_computeDepth != 0)
-        attribute->turnOff(AttributeDirty);
+        clearDirtyBits(*attribute, AttributeDirty);
 }
 
 void Node::allowComputeChanged()

@@ -8,6 +8,7 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sg {
 
@@ -204,6 +205,53 @@ private:
     bool m_overflow = false;
 };
 
+RecordedWalk::~RecordedWalk() { unparkAll(); }
+
+void RecordedWalk::park(std::uint32_t index)
+{
+    Step& step = parkingSteps()[index];
+    db::Attribute& attribute = *step.attribute;
+    step.mayPark = false;
+    if (attribute.hasInternalFlag(ParkedMark))
+        return;
+    AssignedUserdata& record = AssignedUserdata::of(attribute);
+    record.m_parkedIn = this;
+    record.m_parkedStep = index;
+    attribute.setLibraryWalkMark(true);
+    step.kind = Step::Kind::Parked;
+    ++m_parked;
+}
+
+void RecordedWalk::unpark(db::Attribute& attribute)
+{
+    attribute.setLibraryWalkMark(false);
+    AssignedUserdata& record = AssignedUserdata::of(attribute);
+    if (RecordedWalk* walk = std::exchange(record.m_parkedIn, nullptr))
+        walk->releaseParked(record.m_parkedStep);
+}
+
+void RecordedWalk::releaseParked(std::uint32_t index)
+{
+    Step& step = parkingSteps()[index];
+    assert(step.kind == Step::Kind::Parked && m_parked > 0);
+    step.kind = Step::Kind::Leaf;
+    --m_parked;
+}
+
+void RecordedWalk::unparkAll()
+{
+    // A parked attribute that died released its step first: the attributes
+    // still parked are alive.
+    for (Step* step = parkingSteps().data(); m_parked > 0; ++step) {
+        if (step->kind != Step::Kind::Parked)
+            continue;
+        step->attribute->setLibraryWalkMark(false);
+        AssignedUserdata::of(*step->attribute).m_parkedIn = nullptr;
+        step->kind = Step::Kind::Leaf;
+        --m_parked;
+    }
+}
+
 bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
 {
     // The marks of entered attributes are one set: a recording started by
@@ -212,6 +260,7 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     if (recording)
         return false;
     const RecordingScope scope(recording);
+    unparkAll();
     m_steps.clear();
     m_withoutSources.clear();
     m_fullIndex.clear();

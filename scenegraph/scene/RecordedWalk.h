@@ -34,7 +34,18 @@
 /// (noteSourceDirtied). A recording that found all its sources clean at
 /// the current epoch replays without them.
 ///
+/// A leaf that a dirty replay refuses is dirty already, and stays dirty
+/// until an update or a compute cleans it: it is parked, so that later
+/// replays pass over it without reading the attribute. In a large scene
+/// most of the time walk's leaves are outputs nobody reads, and reading
+/// each one's flag word is a cache miss on every frame. Whatever turns an
+/// attribute's dirty bit off calls clearDirtyBits, which unparks it first.
+/// An attribute is parked in one recording at most; a leaf unparked once
+/// is not parked again by its recording.
+///
 /// One thread, like the rest of the evaluation (Evaluation.h).
+
+#include "database/attributes/Attribute.h"
 
 #include <algorithm>
 #include <cassert>
@@ -42,10 +53,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace db {
-class Attribute;
-}
 
 namespace sg {
 
@@ -81,6 +88,13 @@ enum StepFact : StepFacts {
 
 class RecordedWalk {
 public:
+    RecordedWalk() = default;
+    /// Unparks the leaves it parked.
+    ~RecordedWalk();
+    /// Parked attributes point back at their recording.
+    RecordedWalk(const RecordedWalk&) = delete;
+    RecordedWalk& operator=(const RecordedWalk&) = delete;
+
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
     /// Marks every recording out of date. The source epoch rises too, so
@@ -146,6 +160,12 @@ public:
     /// Walks the relations of `kind` from `attribute` afresh.
     static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind);
 
+    /// The mark of an attribute a recording has parked.
+    static constexpr int ParkedMark = db::ATTR_INTERNAL_LIBRARY_WALK_MARK;
+    /// Puts `attribute`, which its recording has parked, back among the
+    /// leaves its replays look at (clearDirtyBits calls it).
+    static void unpark(db::Attribute& attribute);
+
 private:
     friend class RecordingVisitor;
 
@@ -153,13 +173,28 @@ private:
         /// Enter and Exit bracket an attribute whose walk found relations;
         /// Leaf is an attribute whose walk found none (its Enter and Exit in
         /// one step).
-        enum class Kind : std::uint8_t { Enter, Leaf, Exit, Revisit };
+        /// Parked is a Leaf a dirty replay passes over (see above); other
+        /// visitors see it as a Leaf.
+        enum class Kind : std::uint8_t { Leaf, Parked, Enter, Exit, Revisit };
         db::Attribute* attribute;
         /// For Enter: the index after the matching Exit.
         std::uint32_t end;
         Kind kind;
         StepFacts facts = 0;
+        /// False for a leaf unparked once, or parked by another recording.
+        bool mayPark = true;
     };
+
+    /// The steps a dirty replay goes over, where it parks leaves.
+    std::vector<Step>& parkingSteps() { return m_withoutExits.empty() ? m_steps : m_withoutExits; }
+    /// Parks the refused leaf `parkingSteps()[index]` of the dependant
+    /// recording, unless another recording has parked its attribute.
+    void park(std::uint32_t index);
+    /// Unparks every leaf the recording parked (before its steps go).
+    void unparkAll();
+    /// Puts the parked `parkingSteps()[index]` back among the leaves, for good.
+    void releaseParked(std::uint32_t index);
+    friend class AssignedUserdata;
 
     /// The replay, with the attributes fetched ahead or not. Inlined where
     /// it is used: most recordings are small, and the call would cost a
@@ -231,6 +266,8 @@ private:
     StepFacts m_startFacts = 0;
     /// The most attributes the recording has entered at once, leaves counted.
     std::uint32_t m_depth = 0;
+    /// The leaves parked now.
+    std::uint32_t m_parked = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -316,15 +353,27 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     bool intact = s_structureVersion == version;
     while (intact && step != last) {
         if constexpr (FetchAhead) {
-            if (last - step > FetchAheadDistance)
+            if (last - step > FetchAheadDistance && step[FetchAheadDistance].kind != Step::Kind::Parked)
                 __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
         }
         Step* const done = step++;
+        if constexpr (Visitor::parksRefusedLeaves) {
+            if (done->kind == Step::Kind::Parked) {
+                assert(Visitor::refuses(done->attribute) && "a parked attribute was cleaned without clearDirtyBits");
+                continue;
+            }
+        }
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
-        if (done->kind == Step::Kind::Leaf) [[likely]] {
-            if (Visitor::refuses(attribute)) [[likely]]
+        if (done->kind <= Step::Kind::Parked) [[likely]] {
+            if (Visitor::refuses(attribute)) [[likely]] {
+                if constexpr (Visitor::parksRefusedLeaves) {
+                    assert(steps == parkingSteps().data() && "a dirty replay parks in the steps it replays");
+                    if (done->mayPark)
+                        park(static_cast<std::uint32_t>(done - steps));
+                }
                 continue;
+            }
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
                 if (!Visitor::acceptsQuietly && mayHaveChanged()) {
@@ -394,6 +443,15 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     }
     open.release(base);
     return false;
+}
+
+/// Turns `bits`, which include the dirty bit, off on `attribute`; unparks
+/// it first when a recording has parked it.
+inline void clearDirtyBits(db::Attribute& attribute, int bits)
+{
+    if (attribute.hasInternalFlag(RecordedWalk::ParkedMark)) [[unlikely]]
+        RecordedWalk::unpark(attribute);
+    attribute.turnOff(bits);
 }
 
 template <typename Visitor>

@@ -43,6 +43,10 @@ public:
     static constexpr bool keepsStructure = false;
     static constexpr bool acceptsQuietly = false;
     static constexpr bool finishesNothing = false;
+    /// A visitor that refuses exactly the dirty attributes, and whose
+    /// refusal has no effect, lets a replay park the leaves it refuses
+    /// (RecordedWalk.h).
+    static constexpr bool parksRefusedLeaves = false;
 
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its

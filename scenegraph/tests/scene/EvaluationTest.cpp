@@ -21,8 +21,34 @@ namespace {
 using test::ProbeNode;
 using test::SceneFixture;
 
+/// A source probe whose Output feeds a probe's Input (whose Output is then
+/// a leaf of the source's dirty walk) and a second probe's Count (a leaf fed
+/// by a connection).
+struct ParkingFan {
+    static bool parked(const db::Attribute& attribute) { return attribute.hasInternalFlag(RecordedWalk::ParkedMark); }
+
+    ProbeNode* source;
+    ProbeNode* computed;
+    ProbeNode* assigned;
+};
+
 class Evaluation : public SceneFixture {
 protected:
+    /// A ParkingFan written twice, so that the second walk is replayed and
+    /// parks both leaves, dirty and unread.
+    ParkingFan makeParkingFan()
+    {
+        const ParkingFan fan{makeProbe(L"Source"), makeProbe(L"Computed"), makeProbe(L"Assigned")};
+        EXPECT_EQ(scene.connect(&fan.source->output(), &fan.computed->input()), ConnectionSuccess);
+        EXPECT_EQ(scene.connect(&fan.source->output(), &fan.assigned->count()), ConnectionSuccess);
+        // The computed probe's Input is read, its Output not.
+        for (const int value : {1, 2}) {
+            fan.source->output().setValue(value);
+            fan.computed->input()();
+        }
+        return fan;
+    }
+
     /// The node's attribute of that name.
     static db::Attribute* member(Node* node, const wchar_t* name) { return node->findAttribute(name); }
 
@@ -557,6 +583,68 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         EXPECT_EQ(fed.back()->output()(), 4);
     }
     EXPECT_GT(walk.stepCount(), RecordedWalk::FetchAheadFrom);
+}
+
+// A dirty leaf nobody reads is passed over by the replays until something
+// cleans it. Each way of cleaning it must put it back among the leaves the
+// replay looks at: else the next write leaves it clean, its stale value
+// read as up to date, and unlisted.
+TEST_F(Evaluation, ALeafParkedByReplaysIsDirtiedAgainOnceCleaned)
+{
+    struct Case {
+        const char* what;
+        db::Attribute& (*leaf)(const ParkingFan&);
+        void (*clean)(const ParkingFan&);
+        int value; ///< the leaf's value once brought up to date after the next write
+    };
+    const Case cases[] = {
+        {"read through its node's compute", [](const ParkingFan& f) -> db::Attribute& { return f.computed->output(); },
+         [](const ParkingFan& f) { f.computed->output()(); }, 6},
+        {"read through its connection", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
+         [](const ParkingFan& f) { f.assigned->count()(); }, 3},
+        {"written by a compute of its node", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
+         [](const ParkingFan& f) {
+             f.assigned->input().setValue(1);
+             f.assigned->output()();
+         },
+         3},
+    };
+    for (const Case& k : cases) {
+        scene.clear();
+        const ParkingFan fan = makeParkingFan();
+        db::Attribute& leaf = k.leaf(fan);
+        ASSERT_TRUE(dirty(leaf) && ParkingFan::parked(leaf)) << k.what;
+        k.clean(fan);
+        EXPECT_FALSE(dirty(leaf) || ParkingFan::parked(leaf)) << k.what;
+        {
+            db::ChangeBlock block(&scene, L"Edit");
+            const std::size_t before = scene.getChangeList().size();
+            fan.source->output().setValue(3);
+            EXPECT_TRUE(dirty(leaf)) << k.what;
+            const auto& list = scene.getChangeList();
+            EXPECT_EQ(std::count(list.begin() + std::ptrdiff_t(before), list.end(), &leaf), 1) << k.what;
+        }
+        EXPECT_EQ(leaf.asInt()->getValue(), k.value) << k.what;
+    }
+}
+
+// Parked attributes point back at their recording: either may die first.
+TEST_F(Evaluation, ParkedLeavesAndTheirRecordingDieInEitherOrder)
+{
+    scene.setMaxUndoItems(0);
+    {
+        const ParkingFan fan = makeParkingFan();
+        db::Attribute& leaf = fan.assigned->count();
+        ASSERT_TRUE(ParkingFan::parked(fan.computed->output()) && ParkingFan::parked(leaf));
+        ASSERT_TRUE(fan.computed->remove());
+        // Walked afresh, then recorded again without the removed leaf.
+        fan.source->output().setValue(3);
+        fan.source->output().setValue(4);
+        ASSERT_TRUE(dirty(leaf) && ParkingFan::parked(leaf));
+        ASSERT_TRUE(fan.source->remove());
+        EXPECT_FALSE(ParkingFan::parked(leaf)) << "the recording released its leaves as it went";
+        EXPECT_EQ(fan.assigned->count()(), 4);
+    }
 }
 
 /// Replays update walks: takes each dirty attribute, cleans it and logs
