@@ -220,6 +220,7 @@ void RecordedWalk::park(std::uint32_t index)
     attribute.setLibraryWalkMark(true);
     step.kind = Step::Kind::Parked;
     ++m_parked;
+    m_unparkedStale = true;
 }
 
 void RecordedWalk::unpark(db::Attribute& attribute)
@@ -236,6 +237,7 @@ void RecordedWalk::releaseParked(std::uint32_t index)
     assert(step.kind == Step::Kind::Parked && m_parked > 0);
     step.kind = Step::Kind::Leaf;
     --m_parked;
+    m_unparkedStale = true;
 }
 
 void RecordedWalk::unparkAll()
@@ -250,6 +252,7 @@ void RecordedWalk::unparkAll()
         step->kind = Step::Kind::Leaf;
         --m_parked;
     }
+    m_unparkedStale = true;
 }
 
 bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
@@ -266,6 +269,9 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     m_fullIndex.clear();
     m_withoutExits.clear();
     m_enclosing.clear();
+    m_unparked.clear();
+    m_unparkedIndex.clear();
+    m_unparkedEnclosing.clear();
     m_sources.clear();
     m_recordedAt = 0;
     m_sourcesCleanAt = 0;
@@ -363,6 +369,39 @@ void RecordedWalk::leaveOutExits()
             open.push_back(index);
         m_withoutExits.push_back(step);
     }
+}
+
+void RecordedWalk::leaveOutParked()
+{
+    const std::vector<Step>& steps = parkingSteps();
+    // m_enclosing goes with m_withoutExits; steps without exits have no
+    // entries, so nothing encloses anything.
+    const bool enclosed = !m_withoutExits.empty();
+    m_unparked.clear();
+    m_unparkedIndex.clear();
+    m_unparkedEnclosing.clear();
+    // The place of each step among the unparked ones (of the next one for
+    // a parked step), for the ends and the enclosing entries. Kept for the
+    // next time (one thread).
+    static std::vector<std::uint32_t> place;
+    place.resize(steps.size() + 1);
+    for (std::uint32_t i = 0; i < steps.size(); ++i) {
+        place[i] = static_cast<std::uint32_t>(m_unparked.size());
+        if (steps[i].kind == Step::Kind::Parked)
+            continue;
+        m_unparked.push_back(steps[i]);
+        m_unparkedIndex.push_back(i);
+    }
+    place[steps.size()] = static_cast<std::uint32_t>(m_unparked.size());
+    m_unparkedEnclosing.reserve(m_unparked.size());
+    for (std::size_t k = 0; k < m_unparked.size(); ++k) {
+        Step& step = m_unparked[k];
+        if (step.kind == Step::Kind::Enter)
+            step.end = place[step.end];
+        const std::uint32_t around = enclosed ? m_enclosing[m_unparkedIndex[k]] : NotEnclosed;
+        m_unparkedEnclosing.push_back(around == NotEnclosed ? NotEnclosed : place[around]);
+    }
+    m_unparkedStale = false;
 }
 
 void RecordedWalk::noteSourcesIfClean()

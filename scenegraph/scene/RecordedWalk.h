@@ -185,8 +185,16 @@ private:
         bool mayPark = true;
     };
 
-    /// The steps a dirty replay goes over, where it parks leaves.
+    /// The steps in which leaves are parked: those a dirty replay goes over
+    /// while none is parked.
     std::vector<Step>& parkingSteps() { return m_withoutExits.empty() ? m_steps : m_withoutExits; }
+    /// Fills m_unparked, m_unparkedIndex and m_unparkedEnclosing from
+    /// parkingSteps().
+    void leaveOutParked();
+    /// True when every parked attribute is one `Visitor` refuses (checked
+    /// by debug builds before a replay).
+    template <typename Visitor>
+    bool parkedAreRefused();
     /// Parks the refused leaf `parkingSteps()[index]` of the dependant
     /// recording, unless another recording has parked its attribute.
     void park(std::uint32_t index);
@@ -260,6 +268,13 @@ private:
     /// none). Empty when there is no exit.
     std::vector<Step> m_withoutExits;
     std::vector<std::uint32_t> m_enclosing;
+    /// While leaves are parked: parkingSteps() without them, for each the
+    /// index of its step there and of the innermost Enter around it (in
+    /// m_unparked); made again before a replay when m_unparkedStale.
+    std::vector<Step> m_unparked;
+    std::vector<std::uint32_t> m_unparkedIndex;
+    std::vector<std::uint32_t> m_unparkedEnclosing;
+    bool m_unparkedStale = true;
     static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
@@ -317,10 +332,27 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     // that finishes nothing; the replay without them finds the entered
     // attributes it needs from the enclosing entries (a dependant walk has
     // no sources set aside).
-    const bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
+    bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
+    // A visitor that parks goes over the steps without the parked leaves
+    // once there are any (made again when the parked leaves changed); they
+    // leave out the exits too.
+    bool unparkedOnly = false;
+    if constexpr (Visitor::parksRefusedLeaves) {
+        static_assert(Visitor::finishesNothing && Visitor::keepsStructure, "a visitor that parks finishes nothing");
+        assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearDirtyBits");
+        if (m_parked > 0) {
+            if (m_unparkedStale)
+                leaveOutParked();
+            unparkedOnly = withoutExits = true;
+        }
+    }
+    const std::uint32_t* const enclosing = unparkedOnly ? m_unparkedEnclosing.data() : m_enclosing.data();
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    std::vector<Step>& list = withoutSources ? m_withoutSources : withoutExits ? m_withoutExits : m_steps;
+    std::vector<Step>& list = withoutSources ? m_withoutSources
+                              : unparkedOnly ? m_unparked
+                              : withoutExits ? m_withoutExits
+                                             : m_steps;
     Step* steps = list.data();
     Step* step = steps;
     Step* last = steps + list.size();
@@ -353,24 +385,19 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     bool intact = s_structureVersion == version;
     while (intact && step != last) {
         if constexpr (FetchAhead) {
-            if (last - step > FetchAheadDistance && step[FetchAheadDistance].kind != Step::Kind::Parked)
+            if (last - step > FetchAheadDistance)
                 __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
         }
         Step* const done = step++;
-        if constexpr (Visitor::parksRefusedLeaves) {
-            if (done->kind == Step::Kind::Parked) {
-                assert(Visitor::refuses(done->attribute) && "a parked attribute was cleaned without clearDirtyBits");
-                continue;
-            }
-        }
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
         if (done->kind <= Step::Kind::Parked) [[likely]] {
             if (Visitor::refuses(attribute)) [[likely]] {
                 if constexpr (Visitor::parksRefusedLeaves) {
-                    assert(steps == parkingSteps().data() && "a dirty replay parks in the steps it replays");
-                    if (done->mayPark)
-                        park(static_cast<std::uint32_t>(done - steps));
+                    if (done->mayPark) {
+                        const auto index = static_cast<std::uint32_t>(done - steps);
+                        park(unparkedOnly ? m_unparkedIndex[index] : index);
+                    }
                 }
                 continue;
             }
@@ -413,8 +440,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                     // now: each was accepted, or the replay would have
                     // skipped what lies behind it.
                     top = base;
-                    for (std::uint32_t enter = m_enclosing[static_cast<std::size_t>(done - steps)];
-                         enter != NotEnclosed; enter = m_enclosing[enter])
+                    for (std::uint32_t enter = enclosing[static_cast<std::size_t>(done - steps)];
+                         enter != NotEnclosed; enter = enclosing[enter])
                         open[top++] = steps[enter].attribute;
                     std::reverse(&open[base], &open[base] + (top - base));
                 }
@@ -452,6 +479,15 @@ inline void clearDirtyBits(db::Attribute& attribute, int bits)
     if (attribute.hasInternalFlag(RecordedWalk::ParkedMark)) [[unlikely]]
         RecordedWalk::unpark(attribute);
     attribute.turnOff(bits);
+}
+
+template <typename Visitor>
+bool RecordedWalk::parkedAreRefused()
+{
+    for (const Step& step : parkingSteps())
+        if (step.kind == Step::Kind::Parked && !Visitor::refuses(step.attribute))
+            return false;
+    return true;
 }
 
 template <typename Visitor>

@@ -595,19 +595,19 @@ TEST_F(Evaluation, ALeafParkedByReplaysIsDirtiedAgainOnceCleaned)
         const char* what;
         db::Attribute& (*leaf)(const ParkingFan&);
         void (*clean)(const ParkingFan&);
-        int value; ///< the leaf's value once brought up to date after the next write
+        int factor; ///< the leaf's value over the source's, once up to date
     };
     const Case cases[] = {
         {"read through its node's compute", [](const ParkingFan& f) -> db::Attribute& { return f.computed->output(); },
-         [](const ParkingFan& f) { f.computed->output()(); }, 6},
+         [](const ParkingFan& f) { f.computed->output()(); }, 2},
         {"read through its connection", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
-         [](const ParkingFan& f) { f.assigned->count()(); }, 3},
+         [](const ParkingFan& f) { f.assigned->count()(); }, 1},
         {"written by a compute of its node", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
          [](const ParkingFan& f) {
              f.assigned->input().setValue(1);
              f.assigned->output()();
          },
-         3},
+         1},
     };
     for (const Case& k : cases) {
         scene.clear();
@@ -616,15 +616,20 @@ TEST_F(Evaluation, ALeafParkedByReplaysIsDirtiedAgainOnceCleaned)
         ASSERT_TRUE(dirty(leaf) && ParkingFan::parked(leaf)) << k.what;
         k.clean(fan);
         EXPECT_FALSE(dirty(leaf) || ParkingFan::parked(leaf)) << k.what;
-        {
-            db::ChangeBlock block(&scene, L"Edit");
-            const std::size_t before = scene.getChangeList().size();
-            fan.source->output().setValue(3);
-            EXPECT_TRUE(dirty(leaf)) << k.what;
-            const auto& list = scene.getChangeList();
-            EXPECT_EQ(std::count(list.begin() + std::ptrdiff_t(before), list.end(), &leaf), 1) << k.what;
+        // The second write finds the computed probe's Input dirty and skips
+        // what lies behind it, parked or not.
+        for (const int value : {3, 4}) {
+            {
+                db::ChangeBlock block(&scene, L"Edit");
+                const std::size_t before = scene.getChangeList().size();
+                fan.source->output().setValue(value);
+                EXPECT_TRUE(dirty(leaf)) << k.what << ", value " << value;
+                const auto& list = scene.getChangeList();
+                EXPECT_EQ(std::count(list.begin() + std::ptrdiff_t(before), list.end(), &leaf), 1)
+                    << k.what << ", value " << value;
+            }
+            EXPECT_EQ(leaf.asInt()->getValue(), k.factor * value) << k.what << ", value " << value;
         }
-        EXPECT_EQ(leaf.asInt()->getValue(), k.value) << k.what;
     }
 }
 
