@@ -245,6 +245,12 @@ public:
     void turnOn(int bits) { m_flags |= bits; }
     void turnOff(int bits) { m_flags &= ~bits; }
     bool hasInternalFlag(int bits) const { return (m_internalFlags & bits) != 0; }
+    /// Sets or clears ATTR_INTERNAL_LIBRARY_WALK_MARK, the one internal bit
+    /// left to the evaluating library.
+    void setLibraryWalkMark(bool on)
+    {
+        on ? setInternalFlags(ATTR_INTERNAL_LIBRARY_WALK_MARK) : clearInternalFlags(ATTR_INTERNAL_LIBRARY_WALK_MARK);
+    }
     void setReferenced(bool on) { on ? turnOn(ATTR_REFERENCED) : turnOff(ATTR_REFERENCED); }
     bool isReferenced() const { return hasFlag(ATTR_REFERENCED); }
     void* getUserData() const { return m_userData; }

@@ -66,6 +66,9 @@ enum AttributeInternalFlags {
     /// Left to the library that defines the node's class: a library can
     /// mark the nodes it makes so that its type test is one load.
     ATTR_INTERNAL_LIBRARY_MARK = 64,
+    /// Left to the library that evaluates the attribute's database: a mark
+    /// its walks keep on the attribute itself.
+    ATTR_INTERNAL_LIBRARY_WALK_MARK = 128,
 };
 
 } // namespace db

@@ -10,7 +10,14 @@ namespace sg {
 AssignedUserdata::AssignedUserdata(db::Attribute& attribute) : db::AssignedUserdata(attribute), m_anchor(*this) {}
 
 // A recording may hold the attribute: it dies with the structure version.
-AssignedUserdata::~AssignedUserdata() { RecordedWalk::noteStructureChange(); }
+AssignedUserdata::~AssignedUserdata()
+{
+    // The attribute dies: its recording must not reach it again.
+    if (m_parkedIn)
+        m_parkedIn->releaseParked(m_parkedStep);
+    getAttribute().setLibraryWalkMark(false);
+    RecordedWalk::noteStructureChange();
+}
 
 AssignedUserdata& AssignedUserdata::attach(db::Attribute& attribute) { return Scene::getAssignedUserdata(&attribute); }
 

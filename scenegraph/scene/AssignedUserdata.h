@@ -17,6 +17,7 @@
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,12 @@ private:
     /// Works out the hierarchy link from the attribute's name and node.
     HierarchyLink findHierarchyLink() const;
 
+    friend class RecordedWalk;
+
+    /// The recording that has parked the attribute (RecordedWalk.h), and the
+    /// index of its step there; null when none.
+    RecordedWalk* m_parkedIn = nullptr;
+    std::uint32_t m_parkedStep = 0;
     mutable db::Attribute* m_input = nullptr;
     mutable HierarchyLink m_hierarchyLink = HierarchyLink::None;
     mutable bool m_hierarchyLinkKnown = false;

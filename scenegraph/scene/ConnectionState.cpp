@@ -43,8 +43,14 @@ public:
 
     bool preVisit(db::Attribute* attribute) override
     {
-        if (!attribute->isComposite())
-            m_on ? attribute->turnOn(m_bits) : attribute->turnOff(m_bits);
+        if (attribute->isComposite())
+            return true;
+        if (m_on)
+            attribute->turnOn(m_bits);
+        else if (m_bits & AttributeDirty)
+            clearDirtyBits(*attribute, m_bits);
+        else
+            attribute->turnOff(m_bits);
         return true;
     }
     using AttributeVisitor::preVisit;

@@ -129,7 +129,7 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
         attribute->assign(*static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput());
     else if (facts & Computes)
         static_cast<Node*>(attribute->getParentNode())->callCompute(attribute);
-    attribute->turnOff(AttributeDirty | AttributeUpdating);
+    clearDirtyBits(*attribute, AttributeDirty | AttributeUpdating);
 }
 
 bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }
@@ -140,16 +140,22 @@ void UpdateVisitor::postVisit(db::Attribute* attribute)
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
 {
-    if (!attribute || !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating))
+    if (attribute && attribute->hasFlag(AttributeDirty))
+        updateDirtyValue(*attribute);
+}
+
+void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
+{
+    if (attribute.hasFlag(AttributeUpdating))
         return;
-    attribute->turnOn(AttributeUpdating);
-    db::Database::EvaluationScope evaluation(attribute->getDatabase());
+    attribute.turnOn(AttributeUpdating);
+    db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
-    RecordedWalk& walk = AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Affecting);
-    walkRecorded(visitor, attribute, RecordedWalkKind::Affecting, walk);
+    RecordedWalk& walk = AssignedUserdata::of(attribute).getRecordedWalk(RecordedWalkKind::Affecting);
     // The recording's facts of its start hold while it is current.
-    visitor.finish(attribute, walk.isCurrent() ? walk.startFacts()
-                                               : RecordedWalk::factsOf(*attribute, RecordedWalkKind::Affecting));
+    const bool current = walkRecorded(visitor, &attribute, RecordedWalkKind::Affecting, walk);
+    visitor.finish(&attribute, current ? walk.startFacts()
+                                       : RecordedWalk::factsOf(attribute, RecordedWalkKind::Affecting));
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

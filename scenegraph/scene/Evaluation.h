@@ -74,6 +74,9 @@ public:
     void finish(db::Attribute*, StepFacts) {}
     /// Marking attributes dirty and listing them changes no structure.
     static constexpr bool keepsStructure = true;
+    static constexpr bool finishesNothing = true;
+    /// A dirty leaf it refuses stays refused until it is cleaned.
+    static constexpr bool parksRefusedLeaves = true;
 
 private:
     DirtyVisitor() = default;
@@ -107,6 +110,8 @@ public:
     /// Brings a dirty attribute that is not already updating up to date,
     /// upstream first.
     static void updateValue(db::Attribute* attribute);
+    /// updateValue for an attribute known to be dirty (a read's way in).
+    static void updateDirtyValue(db::Attribute& attribute);
     /// updateValue for the attribute (unless composite) and every leaf below.
     static void updateLeafValues(db::Attribute* attribute);
 

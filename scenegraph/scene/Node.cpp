@@ -148,9 +148,15 @@ db::Attribute* Node::getInputAttribute(const db::Attribute* attribute) const
 
 void Node::updateValue(db::Attribute* attribute)
 {
-    if (attribute && attribute->hasFlag(AttributeDirty) && !clearing(getDatabase()) &&
-        (holdsPlainValue(*attribute) || !attribute->isComposite()))
-        UpdateVisitor::updateValue(attribute);
+    if (attribute)
+        Node::nodeUpdateValue(attribute);
+}
+
+void Node::nodeUpdateValue(db::Attribute* member)
+{
+    if (member->hasFlag(AttributeDirty) && !clearing(getDatabase()) &&
+        (holdsPlainValue(*member) || !member->isComposite()))
+        UpdateVisitor::updateDirtyValue(*member);
 }
 
 void Node::postAttributeValueChanged(db::Attribute* attribute)
@@ -193,7 +199,7 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
         // later walk.
         DirtyVisitor::updateQueued();
     if (m_computeDepth != 0)
-        attribute->turnOff(AttributeDirty);
+        clearDirtyBits(*attribute, AttributeDirty);
 }
 
 void Node::allowComputeChanged()

@@ -167,10 +167,11 @@ public:
     virtual db::Attribute* getInputAttribute(const db::Attribute* attribute) const;
 
     // Evaluation: the database's hooks, tied to the dirty and update walks.
-    /// Brings a dirty leaf up to date before it is read. Final: a read
-    /// reaches it from its attribute with one direct call.
+    /// Brings a dirty leaf up to date before it is read.
     void updateValue(db::Attribute* attribute) final;
-    void nodeUpdateValue(db::Attribute* member) final { Node::updateValue(member); }
+    /// updateValue for a member a read hands over (never null): the node's
+    /// tests, then the update walk, with no call between them.
+    void nodeUpdateValue(db::Attribute* member) final;
     /// After a leaf changed: marks its dependants dirty (a leaf still dirty
     /// has them dirty already; queued immediate updates then run at once);
     /// a value written while the node computes is up to date.

@@ -34,17 +34,25 @@
 /// (noteSourceDirtied). A recording that found all its sources clean at
 /// the current epoch replays without them.
 ///
+/// A leaf that a dirty replay refuses is dirty already, and stays dirty
+/// until an update or a compute cleans it: it is parked, so that later
+/// replays pass over it without reading the attribute. In a large scene
+/// most of the time walk's leaves are outputs nobody reads, and reading
+/// each one's flag word is a cache miss on every frame. Whatever turns an
+/// attribute's dirty bit off calls clearDirtyBits, which unparks it first.
+/// An attribute is parked in one recording at most; a leaf unparked once
+/// is not parked again by its recording.
+///
 /// One thread, like the rest of the evaluation (Evaluation.h).
 
+#include "database/attributes/Attribute.h"
+
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace db {
-class Attribute;
-}
 
 namespace sg {
 
@@ -80,10 +88,22 @@ enum StepFact : StepFacts {
 
 class RecordedWalk {
 public:
+    RecordedWalk() = default;
+    /// Unparks the leaves it parked.
+    ~RecordedWalk();
+    /// Parked attributes point back at their recording.
+    RecordedWalk(const RecordedWalk&) = delete;
+    RecordedWalk& operator=(const RecordedWalk&) = delete;
+
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
-    /// Marks every recording out of date.
-    static void noteStructureChange() { ++s_structureVersion; }
+    /// Marks every recording out of date. The source epoch rises too, so
+    /// that a replay sees with one test that neither changed.
+    static void noteStructureChange()
+    {
+        ++s_structureVersion;
+        ++s_sourceEpoch;
+    }
     /// Notes that an attribute that may be the source of a recording was
     /// made dirty: no recording takes its sources to be clean any more.
     static void noteSourceDirtied() { ++s_sourceEpoch; }
@@ -130,13 +150,21 @@ public:
     /// visitor whose `keepsStructure` is true promises that those visits
     /// never change the structure, one whose `acceptsQuietly` is true that
     /// accept changes nothing but the attribute's own flags; the replay
-    /// then does not check for what they cannot change.
+    /// then does not check for what they cannot change. One that also
+    /// `finishesNothing` replays a dependant walk without its exits.
     /// The sources of an affecting walk are passed over while they are
-    /// known clean.
+    /// known clean. True when the structure stayed the same throughout:
+    /// the recording is still current.
     template <typename Visitor>
-    void replay(Visitor& visitor, RecordedWalkKind kind);
+    [[gnu::always_inline]] inline bool replay(Visitor& visitor, RecordedWalkKind kind);
     /// Walks the relations of `kind` from `attribute` afresh.
     static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind);
+
+    /// The mark of an attribute a recording has parked.
+    static constexpr int ParkedMark = db::ATTR_INTERNAL_LIBRARY_WALK_MARK;
+    /// Puts `attribute`, which its recording has parked, back among the
+    /// leaves its replays look at (clearDirtyBits calls it).
+    static void unpark(db::Attribute& attribute);
 
 private:
     friend class RecordingVisitor;
@@ -145,20 +173,50 @@ private:
         /// Enter and Exit bracket an attribute whose walk found relations;
         /// Leaf is an attribute whose walk found none (its Enter and Exit in
         /// one step).
-        enum class Kind : std::uint8_t { Enter, Leaf, Exit, Revisit };
+        /// Parked is a Leaf a dirty replay passes over (see above); other
+        /// visitors see it as a Leaf.
+        enum class Kind : std::uint8_t { Leaf, Parked, Enter, Exit, Revisit };
         db::Attribute* attribute;
         /// For Enter: the index after the matching Exit.
         std::uint32_t end;
         Kind kind;
         StepFacts facts = 0;
+        /// False for a leaf unparked once, or parked by another recording.
+        bool mayPark = true;
     };
 
-    /// The replay, with the attributes fetched ahead or not.
+    /// The steps in which leaves are parked: those a dirty replay goes over
+    /// while none is parked.
+    std::vector<Step>& parkingSteps() { return m_withoutExits.empty() ? m_steps : m_withoutExits; }
+    /// Fills m_unparked, m_unparkedIndex and m_unparkedEnclosing from
+    /// parkingSteps().
+    void leaveOutParked();
+    /// True when every parked attribute is one `Visitor` refuses (checked
+    /// by debug builds before a replay).
+    template <typename Visitor>
+    bool parkedAreRefused();
+    /// Parks the refused leaf `parkingSteps()[index]` of the dependant
+    /// recording, unless another recording has parked its attribute.
+    void park(std::uint32_t index);
+    /// Unparks every leaf the recording parked (before its steps go).
+    void unparkAll();
+    /// Puts the parked `parkingSteps()[index]` back among the leaves, for good.
+    void releaseParked(std::uint32_t index);
+    friend class AssignedUserdata;
+
+    /// The replay, with the attributes fetched ahead or not. Inlined where
+    /// it is used: most recordings are small, and the call would cost a
+    /// good part of their replay.
     template <bool FetchAhead, typename Visitor>
-    void replaySteps(Visitor& visitor, RecordedWalkKind kind);
+    [[gnu::always_inline]] inline bool replaySteps(Visitor& visitor, RecordedWalkKind kind);
+    /// replaySteps fetching ahead, kept out of line.
+    template <typename Visitor>
+    [[gnu::noinline]] bool replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind);
 
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
     void setAsideSources();
+    /// Fills m_withoutExits and m_enclosing from m_steps, when it has exits.
+    void leaveOutExits();
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
     void noteSourcesIfClean();
 
@@ -204,11 +262,27 @@ private:
     std::vector<db::Attribute*> m_sources;
     std::vector<Step> m_withoutSources;
     std::vector<std::uint32_t> m_fullIndex;
+    /// For a dependant walk: the steps without the exits (an Enter's `end`
+    /// is the index after what the walk found behind it), and for each of
+    /// them the index of the innermost Enter around it (NotEnclosed for
+    /// none). Empty when there is no exit.
+    std::vector<Step> m_withoutExits;
+    std::vector<std::uint32_t> m_enclosing;
+    /// While leaves are parked: parkingSteps() without them, for each the
+    /// index of its step there and of the innermost Enter around it (in
+    /// m_unparked); made again before a replay when m_unparkedStale.
+    std::vector<Step> m_unparked;
+    std::vector<std::uint32_t> m_unparkedIndex;
+    std::vector<std::uint32_t> m_unparkedEnclosing;
+    bool m_unparkedStale = true;
+    static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
     StepFacts m_startFacts = 0;
     /// The most attributes the recording has entered at once, leaves counted.
     std::uint32_t m_depth = 0;
+    /// The leaves parked now.
+    std::uint32_t m_parked = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
@@ -216,29 +290,37 @@ private:
 
 /// Walks the relations of `kind` from `start` through `visitor`: by replay
 /// when `walk` holds a current recording or records one now, else afresh.
+/// True when it replayed and the recording is still current.
 template <typename Visitor>
-void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk);
+[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
+                                                RecordedWalk& walk);
 
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
 template <typename Visitor>
-void RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
+bool RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     // A recording larger than the caches reaches attributes scattered over
     // far more memory than they hold: their flag words are fetched ahead.
     // A smaller one is replayed without the test on every step.
-    if (m_steps.size() > FetchAheadFrom)
-        replaySteps<true>(visitor, kind);
-    else
-        replaySteps<false>(visitor, kind);
+    if (m_steps.size() > FetchAheadFrom) [[unlikely]]
+        return replayFetchingAhead(visitor, kind);
+    return replaySteps<false>(visitor, kind);
+}
+
+template <typename Visitor>
+bool RecordedWalk::replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind)
+{
+    return replaySteps<true>(visitor, kind);
 }
 
 template <bool FetchAhead, typename Visitor>
-void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
+bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
-    const std::uint64_t sourceEpoch = s_sourceEpoch;
+    // The source epoch last looked at.
+    std::uint64_t sourceEpoch = s_sourceEpoch;
     OpenAttributes& open = s_open;
     // The depth counts leaves: an accepted one joins the entered
     // attributes when the structure changes under it.
@@ -246,11 +328,34 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     std::size_t top = base;
     const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
     bool withoutSources = startedWithoutSources;
+    // Exits only bring the count of entered attributes down for a visitor
+    // that finishes nothing; the replay without them finds the entered
+    // attributes it needs from the enclosing entries (a dependant walk has
+    // no sources set aside).
+    bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
+    // A visitor that parks goes over the steps without the parked leaves
+    // once there are any (made again when the parked leaves changed); they
+    // leave out the exits too.
+    bool unparkedOnly = false;
+    if constexpr (Visitor::parksRefusedLeaves) {
+        static_assert(Visitor::finishesNothing && Visitor::keepsStructure, "a visitor that parks finishes nothing");
+        assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearDirtyBits");
+        if (m_parked > 0) {
+            if (m_unparkedStale)
+                leaveOutParked();
+            unparkedOnly = withoutExits = true;
+        }
+    }
+    const std::uint32_t* const enclosing = unparkedOnly ? m_unparkedEnclosing.data() : m_enclosing.data();
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    Step* steps = withoutSources ? m_withoutSources.data() : m_steps.data();
+    std::vector<Step>& list = withoutSources ? m_withoutSources
+                              : unparkedOnly ? m_unparked
+                              : withoutExits ? m_withoutExits
+                                             : m_steps;
+    Step* steps = list.data();
     Step* step = steps;
-    Step* last = steps + (withoutSources ? m_withoutSources.size() : m_steps.size());
+    Step* last = steps + list.size();
     // True when the visits just made may have changed the structure.
     const auto mayHaveChanged = [version] {
         assert((!Visitor::keepsStructure || s_structureVersion == version) && "a visitor changed the structure");
@@ -258,8 +363,13 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     };
     // After the visits of the step `done` (`skipped` when they refused an
     // Enter): false when the structure changed. When a source was made
-    // dirty meanwhile, the replay goes on in the full recording.
+    // dirty meanwhile, the replay goes on in the full recording. An
+    // unchanged source epoch answers for both (a structure change raises
+    // it too); a visitor that keeps the structure has only the sources to
+    // look at.
     const auto settle = [&](const Step* done, bool skipped) {
+        if (Visitor::keepsStructure ? !withoutSources : s_sourceEpoch == sourceEpoch) [[likely]]
+            return true;
         if (mayHaveChanged())
             return false;
         if (withoutSources && s_sourceEpoch != sourceEpoch) {
@@ -269,6 +379,7 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             last = steps + m_steps.size();
             withoutSources = false;
         }
+        sourceEpoch = s_sourceEpoch;
         return true;
     };
     bool intact = s_structureVersion == version;
@@ -280,9 +391,16 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
-        if (done->kind == Step::Kind::Leaf) [[likely]] {
-            if (Visitor::refuses(attribute)) [[likely]]
+        if (done->kind <= Step::Kind::Parked) [[likely]] {
+            if (Visitor::refuses(attribute)) [[likely]] {
+                if constexpr (Visitor::parksRefusedLeaves) {
+                    if (done->mayPark) {
+                        const auto index = static_cast<std::uint32_t>(done - steps);
+                        park(unparkedOnly ? m_unparkedIndex[index] : index);
+                    }
+                }
                 continue;
+            }
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
                 if (!Visitor::acceptsQuietly && mayHaveChanged()) {
@@ -300,7 +418,8 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
             } else if (visitor.accept(attribute, done->facts)) {
-                open[top++] = attribute;
+                if (!withoutExits)
+                    open[top++] = attribute;
                 if constexpr (!Visitor::acceptsQuietly)
                     intact = settle(done, false);
             } else {
@@ -316,6 +435,16 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
             // A revisit. A fresh walk is no visit of the visitor's own: it
             // may change the structure whatever the visitor promises.
             if (visitor.accept(attribute, done->facts)) {
+                if (withoutExits) {
+                    // The entries around it are the attributes entered
+                    // now: each was accepted, or the replay would have
+                    // skipped what lies behind it.
+                    top = base;
+                    for (std::uint32_t enter = enclosing[static_cast<std::size_t>(done - steps)];
+                         enter != NotEnclosed; enter = enclosing[enter])
+                        open[top++] = steps[enter].attribute;
+                    std::reverse(&open[base], &open[base] + (top - base));
+                }
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {
@@ -330,7 +459,7 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         open.release(base);
         if (!startedWithoutSources && !m_sources.empty())
             noteSourcesIfClean();
-        return;
+        return true;
     }
     // The structure changed under the replay: what it entered is finished
     // by fresh walks, innermost first; their done parts are refused again.
@@ -340,15 +469,34 @@ void RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         visitor.postVisit(attribute);
     }
     open.release(base);
+    return false;
+}
+
+/// Turns `bits`, which include the dirty bit, off on `attribute`; unparks
+/// it first when a recording has parked it.
+inline void clearDirtyBits(db::Attribute& attribute, int bits)
+{
+    if (attribute.hasInternalFlag(RecordedWalk::ParkedMark)) [[unlikely]]
+        RecordedWalk::unpark(attribute);
+    attribute.turnOff(bits);
 }
 
 template <typename Visitor>
-void walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
+bool RecordedWalk::parkedAreRefused()
+{
+    for (const Step& step : parkingSteps())
+        if (step.kind == Step::Kind::Parked && !Visitor::refuses(step.attribute))
+            return false;
+    return true;
+}
+
+template <typename Visitor>
+bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
 {
     if (walk.isCurrent() || (walk.shouldRecord(start, kind) && walk.record(start, kind)))
-        walk.replay(visitor, kind);
-    else
-        RecordedWalk::walkFresh(visitor, start, kind);
+        return walk.replay(visitor, kind);
+    RecordedWalk::walkFresh(visitor, start, kind);
+    return false;
 }
 
 } // namespace sg

@@ -38,9 +38,15 @@ public:
     /// Promises a replay of a recorded walk may rely on (RecordedWalk.h),
     /// none by default: a visitor whose visits never change the structure
     /// sets `keepsStructure`, one whose accepting changes nothing but the
-    /// attribute's own flags sets `acceptsQuietly`.
+    /// attribute's own flags sets `acceptsQuietly`, one whose finishing
+    /// does nothing sets `finishesNothing`.
     static constexpr bool keepsStructure = false;
     static constexpr bool acceptsQuietly = false;
+    static constexpr bool finishesNothing = false;
+    /// A visitor that refuses exactly the dirty attributes, and whose
+    /// refusal has no effect, lets a replay park the leaves it refuses
+    /// (RecordedWalk.h).
+    static constexpr bool parksRefusedLeaves = false;
 
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its

@@ -21,8 +21,34 @@ namespace {
 using test::ProbeNode;
 using test::SceneFixture;
 
+/// A source probe whose Output feeds a probe's Input (whose Output is then
+/// a leaf of the source's dirty walk) and a second probe's Count (a leaf fed
+/// by a connection).
+struct ParkingFan {
+    static bool parked(const db::Attribute& attribute) { return attribute.hasInternalFlag(RecordedWalk::ParkedMark); }
+
+    ProbeNode* source;
+    ProbeNode* computed;
+    ProbeNode* assigned;
+};
+
 class Evaluation : public SceneFixture {
 protected:
+    /// A ParkingFan written twice, so that the second walk is replayed and
+    /// parks both leaves, dirty and unread.
+    ParkingFan makeParkingFan()
+    {
+        const ParkingFan fan{makeProbe(L"Source"), makeProbe(L"Computed"), makeProbe(L"Assigned")};
+        EXPECT_EQ(scene.connect(&fan.source->output(), &fan.computed->input()), ConnectionSuccess);
+        EXPECT_EQ(scene.connect(&fan.source->output(), &fan.assigned->count()), ConnectionSuccess);
+        // The computed probe's Input is read, its Output not.
+        for (const int value : {1, 2}) {
+            fan.source->output().setValue(value);
+            fan.computed->input()();
+        }
+        return fan;
+    }
+
     /// The node's attribute of that name.
     static db::Attribute* member(Node* node, const wchar_t* name) { return node->findAttribute(name); }
 
@@ -427,6 +453,36 @@ struct TracingVisitor : AttributeVisitor {
     int freshOffers = 0;
 };
 
+/// TracingVisitor as one that keeps the structure and, when
+/// `WithoutExits`, finishes nothing, so that its replays of dependant walks
+/// leave the exits out: it logs no post-visit of its own. With
+/// `changeOnFreshOffer`, its first offer in a fresh walk changes the
+/// structure.
+template <bool WithoutExits>
+struct QuietTracingVisitor : TracingVisitor {
+    static constexpr bool keepsStructure = true;
+    static constexpr bool finishesNothing = WithoutExits;
+    void finish(db::Attribute*, StepFacts) {}
+    bool preVisit(db::Attribute* attribute) override
+    {
+        if (changeOnFreshOffer) {
+            changeOnFreshOffer = false;
+            RecordedWalk::noteStructureChange();
+        }
+        return TracingVisitor::preVisit(attribute);
+    }
+    using TracingVisitor::preVisit;
+
+    bool changeOnFreshOffer = false;
+};
+
+/// The offers of `trace`, without its post-visits.
+std::vector<std::pair<char, db::Attribute*>> offersOf(std::vector<std::pair<char, db::Attribute*>> trace)
+{
+    std::erase_if(trace, [](const auto& entry) { return entry.first == '-'; });
+    return trace;
+}
+
 // A recording replays the walk it was made from, step for step and without
 // walking any part afresh: through a cycle and a fan of connections,
 // composite members and the hierarchy's links, up and down. It leaves no
@@ -472,8 +528,77 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
             walk.replay(replayed, k.kind);
             EXPECT_EQ(replayed.trace, fresh.trace) << k.what << ", recording " << recording;
             EXPECT_EQ(replayed.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
+            // On a recording of its own: a replay passes over the sources
+            // an earlier one found clean.
+            RecordedWalk quiet;
+            ASSERT_TRUE(quiet.record(k.start, k.kind)) << k.what;
+            QuietTracingVisitor<true> withoutExits;
+            quiet.replay(withoutExits, k.kind);
+            EXPECT_EQ(withoutExits.trace, offersOf(fresh.trace)) << k.what << ", recording " << recording;
+            EXPECT_EQ(withoutExits.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
         }
     }
+}
+
+// A replay that leaves the exits out finds the attributes it has entered
+// from the entries around its step. When the fresh walk of a revisit (one
+// whose first visit lay behind an entry the visitor refused) changes the
+// structure, it finishes them with fresh walks, innermost first, exactly
+// as the replay that keeps count through the exits.
+TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChanges)
+{
+    // The shared node's parent world matrix is reached through both its
+    // parents.
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* firstParent = scene.makeNode(L"TransformBase", L"First");
+    Node* secondParent = scene.makeNode(L"TransformBase", L"Second");
+    Node* shared = scene.makeNode(L"TransformBase", L"Shared");
+    ASSERT_TRUE(top->addChild(firstParent));
+    ASSERT_TRUE(top->addChild(secondParent));
+    ASSERT_TRUE(firstParent->addChild(shared));
+    ASSERT_TRUE(secondParent->addChild(shared));
+    db::Attribute* start = member(top, L"WorldMatrix");
+
+    // In the fresh walk: an attribute offered again inside an entry, first
+    // offered behind another entry that ended before.
+    TracingVisitor fresh;
+    RecordedWalk::walkFresh(fresh, start, RecordedWalkKind::Dependants);
+    const auto& trace = fresh.trace;
+    const auto find = [&](char what, db::Attribute* attribute) {
+        return std::size_t(std::find(trace.begin(), trace.end(), std::pair(what, attribute)) - trace.begin());
+    };
+    db::Attribute* refused = nullptr;
+    db::Attribute* revisited = nullptr;
+    for (std::size_t again = 0; again < trace.size() && !refused; ++again) {
+        if (trace[again].first != '=')
+            continue;
+        const std::size_t first = find('+', trace[again].second);
+        const auto encloses = [&](std::size_t entry, std::size_t position) {
+            return trace[entry].first == '+' && entry < position && find('-', trace[entry].second) > position;
+        };
+        for (std::size_t entry = 0; entry < first && !refused; ++entry)
+            if (encloses(entry, first) && !encloses(entry, again) &&
+                std::any_of(trace.begin(), trace.begin() + std::ptrdiff_t(again),
+                            [&](const auto& e) { return encloses(std::size_t(&e - trace.data()), again); })) {
+                refused = trace[entry].second;
+                revisited = trace[again].second;
+            }
+    }
+    ASSERT_NE(refused, nullptr) << "the graph has no revisit behind an entry";
+
+    const auto replay = [&](auto&& visitor) {
+        RecordedWalk walk;
+        EXPECT_TRUE(walk.record(start, RecordedWalkKind::Dependants));
+        visitor.seen.push_back(refused);
+        visitor.changeOnFreshOffer = true;
+        EXPECT_FALSE(walk.replay(visitor, RecordedWalkKind::Dependants));
+        return visitor;
+    };
+    const QuietTracingVisitor<false> counted = replay(QuietTracingVisitor<false>());
+    const QuietTracingVisitor<true> withoutExits = replay(QuietTracingVisitor<true>());
+    EXPECT_NE(std::find(counted.trace.begin(), counted.trace.end(), std::pair('+', revisited)), counted.trace.end());
+    EXPECT_GT(counted.freshOffers, 1) << "nothing entered was finished afresh";
+    EXPECT_EQ(withoutExits.trace, counted.trace);
 }
 
 // A dirty walk from an attribute with RecordedWalk::RecordAtOnceOutputs
@@ -520,6 +645,73 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         EXPECT_EQ(fed.back()->output()(), 4);
     }
     EXPECT_GT(walk.stepCount(), RecordedWalk::FetchAheadFrom);
+}
+
+// A dirty leaf nobody reads is passed over by the replays until something
+// cleans it. Each way of cleaning it must put it back among the leaves the
+// replay looks at: else the next write leaves it clean, its stale value
+// read as up to date, and unlisted.
+TEST_F(Evaluation, ALeafParkedByReplaysIsDirtiedAgainOnceCleaned)
+{
+    struct Case {
+        const char* what;
+        db::Attribute& (*leaf)(const ParkingFan&);
+        void (*clean)(const ParkingFan&);
+        int factor; ///< the leaf's value over the source's, once up to date
+    };
+    const Case cases[] = {
+        {"read through its node's compute", [](const ParkingFan& f) -> db::Attribute& { return f.computed->output(); },
+         [](const ParkingFan& f) { f.computed->output()(); }, 2},
+        {"read through its connection", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
+         [](const ParkingFan& f) { f.assigned->count()(); }, 1},
+        {"written by a compute of its node", [](const ParkingFan& f) -> db::Attribute& { return f.assigned->count(); },
+         [](const ParkingFan& f) {
+             f.assigned->input().setValue(1);
+             f.assigned->output()();
+         },
+         1},
+    };
+    for (const Case& k : cases) {
+        scene.clear();
+        const ParkingFan fan = makeParkingFan();
+        db::Attribute& leaf = k.leaf(fan);
+        ASSERT_TRUE(dirty(leaf) && ParkingFan::parked(leaf)) << k.what;
+        k.clean(fan);
+        EXPECT_FALSE(dirty(leaf) || ParkingFan::parked(leaf)) << k.what;
+        // The second write finds the computed probe's Input dirty and skips
+        // what lies behind it, parked or not.
+        for (const int value : {3, 4}) {
+            {
+                db::ChangeBlock block(&scene, L"Edit");
+                const std::size_t before = scene.getChangeList().size();
+                fan.source->output().setValue(value);
+                EXPECT_TRUE(dirty(leaf)) << k.what << ", value " << value;
+                const auto& list = scene.getChangeList();
+                EXPECT_EQ(std::count(list.begin() + std::ptrdiff_t(before), list.end(), &leaf), 1)
+                    << k.what << ", value " << value;
+            }
+            EXPECT_EQ(leaf.asInt()->getValue(), k.factor * value) << k.what << ", value " << value;
+        }
+    }
+}
+
+// Parked attributes point back at their recording: either may die first.
+TEST_F(Evaluation, ParkedLeavesAndTheirRecordingDieInEitherOrder)
+{
+    scene.setMaxUndoItems(0);
+    {
+        const ParkingFan fan = makeParkingFan();
+        db::Attribute& leaf = fan.assigned->count();
+        ASSERT_TRUE(ParkingFan::parked(fan.computed->output()) && ParkingFan::parked(leaf));
+        ASSERT_TRUE(fan.computed->remove());
+        // Walked afresh, then recorded again without the removed leaf.
+        fan.source->output().setValue(3);
+        fan.source->output().setValue(4);
+        ASSERT_TRUE(dirty(leaf) && ParkingFan::parked(leaf));
+        ASSERT_TRUE(fan.source->remove());
+        EXPECT_FALSE(ParkingFan::parked(leaf)) << "the recording released its leaves as it went";
+        EXPECT_EQ(fan.assigned->count()(), 4);
+    }
 }
 
 /// Replays update walks: takes each dirty attribute, cleans it and logs
@@ -656,6 +848,7 @@ TEST(EvaluationCommits, ReadsCommitOnlyWhatTheyChangeBeyondComputedValues)
     EXPECT_GT(scene.commits, beforeRead) << "the dirtied node was not reported";
     EXPECT_TRUE(counted->input().hasFlag(AttributeDirty));
 }
+
 
 } // namespace
 } // namespace sg
