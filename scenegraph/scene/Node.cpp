@@ -167,7 +167,7 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
     if (attribute && attribute->hasFlag(AttributeDirty) && holdsPlainValue(*attribute) &&
         !attribute->getDef().hasFlag(DefinitionOutsideGraph) && !clearing(getDatabase())) [[likely]] {
         if (m_computeDepth != 0)
-            attribute->turnOff(AttributeDirty);
+            clearDirtyBits(*attribute, AttributeDirty);
         else
             DirtyVisitor::updateQueued();
         return;
