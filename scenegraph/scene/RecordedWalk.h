@@ -251,7 +251,7 @@ bool RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     // A recording larger than the caches reaches attributes scattered over
     // far more memory than they hold: their flag words are fetched ahead.
-    // A smaller one is replayed without the test on every step.
+    // A smaller one is replayed without fetching.
     if (m_steps.size() > FetchAheadFrom) [[unlikely]]
         return replayFetchingAhead(visitor, kind);
     return replaySteps<false>(visitor, kind);
@@ -314,28 +314,25 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         return true;
     };
     bool intact = s_structureVersion == version;
-    while (intact && step != last) {
-        if constexpr (FetchAhead) {
-            if (last - step > FetchAheadDistance)
-                __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
-        }
+    // One step, inlined in both loops below.
+    const auto replayStep = [&]() __attribute__((always_inline)) {
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
         if (done->kind == Step::Kind::Leaf) [[likely]] {
             if (Visitor::refuses(attribute)) [[likely]]
-                continue;
+                return;
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
                 if (!Visitor::acceptsQuietly && mayHaveChanged()) {
                     open[top++] = attribute;
                     intact = false;
-                    continue;
+                    return;
                 }
                 visitor.finish(attribute, done->facts);
             }
             intact = settle(done, false);
-            continue;
+            return;
         }
         // Then entries, which outnumber exits (a refused one skips its exit).
         if (done->kind == Step::Kind::Enter) {
@@ -373,12 +370,22 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {
                     intact = false;
-                    continue;
+                    return;
                 }
             }
             intact = settle(done, false);
         }
+    };
+    if constexpr (FetchAhead) {
+        // Fetched ahead while the steps reach that far: the loop's own test
+        // answers for the fetch, and the last steps are replayed without.
+        while (intact && last - step > FetchAheadDistance) {
+            __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
+            replayStep();
+        }
     }
+    while (intact && step != last)
+        replayStep();
     if (intact) {
         open.release(base);
         if (!startedWithoutSources && !m_sources.empty())
