@@ -280,7 +280,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     // that finishes nothing; the replay without them finds the entered
     // attributes it needs from the enclosing entries (a dependant walk has
     // no sources set aside).
-    const bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
+    const bool withoutExits =
+        Visitor::finishesNothing && Visitor::keepsStructure && !withoutSources && !m_withoutExits.empty();
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
     std::vector<Step>& list = withoutSources ? m_withoutSources : withoutExits ? m_withoutExits : m_steps;
@@ -364,7 +365,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                     for (std::uint32_t enter = m_enclosing[static_cast<std::size_t>(done - steps)];
                          enter != NotEnclosed; enter = m_enclosing[enter])
                         open[top++] = steps[enter].attribute;
-                    std::reverse(&open[base], &open[base] + (top - base));
+                    if (top - base > 1)
+                        std::reverse(&open[base], &open[base] + (top - base));
                 }
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
