@@ -278,8 +278,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     bool withoutSources = startedWithoutSources;
     // Exits only bring the count of entered attributes down for a visitor
     // that finishes nothing; the replay without them finds the entered
-    // attributes it needs from the enclosing entries (a dependant walk has
-    // no sources set aside).
+    // attributes it needs from the enclosing entries. (Only a dependant
+    // walk has a list without exits, only an affecting one without sources.)
     const bool withoutExits =
         Visitor::finishesNothing && Visitor::keepsStructure && !withoutSources && !m_withoutExits.empty();
     // Read only while the version holds: a visit that changes the
