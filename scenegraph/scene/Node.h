@@ -170,7 +170,7 @@ public:
     /// Brings a dirty leaf up to date before it is read.
     void updateValue(db::Attribute* attribute) final;
     /// updateValue for a member a read hands over (never null): the node's
-    /// tests, then the update walk, with no call between them.
+    /// tests, made once, then straight into the update walk.
     void nodeUpdateValue(db::Attribute* member) final;
     /// After a leaf changed: marks its dependants dirty (a leaf still dirty
     /// has them dirty already; queued immediate updates then run at once);

@@ -30,7 +30,7 @@ namespace {
 /// Walks longer than this are walked afresh each time rather than kept. A
 /// scene's time reaches every animated attribute and every output it feeds
 /// (100 rigs of 60 joints: over a million steps), and that walk repeats on
-/// every frame of playback; the bound keeps one recording under 64 MB.
+/// every frame of playback; the bound keeps one list of steps under 64 MB.
 constexpr std::size_t MaxSteps = 1u << 22;
 
 /// True when updating the attribute can do nothing but clear its dirty mark

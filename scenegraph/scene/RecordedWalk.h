@@ -303,7 +303,7 @@ bool RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
 {
     // A recording larger than the caches reaches attributes scattered over
     // far more memory than they hold: their flag words are fetched ahead.
-    // A smaller one is replayed without the test on every step.
+    // A smaller one is replayed without fetching.
     if (m_steps.size() > FetchAheadFrom) [[unlikely]]
         return replayFetchingAhead(visitor, kind);
     return replaySteps<false>(visitor, kind);
@@ -330,9 +330,10 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     bool withoutSources = startedWithoutSources;
     // Exits only bring the count of entered attributes down for a visitor
     // that finishes nothing; the replay without them finds the entered
-    // attributes it needs from the enclosing entries (a dependant walk has
-    // no sources set aside).
-    bool withoutExits = Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty();
+    // attributes it needs from the enclosing entries. (Only a dependant
+    // walk has a list without exits, only an affecting one without sources.)
+    bool withoutExits =
+        Visitor::finishesNothing && Visitor::keepsStructure && !withoutSources && !m_withoutExits.empty();
     // A visitor that parks goes over the steps without the parked leaves
     // once there are any (made again when the parked leaves changed); they
     // leave out the exits too.
@@ -383,11 +384,8 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         return true;
     };
     bool intact = s_structureVersion == version;
-    while (intact && step != last) {
-        if constexpr (FetchAhead) {
-            if (last - step > FetchAheadDistance)
-                __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
-        }
+    // One step, inlined in both loops below.
+    const auto replayStep = [&]() __attribute__((always_inline)) {
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
@@ -399,19 +397,19 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                         park(unparkedOnly ? m_unparkedIndex[index] : index);
                     }
                 }
-                continue;
+                return;
             }
             if (visitor.accept(attribute, done->facts)) {
                 // Finished by a fresh walk below, as an entered attribute is.
                 if (!Visitor::acceptsQuietly && mayHaveChanged()) {
                     open[top++] = attribute;
                     intact = false;
-                    continue;
+                    return;
                 }
                 visitor.finish(attribute, done->facts);
             }
             intact = settle(done, false);
-            continue;
+            return;
         }
         // Then entries, which outnumber exits (a refused one skips its exit).
         if (done->kind == Step::Kind::Enter) {
@@ -443,18 +441,29 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                     for (std::uint32_t enter = enclosing[static_cast<std::size_t>(done - steps)];
                          enter != NotEnclosed; enter = enclosing[enter])
                         open[top++] = steps[enter].attribute;
-                    std::reverse(&open[base], &open[base] + (top - base));
+                    if (top - base > 1)
+                        std::reverse(&open[base], &open[base] + (top - base));
                 }
                 walkFresh(visitor, attribute, kind);
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {
                     intact = false;
-                    continue;
+                    return;
                 }
             }
             intact = settle(done, false);
         }
+    };
+    if constexpr (FetchAhead) {
+        // Fetched ahead while the steps reach that far: the loop's own test
+        // answers for the fetch, and the last steps are replayed without.
+        while (intact && last - step > FetchAheadDistance) {
+            __builtin_prefetch(step[FetchAheadDistance].attribute, 1);
+            replayStep();
+        }
     }
+    while (intact && step != last)
+        replayStep();
     if (intact) {
         open.release(base);
         if (!startedWithoutSources && !m_sources.empty())

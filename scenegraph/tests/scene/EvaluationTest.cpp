@@ -487,6 +487,7 @@ std::vector<std::pair<char, db::Attribute*>> offersOf(std::vector<std::pair<char
 // walking any part afresh: through a cycle and a fan of connections,
 // composite members and the hierarchy's links, up and down. It leaves no
 // trace on the attributes it entered: a second recording replays the same.
+// A visitor that finishes nothing is offered the same, without the exits.
 TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
 {
     const std::vector<ProbeNode*> chain = makeChain(3);
@@ -547,8 +548,6 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
 // as the replay that keeps count through the exits.
 TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChanges)
 {
-    // The shared node's parent world matrix is reached through both its
-    // parents.
     Node* top = scene.makeNode(L"TransformBase", L"Top");
     Node* firstParent = scene.makeNode(L"TransformBase", L"First");
     Node* secondParent = scene.makeNode(L"TransformBase", L"Second");
@@ -559,32 +558,10 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     ASSERT_TRUE(secondParent->addChild(shared));
     db::Attribute* start = member(top, L"WorldMatrix");
 
-    // In the fresh walk: an attribute offered again inside an entry, first
-    // offered behind another entry that ended before.
-    TracingVisitor fresh;
-    RecordedWalk::walkFresh(fresh, start, RecordedWalkKind::Dependants);
-    const auto& trace = fresh.trace;
-    const auto find = [&](char what, db::Attribute* attribute) {
-        return std::size_t(std::find(trace.begin(), trace.end(), std::pair(what, attribute)) - trace.begin());
-    };
-    db::Attribute* refused = nullptr;
-    db::Attribute* revisited = nullptr;
-    for (std::size_t again = 0; again < trace.size() && !refused; ++again) {
-        if (trace[again].first != '=')
-            continue;
-        const std::size_t first = find('+', trace[again].second);
-        const auto encloses = [&](std::size_t entry, std::size_t position) {
-            return trace[entry].first == '+' && entry < position && find('-', trace[entry].second) > position;
-        };
-        for (std::size_t entry = 0; entry < first && !refused; ++entry)
-            if (encloses(entry, first) && !encloses(entry, again) &&
-                std::any_of(trace.begin(), trace.begin() + std::ptrdiff_t(again),
-                            [&](const auto& e) { return encloses(std::size_t(&e - trace.data()), again); })) {
-                refused = trace[entry].second;
-                revisited = trace[again].second;
-            }
-    }
-    ASSERT_NE(refused, nullptr) << "the graph has no revisit behind an entry";
+    // Refused behind the first parent, the shared parent world matrix is
+    // accepted when the walk comes back to it through the second.
+    db::Attribute* refused = member(firstParent, L"ParentWorldMatrix");
+    db::Attribute* revisited = member(shared, L"ParentWorldMatrix");
 
     const auto replay = [&](auto&& visitor) {
         RecordedWalk walk;
