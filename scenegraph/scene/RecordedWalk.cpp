@@ -309,6 +309,7 @@ bool RecordedWalk::record(db::Attribute* start, RecordedWalkKind kind)
     else
         leaveOutExits();
     m_depth = static_cast<std::uint32_t>(recorder.depth());
+    m_start = start;
     m_recordedAt = version;
     return true;
 }

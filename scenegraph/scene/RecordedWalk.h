@@ -142,7 +142,8 @@ public:
     /// skipped, else it is walked and then post-visited. An attribute the
     /// walk reached a second time is offered again, and when accepted its
     /// relations are walked afresh. A replay that sees the structure
-    /// change finishes the attributes it has entered with fresh walks.
+    /// change finishes the attributes it has entered with fresh walks, and
+    /// then walks the start's relations afresh for the rest.
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
     /// preVisit would certainly refuse; `accept(attribute, facts)` and
     /// `finish(attribute, facts)` are its preVisit and postVisit, called
@@ -280,6 +281,8 @@ private:
     std::uint64_t m_sourcesCleanAt = 0;
     StepFacts m_startFacts = 0;
     /// The most attributes the recording has entered at once, leaves counted.
+    /// The attribute the walk starts from.
+    db::Attribute* m_start = nullptr;
     std::uint32_t m_depth = 0;
     /// The leaves parked now.
     std::uint32_t m_parked = 0;
@@ -319,6 +322,8 @@ template <bool FetchAhead, typename Visitor>
 bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
 {
     const std::uint64_t version = m_recordedAt;
+    // Read now: the recording may be gone when the structure changes.
+    db::Attribute* const start = m_start;
     // The source epoch last looked at.
     std::uint64_t sourceEpoch = s_sourceEpoch;
     OpenAttributes& open = s_open;
@@ -471,13 +476,16 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         return true;
     }
     // The structure changed under the replay: what it entered is finished
-    // by fresh walks, innermost first; their done parts are refused again.
+    // by fresh walks, innermost first, and then the start's relations are
+    // walked afresh for what the replay had not reached; the done parts are
+    // refused again.
     while (top > base) {
         db::Attribute* attribute = open[--top];
         walkFresh(visitor, attribute, kind);
         visitor.postVisit(attribute);
     }
     open.release(base);
+    walkFresh(visitor, start, kind);
     return false;
 }
 

@@ -556,6 +556,8 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     ASSERT_TRUE(top->addChild(secondParent));
     ASSERT_TRUE(firstParent->addChild(shared));
     ASSERT_TRUE(secondParent->addChild(shared));
+    // Reached from the start after the change.
+    ASSERT_TRUE(top->addChild(scene.makeNode(L"TransformBase", L"Last")));
     db::Attribute* start = member(top, L"WorldMatrix");
 
     // Refused behind the first parent, the shared parent world matrix is
@@ -576,6 +578,14 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     EXPECT_NE(std::find(counted.trace.begin(), counted.trace.end(), std::pair('+', revisited)), counted.trace.end());
     EXPECT_GT(counted.freshOffers, 1) << "nothing entered was finished afresh";
     EXPECT_EQ(withoutExits.trace, counted.trace);
+    // What the replay had not reached when the structure changed is walked
+    // all the same.
+    TracingVisitor fresh;
+    fresh.seen.push_back(refused);
+    RecordedWalk::walkFresh(fresh, start, RecordedWalkKind::Dependants);
+    for (db::Attribute* reached : fresh.seen)
+        EXPECT_NE(std::find(counted.seen.begin(), counted.seen.end(), reached), counted.seen.end())
+            << reached->getName() << " of " << reached->getParentNode()->getName() << " was not offered";
 }
 
 // A dirty walk from an attribute with RecordedWalk::RecordAtOnceOutputs
