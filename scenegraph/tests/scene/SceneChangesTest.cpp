@@ -248,6 +248,48 @@ TEST(SceneChangeLists, OnlyPlainValuesSkipTheImmediateHook)
     scene.observers.remove(&recorder);
 }
 
+// An attribute listed by a commit and dirtied again while the commit's
+// observers hear of it still answers as changed there until the commit ends,
+// and is listed by the next commit, though it carried the first one's mark
+// when it was dirtied.
+TEST_F(SceneChanges, WhatObserversDirtyJoinsTheNextCommit)
+{
+    struct Observer : db::DatabaseObserver {
+        void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool) override
+        {
+            set = &changes;
+            std::vector<std::wstring> names;
+            for (db::Attribute* attribute : changes.ChangedAttributes())
+                names.push_back(attribute->getName());
+            heard.push_back(names);
+            outputChanged.push_back(changes.hasChanged(&probe->output(), false, false));
+            if (heard.size() == 1) {
+                EXPECT_EQ(probe->output()(), 6);
+                probe->input().setValue(4); // dirties Output again
+                outputChanged.push_back(changes.hasChanged(&probe->output(), false, false));
+            }
+        }
+        ProbeNode* probe = nullptr;
+        const db::ChangeSet* set = nullptr;
+        std::vector<std::vector<std::wstring>> heard;
+        std::vector<bool> outputChanged;
+    } observer;
+    observer.probe = probe;
+    db::Attribute* other = probe->addDynamicInt(L"Other", 0, 0, 9);
+    probe->output()();
+    scene.observers.add(&observer);
+    probe->input().setValue(3);
+    ASSERT_NE(observer.set, nullptr);
+    EXPECT_FALSE(observer.set->hasChanged(&probe->output(), false, false));
+    other->asInt()->setValue(1);
+    scene.observers.remove(&observer);
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_EQ(observer.heard[0], (std::vector<std::wstring>{L"Input", L"Output"}));
+    EXPECT_EQ(observer.heard[1], (std::vector<std::wstring>{L"Other", L"Output"}));
+    EXPECT_EQ(observer.outputChanged, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe->output()(), 8);
+}
+
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
 {
     ChangeRecorder recorder;
