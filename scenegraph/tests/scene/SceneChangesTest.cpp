@@ -290,6 +290,27 @@ TEST_F(SceneChanges, WhatObserversDirtyJoinsTheNextCommit)
     EXPECT_EQ(probe->output()(), 8);
 }
 
+// In a transient block (playback) each report lists what the block's own
+// set took in since the last one (the count the compute writes), then the
+// written input and what it dirtied, each once.
+TEST_F(SceneChanges, TransientReportsListComputedAndDirtiedValuesOnce)
+{
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+    for (const int value : {3, 4, 5}) {
+        probe->output()();
+        probe->input().setValue(value);
+        scene.commitTransient();
+    }
+    scene.endChangeBlock(L"Play");
+    scene.observers.remove(&recorder);
+    ASSERT_GE(recorder.heard.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(recorder.heard[i], (std::vector<std::wstring>{L"Count", L"Input", L"Output"})) << i;
+    EXPECT_EQ(probe->output()(), 10);
+}
+
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
 {
     ChangeRecorder recorder;
