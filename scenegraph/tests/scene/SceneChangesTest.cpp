@@ -285,6 +285,69 @@ TEST(SceneChangeLists, WhatAComputeDirtiesIsCommittedWithinTheRead)
     EXPECT_TRUE(fed->input().hasFlag(AttributeDirty));
 }
 
+// An attribute listed by a commit and dirtied again while the commit's
+// observers hear of it still answers as changed there until the commit ends,
+// and is listed by the next commit, though it carried the first one's mark
+// when it was dirtied.
+TEST_F(SceneChanges, WhatObserversDirtyJoinsTheNextCommit)
+{
+    struct Observer : db::DatabaseObserver {
+        void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool) override
+        {
+            set = &changes;
+            std::vector<std::wstring> names;
+            for (db::Attribute* attribute : changes.ChangedAttributes())
+                names.push_back(attribute->getName());
+            heard.push_back(names);
+            outputChanged.push_back(changes.hasChanged(&probe->output(), false, false));
+            if (heard.size() == 1) {
+                EXPECT_EQ(probe->output()(), 6);
+                probe->input().setValue(4); // dirties Output again
+                outputChanged.push_back(changes.hasChanged(&probe->output(), false, false));
+            }
+        }
+        ProbeNode* probe = nullptr;
+        const db::ChangeSet* set = nullptr;
+        std::vector<std::vector<std::wstring>> heard;
+        std::vector<bool> outputChanged;
+    } observer;
+    observer.probe = probe;
+    db::Attribute* other = probe->addDynamicInt(L"Other", 0, 0, 9);
+    probe->output()();
+    scene.observers.add(&observer);
+    probe->input().setValue(3);
+    ASSERT_NE(observer.set, nullptr);
+    EXPECT_FALSE(observer.set->hasChanged(&probe->output(), false, false));
+    other->asInt()->setValue(1);
+    scene.observers.remove(&observer);
+    ASSERT_EQ(observer.heard.size(), 2u);
+    EXPECT_EQ(observer.heard[0], (std::vector<std::wstring>{L"Input", L"Output"}));
+    EXPECT_EQ(observer.heard[1], (std::vector<std::wstring>{L"Other", L"Output"}));
+    EXPECT_EQ(observer.outputChanged, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(probe->output()(), 8);
+}
+
+// In a transient block (playback) each report lists what the block's own
+// set took in since the last one (the count the compute writes), then the
+// written input and what it dirtied, each once.
+TEST_F(SceneChanges, TransientReportsListComputedAndDirtiedValuesOnce)
+{
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+    for (const int value : {3, 4, 5}) {
+        probe->output()();
+        probe->input().setValue(value);
+        scene.commitTransient();
+    }
+    scene.endChangeBlock(L"Play");
+    scene.observers.remove(&recorder);
+    ASSERT_GE(recorder.heard.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(recorder.heard[i], (std::vector<std::wstring>{L"Count", L"Input", L"Output"})) << i;
+    EXPECT_EQ(probe->output()(), 10);
+}
+
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
 {
     ChangeRecorder recorder;
