@@ -603,21 +603,23 @@ private:
     void destruct() override { this->~CountedNode(); }
 };
 
-class CountedNodeDef : public test::GroupDef {
+/// A group definition whose nodes are of the class `NodeType`.
+template <typename NodeType>
+class GroupDefOf : public test::GroupDef {
 public:
-    CountedNodeDef() : GroupDef(L"CountedGroup") {}
+    explicit GroupDefOf(const std::wstring& name) : GroupDef(name) {}
     Node* makeNode(const std::wstring& name, void* memory, bool loading) override
     {
         if (memory)
-            return new (memory) CountedNode(name, this, loading);
-        return new (std::nothrow) CountedNode(name, this, loading);
+            return new (memory) NodeType(name, this, loading);
+        return new (std::nothrow) NodeType(name, this, loading);
     }
-    unsigned getClassSize() const override { return sizeof(CountedNode); }
+    unsigned getClassSize() const override { return sizeof(NodeType); }
 };
 
 TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseInsideABlockLeavesNothingBehind)
 {
-    CountedNodeDef countedDef;
+    GroupDefOf<CountedNode> countedDef(L"CountedGroup");
     test::TestDatabaseDef def;
     auto doomed = std::make_unique<test::TestDatabase>(def);
     Node* kept = countedDef.makeNode(L"Kept", nullptr, false);
@@ -829,17 +831,6 @@ private:
     void destruct() override { this->~HookedNode(); }
 };
 
-class HookedNodeDef : public test::GroupDef {
-public:
-    HookedNodeDef() : GroupDef(L"HookedGroup") {}
-    Node* makeNode(const std::wstring& name, void* memory, bool loading) override
-    {
-        if (memory)
-            return new (memory) HookedNode(name, this, loading);
-        return new (std::nothrow) HookedNode(name, this, loading);
-    }
-    unsigned getClassSize() const override { return sizeof(HookedNode); }
-};
 
 // A computed result in a pass still reaches its node's hooks and the
 // immediate hook its kind asks for; it commits exactly when something is
@@ -865,7 +856,7 @@ TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
         {"in a block, subclass changes pending", true, false, true, false, 0, 1},
         {"while notifying", false, true, true, false, 0, 1},
     };
-    HookedNodeDef hookedDef;
+    GroupDefOf<HookedNode> hookedDef(L"HookedGroup");
     auto* hooked = static_cast<HookedNode*>(hookedDef.makeNode(L"Hooked", nullptr, false));
     database.nodes().add(hooked);
     int value = 40;
