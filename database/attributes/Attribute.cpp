@@ -54,9 +54,10 @@ Attribute::~Attribute()
 {
     // Pointers still listed as dependent on this attribute would be left
     // dangling: they become null.
-    for (PointerAttribute* pointer : std::vector<PointerAttribute*>(m_dependentPointers))
-        if (pointer)
-            pointer->targetDestroyed(this);
+    if (m_dependentPointers)
+        for (PointerAttribute* pointer : std::vector<PointerAttribute*>(*m_dependentPointers))
+            if (pointer)
+                pointer->targetDestroyed(this);
     if (m_assignedUserdata) {
         AssignedUserdata* data = m_assignedUserdata;
         m_assignedUserdata = nullptr;
@@ -309,14 +310,29 @@ PointerAttribute* Attribute::getDependentPointer(int i) const
 {
     if (i < 0 || i >= getDependentPointerCount())
         return nullptr;
-    return m_dependentPointers[static_cast<size_t>(i)];
+    return (*m_dependentPointers)[static_cast<size_t>(i)];
+}
+
+const std::vector<PointerAttribute*>& Attribute::getDependentPointers() const
+{
+    static const std::vector<PointerAttribute*> none;
+    return m_dependentPointers ? *m_dependentPointers : none;
+}
+
+void Attribute::addRef(PointerAttribute* pointer)
+{
+    if (!m_dependentPointers)
+        m_dependentPointers = std::make_unique<std::vector<PointerAttribute*>>();
+    m_dependentPointers->push_back(pointer);
 }
 
 void Attribute::removeRef(PointerAttribute* pointer)
 {
-    const auto it = std::find(m_dependentPointers.begin(), m_dependentPointers.end(), pointer);
-    if (it != m_dependentPointers.end())
-        m_dependentPointers.erase(it);
+    if (!m_dependentPointers)
+        return;
+    const auto it = std::find(m_dependentPointers->begin(), m_dependentPointers->end(), pointer);
+    if (it != m_dependentPointers->end())
+        m_dependentPointers->erase(it);
 }
 
 void Attribute::toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const

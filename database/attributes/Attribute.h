@@ -23,6 +23,7 @@
 #include "database/attributes/AttributeDef.h"
 #include "database/attributes/ChangeGate.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,11 +264,11 @@ public:
     /// Replaces the pointer; a previous object is not released.
     void setAssignedUserdata(AssignedUserdata* data) { m_assignedUserdata = data; }
 
-    bool isPointedAt() const { return !m_dependentPointers.empty(); }
-    int getDependentPointerCount() const { return static_cast<int>(m_dependentPointers.size()); }
+    bool isPointedAt() const { return m_dependentPointers && !m_dependentPointers->empty(); }
+    int getDependentPointerCount() const { return static_cast<int>(getDependentPointers().size()); }
     /// Entry i; null when i is out of range.
     PointerAttribute* getDependentPointer(int i) const;
-    const std::vector<PointerAttribute*>& getDependentPointers() const { return m_dependentPointers; }
+    const std::vector<PointerAttribute*>& getDependentPointers() const;
 
     /// Puts the database path of this attribute in front of `path`, up to
     /// `root` (included when `includeRoot`), or up to the outermost
@@ -386,7 +387,7 @@ private:
     /// getParentNode() when no node is remembered; remembers what it finds.
     Attribute* findParentNodeAttribute() const;
     Node* findParentNode() const;
-    void addRef(PointerAttribute* pointer) { m_dependentPointers.push_back(pointer); }
+    void addRef(PointerAttribute* pointer);
     void removeRef(PointerAttribute* pointer);
 
     friend void setUpdateFlags(int bits);
@@ -399,6 +400,9 @@ private:
     // over many attributes then touches as few cache lines of each as it can.
     int m_flags = 0;
     int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
+    /// The stamp of the change set that last listed the attribute as
+    /// changed (ChangeSet.h); 0 when none has.
+    ChangeStamp m_changeStamp = 0;
     AttributeDef* m_def;
     AssignedUserdata* m_assignedUserdata = nullptr;
     mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
@@ -406,7 +410,9 @@ private:
     Database* m_database = nullptr;
     CompositeAttribute* m_parent;
     CompositeAttribute* m_oldParent = nullptr;
-    std::vector<PointerAttribute*> m_dependentPointers;
+    /// The pointers that target this attribute, made on the first: few
+    /// attributes are pointed at, and every one pays for this member.
+    std::unique_ptr<std::vector<PointerAttribute*>> m_dependentPointers;
     void* m_userData = nullptr;
     int m_runtimeID;
     int m_cachedIndex = -1;

@@ -6,6 +6,8 @@
 /// table of value kinds (ValueKinds.h), the composite kinds' are answered by
 /// their definition classes.
 
+#include <cstdint>
+
 namespace db {
 
 /// Value kind of a definition. 18 and 23 belong to no definition; the
@@ -56,7 +58,6 @@ enum AttributeFlags {
 enum AttributeInternalFlags {
     ATTR_INTERNAL_CAPTURED = 1, ///< a memento exists in the open change block
     ATTR_INTERNAL_BUSY = 2,     ///< value update or capture in progress (re-entry guard)
-    ATTR_INTERNAL_CHANGED = 4,  ///< listed as changed in a change set
     ATTR_INTERNAL_EMBEDDED = 8, ///< built in place in its compound's member block
     /// The attribute, or one below it, was placed since the block-end walk
     /// last made its parent its old parent.
@@ -70,5 +71,9 @@ enum AttributeInternalFlags {
     /// its walks keep on the attribute itself.
     ATTR_INTERNAL_LIBRARY_WALK_MARK = 128,
 };
+
+/// Names the change set an attribute was last listed in (ChangeSet.h); wide
+/// enough that no stamp is ever issued twice.
+using ChangeStamp = std::uint64_t;
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include "database/nodes/Node.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
@@ -51,6 +52,7 @@ void ChangeSet::assignFrom(const ChangeSet& other)
     m_removedNodes = other.m_removedNodes;
     m_addedNodes = other.m_addedNodes;
     if (&other != this) {
+        m_stamp = other.m_stamp;
         // The copied nodes are mapped by type when first asked for.
         m_changedNodes = other.m_changedNodes;
         m_nodeDefs = other.m_nodeDefs;
@@ -142,7 +144,7 @@ bool ChangeSet::hasChanged(Attribute* attr, bool intoNodeContainers, bool recurs
 {
     if (!attr)
         return false;
-    if (attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+    if (isListed(attr))
         return true;
     if (!recursive || !attr->isComposite())
         return false;
@@ -158,7 +160,7 @@ bool ChangeSet::hasChanged(Attribute* attr, bool intoNodeContainers, bool recurs
 bool ChangeSet::hasChangedAny(std::vector<Attribute*>& attrs, bool) const
 {
     for (Attribute* a : attrs)
-        if (a && a->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+        if (a && isListed(a))
             return true;
     return false;
 }
@@ -166,7 +168,7 @@ bool ChangeSet::hasChangedAny(std::vector<Attribute*>& attrs, bool) const
 bool ChangeSet::hasChangedAll(std::vector<Attribute*>& attrs, bool) const
 {
     for (Attribute* a : attrs)
-        if (!a || !a->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+        if (!a || !isListed(a))
             return false;
     return true;
 }
@@ -181,11 +183,11 @@ inline void ChangeSet::noteNodeDef(Node* node)
 inline void ChangeSet::listAttribute(Attribute* attr)
 {
     m_changedAttributes.push_back(attr);
-    attr->setInternalFlags(ATTR_INTERNAL_CHANGED);
+    mark(attr);
     Node* node = attr->getParentNode();
-    if (node && !node->hasInternalFlag(ATTR_INTERNAL_CHANGED)) {
+    if (node && !isListed(node)) {
         m_changedNodes.push_back(node);
-        node->setInternalFlags(ATTR_INTERNAL_CHANGED);
+        mark(node);
         noteNodeDef(node);
     }
 }
@@ -229,7 +231,7 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
         if (i + kPrefetchDistance < count)
             __builtin_prefetch(attributes[i + kPrefetchDistance], 1);
         Attribute* attr = attributes[i];
-        if (attr && !attr->hasInternalFlag(ATTR_INTERNAL_CHANGED) && !attr->hasFlag(skippedFlags))
+        if (attr && !isListed(attr) && !attr->hasFlag(skippedFlags))
             listAttribute(attr);
     }
 }
@@ -272,6 +274,7 @@ void ChangeSet::clear()
     m_changedNodes.clear();
     m_nodeDefs.clear();
     ++m_listsVersion.value;
+    releaseMarks();
     releaseChangedByType();
     clearTypeLists();
 }
@@ -288,26 +291,18 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_addedAttributes.swap(other.m_addedAttributes);
     m_removedAttributes.swap(other.m_removedAttributes);
     m_changedAttributes.swap(other.m_changedAttributes);
+    // The marks go with the lists.
+    m_stamp = other.m_stamp;
     ++m_listsVersion.value;
     ++other.m_listsVersion.value;
     other.clear();
 }
 
-void ChangeSet::clearInternalFlags()
+ChangeStamp ChangeSet::issueStamp()
 {
-    clearChangedMarks(m_changedAttributes);
-    clearChangedMarks(m_changedNodes);
-}
-
-template <typename T>
-void ChangeSet::clearChangedMarks(const std::vector<T*>& listed)
-{
-    const std::size_t count = listed.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchDistance < count)
-            __builtin_prefetch(listed[i + kPrefetchDistance], 1);
-        listed[i]->clearInternalFlags(ATTR_INTERNAL_CHANGED);
-    }
+    // Sets of several databases may be stamped on several threads.
+    static std::atomic<ChangeStamp> s_lastIssued{0};
+    return s_lastIssued.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void ChangeSet::buildTypeLists()

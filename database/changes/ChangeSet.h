@@ -11,8 +11,12 @@
 /// The set owns none of the nodes or attributes it lists. Removed ones stay
 /// alive only until the database ends the block, so observers read them
 /// during onDatabaseChanged and not later. An attribute listed as changed
-/// carries ATTR_INTERNAL_CHANGED until the database calls
-/// clearInternalFlags(), which makes hasChanged() a flag test.
+/// carries the set's stamp, which makes hasChanged() one comparison; a set
+/// takes a stamp never issued before whenever it lets go of its marks
+/// (releaseMarks(), clear()), so nothing has to visit the attributes of a
+/// set of tens of thousands to take their marks off. An attribute carries
+/// one stamp, that of the last set to list it: a set answers for what it
+/// listed that no later set has listed. A copy shares its original's stamp.
 
 #include "database/attributes/Attribute.h"
 #include "database/base/Forward.h"
@@ -103,7 +107,7 @@ public:
     /// every base type (once). Nothing for null.
     void addChangedAttribute(Attribute* attr)
     {
-        if (attr && !attr->hasInternalFlag(ATTR_INTERNAL_CHANGED))
+        if (attr && !isListed(attr))
             addUnlistedAttribute(attr);
     }
     /// addChangedAttribute for each non-null entry of `attributes` that
@@ -137,10 +141,14 @@ private:
     /// which is left empty with this set's former buffers: the lists change
     /// hands without a copy and both keep their room.
     void takeListsFrom(ChangeSet& other);
-    /// Removes ATTR_INTERNAL_CHANGED from every changed attribute and node.
-    void clearInternalFlags();
-    template <typename T>
-    static void clearChangedMarks(const std::vector<T*>& listed);
+    /// Takes the marks off every changed attribute and node at once: the
+    /// lists stay, but hasChanged() answers false from now on.
+    void releaseMarks() { m_stamp = issueStamp(); }
+    /// True when this set has listed `attr` (or the node) as changed.
+    bool isListed(const Attribute* attr) const { return attr->m_changeStamp == m_stamp; }
+    void mark(Attribute* attr) const { attr->m_changeStamp = m_stamp; }
+    /// A stamp no set has had before; never 0, which no set holds.
+    static ChangeStamp issueStamp();
     /// How many entries ahead a pass over a long list fetches the next
     /// attributes and nodes: sets of a playback frame list tens of thousands
     /// spread over memory.
@@ -254,6 +262,8 @@ private:
         unsigned value = 0;
     };
     ListsVersion m_listsVersion;
+    /// What the attributes and nodes this set lists as changed carry.
+    ChangeStamp m_stamp = issueStamp();
 
     /// The lists of one map that nodes of the last few types went into,
     /// under their type and base types: a set lists the nodes of a few types

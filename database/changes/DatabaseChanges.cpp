@@ -316,7 +316,7 @@ void Database::unmarkReportedChanges()
     if (!m_reportedChangesMarked)
         return;
     m_reportedChangesMarked = false;
-    m_reportedChanges.clearInternalFlags();
+    m_reportedChanges.releaseMarks();
 }
 
 void Database::sendToUndo(const std::wstring& description)
@@ -342,7 +342,7 @@ void Database::commitTransient()
     m_reportedChanges.buildTypeLists();
     reportChangesPrecommit(m_reportedChanges, true);
     reportChanges(m_reportedChanges);
-    m_reportedChanges.clearInternalFlags();
+    m_reportedChanges.releaseMarks();
 }
 
 void Database::reportChanges(ChangeSet& changes)
@@ -373,7 +373,8 @@ void Database::stripUnchangedAttributes()
 
 void Database::resetState()
 {
-    // The marks go while the attributes they sit on are surely alive.
+    // The reported set lets go of its marks: what it listed is not changed
+    // in the next block unless listed again.
     unmarkReportedChanges();
     ++m_recordEpoch;
     setState(STATE_RESETTING);
@@ -391,10 +392,8 @@ void Database::resetState()
     m_mementos.clear();
     // What a transient block collected but never reported (it was
     // cancelled) must not reach the next block, and its marks must go.
-    if (!m_transientChanges.empty()) {
-        m_transientChanges.clearInternalFlags();
+    if (!m_transientChanges.empty())
         m_transientChanges.clear();
-    }
     while (Attribute* removed = m_removedItems->back()) {
         m_removedItems->removeAttributeUnmanaged(removed);
         delete removed;
@@ -483,7 +482,7 @@ void Database::cancel()
         setState(STATE_NOTIFYING);
         notifyObservers(m_reportedChanges, false);
         clearState(STATE_NOTIFYING);
-        m_reportedChanges.clearInternalFlags();
+        m_reportedChanges.releaseMarks();
     }
     resetState();
 }

@@ -345,7 +345,7 @@ bool Database::replayNewestItem(bool undoing)
     setState(STATE_NOTIFYING);
     notifyObservers(m_reportedChanges, false);
     clearState(STATE_NOTIFYING);
-    m_reportedChanges.clearInternalFlags();
+    m_reportedChanges.releaseMarks();
     resetState();
     return true;
 }

@@ -225,9 +225,13 @@ TEST_F(ChangeSetTest, HasChangedFollowsFlagsAndRecursion)
     // Not through the node container unless asked; the kid itself holds a change.
     EXPECT_EQ(probe.answers, (std::vector<bool>{false, true, true, false}));
     database.observers.remove(&probe);
-    // The marks are gone once the commit is over.
-    EXPECT_FALSE(weight(*kid).hasInternalFlag(ATTR_INTERNAL_CHANGED));
-    EXPECT_FALSE(kid->hasInternalFlag(ATTR_INTERNAL_CHANGED));
+    // A copy kept past the commit answers for what it lists; a new set
+    // does not take over the marks of the old one.
+    ASSERT_FALSE(recorder.sets.empty());
+    EXPECT_TRUE(recorder.sets.back().hasChanged(&label(*kid), false, false));
+    EXPECT_TRUE(recorder.copies.back().hasChanged(kid, false, false));
+    EXPECT_FALSE(ChangeSet().hasChanged(kid, false, false));
+    EXPECT_FALSE(ChangeSet().hasChanged(&label(*kid), false, false));
 }
 
 TEST(ChangeSetLists, AnyAllAndCopies)
@@ -276,6 +280,15 @@ TEST_F(ChangeSetTest, AddChangedAttributeMarksOnce)
     EXPECT_TRUE(set.hasChangedAny(mixed, false));
     ChangeSet copy(set);
     EXPECT_EQ(copy.ChangedNodes(), std::vector<Node*>{n});
+    EXPECT_TRUE(copy.hasChanged(&label(*n), false, false));
+
+    // Another set lists what this one listed: a set's marks are its own.
+    ChangeSet other;
+    other.addChangedAttribute(&label(*n));
+    EXPECT_EQ(other.ChangedAttributes(), std::vector<Attribute*>{&label(*n)});
+    EXPECT_EQ(other.ChangedNodes(), std::vector<Node*>{n});
+    EXPECT_TRUE(other.hasChanged(&label(*n), false, false));
+    EXPECT_FALSE(other.hasChanged(&weight(*n), false, false));
 }
 
 TEST_F(ChangeSetTest, AddChangedAttributesListsALikeOneByOneAndSkipsMarkedEntries)
@@ -348,11 +361,6 @@ TEST_F(ChangeSetTest, EveryMarkGoesWhenTheCommitEndsAndTheNextCommitListsAgain)
     std::vector<Node*> nodes;
     for (const wchar_t* name : {L"A", L"B", L"C"})
         nodes.push_back(addGroup(name));
-    std::vector<Attribute*> changed;
-    for (Node* node : nodes) {
-        changed.push_back(&weight(*node));
-        changed.push_back(&label(*node));
-    }
     recorder.sets.clear();
     {
         ChangeBlock block(&database, L"All");
@@ -363,10 +371,6 @@ TEST_F(ChangeSetTest, EveryMarkGoesWhenTheCommitEndsAndTheNextCommitListsAgain)
     }
     ASSERT_EQ(recorder.sets.size(), 1u);
     EXPECT_EQ(recorder.sets[0].ChangedNodes(), nodes);
-    for (size_t i = 0; i < changed.size(); ++i)
-        EXPECT_FALSE(changed[i]->hasInternalFlag(ATTR_INTERNAL_CHANGED)) << i;
-    for (Node* node : nodes)
-        EXPECT_FALSE(node->hasInternalFlag(ATTR_INTERNAL_CHANGED));
 
     for (Node* node : {nodes[0], nodes[2]}) {
         recorder.sets.clear();

@@ -110,11 +110,16 @@ TEST_F(ChangeBlockTest, ReportedSetFollowsThePreCommitHook)
         ASSERT_EQ(observer.heard.size(), 1u);
         EXPECT_EQ(observer.heard[0].changed, c.reported);
         EXPECT_EQ(observer.heard[0].changedNodes, std::vector<Node*>{n});
-        for (Attribute* a : {static_cast<Attribute*>(n), static_cast<Attribute*>(&weight(*n)),
-                             static_cast<Attribute*>(&label(*n)), static_cast<Attribute*>(&scratch(*n))})
-            EXPECT_FALSE(a->hasInternalFlag(ATTR_INTERNAL_CHANGED)) << a->getName();
-        // The undo step takes back what the hook did too.
+        // The undo step takes back what the hook did too, and its report
+        // lists the same attributes again: no mark of the first set is left
+        // to keep them out.
         ASSERT_TRUE(database.undo());
+        ASSERT_EQ(observer.heard.size(), 2u);
+        std::vector<std::wstring> undone = observer.heard[1].changed;
+        std::vector<std::wstring> reported = c.reported;
+        std::sort(undone.begin(), undone.end());
+        std::sort(reported.begin(), reported.end());
+        EXPECT_EQ(undone, reported);
         EXPECT_EQ(weight(*n).getValue(), 5);
         EXPECT_EQ(scratch(*n).getValue(), 0);
         EXPECT_NE(label(*n).getValue(), L"hooked");
