@@ -387,6 +387,12 @@ private:
     /// getParentNode() when no node is remembered; remembers what it finds.
     Attribute* findParentNodeAttribute() const;
     Node* findParentNode() const;
+    /// Asks the cache for the lines of the fields listed first below.
+    void fetchHotFields() const
+    {
+        __builtin_prefetch(this, 1);
+        __builtin_prefetch(&m_parentNodeAsNode, 1);
+    }
     void addRef(PointerAttribute* pointer);
     void removeRef(PointerAttribute* pointer);
 
@@ -396,17 +402,18 @@ private:
     static int s_updateFlags;
     static int s_computingFlags;
 
-    // What every dirty and update walk reads comes first, together: a walk
-    // over many attributes then touches as few cache lines of each as it can.
+    // What every dirty and update walk and the listing in a change set read
+    // comes first, together: a pass over many attributes then touches as
+    // few cache lines of each as it can (fetchHotFields).
     int m_flags = 0;
     int m_internalFlags = ATTR_INTERNAL_MOVED; ///< a new attribute has no old parent yet
     /// The stamp of the change set that last listed the attribute as
     /// changed (ChangeSet.h); 0 when none has.
     ChangeStamp m_changeStamp = 0;
-    AttributeDef* m_def;
-    AssignedUserdata* m_assignedUserdata = nullptr;
     mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
     mutable Node* m_parentNodeAsNode = nullptr; ///< the same as a node, set and reset with it
+    AttributeDef* m_def;
+    AssignedUserdata* m_assignedUserdata = nullptr;
     Database* m_database = nullptr;
     CompositeAttribute* m_parent;
     CompositeAttribute* m_oldParent = nullptr;

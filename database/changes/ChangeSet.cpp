@@ -228,8 +228,8 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
     for (std::size_t i = 0; i < count; ++i) {
         // A long list was gathered over many nodes: the attributes further
         // on are fetched while this one is looked at.
-        if (i + kPrefetchDistance < count)
-            __builtin_prefetch(attributes[i + kPrefetchDistance], 1);
+        if (i + kPrefetchDistance < count && attributes[i + kPrefetchDistance])
+            attributes[i + kPrefetchDistance]->fetchHotFields();
         Attribute* attr = attributes[i];
         if (attr && !isListed(attr) && !attr->hasFlag(skippedFlags))
             listAttribute(attr);
