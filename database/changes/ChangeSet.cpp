@@ -224,16 +224,23 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
     // reallocation per entry.
     m_changedAttributes.reserve(m_changedAttributes.size() + attributes.size());
     m_changedNodes.reserve(m_changedNodes.size() + attributes.size());
-    const std::size_t count = attributes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // A long list was gathered over many nodes: the attributes further
-        // on are fetched while this one is looked at.
-        if (i + kPrefetchDistance < count && attributes[i + kPrefetchDistance])
-            attributes[i + kPrefetchDistance]->fetchHotFields();
-        Attribute* attr = attributes[i];
+    const auto list = [&](Attribute* attr) {
         if (attr && !isListed(attr) && !attr->hasFlag(skippedFlags))
             listAttribute(attr);
+    };
+    std::size_t i = 0;
+    // A long list was gathered over more memory than the caches hold: the
+    // attributes further on are fetched while one is looked at. A short
+    // one is in the caches already.
+    if (attributes.size() > kFetchAheadFrom) {
+        for (const std::size_t fetched = attributes.size() - kPrefetchDistance; i < fetched; ++i) {
+            if (Attribute* ahead = attributes[i + kPrefetchDistance])
+                ahead->fetchHotFields();
+            list(attributes[i]);
+        }
     }
+    for (; i < attributes.size(); ++i)
+        list(attributes[i]);
 }
 
 const ChangeSet::NodeByTypeMap& ChangeSet::changedByType() const

@@ -153,6 +153,8 @@ private:
     /// attributes and nodes: sets of a playback frame list tens of thousands
     /// spread over memory.
     static constexpr std::size_t kPrefetchDistance = 8;
+    /// The length from which addChangedAttributes fetches ahead.
+    static constexpr std::size_t kFetchAheadFrom = 4096;
     /// Fills the added, removed, reparented and renamed by-type maps from
     /// the flat lists.
     void buildTypeLists();
