@@ -350,9 +350,11 @@ protected:
     /// is made here, so that reading a value up to date costs no call.
     void updateValue()
     {
-        if (m_database && (s_updateFlags == 0 || (m_flags & s_updateFlags) != 0))
+        if (needsUpdate())
             handToNode();
     }
+    /// True when updateValue would hand the attribute to its node.
+    bool needsUpdate() const { return m_database && (s_updateFlags == 0 || (m_flags & s_updateFlags) != 0); }
     /// updateValue past the mark test.
     void handToNode();
 

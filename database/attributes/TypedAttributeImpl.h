@@ -19,15 +19,12 @@ TypedAttribute<Traits, Def>::TypedAttribute(Def* def, CompositeAttribute* parent
 }
 
 template <typename Traits, typename Def>
-typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::getValue()
+typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::referencedValue()
 {
-    updateValue();
-    if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
-        Attribute* reference = getReferencedAttribute();
-        if (reference && reference != this)
-            if (SingleValueAttribute* single = reference->asSingleValue())
-                return Traits::fromSingle(*single);
-    }
+    Attribute* reference = getReferencedAttribute();
+    if (reference && reference != this)
+        if (SingleValueAttribute* single = reference->asSingleValue())
+            return Traits::fromSingle(*single);
     return m_value;
 }
 
