@@ -53,8 +53,17 @@ public:
         return m_value;
     }
     /// Stores the clamped value between the change gate calls (also when it
-    /// does not change).
-    void setValue(const Value& v);
+    /// does not change). Inline: a computed result, the common write, makes
+    /// no call before the store, so that nothing has to be kept across one.
+    void setValue(const Value& v)
+    {
+        if (!skipsGateBeforeChange()) [[unlikely]] {
+            setValueThroughGate(v);
+            return;
+        }
+        m_value = clip(v);
+        postValueChanged();
+    }
     /// The stored value, not following references (value writers use it).
     const Value& getStoredValue() const { return m_value; }
     /// The definition's default.

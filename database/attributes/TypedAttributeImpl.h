@@ -29,19 +29,6 @@ typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::refere
 }
 
 template <typename Traits, typename Def>
-void TypedAttribute<Traits, Def>::setValue(const Value& v)
-{
-    // A computed result, the common write, makes no call before the store,
-    // so that nothing has to be kept across one.
-    if (!skipsGateBeforeChange()) [[unlikely]] {
-        setValueThroughGate(v);
-        return;
-    }
-    m_value = clip(v);
-    postValueChanged();
-}
-
-template <typename Traits, typename Def>
 void TypedAttribute<Traits, Def>::setValueThroughGate(const Value& v)
 {
     preValueChanged();
