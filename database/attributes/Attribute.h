@@ -353,8 +353,9 @@ protected:
         if (needsUpdate())
             handToNode();
     }
-    /// True when updateValue would hand the attribute to its node.
-    bool needsUpdate() const { return m_database && (s_updateFlags == 0 || (m_flags & s_updateFlags) != 0); }
+    /// True when updateValue would hand the attribute to its node. The mark
+    /// test first: it answers a read up to date alone.
+    bool needsUpdate() const { return ((m_flags & s_updateFlags) != 0 || s_updateFlags == 0) && m_database; }
     /// updateValue past the mark test.
     void handToNode();
 
