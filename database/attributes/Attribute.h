@@ -350,9 +350,12 @@ protected:
     /// is made here, so that reading a value up to date costs no call.
     void updateValue()
     {
-        if (m_database && (s_updateFlags == 0 || (m_flags & s_updateFlags) != 0))
+        if (needsUpdate())
             handToNode();
     }
+    /// True when updateValue would hand the attribute to its node. The mark
+    /// test first: it answers a read up to date alone.
+    bool needsUpdate() const { return ((m_flags & s_updateFlags) != 0 || s_updateFlags == 0) && m_database; }
     /// updateValue past the mark test.
     void handToNode();
 

@@ -43,11 +43,27 @@ public:
     /// The value by the reference rule: after updateValue(), a definition
     /// with ATTRDEF_REFERENCED_VALUE reads the node's reference attribute
     /// (through the family's conversion) when it is another single value;
-    /// otherwise the stored value.
-    Result getValue();
+    /// otherwise the stored value. Inline: a value up to date and read
+    /// directly, the common read, costs no call.
+    Result getValue()
+    {
+        updateValue();
+        if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) [[unlikely]]
+            return referencedValue();
+        return m_value;
+    }
     /// Stores the clamped value between the change gate calls (also when it
-    /// does not change).
-    void setValue(const Value& v);
+    /// does not change). Inline: a computed result, the common write, makes
+    /// no call before the store, so that nothing has to be kept across one.
+    void setValue(const Value& v)
+    {
+        if (!skipsGateBeforeChange()) [[unlikely]] {
+            setValueThroughGate(v);
+            return;
+        }
+        m_value = clip(v);
+        postValueChanged();
+    }
     /// The stored value, not following references (value writers use it).
     const Value& getStoredValue() const { return m_value; }
     /// The definition's default.
@@ -106,6 +122,9 @@ private:
     void destruct() override { this->~TypedAttribute(); }
     /// setValue for a write the gate must see before the store; out of line.
     [[gnu::noinline]] void setValueThroughGate(const Value& v);
+    /// getValue's answer for a definition with ATTRDEF_REFERENCED_VALUE, the
+    /// value up to date.
+    [[gnu::noinline]] Result referencedValue();
 
     Value m_value;
 };

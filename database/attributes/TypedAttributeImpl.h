@@ -19,29 +19,13 @@ TypedAttribute<Traits, Def>::TypedAttribute(Def* def, CompositeAttribute* parent
 }
 
 template <typename Traits, typename Def>
-typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::getValue()
+typename TypedAttribute<Traits, Def>::Result TypedAttribute<Traits, Def>::referencedValue()
 {
-    updateValue();
-    if (getDef().hasFlag(ATTRDEF_REFERENCED_VALUE)) {
-        Attribute* reference = getReferencedAttribute();
-        if (reference && reference != this)
-            if (SingleValueAttribute* single = reference->asSingleValue())
-                return Traits::fromSingle(*single);
-    }
+    Attribute* reference = getReferencedAttribute();
+    if (reference && reference != this)
+        if (SingleValueAttribute* single = reference->asSingleValue())
+            return Traits::fromSingle(*single);
     return m_value;
-}
-
-template <typename Traits, typename Def>
-void TypedAttribute<Traits, Def>::setValue(const Value& v)
-{
-    // A computed result, the common write, makes no call before the store,
-    // so that nothing has to be kept across one.
-    if (!skipsGateBeforeChange()) [[unlikely]] {
-        setValueThroughGate(v);
-        return;
-    }
-    m_value = clip(v);
-    postValueChanged();
 }
 
 template <typename Traits, typename Def>

@@ -79,14 +79,6 @@ Node::~Node()
 
 Scene* Node::getScene() const { return sceneCast(getDatabase()); }
 
-void Node::callCompute(db::Attribute* attribute)
-{
-    ++m_computeDepth;
-    if (currentValue(*m_allowCompute))
-        compute(attribute);
-    --m_computeDepth;
-}
-
 void Node::compute(db::Attribute* attribute)
 {
     if (attribute == m_baseB)

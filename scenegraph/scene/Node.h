@@ -127,8 +127,15 @@ public:
     /// True while a compute of this node runs.
     bool isBeingUpdated() const { return m_computeDepth != 0; }
     /// Runs compute(attribute) when "AllowCompute" is true, counting the run
-    /// in the compute depth.
-    void callCompute(db::Attribute* attribute);
+    /// in the compute depth. Inline: the update walk calls it for every
+    /// computed step.
+    void callCompute(db::Attribute* attribute)
+    {
+        ++m_computeDepth;
+        if (currentValue(*m_allowCompute))
+            compute(attribute);
+        --m_computeDepth;
+    }
 
     /// The anchor of weak handles to this node.
     NodeAnchor& getAnchor() { return m_anchor; }
