@@ -146,7 +146,7 @@ private:
     void releaseMarks() { m_stamp = issueStamp(); }
     /// True when this set has listed `attr` (or the node) as changed.
     bool isListed(const Attribute* attr) const { return attr->m_changeStamp == m_stamp; }
-    void mark(Attribute* attr) const { attr->m_changeStamp = m_stamp; }
+    void mark(Attribute* attr) { attr->m_changeStamp = m_stamp; }
     /// A stamp no set has had before; never 0, which no set holds.
     static ChangeStamp issueStamp();
     /// How many entries ahead a pass over a long list fetches the next
