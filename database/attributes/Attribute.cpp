@@ -2,6 +2,7 @@
 
 #include "database/attributes/ChangeGate.h"
 #include "database/base/Log.h"
+#include "database/base/ObjectHeap.h"
 #include "database/base/NameUtils.h"
 #include "database/base/RuntimeIDs.h"
 #include "database/attributes/Visitor.h"
@@ -44,6 +45,40 @@ void composeElementName(std::wstring& out, const Attribute& element)
 }
 
 } // namespace
+
+// Memory.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOnObjectHeap = false;
+#else
+constexpr bool kOnObjectHeap = true;
+#endif
+
+} // namespace
+
+void* Attribute::allocateObject(std::size_t size)
+{
+    return kOnObjectHeap ? objectHeap().allocate(size) : ::operator new(size);
+}
+
+void Attribute::releaseObject(void* block, std::size_t size) noexcept
+{
+    if (kOnObjectHeap)
+        objectHeap().release(block, size);
+    else
+        ::operator delete(block, size);
+}
+
+void* Attribute::operator new(std::size_t size) { return allocateObject(size); }
+
+void* Attribute::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return kOnObjectHeap ? objectHeap().tryAllocate(size) : ::operator new(size, std::nothrow);
+}
+
+void Attribute::operator delete(void* block, std::size_t size) noexcept { releaseObject(block, size); }
 
 Attribute::Attribute(AttributeDef* def, CompositeAttribute* parent, bool /*loading*/)
     : m_def(def), m_parent(parent), m_runtimeID(runtimeids::next())

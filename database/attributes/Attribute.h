@@ -23,7 +23,9 @@
 #include "database/attributes/AttributeDef.h"
 #include "database/attributes/ChangeGate.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,22 @@ public:
     Attribute& operator=(const Attribute&) = delete;
     /// Releases the assigned userdata; touches neither parent nor database.
     virtual ~Attribute();
+
+    /// Attributes and nodes made with new live in the database's object
+    /// heap (ObjectHeap.h); members are built in place in their compound's
+    /// block, which comes from the same heap. (A constructor that throws
+    /// after a nothrow new leaves its block unused: only the sized delete
+    /// knows a block's class.)
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+    /// Memory for objects and member blocks: the object heap, or, in a
+    /// build with AddressSanitizer, the process heap, where every block is
+    /// watched on its own.
+    static void* allocateObject(std::size_t size);
+    static void releaseObject(void* block, std::size_t size) noexcept;
 
     /// Value equality with another attribute; false for a kind mismatch.
     virtual bool compare(Attribute& other) = 0;

@@ -17,7 +17,8 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
     if (blockSize == 0)
         return;
     reserveMembers(static_cast<unsigned>(count));
-    m_memberBlock = ::operator new(blockSize, std::align_val_t(kMemberAlignment));
+    m_memberBlock = allocateObject(blockSize);
+    m_memberBlockSize = blockSize;
     auto* place = static_cast<unsigned char*>(m_memberBlock);
     for (int i = 0; i < count; ++i) {
         AttributeDef* memberDef = def->getAttributeDef(i);
@@ -43,7 +44,7 @@ CompoundAttribute::~CompoundAttribute()
             delete member;
     }
     if (m_memberBlock)
-        ::operator delete(m_memberBlock, std::align_val_t(kMemberAlignment));
+        releaseObject(m_memberBlock, m_memberBlockSize);
 }
 
 } // namespace db

@@ -42,6 +42,7 @@ public:
 
 private:
     void* m_memberBlock = nullptr;
+    std::size_t m_memberBlockSize = 0;
 };
 
 } // namespace db
