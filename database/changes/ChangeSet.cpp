@@ -44,7 +44,6 @@ ChangeSet::~ChangeSet() = default;
 void ChangeSet::assignFrom(const ChangeSet& other)
 {
     m_changedAttributes = other.m_changedAttributes;
-    ++m_listsVersion.value;
     m_removedAttributes = other.m_removedAttributes;
     m_addedAttributes = other.m_addedAttributes;
     m_renamedNodes = other.m_renamedNodes;
@@ -218,6 +217,22 @@ bool ChangeSet::isListedUnder(int own, int typeID)
 
 void ChangeSet::addUnlistedAttribute(Attribute* attr) { listAttribute(attr); }
 
+void ChangeSet::forgetChangedAttributes(std::span<Attribute* const> attributes)
+{
+    std::vector<Attribute*> forgotten;
+    for (Attribute* attr : attributes)
+        if (attr && isListed(attr))
+            forgotten.push_back(attr);
+    if (forgotten.empty())
+        return;
+    std::sort(forgotten.begin(), forgotten.end());
+    std::erase_if(m_changedAttributes,
+                  [&](Attribute* attr) { return std::binary_search(forgotten.begin(), forgotten.end(), attr); });
+    // Stamp 0 is no set's.
+    for (Attribute* attr : forgotten)
+        attr->m_changeStamp = 0;
+}
+
 void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags)
 {
     // One loop for the whole list, with room made first: no call and no
@@ -280,7 +295,6 @@ void ChangeSet::clear()
     m_changedAttributes.clear();
     m_changedNodes.clear();
     m_nodeDefs.clear();
-    ++m_listsVersion.value;
     releaseMarks();
     releaseChangedByType();
     clearTypeLists();
@@ -300,8 +314,6 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_changedAttributes.swap(other.m_changedAttributes);
     // The marks go with the lists.
     m_stamp = other.m_stamp;
-    ++m_listsVersion.value;
-    ++other.m_listsVersion.value;
     other.clear();
 }
 

@@ -114,10 +114,15 @@ public:
     /// carries none of `skippedFlags` (bits of its public flag word): one
     /// call for a whole list a database gathered.
     void addChangedAttributes(std::span<Attribute* const> attributes, int skippedFlags);
-    /// Rises whenever entries may leave the lists (clear, assignFrom,
-    /// takeListsFrom): a caller that listed entries into this set can tell
-    /// that they are still there while it holds.
-    unsigned listsVersion() const { return m_listsVersion.value; }
+    /// Names the lists this set holds: it changes whenever entries may
+    /// leave them (the set is emptied, assigned or lets go of its marks) and
+    /// moves with them when a database hands them to its reported set. A
+    /// caller that listed entries into the set can tell that they are still
+    /// listed there while the name holds.
+    ChangeStamp listsStamp() const { return m_stamp; }
+    /// Takes each of `attributes` that is listed out of the changed
+    /// attributes; their nodes stay listed.
+    void forgetChangedAttributes(std::span<Attribute* const> attributes);
 
 private:
     friend class Database;
@@ -252,18 +257,6 @@ private:
     AttributeList m_addedAttributes;
     AttributeList m_removedAttributes;
     AttributeList m_changedAttributes;
-    /// Counts what may drop entries; a copy or assignment counts as such.
-    struct ListsVersion {
-        ListsVersion() = default;
-        ListsVersion(const ListsVersion&) {}
-        ListsVersion& operator=(const ListsVersion&)
-        {
-            ++value;
-            return *this;
-        }
-        unsigned value = 0;
-    };
-    ListsVersion m_listsVersion;
     /// What the attributes and nodes this set lists as changed carry.
     ChangeStamp m_stamp = issueStamp();
 

@@ -295,6 +295,14 @@ protected:
     /// True while the list named with gatherUncommittedChangesIn holds
     /// something. An evaluation pass commits a write when this is true.
     bool hasUncommittedChanges() const { return !m_uncommittedChanges->empty(); }
+    /// The change set in which a subclass may list the changes it gathers
+    /// as it finds them, sparing the commit a second pass over them: while
+    /// a transient block is open, the set its next report takes over, and
+    /// while one of its commits lists what it reports, the reported set.
+    /// Null otherwise: the commit builds its set afresh. Changes listed
+    /// here stay in the gathered list too; the set's listsStamp() tells
+    /// the commit whether they are still listed in the set it reports.
+    ChangeSet* immediateListing() const { return m_immediateListing; }
 
     /// Writes "DB trace: " and the formatted text (the library's log formats,
     /// cut after 4095 characters)
@@ -395,6 +403,13 @@ private:
     void resetState();
     void buildChangeSet(ChangeSet& changes);
     void reportChanges(ChangeSet& changes);
+    /// The observers' part of reportChanges.
+    void notifyReported(const ChangeSet& changes);
+    /// Lists a written attribute in the transient set while a transient
+    /// block is open and the write is one of the block's own.
+    void listTransientWrite(Attribute* attr);
+    /// Sets STATE_TRANSIENT for a transient block that opens.
+    void beginTransient();
     void reportChangesPrecommit(ChangeSet& changes, bool transient);
     /// The post loop of notifyObservers.
     void observerPostCommit(bool transient);
@@ -460,6 +475,8 @@ private:
     /// its pre-commit report reports the set it built for that report.
     unsigned m_recordEpoch = 0;
     ChangeSet m_transientChanges;
+    /// See immediateListing().
+    ChangeSet* m_immediateListing = nullptr;
     std::vector<Memento> m_mementos;
     /// Set whenever a memento, a transient record, or a removed or discarded
     /// attribute is added; cleared only when the block state is reset, which

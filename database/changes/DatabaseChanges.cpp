@@ -38,7 +38,15 @@ void Database::beginChangeBlock(ChangeMode mode)
     if (mode == CHANGE_MODE_DEFAULT)
         setState(STATE_DEFAULT_MODE);
     else if (mode == CHANGE_MODE_TRANSIENT)
-        setState(STATE_TRANSIENT);
+        beginTransient();
+}
+
+void Database::beginTransient()
+{
+    setState(STATE_TRANSIENT);
+    m_immediateListing = &m_transientChanges;
+    // What a subclass lists in the transient set is a record of the block.
+    noteRecordAdded();
 }
 
 void Database::endChangeBlock(const std::wstring& description)
@@ -107,14 +115,28 @@ inline void Database::tellParentNode(Attribute* attr)
     }
 }
 
+inline void Database::listTransientWrite(Attribute* attr)
+{
+    // Listed before the node hears of the write: a report lists a written
+    // value before what it dirtied.
+    if (hasState(STATE_TRANSIENT) && !hasState(STATE_NOTIFYING | STATE_RESETTING | kRestoringStates) &&
+        !attr->hasInternalFlag(ATTR_INTERNAL_BUSY)) {
+        m_transientChanges.addChangedAttribute(attr);
+        noteRecordAdded();
+    }
+}
+
 void Database::postAttributeValueChanged(Attribute* attr)
 {
+    listTransientWrite(attr);
     tellParentNode(attr);
     finishValueChange(attr);
 }
 
 void Database::postValueChangedInEvaluation(Attribute* attr)
 {
+    if (m_state != 0) [[unlikely]]
+        listTransientWrite(attr);
     tellParentNode(attr);
     // With no state bit set and the kind's hook left out, what remains of
     // finishValueChange is its commit check, which an evaluation pass
@@ -137,10 +159,6 @@ void Database::finishValueChange(Attribute* attr)
         onAttributeValueChangedImmediate(attr);
     if (attr->hasInternalFlag(ATTR_INTERNAL_BUSY) || hasState(kRestoringStates))
         return;
-    if (hasState(STATE_TRANSIENT)) {
-        m_transientChanges.addChangedAttribute(attr);
-        noteRecordAdded();
-    }
     assert((m_recordsHeld || !holdsRecords()) && "a record was added without noteRecordAdded()");
     if (m_depth == 0 && !hasState(kNoCommitStates) && (!isEvaluating() || hasPendingCommit()))
         commitValueChange(attr);
@@ -305,6 +323,7 @@ void Database::finalCommit(const CommitLabel& label)
             buildChangeSet(m_reportedChanges);
     }
     clearState(STATE_TRANSIENT);
+    m_immediateListing = nullptr;
     m_reportedChangesMarked = true;
     reportChanges(m_reportedChanges);
     resetState();
@@ -340,14 +359,24 @@ void Database::commitTransient()
     unmarkReportedChanges();
     m_reportedChanges.takeListsFrom(m_transientChanges);
     m_reportedChanges.buildTypeLists();
+    // What the hooks change before the observers hear the report is part
+    // of it; what changes later goes into the block's next report.
+    m_immediateListing = &m_reportedChanges;
     reportChangesPrecommit(m_reportedChanges, true);
-    reportChanges(m_reportedChanges);
+    customiseChangeSet(m_reportedChanges);
+    m_immediateListing = &m_transientChanges;
+    notifyReported(m_reportedChanges);
     m_reportedChanges.releaseMarks();
 }
 
 void Database::reportChanges(ChangeSet& changes)
 {
     customiseChangeSet(changes);
+    notifyReported(changes);
+}
+
+void Database::notifyReported(const ChangeSet& changes)
+{
     setState(STATE_NOTIFYING);
     notifyObservers(changes, hasState(STATE_TRANSIENT));
     clearState(STATE_NOTIFYING);
@@ -404,6 +433,7 @@ void Database::resetState()
         delete attr;
     m_depth = 0;
     m_state = 0;
+    m_immediateListing = nullptr;
 }
 
 void Database::buildChangeSet(ChangeSet& changes)

@@ -27,6 +27,7 @@
 
 #include "database/changes/Database.h"
 #include "database/nodes/TypedNodeContainer.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/NodeType.h"
@@ -122,12 +123,18 @@ public:
     /// Appends `attribute` to the change list of the scene that holds it
     /// (nothing outside a scene), growing the list in large steps.
     static void addToChangeList(db::Attribute* attribute);
-    /// addToChangeList for an attribute known to be of this scene.
+    /// addToChangeList for an attribute known to be of this scene. While
+    /// the database names the set that will report it, the attribute is
+    /// listed there at once, while it is in the caches: a playback frame
+    /// dirties tens of thousands, which a second pass at the commit would
+    /// fetch from memory again.
     void addToOwnChangeList(db::Attribute* attribute)
     {
         if (m_changeList.size() == m_changeList.capacity())
             growChangeList();
         m_changeList.push_back(attribute);
+        if (db::ChangeSet* set = immediateListing())
+            listAtOnce(*set, attribute);
     }
     /// The change list: attributes dirtied since the last commit.
     const std::vector<db::Attribute*>& getChangeList() const { return m_changeList; }
@@ -267,6 +274,20 @@ private:
     /// Drops the cached connection links around a non-node attribute and
     /// its members, so that they are found again on next use.
     void clearCaches(db::Attribute* attribute);
+    /// Lists the entry just added to the change list in `set` when every
+    /// entry before it is listed there. A cleaned attribute is not listed.
+    void listAtOnce(db::ChangeSet& set, db::Attribute* attribute)
+    {
+        const std::size_t before = m_changeList.size() - 1;
+        if (m_listed.count != before || (before != 0 && m_listed.stamp != set.listsStamp()))
+            return;
+        m_listed = {set.listsStamp(), before + 1};
+        if (!attribute->hasFlag(AttributeCleaned))
+            set.addChangedAttribute(attribute);
+    }
+    /// Takes the cleaned attributes among the first `listed` entries of the
+    /// change list out of `changes`.
+    void forgetCleaned(db::ChangeSet& changes, std::size_t listed);
     /// clearCaches unless a node, then cleanAttribute.
     void cleanupAttribute(db::Attribute* attribute);
     /// Marks a vanishing attribute and everything below it cleaned and,
@@ -283,14 +304,16 @@ private:
     RenderSettingsAttribute* m_renderSettings = nullptr;
     DebugAttribute* m_debug = nullptr;
     std::vector<db::Attribute*> m_changeList;
-    /// How much of the change list customiseChangeSetPreCommit listed into
-    /// which change set, at which of the set's lists versions.
+    /// How much of the change list, from its start, is listed in the
+    /// change set whose lists bear `stamp` (db::ChangeSet::listsStamp).
     struct ListedChanges {
-        const db::ChangeSet* set = nullptr;
-        unsigned version = 0;
+        db::ChangeStamp stamp = 0;
         std::size_t count = 0;
     };
     ListedChanges m_listed;
+    /// Set when an attribute is cleaned while part of the change list is
+    /// listed: the listing must drop it again.
+    bool m_cleanedWhileListed = false;
     std::wstring m_folder;
 };
 

@@ -93,13 +93,25 @@ void Scene::customiseChangeSetPreCommit(db::ChangeSet& changes)
 {
     if (hasFlag(SceneClearing))
         return;
-    // The set passes over what it lists already. What this hook listed into
-    // the same set, still holding it, is not offered again: the final report
-    // of a commit lists only what was dirtied after its pre-commit report.
-    const bool listedBefore = &changes == m_listed.set && changes.listsVersion() == m_listed.version;
-    const std::size_t from = listedBefore ? m_listed.count : 0;
+    // The set passes over what it lists already. What was listed into the
+    // same lists, still held by the set (at once while dirtied, or by this
+    // hook before), is not offered again: the final report of a commit
+    // lists only what was dirtied after its pre-commit report.
+    const std::size_t from = changes.listsStamp() == m_listed.stamp ? m_listed.count : 0;
+    if (from != 0 && m_cleanedWhileListed)
+        forgetCleaned(changes, from);
     changes.addChangedAttributes(std::span(m_changeList).subspan(from), AttributeCleaned);
-    m_listed = {&changes, changes.listsVersion(), m_changeList.size()};
+    m_listed = {changes.listsStamp(), m_changeList.size()};
+    m_cleanedWhileListed = false;
+}
+
+void Scene::forgetCleaned(db::ChangeSet& changes, std::size_t listed)
+{
+    std::vector<db::Attribute*> cleaned;
+    for (std::size_t i = 0; i < listed; ++i)
+        if (db::Attribute* attribute = m_changeList[i]; attribute && attribute->hasFlag(AttributeCleaned))
+            cleaned.push_back(attribute);
+    changes.forgetChangedAttributes(cleaned);
 }
 
 void Scene::customiseChangeSet(db::ChangeSet& changes)
@@ -112,6 +124,7 @@ void Scene::clearChangeList()
 {
     m_changeList.clear();
     m_listed = {};
+    m_cleanedWhileListed = false;
 }
 
 void Scene::cancel()
@@ -263,6 +276,8 @@ void Scene::cleanAttribute(db::Attribute* attribute)
         if (!vanishing || vanishing->isNode() || vanishing->hasFlag(AttributeRemoved))
             return false;
         vanishing->turnOn(AttributeCleaned);
+        if (m_listed.count != 0)
+            m_cleanedWhileListed = true;
         // Undo, redo and cancel restore or drop the connection nodes themselves.
         if (!restoring) {
             if (db::Attribute* input = getExplicitInputAttribute(vanishing))

@@ -305,14 +305,23 @@ TEST_F(ChangeSetTest, AddChangedAttributesListsALikeOneByOneAndSkipsMarkedEntrie
     EXPECT_EQ(set.ChangedNodes(), (std::vector<Node*>{a, b}));
     EXPECT_FALSE(set.hasChanged(&scratch(*b), false, false));
     EXPECT_TRUE(set.hasChanged(&weight(*b), false, false));
-    // Listing keeps the lists version; replacing the lists moves it on.
-    const unsigned version = set.listsVersion();
+    // Listing keeps the name of the lists; replacing the lists changes it.
+    const ChangeStamp stamp = set.listsStamp();
     set.addChangedAttributes({}, skipped);
     EXPECT_EQ(set.ChangedAttributes().size(), 3u);
-    EXPECT_EQ(set.listsVersion(), version);
+    EXPECT_EQ(set.listsStamp(), stamp);
+    // Forgetting takes listed attributes out (their nodes stay listed) and
+    // passes over the others.
+    const std::vector<Attribute*> forgotten{&label(*a), &scratch(*b), nullptr};
+    set.forgetChangedAttributes(forgotten);
+    EXPECT_EQ(set.ChangedAttributes(), (std::vector<Attribute*>{&weight(*a), &weight(*b)}));
+    EXPECT_FALSE(set.hasChanged(&label(*a), false, false));
+    EXPECT_EQ(set.ChangedNodes(), (std::vector<Node*>{a, b}));
+    set.addChangedAttribute(&label(*a));
+    EXPECT_EQ(set.ChangedAttributes().back(), &label(*a));
     set = ChangeSet();
     EXPECT_TRUE(set.ChangedAttributes().empty());
-    EXPECT_NE(set.listsVersion(), version);
+    EXPECT_NE(set.listsStamp(), stamp);
     scratch(*b).turnOff(skipped);
 }
 
