@@ -48,35 +48,9 @@ void composeElementName(std::wstring& out, const Attribute& element)
 
 // Memory.
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOnObjectHeap = false;
-#else
-constexpr bool kOnObjectHeap = true;
-#endif
-
-} // namespace
-
-void* Attribute::allocateObject(std::size_t size)
-{
-    return kOnObjectHeap ? objectHeap().allocate(size) : ::operator new(size);
-}
-
-void Attribute::releaseObject(void* block, std::size_t size) noexcept
-{
-    if (kOnObjectHeap)
-        objectHeap().release(block, size);
-    else
-        ::operator delete(block, size);
-}
-
 void* Attribute::operator new(std::size_t size) { return allocateObject(size); }
 
-void* Attribute::operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return kOnObjectHeap ? objectHeap().tryAllocate(size) : ::operator new(size, std::nothrow);
-}
+void* Attribute::operator new(std::size_t size, const std::nothrow_t&) noexcept { return tryAllocateObject(size); }
 
 void Attribute::operator delete(void* block, std::size_t size) noexcept { releaseObject(block, size); }
 

@@ -51,11 +51,6 @@ public:
     static void* operator new(std::size_t, void* place) noexcept { return place; }
     static void operator delete(void* block, std::size_t size) noexcept;
     static void operator delete(void*, void*) noexcept {}
-    /// Memory for objects and member blocks: the object heap, or, in a
-    /// build with AddressSanitizer, the process heap, where every block is
-    /// watched on its own.
-    static void* allocateObject(std::size_t size);
-    static void releaseObject(void* block, std::size_t size) noexcept;
 
     /// Value equality with another attribute; false for a kind mismatch.
     virtual bool compare(Attribute& other) = 0;

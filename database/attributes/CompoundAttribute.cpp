@@ -2,6 +2,7 @@
 
 #include "database/attributes/FormatGate.h"
 #include "database/base/Log.h"
+#include "database/base/ObjectHeap.h"
 
 #include <new>
 

@@ -150,4 +150,32 @@ ObjectHeap& objectHeap()
     return *heap;
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kOnObjectHeap = false;
+#else
+constexpr bool kOnObjectHeap = true;
+#endif
+
+} // namespace
+
+void* allocateObject(std::size_t size)
+{
+    return kOnObjectHeap ? objectHeap().allocate(size) : ::operator new(size);
+}
+
+void* tryAllocateObject(std::size_t size) noexcept
+{
+    return kOnObjectHeap ? objectHeap().tryAllocate(size) : ::operator new(size, std::nothrow);
+}
+
+void releaseObject(void* block, std::size_t size) noexcept
+{
+    if (kOnObjectHeap)
+        objectHeap().release(block, size);
+    else
+        ::operator delete(block, size);
+}
+
 } // namespace db

@@ -75,4 +75,13 @@ private:
 /// destroyed: objects may be deleted while static objects end.
 ObjectHeap& objectHeap();
 
+/// Memory for the database's objects and what the scene attaches to them:
+/// objectHeap(), or, in a build with AddressSanitizer, the process heap,
+/// where every block is watched on its own. A block goes back with
+/// releaseObject and the size it was asked for.
+void* allocateObject(std::size_t size);
+/// allocateObject answering null when the system has no memory.
+void* tryAllocateObject(std::size_t size) noexcept;
+void releaseObject(void* block, std::size_t size) noexcept;
+
 } // namespace db

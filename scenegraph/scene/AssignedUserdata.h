@@ -13,6 +13,7 @@
 
 #include "database/attributes/AssignedUserdata.h"
 #include "database/attributes/Attribute.h"
+#include "database/base/ObjectHeap.h"
 #include "scenegraph/handles/AttributeHandle.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
@@ -27,6 +28,11 @@ class Node;
 
 class AssignedUserdata : public db::AssignedUserdata {
 public:
+    /// Records live beside the attributes, in the database's object heap:
+    /// the update walks read them for every attribute they pass.
+    static void* operator new(std::size_t size) { return db::allocateObject(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { db::releaseObject(block, size); }
+
     /// The end of a link built into the hierarchy that an attribute is: a
     /// transform's "WorldMatrix", a parentable node's "ParentWorldMatrix", a
     /// renderable node's "Redraw" or "RedrawParent"; else None.

@@ -123,7 +123,12 @@ void Node::getOutputAttributes(const db::Attribute* attribute, std::vector<db::A
 {
     if (!attribute)
         return;
-    for (db::PointerAttribute* pointer : attribute->getDependentPointers())
+    // Room for every connection at once: the scene time alone feeds one per
+    // animation curve, and growing step by step makes the process heap sort
+    // its free blocks again and again.
+    const std::vector<db::PointerAttribute*>& pointers = attribute->getDependentPointers();
+    out.reserve(out.size() + pointers.size());
+    for (db::PointerAttribute* pointer : pointers)
         if (Connection* connection = Connection::holding(pointer); connection && connection->getSource() == attribute)
             out.push_back(connection->getDest());
 }
