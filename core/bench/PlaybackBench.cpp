@@ -3,12 +3,13 @@
 // the open playback block with the dirtying of everything the time drives,
 // the change view and the fan-out to a scene observer and the Lua host.
 // Each rig is 60 joints whose three rotation channels are driven by
-// keyframed curves fed from the scene time. The figure to hold is under
-// 2 ms per tick at 100 rigs ("time_per_tick", the mean, which includes the
-// first ticks that find and record the walks; "median_tick" is the steady
-// tick; "first_ticks" is the sum of the first two ticks, in seconds, the
-// pause on pressing Play); the rig counts 0 and 10 show the fixed cost and
-// the growth.
+// keyframed curves fed from the scene time. Each run plays 600 ticks, ten
+// seconds at 60 Hz. The figure to hold is under 2 ms per tick at 100 rigs
+// ("time_per_tick", the mean over the run, which includes the first ticks
+// that find and record the walks; "median_tick" is the steady tick;
+// "first_ticks" is the sum of the first two ticks, in seconds, the pause on
+// pressing Play); the rig counts 0 and 10 show the fixed cost and the
+// growth.
 // "changed_per_tick" counts the attributes one tick's change set lists as
 // changed.
 //
@@ -179,6 +180,7 @@ void BM_PlaybackTick(benchmark::State& state)
 BENCHMARK(BM_PlaybackTick)
     ->ArgNames({"rigs", "between"})
     ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -348,6 +348,34 @@ TEST_F(SceneChanges, TransientReportsListComputedAndDirtiedValuesOnce)
     EXPECT_EQ(probe->output()(), 10);
 }
 
+// A transient block lists what it dirties as it is dirtied. An attribute
+// cleaned before the report is taken out again, and a cancelled step
+// reports what it dirtied with the rollback.
+TEST_F(SceneChanges, TransientListingDropsCleanedAttributesAndCancelReportsTheDirtied)
+{
+    ChangeRecorder recorder;
+    db::Attribute* extra = probe->addDynamicInt(L"Extra", 0, 0, 9);
+    probe->output()();
+    scene.observers.add(&recorder);
+    scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+    probe->input().setValue(3); // dirties Output
+    Scene::addToChangeList(extra);
+    ASSERT_TRUE(extra->remove()); // cleaned on its way out
+    scene.commitTransient();
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{L"Input", L"Output"}));
+
+    probe->output()();
+    recorder.heard.clear();
+    probe->input().setValue(4);
+    scene.cancel();
+    scene.observers.remove(&recorder);
+    // The rollback of the whole block: the node gets Extra back.
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{probe->getName(), L"Input", L"Output"}));
+    EXPECT_EQ(probe->input()(), 0);
+}
+
 TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
 {
     ChangeRecorder recorder;
