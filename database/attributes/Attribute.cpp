@@ -2,8 +2,8 @@
 
 #include "database/attributes/ChangeGate.h"
 #include "database/base/Log.h"
-#include "database/base/ObjectHeap.h"
 #include "database/base/NameUtils.h"
+#include "database/base/ObjectHeap.h"
 #include "database/base/RuntimeIDs.h"
 #include "database/attributes/Visitor.h"
 #include "database/attributes/AssignedUserdata.h"

@@ -135,13 +135,16 @@ void Database::postAttributeValueChanged(Attribute* attr)
 
 void Database::postValueChangedInEvaluation(Attribute* attr)
 {
-    if (m_state != 0) [[unlikely]]
-        listTransientWrite(attr);
+    // In a block or a report, a computed write takes the general way.
+    if (m_state != 0) [[unlikely]] {
+        postAttributeValueChanged(attr);
+        return;
+    }
     tellParentNode(attr);
     // With no state bit set and the kind's hook left out, what remains of
     // finishValueChange is its commit check, which an evaluation pass
     // passes only when something is pending.
-    if (m_state != 0 || callsValueHookFor(attr)) [[unlikely]] {
+    if (callsValueHookFor(attr)) [[unlikely]] {
         finishValueChange(attr);
         return;
     }

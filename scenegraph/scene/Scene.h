@@ -27,7 +27,6 @@
 
 #include "database/changes/Database.h"
 #include "database/nodes/TypedNodeContainer.h"
-#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/NodeType.h"
@@ -133,7 +132,7 @@ public:
         if (m_changeList.size() == m_changeList.capacity())
             growChangeList();
         m_changeList.push_back(attribute);
-        if (db::ChangeSet* set = immediateListing())
+        if (db::ChangeSet* set = immediateListing()) [[unlikely]]
             listAtOnce(*set, attribute);
     }
     /// The change list: attributes dirtied since the last commit.
@@ -276,15 +275,8 @@ private:
     void clearCaches(db::Attribute* attribute);
     /// Lists the entry just added to the change list in `set` when every
     /// entry before it is listed there. A cleaned attribute is not listed.
-    void listAtOnce(db::ChangeSet& set, db::Attribute* attribute)
-    {
-        const std::size_t before = m_changeList.size() - 1;
-        if (m_listed.count != before || (before != 0 && m_listed.stamp != set.listsStamp()))
-            return;
-        m_listed = {set.listsStamp(), before + 1};
-        if (!attribute->hasFlag(AttributeCleaned))
-            set.addChangedAttribute(attribute);
-    }
+    /// Out of line: the dirty walks inline the change list's append.
+    void listAtOnce(db::ChangeSet& set, db::Attribute* attribute);
     /// Takes the cleaned attributes among the first `listed` entries of the
     /// change list out of `changes`.
     void forgetCleaned(db::ChangeSet& changes, std::size_t listed);

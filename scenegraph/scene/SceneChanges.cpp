@@ -105,6 +105,16 @@ void Scene::customiseChangeSetPreCommit(db::ChangeSet& changes)
     m_cleanedWhileListed = false;
 }
 
+void Scene::listAtOnce(db::ChangeSet& set, db::Attribute* attribute)
+{
+    const std::size_t before = m_changeList.size() - 1;
+    if (m_listed.count != before || (before != 0 && m_listed.stamp != set.listsStamp()))
+        return;
+    m_listed = {set.listsStamp(), before + 1};
+    if (!attribute->hasFlag(AttributeCleaned))
+        set.addChangedAttribute(attribute);
+}
+
 void Scene::forgetCleaned(db::ChangeSet& changes, std::size_t listed)
 {
     std::vector<db::Attribute*> cleaned;
