@@ -51,6 +51,9 @@ TEST(AllocationFree, CounterCountsAllocations)
 {
     AllocationCounter counter;
     KQP::Vector<double> v(8);
+    // The storage escapes, so that an optimised build cannot leave out an
+    // allocation nothing reads.
+    asm volatile("" : : "g"(v.data()) : "memory");
     EXPECT_EQ(counter.count(), 1);
 }
 
