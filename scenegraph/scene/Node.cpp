@@ -124,8 +124,7 @@ void Node::getOutputAttributes(const db::Attribute* attribute, std::vector<db::A
     if (!attribute)
         return;
     // Room for every connection at once: the scene time alone feeds one per
-    // animation curve, and growing step by step makes the process heap sort
-    // its free blocks again and again.
+    // animation curve. (Every caller gathers into a list of its own.)
     const std::vector<db::PointerAttribute*>& pointers = attribute->getDependentPointers();
     out.reserve(out.size() + pointers.size());
     for (db::PointerAttribute* pointer : pointers)
