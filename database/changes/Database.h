@@ -403,8 +403,9 @@ private:
     void resetState();
     void buildChangeSet(ChangeSet& changes);
     void reportChanges(ChangeSet& changes);
-    /// The observers' part of reportChanges.
-    void notifyReported(const ChangeSet& changes);
+    /// The observers' part of a report: notifyObservers with the database
+    /// marked as notifying.
+    void notifyReported(const ChangeSet& changes, bool transient);
     /// Lists a written attribute in the transient set while a transient
     /// block is open and the write is one of the block's own.
     void listTransientWrite(Attribute* attr);

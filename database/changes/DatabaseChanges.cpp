@@ -368,20 +368,20 @@ void Database::commitTransient()
     reportChangesPrecommit(m_reportedChanges, true);
     customiseChangeSet(m_reportedChanges);
     m_immediateListing = &m_transientChanges;
-    notifyReported(m_reportedChanges);
+    notifyReported(m_reportedChanges, hasState(STATE_TRANSIENT));
     m_reportedChanges.releaseMarks();
 }
 
 void Database::reportChanges(ChangeSet& changes)
 {
     customiseChangeSet(changes);
-    notifyReported(changes);
+    notifyReported(changes, hasState(STATE_TRANSIENT));
 }
 
-void Database::notifyReported(const ChangeSet& changes)
+void Database::notifyReported(const ChangeSet& changes, bool transient)
 {
     setState(STATE_NOTIFYING);
-    notifyObservers(changes, hasState(STATE_TRANSIENT));
+    notifyObservers(changes, transient);
     clearState(STATE_NOTIFYING);
 }
 
@@ -512,9 +512,7 @@ void Database::cancel()
         m_reportedChanges.clear();
         buildChangeSet(m_reportedChanges);
         customiseChangeSet(m_reportedChanges);
-        setState(STATE_NOTIFYING);
-        notifyObservers(m_reportedChanges, false);
-        clearState(STATE_NOTIFYING);
+        notifyReported(m_reportedChanges, false);
         m_reportedChanges.releaseMarks();
     }
     resetState();

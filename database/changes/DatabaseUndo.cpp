@@ -342,9 +342,7 @@ bool Database::replayNewestItem(bool undoing)
     m_reportedChanges.clear();
     buildChangeSet(m_reportedChanges);
     customiseChangeSet(m_reportedChanges);
-    setState(STATE_NOTIFYING);
-    notifyObservers(m_reportedChanges, false);
-    clearState(STATE_NOTIFYING);
+    notifyReported(m_reportedChanges, false);
     m_reportedChanges.releaseMarks();
     resetState();
     return true;
