@@ -97,16 +97,19 @@ XAnimation& XAnimation::EnsureCyclicContinuity(int attributeIndex, float& value,
     const float p = KeyframeByAttributeIndex(attributeIndex - 1).OutputValue();
     if (!std::isfinite(value) || !std::isfinite(p))
         return *this;
-    // The whole turns that bring value into (p - h, p + h], in closed form:
-    // stepping a turn at a time never ends for huge values.
+    // The wrap in closed form (stepping a turn at a time never ends for an
+    // infinite value and takes ages for a huge one). fmod is exact, so the
+    // offset from p keeps its precision whatever the size of the value.
+    const double turn = 2.0 * halfTurn(unit);
     const double h = halfTurn(unit);
-    const double turns = std::ceil((static_cast<double>(value) - p - h) / (2.0 * h));
-    double moved = value - turns * 2.0 * h;
-    // Rounding at the ends of the interval: settle on the half-open side.
-    if (moved - p > h)
-        moved -= 2.0 * h;
-    else if (moved - p <= -h)
-        moved += 2.0 * h;
+    double offset = std::fmod(static_cast<double>(value), turn) - std::fmod(static_cast<double>(p), turn);
+    offset -= turn * std::ceil((offset - h) / turn);
+    // Rounding at the ends of the interval: settle on its half-open side.
+    if (offset > h)
+        offset -= turn;
+    else if (offset <= -h)
+        offset += turn;
+    const double moved = p + offset;
     value = static_cast<float>(moved);
     return *this;
 }
