@@ -392,3 +392,22 @@ TEST(IKJointStep, HingeOrientationAtTheEffectorsOwnJointTurnsToTheGoal)
         EXPECT_LT(angleBetween(s.rig.pose[2].q, axisAngle(kZ, c.expectedAngle)), 2e-3f);
     }
 }
+
+// A redundancy control of a joint further down turns the aimed joint about
+// the direction the effector takes after the aim, so the aim stays.
+TEST(IKJointStep, RedundancyControlTurnsAboutTheAim)
+{
+    StepChain s;
+    KQP::IKPoleVectorParams& rc = s.rig.joint(1).redundancyControlParams;
+    rc.activeControlPoleVector = true;
+    rc.controlPoleVector = kZ;
+    rc.referencePoleVector = kX;
+    rc.localReferencePoleVector = false;
+    rc.weight = 1.0f;
+    KQP::IKChainParams params = s.chainParams();
+    JointTransform A = transformAt(2, 0, 0), C = transformAt(0, 2, 0);
+    IKSolver::solveJoint(params, s.rig.pose.data(), 0, nullptr, 3, A, C, transformAt(0, 0, 0), nullptr);
+    const Quat q = s.rig.pose[0].q;
+    expectNear(unit(rotateVector(q, A.t)), kY, 1e-4f, "aim kept");
+    expectNear(rotateVector(q, kZ), kX, 1e-4f, "the control follows the reference");
+}
