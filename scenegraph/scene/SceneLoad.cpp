@@ -129,8 +129,10 @@ bool Scene::readValueBinary(db::InputStream& stream, db::LoaderBinary& loader, c
 bool Scene::resolveLinksOfRead(db::Loader& loader, db::ReferenceResolver& resolver)
 {
     // Only a read of the whole document can resolve its links: every link
-    // is a path from the scene.
-    if (loader.getLoadedNode() != this || loader.hasOption(db::LoaderNoReferenceResolution))
+    // is a path from the scene. Links by runtime ID (undo records) are the
+    // undo machinery's to resolve.
+    if (loader.getLoadedNode() != this || loader.hasOption(db::LoaderNoReferenceResolution) ||
+        resolver.getRuntimeIDReferenceCount() != 0)
         return true;
     db::ReferenceResolver links = resolver;
     // The loader's resolver is emptied: its links are all resolved here, and
