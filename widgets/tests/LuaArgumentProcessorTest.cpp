@@ -87,8 +87,7 @@ TEST_F(LuaArgumentProcessorTest, CallsThatDoNotFitRaiseTheFixedErrors)
          L"bad argument #1 to 'f' (required value(s) missing)", -1},
         {"table with only the optional field", requiredAndOptional, L"f({ b = 1 })",
          L"bad argument #1 to 'f' (required value(s) missing)", -1},
-        {"table with the required field and an undeclared one", requiredAndOptional, L"f({ a = 1, z = 2 })", L"",
-         1},
+        {"table with the required field and an undeclared one", requiredAndOptional, L"f({ a = 1, z = 2 })", L"", 1},
     };
     for (const Case& c : cases) {
         bound.declare = c.declare;

@@ -348,9 +348,8 @@ TEST(IKJointStep, PointAtOnAHingeTurnsFromTheCurrentRotation)
     s.rig.pose[1].q = axisAngle(kZ, 0.5f);
     const JointTransform A = transformAt(0, 0, 0);
     const JointTransform C = transformAt(2.0f * std::cos(1.2f), 2.0f * std::sin(1.2f), 0);
-    const float applied = IKSolver::solveJointPointAt(kX, s.rig.params->solverParams->perJointParams,
-                                                      s.rig.pose.data(), 1, nullptr, 3, 1.0f, A, C,
-                                                      transformAt(1, 0, 0), nullptr);
+    const float applied = IKSolver::solveJointPointAt(kX, s.rig.params->solverParams->perJointParams, s.rig.pose.data(),
+                                                      1, nullptr, 3, 1.0f, A, C, transformAt(1, 0, 0), nullptr);
     EXPECT_EQ(applied, 1.0f);
     EXPECT_LT(angleBetween(s.rig.pose[1].q, axisAngle(kZ, 1.2f)), 2e-3f);
 
@@ -359,8 +358,8 @@ TEST(IKJointStep, PointAtOnAHingeTurnsFromTheCurrentRotation)
     tilted.rig.joint(1).isHinge = true;
     tilted.rig.joint(1).hingeAxis = kZ;
     tilted.rig.pose[1].q = axisAngle(kZ, 0.5f);
-    IKSolver::solveJointPointAt(kX, tilted.rig.params->solverParams->perJointParams, tilted.rig.pose.data(), 1,
-                                nullptr, 3, 1.0f, A, transformAt(0.3f, 1.0f, 1.5f), transformAt(1, 0, 0), nullptr);
+    IKSolver::solveJointPointAt(kX, tilted.rig.params->solverParams->perJointParams, tilted.rig.pose.data(), 1, nullptr,
+                                3, 1.0f, A, transformAt(0.3f, 1.0f, 1.5f), transformAt(1, 0, 0), nullptr);
     const Quat q = tilted.rig.pose[1].q;
     EXPECT_NEAR(q.x, 0.0f, 1e-5f);
     EXPECT_NEAR(q.y, 0.0f, 1e-5f);

@@ -70,10 +70,12 @@ bool asOneOf(db::Attribute& attribute, F&& f)
 bool sameStoredValue(db::Attribute& a, db::Attribute& b)
 {
     bool agree = true;
-    const bool known = asOneOf<db::IntAttribute, db::BoolAttribute, db::EnumAttribute, db::FloatAttribute,
-                               db::DoubleAttribute, db::StringAttribute, db::Vector3Attribute, db::Matrix34Attribute,
-                               db::QuaternionAttribute>(
-        a, [&](auto& typed) { agree = same(typed.getStoredValue(), static_cast<decltype(typed)>(b).getStoredValue()); });
+    const bool known =
+        asOneOf<db::IntAttribute, db::BoolAttribute, db::EnumAttribute, db::FloatAttribute, db::DoubleAttribute,
+                db::StringAttribute, db::Vector3Attribute, db::Matrix34Attribute, db::QuaternionAttribute>(
+            a, [&](auto& typed) {
+                agree = same(typed.getStoredValue(), static_cast<decltype(typed)>(b).getStoredValue());
+            });
     if (known)
         return agree;
     const bool list = asOneOf<db::IntArrayAttribute, db::BoolArrayAttribute, db::EnumArrayAttribute,
@@ -113,8 +115,9 @@ void setUnlikeDefault(db::Attribute& attribute)
 {
     const auto step = [](auto& typed, auto delta) {
         using Value = std::remove_cvref_t<decltype(typed.getStoredValue())>;
-        const auto& def = static_cast<const db::TypedValueDef<typename std::remove_cvref_t<decltype(typed)>::TraitsType>&>(
-            typed.getDef());
+        const auto& def =
+            static_cast<const db::TypedValueDef<typename std::remove_cvref_t<decltype(typed)>::TraitsType>&>(
+                typed.getDef());
         const Value d = def.defaultValue();
         const Value up = Value(d + delta);
         typed.setValue(up <= def.maxValue() ? up : Value(d - delta));
@@ -149,7 +152,8 @@ void setUnlikeDefault(db::Attribute& attribute)
     }
     if (db::QuaternionAttribute* q = attribute.asQuaternion()) {
         const KQP::Quat d = q->getDefault();
-        q->setValue(same(d, KQP::Quat(0.5f, 0.5f, 0.5f, 0.5f)) ? KQP::Quat(0, 0, 0, 1) : KQP::Quat(0.5f, 0.5f, 0.5f, 0.5f));
+        q->setValue(same(d, KQP::Quat(0.5f, 0.5f, 0.5f, 0.5f)) ? KQP::Quat(0, 0, 0, 1)
+                                                               : KQP::Quat(0.5f, 0.5f, 0.5f, 0.5f));
         return;
     }
 }
