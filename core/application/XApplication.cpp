@@ -121,18 +121,26 @@ XScene& XApplication::RemoveScene(int index)
 {
     if (index > 0 && index < static_cast<int>(m_scenes.size())) {
         clearActiveSelection();
-        m_activeScene = m_scenes[0];
+        activateFirstScene();
         destroyScene(static_cast<std::size_t>(index));
     }
     return *m_activeScene;
 }
 
+void XApplication::activateFirstScene()
+{
+    // Observers and script handlers hold the active scene: they hear of the
+    // change while the scene they held still exists.
+    if (m_activeScene != m_scenes[0])
+        activate(0);
+}
+
 XScene& XApplication::RemoveScenes()
 {
     clearActiveSelection();
+    activateFirstScene();
     while (m_scenes.size() > 1)
         destroyScene(m_scenes.size() - 1);
-    m_activeScene = m_scenes[0];
     m_activeScene->New();
     return *m_activeScene;
 }

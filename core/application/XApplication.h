@@ -90,7 +90,8 @@ public:
     // Scenes.
     /// Adds a scene, makes it active, registers and resets it; its index.
     int AddScene();
-    /// Removes the active scene unless it is scene 0; scene 0 is then active.
+    /// Removes the active scene unless it is scene 0; scene 0 is then active
+    /// (observers hear it was loaded before the removed scene goes).
     XScene& RemoveScene();
     /// Removes the scene at the index when 0 < index < count; scene 0 active.
     XScene& RemoveScene(int index);
@@ -184,6 +185,8 @@ private:
     void clearActiveSelection();
     /// Makes the scene at the index active and tells it it was loaded.
     void activate(std::size_t index);
+    /// activate(0) unless scene 0 is already active.
+    void activateFirstScene();
     /// Unregisters and destroys the scene at the index and erases it.
     void destroyScene(std::size_t index);
     /// Passes a formatted text to the logger's wide log.

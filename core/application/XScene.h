@@ -83,7 +83,7 @@ public:
     /// Moves the object's children under its parent (under the origin
     /// transform when it has none), keeping their world matrices.
     void ReparentChildObjects(XObject& object) override;
-    /// False for the scene's origin transform, which is never copied.
+    /// True only for the scene's origin transform, which Copy refuses.
     bool queryIsCopyable(const XObject& object) const override;
     // --- end of the object model's block ---
 

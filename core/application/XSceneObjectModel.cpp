@@ -18,6 +18,6 @@ void XScene::ReparentChildObjects(XObject& object)
             child.SetParent(target);
 }
 
-bool XScene::queryIsCopyable(const XObject& object) const { return !object.Is(Origin()) || !Origin().IsValid(); }
+bool XScene::queryIsCopyable(const XObject& object) const { return object.Is(Origin()); }
 
 } // namespace KQX

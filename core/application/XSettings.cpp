@@ -3,6 +3,8 @@
 #include "core/application/XApplication.h"
 #include "core/database/XSceneGraph.h"
 
+#include <utility>
+
 namespace KQX {
 
 const std::wstring XSettings::SceneSettingsPath = L"SceneSettings";
@@ -17,9 +19,7 @@ XSettings::XSettings() { addKind(SettingsKind); }
 void XSettings::Register()
 {
     XDatabase::Register();
-    for (XSettingsObserver* observer : XApplication::Instance().SettingsObservers())
-        if (observer)
-            observer->OnSettingsRegistered(this);
+    NotifySettingsRegistered();
 }
 
 XSettings& XSettings::reset(bool keepContent)
@@ -47,18 +47,30 @@ XSettings& XSettings::New() { return reset(false); }
 
 XSettings& XSettings::Open() { return reset(true); }
 
-void XSettings::NotifySettingsCreated()
+template <typename... Params, typename... Args>
+void XSettings::notify(void (XSettingsObserver::*handler)(Params...), Args&&... args)
 {
     for (XSettingsObserver* observer : XApplication::Instance().SettingsObservers())
         if (observer)
-            observer->OnSettingsCreated(this);
+            (observer->*handler)(std::forward<Args>(args)...);
 }
 
-void XSettings::NotifySettingsLoaded()
+void XSettings::NotifySettingsCreated() { notify(&XSettingsObserver::OnSettingsCreated, this); }
+
+void XSettings::NotifySettingsLoaded() { notify(&XSettingsObserver::OnSettingsLoaded, this); }
+
+void XSettings::NotifySettingsChanged(const XSettingsChange& change, bool transient)
 {
-    for (XSettingsObserver* observer : XApplication::Instance().SettingsObservers())
-        if (observer)
-            observer->OnSettingsLoaded(this);
+    notify(&XSettingsObserver::OnSettingsChanged, change, transient);
+}
+
+void XSettings::NotifySettingsRegistered() { notify(&XSettingsObserver::OnSettingsRegistered, this); }
+
+void XSettings::onSceneLoaded(const XDatabaseChange&) { NotifySettingsLoaded(); }
+
+void XSettings::onSceneChanged(const XDatabaseChange& change, bool transient)
+{
+    NotifySettingsChanged(XSettingsChange(change), transient);
 }
 
 } // namespace KQX

@@ -5,6 +5,7 @@
 /// the path "SceneSettings"). Its events go to the application's settings
 /// observers, in list order, each with the settings database.
 
+#include "core/application/XObservers.h"
 #include "core/database/XDatabase.h"
 
 namespace KQX {
@@ -18,7 +19,7 @@ public:
 
     XSettings();
 
-    /// The base Register, then OnSettingsRegistered to every observer.
+    /// The base Register, then NotifySettingsRegistered.
     void Register() override;
 
     /// Empties the database and binds a fresh scene settings object, as one
@@ -30,11 +31,24 @@ public:
     XSettings& Open();
     void NotifySettingsCreated();
     void NotifySettingsLoaded();
+    void NotifySettingsChanged(const XSettingsChange& change, bool transient);
+    void NotifySettingsRegistered();
 
     /// The scene settings object (empty before New or Open).
     const XObject& SceneSettings() const { return m_sceneSettings; }
 
+    /// A load of the settings' scene graph: NotifySettingsLoaded.
+    void onSceneLoaded(const XDatabaseChange& change) override;
+    /// Every committed change (an edit, an undo or redo, a script's change)
+    /// goes to the settings observers as a settings change.
+    void onSceneChanged(const XDatabaseChange& change, bool transient) override;
+
 private:
+    /// Calls `handler` of every settings observer of the application, in
+    /// list order, skipping null entries.
+    template <typename... Params, typename... Args>
+    void notify(void (XSettingsObserver::*handler)(Params...), Args&&... args);
+
     /// The shared document-level change of New and Open.
     XSettings& reset(bool keepContent);
 

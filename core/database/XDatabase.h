@@ -187,8 +187,8 @@ public:
     virtual void onControllerReportCamera(sg::Scene* scene);
 
     // Queries the object handles ask of their database.
-    /// True when the object may be copied (XObject::IsCopyable and
-    /// XObject::Copy both act on it); true for every object here.
+    /// The answer of XObject::IsCopyable, true for the objects XObject::Copy
+    /// refuses; true for every object here.
     virtual bool queryIsCopyable(const XObject& object) const;
     virtual bool queryIsEditable(const XObject& object) const;
     virtual bool queryIsSelectable(const XObject& object) const;

@@ -216,7 +216,8 @@ void XDatabase::clearNodes()
 
 bool XDatabase::deleteNode(XObject& object)
 {
-    return m_sceneGraph && m_sceneGraph->DeleteNode(object.getNode());
+    sg::Node* node = object.getNode();
+    return m_sceneGraph && node && !node->isRemoved() && m_sceneGraph->DeleteNode(node);
 }
 
 void XDatabase::repairSceneFileErrors()

@@ -53,8 +53,9 @@ sg::Node* XSceneGraph::CreateNode(const std::wstring& nodeType, const std::wstri
 
 bool XSceneGraph::DeleteNode(sg::Node* node)
 {
+    // Nothing to remove: the node is already out of the scene, as asked.
     if (!node || node->isRemoved())
-        return false;
+        return true;
     return node->remove();
 }
 

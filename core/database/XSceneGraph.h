@@ -52,8 +52,9 @@ public:
     /// A new top-level node of the node type registered in namespace "sg",
     /// or null (logged by the scene graph) when there is none.
     sg::Node* CreateNode(const std::wstring& nodeType, const std::wstring& name);
-    /// Removes the node as one undoable edit. False, changing nothing, for
-    /// null, for a node removed already, and when the removal fails.
+    /// Removes the node as one undoable edit. True, changing nothing, for
+    /// null and for a node removed already; false only when the removal
+    /// itself fails.
     bool DeleteNode(sg::Node* node);
     /// The node at an object path, or null; logs nothing.
     sg::Node* Node(const std::wstring& path);

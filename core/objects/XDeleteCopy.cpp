@@ -166,7 +166,7 @@ XObject XObject::copy(const std::wstring& name) const
     sg::Node* node = getNode();
     if (!m_database || !node)
         return XObject();
-    if (IsValid() && !IsCopyable()) {
+    if (IsValid() && IsCopyable()) {
         XApplication::Instance().LogError(L"You are not permitted to copy \"%ls\"", Path().c_str());
         return XObject();
     }

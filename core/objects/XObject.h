@@ -119,7 +119,9 @@ public:
     bool IsEditable() const;
     /// Valid and the facade supports the edit mode for it.
     bool SupportsEditMode(int mode) const;
-    /// Valid and the facade lets it be copied; the same answer Copy acts on.
+    /// Valid and the facade's copy query answers true: true exactly for the
+    /// objects Copy refuses (a scene's origin transform; every object of a
+    /// database that is no scene).
     bool IsCopyable() const;
 
     // Names and types.
@@ -309,7 +311,7 @@ public:
     void DeleteIfUnconnected();
     /// A copy named `name` (or the name + "_copy") under the same parent,
     /// as one undo step "Copying a node"; refused, logging "You are not
-    /// permitted to copy "<path>"", when IsCopyable is false.
+    /// permitted to copy "<path>"", when IsCopyable is true.
     XObject Copy(const std::wstring& name) const { return copy(name); }
     XObject Copy() const { return copy(std::wstring()); }
 

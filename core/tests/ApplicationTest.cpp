@@ -9,6 +9,7 @@
 #include "platform/luaplus/LuaObject.h"
 
 #include <fstream>
+#include <utility>
 
 namespace KQX::test {
 namespace {
@@ -201,6 +202,41 @@ TEST_F(ApplicationTest, SceneListOperations)
     EXPECT_EQ(app().SceneCount(), 1u);
     EXPECT_EQ(&scene(), &first);
     app().RemoveSceneObserver(&recorder);
+}
+
+// Removing scenes makes scene 0 active: observers hear it was loaded while
+// the scene they held still exists, and only when the active scene changes.
+TEST_F(ApplicationTest, RemovingScenesTellsObserversBeforeTheSceneGoes)
+{
+    struct LoadWatcher : XSceneObserver {
+        void OnSceneLoaded(XScene* loaded) override
+        {
+            events.push_back({loaded, XApplication::Instance().SceneCount()});
+        }
+        std::vector<std::pair<XScene*, unsigned>> events;
+    } watcher;
+    using Events = std::vector<std::pair<XScene*, unsigned>>;
+    XScene* first = &scene();
+    app().AddScene();
+    app().AddScene();
+    app().AddSceneObserver(&watcher);
+
+    app().RemoveScene(); // the active scene 2
+    EXPECT_EQ(watcher.events, (Events{{first, 3u}}));
+
+    app().AddScene();
+    app().SetActiveScene(0);
+    watcher.events.clear();
+    app().RemoveScene(1); // scene 0 stays active: nothing to hear
+    EXPECT_TRUE(watcher.events.empty());
+
+    app().SetActiveScene(1);
+    watcher.events.clear();
+    app().RemoveScenes();
+    ASSERT_FALSE(watcher.events.empty());
+    EXPECT_EQ(watcher.events.front(), std::make_pair(first, 2u));
+    EXPECT_EQ(watcher.events.back(), std::make_pair(first, 1u)); // reset by New
+    app().RemoveSceneObserver(&watcher);
 }
 
 TEST_F(ApplicationTest, FormattedLogIsCutAndNamesAreNeverFormats)

@@ -58,7 +58,8 @@ public:
 /// answered with `answer`.
 class ProbeDatabase : public XDatabase {
 public:
-    bool queryIsCopyable(const XObject& object) const override { return !notCopyable.count(object.Name()); }
+    /// True for the objects copying refuses.
+    bool queryIsCopyable(const XObject& object) const override { return notCopyable.count(object.Name()) != 0; }
     bool queryIsEditable(const XObject& object) const override { return !notEditable.count(object.Name()); }
 
     bool onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, int channel, float& red,

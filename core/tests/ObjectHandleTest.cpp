@@ -183,7 +183,7 @@ TEST_F(ObjectHandleTest, ClassQuestionsGoToTheTypedObjectOfTheNodesDefinition)
     EXPECT_TRUE(module.Unregister());
 }
 
-// IsCopyable answers true exactly for the objects that can be copied: the
+// IsCopyable answers true exactly for the objects that copying refuses: the
 // answer and Copy act on the same rule of the database.
 TEST_F(ObjectHandleTest, CopyableAnswerAgreesWithWhatCopyDoes)
 {
@@ -191,8 +191,8 @@ TEST_F(ObjectHandleTest, CopyableAnswerAgreesWithWhatCopyDoes)
     const XObject kept(makeNode(probe, L"original", nullptr, L"Transform"));
     const XObject free(makeNode(probe, L"spare", nullptr, L"Transform"));
 
-    EXPECT_FALSE(kept.IsCopyable());
-    EXPECT_TRUE(free.IsCopyable());
+    EXPECT_TRUE(kept.IsCopyable());
+    EXPECT_FALSE(free.IsCopyable());
 
     XChangeBlock block(probe, L"copy");
     EXPECT_FALSE(kept.Copy().IsValid());

@@ -95,15 +95,19 @@ TEST_F(SceneGraphBridgeTest, CancelRollsTheOpenBlockBack)
     EXPECT_EQ(node->findAttribute(L"TranslationX")->asFloat()->getValue(), 0.0f);
 }
 
-// DeleteNode reports failure as failure: nothing to delete answers false.
-TEST_F(SceneGraphBridgeTest, DeleteNodeAnswersWhetherItRemovedTheNode)
+// DeleteNode leaves the node out of the scene: with nothing to remove (null,
+// or removed already) it changes nothing and answers true.
+TEST_F(SceneGraphBridgeTest, DeleteNodeIgnoresWhatIsAlreadyGone)
 {
     sg::Node* node = makeNode(probe, L"leaf", nullptr, L"Transform");
     XChangeBlock block(probe, L"delete");
-    EXPECT_FALSE(graph().DeleteNode(nullptr));
+    const int before = graph().getTotalNodeCount();
+    EXPECT_TRUE(graph().DeleteNode(nullptr));
+    EXPECT_EQ(graph().getTotalNodeCount(), before);
     EXPECT_TRUE(graph().DeleteNode(node));
     EXPECT_TRUE(node->isRemoved());
-    EXPECT_FALSE(graph().DeleteNode(node)) << "a removed node is not removed again";
+    EXPECT_TRUE(graph().DeleteNode(node)) << "a removed node is not removed again";
+    EXPECT_TRUE(node->isRemoved());
 }
 
 TEST_F(SceneGraphBridgeTest, LookUpsFindNodesAndAttributesSilently)

@@ -197,5 +197,40 @@ TEST_F(SceneNotificationsTest, ObserverTimingWritesOneLinePerTimedCall)
     EXPECT_EQ(editorLines[1].substr(editorLines[1].size() - 3), " ms");
 }
 
+// The settings document tells its observers of every committed change: an
+// edit, its undo and its redo, each as a change of the settings.
+TEST_F(SceneNotificationsTest, SettingsObserversHearEditsUndoAndRedo)
+{
+    struct ChangeWatcher : XSettingsObserver {
+        void OnSettingsChanged(const XSettingsChange& change, bool transient) override
+        {
+            heard.push_back({&change.Settings(), change.IsObjectChanged(watched), transient});
+        }
+        struct Heard {
+            XSettings* settings;
+            bool objectChanged;
+            bool transient;
+            bool operator==(const Heard&) const = default;
+        };
+        XObject watched;
+        std::vector<Heard> heard;
+    } watcher;
+    XSettings& document = app().Settings();
+    sg::Node* made = makeNode(document, L"Translate", nullptr, L"Transform");
+    ASSERT_NE(made, nullptr);
+    watcher.watched = XObject(made);
+    app().AddSettingsObserver(&watcher);
+    {
+        XChangeBlock block(document, L"edit");
+        made->findAttribute(L"TranslationX")->asFloat()->setValue(2.5f);
+    }
+    document.SceneGraph()->Undo();
+    document.SceneGraph()->Redo();
+    app().RemoveSettingsObserver(&watcher);
+    using Heard = decltype(watcher.heard);
+    EXPECT_EQ(watcher.heard, (Heard(3, {&document, true, false})));
+    EXPECT_EQ(made->findAttribute(L"TranslationX")->asFloat()->getValue(), 2.5f);
+}
+
 } // namespace
 } // namespace KQX::test

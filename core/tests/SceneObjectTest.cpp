@@ -5,6 +5,7 @@
 
 #include "core/tests/SceneTreeFixture.h"
 
+#include "core/database/XChangeBlock.h"
 #include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneObject.h"
 #include "core/objects/XTransform.h"
@@ -288,11 +289,17 @@ TEST_F(SystemObjectTest, OtherObjectsOfTheFixedClassesAreFree)
 TEST_F(SystemObjectTest, OriginCannotBeCopied)
 {
     const XObject origin = scene().Origin();
-    EXPECT_FALSE(origin.IsCopyable());
+    EXPECT_TRUE(origin.IsCopyable()); // true for what copying refuses
     EXPECT_FALSE(origin.Copy().IsValid());
     EXPECT_EQ(logger.count(L"You are not permitted to copy \"" + origin.Path() + L"\""), 1);
     const XObject top = scene().TopCamera();
-    EXPECT_TRUE(top.IsCopyable());
+    EXPECT_FALSE(top.IsCopyable());
+    // A database that is no scene refuses to copy any of its objects.
+    const XObject setting(makeNode(app().Settings(), L"Option", nullptr, L"Transform"));
+    EXPECT_TRUE(setting.IsCopyable());
+    XChangeBlock block(app().Settings(), L"copy");
+    EXPECT_FALSE(setting.Copy().IsValid());
+    EXPECT_EQ(logger.count(L"You are not permitted to copy \"" + setting.Path() + L"\""), 1);
 }
 
 } // namespace

@@ -218,9 +218,12 @@ void GroupSolve::solveLevel(uint32_t L, int32_t r, bool fromEnd)
         const IKEndEffectorParams& slot = slots_[k];
         IKEffectorWork& R = group_.work[k];
         const uint32_t n = R.chainLength;
-        R.error.setIdentity();
+        // A chain the level does not reach keeps the error of its last
+        // level: the root translation and the automatic targets read it
+        // after the sweep.
         if (!slot.enabled || L >= n)
             continue;
+        R.error.setIdentity();
         const int32_t* chain = group_.chain[k];
         const int32_t j = chain[L];
         if (isShared(j) && joints_[j].doTwoBoneSolve) {

@@ -24,7 +24,10 @@ MaterialNodeDef::MaterialNodeDef() { addCompound(new MaterialAttributeDef(L"Mate
 MaterialNode::MaterialNode(const std::wstring& name, NodeDef* def, bool loading)
     : RenderableNode(name, def ? def : &Def, loading), m_material(typedChild<MaterialAttribute>(*this, MaterialIndex))
 {
-    m_material->m_shader->setValue(this);
+    // A new material is its own shader; one being read keeps the shader the
+    // file names, or none when the file names none.
+    if (!loading)
+        m_material->m_shader->setValue(this);
 }
 
 bool MaterialNode::sgPreAccept(SceneVisitor& visitor) { return visitor.preVisitMaterialNode(this); }
@@ -61,7 +64,10 @@ LambertNode::LambertNode(const std::wstring& name, NodeDef* def, bool loading)
                  typedChild<TexturePlacement2DAttribute>(*this, AmbientTexture),
                  typedChild<TexturePlacement2DAttribute>(*this, NormalTexture)}
 {
-    option<DiffuseColour>()->setColour(0.7f, 0.7f, 0.7f, 1.0f);
+    // A node being read keeps the definition's defaults under the values
+    // read: the file leaves out values equal to them.
+    if (!loading)
+        option<DiffuseColour>()->setColour(0.7f, 0.7f, 0.7f, 1.0f);
 }
 
 void LambertNode::getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const
@@ -82,7 +88,8 @@ void LambertNode::compute(db::Attribute* attribute)
 SpecularNode::SpecularNode(const std::wstring& name, NodeDef* def, bool loading)
     : OptionNode(name, def ? def : &Def, loading)
 {
-    option<FresnelColour>()->setColour(0.2f, 0.2f, 0.2f, 1.0f);
+    if (!loading)
+        option<FresnelColour>()->setColour(0.2f, 0.2f, 0.2f, 1.0f);
 }
 
 void SpecularNode::getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const

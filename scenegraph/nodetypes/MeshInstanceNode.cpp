@@ -52,6 +52,10 @@ MeshInstanceNode::MeshInstanceNode(const std::wstring& name, NodeDef* def, bool 
       m_materialGroups(typedChild<MaterialGroupArray>(*this, MaterialGroups)),
       m_uvLookups(typedChild<UvLookupArray>(*this, UvLookups))
 {
+    // A node being read keeps the defaults under the values read, as the
+    // file leaves out values equal to them.
+    if (loading)
+        return;
     ColourAttribute& normalColour = *option<NormalColour>();
     normalColour.m_red->setValue(kNormalGrey);
     normalColour.m_green->setValue(kNormalGrey);

@@ -250,8 +250,11 @@ bool RetargetNode::tagsAreKnown(ParamsArray& params, int count) const
     return true;
 }
 
-void RetargetNode::compute(db::Attribute*)
+void RetargetNode::compute(db::Attribute* attribute)
 {
+    Node::compute(attribute);
+    if (attribute != m_outputTargetGeometry)
+        return;
     // Writing the output below may ask for this node again.
     if (m_computing)
         return;

@@ -170,9 +170,10 @@ public:
 
     // Connections. Each edit runs in one labelled change block, so it is one
     // undo step.
-    /// 0 when `source` may feed `destination`; else 4 (the destination
-    /// forbids connections), 2 (same node) or 3 (already fed), logged. A
-    /// type mismatch of non-single values is only warned about.
+    /// 0 when `source` may feed `destination`; else 4 (either is null, or
+    /// the destination forbids connections), 2 (same node) or 3 (already
+    /// fed), logged. A type mismatch of non-single values is only warned
+    /// about.
     ConnectionResult canConnect(db::Attribute* source, db::Attribute* destination);
     /// Makes a connection node named source "_to_" destination in the
     /// "InputConnections" of the destination's node, after canConnect when
@@ -237,6 +238,16 @@ public:
     /// The database's cancel, then the change list is emptied.
     void cancel() override;
 
+    // Reading from a file (SceneLoad.cpp).
+    /// The database's read, then the links of the file are resolved at once
+    /// (the loader then has none left to resolve) and every instance link
+    /// that would make a node its own ancestor is refused with an error that
+    /// names both nodes; the rest of the scene is kept.
+    bool readValueXML(db::XMLElement& element, db::LoaderXML& loader, const std::wstring& namespaceID,
+                      int formatVersion) override;
+    bool readValueBinary(db::InputStream& stream, db::LoaderBinary& loader, const std::wstring& namespaceID,
+                         int formatVersion) override;
+
 protected:
     bool shouldCacheForUndo(db::Attribute* attribute) const override;
     /// customiseChangeSetPreCommit through its virtual slot, then the change
@@ -260,6 +271,14 @@ protected:
     void onAttributeValueChangedImmediate(db::Attribute* attribute) override;
 
 private:
+    /// Resolves the links `resolver` holds for a load of this scene and
+    /// refuses the cyclic instance links; false when a link names nothing
+    /// and the loader is strict about references.
+    bool resolveLinksOfRead(db::Loader& loader, db::ReferenceResolver& resolver);
+    /// Removes every instance link (from both of its arrays) that closes a
+    /// cycle of parents, logging each.
+    void refuseCyclicInstanceLinks();
+
     /// Edits dirty many attributes at once: the change list grows by its
     /// size plus half the scene's attribute count.
     void growChangeList();

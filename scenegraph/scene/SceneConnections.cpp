@@ -46,6 +46,10 @@ void recordCurrentValue(db::Attribute* attribute)
 
 ConnectionResult Scene::canConnect(db::Attribute* source, db::Attribute* destination)
 {
+    if (!source || !destination) {
+        logError(L"Cannot connect: the %ls attribute is missing.", source ? L"destination" : L"source");
+        return ConnectionNotPermitted;
+    }
     if (destination->getDef().hasFlag(DefinitionNoConnection)) {
         std::vector<std::wstring> paths;
         getPathNames(destination, paths);

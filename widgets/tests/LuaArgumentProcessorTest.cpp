@@ -83,6 +83,11 @@ TEST_F(LuaArgumentProcessorTest, CallsThatDoNotFitRaiseTheFixedErrors)
         {"table with one field too many", onePath, L"f({ path = 'x', other = 1 })",
          L"bad argument #1 to 'f' (Too many arguments)", -1},
         {"one non-table argument is positional", onePath, L"f('x')", L"", 1},
+        {"table missing the required and the optional field", requiredAndOptional, L"f({ c = 1, d = 2 })",
+         L"bad argument #1 to 'f' (required value(s) missing)", -1},
+        {"table with only the optional field", requiredAndOptional, L"f({ b = 1 })",
+         L"bad argument #1 to 'f' (required value(s) missing)", -1},
+        {"table with the required field and an undeclared one", requiredAndOptional, L"f({ a = 1, z = 2 })", L"", 1},
     };
     for (const Case& c : cases) {
         bound.declare = c.declare;

@@ -506,6 +506,7 @@ TEST_F(ChangeBlockDetailTest, TransientBlockReportsAdditionsAndRenamesAndCancelT
     ASSERT_EQ(observer.heard.size(), 1u);
     EXPECT_TRUE(observer.heard[0].transient);
     EXPECT_EQ(observer.heard[0].added, std::vector<Node*>{added});
+    EXPECT_EQ(observer.heard[0].renamed, std::vector<Node*>{node});
     EXPECT_EQ(database.addedImmediate, std::vector<Node*>{added});
 
     database.cancel();

@@ -103,6 +103,7 @@ struct Heard {
     std::vector<std::wstring> changed; ///< names of the changed attributes
     std::vector<Node*> added;
     std::vector<Node*> removed;
+    std::vector<Node*> renamed;
     std::vector<Node*> changedNodes;
 };
 
@@ -116,6 +117,7 @@ public:
             h.changed.push_back(a->getName());
         h.added = changes.AddedNodes();
         h.removed = changes.RemovedNodes();
+        h.renamed = changes.RenamedNodes();
         h.changedNodes = changes.ChangedNodes();
         heard.push_back(h);
     }

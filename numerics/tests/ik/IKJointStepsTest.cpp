@@ -193,6 +193,9 @@ TEST(IKJointStep, AimsTheEffectorWithWeightsAndHinges)
     const Case cases[] = {
         {"free joint", false, 1.0f, kPi / 2},
         {"half weight", false, 0.5f, kPi / 4},
+        // Weights away from the middle tell the joint's share from the rest.
+        {"quarter weight", false, 0.25f, kPi / 8},
+        {"weight 0.8", false, 0.8f, 0.8f * kPi / 2},
         {"hinge about z", true, 1.0f, kPi / 2},
     };
     for (const Case& c : cases) {
@@ -330,4 +333,80 @@ TEST(IKJointStep, EndEffectorPoleVectorTurnsAboutTheAim)
     halfParams.endEffectorPoleVectorParams = pole;
     IKSolver::solveJoint(halfParams, half.rig.pose.data(), 1, nullptr, 3, A, C, transformAt(1, 0, 0), nullptr);
     expectNear(rotateVector(half.rig.pose[1].q, kZ), unit(Vector3(1, 0, 1)), 2e-3f, "half way");
+}
+
+// The two hinge branches of the joint step, each from a joint already turned
+// about its hinge: the turn they add is measured from where the joint stands.
+TEST(IKJointStep, PointAtOnAHingeTurnsFromTheCurrentRotation)
+{
+    // The effector sits at joint 1 and points along x; the target lies in
+    // the hinge's plane at 1.2 rad, the joint stands at 0.5 rad.
+    StepChain s;
+    KQP::IKJointParams& P = s.rig.joint(1);
+    P.isHinge = true;
+    P.hingeAxis = kZ;
+    s.rig.pose[1].q = axisAngle(kZ, 0.5f);
+    const JointTransform A = transformAt(0, 0, 0);
+    const JointTransform C = transformAt(2.0f * std::cos(1.2f), 2.0f * std::sin(1.2f), 0);
+    const float applied = IKSolver::solveJointPointAt(kX, s.rig.params->solverParams->perJointParams, s.rig.pose.data(),
+                                                      1, nullptr, 3, 1.0f, A, C, transformAt(1, 0, 0), nullptr);
+    EXPECT_EQ(applied, 1.0f);
+    EXPECT_LT(angleBetween(s.rig.pose[1].q, axisAngle(kZ, 1.2f)), 2e-3f);
+
+    // A target out of the plane: the joint still turns about the hinge only.
+    StepChain tilted;
+    tilted.rig.joint(1).isHinge = true;
+    tilted.rig.joint(1).hingeAxis = kZ;
+    tilted.rig.pose[1].q = axisAngle(kZ, 0.5f);
+    IKSolver::solveJointPointAt(kX, tilted.rig.params->solverParams->perJointParams, tilted.rig.pose.data(), 1, nullptr,
+                                3, 1.0f, A, transformAt(0.3f, 1.0f, 1.5f), transformAt(1, 0, 0), nullptr);
+    const Quat q = tilted.rig.pose[1].q;
+    EXPECT_NEAR(q.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(q.y, 0.0f, 1e-5f);
+    EXPECT_GT(2.0f * std::atan2(q.z, q.w), 0.5f) << "turned towards the target's side";
+}
+
+TEST(IKJointStep, HingeOrientationAtTheEffectorsOwnJointTurnsToTheGoal)
+{
+    // Joint 2 is the effector's own joint, a hinge about z standing at 0.3
+    // rad; the target's orientation is 1.0 rad about z.
+    struct Case {
+        float orientationWeight;
+        float expectedAngle;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 0.65f}}) {
+        SCOPED_TRACE(c.orientationWeight);
+        StepChain s;
+        KQP::IKJointParams& P = s.rig.joint(2);
+        P.isHinge = true;
+        P.hingeAxis = kZ;
+        P.orientationWeight = c.orientationWeight;
+        s.rig.pose[2].q = axisAngle(kZ, 0.3f);
+        KQP::IKChainParams params = s.chainParams();
+        params.solveForOrientation = true;
+        JointTransform A = transformAt(0, 0, 0);
+        JointTransform C = transformAt(0, 0, 0);
+        C.q = axisAngle(kZ, 1.0f);
+        IKSolver::solveJoint(params, s.rig.pose.data(), 2, nullptr, 3, A, C, transformAt(2, 0, 0), nullptr);
+        EXPECT_LT(angleBetween(s.rig.pose[2].q, axisAngle(kZ, c.expectedAngle)), 2e-3f);
+    }
+}
+
+// A redundancy control of a joint further down turns the aimed joint about
+// the direction the effector takes after the aim, so the aim stays.
+TEST(IKJointStep, RedundancyControlTurnsAboutTheAim)
+{
+    StepChain s;
+    KQP::IKPoleVectorParams& rc = s.rig.joint(1).redundancyControlParams;
+    rc.activeControlPoleVector = true;
+    rc.controlPoleVector = kZ;
+    rc.referencePoleVector = kX;
+    rc.localReferencePoleVector = false;
+    rc.weight = 1.0f;
+    KQP::IKChainParams params = s.chainParams();
+    JointTransform A = transformAt(2, 0, 0), C = transformAt(0, 2, 0);
+    IKSolver::solveJoint(params, s.rig.pose.data(), 0, nullptr, 3, A, C, transformAt(0, 0, 0), nullptr);
+    const Quat q = s.rig.pose[0].q;
+    expectNear(unit(rotateVector(q, A.t)), kY, 1e-4f, "aim kept");
+    expectNear(rotateVector(q, kZ), kX, 1e-4f, "the control follows the reference");
 }

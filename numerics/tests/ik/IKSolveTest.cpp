@@ -286,6 +286,50 @@ TEST(IKSolve, UnlockedRootMovesOnlyAlongItsFreeAxes)
     EXPECT_EQ(locked.pose[0].t.magnitudeSquared(), 0.0f);
 }
 
+// Chains of unequal length: the feet's chains end above the hands' levels,
+// and the errors they leave after the sweep still count, both for the
+// unlocked root and for an automatic target above them. The solve stops at
+// its iteration limit (the feet are out of reach).
+TEST(IKSolve, ShorterChainsKeepTheirRemainingErrorAtTheIterationLimit)
+{
+    Rig rig = humanoid();
+    rig.build();
+    rig.params->rootLocked = false;
+    rig.solverParams().maxIterations = 2;
+    const int32_t pelvis = 0;
+    std::vector<JointTransform> targets;
+    for (int e = 0; e < 4; ++e)
+        targets.push_back(rig.world(rig.effectorJoints[e]));
+    targets[2].t.y -= 1.0f; // the feet, a metre below their reach
+    targets[3].t.y -= 1.0f;
+    rig.solve(targets);
+    ASSERT_TRUE(rig.poseIsFinite());
+    // The mean error is half a metre down (hands on target, feet a metre short).
+    EXPECT_LT(rig.pose[pelvis].t.y, 0.75f);
+
+    // 0 - 1 (auto target) - 2 - 3 - 4 (hand) and 1 - 5 (foot): the foot's
+    // chain is two levels shorter than the hand's.
+    Rig fork;
+    fork.add(-1, 0, 0, 0);
+    fork.add(0, 0, 1, 0);
+    fork.add(1, 0.5f, 0, 0);
+    fork.add(2, 0.5f, 0, 0);
+    fork.add(3, 0.5f, 0, 0);
+    fork.add(1, 0, -0.5f, 0);
+    fork.roots = {0};
+    fork.effectorJoints = {1, 4, 5};
+    fork.build();
+    fork.effector(0).autoTarget = true;
+    fork.solverParams().maxIterations = 2;
+    const JointTransform hand = fork.world(4);
+    const JointTransform foot = fork.world(5);
+    fork.solve({fork.world(1), hand, transformAt(foot.t.x + 3.0f, foot.t.y, foot.t.z)});
+    ASSERT_TRUE(fork.poseIsFinite());
+    // The foot pulls joint 1 further towards +x (to 0.9; without the foot's
+    // error the automatic target leaves it near 0.8).
+    EXPECT_GT(fork.world(1).t.x, 0.85f);
+}
+
 TEST(IKSolve, PriorityEffectorsAloneMoveTheRootInTheRootPass)
 {
     Rig rig = forkRig();

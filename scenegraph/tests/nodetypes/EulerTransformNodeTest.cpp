@@ -69,6 +69,28 @@ TEST_F(EulerTransformNodeTest, ExamplesOfTheAxisMatricesAndTheirOrder)
     EXPECT_TRUE(nearMatrix(output(*makeEuler({}, {0.3f, p, q}, unit, 6)), output(*makeEuler({}, {0.3f, p, q}, unit, 0))));
 }
 
+// Every order with three angles at once: the order named ABC is A * (C * B)
+// of the single-axis matrices.
+TEST_F(EulerTransformNodeTest, EveryOrderMultipliesItsAxesAsNamed)
+{
+    const Vector3 unit(1, 1, 1);
+    const float a = 0.7f, b = -0.4f, c = 1.1f;
+    const Matrix34 x = output(*makeEuler({}, {a, 0, 0}, unit, 0));
+    const Matrix34 y = output(*makeEuler({}, {0, b, 0}, unit, 0));
+    const Matrix34 z = output(*makeEuler({}, {0, 0, c}, unit, 0));
+    const struct {
+        const char* name;
+        Matrix34 expected;
+    } orders[] = {
+        {"XYZ", x * (z * y)}, {"XZY", x * (y * z)}, {"YXZ", y * (z * x)},
+        {"YZX", y * (x * z)}, {"ZXY", z * (y * x)}, {"ZYX", z * (x * y)},
+    };
+    for (int order = 0; order < 6; ++order) {
+        SCOPED_TRACE(orders[order].name);
+        EXPECT_TRUE(nearMatrix(output(*makeEuler({}, {a, b, c}, unit, order)), orders[order].expected));
+    }
+}
+
 TEST_F(EulerTransformNodeTest, ScaleRowsAndDefaults)
 {
     const Matrix34 plain = output(*makeEuler({4, 5, 6}, {0.3f, 0.2f, 0.1f}, {1, 1, 1}, 3));

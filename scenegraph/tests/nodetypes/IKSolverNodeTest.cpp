@@ -202,6 +202,29 @@ TEST_F(IKSolverNodeTest, ThreeJointArmReachesItsHandle)
     EXPECT_LE(chainEnd(solved).distanceTo(moved), accuracy);
 }
 
+// With the root unlocked, a handle out of reach pulls the root along every
+// axis the node's own lock options leave free, and along no locked one.
+TEST_F(IKSolverNodeTest, EachRootLockOptionHoldsItsAxis)
+{
+    const Vector3 target(4.0f, 3.0f, 2.5f); // beyond the arm's reach of 2
+    for (int locked = 0; locked < 3; ++locked) {
+        SCOPED_TRACE(locked);
+        Arm arm = makeArm(target);
+        arm.solver->option<S::RootLocked>()->setValue(false);
+        arm.solver->option<S::LockRootX>()->setValue(locked == 0);
+        arm.solver->option<S::LockRootY>()->setValue(locked == 1);
+        arm.solver->option<S::LockRootZ>()->setValue(locked == 2);
+        const Vector3 root = evaluate(*arm.solver)[0].translation();
+        const float moved[3] = {root.x, root.y, root.z};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis == locked)
+                EXPECT_EQ(moved[axis], 0.0f) << "axis " << axis;
+            else
+                EXPECT_GT(moved[axis], 0.3f) << "axis " << axis;
+        }
+    }
+}
+
 // With the handle switched off nothing is solved: each input matrix goes to
 // the output through its quaternion, the translation row as it stands, and
 // is written back into the input.

@@ -131,6 +131,51 @@ TEST_F(Connections, UndoingTheConnectRestoresTheEarlierValue)
     EXPECT_EQ(b->count()(), 5);
 }
 
+// Deleting either end of a connection takes the link with it; undo brings
+// node and link back (the value flows again), redo takes them again.
+TEST_F(Connections, DeletingAConnectedNodeAndUndoingAndRedoingRestoresItsConnections)
+{
+    enum class End { Source, Destination };
+    for (End deleted : {End::Source, End::Destination}) {
+        SCOPED_TRACE(deleted == End::Source ? "source deleted" : "destination deleted");
+        ProbeNode* from = makeProbe(L"From");
+        ProbeNode* to = makeProbe(L"To");
+        ASSERT_EQ(scene.connect(&from->input(), &to->count()), ConnectionSuccess);
+        from->input().setValue(4);
+        EXPECT_EQ(to->count()(), 4);
+        const std::wstring gone = deleted == End::Source ? L"From" : L"To";
+
+        scene.beginChangeBlock(db::CHANGE_MODE_DEFAULT);
+        ASSERT_TRUE(scene.findNode(gone, true)->remove());
+        scene.endChangeBlock(L"Delete");
+        EXPECT_EQ(scene.findNode(gone, false), nullptr);
+
+        // Undo and redo twice over, then undo: the link is back each time.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(round == 0 ? undoThrough(L"Delete") : scene.undo());
+            auto* destination = dynamic_cast<ProbeNode*>(scene.findNode(L"To", true));
+            ASSERT_NE(destination, nullptr);
+            ASSERT_EQ(inputsOf(*destination).size(), 1u);
+            auto* connection = dynamic_cast<Connection*>(inputsOf(*destination).getNode(0));
+            ASSERT_NE(connection, nullptr);
+            EXPECT_TRUE(connection->hasFlag(ConnectionActive));
+            if (round == 2)
+                break;
+            ASSERT_TRUE(scene.redo());
+            EXPECT_EQ(scene.findNode(gone, false), nullptr);
+        }
+        auto* source = dynamic_cast<ProbeNode*>(scene.findNode(L"From", true));
+        auto* destination = dynamic_cast<ProbeNode*>(scene.findNode(L"To", true));
+        ASSERT_TRUE(source && destination);
+        source->input().setValue(21);
+        EXPECT_EQ(destination->count()(), 21);
+        for (const wchar_t* name : {L"From", L"To"})
+            ASSERT_TRUE(scene.findNode(name, true)->remove());
+        scene.clearUndoHistory();
+    }
+}
+
 TEST_F(Connections, DisconnectFamily)
 {
     ASSERT_EQ(scene.connect(&c->count(), &b->count()), ConnectionSuccess);
