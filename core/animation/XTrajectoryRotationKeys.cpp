@@ -180,9 +180,16 @@ XTrajectory& XTrajectory::EditRotationKeyframeAttachPoint(float attachPoint, flo
 XTrajectory& XTrajectory::EditRotationKeyframeAttachPoint(const std::vector<float>& attachPoints, float offset)
 {
     inChangeBlock(editableNode(), Database(), [&](sg::TrajectoryNode& node) {
+        // Every listed point is resolved before any key moves: looked up one
+        // after another, a key moved onto a point listed later would be
+        // found there again and moved twice, and the key it lands on not
+        // at all.
+        std::vector<sg::RotationKeyframeAttribute*> keys;
         for (float x : attachPoints)
             if (sg::RotationKeyframeAttribute* key = keyAt(node, x))
-                slideKey(node, *key, offset);
+                keys.push_back(key);
+        for (sg::RotationKeyframeAttribute* key : keys)
+            slideKey(node, *key, offset);
     });
     return *this;
 }
