@@ -309,11 +309,14 @@ protected:
 
     // Smart editing (XTrajectorySmartEditing.cpp).
     /// Snapshots the length and each timing key's curve parameter; false,
-    /// with a warning unless smart editing is off, when the timing curve
-    /// cannot be repaired.
+    /// with a warning, when the timing curve cannot be repaired (no timing
+    /// curve, it or the path not sampled); false, silently, when smart
+    /// editing is off or the path has no length.
     bool smartEditInit(float& oldMaxArcLength, std::vector<float>& keyParameters) const;
     /// Repairs the timing curve from the snapshot by the SmartEditing mode;
-    /// false, silently, for the same reasons as smartEditInit.
+    /// false, silently, for the same reasons as smartEditInit, the edited
+    /// path's length included. A snapshot that does not hold every timing
+    /// key changes nothing.
     bool smartEditCore(float oldMaxArcLength, const std::vector<float>& keyParameters);
     void smartEditCore_retainFeel_noCheck(float oldMaxArcLength, const std::vector<float>& keyParameters,
                                           float tolerance);

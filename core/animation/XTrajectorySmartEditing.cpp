@@ -51,6 +51,12 @@ bool XTrajectory::smartEditInit(float& oldMaxArcLength, std::vector<float>& keyP
         application.LogWarning(L"Smart editing is only available on sampled trajectories.");
         return false;
     }
+    // A path of no length has no arc-length map: no curve point to pin a
+    // timing key to, and the map's answer outside it (-1) would be written
+    // as every key's arc length. The snapshot stays empty and the repair
+    // then changes nothing.
+    if (!(MaxArcLength().Float() > 0.0f))
+        return false;
     oldMaxArcLength = MaxArcLength().Float();
     const KQutils::Vector<float> outputs = floats(timing.KeyframeOutputValues());
     keyParameters.resize(outputs.size());
@@ -66,6 +72,10 @@ bool XTrajectory::smartEditCore(float oldMaxArcLength, const std::vector<float>&
     if (mode == NotUsed || !input.IsConnected() || !XAnimation(input.InputObject()).IsCurveSampled().Boolean() ||
         !IsTranslationCurveSampled().Boolean())
         return false;
+    // An edit that leaves the path without length leaves no arc-length map
+    // to place the keys on (see smartEditInit).
+    if (!(MaxArcLength().Float() > 0.0f))
+        return false;
     XChangeBlock block(Database(), std::wstring());
     if (mode == RetainFeel)
         smartEditCore_retainFeel_noCheck(oldMaxArcLength, keyParameters, SpeedTolerance);
@@ -78,8 +88,9 @@ void XTrajectory::smartEditCore_retainConstraints_noCheck(float, const std::vect
 {
     XAnimation timing(InputValue().InputObject());
     KQutils::Vector<float> outputs = floats(timing.KeyframeOutputValues());
-    const std::size_t n = std::min(outputs.size(), keyParameters.size());
-    for (std::size_t i = 0; i < n; ++i)
+    if (outputs.size() != keyParameters.size())
+        return; // no snapshot of these keys
+    for (std::size_t i = 0; i < outputs.size(); ++i)
         outputs[i] = ArcLengthMap(keyParameters[i]);
     timing.KeyframeOutputValues().SetFloat(outputs);
 }
@@ -91,9 +102,9 @@ void XTrajectory::smartEditCore_retainFeel_noCheck(float oldMaxArcLength, const 
     auto* curve = dynamic_cast<sg::AnimationNode*>(timing.getNode());
     const KQutils::Vector<float> times = floats(timing.KeyframeInputValues());
     const KQutils::Vector<float> outputs = floats(timing.KeyframeOutputValues());
-    const std::size_t count = std::min({times.size(), outputs.size(), keyParameters.size()});
-    if (!curve || count == 0)
-        return;
+    const std::size_t count = outputs.size();
+    if (!curve || count == 0 || times.size() != count || keyParameters.size() != count)
+        return; // nothing to re-time, or no snapshot of these keys
 
     // The new arc length of every key, its old ordering by time, the new length.
     KQutils::Vector<float> arcs(outputs);

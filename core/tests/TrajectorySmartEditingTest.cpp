@@ -136,5 +136,27 @@ TEST_F(TrajectorySmartEditingTest, AnEditAndItsRepairUndoAsOneStep)
     EXPECT_NEAR(position(t, 4).X(), 4.0f, 1e-6f);
 }
 
+// Fault: a path of no length, before or after the edit, has no arc-length
+// map, whose answer outside it (-1) was written as every timing key's arc
+// length; such a repair now changes nothing.
+TEST_F(TrajectorySmartEditingTest, APathOfNoLengthLeavesTheTiming)
+{
+    edit([&] {
+        t.DeleteTranslationKeyframe(KQutils::Vector<int>{1, 2, 3, 4});
+        t.AppendTranslationKeyframe(XVector3(0, 0, 0));
+    });
+    ASSERT_EQ(t.MaxArcLength().Float(), 0.0f);
+    const std::vector<float> timesBefore = times(), arcsBefore = arcs();
+    for (const wchar_t* mode : {L"retainFeel", L"retainConstraints"}) {
+        setMode(mode);
+        t.EditTranslationKeyframePosition(1, XVector3(1, 0, 0));
+        EXPECT_EQ(times(), timesBefore) << mode;
+        EXPECT_EQ(arcs(), arcsBefore) << mode;
+        t.EditTranslationKeyframePosition(1, XVector3(-1, 0, 0)); // back to no length
+        EXPECT_EQ(times(), timesBefore) << mode;
+        EXPECT_EQ(arcs(), arcsBefore) << mode;
+    }
+}
+
 } // namespace
 } // namespace KQX::test
