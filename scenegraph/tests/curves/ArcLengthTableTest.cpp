@@ -74,9 +74,6 @@ TEST(ArcLengthTableTest, InverseBelowAFirstValueAboveZeroIsNotReadBeforeTheTable
     EXPECT_NEAR(CubicPolyBezier_baseCurve::inverseArcLengthMap(0.75f, table), 1.5f, 1e-6f);
 }
 
-} // namespace
-} // namespace sg
-
 // The index answers the inverse lookup by halving where the table walks its
 // entries: both must give the same parameter, bit for bit, for every
 // fraction of a rising table (repeated values included), outside it and
@@ -103,3 +100,6 @@ TEST(ArcLengthTableTest, IndexedInverseAgreesWithTheTable)
                 << f;
     }
 }
+
+} // namespace
+} // namespace sg
