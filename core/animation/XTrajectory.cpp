@@ -123,8 +123,8 @@ const XTrajectory& XTrajectory::ComputeTranslationWeights(const KQutils::Vector<
     return *this;
 }
 
-const XTrajectory& XTrajectory::ComputeTimeWeights(int n, const KQutils::Vector<int>& handles,
-                                                   const XDropOff& dropOff, KQutils::Vector<float>& weights) const
+const XTrajectory& XTrajectory::ComputeTimeWeights(int n, const KQutils::Vector<int>& handles, const XDropOff& dropOff,
+                                                   KQutils::Vector<float>& weights) const
 {
     weights.resize(n > 0 ? static_cast<std::size_t>(n) : 0u, 0.0f);
     computeDropoffWeights_time(handles, dropOff, weights);
@@ -140,8 +140,7 @@ const XTrajectory& XTrajectory::FindRayClosestPointOnCurveParallelProjection(con
     return *this;
 }
 
-const XTrajectory& XTrajectory::FindRayClosestPointOnCurvePerspectiveProjection(const XVector3& a,
-                                                                                const XVector3& b,
+const XTrajectory& XTrajectory::FindRayClosestPointOnCurvePerspectiveProjection(const XVector3& a, const XVector3& b,
                                                                                 const XVector3& c, float& s) const
 {
     XChangeBlock block(Database(), std::wstring());

@@ -263,8 +263,7 @@ public:
     XTrajectory& EditRotationKeyframeInterpolationType(const std::vector<float>& attachPoints,
                                                        const std::wstring& type);
     XTrajectory& EditRotationKeyframeContinuityType(float attachPoint, const std::wstring& type);
-    XTrajectory& EditRotationKeyframeContinuityType(const std::vector<float>& attachPoints,
-                                                    const std::wstring& type);
+    XTrajectory& EditRotationKeyframeContinuityType(const std::vector<float>& attachPoints, const std::wstring& type);
     XTrajectory& DeleteRotationKeyframe(float attachPoint);
     XTrajectory& DeleteRotationKeyframe(const std::vector<float>& attachPoints);
 

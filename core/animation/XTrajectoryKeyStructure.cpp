@@ -104,8 +104,9 @@ using trajectory::inChangeBlock;
 
 XTrajectory& XTrajectory::AppendTranslationKeyframe(const XVector3& position)
 {
-    inChangeBlock(editableNode(), Database(),
-                  [&](sg::TrajectoryNode& node) { appendKey(node, node.getTranslationKeyframeNum(), keyAt(position)); });
+    inChangeBlock(editableNode(), Database(), [&](sg::TrajectoryNode& node) {
+        appendKey(node, node.getTranslationKeyframeNum(), keyAt(position));
+    });
     return *this;
 }
 
@@ -312,8 +313,7 @@ XTrajectory& XTrajectory::EditTranslationKeyframeInterpolationType(const KQutils
     inChangeBlock(editableNode(), Database(), [&](sg::TrajectoryNode& node) {
         for (int order : orderIndices)
             if (const int element = node.isTranslationKeyframe(order); element >= 0)
-                XAttribute(node.getTranslationKeyframes()[unsigned(element)]->m_interpolationType)
-                    .SetEnumeration(type);
+                XAttribute(node.getTranslationKeyframes()[unsigned(element)]->m_interpolationType).SetEnumeration(type);
     });
     return *this;
 }

@@ -124,7 +124,8 @@ void XTrajectory::smartEditCore_retainFeel_noCheck(float oldMaxArcLength, const 
         const float oldDistance = (outputs[b] - outputs[a]) * oldMaxArcLength;
         const float newDistance = (arcs[b] - arcs[a]) * newMaxArcLength;
         const float duration = times[b] - times[a];
-        newTimes[b] = newTimes[a] + (std::fabs(oldDistance) >= tolerance ? duration * newDistance / oldDistance : duration);
+        newTimes[b] =
+            newTimes[a] + (std::fabs(oldDistance) >= tolerance ? duration * newDistance / oldDistance : duration);
     }
     timing.KeyframeInputValues().SetFloat(newTimes);
     timing.KeyframeOutputValues().SetFloat(arcs);

@@ -81,8 +81,7 @@ template <class Core>
 XTrajectory& XTrajectory::editWeighted(const KQutils::Vector<float>& weights, Core&& core)
 {
     return smartEdit([&] {
-        const std::size_t n =
-            std::min(weights.size(), std::size_t(trajectoryNode()->getTranslationKeyframeNum()));
+        const std::size_t n = std::min(weights.size(), std::size_t(trajectoryNode()->getTranslationKeyframeNum()));
         for (std::size_t element = 0; element < n; ++element)
             if (weights[element] != 0.0f)
                 core(translationElement(int(element)), weights[element]);
@@ -180,16 +179,14 @@ void XTrajectory::bendTranslationKeyframePosition_core(const KQutils::Vector<flo
     }
 }
 
-KQutils::Vector<float> XTrajectory::listWeights(const KQutils::Vector<int>& orderIndices,
-                                                const XDropOff& dropOff) const
+KQutils::Vector<float> XTrajectory::listWeights(const KQutils::Vector<int>& orderIndices, const XDropOff& dropOff) const
 {
     KQutils::Vector<float> weights;
     ComputeTranslationWeights(orderIndices, dropOff, weights);
     return weights;
 }
 
-KQutils::Vector<float> XTrajectory::ballWeights(const XVector3& centre, float hardRadius,
-                                                const XDropOff& dropOff) const
+KQutils::Vector<float> XTrajectory::ballWeights(const XVector3& centre, float hardRadius, const XDropOff& dropOff) const
 {
     sg::TrajectoryNode* node = trajectoryNode();
     KQutils::Vector<float> weights(node ? std::size_t(node->getTranslationKeyframeNum()) : 0u, 0.0f);
@@ -238,8 +235,7 @@ XTrajectory& XTrajectory::EditTranslationKeyframePositionBallOfInfluence(const X
 
 // Scale.
 
-XTrajectory& XTrajectory::ScaleTranslationKeyframePosition(int orderIndex, const XMatrix& frame,
-                                                           const XVector3& scale)
+XTrajectory& XTrajectory::ScaleTranslationKeyframePosition(int orderIndex, const XMatrix& frame, const XVector3& scale)
 {
     return smartEdit([&] {
         scaleTranslationKeyframePosition_noCheck(
@@ -271,8 +267,8 @@ XTrajectory& XTrajectory::ScaleTranslationKeyframePosition_interactive(const KQu
 }
 
 XTrajectory& XTrajectory::ScaleTranslationKeyframePositionBallOfInfluence(const XVector3& centre, float hardRadius,
-                                                                          const XDropOff& dropOff,
-                                                                          const XMatrix& frame, const XVector3& scale)
+                                                                          const XDropOff& dropOff, const XMatrix& frame,
+                                                                          const XVector3& scale)
 {
     return ScaleTranslationKeyframePosition_interactive(ballWeights(centre, hardRadius, dropOff), frame, scale);
 }
@@ -304,8 +300,7 @@ XTrajectory& XTrajectory::RotateTranslationKeyframePosition(const KQutils::Vecto
 }
 
 XTrajectory& XTrajectory::RotateTranslationKeyframePosition_interactive(const KQutils::Vector<float>& weights,
-                                                                        const XMatrix& frame,
-                                                                        const XVector3& angles)
+                                                                        const XMatrix& frame, const XVector3& angles)
 {
     return editWeighted(weights, [&](const XAttribute& element, float w) {
         rotateTranslationKeyframePosition_noCheck(element, frame, angles, w);
@@ -314,8 +309,7 @@ XTrajectory& XTrajectory::RotateTranslationKeyframePosition_interactive(const KQ
 
 XTrajectory& XTrajectory::RotateTranslationKeyframePositionBallOfInfluence(const XVector3& centre, float hardRadius,
                                                                            const XDropOff& dropOff,
-                                                                           const XMatrix& frame,
-                                                                           const XVector3& angles)
+                                                                           const XMatrix& frame, const XVector3& angles)
 {
     return RotateTranslationKeyframePosition_interactive(ballWeights(centre, hardRadius, dropOff), frame, angles);
 }
@@ -323,8 +317,7 @@ XTrajectory& XTrajectory::RotateTranslationKeyframePositionBallOfInfluence(const
 // Bend.
 
 XTrajectory& XTrajectory::BendTranslationKeyframePosition(const KQutils::Vector<int>& orderIndices,
-                                                          const XDropOff& dropOff, const XVector3& angles,
-                                                          bool forward)
+                                                          const XDropOff& dropOff, const XVector3& angles, bool forward)
 {
     return BendTranslationKeyframePosition_interactive(listWeights(orderIndices, dropOff), angles, forward);
 }

@@ -33,8 +33,8 @@ std::vector<KQP::Vector3> keyPositions(const sg::TranslationKeyframeArray& keys)
 /// weights[i] = max(weights[i], dropOff weight of distance(i, s)) for the
 /// first `count` weights and every source s.
 template <class Distance>
-void raiseByNearest(KQutils::Vector<float>& weights, std::size_t count, std::size_t sources,
-                    const XDropOff& dropOff, Distance&& distance)
+void raiseByNearest(KQutils::Vector<float>& weights, std::size_t count, std::size_t sources, const XDropOff& dropOff,
+                    Distance&& distance)
 {
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t s = 0; s < sources; ++s)
@@ -43,8 +43,7 @@ void raiseByNearest(KQutils::Vector<float>& weights, std::size_t count, std::siz
 
 } // namespace
 
-void XTrajectory::computeDropoffWeights_translations(const KQutils::Vector<int>& orderIndices,
-                                                     const XDropOff& dropOff,
+void XTrajectory::computeDropoffWeights_translations(const KQutils::Vector<int>& orderIndices, const XDropOff& dropOff,
                                                      KQutils::Vector<float>& weights) const
 {
     std::fill(weights.begin(), weights.end(), 0.0f);
@@ -81,8 +80,7 @@ void XTrajectory::computeDropoffWeights_translations(const KQutils::Vector<int>&
         computeSafeGuardWeights_translations(weights);
 }
 
-void XTrajectory::computeDropoffWeights_translations(const XVector3& centre, float hardRadius,
-                                                     const XDropOff& dropOff,
+void XTrajectory::computeDropoffWeights_translations(const XVector3& centre, float hardRadius, const XDropOff& dropOff,
                                                      KQutils::Vector<float>& weights) const
 {
     sg::TrajectoryNode* node = trajectoryNode();
@@ -114,8 +112,8 @@ void XTrajectory::computeSafeGuardWeights_translations(KQutils::Vector<float>& w
     for (unsigned g = 0; g < array.size(); ++g) {
         sg::SafeGuardAttribute& guard = *array[g];
         guards.push_back({(*guard.m_ballCenter)(), (*guard.m_hardRadius)(),
-                          XDropOff((*guard.m_dropOffRange)(), XDropOff::CurveDropoff,
-                                   (*guard.m_dropOffInnerTangent)(), (*guard.m_dropOffOuterTangent)())});
+                          XDropOff((*guard.m_dropOffRange)(), XDropOff::CurveDropoff, (*guard.m_dropOffInnerTangent)(),
+                                   (*guard.m_dropOffOuterTangent)())});
     }
     if (guards.empty())
         return;
@@ -151,9 +149,8 @@ void XTrajectory::computeDropoffWeights_time(const KQutils::Vector<int>& handles
             selected.push_back(std::size_t(h));
 
     if (dropOff.m_mode == XDropOff::CurveDropoff) {
-        raiseByNearest(weights, n, selected.size(), dropOff, [&](std::size_t h, std::size_t s) {
-            return std::fabs(arc[selected[s]] - arc[h]) * length;
-        });
+        raiseByNearest(weights, n, selected.size(), dropOff,
+                       [&](std::size_t h, std::size_t s) { return std::fabs(arc[selected[s]] - arc[h]) * length; });
     } else if (dropOff.m_mode == XDropOff::RadialDropoff) {
         const KQutils::Vector<XVector3> positions = TimingHandlesPositionsArray().Vectors();
         if (positions.size() >= n)
@@ -211,9 +208,8 @@ void XTrajectory::computeDropoffWeights_rotations(const std::vector<float>& atta
             positions[r] = at(points[r]);
         for (std::size_t s = 0; s < listed.size(); ++s)
             listedPositions[s] = at(listed[s]);
-        raiseByNearest(weights, n, listed.size(), dropOff, [&](std::size_t r, std::size_t s) {
-            return positions[r].distanceTo(listedPositions[s]);
-        });
+        raiseByNearest(weights, n, listed.size(), dropOff,
+                       [&](std::size_t r, std::size_t s) { return positions[r].distanceTo(listedPositions[s]); });
     }
 }
 

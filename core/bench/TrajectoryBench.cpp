@@ -140,7 +140,11 @@ void BM_TrajectoryBend(benchmark::State& state)
         path.BendTranslationKeyframePosition_interactive(weights, angles, true);
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_TrajectoryBend)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TrajectoryBend)
+    ->RangeMultiplier(2)
+    ->Range(500, 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_TrajectoryBendRawWrites(benchmark::State& state)
 {
@@ -162,6 +166,10 @@ void BM_TrajectoryBendRawWrites(benchmark::State& state)
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_TrajectoryBendRawWrites)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_TrajectoryBendRawWrites)
+    ->RangeMultiplier(2)
+    ->Range(500, 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

@@ -104,7 +104,8 @@ TEST_F(TrajectoryEditTest, KeysInsideAHardSafeGuardStayUnderWeightedEdits)
     const std::vector<std::function<void(XTrajectory&)>> edits = {
         [](XTrajectory& t) { t.EditTranslationKeyframePosition({1}, XDropOff(3.0f), XVector3(0, 1, 0)); },
         [](XTrajectory& t) {
-            t.EditTranslationKeyframePositionBallOfInfluence(XVector3(2, 0, 0), 2.5f, XDropOff(1.0f), XVector3(0, 1, 0));
+            t.EditTranslationKeyframePositionBallOfInfluence(XVector3(2, 0, 0), 2.5f, XDropOff(1.0f),
+                                                             XVector3(0, 1, 0));
         },
         [](XTrajectory& t) {
             t.ScaleTranslationKeyframePositionBallOfInfluence(XVector3(2, 0, 0), 2.5f, XDropOff(1.0f), XMatrix(),
@@ -168,8 +169,8 @@ TEST_F(TrajectoryEditTest, BendAgreesWithHingesAppliedOneByOne)
         SCOPED_TRACE(forward ? "forward" : "backward");
         XTrajectory bent = makeRow();
         XTrajectory hinged = makeRow();
-        bent.BendTranslationKeyframePosition_interactive(KQutils::Vector<float>(weights.begin(), weights.end()),
-                                                         angles, forward);
+        bent.BendTranslationKeyframePosition_interactive(KQutils::Vector<float>(weights.begin(), weights.end()), angles,
+                                                         forward);
         const int n = 5;
         for (int k = forward ? 1 : n - 2; k >= 0 && k < n; k += forward ? 1 : -1) {
             if (weights[std::size_t(k)] == 0.0f)

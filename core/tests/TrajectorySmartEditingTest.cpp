@@ -25,8 +25,7 @@ protected:
     {
         // A sampled straight path of length 4, x = 0 to 4; timing keys at
         // x = 0, 1, 2 and 4 reached at times 0, 1, 2 and 4.
-        t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0),
-                        XVector3(4, 0, 0)});
+        t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0), XVector3(4, 0, 0)});
         edit([&] {
             t.IsTranslationCurveSampled().SetBoolean(true);
             timing = XAnimation(scene().CreateNode(L"Animation"));
@@ -103,11 +102,9 @@ TEST_F(TrajectorySmartEditingTest, WarnsWhenTheTimingCannotBeRepairedAndStillEdi
     } cases[] = {
         {"unconnected", [this] { edit([&] { t.InputValue().DisconnectInput(); }); },
          L"Smart editing impossible as the trajectory is not connected to a timing curve."},
-        {"timing not sampled",
-         [this] { edit([&] { timing.IsCurveSampled().SetBoolean(false); }); },
+        {"timing not sampled", [this] { edit([&] { timing.IsCurveSampled().SetBoolean(false); }); },
          L"Smart editing is only available on sampled timing curves."},
-        {"path not sampled",
-         [this] { edit([&] { t.IsTranslationCurveSampled().SetBoolean(false); }); },
+        {"path not sampled", [this] { edit([&] { t.IsTranslationCurveSampled().SetBoolean(false); }); },
          L"Smart editing is only available on sampled trajectories."},
     };
     for (const auto& c : cases) {

@@ -146,9 +146,7 @@ TEST_F(TrajectoryTest, QuaternionOfAKeyIsReadNormalisedAndWrittenWhole)
     XTrajectory t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0)});
     t.AttachRotationKeyframe(0.5f, XQuaternion());
     const XAttribute element = t.RotationKeyframesArray().Attribute(0);
-    edit([&] {
-        static_cast<sg::QuaternionAttribute*>(element.Attribute(2).getAttribute())->setValue(0, 0, 0, 2);
-    });
+    edit([&] { static_cast<sg::QuaternionAttribute*>(element.Attribute(2).getAttribute())->setValue(0, 0, 0, 2); });
     XQuaternion q(1, 0, 0, 0);
     t.QuaternionFromAttribute(element, 2, q);
     EXPECT_TRUE(q.IsEqual(XQuaternion(0, 0, 0, 1))) << q.X() << " " << q.W();

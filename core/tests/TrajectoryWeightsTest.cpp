@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         TrajectoryFixture::SetUp();
-        t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0),
-                        XVector3(4, 0, 0)});
+        t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0), XVector3(4, 0, 0)});
     }
     std::vector<float> weights(const KQutils::Vector<int>& listed, const XDropOff& dropOff)
     {
