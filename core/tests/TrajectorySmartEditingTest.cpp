@@ -21,17 +21,16 @@ protected:
         TrajectoryFixture::SetUp();
         build();
     }
-    void build()
+    /// A sampled straight path of length 4, x = 0 to 4, and its timing
+    /// curve: by default keys at x = 0, 1, 2 and 4 reached at times 0, 1, 2
+    /// and 4.
+    void build(const std::vector<float>& times = {0, 1, 2, 4}, const std::vector<float>& arcs = {0, 0.25f, 0.5f, 1})
     {
-        // A sampled straight path of length 4, x = 0 to 4; timing keys at
-        // x = 0, 1, 2 and 4 reached at times 0, 1, 2 and 4.
         t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0), XVector3(4, 0, 0)});
         edit([&] {
             t.IsTranslationCurveSampled().SetBoolean(true);
             timing = XAnimation(scene().CreateNode(L"Animation"));
-            const float times[] = {0, 1, 2, 4};
-            const float arcs[] = {0, 0.25f, 0.5f, 1};
-            for (int k = 0; k < 4; ++k)
+            for (std::size_t k = 0; k < times.size(); ++k)
                 XKeyframe(timing).Create(times[k], arcs[k], XAnimation::LinearInterpolation,
                                          XAnimation::LinearContinuity);
             timing.IsCurveSampled().SetBoolean(true);
@@ -72,6 +71,25 @@ TEST_F(TrajectorySmartEditingTest, RetainFeelKeepsTheSpeedOfEveryInterval)
     expectNear(times(), {0, 1, 3, 5}, 2e-3f);
     expectNear(arcs(), {0, 0.2f, 0.6f, 1}, 1e-3f);
     EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST_F(TrajectorySmartEditingTest, RetainFeelKeepsDurationsItCannotMeasure)
+{
+    const struct {
+        const char* name;
+        std::vector<float> times, arcs, newTimes, newArcs;
+    } cases[] = {
+        // Keys 1 and 2 share their arc length: no speed, so their 0.5 stays.
+        {"no distance", {0, 1, 1.5f, 3}, {0, 0.25f, 0.25f, 1}, {0, 1, 1.5f, 3.5f}, {0, 0.2f, 0.2f, 1}},
+        {"single key", {2}, {0.5f}, {2}, {0.6f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.times, c.arcs);
+        stretch();
+        expectNear(times(), c.newTimes, 2e-3f);
+        expectNear(arcs(), c.newArcs, 1e-3f);
+    }
 }
 
 TEST_F(TrajectorySmartEditingTest, RetainConstraintsKeepsEveryTime)
