@@ -35,6 +35,26 @@ int countEntries(lua_State* L, int index)
     return count;
 }
 
+/// The number of entries the walk of a raise runs to, counted again after
+/// every handler call. The general rule counts every key of the table, which
+/// makes a raise quadratic in its handlers. The fast path: a table that is a
+/// sequence (keys 1..n) when the raise starts has n entries, so its length
+/// answers; the manager's own changes (appending pairs) keep it a sequence.
+/// A table with other keys is counted key by key throughout.
+struct WalkBound {
+    WalkBound(lua_State* L, int table)
+        : isSequence(lua_istable(L, table) && countEntries(L, table) == static_cast<int>(lua_objlen(L, table)))
+    {
+    }
+    int operator()(lua_State* L, int table) const
+    {
+        if (!lua_istable(L, table))
+            return 0;
+        return isSequence ? static_cast<int>(lua_objlen(L, table)) : countEntries(L, table);
+    }
+    bool isSequence;
+};
+
 /// The leading decimal integer of `text` (blanks and a sign allowed), 0
 /// when it begins with none.
 double leadingInteger(const std::wstring& text)
@@ -219,7 +239,8 @@ bool ScriptManager::raise(const std::wstring& event, std::span<const std::wstrin
         for (const std::wstring& parameter : parameters)
             pushWide(L, parameter);
         const int firstParameter = table + 1;
-        int entries = lua_istable(L, table) ? countEntries(L, table) : 0;
+        const WalkBound bound(L, table);
+        int entries = bound(L, table);
         for (int k = 1; k <= entries; ++k) {
             lua_rawgeti(L, table, k);
             if (!lua_isfunction(L, -1)) {
@@ -264,7 +285,7 @@ bool ScriptManager::raise(const std::wstring& event, std::span<const std::wstrin
                 lua_pop(L, 1);
             }
             // Handlers appended by this handler run in this raise.
-            entries = lua_istable(L, table) ? countEntries(L, table) : 0;
+            entries = bound(L, table);
         }
     }
     lua_settop(L, base);

@@ -160,3 +160,28 @@ TEST_F(ScriptEventsTest, RemovalsWaitForTheOutermostRaise)
 
 } // namespace
 } // namespace VEK
+
+namespace VEK {
+namespace {
+
+// A handler table that is a sequence is walked by its length, one with
+// other keys by counting every key: both walks call the same handlers,
+// those appended during the raise included.
+TEST_F(ScriptEventsTest, SequenceAndKeyedHandlerTablesAreWalkedAlike)
+{
+    for (const bool keyed : {false, true}) {
+        scripts().createEvent(L"E");
+        run("calls = ''; A = {}; B = {}; function A.on() calls = calls .. 'A'; if not grown then grown = true; "
+            "local t = EVENTS.E; t[#t + 1] = B.on; t[#t + 1] = B end end "
+            "function B.on() calls = calls .. 'B' end grown = false");
+        if (keyed)
+            run("EVENTS.E.note = 'not a handler'");
+        scripts().addFunctionToEvent(L"E", L"A", L"on");
+        scripts().addFunctionToEvent(L"E", L"A", L"on");
+        scripts().callEventTableC(L"E", L"");
+        EXPECT_EQ(global("calls"), "AAB") << (keyed ? "keyed" : "sequence");
+    }
+}
+
+} // namespace
+} // namespace VEK
