@@ -163,9 +163,10 @@ int ScriptManager::doString(const wchar_t* code, const wchar_t* chunkName)
     std::wstring name = chunkName ? chunkName : L"";
     const unsigned length = static_cast<unsigned>(std::wcslen(text));
     if (m_chunkRecording) {
-        name = createTempFile(text, length, name.c_str());
-        if (!name.empty())
-            name = L"@" + name;
+        const std::wstring path = createTempFile(text, length, name.c_str());
+        name.clear();
+        if (!path.empty())
+            name.append(L"@").append(path);
     }
     const int result =
         runChunk(KQutils::wstringToString(std::wstring(text, length)), KQutils::wstringToString(name), false);
@@ -185,7 +186,9 @@ int ScriptManager::luaLoadString(LuaPlus::LuaState* state)
         const std::wstring path =
             createTempFile(wideText.c_str(), static_cast<unsigned>(wideText.size()), L"loadstring");
         named = !path.empty();
-        chunkName = named ? "@" + KQutils::wstringToString(path) : std::string();
+        chunkName.clear();
+        if (named)
+            chunkName.append("@").append(KQutils::wstringToString(path));
     }
     if (luaL_loadbuffer(L, text, length, named ? chunkName.c_str() : nullptr) == 0)
         return 1;
