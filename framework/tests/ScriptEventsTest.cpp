@@ -185,3 +185,32 @@ TEST_F(ScriptEventsTest, SequenceAndKeyedHandlerTablesAreWalkedAlike)
 
 } // namespace
 } // namespace VEK
+
+namespace VEK {
+namespace {
+
+TEST_F(ScriptEventsTest, SeveralParametersReachEveryHandlerAndTheHookHearsTheFirst)
+{
+    struct Hook : ScriptManagerDebugHooks {
+        std::vector<std::wstring> heard;
+        void onScriptManagerCallEventTable(const wchar_t* event, const wchar_t* parameter) override
+        {
+            heard.push_back(std::wstring(event) + L":" + parameter);
+        }
+    } hook;
+    scripts().setDebugHook(&hook);
+    scripts().createEvent(L"E");
+    run("got = ''; function f(...) got = got .. table.concat({...}, ',') .. ';' end "
+        "M = {}; function M.on(self, a, b) if type(a) ~= 'number' then error('numbers') end "
+        "got = got .. (a + b) .. ';' end");
+    scripts().addFunctionToEvent(L"E", L"f");
+    scripts().addFunctionToEvent(L"E", L"M", L"on");
+    scripts().callEventTable(L"E", std::wstring(L"1"), std::wstring(L"2"));
+    scripts().callEventTable(L"E", std::wstring(L"3"), std::wstring(L"4x"), std::wstring(L"z"));
+    EXPECT_EQ(global("got"), "1,2;3;3,4x,z;7;");
+    EXPECT_EQ(hook.heard, (std::vector<std::wstring>{L"E:1", L"E:3"}));
+    scripts().removeDebugHook();
+}
+
+} // namespace
+} // namespace VEK
