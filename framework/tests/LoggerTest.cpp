@@ -32,8 +32,9 @@ TEST_F(LoggerTest, LinesCarryTheTimeAndTheLevelTag)
         EXPECT_EQ(logLines(), *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{})
             << c.line;
     }
+    testing::writeFile(logFile, "an older session\n");
     logger().clearLog();
-    logger().log(Level::Info, L"one");
+    logger().log(Level::Info, L"one"); // replaces the file; the later lines append
     logger().logf(Level::Info, L"%ls %d", L"two", 2);
     logger().log(Level::Info, "three");
     const std::string raw = testing::readFile(logFile);
@@ -63,18 +64,30 @@ TEST_F(LoggerTest, SuppressedErrorsOnlySetTheLastError)
 
 TEST_F(LoggerTest, LogEventsAreRaisedOnceAndNotFromTheirOwnHandlers)
 {
-    run("seen = {}; W = {}; function W.on(self, text) seen[#seen + 1] = text; app.log('echo ' .. text) end");
+    struct Warner {
+        Logger* logger;
+        int warn(LuaPlus::LuaState* state)
+        {
+            logger->log(Level::Warn, state->Stack(1).GetString());
+            return 0;
+        }
+    } warner{&logger()};
+    scripts().getLuaState()->GetGlobals().Register(L"warn", warner, &Warner::warn);
+    run("seen = {}; W = {}; function W.on(self, text) seen[#seen + 1] = text; warn('echo ' .. text) end");
     run("function warnAgain(text) seen[#seen + 1] = 'f:' .. text; LOG(_G, 'inner') end");
     scripts().addFunctionToEvent(L"LOG_WARN", L"W", L"on");
     scripts().addFunctionToEvent(L"LOG_WARN", L"warnAgain");
     logger().clearLog();
     logger().log(Level::Warn, L"careful");
     run("n, first, second = #seen, seen[1], seen[2]");
-    EXPECT_EQ(global("n"), "2");
+    EXPECT_EQ(global("n"), "2"); // the handlers' own warning raised no second event
     EXPECT_EQ(global("first"), "careful");
     EXPECT_EQ(global("second"), "f:careful");
-    EXPECT_EQ(logLines(), (std::vector<std::string>{" (Warn): careful", " (Info): echo careful",
+    EXPECT_EQ(logLines(), (std::vector<std::string>{" (Warn): careful", " (Warn): echo careful",
                                                     " (Info): LUA LOG: table: " + global("_G").substr(7) + " inner "}));
+    logger().log(Level::Warn, L"again");
+    run("n = #seen");
+    EXPECT_EQ(global("n"), "4"); // the flag was cleared after the first event
 
     logger().enableLogging(Logger::RaiseEvents);
     std::filesystem::remove(logFile);
