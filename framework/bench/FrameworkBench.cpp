@@ -2,8 +2,8 @@
 // - logging 100k lines with one Lua handler of "LOG_INFO" (file and event),
 //   beside writing the same lines to a file and calling the Lua handler
 //   directly for each;
-// - raising an event with 20 function handlers 100k times, beside a Lua
-//   loop calling the 20 functions with the same parameter.
+// - raising an event with 20 (and 80) function handlers 100k times, beside
+//   a Lua loop calling the same functions with the same parameter.
 
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
@@ -92,12 +92,15 @@ void LogLinesReference(benchmark::State& state)
 }
 BENCHMARK(LogLinesReference)->Unit(benchmark::kMillisecond);
 
-void RaiseEventWith20Handlers(benchmark::State& state)
+// The handler count is the argument: 20 is the figure asked for, 80 shows
+// that the cost of a raise grows linearly with its handlers.
+void RaiseEventWithHandlers(benchmark::State& state)
 {
+    const int handlers = static_cast<int>(state.range(0));
     Framework framework;
     framework.scripts->createEvent(L"BENCH");
-    framework.run(L"calls = 0; for i = 1, 20 do _G['h' .. i] = function(p) calls = calls + 1 end end");
-    for (int i = 1; i <= 20; ++i)
+    framework.run(L"calls = 0; for i = 1, 80 do _G['h' .. i] = function(p) calls = calls + 1 end end");
+    for (int i = 1; i <= handlers; ++i)
         framework.scripts->addFunctionToEvent(L"BENCH", L"h" + std::to_wstring(i));
     const std::wstring event = L"BENCH";
     const std::wstring parameter = L"parameter";
@@ -106,15 +109,17 @@ void RaiseEventWith20Handlers(benchmark::State& state)
             benchmark::DoNotOptimize(framework.scripts->callEventTable(event, parameter));
     state.SetItemsProcessed(state.iterations() * Raises);
 }
-BENCHMARK(RaiseEventWith20Handlers)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaiseEventWithHandlers)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 
-// Reference: the twenty functions called in order from a Lua loop.
+// Reference: the same functions called in order from a Lua loop.
 void RaiseEventReference(benchmark::State& state)
 {
     Framework framework;
-    framework.run(L"calls = 0; handlers = {} for i = 1, 20 do handlers[i] = function(p) calls = calls + 1 end end "
-                  L"function raiseAll(p) local r = true for i = 1, 20 do local v = handlers[i](p) "
-                  L"if type(v) == 'boolean' then r = v end end return r end");
+    framework.run((L"calls = 0; handlers = {} for i = 1, " + std::to_wstring(state.range(0)) +
+                   L" do handlers[i] = function(p) calls = calls + 1 end end "
+                   L"function raiseAll(p) local r = true for i = 1, #handlers do local v = handlers[i](p) "
+                   L"if type(v) == 'boolean' then r = v end end return r end")
+                      .c_str());
     lua_State* L = framework.scripts->getLuaState()->GetCState();
     for (auto _ : state)
         for (int i = 0; i < Raises; ++i) {
@@ -126,6 +131,6 @@ void RaiseEventReference(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * Raises);
 }
-BENCHMARK(RaiseEventReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(RaiseEventReference)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
 
 } // namespace
