@@ -40,6 +40,20 @@ TEST_F(ScriptManagerTest, TablesHandlersAndPackagePaths)
     EXPECT_NE(global("path").find("/scripts/?.lua"), std::string::npos);
     EXPECT_EQ(global("path").find(";;"), std::string::npos);
     EXPECT_NE(global("cpath").find("/scripts/?.so"), std::string::npos);
+
+    // Lua's own variables for module paths have no effect.
+    setenv("LUA_PATH", "/elsewhere/?.lua", 1);
+    setenv("LUA_CPATH", "/elsewhere/?.so", 1);
+    {
+        ScriptManager other;
+        other.Init();
+        ASSERT_EQ(other.getLuaState()->DoString(L"paths = package.path .. package.cpath"), 0);
+        const std::wstring paths = other.getLuaState()->GetGlobals().GetByName(L"paths").GetString();
+        EXPECT_EQ(paths.find(L"/elsewhere/"), std::wstring::npos);
+        other.removeLogger(&logger());
+    }
+    unsetenv("LUA_PATH");
+    unsetenv("LUA_CPATH");
 }
 
 TEST_F(ScriptManagerTest, ObjectFunctionsCheckTheirReceiver)
