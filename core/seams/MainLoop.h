@@ -3,8 +3,7 @@
 /// The framework record's main-loop entry as the core sees it: null until
 /// the main program made the application main loop (and after it deleted
 /// it). Scenes join the loop's timer clients through it and the display
-/// update asks it to redraw. The entry does not own the loop. Until the
-/// framework's global record exists, KQX::MainLoopEntry is that entry.
+/// update asks it to redraw. The entry does not own the loop.
 
 namespace wxUtils {
 class AppMainLoop;
@@ -12,7 +11,7 @@ class AppMainLoop;
 
 namespace KQX {
 
-/// The main-loop entry: null until a loop exists; not owned.
+/// VEK::gVEK's main-loop member: null until a loop exists; not owned.
 wxUtils::AppMainLoop*& MainLoopEntry();
 
 } // namespace KQX

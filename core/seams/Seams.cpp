@@ -3,14 +3,11 @@
 
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
+#include "framework/app/VEKglobals.h"
 
 namespace KQX {
 
-wxUtils::AppMainLoop*& MainLoopEntry()
-{
-    static wxUtils::AppMainLoop* entry = nullptr;
-    return entry;
-}
+wxUtils::AppMainLoop*& MainLoopEntry() { return VEK::gVEK.mainLoop; }
 
 CommandRunner*& InstalledCommandRunner()
 {

@@ -1,0 +1,114 @@
+#pragma once
+/// \file
+/// VEK::Logger: the one logger of a program built on the framework (gVEK's
+/// first member, and the KQutils::BasicLogger the program hands to the
+/// database, scene-graph and core libraries).
+///
+/// Each message has a level; with LogToFile it is appended to the log file
+/// as one UTF-8 line "<%Y%m%d%H%M%S><tag><text>\n" (tags " (Info): ",
+/// " (Warn): ", " (ERR): ", " (Debug): ", " (StdOut): "), the first write
+/// after construction or clearLog replacing the file; with RaiseEvents the
+/// level's script event ("LOG_INFO" ... "LOG_STDOUT") is raised with the
+/// text, except while a log event is being raised (a message logged by a
+/// log-event handler reaches the file but raises no second event). Trailing
+/// line feeds and carriage returns are removed; empty messages are dropped.
+/// An ERR message always becomes the last error, even while suppressed.
+///
+/// While it exists, the logger owns the standard output streams: text
+/// written to std::cout or std::wcout becomes StdOut messages, one per line,
+/// and text written to std::cerr or std::wcerr is echoed to the process's
+/// original standard error (a descriptor saved at construction). Buffers are
+/// put back at destruction. The logger itself is for the GUI thread.
+
+#include "framework/log/EditStreamBuf.h"
+#include "platform/kqutils/BasicLogger.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace LuaPlus {
+class LuaState;
+}
+
+namespace VEK {
+
+class OutputDebugStringStdErrRedirector;
+
+class Logger : public KQutils::BasicLogger {
+public:
+    enum LoggingOptions : unsigned { LogToFile = 1, RaiseEvents = 2 };
+
+    Logger();
+    ~Logger() override;
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    void enableLogging(unsigned options) { m_options = options; }
+    unsigned getLoggingOptions() const { return m_options; }
+    void setFilename(const std::wstring& path);
+    std::wstring getFilename() const;
+    /// The next file write starts the file anew.
+    void clearLog() { m_startNewFile = true; }
+
+    using KQutils::BasicLogger::log;
+    void log(Level level, const wchar_t* text) override;
+    /// printf-style (wide conventions) into 1023 characters, longer cut.
+    void logf(Level level, const wchar_t* format, ...);
+    /// log at Info.
+    void logc(const wchar_t* text) { log(Info, text); }
+    /// The sinks of the standard-output buffers: log at StdOut.
+    void addTextFromEditStream(const wchar_t* text) { log(StdOut, text); }
+    void addTextFromEditStream(const char* text) { log(StdOut, text); }
+
+    const std::wstring& getLastError() const { return m_lastError; }
+    void suppressLogging_l(bool suppress) { m_suppressed = suppress; }
+
+    /// Registers app.log, app.suppressLogging and app.getLastError and
+    /// creates the five log events. Needs gVEK's script manager.
+    void registerWithScripting();
+
+protected:
+    void logString(Level level, const std::wstring& text) override;
+    void writeLogStringToFile(Level level, const std::wstring& text);
+    void doLog(Level level, const std::wstring& text);
+
+private:
+    int luaLog(LuaPlus::LuaState* state);
+    int luaSuppressLogging(LuaPlus::LuaState* state);
+    int luaGetLastError(LuaPlus::LuaState* state);
+
+    unsigned m_options = 0;
+    bool m_startNewFile = true;
+    std::string m_fileName = "veklog.tmp";
+    bool m_suppressed = false;
+    std::wstring m_lastError;
+    std::unique_ptr<editlog::basic_editstreambuf<wchar_t, Logger>> m_wideOut;
+    std::wstreambuf* m_previousWideOut = nullptr;
+    std::unique_ptr<editlog::basic_editstreambuf<char, Logger>> m_narrowOut;
+    std::streambuf* m_previousNarrowOut = nullptr;
+    std::unique_ptr<OutputDebugStringStdErrRedirector> m_stdErrRedirector;
+};
+
+/// Installs edit stream buffers into std::cerr and std::wcerr and writes
+/// what they receive to the original standard error, saved as a descriptor
+/// of its own when constructed; puts the buffers back when destroyed.
+class OutputDebugStringStdErrRedirector {
+public:
+    OutputDebugStringStdErrRedirector();
+    ~OutputDebugStringStdErrRedirector();
+    OutputDebugStringStdErrRedirector(const OutputDebugStringStdErrRedirector&) = delete;
+    OutputDebugStringStdErrRedirector& operator=(const OutputDebugStringStdErrRedirector&) = delete;
+
+    void addTextFromEditStream(const wchar_t* text);
+    void addTextFromEditStream(const char* text);
+
+private:
+    int m_savedStdErr;
+    std::unique_ptr<editlog::basic_editstreambuf<wchar_t, OutputDebugStringStdErrRedirector>> m_wide;
+    std::wstreambuf* m_previousWide = nullptr;
+    std::unique_ptr<editlog::basic_editstreambuf<char, OutputDebugStringStdErrRedirector>> m_narrow;
+    std::streambuf* m_previousNarrow = nullptr;
+};
+
+} // namespace VEK
