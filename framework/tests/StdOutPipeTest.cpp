@@ -75,8 +75,23 @@ TEST_F(StdOutPipeTest, BurstLargerThanThePipeBufferNeitherBlocksNorLosesLines)
     burst += longLine + "\n";
     logger().clearLog();
     ASSERT_TRUE(logger().redirectStandardOutput());
-    writeAll(STDOUT_FILENO, burst); // one write; it returns only once the reader drained the pipe
+    // Written without blocking, so a pipe nobody drains fails the test
+    // instead of hanging it: the writer waits for room at most ten seconds.
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::size_t done = 0;
+    while (done < burst.size() && std::chrono::steady_clock::now() < deadline) {
+        const ssize_t written = ::write(STDOUT_FILENO, burst.data() + done, burst.size() - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fcntl(STDOUT_FILENO, F_SETFL, flags);
     logger().restoreStandardOutput();
+
+    ASSERT_EQ(done, burst.size()) << "the pipe stayed full";
 
     const std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 2001u);
