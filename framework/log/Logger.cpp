@@ -1,17 +1,23 @@
 #include "framework/log/Logger.h"
 
 #include "framework/app/VEKglobals.h"
+#include "framework/log/StdOutPipe.h"
 #include "framework/script/ScriptManager.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
+#include <wx/app.h>
+#include <wx/event.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace VEK {
 
@@ -68,6 +74,7 @@ Logger::Logger()
 
 Logger::~Logger()
 {
+    restoreStandardOutput();
     m_stdErrRedirector.reset();
     std::wcout.rdbuf(m_previousWideOut);
     std::cout.rdbuf(m_previousNarrowOut);
@@ -108,6 +115,7 @@ void Logger::logf(Level level, const wchar_t* format, ...)
 
 void Logger::doLog(Level level, const std::wstring& text)
 {
+    flushStandardOutput(); // what reached descriptor 1 earlier goes first
     if (level == ERR)
         m_lastError = text;
     if (text.empty() || m_suppressed)
@@ -118,6 +126,10 @@ void Logger::doLog(Level level, const std::wstring& text)
     if ((m_options & RaiseEvents) && names && !gRaisingLogEvent && gVEK.scriptManager) {
         gRaisingLogEvent = true;
         gVEK.scriptManager->callEventTable(names->event, text);
+        // What the handlers wrote to descriptor 1 is logged while the flag
+        // still holds, so a LOG_STDOUT handler that prints raises no event.
+        if (ownsPipe())
+            logPipedLines();
         gRaisingLogEvent = false;
     }
 }
@@ -137,6 +149,55 @@ void Logger::writeLogStringToFile(Level level, const std::wstring& text)
     const LevelNames* names = namesOf(level);
     file.write(stamp, static_cast<std::streamsize>(stampLength));
     file << KQutils::wstringToString((names ? names->tag : L"") + text) << '\n';
+}
+
+// ---- descriptor 1 -------------------------------------------------------
+
+bool Logger::redirectStandardOutput()
+{
+    if (m_stdOutPipe)
+        return true;
+    m_pipeWake = std::make_unique<wxEvtHandler>();
+    wxEvtHandler* wake = m_pipeWake.get();
+    // Runs on the reader thread; CallAfter only queues the call for the
+    // thread that runs wx's event loop. Without an application object there
+    // is no loop to queue it for, and the next message flushes the lines.
+    m_stdOutPipe = StdOutPipe::open([this, wake] {
+        if (wxTheApp)
+            wake->CallAfter([this] { flushStandardOutput(); });
+    });
+    if (!m_stdOutPipe) {
+        m_pipeWake.reset();
+        return false;
+    }
+    m_pipeOwner = std::this_thread::get_id();
+    return true;
+}
+
+void Logger::flushStandardOutput()
+{
+    if (ownsPipe() && !m_loggingPipedLines)
+        logPipedLines();
+}
+
+void Logger::logPipedLines()
+{
+    const bool wasLogging = std::exchange(m_loggingPipedLines, true);
+    std::fflush(stdout); // stdio's unfinished line joins the pipe's
+    for (const std::string& line : m_stdOutPipe->takeLines())
+        logString(StdOut, KQutils::stringToWstring(line));
+    m_loggingPipedLines = wasLogging;
+}
+
+void Logger::restoreStandardOutput()
+{
+    if (!ownsPipe())
+        return;
+    const std::vector<std::string> lines = m_stdOutPipe->restore();
+    m_stdOutPipe.reset();
+    m_pipeWake.reset(); // drops a flush call still queued
+    for (const std::string& line : lines)
+        logString(StdOut, KQutils::stringToWstring(line));
 }
 
 // ---- Lua ----------------------------------------------------------------

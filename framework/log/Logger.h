@@ -19,6 +19,15 @@
 /// and text written to std::cerr or std::wcerr is echoed to the process's
 /// original standard error (a descriptor saved at construction). Buffers are
 /// put back at destruction. The logger itself is for the GUI thread.
+///
+/// The program also calls redirectStandardOutput at start-up: descriptor 1
+/// then leads into a pipe (StdOutPipe), so C stdio, Lua's print and child
+/// processes reach the log as StdOut lines too. The lines are logged on the
+/// thread that redirected: before every message it logs (keeping the order
+/// of what was written), whenever wx's event loop runs the call the pipe's
+/// reader queues once lines wait, and at restoreStandardOutput or
+/// destruction. Descriptor 2 keeps its target, so messages written just
+/// before the process dies are never held in a pipe.
 
 #include "framework/log/EditStreamBuf.h"
 #include "platform/kqutils/BasicLogger.h"
@@ -26,6 +35,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
+
+class wxEvtHandler;
 
 namespace LuaPlus {
 class LuaState;
@@ -34,6 +46,7 @@ class LuaState;
 namespace VEK {
 
 class OutputDebugStringStdErrRedirector;
+class StdOutPipe;
 
 class Logger : public KQutils::BasicLogger {
 public:
@@ -64,6 +77,17 @@ public:
     const std::wstring& getLastError() const { return m_lastError; }
     void suppressLogging_l(bool suppress) { m_suppressed = suppress; }
 
+    /// Leads descriptor 1 into the log (see above); true when it is (also
+    /// when it already was), false when no pipe could be made.
+    bool redirectStandardOutput();
+    /// Logs the complete lines that reached descriptor 1 and are not logged
+    /// yet. Only on the thread that redirected; elsewhere nothing.
+    void flushStandardOutput();
+    /// Puts the original descriptor 1 back and logs what the pipe still held,
+    /// an unfinished last line included. Call it while the script manager
+    /// still exists (the lines raise "LOG_STDOUT").
+    void restoreStandardOutput();
+
     /// Registers app.log, app.suppressLogging and app.getLastError and
     /// creates the five log events. Needs gVEK's script manager.
     void registerWithScripting();
@@ -74,6 +98,10 @@ protected:
     void doLog(Level level, const std::wstring& text);
 
 private:
+    /// Logs the lines waiting in the pipe at StdOut.
+    void logPipedLines();
+    bool ownsPipe() const { return m_stdOutPipe && std::this_thread::get_id() == m_pipeOwner; }
+
     int luaLog(LuaPlus::LuaState* state);
     int luaSuppressLogging(LuaPlus::LuaState* state);
     int luaGetLastError(LuaPlus::LuaState* state);
@@ -88,6 +116,10 @@ private:
     std::unique_ptr<editlog::basic_editstreambuf<char, Logger>> m_narrowOut;
     std::streambuf* m_previousNarrowOut = nullptr;
     std::unique_ptr<OutputDebugStringStdErrRedirector> m_stdErrRedirector;
+    std::unique_ptr<wxEvtHandler> m_pipeWake; ///< receives the reader's "lines wait" calls
+    std::unique_ptr<StdOutPipe> m_stdOutPipe;
+    std::thread::id m_pipeOwner;
+    bool m_loggingPipedLines = false;
 };
 
 /// Installs edit stream buffers into std::cerr and std::wcerr and writes
