@@ -171,6 +171,11 @@ public:
     /// pivots, order, interpolation or data source.
     XTransform& CopyTransform(const XTransform& other);
 
+    // Animation (XTransformAnimation.cpp).
+    /// One of the translation, pre-translation, rotation, pre-rotation,
+    /// post-rotation or scale channels is animated; false when invalid.
+    bool IsAnimated() const;
+
     // Channel attributes.
 
     XAttribute LocalMatrix() const { return Attribute(18); }
