@@ -2,19 +2,20 @@
 /// \file
 /// The typed handles of the objects that are not scene objects but nodes
 /// of the dependency graph the scene evaluates, each built on its own node
-/// type, with their definitions: KQX::XAnimation (sg::AnimationNode),
-/// KQX::XAnimationLayers, KQX::XAimConstraint, KQX::XKinematicsConstraint,
-/// KQX::XIKSolver, KQX::XJointIKParams, KQX::XRetarget, KQX::XMaterial,
+/// type, with their definitions: KQX::XAnimation (sg::AnimationNode) and
+/// KQX::XAnimationLayers, whose headers live in core/animation/,
+/// KQX::XAimConstraint, KQX::XKinematicsConstraint, KQX::XIKSolver,
+/// KQX::XJointIKParams, KQX::XRetarget, KQX::XMaterial,
 /// KQX::XMatrixConversion, KQX::XMesh and KQX::XNull (sg::NullNode).
 /// Object type: the class name without its X. Accessors and operations
 /// come with each object's own work.
 
+#include "core/animation/XAnimation.h"
+#include "core/animation/XAnimationLayers.h"
 #include "core/objects/XMaterialAttributes.h"
 #include "core/objects/XObject.h"
 #include "core/objects/XTypedObject.h"
 #include "scenegraph/nodetypes/AimConstraintNode.h"
-#include "scenegraph/nodetypes/AnimationLayersNode.h"
-#include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/IKSolverNode.h"
 #include "scenegraph/nodetypes/JointIKParamsNode.h"
 #include "scenegraph/nodetypes/KinematicsConstraintNode.h"
@@ -26,10 +27,6 @@
 
 namespace KQX {
 
-class XAnimation;
-class XAnimationDef;
-class XAnimationLayers;
-class XAnimationLayersDef;
 class XAimConstraint;
 class XAimConstraintDef;
 class XKinematicsConstraint;
@@ -49,8 +46,6 @@ class XMeshDef;
 class XNull;
 class XNullDef;
 
-inline constexpr wchar_t AnimationTypeName[] = L"Animation";
-inline constexpr wchar_t AnimationLayersTypeName[] = L"AnimationLayers";
 inline constexpr wchar_t AimConstraintTypeName[] = L"AimConstraint";
 inline constexpr wchar_t KinematicsConstraintTypeName[] = L"KinematicsConstraint";
 inline constexpr wchar_t IKSolverTypeName[] = L"IKSolver";
@@ -61,8 +56,6 @@ inline constexpr wchar_t MatrixConversionTypeName[] = L"MatrixConversion";
 inline constexpr wchar_t MeshTypeName[] = L"Mesh";
 inline constexpr wchar_t NullTypeName[] = L"Null";
 
-using XAnimationTable = XTypedTable<XAnimation, XObject, XAnimationDef, AnimationTypeName, XNodeTypeList<sg::AnimationNode>>;
-using XAnimationLayersTable = XTypedTable<XAnimationLayers, XObject, XAnimationLayersDef, AnimationLayersTypeName, XNodeTypeList<sg::AnimationLayersNode>>;
 using XAimConstraintTable = XTypedTable<XAimConstraint, XObject, XAimConstraintDef, AimConstraintTypeName, XNodeTypeList<sg::AimConstraintNode>>;
 using XKinematicsConstraintTable = XTypedTable<XKinematicsConstraint, XObject, XKinematicsConstraintDef, KinematicsConstraintTypeName, XNodeTypeList<sg::KinematicsConstraintNode>>;
 using XIKSolverTable = XTypedTable<XIKSolver, XObject, XIKSolverDef, IKSolverTypeName, XNodeTypeList<sg::IKSolverNode>>;
@@ -72,22 +65,6 @@ using XMaterialTable = XTypedTable<XMaterial, XObject, XMaterialDef, MaterialTyp
 using XMatrixConversionTable = XTypedTable<XMatrixConversion, XObject, XMatrixConversionDef, MatrixConversionTypeName, XNodeTypeList<sg::MatrixConversionNode>>;
 using XMeshTable = XTypedTable<XMesh, XObject, XMeshDef, MeshTypeName, XNodeTypeList<sg::MeshNode>>;
 using XNullTable = XTypedTable<XNull, XObject, XNullDef, NullTypeName, XNodeTypeList<sg::NullNode>>;
-
-class XAnimation : public XTypedObject<XAnimationTable> {
-public:
-    using XTypedObject::XTypedObject;
-
-protected:
-    /// Open to the animation kinds that other libraries derive.
-    using XTypedObject::ObjectRefCount;
-};
-class XAnimationDef : public XTypedDef<XAnimationTable> {};
-
-class XAnimationLayers : public XTypedObject<XAnimationLayersTable> {
-public:
-    using XTypedObject::XTypedObject;
-};
-class XAnimationLayersDef : public XTypedDef<XAnimationLayersTable> {};
 
 class XAimConstraint : public XTypedObject<XAimConstraintTable> {
 public:
@@ -180,10 +157,6 @@ public:
 };
 class XNullDef : public XTypedDef<XNullTable> {};
 
-extern template class XTypedObject<XAnimationTable>;
-extern template class XTypedDef<XAnimationTable>;
-extern template class XTypedObject<XAnimationLayersTable>;
-extern template class XTypedDef<XAnimationLayersTable>;
 extern template class XTypedObject<XAimConstraintTable>;
 extern template class XTypedDef<XAimConstraintTable>;
 extern template class XTypedObject<XKinematicsConstraintTable>;

@@ -9,7 +9,7 @@
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
-#include "core/objects/XKeyframe.h"
+#include "core/animation/XKeyframe.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XRenderObject.h"

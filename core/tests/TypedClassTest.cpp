@@ -13,7 +13,7 @@
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
-#include "core/objects/XKeyframe.h"
+#include "core/animation/XKeyframe.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XShapes.h"
@@ -258,8 +258,9 @@ TEST_F(TypedClassTest, KindsAcceptTheirNodeTypeAndTypesDerivedFromIt)
     }
 }
 
-// A keyframe handle counts no instances, answers only to "Keyframe" and
-// keeps the object rule: unlike the typed rule, a removed node does not fit.
+// A keyframe handle counts no instances, answers only to "Keyframe" and,
+// seen as an object, keeps the scene object's rule: unlike the typed rule,
+// a removed node does not fit.
 TEST_F(TypedClassTest, KeyframeCountsNothingAndKeepsTheObjectRule)
 {
     const XKeyframeDef keyframes;
@@ -272,11 +273,12 @@ TEST_F(TypedClassTest, KeyframeCountsNothingAndKeepsTheObjectRule)
 
     const XObject object(makeNode(scene(), L"key", nullptr, L"Transform"));
     const XKeyframe keyframe(object);
+    const XObject& asObject = keyframe;
     const XDeformer deformer(object);
-    EXPECT_TRUE(keyframe.IsValid());
+    EXPECT_TRUE(asObject.IsValid());
     XChangeBlock block(scene(), L"delete");
     XObject(object).Delete();
-    EXPECT_FALSE(keyframe.IsValid());
+    EXPECT_FALSE(asObject.IsValid());
     EXPECT_TRUE(deformer.IsValid()) << "the typed rule only asks for a live node";
 }
 

@@ -28,4 +28,11 @@ enum AttributeUnit : int {
     UnitFrameRate = 21,
 };
 
+/// The unit in which an angle is given where a caller may choose (the
+/// cyclic continuity of angle keys, for one).
+enum AngularUnit : int {
+    AngleDegrees = 0,
+    AngleRadians = 1,
+};
+
 } // namespace sg
