@@ -85,6 +85,8 @@ public:
     void ReparentChildObjects(XObject& object) override;
     /// True only for the scene's origin transform, which Copy refuses.
     bool queryIsCopyable(const XObject& object) const override;
+    /// The object's controller offers the edit mode; false without one.
+    bool querySupportsEditMode(const XObject& object, int mode) const override;
     // --- end of the object model's block ---
 
     /// Converts between internal units and the display units of the scene's
@@ -180,6 +182,29 @@ public:
     /// Commits pending transient changes, asks the renderer to rebuild its
     /// manipulators and to redraw.
     XScene& UpdateViewports();
+
+    // The manipulator (XSceneTools.cpp). The move, rotate and scale tools
+    // move it from their run step so that it follows the edit; none of
+    // these redraws the viewports.
+    /// The manipulator's world frame.
+    XMatrix ActiveToolFrame() const;
+    /// Moves the manipulator frame by `offset`, then rebuilds its display.
+    XScene& TranslateActiveTool(const XVector3& offset);
+    /// Turns the manipulator frame about a parent-space axis, then rebuilds
+    /// its display.
+    XScene& RotateActiveTool(float angle, const XVector3& axis);
+    /// Shows `scale` on the manipulator, then rebuilds its display.
+    XScene& ScaleActiveTool(const XVector3& scale);
+    /// Asks the renderer to rebuild the manipulators and to redraw.
+    XScene& UpdateActiveToolDisplay();
+
+    // Clearing animation (XSceneTools.cpp).
+    /// Clears the animation of every attribute of the object and of every
+    /// object below it (XAttribute::ClearAnimation). Answers the scene.
+    XScene& ClearAnimation(XObject& object);
+    /// The same; kept as the name scripts use for cutting an object's
+    /// animation off.
+    XScene& DisconnectAnimation(XObject& object);
 
     // Object controllers.
     /// Registers `controller` (owned by the scene from now on) for the
@@ -277,6 +302,11 @@ protected:
     void clearTransformCache() { m_transformCache.clear(); }
     void clearShapeCache() { m_shapeCache.clear(); }
     void clearJointLimitCache() { m_jointLimitCache.clear(); }
+
+    /// ClearAnimation on the object's attributes, then on each child's
+    /// subtree.
+    void recursiveClearAnimation(XObject& object);
+    void recursiveDisconnectAnimation(XObject& object);
 
 private:
     /// The handles of the fixed objects, in binding order.

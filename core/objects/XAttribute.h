@@ -41,7 +41,9 @@ class Attribute;
 
 namespace KQX {
 
+class XAnimation;
 class XDatabase;
+class XKeyframe;
 class XMatrix;
 class XObject;
 class XQuaternion;
@@ -208,10 +210,77 @@ public:
     /// reference array the object at `index`; otherwise the object owning
     /// output `index` (empty without one).
     XObject OutputObject(int index) const;
+    /// As IsConnectedInput / IsConnectedOutput, for an attribute held by a
+    /// node (an attribute outside every node answers false).
+    bool HasInputAttribute() const;
+    bool HasOutputAttribute() const;
+    /// Clears `out`, then one handle per output in the scene graph's order.
+    const XAttribute& OutputAttributes(KQutils::Vector<XAttribute>& out) const;
+    /// Clears `out`, then per output the scene node holding it (outputs held
+    /// by no scene node are skipped; references are not followed).
+    const XAttribute& OutputObjects(KQutils::Vector<XObject>& out) const;
+    /// InputObject() is valid (so a set reference counts as an input).
+    bool HasInput() const;
+    /// The first of OutputObjects exists and is valid.
+    bool HasOutput() const;
+    /// Feeds this attribute from the attribute `name` of the object at
+    /// `objectPath`. True when that attribute already is the input; false
+    /// when the object is not editable, either attribute is missing, or the
+    /// scene graph refuses. The present input is dropped only once the
+    /// scene graph has said the new connection may be made, so a refused
+    /// connection keeps it.
+    bool ConnectInputTo(const std::wstring& objectPath, const std::wstring& name);
+    /// The same with the source given; the owning object's editability is
+    /// left to the disconnection and the scene graph.
+    bool ConnectInputTo(const XAttribute& source);
+    /// Feeds the attribute `name` of the object at `objectPath` from this
+    /// one. True when this already is its input; false when this object is
+    /// not editable, an attribute is missing or the scene graph refuses
+    /// (the target's present input is not dropped first).
+    bool ConnectOutputTo(const std::wstring& objectPath, const std::wstring& name);
+    bool ConnectOutputTo(const XAttribute& target);
+    /// Removes the input and every output connection; answers this handle.
+    XAttribute& Disconnect();
     /// Removes the input connection; answers this handle.
     XAttribute& DisconnectInput();
     /// Removes every output connection; answers this handle.
     XAttribute& DisconnectOutputs();
+    /// Asks the owning node to compute this attribute now (no editability
+    /// test); answers this handle.
+    XAttribute& Compute();
+
+    // Animation (XAttributeAnimation.cpp). An attribute's animation is the
+    // animation object whose output feeds the attribute's input.
+    /// A valid single Integer, Boolean, Enumeration, Float or Double whose
+    /// definition is marked animatable (flag 64), is neither read-only
+    /// (16) nor hidden by flag 512, and that its node does not compute.
+    bool IsAnimatable() const;
+    /// The object owning the input attribute, viewed as an animation (its
+    /// IsValid tells whether it is one); empty without an input.
+    XAnimation Animation() const;
+    bool IsAnimated() const;
+    /// The attribute's animation; when it has none, a new animation object
+    /// "animation<attribute id>" under the owning object, feeding this
+    /// attribute from its output, fed by the scene time, with input units
+    /// 12 and this attribute's unit kind as output units. Outside a scene an
+    /// invalid handle.
+    XAnimation CreateAnimation();
+    /// Keys the present value at the active scene's time (1 for true, an
+    /// integer or choice as its number); interpolation 1 for Float and
+    /// Double, 0 otherwise. A transform's rotation channel is keyed through
+    /// its transform, which answers an empty key. Empty when the object is
+    /// not editable or the attribute not animatable.
+    XKeyframe SetKeyframe();
+    /// Keys `value` at `time` (interpolation 1); empty as above.
+    XKeyframe SetKeyframe(float time, float value);
+    /// DeleteAnimation, for an animatable attribute; answers this handle.
+    XAttribute& ClearAnimation();
+    /// DeleteAnimation when the animation has no key left.
+    XAttribute& DeleteEmptyAnimation();
+    /// Keeps the value the animation gives now, cuts the input and deletes
+    /// the animation object once it drives nothing else. Nothing when the
+    /// object is not editable or there is no animation; answers this handle.
+    XAttribute& DeleteAnimation();
 
     // Element getters: a single value converted to the getter's type (index
     // ignored), or element `index` of an array of exactly that type; the

@@ -3,6 +3,7 @@
 
 #include "core/objects/XAttribute.h"
 
+#include "core/database/XDatabase.h"
 #include "core/objects/XObject.h"
 #include "database/attributes/Attribute.h"
 #include "database/attributes/PointerAttribute.h"
@@ -92,6 +93,116 @@ XObject XAttribute::OutputObject(int index) const
         return referencedObject(*attribute, index);
     const XAttribute output = OutputAttribute(index);
     return output.IsValid() ? output.Object() : XObject::Undefined;
+}
+
+bool XAttribute::HasInputAttribute() const
+{
+    db::Attribute* attribute = getAttribute();
+    return attribute && attribute->getParentNode() && sg::Scene::getInputAttribute(attribute);
+}
+
+bool XAttribute::HasOutputAttribute() const
+{
+    db::Attribute* attribute = getAttribute();
+    return attribute && attribute->getParentNode() && !sg::Scene::getOutputAttributes(attribute).empty();
+}
+
+const XAttribute& XAttribute::OutputAttributes(KQutils::Vector<XAttribute>& out) const
+{
+    out.clear();
+    if (db::Attribute* attribute = getAttribute())
+        for (db::Attribute* output : sg::Scene::getOutputAttributes(attribute))
+            out.push_back(XAttribute(output));
+    return *this;
+}
+
+const XAttribute& XAttribute::OutputObjects(KQutils::Vector<XObject>& out) const
+{
+    out.clear();
+    if (db::Attribute* attribute = getAttribute())
+        for (db::Attribute* output : sg::Scene::getOutputAttributes(attribute))
+            if (auto* node = dynamic_cast<sg::Node*>(output->getParentNode()))
+                out.push_back(XObject(node));
+    return *this;
+}
+
+bool XAttribute::HasInput() const { return InputObject().IsValid(); }
+
+bool XAttribute::HasOutput() const
+{
+    KQutils::Vector<XObject> objects;
+    OutputObjects(objects);
+    return !objects.empty() && objects.front().IsValid();
+}
+
+bool XAttribute::ConnectInputTo(const std::wstring& objectPath, const std::wstring& name)
+{
+    const XAttribute source = m_database ? XAttribute(*m_database, objectPath, name) : XAttribute();
+    if (source.IsValid() && InputAttribute().Is(source))
+        return true;
+    if (!Object().IsEditable())
+        return false;
+    return source.IsValid() && ConnectInputTo(source);
+}
+
+bool XAttribute::ConnectInputTo(const XAttribute& source)
+{
+    db::Attribute* destination = getAttribute();
+    db::Attribute* from = source.getAttribute();
+    if (from && InputAttribute().Is(source))
+        return true;
+    sg::Scene* scene = destination ? sceneOf(*destination) : nullptr;
+    if (!from || !scene)
+        return false;
+    // Ask first: only when the present input is all that stands in the way
+    // (the graph tests it last) is it dropped for the new one.
+    if (sg::Scene::getInputAttribute(destination)) {
+        const sg::ConnectionResult allowed = scene->canConnect(from, destination);
+        if (allowed != sg::ConnectionSuccess && allowed != sg::ConnectionAlreadyConnected)
+            return false;
+        DisconnectInput();
+    }
+    return scene->connect(from, destination, true, false) == sg::ConnectionSuccess;
+}
+
+bool XAttribute::ConnectOutputTo(const std::wstring& objectPath, const std::wstring& name)
+{
+    const XAttribute target = m_database ? XAttribute(*m_database, objectPath, name) : XAttribute();
+    return ConnectOutputTo(target);
+}
+
+bool XAttribute::ConnectOutputTo(const XAttribute& target)
+{
+    db::Attribute* source = getAttribute();
+    db::Attribute* destination = target.getAttribute();
+    if (source && target.InputAttribute().Is(*this))
+        return true;
+    if (!Object().IsEditable() || !m_database)
+        return false;
+    sg::Scene* scene = source ? sceneOf(*source) : nullptr;
+    if (!destination || !scene)
+        return false;
+    return scene->connect(source, destination, true, false) == sg::ConnectionSuccess;
+}
+
+XAttribute& XAttribute::Disconnect()
+{
+    db::Attribute* attribute = getAttribute();
+    if (!attribute || !Object().IsEditable())
+        return *this;
+    if (sg::Scene* scene = sceneOf(*attribute))
+        scene->disconnect(attribute);
+    return *this;
+}
+
+XAttribute& XAttribute::Compute()
+{
+    db::Attribute* attribute = getAttribute();
+    if (!attribute)
+        return *this;
+    if (sg::Node* node = Object().getNode())
+        node->callCompute(attribute);
+    return *this;
 }
 
 XAttribute& XAttribute::DisconnectInput()

@@ -26,7 +26,10 @@ inline constexpr wchar_t DeformerTypeName[] = L"Deformer";
 inline constexpr wchar_t BlendShapeTypeName[] = L"BlendShape";
 inline constexpr wchar_t SkinClusterTypeName[] = L"SkinCluster";
 
-using XDeformerTable = XTypedTable<XDeformer, XObject, XDeformerDef, DeformerTypeName, XNodeTypeList<>, XTypeListRule::ClearNodeTypes>;
+/// The plain deformer may be unloaded once fewer than two of its handles
+/// live, whatever its base definition says.
+using XDeformerTable =
+    XTypedTable<XDeformer, XObject, XDeformerDef, DeformerTypeName, XNodeTypeList<>, XTypeListRule::ClearNodeTypes, false>;
 using XBlendShapeTable = XTypedTable<XBlendShape, XDeformer, XBlendShapeDef, BlendShapeTypeName, XNodeTypeList<sg::BlendShapeNode>>;
 using XSkinClusterTable = XTypedTable<XSkinCluster, XDeformer, XSkinClusterDef, SkinClusterTypeName, XNodeTypeList<sg::SkinClusterNode>>;
 
@@ -39,6 +42,8 @@ class XDeformerDef : public XTypedDef<XDeformerTable> {};
 class XBlendShape : public XTypedObject<XBlendShapeTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "blendShape"
 };
 class XBlendShapeDef : public XTypedDef<XBlendShapeTable> {};
 

@@ -12,6 +12,7 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
+#include "core/objects/XMaterialAttributes.h"
 #include "core/objects/XObject.h"
 #include "core/objects/XTypedObject.h"
 #include "scenegraph/nodetypes/AimConstraintNode.h"
@@ -98,18 +99,55 @@ class XRetargetDef : public XTypedDef<XRetargetTable> {};
 class XMaterial : public XTypedObject<XMaterialTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "" (the database names it)
+
+    /// The node's "Material" compound (17) as a material attribute.
+    XMaterialAttribute Material() const { return XMaterialAttribute(Attribute(17)); }
 };
 class XMaterialDef : public XTypedDef<XMaterialTable> {};
 
+/// Splits `InputMatrix` into translation and rotation channels; joint
+/// limits and characters connect those as outputs to a transform's channels.
 class XMatrixConversion : public XTypedObject<XMatrixConversionTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "conversion"
+
+    XAttribute InputMatrix() const { return Attribute(8); }
+    XAttribute PreTranslationX() const { return Attribute(9); }
+    XAttribute PreTranslationY() const { return Attribute(10); }
+    XAttribute PreTranslationZ() const { return Attribute(11); }
+    XAttribute PreRotationX() const { return Attribute(12); }
+    XAttribute PreRotationY() const { return Attribute(13); }
+    XAttribute PreRotationZ() const { return Attribute(14); }
+    XAttribute PostRotationX() const { return Attribute(15); }
+    XAttribute PostRotationY() const { return Attribute(16); }
+    XAttribute PostRotationZ() const { return Attribute(17); }
+    XAttribute TranslationX() const { return Attribute(18); }
+    XAttribute TranslationY() const { return Attribute(19); }
+    XAttribute TranslationZ() const { return Attribute(20); }
+    XAttribute RotationX() const { return Attribute(21); }
+    XAttribute RotationY() const { return Attribute(22); }
+    XAttribute RotationZ() const { return Attribute(23); }
+    XAttribute RotationQuaternion() const { return Attribute(24); }
+
+protected:
+    /// The object's defaults, then the name "conversion".
+    void onInitialize() override;
 };
 class XMatrixConversionDef : public XTypedDef<XMatrixConversionTable> {};
 
 class XMesh : public XTypedObject<XMeshTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "mesh"
+
+    /// Kept for scripts; the mesh's index sets are drawn as they are, so
+    /// there is nothing to triangulate.
+    void ComputeTriangles() {}
 };
 class XMeshDef : public XTypedDef<XMeshTable> {};
 

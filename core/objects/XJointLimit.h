@@ -6,14 +6,27 @@
 /// Accessors return the limit node's attributes at fixed indices (51 to 73;
 /// below belong to the transform). `JointReference` returns the attribute
 /// "Joint", the reference to the limited joint.
+///
+/// A limit has a fixed frame (its own transform, the joint's sibling) and a
+/// moving frame that follows the joint, offset by the three moving-offset
+/// angles (in the limit's rotation order). The operations place these
+/// frames; none reports an error: what cannot act returns the limit as it
+/// was.
 
 #include "core/objects/XTransform.h"
+#include "core/values/XColour.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 
 namespace KQX {
 
+class XJoint;
 class XJointLimit;
 class XJointLimitDef;
+
+/// An axis of a frame.
+enum XDirection { XAxis = 0, YAxis = 1, ZAxis = 2 };
+/// What a limit's axis is aimed at.
+enum XAlignmentMode { AlignToFirstChild = 0, AlignToChildAverage = 1 };
 
 struct XJointLimitTable {
     using Handle = XJointLimit;
@@ -28,6 +41,16 @@ struct XJointLimitTable {
 class XJointLimit : public XTypedObject<XJointLimitTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName;   ///< "jointLimit"
+    static const std::wstring DefaultSuffix; ///< "Limit"
+    static const XColour DefaultColour;      ///< (0.1, 0.25, 0.5, 0.6)
+    /// 45 and 90 degrees and 0, in radians (single-precision pi).
+    static const float DefaultSwingLimitAngle;
+    static const float DefaultTwistAngle;
+    static const float DefaultTwistOffset;
+    static constexpr float DefaultSwingSoftLimitRatio = 0.7f;
+    static constexpr float DefaultTwistSoftRatio = 0.7f;
 
     XAttribute JointReference() const { return Attribute(51); }
     XAttribute JointWorldMatrix() const { return Attribute(52); }
@@ -52,6 +75,36 @@ public:
     XAttribute DisplayScale() const { return Attribute(71); }
     XAttribute ShowFixedAxes() const { return Attribute(72); }
     XAttribute ShowMovingAxes() const { return Attribute(73); }
+
+    /// The joint the limit refers to; empty when none.
+    XJoint Joint() const;
+    /// "XAxis", "YAxis" or "ZAxis" (exactly) aligns along that axis; any
+    /// other name does nothing.
+    XJointLimit& AlignJointLimit(const std::wstring& axis, XAlignmentMode mode);
+    /// Turns the fixed frame so that its axis `direction` points from the
+    /// limit at the joint's first child or at the mean of its children,
+    /// moves it onto the joint, and records the moving offset. Nothing when
+    /// the joint has no child transform or the axis already points there.
+    XJointLimit& AlignJointLimit(XDirection direction, XAlignmentMode mode);
+    /// Turns the moving offset so that its axis nearest the bone (+X, -X,
+    /// +Y, -Y, +Z, -Z; ties keep the earlier) lies along the bone; with
+    /// `rotateLimit` the limit itself turns by the same rotation.
+    XJointLimit& SnapOffsetClosestAxis(bool rotateLimit);
+    /// A hinge keeps only the twist between its fixed and moving frames; a
+    /// ball-and-socket limit stays as it is.
+    XJointLimit& EnsureValidOrientation();
+    /// The transform or one of the limit settings is animated.
+    bool IsJointLimitAnimated() const;
+    /// Copies the type, the switches, the moving offsets, the angles and the
+    /// ratios of `source` (not its twist offset, display or transform).
+    XJointLimit& CopyJointLimit(const XJointLimit& source);
+    /// Re-makes the connections from the joint's matrices and translation.
+    XJointLimit& Repair();
+
+protected:
+    /// The transform's defaults, then the name, colour and limits (the
+    /// transform is placed by XJoint::CreateJointLimit).
+    void onInitialize() override;
 };
 
 class XJointLimitDef : public XTypedDef<XJointLimitTable> {};

@@ -6,14 +6,31 @@
 /// kinds KQX::XJointController, KQX::XJointLimitController,
 /// KQX::XMeshInstanceController, KQX::XPhysicsBodyController and
 /// KQX::XTrajectoryController, each on the node type of the same name.
-/// Accessors and operations come with the controllers' own work.
+///
+/// A controller decides what a tool gesture does to one kind of scene
+/// object. The scene owns one instance per class and finds it by the
+/// object's node type (XScene::FindObjectController); the tools hand every
+/// step to it. Each public dispatcher calls the object-mode handler while
+/// the scene's selection is in object edit mode, else the sub-object-mode
+/// handler; the kinds override handlers only. The base class is also the
+/// default controller: it moves, rotates and scales the object's transform
+/// (a shape's parent transform), scaling from the scale cached when the
+/// gesture began, so a scale step carries the factor since that moment.
+/// The controller's node holds its drop-off options.
 
 #include "core/objects/XObject.h"
+#include "core/objects/XTransform.h"
 #include "core/objects/XTypedObject.h"
+#include "core/values/XColour.h"
+#include "core/values/XMatrix.h"
+#include "core/values/XVector3.h"
 #include "scenegraph/nodetypes/ControllerNodes.h"
+
+#include <type_traits>
 
 namespace KQX {
 
+class XScene;
 class XObjectController;
 class XObjectControllerDef;
 class XJointController;
@@ -44,6 +61,86 @@ using XTrajectoryControllerTable = XTypedTable<XTrajectoryController, XObjectCon
 class XObjectController : public XTypedObject<XObjectControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    XAttribute DropoffEnabled() const { return Attribute(8); }
+    /// 0 "CurveDropoff", 1 "RadialDropoff".
+    XAttribute DropoffMode() const { return Attribute(9); }
+    XAttribute DropoffRange() const { return Attribute(10); }
+    XAttribute DropoffPinch() const { return Attribute(11); }
+    XAttribute DropoffBubble() const { return Attribute(12); }
+
+    /// The transform a gesture on `object` edits: the object itself when it
+    /// is a transform, the parent of a primitive shape, else empty.
+    static XTransform AsTransform(const XObject& object);
+
+    /// The drop-off weight of one sub-entity under the gesture; 0 here.
+    virtual float Weight(XScene& scene, XObject& object, int entityIndex, int subEntityIndex) const;
+    /// Recomputes cached weights; nothing here.
+    virtual void UpdateWeights(XScene& scene, XObject& object);
+    /// The manipulator frame in a sub-object mode; identity here.
+    virtual XMatrix SubObjectToolFrame(XScene& scene, XObject& object, float step);
+    virtual XMatrix SubObjectToolFrameWorldAligned(XScene& scene, XObject& object, float step);
+    /// The edit modes the object's kind offers; only 0 (object mode) here.
+    virtual bool SupportsEditMode(int mode) const;
+    /// The colour of a sub-entity; (0, 0, 0, 1) here.
+    virtual void RenderColour(XScene& scene, XObject& object, const XColour& selectionColour, int entityIndex,
+                              XColour& colour, int subEntityIndex) const;
+
+    // The dispatchers the tools call.
+    virtual void onMoveToolEnter(XScene& scene, XObject& object);
+    virtual void onMoveToolRun(XScene& scene, XObject& object, const XVector3& step);
+    virtual void onMoveToolExit(XScene& scene, XObject& object);
+    virtual void onRotateToolEnter(XScene& scene, XObject& object);
+    virtual void onRotateToolRun(XScene& scene, XObject& object, const XVector3& axis, float angle);
+    virtual void onRotateToolExit(XScene& scene, XObject& object);
+    virtual void onScaleToolEnter(XScene& scene, XObject& object);
+    virtual void onScaleToolRun(XScene& scene, XObject& object, const XVector3& scale);
+    virtual void onScaleToolExit(XScene& scene, XObject& object);
+    virtual void onTimingToolEnter(XScene& scene, XObject& object);
+    virtual void onTimingToolRun(XScene& scene, XObject& object, float slide, float scale);
+    virtual void onTimingToolExit(XScene& scene, XObject& object);
+
+protected:
+    // Object-mode handlers. The base moves, turns and scales the object's
+    // transform; the others do nothing.
+    virtual void onMoveToolEnterObject(XScene&, XObject&) {}
+    /// WorldTranslate of the object's transform.
+    virtual void onMoveToolRunObject(XScene& scene, XObject& object, const XVector3& step);
+    virtual void onMoveToolExitObject(XScene&, XObject&) {}
+    virtual void onRotateToolEnterObject(XScene&, XObject&) {}
+    /// WorldRotateByAxisAngle of the object's transform.
+    virtual void onRotateToolRunObject(XScene& scene, XObject& object, const XVector3& axis, float angle);
+    virtual void onRotateToolExitObject(XScene&, XObject&) {}
+    virtual void onScaleToolEnterObject(XScene&, XObject&) {}
+    /// The scale the transform had when the gesture began (the scene's
+    /// transform cache) times `scale`; nothing when it is not cached.
+    virtual void onScaleToolRunObject(XScene& scene, XObject& object, const XVector3& scale);
+    virtual void onScaleToolExitObject(XScene&, XObject&) {}
+    virtual void onTimingToolEnterObject(XScene&, XObject&) {}
+    virtual void onTimingToolRunObject(XScene&, XObject&, float, float) {}
+    virtual void onTimingToolExitObject(XScene&, XObject&) {}
+
+    // Sub-object-mode handlers: nothing in the base.
+    virtual void onMoveToolEnterSubObject(XScene&, XObject&) {}
+    virtual void onMoveToolRunSubObject(XScene&, XObject&, const XVector3&) {}
+    virtual void onMoveToolExitSubObject(XScene&, XObject&) {}
+    virtual void onRotateToolEnterSubObject(XScene&, XObject&) {}
+    virtual void onRotateToolRunSubObject(XScene&, XObject&, const XVector3&, float) {}
+    virtual void onRotateToolExitSubObject(XScene&, XObject&) {}
+    virtual void onScaleToolEnterSubObject(XScene&, XObject&) {}
+    virtual void onScaleToolRunSubObject(XScene&, XObject&, const XVector3&) {}
+    virtual void onScaleToolExitSubObject(XScene&, XObject&) {}
+    virtual void onTimingToolEnterSubObject(XScene&, XObject&) {}
+    virtual void onTimingToolRunSubObject(XScene&, XObject&, float, float) {}
+    virtual void onTimingToolExitSubObject(XScene&, XObject&) {}
+
+private:
+    /// Calls the object-mode handler while the scene's selection is in
+    /// object edit mode, else the sub-object-mode one.
+    template <class... Args>
+    void dispatch(XScene& scene, void (XObjectController::*objectMode)(XScene&, XObject&, Args...),
+                  void (XObjectController::*subObjectMode)(XScene&, XObject&, Args...), XObject& object,
+                  std::type_identity_t<Args>... args);
 };
 class XObjectControllerDef : public XTypedDef<XObjectControllerTable> {};
 

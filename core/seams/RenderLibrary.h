@@ -6,6 +6,8 @@
 /// the calls the core makes, so that tests can see them; the renderer work
 /// replaces both with the real classes.
 
+#include "numerics/Math3D.h"
+
 namespace KQX {
 
 /// Counts redraw, manipulator-rebuild and zoom-to-fit requests.
@@ -21,12 +23,18 @@ public:
     int zoomToFitUpdates = 0;
 };
 
-/// Records the active tool index it was given.
+/// Records the active tool index it was given, and holds the manipulator's
+/// world frame and the scale a scale drag shows.
 class ControllerStandIn {
 public:
     void setActiveToolIndex(int index) { activeToolIndex = index; }
+    const KQP::Matrix34& getActiveToolTransformMatrix() const { return activeToolFrame; }
+    void setActiveToolTransformMatrix(const KQP::Matrix34& frame) { activeToolFrame = frame; }
+    void setActiveToolScale(const KQP::Vector3& scale) { activeToolScale = scale; }
 
     int activeToolIndex = 0;
+    KQP::Matrix34 activeToolFrame{1};
+    KQP::Vector3 activeToolScale{1.0f, 1.0f, 1.0f};
 };
 
 } // namespace KQX

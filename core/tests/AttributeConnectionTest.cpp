@@ -12,6 +12,8 @@
 #include "database/containers/PointerArrayAttribute.h"
 #include "scenegraph/scene/Node.h"
 
+#include <utility>
+
 namespace KQX::test {
 namespace {
 
@@ -126,6 +128,78 @@ TEST_F(AttributeConnectionTest, DisconnectingCutsOneSideOnlyAndNeedsAnEditableOb
     EXPECT_FALSE(middle.IsConnectedInput());
     EXPECT_TRUE(middle.IsConnectedOutput());
     EXPECT_FALSE(XObject(a).Attribute(L"TranslationX").IsConnected());
+}
+
+TEST_F(AttributeConnectionTest, ConnectingAnInputReplacesTheOldOneOnlyWhenTheGraphAccepts)
+{
+    sg::Node* a = transform(L"a");
+    sg::Node* b = transform(L"b");
+    sg::Node* c = transform(L"c");
+    connect(b, L"TranslationX", a, L"TranslationX");
+    XAttribute fed = XObject(a).Attribute(L"TranslationX");
+    const XAttribute fromB = XObject(b).Attribute(L"TranslationX");
+    const XAttribute fromC = XObject(c).Attribute(L"TranslationX");
+
+    EXPECT_TRUE(fed.ConnectInputTo(fromB)) << "the present input answers true";
+    EXPECT_EQ(fed.InputAttribute(), fromB);
+
+    // Regression: the old input was dropped before the graph refused the
+    // new connection (here: both ends on one node), leaving none.
+    EXPECT_FALSE(fed.ConnectInputTo(XObject(a).Attribute(L"TranslationY")));
+    EXPECT_EQ(fed.InputAttribute(), fromB);
+    EXPECT_FALSE(fed.ConnectInputTo(L"a", L"TranslationZ"));
+    EXPECT_EQ(fed.InputAttribute(), fromB);
+
+    EXPECT_TRUE(fed.ConnectInputTo(fromC));
+    EXPECT_EQ(fed.InputAttribute(), fromC);
+    EXPECT_TRUE(fed.ConnectInputTo(L"b", L"TranslationX"));
+    EXPECT_EQ(fed.InputAttribute(), fromB);
+    EXPECT_EQ(fromC.OutputConnectionCount(), 0);
+
+    for (auto [path, name] : {std::pair<const wchar_t*, const wchar_t*>{L"missing", L"TranslationX"}, {L"c", L"Nothing"}}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(fed.ConnectInputTo(path, name));
+        EXPECT_EQ(fed.InputAttribute(), fromB);
+    }
+}
+
+TEST_F(AttributeConnectionTest, ConnectingByPathAndOutputsNeedAnEditableObject)
+{
+    sg::Node* a = transform(L"a");
+    sg::Node* b = transform(L"b");
+    XAttribute source = XObject(b).Attribute(L"TranslationX");
+    XAttribute target = XObject(a).Attribute(L"TranslationX");
+    probe.notEditable.insert(L"a");
+    EXPECT_FALSE(target.ConnectInputTo(L"b", L"TranslationX"));
+    probe.notEditable = {L"b"};
+    EXPECT_FALSE(source.ConnectOutputTo(target));
+    EXPECT_FALSE(target.IsConnectedInput());
+    probe.notEditable.clear();
+
+    EXPECT_TRUE(source.ConnectOutputTo(L"a", L"TranslationX"));
+    EXPECT_TRUE(source.ConnectOutputTo(target)) << "already its input";
+    EXPECT_TRUE(target.HasInputAttribute());
+    EXPECT_TRUE(source.HasOutputAttribute());
+    EXPECT_TRUE(target.HasInput());
+    EXPECT_TRUE(source.HasOutput());
+    KQutils::Vector<XObject> objects;
+    source.OutputObjects(objects);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], XObject(a));
+    KQutils::Vector<XAttribute> attributes{XAttribute()};
+    source.OutputAttributes(attributes);
+    ASSERT_EQ(attributes.size(), 1u) << "cleared first";
+    EXPECT_EQ(attributes[0], target);
+
+    // The target's present input is not dropped for another source.
+    XAttribute other = XObject(b).Attribute(L"TranslationY");
+    EXPECT_FALSE(other.ConnectOutputTo(target));
+    EXPECT_EQ(target.InputAttribute(), source);
+    EXPECT_EQ(other.OutputConnectionCount(), 0);
+
+    source.Disconnect();
+    EXPECT_FALSE(source.IsConnected());
+    EXPECT_FALSE(target.HasInput());
 }
 
 } // namespace

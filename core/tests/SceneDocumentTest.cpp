@@ -418,7 +418,8 @@ TEST_F(SceneDocumentTest, CachesHoldTheSelectedValuesAndATransformOnce)
     ASSERT_EQ(document.TransformCache().size(), 2u);
     EXPECT_FLOAT_EQ(document.TransformCache().at(transform.ObjectID()).localScale.Y(), 2.0f);
     EXPECT_EQ(document.ShapeCache().size(), 1u);
-    EXPECT_EQ(document.ShapeCache().at(shape.ObjectID()), (XScene::FloatQuad{1.0f, 1.0f, 1.0f, 0.5f}));
+    // A new primitive's width, length, height and radius.
+    EXPECT_EQ(document.ShapeCache().at(shape.ObjectID()), (XScene::FloatQuad{0.05f, 0.3f, 0.05f, 0.05f}));
     ASSERT_EQ(document.JointLimitCache().size(), 1u);
     EXPECT_FLOAT_EQ(document.JointLimitCache().at(limit.ObjectID())[1], 0.25f);
     document.Term();
