@@ -157,9 +157,11 @@ bool XAttribute::ConnectInputTo(const XAttribute& source)
     // Ask first: only when the present input is all that stands in the way
     // (the graph tests it last) is it dropped for the new one.
     if (sg::Scene::getInputAttribute(destination)) {
-        const sg::ConnectionResult allowed = scene->canConnect(from, destination);
-        if (allowed != sg::ConnectionSuccess && allowed != sg::ConnectionAlreadyConnected)
+        const sg::ConnectionResult allowed = sg::Scene::connectionRefusal(from, destination);
+        if (allowed != sg::ConnectionSuccess && allowed != sg::ConnectionAlreadyConnected) {
+            scene->canConnect(from, destination); // logs why the graph refuses
             return false;
+        }
         DisconnectInput();
     }
     return scene->connect(from, destination, true, false) == sg::ConnectionSuccess;

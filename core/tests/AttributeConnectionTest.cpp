@@ -10,6 +10,7 @@
 #include "database/attributes/Attribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/containers/PointerArrayAttribute.h"
+#include "scenegraph/base/Log.h"
 #include "scenegraph/scene/Node.h"
 
 #include <utility>
@@ -132,6 +133,11 @@ TEST_F(AttributeConnectionTest, DisconnectingCutsOneSideOnlyAndNeedsAnEditableOb
 
 TEST_F(AttributeConnectionTest, ConnectingAnInputReplacesTheOldOneOnlyWhenTheGraphAccepts)
 {
+    // The scene graph's own lines go to the test's logger too.
+    struct SceneGraphLines {
+        KQutils::BasicLogger* previous;
+        ~SceneGraphLines() { sg::setLogger(previous); }
+    } sceneGraphLines{sg::setLogger(&logger)};
     sg::Node* a = transform(L"a");
     sg::Node* b = transform(L"b");
     sg::Node* c = transform(L"c");
@@ -150,8 +156,13 @@ TEST_F(AttributeConnectionTest, ConnectingAnInputReplacesTheOldOneOnlyWhenTheGra
     EXPECT_FALSE(fed.ConnectInputTo(L"a", L"TranslationZ"));
     EXPECT_EQ(fed.InputAttribute(), fromB);
 
+    EXPECT_EQ(logger.countContaining(L"Cannot connect attributes of the same node."), 2)
+        << "a refusal says why";
+
+    // Replacing an input is no refusal: nothing is logged about the old one.
     EXPECT_TRUE(fed.ConnectInputTo(fromC));
     EXPECT_EQ(fed.InputAttribute(), fromC);
+    EXPECT_EQ(logger.countContaining(L"already connected"), 0);
     EXPECT_TRUE(fed.ConnectInputTo(L"b", L"TranslationX"));
     EXPECT_EQ(fed.InputAttribute(), fromB);
     EXPECT_EQ(fromC.OutputConnectionCount(), 0);

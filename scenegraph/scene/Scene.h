@@ -175,6 +175,9 @@ public:
     /// fed), logged. A type mismatch of non-single values is only warned
     /// about.
     ConnectionResult canConnect(db::Attribute* source, db::Attribute* destination);
+    /// What canConnect would answer, without logging or warning: for callers
+    /// that only ask whether a connection could be made.
+    static ConnectionResult connectionRefusal(const db::Attribute* source, const db::Attribute* destination);
     /// Makes a connection node named source "_to_" destination in the
     /// "InputConnections" of the destination's node, after canConnect when
     /// `check`. A destination outside a scene node (or a null end) makes

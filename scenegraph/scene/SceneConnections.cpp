@@ -44,18 +44,39 @@ void recordCurrentValue(db::Attribute* attribute)
 
 } // namespace
 
+ConnectionResult Scene::connectionRefusal(const db::Attribute* source, const db::Attribute* destination)
+{
+    if (!source || !destination || destination->getDef().hasFlag(DefinitionNoConnection))
+        return ConnectionNotPermitted;
+    if (source->getParentNode() == destination->getParentNode())
+        return ConnectionSameNode;
+    if (getExplicitInputAttribute(destination))
+        return ConnectionAlreadyConnected;
+    return ConnectionSuccess;
+}
+
 ConnectionResult Scene::canConnect(db::Attribute* source, db::Attribute* destination)
 {
-    if (!source || !destination) {
-        logError(L"Cannot connect: the %ls attribute is missing.", source ? L"destination" : L"source");
-        return ConnectionNotPermitted;
-    }
-    if (destination->getDef().hasFlag(DefinitionNoConnection)) {
-        std::vector<std::wstring> paths;
-        getPathNames(destination, paths);
-        logError(L"You are not permitted to connect to the input of the attribute \"%ls\" ",
-                 paths.empty() ? L"" : paths.front().c_str());
-        return ConnectionNotPermitted;
+    const ConnectionResult result = connectionRefusal(source, destination);
+    switch (result) {
+    case ConnectionNotPermitted:
+        if (!source || !destination) {
+            logError(L"Cannot connect: the %ls attribute is missing.", source ? L"destination" : L"source");
+        } else {
+            std::vector<std::wstring> paths;
+            getPathNames(destination, paths);
+            logError(L"You are not permitted to connect to the input of the attribute \"%ls\" ",
+                     paths.empty() ? L"" : paths.front().c_str());
+        }
+        return result;
+    case ConnectionSameNode:
+        logError(L"Cannot connect attributes of the same node.");
+        return result;
+    case ConnectionAlreadyConnected:
+        logError(L"Cannot connect to the input of an attribute that is already connected");
+        return result;
+    default:
+        break;
     }
     if (!(source->isSingleValue() && destination->isSingleValue()) && !source->compareAttributeTypes(*destination))
         logWarning(L"You may want to avoid connecting %ls to %ls.\nAttributes of a different type can be connected;\n"
@@ -63,15 +84,7 @@ ConnectionResult Scene::canConnect(db::Attribute* source, db::Attribute* destina
                    L"conversion is performed.\nFor more complex attributes, such as compound and attribute array the "
                    L"behavior is undefined.",
                    source->getName().c_str(), destination->getName().c_str());
-    if (source->getParentNode() == destination->getParentNode()) {
-        logError(L"Cannot connect attributes of the same node.");
-        return ConnectionSameNode;
-    }
-    if (getExplicitInputAttribute(destination)) {
-        logError(L"Cannot connect to the input of an attribute that is already connected");
-        return ConnectionAlreadyConnected;
-    }
-    return ConnectionSuccess;
+    return result;
 }
 
 ConnectionResult Scene::connect(db::Attribute* source, db::Attribute* destination, bool check, bool immediateCompute)
