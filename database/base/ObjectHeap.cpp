@@ -83,6 +83,14 @@ ObjectHeap::~ObjectHeap()
 
 bool ObjectHeap::addRegion() noexcept
 {
+    for (Region& region : m_regions)
+        if (region.spare) {
+            region.spare = false;
+            m_carving = region.start;
+            m_next = region.start;
+            m_end = region.start + kRegionBytes;
+            return true;
+        }
     try {
         m_regions.reserve(m_regions.size() + 1);
     } catch (const std::bad_alloc&) {
@@ -107,7 +115,7 @@ bool ObjectHeap::addRegion() noexcept
     madvise(region, kRegionBytes, MADV_HUGEPAGE);
     const auto at = std::upper_bound(m_regions.begin(), m_regions.end(), region,
                                      [](const std::byte* p, const Region& r) { return p < r.start; });
-    m_regions.insert(at, Region{region, 0});
+    m_regions.insert(at, Region{region, 0, false});
     m_carving = region;
     m_next = region;
     m_end = region + kRegionBytes;
@@ -214,7 +222,7 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
     }
     Region& region = regionOf(freed);
     if (--region.blocksOut == 0 && region.start != m_carving)
-        unmapRegion(static_cast<std::size_t>(&region - m_regions.data()));
+        giveBackRegion(static_cast<std::size_t>(&region - m_regions.data()));
 }
 
 void ObjectHeap::drainQuarantine()
@@ -227,7 +235,7 @@ void ObjectHeap::drainQuarantine()
     }
 }
 
-void ObjectHeap::unmapRegion(std::size_t index)
+void ObjectHeap::giveBackRegion(std::size_t index)
 {
     std::byte* const start = m_regions[index].start;
     std::byte* const end = start + kRegionBytes;
@@ -256,16 +264,22 @@ void ObjectHeap::unmapRegion(std::size_t index)
         m_quarantined -= classBytes(entry.sizeClass);
         return true;
     });
-    KQDB_UNSCAN_REGION(start, kRegionBytes);
-    KQDB_UNPOISON(start, kRegionBytes);
-    munmap(start, kRegionBytes);
-    m_regions.erase(m_regions.begin() + static_cast<std::ptrdiff_t>(index));
+    // Kernels without lazy freeing drop the pages at once.
+    if (madvise(start, kRegionBytes, MADV_FREE) != 0)
+        madvise(start, kRegionBytes, MADV_DONTNEED);
+    m_regions[index].spare = true;
 }
 
 std::size_t ObjectHeap::regionCount() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_regions.size();
+    return static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
+}
+
+std::size_t ObjectHeap::spareRegionCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_regions.size() - static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
 }
 
 ObjectHeap& objectHeap()

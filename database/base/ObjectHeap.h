@@ -17,10 +17,13 @@
 /// heap. A block is returned with the size it was asked for.
 ///
 /// Memory goes back to the system as documents close: each region counts
-/// the blocks it has out, and a region whose last block comes back is
-/// unmapped at once (its free blocks leave the free lists), unless it is
-/// the region blocks are carved from. Objects made together lie together,
-/// so the objects of a closed document leave whole regions empty.
+/// the blocks it has out, and a region whose last block comes back (other
+/// than the one blocks are carved from) leaves the free lists and is handed
+/// back to the kernel (MADV_FREE: it takes the pages whenever it needs
+/// memory). The region stays reserved, and the next region needed is
+/// carved from it again, without page faults while the kernel has not
+/// taken its pages. Objects made together lie together, so the objects of
+/// a closed document leave whole regions empty.
 ///
 /// Under AddressSanitizer the same heap runs (CI tests the allocator that
 /// ships): every byte that is not part of a block in use is poisoned with
@@ -70,8 +73,10 @@ public:
     /// Takes back a block that allocate or tryAllocate gave for `size`.
     void release(void* block, std::size_t size) noexcept;
 
-    /// The regions mapped now.
+    /// The regions that hold blocks or are being carved.
     std::size_t regionCount() const;
+    /// The regions handed back to the kernel, kept for the next region.
+    std::size_t spareRegionCount() const;
 
     /// The number of size classes, and the class and the bytes of a block
     /// of `size` (1 to kLargest) bytes.
@@ -87,13 +92,15 @@ private:
         std::byte* start;
         /// Blocks carved from the region that are out (not freed).
         std::size_t blocksOut;
+        /// Handed back to the kernel; holds no block, free or out.
+        bool spare;
     };
     struct Quarantined {
         std::byte* block;
         std::size_t sizeClass;
     };
-    /// Maps another region and makes it the one blocks are carved from;
-    /// false when the system has no memory.
+    /// Makes a spare region, or else a newly mapped one, the one blocks are
+    /// carved from; false when the system has no memory.
     bool addRegion() noexcept;
     /// The region that holds `block`.
     Region& regionOf(const void* block);
@@ -105,9 +112,9 @@ private:
     /// Hands the oldest quarantined blocks to the free lists while the
     /// quarantine holds more than its limit.
     void drainQuarantine();
-    /// Unmaps the empty region at `index` after taking its blocks out of
-    /// the free lists and the quarantine.
-    void unmapRegion(std::size_t index);
+    /// Takes the blocks of the empty region at `index` out of the free lists
+    /// and the quarantine and hands its pages back to the kernel.
+    void giveBackRegion(std::size_t index);
 
     mutable std::mutex m_lock;
     FreeBlock* m_free[kClassCount] = {};

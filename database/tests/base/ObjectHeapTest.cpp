@@ -92,14 +92,16 @@ TEST(ObjectHeapTest, RegionsAreAddedAsNeededAndLargeBlocksComeFromTheProcessHeap
     EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
     for (std::byte* block : blocks)
         heap.release(block, ObjectHeap::kLargest);
-    // The region whose blocks all came back is gone; the one blocks are
-    // carved from stays.
+    // The region whose blocks all came back is given back; the one blocks
+    // are carved from stays.
     EXPECT_EQ(heap.regionCount(), 1u);
+    EXPECT_EQ(heap.spareRegionCount(), 1u);
 }
 
-// Memory goes back as documents close: a region is unmapped when its last
-// block comes back, whatever the order, and its free blocks serve no more.
-TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsUnmapped)
+// Memory goes back as documents close: a region is given back when its
+// last block comes back, whatever the order; its free blocks serve no more,
+// and the next region needed is carved from it again.
+TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsGivenBack)
 {
     for (const std::size_t quarantine : {std::size_t{0}, std::size_t{1} << 20}) {
         ObjectHeap heap(quarantine);
@@ -119,8 +121,9 @@ TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsUnmapped)
             for (std::size_t i = parity; i < first.size(); i += 2)
                 heap.release(first[i], kSize);
         EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
-        // Blocks freed in the kept region still serve; none of the unmapped
-        // region's does.
+        EXPECT_EQ(heap.spareRegionCount(), 1u) << quarantine;
+        // Blocks freed in the kept region still serve; none of the given
+        // back region's does.
         for (std::size_t i = 0; i < 20; ++i) {
             auto* block = static_cast<std::byte*>(heap.allocate(kSize));
             block[0] = std::byte{1};
@@ -128,6 +131,12 @@ TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsUnmapped)
             second.push_back(block);
         }
         EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+        // A document larger than the rest of the region is carved on into
+        // the spare region: no region is mapped anew.
+        for (std::size_t i = 0; i < perRegion; ++i)
+            second.push_back(heap.allocate(kSize));
+        EXPECT_EQ(heap.regionCount(), 2u) << quarantine;
+        EXPECT_EQ(heap.spareRegionCount(), 0u) << quarantine;
         for (void* block : second)
             heap.release(block, kSize);
         EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
