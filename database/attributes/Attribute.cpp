@@ -108,11 +108,15 @@ void Attribute::setName(const std::wstring& name)
     }
     if (!isDynamic())
         return;
+    const bool renamed = corrected != getName();
     if (m_database)
         changegate::preAttributeValueChanged(*m_database, this);
     m_def->setName(corrected);
-    if (m_database)
+    if (m_database) {
         changegate::postAttributeValueChanged(*m_database, this);
+        if (renamed)
+            changegate::attributeRenamed(*m_database, this);
+    }
 }
 
 bool Attribute::accept(Visitor& visitor)
@@ -424,6 +428,13 @@ void setComputingFlags(int bits) { Attribute::s_computingFlags = bits; }
 int Attribute::s_updateFlags = 0;
 
 void setUpdateFlags(int bits) { Attribute::s_updateFlags = bits; }
+
+namespace {
+int s_stateFlags = 0;
+} // namespace
+
+void setStateFlags(int bits) { s_stateFlags = bits; }
+int stateFlags() { return s_stateFlags; }
 
 void Attribute::handToNode()
 {

@@ -53,6 +53,9 @@ bool isRestoring(const Database& database);
 /// A node's name changed: the database's onNodeRenamedImmediate(node) and,
 /// inside a transient block, the node listed as renamed.
 void nodeRenamed(Database& database, Node* node);
+/// A dynamic attribute's name changed: the database's
+/// onAttributeRenamedImmediate(attribute).
+void attributeRenamed(Database& database, Attribute* attribute);
 /// Appends a moved node to the transient change set when a transient block is open.
 void noteReparented(Database& database, Node* node);
 

@@ -22,4 +22,16 @@ void setUpdateFlags(int bits);
 /// library loads.
 void setComputingFlags(int bits);
 
+/// Which bits of the public flag word hold a library's run-time state of
+/// an attribute (dirty, being updated, removed, cleaned away) rather than
+/// its data. They are saved with the flag word like every bit (the bytes
+/// of documents stay as they are), but a record of an undo item that
+/// brings an attribute back (undo, redo, cancel) does not restore them:
+/// the attribute keeps those it was made with, and the library's hooks set
+/// them as it comes back. Process-wide; set once when the library loads;
+/// 0 at first.
+void setStateFlags(int bits);
+/// The bits set with setStateFlags.
+int stateFlags();
+
 } // namespace db

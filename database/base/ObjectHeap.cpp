@@ -8,13 +8,30 @@
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define KQDB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KQDB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KQDB_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define KQDB_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define KQDB_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+// The leak checker scans regions like the process heap's blocks: what the
+// objects in them hold (strings, lists) is reachable through them.
+#define KQDB_SCAN_REGION(region, size) __lsan_register_root_region(region, size)
+#define KQDB_UNSCAN_REGION(region, size) __lsan_unregister_root_region(region, size)
 #else
 #define KQDB_POISON(block, size) ((void)(block), (void)(size))
 #define KQDB_UNPOISON(block, size) ((void)(block), (void)(size))
+#define KQDB_SCAN_REGION(region, size) ((void)(region), (void)(size))
+#define KQDB_UNSCAN_REGION(region, size) ((void)(region), (void)(size))
 #endif
+
+#include <algorithm>
 
 namespace db {
 
@@ -49,16 +66,36 @@ std::size_t ObjectHeap::classBytes(std::size_t sizeClass)
     return (std::size_t(1) << power) + (coarse % 8 + 1) * (std::size_t(1) << (power - 3));
 }
 
+#if defined(KQDB_ADDRESS_SANITIZER)
+const std::size_t ObjectHeap::kDefaultQuarantineBytes = ObjectHeap::kSanitizerQuarantineBytes;
+#else
+const std::size_t ObjectHeap::kDefaultQuarantineBytes = 0;
+#endif
+
 ObjectHeap::~ObjectHeap()
 {
-    for (std::byte* region : m_regions) {
-        KQDB_UNPOISON(region, kRegionBytes);
-        munmap(region, kRegionBytes);
+    for (const Region& region : m_regions) {
+        KQDB_UNSCAN_REGION(region.start, kRegionBytes);
+        KQDB_UNPOISON(region.start, kRegionBytes);
+        munmap(region.start, kRegionBytes);
     }
 }
 
-bool ObjectHeap::addRegion()
+bool ObjectHeap::addRegion() noexcept
 {
+    for (Region& region : m_regions)
+        if (region.spare) {
+            region.spare = false;
+            m_carving = region.start;
+            m_next = region.start;
+            m_end = region.start + kRegionBytes;
+            return true;
+        }
+    try {
+        m_regions.reserve(m_regions.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     // Mapped with room to spare and trimmed to a huge page boundary: the
     // kernel backs with huge pages only whole, aligned ones.
     const std::size_t mapped = kRegionBytes + kHugePageBytes;
@@ -76,11 +113,54 @@ bool ObjectHeap::addRegion()
     // Advice only: without huge pages (switched off on the system) the
     // region works as well, on small pages.
     madvise(region, kRegionBytes, MADV_HUGEPAGE);
-    m_regions.push_back(region);
+    const auto at = std::upper_bound(m_regions.begin(), m_regions.end(), region,
+                                     [](const std::byte* p, const Region& r) { return p < r.start; });
+    m_regions.insert(at, Region{region, 0, false});
+    m_carving = region;
     m_next = region;
     m_end = region + kRegionBytes;
     KQDB_POISON(region, kRegionBytes);
+    KQDB_SCAN_REGION(region, kRegionBytes);
     return true;
+}
+
+ObjectHeap::Region& ObjectHeap::regionOf(const void* block)
+{
+    const auto* p = static_cast<const std::byte*>(block);
+    const auto after = std::upper_bound(m_regions.begin(), m_regions.end(), p,
+                                        [](const std::byte* q, const Region& r) { return q < r.start; });
+    assert(after != m_regions.begin() && p < (after - 1)->start + kRegionBytes && "a block of no region");
+    return *(after - 1);
+}
+
+ObjectHeap::FreeBlock* ObjectHeap::nextOf(FreeBlock* block)
+{
+    KQDB_UNPOISON(block, sizeof(FreeBlock));
+    FreeBlock* next = block->next;
+    KQDB_POISON(block, sizeof(FreeBlock));
+    return next;
+}
+
+void ObjectHeap::setNext(FreeBlock* block, FreeBlock* next)
+{
+    KQDB_UNPOISON(block, sizeof(FreeBlock));
+    block->next = next;
+    KQDB_POISON(block, sizeof(FreeBlock));
+}
+
+void ObjectHeap::pushFree(std::byte* block, std::size_t sizeClass)
+{
+    auto* freed = reinterpret_cast<FreeBlock*>(block);
+    setNext(freed, m_free[sizeClass]);
+    m_free[sizeClass] = freed;
+}
+
+ObjectHeap::FreeBlock* ObjectHeap::popFree(std::size_t sizeClass)
+{
+    FreeBlock* block = m_free[sizeClass];
+    if (block)
+        m_free[sizeClass] = nextOf(block);
+    return block;
 }
 
 void* ObjectHeap::tryAllocate(std::size_t size) noexcept
@@ -90,27 +170,20 @@ void* ObjectHeap::tryAllocate(std::size_t size) noexcept
     const std::size_t sizeClass = classOf(size == 0 ? 1 : size);
     const std::size_t bytes = classBytes(sizeClass);
     std::lock_guard<std::mutex> hold(m_lock);
-    void* block;
-    if (FreeBlock* reused = m_free[sizeClass]) {
-        KQDB_UNPOISON(reused, sizeof(FreeBlock));
-        m_free[sizeClass] = reused->next;
-        block = reused;
+    void* block = popFree(sizeClass);
+    if (block) {
+        ++regionOf(block).blocksOut;
     } else {
         // The rest of a region too short for the block is left unused:
         // at most kLargest bytes of each region.
-        if (static_cast<std::size_t>(m_end - m_next) < bytes) {
-            try {
-                m_regions.reserve(m_regions.size() + 1);
-            } catch (const std::bad_alloc&) {
-                return nullptr;
-            }
-            if (!addRegion())
-                return nullptr;
-        }
+        if (static_cast<std::size_t>(m_end - m_next) < bytes && !addRegion())
+            return nullptr;
         block = m_next;
         m_next += bytes;
+        ++regionOf(block).blocksOut;
     }
-    KQDB_UNPOISON(block, bytes);
+    // The rest of the class's bytes stays poisoned: an overrun is caught.
+    KQDB_UNPOISON(block, size == 0 ? 1 : size);
     return block;
 }
 
@@ -130,17 +203,83 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
         return;
     }
     const std::size_t sizeClass = classOf(size == 0 ? 1 : size);
+    const std::size_t bytes = classBytes(sizeClass);
     std::lock_guard<std::mutex> hold(m_lock);
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = m_free[sizeClass];
-    m_free[sizeClass] = freed;
-    KQDB_POISON(block, classBytes(sizeClass));
+    auto* freed = static_cast<std::byte*>(block);
+    KQDB_POISON(freed, bytes);
+    if (m_quarantineLimit != 0) {
+        // A deque of a few words per entry; should it fail to grow, the
+        // block skips the quarantine.
+        try {
+            m_quarantine.push_back({freed, sizeClass});
+            m_quarantined += bytes;
+        } catch (const std::bad_alloc&) {
+            pushFree(freed, sizeClass);
+        }
+        drainQuarantine();
+    } else {
+        pushFree(freed, sizeClass);
+    }
+    Region& region = regionOf(freed);
+    if (--region.blocksOut == 0 && region.start != m_carving)
+        giveBackRegion(static_cast<std::size_t>(&region - m_regions.data()));
+}
+
+void ObjectHeap::drainQuarantine()
+{
+    while (m_quarantined > m_quarantineLimit) {
+        const Quarantined oldest = m_quarantine.front();
+        m_quarantine.pop_front();
+        m_quarantined -= classBytes(oldest.sizeClass);
+        pushFree(oldest.block, oldest.sizeClass);
+    }
+}
+
+void ObjectHeap::giveBackRegion(std::size_t index)
+{
+    std::byte* const start = m_regions[index].start;
+    std::byte* const end = start + kRegionBytes;
+    const auto inRegion = [&](const void* p) { return p >= start && p < end; };
+    for (FreeBlock*& head : m_free) {
+        FreeBlock* kept = nullptr;
+        FreeBlock* last = nullptr;
+        for (FreeBlock* block = head; block;) {
+            FreeBlock* next = nextOf(block);
+            if (!inRegion(block)) {
+                if (last)
+                    setNext(last, block);
+                else
+                    kept = block;
+                last = block;
+            }
+            block = next;
+        }
+        if (last)
+            setNext(last, nullptr);
+        head = kept;
+    }
+    std::erase_if(m_quarantine, [&](const Quarantined& entry) {
+        if (!inRegion(entry.block))
+            return false;
+        m_quarantined -= classBytes(entry.sizeClass);
+        return true;
+    });
+    // Kernels without lazy freeing drop the pages at once.
+    if (madvise(start, kRegionBytes, MADV_FREE) != 0)
+        madvise(start, kRegionBytes, MADV_DONTNEED);
+    m_regions[index].spare = true;
 }
 
 std::size_t ObjectHeap::regionCount() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_regions.size();
+    return static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
+}
+
+std::size_t ObjectHeap::spareRegionCount() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_regions.size() - static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
 }
 
 ObjectHeap& objectHeap()
@@ -150,32 +289,10 @@ ObjectHeap& objectHeap()
     return *heap;
 }
 
-namespace {
+void* allocateObject(std::size_t size) { return objectHeap().allocate(size); }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOnObjectHeap = false;
-#else
-constexpr bool kOnObjectHeap = true;
-#endif
+void* tryAllocateObject(std::size_t size) noexcept { return objectHeap().tryAllocate(size); }
 
-} // namespace
-
-void* allocateObject(std::size_t size)
-{
-    return kOnObjectHeap ? objectHeap().allocate(size) : ::operator new(size);
-}
-
-void* tryAllocateObject(std::size_t size) noexcept
-{
-    return kOnObjectHeap ? objectHeap().tryAllocate(size) : ::operator new(size, std::nothrow);
-}
-
-void releaseObject(void* block, std::size_t size) noexcept
-{
-    if (kOnObjectHeap)
-        objectHeap().release(block, size);
-    else
-        ::operator delete(block, size);
-}
+void releaseObject(void* block, std::size_t size) noexcept { objectHeap().release(block, size); }
 
 } // namespace db

@@ -14,11 +14,30 @@
 ///
 /// Blocks up to kLargest bytes are served in size classes; a freed block is
 /// kept for the next block of its class. Larger blocks come from the process
-/// heap. A block is returned with the size it was asked for. Regions go back
-/// to the system only when the heap ends. Every operation holds the heap's
-/// lock, so objects may be made and deleted on any thread.
+/// heap. A block is returned with the size it was asked for.
+///
+/// Memory goes back to the system as documents close: each region counts
+/// the blocks it has out, and a region whose last block comes back (other
+/// than the one blocks are carved from) leaves the free lists and is handed
+/// back to the kernel (MADV_FREE: it takes the pages whenever it needs
+/// memory). The region stays reserved, and the next region needed is
+/// carved from it again, without page faults while the kernel has not
+/// taken its pages. Objects made together lie together, so the objects of
+/// a closed document leave whole regions empty.
+///
+/// Under AddressSanitizer the same heap runs (CI tests the allocator that
+/// ships): every byte that is not part of a block in use is poisoned with
+/// the sanitizer's manual interface (the free parts of regions, the tail of
+/// a block beyond the size asked for, freed blocks), and freed blocks wait
+/// in a quarantine of kSanitizerQuarantineBytes before they serve again,
+/// so that a use after free is still caught.
+///
+/// Every operation holds the heap's lock, so a block may be taken and given
+/// back on any thread; the objects in the blocks follow the one-thread
+/// model of Database.h.
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -32,8 +51,15 @@ public:
     static constexpr std::size_t kAlignment = 16;
     /// Bytes of one region; a multiple of the huge page size.
     static constexpr std::size_t kRegionBytes = 8 * 1024 * 1024;
+    /// The bytes of freed blocks the quarantine of a sanitized build holds.
+    static constexpr std::size_t kSanitizerQuarantineBytes = 32 * 1024 * 1024;
+    /// The quarantine of the heap of this build: kSanitizerQuarantineBytes
+    /// under AddressSanitizer, else none.
+    static const std::size_t kDefaultQuarantineBytes;
 
-    ObjectHeap() = default;
+    /// Freed blocks of up to `quarantineBytes` in all wait before they serve
+    /// again (none: a freed block serves the next block of its class).
+    explicit ObjectHeap(std::size_t quarantineBytes = kDefaultQuarantineBytes) : m_quarantineLimit(quarantineBytes) {}
     /// Unmaps every region: blocks still out must not be used after this.
     ~ObjectHeap();
     ObjectHeap(const ObjectHeap&) = delete;
@@ -47,8 +73,10 @@ public:
     /// Takes back a block that allocate or tryAllocate gave for `size`.
     void release(void* block, std::size_t size) noexcept;
 
-    /// The regions mapped so far.
+    /// The regions that hold blocks or are being carved.
     std::size_t regionCount() const;
+    /// The regions handed back to the kernel, kept for the next region.
+    std::size_t spareRegionCount() const;
 
     /// The number of size classes, and the class and the bytes of a block
     /// of `size` (1 to kLargest) bytes.
@@ -60,25 +88,53 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
-    /// Maps another region and makes it the one blocks are carved from;
-    /// false when the system has no memory.
-    bool addRegion();
+    struct Region {
+        std::byte* start;
+        /// Blocks carved from the region that are out (not freed).
+        std::size_t blocksOut;
+        /// Handed back to the kernel; holds no block, free or out.
+        bool spare;
+    };
+    struct Quarantined {
+        std::byte* block;
+        std::size_t sizeClass;
+    };
+    /// Makes a spare region, or else a newly mapped one, the one blocks are
+    /// carved from; false when the system has no memory.
+    bool addRegion() noexcept;
+    /// The region that holds `block`.
+    Region& regionOf(const void* block);
+    /// The free lists' links live in freed blocks, which stay poisoned.
+    static FreeBlock* nextOf(FreeBlock* block);
+    static void setNext(FreeBlock* block, FreeBlock* next);
+    void pushFree(std::byte* block, std::size_t sizeClass);
+    FreeBlock* popFree(std::size_t sizeClass);
+    /// Hands the oldest quarantined blocks to the free lists while the
+    /// quarantine holds more than its limit.
+    void drainQuarantine();
+    /// Takes the blocks of the empty region at `index` out of the free lists
+    /// and the quarantine and hands its pages back to the kernel.
+    void giveBackRegion(std::size_t index);
 
     mutable std::mutex m_lock;
     FreeBlock* m_free[kClassCount] = {};
-    std::vector<std::byte*> m_regions;
-    std::byte* m_next = nullptr; ///< where the next block is carved
-    std::byte* m_end = nullptr;  ///< the end of the region being carved
+    /// Sorted by address.
+    std::vector<Region> m_regions;
+    std::byte* m_carving = nullptr; ///< the start of the region being carved
+    std::byte* m_next = nullptr;    ///< where the next block is carved
+    std::byte* m_end = nullptr;     ///< the end of the region being carved
+    std::deque<Quarantined> m_quarantine;
+    std::size_t m_quarantined = 0; ///< bytes in the quarantine
+    std::size_t m_quarantineLimit;
 };
 
 /// The heap of every database object of the process. It is never
 /// destroyed: objects may be deleted while static objects end.
 ObjectHeap& objectHeap();
 
-/// Memory for the database's objects and what the scene attaches to them:
-/// objectHeap(), or, in a build with AddressSanitizer, the process heap,
-/// where every block is watched on its own. A block goes back with
-/// releaseObject and the size it was asked for.
+/// Memory for the database's objects and what the scene attaches to them,
+/// from objectHeap(). A block goes back with releaseObject and the size it
+/// was asked for.
 void* allocateObject(std::size_t size);
 /// allocateObject answering null when the system has no memory.
 void* tryAllocateObject(std::size_t size) noexcept;

@@ -45,6 +45,7 @@ bool isRestoring(const Database& database)
 }
 
 void nodeRenamed(Database& database, Node* node) { database.nodeRenamed(node); }
+void attributeRenamed(Database& database, Attribute* attribute) { database.onAttributeRenamedImmediate(attribute); }
 void noteReparented(Database& database, Node* node) { database.noteReparented(node); }
 
 } // namespace db::changegate

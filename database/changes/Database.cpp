@@ -131,6 +131,8 @@ void Database::clear()
     setState(STATE_CLEARING);
     Node::setToDefaultValue();
     clearState(STATE_CLEARING);
+    // What the removals dirtied is no change of a node that stays.
+    m_dirtied.clear();
 }
 
 bool Database::shouldCacheForUndo(Attribute*) const { return true; }
@@ -140,6 +142,7 @@ void Database::postCommit() {}
 void Database::onNodeAddedImmediate(Node*) {}
 void Database::preNodeRemovedImmediate(Node*) {}
 void Database::onNodeRenamedImmediate(Node*) {}
+void Database::onAttributeRenamedImmediate(Attribute*) {}
 void Database::onAttributeAddedImmediate(Attribute*) {}
 void Database::preAttributeRemovedImmediate(Attribute*) {}
 void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}

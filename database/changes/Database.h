@@ -24,10 +24,27 @@
 /// Ownership: the database owns its nodes (through its containers), its
 /// removed-items container, the attributes on its discard list and the
 /// items of its undo and redo stacks. Observers are not owned.
+///
+/// Threading and memory, stated once here for the database and everything
+/// built on it:
+/// - Every database of the process, with all it holds and all that the
+///   libraries above keep beside it (the scene graph's dependency records,
+///   recorded walks and their structure version, the change gate's
+///   evaluating database, the registry, the shared name buffers), is used
+///   from one thread, the program's main thread. Nothing of it locks.
+///   Change stamps alone are issued atomically.
+/// - Attributes, nodes and the scene graph's records live on the object
+///   heap (ObjectHeap.h), which alone may be called from any thread. A
+///   removed attribute lives until the block state is reset (the end of
+///   the commit, cancel, undo or redo whose report lists it): observers
+///   read it while they are told, and nothing the database keeps beyond
+///   that reset names it (the dirtied attributes are pruned first). When a
+///   document closes, the regions its objects filled go back to the system.
 
 #include "database/attributes/ChangeGate.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
+#include "database/changes/DirtiedAttributes.h"
 #include "database/attributes/Memento.h"
 #include "database/changes/UndoObserver.h"
 #include "database/kqtl/BlockHashTable.h"
@@ -273,6 +290,9 @@ protected:
     virtual void preNodeRemovedImmediate(Node* node);
     /// When a node's name changed. Nothing here.
     virtual void onNodeRenamedImmediate(Node* node);
+    /// When a dynamic attribute's name changed (after its value-change
+    /// path). Nothing here.
+    virtual void onAttributeRenamedImmediate(Attribute* attr);
     /// For every non-node attribute that enters the database. Nothing here.
     virtual void onAttributeAddedImmediate(Attribute* attr);
     /// For every non-node attribute about to leave the database. Nothing here.
@@ -287,22 +307,16 @@ protected:
     void skipValueHookFor(std::initializer_list<AttributeType> kinds);
     /// At a commit, after customiseChangeSetPreCommit. Nothing here.
     virtual void onDatabaseChangedPreCommit(const ChangeSet& changes, bool transient);
-    /// Names the list in which a subclass gathers changes for the next
-    /// change set beyond the database's own records (none at first). The
-    /// database reads it in place: every computed write asks whether it
-    /// holds something, and a call would cost more than the answer.
-    void gatherUncommittedChangesIn(const std::vector<Attribute*>& list) { m_uncommittedChanges = &list; }
-    /// True while the list named with gatherUncommittedChangesIn holds
-    /// something. An evaluation pass commits a write when this is true.
-    bool hasUncommittedChanges() const { return !m_uncommittedChanges->empty(); }
-    /// The change set in which a subclass may list the changes it gathers
-    /// as it finds them, sparing the commit a second pass over them: while
-    /// a transient block is open, the set its next report takes over, and
-    /// while one of its commits lists what it reports, the reported set.
-    /// Null otherwise: the commit builds its set afresh. Changes listed
-    /// here stay in the gathered list too; the set's listsStamp() tells
-    /// the commit whether they are still listed in the set it reports.
-    ChangeSet* immediateListing() const { return m_immediateListing; }
+    /// The attributes a subclass dirtied since the last report, which the
+    /// next report lists (DirtiedAttributes.h): the subclass adds to it and
+    /// lists it from its change-set hooks; the database names the set it is
+    /// listed in at once, and empties it after each report and when the
+    /// block state is reset.
+    DirtiedAttributes& dirtiedAttributes() { return m_dirtied; }
+    const DirtiedAttributes& dirtiedAttributes() const { return m_dirtied; }
+    /// True while dirtied attributes wait for their report. An evaluation
+    /// pass commits a write when this is true.
+    bool hasUncommittedChanges() const { return !m_dirtied.empty(); }
 
     /// Writes "DB trace: " and the formatted text (the library's log formats,
     /// cut after 4095 characters)
@@ -320,6 +334,7 @@ private:
     friend void changegate::parkRemoved(Database&, Attribute*);
     friend void changegate::detachSubtree(Database&, Attribute*);
     friend void changegate::nodeRenamed(Database&, Node*);
+    friend void changegate::attributeRenamed(Database&, Attribute*);
     friend void changegate::noteReparented(Database&, Node*);
 
     /// Runtime IDs are handed out in sequence and a subtree registers in the
@@ -385,10 +400,15 @@ private:
         std::wstring text() const;
     };
     void finalCommit(const CommitLabel& label);
-    /// Takes the marks of m_reportedChanges off when a commit left them on
-    /// (between its pre-commit report and its report), so that the set can
-    /// be emptied and built again.
-    void unmarkReportedChanges();
+    /// Empties m_reportedChanges (its marks go) and builds it from the
+    /// block's records.
+    void rebuildReportedSet();
+#ifndef NDEBUG
+    /// True when a set built afresh from the block's records lists nothing
+    /// that m_reportedChanges, built for the pre-commit report and reused,
+    /// does not (the set's marks are put back afterwards).
+    bool reusedSetAgrees();
+#endif
     /// True when a commit now would carry something: mementos, open state,
     /// a transient record, removed or discarded attributes, or the
     /// subclass's uncommitted changes.
@@ -402,10 +422,14 @@ private:
     void stripUnchangedAttributes();
     void resetState();
     void buildChangeSet(ChangeSet& changes);
-    void reportChanges(ChangeSet& changes);
-    /// The observers' part of a report: notifyObservers with the database
-    /// marked as notifying.
-    void notifyReported(const ChangeSet& changes, bool transient);
+    /// The one way a set reaches the observers, for a commit, a transient
+    /// commit, a cancel, an undo and a redo: the subclass completes it
+    /// (customiseChangeSet), the dirtied attributes, listed now, leave
+    /// their list, and the set is delivered (notifyObservers, the database
+    /// marked as notifying) frozen: no set lists anything at once meanwhile,
+    /// so its answers stay as they are; an empty set is delivered only
+    /// `evenIfEmpty`. Its marks go afterwards.
+    void deliverReport(ChangeSet& changes, bool transient, bool evenIfEmpty = true);
     /// Lists a written attribute in the transient set while a transient
     /// block is open and the write is one of the block's own.
     void listTransientWrite(Attribute* attr);
@@ -467,17 +491,13 @@ private:
     std::unique_ptr<DeletedAttributeContainer> m_removedItems;
     std::vector<Attribute*> m_discardList;
     ChangeSet m_reportedChanges;
-    /// True while m_reportedChanges' attributes carry their marks from a
-    /// commit still running.
-    bool m_reportedChangesMarked = false;
     /// Rises whenever a record a change set is built from changes: a
     /// memento taken or stripped, an addition, removal, move or rename, a
     /// reset of the block state. A commit whose count did not move since
     /// its pre-commit report reports the set it built for that report.
     unsigned m_recordEpoch = 0;
     ChangeSet m_transientChanges;
-    /// See immediateListing().
-    ChangeSet* m_immediateListing = nullptr;
+    DirtiedAttributes m_dirtied{*this};
     std::vector<Memento> m_mementos;
     /// Set whenever a memento, a transient record, or a removed or discarded
     /// attribute is added; cleared only when the block state is reset, which
@@ -496,9 +516,6 @@ private:
     int m_nodeCount = 0;
     int m_attributeCount = 0;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
-    /// The list named with gatherUncommittedChangesIn; an empty one at first.
-    const std::vector<Attribute*>* m_uncommittedChanges = &s_noUncommittedChanges;
-    static const std::vector<Attribute*> s_noUncommittedChanges;
 
     static bool s_traceEnabled;
     static bool s_observerTiming;
@@ -510,8 +527,9 @@ class ChangeBlock {
 public:
     /// Keeps both; opens a CHANGE_MODE_DEFAULT block when `db` is not null.
     ChangeBlock(Database* db, const std::wstring& description);
-    ChangeBlock(const ChangeBlock&) = default;
-    ChangeBlock& operator=(const ChangeBlock&) = default;
+    /// One block, ended once: a copy would end it twice.
+    ChangeBlock(const ChangeBlock&) = delete;
+    ChangeBlock& operator=(const ChangeBlock&) = delete;
     /// endChangeBlock(description) unless cancelled or without a database.
     ~ChangeBlock();
 

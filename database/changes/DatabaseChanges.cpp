@@ -26,8 +26,6 @@ constexpr int kNoCommitStates = kRestoringStates | Database::STATE_NOTIFYING;
 
 } // namespace
 
-const std::vector<Attribute*> Database::s_noUncommittedChanges;
-
 // Opening and closing blocks.
 
 void Database::beginChangeBlock(ChangeMode mode)
@@ -44,7 +42,7 @@ void Database::beginChangeBlock(ChangeMode mode)
 void Database::beginTransient()
 {
     setState(STATE_TRANSIENT);
-    m_immediateListing = &m_transientChanges;
+    m_dirtied.setListing(&m_transientChanges);
     // What a subclass lists in the transient set is a record of the block.
     noteRecordAdded();
 }
@@ -296,10 +294,7 @@ void Database::finalCommit(const CommitLabel& label)
     unsigned builtAtEpoch = 0;
     ++m_depth;
     if (!transient) {
-        unmarkReportedChanges();
-        m_reportedChanges.clear();
-        buildChangeSet(m_reportedChanges);
-        m_reportedChangesMarked = true;
+        rebuildReportedSet();
         builtAtEpoch = m_recordEpoch;
         reportChangesPrecommit(m_reportedChanges, false);
     } else if (!m_transientChanges.empty()) {
@@ -308,38 +303,64 @@ void Database::finalCommit(const CommitLabel& label)
     stripUnchangedAttributes();
     --m_depth;
 
-    if (m_mementos.empty()) {
+    // Nothing changed for good and nothing dirtied waits for its report.
+    if (m_mementos.empty() && m_dirtied.empty()) {
         resetState();
         postCommit();
         return;
     }
-    if (m_maxUndoItems != 0)
+    if (!m_mementos.empty() && m_maxUndoItems != 0)
         sendToUndo(label.text());
     // The set built for the pre-commit report is what a new build would give
     // while no record it was built from changed since (no memento taken or
-    // stripped, nothing added, removed, moved or renamed, no nested commit):
-    // it is reported as it is, marks and all.
-    if (transient || !m_reportedChangesMarked || m_recordEpoch != builtAtEpoch) {
-        unmarkReportedChanges();
+    // stripped, nothing added, removed, moved or renamed, no nested commit
+    // or reset): it is reported as it is, marks and all.
+    if (transient)
         m_reportedChanges.clear();
-        if (!transient)
-            buildChangeSet(m_reportedChanges);
-    }
+    else if (m_recordEpoch != builtAtEpoch)
+        rebuildReportedSet();
+    else
+        assert(reusedSetAgrees() && "the reused pre-commit set differs from a rebuilt one");
     clearState(STATE_TRANSIENT);
-    m_immediateListing = nullptr;
-    m_reportedChangesMarked = true;
-    reportChanges(m_reportedChanges);
+    m_dirtied.setListing(nullptr);
+    // A block that changed nothing for good reports only what it dirtied,
+    // and nothing when none of that is listed (it was cleaned away).
+    deliverReport(m_reportedChanges, false, !m_mementos.empty());
     resetState();
     postCommit();
 }
 
-void Database::unmarkReportedChanges()
+void Database::rebuildReportedSet()
 {
-    if (!m_reportedChangesMarked)
-        return;
-    m_reportedChangesMarked = false;
-    m_reportedChanges.releaseMarks();
+    m_reportedChanges.clear();
+    buildChangeSet(m_reportedChanges);
 }
+
+#ifndef NDEBUG
+bool Database::reusedSetAgrees()
+{
+    ChangeSet rebuilt;
+    buildChangeSet(rebuilt);
+    const auto within = [](const auto& part, const auto& whole) {
+        return std::ranges::all_of(part, [&](const auto* entry) { return std::ranges::find(whole, entry) != whole.end(); });
+    };
+    const ChangeSet& reused = m_reportedChanges;
+    const bool agrees = within(rebuilt.ChangedAttributes(), reused.ChangedAttributes()) &&
+                        within(rebuilt.AddedNodes(), reused.AddedNodes()) &&
+                        within(rebuilt.RemovedNodes(), reused.RemovedNodes()) &&
+                        within(rebuilt.ReparentedNodes(), reused.ReparentedNodes()) &&
+                        within(rebuilt.RenamedNodes(), reused.RenamedNodes()) &&
+                        within(rebuilt.AddedAttributes(), reused.AddedAttributes()) &&
+                        within(rebuilt.RemovedAttributes(), reused.RemovedAttributes());
+    // The build marked what it listed with its own stamp: the reused set's
+    // marks go back on.
+    for (Attribute* attr : m_reportedChanges.m_changedAttributes)
+        m_reportedChanges.mark(attr);
+    for (Node* node : m_reportedChanges.m_changedNodes)
+        m_reportedChanges.mark(node);
+    return agrees;
+}
+#endif
 
 void Database::sendToUndo(const std::wstring& description)
 {
@@ -359,30 +380,29 @@ void Database::commitTransient()
 {
     if (!hasState(STATE_TRANSIENT))
         return;
-    unmarkReportedChanges();
     m_reportedChanges.takeListsFrom(m_transientChanges);
     m_reportedChanges.buildTypeLists();
     // What the hooks change before the observers hear the report is part
     // of it; what changes later goes into the block's next report.
-    m_immediateListing = &m_reportedChanges;
+    m_dirtied.setListing(&m_reportedChanges);
     reportChangesPrecommit(m_reportedChanges, true);
-    customiseChangeSet(m_reportedChanges);
-    m_immediateListing = &m_transientChanges;
-    notifyReported(m_reportedChanges, hasState(STATE_TRANSIENT));
-    m_reportedChanges.releaseMarks();
+    deliverReport(m_reportedChanges, true);
 }
 
-void Database::reportChanges(ChangeSet& changes)
+void Database::deliverReport(ChangeSet& changes, bool transient, bool evenIfEmpty)
 {
     customiseChangeSet(changes);
-    notifyReported(changes, hasState(STATE_TRANSIENT));
-}
-
-void Database::notifyReported(const ChangeSet& changes, bool transient)
-{
-    setState(STATE_NOTIFYING);
-    notifyObservers(changes, transient);
-    clearState(STATE_NOTIFYING);
+    m_dirtied.clear();
+    m_dirtied.setListing(nullptr);
+    if (evenIfEmpty || !changes.empty()) {
+        setState(STATE_NOTIFYING);
+        notifyObservers(changes, transient);
+        clearState(STATE_NOTIFYING);
+    }
+    // An open transient block lists its further changes at once again.
+    if (hasState(STATE_TRANSIENT))
+        m_dirtied.setListing(&m_transientChanges);
+    changes.releaseMarks();
 }
 
 void Database::reportChangesPrecommit(ChangeSet& changes, bool transient)
@@ -407,7 +427,10 @@ void Database::resetState()
 {
     // The reported set lets go of its marks: what it listed is not changed
     // in the next block unless listed again.
-    unmarkReportedChanges();
+    m_reportedChanges.releaseMarks();
+    // Before anything is deleted: the dirtied attributes that may go leave
+    // the list while they can still be asked.
+    m_dirtied.keepRegistered();
     ++m_recordEpoch;
     setState(STATE_RESETTING);
     // Cleared first: whatever is added while the records are emptied sets
@@ -436,7 +459,7 @@ void Database::resetState()
         delete attr;
     m_depth = 0;
     m_state = 0;
-    m_immediateListing = nullptr;
+    m_dirtied.setListing(nullptr);
 }
 
 void Database::buildChangeSet(ChangeSet& changes)
@@ -508,12 +531,11 @@ void Database::cancel()
                         L"Serious internal error. Could not apply undo description when cancelling");
     if (transient) {
         // Observers heard the block's steps; they now hear the rollback.
-        unmarkReportedChanges();
-        m_reportedChanges.clear();
-        buildChangeSet(m_reportedChanges);
-        customiseChangeSet(m_reportedChanges);
-        notifyReported(m_reportedChanges, false);
-        m_reportedChanges.releaseMarks();
+        rebuildReportedSet();
+        deliverReport(m_reportedChanges, false);
+    } else {
+        // Nobody heard of the block: nobody hears what its rollback dirtied.
+        m_dirtied.clear();
     }
     resetState();
 }

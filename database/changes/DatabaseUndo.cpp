@@ -338,12 +338,8 @@ bool Database::replayNewestItem(bool undoing)
         ++m_revision;
     }
 
-    unmarkReportedChanges();
-    m_reportedChanges.clear();
-    buildChangeSet(m_reportedChanges);
-    customiseChangeSet(m_reportedChanges);
-    notifyReported(m_reportedChanges, false);
-    m_reportedChanges.releaseMarks();
+    rebuildReportedSet();
+    deliverReport(m_reportedChanges, false);
     resetState();
     return true;
 }

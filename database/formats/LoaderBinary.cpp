@@ -8,6 +8,7 @@
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/AttributeType.h"
+#include "database/attributes/UpdateFlags.h"
 #include "database/containers/AttributeArray.h"
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/BinaryFields.h"
@@ -371,13 +372,19 @@ bool LoaderBinary::claimNodeIdentity(const Node& node, std::int32_t runtimeID, s
     return claimRuntimeID(node, runtimeID) && (!nameMember || claimRuntimeID(*nameMember, nameRuntimeID));
 }
 
-void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags)
+void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags) const
 {
+    // A record of an undo item brings the attribute's data back, not the
+    // run-time state its library keeps in the flag word (UpdateFlags.h).
+    if (m_recordDatabase) {
+        const int state = stateFlags();
+        flags = (flags & ~state) | (attribute.getFlags() & state);
+    }
     attribute.setFlags(flags);
     attribute.setRuntimeID(runtimeID);
 }
 
-void LoaderBinary::applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID)
+void LoaderBinary::applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID) const
 {
     applyIdentity(node, runtimeID, flags);
     if (StringAttribute* nameMember = node.getNameAttribute())

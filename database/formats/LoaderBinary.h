@@ -130,10 +130,11 @@ private:
     bool claimRuntimeID(const Attribute& attribute, std::int32_t runtimeID);
     /// claimRuntimeID for a node and its name member.
     bool claimNodeIdentity(const Node& node, std::int32_t runtimeID, std::int32_t nameRuntimeID);
-    /// Flag word and runtime ID.
-    static void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags);
+    /// Flag word and runtime ID; for the records of an undo item, the
+    /// flag word without its state bits (UpdateFlags.h).
+    void applyIdentity(Attribute& attribute, std::int32_t runtimeID, std::int32_t flags) const;
     /// A node's flag word and runtime ID, and its name member's runtime ID.
-    static void applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID);
+    void applyIdentity(Node& node, std::int32_t runtimeID, std::int32_t flags, std::int32_t nameRuntimeID) const;
     /// The content of a whole-attribute record by the attribute's kind.
     bool readAttributeContent(Attribute& attribute, InputStream& stream);
     /// The fields every whole-attribute record starts with.

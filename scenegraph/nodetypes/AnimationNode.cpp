@@ -412,8 +412,8 @@ void AnimationNode::compute(db::Attribute* attribute)
 {
     // The float output first: it is what a playback computes every frame.
     if (attribute == option<OutputValue>()) {
-        if (currentValue(*option<OutputMode>()) != RotationOutputMode) {
-            const float input = currentValue(*option<InputValue>());
+        if (option<OutputMode>()->getValue() != RotationOutputMode) {
+            const float input = option<InputValue>()->getValue();
             if (floatInputsStale())
                 refreshCurveInputs(false);
             option<OutputValue>()->setValue(floatValue(input));

@@ -28,26 +28,12 @@ MirrorConstraintNode::MirrorConstraintNode(const std::wstring& name, NodeDef* de
 {
 }
 
-void MirrorConstraintNode::onAttributeValueChanged(db::Attribute* attribute)
-{
-    OptionNode::onAttributeValueChanged(attribute);
-    if (attribute == option<MirrorAxis>())
-        m_axisDirty = true;
-}
-
-void MirrorConstraintNode::getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const
-{
-    OptionNode::getAffectedAttributes(attribute, out);
-    if (attribute == option<MirrorAxis>())
-        m_axisDirty = true;
-}
-
 void MirrorConstraintNode::updateAxisRotation()
 {
-    if (!m_axisDirty)
+    const int axis = (*option<MirrorAxis>())();
+    if (axis == m_builtAxis)
         return;
-    m_axisDirty = false;
-    switch ((*option<MirrorAxis>())()) {
+    switch (axis) {
     case MirrorX:
         m_axisRotation.identity();
         break;
@@ -58,8 +44,9 @@ void MirrorConstraintNode::updateAxisRotation()
         m_axisRotation = halfTurn(KQP::Vector3(0.0f, 1.0f, 0.0f));
         break;
     default:
-        break; // an unknown axis keeps the rotation it had
+        return; // an unknown axis keeps the rotation it had
     }
+    m_builtAxis = axis;
 }
 
 void MirrorConstraintNode::compute(db::Attribute* attribute)

@@ -34,10 +34,10 @@
 /// XYZ Euler angles of F with the pre-rotation, post-rotation and
 /// pre-translation taken out (sg::TransformNode::extractPreAndPost).
 ///
-/// The axis rotation is a cache of "MirrorAxis", rebuilt at the first
-/// compute after construction and after "MirrorAxis" changed; a value
-/// outside 0 to 2 keeps the previous rotation. A singular parent matrix is
-/// used uninverted.
+/// The axis rotation is a cache of "MirrorAxis", rebuilt by the compute
+/// that reads another axis than the one it was built for (set or fed by a
+/// connection alike); a value outside 0 to 2 keeps the previous rotation.
+/// A singular parent matrix is used uninverted.
 
 #include "scenegraph/nodetypes/CommandOptionNodes.h"
 #include "scenegraph/nodetypes/OptionTable.h"
@@ -102,13 +102,6 @@ public:
     explicit MirrorConstraintNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr,
                                   bool loading = false);
 
-    /// The scene node's rule; a change of "MirrorAxis" marks the axis
-    /// rotation for rebuilding.
-    void onAttributeValueChanged(db::Attribute* attribute) override;
-    /// The table's dependencies; asked about "MirrorAxis", also marks the
-    /// axis rotation for rebuilding.
-    void getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const override;
-
     /// The axis rotation as last built (the identity before the first).
     const KQP::Matrix34& getAxisRotation() const { return m_axisRotation; }
 
@@ -116,8 +109,8 @@ protected:
     /// The scene node's rule, then, asked for one of the rotation outputs,
     /// all three.
     void compute(db::Attribute* attribute) override;
-    /// Rebuilds the axis rotation from "MirrorAxis" when it is marked; a
-    /// value outside 0 to 2 only clears the mark.
+    /// Rebuilds the axis rotation when "MirrorAxis" reads another axis
+    /// than the one it was built for; a value outside 0 to 2 keeps it.
     void updateAxisRotation();
 
 private:
@@ -129,8 +122,8 @@ private:
         return KQP::Vector3((*option<First>())(), (*option<First + 1>())(), (*option<First + 2>())());
     }
 
-    /// Set from the dependency query, which is const.
-    mutable bool m_axisDirty = true;
+    /// The axis the rotation was built for; none before the first compute.
+    int m_builtAxis = -1;
     KQP::Matrix34 m_axisRotation{1};
 };
 

@@ -224,14 +224,14 @@ protected:
 private:
     void destruct() override { this->~TransformNode(); }
 
-    int dataSource() const { return currentValue(*option<TransformDataSource>()); }
-    int eulerOrder() const { return currentValue(*option<RotationEulerOrder>()); }
+    int dataSource() const { return option<TransformDataSource>()->getValue(); }
+    int eulerOrder() const { return option<RotationEulerOrder>()->getValue(); }
     /// The three float channels from `First` on, as a vector (w 0).
     template <unsigned First>
     KQP::Vector3 channels() const
     {
-        return KQP::Vector3(currentValue(*option<First>()), currentValue(*option<First + 1>()),
-                            currentValue(*option<First + 2>()));
+        return KQP::Vector3(option<First>()->getValue(), option<First + 1>()->getValue(),
+                            option<First + 2>()->getValue());
     }
     /// An identity rotation with translation `t`.
     static KQP::Matrix34 translationMatrix(const KQP::Vector3& t);

@@ -8,7 +8,8 @@
 ///
 /// The dirty walk keeps process-wide state without locks (a re-entry guard
 /// and the queue of attributes updated as soon as a walk ends): every scene
-/// is evaluated on the thread that owns it. Cycles end at attributes that
+/// is evaluated on the one thread all databases are used from (Database.h).
+/// Cycles end at attributes that
 /// are already dirty (dirty walk) or already updating (update walk).
 ///
 /// Both walks repeat from the same attributes frame after frame; they are

@@ -132,7 +132,7 @@ public:
     void callCompute(db::Attribute* attribute)
     {
         ++m_computeDepth;
-        if (currentValue(*m_allowCompute))
+        if (m_allowCompute->getValue())
             compute(attribute);
         --m_computeDepth;
     }
@@ -163,7 +163,10 @@ public:
     // Dependency rules.
     /// Appends the attributes this node computes from `attribute`: "BaseB"
     /// from "BaseA" here. Node types extend it; the rule may depend on
-    /// nothing but `attribute`.
+    /// nothing but `attribute`, and it is pure: it changes nothing, since
+    /// its answers are cached and recorded walks replay it without asking
+    /// again. Whatever a node caches of an input is rebuilt by the compute
+    /// that reads the input.
     virtual void getAffectedAttributes(db::Attribute* attribute, std::vector<db::Attribute*>& out) const;
     /// The reverse rule: appends the direct members whose affected
     /// attributes include `attribute`, from a table built once per node.
@@ -220,17 +223,6 @@ protected:
     void dirtyComputedOutputs();
     /// The first step of getDescendents alone.
     void getTrueChildren(std::vector<Node*>& out, const db::NodeDef& type) const;
-
-    /// What getValue() answers for a single value of a scene node: the
-    /// stored value when it is neither dirty (the update would do nothing)
-    /// nor read by reference, else getValue() itself.
-    template <typename Typed>
-    static typename Typed::Result currentValue(Typed& attribute)
-    {
-        if (!attribute.hasFlag(AttributeDirty) && !attribute.getDef().hasFlag(db::ATTRDEF_REFERENCED_VALUE))
-            return attribute.getStoredValue();
-        return attribute.getValue();
-    }
 
     db::BoolAttribute* m_allowCompute = nullptr;
     db::TypedNodeContainer<Node>* m_children = nullptr;

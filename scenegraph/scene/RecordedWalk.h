@@ -43,7 +43,8 @@
 /// An attribute is parked in one recording at most; a leaf unparked once
 /// is not parked again by its recording.
 ///
-/// One thread, like the rest of the evaluation (Evaluation.h).
+/// One thread, like every database (Database.h): the structure version and
+/// the source epoch are process-wide.
 
 #include "database/attributes/Attribute.h"
 

@@ -50,8 +50,8 @@ Scene::Scene(const std::wstring& name, SceneDef* def, bool loading) : db::Databa
     m_debug = boundMember<DebugAttribute>(*this, DebugIndex);
     // The immediate hook does nothing for plain values (PlainValues.h).
     skipValueHookFor(PlainValueKinds);
-    // Attributes dirtied since the last report are still to be reported.
-    gatherUncommittedChangesIn(m_changeList);
+    // Dirtied attributes cleaned away since are not reported.
+    dirtiedAttributes().setSkippedFlags(AttributeCleaned);
 }
 
 Scene::~Scene() { clear(); }
@@ -149,11 +149,6 @@ void Scene::addToChangeList(db::Attribute* attribute)
     if (!scene)
         return;
     scene->addToOwnChangeList(attribute);
-}
-
-void Scene::growChangeList()
-{
-    m_changeList.reserve(m_changeList.size() + static_cast<size_t>(getTotalAttributeCount() / 2));
 }
 
 AssignedUserdata& Scene::getAssignedUserdata(db::Attribute* attribute)

@@ -12,17 +12,16 @@
 /// 2 "RenderSettings" and 3 "Debug" (compounds).
 ///
 /// Change list. Attributes that dirty propagation marks dirty are gathered
-/// in the change list, and the next change set lists them as changed (those
-/// not cleaned away), so that observers see derived values change with the
-/// edit that caused them. Committing, cancelling and clearing empty it.
+/// in the database's dirtied attributes (db::DirtiedAttributes), and the
+/// next change set lists them as changed (those not cleaned away), so that
+/// observers see derived values change with the edit that caused them.
 ///
 /// Undo caching. A value computed from other attributes of its node, or
 /// written while its node computes or while it is being updated, is
 /// recomputed rather than stored in undo items.
 ///
-/// Ownership: the scene owns its nodes (through the database) and its
-/// change list; the attributes in the list and in the dependency records
-/// are not owned. One thread. Failures are logged and answered with null,
+/// Ownership: the scene owns its nodes (through the database); the attributes in the list and in the dependency records
+/// are not owned. One thread (db::Database's model, Database.h). Failures are logged and answered with null,
 /// false or an unchanged result.
 
 #include "database/changes/Database.h"
@@ -120,23 +119,12 @@ public:
     /// True when the attribute's definition has flag 1024.
     static bool excludeAttribute(db::Attribute* attribute);
     /// Appends `attribute` to the change list of the scene that holds it
-    /// (nothing outside a scene), growing the list in large steps.
+    /// (nothing outside a scene).
     static void addToChangeList(db::Attribute* attribute);
-    /// addToChangeList for an attribute known to be of this scene. While
-    /// the database names the set that will report it, the attribute is
-    /// listed there at once, while it is in the caches: a playback frame
-    /// dirties tens of thousands, which a second pass at the commit would
-    /// fetch from memory again.
-    void addToOwnChangeList(db::Attribute* attribute)
-    {
-        if (m_changeList.size() == m_changeList.capacity())
-            growChangeList();
-        m_changeList.push_back(attribute);
-        if (db::ChangeSet* set = immediateListing()) [[unlikely]]
-            listAtOnce(*set, attribute);
-    }
-    /// The change list: attributes dirtied since the last commit.
-    const std::vector<db::Attribute*>& getChangeList() const { return m_changeList; }
+    /// addToChangeList for an attribute known to be of this scene.
+    void addToOwnChangeList(db::Attribute* attribute) { dirtiedAttributes().add(attribute); }
+    /// The change list: attributes dirtied since the last report.
+    const std::vector<db::Attribute*>& getChangeList() const { return dirtiedAttributes().attributes(); }
     /// The attribute's scene-graph record, made and attached on first use;
     /// never null.
     static AssignedUserdata& getAssignedUserdata(db::Attribute* attribute);
@@ -235,10 +223,9 @@ public:
     virtual bool requestClientSelectability(int client, RenderableNode* node, bool& selectable);
     virtual bool requestClientEditMode(int& mode);
 
-    /// Removes every node and connection, with SceneClearing on meanwhile;
-    /// empties the change list.
+    /// Removes every node and connection, with SceneClearing on meanwhile.
     void clear() override;
-    /// The database's cancel, then the change list is emptied.
+    /// The database's cancel; recorded walks are out of date.
     void cancel() override;
 
     // Reading from a file (SceneLoad.cpp).
@@ -253,25 +240,28 @@ public:
 
 protected:
     bool shouldCacheForUndo(db::Attribute* attribute) const override;
-    /// customiseChangeSetPreCommit through its virtual slot, then the change
-    /// list is emptied.
+    /// Outside clear: lists the change list (DirtiedAttributes::listInto).
     void customiseChangeSet(db::ChangeSet& changes) override;
-    /// Outside clear: lists every attribute of the change list that is not
-    /// cleaned away and not yet listed as changed; what it listed into the
-    /// same set before (still held there) is not looked at again.
+    /// The same for the pre-commit report.
     void customiseChangeSetPreCommit(db::ChangeSet& changes) override;
     void onNodeAddedImmediate(db::Node* node) override;
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;
     void preAttributeRemovedImmediate(db::Attribute* attribute) override;
     /// Plain values (PlainValues.h) never reach it: the constructor leaves
-    /// their kinds out (skipValueHookFor). The database's hook, then: when
+    /// their kinds out (skipValueHookFor). A composite, pointer or array
+    /// value may change what walks follow (recorded walks go out of date);
+    /// then: when
     /// "RootNodes" or a scene node's "Children" changed, each node that
     /// moved into it has its parent world matrix marked dirty (with what
     /// depends on it): a move changes no attribute of the node itself, yet
     /// its world matrix now follows another parent, or none at the top
     /// level. Undo and redo of moves take the same path.
     void onAttributeValueChangedImmediate(db::Attribute* attribute) override;
+
+    /// A dynamic attribute's name may decide its hierarchy link: recorded
+    /// walks are out of date.
+    void onAttributeRenamedImmediate(db::Attribute* attribute) override;
 
 private:
     /// Resolves the links `resolver` holds for a load of this scene and
@@ -281,12 +271,6 @@ private:
     /// Removes every instance link (from both of its arrays) that closes a
     /// cycle of parents, logging each.
     void refuseCyclicInstanceLinks();
-
-    /// Edits dirty many attributes at once: the change list grows by its
-    /// size plus half the scene's attribute count.
-    void growChangeList();
-    /// Empties the change list and forgets what of it was listed.
-    void clearChangeList();
     /// The dirtying of onAttributeValueChangedImmediate on `container`.
     void dirtyMovedNodes(db::NodeContainer& container);
     /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,
@@ -295,13 +279,6 @@ private:
     /// Drops the cached connection links around a non-node attribute and
     /// its members, so that they are found again on next use.
     void clearCaches(db::Attribute* attribute);
-    /// Lists the entry just added to the change list in `set` when every
-    /// entry before it is listed there. A cleaned attribute is not listed.
-    /// Out of line: the dirty walks inline the change list's append.
-    void listAtOnce(db::ChangeSet& set, db::Attribute* attribute);
-    /// Takes the cleaned attributes among the first `listed` entries of the
-    /// change list out of `changes`.
-    void forgetCleaned(db::ChangeSet& changes, std::size_t listed);
     /// clearCaches unless a node, then cleanAttribute.
     void cleanupAttribute(db::Attribute* attribute);
     /// Marks a vanishing attribute and everything below it cleaned and,
@@ -317,17 +294,6 @@ private:
     db::TypedNodeContainer<sg::Node>* m_rootNodes = nullptr;
     RenderSettingsAttribute* m_renderSettings = nullptr;
     DebugAttribute* m_debug = nullptr;
-    std::vector<db::Attribute*> m_changeList;
-    /// How much of the change list, from its start, is listed in the
-    /// change set whose lists bear `stamp` (db::ChangeSet::listsStamp).
-    struct ListedChanges {
-        db::ChangeStamp stamp = 0;
-        std::size_t count = 0;
-    };
-    ListedChanges m_listed;
-    /// Set when an attribute is cleaned while part of the change list is
-    /// listed: the listing must drop it again.
-    bool m_cleanedWhileListed = false;
     std::wstring m_folder;
 };
 

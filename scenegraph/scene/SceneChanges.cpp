@@ -4,10 +4,10 @@
 
 #include "scenegraph/scene/Scene.h"
 
+#include "database/attributes/UpdateFlags.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
-#include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
@@ -15,6 +15,11 @@
 namespace sg {
 
 namespace {
+
+/// The scene graph's state bits are no data of an attribute: what undo,
+/// redo and cancel bring back takes them from the scene's hooks.
+const bool g_stateFlagsSet =
+    (db::setStateFlags(AttributeDirty | AttributeUpdating | AttributeRemoved | AttributeCleaned), true);
 
 /// `node` as a scene node, or null.
 sg::Node* asSceneNode(db::Node* node)
@@ -91,57 +96,16 @@ private:
 
 void Scene::customiseChangeSetPreCommit(db::ChangeSet& changes)
 {
-    if (hasFlag(SceneClearing))
-        return;
-    // The set passes over what it lists already. What was listed into the
-    // same lists, still held by the set (at once while dirtied, or by this
-    // hook before), is not offered again: the final report of a commit
-    // lists only what was dirtied after its pre-commit report.
-    const std::size_t from = changes.listsStamp() == m_listed.stamp ? m_listed.count : 0;
-    if (from != 0 && m_cleanedWhileListed)
-        forgetCleaned(changes, from);
-    changes.addChangedAttributes(std::span(m_changeList).subspan(from), AttributeCleaned);
-    m_listed = {changes.listsStamp(), m_changeList.size()};
-    m_cleanedWhileListed = false;
+    if (!hasFlag(SceneClearing))
+        dirtiedAttributes().listInto(changes);
 }
 
-void Scene::listAtOnce(db::ChangeSet& set, db::Attribute* attribute)
-{
-    const std::size_t before = m_changeList.size() - 1;
-    if (m_listed.count != before || (before != 0 && m_listed.stamp != set.listsStamp()))
-        return;
-    m_listed = {set.listsStamp(), before + 1};
-    if (!attribute->hasFlag(AttributeCleaned))
-        set.addChangedAttribute(attribute);
-}
-
-void Scene::forgetCleaned(db::ChangeSet& changes, std::size_t listed)
-{
-    std::vector<db::Attribute*> cleaned;
-    for (std::size_t i = 0; i < listed; ++i)
-        if (db::Attribute* attribute = m_changeList[i]; attribute && attribute->hasFlag(AttributeCleaned))
-            cleaned.push_back(attribute);
-    changes.forgetChangedAttributes(cleaned);
-}
-
-void Scene::customiseChangeSet(db::ChangeSet& changes)
-{
-    customiseChangeSetPreCommit(changes);
-    clearChangeList();
-}
-
-void Scene::clearChangeList()
-{
-    m_changeList.clear();
-    m_listed = {};
-    m_cleanedWhileListed = false;
-}
+void Scene::customiseChangeSet(db::ChangeSet& changes) { customiseChangeSetPreCommit(changes); }
 
 void Scene::cancel()
 {
     RecordedWalk::noteStructureChange();
     db::Database::cancel();
-    clearChangeList();
 }
 
 void Scene::clear()
@@ -150,7 +114,6 @@ void Scene::clear()
     turnOn(SceneClearing);
     db::Database::clear();
     turnOff(SceneClearing);
-    clearChangeList();
 }
 
 // Undo caching.
@@ -215,10 +178,6 @@ void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
 void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
 {
     db::Database::onAttributeValueChangedImmediate(attribute);
-    // Numbers, vectors and matrices (every computed value of an animated
-    // frame) are neither structure nor containers.
-    if (attribute && holdsPlainValue(*attribute))
-        return;
     if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
         RecordedWalk::noteStructureChange();
     if (!attribute || !attribute->isNodeContainer())
@@ -227,6 +186,8 @@ void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
     if (attribute == m_rootNodes || (owner && owner->getAttribute(sg::Node::ChildrenIndex) == attribute))
         dirtyMovedNodes(*attribute->asNodeContainer());
 }
+
+void Scene::onAttributeRenamedImmediate(db::Attribute*) { RecordedWalk::noteStructureChange(); }
 
 void Scene::dirtyMovedNodes(db::NodeContainer& container)
 {
@@ -286,8 +247,7 @@ void Scene::cleanAttribute(db::Attribute* attribute)
         if (!vanishing || vanishing->isNode() || vanishing->hasFlag(AttributeRemoved))
             return false;
         vanishing->turnOn(AttributeCleaned);
-        if (m_listed.count != 0)
-            m_cleanedWhileListed = true;
+        dirtiedAttributes().noteSkipped();
         // Undo, redo and cancel restore or drop the connection nodes themselves.
         if (!restoring) {
             if (db::Attribute* input = getExplicitInputAttribute(vanishing))

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -36,7 +40,7 @@ TEST(ObjectHeapTest, EverySizeHasTheSmallestClassThatHoldsIt)
 
 TEST(ObjectHeapTest, BlocksAreAlignedApartAndReusedOnlyWithinTheirClass)
 {
-    ObjectHeap heap;
+    ObjectHeap heap(0); // no quarantine: a freed block serves at once
     std::vector<std::pair<std::byte*, std::size_t>> blocks;
     for (std::size_t size : {1u, 16u, 17u, 112u, 1000u, 1025u, 5000u, 65536u}) {
         auto* block = static_cast<std::byte*>(heap.allocate(size));
@@ -88,7 +92,92 @@ TEST(ObjectHeapTest, RegionsAreAddedAsNeededAndLargeBlocksComeFromTheProcessHeap
     EXPECT_EQ(std::adjacent_find(blocks.begin(), blocks.end()), blocks.end());
     for (std::byte* block : blocks)
         heap.release(block, ObjectHeap::kLargest);
+    // The region whose blocks all came back is given back; the one blocks
+    // are carved from stays.
+    EXPECT_EQ(heap.regionCount(), 1u);
+    EXPECT_EQ(heap.spareRegionCount(), 1u);
 }
+
+// Memory goes back as documents close: a region is given back when its
+// last block comes back, whatever the order; its free blocks serve no more,
+// and the next region needed is carved from it again.
+TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsGivenBack)
+{
+    for (const std::size_t quarantine : {std::size_t{0}, std::size_t{1} << 20}) {
+        ObjectHeap heap(quarantine);
+        constexpr std::size_t kSize = 4000;
+        const std::size_t perRegion = ObjectHeap::kRegionBytes / ObjectHeap::classBytes(ObjectHeap::classOf(kSize));
+        // A first document fills one region and part of a second, a second
+        // document the rest of the second.
+        std::vector<void*> first;
+        std::vector<void*> second;
+        for (std::size_t i = 0; i < perRegion + 10; ++i)
+            first.push_back(heap.allocate(kSize));
+        for (std::size_t i = 0; i < 10; ++i)
+            second.push_back(heap.allocate(kSize));
+        ASSERT_EQ(heap.regionCount(), 2u) << quarantine;
+        // Closed out of order: the first region empties and goes.
+        for (const std::size_t parity : {1u, 0u})
+            for (std::size_t i = parity; i < first.size(); i += 2)
+                heap.release(first[i], kSize);
+        EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+        EXPECT_EQ(heap.spareRegionCount(), 1u) << quarantine;
+        // Blocks freed in the kept region still serve; none of the given
+        // back region's does.
+        for (std::size_t i = 0; i < 20; ++i) {
+            auto* block = static_cast<std::byte*>(heap.allocate(kSize));
+            block[0] = std::byte{1};
+            block[kSize - 1] = std::byte{2};
+            second.push_back(block);
+        }
+        EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+        // A document larger than the rest of the region is carved on into
+        // the spare region: no region is mapped anew.
+        for (std::size_t i = 0; i < perRegion; ++i)
+            second.push_back(heap.allocate(kSize));
+        EXPECT_EQ(heap.regionCount(), 2u) << quarantine;
+        EXPECT_EQ(heap.spareRegionCount(), 0u) << quarantine;
+        for (void* block : second)
+            heap.release(block, kSize);
+        EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the shipping heap runs: freed blocks and the tail
+// of a block beyond its size are poisoned, and a freed block waits in the
+// quarantine before it serves again, so that a use after free is caught.
+TEST(ObjectHeapTest, UnderTheSanitizerFreedBlocksArePoisonedAndQuarantined)
+{
+    ObjectHeap heap(1024);
+    auto* block = static_cast<std::byte*>(heap.allocate(100)); // a class of 112 bytes
+    EXPECT_FALSE(__asan_address_is_poisoned(block + 99));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 100));
+    heap.release(block, 100);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    // While quarantined it does not serve; once more than the quarantine's
+    // bytes were freed after it, it does.
+    std::vector<void*> others;
+    for (int i = 0; i < 9; ++i) {
+        others.push_back(heap.allocate(100));
+        EXPECT_NE(others.back(), block);
+    }
+    for (void* other : others)
+        heap.release(other, 100);
+    bool servedAgain = false;
+    for (int i = 0; i < 20; ++i)
+        servedAgain = servedAgain || heap.allocate(100) == block;
+    EXPECT_TRUE(servedAgain);
+}
+
+TEST(ObjectHeapDeathTest, AUseAfterFreeOfADatabaseObjectIsCaught)
+{
+    auto* block = static_cast<volatile char*>(allocateObject(48));
+    block[0] = 1;
+    releaseObject(const_cast<char*>(block), 48);
+    EXPECT_DEATH(block[0] = 2, "use-after-poison");
+}
+#endif
 
 } // namespace
 } // namespace db

@@ -2,7 +2,9 @@
 
 #include "database/tests/support/TestLogger.h"
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace db {
 namespace {
@@ -437,6 +439,66 @@ TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
         EXPECT_TRUE(set.anyChangedNode(leafType, offer(late)));
         EXPECT_EQ(offered.back(), late);
     }
+}
+
+// The questions by type agree with a plain filter of the flat lists past
+// the definitions a set notes for its scans (16) and the types whose lists
+// it keeps at hand (8): 24 types in a tree below "Group", nodes of every
+// one added in one commit and changed, in another order, in the next.
+TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
+{
+    std::deque<test::GroupDef> types;
+    for (int i = 0; i < 24; ++i)
+        types.emplace_back(L"T" + std::to_wstring(i), i < 4 ? static_cast<NodeDef*>(&groupDef) : &types[(i - 4) / 2]);
+    std::vector<Node*> nodes;
+    {
+        ChangeBlock block(&database, L"Add");
+        for (int round = 0; round < 2; ++round)
+            for (test::GroupDef& type : types) {
+                nodes.push_back(type.makeNode(L"N" + std::to_wstring(nodes.size()), nullptr, false));
+                database.nodes().add(nodes.back());
+            }
+    }
+    std::vector<Node*> changedOrder(nodes.rbegin(), nodes.rend());
+    std::swap(changedOrder[3], changedOrder[40]);
+    {
+        ChangeBlock block(&database, L"Change");
+        for (Node* node : changedOrder)
+            weight(*node) = 50;
+    }
+    ASSERT_EQ(recorder.sets.size(), 2u);
+    const auto filter = [](const std::vector<Node*>& order, const NodeDef& def) {
+        std::vector<Node*> out;
+        std::ranges::copy_if(order, std::back_inserter(out), [&](Node* node) { return node->isNodeType(def); });
+        return out;
+    };
+    std::vector<const NodeDef*> asked{&groupDef, &Node::Def, &leafDef};
+    for (const test::GroupDef& type : types)
+        asked.push_back(&type);
+    // Scanned type by type first, then read from the whole map.
+    const ChangeSet& added = recorder.sets[0];
+    ChangeSet& changed = recorder.sets[1];
+    for (const bool fromMap : {false, true}) {
+        if (fromMap)
+            changed.getChangedNodesMap();
+        for (const NodeDef* def : asked) {
+            const int typeID = def->getTypeID();
+            SCOPED_TRACE(testing::Message() << (fromMap ? "map, type " : "scan, type ") << typeID);
+            const std::vector<Node*> expected = filter(changedOrder, *def);
+            EXPECT_EQ(changed.ChangedNodes(typeID), expected);
+            EXPECT_EQ(changed.hasTypeChanged(typeID), !expected.empty());
+            EXPECT_EQ(changed.anyChangedNode(typeID, [&](Node* node) { return node == expected.back(); }), !expected.empty());
+            EXPECT_EQ(added.AddedNodes(typeID), filter(nodes, *def));
+            EXPECT_EQ(added.wasTypeAdded(typeID), !filter(nodes, *def).empty());
+        }
+    }
+    {
+        ChangeBlock block(&database, L"Remove");
+        for (Node* node : nodes)
+            ASSERT_TRUE(node->remove());
+    }
+    recorder.sets.clear();
+    recorder.copies.clear();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace db {
 namespace {
@@ -25,6 +26,9 @@ protected:
     int startRevision = 0;
     int startUndoItems = 0;
 };
+
+// A copy of a block would end it a second time.
+static_assert(!std::is_copy_constructible_v<ChangeBlock> && !std::is_copy_assignable_v<ChangeBlock>);
 
 TEST_F(ChangeBlockTest, ChangeWithoutBlockCommitsAsItsOwnStep)
 {
@@ -123,6 +127,59 @@ TEST_F(ChangeBlockTest, ReportedSetFollowsThePreCommitHook)
         EXPECT_EQ(weight(*n).getValue(), 5);
         EXPECT_EQ(scratch(*n).getValue(), 0);
         EXPECT_NE(label(*n).getValue(), L"hooked");
+    }
+}
+
+// A commit reports the set it built for its pre-commit report when nothing
+// that set was built from changed since. It agrees with a set built afresh,
+// which a pre-commit hook forces here by taking a memento that the commit
+// strips again (debug builds check every reused set the same way).
+TEST_F(ChangeBlockTest, TheReusedPreCommitSetAgreesWithARebuiltOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> inBlock;
+    };
+    const Case cases[] = {
+        {"values", [](Node& n) {
+             weight(n) = 8;
+             label(n) = L"eight";
+         }},
+        {"a node added and one removed", [this](Node& n) {
+             Node* child = children(n).getAttribute(0)->asNode();
+             children(n).add(makeGroup(L"Added"));
+             ASSERT_TRUE(child->remove());
+         }},
+    };
+    const auto names = [](const auto& nodes) {
+        std::vector<std::wstring> out;
+        for (const Node* listed : nodes)
+            out.push_back(listed->getName());
+        return out;
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<std::wstring>> reports[2];
+        for (const bool rebuilt : {false, true}) {
+            Node* n = addGroup(L"Probe");
+            children(*n).add(makeGroup(L"Child"));
+            forget();
+            if (rebuilt)
+                database.preCommitAction = [&] {
+                    scratch(*n) = 7;
+                    scratch(*n) = 0;
+                };
+            {
+                ChangeBlock block(&database, L"Step");
+                c.inBlock(*n);
+            }
+            ASSERT_EQ(observer.heard.size(), 1u) << c.name;
+            const test::Heard& heard = observer.heard[0];
+            // Removed nodes are gone once the commit ended: only counted.
+            reports[rebuilt] = {heard.changed, names(heard.added), names(heard.changedNodes),
+                                {std::to_wstring(heard.removed.size())}};
+            ASSERT_TRUE(n->remove());
+        }
+        EXPECT_EQ(reports[0], reports[1]) << c.name;
     }
 }
 
@@ -871,7 +928,9 @@ TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
                                                 : std::initializer_list<AttributeType>{});
         forget();
         hooked->heard.clear();
-        database.uncommitted.assign(c.uncommitted ? 1 : 0, &weight(*second));
+        ASSERT_TRUE(database.dirtiedAttributes().empty()) << c.name;
+        if (c.uncommitted)
+            database.dirtiedAttributes().add(&weight(*second));
         const auto computeInPass = [&] {
             Database::EvaluationScope pass(&database);
             compute(*hooked, ++value);
@@ -908,7 +967,6 @@ TEST_F(EvaluationWriteTest, APassKeepsEveryHookAndCommitsOnlyWhatIsPending)
             << c.name;
     }
     database.skipValueHookFor({});
-    database.uncommitted.clear();
     database.nodes().remove(hooked); // destroyed before its definition
 }
 

@@ -54,10 +54,8 @@ public:
 /// A database that counts its hook calls.
 class TestDatabase : public Database {
 public:
-    explicit TestDatabase(TestDatabaseDef& def) : Database(L"TestDB", &def, false)
-    {
-        gatherUncommittedChangesIn(uncommitted);
-    }
+    explicit TestDatabase(TestDatabaseDef& def) : Database(L"TestDB", &def, false) {}
+    using Database::dirtiedAttributes;
     using Database::skipValueHookFor;
 
     NodeContainer& nodes() { return *findAttribute(L"Nodes")->asNodeContainer(); }
@@ -72,9 +70,6 @@ public:
     std::vector<Attribute*> uncached;
     /// Run once by the next pre-commit hook call, then dropped.
     std::function<void()> preCommitAction;
-    /// Changes for the next change set beyond the database's own records
-    /// (hasUncommittedChanges); the database never empties it.
-    std::vector<Attribute*> uncommitted;
 
 protected:
     bool shouldCacheForUndo(Attribute* attr) const override

@@ -119,6 +119,33 @@ TEST_F(MirrorConstraintNodeTest, AChangedAxisIsRebuiltAndAnUnknownOneKeepsTheLas
     EXPECT_TRUE(nearMatrix(mirror->getAxisRotation(), rotationXYZ({0, kPi, 0}), kTrigUlps));
 }
 
+// A connected "MirrorAxis" is never written, only dirtied: the compute
+// rebuilds the rotation for each axis it reads, however often it changes.
+TEST_F(MirrorConstraintNodeTest, AConnectedAxisRebuildsTheRotation)
+{
+    Mirror* driver = make<Mirror>(L"MirrorConstraint");
+    ASSERT_EQ(scene.connect(driver->option<Mirror::MirrorAxis>(), mirror->option<Mirror::MirrorAxis>()),
+              ConnectionSuccess);
+    rotation();
+    struct Case {
+        Mirror::MirrorAxisValue axis;
+        Matrix34 axisRotation;
+    };
+    const Case cases[] = {
+        {Mirror::MirrorZ, rotationXYZ({0, kPi, 0})},
+        {Mirror::MirrorY, rotationXYZ({0, 0, kPi})},
+        {Mirror::MirrorX, Matrix34(1)},
+        {Mirror::MirrorZ, rotationXYZ({0, kPi, 0})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis);
+        driver->option<Mirror::MirrorAxis>()->setValue(c.axis);
+        const Vector3 turned = rotation();
+        EXPECT_TRUE(nearMatrix(mirror->getAxisRotation(), c.axisRotation, kTrigUlps));
+        EXPECT_TRUE(nearMatrix(rotationXYZ(turned), c.axisRotation, kTrigUlps));
+    }
+}
+
 TEST_F(MirrorConstraintNodeTest, DependenciesAndOutputs)
 {
     const unsigned outputs[] = {Mirror::RotationX, Mirror::RotationY, Mirror::RotationZ};

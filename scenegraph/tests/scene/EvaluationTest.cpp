@@ -3,6 +3,7 @@
 
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
@@ -539,6 +540,27 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
             EXPECT_EQ(withoutExits.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
         }
     }
+}
+
+// A dynamic attribute's name decides its hierarchy link: renaming one ends
+// the recordings of walks, which follow the link it has now.
+TEST_F(Evaluation, RenamingADynamicAttributeEndsTheRecordings)
+{
+    Node* top = scene.makeNode(L"TransformBase", L"Top");
+    Node* bottom = scene.makeNode(L"TransformBase", L"Bottom");
+    ASSERT_TRUE(top->addChild(bottom));
+    db::Attribute* extra = top->addDynamicMatrix34(L"Extra", KQP::Matrix34(1));
+    RecordedWalk walk;
+    ASSERT_TRUE(walk.record(extra, RecordedWalkKind::Dependants));
+    TracingVisitor before;
+    RecordedWalk::walkFresh(before, extra, RecordedWalkKind::Dependants);
+
+    extra->setName(L"WorldMatrix");
+    EXPECT_FALSE(walk.isCurrent());
+    TracingVisitor after;
+    RecordedWalk::walkFresh(after, extra, RecordedWalkKind::Dependants);
+    EXPECT_NE(std::find(after.seen.begin(), after.seen.end(), member(bottom, L"ParentWorldMatrix")), after.seen.end());
+    EXPECT_GT(after.trace.size(), before.trace.size());
 }
 
 // A replay that leaves the exits out finds the attributes it has entered

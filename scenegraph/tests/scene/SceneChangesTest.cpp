@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,11 +24,15 @@ namespace {
 using test::ProbeNode;
 using test::SceneLogger;
 
-/// A scene whose undo test can be asked directly.
+/// A scene whose undo test can be asked directly and that counts its commits.
 class TestScene : public Scene {
 public:
     TestScene() : Scene(L"TestScene") {}
     using Scene::shouldCacheForUndo;
+    int commits = 0;
+
+protected:
+    void postCommit() override { ++commits; }
 };
 
 /// Records the names of the changed attributes of each notification.
@@ -370,9 +375,10 @@ TEST_F(SceneChanges, TransientListingDropsCleanedAttributesAndCancelReportsTheDi
     probe->input().setValue(4);
     scene.cancel();
     scene.observers.remove(&recorder);
-    // The rollback of the whole block: the node gets Extra back.
+    // The rollback of the whole block: the node gets Extra back, as an
+    // attribute added anew (dirtied, not cleaned: it is listed).
     ASSERT_EQ(recorder.heard.size(), 1u);
-    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{probe->getName(), L"Input", L"Output"}));
+    EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{probe->getName(), L"Input", L"Output", L"Extra"}));
     EXPECT_EQ(probe->input()(), 0);
 }
 
@@ -407,6 +413,268 @@ TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
             EXPECT_NE(name, L"Output");
     EXPECT_FALSE(scene.hasFlag(SceneClearing));
     probe = nullptr;
+}
+
+// The list of dirtied attributes never outlives what it lists: the block
+// state's reset deletes removed attributes, and neither the rollback of a
+// cancelled transient step nor the commit after a block that added and
+// removed the same attribute reads them (AddressSanitizer tells).
+TEST_F(SceneChanges, DirtiedAttributesThatAreDeletedLeaveTheList)
+{
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"cancel of a transient step that removed what it dirtied",
+         [&] {
+             ProbeNode* doomed = new ProbeNode(L"Doomed");
+             scene.getRootNodes().add(doomed);
+             doomed->output()();
+             scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+             probe->input().setValue(3);
+             scene.commitTransient();
+             doomed->input().setValue(5); // dirties Output
+             ASSERT_TRUE(doomed->remove());
+             scene.cancel();
+         }},
+        {"a block that adds and removes one attribute",
+         [&] {
+             db::ChangeBlock block(&scene, L"Add and remove");
+             db::Attribute* extra = probe->addDynamicInt(L"Extra", 0, 0, 9);
+             ASSERT_TRUE(extra->remove());
+         }},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        EXPECT_TRUE(scene.getChangeList().empty()) << c.what;
+        probe->output()();
+        recorder.heard.clear();
+        probe->input().setValue(probe->input()() + 1);
+        ASSERT_EQ(recorder.heard.size(), 1u) << c.what;
+        EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{L"Input", L"Output"})) << c.what;
+    }
+    scene.observers.remove(&recorder);
+}
+
+// What undo, redo and cancel bring back keeps none of the scene's state
+// bits from the moment it left: its derived values are reported again.
+TEST_F(SceneChanges, WhatComesBackIsReportedAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> bringBack;
+    };
+    const auto removeProbe = [&] {
+        db::ChangeBlock block(&scene, L"Remove");
+        ASSERT_TRUE(probe->remove());
+    };
+    const Case cases[] = {
+        {"undo of a removal",
+         [&] {
+             removeProbe();
+             ASSERT_TRUE(scene.undo());
+         }},
+        {"redo of an addition",
+         [&] {
+             removeProbe();
+             ASSERT_TRUE(scene.undo());
+             ASSERT_TRUE(scene.redo());
+             ASSERT_TRUE(scene.undo());
+         }},
+        {"cancel of a removal",
+         [&] {
+             db::ChangeBlock block(&scene, L"Cancelled");
+             ASSERT_TRUE(probe->remove());
+             block.cancel();
+         }},
+    };
+    const int stateBits = AttributeDirty | AttributeUpdating | AttributeRemoved | AttributeCleaned;
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    for (const Case& c : cases) {
+        probe->output()();
+        c.bringBack();
+        probe = dynamic_cast<ProbeNode*>(scene.findNode(L"Probe", false));
+        ASSERT_NE(probe, nullptr) << c.what;
+        for (db::Attribute* member : std::initializer_list<db::Attribute*>{&probe->input(), &probe->count(), probe->getNameAttribute()})
+            EXPECT_FALSE(member->hasFlag(stateBits & ~AttributeDirty)) << c.what << ", " << member->getName();
+        EXPECT_FALSE(probe->output().hasFlag(AttributeCleaned | AttributeRemoved)) << c.what;
+        probe->output()();
+        recorder.heard.clear();
+        probe->input().setValue(probe->input()() + 1);
+        ASSERT_EQ(recorder.heard.size(), 1u) << c.what;
+        EXPECT_EQ(recorder.heard[0], (std::vector<std::wstring>{L"Input", L"Output"})) << c.what;
+    }
+    scene.observers.remove(&recorder);
+}
+
+// A transient report answers the same while it is delivered: an observer
+// that edits (during a playback tick) dirties an attribute the report lists
+// without taking it out of the report.
+TEST_F(SceneChanges, ATransientReportIsFrozenWhileItIsDelivered)
+{
+    struct EditingObserver : db::DatabaseObserver {
+        void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool transient) override
+        {
+            if (!transient)
+                return;
+            probe->output()();
+            probe->input().setValue(probe->input()() + 10); // dirties Output again
+            for (db::Attribute* attribute : changes.ChangedAttributes()) {
+                EXPECT_TRUE(changes.hasChanged(attribute, false, false)) << attribute->getName();
+                ++answered;
+            }
+        }
+        ProbeNode* probe = nullptr;
+        int answered = 0;
+    } observer;
+    observer.probe = probe;
+    ChangeRecorder recorder;
+    probe->output()();
+    scene.observers.add(&observer);
+    scene.observers.add(&recorder);
+    scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+    probe->input().setValue(3);
+    scene.commitTransient();
+    probe->output()();
+    probe->input().setValue(4);
+    scene.commitTransient();
+    scene.endChangeBlock(L"Play");
+    scene.observers.remove(&recorder);
+    scene.observers.remove(&observer);
+    EXPECT_GE(observer.answered, 4);
+    // What the observer dirtied joins the next report.
+    ASSERT_GE(recorder.heard.size(), 2u);
+    EXPECT_EQ(std::ranges::count(recorder.heard[1], L"Output"), 1);
+}
+
+// A block whose changes all come back to where they were stores no undo
+// item; what it dirtied is reported and pending no more, so that the
+// computed writes of later reads commit nothing.
+TEST_F(SceneChanges, ABlockStrippedToNoUndoItemLeavesNothingPending)
+{
+    std::vector<ProbeNode*> chain{probe};
+    for (const wchar_t* name : {L"Second", L"Third", L"Fourth"}) {
+        chain.push_back(new ProbeNode(name));
+        scene.getRootNodes().add(chain.back());
+        ASSERT_EQ(scene.connect(&chain[chain.size() - 2]->output(), &chain.back()->input()), ConnectionSuccess);
+    }
+    chain.back()->output()();
+    scene.clearUndoHistory();
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    const int before = probe->input()();
+    {
+        db::ChangeBlock block(&scene, L"There and back");
+        probe->input().setValue(before + 1);
+        probe->input().setValue(before);
+    }
+    EXPECT_EQ(scene.getUndoStackSize(), 0);
+    EXPECT_TRUE(scene.getChangeList().empty());
+    ASSERT_EQ(recorder.heard.size(), 1u);
+    EXPECT_EQ(std::ranges::count(recorder.heard[0], L"Output"), 4);
+    scene.commits = 0;
+    chain.back()->output()();
+    EXPECT_EQ(scene.commits, 0);
+    EXPECT_TRUE(scene.getChangeList().empty());
+    scene.observers.remove(&recorder);
+}
+
+// Listing dirtied attributes at once (a transient block) agrees with
+// listing them at the commit (a plain block): the same edits report the
+// same attributes, with a removal among them and an observer editing.
+TEST(SceneChangeLists, ListingAtOnceAgreesWithListingAtTheCommit)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ProbeNode&)> edit;
+    };
+    const Case cases[] = {
+        {"a write", [](ProbeNode& p) { p.input().setValue(3); }},
+        {"a removal of what was dirtied",
+         [](ProbeNode& p) {
+             db::Attribute* extra = p.addDynamicInt(L"Extra", 0, 0, 9);
+             Scene::addToChangeList(extra);
+             p.input().setValue(3);
+             ASSERT_TRUE(extra->remove());
+         }},
+    };
+    // Edits the second probe once, while observers hear the first report.
+    struct EditingObserver : db::DatabaseObserver {
+        void onDatabaseChanged(db::Database*, const db::ChangeSet&, bool) override
+        {
+            if (std::exchange(edit, false))
+                other->input().setValue(7);
+        }
+        ProbeNode* other = nullptr;
+        bool edit = true;
+    };
+    const auto report = [](const Case& c, bool transient) {
+        SceneLogger logger;
+        TestScene scene;
+        auto* probe = new ProbeNode(L"Probe");
+        auto* other = new ProbeNode(L"Other");
+        scene.getRootNodes().add(probe);
+        scene.getRootNodes().add(other);
+        probe->output()();
+        other->output()();
+        ChangeRecorder recorder;
+        EditingObserver editing;
+        editing.other = other;
+        scene.observers.add(&editing);
+        scene.observers.add(&recorder);
+        scene.beginChangeBlock(transient ? db::CHANGE_MODE_TRANSIENT : db::CHANGE_MODE_DEFAULT);
+        c.edit(*probe);
+        if (transient)
+            scene.commitTransient();
+        scene.endChangeBlock(L"Edit");
+        probe->count().setValue(9); // the commit after the observer's edit
+        scene.observers.remove(&recorder);
+        scene.observers.remove(&editing);
+        // Every value reported, over all reports (a transient block reports
+        // the observer's edit at its end, a plain one with the next commit),
+        // without the nodes whose member lists a transient block lists.
+        std::vector<std::wstring> heard;
+        for (const auto& names : recorder.heard)
+            for (const std::wstring& name : names)
+                if (name != L"Probe" && name != L"Other")
+                    heard.push_back(name);
+        std::ranges::sort(heard);
+        return heard;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(report(c, true), report(c, false)) << c.what;
+
+    // Cancelling a transient block after its report takes back what undoing
+    // the same edits as a plain block takes back, and reports the same.
+    const auto takeBack = [](const Case& c, bool transient) {
+        SceneLogger logger;
+        TestScene scene;
+        auto* probe = new ProbeNode(L"Probe");
+        scene.getRootNodes().add(probe);
+        probe->output()();
+        ChangeRecorder recorder;
+        scene.observers.add(&recorder);
+        scene.beginChangeBlock(transient ? db::CHANGE_MODE_TRANSIENT : db::CHANGE_MODE_DEFAULT);
+        c.edit(*probe);
+        if (transient) {
+            scene.commitTransient();
+            scene.cancel();
+        } else {
+            scene.endChangeBlock(L"Edit");
+            EXPECT_TRUE(scene.undo());
+        }
+        scene.observers.remove(&recorder);
+        std::vector<std::wstring> heard = recorder.heard.empty() ? std::vector<std::wstring>() : recorder.heard.back();
+        std::erase(heard, L"Probe");
+        std::ranges::sort(heard);
+        return heard;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(takeBack(c, true), takeBack(c, false)) << c.what << ", taken back";
 }
 
 } // namespace

@@ -1,0 +1,115 @@
+#pragma once
+/// \file
+/// db::DirtiedAttributes: the attributes a database's owner dirtied since
+/// the last report (the derived values an edit made stale), which the next
+/// report lists as changed, and the protocol that lists them.
+///
+/// The owner (the scene graph) adds each attribute its dirty walks mark;
+/// the database owns the list and decides when it is listed and emptied:
+/// - A report lists what is not listed yet (listInto, from the owner's
+///   change-set hooks) and then the database empties the list, before the
+///   observers hear of it: what they dirty goes into the next report.
+/// - While the database names a set that will report the list
+///   (setListing: a transient block's set, or the set a transient report
+///   completes), each added attribute is listed there at once, while it is
+///   in the caches: a playback frame dirties tens of thousands, which a
+///   second pass at the report would fetch from memory again. No set is
+///   named while a report is being delivered, so that its answers stay as
+///   they are.
+/// - When the block state is reset, which deletes removed attributes, only
+///   what is still registered in the database stays (keepRegistered): the
+///   list never holds an attribute that may have been deleted.
+///
+/// Attributes carrying a skipped flag (bits of the public flag word: the
+/// scene graph's cleaned mark) are never listed; one that gains it while
+/// part of the list is listed is taken out of the set again at the next
+/// listing (noteSkipped).
+///
+/// Owns nothing it lists. One thread (Database.h).
+
+#include "database/attributes/AttributeType.h"
+#include "database/base/Forward.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace db {
+
+class ChangeSet;
+class Database;
+
+class DirtiedAttributes {
+public:
+    /// `database` is the owner of the list, asked for its attribute count
+    /// when the list grows.
+    explicit DirtiedAttributes(const Database& database) : m_database(database) {}
+    DirtiedAttributes(const DirtiedAttributes&) = delete;
+    DirtiedAttributes& operator=(const DirtiedAttributes&) = delete;
+
+    /// Attributes carrying any of `flags` are not listed. None at first.
+    void setSkippedFlags(int flags) { m_skippedFlags = flags; }
+
+    /// Adds a dirtied attribute (of the database, never null); lists it at
+    /// once in the set named with setListing, when every entry before it is
+    /// listed there.
+    void add(Attribute* attribute)
+    {
+        if (m_list.size() == m_list.capacity())
+            grow();
+        m_list.push_back(attribute);
+        if (m_listing) [[unlikely]]
+            listAtOnce(attribute);
+    }
+    /// Notes that an attribute of the list gained a skipped flag.
+    void noteSkipped()
+    {
+        if (m_listed.count != 0)
+            m_skippedWhileListed = true;
+    }
+    /// Lists in `changes` every entry that carries no skipped flag and is
+    /// not listed there yet; takes out what gained a skipped flag since it
+    /// was listed there.
+    void listInto(ChangeSet& changes);
+
+    bool empty() const { return m_list.empty(); }
+    const std::vector<Attribute*>& attributes() const { return m_list; }
+    /// The set each added attribute is listed in at once, or null.
+    ChangeSet* listing() const { return m_listing; }
+
+private:
+    friend class Database;
+
+    /// Names the set that lists added attributes at once (null for none).
+    void setListing(ChangeSet* set) { m_listing = set; }
+    /// Empties the list and forgets what of it was listed.
+    void clear();
+    /// Keeps only the entries still registered in the database (read
+    /// before the database deletes anything).
+    void keepRegistered();
+    /// Edits dirty many attributes at once: the list grows by its size plus
+    /// half the database's attribute count.
+    void grow();
+    /// Lists the entry just added in the listing set when every entry
+    /// before it is listed there. Out of line: the dirty walks inline add().
+    void listAtOnce(Attribute* attribute);
+    /// Takes the entries with a skipped flag among the first `listed` out
+    /// of `changes`.
+    void forgetSkipped(ChangeSet& changes, std::size_t listed);
+
+    const Database& m_database;
+    std::vector<Attribute*> m_list;
+    ChangeSet* m_listing = nullptr;
+    /// How much of the list, from its start, is listed in the change set
+    /// whose lists bear `stamp` (ChangeSet::listsStamp).
+    struct Listed {
+        ChangeStamp stamp = 0;
+        std::size_t count = 0;
+    };
+    Listed m_listed;
+    /// Set when an entry gained a skipped flag while part of the list is
+    /// listed: the listing must drop it again.
+    bool m_skippedWhileListed = false;
+    int m_skippedFlags = 0;
+};
+
+} // namespace db
