@@ -112,33 +112,41 @@ SceneOutcome SceneLoadChecker::check(SceneForm form, std::string_view bytes)
 {
     m_logger.lastError.clear();
     SceneOutcome outcome;
-    std::string canonicalXML;
+    std::string xml;
+    std::string binary;
     {
         std::unique_ptr<Scene> loaded = openScene(form, bytes);
         if (!loaded)
             return outcome;
         outcome.loaded = true;
         readEveryAttribute(*loaded);
-        canonicalXML = saveScene(*loaded, SceneForm::XML);
-        const std::string binary = saveScene(*loaded, SceneForm::Binary);
-        if (canonicalXML.empty() || binary.empty()) {
-            outcome.finding = describe("the loaded scene does not save");
-            return outcome;
-        }
-        if (!openScene(SceneForm::Binary, binary)) {
-            outcome.finding = describe("the binary save of the loaded scene does not open");
-            return outcome;
-        }
+        xml = saveScene(*loaded, SceneForm::XML);
+        binary = saveScene(*loaded, SceneForm::Binary);
     }
-    std::unique_ptr<Scene> kept = openScene(SceneForm::XML, canonicalXML);
-    if (!kept) {
+    if (xml.empty() || binary.empty()) {
+        outcome.finding = describe("the loaded scene does not save");
+        return outcome;
+    }
+    // A binary read keeps every value as saved, and so does an XML read of
+    // what an XML read gave.
+    outcome.finding = checkReopen(SceneForm::Binary, binary, xml, binary);
+    if (!outcome.finding.empty() || form == SceneForm::XML) {
+        if (outcome.finding.empty())
+            outcome.finding = checkReopen(SceneForm::XML, xml, xml, binary);
+        return outcome;
+    }
+    // The first XML read of a binary scene clamps values into their ranges
+    // and replaces unknown enumeration entries: the scene it gives must
+    // then reopen as itself in both forms.
+    std::unique_ptr<Scene> clamped = openScene(SceneForm::XML, xml);
+    if (!clamped) {
         outcome.finding = describe("the XML save of the loaded scene does not open");
         return outcome;
     }
-    readEveryAttribute(*kept);
-    const std::string xml = saveScene(*kept, SceneForm::XML);
-    const std::string binary = saveScene(*kept, SceneForm::Binary);
-    kept.reset();
+    readEveryAttribute(*clamped);
+    xml = saveScene(*clamped, SceneForm::XML);
+    binary = saveScene(*clamped, SceneForm::Binary);
+    clamped.reset();
     outcome.finding = checkReopen(SceneForm::XML, xml, xml, binary);
     if (outcome.finding.empty())
         outcome.finding = checkReopen(SceneForm::Binary, binary, xml, binary);
@@ -148,7 +156,7 @@ SceneOutcome SceneLoadChecker::check(SceneForm form, std::string_view bytes)
 std::string SceneLoadChecker::checkReopen(SceneForm form, const std::string& saved, const std::string& xml,
                                           const std::string& binary)
 {
-    const std::string what = std::string("the ") + formName(form) + " save of the kept scene ";
+    const std::string what = std::string("the ") + formName(form) + " save of the scene ";
     std::unique_ptr<Scene> reopened = openScene(form, saved);
     if (!reopened)
         return describe(what + "does not open");

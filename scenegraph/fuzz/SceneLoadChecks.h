@@ -7,12 +7,13 @@
 /// input is no finding. When the input opens:
 /// - every attribute of the scene is read, so that every output is
 ///   computed from the values loaded;
-/// - the scene saved as XML opens again: that scene S is the loaded one as
-///   the formats keep it (a first XML read clamps values into their ranges
-///   and replaces unknown enumeration entries), and the loaded scene's
-///   binary save opens too;
-/// - S's XML save and S's binary save each open as a scene that, with every
-///   attribute read, saves to the same bytes as S in both forms.
+/// - the scene's binary save opens as a scene that, with every attribute
+///   read, saves to the same bytes as the loaded scene in both forms: a
+///   binary read keeps every value as saved;
+/// - so does its XML save when the input was XML. The first XML read of a
+///   binary scene clamps values into their ranges and replaces unknown
+///   enumeration entries, so there the XML save must open, and the scene it
+///   gives must pass the two checks above.
 /// Anything else is a finding; AddressSanitizer and UndefinedBehaviorSanitizer
 /// catch the rest (the fuzz targets build with them).
 
@@ -66,7 +67,8 @@ private:
         std::wstring lastError;
     };
 
-    /// The finding of reopening `saved` (S's save in `form`), or empty.
+    /// The finding of reopening `saved` (a save in `form`) unless it opens
+    /// as a scene whose saves are `xml` and `binary`, or empty.
     std::string checkReopen(SceneForm form, const std::string& saved, const std::string& xml,
                             const std::string& binary);
     /// `finding` with the last error logged.
