@@ -24,7 +24,10 @@ MaterialNodeDef::MaterialNodeDef() { addCompound(new MaterialAttributeDef(L"Mate
 MaterialNode::MaterialNode(const std::wstring& name, NodeDef* def, bool loading)
     : RenderableNode(name, def ? def : &Def, loading), m_material(typedChild<MaterialAttribute>(*this, MaterialIndex))
 {
-    m_material->m_shader->setValue(this);
+    // A material being read keeps what the file says: a file leaves out a
+    // null "Shader" (the definition's default), which must stay null.
+    if (!loading)
+        m_material->m_shader->setValue(this);
 }
 
 bool MaterialNode::sgPreAccept(SceneVisitor& visitor) { return visitor.preVisitMaterialNode(this); }
