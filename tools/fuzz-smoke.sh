@@ -34,7 +34,7 @@ done
 cmake --build "$build" -j "$jobs" --target "${names[@]}"
 
 runs=$build/fuzz-smoke
-rm -rf "$runs"
+rm -rf "$runs" "$build/findings"
 mkdir -p "$runs" "$build/findings"
 pids=()
 for row in "${targets[@]}"; do
