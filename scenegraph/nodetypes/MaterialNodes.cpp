@@ -24,8 +24,8 @@ MaterialNodeDef::MaterialNodeDef() { addCompound(new MaterialAttributeDef(L"Mate
 MaterialNode::MaterialNode(const std::wstring& name, NodeDef* def, bool loading)
     : RenderableNode(name, def ? def : &Def, loading), m_material(typedChild<MaterialAttribute>(*this, MaterialIndex))
 {
-    // A material being read keeps what the file says: a file leaves out a
-    // null "Shader" (the definition's default), which must stay null.
+    // A new material is its own shader; one being read keeps the shader the
+    // file names, or none when the file names none.
     if (!loading)
         m_material->m_shader->setValue(this);
 }
