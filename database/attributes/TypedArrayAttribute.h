@@ -122,8 +122,12 @@ protected:
     /// `size` with `fill`, then each child needs a valid "i" and sets element
     /// i to clamp(its text) with the limits the definition has now. A child
     /// without "i", or with one outside the list, logs and answers false.
-    bool readSparseXMLElements(const XMLElement& element, int size, const Value& fill)
-        requires requires(const XMLElement& child, Value& v) { Traits::readXMLText(child, v); };
+    /// (A member template, as are the other members limited to some
+    /// families: an explicit instantiation of the class then leaves it out
+    /// with every compiler.)
+    template <typename T = Traits>
+        requires requires(const XMLElement& child, typename T::Value& v) { T::readXMLText(child, v); }
+    bool readSparseXMLElements(const XMLElement& element, int size, const Value& fill);
 
     static bool writeList(OutputStream& stream, const List& list);
     /// Reads a count and that many values; elements are read one by one, so

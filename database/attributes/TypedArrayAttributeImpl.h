@@ -266,9 +266,10 @@ void TypedArrayAttribute<Traits, Def, Self>::storeInMemento(Memento& memento, co
 }
 
 template <typename Traits, typename Def, typename Self>
+template <typename T>
+    requires requires(const XMLElement& child, typename T::Value& v) { T::readXMLText(child, v); }
 bool TypedArrayAttribute<Traits, Def, Self>::readSparseXMLElements(const XMLElement& element, int size,
                                                                   const Value& fill)
-    requires requires(const XMLElement& child, Value& v) { Traits::readXMLText(child, v); }
 {
     m_list.resize(static_cast<size_t>(size), fill);
     for (int k = 0; k < element.getChildCount(); ++k) {

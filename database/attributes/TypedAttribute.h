@@ -162,13 +162,15 @@ public:
 
 protected:
     /// Writes the XML attributes "default" (and "min", "max" in ranged families).
-    void writeOwnDefinitionXML(XMLWriter& writer)
-        requires Traits::dynamicFileDefault;
+    template <typename T = Traits>
+        requires T::dynamicFileDefault
+    void writeOwnDefinitionXML(XMLWriter& writer);
     /// Reads the required XML attributes "default" (and, ranged, "min" and
     /// "max") into the own definition as they stand; a missing one logs and
     /// answers false, keeping what was read.
-    bool readOwnDefinitionXML(XMLElement& element)
-        requires Traits::dynamicFileDefault;
+    template <typename T = Traits>
+        requires T::dynamicFileDefault
+    bool readOwnDefinitionXML(XMLElement& element);
 
     void createMemento(Memento& memento) override;
     bool compareWithMemento(const Memento& memento) override;

@@ -205,8 +205,9 @@ bool OwnDefinitionAttribute<Base, Def>::writeValueBinary(OutputStream& stream, S
 }
 
 template <typename Base, typename Def>
+template <typename T>
+    requires T::dynamicFileDefault
 void OwnDefinitionAttribute<Base, Def>::writeOwnDefinitionXML(XMLWriter& writer)
-    requires Traits::dynamicFileDefault
 {
     writer << XMLAttribute(L"default", m_ownDef.defaultValue());
     if constexpr (Traits::ranged) {
@@ -216,8 +217,9 @@ void OwnDefinitionAttribute<Base, Def>::writeOwnDefinitionXML(XMLWriter& writer)
 }
 
 template <typename Base, typename Def>
+template <typename T>
+    requires T::dynamicFileDefault
 bool OwnDefinitionAttribute<Base, Def>::readOwnDefinitionXML(XMLElement& element)
-    requires Traits::dynamicFileDefault
 {
     Value v{};
     if (!typedxml::require(Traits::readXMLAttribute(element, L"default", v), L"default", Traits::familyName))

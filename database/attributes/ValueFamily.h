@@ -51,7 +51,7 @@ public:
     /// and `maximum`.
     FamilyDef(const std::wstring& name, int flags, int units, const Value& defaultValue, const Value& minimum,
               const Value& maximum)
-        requires Traits::ranged;
+        requires(Traits::ranged);
     /// Keeps the default (element) as given.
     FamilyDef(const std::wstring& name, int flags, int units, const Value& defaultValue)
         requires(!Traits::ranged);
@@ -114,13 +114,15 @@ public:
         return static_cast<typename Traits::Single&>(*this);
     }
     Result getDefaultValue() const { return this->typedDef().getDefaultValue(); }
+    template <typename T = Traits>
+        requires T::ranged
     Result getMinValue() const
-        requires Traits::ranged
     {
         return this->typedDef().getMinValue();
     }
+    template <typename T = Traits>
+        requires T::ranged
     Result getMaxValue() const
-        requires Traits::ranged
     {
         return this->typedDef().getMaxValue();
     }
@@ -142,13 +144,15 @@ public:
         return static_cast<typename Traits::Array&>(*this);
     }
     Result getDefaultElement() const { return this->typedDef().getDefaultElement(); }
+    template <typename T = Traits>
+        requires T::ranged
     Result getMinElement() const
-        requires Traits::ranged
     {
         return this->typedDef().getMinElement();
     }
+    template <typename T = Traits>
+        requires T::ranged
     Result getMaxElement() const
-        requires Traits::ranged
     {
         return this->typedDef().getMaxElement();
     }

@@ -265,7 +265,8 @@ TYPED_TEST(BandMatrixTest, AssignmentAndComparison)
     EXPECT_TRUE(a != b);
     b = a;
     EXPECT_TRUE(a == b);
-    b = b;
+    const BandMatrix<T>& same = b; // self-assignment, through a second name
+    b = same;
     EXPECT_TRUE(a == b);
 
     BandMatrix<T> c(a);

@@ -41,8 +41,8 @@ class MaterialNode : public RenderableNode {
 public:
     static constexpr unsigned MaterialIndex = 17;
 
-    /// A null `def` means MaterialNode::Def. "Shader" points at the node
-    /// from construction on.
+    /// A null `def` means MaterialNode::Def. "Shader" of a new node points
+    /// at the node; a node being loaded keeps the value read.
     explicit MaterialNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
 
     MaterialAttribute& getMaterial() const { return *m_material; }

@@ -50,8 +50,9 @@ TEST(ObjectHeapTest, BlocksAreAlignedApartAndReusedOnlyWithinTheirClass)
     }
     // Each block keeps what was written into it: none overlaps another.
     for (const auto& [block, size] : blocks)
-        EXPECT_TRUE(std::all_of(block, block + size, [&](std::byte b) { return b == std::byte(size & 0x7f); }))
-            << size;
+        EXPECT_TRUE(std::all_of(block, block + size, [expected = std::byte(size & 0x7f)](std::byte b) {
+            return b == expected;
+        })) << size;
 
     // A freed block serves the next block of its class, not another class.
     heap.release(blocks[3].first, 112);

@@ -2,11 +2,14 @@
 
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/base/StateBits.h"
+#include "scenegraph/fuzz/SceneLoadChecks.h"
 #include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
+#include "scenegraph/tests/support/SceneXML.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -112,6 +115,26 @@ TEST_F(MaterialNodes, ColourMembersAndTexturesRefreshTheReferenceOtherSettingsDo
     EXPECT_FALSE(shader->hasFlag(AttributeDirty));
     specular->option<SpecularNode::Shininess>()->setValue(5.0f);
     EXPECT_FALSE(shader->hasFlag(AttributeDirty));
+}
+
+// A material whose "Shader" was cleared (its target deleted, say) keeps the
+// null through a save and a reload in either form: the file leaves the
+// default null out, and reading it must not point it back at the material.
+TEST_F(MaterialNodes, AClearedShaderStaysClearedThroughSaveAndReload)
+{
+    const wchar_t* types[] = {L"Material", L"Lambert", L"Specular", L"LayeredShader"};
+    for (const wchar_t* type : types)
+        make<MaterialNode>(type)->getMaterial().m_shader->setValue(nullptr);
+    test::ProductIdentity identity(db::getLogger());
+    for (const fuzz::SceneForm form : {fuzz::SceneForm::XML, fuzz::SceneForm::Binary}) {
+        const std::unique_ptr<Scene> reloaded = fuzz::openScene(form, fuzz::saveScene(scene, form));
+        ASSERT_NE(reloaded, nullptr);
+        for (const wchar_t* type : types) {
+            auto* material = dynamic_cast<MaterialNode*>(reloaded->findNode(std::wstring(L"|") + type, true));
+            ASSERT_NE(material, nullptr) << type;
+            EXPECT_EQ((*material->getMaterial().m_shader)(), nullptr) << type;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+// libFuzzer target: scene documents in the binary form, checked by SceneLoadChecker.
+
+#include "scenegraph/fuzz/SceneLoadChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    sg::fuzz::fuzzOneInput(sg::fuzz::SceneForm::Binary, data, size);
+    return 0;
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (the libraries they need and the
+# targets only, in build-fuzz/) and runs each for a short while on its kept
+# corpus, all at once, so that they neither rot nor lose a finding unseen.
+# A finding, a crash, a leak or a slow input fails the run; the input that
+# did it is left in build-fuzz/findings/.
+#   tools/fuzz-smoke.sh [seconds per target, default 20]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+build=$root/build-fuzz
+jobs=$(nproc)
+
+# target  kept corpus  dictionary (- for none)
+targets=(
+  "XMLLoaderFuzzer        database/tests/data/fuzz/xml           database/fuzz/xml.dict"
+  "BinaryLoaderFuzzer     database/tests/data/fuzz/binary        -"
+  "OldFormatLoaderFuzzer  database/tests/data/fuzz/old-format    database/fuzz/xml.dict"
+  "UndoRecordFuzzer       database/tests/data/fuzz/undo-record   -"
+  "SceneXMLFuzzer         scenegraph/tests/data/fuzz/xml         scenegraph/fuzz/scene.dict"
+  "SceneBinaryFuzzer      scenegraph/tests/data/fuzz/binary      -"
+)
+
+"$root/tools/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DKALVORA_SANITIZE=ON -DKALVORA_BUILD_FUZZERS=ON -DKALVORA_BUILD_TESTS=OFF \
+      -DKALVORA_BUILD_BENCHMARKS=OFF >/dev/null
+names=()
+for row in "${targets[@]}"; do
+  read -r name _ <<<"$row"
+  names+=("$name")
+done
+cmake --build "$build" -j "$jobs" --target "${names[@]}"
+
+runs=$build/fuzz-smoke
+rm -rf "$runs" "$build/findings"
+mkdir -p "$runs" "$build/findings"
+pids=()
+for row in "${targets[@]}"; do
+  read -r name corpus dict <<<"$row"
+  # New inputs go to a scratch folder; the kept corpus is only read.
+  mkdir -p "$runs/$name"
+  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$build/findings/$name-")
+  [ "$dict" = - ] || args+=(-dict="$root/$dict")
+  "$build/fuzz/$name" "${args[@]}" "$runs/$name" "$root/$corpus" >"$runs/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!names[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$runs/$name.log" |
+                            grep -o '[0-9]*$') runs in ${seconds}s"
+  else
+    failed=1
+    echo "$name: FINDING (log below, input in build-fuzz/findings/)"
+    tail -n 60 "$runs/$name.log"
+  fi
+done
+exit "$failed"
