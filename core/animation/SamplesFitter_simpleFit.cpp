@@ -78,9 +78,12 @@ bool SamplesFitter_simpleFit::fit(const Matrix& samples, double tolerance, int r
     if (samples.numRows() < 1 || samples.numColumns() < 1 || !(tolerance >= 0.0) || refinementLimit < 1 ||
         maxSamplesPerSegment < 2)
         return false;
-    Vector parameters(static_cast<uint32_t>(maxSamplesPerSegment), 0.0);
-    superSegmentFit(samples, 0, static_cast<int>(samples.numRows()) - 1, tolerance, refinementLimit,
-                    maxSamplesPerSegment, std::max(reparameterisations, 0), parameters);
+    // No span is longer than the samples, so neither is the parameter
+    // vector (a huge maximum must not become a huge allocation).
+    const int spanLimit = std::min(maxSamplesPerSegment, static_cast<int>(samples.numRows()));
+    Vector parameters(static_cast<uint32_t>(spanLimit), 0.0);
+    superSegmentFit(samples, 0, static_cast<int>(samples.numRows()) - 1, tolerance, refinementLimit, spanLimit,
+                    std::max(reparameterisations, 0), parameters);
     return true;
 }
 

@@ -28,7 +28,7 @@ bool XAnimation::isFloatCurve() const { return OutputMode().Enumeration() == Flo
 
 XScene& XAnimation::Scene() const
 {
-    if (!m_scene && getNode())
+    if (!m_scene)
         m_scene = dynamic_cast<XScene*>(&Database());
     return m_scene ? *m_scene : XScene::Undefined;
 }

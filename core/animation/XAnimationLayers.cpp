@@ -1,6 +1,6 @@
 #include "core/animation/XAnimationLayers.h"
 
-#include <cwchar>
+#include <iterator>
 
 namespace KQX {
 
@@ -20,12 +20,12 @@ void XAnimationLayers::onInitialize()
     ClearLayers();
 }
 
-XAttribute XAnimationLayers::field(int layer, int field) const
+XAttribute XAnimationLayers::field(int layer, int member) const
 {
     const XAttribute layers = Layers();
     if (layer < 0 || layer >= layers.ArraySize())
         return XAttribute();
-    return layers.Attribute(layer).Attribute(field);
+    return layers.Attribute(layer).Attribute(member);
 }
 
 int XAnimationLayers::LayerCount() const { return Layers().ArraySize(); }
@@ -70,7 +70,7 @@ XAnimationLayers& XAnimationLayers::SetLayerColour(int layer, float red, float g
     if (!colour.IsValid())
         return *this;
     const float components[] = {red, green, blue, alpha};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < static_cast<int>(std::size(components)); ++c)
         colour.Attribute(c).SetFloat(components[c]);
     return *this;
 }

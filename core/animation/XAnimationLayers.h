@@ -69,8 +69,8 @@ protected:
     void onInitialize() override;
 
 private:
-    /// Member `field` of layer `layer`; an empty handle outside the list.
-    XAttribute field(int layer, int field) const;
+    /// Member `member` of layer `layer`; an empty handle outside the list.
+    XAttribute field(int layer, int member) const;
     /// Writes every field of `layer`: the label, weight 1, opaque white,
     /// visible, and the override switch.
     void resetLayer(int layer, const std::wstring& label, bool isOverride);

@@ -85,6 +85,8 @@ public:
     void ReparentChildObjects(XObject& object) override;
     /// False for the scene's origin transform, which is never copied.
     bool queryIsCopyable(const XObject& object) const override;
+    /// The object's controller offers the edit mode; false without one.
+    bool querySupportsEditMode(const XObject& object, int mode) const override;
     // --- end of the object model's block ---
 
     /// Converts between internal units and the display units of the scene's

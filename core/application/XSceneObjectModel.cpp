@@ -20,4 +20,10 @@ void XScene::ReparentChildObjects(XObject& object)
 
 bool XScene::queryIsCopyable(const XObject& object) const { return !object.Is(Origin()) || !Origin().IsValid(); }
 
+bool XScene::querySupportsEditMode(const XObject& object, int mode) const
+{
+    const XObjectController* controller = FindObjectController(object);
+    return controller && controller->SupportsEditMode(mode);
+}
+
 } // namespace KQX

@@ -43,6 +43,7 @@ namespace KQX {
 
 class XAnimation;
 class XDatabase;
+class XKeyframe;
 class XMatrix;
 class XObject;
 class XQuaternion;
@@ -258,8 +259,24 @@ public:
     /// IsValid tells whether it is one); empty without an input.
     XAnimation Animation() const;
     bool IsAnimated() const;
+    /// The attribute's animation; when it has none, a new animation object
+    /// "animation<attribute id>" under the owning object, feeding this
+    /// attribute from its output, fed by the scene time, with input units
+    /// 12 and this attribute's unit kind as output units. Outside a scene an
+    /// invalid handle.
+    XAnimation CreateAnimation();
+    /// Keys the present value at the active scene's time (1 for true, an
+    /// integer or choice as its number); interpolation 1 for Float and
+    /// Double, 0 otherwise. A transform's rotation channel is keyed through
+    /// its transform, which answers an empty key. Empty when the object is
+    /// not editable or the attribute not animatable.
+    XKeyframe SetKeyframe();
+    /// Keys `value` at `time` (interpolation 1); empty as above.
+    XKeyframe SetKeyframe(float time, float value);
     /// DeleteAnimation, for an animatable attribute; answers this handle.
     XAttribute& ClearAnimation();
+    /// DeleteAnimation when the animation has no key left.
+    XAttribute& DeleteEmptyAnimation();
     /// Keeps the value the animation gives now, cuts the input and deletes
     /// the animation object once it drives nothing else. Nothing when the
     /// object is not editable or there is no animation; answers this handle.

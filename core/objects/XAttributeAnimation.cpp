@@ -3,9 +3,15 @@
 
 #include "core/objects/XAttribute.h"
 
+#include "core/animation/XKeyframe.h"
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XObject.h"
+#include "core/objects/XTransform.h"
 #include "database/attributes/Attribute.h"
+
+#include <string>
 
 namespace KQX {
 
@@ -14,6 +20,12 @@ namespace {
 constexpr int kReadOnlyFlag = 16;
 constexpr int kAnimatableFlag = 64;
 constexpr int kOutsideGraphFlag = 512;
+
+/// The name of a new animation object, before the animated attribute's or
+/// transform's identifier.
+const std::wstring kAnimationName = L"animation";
+/// The unit code of an animation's input: the scene time.
+constexpr int kTimeUnits = 12;
 
 } // namespace
 
@@ -40,6 +52,56 @@ XAnimation XAttribute::Animation() const
 }
 
 bool XAttribute::IsAnimated() const { return Animation().IsValid(); }
+
+XAnimation XAttribute::CreateAnimation()
+{
+    if (!Database().IsScene())
+        return XAnimation(XObject::Undefined);
+    if (XAnimation present = Animation(); present.IsValid())
+        return present;
+    XObject owner = Object();
+    if (!owner.IsValid())
+        return XAnimation();
+    XScene& scene = static_cast<XScene&>(Database());
+    XAnimation animation(scene.CreateObject(XAnimation::TypeID));
+    animation.SetName(kAnimationName + std::to_wstring(AttributeID()));
+    animation.SetParent(owner);
+    ConnectInputTo(animation.OutputValue());
+    animation.InputValue().ConnectInputTo(scene.SceneSettings().Time());
+    animation.InputUnits().SetInteger(kTimeUnits);
+    animation.OutputUnits().SetInteger(Units());
+    return animation;
+}
+
+XKeyframe XAttribute::SetKeyframe()
+{
+    if (!Object().IsEditable() || !IsAnimatable())
+        return XKeyframe();
+    if (XTransform(Object()).SetRotationKeyframe(*this))
+        return XKeyframe();
+    const float time = XApplication::Instance().ActiveScene().SceneSettings().Time().Float();
+    const bool real = IsFloat() || IsDouble();
+    const float value = IsBool()   ? (Boolean() ? 1.0f : 0.0f)
+                        : real     ? Float()
+                        : IsEnum() ? static_cast<float>(Enumeration())
+                                   : static_cast<float>(Integer());
+    return CreateAnimation().SetKeyframe(time, value, real ? 1 : 0);
+}
+
+XKeyframe XAttribute::SetKeyframe(float time, float value)
+{
+    if (!Object().IsEditable() || !IsAnimatable())
+        return XKeyframe();
+    return CreateAnimation().SetKeyframe(time, value);
+}
+
+XAttribute& XAttribute::DeleteEmptyAnimation()
+{
+    if (Object().IsEditable())
+        if (const XAnimation animation = Animation(); animation.IsValid() && animation.KeyframeCount() == 0)
+            DeleteAnimation();
+    return *this;
+}
 
 XAttribute& XAttribute::ClearAnimation()
 {

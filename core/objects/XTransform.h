@@ -171,10 +171,35 @@ public:
     /// pivots, order, interpolation or data source.
     XTransform& CopyTransform(const XTransform& other);
 
-    // Animation (XTransformAnimation.cpp).
+    // Animation (XTransformAnimation.cpp). The rotation is animated by one
+    // rotation curve driving the three channels ("Quaternion" interpolation,
+    // 0) or by one float curve per channel ("Euler", 1); translation is
+    // keyed per channel.
     /// One of the translation, pre-translation, rotation, pre-rotation,
     /// post-rotation or scale channels is animated; false when invalid.
     bool IsAnimated() const;
+    /// Clears the animation of the translation and rotation channels.
+    XTransform& ClearAnimation();
+    /// Gives the translation and rotation curves one key per sample from
+    /// the scene's start to its end time at `sampleRate` keys a second, all
+    /// holding the present value. Nothing for a rate or range not above 0.
+    XTransform& InitializeAnimation(float sampleRate);
+    /// The rotation curve driving the three channels: the one they already
+    /// share, else a new "animation<object id>" after clearing their own.
+    XAnimation CreateRotationAnimation(XAttribute x, XAttribute y, XAttribute z);
+    XAnimation CreateRotationAnimation();
+    XAnimation CreatePreRotationAnimation();
+    XAnimation CreatePostRotationAnimation();
+    /// Overwrites key `index` of the three translation curves. False when a
+    /// channel is not driven by a curve or the curve has no such key.
+    bool SetTranslationKeyframe(const XVector3& value, int index);
+    /// The same for the rotation, by its interpolation: the rotation
+    /// curve's quaternion key, or the three Euler curves' keys.
+    bool SetRotationKeyframe(const XVector3& angles, int index);
+    /// Keys, at the scene's time, the rotation, pre-rotation or
+    /// post-rotation group that `channel` belongs to. False when it is none
+    /// of these nine channels or the interpolation is unknown.
+    bool SetRotationKeyframe(const XAttribute& channel);
 
     // Channel attributes.
 

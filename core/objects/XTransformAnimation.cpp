@@ -1,10 +1,67 @@
-// KQX::XTransform: the animation of its channels.
+// KQX::XTransform: the animation of its channels, keyed per channel or, for
+// the rotation, through one rotation curve.
 
 #include "core/objects/XTransform.h"
 
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
+#include "core/application/XScene.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/values/XQuaternion.h"
+#include "core/values/XVector3.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <array>
+#include <string>
 
 namespace KQX {
+
+namespace {
+
+enum RotationInterpolation { QuaternionInterpolation = 0, EulerInterpolation = 1 };
+constexpr int kRotationOutputMode = 1;
+constexpr int kTimeUnits = 12;
+constexpr int kLinear = 1;
+constexpr int kCoupled = 1;
+
+/// The curve driving the channel; invalid when the channel is driven by no
+/// animation curve.
+XAnimation drivingCurve(const XAttribute& channel)
+{
+    const XAttribute input = channel.InputAttribute();
+    return input.IsValid() ? XAnimation(input.Object()) : XAnimation();
+}
+
+/// The curves driving three channels, when each is driven by one.
+bool drivingCurves(const std::array<XAttribute, 3>& channels, std::array<XAnimation, 3>& curves)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!channels[i].IsValid())
+            return false;
+        curves[i] = drivingCurve(channels[i]);
+        if (!curves[i].IsValid())
+            return false;
+    }
+    return true;
+}
+
+/// The key values of a float curve, when it has key `index`.
+bool hasKey(const XAttribute& keys, int index) { return index >= 0 && index < keys.ArraySize(); }
+
+XQuaternion xyzQuaternion(const XVector3& angles)
+{
+    XQuaternion q;
+    q.SetRotationEulerAngles(angles);
+    return q;
+}
+
+XVector3 values(const XAttribute& x, const XAttribute& y, const XAttribute& z)
+{
+    return XVector3(x.Float(), y.Float(), z.Float());
+}
+
+} // namespace
 
 bool XTransform::IsAnimated() const
 {
@@ -16,6 +73,160 @@ bool XTransform::IsAnimated() const
           PostRotationY(), PostRotationZ(), ScaleX(), ScaleY(), ScaleZ()})
         if (channel.IsAnimated())
             return true;
+    return false;
+}
+
+XTransform& XTransform::ClearAnimation()
+{
+    for (XAttribute channel : {TranslationX(), TranslationY(), TranslationZ(), RotationX(), RotationY(), RotationZ()})
+        channel.ClearAnimation();
+    return *this;
+}
+
+XTransform& XTransform::InitializeAnimation(float sampleRate)
+{
+    const XSceneSettings settings = Scene().SceneSettings();
+    const float start = settings.StartTime().Float();
+    const float end = settings.EndTime().Float();
+    if (!(end - start > 0.0f) || !(sampleRate > 0.0f))
+        return *this;
+    const int count = KQutils::roundToNearestInteger(static_cast<double>((end - start) * sampleRate)) + 1;
+    const float step = 1.0f / sampleRate;
+    auto sample = [&](XAttribute channel, float value) {
+        channel.CreateAnimation().InitializeKeyframes(count, start, step, value, kLinear, kCoupled);
+    };
+
+    const XVector3 translation = values(TranslationX(), TranslationY(), TranslationZ());
+    sample(TranslationX(), translation.X());
+    sample(TranslationY(), translation.Y());
+    sample(TranslationZ(), translation.Z());
+
+    const XVector3 rotation = values(RotationX(), RotationY(), RotationZ());
+    const int interpolation = RotationInterpolation().Enumeration();
+    if (interpolation == QuaternionInterpolation) {
+        CreateRotationAnimation().InitializeKeyframes(count, start, step, xyzQuaternion(rotation));
+    } else if (interpolation == EulerInterpolation) {
+        sample(RotationX(), rotation.X());
+        sample(RotationY(), rotation.Y());
+        sample(RotationZ(), rotation.Z());
+    }
+    return *this;
+}
+
+XAnimation XTransform::CreateRotationAnimation(XAttribute x, XAttribute y, XAttribute z)
+{
+    const XAnimation a = x.Animation();
+    const XAnimation b = y.Animation();
+    const XAnimation c = z.Animation();
+    if (a.IsValid() && b.IsValid() && c.IsValid() && a == b && a == c && a.OutputMode().Enumeration() != 0)
+        return a;
+    x.ClearAnimation();
+    y.ClearAnimation();
+    z.ClearAnimation();
+
+    XScene& scene = Scene();
+    XAnimation animation(Database().CreateObject(XAnimation::TypeID));
+    animation.SetName(L"animation" + std::to_wstring(ObjectID()));
+    x.ConnectInputTo(animation.OutputValueEulerX());
+    y.ConnectInputTo(animation.OutputValueEulerY());
+    z.ConnectInputTo(animation.OutputValueEulerZ());
+    animation.InputValue().ConnectInputTo(scene.SceneSettings().Time());
+    animation.OutputMode().SetEnumeration(kRotationOutputMode);
+    animation.InputUnits().SetInteger(kTimeUnits);
+    return animation;
+}
+
+XAnimation XTransform::CreateRotationAnimation() { return CreateRotationAnimation(RotationX(), RotationY(), RotationZ()); }
+
+XAnimation XTransform::CreatePreRotationAnimation()
+{
+    return CreateRotationAnimation(PreRotationX(), PreRotationY(), PreRotationZ());
+}
+
+XAnimation XTransform::CreatePostRotationAnimation()
+{
+    return CreateRotationAnimation(PostRotationX(), PostRotationY(), PostRotationZ());
+}
+
+// Both setters test the key index against every curve before writing one,
+// so a missing key answers false and changes nothing.
+
+bool XTransform::SetTranslationKeyframe(const XVector3& value, int index)
+{
+    std::array<XAnimation, 3> curves;
+    if (!drivingCurves({TranslationX(), TranslationY(), TranslationZ()}, curves))
+        return false;
+    for (const XAnimation& curve : curves)
+        if (!hasKey(curve.KeyframeOutputValues(), index))
+            return false;
+    curves[0].KeyframeOutputValues().SetFloat(value.X(), index);
+    curves[1].KeyframeOutputValues().SetFloat(value.Y(), index);
+    curves[2].KeyframeOutputValues().SetFloat(value.Z(), index);
+    return true;
+}
+
+bool XTransform::SetRotationKeyframe(const XVector3& angles, int index)
+{
+    std::array<XAnimation, 3> curves;
+    if (!drivingCurves({RotationX(), RotationY(), RotationZ()}, curves))
+        return false;
+    const int interpolation = RotationInterpolation().Enumeration();
+    if (interpolation == QuaternionInterpolation) {
+        const XAttribute keys = curves[0].KeyframeOutputValuesQuat();
+        if (!hasKey(keys, index))
+            return false;
+        const XQuaternion q = xyzQuaternion(angles);
+        const XAttribute key = keys.Attribute(index);
+        key.Attribute(L"X").SetFloat(q.X());
+        key.Attribute(L"Y").SetFloat(q.Y());
+        key.Attribute(L"Z").SetFloat(q.Z());
+        key.Attribute(L"W").SetFloat(q.W());
+        return true;
+    }
+    if (interpolation != EulerInterpolation)
+        return false;
+    for (const XAnimation& curve : curves)
+        if (!hasKey(curve.KeyframeOutputValues(), index))
+            return false;
+    curves[0].KeyframeOutputValues().SetFloat(angles.X(), index);
+    curves[1].KeyframeOutputValues().SetFloat(angles.Y(), index);
+    curves[2].KeyframeOutputValues().SetFloat(angles.Z(), index);
+    return true;
+}
+
+bool XTransform::SetRotationKeyframe(const XAttribute& channel)
+{
+    if (!IsValid())
+        return false;
+    struct Group {
+        std::array<XAttribute, 3> channels;
+        XAnimation (XTransform::*curve)();
+    };
+    const std::array<Group, 3> groups{{
+        {{RotationX(), RotationY(), RotationZ()}, &XTransform::CreateRotationAnimation},
+        {{PreRotationX(), PreRotationY(), PreRotationZ()}, &XTransform::CreatePreRotationAnimation},
+        {{PostRotationX(), PostRotationY(), PostRotationZ()}, &XTransform::CreatePostRotationAnimation},
+    }};
+    for (const Group& group : groups) {
+        const auto& [x, y, z] = group.channels;
+        if (!channel.Is(x) && !channel.Is(y) && !channel.Is(z))
+            continue;
+        const int interpolation = RotationInterpolation().Enumeration();
+        const float time = Scene().SceneSettings().Time().Float();
+        if (interpolation == QuaternionInterpolation) {
+            const XQuaternion q = xyzQuaternion(values(x, y, z));
+            (this->*group.curve)().SetKeyframe(time, q);
+            return true;
+        }
+        if (interpolation == EulerInterpolation) {
+            // Read before the new curve drives the channel.
+            const float value = channel.Float();
+            XAttribute keyed = channel;
+            keyed.CreateAnimation().SetKeyframe(time, value, kLinear);
+            return true;
+        }
+        return false;
+    }
     return false;
 }
 

@@ -149,5 +149,21 @@ TEST_F(AnimationFittingTest, FittingRefusesWhatItCannotFit)
     EXPECT_TRUE(sampled.IsCurveSampled().Boolean());
 }
 
+using CurveOutsideSceneTest = ProbeFixture;
+
+// Keys are only made inside a scene, so resampling a curve elsewhere would
+// empty it and make nothing: it is refused and the keys stay.
+TEST_F(CurveOutsideSceneTest, ResamplingOutsideASceneKeepsTheKeys)
+{
+    XChangeBlock block(probe, L"curve");
+    XAnimation curve(probe.CreateNode(L"Animation"));
+    ASSERT_TRUE(curve.IsValid());
+    curve.InitializeKeyframes(3, 0.0f, 1.0f, 2.0f, XAnimation::LinearInterpolation, XAnimation::LinearContinuity);
+    EXPECT_FALSE(curve.UniformSampling(4));
+    EXPECT_FALSE(curve.FitSampledCurve(4, 0.01f, 10, 10, 2));
+    EXPECT_EQ(curve.KeyframeCount(), 3);
+    EXPECT_FALSE(curve.IsCurveSampled().Boolean());
+}
+
 } // namespace
 } // namespace KQX::test

@@ -5,6 +5,7 @@
 
 #include "core/tests/SceneTreeFixture.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
@@ -290,6 +291,31 @@ TEST_F(JointTest, CopyAndRepair)
     source.Repair();
     EXPECT_EQ(source.JointWorldMatrix().InputAttribute(), hip.WorldMatrix());
     EXPECT_EQ(source.TranslationX().InputAttribute(), hip.TranslationX());
+}
+
+TEST_F(JointTest, ALimitIsAnimatedByItsTransformOrItsSettings)
+{
+    XJointLimit limit(scene().CreateObject(XJointLimit::TypeID));
+    EXPECT_FALSE(XJointLimit().IsJointLimitAnimated());
+    EXPECT_FALSE(limit.IsJointLimitAnimated());
+    struct Case {
+        const char* what;
+        XAttribute attribute;
+        bool animated;
+    };
+    for (const Case& c : std::vector<Case>{{"translation", limit.TranslationY(), true},
+                                           {"swing angle", limit.Swing2Angle(), true},
+                                           {"soft twist ratio", limit.SoftTwistRatio(), true},
+                                           {"moving offset", limit.MovingOffsetX(), false},
+                                           {"display scale", limit.DisplayScale(), false}}) {
+        SCOPED_TRACE(c.what);
+        XAttribute channel = c.attribute;
+        XAnimation curve = channel.CreateAnimation();
+        ASSERT_TRUE(channel.IsAnimated());
+        EXPECT_EQ(limit.IsJointLimitAnimated(), c.animated);
+        channel.DisconnectInput();
+        curve.Delete();
+    }
 }
 
 } // namespace

@@ -122,5 +122,20 @@ TEST(SamplesFitterTest, ArgumentsThatCannotAdvanceAreRefused)
     }
 }
 
+// A maximum span beyond the samples fits as the whole sequence would,
+// without allocating for the maximum.
+TEST(SamplesFitterTest, AHugeMaximumSpanActsAsTheWholeSequence)
+{
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({double(i), std::cos(i * 0.3)});
+    SamplesFitter_simpleFit whole, huge;
+    ASSERT_TRUE(whole.fit(samples(rows), 1e-3, 6, 30, 2));
+    ASSERT_TRUE(huge.fit(samples(rows), 1e-3, 6, std::numeric_limits<int>::max(), 2));
+    ASSERT_EQ(huge.getBreakPointsNum(), whole.getBreakPointsNum());
+    for (unsigned i = 0; i < 3u * unsigned(whole.getBreakPointsNum()) - 2; ++i)
+        EXPECT_EQ(controlPoint(huge, i)[1], controlPoint(whole, i)[1]) << i;
+}
+
 } // namespace
 } // namespace KQX::test

@@ -5,6 +5,7 @@
 #include "core/tests/CoreTestSupport.h"
 
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XObjectControllers.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransform.h"
@@ -41,6 +42,13 @@ namespace {
 using Names = std::vector<std::wstring>;
 
 /// A plain document that supports edit mode 1 only (and records its commits).
+/// Offers every sub-object edit mode, as the controllers of the kinds of
+/// objects that have sub-objects do; the scene asks the controller.
+class SubObjectController : public XObjectController {
+public:
+    bool SupportsEditMode(int) const override { return true; }
+};
+
 class ModeOneDatabase : public ProbeDatabase {
 public:
     bool querySupportsEditMode(const XObject&, int mode) const override { return mode == 1; }
@@ -144,6 +152,7 @@ TEST_F(SelectionTest, EveryChangingEditIsOneUndoStepAndUndoesAsOne)
     const XObject b = transform(L"b");
     const XObject c = transform(L"c");
     makeNode(scene(), L"box", a.getNode(), L"Primitive");
+    scene().Register(a.SgNodeTypeID(), new SubObjectController);
     const auto state = [this] {
         Names out = names(selection);
         out.push_back(std::to_wstring(selection.EditMode()));

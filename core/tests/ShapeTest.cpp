@@ -4,6 +4,8 @@
 
 #include "core/tests/SceneTreeFixture.h"
 
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/objects/XDeformers.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
@@ -155,6 +157,23 @@ TEST_F(ShapeTest, AutoSizeFitsTheBodyToTheBone)
         EXPECT_NEAR(body.Radius().Float(), bone.radius, 1e-6f);
         joint.Delete();
     }
+}
+
+TEST_F(ShapeTest, ABodyIsPhysicsAnimatedByItsValuesOrTheTransformsUpToItsJoint)
+{
+    XPhysicsJoint joint(scene().CreateObject(XPhysicsJoint::TypeID));
+    XTransform outer(scene().CreateObject(XTransform::TypeID, joint));
+    XTransform carrier(scene().CreateObject(XTransform::TypeID, outer));
+    XPhysicsBody body(scene().CreateObject(XPhysicsBody::TypeID, carrier));
+    EXPECT_FALSE(XPhysicsBody().IsPhysicsAnimated());
+    EXPECT_FALSE(body.IsPhysicsAnimated());
+    joint.TranslationX().SetKeyframe(0.0f, 1.0f);
+    EXPECT_FALSE(body.IsPhysicsAnimated()) << "the joint's own animation does not count";
+    outer.ScaleY().SetKeyframe(0.0f, 1.0f);
+    EXPECT_TRUE(body.IsPhysicsAnimated());
+    outer.ScaleY().DeleteAnimation();
+    body.SkinWidth().CreateAnimation();
+    EXPECT_TRUE(body.IsPhysicsAnimated());
 }
 
 } // namespace

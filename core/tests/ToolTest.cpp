@@ -11,6 +11,7 @@
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTool.h"
+#include "scenegraph/nodetypes/GroupNodes.h"
 
 #include <numbers>
 #include <utility>
@@ -39,10 +40,13 @@ class RecordingController : public XObjectController {
 public:
     float Weight(XScene&, XObject&, int, int) const override { return 0.25f; }
     void UpdateWeights(XScene&, XObject&) override { ++weightUpdates; }
+    bool SupportsEditMode(int mode) const override { return mode <= 1; }
     std::vector<std::pair<float, float>> timingSteps;
     int weightUpdates = 0;
+    int subObjectMoves = 0;
 
 protected:
+    void onMoveToolRunSubObject(XScene&, XObject&, const XVector3&) override { ++subObjectMoves; }
     void onTimingToolRunObject(XScene&, XObject&, float slide, float scale) override
     {
         timingSteps.emplace_back(slide, scale);
@@ -77,7 +81,13 @@ TEST_F(ToolTest, EnterCollectsEachSelectedObjectOnceWithoutTheRoot)
 
     const XTransform a = transform(L"a");
     const XTransform b = transform(L"b");
-    selection().Select(scene().Origin()).Append(a).Append(b).Append(a);
+    {
+        XChangeBlock block(scene(), L"select");
+        auto& entities = static_cast<sg::GroupNode*>(selection().getNode())->getEntities();
+        for (const XObject& object : {XObject(scene().Origin()), XObject(a), XObject(b), XObject(a)})
+            entities.add(object.getNode(), false);
+    }
+    ASSERT_EQ(selection().Count(), 4);
     tool.Enter();
     ASSERT_EQ(tool.Objects().size(), 2u);
     EXPECT_EQ(tool.Objects()[0], a);
@@ -272,6 +282,25 @@ TEST_F(ToolTest, NewToolsHoldTheirDefaults)
     EXPECT_EQ(scene().TimingTool().Scale().Float(), 0.0f);
     EXPECT_FALSE(scene().MoveTool().SupportsDeletion());
     EXPECT_FALSE(scene().MoveTool().SupportsSelection());
+}
+
+TEST_F(ToolTest, SubObjectModesFollowTheControllerAndTakeTheSubObjectHandlers)
+{
+    XTransform a = transform(L"a");
+    selection().Select(a);
+    selection().SetEditMode(1);
+    EXPECT_EQ(selection().EditMode(), 0) << "the default controller offers object mode only";
+
+    auto* recording = new RecordingController;
+    scene().Register(a.SgNodeTypeID(), recording);
+    selection().SetEditMode(1);
+    ASSERT_EQ(selection().EditMode(), 1);
+    XMoveTool tool = scene().MoveTool();
+    tool.Enter();
+    tool.TranslationY().SetFloat(1.0f);
+    tool.Run();
+    EXPECT_EQ(recording->subObjectMoves, 1);
+    expectVector(a.LocalTranslation(), 0.0f, 0.0f, 0.0f);
 }
 
 } // namespace
