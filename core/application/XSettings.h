@@ -29,6 +29,19 @@ public:
     /// The same after loading a file: removes invalid connections instead of
     /// emptying, and binds (making when missing) the scene settings object.
     XSettings& Open();
+    /// Imports the file into the application's active scene through the
+    /// translator filed under the file's key (TranslatorKey) in the
+    /// application's settings database. True when a translator that
+    /// imports ran and succeeded; otherwise logs "Unable to import the file
+    /// at "<path>"", after "There are no file translators which support
+    /// importing from the format ("<key>")" when the translator found does
+    /// not import.
+    bool ImportFile(const std::wstring& path);
+    /// Exports the active scene to the file the same way, through this
+    /// database's translators ("Unable to export the file to "<path>"",
+    /// "There are no file translators which support exporting to the
+    /// format ("<key>")").
+    bool ExportFile(const std::wstring& path);
     void NotifySettingsCreated();
     void NotifySettingsLoaded();
     void NotifySettingsChanged(const XSettingsChange& change, bool transient);

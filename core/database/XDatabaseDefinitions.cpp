@@ -3,6 +3,7 @@
 #include "core/application/XApplication.h"
 #include "core/database/XDatabase.h"
 #include "core/objects/XObjectDef.h"
+#include "core/objects/XTranslator.h"
 #include "scenegraph/scene/Node.h"
 
 #include <vector>

@@ -1,12 +1,13 @@
 #pragma once
 /// \file
 /// The typed handles of a scene's groups and settings objects, with their
-/// definitions: KQX::XObjectGroup (sg::GroupNode) and its kinds
+/// definitions: the kinds of KQX::XObjectGroup (XObjectGroup.h)
 /// KQX::XDisplayGroup, KQX::XSelectionGroup and KQX::XCollisionGroup, and
 /// KQX::XViewportSettings (sg::ViewportEditorSettingsNode). Accessors and
 /// operations come with the scene objects' own work. The scene settings and
 /// the selection have headers of their own, included here.
 
+#include "core/objects/XObjectGroup.h"
 #include "core/objects/XSceneObject.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
@@ -16,8 +17,6 @@
 
 namespace KQX {
 
-class XObjectGroup;
-class XObjectGroupDef;
 class XDisplayGroup;
 class XDisplayGroupDef;
 class XSelectionGroup;
@@ -27,31 +26,15 @@ class XCollisionGroupDef;
 class XViewportSettings;
 class XViewportSettingsDef;
 
-inline constexpr wchar_t ObjectGroupTypeName[] = L"ObjectGroup";
 inline constexpr wchar_t DisplayGroupTypeName[] = L"DisplayGroup";
 inline constexpr wchar_t SelectionGroupTypeName[] = L"SelectionGroup";
 inline constexpr wchar_t CollisionGroupTypeName[] = L"CollisionGroup";
 inline constexpr wchar_t ViewportSettingsTypeName[] = L"ViewportSettings";
 
-using XObjectGroupTable = XTypedTable<XObjectGroup, XSceneObject, XObjectGroupDef, ObjectGroupTypeName, XNodeTypeList<sg::GroupNode>>;
 using XDisplayGroupTable = XTypedTable<XDisplayGroup, XObjectGroup, XDisplayGroupDef, DisplayGroupTypeName, XNodeTypeList<sg::DisplayGroupNode>>;
 using XSelectionGroupTable = XTypedTable<XSelectionGroup, XObjectGroup, XSelectionGroupDef, SelectionGroupTypeName, XNodeTypeList<sg::SelectionGroupNode>>;
 using XCollisionGroupTable = XTypedTable<XCollisionGroup, XObjectGroup, XCollisionGroupDef, CollisionGroupTypeName, XNodeTypeList<sg::CollisionGroupNode>>;
 using XViewportSettingsTable = XTypedTable<XViewportSettings, XSceneObject, XViewportSettingsDef, ViewportSettingsTypeName, XNodeTypeList<sg::ViewportEditorSettingsNode>>;
-
-class XObjectGroup : public XTypedObject<XObjectGroupTable> {
-public:
-    using XTypedObject::XTypedObject;
-
-protected:
-    // The root groups of its own scene stay (XSystemObjects.cpp).
-    bool supportsDeletion() const override { return !isSystemGroup(); }
-    bool supportsRenaming() const override { return !isSystemGroup(); }
-    /// One of the three root groups (display, selection, collision) of the
-    /// object's own scene.
-    bool isSystemGroup() const;
-};
-class XObjectGroupDef : public XTypedDef<XObjectGroupTable> {};
 
 class XDisplayGroup : public XTypedObject<XDisplayGroupTable> {
 public:
@@ -77,8 +60,6 @@ public:
 };
 class XViewportSettingsDef : public XTypedDef<XViewportSettingsTable> {};
 
-extern template class XTypedObject<XObjectGroupTable>;
-extern template class XTypedDef<XObjectGroupTable>;
 extern template class XTypedObject<XDisplayGroupTable>;
 extern template class XTypedDef<XDisplayGroupTable>;
 extern template class XTypedObject<XSelectionGroupTable>;

@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// KQX::XObjectDef: the type definition and factory of one object class, and
-/// KQX::XTranslatorDef, the definition of a file translator. A definition is
+/// the base of KQX::XTranslatorDef (XTranslator.h), the definition of a file
+/// translator. A definition is
 /// registered with a database facade through a module (XModule), which then
 /// owns it.
 ///
@@ -73,19 +74,6 @@ private:
     std::vector<std::wstring> m_nodeTypes;
     mutable KQutils::Vector<int> m_nodeTypeIDs;
     std::vector<std::wstring> m_objectTypes;
-};
-
-/// The definition of a file translator: kept by the database under its
-/// file extension. It makes no objects of its own kind yet.
-class XTranslatorDef : public XObjectDef {
-public:
-    explicit XTranslatorDef(std::wstring extension) : m_extension(std::move(extension)) {}
-
-    bool IsTranslator() const override { return true; }
-    const std::wstring& Extension() const { return m_extension; }
-
-private:
-    std::wstring m_extension;
 };
 
 } // namespace KQX

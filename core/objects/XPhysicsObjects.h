@@ -35,6 +35,11 @@ using XPhysicsConstraintTable = XTypedTable<XPhysicsConstraint, XTransform, XPhy
 class XPhysicsJoint : public XTypedObject<XPhysicsJointTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const XColour DefaultColour; ///< (0.2, 0.7843, 0.2, 1)
+
+    /// The first child of type "PhysicsConstraint"; empty when none.
+    XPhysicsConstraint PhysicsConstraint() const;
 };
 class XPhysicsJointDef : public XTypedDef<XPhysicsJointTable> {};
 
@@ -47,6 +52,11 @@ class XPhysicsJointLimitDef : public XTypedDef<XPhysicsJointLimitTable> {};
 class XPhysicsConstraint : public XTypedObject<XPhysicsConstraintTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    XAttribute TargetInputMatrix() const { return Attribute(51); }
+    /// The object feeding TargetInputMatrix, as a transform; empty when
+    /// the input is not connected.
+    XTransform PhysicsConstraintTarget() const;
 };
 class XPhysicsConstraintDef : public XTypedDef<XPhysicsConstraintTable> {};
 

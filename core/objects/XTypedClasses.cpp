@@ -18,6 +18,7 @@
 #include "core/objects/XTool.h"
 #include "core/objects/XTransform.h"
 #include "core/objects/XTransformObjects.h"
+#include "core/objects/XTranslator.h"
 #include "core/objects/XTypedObjectImpl.h"
 
 namespace KQX {
@@ -85,6 +86,7 @@ KQX_INSTANTIATE_TYPED_CLASS(XJointLimitControllerTable)
 KQX_INSTANTIATE_TYPED_CLASS(XMeshInstanceControllerTable)
 KQX_INSTANTIATE_TYPED_CLASS(XPhysicsBodyControllerTable)
 KQX_INSTANTIATE_TYPED_CLASS(XTrajectoryControllerTable)
+KQX_INSTANTIATE_TYPED_CLASS(XTranslatorTable)
 
 #undef KQX_INSTANTIATE_TYPED_CLASS
 

@@ -8,6 +8,7 @@
 #include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
+#include "core/objects/XTranslator.h"
 #include "platform/kqutils/BasicLogger.h"
 #include "platform/luaplus/LuaState.h"
 
@@ -75,6 +76,42 @@ public:
     std::set<std::wstring> notEditable;
     bool answer = true;
     std::vector<std::wstring> requests;
+};
+
+/// A translator for the extension whose directions, filter and results the
+/// test sets; it records each call as "import <path>" or "export <path>"
+/// and adds the object type "Translator_<extension>" so that several can be
+/// registered side by side.
+class TestTranslator : public XTranslatorDef {
+public:
+    explicit TestTranslator(std::wstring extension, bool importing = false, bool exporting = false)
+        : imports(importing), exports(exporting), m_extension(std::move(extension))
+    {
+        addObjectType(L"Translator_" + m_extension);
+    }
+    const std::wstring& Extension() const override { return m_extension; }
+    const std::wstring& Filter() const override { return filter; }
+    bool SupportsImport() const override { return imports; }
+    bool SupportsExport() const override { return exports; }
+    bool Import(XScene&, const std::wstring& path) override
+    {
+        calls.push_back(L"import " + path);
+        return result;
+    }
+    bool Export(XScene&, const std::wstring& path) override
+    {
+        calls.push_back(L"export " + path);
+        return result;
+    }
+
+    bool imports;
+    bool exports;
+    bool result = true;
+    std::wstring filter;
+    std::vector<std::wstring> calls;
+
+private:
+    std::wstring m_extension;
 };
 
 /// Registers with the database the definitions of the classes a scene's

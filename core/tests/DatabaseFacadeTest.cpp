@@ -33,15 +33,6 @@ private:
     int* m_destroyed;
 };
 
-class TestTranslator : public XTranslatorDef {
-public:
-    explicit TestTranslator(const std::wstring& extension) : XTranslatorDef(extension)
-    {
-        addObjectType(L"Translator_" + extension);
-    }
-    XObject* CreateObject(XDatabase&, int) const override { return nullptr; }
-};
-
 using DatabaseFacadeTest = CoreFixture;
 
 TEST_F(DatabaseFacadeTest, DefinitionLookupPrefersObjectTypesAndSkipsTheBaseNodeClass)

@@ -47,15 +47,6 @@ private:
     int& m_destroyed;
 };
 
-class TestTranslator : public XTranslatorDef {
-public:
-    explicit TestTranslator(const std::wstring& extension) : XTranslatorDef(extension)
-    {
-        addObjectType(L"Translator_" + extension);
-    }
-    XObject* CreateObject(XDatabase&, int) const override { return nullptr; }
-};
-
 using ModuleTest = CoreFixture;
 
 TEST_F(ModuleTest, RegisteringRecordsTheModuleBeforeTheDatabaseSeesTheDefinition)

@@ -1,0 +1,55 @@
+// KQX::XSettings: importing and exporting files through the translators.
+
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/application/XSettings.h"
+#include "core/objects/XTranslator.h"
+
+namespace KQX {
+
+namespace {
+
+/// The translator filed under the file's key, or null.
+XTranslatorDef* translatorFor(const XDatabase& database, const std::wstring& key)
+{
+    const auto it = database.Translators().find(key);
+    return it == database.Translators().end() ? nullptr : it->second;
+}
+
+} // namespace
+
+bool XSettings::ImportFile(const std::wstring& path)
+{
+    XApplication& app = XApplication::Instance();
+    const std::wstring key = TranslatorKey(path);
+    bool imported = false;
+    if (XTranslatorDef* translator = translatorFor(app.Settings(), key)) {
+        if (translator->SupportsImport())
+            imported = translator->Import(app.ActiveScene(), path);
+        else
+            app.LogError(L"There are no file translators which support importing from the format (\"%ls\")",
+                         key.c_str());
+    }
+    if (!imported)
+        app.LogError(L"Unable to import the file at \"%ls\"", path.c_str());
+    return imported;
+}
+
+bool XSettings::ExportFile(const std::wstring& path)
+{
+    XApplication& app = XApplication::Instance();
+    const std::wstring key = TranslatorKey(path);
+    bool exported = false;
+    if (XTranslatorDef* translator = translatorFor(*this, key)) {
+        if (translator->SupportsExport())
+            exported = translator->Export(app.ActiveScene(), path);
+        else
+            app.LogError(L"There are no file translators which support exporting to the format (\"%ls\")",
+                         key.c_str());
+    }
+    if (!exported)
+        app.LogError(L"Unable to export the file to \"%ls\"", path.c_str());
+    return exported;
+}
+
+} // namespace KQX
