@@ -11,7 +11,7 @@
 #include <fstream>
 
 namespace KQX::test {
-namespace {
+namespace application_test {
 
 TEST(ApplicationLifeTest, ObserversAddedBeforeStartupHearBothRegistrations)
 {
@@ -228,5 +228,5 @@ TEST_F(ApplicationTest, StartupScriptRunsInsideOneTransientBlock)
     EXPECT_EQ(app().LuaScript().scriptsRun, std::vector<std::wstring>{folder() + L"InitializeApplication.lua"});
 }
 
-} // namespace
+} // namespace application_test
 } // namespace KQX::test

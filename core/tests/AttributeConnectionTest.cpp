@@ -13,7 +13,7 @@
 #include "scenegraph/scene/Node.h"
 
 namespace KQX::test {
-namespace {
+namespace attribute_connection_test {
 
 class AttributeConnectionTest : public ProbeFixture {
 protected:
@@ -128,5 +128,5 @@ TEST_F(AttributeConnectionTest, DisconnectingCutsOneSideOnlyAndNeedsAnEditableOb
     EXPECT_FALSE(XObject(a).Attribute(L"TranslationX").IsConnected());
 }
 
-} // namespace
+} // namespace attribute_connection_test
 } // namespace KQX::test

@@ -46,7 +46,7 @@ template class XTypedObject<XPinnedTransformTable>;
 template class XTypedDef<XPinnedTransformTable>;
 
 namespace test {
-namespace {
+namespace scene_object_test {
 
 /// A scene whose answers the test sets by object name.
 class ProbeScene : public XScene {
@@ -295,6 +295,6 @@ TEST_F(SystemObjectTest, OriginCannotBeCopied)
     EXPECT_TRUE(top.IsCopyable());
 }
 
-} // namespace
+} // namespace scene_object_test
 } // namespace test
 } // namespace KQX

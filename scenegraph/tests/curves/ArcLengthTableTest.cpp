@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace sg {
-namespace {
+namespace arc_length_table_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -74,5 +74,5 @@ TEST(ArcLengthTableTest, InverseBelowAFirstValueAboveZeroIsNotReadBeforeTheTable
     EXPECT_NEAR(CubicPolyBezier_baseCurve::inverseArcLengthMap(0.75f, table), 1.5f, 1e-6f);
 }
 
-} // namespace
+} // namespace arc_length_table_test
 } // namespace sg

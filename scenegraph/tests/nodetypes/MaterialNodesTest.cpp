@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace material_nodes_test {
 
 std::array<float, 4> rgba(const ColourAttribute& c)
 {
@@ -114,5 +114,5 @@ TEST_F(MaterialNodes, ColourMembersAndTexturesRefreshTheReferenceOtherSettingsDo
     EXPECT_FALSE(shader->hasFlag(AttributeDirty));
 }
 
-} // namespace
+} // namespace material_nodes_test
 } // namespace sg

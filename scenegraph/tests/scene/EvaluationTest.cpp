@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace evaluation_test {
 
 using test::ProbeNode;
 using test::SceneFixture;
@@ -837,5 +837,5 @@ TEST(EvaluationCommits, ReadsCommitOnlyWhatTheyChangeBeyondComputedValues)
 }
 
 
-} // namespace
+} // namespace evaluation_test
 } // namespace sg

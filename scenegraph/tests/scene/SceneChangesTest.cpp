@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace scene_changes_test {
 
 using test::ProbeNode;
 using test::SceneLogger;
@@ -409,5 +409,5 @@ TEST_F(SceneChanges, CleanedAttributesAndClearingAddNothing)
     probe = nullptr;
 }
 
-} // namespace
+} // namespace scene_changes_test
 } // namespace sg
