@@ -1,7 +1,63 @@
 # Helpers shared by every folder's CMakeLists.
 
+# Sources per unity batch (KALVORA_UNITY_BUILD). Larger batches parse the
+# common headers and compile the shared inline functions fewer times; smaller
+# ones keep more batches for the cores and recompile less after an edit.
+set(KALVORA_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources per unity batch")
+set(KALVORA_TEST_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# CTest runs each test executable in this many processes (GoogleTest shards)
+# at most: one process per test would start the executable, load its
+# libraries under the sanitizers and register every node type ~1600 times.
+set(KALVORA_TEST_SHARDS 4 CACHE STRING "Processes each test executable is split into")
+
+# kalvora_choose_linker()
+# Links with KALVORA_LINKER (mold, lld, bfd, gold) or, when that is empty,
+# with mold or else lld when the compiler can use them: both link the
+# sanitized, debug-information-heavy test executables several times faster
+# than the default bfd linker.
+macro(kalvora_choose_linker)
+  set(KALVORA_LINKER "" CACHE STRING "Linker passed to -fuse-ld= (empty: mold, else lld, when present)")
+  include(CheckLinkerFlag)
+  if(KALVORA_LINKER)
+    set(_kalvora_linkers ${KALVORA_LINKER})
+  else()
+    set(_kalvora_linkers mold lld)
+  endif()
+  foreach(_kalvora_ld IN LISTS _kalvora_linkers)
+    check_linker_flag(CXX "-fuse-ld=${_kalvora_ld}" KALVORA_HAVE_LINKER_${_kalvora_ld})
+    if(KALVORA_HAVE_LINKER_${_kalvora_ld})
+      add_link_options(-fuse-ld=${_kalvora_ld})
+      message(STATUS "Linking with ${_kalvora_ld}")
+      break()
+    endif()
+  endforeach()
+  if(KALVORA_LINKER AND NOT KALVORA_HAVE_LINKER_${KALVORA_LINKER})
+    message(FATAL_ERROR "KALVORA_LINKER=${KALVORA_LINKER}: the compiler cannot link with it")
+  endif()
+endmacro()
+
+# kalvora_add_gtest(<target> [SHARDS n] [LAUNCHER cmd...] [ENVIRONMENT var=value...])
+# Registers a GoogleTest executable with CTest as up to n tests
+# <target>.<i>of<n>, each running one GoogleTest shard in one process through
+# cmake/run-gtest-shard.sh, which names every failing or crashed test in the
+# output CTest shows. A shard left without tests passes.
+function(kalvora_add_gtest target)
+  cmake_parse_arguments(ARG "" "SHARDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
+  endif()
+  foreach(index RANGE 1 ${ARG_SHARDS})
+    math(EXPR shard "${index} - 1")
+    set(test_name ${target}.${index}of${ARG_SHARDS})
+    add_test(NAME ${test_name}
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
+                     ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target})
+  endforeach()
+endfunction()
+
 # kalvora_add_tests(<name> SOURCES ... LIBS ...)
-# One GoogleTest executable per library, registered test by test with CTest.
+# One GoogleTest executable per library, run by CTest in shards.
 function(kalvora_add_tests name)
   if(NOT KALVORA_BUILD_TESTS)
     return()
@@ -9,9 +65,9 @@ function(kalvora_add_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                           UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
+  kalvora_add_gtest(${name} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
 # kalvora_add_benchmark(<name> SOURCES ... LIBS ...)
@@ -23,5 +79,8 @@ function(kalvora_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # Few, small sources that each define their own sizes and timers: compiled
+  # one by one.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
+                                           UNITY_BUILD OFF)
 endfunction()

@@ -20,7 +20,7 @@ case "$mode" in
     ;;
   test)
     cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-          -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+          -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
     cmake --build "$root/build-test" -j "$jobs"
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   cmake ninja-build ccache g++ pkg-config
+  # the linker the build picks when mold is not there
+  lld
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the reference the dense inversion benchmark is measured against

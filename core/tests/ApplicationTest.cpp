@@ -12,7 +12,7 @@
 #include <utility>
 
 namespace KQX::test {
-namespace {
+namespace application_test {
 
 TEST(ApplicationLifeTest, ObserversAddedBeforeStartupHearBothRegistrations)
 {
@@ -264,5 +264,5 @@ TEST_F(ApplicationTest, StartupScriptRunsInsideOneTransientBlock)
     EXPECT_EQ(app().LuaScript().scriptsRun, std::vector<std::wstring>{folder() + L"InitializeApplication.lua"});
 }
 
-} // namespace
+} // namespace application_test
 } // namespace KQX::test

@@ -12,7 +12,7 @@
 #include <limits>
 
 namespace KQX::test {
-namespace {
+namespace attribute_arrays_test {
 
 using AttributeArraysTest = AttributeValuesFixture;
 
@@ -193,5 +193,5 @@ TEST_F(AttributeArraysTest, MembersOfCompositesAndTheErrorsThatNameThem)
     EXPECT_EQ(logger.lines.size(), lines) << "an invalid handle logs nothing";
 }
 
-} // namespace
+} // namespace attribute_arrays_test
 } // namespace KQX::test

@@ -16,7 +16,7 @@
 #include <utility>
 
 namespace KQX::test {
-namespace {
+namespace attribute_connection_test {
 
 class AttributeConnectionTest : public ProbeFixture {
 protected:
@@ -213,5 +213,5 @@ TEST_F(AttributeConnectionTest, ConnectingByPathAndOutputsNeedAnEditableObject)
     EXPECT_FALSE(target.HasInput());
 }
 
-} // namespace
+} // namespace attribute_connection_test
 } // namespace KQX::test

@@ -14,7 +14,7 @@
 #include <functional>
 
 namespace KQX::test {
-namespace {
+namespace attribute_handle_test {
 
 class AttributeHandleTest : public CoreFixture {
 protected:
@@ -276,5 +276,5 @@ TEST_F(AttributeHandleTest, DefinitionDecidesEditabilityVisibilityUnitsAndComput
     }
 }
 
-} // namespace
+} // namespace attribute_handle_test
 } // namespace KQX::test

@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
+namespace attribute_values_test {
 
 using AttributeValuesTest = AttributeValuesFixture;
 
@@ -297,5 +297,5 @@ TEST_F(AttributeValuesTest, MutatorsLeaveAttributesOfNonEditableObjectsUnchanged
     }
 }
 
-} // namespace
+} // namespace attribute_values_test
 } // namespace KQX::test

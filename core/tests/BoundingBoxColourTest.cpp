@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace KQX::test {
-namespace {
+namespace bounding_box_colour_test {
 
 void expectVector(const XVector3& v, float x, float y, float z)
 {
@@ -140,5 +140,5 @@ TEST(ColourTest, DefaultIsTransparentBlackAndComponentsKeepTheirOrder)
     EXPECT_EQ(c.Alpha, 0.4f);
 }
 
-} // namespace
+} // namespace bounding_box_colour_test
 } // namespace KQX::test

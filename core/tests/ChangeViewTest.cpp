@@ -22,7 +22,7 @@
 #include <functional>
 
 namespace KQX::test {
-namespace {
+namespace change_view_test {
 
 using Inspect = std::function<void(const XDatabaseChange&)>;
 
@@ -267,5 +267,5 @@ TEST_F(ChangeViewTest, ModifiedObjectsGathersDefinitionsWithoutDuplicates)
         });
 }
 
-} // namespace
+} // namespace change_view_test
 } // namespace KQX::test

@@ -4,7 +4,7 @@
 #include "core/objects/XObjectDef.h"
 
 namespace KQX::test {
-namespace {
+namespace database_facade_test {
 
 /// A definition with the object and node types given and a count of live
 /// objects that refuses unregistering while above 0.
@@ -186,5 +186,5 @@ TEST_F(DatabaseFacadeTest, CommitsReachTheFacadeHooksOnceRegistered)
     EXPECT_FALSE(counting.IsValid());
 }
 
-} // namespace
+} // namespace database_facade_test
 } // namespace KQX::test

@@ -43,7 +43,7 @@ template class XTypedObject<XCountedTransformTable>;
 template class XTypedDef<XCountedTransformTable>;
 
 namespace test {
-namespace {
+namespace delete_copy_test {
 
 using Names = std::vector<std::wstring>;
 
@@ -213,6 +213,6 @@ TEST_F(DeleteCopyTest, DeleteIfUnconnectedKeepsObjectsThatStillDrive)
     EXPECT_FALSE(curve.IsValid());
 }
 
-} // namespace
+} // namespace delete_copy_test
 } // namespace test
 } // namespace KQX

@@ -14,7 +14,7 @@
 #include <random>
 
 namespace KQX::test {
-namespace {
+namespace display_value_test {
 
 using DisplayValueTest = AttributeValuesFixture;
 
@@ -137,5 +137,5 @@ TEST(DisplayNumberTest, RoundsAsPrintfAndTrimsZerosDownToTheMinimum)
     }
 }
 
-} // namespace
+} // namespace display_value_test
 } // namespace KQX::test

@@ -8,7 +8,7 @@
 #include "core/objects/XSceneObject.h"
 
 namespace KQX::test {
-namespace {
+namespace hierarchy_test {
 
 using Names = std::vector<std::wstring>;
 
@@ -202,5 +202,5 @@ TEST_F(HierarchyTest, TopOfTheSceneHasNoParentAndEndsAncestorWalks)
     EXPECT_TRUE(XSceneObject(ankle).FindAncestor(L"Joint", IsObjectType).Is(knee));
 }
 
-} // namespace
+} // namespace hierarchy_test
 } // namespace KQX::test

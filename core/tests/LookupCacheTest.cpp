@@ -13,7 +13,7 @@
 #include <functional>
 
 namespace KQX::test {
-namespace {
+namespace lookup_cache_test {
 
 class LookupCacheTest : public CoreFixture {
 protected:
@@ -219,5 +219,5 @@ TEST_F(LookupCacheTest, AnyScenesDeletingChangeEmptiesTheCachesByWhatItDeleted)
     other.Unregister();
 }
 
-} // namespace
+} // namespace lookup_cache_test
 } // namespace KQX::test

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 namespace KQX::test {
-namespace {
+namespace lookup_test {
 
 /// A scene with |Character|Hips|LeftLeg, |Character|LeftHips and |Prop.
 class LookupTest : public CoreFixture {
@@ -197,5 +197,5 @@ TEST_F(LookupTest, LinearDeleteLeavesWhatRecomputingLeaves)
     }
 }
 
-} // namespace
+} // namespace lookup_test
 } // namespace KQX::test

@@ -6,7 +6,7 @@
 #include "core/objects/XMaterialAttributes.h"
 
 namespace KQX::test {
-namespace {
+namespace material_attribute_test {
 
 class MaterialAttributeTest : public AttributeValuesFixture {
 protected:
@@ -58,5 +58,5 @@ TEST_F(MaterialAttributeTest, AttributesThatAreNoImageAreLeftAlone)
     EXPECT_FALSE(material.GetAmbientTexture().IsValid());
 }
 
-} // namespace
+} // namespace material_attribute_test
 } // namespace KQX::test

@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace KQX::test {
-namespace {
+namespace module_test {
 
 /// A definition that counts its destruction, refuses to be unregistered
 /// while `busy`, and notes the module it had when the database first asked
@@ -151,5 +151,5 @@ TEST_F(ModuleTest, OneDefinitionGoesBackToItsCallerWithoutBeingAsked)
     EXPECT_EQ(destroyed, 2);
 }
 
-} // namespace
+} // namespace module_test
 } // namespace KQX::test

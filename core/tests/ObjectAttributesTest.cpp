@@ -21,7 +21,7 @@
 #include <limits>
 
 namespace KQX::test {
-namespace {
+namespace object_attributes_test {
 
 class ObjectAttributesTest : public ProbeFixture {
 protected:
@@ -283,5 +283,5 @@ TEST_F(ObjectAttributesTest, AnimationIsTheObjectFeedingTheAttribute)
     EXPECT_EQ(logger.lines.size(), lines);
 }
 
-} // namespace
+} // namespace object_attributes_test
 } // namespace KQX::test

@@ -43,7 +43,7 @@ template class XTypedObject<XLockedTransformTable>;
 template class XTypedDef<XLockedTransformTable>;
 
 namespace test {
-namespace {
+namespace object_handle_test {
 
 constexpr const wchar_t* kInvalidTypeLine = L"ObjectType() called on an invalid object.";
 
@@ -212,6 +212,6 @@ TEST_F(ObjectHandleTest, NodeOutsideEveryFacadeGivesAnInvalidHandleThatNamesIt)
     EXPECT_TRUE(XTransform(object).IsValid());
 }
 
-} // namespace
+} // namespace object_handle_test
 } // namespace test
 } // namespace KQX

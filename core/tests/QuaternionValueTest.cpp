@@ -13,7 +13,7 @@
 #include <random>
 
 namespace KQX::test {
-namespace {
+namespace quaternion_value_test {
 
 constexpr float Pi = 3.14159265f;
 const float Half = std::sqrt(0.5f);
@@ -261,5 +261,5 @@ TEST(QuaternionValueTest, SpaceConversionsRoundTrip)
     expectSameRotation(direct.ConvertParentSpace(parent, other), viaWorld);
 }
 
-} // namespace
+} // namespace quaternion_value_test
 } // namespace KQX::test

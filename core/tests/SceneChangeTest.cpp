@@ -15,7 +15,7 @@
 #include <functional>
 
 namespace KQX::test {
-namespace {
+namespace scene_change_test {
 
 /// The answers of the scene questions for the last change heard.
 struct Answers {
@@ -95,5 +95,5 @@ TEST_F(SceneChangeTest, EachQuestionAnswersForItsOwnObject)
     }
 }
 
-} // namespace
+} // namespace scene_change_test
 } // namespace KQX::test

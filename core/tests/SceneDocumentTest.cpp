@@ -26,7 +26,7 @@
 #include <fstream>
 
 namespace KQX::test {
-namespace {
+namespace scene_document_test {
 
 float floatValue(const XAttribute& attribute) { return attribute.getAttribute()->asSingleValue()->getValueAsFloat(); }
 int enumValue(const XAttribute& attribute) { return attribute.getAttribute()->asSingleValue()->getValueAsEnum(); }
@@ -493,5 +493,5 @@ TEST_F(SceneDocumentTest, ARegisteredSceneIsTickedAfterTheSimulation)
     MainLoopEntry() = nullptr;
 }
 
-} // namespace
+} // namespace scene_document_test
 } // namespace KQX::test

@@ -12,7 +12,7 @@
 #include <functional>
 
 namespace KQX::test {
-namespace {
+namespace scene_graph_bridge_test {
 
 class SceneGraphBridgeTest : public ProbeFixture {
 protected:
@@ -141,5 +141,5 @@ TEST_F(SceneGraphBridgeTest, LookUpsFindNodesAndAttributesSilently)
     EXPECT_EQ(logger.lines.size(), lines) << "no look-up logs";
 }
 
-} // namespace
+} // namespace scene_graph_bridge_test
 } // namespace KQX::test

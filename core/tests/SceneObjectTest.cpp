@@ -47,7 +47,7 @@ template class XTypedObject<XPinnedTransformTable>;
 template class XTypedDef<XPinnedTransformTable>;
 
 namespace test {
-namespace {
+namespace scene_object_test {
 
 /// A scene whose answers the test sets by object name.
 class ProbeScene : public XScene {
@@ -302,6 +302,6 @@ TEST_F(SystemObjectTest, OriginCannotBeCopied)
     EXPECT_EQ(logger.count(L"You are not permitted to copy \"" + setting.Path() + L"\""), 1);
 }
 
-} // namespace
+} // namespace scene_object_test
 } // namespace test
 } // namespace KQX

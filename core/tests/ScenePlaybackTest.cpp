@@ -12,7 +12,7 @@
 #include <cstdint>
 
 namespace KQX::test {
-namespace {
+namespace scene_playback_test {
 
 /// Counts the scene notifications and keeps their transient flags.
 class TimeWatcher : public XSceneObserver {
@@ -222,5 +222,5 @@ TEST_F(ScenePlaybackTest, FrameStepsStopPlaybackAndWriteInTheCallersBlock)
     EXPECT_NEAR(time(), 63.0f / 24.0f, 1e-5f);
 }
 
-} // namespace
+} // namespace scene_playback_test
 } // namespace KQX::test

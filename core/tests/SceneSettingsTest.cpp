@@ -12,7 +12,7 @@
 #include "scenegraph/scene/Node.h"
 
 namespace KQX::test {
-namespace {
+namespace scene_settings_test {
 
 using Index = sg::SceneSettingsAttributes;
 
@@ -182,5 +182,5 @@ TEST_F(SceneSettingsTest, OnlyEachScenesOwnSettingsRefuseDeletionAndRenaming)
     EXPECT_TRUE(second.SupportsRenaming());
 }
 
-} // namespace
+} // namespace scene_settings_test
 } // namespace KQX::test

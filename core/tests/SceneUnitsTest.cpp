@@ -8,7 +8,7 @@
 #include <numbers>
 
 namespace KQX::test {
-namespace {
+namespace scene_units_test {
 
 using SceneUnitsTest = SceneFixture;
 
@@ -40,5 +40,5 @@ TEST_F(SceneUnitsTest, AnUnboundSceneLeavesValuesAlone)
     EXPECT_EQ(value, 1.5f);
 }
 
-} // namespace
+} // namespace scene_units_test
 } // namespace KQX::test

@@ -37,7 +37,7 @@ template class XTypedObject<XUnselectableTable>;
 template class XTypedDef<XUnselectableTable>;
 
 namespace test {
-namespace {
+namespace selection_test {
 
 using Names = std::vector<std::wstring>;
 
@@ -476,6 +476,6 @@ TEST_F(SceneSelectionTest, SceneObjectsSelectThroughTheirScenesSelection)
     EXPECT_EQ(dynamic.Count(), 0);
 }
 
-} // namespace
+} // namespace selection_test
 } // namespace test
 } // namespace KQX

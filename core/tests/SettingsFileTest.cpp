@@ -9,7 +9,7 @@
 #include <sstream>
 
 namespace KQX::test {
-namespace {
+namespace settings_file_test {
 
 std::string readFile(const std::wstring& path)
 {
@@ -122,5 +122,5 @@ TEST_F(SettingsFileTest, SettingsFolderFollowsTheEnvironment)
         ::unsetenv("XDG_CONFIG_HOME");
 }
 
-} // namespace
+} // namespace settings_file_test
 } // namespace KQX::test

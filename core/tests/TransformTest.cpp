@@ -17,7 +17,7 @@
 #include <random>
 
 namespace KQX::test {
-namespace {
+namespace transform_test {
 
 constexpr float kPi = 3.14159265f;
 using Channels = sg::TransformAttributes;
@@ -379,5 +379,5 @@ TEST_F(TransformTest, AverageTranslationOfTheValidTransforms)
     expectVector(average, 0, 0, 0);
 }
 
-} // namespace
+} // namespace transform_test
 } // namespace KQX::test

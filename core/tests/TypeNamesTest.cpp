@@ -9,7 +9,7 @@
 #include <string>
 
 namespace KQX::test {
-namespace {
+namespace type_names_test {
 
 struct NameCase {
     std::wstring internal;
@@ -86,5 +86,5 @@ TEST(TypeNamesTest, UnitNamesFollowTheStoredUnitCodes)
         EXPECT_EQ(unitKindName(code), name) << "code " << code;
 }
 
-} // namespace
+} // namespace type_names_test
 } // namespace KQX::test

@@ -25,7 +25,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
+namespace typed_class_table_test {
 
 using Names = std::vector<std::wstring>;
 
@@ -180,5 +180,5 @@ TEST(TypedClassTableTest, EveryDefinitionListsItsBasesAndItsOwnEntries)
     }
 }
 
-} // namespace
+} // namespace typed_class_table_test
 } // namespace KQX::test

@@ -41,7 +41,7 @@ const bool LateNode::Abstract = false;
 } // namespace sg::coretest
 
 namespace KQX::test {
-namespace {
+namespace typed_class_test {
 
 using Names = std::vector<std::wstring>;
 
@@ -399,5 +399,5 @@ TEST_F(TypedClassTest, AccessorsReadTheAttributesTheNodeTypesDeclare)
     }
 }
 
-} // namespace
+} // namespace typed_class_test
 } // namespace KQX::test

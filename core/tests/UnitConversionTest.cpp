@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace KQX::test {
-namespace {
+namespace unit_conversion_test {
 
 /// `value` of `unit` converted with `units` in `direction`.
 float converted(const XUnitConversion& units, int unit, float value, XUnitConversionType direction = ToExternalUnits)
@@ -86,5 +86,5 @@ TEST(UnitConversionTest, DoublesPassThroughSinglePrecision)
     EXPECT_EQ(value, 200.0);
 }
 
-} // namespace
+} // namespace unit_conversion_test
 } // namespace KQX::test

@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
+namespace vector_value_test {
 
 constexpr float Pi = 3.14159265f;
 
@@ -233,5 +233,5 @@ TEST(VectorValueTest, SpaceConversionsGoThroughTheOrientationOfTheAngles)
                  XQuaternion(angles).Z());
 }
 
-} // namespace
+} // namespace vector_value_test
 } // namespace KQX::test

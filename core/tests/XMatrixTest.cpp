@@ -27,7 +27,7 @@ public:
 };
 
 namespace test {
-namespace {
+namespace x_matrix_test {
 
 constexpr float kPi = 3.14159265f;
 
@@ -438,6 +438,6 @@ TEST(XMatrixTest, MirrorThroughAPlaneReflectsPointsAcrossIt)
     EXPECT_TRUE(m.IsEqual(before, 1e-6f));
 }
 
-} // namespace
+} // namespace x_matrix_test
 } // namespace test
 } // namespace KQX

@@ -1,5 +1,6 @@
 #include "numerics/curves/CurveBase.h"
 #include "numerics/curves/BSplineCurve.h"
+#include "CurveTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@ using KQP::CurveBase;
 using KQP::Matrix;
 using KQP::Vector;
 
-template <class T>
-Vector<T> vec(std::initializer_list<T> values)
-{
-    std::vector<T> v(values);
-    return Vector<T>(static_cast<uint32_t>(v.size()), v.data());
-}
+using KQPTest::vec;
 
 /// A minimal curve kind for exercising the base implementations: piecewise
 /// constant (order 1), one coefficient column per knot interval, evaluated

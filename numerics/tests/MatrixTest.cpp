@@ -1,5 +1,6 @@
 #include "numerics/dense/Matrix.h"
 #include "NumericsTestUtil.h"
+#include "CurveTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,7 @@ Matrix<T> rows(uint32_t r, uint32_t c, std::initializer_list<T> values)
     return m;
 }
 
-template <class T>
-Vector<T> vec(std::initializer_list<T> values)
-{
-    std::vector<T> v(values);
-    return Vector<T>(static_cast<uint32_t>(v.size()), v.data());
-}
+using KQPTest::vec;
 
 template <class T>
 class MatrixTest : public ::testing::Test {

@@ -9,7 +9,7 @@ namespace sg {
 
 namespace {
 
-constexpr int kVisibleFlag = 8;
+constexpr int kMaterialVisibleFlag = 8;
 
 void appendOnce(std::vector<db::Attribute*>& out, db::Attribute* attribute)
 {
@@ -19,7 +19,7 @@ void appendOnce(std::vector<db::Attribute*>& out, db::Attribute* attribute)
 
 } // namespace
 
-MaterialNodeDef::MaterialNodeDef() { addCompound(new MaterialAttributeDef(L"Material", kVisibleFlag), 17); }
+MaterialNodeDef::MaterialNodeDef() { addCompound(new MaterialAttributeDef(L"Material", kMaterialVisibleFlag), 17); }
 
 MaterialNode::MaterialNode(const std::wstring& name, NodeDef* def, bool loading)
     : RenderableNode(name, def ? def : &Def, loading), m_material(typedChild<MaterialAttribute>(*this, MaterialIndex))

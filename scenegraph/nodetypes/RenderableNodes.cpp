@@ -28,8 +28,6 @@ constexpr int kParentWorldFlags = DefinitionByReference | DefinitionNoConnection
 /// The transform base's own matrices carry 128, which the scene graph does not test.
 constexpr int kMatrixFlags = 128;
 
-const KQP::Matrix34 kIdentity(1);
-
 } // namespace
 
 // Definitions.
@@ -49,13 +47,13 @@ RenderableNodeDef::RenderableNodeDef()
 
 ParentableNodeDef::ParentableNodeDef()
 {
-    addMatrix34(L"ParentWorldMatrix", ParentableNode::ParentWorldMatrixIndex, kParentWorldFlags, 0, kIdentity);
+    addMatrix34(L"ParentWorldMatrix", ParentableNode::ParentWorldMatrixIndex, kParentWorldFlags, 0, KQP::Matrix34(1));
 }
 
 TransformBaseNodeDef::TransformBaseNodeDef()
 {
-    addMatrix34(L"LocalMatrix", TransformBaseNode::LocalMatrixIndex, kMatrixFlags, 0, kIdentity);
-    addMatrix34(L"WorldMatrix", TransformBaseNode::WorldMatrixIndex, kMatrixFlags, 0, kIdentity);
+    addMatrix34(L"LocalMatrix", TransformBaseNode::LocalMatrixIndex, kMatrixFlags, 0, KQP::Matrix34(1));
+    addMatrix34(L"WorldMatrix", TransformBaseNode::WorldMatrixIndex, kMatrixFlags, 0, KQP::Matrix34(1));
 }
 
 // sg::RenderableNode

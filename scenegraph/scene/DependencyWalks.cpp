@@ -14,6 +14,7 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
+#include "scenegraph/visitors/WalkedMembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,10 +50,6 @@ const std::wstring& redrawParentName()
 }
 
 db::Attribute* memberNamed(Node* node, const std::wstring& name) { return node ? node->findAttribute(name) : nullptr; }
-
-/// The walks never enter pointer contents nor members outside the graph.
-bool holdsPointers(const db::Attribute& attribute) { return attribute.isPointer() || attribute.isPointerArray(); }
-bool outsideGraph(const db::Attribute& member) { return member.getDef().hasFlag(DefinitionOutsideGraph); }
 
 /// Which relations a walk follows from each attribute it enters.
 enum class WalkKind : std::uint8_t { Dependants, Affecting, Inputs };

@@ -25,7 +25,7 @@ const std::vector<db::Attribute*>& noAttributes()
 }
 
 /// The attribute's parent node when it is a scene node, else null.
-sg::Node* sceneNodeOf(const db::Attribute* attribute)
+sg::Node* owningSceneNode(const db::Attribute* attribute)
 {
     return attribute ? sceneNodeCast(attribute->getParentNode()) : nullptr;
 }
@@ -81,7 +81,7 @@ db::Attribute* Scene::findInputAttribute(db::Attribute* attribute)
 {
     if (!attribute)
         return nullptr;
-    if (sg::Node* node = sceneNodeOf(attribute))
+    if (sg::Node* node = owningSceneNode(attribute))
         if (db::Attribute* input = node->getInputAttribute(attribute))
             return input;
     // Inherited: the member of equal index of the enclosing attribute's input.
@@ -103,7 +103,7 @@ void Scene::findOutputAttributes(db::Attribute* attribute, std::vector<db::Attri
 {
     if (!attribute)
         return;
-    if (sg::Node* node = sceneNodeOf(attribute)) {
+    if (sg::Node* node = owningSceneNode(attribute)) {
         // The node appends; null outputs are dropped from what it appended.
         const std::size_t first = out.size();
         node->getOutputAttributes(attribute, out);
@@ -124,7 +124,7 @@ void Scene::findOutputAttributes(db::Attribute* attribute, std::vector<db::Attri
         db::Attribute* member = composite->getAttribute(static_cast<unsigned>(index));
         if (!member)
             continue;
-        sg::Node* memberNode = sceneNodeOf(member);
+        sg::Node* memberNode = owningSceneNode(member);
         if (!memberNode || !memberNode->getInputAttribute(member))
             out.push_back(member);
     }
@@ -139,7 +139,7 @@ void Scene::findAffectingAttributes(db::Attribute* attribute, std::vector<db::At
     // The node answers for its own members, and for the members of its
     // compounds that its dependency rules name as outputs (its table of
     // affecting attributes holds no others).
-    if (sg::Node* node = sceneNodeOf(attribute); node && attribute != node)
+    if (sg::Node* node = owningSceneNode(attribute); node && attribute != node)
         node->getAffectingAttributes(attribute, out);
 }
 
@@ -149,19 +149,19 @@ void Scene::findAffectedAttributes(db::Attribute* attribute, std::vector<db::Att
         return;
     if (db::CompositeAttribute* parent = enclosingAttribute(attribute))
         findAffectedAttributes(parent, out);
-    if (sg::Node* node = sceneNodeOf(attribute); node && attribute->getParentAttribute() == node)
+    if (sg::Node* node = owningSceneNode(attribute); node && attribute->getParentAttribute() == node)
         node->getAffectedAttributes(attribute, out);
 }
 
 db::Attribute* Scene::getExplicitInputAttribute(const db::Attribute* attribute)
 {
-    sg::Node* node = sceneNodeOf(attribute);
+    sg::Node* node = owningSceneNode(attribute);
     return node ? node->getInputAttribute(attribute) : nullptr;
 }
 
 void Scene::getExplicitOutputAttributes(const db::Attribute* attribute, std::vector<db::Attribute*>& out)
 {
-    if (sg::Node* node = sceneNodeOf(attribute))
+    if (sg::Node* node = owningSceneNode(attribute))
         node->getOutputAttributes(attribute, out);
 }
 

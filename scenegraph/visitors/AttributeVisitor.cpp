@@ -1,20 +1,11 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include "database/attributes/CompositeAttribute.h"
-#include "scenegraph/base/StateBits.h"
+#include "scenegraph/visitors/WalkedMembers.h"
 
 #include <algorithm>
 
 namespace sg {
-
-namespace {
-
-/// The walks never enter pointer contents.
-bool holdsPointers(const db::Attribute& attribute) { return attribute.isPointer() || attribute.isPointerArray(); }
-
-bool outsideGraph(const db::Attribute& member) { return member.getDef().hasFlag(DefinitionOutsideGraph); }
-
-} // namespace
 
 bool AttributeVisitor::preVisit(const db::Attribute*) { return true; }
 bool AttributeVisitor::preVisit(db::Attribute*) { return true; }

@@ -20,7 +20,7 @@ using test::unusedFrame;
 using test::xmlOf;
 
 using Bytes = std::vector<unsigned char>;
-const std::vector<std::wstring> kModes = {L"Off", L"On", L"Auto"};
+using test::kModes;
 
 TEST(EnumAttribute, DefinitionLookups)
 {

@@ -24,7 +24,7 @@ using test::readXML;
 using test::TestLogger;
 using test::xmlOf;
 
-const std::vector<std::wstring> kModes = {L"Off", L"On", L"Auto"};
+using test::kModes;
 
 /// One reading case: a fresh attribute, the document, the expected answer
 /// and a check of what the attribute holds afterwards.

@@ -26,7 +26,7 @@ using test::UndoAccess;
 using test::unusedFrame;
 using test::xmlOf;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kNaN;
 
 TEST(FloatAttribute, ClampRuleTable)
 {

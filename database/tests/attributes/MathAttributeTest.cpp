@@ -25,7 +25,7 @@ using test::unusedFrame;
 using test::xmlOf;
 
 using Bytes = std::vector<unsigned char>;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kNaN;
 
 KQP::Vector3 vec(float x, float y, float z, float w)
 {

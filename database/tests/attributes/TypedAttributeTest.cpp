@@ -8,6 +8,7 @@
 #include "database/streams/MemoryInputStream.h"
 #include "database/streams/MemoryOutputStream.h"
 #include "database/xml/XMLWriter.h"
+#include "database/tests/support/FamilyTestSupport.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/TestTypes.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 using test::TestLogger;
 
-template <typename T>
-std::unique_ptr<T> make(AttributeDef& def)
-{
-    return std::unique_ptr<T>(static_cast<T*>(def.makeAttribute(nullptr, nullptr, false)));
-}
+using test::make;
 
 /// Gives tests the undo protocol of an attribute (protected in the class).
 template <typename Base>

@@ -13,6 +13,7 @@
 #include "database/formats/SaverXML.h"
 #include "database/xml/XMLElement.h"
 #include "database/xml/XMLWriter.h"
+#include "database/tests/support/FamilyTestSupport.h"
 #include "database/tests/support/TestLogger.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +140,7 @@ struct Defs {
     StringArrayAttributeDef notes{L"Notes", 0, 1, L"-"};
 };
 
-template <typename T>
-std::unique_ptr<T> make(AttributeDef& def)
-{
-    return std::unique_ptr<T>(static_cast<T*>(def.makeAttribute(nullptr, nullptr, false)));
-}
+using test::make;
 
 class TypedValueForms : public ::testing::Test {
 protected:

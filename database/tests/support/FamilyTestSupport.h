@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ std::unique_ptr<T> make(AttributeDef& def)
 {
     return std::unique_ptr<T>(static_cast<T*>(def.makeAttribute(nullptr, nullptr, false)));
 }
+
+/// A quiet NaN, for the values the families refuse or keep as they are.
+inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+/// The strings of the enum attributes the tests make.
+inline const std::vector<std::wstring> kModes = {L"Off", L"On", L"Auto"};
 
 /// Gives tests the undo protocol of an attribute (protected in the class).
 template <typename Base>

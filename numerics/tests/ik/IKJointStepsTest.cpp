@@ -12,16 +12,6 @@ using KQP::IKSolver;
 
 namespace {
 
-const Vector3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-
-float deg(float d) { return d * kPi / 180.0f; }
-
-Vector3 unit(Vector3 v)
-{
-    v.normalise();
-    return v;
-}
-
 void expectNear(const Vector3& a, const Vector3& b, float tol, const char* what = "")
 {
     EXPECT_NEAR(a.x, b.x, tol) << what;

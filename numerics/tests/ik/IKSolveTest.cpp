@@ -44,14 +44,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-const Vector3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-
-Vector3 unit(Vector3 v)
-{
-    v.normalise();
-    return v;
-}
-
 std::vector<JointTransform> targetsAt(std::initializer_list<Vector3> points)
 {
     std::vector<JointTransform> t;

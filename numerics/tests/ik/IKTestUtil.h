@@ -22,6 +22,16 @@ using KQP::Vector3;
 
 constexpr float kPi = 3.14159265f;
 
+inline const Vector3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
+
+inline float deg(float d) { return d * kPi / 180.0f; }
+
+inline Vector3 unit(Vector3 v)
+{
+    v.normalise();
+    return v;
+}
+
 struct FreeBlock {
     void operator()(void* p) const { std::free(p); }
 };

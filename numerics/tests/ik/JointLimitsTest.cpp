@@ -13,10 +13,6 @@ using namespace iktest;
 
 namespace {
 
-const Vector3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-
-float deg(float d) { return d * kPi / 180.0f; }
-
 JointLimits makeLimits(float twistLow, float twistHigh, float swing1, float swing2)
 {
     JointLimits l;

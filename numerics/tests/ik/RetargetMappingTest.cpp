@@ -13,9 +13,9 @@ using namespace retargettest;
 namespace {
 
 /// One source and one target joint with tag 0, both roots.
-Rig singlePair()
+RetargetRig singlePair()
 {
-    Rig rig;
+    RetargetRig rig;
     rig.source.add(-1, 0, 1.0f, 0.0f, 0.0f);
     rig.target.add(-1, 0, 2.0f, 0.0f, 0.0f);
     rig.source.build();
@@ -32,69 +32,69 @@ TEST(RetargetSingle, TheDeviationFromTheCentrePoseIsCarriedInTheReferenceFrames)
     const float a = deg(40.0f);
     struct Case {
         const char* what;
-        std::function<void(Rig&)> setUp;
+        std::function<void(RetargetRig&)> setUp;
         Quat expected;
     };
     const Case cases[] = {
-        {"plain", [&](Rig& r) { r.source.rotate(0, kZ, a); }, rotation(kZ, a)},
+        {"plain", [&](RetargetRig& r) { r.source.rotate(0, kZ, a); }, rotation(kZ, a)},
         {"about the source centre pose",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.source.params(0).centrePose.q = rotation(kZ, deg(30.0f));
              r.source.rotate(0, kZ, deg(30.0f) + a);
          },
          rotation(kZ, a)},
         {"around the target centre pose",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.target.params(0).centrePose.q = rotation(kX, deg(90.0f));
              r.source.rotate(0, kZ, a);
          },
          rotation(kX, deg(90.0f)) * rotation(kZ, a)},
         {"measured in a turned source frame",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.source.params(0).referenceFrame.q = rotation(kZ, deg(90.0f));
              r.source.rotate(0, kX, a);
          },
          rotation(Vector3(0, -1, 0), a)},
         {"in equal frames on both sides",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.source.params(0).referenceFrame.q = rotation(kY, deg(70.0f));
              r.target.params(0).referenceFrame.q = rotation(kY, deg(70.0f));
              r.source.rotate(0, Vector3(1, 1, 0), a);
          },
          rotation(Vector3(1, 1, 0), a)},
         {"weighted by target over source",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.target.params(0).orientationWeight = 0.5f;
              r.source.rotate(0, kZ, a);
          },
          rotation(kZ, a * 0.5f)},
         {"not at all for a source weight of 0",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.source.params(0).orientationWeight = 0.0f;
              r.source.rotate(0, kZ, a);
          },
          rotation(kZ, 0.0f)},
         {"with y mirrored where the flags differ",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.target.params(0).mirrorYRotation = true;
              r.source.rotate(0, kY, a);
          },
          rotation(kY, -a)},
         {"with mirroring leaving the other axes",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.target.params(0).mirrorYRotation = true;
              r.source.rotate(0, kX, a);
          },
          rotation(kX, a)},
         {"unmirrored where both sides mirror",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.source.params(0).mirrorYRotation = true;
              r.target.params(0).mirrorYRotation = true;
              r.source.rotate(0, kY, a);
          },
          rotation(kY, a)},
         {"clamped to the target's limits",
-         [&](Rig& r) {
+         [&](RetargetRig& r) {
              r.target.params(0).isLimited = true;
              r.target.params(0).limits.setTwistSwingLimits(-0.5f, 0.5f, deg(30.0f), deg(30.0f));
              r.source.rotate(0, kZ, deg(60.0f));
@@ -102,7 +102,7 @@ TEST(RetargetSingle, TheDeviationFromTheCentrePoseIsCarriedInTheReferenceFrames)
          rotation(kZ, deg(30.0f))},
     };
     for (const Case& c : cases) {
-        Rig rig = singlePair();
+        RetargetRig rig = singlePair();
         c.setUp(rig);
         ASSERT_TRUE(rig.build().ok()) << c.what;
         KQP::IKDebugLineBuffer debug;
@@ -119,21 +119,21 @@ TEST(RetargetSingle, TranslationDeviationsAreWeightedAndMirroredUnlessTheJointIs
 {
     struct Case {
         const char* what;
-        std::function<void(Rig&)> setUp;
+        std::function<void(RetargetRig&)> setUp;
         Vector3 expected;
     };
     const Case cases[] = {
-        {"carried", [](Rig&) {}, Vector3(2.5f, 0.2f, 0.0f)},
+        {"carried", [](RetargetRig&) {}, Vector3(2.5f, 0.2f, 0.0f)},
         {"turned with the target centre pose",
-         [](Rig& r) { r.target.params(0).centrePose.q = rotation(kZ, deg(90.0f)); }, Vector3(1.8f, 0.5f, 0.0f)},
-        {"weighted", [](Rig& r) { r.target.params(0).positionWeight = 2.0f; }, Vector3(3.0f, 0.4f, 0.0f)},
-        {"dropped for a source weight of 0", [](Rig& r) { r.source.params(0).positionWeight = 0.0f; },
+         [](RetargetRig& r) { r.target.params(0).centrePose.q = rotation(kZ, deg(90.0f)); }, Vector3(1.8f, 0.5f, 0.0f)},
+        {"weighted", [](RetargetRig& r) { r.target.params(0).positionWeight = 2.0f; }, Vector3(3.0f, 0.4f, 0.0f)},
+        {"dropped for a source weight of 0", [](RetargetRig& r) { r.source.params(0).positionWeight = 0.0f; },
          Vector3(2.0f, 0.0f, 0.0f)},
-        {"mirrored in x", [](Rig& r) { r.source.params(0).mirrorXTranslation = true; }, Vector3(1.5f, 0.2f, 0.0f)},
-        {"reset on a rigid joint", [](Rig& r) { r.target.params(0).isRigid = true; }, Vector3(2.0f, 0.0f, 0.0f)},
+        {"mirrored in x", [](RetargetRig& r) { r.source.params(0).mirrorXTranslation = true; }, Vector3(1.5f, 0.2f, 0.0f)},
+        {"reset on a rigid joint", [](RetargetRig& r) { r.target.params(0).isRigid = true; }, Vector3(2.0f, 0.0f, 0.0f)},
     };
     for (const Case& c : cases) {
-        Rig rig = singlePair();
+        RetargetRig rig = singlePair();
         rig.target.params(0).isRigid = false;
         c.setUp(rig);
         ASSERT_TRUE(rig.build().ok()) << c.what;
@@ -146,7 +146,7 @@ TEST(RetargetSingle, TranslationDeviationsAreWeightedAndMirroredUnlessTheJointIs
 
 TEST(RetargetSingle, TagsOnOneSideOnlyLeaveTheTargetJointsAsTheyCame)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.numTags = 3;
     rig.source.add(-1, 0);
     rig.source.add(0, 1); // source only
@@ -188,7 +188,7 @@ TEST(RetargetRuns, TargetRunJointsTakeTheSourceRotationAtTheirProportionalPositi
         {"1 onto 2: a single source joint spread over the run", 1, 2, 0, {0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RetargetRig rig;
         for (int i = 0; i < c.sourceLength; ++i)
             rig.source.add(i - 1, 0);
         for (int i = 0; i < c.targetLength; ++i)
@@ -215,17 +215,17 @@ TEST(RetargetRuns, EachTargetJointWeighsAndMirrorsItsShareAgainstItsSourceJoint)
     const float a = deg(40.0f);
     struct Case {
         const char* what;
-        std::function<void(Rig&)> setUp;
+        std::function<void(RetargetRig&)> setUp;
         float expected[2]; // in units of a
     };
     const Case cases[] = {
-        {"target end weight 0.5", [](Rig& r) { r.target.params(1).orientationWeight = 0.5f; }, {0.5f, 0.25f}},
-        {"source middle weight 2", [](Rig& r) { r.source.params(1).orientationWeight = 2.0f; }, {0.5f, 0.25f}},
-        {"source end weight 2 (not paired)", [](Rig& r) { r.source.params(2).orientationWeight = 2.0f; }, {0.5f, 0.5f}},
-        {"target top mirrored in z", [](Rig& r) { r.target.params(0).mirrorZRotation = true; }, {-0.5f, 0.5f}},
+        {"target end weight 0.5", [](RetargetRig& r) { r.target.params(1).orientationWeight = 0.5f; }, {0.5f, 0.25f}},
+        {"source middle weight 2", [](RetargetRig& r) { r.source.params(1).orientationWeight = 2.0f; }, {0.5f, 0.25f}},
+        {"source end weight 2 (not paired)", [](RetargetRig& r) { r.source.params(2).orientationWeight = 2.0f; }, {0.5f, 0.5f}},
+        {"target top mirrored in z", [](RetargetRig& r) { r.target.params(0).mirrorZRotation = true; }, {-0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RetargetRig rig;
         for (int i = 0; i < 3; ++i)
             rig.source.add(i - 1, 0);
         for (int i = 0; i < 2; ++i)
@@ -244,7 +244,7 @@ TEST(RetargetRuns, EachTargetJointWeighsAndMirrorsItsShareAgainstItsSourceJoint)
 TEST(RetargetRuns, RotationClampedAtOneJointPassesToTheNextJointUpWhenRedistributed)
 {
     for (const bool redistribute : {true, false}) {
-        Rig rig;
+        RetargetRig rig;
         for (int i = 0; i < 2; ++i) {
             rig.source.add(i - 1, 0);
             rig.target.add(i - 1, 0);
@@ -265,9 +265,9 @@ namespace {
 
 /// Source hips (tag 0) and spine (tag 1); target hips, an extra joint (tag 2,
 /// target only) and spine, the spine referring to `spineReferent`.
-Rig hipsExtraSpine(int32_t spineReferent)
+RetargetRig hipsExtraSpine(int32_t spineReferent)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.numTags = 3;
     rig.source.add(-1, 0, 0.0f, 1.0f, 0.0f);
     rig.source.add(0, 1, 0.0f, 0.5f, 0.0f);
@@ -285,7 +285,7 @@ Rig hipsExtraSpine(int32_t spineReferent)
 
 TEST(RetargetReferents, AJointSolvedRelativeToItsReferentCompensatesTheJointsBetween)
 {
-    Rig rig = hipsExtraSpine(0);
+    RetargetRig rig = hipsExtraSpine(0);
     ASSERT_TRUE(rig.build().ok());
     EXPECT_TRUE(rig.entry(0).mapped);
     EXPECT_FALSE(rig.entry(1).mapped);
@@ -313,12 +313,12 @@ TEST(RetargetReferents, AJointSolvedRelativeToItsReferentCompensatesTheJointsBet
 
 TEST(RetargetReferents, AJointSolvedRelativeToItsReferentIsWeightedAndClampedToItsLimits)
 {
-    Rig weighted = hipsExtraSpine(0);
+    RetargetRig weighted = hipsExtraSpine(0);
     weighted.target.params(2).orientationWeight = 0.5f;
-    Rig limited = hipsExtraSpine(0);
+    RetargetRig limited = hipsExtraSpine(0);
     limited.target.params(2).isLimited = true;
     limited.target.params(2).limits.setTwistSwingLimits(-0.5f, 0.5f, deg(10.0f), deg(10.0f));
-    for (Rig* rig : {&weighted, &limited}) {
+    for (RetargetRig* rig : {&weighted, &limited}) {
         ASSERT_TRUE(rig->build().ok());
         rig->source.rotate(1, kZ, deg(40.0f));
         ASSERT_TRUE(rig->run());
@@ -331,11 +331,11 @@ TEST(RetargetReferents, AJointSolvedRelativeToItsReferentIsWeightedAndClampedToI
 
 TEST(RetargetReferents, AJointWhoseReferentIsItsParentIsMappedLikeAnyOther)
 {
-    Rig byParent = hipsExtraSpine(1);
-    Rig bySelf = hipsExtraSpine(2);
+    RetargetRig byParent = hipsExtraSpine(1);
+    RetargetRig bySelf = hipsExtraSpine(2);
     ASSERT_TRUE(byParent.build().ok());
     ASSERT_TRUE(bySelf.build().ok());
-    for (Rig* rig : {&byParent, &bySelf}) {
+    for (RetargetRig* rig : {&byParent, &bySelf}) {
         rig->source.rotate(0, kY, deg(15.0f));
         rig->source.rotate(1, kX, deg(20.0f));
         rig->target.rotate(1, kZ, deg(30.0f));
@@ -352,7 +352,7 @@ TEST(RetargetReferents, AJointWhoseReferentIsItsParentIsMappedLikeAnyOther)
 // end before a tag was marked while it is being worked out.
 TEST(RetargetReferents, TagsNestedInEachOtherInDifferentBranchesDoNotRecurseWithoutEnd)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.numTags = 2;
     for (Side* side : {&rig.source, &rig.target}) {
         side->add(3, 0); // tag 0 under tag 1

@@ -66,7 +66,7 @@ TEST(RetargetRecords, BlocksPlaceEveryArrayOn16BytesAndSetDefaults)
 
 TEST(RetargetSetup, EachTagCorrespondsThroughTheDeepestJointOfItsLongestRun)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.numTags = 3;
     // Source: tag 0 has runs of 1 (joint 0) and 2 (joints 2, 3); tag 1 two
     // runs of 1 (the first in index order wins); tag 2 is target-only.
@@ -110,7 +110,7 @@ TEST(RetargetSetup, ReferentsUnmapTheTagsBetweenAJointAndItsReferent)
         {"none: everything up to the root", -1, {false, false, false}},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RetargetRig rig;
         rig.numTags = 3;
         for (int i = 0; i < 3; ++i) {
             rig.source.add(i - 1, i);
@@ -130,34 +130,34 @@ TEST(RetargetSetup, MalformedSceneDataLeavesTheSolverUnbuiltAndNamesTheFault)
 {
     struct Case {
         const char* what;
-        std::function<void(Rig&)> damage;
+        std::function<void(RetargetRig&)> damage;
         RetargetFault fault;
         RetargetCheck::Side side;
         int32_t joint;
     };
     const Case cases[] = {
-        {"empty source", [](Rig& r) { r.source = Side(); }, RetargetFault::NoJoints, RetargetCheck::Source, -1},
-        {"empty target", [](Rig& r) { r.target = Side(); }, RetargetFault::NoJoints, RetargetCheck::Target, -1},
-        {"fewer target records than joints", [](Rig& r) { r.target.build(2); }, RetargetFault::HierarchyTooSmall,
+        {"empty source", [](RetargetRig& r) { r.source = Side(); }, RetargetFault::NoJoints, RetargetCheck::Source, -1},
+        {"empty target", [](RetargetRig& r) { r.target = Side(); }, RetargetFault::NoJoints, RetargetCheck::Target, -1},
+        {"fewer target records than joints", [](RetargetRig& r) { r.target.build(2); }, RetargetFault::HierarchyTooSmall,
          RetargetCheck::Target, -1},
-        {"parent past the joint count", [](Rig& r) { r.source.parents[2] = 3; }, RetargetFault::ParentOutOfRange,
+        {"parent past the joint count", [](RetargetRig& r) { r.source.parents[2] = 3; }, RetargetFault::ParentOutOfRange,
          RetargetCheck::Source, 2},
-        {"parent below -1", [](Rig& r) { r.target.parents[1] = -2; }, RetargetFault::ParentOutOfRange,
+        {"parent below -1", [](RetargetRig& r) { r.target.parents[1] = -2; }, RetargetFault::ParentOutOfRange,
          RetargetCheck::Target, 1},
-        {"joint its own parent", [](Rig& r) { r.target.parents[1] = 1; }, RetargetFault::ParentLoop,
+        {"joint its own parent", [](RetargetRig& r) { r.target.parents[1] = 1; }, RetargetFault::ParentLoop,
          RetargetCheck::Target, 1},
-        {"two joints parents of each other", [](Rig& r) { r.source.parents[0] = 2; }, RetargetFault::ParentLoop,
+        {"two joints parents of each other", [](RetargetRig& r) { r.source.parents[0] = 2; }, RetargetFault::ParentLoop,
          RetargetCheck::Source, 0},
-        {"negative tag", [](Rig& r) { r.target.tags[2] = -1; }, RetargetFault::TagOutOfRange, RetargetCheck::Target, 2},
-        {"tag past the tag count", [](Rig& r) { r.source.tags[1] = 3; }, RetargetFault::TagOutOfRange,
+        {"negative tag", [](RetargetRig& r) { r.target.tags[2] = -1; }, RetargetFault::TagOutOfRange, RetargetCheck::Target, 2},
+        {"tag past the tag count", [](RetargetRig& r) { r.source.tags[1] = 3; }, RetargetFault::TagOutOfRange,
          RetargetCheck::Source, 1},
-        {"referent past the joint count", [](Rig& r) { r.target.referents[0] = 7; }, RetargetFault::ReferentOutOfRange,
+        {"referent past the joint count", [](RetargetRig& r) { r.target.referents[0] = 7; }, RetargetFault::ReferentOutOfRange,
          RetargetCheck::Target, 0},
-        {"referent below -1", [](Rig& r) { r.source.referents[2] = -3; }, RetargetFault::ReferentOutOfRange,
+        {"referent below -1", [](RetargetRig& r) { r.source.referents[2] = -3; }, RetargetFault::ReferentOutOfRange,
          RetargetCheck::Source, 2},
     };
     for (const Case& c : cases) {
-        Rig rig;
+        RetargetRig rig;
         rig.numTags = 3;
         for (int i = 0; i < 3; ++i) {
             rig.source.add(i - 1, i);
@@ -187,7 +187,7 @@ TEST(RetargetSetup, MalformedSceneDataLeavesTheSolverUnbuiltAndNamesTheFault)
 
 TEST(RetargetSetup, AFailedInitialiseUnbuildsASolverThatWasBuilt)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.source.add(-1, 0);
     rig.target.add(-1, 0);
     ASSERT_TRUE(rig.build().ok());
@@ -201,7 +201,7 @@ TEST(RetargetSetup, AFailedInitialiseUnbuildsASolverThatWasBuilt)
 
 TEST(RetargetSetup, RetargetRefusesATargetCountOtherThanTheInitialisedOne)
 {
-    Rig rig;
+    RetargetRig rig;
     rig.source.add(-1, 0);
     rig.target.add(-1, 0);
     rig.target.add(0, 0);

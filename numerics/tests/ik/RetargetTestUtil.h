@@ -17,9 +17,10 @@ using KQP::Quat;
 using KQP::RetargetJointParams;
 using KQP::Vector3;
 
-const Vector3 kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
-
-inline float deg(float d) { return d * iktest::kPi / 180.0f; }
+using iktest::deg;
+using iktest::kX;
+using iktest::kY;
+using iktest::kZ;
 
 /// One side: joints with parents, tags, referents and a pose. Centre poses
 /// default to the pose the joint was added with.
@@ -74,7 +75,7 @@ struct Side {
 };
 
 /// Source and target with a solver for numTags tags.
-struct Rig {
+struct RetargetRig {
     Side source, target;
     uint32_t numTags = 1;
     Block solverBlock;

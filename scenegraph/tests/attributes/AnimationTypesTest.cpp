@@ -21,7 +21,7 @@
 #include <cstring>
 
 namespace sg {
-namespace {
+namespace animation_types_test {
 
 using db::AT_BOOL;
 using db::AT_COMPOUND;
@@ -322,5 +322,5 @@ TEST_F(KeyArrays, SavedKeysLoadBackIntoValuesWithTheirOwnPointers)
     }
 }
 
-} // namespace
+} // namespace animation_types_test
 } // namespace sg

@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace sg {
-namespace {
+namespace bounding_box_test {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -245,5 +245,5 @@ TEST_F(BoxPair, TheValueAndTheAttributeAgree)
     }
 }
 
-} // namespace
+} // namespace bounding_box_test
 } // namespace sg

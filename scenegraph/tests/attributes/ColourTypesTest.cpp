@@ -15,7 +15,7 @@
 #include <type_traits>
 
 namespace sg {
-namespace {
+namespace colour_types_test {
 
 using db::AT_COMPOUND;
 using db::AT_FLOAT;
@@ -263,5 +263,5 @@ TEST(MaterialPointers, ShadersMustBeMaterials)
     EXPECT_EQ((*material.m_shader)(), lambert);
 }
 
-} // namespace
+} // namespace colour_types_test
 } // namespace sg

@@ -19,7 +19,7 @@
 #include <memory>
 
 namespace sg {
-namespace {
+namespace compound_types_test {
 
 /// A compound holding one value of each type, with the plug-in entries as
 /// an array of compounds.
@@ -250,5 +250,5 @@ TEST(SceneSettings, ViewportCamerasMustBeCameras)
     EXPECT_EQ(cameras.getElement(1), nullptr);
 }
 
-} // namespace
+} // namespace compound_types_test
 } // namespace sg

@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace sg {
-namespace {
+namespace index_list_attribute_test {
 
 class IndexListTest : public ::testing::Test {
 protected:
@@ -163,5 +163,5 @@ TEST(IndexListSaving, ListsSurviveASaveAndLoad)
     db::initLibrary(nullptr, L"", L"");
 }
 
-} // namespace
+} // namespace index_list_attribute_test
 } // namespace sg

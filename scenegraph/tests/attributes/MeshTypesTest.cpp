@@ -21,7 +21,7 @@
 #include <memory>
 
 namespace sg {
-namespace {
+namespace mesh_types_test {
 
 using db::AT_FLOAT_ARRAY;
 using db::AT_INT;
@@ -499,5 +499,5 @@ TEST(MeshConnection, MeshesConnectWithoutTheTypeWarning)
     EXPECT_EQ(logger.count(L"You may want to avoid connecting"), 1);
 }
 
-} // namespace
+} // namespace mesh_types_test
 } // namespace sg

@@ -10,7 +10,7 @@
 #include "scenegraph/nodetypes/TransformNodes.h"
 
 namespace sg {
-namespace {
+namespace rig_types_test {
 
 using db::AT_BOOL;
 using db::AT_ENUM;
@@ -235,5 +235,5 @@ TEST(RigTypes, ReferenceJointPointsOnlyAtTransformNodes)
     EXPECT_EQ(reference(), joint);
 }
 
-} // namespace
+} // namespace rig_types_test
 } // namespace sg

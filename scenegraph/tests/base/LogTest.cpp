@@ -8,7 +8,7 @@
 #include <string>
 
 namespace sg {
-namespace {
+namespace log_test {
 
 using test::SceneLogger;
 
@@ -84,5 +84,5 @@ TEST(SceneGraphProfiling, SectionsGoToTheRegisteredProfiler)
     EXPECT_EQ(profiler.getRootRecord(), nullptr); // records released, the object still ours
 }
 
-} // namespace
+} // namespace log_test
 } // namespace sg

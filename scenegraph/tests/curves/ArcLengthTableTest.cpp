@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace sg {
-namespace {
+namespace arc_length_table_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -101,5 +101,5 @@ TEST(ArcLengthTableTest, IndexedInverseAgreesWithTheTable)
     }
 }
 
-} // namespace
+} // namespace arc_length_table_test
 } // namespace sg

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace position_curve_test {
 
 using KQP::Vector3;
 
@@ -366,5 +366,5 @@ TEST(PositionCurveTest, PickOnACurveOfFewerThanTwoKeysGivesMinusOne)
     }
 }
 
-} // namespace
+} // namespace position_curve_test
 } // namespace sg

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace quaternion_curve_test {
 
 using KQP::Quat;
 using KQP::Vector3;
@@ -244,5 +244,5 @@ TEST(QuaternionCurveTest, EvaluationWithoutASpanAnswersFalse)
     EXPECT_TRUE(inner.evaluate(0.8f, out));
 }
 
-} // namespace
+} // namespace quaternion_curve_test
 } // namespace sg

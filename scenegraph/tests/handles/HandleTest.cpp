@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace handle_test {
 
 using test::SceneFixture;
 
@@ -125,5 +125,5 @@ TEST_F(SceneFixture, DeletingAnAttributeEmptiesItsHandlesOnly)
     EXPECT_EQ(toKept.getRef(), nullptr);
 }
 
-} // namespace
+} // namespace handle_test
 } // namespace sg

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace sg {
-namespace {
+namespace animation_layers_node_test {
 
 TEST(AnimationLayersNodeType, GoldenTable)
 {
@@ -64,5 +64,5 @@ TEST_F(AnimationLayersNodeTest, NewLayersStartVisibleOpaqueAndAtFullWeight)
     EXPECT_EQ(layers.size(), 2u);
 }
 
-} // namespace
+} // namespace animation_layers_node_test
 } // namespace sg

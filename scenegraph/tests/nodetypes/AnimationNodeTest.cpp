@@ -21,7 +21,7 @@
 #include <string>
 
 namespace sg {
-namespace {
+namespace animation_node_test {
 
 using A = AnimationNode;
 using test::CurveKey;
@@ -587,5 +587,5 @@ TEST(AnimationNodeLifetime, DeletedThroughTheCurveBase)
     delete base;
 }
 
-} // namespace
+} // namespace animation_node_test
 } // namespace sg

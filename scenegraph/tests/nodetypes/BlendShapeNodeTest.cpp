@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace blend_shape_node_test {
 
 using B = BlendShapeNode;
 using KQP::Vector3;
@@ -146,5 +146,5 @@ TEST_F(BlendShapeNodeTest, EditsOfEveryInputReachTheOutput)
     expectPositions(output(), {Vector3(0, 3, 0)});
 }
 
-} // namespace
+} // namespace blend_shape_node_test
 } // namespace sg

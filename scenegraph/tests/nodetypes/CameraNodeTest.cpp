@@ -10,7 +10,7 @@
 #include <numbers>
 
 namespace sg {
-namespace {
+namespace camera_node_test {
 
 using KQP::Matrix34;
 using KQP::Vector3;
@@ -204,5 +204,5 @@ TEST_F(CameraNodeTest, InverseWorldMatrixFollowsTheCameraAndIsTheIdentityWhenFla
     EXPECT_TRUE(test::nearMatrix(camera->option<C::InverseWorldMatrix>()->getValue(), Matrix34(1), 0));
 }
 
-} // namespace
+} // namespace camera_node_test
 } // namespace sg

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace sg {
-namespace {
+namespace character_nodes_test {
 
 using T = TransformNode;
 using KQP::Matrix34;
@@ -97,5 +97,5 @@ TEST_F(CharacterNodesTest, EachNodeIsOnlyItsOwnCharacterType)
     }
 }
 
-} // namespace
+} // namespace character_nodes_test
 } // namespace sg

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 namespace sg {
-namespace {
+namespace command_option_nodes_test {
 
 using test::boolRow;
 using test::enumRow;
@@ -206,5 +206,5 @@ TEST_F(CommandOptions, MirrorOptionsReadThroughTheirInputs)
     EXPECT_FALSE((*a->option<MirrorNode::DeleteExisting>())());
 }
 
-} // namespace
+} // namespace command_option_nodes_test
 } // namespace sg

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace compute_normals_node_test {
 
 using C = ComputeNormalsNode;
 using Floats = std::vector<float>;
@@ -176,5 +176,5 @@ TEST_F(ComputeNormalsNodeTest, MovedPositionsReachTheOutput)
     expectFloats(output(), {r, r, -r});
 }
 
-} // namespace
+} // namespace compute_normals_node_test
 } // namespace sg

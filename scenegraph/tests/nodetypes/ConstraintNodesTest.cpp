@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace constraint_nodes_test {
 
 using Aim = AimConstraintNode;
 using Point = PointConstraintNode;
@@ -305,5 +305,5 @@ TEST_F(ConstraintNodesTest, PointDependenciesAndOutputs)
     expectInputsDirtyOutputs(*point, inputs, outputs);
 }
 
-} // namespace
+} // namespace constraint_nodes_test
 } // namespace sg

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace controller_nodes_test {
 
 using test::boolRow;
 using test::enumRow;
@@ -56,5 +56,5 @@ TEST_F(ControllerNodes, EveryKindCarriesTheDropoffAndChangesDirtyNothingElse)
     EXPECT_TRUE(mesh->option<ObjectControllerNode::DropoffEnabled>()->getValue());
 }
 
-} // namespace
+} // namespace controller_nodes_test
 } // namespace sg

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 namespace sg {
-namespace {
+namespace creation_option_nodes_test {
 
 using test::boolRow;
 using test::enumRow;
@@ -388,5 +388,5 @@ TEST_F(CreationOptions, MirrorConstraintNamesReadThroughTheirInputs)
     EXPECT_EQ(left->getStoredValue(), L"Left");
 }
 
-} // namespace
+} // namespace creation_option_nodes_test
 } // namespace sg

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace sg {
-namespace {
+namespace curve_point_list_test {
 
 using A = AnimationNode;
 using test::CurveKey;
@@ -168,5 +168,5 @@ TEST_F(CurvePointListTest, TangentHandles)
     }
 }
 
-} // namespace
+} // namespace curve_point_list_test
 } // namespace sg

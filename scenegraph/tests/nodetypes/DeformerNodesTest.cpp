@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace deformer_nodes_test {
 
 using KQP::Vector3;
 using Points = std::vector<Vector3>;
@@ -117,5 +117,5 @@ TEST_F(DeformerNodes, EachTypeIsVisitedAsItself)
     EXPECT_EQ(visits.seen, "stw");
 }
 
-} // namespace
+} // namespace deformer_nodes_test
 } // namespace sg

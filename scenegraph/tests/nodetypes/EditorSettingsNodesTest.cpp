@@ -10,7 +10,7 @@
 #include <type_traits>
 
 namespace sg {
-namespace {
+namespace editor_settings_nodes_test {
 
 using test::boolRow;
 using test::enumRow;
@@ -133,5 +133,5 @@ TEST_F(EditorSettings, ViewportUndoKeepsCameraAndModesButRestoresTheFilter)
     EXPECT_TRUE(filter->getElement(1)->empty());
 }
 
-} // namespace
+} // namespace editor_settings_nodes_test
 } // namespace sg

@@ -11,7 +11,7 @@
 #include <random>
 
 namespace sg {
-namespace {
+namespace euler_rotation_engine_test {
 
 /// The engine's code of each rotation order (0 XYZ to 5 ZYX).
 constexpr int kEngineCodes[6] = {0, 2, 6, 4, 8, 10};
@@ -79,5 +79,5 @@ TEST(EulerRotationEngineTest, GimbalLockedRotationsReadBackToTheSameRotation)
     }
 }
 
-} // namespace
+} // namespace euler_rotation_engine_test
 } // namespace sg

@@ -12,7 +12,7 @@
 #include <numbers>
 
 namespace sg {
-namespace {
+namespace euler_transform_node_test {
 
 using E = EulerTransformNode;
 using KQP::Matrix34;
@@ -128,5 +128,5 @@ TEST_F(EulerTransformNodeTest, EveryInputDirtiesTheOutput)
     EXPECT_TRUE(test::nearVector(out().translation(), {1, 0, 0}));
 }
 
-} // namespace
+} // namespace euler_transform_node_test
 } // namespace sg

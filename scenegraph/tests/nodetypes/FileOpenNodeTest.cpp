@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace file_open_node_test {
 
 namespace fs = std::filesystem;
 
@@ -158,5 +158,5 @@ TEST_F(FileOpenNodeTest, ARelativeNameInASceneWithoutAFolderIsRefused)
     EXPECT_EQ(logger.count(L"relative name"), 1);
 }
 
-} // namespace
+} // namespace file_open_node_test
 } // namespace sg

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace grid_and_debug_output_nodes_test {
 
 using KQP::Vector3;
 using test::floatRow;
@@ -110,5 +110,5 @@ TEST_F(ViewportHelpers, SavedAndOpenedADebugNodeComesBackEmptyAndAGridKeepsItsSt
     EXPECT_EQ(loadedGrid->option<GridNode::DisplayStyle>()->getValue(), GridNode::Infinite);
 }
 
-} // namespace
+} // namespace grid_and_debug_output_nodes_test
 } // namespace sg

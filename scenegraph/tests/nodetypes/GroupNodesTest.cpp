@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace group_nodes_test {
 
 using G = GroupNode;
 using test::boolRow;
@@ -83,5 +83,5 @@ TEST_F(GroupNodes, SetMembershipTellsWhetherTheListsShareAnAttribute)
     EXPECT_FALSE(sets->getResult().getValue());
 }
 
-} // namespace
+} // namespace group_nodes_test
 } // namespace sg

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace hierarchy_mapping_nodes_test {
 
 using KQP::Matrix34;
 using KQP::Vector3;
@@ -171,5 +171,5 @@ TEST_F(RuntimeToHierarchy, BadIndicesCountAsNoneCyclesAreRefusedAndChangesRebuil
     EXPECT_TRUE(test::nearMatrix(out[2], shifted[2] * rootInverse, 256.0f));
 }
 
-} // namespace
+} // namespace hierarchy_mapping_nodes_test
 } // namespace sg

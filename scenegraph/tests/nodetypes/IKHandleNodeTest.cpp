@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace ik_handle_node_test {
 
 using H = IKHandleNode;
 using V = PoleVectorNode;
@@ -189,5 +189,5 @@ TEST_F(RigNodeTest, PoleVectorFollowsEveryRotationSource)
     EXPECT_TRUE(nearVector(pole->getPoleVector()(), {0, -1, 0}));
 }
 
-} // namespace
+} // namespace ik_handle_node_test
 } // namespace sg

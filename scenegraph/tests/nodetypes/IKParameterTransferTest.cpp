@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace ik_parameter_transfer_test {
 
 using KQP::JointTransform;
 using KQP::Quat;
@@ -307,5 +307,5 @@ TEST(IKParameterTransfer, FirstChildIsTheLowestIndexWithThatParent)
     EXPECT_EQ(firstChildOf(parents, 5), -1);
 }
 
-} // namespace
+} // namespace ik_parameter_transfer_test
 } // namespace sg

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace ik_solver_node_test {
 
 using S = IKSolverNode;
 using KQP::Matrix34;
@@ -433,5 +433,5 @@ TEST_F(IKSolverNodeTest, HugeIterationCountIsBounded)
     EXPECT_NEAR(end.distanceTo({0, 2, 0}), 0.0f, 1e-3f);
 }
 
-} // namespace
+} // namespace ik_solver_node_test
 } // namespace sg

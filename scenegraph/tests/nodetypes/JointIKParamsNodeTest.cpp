@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace sg {
-namespace {
+namespace joint_ik_params_node_test {
 
 TEST(JointIKParamsNodeType, GoldenTable)
 {
@@ -21,5 +21,5 @@ TEST(JointIKParamsNodeType, GoldenTable)
     test::expectMixedRows(def, 8, {}, classRows);
 }
 
-} // namespace
+} // namespace joint_ik_params_node_test
 } // namespace sg

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace joint_limit_node_test {
 
 using L = JointLimitNode;
 using KQP::Matrix34;
@@ -214,5 +214,5 @@ TEST_F(JointLimitNodeTest, JointPointerTakesOnlyJoints)
     EXPECT_EQ(databaseLog.count(L"refused a target of the wrong type"), 1);
 }
 
-} // namespace
+} // namespace joint_limit_node_test
 } // namespace sg

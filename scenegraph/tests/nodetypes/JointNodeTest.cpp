@@ -27,7 +27,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace joint_node_test {
 
 using J = JointNode;
 using KQP::Vector3;
@@ -295,5 +295,5 @@ TEST_F(JointNodeTest, VisitorMeetsJointsThroughTheirOwnEntries)
     EXPECT_EQ(counter.transforms, 0);
 }
 
-} // namespace
+} // namespace joint_node_test
 } // namespace sg

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace joint_retarget_params_node_test {
 
 using P = JointRetargetParamsNode;
 using KQP::Matrix34;
@@ -124,5 +124,5 @@ TEST_F(JointRetargetParamsNodeTest, PlainFieldsSurviveAFrameRefresh)
     EXPECT_EQ((*parameters.m_positionWeight)(), 0.25f);
 }
 
-} // namespace
+} // namespace joint_retarget_params_node_test
 } // namespace sg

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace kinematics_constraint_node_test {
 
 using Kin = KinematicsConstraintNode;
 using KQP::Matrix34;
@@ -197,5 +197,5 @@ TEST_F(KinematicsConstraintNodeTest, DependenciesAndOutputs)
     }
 }
 
-} // namespace
+} // namespace kinematics_constraint_node_test
 } // namespace sg

@@ -8,7 +8,7 @@
 #include <array>
 
 namespace sg {
-namespace {
+namespace light_node_test {
 
 std::array<float, 4> rgba(const ColourAttribute& c)
 {
@@ -50,5 +50,5 @@ TEST_F(LightNodes, ANewLightIsDirectionalWithBlackAmbientAndWhiteDiffuseAndSpecu
     EXPECT_EQ(visits.lights, 1);
 }
 
-} // namespace
+} // namespace light_node_test
 } // namespace sg

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace material_nodes_test {
 
 std::array<float, 4> rgba(const ColourAttribute& c)
 {
@@ -137,5 +137,5 @@ TEST_F(MaterialNodes, AClearedShaderStaysClearedThroughSaveAndReload)
     }
 }
 
-} // namespace
+} // namespace material_nodes_test
 } // namespace sg

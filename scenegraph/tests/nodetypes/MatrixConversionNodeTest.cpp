@@ -12,7 +12,7 @@
 #include <numbers>
 
 namespace sg {
-namespace {
+namespace matrix_conversion_node_test {
 
 using M = MatrixConversionNode;
 using KQP::Matrix34;
@@ -158,5 +158,5 @@ TEST_F(MatrixConversionNodeTest, EveryInputDirtiesAllSevenOutputs)
     }
 }
 
-} // namespace
+} // namespace matrix_conversion_node_test
 } // namespace sg

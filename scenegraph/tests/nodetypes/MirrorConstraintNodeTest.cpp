@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace mirror_constraint_node_test {
 
 using Mirror = MirrorConstraintNode;
 using KQP::Matrix34;
@@ -157,5 +157,5 @@ TEST_F(MirrorConstraintNodeTest, DependenciesAndOutputs)
     expectInputsDirtyOutputs(*mirror, inputs, outputs);
 }
 
-} // namespace
+} // namespace mirror_constraint_node_test
 } // namespace sg

@@ -68,7 +68,7 @@ ComputingOptionsNodeDef ComputingOptionsNode::Def;
 db::NodeDef* const ComputingOptionsNode::SuperDef = &Node::Def;
 const bool ComputingOptionsNode::Abstract = false;
 
-namespace {
+namespace option_table_test {
 
 static_assert(std::is_same_v<decltype(std::declval<SpecificOptionsNode&>().option<SpecificOptionsNode::Size>()),
                              db::FloatAttribute*>);
@@ -141,5 +141,5 @@ TEST(OptionTable, DependencyTableAnswersAfterTheBaseRule)
     }
 }
 
-} // namespace
+} // namespace option_table_test
 } // namespace sg::test

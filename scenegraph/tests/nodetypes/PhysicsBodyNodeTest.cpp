@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace physics_body_node_test {
 
 using B = PhysicsBodyNode;
 using MI = PhysicsMeshInstanceNode;
@@ -154,5 +154,5 @@ TEST_F(PhysicsBodyNodeTest, PhysicsMeshInstanceIsAMeshInstanceWithMaterialValues
     }
 }
 
-} // namespace
+} // namespace physics_body_node_test
 } // namespace sg

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace physics_constraint_node_test {
 
 using C = PhysicsConstraintNode;
 using KQP::Matrix34;
@@ -248,5 +248,5 @@ TEST_F(PhysicsConstraintNodeTest, VisitorMeetsItThroughItsOwnEntries)
     EXPECT_EQ(visits.transforms, 0);
 }
 
-} // namespace
+} // namespace physics_constraint_node_test
 } // namespace sg

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace physics_joint_node_test {
 
 using P = PhysicsJointNode;
 using PL = PhysicsJointLimitNode;
@@ -279,5 +279,5 @@ TEST_F(PhysicsJointNodeTest, VisitorEntries)
     EXPECT_EQ(visits.physicsLimits, 0);
 }
 
-} // namespace
+} // namespace physics_joint_node_test
 } // namespace sg

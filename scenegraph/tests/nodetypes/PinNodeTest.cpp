@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace pin_node_test {
 
 using KQP::Matrix34;
 using KQP::Vector3;
@@ -234,5 +234,5 @@ TEST_F(PinNodeTest, ASavedPinIsLoadedWithItsInputsAndTargets)
     EXPECT_TRUE(nearVector(floats(*loadedPinned, TransformNode::TranslationX), {3, 6, 5}, kTrigUlps));
 }
 
-} // namespace
+} // namespace pin_node_test
 } // namespace sg

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace primitive_node_test {
 
 using P = PrimitiveNode;
 using KQP::Matrix34;
@@ -286,5 +286,5 @@ TEST_F(PrimitiveNodeTest, WorldMatrixOfAFlattenedParentStaysFinite)
     EXPECT_TRUE(nearMatrix(world, Matrix34(1), 0));
 }
 
-} // namespace
+} // namespace primitive_node_test
 } // namespace sg

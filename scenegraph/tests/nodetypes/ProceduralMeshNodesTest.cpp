@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace sg {
-namespace {
+namespace procedural_mesh_nodes_test {
 
 using test::GoldenRow;
 using test::kLargestFloat;
@@ -110,5 +110,5 @@ TEST_F(ProceduralMeshNodes, ParametersDirtyTheStoredMeshWhichRecomputingLeavesAs
     }
 }
 
-} // namespace
+} // namespace procedural_mesh_nodes_test
 } // namespace sg

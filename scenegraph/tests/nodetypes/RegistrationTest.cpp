@@ -16,7 +16,7 @@
 #include <string>
 
 namespace sg {
-namespace {
+namespace registration_test {
 
 struct Row {
     const wchar_t* classID;
@@ -229,5 +229,5 @@ TEST(NodeTypeRegistration, EveryDefinitionMakesItsOwnNodes)
     }
 }
 
-} // namespace
+} // namespace registration_test
 } // namespace sg

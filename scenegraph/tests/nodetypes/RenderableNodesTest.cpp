@@ -91,7 +91,7 @@ const bool LocatorNode::Abstract = false;
 
 } // namespace test
 
-namespace {
+namespace renderable_nodes_test {
 
 using test::LocatorNode;
 
@@ -485,5 +485,5 @@ TEST_F(BaseNodes, TheRenderDelegateIsStoredNotOwned)
     EXPECT_EQ(drawingState, 0);
 }
 
-} // namespace
+} // namespace renderable_nodes_test
 } // namespace sg

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace retarget_node_test {
 
 using KQP::Matrix34;
 using KQP::Vector3;
@@ -315,5 +315,5 @@ TEST_F(RetargetNodeTest, OnlyTheSourceMatricesAndParametersAffectTheOutput)
     }
 }
 
-} // namespace
+} // namespace retarget_node_test
 } // namespace sg

@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace scene_settings_node_test {
 
 using S = SceneSettingsNode;
 using test::floatRow;
@@ -224,5 +224,5 @@ TEST(SceneSettingsFile, ScriptsAndPluginsRoundTrip)
     EXPECT_EQ(second, first);
 }
 
-} // namespace
+} // namespace scene_settings_node_test
 } // namespace sg

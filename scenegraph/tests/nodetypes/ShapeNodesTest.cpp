@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace shape_nodes_test {
 
 using M = MeshInstanceNode;
 using KQP::Vector3;
@@ -307,5 +307,5 @@ TEST_F(ShapeNodesTest, MeshNodeHoldsItsMeshAsPlainData)
     EXPECT_TRUE(out.empty()) << "a mesh node computes nothing";
 }
 
-} // namespace
+} // namespace shape_nodes_test
 } // namespace sg

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace skin_cluster_node_test {
 
 using S = SkinClusterNode;
 using KQP::Matrix34;
@@ -294,5 +294,5 @@ TEST_F(SkinClusterNodeTest, RemovingAClusterReachesTheOutputs)
     expectFloats(outputVertices(), {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
 }
 
-} // namespace
+} // namespace skin_cluster_node_test
 } // namespace sg

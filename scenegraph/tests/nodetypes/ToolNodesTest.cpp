@@ -9,7 +9,7 @@
 #include <type_traits>
 
 namespace sg {
-namespace {
+namespace tool_nodes_test {
 
 using test::enumRow;
 using test::floatRow;
@@ -183,5 +183,5 @@ TEST_F(ToolSettings, MakeNodeBuildsInTheGivenMemory)
     }
 }
 
-} // namespace
+} // namespace tool_nodes_test
 } // namespace sg

@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace trajectory_node_test {
 
 using T = TrajectoryNode;
 using KQP::Quat;
@@ -876,5 +876,5 @@ TEST_F(TrajectoryFixture, PicksThePathWithAViewRay)
     EXPECT_EQ(picked, -1.0f);
 }
 
-} // namespace
+} // namespace trajectory_node_test
 } // namespace sg

@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace transform_node_test {
 
 using test::floatRow;
 using test::nearFloat;
@@ -438,5 +438,5 @@ TEST_F(TransformNodeTest, InputsDirtyTheirOutputs)
     }
 }
 
-} // namespace
+} // namespace transform_node_test
 } // namespace sg

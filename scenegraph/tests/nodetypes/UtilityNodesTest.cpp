@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace utility_nodes_test {
 
 using KQP::Matrix34;
 using KQP::Vector3;
@@ -158,5 +158,5 @@ TEST_F(UtilityNodes, OwnVisitorEntriesAreCalledForTheirTypes)
     EXPECT_EQ(visits.seen, (std::vector<std::wstring>{L"product", L"sum", L"vector", L"sine", L"node"}));
 }
 
-} // namespace
+} // namespace utility_nodes_test
 } // namespace sg

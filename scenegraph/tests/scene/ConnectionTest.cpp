@@ -6,7 +6,7 @@
 #include "scenegraph/base/StateBits.h"
 
 namespace sg {
-namespace {
+namespace connection_test {
 
 using test::ProbeNode;
 using test::SceneFixture;
@@ -260,5 +260,5 @@ TEST_F(Connections, SwitchingAnEndStopsFeedingTheOldPair)
     EXPECT_EQ(b->input()(), 8);
 }
 
-} // namespace
+} // namespace connection_test
 } // namespace sg

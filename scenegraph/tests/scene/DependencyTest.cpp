@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace dependency_test {
 
 using test::connectByHand;
 using test::member;
@@ -161,5 +161,5 @@ TEST_F(SceneFixture, ChainDirtynessReadsUpstreamFirst)
     EXPECT_EQ(out, L"-0-0");
 }
 
-} // namespace
+} // namespace dependency_test
 } // namespace sg

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace evaluation_test {
 
 using test::ProbeNode;
 using test::SceneFixture;
@@ -859,5 +859,5 @@ TEST(EvaluationCommits, ReadsCommitOnlyWhatTheyChangeBeyondComputedValues)
 }
 
 
-} // namespace
+} // namespace evaluation_test
 } // namespace sg

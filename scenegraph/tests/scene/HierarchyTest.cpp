@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace hierarchy_test {
 
 using test::SceneFixture;
 
@@ -340,5 +340,5 @@ TEST_F(SceneFixture, CopiesArePlacedTopLevel)
     EXPECT_EQ(placed->getScene(), &scene);
 }
 
-} // namespace
+} // namespace hierarchy_test
 } // namespace sg

@@ -6,7 +6,7 @@
 #include "scenegraph/scene/PathResolver.h"
 
 namespace sg {
-namespace {
+namespace path_resolver_test {
 
 using test::SceneFixture;
 
@@ -153,5 +153,5 @@ TEST_F(Paths, TokensHoldAtMost255Characters)
     EXPECT_STREQ(resolver.errorMessage(), L"");
 }
 
-} // namespace
+} // namespace path_resolver_test
 } // namespace sg

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace scene_changes_test {
 
 using test::ProbeNode;
 using test::SceneLogger;
@@ -677,5 +677,5 @@ TEST(SceneChangeLists, ListingAtOnceAgreesWithListingAtTheCommit)
         EXPECT_EQ(takeBack(c, true), takeBack(c, false)) << c.what << ", taken back";
 }
 
-} // namespace
+} // namespace scene_changes_test
 } // namespace sg

@@ -10,7 +10,7 @@
 #include "scenegraph/scene/SceneObserver.h"
 
 namespace sg {
-namespace {
+namespace scene_observer_test {
 
 using test::ProbeNode;
 using test::SceneFixture;
@@ -154,5 +154,5 @@ TEST(SceneObserver, TurnsOnlyScenesChangesIntoSceneChanges)
     EXPECT_EQ(log, (std::vector<std::string>{"A changed transient"}));
 }
 
-} // namespace
+} // namespace scene_observer_test
 } // namespace sg

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace scene_test {
 
 using test::SceneFixture;
 
@@ -141,5 +141,5 @@ TEST_F(SceneFixture, FindingANodeThatIsNotThereLogsWhenAsked)
                                     L"path is correct and that it points to a node and not an attribute?");
 }
 
-} // namespace
+} // namespace scene_test
 } // namespace sg

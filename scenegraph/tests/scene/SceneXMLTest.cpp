@@ -65,7 +65,7 @@ static const db::NodeDefRegistrar s_registerStyled(StyledNode::Def, StyledNode::
 db::NodeDef* const StyledNode::SuperDef = &Node::Def;
 const bool StyledNode::Abstract = false;
 
-namespace {
+namespace scene_xml_test {
 
 /// The probes' Count tallies the computes this process ran (loading leaves
 /// outputs dirty, so saving a loaded scene computes them again): it is no
@@ -156,5 +156,5 @@ TEST_F(SceneXML, ConnectionsAndCompoundValuesRoundTripAndStayLive)
     EXPECT_EQ(g, 0.5f);
 }
 
-} // namespace
+} // namespace scene_xml_test
 } // namespace sg::test

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace sg {
-namespace {
+namespace attribute_visitor_test {
 
 using test::ProbeNode;
 
@@ -163,5 +163,5 @@ TEST_F(DependencyWalks, NestPreAndPostVisitsDepthFirst)
     EXPECT_EQ(nesting.events, expected);
 }
 
-} // namespace
+} // namespace attribute_visitor_test
 } // namespace sg
