@@ -31,9 +31,6 @@ KQutils::Vector<T> withoutDoomed(const KQutils::Vector<T>& values, const std::ve
     return kept;
 }
 
-/// Members X, Y, Z, W of quaternion key `index`.
-constexpr int QuaternionMembers = 4;
-
 } // namespace
 
 // Whole curves.
@@ -63,10 +60,10 @@ XAnimation& XAnimation::InitializeKeyframes(int n, float start, float step, cons
     KeyframeInputValues().SetFloat(inputs);
     XAttribute rotations = KeyframeOutputValuesQuat();
     rotations.SetArraySize(n);
-    const float components[QuaternionMembers] = {value.X(), value.Y(), value.Z(), value.W()};
+    const float components[XKeyframe::QuaternionMembers] = {value.X(), value.Y(), value.Z(), value.W()};
     for (int i = 0; i < std::min(n, rotations.ArraySize()); ++i) {
         const XAttribute key = rotations.Attribute(i);
-        for (int member = 0; member < QuaternionMembers; ++member)
+        for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
             key.Attribute(member).SetFloat(components[member]);
     }
     return *this;
@@ -352,15 +349,15 @@ void XAnimation::removeKeys(const std::vector<bool>& doomed)
         if (static_cast<std::size_t>(i) < doomed.size() && doomed[static_cast<std::size_t>(i)])
             continue;
         const XAttribute key = rotations.Attribute(i);
-        for (int member = 0; member < QuaternionMembers; ++member)
+        for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
             kept.push_back(key.Attribute(member).Float());
     }
-    const int keptCount = static_cast<int>(kept.size()) / QuaternionMembers;
+    const int keptCount = static_cast<int>(kept.size()) / XKeyframe::QuaternionMembers;
     rotations.SetArraySize(keptCount);
     for (int i = 0; i < keptCount; ++i) {
         const XAttribute key = rotations.Attribute(i);
-        for (int member = 0; member < QuaternionMembers; ++member)
-            key.Attribute(member).SetFloat(kept[static_cast<std::size_t>(i * QuaternionMembers + member)]);
+        for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
+            key.Attribute(member).SetFloat(kept[static_cast<std::size_t>(i * XKeyframe::QuaternionMembers + member)]);
     }
 }
 

@@ -7,13 +7,6 @@
 
 namespace KQX {
 
-namespace {
-
-/// The four members of a quaternion key, in storage order X, Y, Z, W.
-constexpr int QuaternionMembers = 4;
-
-} // namespace
-
 template <>
 XObject* XTypedDef<XKeyframeTable>::CreateObject(XDatabase&, int) const
 {

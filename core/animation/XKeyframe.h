@@ -48,6 +48,9 @@ struct XKeyframeTable {
 
 class XKeyframe : public XTypedObject<XKeyframeTable> {
 public:
+    /// The members of a rotation key's quaternion, in storage order X, Y, Z, W.
+    static constexpr int QuaternionMembers = 4;
+
     /// Bound to nothing: object id 0, attribute index -1.
     XKeyframe() = default;
     /// The key at `attributeIndex` (not checked) of the curve `curve`.

@@ -1,4 +1,5 @@
 #include "core/objects/XAttribute.h"
+#include "core/objects/XAttributeFlags.h"
 
 #include "core/database/XDatabase.h"
 #include "core/database/XSceneGraph.h"
@@ -14,13 +15,6 @@
 #include "scenegraph/scene/Scene.h"
 
 namespace KQX {
-
-namespace {
-// Definition flags the handle reads.
-constexpr int kReadOnlyFlag = 16;
-constexpr int kHiddenFlag = 32;
-constexpr int kHiddenSecondFlag = 512;
-} // namespace
 
 const XAttribute XAttribute::Undefined;
 const std::wstring XAttribute::TrueString = L"True";

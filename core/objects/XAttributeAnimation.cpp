@@ -2,6 +2,7 @@
 // through an ordinary connection from its output value.
 
 #include "core/objects/XAttribute.h"
+#include "core/objects/XAttributeFlags.h"
 
 #include "core/animation/XKeyframe.h"
 #include "core/application/XApplication.h"
@@ -16,10 +17,6 @@
 namespace KQX {
 
 namespace {
-
-constexpr int kReadOnlyFlag = 16;
-constexpr int kAnimatableFlag = 64;
-constexpr int kOutsideGraphFlag = 512;
 
 /// The name of a new animation object, before the animated attribute's or
 /// transform's identifier.

@@ -18,10 +18,6 @@ const XColour XJoint::DefaultBoneColour(0.3f, 0.3f, 0.7f, 1.0f);
 
 namespace {
 
-/// The data source under which a limit's translation follows the joint's
-/// local matrix through a matrix conversion.
-constexpr int kLocalMatrixSource = 3;
-
 /// The root joint of the character's kinematics skeleton: the kinematics
 /// character's first child of type "Joint", else its first "Transform"
 /// (which then answers no joint).
@@ -78,7 +74,7 @@ XJointLimit XJoint::CreateJointLimit()
     limit.SetParent(Parent());
     limit.SetName(Name() + XJointLimit::DefaultSuffix);
     JointLimitReference().SetObjectRef(limit);
-    if (limit.TransformDataSource().Enumeration() == kLocalMatrixSource) {
+    if (limit.TransformDataSource().Enumeration() == XJointLimit::LocalMatrixSource) {
         XMatrixConversion conversion(Database().CreateObject(XMatrixConversion::TypeID));
         conversion.InputMatrix().ConnectInputTo(LocalMatrix());
         conversion.TranslationX().ConnectOutputTo(limit.TranslationX());

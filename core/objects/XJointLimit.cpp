@@ -24,8 +24,6 @@ constexpr float radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 constexpr float kFloatTolerance = 0.00001f;
 
 constexpr int kHinge = 1;
-constexpr int kLocalMatrixSource = 3;
-
 XMatrix inverseOf(XMatrix m) { return m.Invert(); }
 
 } // namespace
@@ -242,7 +240,7 @@ XJointLimit& XJointLimit::Repair()
     const XJoint joint = Joint();
     JointWorldMatrix().ConnectInputTo(joint.WorldMatrix());
     JointLocalMatrix().ConnectInputTo(joint.LocalMatrix());
-    if (TransformDataSource().Enumeration() != kLocalMatrixSource) {
+    if (TransformDataSource().Enumeration() != XJointLimit::LocalMatrixSource) {
         TranslationX().ConnectInputTo(joint.TranslationX());
         TranslationY().ConnectInputTo(joint.TranslationY());
         TranslationZ().ConnectInputTo(joint.TranslationZ());

@@ -42,6 +42,9 @@ class XJointLimit : public XTypedObject<XJointLimitTable> {
 public:
     using XTypedObject::XTypedObject;
 
+    /// The data source under which a limit's translation follows its joint's
+    /// local matrix through a matrix conversion.
+    static constexpr int LocalMatrixSource = 3;
     static const std::wstring DefaultName;   ///< "jointLimit"
     static const std::wstring DefaultSuffix; ///< "Limit"
     static const XColour DefaultColour;      ///< (0.1, 0.25, 0.5, 0.6)

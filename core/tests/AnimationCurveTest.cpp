@@ -11,8 +11,7 @@
 #include <limits>
 
 namespace KQX::test {
-namespace {
-
+namespace animation_curve_test {
 class AnimationCurveTest : public AnimationFixture {};
 
 // Every accessor reads the attribute at its position, under the name that
@@ -178,5 +177,5 @@ TEST_F(CyclicContinuityTest, OnlyAngularCurvesFromTheSecondKeyAreTouched)
     EXPECT_EQ(value, 530.0f) << "no key before index 0";
 }
 
-} // namespace
+} // namespace animation_curve_test
 } // namespace KQX::test

@@ -12,8 +12,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
-
+namespace animation_editing_test {
 class AnimationEditingTest : public AnimationFixture {
 protected:
     void SetUp() override
@@ -185,5 +184,5 @@ TEST_F(AnimationUndoTest, ARangeDeletionIsOneUndoStep)
     EXPECT_EQ(keys(curve), before);
 }
 
-} // namespace
+} // namespace animation_editing_test
 } // namespace KQX::test

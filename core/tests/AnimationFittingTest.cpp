@@ -10,8 +10,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
-
+namespace animation_fitting_test {
 class AnimationFittingTest : public AnimationFixture {
 protected:
     void SetUp() override
@@ -165,5 +164,5 @@ TEST_F(CurveOutsideSceneTest, ResamplingOutsideASceneKeepsTheKeys)
     EXPECT_FALSE(curve.IsCurveSampled().Boolean());
 }
 
-} // namespace
+} // namespace animation_fitting_test
 } // namespace KQX::test

@@ -8,8 +8,7 @@
 #include "core/database/XChangeBlock.h"
 
 namespace KQX::test {
-namespace {
-
+namespace animation_layers_test {
 class AnimationLayersTest : public SceneFixture {
 protected:
     struct Layer {
@@ -68,5 +67,5 @@ TEST_F(AnimationLayersTest, FieldsAreWrittenAndClearLayersRestoresTheBase)
     EXPECT_EQ(XAnimationLayers().ClearLayers().LayerCount(), 0);
 }
 
-} // namespace
+} // namespace animation_layers_test
 } // namespace KQX::test

@@ -16,8 +16,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace attribute_animation_test {
 constexpr int kAnimatable = 64;
 
 /// Turns definition flags on for the guard's life.
@@ -184,5 +183,5 @@ TEST_F(AttributeAnimationTest, ClearingAnObjectLeavesNoCurveInItsTree)
     EXPECT_FALSE(child.Visible().IsAnimated());
 }
 
-} // namespace
+} // namespace attribute_animation_test
 } // namespace KQX::test

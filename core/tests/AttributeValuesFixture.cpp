@@ -22,7 +22,6 @@
 namespace sg::coretest {
 
 namespace {
-
 class GroupAttribute;
 
 /// A compound of the ints A (1), B (2) and C (3).
@@ -46,7 +45,6 @@ private:
 };
 
 } // namespace
-
 int ValuesNode::TypeID = db::Registry::getInstance().getNewTypeID();
 const std::wstring ValuesNode::NamespaceID = L"sg";
 const std::wstring ValuesNode::ClassID = L"CoreValuesNode";

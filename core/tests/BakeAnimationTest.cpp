@@ -10,8 +10,7 @@
 #include <cmath>
 
 namespace KQX::test {
-namespace {
-
+namespace bake_animation_test {
 class BakeAnimationTest : public SceneTreeFixture {
 protected:
     void SetUp() override
@@ -137,5 +136,5 @@ TEST_F(BakeAnimationTest, AutoSetKeyframeKeysTheChannelsOfTheActiveTool)
     }
 }
 
-} // namespace
+} // namespace bake_animation_test
 } // namespace KQX::test

@@ -10,8 +10,7 @@
 #include "core/objects/XPhysicsObjects.h"
 
 namespace KQX::test {
-namespace {
-
+namespace character_test {
 class CharacterTest : public SceneTreeFixture {
 protected:
     void SetUp() override
@@ -260,5 +259,5 @@ TEST_F(CharacterTest, ToolsOnTheCharacterWorkOnItsRootJoint)
     EXPECT_TRUE(drivenByConversion(r.physicsHips.TranslationX()));
 }
 
-} // namespace
+} // namespace character_test
 } // namespace KQX::test

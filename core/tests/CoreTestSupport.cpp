@@ -43,7 +43,6 @@ std::wstring describe(const wchar_t* what, const sg::Scene* scene, int client, c
     return std::wstring(what) + L" " + std::to_wstring(client) + (scene ? L" scene" : L" -") + (node ? L" node" : L" -");
 }
 } // namespace
-
 bool ProbeDatabase::onRequestColour(sg::Scene* scene, int client, sg::RenderableNode* node, int channel, float& red,
                                     float&, float&, float&, int state)
 {

@@ -15,8 +15,7 @@
 #include <fstream>
 
 namespace KQX::test {
-namespace {
-
+namespace framework_hand_over_test {
 TEST(FrameworkHandOverTest, MainLoopEntryIsTheRecordsMember)
 {
     EXPECT_EQ(&MainLoopEntry(), &VEK::gVEK.mainLoop);
@@ -57,5 +56,5 @@ TEST(FrameworkHandOverTest, ApplicationLogsThroughTheFrameworkLoggerOnTheSharedS
     std::filesystem::remove(logFile);
 }
 
-} // namespace
+} // namespace framework_hand_over_test
 } // namespace KQX::test

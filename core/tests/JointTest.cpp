@@ -17,8 +17,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace joint_test {
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
 void expectVector(const XVector3& v, float x, float y, float z, float tolerance = 1e-5f)
@@ -318,5 +317,5 @@ TEST_F(JointTest, ALimitIsAnimatedByItsTransformOrItsSettings)
     }
 }
 
-} // namespace
+} // namespace joint_test
 } // namespace KQX::test

@@ -10,8 +10,7 @@
 #include <memory>
 
 namespace KQX::test {
-namespace {
-
+namespace keyframe_test {
 class KeyframeTest : public AnimationFixture {};
 
 TEST_F(KeyframeTest, UnboundKeyframesAreNotValid)
@@ -116,5 +115,5 @@ TEST_F(KeyframeTest, RotationKeysAnswerNeutralValuesAndKeepTheirQuaternion)
     EXPECT_FLOAT_EQ(floatKey.OutputQuatValue().W(), 1.0f) << "a float key has no rotation to write";
 }
 
-} // namespace
+} // namespace keyframe_test
 } // namespace KQX::test

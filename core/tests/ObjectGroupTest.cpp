@@ -8,8 +8,7 @@
 #include <wx/colour.h>
 
 namespace KQX::test {
-namespace {
-
+namespace object_group_test {
 using ObjectGroupTest = GroupFixture;
 
 TEST_F(ObjectGroupTest, ANewGroupHasTheDefaults)
@@ -205,5 +204,5 @@ TEST_F(ObjectGroupTest, SelectionFeedsAndTakesMembers)
     EXPECT_TRUE(members(g).empty());
 }
 
-} // namespace
+} // namespace object_group_test
 } // namespace KQX::test

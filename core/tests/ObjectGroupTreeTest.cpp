@@ -6,8 +6,7 @@
 #include "core/database/XSceneGraph.h"
 
 namespace KQX::test {
-namespace {
-
+namespace object_group_tree_test {
 using ObjectGroupTreeTest = GroupFixture;
 
 TEST_F(ObjectGroupTreeTest, CreatedGroupsSitAfterTheirSiblingOrFirstInTheFolder)
@@ -194,5 +193,5 @@ TEST_F(ObjectGroupTreeTest, FocusGroupsListsEachFocusedGroupOnce)
     EXPECT_EQ(top.FocusGroupCount(), 0);
 }
 
-} // namespace
+} // namespace object_group_tree_test
 } // namespace KQX::test

@@ -11,8 +11,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace samples_fitter_test {
 using Samples = KQP::Matrix<double>;
 using Point = KQP::Vector<double>;
 
@@ -137,5 +136,5 @@ TEST(SamplesFitterTest, AHugeMaximumSpanActsAsTheWholeSequence)
         EXPECT_EQ(controlPoint(huge, i)[1], controlPoint(whole, i)[1]) << i;
 }
 
-} // namespace
+} // namespace samples_fitter_test
 } // namespace KQX::test

@@ -16,8 +16,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace shape_test {
 void expectVector(const XVector3& v, const XVector3& expected)
 {
     EXPECT_NEAR(v.X(), expected.X(), 1e-5f);
@@ -176,5 +175,5 @@ TEST_F(ShapeTest, ABodyIsPhysicsAnimatedByItsValuesOrTheTransformsUpToItsJoint)
     EXPECT_TRUE(body.IsPhysicsAnimated());
 }
 
-} // namespace
+} // namespace shape_test
 } // namespace KQX::test

@@ -18,8 +18,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace tool_test {
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 
 void expectVector(const XVector3& v, float x, float y, float z)
@@ -303,5 +302,5 @@ TEST_F(ToolTest, SubObjectModesFollowTheControllerAndTakeTheSubObjectHandlers)
     expectVector(a.LocalTranslation(), 0.0f, 0.0f, 0.0f);
 }
 
-} // namespace
+} // namespace tool_test
 } // namespace KQX::test

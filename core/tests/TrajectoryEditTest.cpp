@@ -7,8 +7,7 @@
 #include <cmath>
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_edit_test {
 constexpr float HalfPi = 1.5707964f;
 
 class TrajectoryEditTest : public TrajectoryFixture {
@@ -190,5 +189,5 @@ TEST_F(TrajectoryEditTest, BendAgreesWithHingesAppliedOneByOne)
     }
 }
 
-} // namespace
+} // namespace trajectory_edit_test
 } // namespace KQX::test

@@ -9,8 +9,7 @@
 #include <cmath>
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_key_structure_test {
 class TrajectoryKeyStructureTest : public TrajectoryFixture {
 protected:
     static std::wstring interpolation(const XTrajectory& t, int order)
@@ -218,5 +217,5 @@ TEST_F(TrajectoryKeyStructureTest, SafeGuardsAreAddedEditedAndRemoved)
     EXPECT_FALSE(t.UseSafeGuards().Boolean());
 }
 
-} // namespace
+} // namespace trajectory_key_structure_test
 } // namespace KQX::test

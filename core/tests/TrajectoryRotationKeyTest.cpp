@@ -10,8 +10,7 @@
 #include <cmath>
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_rotation_key_test {
 constexpr float HalfPi = 1.5707964f;
 
 class TrajectoryRotationKeyTest : public TrajectoryFixture {
@@ -202,5 +201,5 @@ TEST_F(TrajectoryRotationKeyTest, DeletingLooksEachPointUpAgain)
     EXPECT_EQ((*rotationKey(0).m_interpolationType)(), 2);
 }
 
-} // namespace
+} // namespace trajectory_rotation_key_test
 } // namespace KQX::test

@@ -12,8 +12,7 @@
 #include "scenegraph/scene/Scene.h"
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_smart_editing_test {
 class TrajectorySmartEditingTest : public TrajectoryFixture {
 protected:
     void SetUp() override
@@ -173,5 +172,5 @@ TEST_F(TrajectorySmartEditingTest, APathOfNoLengthLeavesTheTiming)
     }
 }
 
-} // namespace
+} // namespace trajectory_smart_editing_test
 } // namespace KQX::test

@@ -7,8 +7,7 @@
 #include "scenegraph/attributes/QuaternionAttribute.h"
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_test {
 using Accessor = XAttribute (XTrajectory::*)() const;
 
 struct AttributeRow {
@@ -157,5 +156,5 @@ TEST_F(TrajectoryTest, QuaternionOfAKeyIsReadNormalisedAndWrittenWhole)
     EXPECT_FLOAT_EQ(stored.Attribute(3).Float(), 0.0f);
 }
 
-} // namespace
+} // namespace trajectory_test
 } // namespace KQX::test

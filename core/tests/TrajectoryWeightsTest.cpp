@@ -7,8 +7,7 @@
 #include <cmath>
 
 namespace KQX::test {
-namespace {
-
+namespace trajectory_weights_test {
 TEST(DropOffTest, WeightFallsOffOverTheRange)
 {
     const struct {
@@ -133,5 +132,5 @@ TEST_F(TrajectoryWeightsTest, TimingHandlesWeighAlongTheCurveWithTheTipsPreserve
     }
 }
 
-} // namespace
+} // namespace trajectory_weights_test
 } // namespace KQX::test

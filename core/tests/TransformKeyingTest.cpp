@@ -14,8 +14,7 @@
 #include <vector>
 
 namespace KQX::test {
-namespace {
-
+namespace transform_keying_test {
 constexpr int kQuaternion = 0;
 constexpr int kEuler = 1;
 
@@ -167,5 +166,5 @@ TEST_F(TransformKeyingTest, ClearAnimationRemovesTranslationAndRotationOnly)
     EXPECT_TRUE(t.IsAnimated());
 }
 
-} // namespace
+} // namespace transform_keying_test
 } // namespace KQX::test

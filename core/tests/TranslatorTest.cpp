@@ -6,8 +6,7 @@
 #include "core/objects/XTranslator.h"
 
 namespace KQX::test {
-namespace {
-
+namespace translator_test {
 TEST(TranslatorKeyTest, TheKeyIsTakenFromTheFileName)
 {
     const struct {
@@ -108,5 +107,5 @@ TEST_F(TranslatorTest, ImportAndExportAnswerWhetherTheyWorked)
     EXPECT_EQ(rig->calls, std::vector<std::wstring>{L"export /tmp/a.rig.xml"});
 }
 
-} // namespace
+} // namespace translator_test
 } // namespace KQX::test

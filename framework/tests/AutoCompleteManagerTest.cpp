@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace VEK {
-namespace {
-
+namespace auto_complete_manager_test {
 /// The overload (return type, parameters) of `word` in `dictionary`, or
 /// empty texts when the word is missing.
 std::pair<std::wstring, std::wstring> overloadOf(const wxUtils::AutoCompleteDictionary& dictionary,
@@ -98,5 +97,5 @@ TEST(AutoCompleteTemplateTest, PlainAndBracedEntries)
     EXPECT_EQ(api.entries().size(), 2u);
 }
 
-} // namespace
+} // namespace auto_complete_manager_test
 } // namespace VEK

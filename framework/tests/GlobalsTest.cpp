@@ -7,8 +7,7 @@
 #include <cstddef>
 
 namespace VEK {
-namespace {
-
+namespace globals_test {
 TEST(GlobalsTest, MembersKeepTheirOrder)
 {
     // Other libraries read the members of the exported record by position.
@@ -45,5 +44,5 @@ TEST_F(CommonAppTest, ErrorLevelReachesTheRunningApplicationAndExitWithoutALoopD
     wxApp::SetInstance(nullptr);
 }
 
-} // namespace
+} // namespace globals_test
 } // namespace VEK

@@ -5,8 +5,7 @@
 #include <cctype>
 
 namespace VEK {
-namespace {
-
+namespace logger_test {
 using LoggerTest = testing::FrameworkTest;
 using Level = KQutils::BasicLogger::Level;
 
@@ -115,5 +114,5 @@ TEST_F(LoggerTest, FileThatCannotBeOpenedLosesOnlyThatMessage)
     EXPECT_EQ(logLines(), std::vector<std::string>{" (Info): kept"});
 }
 
-} // namespace
+} // namespace logger_test
 } // namespace VEK

@@ -9,8 +9,7 @@
 #include <algorithm>
 
 namespace VEK {
-namespace {
-
+namespace script_app_functions_test {
 namespace fs = std::filesystem;
 using AppFunctionsTest = testing::FrameworkTest;
 
@@ -142,5 +141,5 @@ TEST_F(AppFunctionsTest, ExecuteRunsTheShellAndRefusesOverlongLines)
     EXPECT_TRUE(fs::exists(folder / "ran"));
 }
 
-} // namespace
+} // namespace script_app_functions_test
 } // namespace VEK

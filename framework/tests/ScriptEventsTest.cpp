@@ -4,8 +4,7 @@
 #include <lua5.1/lua.hpp>
 
 namespace VEK {
-namespace {
-
+namespace script_events_test {
 using ScriptEventsTest = testing::FrameworkTest;
 
 TEST_F(ScriptEventsTest, FunctionHandlerAnswersCombine)
@@ -158,12 +157,11 @@ TEST_F(ScriptEventsTest, RemovalsWaitForTheOutermostRaise)
     EXPECT_EQ(global("left"), "0");
 }
 
-} // namespace
+} // namespace script_events_test
 } // namespace VEK
 
 namespace VEK {
-namespace {
-
+namespace script_events_test {
 // A handler table that is a sequence is walked by its length, one with
 // other keys by counting every key: both walks call the same handlers,
 // those appended during the raise included.
@@ -183,12 +181,11 @@ TEST_F(ScriptEventsTest, SequenceAndKeyedHandlerTablesAreWalkedAlike)
     }
 }
 
-} // namespace
+} // namespace script_events_test
 } // namespace VEK
 
 namespace VEK {
-namespace {
-
+namespace script_events_test {
 TEST_F(ScriptEventsTest, SeveralParametersReachEveryHandlerAndTheHookHearsTheFirst)
 {
     struct Hook : ScriptManagerDebugHooks {
@@ -212,5 +209,5 @@ TEST_F(ScriptEventsTest, SeveralParametersReachEveryHandlerAndTheHookHearsTheFir
     scripts().removeDebugHook();
 }
 
-} // namespace
+} // namespace script_events_test
 } // namespace VEK

@@ -7,8 +7,7 @@
 #include <cstdlib>
 
 namespace VEK {
-namespace {
-
+namespace script_manager_test {
 using ScriptManagerTest = testing::FrameworkTest;
 
 struct Recorder : KQutils::BasicLogger {
@@ -120,5 +119,5 @@ TEST_F(ScriptManagerTest, DumpWritesEveryGlobalToTheLog)
     EXPECT_TRUE(found) << all.substr(0, 3000);
 }
 
-} // namespace
+} // namespace script_manager_test
 } // namespace VEK

@@ -5,8 +5,7 @@
 #include <algorithm>
 
 namespace VEK {
-namespace {
-
+namespace script_runs_test {
 namespace fs = std::filesystem;
 using ScriptRunsTest = testing::FrameworkTest;
 
@@ -173,5 +172,5 @@ TEST_F(ScriptRunsTest, RecordingIntoAFolderThatCannotBeMadeStaysOff)
               1);
 }
 
-} // namespace
+} // namespace script_runs_test
 } // namespace VEK

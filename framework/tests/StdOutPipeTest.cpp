@@ -16,8 +16,7 @@
 // expectations, so GoogleTest's own output reaches the terminal again.
 
 namespace VEK {
-namespace {
-
+namespace std_out_pipe_test {
 using StdOutPipeTest = testing::FrameworkTest;
 
 void writeAll(int descriptor, const std::string& bytes)
@@ -189,5 +188,5 @@ TEST_F(StdOutPipeTest, WaitingLinesAreLoggedFromTheEventLoop)
     EXPECT_EQ(lines, stdOut({"no other message follows"}));
 }
 
-} // namespace
+} // namespace std_out_pipe_test
 } // namespace VEK

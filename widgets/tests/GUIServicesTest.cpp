@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+namespace gui_services_test {
 struct HslCase {
     const char* what;
     float hue, saturation, lightness;
@@ -53,4 +52,4 @@ TEST(GUIServicesTest, GetHSLReadsHueSaturationAndLightness)
     EXPECT_EQ(services.getInstance(), &services);
 }
 
-} // namespace
+} // namespace gui_services_test

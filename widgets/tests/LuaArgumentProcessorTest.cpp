@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
+namespace lua_argument_processor_test {
 using LuaPlus::LuaState;
 using wxUtils::LuaArgumentProcessor;
 
@@ -207,4 +206,4 @@ TEST_F(LuaArgumentProcessorTest, DuplicateNamesReadTheFirstEntry)
     EXPECT_EQ(first, L"required");
 }
 
-} // namespace
+} // namespace lua_argument_processor_test

@@ -11,8 +11,7 @@
 #include <vector>
 
 namespace sg::fuzz {
-namespace {
-
+namespace scene_corpus_replay_test {
 struct Corpus {
     const char* folder;
     SceneForm form;
@@ -61,5 +60,5 @@ INSTANTIATE_TEST_SUITE_P(SceneFiles, SceneCorpusReplayTest,
                              return std::string(corpus.param.folder);
                          });
 
-} // namespace
+} // namespace scene_corpus_replay_test
 } // namespace sg::fuzz

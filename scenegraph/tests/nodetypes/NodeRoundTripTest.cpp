@@ -23,8 +23,7 @@
 #include <vector>
 
 namespace sg::test {
-namespace {
-
+namespace node_round_trip_test {
 bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool same(int a, int b) { return a == b; }
 bool same(bool a, bool b) { return a == b; }
@@ -254,5 +253,5 @@ TEST_F(NodeRoundTrip, BaseBFollowsBaseAInEveryType)
     }
 }
 
-} // namespace
+} // namespace node_round_trip_test
 } // namespace sg::test

@@ -12,8 +12,7 @@
 #include <string>
 
 namespace sg::test {
-namespace {
-
+namespace scene_load_test {
 /// Writes an instance link into both arrays as a file would hold it,
 /// without the hierarchy's own checks.
 void linkAsFileWould(Node& parent, Node& child)
@@ -104,5 +103,5 @@ TEST(SceneLoad, CanConnectWithAMissingAttributeRefuses)
     EXPECT_EQ(logger.count(L"Cannot connect: the source attribute is missing."), 2);
 }
 
-} // namespace
+} // namespace scene_load_test
 } // namespace sg::test

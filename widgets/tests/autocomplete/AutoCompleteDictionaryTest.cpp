@@ -8,7 +8,6 @@
 using wxUtils::AutoCompleteDictionary;
 
 namespace {
-
 struct CountingObserver : wxUtils::AutoCompleteDictionaryObserver {
     int calls = 0;
     void onAutoCompleteDictionaryChanged() override { ++calls; }
@@ -23,7 +22,6 @@ struct LineCase {
 };
 
 } // namespace
-
 TEST(AutoCompleteDictionaryTest, LinesSplitIntoTypeWordParametersAndComment)
 {
     const LineCase cases[] = {

@@ -13,8 +13,7 @@
 #include <vector>
 
 namespace wxUtils {
-namespace {
-
+namespace app_main_loop_test {
 // Starts the toolkit once for the whole executable.
 class ToolkitEnvironment : public ::testing::Environment {
 public:
@@ -175,5 +174,5 @@ TEST(AppMainLoop, DestroyingTheLoopLeavesNoActiveLoop)
     EXPECT_EQ(wxEventLoopBase::GetActive(), nullptr);
 }
 
-} // namespace
+} // namespace app_main_loop_test
 } // namespace wxUtils

@@ -9,8 +9,7 @@
 #include <vector>
 
 namespace wxUtils {
-namespace {
-
+namespace tick_clients_test {
 struct TickCall {
     std::string client;
     std::uint64_t atMs;
@@ -247,5 +246,5 @@ TEST(TickClientsLoop, ATickLetThroughByAnIdleStepIsMergedIntoCountTwo)
     EXPECT_FLOAT_EQ(loop.log.ticks[0].elapsedMs, 35.0f);
 }
 
-} // namespace
+} // namespace tick_clients_test
 } // namespace wxUtils

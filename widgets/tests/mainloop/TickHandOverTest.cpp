@@ -6,8 +6,7 @@
 #include <thread>
 
 namespace wxUtils {
-namespace {
-
+namespace tick_hand_over_test {
 TEST(TickHandOver, DropsTicksWhileTheGuiThreadIsBusy)
 {
     TickHandOver handOver;
@@ -79,5 +78,5 @@ TEST(TickHandOver, EveryAcceptedTickIsTakenExactlyOnceUnderContention)
     EXPECT_EQ(calls, wakes);
 }
 
-} // namespace
+} // namespace tick_hand_over_test
 } // namespace wxUtils

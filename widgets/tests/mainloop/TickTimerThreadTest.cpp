@@ -7,8 +7,7 @@
 #include <thread>
 
 namespace wxUtils {
-namespace {
-
+namespace tick_timer_thread_test {
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start)
@@ -62,5 +61,5 @@ TEST(TickTimerThread, StopsPromptlyEvenWhenTheNextBoundaryIsFarAway)
     EXPECT_EQ(posts.load(), 0u);
 }
 
-} // namespace
+} // namespace tick_timer_thread_test
 } // namespace wxUtils

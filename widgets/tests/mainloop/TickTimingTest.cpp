@@ -6,8 +6,7 @@
 #include <vector>
 
 namespace wxUtils {
-namespace {
-
+namespace tick_timing_test {
 TEST(TickTiming, PeriodForRateClampsAndCountsThreeDecimals)
 {
     struct Case {
@@ -88,5 +87,5 @@ TEST(TickTiming, ElapsedMillisecondsSurvivesTheWrapOfTheMillisecondClock)
             << c.previous << " -> " << c.current;
 }
 
-} // namespace
+} // namespace tick_timing_test
 } // namespace wxUtils
