@@ -11,7 +11,6 @@
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
 
-#include <algorithm>
 
 namespace VEK {
 
@@ -38,8 +37,8 @@ WindowManager::~WindowManager()
 {
     // Callbacks still queued are dropped uncalled; Lua callbacks own
     // themselves, so they are deleted here.
-    for (auto* list : {&m_currentIdle, &m_pendingIdle})
-        for (const IdleEntry& entry : *list)
+    for (const IdleList* list : {&m_currentIdle, &m_pendingIdle})
+        for (const IdleList::Entry& entry : list->entries())
             if (auto* lua = dynamic_cast<LuaIdleEvent*>(entry.handler))
                 delete lua;
 }
@@ -137,22 +136,14 @@ void WindowManager::setStatusText(const wxString& text, int)
 void WindowManager::addIdleEvent(IdleEventHandler* handler, void* data)
 {
     const std::lock_guard lock(m_idleLock);
-    std::vector<IdleEntry>& target = m_runningIdle ? m_pendingIdle : m_currentIdle;
-    const auto same = std::find_if(target.begin(), target.end(),
-                                   [handler](const IdleEntry& entry) { return entry.handler == handler; });
-    if (same != target.end())
-        target.erase(same);
-    target.push_back({handler, data});
+    (m_runningIdle ? m_pendingIdle : m_currentIdle).add(handler, data);
 }
 
 void WindowManager::removeIdleEvents(IdleEventHandler* handler)
 {
     const std::lock_guard lock(m_idleLock);
-    for (auto* list : {&m_currentIdle, &m_pendingIdle})
-        std::erase_if(*list, [handler](const IdleEntry& entry) { return entry.handler == handler; });
-    for (IdleEntry& entry : m_running)
-        if (entry.handler == handler)
-            entry.handler = nullptr;
+    for (IdleList* list : {&m_currentIdle, &m_pendingIdle, &m_running})
+        list->remove(handler);
 }
 
 void WindowManager::callIdleHandlers()
@@ -162,15 +153,12 @@ void WindowManager::callIdleHandlers()
         return; // called again from inside a callback
     m_runningIdle = true;
     m_running.swap(m_currentIdle);
-    for (std::size_t i = 0; i < m_running.size(); ++i) {
-        const IdleEntry entry = m_running[i];
-        if (!entry.handler)
-            continue;
+    while (!m_running.empty()) {
+        const IdleList::Entry entry = m_running.popFront();
         lock.unlock();
         entry.handler->onIdle(entry.data);
         lock.lock();
     }
-    m_running.clear();
     m_currentIdle.swap(m_pendingIdle);
     m_runningIdle = false;
 }

@@ -18,7 +18,7 @@
 /// `app.idleCallBack(f, data)` queues a Lua call f(data) for the next run;
 /// errors of f are discarded.
 
-#include "framework/windows/IdleEventHandler.h"
+#include "framework/windows/IdleList.h"
 
 #include <wx/string.h>
 
@@ -89,11 +89,6 @@ public:
     void callIdleHandlers();
 
 private:
-    struct IdleEntry {
-        IdleEventHandler* handler;
-        void* data;
-    };
-
     int luaIdleCallBack(LuaPlus::LuaState* state);
     int luaRefreshWindows(LuaPlus::LuaState* state);
 
@@ -103,9 +98,9 @@ private:
     WindowMap m_windows;
 
     std::mutex m_idleLock; ///< guards the three lists and the run flag
-    std::vector<IdleEntry> m_currentIdle;
-    std::vector<IdleEntry> m_pendingIdle;
-    std::vector<IdleEntry> m_running; ///< the run in progress; withdrawn entries are nulled
+    IdleList m_currentIdle;
+    IdleList m_pendingIdle;
+    IdleList m_running; ///< what the run in progress has still to call
     bool m_runningIdle = false;
 };
 
