@@ -129,3 +129,55 @@ TEST(BuildStampTest, StringCountBeyondTheBlockFails)
 
 } // namespace
 } // namespace VEK
+
+// The test binary carries an (unstamped) block like the program's.
+#include "framework/env/BuildStampBlock.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+VEK_DEFINE_BUILD_STAMP();
+
+namespace VEK {
+namespace {
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(BuildStampTest, ExecutableBlockIsUnstampedUntilTheBuildStepStampsIt)
+{
+    BuildStampInfo unstamped;
+    EXPECT_FALSE(BuildStampParser(VEK_BUILD_STAMP_BLOCK, unstamped).parse());
+
+    const auto copy = std::filesystem::temp_directory_path() / ("vekstamp" + std::to_string(getpid()));
+    std::filesystem::copy_file("/proc/self/exe", copy, std::filesystem::copy_options::overwrite_existing);
+    const std::string command = std::string(PYTHON_EXECUTABLE) + " " + STAMP_SCRIPT + " " + copy.string() +
+                                " --build-id kalvora_3_0_0_1 --revision 4711 --codeline main --build-number 9";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::uint8_t> image = readBytes(copy);
+    std::filesystem::remove(copy);
+
+    // Read from the block itself: a second copy of the marker text in the
+    // binary would make the stamp ambiguous.
+    const std::string marker(const_cast<const char*>(vekBuildStamp), BuildStampParser::MarkerLength);
+    const auto at = std::search(image.begin(), image.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, image.end());
+    ASSERT_GE(image.end() - at, static_cast<std::ptrdiff_t>(marker.size() + BuildStampParser::BlockLength));
+    BuildStampInfo info;
+    BuildStampParser parser(&*(at + static_cast<std::ptrdiff_t>(marker.size())), info);
+    EXPECT_LE(parser.getBuildStampSize(), BuildStampParser::BlockLength);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_STREQ(info.getBuildID(), L"kalvora_3_0_0_1");
+    EXPECT_EQ(info.getRevisionNumber(), 4711);
+    EXPECT_STREQ(info.getCodeline(), L"main");
+    EXPECT_EQ(info.getBuildNumber(), 9);
+    EXPECT_STREQ(info.getBuildSpec(), L"RELEASE");
+}
+
+} // namespace
+} // namespace VEK
