@@ -312,6 +312,12 @@ void PluginManager::loadAndRegisterPlugins(const std::vector<std::wstring>& fold
         registerPlugin(handle);
 }
 
+void PluginManager::loadAndRegisterPlugins(const wchar_t* folder)
+{
+    if (folder)
+        loadAndRegisterPlugins(std::vector<std::wstring>{folder});
+}
+
 bool PluginManager::loadAndRegisterPlugin(const std::wstring& path)
 {
     auto handle = loadPlugin(path);
@@ -458,6 +464,24 @@ bool PluginManager::getPluginResourceDir(std::uint32_t id, std::wstring& out) co
     return true;
 }
 
+bool PluginManager::getPluginModuleHandle(std::uint32_t id, void** out) const
+{
+    const PluginHandle* handle = findLoadedPluginByID(id);
+    if (!out || !handle)
+        return false;
+    *out = handle->getModuleHandle();
+    return true;
+}
+
+bool PluginManager::getPluginDynamicLibrary(std::uint32_t id, const wxDynamicLibrary** out) const
+{
+    const PluginHandle* handle = findLoadedPluginByID(id);
+    if (!out || !handle)
+        return false;
+    *out = &handle->getLibrary();
+    return true;
+}
+
 void PluginManager::fillPluginInfoList(std::vector<const PluginInfo*>& out) const
 {
     out.insert(out.end(), m_loaded.begin(), m_loaded.end());
@@ -471,6 +495,11 @@ bool PluginManager::registerSubPluginManager(SubPluginManager* manager)
 bool PluginManager::unregisterSubPluginManager(std::uint32_t id)
 {
     return m_subManagers.erase(id) > 0;
+}
+
+bool PluginManager::unregisterSubPluginManager(SubPluginManager* manager)
+{
+    return manager && unregisterSubPluginManager(manager->getID());
 }
 
 SubPluginManager* PluginManager::lookupSubPluginManager(std::uint32_t id) const

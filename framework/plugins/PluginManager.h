@@ -55,6 +55,8 @@ public:
 
     /// Start-up discovery; only while nothing is loaded.
     void loadAndRegisterPlugins(const std::vector<std::wstring>& folders);
+    /// The same with one folder; nothing for null.
+    void loadAndRegisterPlugins(const wchar_t* folder);
     bool loadAndRegisterPlugin(const std::wstring& path);
     /// False (Warn) while a loaded plug-in requires it.
     bool unloadAndUnregisterPlugin(PluginHandle* handle);
@@ -68,12 +70,16 @@ public:
 
     bool isPluginLoaded(std::uint32_t id) const { return findLoadedPluginByID(id) != nullptr; }
     bool getPluginResourceDir(std::uint32_t id, std::wstring& out) const;
+    /// The library's dlopen handle; false for a null out pointer or an unknown id.
+    bool getPluginModuleHandle(std::uint32_t id, void** out) const;
+    bool getPluginDynamicLibrary(std::uint32_t id, const wxDynamicLibrary** out) const;
     /// Appends the description of every loaded plug-in, in order.
     void fillPluginInfoList(std::vector<const PluginInfo*>& out) const;
     const HandleList& loadedPlugins() const { return m_loaded; }
 
     bool registerSubPluginManager(SubPluginManager* manager);
     bool unregisterSubPluginManager(std::uint32_t id);
+    bool unregisterSubPluginManager(SubPluginManager* manager);
     SubPluginManager* lookupSubPluginManager(std::uint32_t id) const;
 
     /// Plug-in files directly in `folder` must not be older than the loaded

@@ -227,5 +227,31 @@ TEST_F(PluginManagerTest, UnloadsAskedBeforeTheNextIdleAllHappen)
     EXPECT_EQ(global("unregistered"), "81,82,83,80,");
 }
 
+TEST_F(PluginManagerTest, QueriesOfLoadedPluginsAndSubManagers)
+{
+    install("p80_v1");
+    manager->loadAndRegisterPlugins(plugins.wstring().c_str());
+    void* module = nullptr;
+    EXPECT_TRUE(manager->getPluginModuleHandle(80, &module));
+    EXPECT_NE(module, nullptr);
+    EXPECT_FALSE(manager->getPluginModuleHandle(81, &module));
+    EXPECT_FALSE(manager->getPluginModuleHandle(80, nullptr));
+    const wxDynamicLibrary* library = nullptr;
+    ASSERT_TRUE(manager->getPluginDynamicLibrary(80, &library));
+    EXPECT_TRUE(library->IsLoaded());
+    run("dir = app.getPluginResourceDir(80) missing = app.getPluginResourceDir(81)");
+    EXPECT_EQ(global("dir"), fs::canonical(plugins).string() + "/p80_v1/");
+    EXPECT_EQ(global("missing"), "nil");
+
+    SubPluginManager first(7), second(7);
+    EXPECT_TRUE(manager->registerSubPluginManager(&first));
+    EXPECT_FALSE(manager->registerSubPluginManager(&second)); // id taken
+    EXPECT_FALSE(manager->registerSubPluginManager(nullptr));
+    EXPECT_EQ(manager->lookupSubPluginManager(7), &first);
+    EXPECT_TRUE(manager->unregisterSubPluginManager(&first));
+    EXPECT_FALSE(manager->unregisterSubPluginManager(7u));
+    EXPECT_EQ(manager->lookupSubPluginManager(7), nullptr);
+}
+
 } // namespace
 } // namespace VEK::testing
