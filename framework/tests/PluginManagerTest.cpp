@@ -1,4 +1,5 @@
 #include "framework/env/EnvData.h"
+#include "framework/plugins/PluginLoadDropTarget.h"
 #include "framework/plugins/PluginManager.h"
 #include "framework/tests/FrameworkFixture.h"
 #include "framework/windows/WindowManager.h"
@@ -251,6 +252,27 @@ TEST_F(PluginManagerTest, QueriesOfLoadedPluginsAndSubManagers)
     EXPECT_TRUE(manager->unregisterSubPluginManager(&first));
     EXPECT_FALSE(manager->unregisterSubPluginManager(7u));
     EXPECT_EQ(manager->lookupSubPluginManager(7), nullptr);
+}
+
+TEST_F(PluginManagerTest, DroppedFoldersAreSearchedThroughTheirSubfolders)
+{
+    // Discovery does not look below the plug-in folder; a drop does.
+    fs::create_directories(plugins / "more/deeper");
+    fs::permissions(plugins / "more", fs::perms(0755));
+    fs::permissions(plugins / "more/deeper", fs::perms(0755));
+    fs::copy_file(TEST_PLUGIN_PATH, plugins / "more/deeper/p81_v1.so");
+    fs::permissions(plugins / "more/deeper/p81_v1.so", fs::perms(0644));
+    install("p80_v1");
+    discover();
+    EXPECT_EQ(loadedIds(), (Ids{80}));
+
+    PluginLoadDropTarget target;
+    wxArrayString names;
+    names.Add(wxString((plugins / "more").wstring()));
+    names.Add(wxString((plugins / "nothing-here").wstring()));
+    EXPECT_TRUE(target.OnDropFiles(0, 0, names));
+    EXPECT_EQ(loadedIds(), (Ids{80, 81}));
+    EXPECT_FALSE(target.OnDropFiles(0, 0, names)); // already loaded: nothing new
 }
 
 } // namespace
