@@ -104,6 +104,16 @@ TEST_F(WindowManagerTest, LuaIdleCallbacksRunInCallOrderAtTheNextRun)
     EXPECT_EQ(global("order"), "abcnext");
 }
 
+TEST_F(WindowManagerTest, CallbacksNeverRunAreReleasedWithTheManager)
+{
+    // Leak-checked: the queued Lua callbacks and their values go with the
+    // manager, uncalled.
+    run("called = false\napp.idleCallBack(function() called = true end, {})");
+    windows.reset();
+    gVEK.windowManager = nullptr;
+    EXPECT_EQ(global("called"), "false");
+}
+
 TEST_F(WindowManagerTest, HandlerQueuedTwiceRunsOnceWithTheSecondData)
 {
     std::vector<std::string> calls;

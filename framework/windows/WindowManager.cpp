@@ -35,12 +35,9 @@ WindowManager::WindowManager()
 
 WindowManager::~WindowManager()
 {
-    // Callbacks still queued are dropped uncalled; Lua callbacks own
-    // themselves, so they are deleted here.
-    for (const IdleList* list : {&m_currentIdle, &m_pendingIdle})
-        for (const IdleList::Entry& entry : list->entries())
-            if (auto* lua = dynamic_cast<LuaIdleEvent*>(entry.handler))
-                delete lua;
+    // Callbacks still queued are dropped uncalled; the Lua ones are deleted.
+    for (IdleEventHandler* callback : m_luaCallbacks)
+        delete callback;
 }
 
 bool WindowManager::registerWindow(unsigned id, wxWindow* window, const wxString& name)
@@ -155,6 +152,7 @@ void WindowManager::callIdleHandlers()
     m_running.swap(m_currentIdle);
     while (!m_running.empty()) {
         const IdleList::Entry entry = m_running.popFront();
+        m_luaCallbacks.erase(entry.handler); // a Lua callback deletes itself in its run
         lock.unlock();
         entry.handler->onIdle(entry.data);
         lock.lock();
@@ -165,7 +163,12 @@ void WindowManager::callIdleHandlers()
 
 int WindowManager::luaIdleCallBack(LuaPlus::LuaState* state)
 {
-    addIdleEvent(new LuaIdleEvent(LuaPlus::LuaObject(state, 1), LuaPlus::LuaObject(state, 2)), nullptr);
+    auto* callback = new LuaIdleEvent(LuaPlus::LuaObject(state, 1), LuaPlus::LuaObject(state, 2));
+    {
+        const std::lock_guard lock(m_idleLock);
+        m_luaCallbacks.insert(callback);
+    }
+    addIdleEvent(callback, nullptr);
     return 0;
 }
 

@@ -24,6 +24,7 @@
 
 #include <map>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 class wxFrame;
@@ -101,6 +102,9 @@ private:
     IdleList m_currentIdle;
     IdleList m_pendingIdle;
     IdleList m_running; ///< what the run in progress has still to call
+    /// Queued Lua callbacks; they delete themselves when run, the manager
+    /// deletes those never run.
+    std::unordered_set<IdleEventHandler*> m_luaCallbacks;
     bool m_runningIdle = false;
 };
 
