@@ -2,7 +2,9 @@
 #include "framework/tests/FrameworkFixture.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <sstream>
 
 namespace VEK::testing {
 namespace {
@@ -76,6 +78,30 @@ TEST_F(EnvDataTest, ReleaseInstallUntilItsPluginsFolderGoes)
     env = make("inst/kalvora");
     EXPECT_TRUE(env->isDevBuild());
     EXPECT_EQ(env->getConfigRootKey(), "kalvoraDev");
+}
+
+TEST_F(EnvDataTest, ReleaseBuildTakesItsRootKeyFromTheStamp)
+{
+    std::filesystem::create_directories(folder / "inst/plugins");
+    // size 24, zero, version 3, 'K' "kal7" (count 5), 'E'
+    const std::vector<unsigned char> stamped = {24, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 'K', 5, 0, 0, 0, 'k', 'a', 'l', '7', 0, 'E', 0};
+    const std::vector<unsigned char> truncated = {17, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 'K', 5, 0, 0, 0};
+    const std::vector<unsigned char> unstamped(140, 0);
+    struct Case {
+        const std::vector<unsigned char>* block;
+        const char* rootKey;
+        const wchar_t* message;
+    };
+    for (const Case& c : {Case{&stamped, "kal7", L""},
+                          Case{&truncated, "", L"ERROR: Failed to read build stamp information\n"},
+                          Case{&unstamped, "", L"ERROR: Executable is not stamped with build information\n"}}) {
+        std::wostringstream output;
+        std::wstreambuf* previous = std::wcout.rdbuf(output.rdbuf());
+        auto env = make("inst/kalvora", {}, 1, L"", c.block->data());
+        std::wcout.rdbuf(previous);
+        EXPECT_EQ(env->getConfigRootKey(), c.rootKey);
+        EXPECT_EQ(output.str(), c.message);
+    }
 }
 
 TEST_F(EnvDataTest, DevelopmentCodebaseRootIsAboveTheLastBin)
