@@ -244,6 +244,15 @@ TEST_F(PluginManagerTest, QueriesOfLoadedPluginsAndSubManagers)
     EXPECT_EQ(global("dir"), fs::canonical(plugins).string() + "/p80_v1/");
     EXPECT_EQ(global("missing"), "nil");
 
+    const fs::path dependant = install("p82_v4_d80_d80");
+    run("loaded = app.loadPlugin_int('" + dependant.string() + "')\n"
+        "info = app.getPluginInfo()[2]\n"
+        "described = info.id .. '|' .. info.version .. '|' .. info.filename .. '|' .. #info.dependencies\n"
+        "okBad = pcall(app.loadPlugin_int, 5)");
+    EXPECT_EQ(global("loaded"), "true");
+    EXPECT_EQ(global("described"), "82|4|" + fs::canonical(dependant).string() + "|2");
+    EXPECT_EQ(global("okBad"), "false");
+
     SubPluginManager first(7), second(7);
     EXPECT_TRUE(manager->registerSubPluginManager(&first));
     EXPECT_FALSE(manager->registerSubPluginManager(&second)); // id taken
