@@ -3,16 +3,28 @@
 //   beside writing the same lines to a file and calling the Lua handler
 //   directly for each;
 // - raising an event with 20 (and 80) function handlers 100k times, beside
-//   a Lua loop calling the same functions with the same parameter.
+//   a Lua loop calling the same functions with the same parameter;
+// - queueing and running 100k (and 200k) idle callbacks of distinct
+//   handlers, beside a plain vector of the same calls;
+// - discovering, checking, ordering (a chain of requirements, listed
+//   against the order) and registering 200 (and 400) plug-ins, then
+//   unloading them, beside opening, resolving the factory of and closing
+//   the same libraries with dlopen.
 
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
+#include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
+#include "framework/plugins/PluginManager.h"
 #include "framework/script/ScriptManager.h"
+#include "framework/windows/WindowManager.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <lua5.1/lua.hpp>
+
+#include <dlfcn.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -132,5 +144,108 @@ void RaiseEventReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Raises);
 }
 BENCHMARK(RaiseEventReference)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
+
+/// Counts its calls; the idle callbacks' receiver.
+struct CountingHandler : VEK::IdleEventHandler {
+    CountingHandler() : IdleEventHandler(false) {}
+    void onIdle(void* data) override { calls += data != nullptr; }
+    long calls = 0;
+};
+
+void IdleCallbacksQueuedAndRun(benchmark::State& state)
+{
+    Framework framework;
+    VEK::WindowManager windows;
+    VEK::gVEK.windowManager = &windows;
+    std::vector<CountingHandler> handlers(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        for (CountingHandler& handler : handlers)
+            windows.addIdleEvent(&handler, &handler);
+        windows.callIdleHandlers();
+    }
+    benchmark::DoNotOptimize(handlers.front().calls);
+    VEK::gVEK.windowManager = nullptr;
+}
+BENCHMARK(IdleCallbacksQueuedAndRun)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void IdleCallbacksReference(benchmark::State& state)
+{
+    std::vector<CountingHandler> handlers(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::pair<VEK::IdleEventHandler*, void*>> queue;
+    for (auto _ : state) {
+        for (CountingHandler& handler : handlers)
+            queue.emplace_back(&handler, &handler);
+        for (const auto& [handler, data] : queue)
+            handler->onIdle(data);
+        queue.clear();
+    }
+    benchmark::DoNotOptimize(handlers.front().calls);
+}
+BENCHMARK(IdleCallbacksReference)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+/// A release install in a fresh folder with `count` copies of the test
+/// plug-in: plug-in i requires plug-in i - 1, and the file names list them
+/// last to first, so the sort has to reorder every one.
+struct PluginInstall {
+    std::filesystem::path root;
+    std::filesystem::path plugins;
+    std::vector<std::string> files;
+
+    explicit PluginInstall(int count)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vekbenchXXXXXX").string();
+        root = mkdtemp(pattern.data());
+        plugins = root / "plugins";
+        std::filesystem::create_directories(plugins);
+        std::filesystem::permissions(plugins, std::filesystem::perms(0755));
+        for (int i = 1; i <= count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%05d_p%d_v1%s.so", count - i, i,
+                          i > 1 ? ("_d" + std::to_string(i - 1)).c_str() : "");
+            const std::filesystem::path file = plugins / name;
+            std::filesystem::copy_file(TEST_PLUGIN_PATH, file);
+            std::filesystem::permissions(file, std::filesystem::perms(0644));
+            files.push_back(file.string());
+        }
+    }
+    ~PluginInstall() { std::filesystem::remove_all(root); }
+};
+
+void PluginDiscovery(benchmark::State& state)
+{
+    Framework framework;
+    PluginInstall install(static_cast<int>(state.range(0)));
+    setenv("XDG_CONFIG_HOME", (install.root / "config").c_str(), 1);
+    wchar_t* argv[] = {nullptr};
+    VEK::EnvData env(nullptr, "kalvora", "Kalvora", 0, argv, 3, 0, 0, 1, "", "kalvora", "Corvantis", 1UL,
+                     wxString((install.root / "kalvora").wstring()));
+    VEK::gVEK.envData = &env;
+    VEK::PluginManager manager({L"kalvora", L"Corvantis"});
+    for (auto _ : state) {
+        manager.loadAndRegisterPlugins({install.plugins.wstring()});
+        if (manager.loadedPlugins().size() != install.files.size())
+            state.SkipWithError("not every plug-in registered");
+        manager.unregisterAndUnloadAllPlugins();
+    }
+    VEK::gVEK.envData = nullptr;
+}
+BENCHMARK(PluginDiscovery)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void PluginDiscoveryReference(benchmark::State& state)
+{
+    PluginInstall install(static_cast<int>(state.range(0)));
+    std::vector<void*> libraries;
+    for (auto _ : state) {
+        for (const std::string& file : install.files) {
+            void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            benchmark::DoNotOptimize(dlsym(library, "createVEKplugin"));
+            libraries.push_back(library);
+        }
+        for (void* library : libraries)
+            dlclose(library);
+        libraries.clear();
+    }
+}
+BENCHMARK(PluginDiscoveryReference)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
 #include "framework/log/Logger.h"
+#include "framework/script/LuaArgs.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
@@ -33,39 +34,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring wide(lua_State* L, int index)
-{
-    std::size_t length = 0;
-    const char* text = lua_tolstring(L, index, &length);
-    return text ? KQutils::stringToWstring(std::string(text, length)) : std::wstring();
-}
-
-void pushWide(lua_State* L, const std::wstring& text)
-{
-    const std::string utf8 = KQutils::wstringToString(text);
-    lua_pushlstring(L, utf8.data(), utf8.size());
-}
-
-/// Raises "bad argument" at the first position whose Lua type is not the
-/// expected one (no coercion: a number is no string, nil is nothing).
-void checkArguments(LuaPlus::LuaState* state, std::initializer_list<int> types)
-{
-    int position = 1;
-    for (const int type : types) {
-        if (lua_type(state->GetCState(), position) != type)
-            state->ArgError(position, L"bad argument");
-        ++position;
-    }
-}
-
-void pushStringList(lua_State* L, const std::vector<std::wstring>& texts)
-{
-    lua_createtable(L, static_cast<int>(texts.size()), 0);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        pushWide(L, texts[i]);
-        lua_rawseti(L, -2, static_cast<int>(i + 1));
-    }
-}
+using lua::checkArguments;
+using lua::pushStringList;
+using lua::pushWide;
+using lua::wide;
 
 fs::path pathOf(const std::wstring& text) { return fs::path(KQutils::wstringToString(text)); }
 

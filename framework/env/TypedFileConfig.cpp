@@ -1,0 +1,108 @@
+#include "framework/env/TypedFileConfig.h"
+
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace VEK {
+
+namespace {
+
+/// The file's text, empty when it does not exist yet.
+wxString readText(const wxString& path)
+{
+    std::ifstream file(path.utf8_string(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return wxString::FromUTF8(text.str());
+}
+
+} // namespace
+
+// Loaded from a stream: the file-name constructor would ask the standard
+// paths for a folder, which needs an application object.
+TypedFileConfig::TypedFileConfig(const wxString& path)
+    : wxFileConfig(*std::make_unique<wxStringInputStream>(readText(path)), wxConvUTF8), m_path(path)
+{
+}
+
+TypedFileConfig::~TypedFileConfig()
+{
+    TypedFileConfig::Flush();
+}
+
+bool TypedFileConfig::Flush(bool)
+{
+    // Written beside the file and renamed over it, so a failed write never
+    // loses the previous settings; readable by the user only.
+    wxTempFileOutputStream out(m_path);
+    if (!out.IsOk() || !Save(out) || !out.Commit())
+        return false;
+    chmod(m_path.utf8_string().c_str(), 0600);
+    return true;
+}
+
+wxString TypedFileConfig::typeKey(const wxString& key) const
+{
+    const wxString absolute = key.StartsWith("/") ? key : GetPath() + "/" + key;
+    return wxString(TypesGroup) + absolute;
+}
+
+wxConfigBase::EntryType TypedFileConfig::GetEntryType(const wxString& name) const
+{
+    if (!HasEntry(name))
+        return Type_Unknown;
+    long type = Type_String;
+    // A value written by hand (no type entry) is text.
+    if (!wxFileConfig::DoReadLong(typeKey(name), &type) || type < Type_String || type > Type_Float)
+        return Type_String;
+    return static_cast<EntryType>(type);
+}
+
+bool TypedFileConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
+{
+    const wxString types = typeKey(key);
+    const bool deleted = wxFileConfig::DeleteEntry(key, deleteGroupIfEmpty);
+    if (deleted)
+        wxFileConfig::DeleteEntry(types, true);
+    return deleted;
+}
+
+bool TypedFileConfig::writeTyped(const wxString& key, const wxString& text, EntryType type)
+{
+    // Only the base's string writer: its other writers call back into the
+    // virtual ones and would record a type for the type entry itself.
+    const wxString types = typeKey(key);
+    return wxFileConfig::DoWriteString(key, text) && wxFileConfig::DoWriteString(types, wxString::Format("%d", type));
+}
+
+bool TypedFileConfig::DoWriteString(const wxString& key, const wxString& value)
+{
+    return writeTyped(key, value, Type_String);
+}
+
+bool TypedFileConfig::DoWriteLong(const wxString& key, long value)
+{
+    return writeTyped(key, wxString::Format("%ld", value), Type_Integer);
+}
+
+bool TypedFileConfig::DoWriteDouble(const wxString& key, double value)
+{
+    // The shortest text that reads back as the same double, '.' whatever
+    // the locale.
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return writeTyped(key, wxString(text, static_cast<std::size_t>(end - text)), Type_Float);
+}
+
+bool TypedFileConfig::DoWriteBool(const wxString& key, bool value)
+{
+    return writeTyped(key, value ? "1" : "0", Type_Boolean);
+}
+
+} // namespace VEK

@@ -1,0 +1,45 @@
+#pragma once
+/// \file
+/// VEK::TypedFileConfig: a wxFileConfig that remembers the type each value
+/// was written with, so that integers, doubles, booleans and texts come back
+/// as written (GetEntryType answers the type, not always "string"). The
+/// types live in the same file under the group TypesGroup, at the value's
+/// path. Doubles are written with full precision.
+
+#include <wx/fileconf.h>
+
+#include <memory>
+
+namespace VEK {
+
+class TypedFileConfig : public wxFileConfig {
+public:
+    /// The group that mirrors every typed value's path.
+    static constexpr const char* TypesGroup = "/.types";
+
+    /// Reads the file at `path` (an absolute path; missing: no values) and
+    /// writes it back on Flush and at destruction.
+    explicit TypedFileConfig(const wxString& path);
+    ~TypedFileConfig() override;
+
+    bool Flush(bool currentOnly = false) override;
+
+    EntryType GetEntryType(const wxString& name) const override;
+    bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
+
+protected:
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+    bool DoWriteDouble(const wxString& key, double value) override;
+    bool DoWriteBool(const wxString& key, bool value) override;
+
+private:
+    /// The path of `key`'s type entry (relative keys resolve against the
+    /// current path).
+    wxString typeKey(const wxString& key) const;
+    bool writeTyped(const wxString& key, const wxString& text, EntryType type);
+
+    wxString m_path;
+};
+
+} // namespace VEK

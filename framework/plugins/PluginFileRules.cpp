@@ -1,0 +1,81 @@
+#include "framework/plugins/PluginFileRules.h"
+
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VEK::pluginFiles {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ownedAndPrivate(const fs::path& path, bool wantFolder)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    if (wantFolder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
+        return false;
+    if (info.st_uid != getuid() && info.st_uid != 0)
+        return false;
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::optional<fs::path> canonical(const std::wstring& path)
+{
+    std::error_code error;
+    fs::path result = fs::canonical(fs::path(KQutils::wstringToString(path)), error);
+    if (error)
+        return std::nullopt;
+    return result;
+}
+
+void refuse(const std::wstring& path)
+{
+    gVEK.logger->log(Logger::Warn, L"PluginManager:: Refusing " + path +
+                                       L": not a file or folder owned by the user or root and writable by "
+                                       L"them alone");
+}
+
+} // namespace
+
+std::optional<std::wstring> trustedFile(const std::wstring& path)
+{
+    const auto file = canonical(path);
+    if (!file || !ownedAndPrivate(*file, false) || !ownedAndPrivate(file->parent_path(), true)) {
+        refuse(path);
+        return std::nullopt;
+    }
+    return KQutils::stringToWstring(file->string());
+}
+
+std::optional<std::wstring> trustedFolder(const std::wstring& path)
+{
+    const auto folder = canonical(path);
+    if (!folder || !ownedAndPrivate(*folder, true)) {
+        refuse(path);
+        return std::nullopt;
+    }
+    return KQutils::stringToWstring(folder->string());
+}
+
+std::optional<std::wstring> trustedFileInside(const std::wstring& folder, const std::wstring& name)
+{
+    const auto base = canonical(folder);
+    const auto file = canonical(folder + L"/" + name);
+    if (!base || !file)
+        return std::nullopt; // no such file: nothing to run, nothing to report
+    if (file->parent_path() != *base || !ownedAndPrivate(*file, false) || !ownedAndPrivate(*base, true)) {
+        refuse(folder + L"/" + name);
+        return std::nullopt;
+    }
+    return KQutils::stringToWstring(file->string());
+}
+
+} // namespace VEK::pluginFiles

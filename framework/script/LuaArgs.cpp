@@ -1,0 +1,41 @@
+#include "framework/script/LuaArgs.h"
+
+#include "platform/kqutils/StringUtils.h"
+
+#include <lua5.1/lua.hpp>
+
+namespace VEK::lua {
+
+std::wstring wide(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return text ? KQutils::stringToWstring(std::string(text, length)) : std::wstring();
+}
+
+void pushWide(lua_State* L, const std::wstring& text)
+{
+    const std::string utf8 = KQutils::wstringToString(text);
+    lua_pushlstring(L, utf8.data(), utf8.size());
+}
+
+void checkArguments(LuaPlus::LuaState* state, std::initializer_list<int> types)
+{
+    int position = 1;
+    for (const int type : types) {
+        if (lua_type(state->GetCState(), position) != type)
+            state->ArgError(position, L"bad argument");
+        ++position;
+    }
+}
+
+void pushStringList(lua_State* L, const std::vector<std::wstring>& texts)
+{
+    lua_createtable(L, static_cast<int>(texts.size()), 0);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        pushWide(L, texts[i]);
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+}
+
+} // namespace VEK::lua

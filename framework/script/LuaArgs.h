@@ -1,0 +1,25 @@
+#pragma once
+/// \file
+/// Small helpers of the framework's Lua functions: wide text in and out of
+/// the stack, and the argument check every `app` function makes first.
+
+#include "platform/luaplus/LuaState.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace VEK::lua {
+
+/// The string at `index` as wide text (empty when not a string or number).
+std::wstring wide(lua_State* L, int index);
+void pushWide(lua_State* L, const std::wstring& text);
+/// Raises "bad argument" at the first position whose Lua type is not the
+/// expected one (no coercion: a number is no string, nil is nothing).
+void checkArguments(LuaPlus::LuaState* state, std::initializer_list<int> types);
+/// A new array (from index 1) of the texts.
+void pushStringList(lua_State* L, const std::vector<std::wstring>& texts);
+
+} // namespace VEK::lua

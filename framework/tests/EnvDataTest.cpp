@@ -1,0 +1,241 @@
+#include "framework/env/EnvData.h"
+#include "framework/tests/FrameworkFixture.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace VEK::testing {
+namespace {
+
+class EnvDataTest : public FrameworkTest {
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        const char* previous = std::getenv("XDG_CONFIG_HOME");
+        m_previousConfigHome = previous ? std::optional<std::string>(previous) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        gVEK.envData = nullptr;
+        if (m_previousConfigHome)
+            setenv("XDG_CONFIG_HOME", m_previousConfigHome->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        FrameworkTest::TearDown();
+    }
+
+    /// An environment for an executable at folder/`exe`, with arguments.
+    std::unique_ptr<EnvData> make(const std::string& exe, std::vector<std::wstring> args = {},
+                                  int revision = 1, const wchar_t* special = L"", const void* stamp = nullptr)
+    {
+        args.insert(args.begin(), (folder / exe).wstring());
+        std::vector<wchar_t*> argv;
+        for (std::wstring& arg : args)
+            argv.push_back(arg.data());
+        auto env = std::make_unique<EnvData>(stamp, "kalvora", "Kalvora", static_cast<int>(argv.size()),
+                                             argv.data(), 3, 0, 0, revision, special, "kalvora", "Corvantis",
+                                             1000UL, wxString((folder / exe).wstring()));
+        return env;
+    }
+    wxString dir(const std::string& relative) const { return wxString((folder / relative).wstring()) + "/"; }
+
+private:
+    std::optional<std::string> m_previousConfigHome;
+};
+
+TEST_F(EnvDataTest, VersionStrings)
+{
+    struct Case {
+        int release, revision;
+        const wchar_t* special;
+        const char* expected;
+    };
+    for (const Case& c : {Case{0, 1, L"", "3.0.0.1"}, Case{0, 0, L"", "3.0"}, Case{2, 0, L"", "3.0.2"},
+                          Case{0, 1, L"beta", "3.0.0.1 beta"}}) {
+        std::vector<wchar_t*> argv;
+        EnvData env(nullptr, "kalvora", "Kalvora", 0, argv.data(), 3, 0, c.release, c.revision, c.special,
+                    "kalvora", "Corvantis", 1, wxString((folder / "bin/kalvora").wstring()));
+        EXPECT_EQ(env.getFullVersionString(), c.expected);
+    }
+}
+
+TEST_F(EnvDataTest, ReleaseInstallUntilItsPluginsFolderGoes)
+{
+    std::filesystem::create_directories(folder / "inst/plugins");
+    auto env = make("inst/kalvora");
+    EXPECT_FALSE(env->isDevBuild());
+    EXPECT_EQ(env->getAppRootDir(), dir("inst"));
+    EXPECT_EQ(env->getAppPluginsDir(), dir("inst/plugins"));
+    EXPECT_EQ(env->getCommonPluginsDir(), dir("inst/plugins/common"));
+    EXPECT_EQ(env->getCodebaseRootDir(), "");
+    EXPECT_EQ(env->getConfigRootKey(), ""); // unstamped: no build id
+
+    std::filesystem::remove(folder / "inst/plugins");
+    env = make("inst/kalvora");
+    EXPECT_TRUE(env->isDevBuild());
+    EXPECT_EQ(env->getConfigRootKey(), "kalvoraDev");
+}
+
+TEST_F(EnvDataTest, ReleaseBuildTakesItsRootKeyFromTheStamp)
+{
+    std::filesystem::create_directories(folder / "inst/plugins");
+    // size 24, zero, version 3, 'K' "kal7" (count 5), 'E'
+    const std::vector<unsigned char> stamped = {24, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 'K', 5, 0, 0, 0, 'k', 'a', 'l', '7', 0, 'E', 0};
+    const std::vector<unsigned char> truncated = {17, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 'K', 5, 0, 0, 0};
+    const std::vector<unsigned char> unstamped(140, 0);
+    struct Case {
+        const std::vector<unsigned char>* block;
+        const char* rootKey;
+        const wchar_t* message;
+    };
+    for (const Case& c : {Case{&stamped, "kal7", L""},
+                          Case{&truncated, "", L"ERROR: Failed to read build stamp information\n"},
+                          Case{&unstamped, "", L"ERROR: Executable is not stamped with build information\n"}}) {
+        std::wostringstream output;
+        std::wstreambuf* previous = std::wcout.rdbuf(output.rdbuf());
+        auto env = make("inst/kalvora", {}, 1, L"", c.block->data());
+        std::wcout.rdbuf(previous);
+        EXPECT_EQ(env->getConfigRootKey(), c.rootKey);
+        EXPECT_EQ(output.str(), c.message);
+    }
+}
+
+TEST_F(EnvDataTest, DevelopmentCodebaseRootIsAboveTheLastBin)
+{
+    struct Case {
+        const char* exe;
+        wxString root;
+    };
+    for (const Case& c : {Case{"X/bin/Release/kalvora", dir("X")}, Case{"X/bin/kalvora", dir("X")},
+                          Case{"X/bin/bin/kalvora", dir("X/bin")}, Case{"X/other/kalvora", "/"}}) {
+        auto env = make(c.exe);
+        EXPECT_EQ(env->getCodebaseRootDir(), c.root) << c.exe;
+        EXPECT_EQ(env->getAppRootDir(), c.root + "kalvora/") << c.exe;
+        EXPECT_EQ(env->getCommonScriptsDir(), c.root + "common/VEKcore/CommonScripts/") << c.exe;
+    }
+}
+
+TEST_F(EnvDataTest, BranchNamesTheConfigurationRoot)
+{
+    struct Case {
+        const char* entries; // nullptr: no entries file
+        const char* branch;
+        const char* rootKey;
+    };
+    for (const Case& c : {Case{"10\n\ndir\nhttp://svn.host/repo/branches/dev/feature\n", "dev_feature",
+                               "kalvoraDev_dev_feature"},
+                          Case{"10\tdir http://svn.host/repo/trunk\n", "trunk", "kalvoraDev"},
+                          Case{"no address here\n", "trunk", "kalvoraDev"}, Case{nullptr, "", "kalvoraDev"}}) {
+        std::filesystem::remove_all(folder / "X");
+        std::filesystem::create_directories(folder / "X/.svn");
+        if (c.entries)
+            writeFile(folder / "X/.svn/entries", c.entries);
+        auto env = make("X/bin/kalvora");
+        EXPECT_EQ(env->getDevelopmentBranch(), c.branch);
+        EXPECT_EQ(env->getConfigRootKey(), c.rootKey);
+    }
+}
+
+TEST_F(EnvDataTest, SwitchByArgumentOrOnFile)
+{
+    auto env = make("bin/kalvora", {L"--other", L"-nosplash"});
+    EXPECT_TRUE(env->isCmdLineOptSet("nosplash"));
+    EXPECT_TRUE(env->isCmdLineOptSet("nosplash"));
+    EXPECT_FALSE(env->isCmdLineOptSet("verbose"));
+    ASSERT_EQ(env->getCommandLineOptsChecked().size(), 2u); // each listed once
+    EXPECT_EQ(env->getCommandLineOptsChecked()[0], "nosplash");
+
+    std::filesystem::create_directories(folder / "bin");
+    writeFile(folder / "bin/verbose.on", "");
+    EXPECT_TRUE(env->isCmdLineOptSet("verbose"));
+    env = make("bin/kalvora");
+    EXPECT_TRUE(env->isCmdLineOptSet("verbose"));
+    EXPECT_TRUE(env->getCommandLineOptsChecked().empty()); // the file answers, nothing is declared
+}
+
+TEST_F(EnvDataTest, OptionValues)
+{
+    auto env = make("bin/kalvora", {L"--scene", L"a.kal", L"-count=12", L"--bad=x", L"-last"});
+    wxString text;
+    long number = -1;
+    EXPECT_TRUE(env->isCmdLineOptSet("scene", text));
+    EXPECT_EQ(text, "a.kal");
+    EXPECT_TRUE(env->isCmdLineOptSet("count", number));
+    EXPECT_EQ(number, 12);
+    EXPECT_FALSE(env->isCmdLineOptSet("bad", number)); // not a number
+    EXPECT_FALSE(env->isCmdLineOptSet("last", text));  // no value follows
+    EXPECT_EQ(number, 12);
+}
+
+TEST_F(EnvDataTest, WriteConfigKeepsEachType)
+{
+    auto env = make("bin/kalvora");
+    gVEK.envData = env.get();
+    env->initLua();
+    run("results = {}\n"
+        "results[1] = app.writeConfig('A/int', 5)\n"
+        "results[2] = app.writeConfig('A/float', 2.5)\n"
+        "results[3] = app.writeConfig('A/text', 'words here')\n"
+        "results[4] = app.writeConfig('A/bool', true)\n"
+        "results[5] = app.writeConfig('A/table', {})\n"
+        "results[6] = app.writeConfig('A/exact', 0.1)\n"
+        "results[7] = app.writeConfig('A/huge', 1e300)\n"
+        "results[8] = app.writeConfig('A/wide', 2^40)\n"
+        "ok = results[1] and results[2] and results[3] and results[4] and not results[5]\n"
+        "   and results[6] and results[7] and results[8]\n"
+        "same = app.readConfig('A/int') == 5 and app.readConfig('A/float') == 2.5\n"
+        "   and app.readConfig('A/text') == 'words here' and app.readConfig('A/bool') == true\n"
+        "   and app.readConfig('A/table') == nil and app.readConfig('A/exact') == 0.1\n"
+        "   and app.readConfig('A/huge') == 1e300 and app.readConfig('A/wide') == 2^40\n");
+    EXPECT_EQ(global("ok"), "true");
+    EXPECT_EQ(global("same"), "true");
+    struct Case {
+        const wchar_t* key;
+        int type;
+    };
+    for (const Case& c : {Case{L"A/int", 3}, Case{L"A/float", 4}, Case{L"A/text", 1}, Case{L"A/bool", 2},
+                          Case{L"A/table", 0}, Case{L"A/exact", 4}, Case{L"A/huge", 4}, Case{L"A/wide", 3}})
+        EXPECT_EQ(env->configGetType(c.key), c.type) << c.key;
+
+    // The types survive a new session reading the same file.
+    env = make("bin/kalvora");
+    EXPECT_EQ(env->configGetType(L"A/bool"), 2);
+    wxString text;
+    EXPECT_FALSE(env->configRead(L"A/int", text)); // text only from a text entry
+    double number = 0;
+    EXPECT_TRUE(env->configRead(L"A/exact", number));
+    EXPECT_EQ(number, 0.1);
+}
+
+TEST_F(EnvDataTest, ConfigKeyMustBeAString)
+{
+    auto env = make("bin/kalvora");
+    gVEK.envData = env.get();
+    env->initLua();
+    run("okRead, errRead = pcall(app.readConfig, 5)\nokWrite, errWrite = pcall(app.writeConfig, nil, 1)");
+    EXPECT_EQ(global("okRead"), "false");
+    EXPECT_NE(global("errRead").find("bad argument"), std::string::npos);
+    EXPECT_EQ(global("okWrite"), "false");
+}
+
+TEST_F(EnvDataTest, SessionCounters)
+{
+    auto env = make("bin/kalvora");
+    env->incStartupCount();
+    env->incStartupCount();
+    env->incCrashCount();
+    wxString text;
+    ASSERT_TRUE(env->configRead(L"sessionID", text));
+    EXPECT_EQ(text, "0.2.1");
+    env->configWrite(L"sessionID", L"1.2"); // not three parts: reads as zeros
+    env->incCrashCount();
+    ASSERT_TRUE(env->configRead(L"sessionID", text));
+    EXPECT_EQ(text, "0.0.1");
+}
+
+} // namespace
+} // namespace VEK::testing

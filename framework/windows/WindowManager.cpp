@@ -1,0 +1,181 @@
+#include "framework/windows/WindowManager.h"
+
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "framework/script/ScriptManager.h"
+#include "framework/windows/LuaIdleEvent.h"
+
+#include <lua5.1/lua.hpp>
+#include <wx/bookctrl.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+
+
+namespace VEK {
+
+IdleEventHandler::~IdleEventHandler()
+{
+    if (removeOnDestruction && gVEK.windowManager)
+        gVEK.windowManager->removeIdleEvents(this);
+}
+
+WindowManager::WindowManager()
+{
+    ScriptManager& scripts = *gVEK.scriptManager;
+    scripts.createEvent(L"REGISTER_WINDOW");
+    scripts.createEvent(L"UNREGISTER_WINDOW");
+    scripts.createEvent(L"REGISTER_XPM");
+    scripts.registerAppFunction(L"idleCallBack", *this, &WindowManager::luaIdleCallBack,
+                                L"Request an idle callback. First parameter is function to be called. Second "
+                                L"parameter is data to be passed to the function.");
+    scripts.registerAppFunction(L"refreshWindows", *this, &WindowManager::luaRefreshWindows,
+                                L"Refreshes all windows.");
+}
+
+WindowManager::~WindowManager()
+{
+    // Callbacks still queued are dropped uncalled; the Lua ones are deleted.
+    for (IdleEventHandler* callback : m_luaCallbacks)
+        delete callback;
+}
+
+bool WindowManager::registerWindow(unsigned id, wxWindow* window, const wxString& name)
+{
+    if (m_windows.count(id)) {
+        gVEK.logger->logf(Logger::ERR, L"Cannot register the same window twice (%d)", id);
+        return false;
+    }
+    m_windows[id] = RegisteredWindowData{id, window, name};
+    gVEK.scriptManager->callEventTable(L"REGISTER_WINDOW", static_cast<int>(id));
+    return true;
+}
+
+bool WindowManager::unregisterWindow(unsigned id)
+{
+    if (!m_windows.count(id)) {
+        gVEK.logger->logf(Logger::ERR, L"Cannot unregister window that has not been registered (%d)", id);
+        return false;
+    }
+    gVEK.scriptManager->callEventTable(L"UNREGISTER_WINDOW", static_cast<int>(id));
+    m_windows.erase(id);
+    return true;
+}
+
+bool WindowManager::lookupWindowData(unsigned id, RegisteredWindowData& out) const
+{
+    const auto found = m_windows.find(id);
+    if (found == m_windows.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+bool WindowManager::lookupWindowData(const wxWindow* window, RegisteredWindowData& out) const
+{
+    for (const auto& [id, data] : m_windows) {
+        if (data.window == window) {
+            out = data;
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowManager::bringWindowToFront(wxWindow* window)
+{
+    for (wxWindow* w = window; w; w = w->IsTopLevel() ? nullptr : w->GetParent()) {
+        w->Show();
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(w->GetParent())) {
+            const int page = book->FindPage(w);
+            if (page != wxNOT_FOUND)
+                book->SetSelection(static_cast<std::size_t>(page));
+        }
+    }
+}
+
+void WindowManager::refreshAll()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        refreshChildrenRecursively(window);
+}
+
+void WindowManager::refreshChildrenRecursively(wxWindow* window)
+{
+    if (!window)
+        return;
+    window->Refresh(true);
+    for (wxWindow* child : window->GetChildren())
+        refreshChildrenRecursively(child);
+}
+
+void WindowManager::refreshWindowsOfClass(wxWindow* window, const wxString& className)
+{
+    if (!window)
+        return;
+    if (const wxClassInfo* info = window->GetClassInfo()) {
+        const auto named = [&](const wxChar* name) { return name && className == name; };
+        if (named(info->GetClassName()) || named(info->GetBaseClassName1()) || named(info->GetBaseClassName2()))
+            window->Refresh(true);
+    }
+    for (wxWindow* child : window->GetChildren())
+        refreshWindowsOfClass(child, className);
+}
+
+void WindowManager::setStatusText(const wxString& text, int)
+{
+    if (m_mainFrame && m_mainFrame->GetStatusBar())
+        m_mainFrame->GetStatusBar()->SetStatusText(text, 0);
+}
+
+// Idle callbacks.
+
+void WindowManager::addIdleEvent(IdleEventHandler* handler, void* data)
+{
+    const std::lock_guard lock(m_idleLock);
+    (m_runningIdle ? m_pendingIdle : m_currentIdle).add(handler, data);
+}
+
+void WindowManager::removeIdleEvents(IdleEventHandler* handler)
+{
+    const std::lock_guard lock(m_idleLock);
+    for (IdleList* list : {&m_currentIdle, &m_pendingIdle, &m_running})
+        list->remove(handler);
+}
+
+void WindowManager::callIdleHandlers()
+{
+    std::unique_lock lock(m_idleLock);
+    if (m_runningIdle)
+        return; // called again from inside a callback
+    m_runningIdle = true;
+    m_running.swap(m_currentIdle);
+    while (!m_running.empty()) {
+        const IdleList::Entry entry = m_running.popFront();
+        m_luaCallbacks.erase(entry.handler); // a Lua callback deletes itself in its run
+        lock.unlock();
+        entry.handler->onIdle(entry.data);
+        lock.lock();
+    }
+    m_currentIdle.swap(m_pendingIdle);
+    m_runningIdle = false;
+}
+
+int WindowManager::luaIdleCallBack(LuaPlus::LuaState* state)
+{
+    auto* callback = new LuaIdleEvent(LuaPlus::LuaObject(state, 1), LuaPlus::LuaObject(state, 2));
+    {
+        const std::lock_guard lock(m_idleLock);
+        m_luaCallbacks.insert(callback);
+    }
+    addIdleEvent(callback, nullptr);
+    return 0;
+}
+
+int WindowManager::luaRefreshWindows(LuaPlus::LuaState*)
+{
+    refreshAll();
+    return 0;
+}
+
+} // namespace VEK
