@@ -5,6 +5,7 @@
 
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
+#include "framework/script/LuaArgs.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
@@ -17,11 +18,7 @@ namespace VEK {
 
 namespace {
 
-void pushWide(lua_State* L, const std::wstring& text)
-{
-    const std::string utf8 = KQutils::wstringToString(text);
-    lua_pushlstring(L, utf8.data(), utf8.size());
-}
+using lua::pushWide;
 
 /// The number of entries of the table at `index` (every key counted).
 int countEntries(lua_State* L, int index)
