@@ -2,11 +2,9 @@
 /// \file
 /// db::ChangeSet: what one commit changed. Flat lists of added, removed,
 /// reparented and renamed nodes, of added and removed non-node attributes
-/// and of attributes whose value (for composites: member list) changed,
-/// plus, for each node list, a map from node TypeID to the nodes of that
-/// type and of every type derived from it. The map of changed nodes is
-/// filled from a flat list when it is first read, since most sets are
-/// never asked by type.
+/// and of attributes whose value (for composites: member list) changed.
+/// Every question by node type is answered from one NodeTypeIndex over the
+/// node lists, filled when first asked, since most sets never are.
 ///
 /// The set owns none of the nodes or attributes it lists. Removed ones stay
 /// alive only until the database ends the block, so observers read them
@@ -20,9 +18,9 @@
 
 #include "database/attributes/Attribute.h"
 #include "database/base/Forward.h"
+#include "database/changes/NodeTypeIndex.h"
 
 #include <cstdint>
-#include <map>
 #include <span>
 #include <vector>
 
@@ -30,21 +28,19 @@ namespace db {
 
 class ChangeSet {
 public:
-    using NodeList = std::vector<Node*>;
+    using NodeList = NodeTypeIndex::NodeList;
     using AttributeList = std::vector<Attribute*>;
-    using NodeByTypeMap = std::map<int, NodeList>;
+    using NodeByTypeMap = NodeTypeIndex::NodeByTypeMap;
 
     /// Empty; each flat list reserves room for 2048 entries.
     ChangeSet();
-    /// The flat lists and the changed-nodes map of `other`; the added,
-    /// removed, reparented and renamed by-type maps stay empty.
+    /// The lists and marks of `other` (assignFrom).
     ChangeSet(const ChangeSet& other);
-    /// Copies all lists and maps.
     ChangeSet& operator=(const ChangeSet& other);
     ~ChangeSet();
 
-    /// Copies the seven flat lists and (for another object) the
-    /// changed-nodes map; the four other by-type maps are left as they are.
+    /// Copies the lists and (for another object) the marks of `other`; the
+    /// questions by type are answered afresh from the copied lists.
     void assignFrom(const ChangeSet& other);
 
     const NodeList& AddedNodes() const { return m_addedNodes; }
@@ -57,37 +53,50 @@ public:
     /// Every node that holds a changed attribute (ChangedNodes(Node::TypeID)).
     const NodeList& ChangedNodes() const;
 
-    /// The nodes of type `typeID` (or derived) in the matching map; an empty
-    /// list when the map has no entry for the type.
-    const NodeList& AddedNodes(int typeID) const { return listOf(m_addedByType, typeID); }
-    const NodeList& RemovedNodes(int typeID) const { return listOf(m_removedByType, typeID); }
-    const NodeList& ReparentedNodes(int typeID) const { return listOf(m_reparentedByType, typeID); }
-    const NodeList& RenamedNodes(int typeID) const { return listOf(m_renamedByType, typeID); }
-    const NodeList& ChangedNodes(int typeID) const;
+    /// The nodes of the matching list of type `typeID` or derived from it,
+    /// in list order; an empty list when there are none.
+    const NodeList& AddedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Added, m_addedNodes, typeID); }
+    const NodeList& RemovedNodes(int typeID) const
+    {
+        return byType(NodeTypeIndex::Of::Removed, m_removedNodes, typeID);
+    }
+    const NodeList& ReparentedNodes(int typeID) const
+    {
+        return byType(NodeTypeIndex::Of::Reparented, m_reparentedNodes, typeID);
+    }
+    const NodeList& RenamedNodes(int typeID) const
+    {
+        return byType(NodeTypeIndex::Of::Renamed, m_renamedNodes, typeID);
+    }
+    const NodeList& ChangedNodes(int typeID) const
+    {
+        return byType(NodeTypeIndex::Of::Changed, m_changedNodes, typeID);
+    }
 
-    /// True when the matching map lists at least one node of the type.
+    /// True when the matching list holds at least one node of the type.
     bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
     bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
     bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
     bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
-    bool hasTypeChanged(int typeID) const { return changedNodeAt(typeID, 0) != nullptr; }
+    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
 
     /// True when `test` answers true for some node of ChangedNodes(typeID),
-    /// which are offered in that order until one does: an answer found early
-    /// looks no further into a large set.
+    /// which are offered in that order until one does.
     template <typename Test>
     bool anyChangedNode(int typeID, Test test) const
     {
-        for (std::size_t i = 0;; ++i) {
-            Node* node = changedNodeAt(typeID, i);
-            if (!node)
-                return false;
-            if (test(node))
+        // By place: a test that lists into the set may grow the list.
+        const NodeList& nodes = ChangedNodes(typeID);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (test(nodes[i]))
                 return true;
-        }
+        return false;
     }
 
-    const NodeByTypeMap& getChangedNodesMap() const { return changedByType(); }
+    const NodeByTypeMap& getChangedNodesMap() const
+    {
+        return m_typeIndex.map(NodeTypeIndex::Of::Changed, m_changedNodes);
+    }
 
     /// True when `attr` is listed as changed; with `recursive`, also when a
     /// member below a composite is, entering node containers only with
@@ -127,20 +136,16 @@ public:
 private:
     friend class Database;
 
-    static const NodeList& listOf(const NodeByTypeMap& map, int typeID);
+    const NodeList& byType(NodeTypeIndex::Of of, const NodeList& list, int typeID) const
+    {
+        return m_typeIndex.nodes(of, list, typeID);
+    }
 
     /// addChangedAttribute for an attribute not listed yet.
     void addUnlistedAttribute(Attribute* attr);
     /// Its body, inlined into the passes over whole lists (ChangeSet.cpp).
     void listAttribute(Attribute* attr);
-    /// The changed-nodes map, first brought up to date with the nodes
-    /// listed since it was last read.
-    const NodeByTypeMap& changedByType() const;
-    /// Moves the changed-nodes map's lists to the spare lists.
-    void releaseChangedByType();
-
-    /// Empties the flat lists and the changed-nodes map; the lists of the
-    /// other maps are emptied but their type entries stay.
+    /// Empties the lists.
     void clear();
     /// Empties this set (clear()), then swaps flat lists with `other`,
     /// which is left empty with this set's former buffers: the lists change
@@ -160,17 +165,6 @@ private:
     static constexpr std::size_t kPrefetchDistance = 8;
     /// The length from which addChangedAttributes fetches ahead.
     static constexpr std::size_t kFetchAheadFrom = 4096;
-    /// Fills the added, removed, reparented and renamed by-type maps from
-    /// the flat lists.
-    void buildTypeLists();
-    void buildTypeList(const NodeList& list, NodeByTypeMap& map);
-    /// The type's list, created with room for 2048 when missing (a spare
-    /// list serves when there is one).
-    NodeList& typeList(NodeByTypeMap& map, int typeID) const;
-    /// Appends `node` under its own TypeID and under each base TypeID.
-    void addToTypeLists(NodeByTypeMap& map, Node* node) const;
-    void clearTypeLists();
-    static void clearNodeByTypeMap(NodeByTypeMap& map);
     /// True when the flat lists are empty (a node is listed as changed
     /// only with a changed attribute).
     bool empty() const
@@ -186,129 +180,15 @@ private:
     NodeList m_renamedNodes;
     /// Every node holding a changed attribute, in the order first listed.
     NodeList m_changedNodes;
-    /// Filled lazily from m_changedNodes: the first m_changedNodesMapped
-    /// entries are in it.
-    mutable NodeByTypeMap m_changedByType;
-    mutable size_t m_changedNodesMapped = 0;
-    /// The changed nodes of single types asked for before the whole map was
-    /// (an observer asking after one or two types of a large set): each
-    /// list is filled by one pass over the changed nodes, listing each node
-    /// once instead of under every base type of its own.
-    struct TypeScan {
-        int typeID = 0;
-        /// The changed nodes looked at so far.
-        std::size_t scanned = 0;
-        NodeList nodes;
-        /// The definitions looked at for the first node of the type, and
-        /// where that node may be at the earliest.
-        std::size_t defsSeen = 0;
-        std::size_t firstPossible = SIZE_MAX;
-        /// The last two definitions met and whether they are of the type.
-        const AttributeDef* defs[2] = {nullptr, nullptr};
-        bool matches[2] = {false, false};
-        std::size_t nextDef = 0;
-    };
-    /// The definitions of the changed nodes, each once with the place of its
-    /// first node, gathered while the nodes are listed: a scan for a type
-    /// starts at the first node whose definition is of the type or derived
-    /// from it. Past kKept definitions the gathering stops, and nodes from
-    /// there on are all scanned.
-    struct NodeDefs {
-        struct Entry {
-            const AttributeDef* def;
-            int typeID;
-            std::size_t firstNode;
-        };
-        static constexpr std::size_t kKept = 16;
-        std::vector<Entry> entries;
-        /// The definition of the last node listed.
-        const AttributeDef* last = nullptr;
-        /// The first node whose definition is not among the entries.
-        std::size_t uncoveredFrom = SIZE_MAX;
-
-        void clear()
-        {
-            entries.clear();
-            last = nullptr;
-            uncoveredFrom = SIZE_MAX;
-        }
-    };
-    /// Notes the definition of the node just listed as changed.
-    void noteNodeDef(Node* node);
-    void noteOtherNodeDef(Node* node, const AttributeDef* def);
-    /// True when a node of type `own` is listed under `typeID`.
-    static bool isListedUnder(int own, int typeID);
-    NodeDefs m_nodeDefs;
-    /// ChangedNodes(typeID) from its scan, brought up to date.
-    const NodeList& changedNodesByScan(int typeID) const;
-    /// The entry `index` of ChangedNodes(typeID), or null when there are
-    /// fewer: a scan looks at the changed nodes only up to it.
-    Node* changedNodeAt(int typeID, std::size_t index) const;
-    /// The type's scan, started when missing.
-    TypeScan& typeScan(int typeID) const;
-    /// Looks at further changed nodes until the scan lists `wanted` nodes
-    /// or has looked at all.
-    void advanceScan(TypeScan& scan, std::size_t wanted) const;
-    mutable std::vector<TypeScan> m_typeScans;
-    NodeByTypeMap m_addedByType;
-    NodeByTypeMap m_removedByType;
-    NodeByTypeMap m_reparentedByType;
-    NodeByTypeMap m_renamedByType;
     AttributeList m_addedAttributes;
     AttributeList m_removedAttributes;
     AttributeList m_changedAttributes;
     /// What the attributes and nodes this set lists as changed carry.
     ChangeStamp m_stamp = issueStamp();
 
-    /// The lists of one map that nodes of the last few types went into,
-    /// under their type and base types: a set lists the nodes of a few types
-    /// over and over (an animation curve, then the joint it drives), which
-    /// then skip the lookups. The definition names a type without the
-    /// virtual calls behind a TypeID. A copy starts empty, since its
-    /// pointers would name the other set's lists.
-    struct TypeListCache {
-        TypeListCache() = default;
-        TypeListCache(const TypeListCache&) {}
-        TypeListCache& operator=(const TypeListCache&)
-        {
-            forget();
-            return *this;
-        }
-        void forget()
-        {
-            map = nullptr;
-            entries.clear();
-        }
-
-        struct Entry {
-            const AttributeDef* def = nullptr;
-            int typeID = 0;
-            std::vector<NodeList*> lists;
-        };
-        /// Types kept; beyond them the oldest entry is replaced.
-        static constexpr std::size_t kTypes = 8;
-        const NodeByTypeMap* map = nullptr;
-        std::vector<Entry> entries;
-        std::size_t nextReplaced = 0;
-    };
-    mutable TypeListCache m_typeListCache;
-
-    /// True when a node went into the added, removed, reparented or renamed
-    /// by-type maps since they were last emptied: most commits put none
-    /// there, and then emptying them walks nothing.
-    bool m_typeListsFilled = false;
-
-    /// Emptied lists of the changed-nodes map, whose entries go at every
-    /// clear(): new entries take them, with their room, instead of
-    /// allocating. A copy starts without any.
-    struct SpareLists {
-        SpareLists() = default;
-        SpareLists(const SpareLists&) {}
-        SpareLists& operator=(const SpareLists&) { return *this; }
-
-        std::vector<NodeList> lists;
-    };
-    mutable SpareLists m_spareLists;
+    /// Answers every question by type; reset wherever entries may leave
+    /// the node lists or be replaced.
+    mutable NodeTypeIndex m_typeIndex;
 };
 
 } // namespace db

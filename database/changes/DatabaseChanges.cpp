@@ -381,7 +381,6 @@ void Database::commitTransient()
     if (!hasState(STATE_TRANSIENT))
         return;
     m_reportedChanges.takeListsFrom(m_transientChanges);
-    m_reportedChanges.buildTypeLists();
     // What the hooks change before the observers hear the report is part
     // of it; what changes later goes into the block's next report.
     m_dirtied.setListing(&m_reportedChanges);
@@ -497,7 +496,6 @@ void Database::buildChangeSet(ChangeSet& changes)
         RemovalListBuilder collector(changes.m_removedNodes, changes.m_removedAttributes);
         m_removedItems->getAttribute(i)->accept(collector);
     }
-    changes.buildTypeLists();
 }
 
 // Cancel.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <iterator>
 
 namespace db {
@@ -24,13 +25,18 @@ public:
         copies.emplace_back(changes);
         flagged.push_back(changes.hasChanged(watched, false, false));
         flaggedDeep.push_back(changes.hasChanged(watched, true, true));
+        if (inspect)
+            inspect(changes);
     }
+
+    /// Reads the set while its removed nodes are still alive.
+    std::function<void(const ChangeSet&)> inspect;
 
     int leafType = -1;
     Attribute* watched = nullptr;
-    /// Full copies (assignment copies the by-type maps too).
+    /// Copies by assignment.
     std::deque<ChangeSet> sets;
-    /// Copy-constructed copies (flat lists and changed-nodes map only).
+    /// Copy-constructed copies.
     std::deque<ChangeSet> copies;
     std::vector<std::vector<Node*>> AddedByLeaf;
     std::vector<std::vector<Node*>> AddedAll;
@@ -75,7 +81,7 @@ TEST_F(ChangeSetTest, NodeWithSeveralChangesIsListedOnceUnderEachBaseType)
     }
     EXPECT_FALSE(set.hasTypeChanged(Database::TypeID));
     EXPECT_TRUE(set.ChangedNodes(Database::TypeID).empty());
-    // The copy keeps the flat lists and the changed-nodes map.
+    // The whole map holds the node under its own type and each base type.
     EXPECT_EQ(set.getChangedNodesMap().size(), 3u);
 }
 
@@ -249,20 +255,28 @@ TEST(ChangeSetLists, AnyAllAndCopies)
     EXPECT_TRUE(empty.AddedNodes(12345).empty());
 }
 
-TEST_F(ChangeSetTest, CopyConstructorLeavesTypeMapsEmpty)
+// A copy answers by type from its own lists, however it was made.
+TEST_F(ChangeSetTest, CopiesAnswerByTypeLikeTheirOriginal)
 {
     recorder.sets.clear();
     recorder.copies.clear();
     Node* leaf = makeLeaf(L"L");
     database.nodes().add(leaf);
     ASSERT_EQ(recorder.copies.size(), 1u);
-    const ChangeSet& copy = recorder.copies[0];
-    EXPECT_EQ(copy.AddedNodes(), std::vector<Node*>{leaf});
-    EXPECT_TRUE(copy.AddedNodes(leafDef.getTypeID()).empty());
-    EXPECT_FALSE(copy.wasTypeAdded(leafDef.getTypeID()));
-    EXPECT_EQ(copy.getChangedNodesMap(), recorder.sets[0].getChangedNodesMap());
-    // Assignment copies the by-type maps too.
-    EXPECT_EQ(recorder.sets[0].AddedNodes(leafDef.getTypeID()), std::vector<Node*>{leaf});
+    ASSERT_EQ(recorder.AddedByLeaf, std::vector<std::vector<Node*>>{{leaf}});
+    for (const ChangeSet* copy : {&recorder.copies[0], &recorder.sets[0]}) {
+        EXPECT_EQ(copy->AddedNodes(), std::vector<Node*>{leaf});
+        EXPECT_EQ(copy->AddedNodes(leafDef.getTypeID()), std::vector<Node*>{leaf});
+        EXPECT_TRUE(copy->wasTypeAdded(leafDef.getTypeID()));
+    }
+    EXPECT_EQ(recorder.copies[0].getChangedNodesMap(), recorder.sets[0].getChangedNodesMap());
+    // A set assigned over one already asked by type answers for its new lists.
+    ChangeSet reused = recorder.sets[0];
+    ASSERT_TRUE(reused.wasTypeAdded(leafDef.getTypeID()));
+    reused = ChangeSet();
+    EXPECT_FALSE(reused.wasTypeAdded(leafDef.getTypeID()));
+    reused.assignFrom(recorder.sets[0]);
+    EXPECT_EQ(reused.AddedNodes(Node::TypeID), std::vector<Node*>{leaf});
 }
 
 TEST_F(ChangeSetTest, AddChangedAttributeMarksOnce)
@@ -392,9 +406,9 @@ TEST_F(ChangeSetTest, EveryMarkGoesWhenTheCommitEndsAndTheNextCommitListsAgain)
     }
 }
 
-// A question about one type stops at the first node that answers it; the
-// nodes it did not look at still come in the type's list afterwards, whether
-// the list is scanned for or read from the whole map.
+// A question about one type offers nodes only until one answers it; the
+// type's list stays whole, asked for first or after the whole map, and
+// follows nodes listed after the question.
 TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
 {
     const int groupType = groupDef.getTypeID();
@@ -441,10 +455,10 @@ TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
     }
 }
 
-// The questions by type agree with a plain filter of the flat lists past
-// the definitions a set notes for its scans (16) and the types whose lists
-// it keeps at hand (8): 24 types in a tree below "Group", nodes of every
-// one added in one commit and changed, in another order, in the next.
+// The questions by type agree with a plain filter of the flat lists for
+// many types and definitions taking turns: 24 types in a tree below
+// "Group", nodes of every one added in one commit, changed in another order
+// in the next, removed in the last.
 TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
 {
     std::deque<test::GroupDef> types;
@@ -487,16 +501,30 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
             const std::vector<Node*> expected = filter(changedOrder, *def);
             EXPECT_EQ(changed.ChangedNodes(typeID), expected);
             EXPECT_EQ(changed.hasTypeChanged(typeID), !expected.empty());
-            EXPECT_EQ(changed.anyChangedNode(typeID, [&](Node* node) { return node == expected.back(); }), !expected.empty());
+            EXPECT_EQ(changed.anyChangedNode(typeID, [&](Node* node) { return node == expected.back(); }),
+                      !expected.empty());
             EXPECT_EQ(added.AddedNodes(typeID), filter(nodes, *def));
             EXPECT_EQ(added.wasTypeAdded(typeID), !filter(nodes, *def).empty());
         }
     }
+    bool removalsInspected = false;
+    recorder.inspect = [&](const ChangeSet& removed) {
+        removalsInspected = true;
+        EXPECT_EQ(removed.RemovedNodes().size(), nodes.size());
+        for (const NodeDef* def : asked) {
+            SCOPED_TRACE(testing::Message() << "removed, type " << def->getTypeID());
+            const std::vector<Node*> expected = filter(removed.RemovedNodes(), *def);
+            EXPECT_EQ(removed.RemovedNodes(def->getTypeID()), expected);
+            EXPECT_EQ(removed.wasTypeRemoved(def->getTypeID()), !expected.empty());
+        }
+    };
     {
         ChangeBlock block(&database, L"Remove");
         for (Node* node : nodes)
             ASSERT_TRUE(node->remove());
     }
+    recorder.inspect = nullptr;
+    EXPECT_TRUE(removalsInspected);
     recorder.sets.clear();
     recorder.copies.clear();
 }
