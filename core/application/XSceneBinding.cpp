@@ -16,6 +16,7 @@
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 
 #include <algorithm>
 

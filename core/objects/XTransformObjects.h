@@ -3,10 +3,11 @@
 /// The typed handles of the transforms that carry a scene tool or helper,
 /// each a transform told apart by its own node type, with their
 /// definitions: KQX::XCamera (sg::CameraNode), KQX::XLight (sg::LightNode),
-/// KQX::XPoleVector (sg::PoleVectorNode), KQX::XIKHandle (sg::IKHandleNode),
-/// KQX::XTrajectory (sg::TrajectoryNode) and KQX::XJointRetargetParams
-/// (sg::JointRetargetParamsNode). Object type: the class name without its X.
-/// Their accessors and operations come with each object's own work.
+/// KQX::XPoleVector (sg::PoleVectorNode), KQX::XIKHandle (sg::IKHandleNode)
+/// and KQX::XJointRetargetParams (sg::JointRetargetParamsNode). Object type:
+/// the class name without its X. Their accessors and operations come with
+/// each object's own work. The trajectory, a transform of the same kind, has
+/// its own header with its edits (core/animation/XTrajectory.h).
 
 #include "core/objects/XTransform.h"
 #include "scenegraph/nodetypes/CameraNode.h"
@@ -14,7 +15,6 @@
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PoleVectorNode.h"
-#include "scenegraph/nodetypes/TrajectoryNode.h"
 
 namespace KQX {
 
@@ -28,22 +28,18 @@ class XPoleVector;
 class XPoleVectorDef;
 class XJointRetargetParams;
 class XJointRetargetParamsDef;
-class XTrajectory;
-class XTrajectoryDef;
 
 inline constexpr wchar_t CameraTypeName[] = L"Camera";
 inline constexpr wchar_t IKHandleTypeName[] = L"IKHandle";
 inline constexpr wchar_t LightTypeName[] = L"Light";
 inline constexpr wchar_t PoleVectorTypeName[] = L"PoleVector";
 inline constexpr wchar_t JointRetargetParamsTypeName[] = L"JointRetargetParams";
-inline constexpr wchar_t TrajectoryTypeName[] = L"Trajectory";
 
 using XCameraTable = XTypedTable<XCamera, XTransform, XCameraDef, CameraTypeName, XNodeTypeList<sg::CameraNode>>;
 using XIKHandleTable = XTypedTable<XIKHandle, XTransform, XIKHandleDef, IKHandleTypeName, XNodeTypeList<sg::IKHandleNode>>;
 using XLightTable = XTypedTable<XLight, XTransform, XLightDef, LightTypeName, XNodeTypeList<sg::LightNode>>;
 using XPoleVectorTable = XTypedTable<XPoleVector, XTransform, XPoleVectorDef, PoleVectorTypeName, XNodeTypeList<sg::PoleVectorNode>>;
 using XJointRetargetParamsTable = XTypedTable<XJointRetargetParams, XTransform, XJointRetargetParamsDef, JointRetargetParamsTypeName, XNodeTypeList<sg::JointRetargetParamsNode>>;
-using XTrajectoryTable = XTypedTable<XTrajectory, XTransform, XTrajectoryDef, TrajectoryTypeName, XNodeTypeList<sg::TrajectoryNode>>;
 
 class XCamera : public XTypedObject<XCameraTable> {
 public:
@@ -83,12 +79,6 @@ public:
 };
 class XJointRetargetParamsDef : public XTypedDef<XJointRetargetParamsTable> {};
 
-class XTrajectory : public XTypedObject<XTrajectoryTable> {
-public:
-    using XTypedObject::XTypedObject;
-};
-class XTrajectoryDef : public XTypedDef<XTrajectoryTable> {};
-
 extern template class XTypedObject<XCameraTable>;
 extern template class XTypedDef<XCameraTable>;
 extern template class XTypedObject<XIKHandleTable>;
@@ -99,7 +89,5 @@ extern template class XTypedObject<XPoleVectorTable>;
 extern template class XTypedDef<XPoleVectorTable>;
 extern template class XTypedObject<XJointRetargetParamsTable>;
 extern template class XTypedDef<XJointRetargetParamsTable>;
-extern template class XTypedObject<XTrajectoryTable>;
-extern template class XTypedDef<XTrajectoryTable>;
 
 } // namespace KQX

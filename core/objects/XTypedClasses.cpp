@@ -2,6 +2,7 @@
 // class's type name, definition instance and live-instance counter exist
 // here, once per process.
 
+#include "core/animation/XTrajectory.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XCommand.h"
 #include "core/objects/XDeformers.h"

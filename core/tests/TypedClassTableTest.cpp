@@ -2,6 +2,7 @@
 // types its definition lists, in order, and the node type ids they resolve
 // to in the registry.
 
+#include "core/animation/XTrajectory.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XCommand.h"
 #include "core/objects/XDeformers.h"

@@ -42,4 +42,27 @@ float CubicPolyBezier_baseCurve::inverseArcLengthMap(float f, const ArcLengthTab
     return lo->first + (f - lo->second) / (hi->second - lo->second) * (hi->first - lo->first);
 }
 
+float CubicPolyBezier_baseCurve::inverseArcLengthMap(float f, const ArcLengthIndex& index)
+{
+    if (index.size() < 2)
+        return -1.0f;
+    if (!(f >= 0.0f && f <= index.back().second))
+        return -1.0f;
+    if (f == 0.0f)
+        return index.front().first;
+    // The values rise with the keys, so the entries below f come first and
+    // the first entry not below f is found by halving.
+    const auto hi =
+        std::partition_point(index.begin(), index.end(), [f](const auto& entry) { return entry.second < f; });
+    if (hi == index.begin())
+        return hi->second == f ? hi->first : -1.0f;
+    const auto lo = std::prev(hi);
+    return lo->first + (f - lo->second) / (hi->second - lo->second) * (hi->first - lo->first);
+}
+
+ArcLengthIndex CubicPolyBezier_baseCurve::indexArcLengthMap(const ArcLengthTable& table)
+{
+    return ArcLengthIndex(table.begin(), table.end());
+}
+
 } // namespace sg

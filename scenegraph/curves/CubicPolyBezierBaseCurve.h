@@ -11,11 +11,19 @@
 /// nothing and throw nothing.
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace sg {
 
 /// Key: position-curve parameter; value: fraction of arc length up to it.
 using ArcLengthTable = std::map<float, float>;
+/// The same entries in key order, in an array. The values rise with the
+/// keys, so the inverse lookup can search them by halving here, where the
+/// table can only be walked entry by entry: a path of n keys answers a
+/// fraction in log n steps instead of n, which matters to callers that map
+/// a value per key (the timing repair after every path edit).
+using ArcLengthIndex = std::vector<std::pair<float, float>>;
 
 class CubicPolyBezier_baseCurve {
 public:
@@ -38,6 +46,10 @@ public:
     /// interpolate from; a built table starts at (0, 0), so only a table
     /// made otherwise can give this).
     static float inverseArcLengthMap(float f, const ArcLengthTable& table);
+    /// The same answer as the table's lookup above, from the table's index.
+    static float inverseArcLengthMap(float f, const ArcLengthIndex& index);
+    /// The index of a table: its entries in key order.
+    static ArcLengthIndex indexArcLengthMap(const ArcLengthTable& table);
 };
 
 } // namespace sg

@@ -45,6 +45,7 @@ void TrajectoryNode::rebuildArcLengthMap()
         m_arcLengths.clear();
         total = 0.0f;
     }
+    m_arcLengthIndex = CubicPolyBezier_baseCurve::indexArcLengthMap(m_arcLengths);
     m_arcLengthsStale = false;
     option<MaxArcLength>()->setValue(total);
 }
@@ -56,7 +57,8 @@ double TrajectoryNode::arcLengthMap(double u)
 
 double TrajectoryNode::inverseArcLengthMap(double t)
 {
-    return CubicPolyBezier_baseCurve::inverseArcLengthMap(static_cast<float>(t), getArcLengthMap());
+    getArcLengthMap(); // rebuilds the index with the map
+    return CubicPolyBezier_baseCurve::inverseArcLengthMap(static_cast<float>(t), m_arcLengthIndex);
 }
 
 // Positions.

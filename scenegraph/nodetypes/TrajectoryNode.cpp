@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace sg {
 
@@ -71,6 +72,23 @@ template <typename Value>
 void buildKeyOrder(const std::vector<Value>& values, std::vector<int>& order)
 {
     order.clear();
+    if constexpr (std::is_integral_v<Value>) {
+        // The walk below costs a pass over the keys per key: a path of n
+        // keys, whose order is rebuilt after every edit, would pay n * n. An
+        // integer order (no value unordered against another) is the same as
+        // the keys sorted by value, the lowest storage index kept for each
+        // value, which costs n log n.
+        std::vector<int> byValue(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            byValue[i] = static_cast<int>(i);
+        std::stable_sort(byValue.begin(), byValue.end(), [&values](int a, int b) { return values[a] < values[b]; });
+        for (int key : byValue)
+            if (order.empty() || values[order.back()] < values[key])
+                order.push_back(key);
+        if (order.empty())
+            order.push_back(-1);
+        return;
+    }
     order.push_back(firstKey(values));
     for (std::size_t i = 1; i < values.size(); ++i) {
         const int next = nextKey(values, order.back());

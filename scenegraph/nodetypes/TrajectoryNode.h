@@ -372,6 +372,8 @@ private:
     std::unique_ptr<CubicPolyBezier_positionCurve> m_positionCurve;
     std::unique_ptr<CubicPolyBezier_quaternionCurve> m_quaternionCurve;
     ArcLengthTable m_arcLengths;
+    /// The map's entries in an array, for the inverse lookup.
+    ArcLengthIndex m_arcLengthIndex;
     std::vector<int> m_translationOrder;
     std::vector<int> m_rotationOrder;
     bool m_positionCurveStale = true;

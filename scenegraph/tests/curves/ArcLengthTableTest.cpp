@@ -74,5 +74,32 @@ TEST(ArcLengthTableTest, InverseBelowAFirstValueAboveZeroIsNotReadBeforeTheTable
     EXPECT_NEAR(CubicPolyBezier_baseCurve::inverseArcLengthMap(0.75f, table), 1.5f, 1e-6f);
 }
 
+// The index answers the inverse lookup by halving where the table walks its
+// entries: both must give the same parameter, bit for bit, for every
+// fraction of a rising table (repeated values included), outside it and
+// for tables too short or not starting at 0.
+TEST(ArcLengthTableTest, IndexedInverseAgreesWithTheTable)
+{
+    const ArcLengthTable tables[] = {
+        kTable,
+        {{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 0.2f}, {1.5f, 0.2f}, {2.0f, 0.9f}, {3.0f, 1.0f}},
+        {{1.0f, 0.5f}, {2.0f, 1.0f}},
+        {{0.0f, 0.0f}},
+        {},
+    };
+    for (const ArcLengthTable& table : tables) {
+        const ArcLengthIndex index = CubicPolyBezier_baseCurve::indexArcLengthMap(table);
+        ASSERT_EQ(index.size(), table.size());
+        for (float f = -0.1f; f <= 1.1f; f += 0.0125f)
+            EXPECT_EQ(CubicPolyBezier_baseCurve::inverseArcLengthMap(f, index),
+                      CubicPolyBezier_baseCurve::inverseArcLengthMap(f, table))
+                << f;
+        for (float f : {0.0f, 0.2f, 0.5f, 1.0f, kNaN})
+            EXPECT_EQ(CubicPolyBezier_baseCurve::inverseArcLengthMap(f, index),
+                      CubicPolyBezier_baseCurve::inverseArcLengthMap(f, table))
+                << f;
+    }
+}
+
 } // namespace
 } // namespace sg

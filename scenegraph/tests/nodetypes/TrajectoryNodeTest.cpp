@@ -286,6 +286,26 @@ TEST_F(TrajectoryFixture, OrdersTranslationKeysByOrderIndex)
     }
 }
 
+// The translation order is built by sorting; it must match the walk from
+// the first key through each next one, duplicates and gaps included.
+TEST_F(TrajectoryFixture, TranslationOrderAgreesWithTheWalkFromKeyToKey)
+{
+    for (const std::vector<int>& values :
+         {std::vector<int>{}, {4}, {5, 1, 3, 1}, {2, 2, 2}, {7, -3, 0, 7, 12, -3, 5, 0, 9, 1, 1, 40}}) {
+        TrajectoryProbe& path = makeTrajectory();
+        for (int value : values)
+            addKey(path, {value, Vector3(0, 0, 0)});
+        std::vector<int> walk{path.getFirstTranslationKeyframeIndex()};
+        while (walk.back() >= 0) {
+            const int next = path.getNextTranslationKeyframeIndex(walk.back());
+            if (next < 0)
+                break;
+            walk.push_back(next);
+        }
+        EXPECT_EQ(path.getTranslationKeysOrderArray(), walk) << values.size() << " keys";
+    }
+}
+
 TEST_F(TrajectoryFixture, AnswersFirstLastNextAndLookUps)
 {
     TrajectoryProbe& path = makeTrajectory();

@@ -1,0 +1,82 @@
+#include "core/tests/TrajectoryFixture.h"
+
+#include "core/database/XChangeBlock.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/attributes/Vector3Attribute.h"
+
+namespace KQX::test {
+
+void TrajectoryFixture::SetUp()
+{
+    SceneFixture::SetUp();
+    scene().CoreModule().Register(new XTrajectoryDef);
+}
+
+void TrajectoryFixture::edit(const std::function<void()>& change)
+{
+    XChangeBlock block(scene(), L"edit");
+    change();
+}
+
+XTrajectory TrajectoryFixture::makeTrajectory()
+{
+    XTrajectory t;
+    edit([&] { t = XTrajectory(scene().CreateObject(L"Trajectory")); });
+    return t;
+}
+
+XTrajectory TrajectoryFixture::makeLinear(const std::vector<XVector3>& positions)
+{
+    XTrajectory t = makeTrajectory();
+    for (const XVector3& p : positions)
+        t.AppendTranslationKeyframe(p);
+    return t;
+}
+
+XTrajectory TrajectoryFixture::makeSpline(const std::vector<XVector3>& positions, const XVector3& handle)
+{
+    XTrajectory t = makeTrajectory();
+    for (const XVector3& p : positions)
+        t.AppendTranslationKeyframe(p, XVector3(p.X() + handle.X(), p.Y() + handle.Y(), p.Z() + handle.Z()));
+    return t;
+}
+
+sg::TranslationKeyframeAttribute& TrajectoryFixture::key(const XTrajectory& t, int orderIndex)
+{
+    const int element = node(t).isTranslationKeyframe(orderIndex);
+    EXPECT_GE(element, 0) << "no key of order " << orderIndex;
+    return *node(t).getTranslationKeyframes()[unsigned(element < 0 ? 0 : element)];
+}
+
+XVector3 TrajectoryFixture::position(const XTrajectory& t, int orderIndex)
+{
+    return XVector3((*key(t, orderIndex).m_translation)());
+}
+
+XVector3 TrajectoryFixture::inputPoint(const XTrajectory& t, int orderIndex)
+{
+    return XVector3((*key(t, orderIndex).m_inputTangentControlPoint)());
+}
+
+XVector3 TrajectoryFixture::outputPoint(const XTrajectory& t, int orderIndex)
+{
+    return XVector3((*key(t, orderIndex).m_outputTangentControlPoint)());
+}
+
+std::vector<int> TrajectoryFixture::orderIndices(const XTrajectory& t)
+{
+    std::vector<int> out;
+    sg::TranslationKeyframeArray& keys = node(t).getTranslationKeyframes();
+    for (unsigned i = 0; i < keys.size(); ++i)
+        out.push_back((*keys[i]->m_orderIndex)());
+    return out;
+}
+
+void expectNear(const XVector3& actual, const XVector3& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.X(), expected.X(), tolerance);
+    EXPECT_NEAR(actual.Y(), expected.Y(), tolerance);
+    EXPECT_NEAR(actual.Z(), expected.Z(), tolerance);
+}
+
+} // namespace KQX::test

@@ -1,0 +1,42 @@
+#pragma once
+/// \file
+/// A scene with the trajectory definition registered, and helpers that
+/// build trajectories from key positions and read their keys by order index.
+
+#include "core/tests/CoreTestSupport.h"
+
+#include "core/animation/XTrajectory.h"
+
+#include <functional>
+#include <vector>
+
+namespace KQX::test {
+
+class TrajectoryFixture : public SceneFixture {
+protected:
+    void SetUp() override;
+
+    /// A new trajectory made through the scene, in a change block of its own.
+    XTrajectory makeTrajectory();
+    /// A trajectory with one "linear" key at each position.
+    XTrajectory makeLinear(const std::vector<XVector3>& positions);
+    /// A trajectory with one "spline", "linearCoupled" key at each position,
+    /// its output point `handle` further on.
+    XTrajectory makeSpline(const std::vector<XVector3>& positions, const XVector3& handle);
+    /// Runs the change in one change block of the scene.
+    void edit(const std::function<void()>& change);
+
+    /// The key of that order index; fails the test when there is none.
+    static sg::TranslationKeyframeAttribute& key(const XTrajectory& t, int orderIndex);
+    static XVector3 position(const XTrajectory& t, int orderIndex);
+    static XVector3 inputPoint(const XTrajectory& t, int orderIndex);
+    static XVector3 outputPoint(const XTrajectory& t, int orderIndex);
+    /// Every key's order index, by element.
+    static std::vector<int> orderIndices(const XTrajectory& t);
+    static sg::TrajectoryNode& node(const XTrajectory& t) { return *static_cast<sg::TrajectoryNode*>(t.getNode()); }
+};
+
+/// Each component within the tolerance.
+void expectNear(const XVector3& actual, const XVector3& expected, float tolerance = 1e-5f);
+
+} // namespace KQX::test
