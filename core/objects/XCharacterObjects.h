@@ -18,6 +18,7 @@ class XKinematicsCharacter;
 class XKinematicsCharacterDef;
 class XPhysicsCharacter;
 class XPhysicsCharacterDef;
+class XPhysicsJoint;
 
 /// The table of a transform kind built on one node type of its own.
 template <class HandleClass, class DefinitionClass, class NodeClass, const wchar_t* TypeName>
@@ -56,6 +57,18 @@ class XKinematicsCharacterDef : public XTypedDef<XKinematicsCharacterTable> {};
 class XPhysicsCharacter : public XTypedObject<XPhysicsCharacterTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "physics"
+
+    /// The nearest ancestor of type exactly "Character".
+    XCharacter Character() const;
+    /// The first child of type exactly "PhysicsJoint"; empty when none.
+    XPhysicsJoint CharacterRoot() const;
+
+protected:
+    /// The transform's defaults, then the physics joint colour, "physics",
+    /// identity, visible (XPhysicsConstraint.cpp).
+    void onInitialize() override;
 };
 class XPhysicsCharacterDef : public XTypedDef<XPhysicsCharacterTable> {};
 

@@ -196,4 +196,12 @@ void XMeshInstance::onInitialize()
     }
 }
 
+const std::wstring XPhysicsMeshInstance::DefaultName = L"physicsMeshInstance";
+
+void XPhysicsMeshInstance::onInitialize()
+{
+    XMeshInstance::onInitialize();
+    SetName(DefaultName);
+}
+
 } // namespace KQX

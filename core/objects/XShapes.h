@@ -211,9 +211,24 @@ protected:
 };
 class XMeshInstanceDef : public XTypedDef<XMeshInstanceTable> {};
 
+/// A mesh instance with the material values of a rigid body, for static or
+/// dynamic scene geometry in the simulation.
 class XPhysicsMeshInstance : public XTypedObject<XPhysicsMeshInstanceTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "physicsMeshInstance"
+
+    XAttribute MotionEnabled() const { return Attribute(25); }
+    XAttribute Density() const { return Attribute(26); }
+    XAttribute Restitution() const { return Attribute(27); }
+    XAttribute StaticFriction() const { return Attribute(28); }
+    XAttribute DynamicFriction() const { return Attribute(29); }
+    XAttribute SkinWidth() const { return Attribute(30); }
+
+protected:
+    /// The mesh instance's defaults (its vertex and index sets), then the name.
+    void onInitialize() override;
 };
 class XPhysicsMeshInstanceDef : public XTypedDef<XPhysicsMeshInstanceTable> {};
 
