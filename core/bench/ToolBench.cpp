@@ -178,7 +178,9 @@ void BM_InitializeAnimationOfSkeleton(benchmark::State& state)
     state.SetItemsProcessed(keys);
 }
 // Ten minutes, beside one minute to show how the cost grows with the keys.
-BENCHMARK(BM_InitializeAnimationOfSkeleton)->Arg(60)->Arg(600)->Iterations(3)->Unit(benchmark::kMillisecond);
+// One iteration each: every run keeps its undo item, and ten minutes of
+// rotation keys hold several gigabytes.
+BENCHMARK(BM_InitializeAnimationOfSkeleton)->Arg(60)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// The floor: writing as many key times and values into plain arrays.
 void BM_FillSampleArrays(benchmark::State& state)

@@ -215,10 +215,10 @@ public:
     bool HasInputAttribute() const;
     bool HasOutputAttribute() const;
     /// Clears `out`, then one handle per output in the scene graph's order.
-    XAttribute& OutputAttributes(KQutils::Vector<XAttribute>& out);
+    const XAttribute& OutputAttributes(KQutils::Vector<XAttribute>& out) const;
     /// Clears `out`, then per output the scene node holding it (outputs held
     /// by no scene node are skipped; references are not followed).
-    XAttribute& OutputObjects(KQutils::Vector<XObject>& out);
+    const XAttribute& OutputObjects(KQutils::Vector<XObject>& out) const;
     /// InputObject() is valid (so a set reference counts as an input).
     bool HasInput() const;
     /// The first of OutputObjects exists and is valid.

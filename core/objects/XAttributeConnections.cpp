@@ -107,7 +107,7 @@ bool XAttribute::HasOutputAttribute() const
     return attribute && attribute->getParentNode() && !sg::Scene::getOutputAttributes(attribute).empty();
 }
 
-XAttribute& XAttribute::OutputAttributes(KQutils::Vector<XAttribute>& out)
+const XAttribute& XAttribute::OutputAttributes(KQutils::Vector<XAttribute>& out) const
 {
     out.clear();
     if (db::Attribute* attribute = getAttribute())
@@ -116,7 +116,7 @@ XAttribute& XAttribute::OutputAttributes(KQutils::Vector<XAttribute>& out)
     return *this;
 }
 
-XAttribute& XAttribute::OutputObjects(KQutils::Vector<XObject>& out)
+const XAttribute& XAttribute::OutputObjects(KQutils::Vector<XObject>& out) const
 {
     out.clear();
     if (db::Attribute* attribute = getAttribute())
@@ -131,7 +131,7 @@ bool XAttribute::HasInput() const { return InputObject().IsValid(); }
 bool XAttribute::HasOutput() const
 {
     KQutils::Vector<XObject> objects;
-    const_cast<XAttribute*>(this)->OutputObjects(objects);
+    OutputObjects(objects);
     return !objects.empty() && objects.front().IsValid();
 }
 

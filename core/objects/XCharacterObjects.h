@@ -4,9 +4,9 @@
 /// KQX::XCharacter (node sg::CharacterNode, object type "Character"),
 /// KQX::XKinematicsCharacter ("KinematicsCharacter") and
 /// KQX::XPhysicsCharacter ("PhysicsCharacter"), with their definitions.
-/// Each is a transform told apart only by its node type; their nodes add no
-/// attributes, so the classes add no accessors.
+/// Each is a transform told apart by its node type (XCharacter.cpp).
 
+#include "core/objects/XJoint.h"
 #include "core/objects/XTransform.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
 
@@ -42,15 +42,92 @@ using XKinematicsCharacterTable = XTransformKindTable<XKinematicsCharacter, XKin
 using XPhysicsCharacterTable = XTransformKindTable<XPhysicsCharacter, XPhysicsCharacterDef, sg::PhysicsCharacterNode,
                                                    PhysicsCharacterTypeName>;
 
+/// A character: two parallel skeletons under one transform, the animated
+/// joints under the kinematics character ("kinematics") and the simulated
+/// physics joints under the physics character ("physics"). A kinematics
+/// joint and its physics joint correspond by path: the same path with the
+/// segment right below the character reading "physics" for "kinematics".
+///
+/// Modes live in the connections of the physics joints: in interactive
+/// mode each physics joint's translation and rotation are driven, through a
+/// kinematics constraint and its matrix conversion, by its kinematics
+/// joint; in simulation mode those inputs are cut and the joints carry
+/// animation curves at the simulation rate, ready for simulated keys.
+///
+/// The editable flag: the character node type has no attribute for it, so
+/// a new character gets a dynamic Boolean attribute "IsEditable" (true),
+/// which, as the first attribute added to the node, has index 51.
 class XCharacter : public XTypedObject<XCharacterTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "character"
+
+    /// The dynamic attribute "IsEditable" (index 51); empty (with the
+    /// object's error for a missing index) on a character made before it
+    /// existed.
+    XAttribute IsEditable() const { return Attribute(51); }
+
+    /// The first child of type exactly "KinematicsCharacter" / "PhysicsCharacter".
+    XKinematicsCharacter KinematicsCharacter() const;
+    XPhysicsCharacter PhysicsCharacter() const;
+    /// The name is the scene's environment character name.
+    bool IsEnvironmentCharacter() const;
+    /// The object at the joint's path with the character-level segment
+    /// "kinematics" read as "physics" (empty when there is none, or the
+    /// joint lies in no kinematics character).
+    XPhysicsJoint EquivalentPhysicsJoint(const XJoint& joint) const;
+    /// The kinematics joint that feeds the physics joint's constraint
+    /// target through a matrix conversion; else the joint at the path with
+    /// the character-level segment "physics" read as "kinematics".
+    XJoint EquivalentKinematicsJoint(const XPhysicsJoint& joint) const;
+    /// One undo step "Set simulation mode": cuts the inputs that reach each
+    /// physics joint through its kinematics joint's constraint, then gives
+    /// the physics joints fresh animation at the active scene's simulation
+    /// rate. Other inputs stay.
+    XCharacter& SetSimulationMode();
+    /// One unlabelled undo step: snaps each physics joint onto its
+    /// kinematics joint and rebuilds each constraint whose conversion drives
+    /// nothing any more.
+    XCharacter& SetInteractiveMode();
+    /// A tool beginning on `transform`: the character or one of its two
+    /// parts becomes the kinematics root joint (move, rotate) or an
+    /// undefined transform (scale, which first switches to interactive
+    /// mode); other transforms stay.
+    XCharacter& OnBeginMove(XTransform& transform);
+    XCharacter& OnBeginRotate(XTransform& transform);
+    XCharacter& OnBeginScale(XTransform& transform);
+
+protected:
+    /// Characters stay where the characterise operations put them.
+    bool supportsReparenting() const override { return false; }
+    /// The mean of the bone and physics joint colours, "character",
+    /// identity, visible, and the editable flag set.
+    void onInitialize() override;
+
+private:
+    void disconnectInternalConstraints();
+    void initializeSimulatedAnimation();
+    /// The exact "PhysicsJoint" descendants of the physics character.
+    KQutils::Vector<XObject> physicsJoints() const;
 };
 class XCharacterDef : public XTypedDef<XCharacterTable> {};
 
 class XKinematicsCharacter : public XTypedObject<XKinematicsCharacterTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "kinematics"
+
+    /// The nearest "Character" ancestor.
+    XCharacter Character() const;
+    /// The first child joint; else the first transform child viewed as a
+    /// joint (not valid then).
+    XJoint CharacterRoot() const;
+
+protected:
+    /// The bone colour, "kinematics", identity, visible.
+    void onInitialize() override;
 };
 class XKinematicsCharacterDef : public XTypedDef<XKinematicsCharacterTable> {};
 

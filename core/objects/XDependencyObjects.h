@@ -12,6 +12,7 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
+#include "core/objects/XAttribute.h"
 #include "core/objects/XMaterialAttributes.h"
 #include "core/objects/XObject.h"
 #include "core/objects/XTypedObject.h"
@@ -30,6 +31,7 @@ namespace KQX {
 class XAimConstraint;
 class XAimConstraintDef;
 class XKinematicsConstraint;
+class XTransform;
 class XKinematicsConstraintDef;
 class XIKSolver;
 class XIKSolverDef;
@@ -72,9 +74,47 @@ public:
 };
 class XAimConstraintDef : public XTypedDef<XAimConstraintTable> {};
 
+/// A blend constraint: the weighted blend of its targets' world matrices,
+/// under the constrained transform's parent, drives that transform's
+/// translation, rotation or both through one matrix conversion object kept
+/// under the constraint. No errors are reported; a refused call changes
+/// nothing. Every operation answers the constraint.
 class XKinematicsConstraint : public XTypedObject<XKinematicsConstraintTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    /// Compounds of "Matrix" (0), "OffsetMatrix" (1) and "Weight" (2).
+    XAttribute InputMatrices() const { return Attribute(8); }
+    XAttribute ParentWorldIn() const { return Attribute(9); }
+    XAttribute LocalTranslationOutX() const { return Attribute(10); }
+    XAttribute LocalTranslationOutY() const { return Attribute(11); }
+    XAttribute LocalTranslationOutZ() const { return Attribute(12); }
+    XAttribute LocalMatrix() const { return Attribute(16); }
+    XAttribute NormalizeWeights() const { return Attribute(17); }
+
+    /// Drives `constrained` from the targets (transforms), replacing the
+    /// previous targets and the previous conversion. A channel group that
+    /// something already drives is left out; nothing happens when both are
+    /// left out, when either handle is invalid or the list is empty.
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const KQutils::Vector<XObject>& targets,
+                                     bool translation, bool rotation);
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const XTransform& target, bool translation,
+                                     bool rotation);
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const XTransform& target);
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const KQutils::Vector<XObject>& targets);
+    /// Both channel groups, whatever the flag says: what it would select is
+    /// not settled, and the callers pass true.
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const XTransform& target, bool);
+    XKinematicsConstraint& Constrain(const XTransform& constrained, const KQutils::Vector<XObject>& targets, bool);
+    /// Removes every target.
+    XKinematicsConstraint& ClearTargets();
+    /// Appends a target fed by its world matrix; every target then weighs
+    /// 1 / (number of targets).
+    XKinematicsConstraint& AddTarget(const XTransform& target);
+
+protected:
+    /// The object's defaults, then the name "constraint".
+    void onInitialize() override;
 };
 class XKinematicsConstraintDef : public XTypedDef<XKinematicsConstraintTable> {};
 

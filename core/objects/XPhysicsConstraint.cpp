@@ -16,7 +16,6 @@ namespace KQX {
 
 const std::wstring XPhysicsConstraint::DefaultName = L"physicsConstraint";
 const XColour XPhysicsConstraint::DefaultColour(0.0f, 0.75f, 1.0f, 1.0f);
-const std::wstring XPhysicsCharacter::DefaultName = L"physics";
 
 namespace {
 

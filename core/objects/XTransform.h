@@ -45,6 +45,10 @@ enum XDirection { XAxis = 0, YAxis = 1, ZAxis = 2 };
 /// What an axis is aimed at: the first child or the mean of the children.
 enum XAlignmentMode { AlignToFirstChild = 0, AlignToChildAverage = 1 };
 
+/// The space a bake samples its source in: world space, or the source's
+/// local space (its parent's). No other value has a meaning.
+enum WorkingFrame : int { WorldWorkingFrame = 0, LocalWorkingFrame = 2 };
+
 struct XTransformTable {
     using Handle = XTransform;
     using Base = XRenderObject;
@@ -219,6 +223,32 @@ public:
     /// share, else a new "animation<object id>" after clearing their own.
     XAnimation CreateRotationAnimation(XAttribute x, XAttribute y, XAttribute z);
     XAnimation CreateRotationAnimation();
+
+    // Baking and automatic keys (XTransformBake.cpp).
+    /// Records the source's motion as keys of this transform's translation
+    /// curves and rotation curve (quaternion keys): the target scene's time
+    /// steps from its start to its end time at `sampleRate` samples a
+    /// second (n + 1 samples, n the rounded range times the rate), reading
+    /// the source in world space (frame 0) or in its parent's local space
+    /// with this transform's pre- and post-rotation taken off (frame 2);
+    /// then the time is set back. The earlier curves of the channel groups
+    /// baked are replaced. A bake that cannot run (range or rate not above
+    /// 0, another frame) changes nothing. No change block of its own.
+    XTransform& BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation,
+                              bool rotation);
+    XTransform& BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation)
+    {
+        return BakeAnimation(source, sampleRate, frame, translation, true);
+    }
+    XTransform& BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame)
+    {
+        return BakeAnimation(source, sampleRate, frame, true, true);
+    }
+    /// Keys, at the scene's time, the channels the active tool changes:
+    /// translation (move tool), rotation by its interpolation (rotate
+    /// tool), scale (scale tool); nothing for any other tool. A transform
+    /// of a character first tells its character the tool begins.
+    XTransform& AutoSetKeyframe();
     XAnimation CreatePreRotationAnimation();
     XAnimation CreatePostRotationAnimation();
     /// Overwrites key `index` of the three translation curves. False when a

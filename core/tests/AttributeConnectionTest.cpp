@@ -186,6 +186,10 @@ TEST_F(AttributeConnectionTest, ConnectingByPathAndOutputsNeedAnEditableObject)
     source.OutputObjects(objects);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0], XObject(a));
+    KQutils::Vector<XAttribute> attributes{XAttribute()};
+    source.OutputAttributes(attributes);
+    ASSERT_EQ(attributes.size(), 1u) << "cleared first";
+    EXPECT_EQ(attributes[0], target);
 
     // The target's present input is not dropped for another source.
     XAttribute other = XObject(b).Attribute(L"TranslationY");
