@@ -136,6 +136,16 @@ public:
     using XTypedObject::XTypedObject;
 
     static const std::wstring DefaultName; ///< "physics"
+
+    /// The nearest ancestor of type exactly "Character".
+    XCharacter Character() const;
+    /// The first child of type exactly "PhysicsJoint"; empty when none.
+    XPhysicsJoint CharacterRoot() const;
+
+protected:
+    /// The transform's defaults, then the physics joint colour, "physics",
+    /// identity, visible (XPhysicsConstraint.cpp).
+    void onInitialize() override;
 };
 class XPhysicsCharacterDef : public XTypedDef<XPhysicsCharacterTable> {};
 

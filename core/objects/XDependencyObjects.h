@@ -194,6 +194,8 @@ class XMeshDef : public XTypedDef<XMeshTable> {};
 class XNull : public XTypedObject<XNullTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "null"
 };
 class XNullDef : public XTypedDef<XNullTable> {};
 

@@ -23,11 +23,6 @@ class XJoint;
 class XJointLimit;
 class XJointLimitDef;
 
-/// An axis of a frame.
-enum XDirection { XAxis = 0, YAxis = 1, ZAxis = 2 };
-/// What a limit's axis is aimed at.
-enum XAlignmentMode { AlignToFirstChild = 0, AlignToChildAverage = 1 };
-
 struct XJointLimitTable {
     using Handle = XJointLimit;
     using Base = XTransform;

@@ -144,15 +144,36 @@ private:
 };
 class XObjectControllerDef : public XTypedDef<XObjectControllerTable> {};
 
+/// Rotating a joint carries its limit along when AutoRotateJointLimits is
+/// set or the limit is a hinge (XJointControllers.cpp).
 class XJointController : public XTypedObject<XJointControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    XAttribute AutoRotateJointLimits() const { return Attribute(13); }
+
+protected:
+    void onRotateToolRunObject(XScene& scene, XObject& object, const XVector3& axis, float angle) override;
 };
 class XJointControllerDef : public XTypedDef<XJointControllerTable> {};
 
+/// Rotating a hinge limit (or any limit with RotateMovingFrameOffset set)
+/// turns its moving frame with it; scaling a physics joint limit scales the
+/// swing angles by x and y and the twist angle by z from the values cached
+/// when the gesture began (XJointControllers.cpp).
 class XJointLimitController : public XTypedObject<XJointLimitControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    XAttribute RotateMovingFrameOffset() const { return Attribute(13); }
+
+protected:
+    void onRotateToolRunObject(XScene& scene, XObject& object, const XVector3& axis, float angle) override;
+    void onScaleToolRunObject(XScene& scene, XObject& object, const XVector3& scale) override;
+
+private:
+    /// A factor never shrinks an angle to 0 or turns it round.
+    static constexpr float DefaultMinimumScaleFactor = 0.001f;
 };
 class XJointLimitControllerDef : public XTypedDef<XJointLimitControllerTable> {};
 

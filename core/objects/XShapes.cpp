@@ -196,4 +196,27 @@ void XMeshInstance::onInitialize()
     }
 }
 
+const std::wstring XGrid::DefaultName = L"grid";
+const XColour XGrid::DefaultColour(0.15f, 0.15f, 0.15f, 1.0f);
+
+void XGrid::onInitialize()
+{
+    XShape::onInitialize();
+    SetVisible(true);
+    SetName(DefaultName);
+    SetColour(DefaultColour);
+    Size().SetFloat(DefaultSize);
+    Spacing().SetFloat(DefaultSpacing);
+    Divisions().SetInteger(DefaultDivisions);
+    DisplayStyle().SetEnumeration(0);
+}
+
+const std::wstring XPhysicsMeshInstance::DefaultName = L"physicsMeshInstance";
+
+void XPhysicsMeshInstance::onInitialize()
+{
+    XMeshInstance::onInitialize();
+    SetName(DefaultName);
+}
+
 } // namespace KQX

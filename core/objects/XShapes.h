@@ -188,7 +188,22 @@ class XGrid : public XTypedObject<XGridTable> {
 public:
     using XTypedObject::XTypedObject;
 
+    static const std::wstring DefaultName; ///< "grid"
+    static const XColour DefaultColour;    ///< (0.15, 0.15, 0.15, 1)
+    static constexpr float DefaultSize = 20.0f;
+    static constexpr float DefaultSpacing = 1.0f;
+    static constexpr int DefaultDivisions = 5;
+
+    XAttribute Size() const { return Attribute(18); }
+    XAttribute Spacing() const { return Attribute(19); }
+    XAttribute Divisions() const { return Attribute(20); }
+    /// 0 "Finite", 1 "Infinite".
+    XAttribute DisplayStyle() const { return Attribute(21); }
+
 protected:
+    /// The shape's defaults, then visible, "grid", its colour and a finite
+    /// 20 by 20 grid of unit spacing with 5 divisions.
+    void onInitialize() override;
     // The grid of its own scene stays as it is (XSystemObjects.cpp).
     bool supportsDeletion() const override { return !isSystemGrid(); }
     bool supportsRenaming() const override { return !isSystemGrid(); }
@@ -211,9 +226,24 @@ protected:
 };
 class XMeshInstanceDef : public XTypedDef<XMeshInstanceTable> {};
 
+/// A mesh instance with the material values of a rigid body, for static or
+/// dynamic scene geometry in the simulation.
 class XPhysicsMeshInstance : public XTypedObject<XPhysicsMeshInstanceTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "physicsMeshInstance"
+
+    XAttribute MotionEnabled() const { return Attribute(25); }
+    XAttribute Density() const { return Attribute(26); }
+    XAttribute Restitution() const { return Attribute(27); }
+    XAttribute StaticFriction() const { return Attribute(28); }
+    XAttribute DynamicFriction() const { return Attribute(29); }
+    XAttribute SkinWidth() const { return Attribute(30); }
+
+protected:
+    /// The mesh instance's defaults (its vertex and index sets), then the name.
+    void onInitialize() override;
 };
 class XPhysicsMeshInstanceDef : public XTypedDef<XPhysicsMeshInstanceTable> {};
 

@@ -38,6 +38,12 @@ namespace KQX {
 
 class XTransform;
 class XTransformDef;
+class XTrajectory;
+
+/// An axis of a frame.
+enum XDirection { XAxis = 0, YAxis = 1, ZAxis = 2 };
+/// What an axis is aimed at: the first child or the mean of the children.
+enum XAlignmentMode { AlignToFirstChild = 0, AlignToChildAverage = 1 };
 
 /// The space a bake samples its source in: world space, or the source's
 /// local space (its parent's). No other value has a meaning.
@@ -174,6 +180,31 @@ public:
     /// post-rotation and scale channels, in that order; not the quaternion,
     /// pivots, order, interpolation or data source.
     XTransform& CopyTransform(const XTransform& other);
+
+    // Rigging with the hierarchy (XTransformRigging.cpp).
+    /// Turns the transform so that its axis `direction` points at its first
+    /// child or at the mean of its children, without moving any descendant,
+    /// and freezes the turn into the pre-rotation. Only a turn removes the
+    /// animation of the whole hierarchy. Nothing for a local-matrix data
+    /// source; the display is refreshed.
+    XTransform& AlignAxis(XDirection direction, XAlignmentMode mode);
+    /// "XAxis", "YAxis" or "ZAxis" (exactly); any other name does nothing.
+    XTransform& AlignAxis(const std::wstring& axis, XAlignmentMode mode);
+    /// Moves the rotation of the local matrix into the pre-rotation; the
+    /// rotation and post-rotation read 0.
+    XTransform& FreezeRotation();
+    /// Moves the translation of the local matrix into the pre-translation;
+    /// the translation reads 0.
+    XTransform& FreezeTranslation();
+    /// A new top-level trajectory at the transform's world position at the
+    /// start time, with one translation key per half frame of the scene's
+    /// range, relative to that position. The sample time is a float sum of
+    /// half-frame steps (96 keys over 0-2 s, 49 over 0-1 s at 24 fps).
+    XTrajectory CreateTrajectory();
+    /// The transform's character; else a new character whose physics part
+    /// takes the top of the physics joints above a physics joint, or whose
+    /// kinematics part takes the top of the transforms above any other.
+    XCharacter Characterize();
 
     // Animation (XTransformAnimation.cpp). The rotation is animated by one
     // rotation curve driving the three channels ("Quaternion" interpolation,

@@ -10,6 +10,7 @@
 /// its own header with its edits (core/animation/XTrajectory.h).
 
 #include "core/objects/XTransform.h"
+#include "core/values/XColour.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
@@ -45,7 +46,42 @@ class XCamera : public XTypedObject<XCameraTable> {
 public:
     using XTypedObject::XTypedObject;
 
+    static const std::wstring DefaultName;           ///< "camera"
+    static const std::wstring PerspectiveCameraName; ///< "perspective"
+    static const std::wstring TopCameraName;         ///< "top"
+    static const std::wstring FrontCameraName;       ///< "front"
+    static const std::wstring SideCameraName;        ///< "side"
+    static const XColour DefaultColour;              ///< (0.5, 0.2, 0, 1)
+    static constexpr float DefaultViewingAngle = 60.0f; ///< degrees
+    static constexpr float DefaultViewingWidth = 3.0f;
+    static constexpr float DefaultNearClipDistance = 0.01f;
+    static constexpr float DefaultFarClipDistance = 1000.0f;
+    static constexpr float DefaultAspectRatio = 1.85f;
+    static constexpr float DefaultPerspectiveTX = 1.8f, DefaultPerspectiveTY = 0.5f, DefaultPerspectiveTZ = 1.8f;
+    static constexpr float DefaultTopTX = 0.0f, DefaultTopTY = 20.0f, DefaultTopTZ = 0.0f;
+    static constexpr float DefaultFrontTX = 0.0f, DefaultFrontTY = 0.0f, DefaultFrontTZ = 20.0f;
+    static constexpr float DefaultSideTX = 20.0f, DefaultSideTY = 0.0f, DefaultSideTZ = 0.0f;
+
+    /// 0 "Perspective", 1 "Orthographic".
+    XAttribute CameraType() const { return Attribute(51); }
+    XAttribute NearClipDistance() const { return Attribute(52); }
+    XAttribute FarClipDistance() const { return Attribute(53); }
+    /// Radians.
+    XAttribute ViewingAngle() const { return Attribute(54); }
+    XAttribute ViewingWidth() const { return Attribute(55); }
+    /// The distance to the point the camera orbits.
+    XAttribute OrbitDistance() const { return Attribute(56); }
+    XAttribute AspectRatio() const { return Attribute(57); }
+
+    /// Places the camera at (x, y, z) looking at the origin: pitch about X,
+    /// yaw about Y over the full circle, no roll, and the orbit distance the
+    /// distance to the origin (XCamera.cpp).
+    XCamera& SetPosition(float x, float y, float z);
+
 protected:
+    /// The transform's defaults, then hidden, perspective, the lens and
+    /// clip values, the camera colour, and zero channels and orbit distance.
+    void onInitialize() override;
     // A system camera of its own scene stays as it is (XSystemObjects.cpp).
     bool supportsDeletion() const override { return !isSystemCamera(); }
     bool supportsRenaming() const override { return !isSystemCamera(); }
