@@ -74,7 +74,7 @@ XJointLimit XJoint::CreateJointLimit()
     limit.SetParent(Parent());
     limit.SetName(Name() + XJointLimit::DefaultSuffix);
     JointLimitReference().SetObjectRef(limit);
-    if (limit.TransformDataSource().Enumeration() == XJointLimit::LocalMatrixSource) {
+    if (limit.TransformDataSource().Enumeration() == XTransform::LocalMatrixSource) {
         XMatrixConversion conversion(Database().CreateObject(XMatrixConversion::TypeID));
         conversion.InputMatrix().ConnectInputTo(LocalMatrix());
         conversion.TranslationX().ConnectOutputTo(limit.TranslationX());

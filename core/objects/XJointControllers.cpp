@@ -18,8 +18,6 @@ namespace KQX {
 
 namespace {
 
-constexpr int kHinge = 1;
-
 /// The transform a rotation acts on: the object, else its parent; a
 /// character may hand the rotation to another transform.
 XTransform rotatedTransform(XObject& object)
@@ -44,7 +42,7 @@ void XJointController::onRotateToolRunObject(XScene&, XObject& object, const XVe
     if (joint.Name() != XScene::OriginName)
         joint.WorldRotateByAxisAngle(axis, angle);
     XJointLimit limit = joint.JointLimit();
-    if (limit.IsValid() && (AutoRotateJointLimits().Boolean() || limit.LimitType().Enumeration() == kHinge))
+    if (limit.IsValid() && (AutoRotateJointLimits().Boolean() || limit.LimitType().Enumeration() == XJointLimit::HingeLimit))
         limit.WorldRotateByAxisAngle(axis, angle);
 }
 
@@ -53,7 +51,7 @@ void XJointLimitController::onRotateToolRunObject(XScene&, XObject& object, cons
     XJointLimit limit(rotatedTransform(object));
     if (!limit.IsValid())
         return;
-    if (limit.LimitType().Enumeration() == kHinge || RotateMovingFrameOffset().Boolean()) {
+    if (limit.LimitType().Enumeration() == XJointLimit::HingeLimit || RotateMovingFrameOffset().Boolean()) {
         const XMatrix jointWorld = limit.Joint().WorldMatrix().Matrix();
         XMatrix inverse = jointWorld;
         inverse.Invert();

@@ -23,7 +23,6 @@ constexpr float radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 /// The scene graph's float tolerance: a smaller angle is no turn.
 constexpr float kFloatTolerance = 0.00001f;
 
-constexpr int kHinge = 1;
 XMatrix inverseOf(XMatrix m) { return m.Invert(); }
 
 } // namespace
@@ -177,7 +176,7 @@ XJointLimit& XJointLimit::SnapOffsetClosestAxis(bool rotateLimit)
 
 XJointLimit& XJointLimit::EnsureValidOrientation()
 {
-    if (LimitType().Enumeration() != kHinge)
+    if (LimitType().Enumeration() != XJointLimit::HingeLimit)
         return *this;
     XMatrix movingFrame = MovingOffsetMatrix().Matrix();
     movingFrame.Multiply(Joint().WorldMatrix().Matrix());
@@ -240,7 +239,7 @@ XJointLimit& XJointLimit::Repair()
     const XJoint joint = Joint();
     JointWorldMatrix().ConnectInputTo(joint.WorldMatrix());
     JointLocalMatrix().ConnectInputTo(joint.LocalMatrix());
-    if (TransformDataSource().Enumeration() != XJointLimit::LocalMatrixSource) {
+    if (TransformDataSource().Enumeration() != XTransform::LocalMatrixSource) {
         TranslationX().ConnectInputTo(joint.TranslationX());
         TranslationY().ConnectInputTo(joint.TranslationY());
         TranslationZ().ConnectInputTo(joint.TranslationZ());

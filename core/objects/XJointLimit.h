@@ -37,9 +37,6 @@ class XJointLimit : public XTypedObject<XJointLimitTable> {
 public:
     using XTypedObject::XTypedObject;
 
-    /// The data source under which a limit's translation follows its joint's
-    /// local matrix through a matrix conversion.
-    static constexpr int LocalMatrixSource = 3;
     static const std::wstring DefaultName;   ///< "jointLimit"
     static const std::wstring DefaultSuffix; ///< "Limit"
     static const XColour DefaultColour;      ///< (0.1, 0.25, 0.5, 0.6)
@@ -58,6 +55,8 @@ public:
     XAttribute MovingOffsetZ() const { return Attribute(56); }
     XAttribute MovingOffsetMatrix() const { return Attribute(57); }
     XAttribute LimitType() const { return Attribute(58); }
+    /// The `LimitType` of a hinge.
+    static constexpr int HingeLimit = 1;
     XAttribute Swing1Active() const { return Attribute(59); }
     XAttribute Swing1Angle() const { return Attribute(60); }
     XAttribute Swing2Active() const { return Attribute(61); }

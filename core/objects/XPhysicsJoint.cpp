@@ -25,9 +25,6 @@ const XColour XPhysicsJoint::DefaultColour(0.2f, 0.7843f, 0.2f, 1.0f);
 
 namespace {
 
-/// The joint's data source under which a limit's translation follows the
-/// joint's local matrix through a matrix conversion.
-constexpr int kLocalMatrixSource = 3;
 /// The handle box of a constraint target: drawn as edges, highlighted as a
 /// wireframe.
 constexpr int kEdgesDisplay = 3;
@@ -276,7 +273,7 @@ XPhysicsJointLimit XPhysicsJoint::CreatePhysicsJointLimit()
     limit.SetParent(Parent());
     limit.SetName(Name() + XPhysicsJointLimit::DefaultSuffix);
     JointLimitReference().SetObjectRef(limit);
-    if (TransformDataSource().Enumeration() == kLocalMatrixSource) {
+    if (TransformDataSource().Enumeration() == XTransform::LocalMatrixSource) {
         XMatrixConversion conversion(Scene().CreateObject(XMatrixConversion::TypeID));
         conversion.InputMatrix().ConnectInputTo(LocalMatrix());
         conversion.TranslationX().ConnectOutputTo(limit.TranslationX());

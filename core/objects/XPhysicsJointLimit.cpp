@@ -12,8 +12,6 @@ namespace {
 /// Degrees in radians with the single-precision pi the defaults are given in.
 constexpr float radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
-constexpr int kLocalMatrixSource = 3;
-
 } // namespace
 
 const std::wstring XPhysicsJointLimit::DefaultName = L"physicsJointLimit";
@@ -80,7 +78,7 @@ XPhysicsJointLimit& XPhysicsJointLimit::Repair()
     const XPhysicsJoint joint = PhysicsJoint();
     JointWorldMatrix().ConnectInputTo(joint.WorldMatrix());
     JointLocalMatrix().ConnectInputTo(joint.LocalMatrix());
-    if (joint.TransformDataSource().Enumeration() != kLocalMatrixSource) {
+    if (joint.TransformDataSource().Enumeration() != XTransform::LocalMatrixSource) {
         TranslationX().ConnectInputTo(joint.TranslationX());
         TranslationY().ConnectInputTo(joint.TranslationY());
         TranslationZ().ConnectInputTo(joint.TranslationZ());

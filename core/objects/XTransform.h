@@ -267,6 +267,9 @@ public:
     XAttribute LocalMatrix() const { return Attribute(18); }
     XAttribute WorldMatrix() const { return Attribute(19); }
     XAttribute TransformDataSource() const { return Attribute(20); }
+    /// The `TransformDataSource` under which the transform follows a local
+    /// matrix (through a matrix conversion).
+    static constexpr int LocalMatrixSource = 3;
     XAttribute TranslationX() const { return Attribute(21); }
     XAttribute TranslationY() const { return Attribute(22); }
     XAttribute TranslationZ() const { return Attribute(23); }

@@ -20,8 +20,6 @@ namespace KQX {
 
 namespace {
 
-constexpr int kLocalMatrixSource = 3;
-
 /// The turn that brings one axis of a world matrix onto the direction
 /// towards a point.
 struct AxisTurn {
@@ -53,7 +51,7 @@ AxisTurn turnTowards(const XMatrix& world, XDirection direction, const XVector3&
 
 XTransform& XTransform::AlignAxis(XDirection direction, XAlignmentMode mode)
 {
-    if (TransformDataSource().Enumeration() == kLocalMatrixSource)
+    if (TransformDataSource().Enumeration() == XTransform::LocalMatrixSource)
         return *this;
     KQutils::Vector<XObject> descendants;
     KQutils::Vector<XObject> children;
