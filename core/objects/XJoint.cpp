@@ -68,13 +68,20 @@ XJointLimit XJoint::CreateJointLimit()
     if (!IsValid() || HasJointLimit() || !IsType(TypeID))
         return XJointLimit();
     XJointLimit limit(Database().CreateObject(XJointLimit::TypeID));
+    tieNewJointLimit(limit, XJointLimit::DefaultSuffix,
+                     limit.TransformDataSource().Enumeration() == XTransform::LocalMatrixSource);
+    return limit;
+}
+
+void XJoint::tieNewJointLimit(XJointLimit& limit, const std::wstring& suffix, bool throughLocalMatrix)
+{
     limit.JointReference().SetObjectRef(*this);
     limit.JointWorldMatrix().ConnectInputTo(WorldMatrix());
     limit.JointLocalMatrix().ConnectInputTo(LocalMatrix());
     limit.SetParent(Parent());
-    limit.SetName(Name() + XJointLimit::DefaultSuffix);
+    limit.SetName(Name() + suffix);
     JointLimitReference().SetObjectRef(limit);
-    if (limit.TransformDataSource().Enumeration() == XTransform::LocalMatrixSource) {
+    if (throughLocalMatrix) {
         XMatrixConversion conversion(Database().CreateObject(XMatrixConversion::TypeID));
         conversion.InputMatrix().ConnectInputTo(LocalMatrix());
         conversion.TranslationX().ConnectOutputTo(limit.TranslationX());
@@ -86,7 +93,6 @@ XJointLimit XJoint::CreateJointLimit()
     }
     limit.SetWorldMatrix(WorldMatrix().Matrix());
     limit.AlignJointLimit(XAxis, AlignToFirstChild);
-    return limit;
 }
 
 XJointLimit XJoint::AssignJointLimit(XJointLimit& limit)
@@ -98,7 +104,12 @@ XJointLimit XJoint::AssignJointLimit(XJointLimit& limit)
     DeleteJointLimit();
     if (!limit.IsValid())
         return limit;
-    XJoint previous = limit.Joint();
+    takeOverJointLimit(limit, limit.Joint());
+    return limit;
+}
+
+void XJoint::takeOverJointLimit(XJointLimit& limit, const XJoint& previous)
+{
     XMatrix movingFrame = limit.MovingOffsetMatrix().Matrix();
     movingFrame.Multiply(previous.WorldMatrix().Matrix());
     previous.JointLimitReference().ClearObjectRef();
@@ -117,7 +128,6 @@ XJointLimit XJoint::AssignJointLimit(XJointLimit& limit)
     limit.MovingOffsetX().SetFloat(offset.X());
     limit.MovingOffsetY().SetFloat(offset.Y());
     limit.MovingOffsetZ().SetFloat(offset.Z());
-    return limit;
 }
 
 XJoint& XJoint::ClearJointLimit()

@@ -88,6 +88,17 @@ public:
     bool IsIntermediateJoint() const;
 
 protected:
+    /// Ties a newly made `limit` to this joint: references both ways, the
+    /// joint's matrices as its inputs, the joint's parent, the joint's name
+    /// with `suffix`, and the joint's translation (through a matrix conversion
+    /// of the local matrix when `throughLocalMatrix`); then places the limit
+    /// at the joint, aligned to the first child. Shared by the kinematic and
+    /// the physics joint.
+    void tieNewJointLimit(XJointLimit& limit, const std::wstring& suffix, bool throughLocalMatrix);
+    /// Moves `limit` from `previous` to this joint, keeping the moving frame
+    /// where it is in the world.
+    void takeOverJointLimit(XJointLimit& limit, const XJoint& previous);
+
     /// The limit goes with the joint.
     void onDelete() override;
     /// The transform's defaults, then the joint's name, identity, bone colour

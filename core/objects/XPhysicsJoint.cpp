@@ -42,13 +42,6 @@ XPhysicsCharacter physicsCharacterOf(const XObject& character)
     return XPhysicsCharacter(character.FindChildObject(XPhysicsCharacter::TypeID, IsObjectType));
 }
 
-void followTranslation(const XJointLimit& limit, const XJoint& joint)
-{
-    limit.TranslationX().ConnectInputTo(joint.TranslationX());
-    limit.TranslationY().ConnectInputTo(joint.TranslationY());
-    limit.TranslationZ().ConnectInputTo(joint.TranslationZ());
-}
-
 } // namespace
 
 void XPhysicsJoint::onInitialize()
@@ -267,24 +260,8 @@ XPhysicsJointLimit XPhysicsJoint::CreatePhysicsJointLimit()
     if (!IsValid() || HasPhysicsJointLimit())
         return XPhysicsJointLimit();
     XPhysicsJointLimit limit(Scene().CreateObject(XPhysicsJointLimit::TypeID));
-    limit.JointReference().SetObjectRef(*this);
-    limit.JointWorldMatrix().ConnectInputTo(WorldMatrix());
-    limit.JointLocalMatrix().ConnectInputTo(LocalMatrix());
-    limit.SetParent(Parent());
-    limit.SetName(Name() + XPhysicsJointLimit::DefaultSuffix);
-    JointLimitReference().SetObjectRef(limit);
-    if (TransformDataSource().Enumeration() == XTransform::LocalMatrixSource) {
-        XMatrixConversion conversion(Scene().CreateObject(XMatrixConversion::TypeID));
-        conversion.InputMatrix().ConnectInputTo(LocalMatrix());
-        conversion.TranslationX().ConnectOutputTo(limit.TranslationX());
-        conversion.TranslationY().ConnectOutputTo(limit.TranslationY());
-        conversion.TranslationZ().ConnectOutputTo(limit.TranslationZ());
-        conversion.SetParent(*this, true);
-    } else {
-        followTranslation(limit, *this);
-    }
-    limit.SetWorldMatrix(WorldMatrix().Matrix());
-    limit.AlignJointLimit(XAxis, AlignToFirstChild);
+    tieNewJointLimit(limit, XPhysicsJointLimit::DefaultSuffix,
+                     TransformDataSource().Enumeration() == XTransform::LocalMatrixSource);
     return limit;
 }
 
@@ -299,25 +276,7 @@ XPhysicsJointLimit XPhysicsJoint::AssignPhysicsJointLimit(XPhysicsJointLimit& li
     DeletePhysicsJointLimit();
     if (!limit.IsValid())
         return limit;
-    XPhysicsJoint previous = limit.PhysicsJoint();
-    XMatrix movingFrame = limit.MovingOffsetMatrix().Matrix();
-    movingFrame.Multiply(previous.WorldMatrix().Matrix());
-    previous.JointLimitReference().ClearObjectRef();
-    limit.JointReference().SetObjectRef(*this);
-    JointLimitReference().SetObjectRef(limit);
-    limit.JointWorldMatrix().ConnectInputTo(WorldMatrix());
-    limit.JointLocalMatrix().ConnectInputTo(LocalMatrix());
-    limit.SetParent(Parent());
-    limit.TranslationX().SetFloat(TranslationX().Float());
-    limit.TranslationY().SetFloat(TranslationY().Float());
-    limit.TranslationZ().SetFloat(TranslationZ().Float());
-    followTranslation(limit, *this);
-    XMatrix inverse = WorldMatrix().Matrix();
-    movingFrame.Multiply(inverse.Invert());
-    const XVector3 offset = movingFrame.RotationEulerAngles();
-    limit.MovingOffsetX().SetFloat(offset.X());
-    limit.MovingOffsetY().SetFloat(offset.Y());
-    limit.MovingOffsetZ().SetFloat(offset.Z());
+    takeOverJointLimit(limit, limit.PhysicsJoint());
     return limit;
 }
 
