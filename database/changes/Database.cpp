@@ -62,7 +62,7 @@ Database::Database(const std::wstring& name, DatabaseDef* def, bool flag)
     m_mementos.reserve(kReservedMementos);
     m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
     m_removedItems = std::make_unique<DeletedAttributeContainer>(this);
-    StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this, nullptr);
+    StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this);
     accept(registration);
     Registry::getInstance().registerDatabase(this);
 }

@@ -181,7 +181,7 @@ void Database::processAdd(Attribute* attr)
 {
     ++m_recordEpoch;
     std::erase(m_discardList, attr);
-    StateChanger registration(StateChanger::Attach, this, nullptr);
+    StateChanger registration(StateChanger::Attach, this);
     attr->accept(registration);
 
     std::vector<Node*> nodes;
@@ -258,7 +258,7 @@ void Database::parkRemoved(Attribute* attr)
 void Database::detachSubtree(Attribute* attr)
 {
     ++m_recordEpoch;
-    StateChanger detach(StateChanger::Detach, this, attr);
+    StateChanger detach(StateChanger::Detach, this);
     attr->accept(detach);
 }
 

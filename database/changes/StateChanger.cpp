@@ -7,8 +7,8 @@
 
 namespace db {
 
-StateChanger::StateChanger(int mode, Database* db, Attribute* removed)
-    : Visitor(VisitNodesAsAttributes), m_mode(mode), m_database(db), m_removed(removed)
+StateChanger::StateChanger(int mode, Database* db)
+    : Visitor(VisitNodesAsAttributes), m_mode(mode), m_database(db)
 {
 }
 

@@ -25,9 +25,8 @@ class StateChanger : public Visitor {
 public:
     enum Mode { Attach = 1, Detach = 2, CommitParents = 4 };
 
-    /// `db` may be null (then only CommitParents has an effect); `removed`
-    /// names the root of a removed subtree and is kept for reference only.
-    StateChanger(int mode, Database* db, Attribute* removed);
+    /// `db` may be null (then only CommitParents has an effect).
+    StateChanger(int mode, Database* db);
 
     bool visitAttributeEnter(Attribute* a) override;
     bool visitAttributeExit(Attribute* a) override;
@@ -38,7 +37,6 @@ private:
 
     int m_mode;
     Database* m_database;
-    Attribute* m_removed;
 };
 
 } // namespace db

@@ -271,7 +271,7 @@ TEST_F(ObserverTest, CommitParentsWalkSettlesMovedAttributes)
     Node* kid = makeGroup(L"Kid");
     children(*loose).add(kid);
     EXPECT_EQ(kid->getOldParentAttribute(), nullptr);
-    StateChanger settle(StateChanger::CommitParents, nullptr, nullptr);
+    StateChanger settle(StateChanger::CommitParents, nullptr);
     loose->accept(settle);
     EXPECT_EQ(kid->getOldParentAttribute(), &children(*loose));
     delete loose;
