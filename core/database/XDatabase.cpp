@@ -157,5 +157,6 @@ bool XDatabase::queryIsSelectable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelected(const XObject&) const { return false; }
 bool XDatabase::queryIsVisible(const XObject&) const { return true; }
 void XDatabase::querySelectionGroups(const XObject&, KQutils::Vector<XObject>&) const {}
+void XDatabase::queryDisplayGroup(const XObject&, XDisplayGroup&) const {}
 
 } // namespace KQX

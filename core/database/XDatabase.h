@@ -49,6 +49,7 @@ class Attribute;
 namespace KQX {
 
 class XAttribute;
+class XDisplayGroup;
 class XObjectDef;
 class XSceneGraph;
 class XSceneGraphObserver;
@@ -198,6 +199,9 @@ public:
     /// Appends the selection groups that hold the object (no clearing); the
     /// base knows no groups and leaves the list alone.
     virtual void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const;
+    /// Sets `group` to the display group that holds the object; the base
+    /// knows no groups and leaves `group` unchanged.
+    virtual void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const;
 
     // Node and attribute access for the handles.
     /// The node at the path; null, logging "Unable to find a node with the
