@@ -28,10 +28,11 @@ void XPluginManager::Startup(const std::wstring& folder)
     XApplication* application = XApplication::Existing();
     if (!application)
         return;
-    XChangeBlock block(application->Settings(), L"Plugin Manager Startup");
     // One lock over the whole start-up: observers hear once, after the
-    // list was rebuilt and the start-up plug-ins loaded.
+    // list was rebuilt, the start-up plug-ins loaded and the settings'
+    // change committed.
     XPluginManagerChangeBlock lock(*this);
+    XChangeBlock block(application->Settings(), L"Plugin Manager Startup");
     if (m_state->started)
         m_state->UnloadAll();
     m_state->Scan(folder);
@@ -45,6 +46,7 @@ void XPluginManager::Shutdown()
     XApplication* application = XApplication::Existing();
     if (!application)
         return;
+    XPluginManagerChangeBlock lock(*this);
     XChangeBlock block(application->Settings(), L"Plugin Manager Shutdown");
     m_state->UnloadAll();
 }
