@@ -240,8 +240,12 @@ TEST_F(PluginManagerTest, LibrariesThatCannotBeLoadedAreRefused)
     const std::wstring refusing = installPlugin(install, L"gamma_refuse.kdl");
     const std::wstring open = installPlugin(install, L"open.kdl");
     fs::permissions(KQutils::wstringToString(open), fs::perms(0777));
+    // A file of another user (not root) can be made only by root; elsewhere
+    // that case is left out.
     const std::wstring foreign = installPlugin(install, L"foreign.kdl");
-    ASSERT_EQ(::chown(KQutils::wstringToString(foreign).c_str(), getuid() == 0 ? 65534 : 0, getgid()), getuid() == 0 ? 0 : -1);
+    const bool foreignOwned = ::chown(KQutils::wstringToString(foreign).c_str(), 65534, 65534) == 0;
+    if (!foreignOwned)
+        fs::remove(KQutils::wstringToString(foreign));
     manager().Startup(install);
 
     struct Case {
@@ -249,16 +253,17 @@ TEST_F(PluginManagerTest, LibrariesThatCannotBeLoadedAreRefused)
         std::wstring line;
     };
     const std::wstring refusal = L"\": not a file or folder owned by the user or root and writable by them alone";
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {L"junk.kdl", L"Unable to load a plugin at \"" + install + L"/junk.kdl\""},
         {L"nounload.kdl", L"Unable to find \"KQX_UnLoadPlugin\" in \"" + noUnload + L"\" does it exist?"},
         {L"gamma_refuse.kdl", L"\"KQX_LoadPlugin\" in \"" + refusing +
                                   L"\" reported a problem whilst being invoked.It will not be loaded."},
         {L"open.kdl", L"Refusing the plug-in file or folder \"" + open + refusal},
         {L"open.kdl", L"Unable to load a plugin at \"" + open + L"\""},
-        {L"foreign.kdl", L"Refusing the plug-in file or folder \"" + foreign + refusal},
     };
-    ASSERT_EQ(manager().PluginCount(), 5u);
+    if (foreignOwned)
+        cases.push_back({L"foreign.kdl", L"Refusing the plug-in file or folder \"" + foreign + refusal});
+    ASSERT_EQ(manager().PluginCount(), foreignOwned ? 5u : 4u);
     for (const Case& c : cases) {
         const unsigned index = indexOf(c.fileName);
         ASSERT_LT(index, manager().PluginCount());
