@@ -11,7 +11,7 @@
 #include "framework/plugins/PluginFileRules.h"
 #include "scenegraph/base/Log.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace KQX {
 
