@@ -89,11 +89,23 @@ public:
     bool querySupportsEditMode(const XObject& object, int mode) const override;
     // --- end of the object model's block ---
 
+    // --- Units (XSceneUnits.cpp) ---
     /// Converts between internal units and the display units of the scene's
-    /// settings object (linear, mass and angular units, frame rate); values
-    /// stay as they are before the settings object is bound.
+    /// settings object (linear, mass and angular units, frame rate), read at
+    /// every call; values stay as they are before the settings object is
+    /// bound. The float form by sg::AttributeUnit is the conversion itself:
+    /// the float, vector, list and matrix forms end in a virtual call of it,
+    /// so a class that overrides only that form changes them all. The
+    /// double form converts in double precision through the same factors
+    /// (ending in the float form would narrow every double to a float).
+    std::wstring Units(int unit) const override;
     void ConvertUnits(int unit, XUnitConversionType type, double& value) const override;
     void ConvertUnits(int unit, XUnitConversionType type, float& value) const override;
+    void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, XVector3& value) const override;
+    void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, float& value) const override;
+    void ConvertUnits(XUnitConversionType type, KQutils::Vector<float>& values) const override;
+    void ConvertUnits(XUnitConversionType type, XMatrix& value) const override;
+    // --- end of units ---
 
     /// Members as documented, the scene flag set; no scene graph, not on
     /// the main loop.

@@ -81,6 +81,10 @@ XChangeBlock::~XChangeBlock() { m_database.EndChangeBlock(m_label); }
 std::wstring XDatabase::Units(int) const { return std::wstring(); }
 void XDatabase::ConvertUnits(int, XUnitConversionType, double&) const {}
 void XDatabase::ConvertUnits(int, XUnitConversionType, float&) const {}
+void XDatabase::ConvertUnits(sg::AttributeUnit, XUnitConversionType, XVector3&) const {}
+void XDatabase::ConvertUnits(sg::AttributeUnit, XUnitConversionType, float&) const {}
+void XDatabase::ConvertUnits(XUnitConversionType, KQutils::Vector<float>&) const {}
+void XDatabase::ConvertUnits(XUnitConversionType, XMatrix&) const {}
 
 void XDatabase::ReparentChildObjects(XObject&) {}
 

@@ -29,6 +29,7 @@
 #include "core/objects/XObject.h"
 #include "numerics/Math3D.h"
 #include "platform/kqutils/Vector.h"
+#include "scenegraph/base/AttributeUnit.h"
 
 #include <cstdint>
 #include <map>
@@ -50,11 +51,13 @@ namespace KQX {
 
 class XAttribute;
 class XDisplayGroup;
+class XMatrix;
 class XObjectDef;
 class XSceneGraph;
 class XSceneGraphObserver;
 class XSceneLookup;
 class XTranslatorDef;
+class XVector3;
 
 /// The direction of a unit conversion; any other value converts nothing.
 enum XUnitConversionType : int { ToInternalUnits = 0, ToExternalUnits = 1 };
@@ -135,10 +138,22 @@ public:
     virtual XObject CreateNode(const std::wstring& nodeType, const XObject& parent);
     virtual XObject CreateNode(const std::wstring& nodeType);
 
-    // Units (the scene converts; the base leaves values alone).
+    // Units (the scene converts and names units; the base leaves values
+    // alone and answers "" for every unit kind).
+    /// The text printed directly behind a value of the unit kind.
     virtual std::wstring Units(int unit) const;
+    /// A value of the unit kind (sg::AttributeUnit as an integer).
     virtual void ConvertUnits(int unit, XUnitConversionType type, double& value) const;
     virtual void ConvertUnits(int unit, XUnitConversionType type, float& value) const;
+    /// Each component converted as a value of the unit kind.
+    virtual void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, XVector3& value) const;
+    /// One value of the unit kind.
+    virtual void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, float& value) const;
+    /// A 4-by-4 matrix held as 16 values: its translation (elements 12 to
+    /// 14) as linear values; a list of any other length stays as it is.
+    virtual void ConvertUnits(XUnitConversionType type, KQutils::Vector<float>& values) const;
+    /// The matrix's translation as linear values; the rotation stays.
+    virtual void ConvertUnits(XUnitConversionType type, XMatrix& value) const;
 
     // Operations on sets of objects named by path patterns.
     void CopyObjects(const std::vector<std::wstring>& patterns);

@@ -1,16 +1,14 @@
 #pragma once
 /// \file
-/// Stand-ins for the script hosts and the plug-in manager the application
-/// owns, until the Lua host, the Python host and the translator plug-in
-/// manager are built. Each keeps the state the application relies on and
-/// records the calls it receives, so that tests can see them.
+/// Stand-ins for the script hosts the application owns, until the Lua host
+/// and the Python host are built. Each keeps the state the application
+/// relies on and records the calls it receives, so that tests can see them.
 ///
 /// - XLuaScript: holds the Lua state it was given; runs a startup script
 ///   inside a transient block of the active scene; pushes scene and object
 ///   tables; records the scene events.
 /// - XPythonScript: counts idle notifications and records the sources it
 ///   is asked to run (the interpreter is never started here).
-/// - XPluginManager: nothing to do until plug-ins exist.
 
 #include "platform/kqutils/Vector.h"
 
@@ -83,13 +81,6 @@ public:
     int selectionNotifications = 0;
     /// The sources handed to RunScript, in order.
     std::vector<std::wstring> scriptsRun;
-};
-
-class XPluginManager {
-public:
-    XPluginManager() = default;
-    XPluginManager(const XPluginManager&) = delete;
-    XPluginManager& operator=(const XPluginManager&) = delete;
 };
 
 } // namespace KQX
