@@ -107,7 +107,7 @@ public:
     /// The child at `index` / the first child labelled `label`.
     XDisplayGroup DisplayGroup(int index) const { return childGroup(index); }
     XDisplayGroup DisplayGroup(const std::wstring& label) const { return childGroup(label); }
-    /// The display group holding this group (as for any scene object).
+    /// XSceneObject::DisplayGroup, which the two above would hide.
     using XSceneObject::DisplayGroup;
 };
 class XDisplayGroupDef : public XTypedDef<XDisplayGroupTable> {};
