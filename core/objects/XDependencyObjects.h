@@ -134,7 +134,7 @@ class XKinematicsConstraintDef : public XTypedDef<XKinematicsConstraintTable> {}
 /// One IK rig: its joint hierarchy, handles, bind poses and solver
 /// settings, as arrays over a fixed joint order (XIKObjects.cpp). A solver
 /// cannot be deleted: Delete refuses it with a logged line, and deleting
-/// the objects that refer to it leaves it in place.
+/// an object it drives leaves it in place.
 class XIKSolver : public XTypedObject<XIKSolverTable> {
 public:
     using XTypedObject::XTypedObject;
