@@ -10,15 +10,13 @@
 
 #include "core/application/XScene.h"
 #include "core/objects/XObjectControllers.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransform.h"
 
 namespace KQX {
 
 namespace {
-
-/// The active tool index of the scene's settings that is the scale tool.
-constexpr int ScaleToolIndex = 5;
 
 /// The last entry of the selection; empty when nothing is selected.
 XObject lastSelected(const XSelection& selection)
@@ -59,7 +57,7 @@ XMatrix XSelection::ObjectToolFrameWorldAligned() const
 {
     const XMatrix frame = ObjectToolFrame();
     const XSceneSettings settings = Scene().SceneSettings();
-    const bool scaling = settings.IsValid() && settings.ActiveTool().Enumeration() == ScaleToolIndex;
+    const bool scaling = settings.IsValid() && settings.ActiveTool().Enumeration() == XSceneSettings::ScaleToolIndex;
     if (scaling && XPhysicsBody(lastSelected(*this)).IsValid())
         return frame;
     XMatrix aligned;

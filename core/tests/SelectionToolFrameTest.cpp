@@ -1,21 +1,26 @@
 // The frames the selection gives the manipulator: the last selected
 // object's unscaled world frame, world-aligned except for a physics body
 // under the scale tool, and a sub-object mode's frame from the first
-// selected object's controller.
+// selected object's controller; and the scene placing its manipulator at
+// the frame its active tool's orientation asks for.
 
 #include "core/tests/SceneTreeFixture.h"
 
 #include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XObjectControllers.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
+#include "core/objects/XTool.h"
 
 namespace KQX::test {
 namespace selection_tool_frame_test {
 
-constexpr int MoveToolIndex = 3;
-constexpr int ScaleToolIndex = 5;
+constexpr int MoveToolIndex = XSceneSettings::MoveToolIndex;
+constexpr int RotateToolIndex = XSceneSettings::RotateToolIndex;
+constexpr int ScaleToolIndex = XSceneSettings::ScaleToolIndex;
 
 /// A controller with one sub-object mode whose frames carry the size they
 /// were asked with: along x for the object's own frame, along y for the
@@ -141,6 +146,45 @@ TEST_F(SelectionToolFrameTest, ASceneThatIsNotActiveAnswersFromItsOwnState)
     second.Selection().Select(edited);
     second.Selection().SetEditMode(1);
     EXPECT_TRUE(second.Selection().SubObjectToolFrame(0.25f).IsEqual(XMatrix().SetTranslation(0.25f, 0, 0)));
+}
+
+TEST_F(SelectionToolFrameTest, TheManipulatorFollowsTheSelectionAlongTheToolsOrientation)
+{
+    const ControllerStandIn& manipulator = scene().SceneGraph()->Controller();
+    const auto shownAt = [&manipulator](const XMatrix& frame) {
+        return manipulator.manipulatorVisible && XMatrix(manipulator.activeToolFrame).IsEqual(frame, 1e-5f);
+    };
+    scene().UpdateActiveToolTransform();
+    EXPECT_FALSE(manipulator.manipulatorVisible) << "hidden with nothing selected";
+
+    const XTransform edited = placed(XTransform(scene().CreateObject(XTransform::TypeID)));
+    scene().Register(edited.SgNodeTypeID(), new SizedFrameController);
+    selection().Select(edited);
+    const XMatrix worldAligned = XMatrix().SetTranslation(1, 2, 3);
+    struct Case {
+        const char* what;
+        int tool;
+        int orientation;
+        int editMode;
+        XMatrix expected;
+    };
+    for (const Case& c : {Case{"move tool along the selection", MoveToolIndex, 1, 0, turnedFrame()},
+                          Case{"move tool world-aligned", MoveToolIndex, 0, 0, worldAligned},
+                          Case{"rotate tool along the selection", RotateToolIndex, 2, 0, turnedFrame()},
+                          Case{"scale tool: no orientation of its own", ScaleToolIndex, 1, 0, worldAligned},
+                          Case{"sub-objects along the selection", MoveToolIndex, 1, 1,
+                               XMatrix().SetTranslation(0.01f, 0, 0)},
+                          Case{"sub-objects world-aligned", MoveToolIndex, 0, 1, XMatrix().SetTranslation(0, 0.01f, 0)}}) {
+        SCOPED_TRACE(c.what);
+        setActiveTool(scene(), c.tool);
+        scene().MoveTool().Orientation().SetEnumeration(c.orientation);
+        scene().RotateTool().Orientation().SetEnumeration(c.orientation);
+        selection().SetEditMode(c.editMode);
+        if (c.editMode != 0)
+            selection().AppendSubObject(0);
+        scene().UpdateActiveToolTransform();
+        EXPECT_TRUE(shownAt(c.expected));
+    }
 }
 
 } // namespace selection_tool_frame_test
