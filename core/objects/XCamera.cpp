@@ -6,7 +6,6 @@
 
 #include "core/objects/XAttribute.h"
 #include "core/objects/XDependencyObjects.h"
-
 #include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/nodetypes/Viewport.h"
 
@@ -32,7 +31,10 @@ constexpr float kHalfPi = 1.5707964f;
 /// The camera node asks a viewport for nothing else when it zooms.
 class FramingView final : public sg::Viewport {
 public:
-    explicit FramingView(float widthOverHeight) : m_heightOverWidth(widthOverHeight > 0.0f ? 1.0f / widthOverHeight : 0.0f) {}
+    explicit FramingView(float widthOverHeight)
+        : m_heightOverWidth(widthOverHeight > 0.0f ? 1.0f / widthOverHeight : 0.0f)
+    {
+    }
 
     void finalizeViewport() override {}
     void initializeViewport(sg::Scene*, sg::Renderer*, sg::Controller*) override {}
@@ -104,11 +106,10 @@ XCamera& XCamera::ZoomToFit(const KQP::Vector3& corner, const KQP::Vector3& oppo
     if (!camera || !isFinite(corner) || !isFinite(opposite))
         return *this;
     sg::BoundingBox box;
-    box.setCorners(KQP::Vector3(std::min(corner.x, opposite.x), std::min(corner.y, opposite.y),
-                                std::min(corner.z, opposite.z)),
-                   KQP::Vector3(std::max(corner.x, opposite.x), std::max(corner.y, opposite.y),
-                                std::max(corner.z, opposite.z)),
-                   true);
+    box.setCorners(
+        KQP::Vector3(std::min(corner.x, opposite.x), std::min(corner.y, opposite.y), std::min(corner.z, opposite.z)),
+        KQP::Vector3(std::max(corner.x, opposite.x), std::max(corner.y, opposite.y), std::max(corner.z, opposite.z)),
+        true);
     const FramingView view(AspectRatio().Float());
     camera->zoomToFit(&view, box);
     return *this;

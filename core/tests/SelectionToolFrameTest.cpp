@@ -100,8 +100,8 @@ TEST_F(SelectionToolFrameTest, APhysicsBodyUnderTheScaleToolKeepsItsOwnAxes)
     const XObject body = scene().CreateObject(XPhysicsBody::TypeID);
     placed(XTransform(body.Parent()));
     selection().Select(body);
-    for (auto [tool, expected] : {std::pair{ScaleToolIndex, turnedFrame()},
-                                  std::pair{MoveToolIndex, XMatrix().SetTranslation(1, 2, 3)}}) {
+    for (auto [tool, expected] :
+         {std::pair{ScaleToolIndex, turnedFrame()}, std::pair{MoveToolIndex, XMatrix().SetTranslation(1, 2, 3)}}) {
         SCOPED_TRACE(tool);
         setActiveTool(scene(), tool);
         EXPECT_TRUE(selection().ObjectToolFrameWorldAligned().IsEqual(expected, 1e-5f));
@@ -168,13 +168,13 @@ TEST_F(SelectionToolFrameTest, TheManipulatorFollowsTheSelectionAlongTheToolsOri
         int editMode;
         XMatrix expected;
     };
-    for (const Case& c : {Case{"move tool along the selection", MoveToolIndex, 1, 0, turnedFrame()},
-                          Case{"move tool world-aligned", MoveToolIndex, 0, 0, worldAligned},
-                          Case{"rotate tool along the selection", RotateToolIndex, 2, 0, turnedFrame()},
-                          Case{"scale tool: no orientation of its own", ScaleToolIndex, 1, 0, worldAligned},
-                          Case{"sub-objects along the selection", MoveToolIndex, 1, 1,
-                               XMatrix().SetTranslation(0.01f, 0, 0)},
-                          Case{"sub-objects world-aligned", MoveToolIndex, 0, 1, XMatrix().SetTranslation(0, 0.01f, 0)}}) {
+    for (const Case& c :
+         {Case{"move tool along the selection", MoveToolIndex, 1, 0, turnedFrame()},
+          Case{"move tool world-aligned", MoveToolIndex, 0, 0, worldAligned},
+          Case{"rotate tool along the selection", RotateToolIndex, 2, 0, turnedFrame()},
+          Case{"scale tool: no orientation of its own", ScaleToolIndex, 1, 0, worldAligned},
+          Case{"sub-objects along the selection", MoveToolIndex, 1, 1, XMatrix().SetTranslation(0.01f, 0, 0)},
+          Case{"sub-objects world-aligned", MoveToolIndex, 0, 1, XMatrix().SetTranslation(0, 0.01f, 0)}}) {
         SCOPED_TRACE(c.what);
         setActiveTool(scene(), c.tool);
         scene().MoveTool().Orientation().SetEnumeration(c.orientation);

@@ -61,9 +61,9 @@ TEST_F(ShapeControllerTest, ScalingABodyScalesTheDimensionsItsShapeHas)
     };
     const Case cases[] = {
         {"box by (2, 1, 1): twice the width", 0, {XVector3(2, 1, 1)}, {0.4f, 0.3f, 0.4f, 0.1f}},
-        {"box: each step scales the entry values", 0, {XVector3(2, 1, 1), XVector3(3, 0.5f, 2)}, {0.6f, 0.15f, 0.8f, 0.1f}},
+        {"box: each step from the entry", 0, {XVector3(2, 1, 1), XVector3(3, 0.5f, 2)}, {0.6f, 0.15f, 0.8f, 0.1f}},
         {"box by (0, 2, 1): a factor 0 keeps the width", 0, {XVector3(0, 2, 1)}, {0.2f, 0.6f, 0.4f, 0.1f}},
-        {"box: a factor 0 keeps the current width", 0, {XVector3(2, 1, 1), XVector3(0, 1, 1)}, {0.4f, 0.3f, 0.4f, 0.1f}},
+        {"box: 0 keeps the current width", 0, {XVector3(2, 1, 1), XVector3(0, 1, 1)}, {0.4f, 0.3f, 0.4f, 0.1f}},
         {"box: a negative factor keeps the height", 0, {XVector3(2, -2, 1)}, {0.4f, 0.3f, 0.4f, 0.1f}},
         {"capsule by (1, 3, 2): radius x 3, length x 2", 1, {XVector3(1, 3, 2)}, {0.2f, 0.3f, 0.8f, 0.3f}},
         {"capsule by (1, 1, 2): the radius stays", 1, {XVector3(1, 1, 2)}, {0.2f, 0.3f, 0.8f, 0.1f}},
