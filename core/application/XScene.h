@@ -209,6 +209,12 @@ public:
     XScene& ScaleActiveTool(const XVector3& scale);
     /// Asks the renderer to rebuild the manipulators and to redraw.
     XScene& UpdateActiveToolDisplay();
+    /// Places the manipulator from the selection: hidden when nothing is
+    /// selected; otherwise shown at the selection's tool frame, along the
+    /// selection (the move or rotate tool's `Orientation` not 0) or
+    /// world-aligned, in a sub-object mode the frame of the selected
+    /// object's controller for a step of 0.01.
+    XScene& UpdateActiveToolTransform();
 
     // Clearing animation (XSceneTools.cpp).
     /// Clears the animation of every attribute of the object and of every

@@ -1,12 +1,38 @@
-// KQX::XScene: the manipulator frame the tools move, and the recursive
-// clearing of animation.
+// KQX::XScene: the manipulator frame the tools move and its placing from
+// the selection, and the recursive clearing of animation.
 
 #include "core/application/XScene.h"
 
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XTool.h"
 
 namespace KQX {
+
+namespace {
+
+/// The step the sub-object frames are asked for.
+constexpr float SubObjectFrameStep = 0.01f;
+
+/// The orientation of the active tool: the move or the rotate tool's
+/// `Orientation` while that tool is active (0 world-aligned, else along
+/// the selection), 0 for every other tool.
+int activeToolOrientation(const XScene& scene)
+{
+    const XSceneSettings settings = scene.SceneSettings();
+    switch (settings.IsValid() ? settings.ActiveTool().Enumeration() : 0) {
+    case XSceneSettings::MoveToolIndex:
+        return scene.MoveTool().Orientation().Enumeration();
+    case XSceneSettings::RotateToolIndex:
+        return scene.RotateTool().Orientation().Enumeration();
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 XMatrix XScene::ActiveToolFrame() const
 {
@@ -45,6 +71,28 @@ XScene& XScene::UpdateActiveToolDisplay()
         graph->Renderer().requestRebuildManipulators();
         graph->Renderer().requestNeedToRedraw();
     }
+    return *this;
+}
+
+XScene& XScene::UpdateActiveToolTransform()
+{
+    XSceneGraph* graph = SceneGraph();
+    if (!graph)
+        return *this;
+    const XSelection selection = Selection();
+    if (!selection.IsValid() || !selection.HasSelection()) {
+        graph->Controller().setVisibility(false);
+        return *this;
+    }
+    graph->Controller().setVisibility(true);
+    const bool alongSelection = activeToolOrientation(*this) != 0;
+    XMatrix frame;
+    if (selection.IsSubObjectEditMode())
+        frame = alongSelection ? selection.SubObjectToolFrame(SubObjectFrameStep)
+                               : selection.SubObjectToolFrameWorldAligned(SubObjectFrameStep);
+    else
+        frame = alongSelection ? selection.ObjectToolFrame() : selection.ObjectToolFrameWorldAligned();
+    graph->Controller().setActiveToolTransformMatrix(frame.AsMatrix());
     return *this;
 }
 

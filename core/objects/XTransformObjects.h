@@ -12,6 +12,7 @@
 
 #include "core/objects/XTransform.h"
 #include "core/values/XColour.h"
+#include "core/values/XVector3.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/JointRetargetParamsNode.h"
@@ -80,6 +81,20 @@ public:
     /// yaw about Y over the full circle, no roll, and the orbit distance the
     /// distance to the origin (XCamera.cpp).
     XCamera& SetPosition(float x, float y, float z);
+    /// Frames the box between two opposite corners (in either order, world
+    /// coordinates): keeps the camera's direction and moves it back along
+    /// its axis until the box fills the view, as the camera node's own zoom
+    /// does for a view of the camera's `AspectRatio` (width over height). A
+    /// perspective camera gets the distance and orbit distance, an
+    /// orthographic one the viewing width. Nothing for an invalid or locked
+    /// camera, corners that are not finite, or a viewing angle that frames
+    /// nothing (XCamera.cpp).
+    XCamera& ZoomToFit(const KQP::Vector3& corner, const KQP::Vector3& opposite);
+    /// The same with the corners as vectors.
+    XCamera& ZoomToFit(const XVector3& corner, const XVector3& opposite)
+    {
+        return ZoomToFit(corner.AsVector(), opposite.AsVector());
+    }
 
 protected:
     /// The transform's defaults, then hidden, perspective, the lens and

@@ -24,15 +24,17 @@ public:
 };
 
 /// Records the active tool index it was given, and holds the manipulator's
-/// world frame and the scale a scale drag shows.
+/// world frame, whether it is shown, and the scale a scale drag shows.
 class ControllerStandIn {
 public:
     void setActiveToolIndex(int index) { activeToolIndex = index; }
+    void setVisibility(bool visible) { manipulatorVisible = visible; }
     const KQP::Matrix34& getActiveToolTransformMatrix() const { return activeToolFrame; }
     void setActiveToolTransformMatrix(const KQP::Matrix34& frame) { activeToolFrame = frame; }
     void setActiveToolScale(const KQP::Vector3& scale) { activeToolScale = scale; }
 
     int activeToolIndex = 0;
+    bool manipulatorVisible = false;
     KQP::Matrix34 activeToolFrame{1};
     KQP::Vector3 activeToolScale{1.0f, 1.0f, 1.0f};
 };

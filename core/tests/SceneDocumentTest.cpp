@@ -327,11 +327,15 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
         moved.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
         kept.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
     }
+    const XVector3 place = kept.WorldTranslation();
     moved.SetParent(scene().SideCamera(), false, false);
     kept.SetParent(scene().SideCamera());
     EXPECT_FLOAT_EQ(floatValue(moved.TranslationX()), 1.0f);
-    EXPECT_FLOAT_EQ(floatValue(kept.TranslationX()), 1.0f - 20.0f); // top camera at x 0, side camera at x 20
-    EXPECT_FLOAT_EQ(floatValue(kept.TranslationY()), 20.0f);
+    // The top camera looks down from (0, 20, 0), the side camera along -x
+    // from (20, 0, 0).
+    EXPECT_TRUE(kept.WorldTranslation().IsEqual(place, 1e-4f));
+    EXPECT_TRUE(place.IsEqual(XVector3(1, 20, 0), 1e-5f));
+    EXPECT_TRUE(kept.LocalTranslation().IsEqual(XVector3(0, 20, -19), 1e-4f));
 
     // Refused silently: no undo step.
     const int steps = scene().SceneGraph()->getUndoStackSize();
