@@ -1,0 +1,68 @@
+// The progress bar's value, maximum and fill, and the static text's label
+// and font kind.
+#include "widgets/controls/KQProgressBar.h"
+#include "widgets/controls/KQStaticText.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+namespace wxUtils {
+namespace kq_progress_bar_test {
+
+class KQControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "controls");
+        host = new wxWindow(frame, wxID_ANY);
+    }
+    void TearDown() override { frame->Destroy(); }
+    wxFrame* frame = nullptr;
+    wxWindow* host = nullptr;
+};
+
+TEST_F(KQControlsTest, FillIsTheRoundedShareOfTheWidthAndTheValueNeverPassesTheMaximum)
+{
+    auto* bar = new KQProgressBar(host, wxID_ANY, 100, wxDefaultPosition, wxSize(200, 16));
+    bar->SetSize(200, 16);
+    struct Case {
+        unsigned maximum;
+        unsigned value;
+        unsigned storedValue;
+        int fill;
+    };
+    const Case cases[] = {
+        {3, 1, 1, 67}, {3, 0, 0, 0}, {0, 5, 0, 0}, {100, 150, 100, 200}, {100, 50, 50, 100},
+    };
+    for (const Case& c : cases) {
+        bar->setMaxValue(c.maximum);
+        bar->setValue(c.value);
+        EXPECT_EQ(bar->getValue(), c.storedValue) << c.value << " of " << c.maximum;
+        EXPECT_EQ(bar->getFilledWidth(), c.fill) << c.value << " of " << c.maximum;
+    }
+    // A smaller maximum afterwards keeps the value: the fill passes the width.
+    bar->setValue(100);
+    bar->setMaxValue(50);
+    EXPECT_EQ(bar->getValue(), 100u);
+    EXPECT_EQ(bar->getFilledWidth(), 400);
+}
+
+TEST_F(KQControlsTest, StaticTextKeepsItsLabelAndTakesOnlyKnownFontKinds)
+{
+    auto* known = new KQStaticText(host, wxID_ANY, "Status", wxDefaultPosition, wxDefaultSize, 0,
+                                   KQStaticText::LargeBold);
+    auto* unknown = new KQStaticText(host, wxID_ANY, "two\nlines", wxDefaultPosition, wxDefaultSize, 0, 7);
+    EXPECT_EQ(known->getStaticTextFont(), KQStaticText::LargeBold);
+    EXPECT_EQ(unknown->getStaticTextFont(), KQStaticText::Standard);
+    known->SetLabel("Loading");
+    EXPECT_EQ(known->GetLabel(), "Loading");
+    // Two lines: as wide as the wider one, as high as both.
+    auto* first = new KQStaticText(host, wxID_ANY, "two");
+    auto* second = new KQStaticText(host, wxID_ANY, "lines");
+    EXPECT_EQ(unknown->GetBestSize().x, second->GetBestSize().x);
+    EXPECT_EQ(unknown->GetBestSize().y, first->GetBestSize().y + second->GetBestSize().y);
+}
+
+} // namespace kq_progress_bar_test
+} // namespace wxUtils
