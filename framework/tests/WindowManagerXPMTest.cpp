@@ -39,6 +39,20 @@ TEST_F(WindowManagerXPMTest, RegistryKeepsItsOwnCopyAndAnnouncesEachRegistration
     EXPECT_EQ(global("seen"), "Reload_xpm;Reload_xpm;");
 }
 
+TEST_F(WindowManagerXPMTest, FunctionsCarryTheirHelpTexts)
+{
+    const char* const texts[][2] = {
+        {"registerXPM", "Register an XPM. First arg is name, second is XPM. Returns true on success."},
+        {"lookupXPM", "Lookup a registered XPM. Pass name as arg. Returns XPM table or nil."},
+        {"getXPMnames", "Returns a table of strings representing the names of registered XPMs."},
+    };
+    for (const auto& [name, help] : texts) {
+        run(std::string("help = APPHELP.") + name + "\nkind = type(app." + name + ")");
+        EXPECT_EQ(global("help"), help);
+        EXPECT_EQ(global("kind"), "function");
+    }
+}
+
 TEST_F(WindowManagerXPMTest, InvalidHeaderChangesNothingAndRaisesNothing)
 {
     run("seen = 0\nfunction onXPM(name) seen = seen + 1 return true end");

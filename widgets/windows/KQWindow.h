@@ -36,8 +36,10 @@ public:
     virtual bool isEnabled() const { return m_enabled; }
     virtual bool supportsLockToBestSize() const { return false; }
 
+    /// `enable`; the system window itself stays enabled.
     bool Enable(bool enable = true) override;
-    bool IsEnabled() const { return isEnabled(); }
+    /// The library's flag, so that IsEnabled answers it through any pointer.
+    bool IsThisEnabled() const override { return isEnabled(); }
     bool AcceptsFocus() const override { return m_enabled; }
 
     bool isDescendantOf(const wxWindow* ancestor) const { return isDescendedFrom(this, ancestor); }
