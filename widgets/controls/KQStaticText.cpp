@@ -37,7 +37,22 @@ bool KQStaticText::Create(wxWindow* parent, wxWindowID id, const wxString& label
 void KQStaticText::SetLabel(const wxString& label)
 {
     m_label = label;
+    // A new label is cut at once, so that a cut label never shows old text.
+    if (hasKQStyle(KQST_ELLIPSIS))
+        cutShownText(GetSize().x);
     Refresh(false);
+}
+
+void KQStaticText::cutShownText(int width)
+{
+    const wxString dots = "...";
+    const int dotsWidth = GetTextExtent(dots).x;
+    m_shownText = m_label;
+    if (width >= GetTextExtent(m_label).x + dotsWidth)
+        return;
+    while (!m_shownText.empty() && GetTextExtent(m_shownText).x + dotsWidth > width)
+        m_shownText.RemoveLast();
+    m_shownText += dots;
 }
 
 wxFont KQStaticText::kindFont() const
@@ -64,7 +79,20 @@ wxSize KQStaticText::labelExtent(const wxFont& font) const
     return extent;
 }
 
-wxSize KQStaticText::DoGetBestSize() const { return labelExtent(kindFont()); }
+wxSize KQStaticText::DoGetBestSize() const
+{
+    wxSize best = labelExtent(kindFont());
+    if (hasKQStyle(KQST_ELLIPSIS))
+        best.x = -1;
+    return best;
+}
+
+void KQStaticText::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (hasKQStyle(KQST_ELLIPSIS) && width >= 0)
+        cutShownText(width);
+    KQWindow::DoSetSize(x, y, width, height, sizeFlags);
+}
 
 void KQStaticText::OnPaint(wxPaintEvent&)
 {
@@ -86,6 +114,10 @@ void KQStaticText::OnPaint(wxPaintEvent&)
     else
         dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    if (lines.size() == 1) {
+        dc.DrawText(getShownText(), x, y);
+        return;
+    }
     for (const wxString& line : lines) {
         dc.DrawText(line, x, y);
         y += lineHeight;

@@ -64,5 +64,36 @@ TEST_F(KQControlsTest, StaticTextKeepsItsLabelAndTakesOnlyKnownFontKinds)
     EXPECT_EQ(unknown->GetBestSize().y, first->GetBestSize().y + second->GetBestSize().y);
 }
 
+TEST_F(KQControlsTest, EllipsisCutsALineThatDoesNotFitAndFollowsNewLabels)
+{
+    auto* label = new KQStaticText(host, wxID_ANY, "A long status line", wxDefaultPosition, wxDefaultSize,
+                                   KQStaticText::KQST_ELLIPSIS);
+    EXPECT_EQ(label->GetBestSize().x, -1);
+    const int full = label->GetTextExtent("A long status line").x;
+    const int dots = label->GetTextExtent("...").x;
+    struct Case {
+        int width;
+        bool cut;
+    };
+    const Case cases[] = {{full + dots, false}, {full + dots - 1, true}, {full / 2, true}, {dots - 1, true}};
+    for (const Case& c : cases) {
+        label->SetSize(c.width, 20);
+        const wxString shown = label->getShownText();
+        if (!c.cut) {
+            EXPECT_EQ(shown, "A long status line") << c.width;
+            continue;
+        }
+        ASSERT_TRUE(shown.EndsWith("...")) << c.width;
+        const wxString prefix = shown.Left(shown.length() - 3);
+        EXPECT_TRUE(wxString("A long status line").StartsWith(prefix)) << c.width;
+        EXPECT_TRUE(prefix.empty() || label->GetTextExtent(prefix).x + dots <= c.width) << c.width;
+    }
+    EXPECT_EQ(label->getShownText(), "..."); // narrower than "..." itself
+    // A new label shows at once, not after the next size change.
+    label->SetSize(full + dots, 20);
+    label->SetLabel("Done");
+    EXPECT_EQ(label->getShownText(), "Done");
+}
+
 } // namespace kq_progress_bar_test
 } // namespace wxUtils
