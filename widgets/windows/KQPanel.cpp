@@ -2,6 +2,8 @@
 
 namespace wxUtils {
 
+wxDEFINE_EVENT(wxUTILS_EVT_BEST_SIZE_CHANGING, wxCommandEvent);
+
 wxIMPLEMENT_ABSTRACT_CLASS(KQPanel, KQWindow);
 
 KQPanel::KQPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
@@ -18,6 +20,7 @@ bool KQPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     if (hasKQStyle(0x10) && dynamic_cast<KQWindow*>(parent))
         SetBackgroundColour(parent->GetBackgroundColour());
     Bind(wxEVT_SIZE, &KQPanel::OnSize, this);
+    Bind(wxUTILS_EVT_BEST_SIZE_CHANGING, &KQPanel::OnBestSizeChanged, this);
     return true;
 }
 
@@ -26,6 +29,13 @@ void KQPanel::OnSize(wxSizeEvent& event)
     if (GetAutoLayout())
         Layout();
     event.Skip();
+}
+
+void KQPanel::OnBestSizeChanged(wxCommandEvent& event)
+{
+    if (event.GetEventObject() != this && GetAutoLayout())
+        Layout();
+    event.Skip(); // on to the outer panels
 }
 
 } // namespace wxUtils

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 
 namespace wxUtils {
 namespace kq_window_test {
@@ -51,6 +52,34 @@ TEST_F(KQWindowTest, StyleBitsAncestryAndDeferredDestruction)
         queued += pending == window;
     EXPECT_EQ(queued, 1);
     wxPendingDelete.DeleteObject(window); // the frame deletes it with itself
+}
+
+/// Counts its layouts.
+struct CountingPanel : KQPanel {
+    CountingPanel(wxWindow* parent) : KQPanel(parent, wxID_ANY)
+    {
+        SetSizer(new wxBoxSizer(wxVERTICAL)); // lays out automatically
+    }
+    bool Layout() override
+    {
+        ++layouts;
+        return KQPanel::Layout();
+    }
+    int layouts = 0;
+};
+
+TEST_F(KQWindowTest, BestSizeChangeLaysOutTheAncestorsButNotTheSender)
+{
+    auto* outer = new CountingPanel(frame);
+    auto* middle = new CountingPanel(outer);
+    auto* sender = new CountingPanel(middle);
+    outer->layouts = middle->layouts = sender->layouts = 0;
+    wxCommandEvent event(wxUTILS_EVT_BEST_SIZE_CHANGING);
+    event.SetEventObject(sender);
+    sender->GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ(sender->layouts, 0);
+    EXPECT_EQ(middle->layouts, 1);
+    EXPECT_EQ(outer->layouts, 1);
 }
 
 } // namespace kq_window_test
