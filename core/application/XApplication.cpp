@@ -7,6 +7,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
