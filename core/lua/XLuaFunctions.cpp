@@ -427,14 +427,13 @@ constexpr std::size_t kFunctionCount = std::size(kFunctions);
 static_assert(kFunctionCount == 388, "the API has 388 functions");
 constexpr int kLastID = 389;
 
-/// The [first, end) run of each set in kFunctions.
+/// Where each set's run begins in kFunctions.
 struct SetRuns {
-    std::array<std::size_t, 15> begin{};
+    std::array<std::size_t, 14> begin{};
     constexpr SetRuns()
     {
         for (std::size_t i = kFunctionCount; i-- > 0;)
             begin[static_cast<std::size_t>(kFunctions[i].set)] = i;
-        begin[14] = kFunctionCount;
     }
 };
 constexpr SetRuns kRuns;
@@ -442,8 +441,12 @@ constexpr SetRuns kRuns;
 /// Registry key of a state's closure cache (its address is the key).
 const char kClosureCacheKey = 0;
 
+/// Where the cache keeps a function's name: its closure is at id + 1.
+constexpr int kNameSlot = kLastID + 2;
+
 /// Pushes the closure cache of `L`'s state, making it on first use: an
-/// array table holding the closure of function id at id + 1.
+/// array table holding the closure of function id at id + 1 and its name,
+/// interned once, at id + kNameSlot.
 void pushClosureCache(lua_State* L)
 {
     lua_pushlightuserdata(L, const_cast<char*>(&kClosureCacheKey));
@@ -451,20 +454,25 @@ void pushClosureCache(lua_State* L)
     if (lua_istable(L, -1))
         return;
     lua_pop(L, 1);
-    lua_createtable(L, kLastID + 1, 0);
+    lua_createtable(L, 2 * (kLastID + 1), 0);
     lua_pushlightuserdata(L, const_cast<char*>(&kClosureCacheKey));
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-/// Pushes the closure of `function`, from the cache at `cacheIndex` or made
-/// and cached now. Every closure carries its id as its one upvalue.
-void pushClosure(lua_State* L, int cacheIndex, const XLuaFunction& function)
+/// Pushes the name and the closure of `function`, from the cache at
+/// `cacheIndex` or made and cached now. Every closure carries its id as its
+/// one upvalue.
+void pushNameAndClosure(lua_State* L, int cacheIndex, const XLuaFunction& function)
 {
+    lua_rawgeti(L, cacheIndex, function.id + kNameSlot);
     lua_rawgeti(L, cacheIndex, function.id + 1);
     if (!lua_isnil(L, -1))
         return;
-    lua_pop(L, 1);
+    lua_pop(L, 2);
+    lua_pushstring(L, function.name);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, cacheIndex, function.id + kNameSlot);
     lua_pushinteger(L, function.id);
     lua_pushcclosure(L, function.function ? function.function : &XLuaDispatch<&XLuaScript::unavailableFunction>, 1);
     lua_pushvalue(L, -1);
@@ -501,6 +509,22 @@ std::optional<XLuaFunctionSet> XLuaFunctionSetOfType(std::wstring_view typeName)
     return std::nullopt;
 }
 
+XLuaTypeSets XLuaTypeSetsOf(std::span<const std::wstring> types)
+{
+    XLuaTypeSets result;
+    const auto add = [&](XLuaFunctionSet set) {
+        result.sets[static_cast<std::size_t>(result.count++)] = set;
+        result.functions += static_cast<int>(XLuaFunctionsOf(set).size());
+    };
+    if (types.empty())
+        add(XLuaFunctionSet::Object);
+    for (const std::wstring& type : types)
+        if (const std::optional<XLuaFunctionSet> set = XLuaFunctionSetOfType(type);
+            set && result.count < static_cast<int>(result.sets.size()))
+            add(*set);
+    return result;
+}
+
 const std::map<int, std::wstring>& XLuaFunctionNames()
 {
     static const std::map<int, std::wstring> names = [] {
@@ -520,11 +544,16 @@ void XLuaBindFunctions(lua_State* L, int tableIndex, XLuaFunctionSet set)
     pushClosureCache(L);
     const int cache = lua_gettop(L);
     for (const XLuaFunction& function : XLuaFunctionsOf(set)) {
-        lua_pushstring(L, function.name);
-        pushClosure(L, cache, function);
+        pushNameAndClosure(L, cache, function);
         lua_rawset(L, table);
     }
     lua_pop(L, 1);
+}
+
+void XLuaBindFunctions(lua_State* L, int tableIndex, const XLuaTypeSets& sets)
+{
+    for (int i = 0; i < sets.count; ++i)
+        XLuaBindFunctions(L, tableIndex, sets.sets[static_cast<std::size_t>(i)]);
 }
 
 // ---- Dispatch -------------------------------------------------------------------

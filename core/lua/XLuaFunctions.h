@@ -18,6 +18,7 @@
 /// bound to the host's `unavailableFunction`, which raises a Lua error that
 /// names it, so scripts see every name from the start.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -68,6 +69,16 @@ std::span<const XLuaFunction> XLuaFunctionsOf(XLuaFunctionSet set);
 /// "Trajectory", "PhysicsBody", "Vector3", "Quaternion", "Matrix",
 /// "ObjectGroup", "Keyframe"); none for any other name.
 std::optional<XLuaFunctionSet> XLuaFunctionSetOfType(std::wstring_view typeName);
+/// The sets that one object type list brings, in list order, and how many
+/// functions they hold together.
+struct XLuaTypeSets {
+    std::array<XLuaFunctionSet, 12> sets{};
+    int count = 0;
+    int functions = 0;
+};
+/// The sets of the names of `types` that have one; "Object" alone for an
+/// empty list (an object without a definition).
+XLuaTypeSets XLuaTypeSetsOf(std::span<const std::wstring> types);
 /// The process-wide function-name table, id to Lua name. Built on first use
 /// and never changed afterwards, so hosts come and go without touching it.
 const std::map<int, std::wstring>& XLuaFunctionNames();
@@ -75,5 +86,7 @@ const std::map<int, std::wstring>& XLuaFunctionNames();
 /// stack, replacing fields of the same names. Nothing when that value is
 /// not a table.
 void XLuaBindFunctions(lua_State* L, int tableIndex, XLuaFunctionSet set);
+/// Binds every set of `sets`, in order.
+void XLuaBindFunctions(lua_State* L, int tableIndex, const XLuaTypeSets& sets);
 
 } // namespace KQX

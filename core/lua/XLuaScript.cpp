@@ -79,8 +79,11 @@ int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile)
     LuaPlus::LuaState* state = State();
     if (!state)
         return -1;
-    static const std::wstring label = L"Execute Lua Script";
-    XChangeBlock block(XApplication::Instance().ActiveScene(), label, true);
+    // Before the application has a scene (a host of its own in a tool or a
+    // test) the block falls on the undefined database, where it does nothing.
+    XApplication* application = XApplication::Existing();
+    XDatabase& target = application && application->SceneCount() > 0 ? application->ActiveScene() : XDatabase::Undefined;
+    XChangeBlock block(target, L"Execute Lua Script", true);
     std::wstring error;
     const int status = isFile ? state->DoFile(chunk, &error) : state->DoString(chunk, &error);
     if (status != 0) {
@@ -152,16 +155,11 @@ void XLuaScript::RegisterObjectFunctions(const LuaPlus::LuaObject* table, const 
     }
 }
 
-void XLuaScript::bindTypeSets(lua_State* L, const XObject& object)
+XLuaTypeSets XLuaScript::typeSetsOf(const XObject& object)
 {
+    static const std::vector<std::wstring> none;
     const XObjectDef* definition = object.ObjectDefinition();
-    if (!definition || definition->ObjectTypes().empty()) {
-        XLuaBindFunctions(L, -1, XLuaFunctionSet::Object);
-        return;
-    }
-    for (const std::wstring& type : definition->ObjectTypes())
-        if (const std::optional<XLuaFunctionSet> set = XLuaFunctionSetOfType(type))
-            XLuaBindFunctions(L, -1, *set);
+    return XLuaTypeSetsOf(definition ? definition->ObjectTypes() : none);
 }
 
 void XLuaScript::RegisterObjectFunctions(LuaPlus::LuaState* state, const LuaPlus::LuaObject* table,
@@ -171,7 +169,7 @@ void XLuaScript::RegisterObjectFunctions(LuaPlus::LuaState* state, const LuaPlus
         return;
     if (lua_State* L = pushBindingTarget(table)) {
         setHost(L);
-        bindTypeSets(L, object);
+        XLuaBindFunctions(L, -1, typeSetsOf(object));
         lua_pop(L, 1);
     }
 }

@@ -240,9 +240,9 @@ private:
     void newAttributeTable(lua_State* L, const XAttribute& attribute);
     /// A new value table of `set` naming `scene`, with room for `entries`.
     void newValueTable(lua_State* L, const XScene& scene, XLuaFunctionSet set, int entries);
-    /// Binds the sets of the object's type list into the table on top of
-    /// `L`'s stack ("Object" alone for an object without a definition).
-    static void bindTypeSets(lua_State* L, const XObject& object);
+    /// The sets of the object's type list ("Object" alone for an object
+    /// without a definition).
+    static XLuaTypeSets typeSetsOf(const XObject& object);
     /// Sets "__object" of the table at the top of `L`'s stack to this host.
     void setHost(lua_State* L);
     /// The object of the table at `index`, looked up in the database it

@@ -18,7 +18,6 @@
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XObject.h"
-#include "core/objects/XObjectDef.h"
 #include "core/objects/XObjectGroup.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XRenderObject.h"
@@ -65,19 +64,6 @@ void pushWideString(lua_State* L, const std::wstring& text)
 {
     const std::string utf8 = KQutils::wstringToString(text);
     lua_pushlstring(L, utf8.data(), utf8.size());
-}
-
-/// The number of functions the sets of `object`'s type list bring.
-int objectFunctionCount(const XObject& object)
-{
-    const XObjectDef* definition = object.ObjectDefinition();
-    if (!definition || definition->ObjectTypes().empty())
-        return static_cast<int>(XLuaFunctionsOf(XLuaFunctionSet::Object).size());
-    int count = 0;
-    for (const std::wstring& type : definition->ObjectTypes())
-        if (const std::optional<XLuaFunctionSet> set = XLuaFunctionSetOfType(type))
-            count += static_cast<int>(XLuaFunctionsOf(*set).size());
-    return count;
 }
 
 // The entries of the value tables, into the table on top of the stack.
@@ -178,12 +164,13 @@ int XLuaScript::pushSceneOnToStack(LuaPlus::LuaState* state, const XScene& scene
 
 void XLuaScript::newObjectTable(lua_State* L, const XObject& object)
 {
-    lua_createtable(L, 0, 3 + objectFunctionCount(object));
+    const XLuaTypeSets sets = typeSetsOf(object);
+    lua_createtable(L, 0, 3 + sets.functions);
     const bool valid = object.IsValid();
     setIntegerField(L, "__objectID", valid ? object.ObjectID() : -1);
     setIntegerField(L, "__sceneID", valid ? object.Database().DatabaseID() : -1);
     setHost(L);
-    bindTypeSets(L, object);
+    XLuaBindFunctions(L, -1, sets);
 }
 
 int XLuaScript::pushObjectOnToStack(LuaPlus::LuaState* state, const XObject& object)
