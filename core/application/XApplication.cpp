@@ -8,6 +8,7 @@
 #include "core/plugins/XPluginManager.h"
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
