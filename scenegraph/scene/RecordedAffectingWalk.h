@@ -3,14 +3,6 @@
 /// sg::RecordedAffectingWalk: the recorded walk upstream, through what
 /// affects an attribute (AttributeVisitor::visitAffectingAttributes).
 ///
-/// Records: the walk from one attribute to everything it is computed from,
-/// with each attribute's affecting facts (RecordedWalk.h says what a
-/// recording keeps). Invalidated: when the structure version rises
-/// (RecordedWalk::noteStructureChange: relations cleared, attributes or
-/// nodes added, removed or renamed, containers, connections and instance
-/// links changed). Replayed by the update walk (UpdateVisitor), from the
-/// record of the dirty attribute being read.
-///
 /// An affecting walk reaches many sources: attributes with no input,
 /// nothing affecting them and no hierarchy link feeding them (key arrays,
 /// settings), whose update can only clear a dirty mark and which are clean
@@ -27,6 +19,15 @@
 
 namespace sg {
 
+/// Records the walk from one attribute up to everything it is computed
+/// from, with each attribute's affecting facts and the sources set aside.
+/// Invalidated when the structure version rises
+/// (RecordedWalk::noteStructureChange: relations cleared, attributes or
+/// nodes added, removed or renamed, composite, pointer and array values
+/// changed); its list without the sources serves only while the source
+/// epoch stays where its sources were found clean. Replayed by the update
+/// walk (UpdateVisitor::updateDirtyValue), from the record of the dirty
+/// attribute being read.
 class RecordedAffectingWalk : public RecordedWalk {
 public:
     RecordedAffectingWalk() = default;

@@ -3,14 +3,6 @@
 /// sg::RecordedDependantWalk: the recorded walk downstream, through what an
 /// attribute affects (AttributeVisitor::visitDependantAttributes).
 ///
-/// Records: the walk from one attribute to everything depending on it,
-/// with each attribute's dependant facts (RecordedWalk.h says what a
-/// recording keeps). Invalidated: when the structure version rises
-/// (RecordedWalk::noteStructureChange: relations cleared, attributes or
-/// nodes added, removed or renamed, containers, connections and instance
-/// links changed). Replayed by the dirty walk (DirtyVisitor), from the
-/// record of the attribute whose value changed.
-///
 /// A dependant walk from an attribute with at least RecordAtOnceOutputs
 /// outputs (the time of an animated scene) is recorded the first time: it
 /// is large for certain and repeats on every frame, and recording and
@@ -40,6 +32,13 @@
 
 namespace sg {
 
+/// Records the walk from one attribute down to everything that depends on
+/// it, with each attribute's dependant facts. Invalidated when the structure
+/// version rises (RecordedWalk::noteStructureChange: relations cleared,
+/// attributes or nodes added, removed or renamed, composite, pointer and
+/// array values changed). Replayed by the dirty walk
+/// (DirtyVisitor::dirtyDependentAttributes), from the record of the
+/// attribute whose value changed; it parks the leaves that walk refuses.
 class RecordedDependantWalk : public RecordedWalk {
 public:
     RecordedDependantWalk() = default;

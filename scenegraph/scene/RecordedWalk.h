@@ -72,6 +72,11 @@ enum StepFact : StepFacts {
     InStartDatabase = 32,
 };
 
+/// What both recorded walks share: the structure version and the source
+/// epoch, the recording of a walk's steps and the replay loop over a list
+/// of them. No recording itself: RecordedDependantWalk and
+/// RecordedAffectingWalk are, each invalidated when the structure version
+/// rises and replaying through replayList.
 class RecordedWalk {
 public:
     /// The current structure version.
@@ -98,7 +103,7 @@ public:
 protected:
     RecordedWalk() = default;
     ~RecordedWalk() = default;
-    /// Records and replays point at the recording's own steps.
+    /// A replay in progress points into the recording, a parked attribute at it.
     RecordedWalk(const RecordedWalk&) = delete;
     RecordedWalk& operator=(const RecordedWalk&) = delete;
 
