@@ -81,8 +81,9 @@ bool RecordedAffectingWalk::replay(Visitor& visitor)
 {
     static_assert(!Visitor::parksRefusedLeaves, "only a dirty replay parks leaves");
     const bool withoutSources = m_sourcesCleanAt == s_sourceEpoch;
-    const StepList list = withoutSources ? StepList{&m_withoutSources, nullptr, false, m_fullIndex.data(), true}
-                                         : StepList{&m_steps};
+    const StepList list =
+        withoutSources ? StepList{.steps = &m_withoutSources, .madeFrom = m_fullIndex.data(), .withoutSources = true}
+                       : StepList{.steps = &m_steps};
     if (!replayList(*this, visitor, list))
         return false;
     if (!withoutSources && !m_sources.empty())

@@ -127,12 +127,12 @@ private:
 template <typename Visitor>
 bool RecordedDependantWalk::replay(Visitor& visitor)
 {
-    StepList list{&m_steps};
+    StepList list{.steps = &m_steps};
     // Exits only bring the count of entered attributes down for a visitor
     // that finishes nothing; the replay without them finds the entered
     // attributes it needs from the enclosing entries.
     if (Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty())
-        list = {&m_withoutExits, m_enclosing.data(), true};
+        list = {.steps = &m_withoutExits, .enclosing = m_enclosing.data(), .withoutExits = true};
     // A visitor that parks goes over the steps without the parked leaves
     // once there are any (made again when the parked leaves changed); they
     // leave out the exits too.
@@ -142,7 +142,10 @@ bool RecordedDependantWalk::replay(Visitor& visitor)
         if (m_parked > 0) {
             if (m_unparkedStale)
                 leaveOutParked();
-            list = {&m_unparked, m_unparkedEnclosing.data(), true, m_unparkedIndex.data()};
+            list = {.steps = &m_unparked,
+                    .enclosing = m_unparkedEnclosing.data(),
+                    .withoutExits = true,
+                    .madeFrom = m_unparkedIndex.data()};
         }
     }
     return replayList(*this, visitor, list);

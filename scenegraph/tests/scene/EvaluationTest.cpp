@@ -28,7 +28,10 @@ using test::SceneFixture;
 /// a leaf of the source's dirty walk) and a second probe's Count (a leaf fed
 /// by a connection).
 struct ParkingFan {
-    static bool parked(const db::Attribute& attribute) { return attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark); }
+    static bool parked(const db::Attribute& attribute)
+    {
+        return attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark);
+    }
 
     ProbeNode* source;
     ProbeNode* computed;
@@ -636,9 +639,9 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         bool recordedAtOnce;
     };
     // The last case's recording is long enough to be replayed fetching ahead.
-    for (const Case k : {Case{RecordedDependantWalk::RecordAtOnceOutputs - 1, false},
-                         Case{RecordedDependantWalk::RecordAtOnceOutputs, true},
-                         Case{RecordedWalk::FetchAheadFrom / 2, true}}) {
+    for (const Case k :
+         {Case{RecordedDependantWalk::RecordAtOnceOutputs - 1, false},
+          Case{RecordedDependantWalk::RecordAtOnceOutputs, true}, Case{RecordedWalk::FetchAheadFrom / 2, true}}) {
         while (fed.size() < k.outputs) {
             fed.push_back(makeProbe(L"Fed" + std::to_wstring(fed.size())));
             ASSERT_EQ(scene.connect(&source->output(), &fed.back()->input()), ConnectionSuccess);
