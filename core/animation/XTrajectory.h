@@ -315,6 +315,32 @@ public:
                                                 const KQP::Matrix<double>& samples, int segments, int window,
                                                 float unused = 0.0f);
 
+    // Timing edits (XTrajectoryTiming.cpp): they change the normalised arc
+    // lengths (outputs) of the timing curve's keys, each key weighted by the
+    // Catmull-Rom curve through the handle weights at its time. They need a
+    // connected "InputValue" (else nothing, silently) and a sampled timing
+    // curve (else the warning "The time curve needs to be sampled for this
+    // function to work."). Fewer than two handles, a timing span that is
+    // not positive or weights fewer than the handles change nothing; keys
+    // outside the span weigh 0; results that are not finite are not written.
+    static constexpr int MaxTimingHandles = 65536;
+    /// Sets the handle count (clamped to 2 .. MaxTimingHandles; a count below
+    /// 2 changes nothing), weighs the handles around the selected ones and
+    /// adds weight x amount to every key's output.
+    XTrajectory& SlideTimingOnTrajectory(int handleCount, const KQutils::Vector<int>& handles,
+                                         const XDropOff& dropOff, float amount);
+    /// Every output becomes its drag-start value plus weight x amount, so
+    /// each call replaces the previous one. With "TimingEnforceMonotonic" a
+    /// result that decreases anywhere (in key array order) is dropped whole;
+    /// so are initial outputs that do not match the keys.
+    XTrajectory& SlideTimingOnTrajectory_interactive(const KQutils::Vector<float>& initialOutputs,
+                                                     const KQutils::Vector<float>& handleWeights, float amount);
+    /// Every current output o moves to o + (o - pivot) x weight x increment;
+    /// successive increments compound. The initial outputs are not read.
+    XTrajectory& ScaleTimingOnTrajectory_interactive(const KQutils::Vector<float>& initialOutputs,
+                                                     const KQutils::Vector<float>& handleWeights, float pivot,
+                                                     float increment);
+
 protected:
     /// Runs the multi-segment fitter (inversion tolerance 0.001, break
     /// tolerance 1e-12), rebuilds the keys from it and clears the sampled
