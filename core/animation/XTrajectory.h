@@ -369,6 +369,10 @@ protected:
     /// both ends when the tips are preserved.
     void computeDropoffWeights_time(const KQutils::Vector<int>& handles, const XDropOff& dropOff,
                                     KQutils::Vector<float>& weights) const;
+    /// The timing handles' weights around a point in space (the radius is
+    /// not used), damped near both ends as above.
+    void computeDropoffWeights_time(const XVector3& centre, float radius, const XDropOff& dropOff,
+                                    KQutils::Vector<float>& weights) const;
     /// The rotation keys' weights (one per element) around the listed keys,
     /// or 1 within `radius` of the centre and falling off beyond.
     void computeDropoffWeights_rotations(const std::vector<float>& attachPoints, const XDropOff& dropOff,
@@ -403,6 +407,10 @@ protected:
                                                  float tolerance);
 
 private:
+    /// Damps the first n handle weights near both ends of the curve when
+    /// "TimingPreserveTips" is on.
+    void dampTimingTips(sg::TrajectoryNode& node, const KQutils::Vector<float>& arc, std::size_t n,
+                        KQutils::Vector<float>& weights) const;
     /// The trajectory node; null for an invalid handle.
     sg::TrajectoryNode* trajectoryNode() const;
     /// The node when the handle is valid and its object editable; else null.

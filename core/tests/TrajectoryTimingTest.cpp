@@ -174,5 +174,35 @@ TEST_F(TrajectoryTimingTest, UnsampledTimingCurveWarnsAfterSettingTheHandleCount
     EXPECT_EQ(outputs(), start);
 }
 
+/// Exposes the handle weights around a point.
+struct WeighingTrajectory : XTrajectory {
+    explicit WeighingTrajectory(const XTrajectory& t) : XTrajectory(t) {}
+    using XTrajectory::computeDropoffWeights_time;
+};
+
+TEST_F(TrajectoryTimingTest, HandlesWeighByDistanceToAPoint)
+{
+    // Handle times 0 to 1 put the handles' points apart along the path.
+    edit([&] { t.TimingCurveLastKeyTime().SetFloat(1.0f); });
+    const KQutils::Vector<XVector3> positions = t.TimingHandlesPositionsArray().Vectors();
+    ASSERT_EQ(positions.size(), 7u);
+    const struct {
+        const char* name;
+        int centreHandle;
+        std::vector<float> expected;
+    } cases[] = {
+        {"inner handle", 3, {0, 0, 0, 1, 0, 0, 0}},
+        // The first handle sits at arc length 0: the preserved tip cancels it.
+        {"tip", 0, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        KQutils::Vector<float> w(7, 0.5f);
+        WeighingTrajectory(t).computeDropoffWeights_time(positions[std::size_t(c.centreHandle)], 0.0f, XDropOff(0.0f),
+                                                         w);
+        for (std::size_t h = 0; h < 7; ++h)
+            EXPECT_NEAR(w[h], c.expected[h], 1e-6f) << c.name << ", handle " << h;
+    }
+}
+
 } // namespace trajectory_timing_test
 } // namespace KQX::test
