@@ -149,9 +149,18 @@ void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onS
 
 void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
 {
+    const XSceneChange sceneChange(*this, change);
+    updateGroupCache(sceneChange, transient);
+    updateObjectColourCache(sceneChange, transient);
+    updateSelectionCache(sceneChange, transient);
+    updateVisibilityCache(sceneChange, transient);
+    if (!transient || sceneChange.IsTimeChange()) {
+        UpdateActiveToolTransform();
+        UpdateActiveToolDisplay();
+    }
+    UpdateActiveToolWeights(sceneChange, transient);
     if (!transient)
         UpdateViewports();
-    const XSceneChange sceneChange(*this, change);
     doNotifySceneChanged(sceneChange, transient);
     if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
@@ -161,6 +170,8 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
 
 void XScene::onSceneLoaded(const XDatabaseChange&)
 {
+    UpdateActiveToolTransform();
+    UpdateActiveToolDisplay();
     UpdateViewports();
     doNotifySceneLoaded();
 }

@@ -156,6 +156,7 @@ bool XDatabase::queryIsEditable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelectable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelected(const XObject&) const { return false; }
 bool XDatabase::queryIsVisible(const XObject&) const { return true; }
+void XDatabase::queryDisplayGroup(const XObject&, XDisplayGroup&) const {}
 void XDatabase::querySelectionGroups(const XObject&, KQutils::Vector<XObject>&) const {}
 
 } // namespace KQX

@@ -49,6 +49,7 @@ class Attribute;
 namespace KQX {
 
 class XAttribute;
+class XDisplayGroup;
 class XObjectDef;
 class XSceneGraph;
 class XSceneGraphObserver;
@@ -90,6 +91,9 @@ public:
     XModule& CoreModule() { return m_coreModule; }
     const XModule& CoreModule() const { return m_coreModule; }
     const TranslatorMap& Translators() const { return m_translators; }
+    /// The definitions by the object type they are registered under, in
+    /// key order.
+    const std::map<std::wstring, XObjectDef*>& ObjectTypeDefinitions() const { return m_objectTypeDefinitions; }
     /// The object-type map's definition for the name, else the node-type
     /// map's, else null.
     XObjectDef* ObjectDefinition(const std::wstring& typeName) const;
@@ -195,6 +199,9 @@ public:
     virtual bool queryIsSelected(const XObject& object) const;
     virtual bool queryIsVisible(const XObject& object) const;
     virtual bool querySupportsEditMode(const XObject& object, int mode) const;
+    /// Sets `group` to the display group that holds the object; the base
+    /// knows no groups and leaves it unchanged.
+    virtual void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const;
     /// Appends the selection groups that hold the object (no clearing); the
     /// base knows no groups and leaves the list alone.
     virtual void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const;

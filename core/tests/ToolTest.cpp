@@ -245,7 +245,7 @@ TEST_F(ToolTest, ScaleStepsApplyToTheScaleTheGestureBeganWith)
     }
     expectVector(a.LocalScale(), 3.0f, 3.0f, 3.0f);
     expectVector(uncached.LocalScale(), 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(scene().SceneGraph()->Controller().activeToolScale.x, 3.0f);
+    EXPECT_EQ(scene().SceneGraph()->Controller().relativeScale.x, 3.0f);
 
     tool.ScaleX().SetFloat(1.0f);
     tool.ScaleY().SetFloat(1.0f);
