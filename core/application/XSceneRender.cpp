@@ -464,7 +464,10 @@ void XScene::updateGroupCache(const XSceneChange& change, bool transient)
 {
     if (transient)
         return;
-    if (change.IsTypeChanged(&XObjectGroup::Definition)) {
+    // The three kinds of group, not every group node: the selection object
+    // is a group node too, and a selection change must not walk the trees.
+    if (change.IsTypeChanged(&XDisplayGroup::Definition) || change.IsTypeChanged(&XSelectionGroup::Definition) ||
+        change.IsTypeChanged(&XCollisionGroup::Definition)) {
         reloadGroupCache();
     } else if (change.IsObjectDeleted()) {
         KQutils::Vector<XObject> deleted;

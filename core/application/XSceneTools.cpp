@@ -8,6 +8,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XObjectControllers.h"
 #include "core/seams/SelectionToolFrames.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 
@@ -29,13 +30,44 @@ constexpr int TimingToolIndex = 6;
 
 bool isManipulatingTool(int index) { return index >= MoveToolIndex && index <= TimingToolIndex; }
 
-/// The selection's frame for the manipulator: the installed answerer's, or
-/// the identity until the selection answers it itself.
-XMatrix selectionToolFrame(const XSelection& selection, bool subObject, bool alongSelection)
+/// The plain frames until the selection answers its tool frames itself:
+/// the last selected object's transform (a shape's parent), orthonormal,
+/// or only its position when world-aligned; in a sub-object mode the frames
+/// the first selected object's controller gives.
+XMatrix plainToolFrame(XScene& scene, const XSelection& selection, bool subObject, bool alongSelection)
+{
+    KQutils::Vector<XObject> objects;
+    selection.Objects(objects);
+    if (objects.empty())
+        return XMatrix();
+    if (subObject) {
+        XObject& first = objects.front();
+        XObjectController* controller = scene.FindObjectController(first);
+        if (!controller)
+            return XMatrix();
+        const float tolerance = XScene::SubObjectFrameTolerance;
+        return alongSelection ? controller->SubObjectToolFrame(scene, first, tolerance)
+                              : controller->SubObjectToolFrameWorldAligned(scene, first, tolerance);
+    }
+    const XTransform transform = XObjectController::AsTransform(objects.back());
+    if (!transform.IsValid())
+        return XMatrix();
+    XMatrix frame = transform.WorldMatrix().Matrix();
+    frame.Orthonormalize();
+    if (alongSelection)
+        return frame;
+    XMatrix aligned;
+    aligned.SetTranslation(frame.Translation());
+    return aligned;
+}
+
+/// The selection's frame for the manipulator: the installed answerer's,
+/// else the plain frames.
+XMatrix selectionToolFrame(XScene& scene, const XSelection& selection, bool subObject, bool alongSelection)
 {
     const SelectionToolFrames* frames = InstalledSelectionToolFrames();
     if (!frames)
-        return XMatrix();
+        return plainToolFrame(scene, selection, subObject, alongSelection);
     const float tolerance = XScene::SubObjectFrameTolerance;
     if (subObject)
         return alongSelection ? frames->SubObjectToolFrame(selection, tolerance)
@@ -258,7 +290,7 @@ XScene& XScene::UpdateActiveToolTransform()
     }
     Controller().setVisibility(true);
     const bool alongSelection = ActiveToolOrientation() != 0;
-    setActiveToolTransformMatrix(selectionToolFrame(selection, selection.IsSubObjectEditMode(), alongSelection));
+    setActiveToolTransformMatrix(selectionToolFrame(*this, selection, selection.IsSubObjectEditMode(), alongSelection));
     return *this;
 }
 

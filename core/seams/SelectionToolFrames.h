@@ -5,8 +5,10 @@
 /// own axes or world-aligned) and, in a sub-object edit mode, the frame the
 /// selected object's controller gives its sub-objects. The selection
 /// object answers these itself once its tool frames are built; until then
-/// the program (or a test) installs an answerer here, and without one every
-/// frame is the identity.
+/// the program (or a test) installs an answerer here, and without one the
+/// scene uses plain frames: the last selected object's transform (a
+/// shape's parent), orthonormal, or only its position when world-aligned,
+/// and the first selected object's controller frames in a sub-object mode.
 
 namespace KQX {
 
@@ -27,7 +29,7 @@ public:
     virtual XMatrix SubObjectToolFrameWorldAligned(const XSelection& selection, float tolerance) const = 0;
 };
 
-/// The installed answerer, or null (identity frames); not owned.
+/// The installed answerer, or null (the plain frames); not owned.
 SelectionToolFrames*& InstalledSelectionToolFrames();
 
 } // namespace KQX

@@ -97,14 +97,15 @@ TEST_F(SceneNotificationsTest, SelectionAndTimeCommitReachesListenersInOrder)
         ASSERT_TRUE(selection->addChild(member));
         setTime(1.5f);
     }
-    const int r = rebuildsBefore + 1;
+    // The manipulator's display and the viewports each rebuild once.
+    const int r = rebuildsBefore + 2;
     const auto at = [r](const wchar_t* who, const wchar_t* what, int luaEvents) {
         std::wostringstream line;
         line << who << L' ' << what << L" lua " << luaEvents << L" python 1 rebuilds " << r;
         return line.str();
     };
-    // Python heard first; the viewports were refreshed once before any
-    // observer; each walk is followed by its Lua handlers.
+    // Python heard first; the manipulator and the viewports were refreshed
+    // before any observer; each walk is followed by its Lua handlers.
     EXPECT_EQ(log.lines, (std::vector<std::wstring>{at(L"first", L"Changed", 0), at(L"second", L"Changed", 0),
                                                     at(L"first", L"Selection", 1), at(L"second", L"Selection", 1),
                                                     at(L"first", L"Time", 2), at(L"second", L"Time", 2)}));
@@ -154,8 +155,8 @@ TEST_F(SceneNotificationsTest, DocumentEventsReachLuaOnlyWhenLoaded)
     ASSERT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.lines[0].substr(0, 16), L"first Registered");
     EXPECT_EQ(log.lines[2].substr(0, 13), L"first Created");
-    EXPECT_EQ(log.lines[5], L"second Loaded lua 0 python 0 rebuilds " + std::to_wstring(rebuildsBefore + 1))
-        << "the viewports were refreshed before, and Lua hears after, every observer";
+    EXPECT_EQ(log.lines[5], L"second Loaded lua 0 python 0 rebuilds " + std::to_wstring(rebuildsBefore + 2))
+        << "the manipulator and the viewports were refreshed before, and Lua hears after, every observer";
     EXPECT_EQ(luaEvents(), std::vector<std::wstring>{L"OnSceneLoaded"});
 }
 

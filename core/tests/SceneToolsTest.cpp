@@ -170,6 +170,26 @@ TEST_F(SceneToolsTest, ManipulatorFollowsTheSelectionFrameOfModeAndOrientation)
     EXPECT_FALSE(controller().manipulatorVisible);
 }
 
+TEST_F(SceneToolsTest, WithoutAnAnswererTheManipulatorSitsOnTheLastSelectedTransform)
+{
+    InstalledSelectionToolFrames() = nullptr;
+    XTransform a(make(L"a"));
+    XTransform b(make(L"b"));
+    b.SetRotationAxisAngle(XVector3(0.0f, 0.0f, 1.0f), 1.5707964f);
+    b.Attribute(L"TranslationX").SetFloat(3.0f);
+    scene().SetActiveTool(L"MoveTool");
+    scene().Selection().Select(KQutils::Vector<XObject>{a, b});
+    for (int orientation : {0, 1}) {
+        scene().MoveTool().Orientation().SetEnumeration(orientation);
+        const XMatrix frame = scene().ActiveToolFrame();
+        EXPECT_NEAR(frame.Translation().X(), 3.0f, 1e-5f);
+        // World-aligned keeps the x axis on x; along the object it turns to y.
+        XVector3 x(1.0f, 0.0f, 0.0f);
+        x.Rotate(frame);
+        EXPECT_NEAR(x.X(), orientation == 0 ? 1.0f : 0.0f, 1e-5f) << orientation;
+    }
+}
+
 TEST_F(SceneToolsTest, TimingScaleReportsGiveTheRatioToThePreviousReport)
 {
     scene().SetActiveTool(L"TimingTool");
