@@ -536,6 +536,9 @@ protected:
     void reloadGroupCache();
     void updateGroupCache(XGroupMode mode, const KQutils::Vector<XObject>& groups);
     void updateGroupCache(XObjectIDSet& set, const XObjectGroup& group);
+    /// Adds the groups (in tree order) to the index of the groups that hold
+    /// each object, and counts their focused groups.
+    void indexGroupMembers(const KQutils::Vector<XObject>& groups, bool displayGroups);
     void removeFromGroupCache(const KQutils::Vector<XObject>& objects);
     void removeFromGroupCache(const XObject& object);
     void clearColourCache();

@@ -68,14 +68,14 @@ bool flagOff(const XObjectGroup& group, XGroupMode mode)
     return false;
 }
 
-/// The average colour of the groups, or of those focused (themselves or
-/// through an ancestor) when the tree has a focus; false when that leaves
-/// none.
-bool groupsColour(const KQutils::Vector<XObject>& groups, const XObjectGroup& root, XColour& colour)
+/// The average colour of the groups, or, when the tree has focused groups,
+/// of those focused themselves or through an ancestor; false when that
+/// leaves none.
+bool groupsColour(const KQutils::Vector<XObject>& groups, int focusedGroups, XColour& colour)
 {
     if (groups.empty())
         return false;
-    if (root.FocusGroupCount() == 0) {
+    if (focusedGroups == 0) {
         colour = XObjectGroup::AverageColour(groups);
         return true;
     }
@@ -214,10 +214,14 @@ bool XScene::useStoredColour(int viewport, const XSceneObject& object, float& re
 bool XScene::useDisplayGroupColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
                                    float& alpha)
 {
-    XDisplayGroup group;
-    queryDisplayGroup(object, group);
-    if (group.IsValid() && (DisplayGroups().FocusGroupCount() == 0 || group.IsFocusedRecursive()))
-        setRGB(group.GroupColour(), red, green, blue);
+    // The group cache's index gives what queryDisplayGroup would (see
+    // XSceneRenderCaches.h).
+    const auto found = m_renderCaches.displayGroupOf.find(object.ObjectID());
+    if (found != m_renderCaches.displayGroupOf.end()) {
+        const XObjectGroup group(found->second);
+        if (group.IsValid() && (m_renderCaches.focusedDisplayGroups == 0 || group.IsFocusedRecursive()))
+            setRGB(group.GroupColour(), red, green, blue);
+    }
     storeGroupColour(m_renderCaches, viewport, object, red, green, blue, alpha);
     return true;
 }
@@ -225,10 +229,10 @@ bool XScene::useDisplayGroupColour(int viewport, const XSceneObject& object, flo
 bool XScene::useSelectionGroupColour(int viewport, const XSceneObject& object, float& red, float& green,
                                      float& blue, float& alpha)
 {
-    KQutils::Vector<XObject> groups;
-    object.SelectionGroups(groups);
+    const auto found = m_renderCaches.selectionGroupsOf.find(object.ObjectID());
     XColour colour;
-    if (groupsColour(groups, SelectionGroups(), colour))
+    if (found != m_renderCaches.selectionGroupsOf.end() &&
+        groupsColour(found->second, m_renderCaches.focusedSelectionGroups, colour))
         setRGB(colour, red, green, blue);
     storeGroupColour(m_renderCaches, viewport, object, red, green, blue, alpha);
     return true;
@@ -241,7 +245,7 @@ bool XScene::useCollisionGroupColour(int viewport, const XSceneObject& object, f
         KQutils::Vector<XObject> groups;
         body.PhysicsJoint().CollisionGroups(groups);
         XColour colour;
-        if (groupsColour(groups, CollisionGroups(), colour))
+        if (groupsColour(groups, CollisionGroups().FocusGroupCount(), colour))
             setRGB(colour, red, green, blue);
     }
     storeGroupColour(m_renderCaches, viewport, object, red, green, blue, alpha);
@@ -343,6 +347,10 @@ void XScene::clearGroupCache()
 {
     for (XObjectIDSet& set : m_renderCaches.groups)
         set.clear();
+    m_renderCaches.displayGroupOf.clear();
+    m_renderCaches.selectionGroupsOf.clear();
+    m_renderCaches.focusedDisplayGroups = 0;
+    m_renderCaches.focusedSelectionGroups = 0;
 }
 
 void XScene::reloadGroupCache()
@@ -352,13 +360,42 @@ void XScene::reloadGroupCache()
     DisplayGroups().DescendantGroups(groups);
     for (XGroupMode mode : {NotVisibleGroup, NotEditableGroup, NotSelectableGroup})
         updateGroupCache(mode, groups);
+    indexGroupMembers(groups, true);
     groups.clear();
     SelectionGroups().DescendantGroups(groups);
     updateGroupCache(NotVisibleGroup, groups);
+    indexGroupMembers(groups, false);
     groups.clear();
     CollisionGroups().DescendantGroups(groups);
     updateGroupCache(NotVisibleGroup, groups);
+    // The walks list the groups below the roots; a root may hold the focus.
+    m_renderCaches.focusedDisplayGroups += DisplayGroups().IsFocused().Boolean() ? 1 : 0;
+    m_renderCaches.focusedSelectionGroups += SelectionGroups().IsFocused().Boolean() ? 1 : 0;
     UpdateViewports();
+}
+
+void XScene::indexGroupMembers(const KQutils::Vector<XObject>& groups, bool displayGroups)
+{
+    KQutils::Vector<XObject> members;
+    for (const XObject& entry : groups) {
+        const XObjectGroup group(entry);
+        if (!group.IsValid())
+            continue;
+        if (group.IsFocused().Boolean())
+            ++(displayGroups ? m_renderCaches.focusedDisplayGroups : m_renderCaches.focusedSelectionGroups);
+        if (group.IsFolder() || group.IsSeparator())
+            continue;
+        group.Objects(members);
+        for (const XObject& member : members) {
+            if (!member.IsValid())
+                continue;
+            const int id = member.ObjectID();
+            if (displayGroups)
+                m_renderCaches.displayGroupOf.emplace(id, group);
+            else if (auto& holding = m_renderCaches.selectionGroupsOf[id]; holding.empty() || !holding.back().Is(group))
+                holding.push_back(group);
+        }
+    }
 }
 
 void XScene::updateGroupCache(XGroupMode mode, const KQutils::Vector<XObject>& groups)
@@ -395,6 +432,8 @@ void XScene::removeFromGroupCache(const XObject& object)
         return;
     for (XObjectIDSet& set : m_renderCaches.groups)
         set.erase(id);
+    m_renderCaches.displayGroupOf.erase(id);
+    m_renderCaches.selectionGroupsOf.erase(id);
 }
 
 void XScene::clearColourCache()

@@ -15,7 +15,9 @@
 /// different colour modes each keep their own colours. Viewport indices
 /// outside 0 to 3 are not cached.
 
+#include "core/objects/XObject.h"
 #include "core/values/XColour.h"
+#include "platform/kqutils/Vector.h"
 
 #include <array>
 #include <string>
@@ -70,9 +72,25 @@ private:
 /// for viewport v; `hiddenTypes[v]` the object types viewport v hides;
 /// `selected` the selected objects and `belowSelected` the transforms
 /// below any of them.
+///
+/// The group colour modes need, per object, its first display group and
+/// its selection groups, and per tree whether any group has the focus.
+/// Asking the trees (XScene::queryDisplayGroup, querySelectionGroups) walks
+/// every group for every object: the first frame of 10,000 objects in 100
+/// groups took seconds, and playback clears the colours every tick. So the
+/// group cache also keeps `displayGroupOf` and `selectionGroupsOf` (in the
+/// trees' order, as the walks give them) and `focusedDisplayGroups` and
+/// `focusedSelectionGroups`, built with the three sets from the same walk;
+/// they stay true whenever the sets do (both change only with the groups,
+/// and deletions patch both). The tree walks remain the answers of the
+/// queries, which may be asked inside an open change block.
 struct XSceneRenderCaches {
     static constexpr int ViewportCount = 4;
     std::array<XObjectIDSet, 3> groups;
+    std::unordered_map<int, XObject> displayGroupOf;
+    std::unordered_map<int, KQutils::Vector<XObject>> selectionGroupsOf;
+    int focusedDisplayGroups = 0;
+    int focusedSelectionGroups = 0;
     std::array<XColourMap, ViewportCount> colours;
     std::array<std::unordered_set<std::wstring>, ViewportCount> hiddenTypes;
     XObjectIDSet selected;

@@ -133,6 +133,41 @@ TEST_F(SceneRenderTest, DisplayGroupColourFollowsTheFocus)
     EXPECT_TRUE(found.Is(blue));
 }
 
+TEST_F(SceneRenderTest, GroupIndexAgreesWithTheTreeWalks)
+{
+    // The group colour modes read the group cache's index instead of
+    // walking the trees; both must name the same groups in the same order.
+    std::vector<XObject> objects;
+    for (int i = 0; i < 6; ++i)
+        objects.push_back(make(L"o" + std::to_wstring(i)));
+    XObjectGroup folder(scene().CreateObject(L"SelectionGroup"));
+    scene().SelectionGroups().AddChildGroup(folder);
+    folder.SetIsFolder(true);
+    group(scene().SelectionGroups(), L"SelectionGroup", {1.0f, 0.0f, 0.0f, 1.0f}, {objects[0], objects[1]});
+    group(folder, L"SelectionGroup", {0.0f, 1.0f, 0.0f, 1.0f}, {objects[1], objects[2], objects[0]});
+    group(scene().SelectionGroups(), L"SelectionGroup", {0.0f, 0.0f, 1.0f, 1.0f}, {objects[0], objects[3]});
+    group(scene().DisplayGroups(), L"DisplayGroup", {0.0f, 0.0f, 1.0f, 1.0f}, {objects[4], objects[0]});
+    group(scene().DisplayGroups(), L"DisplayGroup", {0.0f, 1.0f, 1.0f, 1.0f}, {objects[0], objects[5]});
+    scene().SetActiveColourMode(ByDisplayGroupMode, 0);
+    scene().SetActiveColourMode(BySelectionGroupMode, 1);
+    pass(2);
+    for (const XObject& object : objects) {
+        const std::string name(object.Name().begin(), object.Name().end());
+        XDisplayGroup display;
+        scene().queryDisplayGroup(object, display);
+        Colour expected = display.IsValid() ? Colour{display.GroupColour().Red, display.GroupColour().Green,
+                                                     display.GroupColour().Blue, 0.4f}
+                                            : Colour{0.1f, 0.2f, 0.3f, 0.4f};
+        expectColour(colour(object, 0), expected, "display " + name);
+        KQutils::Vector<XObject> selection;
+        scene().querySelectionGroups(object, selection);
+        const XColour average = XObjectGroup::AverageColour(selection);
+        expected = selection.empty() ? Colour{0.1f, 0.2f, 0.3f, 0.4f}
+                                     : Colour{average.Red, average.Green, average.Blue, 0.4f};
+        expectColour(colour(object, 1), expected, "selection " + name);
+    }
+}
+
 TEST_F(SceneRenderTest, SelectionGroupsAverageAndCollisionModeNeedsAPhysicsBody)
 {
     const XObject a = make(L"a");
