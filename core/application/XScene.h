@@ -201,6 +201,10 @@ public:
     // into the controller whenever it is set. "The three refreshes" are
     // UpdateActiveToolTransform, UpdateActiveToolDisplay, UpdateViewports.
     static constexpr unsigned int ToolCount = 7;
+    static constexpr int MoveToolIndex = 3;
+    static constexpr int RotateToolIndex = 4;
+    static constexpr int ScaleToolIndex = 5;
+    static constexpr int TimingToolIndex = 6;
     /// The tool frame of a sub-object mode is asked with this tolerance.
     static constexpr float SubObjectFrameTolerance = 0.01f;
     /// The name of table entry `index`; "NullTool" outside the table.

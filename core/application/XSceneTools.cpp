@@ -23,12 +23,7 @@ const std::array<std::wstring, XScene::ToolCount> toolNames = {
     L"NullTool", L"SelectTool", L"CameraTool", L"MoveTool", L"RotateTool", L"ScaleTool", L"TimingTool",
 };
 
-constexpr int MoveToolIndex = 3;
-constexpr int RotateToolIndex = 4;
-constexpr int ScaleToolIndex = 5;
-constexpr int TimingToolIndex = 6;
-
-bool isManipulatingTool(int index) { return index >= MoveToolIndex && index <= TimingToolIndex; }
+bool isManipulatingTool(int index) { return index >= XScene::MoveToolIndex && index <= XScene::TimingToolIndex; }
 
 /// The plain frames until the selection answers its tool frames itself:
 /// the last selected object's transform (a shape's parent), orthonormal,

@@ -45,8 +45,16 @@ TEST_F(SceneViewportsTest, NewSceneHasTheDefaultSettingsOfFourViewports)
 
     EXPECT_FALSE(XViewportSettings().IsValid());
     EXPECT_FALSE(XViewportSettings(scene().Selection()).IsValid());
-    // Two live handles (the scene's and `s`) keep the definition.
-    EXPECT_FALSE(XViewportSettings::Definition.CanUnregister());
+}
+
+TEST_F(SceneViewportsTest, DefinitionUnregistersOnlyWhenOneHandleIsLeft)
+{
+    {
+        const XViewportSettings extra = settings();
+        EXPECT_FALSE(XViewportSettings::Definition.CanUnregister());
+    }
+    // The scene's own handle is the one left.
+    EXPECT_TRUE(XViewportSettings::Definition.CanUnregister());
 }
 
 TEST_F(SceneViewportsTest, IndicesOutsideTheRangeMeanTheActiveViewport)
