@@ -14,6 +14,10 @@
 
 namespace KQX {
 
+static_assert(XSceneRenderCaches::ViewportCount == XScene::ViewportCount &&
+                  XViewportSettings::ViewportCount == XScene::ViewportCount,
+              "the caches and the settings keep one entry per viewport of a scene");
+
 const XColour XScene::PrimarySelectionColour(1.0f, 0.9f, 0.0f, 1.0f);
 const XColour XScene::SecondarySelectionColour(0.8f, 0.8f, 0.8f, 1.0f);
 const XColour XScene::SubEntityDefaultColour(0.75f, 0.0f, 0.75f, 1.0f);

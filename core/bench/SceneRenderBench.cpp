@@ -269,7 +269,7 @@ void BM_SelectionChangeOnSixThousandJointRig(benchmark::State& state)
         selection.Select(rig.roots[next]);
         next = (next + 1) % rig.roots.size();
     }
-    state.counters["below"] = static_cast<double>(scene.Selection().Count());
+    state.counters["selected"] = static_cast<double>(scene.Selection().Count());
 }
 BENCHMARK(BM_SelectionChangeOnSixThousandJointRig)->Unit(benchmark::kMicrosecond);
 
