@@ -5,8 +5,10 @@
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
 #include "core/database/XSceneGraph.h"
+#include "core/plugins/XPluginManager.h"
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "platform/luaplus/LuaObject.h"
 
@@ -29,7 +30,7 @@ int XApplication::Application_Command(LuaPlus::LuaState* state)
 {
     std::wstring name;
     extractLuaArguments(state, false, name);
-    return XLuaScript::PushObject(state, m_settings->Object(name));
+    return m_luaScript->PushObject(state, m_settings->Object(name));
 }
 
 int XApplication::Application_ResetActiveCommand(LuaPlus::LuaState*)
@@ -41,13 +42,13 @@ int XApplication::Application_ResetActiveCommand(LuaPlus::LuaState*)
 int XApplication::Application_RunActiveCommand(LuaPlus::LuaState* state)
 {
     runActiveCommand();
-    return XLuaScript::PushObjects(state, m_commandResults);
+    return m_luaScript->PushObjects(state, m_commandResults);
 }
 
 int XApplication::Application_RunLastCommand(LuaPlus::LuaState* state)
 {
     runLastCommand();
-    return XLuaScript::PushObjects(state, m_commandResults);
+    return m_luaScript->PushObjects(state, m_commandResults);
 }
 
 int XApplication::Application_RunCommand(LuaPlus::LuaState* state)
@@ -55,9 +56,9 @@ int XApplication::Application_RunCommand(LuaPlus::LuaState* state)
     std::wstring name;
     extractLuaArguments(state, false, name);
     runCommand(name);
-    return XLuaScript::PushObjects(state, m_commandResults);
+    return m_luaScript->PushObjects(state, m_commandResults);
 }
 
-int XApplication::Application_Scene(LuaPlus::LuaState* state) { return XLuaScript::PushScene(state, m_activeScene); }
+int XApplication::Application_Scene(LuaPlus::LuaState* state) { return m_luaScript->PushScene(state, *m_activeScene); }
 
 } // namespace KQX

@@ -11,6 +11,7 @@
 #include "core/objects/XObjectDef.h"
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/scene/Node.h"

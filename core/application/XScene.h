@@ -93,11 +93,23 @@ public:
     bool querySupportsEditMode(const XObject& object, int mode) const override;
     // --- end of the object model's block ---
 
+    // --- Units (XSceneUnits.cpp) ---
     /// Converts between internal units and the display units of the scene's
-    /// settings object (linear, mass and angular units, frame rate); values
-    /// stay as they are before the settings object is bound.
+    /// settings object (linear, mass and angular units, frame rate), read at
+    /// every call; values stay as they are before the settings object is
+    /// bound. The float form by sg::AttributeUnit is the conversion itself:
+    /// the float, vector, list and matrix forms end in a virtual call of it,
+    /// so a class that overrides only that form changes them all. The
+    /// double form converts in double precision through the same factors
+    /// (ending in the float form would narrow every double to a float).
+    std::wstring Units(int unit) const override;
     void ConvertUnits(int unit, XUnitConversionType type, double& value) const override;
     void ConvertUnits(int unit, XUnitConversionType type, float& value) const override;
+    void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, XVector3& value) const override;
+    void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, float& value) const override;
+    void ConvertUnits(XUnitConversionType type, KQutils::Vector<float>& values) const override;
+    void ConvertUnits(XUnitConversionType type, XMatrix& value) const override;
+    // --- end of units ---
 
     /// Members as documented, the scene flag set; no scene graph, not on
     /// the main loop.
@@ -196,17 +208,13 @@ public:
 
     // ---- Tools and manipulation (XSceneTools.cpp) ---------------------------
     // The tool table: 0 "NullTool", 1 "SelectTool", 2 "CameraTool",
-    // 3 "MoveTool", 4 "RotateTool", 5 "ScaleTool", 6 "TimingTool"; 3 to 6
-    // manipulate. The active index is the scene settings' ActiveTool, copied
+    // 3 "MoveTool", 4 "RotateTool", 5 "ScaleTool", 6 "TimingTool"
+    // (XSceneSettings::ToolIndex); 3 to 6 manipulate. The active index is the scene settings' ActiveTool, copied
     // into the controller whenever it is set. "The three refreshes" are
     // UpdateActiveToolTransform, UpdateActiveToolDisplay, UpdateViewports.
     static constexpr unsigned int ToolCount = 7;
-    static constexpr int MoveToolIndex = 3;
-    static constexpr int RotateToolIndex = 4;
-    static constexpr int ScaleToolIndex = 5;
-    static constexpr int TimingToolIndex = 6;
-    /// The tool frame of a sub-object mode is asked with this tolerance.
-    static constexpr float SubObjectFrameTolerance = 0.01f;
+    /// The step the sub-object tool frames are asked for.
+    static constexpr float SubObjectFrameStep = 0.01f;
     /// The name of table entry `index`; "NullTool" outside the table.
     static const std::wstring& ToolName(int index);
 

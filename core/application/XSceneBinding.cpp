@@ -8,8 +8,6 @@
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "database/attributes/BoolAttribute.h"
-#include "database/attributes/EnumAttribute.h"
-#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
@@ -48,13 +46,12 @@ void makeGroupRoot(const XObjectGroup& group, const std::wstring& label)
     node->getLabel().setValue(label);
 }
 
-/// Places a camera and sets its projection (0 perspective, 1 orthographic).
-void placeCamera(const XCamera& camera, float x, float y, float z, int projection)
+/// Places a camera at (x, y, z) looking at the origin and sets its
+/// projection (0 perspective, 1 orthographic).
+void placeCamera(XCamera camera, float x, float y, float z, int projection)
 {
-    writeValue<db::FloatAttribute>(camera.TranslationX(), x);
-    writeValue<db::FloatAttribute>(camera.TranslationY(), y);
-    writeValue<db::FloatAttribute>(camera.TranslationZ(), z);
-    writeValue<db::EnumAttribute>(camera.Attribute(sg::CameraNode::CameraType), projection);
+    camera.SetPosition(x, y, z);
+    camera.CameraType().SetEnumeration(projection);
 }
 
 /// Group roots of older files and the names they have now.
@@ -128,15 +125,21 @@ void XScene::bindSceneObjects()
                     [](const XObjectGroup& group) { makeGroupRoot(group, CollisionGroupsLabel); });
     bindFixedObject(*this, f.origin, OriginName, XTransform::TypeID, false,
                     [](const XTransform& origin) { writeValue<db::BoolAttribute>(origin.Visible(), false); });
-    bindFixedObject(*this, f.grid, L"grid", GridTypeName, true, nothing);
-    bindFixedObject(*this, f.perspectiveCamera, L"perspective", CameraTypeName, true,
-                    [](const XCamera& camera) { placeCamera(camera, 1.8f, 0.5f, 1.8f, 0); });
-    bindFixedObject(*this, f.topCamera, L"top", CameraTypeName, true,
-                    [](const XCamera& camera) { placeCamera(camera, 0, 20, 0, 1); });
-    bindFixedObject(*this, f.frontCamera, L"front", CameraTypeName, true,
-                    [](const XCamera& camera) { placeCamera(camera, 0, 0, 20, 1); });
-    bindFixedObject(*this, f.sideCamera, L"side", CameraTypeName, true,
-                    [](const XCamera& camera) { placeCamera(camera, 20, 0, 0, 1); });
+    bindFixedObject(*this, f.grid, XGrid::DefaultName, GridTypeName, true, nothing);
+    bindFixedObject(*this, f.perspectiveCamera, XCamera::PerspectiveCameraName, CameraTypeName, true,
+                    [](const XCamera& camera) {
+                        placeCamera(camera, XCamera::DefaultPerspectiveTX, XCamera::DefaultPerspectiveTY,
+                                    XCamera::DefaultPerspectiveTZ, 0);
+                    });
+    bindFixedObject(*this, f.topCamera, XCamera::TopCameraName, CameraTypeName, true, [](const XCamera& camera) {
+        placeCamera(camera, XCamera::DefaultTopTX, XCamera::DefaultTopTY, XCamera::DefaultTopTZ, 1);
+    });
+    bindFixedObject(*this, f.frontCamera, XCamera::FrontCameraName, CameraTypeName, true, [](const XCamera& camera) {
+        placeCamera(camera, XCamera::DefaultFrontTX, XCamera::DefaultFrontTY, XCamera::DefaultFrontTZ, 1);
+    });
+    bindFixedObject(*this, f.sideCamera, XCamera::SideCameraName, CameraTypeName, true, [](const XCamera& camera) {
+        placeCamera(camera, XCamera::DefaultSideTX, XCamera::DefaultSideTY, XCamera::DefaultSideTZ, 1);
+    });
     bindFixedObject(*this, f.selectTool, SelectToolTypeName, SelectToolTypeName, false, nothing);
     bindFixedObject(*this, f.moveTool, MoveToolTypeName, MoveToolTypeName, false, nothing);
     bindFixedObject(*this, f.rotateTool, RotateToolTypeName, RotateToolTypeName, false, nothing);

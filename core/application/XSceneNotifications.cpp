@@ -8,6 +8,7 @@
 #include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/changes/ChangeSet.h"
 #include "numerics/Timer.h"

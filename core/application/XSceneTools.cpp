@@ -8,8 +8,8 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XAttribute.h"
-#include "core/objects/XObjectControllers.h"
-#include "core/seams/SelectionToolFrames.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 
 #include <array>
@@ -23,52 +23,7 @@ const std::array<std::wstring, XScene::ToolCount> toolNames = {
     L"NullTool", L"SelectTool", L"CameraTool", L"MoveTool", L"RotateTool", L"ScaleTool", L"TimingTool",
 };
 
-bool isManipulatingTool(int index) { return index >= XScene::MoveToolIndex && index <= XScene::TimingToolIndex; }
-
-/// The plain frames until the selection answers its tool frames itself:
-/// the last selected object's transform (a shape's parent), orthonormal,
-/// or only its position when world-aligned; in a sub-object mode the frames
-/// the first selected object's controller gives.
-XMatrix plainToolFrame(XScene& scene, const XSelection& selection, bool subObject, bool alongSelection)
-{
-    KQutils::Vector<XObject> objects;
-    selection.Objects(objects);
-    if (objects.empty())
-        return XMatrix();
-    if (subObject) {
-        XObject& first = objects.front();
-        XObjectController* controller = scene.FindObjectController(first);
-        if (!controller)
-            return XMatrix();
-        const float tolerance = XScene::SubObjectFrameTolerance;
-        return alongSelection ? controller->SubObjectToolFrame(scene, first, tolerance)
-                              : controller->SubObjectToolFrameWorldAligned(scene, first, tolerance);
-    }
-    const XTransform transform = XObjectController::AsTransform(objects.back());
-    if (!transform.IsValid())
-        return XMatrix();
-    XMatrix frame = transform.WorldMatrix().Matrix();
-    frame.Orthonormalize();
-    if (alongSelection)
-        return frame;
-    XMatrix aligned;
-    aligned.SetTranslation(frame.Translation());
-    return aligned;
-}
-
-/// The selection's frame for the manipulator: the installed answerer's,
-/// else the plain frames.
-XMatrix selectionToolFrame(XScene& scene, const XSelection& selection, bool subObject, bool alongSelection)
-{
-    const SelectionToolFrames* frames = InstalledSelectionToolFrames();
-    if (!frames)
-        return plainToolFrame(scene, selection, subObject, alongSelection);
-    const float tolerance = XScene::SubObjectFrameTolerance;
-    if (subObject)
-        return alongSelection ? frames->SubObjectToolFrame(selection, tolerance)
-                              : frames->SubObjectToolFrameWorldAligned(selection, tolerance);
-    return alongSelection ? frames->ObjectToolFrame(selection) : frames->ObjectToolFrameWorldAligned(selection);
-}
+bool isManipulatingTool(int index) { return index >= XSceneSettings::MoveToolIndex && index <= XSceneSettings::TimingToolIndex; }
 
 /// The trajectory members whose changes move the drop-off weights: the
 /// safe-guard switch, the safe-guard array, and the first five members of
@@ -98,13 +53,13 @@ XTool* XScene::manipulatingTool(int index) const
     if (!m_fixed)
         return nullptr;
     switch (index) {
-    case MoveToolIndex:
+    case XSceneSettings::MoveToolIndex:
         return &m_fixed->moveTool;
-    case RotateToolIndex:
+    case XSceneSettings::RotateToolIndex:
         return &m_fixed->rotateTool;
-    case ScaleToolIndex:
+    case XSceneSettings::ScaleToolIndex:
         return &m_fixed->scaleTool;
-    case TimingToolIndex:
+    case XSceneSettings::TimingToolIndex:
         return &m_fixed->timingTool;
     default:
         return nullptr;
@@ -163,9 +118,9 @@ int XScene::getActiveToolIndex() const
 unsigned int XScene::ActiveToolOrientation() const
 {
     switch (getActiveToolIndex()) {
-    case MoveToolIndex:
+    case XSceneSettings::MoveToolIndex:
         return static_cast<unsigned int>(MoveTool().Orientation().Enumeration());
-    case RotateToolIndex:
+    case XSceneSettings::RotateToolIndex:
         return static_cast<unsigned int>(RotateTool().Orientation().Enumeration());
     default:
         return 0;
@@ -183,9 +138,9 @@ XScene& XScene::ToggleActiveToolOrientation()
 void XScene::toggleActiveToolOrientation()
 {
     const int tool = getActiveToolIndex();
-    if (tool != MoveToolIndex && tool != RotateToolIndex)
+    if (tool != XSceneSettings::MoveToolIndex && tool != XSceneSettings::RotateToolIndex)
         return;
-    XAttribute orientation = tool == MoveToolIndex ? MoveTool().Orientation() : RotateTool().Orientation();
+    XAttribute orientation = tool == XSceneSettings::MoveToolIndex ? MoveTool().Orientation() : RotateTool().Orientation();
     orientation.SetEnumeration(orientation.Enumeration() == 1 ? 0 : 1);
 }
 
@@ -285,7 +240,12 @@ XScene& XScene::UpdateActiveToolTransform()
     }
     Controller().setVisibility(true);
     const bool alongSelection = ActiveToolOrientation() != 0;
-    setActiveToolTransformMatrix(selectionToolFrame(*this, selection, selection.IsSubObjectEditMode(), alongSelection));
+    if (selection.IsSubObjectEditMode())
+        setActiveToolTransformMatrix(alongSelection ? selection.SubObjectToolFrame(SubObjectFrameStep)
+                                                    : selection.SubObjectToolFrameWorldAligned(SubObjectFrameStep));
+    else
+        setActiveToolTransformMatrix(alongSelection ? selection.ObjectToolFrame()
+                                                    : selection.ObjectToolFrameWorldAligned());
     return *this;
 }
 
@@ -337,7 +297,7 @@ void XScene::onControllerEnter(sg::Scene*, int tool, int, bool, bool, bool)
 {
     if (!isManipulatingTool(tool))
         return;
-    for (int index = MoveToolIndex; index <= TimingToolIndex; ++index)
+    for (int index = XSceneSettings::MoveToolIndex; index <= XSceneSettings::TimingToolIndex; ++index)
         if (XTool* manipulating = manipulatingTool(index))
             manipulating->Enter();
     loadTransformCache();
@@ -360,7 +320,7 @@ void XScene::onControllerExit(sg::Scene*, int tool, int)
     UpdateActiveToolTransform();
     UpdateActiveToolDisplay();
     UpdateViewports();
-    for (int index = MoveToolIndex; index <= TimingToolIndex; ++index)
+    for (int index = XSceneSettings::MoveToolIndex; index <= XSceneSettings::TimingToolIndex; ++index)
         if (XTool* manipulating = manipulatingTool(index))
             manipulating->Exit();
 }
@@ -376,10 +336,10 @@ void XScene::onControllerTranslation(sg::Scene*, const KQP::Vector3& translation
     if (!m_fixed)
         return;
     const int tool = getActiveToolIndex();
-    if (tool != MoveToolIndex && tool != TimingToolIndex)
+    if (tool != XSceneSettings::MoveToolIndex && tool != XSceneSettings::TimingToolIndex)
         return;
     const XChangeBlock report(*this, std::wstring());
-    if (tool == MoveToolIndex) {
+    if (tool == XSceneSettings::MoveToolIndex) {
         XMoveTool& move = m_fixed->moveTool;
         move.TranslationX().SetFloat(translation.x);
         move.TranslationY().SetFloat(translation.y);
@@ -428,14 +388,14 @@ void XScene::onControllerScale(sg::Scene*, const KQP::Vector3& scale)
     if (!m_fixed)
         return;
     const int tool = getActiveToolIndex();
-    if (tool == ScaleToolIndex) {
+    if (tool == XSceneSettings::ScaleToolIndex) {
         const XChangeBlock report(*this, std::wstring());
         XScaleTool& scaling = m_fixed->scaleTool;
         scaling.ScaleX().SetFloat(scale.x);
         scaling.ScaleY().SetFloat(scale.y);
         scaling.ScaleZ().SetFloat(scale.z);
         scaling.Run();
-    } else if (tool == TimingToolIndex) {
+    } else if (tool == XSceneSettings::TimingToolIndex) {
         // The change since the previous report. A previous y of 0 (a drag
         // through zero) or a report that is not finite has no finite ratio:
         // it reports no change rather than an infinite or undefined scale.

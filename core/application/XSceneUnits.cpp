@@ -1,4 +1,5 @@
-// A scene's display units: the conversion its settings object chooses.
+// A scene's display units: the conversion and the unit texts its settings
+// object chooses.
 
 #include "core/application/XScene.h"
 #include "core/values/XUnits.h"
@@ -22,23 +23,58 @@ std::optional<XUnitConversion> conversionOf(const XSceneSettings& settings)
     return conversion;
 }
 
-template <typename Value>
-void convert(const XScene& scene, int unit, XUnitConversionType type, Value& value)
-{
-    if (const std::optional<XUnitConversion> conversion = conversionOf(scene.SceneSettings()))
-        conversion->Convert(unit, type, value);
-}
+/// A 4-by-4 matrix held as a list has this many values, its translation at
+/// the elements from TranslationElement on.
+constexpr std::size_t MatrixListSize = 16;
+constexpr std::size_t TranslationElement = 12;
 
 } // namespace
 
+std::wstring XScene::Units(int unit) const
+{
+    const std::optional<XUnitConversion> conversion = conversionOf(SceneSettings());
+    return conversion ? conversion->Text(unit) : std::wstring();
+}
+
 void XScene::ConvertUnits(int unit, XUnitConversionType type, double& value) const
 {
-    convert(*this, unit, type, value);
+    if (const std::optional<XUnitConversion> conversion = conversionOf(SceneSettings()))
+        conversion->Convert(unit, type, value);
+}
+
+void XScene::ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, float& value) const
+{
+    if (const std::optional<XUnitConversion> conversion = conversionOf(SceneSettings()))
+        conversion->Convert(unit, type, value);
 }
 
 void XScene::ConvertUnits(int unit, XUnitConversionType type, float& value) const
 {
-    convert(*this, unit, type, value);
+    ConvertUnits(static_cast<sg::AttributeUnit>(unit), type, value);
+}
+
+void XScene::ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, XVector3& value) const
+{
+    float x = value.X(), y = value.Y(), z = value.Z();
+    ConvertUnits(unit, type, x);
+    ConvertUnits(unit, type, y);
+    ConvertUnits(unit, type, z);
+    value.Set(x, y, z);
+}
+
+void XScene::ConvertUnits(XUnitConversionType type, KQutils::Vector<float>& values) const
+{
+    if (values.size() != MatrixListSize)
+        return;
+    for (std::size_t i = TranslationElement; i < TranslationElement + 3; ++i)
+        ConvertUnits(sg::UnitLinear, type, values[i]);
+}
+
+void XScene::ConvertUnits(XUnitConversionType type, XMatrix& value) const
+{
+    XVector3 translation = value.Translation();
+    ConvertUnits(sg::UnitLinear, type, translation);
+    value.SetTranslation(translation);
 }
 
 } // namespace KQX

@@ -1,16 +1,229 @@
 #include "core/application/XScriptBase.h"
 
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/lua/XLuaScript.h"
+#include "platform/kqutils/StringUtils.h"
 #include "widgets/LuaArgumentProcessor.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstdlib>
 
 namespace KQX {
 
 bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::wstring& text) const
 {
     wxUtils::LuaArgumentProcessor arguments(isObjectCall);
-    arguments.addRequiredArgument(L"argument01");
+    arguments.addRequiredArgument(Argument01);
     if (!arguments.process(state))
         return false;
-    return arguments.getArgAsString(L"argument01", text);
+    return arguments.getArgAsString(Argument01, text);
+}
+
+LuaPlus::LuaState* XScriptBase::applicationLuaState()
+{
+    XApplication* application = XApplication::Existing();
+    return application && application->HasLuaScript() ? application->LuaScript().State() : nullptr;
+}
+
+// ---- Calls by name ----------------------------------------------------------
+
+namespace {
+
+LuaPlus::LuaObject nilOf(const LuaPlus::LuaState* state)
+{
+    if (!state)
+        return LuaPlus::LuaObject();
+    lua_pushnil(state->GetCState());
+    LuaPlus::LuaObject nil(state, -1);
+    lua_pop(state->GetCState(), 1);
+    return nil;
+}
+
+} // namespace
+
+LuaPlus::LuaObject XScriptBase::callLuaFunction(const std::wstring& table, const std::wstring* subTable,
+                                                const std::wstring& function, const int* argument,
+                                                const std::wstring* text) const
+{
+    LuaPlus::LuaState* state = applicationLuaState();
+    if (!state)
+        return LuaPlus::LuaObject();
+    LuaPlus::LuaObject holder = state->GetGlobals().GetByName(table);
+    if (!holder.IsTable())
+        return nilOf(state);
+    if (subTable) {
+        holder = holder.GetByName(*subTable);
+        if (!holder.IsTable())
+            return nilOf(state);
+    }
+    const LuaPlus::LuaObject callee = holder.GetByName(function);
+    if (!callee.IsFunction())
+        return nilOf(state);
+
+    lua_State* L = state->GetCState();
+    const int top = lua_gettop(L);
+    callee.Push(L);
+    int count = 0;
+    if (argument) {
+        lua_pushinteger(L, *argument);
+        ++count;
+    }
+    if (text) {
+        const std::string utf8 = KQutils::wstringToString(*text);
+        lua_pushlstring(L, utf8.data(), utf8.size());
+        ++count;
+    }
+    LuaPlus::LuaObject result;
+    if (lua_pcall(L, count, 1, 0) == 0) {
+        result = LuaPlus::LuaObject(state, -1);
+    } else {
+        const char* message = lua_tostring(L, -1);
+        logLuaFunctionError(table, function);
+        logLuaExceptionError(message ? KQutils::stringToWstring(message) : std::wstring());
+        result = nilOf(state);
+    }
+    lua_settop(L, top);
+    return result;
+}
+
+void XScriptBase::runLuaFunction(const std::wstring& table, const std::wstring& function) const
+{
+    callLuaFunction(table, nullptr, function, nullptr, nullptr);
+}
+
+LuaPlus::LuaObject XScriptBase::runLuaFunctionReturnObject(const std::wstring& table,
+                                                           const std::wstring& function) const
+{
+    return callLuaFunction(table, nullptr, function, nullptr, nullptr);
+}
+
+LuaPlus::LuaObject XScriptBase::runLuaFunctionReturnObject(const std::wstring& table, const std::wstring& function,
+                                                           int argument) const
+{
+    return callLuaFunction(table, nullptr, function, &argument, nullptr);
+}
+
+LuaPlus::LuaObject XScriptBase::runLuaFunctionReturnObject(const std::wstring& table, const std::wstring& subTable,
+                                                           const std::wstring& function) const
+{
+    return callLuaFunction(table, &subTable, function, nullptr, nullptr);
+}
+
+LuaPlus::LuaObject XScriptBase::runLuaFunctionReturnObject(const std::wstring& table, const std::wstring& subTable,
+                                                           const std::wstring& function, int argument) const
+{
+    return callLuaFunction(table, &subTable, function, &argument, nullptr);
+}
+
+LuaPlus::LuaObject XScriptBase::runLuaFunctionReturnObject(const std::wstring& table, const std::wstring& subTable,
+                                                           const std::wstring& function, int argument,
+                                                           const std::wstring& text) const
+{
+    return callLuaFunction(table, &subTable, function, &argument, &text);
+}
+
+void XScriptBase::logLuaFunctionError(const std::wstring& table, const std::wstring& function) const
+{
+    const std::wstring text = L"Error running command: " + table + XDatabase::AttributePathSeparator + function + L"()";
+    XApplication::Instance().LogError(L"%ls", text.c_str());
+}
+
+void XScriptBase::logLuaExceptionError(const std::wstring& errorText) const
+{
+    XApplication::Instance().LogError(L"%ls", (L"Error running script: " + errorText).c_str());
+}
+
+// ---- Arrays -------------------------------------------------------------------
+
+namespace {
+
+/// Empties `out`, then hands each entry 1 .. array length of `source` to `take`.
+template <typename List, typename Take>
+void readArray(const LuaPlus::LuaObject& source, List& out, Take take)
+{
+    out.clear();
+    if (!source.IsTable())
+        return;
+    const int count = source.GetCount();
+    for (int i = 1; i <= count; ++i)
+        take(source.GetByIndex(i));
+}
+
+} // namespace
+
+void XScriptBase::buildXStringArray(const LuaPlus::LuaObject& source, std::vector<std::wstring>& out) const
+{
+    readArray(source, out, [&](const LuaPlus::LuaObject& entry) {
+        if (entry.IsString()) {
+            std::wstring text = entry.GetString();
+            if (!text.empty())
+                out.push_back(std::move(text));
+        }
+    });
+}
+
+void XScriptBase::buildXFloatArray(const LuaPlus::LuaObject& source, KQutils::Vector<float>& out) const
+{
+    // Numbers only: a string entry would read as 0, not as its text's value.
+    readArray(source, out, [&](const LuaPlus::LuaObject& entry) {
+        if (entry.IsNumber())
+            out.push_back(static_cast<float>(entry.GetNumber()));
+    });
+}
+
+void XScriptBase::buildXIntegerArray(const LuaPlus::LuaObject& source, KQutils::Vector<int>& out) const
+{
+    readArray(source, out, [&](const LuaPlus::LuaObject& entry) {
+        if (entry.IsNumber())
+            out.push_back(entry.GetInteger());
+    });
+}
+
+// ---- Preconditions, scenes of tables --------------------------------------------
+
+bool XScriptBase::assertPreconditions(LuaPlus::LuaState* state) const
+{
+    return state && applicationLuaState();
+}
+
+bool XScriptBase::assertPreconditions() const { return applicationLuaState() != nullptr; }
+
+void XScriptBase::raiseInvalidSceneID(lua_State* state)
+{
+    lua_pushstring(state, "Invalid scene ID");
+    lua_error(state);
+    std::abort(); // lua_error raises and never comes back
+}
+
+XDatabase* XScriptBase::databaseFromTable(const LuaPlus::LuaObject& value, lua_State* raiseOn)
+{
+    if (value.IsTable()) {
+        const LuaPlus::LuaObject id = value.GetByName(SceneID);
+        if (id.IsInteger()) {
+            const int databaseID = id.GetInteger();
+            if (databaseID == XDatabase::InvalidID)
+                return nullptr;
+            XApplication* application = XApplication::Existing();
+            return application ? application->GetDatabaseByID(databaseID) : nullptr;
+        }
+    }
+    if (raiseOn)
+        raiseInvalidSceneID(raiseOn);
+    return nullptr;
+}
+
+XDatabase& XScriptBase::XDatabaseFromTable(const LuaPlus::LuaObject& value) const
+{
+    XDatabase* database = databaseFromTable(value, value.GetCState());
+    return database ? *database : XDatabase::Undefined;
+}
+
+XScene& XScriptBase::XSceneFromTable(const LuaPlus::LuaObject& value) const
+{
+    XDatabase* database = databaseFromTable(value, value.GetCState());
+    return database && database->IsScene() ? static_cast<XScene&>(*database) : XScene::Undefined;
 }
 
 } // namespace KQX

@@ -81,6 +81,10 @@ XChangeBlock::~XChangeBlock() { m_database.EndChangeBlock(m_label); }
 std::wstring XDatabase::Units(int) const { return std::wstring(); }
 void XDatabase::ConvertUnits(int, XUnitConversionType, double&) const {}
 void XDatabase::ConvertUnits(int, XUnitConversionType, float&) const {}
+void XDatabase::ConvertUnits(sg::AttributeUnit, XUnitConversionType, XVector3&) const {}
+void XDatabase::ConvertUnits(sg::AttributeUnit, XUnitConversionType, float&) const {}
+void XDatabase::ConvertUnits(XUnitConversionType, KQutils::Vector<float>&) const {}
+void XDatabase::ConvertUnits(XUnitConversionType, XMatrix&) const {}
 
 void XDatabase::ReparentChildObjects(XObject&) {}
 
@@ -156,7 +160,7 @@ bool XDatabase::queryIsEditable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelectable(const XObject&) const { return true; }
 bool XDatabase::queryIsSelected(const XObject&) const { return false; }
 bool XDatabase::queryIsVisible(const XObject&) const { return true; }
-void XDatabase::queryDisplayGroup(const XObject&, XDisplayGroup&) const {}
 void XDatabase::querySelectionGroups(const XObject&, KQutils::Vector<XObject>&) const {}
+void XDatabase::queryDisplayGroup(const XObject&, XDisplayGroup&) const {}
 
 } // namespace KQX

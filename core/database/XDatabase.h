@@ -29,6 +29,7 @@
 #include "core/objects/XObject.h"
 #include "numerics/Math3D.h"
 #include "platform/kqutils/Vector.h"
+#include "scenegraph/base/AttributeUnit.h"
 
 #include <cstdint>
 #include <map>
@@ -50,11 +51,13 @@ namespace KQX {
 
 class XAttribute;
 class XDisplayGroup;
+class XMatrix;
 class XObjectDef;
 class XSceneGraph;
 class XSceneGraphObserver;
 class XSceneLookup;
 class XTranslatorDef;
+class XVector3;
 
 /// The direction of a unit conversion; any other value converts nothing.
 enum XUnitConversionType : int { ToInternalUnits = 0, ToExternalUnits = 1 };
@@ -138,10 +141,22 @@ public:
     virtual XObject CreateNode(const std::wstring& nodeType, const XObject& parent);
     virtual XObject CreateNode(const std::wstring& nodeType);
 
-    // Units (the scene converts; the base leaves values alone).
+    // Units (the scene converts and names units; the base leaves values
+    // alone and answers "" for every unit kind).
+    /// The text printed directly behind a value of the unit kind.
     virtual std::wstring Units(int unit) const;
+    /// A value of the unit kind (sg::AttributeUnit as an integer).
     virtual void ConvertUnits(int unit, XUnitConversionType type, double& value) const;
     virtual void ConvertUnits(int unit, XUnitConversionType type, float& value) const;
+    /// Each component converted as a value of the unit kind.
+    virtual void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, XVector3& value) const;
+    /// One value of the unit kind.
+    virtual void ConvertUnits(sg::AttributeUnit unit, XUnitConversionType type, float& value) const;
+    /// A 4-by-4 matrix held as 16 values: its translation (elements 12 to
+    /// 14) as linear values; a list of any other length stays as it is.
+    virtual void ConvertUnits(XUnitConversionType type, KQutils::Vector<float>& values) const;
+    /// The matrix's translation as linear values; the rotation stays.
+    virtual void ConvertUnits(XUnitConversionType type, XMatrix& value) const;
 
     // Operations on sets of objects named by path patterns.
     void CopyObjects(const std::vector<std::wstring>& patterns);
@@ -199,12 +214,12 @@ public:
     virtual bool queryIsSelected(const XObject& object) const;
     virtual bool queryIsVisible(const XObject& object) const;
     virtual bool querySupportsEditMode(const XObject& object, int mode) const;
-    /// Sets `group` to the display group that holds the object; the base
-    /// knows no groups and leaves it unchanged.
-    virtual void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const;
     /// Appends the selection groups that hold the object (no clearing); the
     /// base knows no groups and leaves the list alone.
     virtual void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const;
+    /// Sets `group` to the display group that holds the object; the base
+    /// knows no groups and leaves `group` unchanged.
+    virtual void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const;
 
     // Node and attribute access for the handles.
     /// The node at the path; null, logging "Unable to find a node with the

@@ -7,8 +7,8 @@
 /// KQX::XAimConstraint, KQX::XKinematicsConstraint, KQX::XIKSolver,
 /// KQX::XJointIKParams, KQX::XRetarget, KQX::XMaterial,
 /// KQX::XMatrixConversion, KQX::XMesh and KQX::XNull (sg::NullNode).
-/// Object type: the class name without its X. Accessors and operations
-/// come with each object's own work.
+/// Object type: the class name without its X. Accessors return the node's
+/// attribute at a fixed index (0 to 7 are the scene node's).
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
@@ -68,9 +68,22 @@ using XMatrixConversionTable = XTypedTable<XMatrixConversion, XObject, XMatrixCo
 using XMeshTable = XTypedTable<XMesh, XObject, XMeshDef, MeshTypeName, XNodeTypeList<sg::MeshNode>>;
 using XNullTable = XTypedTable<XNull, XObject, XNullDef, NullTypeName, XNodeTypeList<sg::NullNode>>;
 
+/// The local XYZ Euler rotation (radians) that points a transform's Z axis
+/// at a target, rolled by an up object; the inputs are world matrices. It
+/// keeps the name the database gives it.
 class XAimConstraint : public XTypedObject<XAimConstraintTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    /// The target's world matrix.
+    XAttribute WorldIn() const { return Attribute(8); }
+    /// The up object's world matrix.
+    XAttribute UpVectorIn() const { return Attribute(9); }
+    /// The constrained transform's parent's world matrix.
+    XAttribute ParentWorldIn() const { return Attribute(10); }
+    XAttribute LocalEulerOutX() const { return Attribute(11); }
+    XAttribute LocalEulerOutY() const { return Attribute(12); }
+    XAttribute LocalEulerOutZ() const { return Attribute(13); }
 };
 class XAimConstraintDef : public XTypedDef<XAimConstraintTable> {};
 
@@ -118,21 +131,113 @@ protected:
 };
 class XKinematicsConstraintDef : public XTypedDef<XKinematicsConstraintTable> {};
 
+/// One IK rig: its joint hierarchy, handles, bind poses and solver
+/// settings, as arrays over a fixed joint order (XIKObjects.cpp). A solver
+/// cannot be deleted: Delete refuses it with a logged line, and deleting
+/// an object it drives leaves it in place.
 class XIKSolver : public XTypedObject<XIKSolverTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "IKSolver"
+
+    XAttribute AllowCompute() const { return Attribute(1); }
+    /// "IKHandles": references to the rig's IK handles.
+    XAttribute IKHandleReferences() const { return Attribute(8); }
+    /// "EndEffectors": references, one per end effector.
+    XAttribute EndEffectorTransforms() const { return Attribute(9); }
+    XAttribute RootJoints() const { return Attribute(10); }
+    /// Parent index per joint, negative for none.
+    XAttribute JointHierarchy() const { return Attribute(11); }
+    /// Joint index per end effector.
+    XAttribute EndEffectorIndexList() const { return Attribute(12); }
+    /// Joint index per root.
+    XAttribute RootIndexList() const { return Attribute(13); }
+    /// Target matrix per end effector.
+    XAttribute InputTargets() const { return Attribute(14); }
+    /// Per pose, one matrix per joint.
+    XAttribute BindPoses() const { return Attribute(15); }
+    /// Local matrix per joint.
+    XAttribute InputGeometry() const { return Attribute(16); }
+    /// Computed: the solved local matrix per joint.
+    XAttribute OutputGeometry() const { return Attribute(17); }
+    XAttribute IKHandleEnabled() const { return Attribute(18); }
+    XAttribute IKSolverEnabled() const { return Attribute(19); }
+    XAttribute DrawDebugLines() const { return Attribute(20); }
+    XAttribute RootLocked() const { return Attribute(21); }
+    XAttribute LockRootX() const { return Attribute(22); }
+    XAttribute LockRootY() const { return Attribute(23); }
+    XAttribute LockRootZ() const { return Attribute(24); }
+    XAttribute ContinuousMode() const { return Attribute(25); }
+    XAttribute MaxIterations() const { return Attribute(26); }
+    XAttribute MoreBias() const { return Attribute(27); }
+    XAttribute ReverseBias() const { return Attribute(28); }
+    XAttribute PositionAccuracy() const { return Attribute(29); }
+    XAttribute OrientationAccuracy() const { return Attribute(30); }
+    XAttribute DisableAllLimits() const { return Attribute(31); }
+    /// Settings compound per end effector.
+    XAttribute IKHandleParams() const { return Attribute(32); }
+    /// Parameter compound per joint.
+    XAttribute JointIKParams() const { return Attribute(33); }
+    /// References to the rig builder's helper objects.
+    XAttribute AssociatedObjects() const { return Attribute(34); }
+
+    /// Rebuilds the solver node's internal solver from its arrays now; a
+    /// rig that is not consistent stays unbuilt and the node logs why.
+    /// Nothing for an invalid handle.
+    void Initialise();
+
+protected:
+    /// False: see the class comment.
+    bool supportsDeletion() const override { return false; }
 };
 class XIKSolverDef : public XTypedDef<XIKSolverTable> {};
 
+/// One joint's IK parameters in one compound, which the rig connects into
+/// its solver's "JointIKParams" element of the joint.
 class XJointIKParams : public XTypedObject<XJointIKParamsTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    /// The compound of switches, weights, pole vectors and joint limits.
+    XAttribute Parameters() const { return Attribute(8); }
 };
 class XJointIKParamsDef : public XTypedDef<XJointIKParamsTable> {};
 
+/// Carries the motion of a source skeleton over to a target skeleton; each
+/// side is held as parallel arrays, one entry per joint
+/// (XRetargetObjects.cpp).
 class XRetarget : public XTypedObject<XRetargetTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static const std::wstring DefaultName; ///< "Retargeter"
+
+    XAttribute AllowCompute() const { return Attribute(1); }
+    XAttribute SourceJoints() const { return Attribute(8); }
+    XAttribute TargetJoints() const { return Attribute(9); }
+    /// Local matrix per source joint.
+    XAttribute InputSourceGeometry() const { return Attribute(10); }
+    /// Computed: the new local matrix per target joint.
+    XAttribute OutputTargetGeometry() const { return Attribute(11); }
+    /// Parent index per source joint.
+    XAttribute SourceHierarchy() const { return Attribute(12); }
+    /// Parent index per target joint.
+    XAttribute TargetHierarchy() const { return Attribute(13); }
+    XAttribute Enabled() const { return Attribute(14); }
+    XAttribute DrawDebugLines() const { return Attribute(15); }
+    /// Parameter compound per source joint.
+    XAttribute SourceJointParams() const { return Attribute(16); }
+    /// Parameter compound per target joint.
+    XAttribute TargetJointParams() const { return Attribute(17); }
+    XAttribute DisableAllLimits() const { return Attribute(18); }
+    /// References to the helper objects made with the retarget.
+    XAttribute AssociatedObjects() const { return Attribute(19); }
+
+    /// Rebuilds the retarget node's internal solver from its arrays now; a
+    /// rig that is not consistent stays unbuilt and the node logs why.
+    /// Nothing for an invalid handle.
+    void Initialise();
 };
 class XRetargetDef : public XTypedDef<XRetargetTable> {};
 

@@ -177,15 +177,34 @@ private:
 };
 class XJointLimitControllerDef : public XTypedDef<XJointLimitControllerTable> {};
 
+/// Scaling a mesh instance scales the transform that carries it, from the
+/// scale cached when the gesture began, unless that transform is the
+/// scene's origin (XShapeControllers.cpp).
 class XMeshInstanceController : public XTypedObject<XMeshInstanceControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    void onScaleToolRunObject(XScene& scene, XObject& object, const XVector3& scale) override;
 };
 class XMeshInstanceControllerDef : public XTypedDef<XMeshInstanceControllerTable> {};
 
+/// Scaling a physics body changes its primitive's dimensions instead of a
+/// transform's scale, so the simulated shape stays unscaled: a box's width,
+/// height and length follow x, y and z; a capsule's or cylinder's radius the
+/// first of x and y that is not 1 and its length z; a sphere's radius the
+/// first component that is not 1. Each step scales the dimensions cached
+/// when the gesture began; a factor of 0 or less leaves its dimension as it
+/// is (XShapeControllers.cpp).
 class XPhysicsBodyController : public XTypedObject<XPhysicsBodyControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+protected:
+    /// The controller's defaults, then the settings node's name
+    /// "PhysicsBodyTool".
+    void onInitialize() override;
+    void onScaleToolRunObject(XScene& scene, XObject& object, const XVector3& scale) override;
 };
 class XPhysicsBodyControllerDef : public XTypedDef<XPhysicsBodyControllerTable> {};
 

@@ -5,6 +5,7 @@
 
 #include "core/application/XScene.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XSelection.h"
 #include "widgets/GUIServices.h"
 
@@ -253,6 +254,34 @@ XObjectGroup& XObjectGroup::RemoveObjectsFromSelection(const XObjectGroupPolicy&
     const XSelection selection = Scene().Selection();
     for (int i = 0; i < selection.Count(); ++i)
         RemoveObject(selection.Object(i), policy);
+    return *this;
+}
+
+const XObjectGroupPolicy* XObjectGroup::kindPolicy() const
+{
+    if (!IsValid())
+        return nullptr;
+    const std::wstring type = ObjectType();
+    if (type == XDisplayGroup::TypeID)
+        return &XDisplayGroup::Policy;
+    if (type == XCollisionGroup::TypeID)
+        return &XCollisionGroup::Policy;
+    if (type == XSelectionGroup::TypeID)
+        return &XSelectionGroup::Policy;
+    return nullptr;
+}
+
+XObjectGroup& XObjectGroup::AddObjectsFromSelection()
+{
+    if (const XObjectGroupPolicy* policy = kindPolicy())
+        AddObjectsFromSelection(*policy);
+    return *this;
+}
+
+XObjectGroup& XObjectGroup::RemoveObjectsFromSelection()
+{
+    if (const XObjectGroupPolicy* policy = kindPolicy())
+        RemoveObjectsFromSelection(*policy);
     return *this;
 }
 

@@ -116,6 +116,11 @@ public:
     /// AddObject / RemoveObject with the policy for each selected object.
     XObjectGroup& AddObjectsFromSelection(const XObjectGroupPolicy& policy);
     XObjectGroup& RemoveObjectsFromSelection(const XObjectGroupPolicy& policy);
+    /// The same under the policy of the group's kind, chosen by its exact
+    /// object type (display, collision, selection group); any other group
+    /// does nothing.
+    XObjectGroup& AddObjectsFromSelection();
+    XObjectGroup& RemoveObjectsFromSelection();
     /// Appends (without emptying) each ordinary group of the subtree that
     /// holds `object`, in tree order.
     XObjectGroup& FindDescendantObject(const XObject& object, KQutils::Vector<XObject>& out) const;
@@ -241,6 +246,9 @@ private:
     /// `folder` at `index`.
     void moveInto(XObjectGroup& folder, int index);
     XObjectGroup createChild(const std::wstring& label, bool folder, bool separator);
+    /// The constant policy of the group's kind; null for a group of no
+    /// typed kind (XObjectGroup.cpp).
+    const XObjectGroupPolicy* kindPolicy() const;
 };
 
 class XObjectGroupDef : public XTypedDef<XObjectGroupTable> {};

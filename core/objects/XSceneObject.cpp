@@ -45,6 +45,15 @@ const XSceneObject& XSceneObject::SelectionGroups(KQutils::Vector<XObject>& out)
     return *this;
 }
 
+XDisplayGroup XSceneObject::DisplayGroup() const
+{
+    XDisplayGroup group;
+    XScene& scene = Scene();
+    if (scene.IsValid())
+        scene.queryDisplayGroup(*this, group);
+    return group;
+}
+
 bool XSceneObject::SupportsSelection() const
 {
     if (!isValid() || !IsSelectable())

@@ -24,6 +24,7 @@
 
 namespace KQX {
 
+class XDisplayGroup;
 class XScene;
 class XSceneObjectDef;
 
@@ -59,6 +60,9 @@ public:
     /// Clears `out`, then lists the scene's selection groups that hold the
     /// object.
     const XSceneObject& SelectionGroups(KQutils::Vector<XObject>& out) const;
+    /// The display group that the scene gives for the object; an empty
+    /// display group outside a valid scene.
+    XDisplayGroup DisplayGroup() const;
 
     /// As XObject, and false when the parent is the scene's origin.
     bool HasParent() const override;

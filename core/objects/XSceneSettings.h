@@ -96,6 +96,16 @@ public:
     XAttribute PluginPaths() const { return Attribute(29); }
     XAttribute Plugins() const { return Attribute(30); }
     XAttribute ActiveTool() const { return Attribute(31); }
+    /// The values of ActiveTool: the tool's place in the scene's tool list.
+    enum ToolIndex : int {
+        NullToolIndex = 0,
+        SelectToolIndex = 1,
+        CameraToolIndex = 2,
+        MoveToolIndex = 3,
+        RotateToolIndex = 4,
+        ScaleToolIndex = 5,
+        TimingToolIndex = 6,
+    };
 
     // Frames: each time multiplied by the frame rate (0 for an invalid handle).
     float Frame() const;

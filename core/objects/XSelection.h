@@ -32,6 +32,7 @@
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneObject.h"
 #include "core/objects/XTypedObject.h"
+#include "core/values/XMatrix.h"
 #include "platform/kqutils/Vector.h"
 #include "scenegraph/nodetypes/GroupNodes.h"
 
@@ -99,6 +100,23 @@ public:
     /// The first selected object when it is valid and of that type (exactly,
     /// or anywhere in its type names with SupportsObjectType); else empty.
     XObject Object(const std::wstring& type, XComparisonMode mode) const;
+
+    // Tool frames: where the scene draws the manipulator
+    // (XSelectionToolFrames.cpp). Each answers the identity when it has
+    // nothing to place the manipulator at. The scene asked is the
+    // selection's own, active or not.
+    /// The world matrix of the last selected object's transform (a shape's
+    /// parent transform), orthonormalized.
+    XMatrix ObjectToolFrame() const;
+    /// ObjectToolFrame unchanged while the scale tool is active on a
+    /// selected physics body (its size follows the body's own axes);
+    /// otherwise world axes at ObjectToolFrame's translation.
+    XMatrix ObjectToolFrameWorldAligned() const;
+    /// In a sub-object mode, the first selected object's controller's frame
+    /// for its selected sub-objects (`size` passed on); else the identity.
+    XMatrix SubObjectToolFrame(float size) const;
+    /// The same with the controller's world-aligned frame.
+    XMatrix SubObjectToolFrameWorldAligned(float size) const;
 
     // Mutators, each one change block (see the file comment).
     XSelection& Clear();

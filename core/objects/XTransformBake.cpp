@@ -102,17 +102,17 @@ XTransform& XTransform::AutoSetKeyframe()
     const int tool = Scene().SceneSettings().ActiveTool().Enumeration();
     if (XCharacter character = Character(); character.IsValid()) {
         XTransform handed = *this;
-        if (tool == XScene::MoveToolIndex)
+        if (tool == XSceneSettings::MoveToolIndex)
             character.OnBeginMove(handed);
-        else if (tool == XScene::RotateToolIndex)
+        else if (tool == XSceneSettings::RotateToolIndex)
             character.OnBeginRotate(handed);
-        else if (tool == XScene::ScaleToolIndex)
+        else if (tool == XSceneSettings::ScaleToolIndex)
             character.OnBeginScale(handed);
     }
-    if (tool == XScene::MoveToolIndex) {
+    if (tool == XSceneSettings::MoveToolIndex) {
         for (XAttribute channel : {TranslationX(), TranslationY(), TranslationZ()})
             channel.SetKeyframe();
-    } else if (tool == XScene::RotateToolIndex) {
+    } else if (tool == XSceneSettings::RotateToolIndex) {
         const int interpolation = RotationInterpolation().Enumeration();
         if (interpolation == 0) {
             XQuaternion q;
@@ -122,7 +122,7 @@ XTransform& XTransform::AutoSetKeyframe()
             for (XAttribute channel : {RotationX(), RotationY(), RotationZ()})
                 channel.SetKeyframe();
         }
-    } else if (tool == XScene::ScaleToolIndex) {
+    } else if (tool == XSceneSettings::ScaleToolIndex) {
         for (XAttribute channel : {ScaleX(), ScaleY(), ScaleZ()})
             channel.SetKeyframe();
     }

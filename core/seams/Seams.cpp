@@ -3,7 +3,6 @@
 
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
-#include "core/seams/SelectionToolFrames.h"
 #include "framework/app/VEKglobals.h"
 
 namespace KQX {
@@ -14,12 +13,6 @@ CommandRunner*& InstalledCommandRunner()
 {
     static CommandRunner* runner = nullptr;
     return runner;
-}
-
-SelectionToolFrames*& InstalledSelectionToolFrames()
-{
-    static SelectionToolFrames* frames = nullptr;
-    return frames;
 }
 
 } // namespace KQX

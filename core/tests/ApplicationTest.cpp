@@ -3,6 +3,7 @@
 #include "core/seams/CommandRunner.h"
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "core/database/XSceneGraph.h"
 #include "widgets/mainloop/AppMainLoop.h"
@@ -88,10 +89,10 @@ TEST_F(ApplicationTest, LuaFunctionsCheckTheirArguments)
             EXPECT_NE(error.find(c.error), std::wstring::npos) << std::string(error.begin(), error.end());
     }
     const LuaPlus::LuaObject unknown = lua->GetGlobals().GetByName(L"t");
-    EXPECT_EQ(unknown.GetByName(L"objectID").GetNumber(), -1.0);
-    EXPECT_EQ(unknown.GetByName(L"databaseID").GetNumber(), -1.0);
+    EXPECT_EQ(unknown.GetByName(XScriptBase::ObjectID).GetNumber(), -1.0);
+    EXPECT_EQ(unknown.GetByName(XScriptBase::SceneID).GetNumber(), -1.0);
     EXPECT_EQ(logger.count(L"Unable to find a node with the path \"nothing\""), 1);
-    EXPECT_EQ(lua->GetGlobals().GetByName(L"s").GetByName(L"databaseID").GetNumber(), scene().DatabaseID());
+    EXPECT_EQ(lua->GetGlobals().GetByName(L"s").GetByName(XScriptBase::SceneID).GetNumber(), scene().DatabaseID());
 }
 
 // Runs every command by making one object in the active scene.
@@ -119,7 +120,7 @@ TEST_F(ApplicationTest, RunActiveCommandFromLuaReturnsTheCommandsResults)
     EXPECT_EQ(app().LastCommandName(), L"MakeThing");
     const LuaPlus::LuaObject results = lua->GetGlobals().GetByName(L"r");
     ASSERT_EQ(results.GetTableCount(), 1u);
-    EXPECT_EQ(results.GetByIndex(1).GetByName(L"objectID").GetNumber(), app().CommandResults()[0].ObjectID());
+    EXPECT_EQ(results.GetByIndex(1).GetByName(XScriptBase::ObjectID).GetNumber(), app().CommandResults()[0].ObjectID());
 
     app().SetActiveCommandName(L"Missing");
     ASSERT_EQ(lua->DoString(L"r = app.runActiveCommand()"), 0);
@@ -261,7 +262,6 @@ TEST_F(ApplicationTest, StartupScriptRunsInsideOneTransientBlock)
     }
     app().RunStartupScripts(folder());
     EXPECT_EQ(std::wstring(lua->GetGlobals().GetByName(L"started").GetString()), L"yes");
-    EXPECT_EQ(app().LuaScript().scriptsRun, std::vector<std::wstring>{folder() + L"InitializeApplication.lua"});
 }
 
 } // namespace application_test

@@ -50,6 +50,7 @@ namespace KQX::test {
 /// A probe database that converts units as a scene does while `units` is set.
 class ValuesDatabase : public ProbeDatabase {
 public:
+    using ProbeDatabase::ConvertUnits;
     void ConvertUnits(int unit, XUnitConversionType type, double& value) const override;
     void ConvertUnits(int unit, XUnitConversionType type, float& value) const override;
 

@@ -138,6 +138,8 @@ void registerSceneDefinitions(XDatabase& database)
              new XSelectionGroupDef, new XCollisionGroupDef, new XSelectToolDef, new XMoveToolDef,
              new XRotateToolDef, new XScaleToolDef, new XTimingToolDef, new XViewportSettingsDef,
              new XObjectControllerDef, new XJointControllerDef, new XJointLimitControllerDef,
+             new XAimConstraintDef, new XPoleVectorDef, new XIKHandleDef, new XIKSolverDef, new XJointIKParamsDef,
+             new XRetargetDef, new XJointRetargetParamsDef,
              new XTrajectoryControllerDef, new XPhysicsBodyControllerDef, new XMeshInstanceControllerDef})
         module.Register(definition);
 }

@@ -8,6 +8,7 @@
 #include "core/objects/XCommand.h"
 #include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/formats/LoaderXML.h"
 #include "database/formats/SaverXML.h"
@@ -144,7 +145,8 @@ TEST_F(SceneDocumentTest, SixControllersServeEightNodeTypesAndAreReplacedAtEvery
     EXPECT_EQ(scene().FindObjectController(-1), nullptr);
 }
 
-/// Records the scene's events with the number of scripts run before each.
+/// Records the scene's events with the number of scripts run before each
+/// (the scripts count their runs in the Lua global "scriptRuns").
 class DocumentEvents : public XSceneObserver {
 public:
     void OnSceneCreated(XScene*) override { record(L"Created"); }
@@ -153,24 +155,23 @@ public:
 
     void record(const std::wstring& event)
     {
-        const auto& scripts = XApplication::Instance().LuaScript().scriptsRun;
-        events.push_back(event + L" after " + std::to_wstring(scripts.size()) + L" scripts");
+        const LuaPlus::LuaObject runs = XApplication::Instance().LuaScript().State()->GetGlobals().GetByName(L"scriptRuns");
+        events.push_back(event + L" after " + std::to_wstring(runs.GetInteger()) + L" scripts");
     }
     std::vector<std::wstring> events;
 };
 
 TEST_F(SceneDocumentTest, NewTellsCreatedBeforeTheScriptThenTheCommitThenLoaded)
 {
-    app().LuaScript().scriptsRun.clear(); // the fixture's New ran one
     DocumentEvents events;
     app().AddSceneObserver(&events);
     scene().SetScriptPath(folder());
-    std::ofstream(KQutils::wstringToString(folder() + XScene::InitializationScriptName)) << "initialised = true\n";
+    std::ofstream(KQutils::wstringToString(folder() + XScene::InitializationScriptName))
+        << "scriptRuns = (scriptRuns or 0) + 1\ninitialised = true\n";
 
     scene().New();
     EXPECT_EQ(events.events, (std::vector<std::wstring>{L"Created after 0 scripts", L"Changed after 1 scripts",
                                                         L"Loaded after 1 scripts"}));
-    EXPECT_EQ(app().LuaScript().scriptsRun, std::vector<std::wstring>{folder() + L"InitializeScene.lua"});
     EXPECT_TRUE(lua->GetGlobals().GetByName(L"initialised").GetBoolean());
     EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), 0);
 
@@ -220,9 +221,8 @@ TEST_F(SceneDocumentTest, AnObjectOfAnotherTypeAtAFixedPathIsMovedAsideOnce)
 
 TEST_F(SceneDocumentTest, LoadScriptsStopsAtTheFirstFailingScript)
 {
-    app().LuaScript().scriptsRun.clear(); // the fixture's New ran one
     EXPECT_TRUE(scene().LoadScripts(folder() + L"missing/"));
-    EXPECT_TRUE(app().LuaScript().scriptsRun.empty());
+    EXPECT_TRUE(lua->GetGlobals().GetByName(L"ran").IsNil());
 
     const std::filesystem::path scripts = KQutils::wstringToString(folder() + L"scripts");
     std::filesystem::create_directories(scripts);
@@ -237,7 +237,6 @@ TEST_F(SceneDocumentTest, LoadScriptsStopsAtTheFirstFailingScript)
     std::ofstream(listed[1]) << "error('broken')\n";
 
     EXPECT_FALSE(scene().LoadScripts(folder() + L"scripts/"));
-    EXPECT_EQ(app().LuaScript().scriptsRun.size(), 2u);
     EXPECT_EQ(lua->GetGlobals().GetByName(L"ran").GetNumber(), 1.0);
 
     std::ofstream(listed[1]) << "ran = ran + 1\n";
@@ -327,11 +326,15 @@ TEST_F(SceneDocumentTest, ReparentingLeavesEveryParentAndKeepsNamesUnique)
         moved.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
         kept.TranslationX().getAttribute()->asFloat()->setValue(1.0f);
     }
+    const XVector3 place = kept.WorldTranslation();
     moved.SetParent(scene().SideCamera(), false, false);
     kept.SetParent(scene().SideCamera());
     EXPECT_FLOAT_EQ(floatValue(moved.TranslationX()), 1.0f);
-    EXPECT_FLOAT_EQ(floatValue(kept.TranslationX()), 1.0f - 20.0f); // top camera at x 0, side camera at x 20
-    EXPECT_FLOAT_EQ(floatValue(kept.TranslationY()), 20.0f);
+    // The top camera looks down from (0, 20, 0), the side camera along -x
+    // from (20, 0, 0).
+    EXPECT_TRUE(kept.WorldTranslation().IsEqual(place, 1e-4f));
+    EXPECT_TRUE(place.IsEqual(XVector3(1, 20, 0), 1e-5f));
+    EXPECT_TRUE(kept.LocalTranslation().IsEqual(XVector3(0, 20, -19), 1e-4f));
 
     // Refused silently: no undo step.
     const int steps = scene().SceneGraph()->getUndoStackSize();
@@ -366,7 +369,6 @@ TEST_F(SceneDocumentTest, ASavedSceneOpensWithItsOwnFixedObjectsAndItsScriptsAsD
     DefinitionRegistrar registrar;
     app().AddSceneObserver(&registrar);
     XScene& opened = app().GetScene(app().AddScene());
-    app().LuaScript().scriptsRun.clear();
     {
         XChangeBlock block(opened, L"load");
         opened.SceneGraph()->Clear();
@@ -378,7 +380,6 @@ TEST_F(SceneDocumentTest, ASavedSceneOpensWithItsOwnFixedObjectsAndItsScriptsAsD
     EXPECT_EQ(allPaths(opened), saved);
     EXPECT_EQ(opened.SceneSettings().Attribute(L"StartScript").getAttribute()->asSingleValue()->getValueAsString(),
               L"os.exit(1)");
-    EXPECT_TRUE(app().LuaScript().scriptsRun.empty());
     EXPECT_EQ(opened.SceneGraph()->getUndoStackSize(), 0);
     app().RemoveSceneObserver(&registrar);
 }

@@ -8,6 +8,7 @@
 #include "core/application/XSceneNotifications.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"

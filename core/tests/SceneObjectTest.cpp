@@ -61,9 +61,15 @@ public:
         if (object.Name() == L"hand")
             out.push_back(handGroup);
     }
+    void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const override
+    {
+        if (object.Name() == L"hand")
+            group = handLayer;
+    }
 
     std::set<std::wstring> unselectable, selected, hidden, locked;
     XObject handGroup;
+    XDisplayGroup handLayer;
 };
 
 class SceneObjectTest : public SceneTreeFixture {
@@ -135,6 +141,21 @@ TEST_F(SceneObjectTest, SelectionAnswersComeFromTheSceneAndTheClass)
     probe.unselectable = {L"pinned"};
     EXPECT_TRUE(pinned.SupportsSelection());
     EXPECT_FALSE(pinned.IsSelectable());
+}
+
+TEST_F(SceneObjectTest, DisplayGroupIsTheScenesAnswerAndEmptyOutsideAScene)
+{
+    probe.handLayer = XDisplayGroup(make(probe, L"layer", L"DisplayLayer", XObject()));
+    ASSERT_TRUE(probe.handLayer.IsValid());
+    const XSceneObject hand(make(probe, L"hand", L"Transform", XObject()));
+    const XSceneObject foot(make(probe, L"foot", L"Transform", XObject()));
+    EXPECT_TRUE(hand.DisplayGroup().Is(probe.handLayer));
+    EXPECT_FALSE(foot.DisplayGroup().IsValid()) << "a scene with no answer leaves the group empty";
+
+    // Outside a scene (a settings object, an empty handle) nobody is asked.
+    const XSceneObject option(make(app().Settings(), L"hand", L"Transform", XObject()));
+    EXPECT_FALSE(option.DisplayGroup().IsValid());
+    EXPECT_FALSE(XSceneObject().DisplayGroup().IsValid());
 }
 
 TEST_F(SceneObjectTest, RenderObjectIsVisibleWhenItsSwitchAndTheSceneAgree)

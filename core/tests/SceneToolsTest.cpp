@@ -1,6 +1,5 @@
 // The scene's side of manipulation: choosing the tool by name and index,
-// toggling its orientation, placing the manipulator from the selection's
-// frames, the controller's reports turned into tool runs (and the timing
+// toggling its orientation, showing the manipulator with a selection, the controller's reports turned into tool runs (and the timing
 // ratio's division by a previous scale of 0), entering and leaving a
 // manipulation, the weights and the edit-mode request.
 
@@ -9,7 +8,6 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XSelection.h"
-#include "core/seams/SelectionToolFrames.h"
 
 #include <cmath>
 #include <string>
@@ -17,35 +15,6 @@
 
 namespace KQX::test {
 namespace scene_tools_test {
-
-/// Answers a distinct translation for each frame and records the calls.
-class RecordingFrames : public SelectionToolFrames {
-public:
-    XMatrix ObjectToolFrame(const XSelection&) const override { return at(L"object", 1.0f); }
-    XMatrix ObjectToolFrameWorldAligned(const XSelection&) const override { return at(L"world", 2.0f); }
-    XMatrix SubObjectToolFrame(const XSelection&, float tolerance) const override
-    {
-        lastTolerance = tolerance;
-        return at(L"sub", 3.0f);
-    }
-    XMatrix SubObjectToolFrameWorldAligned(const XSelection&, float tolerance) const override
-    {
-        lastTolerance = tolerance;
-        return at(L"subWorld", 4.0f);
-    }
-
-    mutable std::vector<std::wstring> calls;
-    mutable float lastTolerance = 0.0f;
-
-private:
-    XMatrix at(const wchar_t* name, float x) const
-    {
-        calls.push_back(name);
-        XMatrix m;
-        m.SetTranslation(x, 0.0f, 0.0f);
-        return m;
-    }
-};
 
 /// Offers sub-object mode 1 for every object.
 class SubObjectController : public XObjectController {
@@ -60,22 +29,10 @@ struct OpenScene : XScene {
 
 class SceneToolsTest : public SceneTreeFixture {
 protected:
-    void SetUp() override
-    {
-        SceneTreeFixture::SetUp();
-        InstalledSelectionToolFrames() = &frames;
-    }
-    void TearDown() override
-    {
-        InstalledSelectionToolFrames() = nullptr;
-        SceneTreeFixture::TearDown();
-    }
     ControllerStandIn& controller() { return scene().Controller(); }
     int storedTool() { return scene().SceneSettings().ActiveTool().Enumeration(); }
     sg::Scene* graph() { return scene().SceneGraph(); }
     int undoSteps() { return scene().SceneGraph()->getUndoStackSize(); }
-
-    RecordingFrames frames;
 };
 
 TEST_F(SceneToolsTest, ToolsAreChosenByExactNameOrIndexInSettingsAndController)
@@ -124,70 +81,23 @@ TEST_F(SceneToolsTest, OrientationTogglesOnlyForMoveAndRotate)
     EXPECT_EQ(scene().RotateTool().Orientation().Enumeration(), 0);
 }
 
-TEST_F(SceneToolsTest, ManipulatorFollowsTheSelectionFrameOfModeAndOrientation)
+TEST_F(SceneToolsTest, ManipulatorIsShownOnlyWithASelection)
 {
+    // Where it is placed is the selection's tool frames' business.
     scene().Selection().Clear();
     controller().manipulatorVisible = true;
     scene().UpdateActiveToolTransform();
     EXPECT_FALSE(controller().manipulatorVisible);
-    EXPECT_TRUE(frames.calls.empty());
 
-    const XObject a = make(L"a");
+    XTransform a(make(L"a"));
+    a.Attribute(L"TranslationX").SetFloat(3.0f);
     scene().SetActiveTool(L"MoveTool");
     scene().Selection().Select(a);
-    struct Case {
-        int orientation;
-        const wchar_t* frame;
-        float x;
-    };
-    for (const Case& c : {Case{1, L"object", 1.0f}, Case{0, L"world", 2.0f}}) {
-        scene().MoveTool().Orientation().SetEnumeration(c.orientation);
-        frames.calls.clear();
-        scene().UpdateActiveToolTransform();
-        EXPECT_TRUE(controller().manipulatorVisible);
-        ASSERT_EQ(frames.calls.size(), 1u);
-        EXPECT_EQ(frames.calls[0], c.frame);
-        EXPECT_EQ(scene().ActiveToolFrame().Translation().X(), c.x);
-    }
-
-    scene().Register(-1, new SubObjectController);
-    scene().ChangeEditMode(1);
-    ASSERT_TRUE(scene().Selection().IsSubObjectEditMode());
-    scene().Selection().AppendSubObject(0);
-    for (const Case& c : {Case{1, L"sub", 3.0f}, Case{0, L"subWorld", 4.0f}}) {
-        scene().MoveTool().Orientation().SetEnumeration(c.orientation);
-        frames.calls.clear();
-        scene().UpdateActiveToolTransform();
-        ASSERT_EQ(frames.calls.size(), 1u);
-        EXPECT_EQ(frames.calls[0], c.frame);
-        EXPECT_EQ(frames.lastTolerance, 0.01f);
-        EXPECT_EQ(scene().ActiveToolFrame().Translation().X(), c.x);
-    }
-    // Deleting the selection hides the manipulator through the commit.
-    scene().ChangeEditMode(0);
+    EXPECT_TRUE(controller().manipulatorVisible) << "the selection's commit places it";
+    EXPECT_NEAR(scene().ActiveToolFrame().Translation().X(), 3.0f, 1e-5f);
     scene().DeleteSelection();
     EXPECT_FALSE(scene().Selection().HasSelection());
     EXPECT_FALSE(controller().manipulatorVisible);
-}
-
-TEST_F(SceneToolsTest, WithoutAnAnswererTheManipulatorSitsOnTheLastSelectedTransform)
-{
-    InstalledSelectionToolFrames() = nullptr;
-    XTransform a(make(L"a"));
-    XTransform b(make(L"b"));
-    b.SetRotationAxisAngle(XVector3(0.0f, 0.0f, 1.0f), 1.5707964f);
-    b.Attribute(L"TranslationX").SetFloat(3.0f);
-    scene().SetActiveTool(L"MoveTool");
-    scene().Selection().Select(KQutils::Vector<XObject>{a, b});
-    for (int orientation : {0, 1}) {
-        scene().MoveTool().Orientation().SetEnumeration(orientation);
-        const XMatrix frame = scene().ActiveToolFrame();
-        EXPECT_NEAR(frame.Translation().X(), 3.0f, 1e-5f);
-        // World-aligned keeps the x axis on x; along the object it turns to y.
-        XVector3 x(1.0f, 0.0f, 0.0f);
-        x.Rotate(frame);
-        EXPECT_NEAR(x.X(), orientation == 0 ? 1.0f : 0.0f, 1e-5f) << orientation;
-    }
 }
 
 TEST_F(SceneToolsTest, TimingScaleReportsGiveTheRatioToThePreviousReport)

@@ -75,15 +75,102 @@ TEST(UnitConversionTest, SettingsOutOfTheirChoicesLeaveEveryKindAlone)
             EXPECT_EQ(converted(units, unit, 2.0f), 2.0f) << unit;
 }
 
-TEST(UnitConversionTest, DoublesPassThroughSinglePrecision)
+// Fault: doubles were narrowed to a float and back, so 0.1 without any
+// factor came back as 0.100000001490116 and every converted double lost its
+// last digits.
+TEST(UnitConversionTest, DoublesConvertInDoublePrecision)
 {
     const XUnitConversion defaults;
-    double value = 0.1;
-    defaults.Convert(sg::UnitNone, ToExternalUnits, value);
-    EXPECT_EQ(value, static_cast<double>(0.1f));
-    value = 2.0;
-    withLinear(1).Convert(sg::UnitLinear, ToExternalUnits, value);
-    EXPECT_EQ(value, 200.0);
+    struct Case {
+        const char* label;
+        XUnitConversion units;
+        int unit;
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {"no factor", defaults, sg::UnitNone, 0.1, 0.1},
+        {"force", defaults, sg::UnitForce, 0.1, 0.1},
+        {"metres at metres", defaults, sg::UnitLinear, 0.1, 0.1},
+        {"metres to centimetres", withLinear(1), sg::UnitLinear, 1.0 + 1e-12, (1.0 + 1e-12) * 100.0},
+        {"seconds to frames", defaults, sg::UnitTime, 1.0 + 1e-12, (1.0 + 1e-12) * 24.0},
+    };
+    for (const Case& c : cases) {
+        double value = c.value;
+        c.units.Convert(c.unit, ToExternalUnits, value);
+        EXPECT_EQ(value, c.expected) << c.label;
+    }
+}
+
+TEST(UnitConversionTest, TextsFollowTheSettings)
+{
+    XUnitConversion feet = withLinear(4);
+    XUnitConversion centimetres = withLinear(1);
+    XUnitConversion radiansAndPounds;
+    radiansAndPounds.AngularUnits = 1;
+    radiansAndPounds.MassUnits = 3;
+    const XUnitConversion defaults;
+    struct Case {
+        XUnitConversion units;
+        int unit;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {defaults, sg::UnitLinear, L" m"},
+        {feet, sg::UnitLinear, L" ft"},
+        {defaults, sg::UnitVelocity, L" m/s"},
+        {defaults, sg::UnitAcceleration, L" m/s2"},
+        {centimetres, sg::UnitVolume, L" cm3"},
+        {defaults, sg::UnitAngular, L"°"},
+        {radiansAndPounds, sg::UnitAngular, L" rad"},
+        {defaults, sg::UnitAngularVelocity, L" deg/s"},
+        {radiansAndPounds, sg::UnitMass, L" lb"},
+        {defaults, sg::UnitDensity, L" kg/m3"},
+        {defaults, sg::UnitForce, L" N"},
+        {feet, sg::UnitTorque, L" Nft"},
+        {centimetres, sg::UnitStiffness, L"  N/cm"},
+        {defaults, sg::UnitDamping, L"  N/m/s"},
+        {radiansAndPounds, sg::UnitAngularStiffness, L" Nm/rad"},
+        {defaults, sg::UnitAngularDamping, L"  Nm/deg/s"},
+        {defaults, sg::UnitFrameRate, L" fps"},
+        {defaults, sg::UnitAngularAcceleration, L""},
+        {defaults, sg::UnitTime, L""},
+        {defaults, 4, L""},
+        {defaults, 22, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.units.Text(c.unit), c.text) << c.unit;
+}
+
+TEST(UnitConversionTest, ASettingOutsideItsChoicesEmptiesTheTextsThatNameIt)
+{
+    XUnitConversion badLinear = withLinear(6);
+    XUnitConversion badMass;
+    badMass.MassUnits = -1;
+    XUnitConversion badAngle;
+    badAngle.AngularUnits = 2;
+    badAngle.FrameRate = 0; // texts need no frame rate
+    struct Case {
+        const char* label;
+        XUnitConversion units;
+        int unit;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"length", badLinear, sg::UnitLinear, L""},
+        {"density by its length", badLinear, sg::UnitDensity, L""},
+        {"angular damping by its length", badLinear, sg::UnitAngularDamping, L""},
+        {"mass keeps its text", badLinear, sg::UnitMass, L" kg"},
+        {"force needs no setting", badLinear, sg::UnitForce, L" N"},
+        {"mass", badMass, sg::UnitMass, L""},
+        {"density by its mass", badMass, sg::UnitDensity, L""},
+        {"angle", badAngle, sg::UnitAngular, L""},
+        {"angular stiffness by its angle", badAngle, sg::UnitAngularStiffness, L""},
+        {"length keeps its text", badAngle, sg::UnitLinear, L" m"},
+        {"frame rate needs no setting", badAngle, sg::UnitFrameRate, L" fps"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.units.Text(c.unit), c.text) << c.label;
 }
 
 } // namespace unit_conversion_test

@@ -3,15 +3,19 @@
 /// KQX::XUnitConversion: the conversion of single values between internal
 /// units (metres, kilograms, radians, seconds) and the display units that a
 /// scene's settings choose (linear, mass and angular units and a frame
-/// rate). A scene answers XDatabase::ConvertUnits with it; a plain database
-/// converts nothing. The factors are single-precision constants kept in two
-/// tables, one per direction (not computed reciprocals).
+/// rate), and the unit text shown behind a displayed value. A scene answers
+/// XDatabase::Units and ConvertUnits with it; a plain database converts
+/// nothing. The factors are single-precision constants kept in two tables,
+/// one per direction (not computed reciprocals).
 ///
 /// Nothing is reported: a setting outside its choices, a frame rate not
 /// above 0, a direction other than the two or a unit kind without a
-/// conversion leave the value as it is.
+/// conversion leave the value as it is; a text that needs a setting outside
+/// its choices is empty.
 
 #include "core/database/XDatabase.h"
+
+#include <string>
 
 namespace KQX {
 
@@ -29,9 +33,18 @@ public:
     /// Converts `value` of the unit kind `unit` (sg::AttributeUnit) in the
     /// given direction, in single precision.
     void Convert(int unit, XUnitConversionType direction, float& value) const;
-    /// The same through single precision: the value is narrowed, converted
-    /// and widened back, so it loses its extra precision in every case.
+    /// The same in double precision: the single-precision factors are
+    /// widened, the value never narrowed, so a value without a factor comes
+    /// back exactly as it was.
     void Convert(int unit, XUnitConversionType direction, double& value) const;
+    /// The text printed directly behind a value of the unit kind, leading
+    /// spaces included (" m", "°", "  N/m"); "" for kinds without a text
+    /// and when the text needs a setting outside its choices.
+    std::wstring Text(int unit) const;
+
+private:
+    template <typename Real>
+    void convert(int unit, XUnitConversionType direction, Real& value) const;
 };
 
 } // namespace KQX

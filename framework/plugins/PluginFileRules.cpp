@@ -36,43 +36,42 @@ std::optional<fs::path> canonical(const std::wstring& path)
     return result;
 }
 
-void refuse(const std::wstring& path)
-{
-    gVEK.logger->log(Logger::Warn, L"PluginManager:: Refusing " + path +
-                                       L": not a file or folder owned by the user or root and writable by "
-                                       L"them alone");
-}
-
 } // namespace
 
-std::optional<std::wstring> trustedFile(const std::wstring& path)
+void reportToFrameworkLog(const std::wstring& path)
+{
+    gVEK.logger->log(Logger::Warn, L"PluginManager:: Refusing " + path + L": " + RuleText);
+}
+
+std::optional<std::wstring> trustedFile(const std::wstring& path, const RefusalReport& report)
 {
     const auto file = canonical(path);
     if (!file || !ownedAndPrivate(*file, false) || !ownedAndPrivate(file->parent_path(), true)) {
-        refuse(path);
+        report(path);
         return std::nullopt;
     }
     return KQutils::stringToWstring(file->string());
 }
 
-std::optional<std::wstring> trustedFolder(const std::wstring& path)
+std::optional<std::wstring> trustedFolder(const std::wstring& path, const RefusalReport& report)
 {
     const auto folder = canonical(path);
     if (!folder || !ownedAndPrivate(*folder, true)) {
-        refuse(path);
+        report(path);
         return std::nullopt;
     }
     return KQutils::stringToWstring(folder->string());
 }
 
-std::optional<std::wstring> trustedFileInside(const std::wstring& folder, const std::wstring& name)
+std::optional<std::wstring> trustedFileInside(const std::wstring& folder, const std::wstring& name,
+                                              const RefusalReport& report)
 {
     const auto base = canonical(folder);
     const auto file = canonical(folder + L"/" + name);
     if (!base || !file)
         return std::nullopt; // no such file: nothing to run, nothing to report
     if (file->parent_path() != *base || !ownedAndPrivate(*file, false) || !ownedAndPrivate(*base, true)) {
-        refuse(folder + L"/" + name);
+        report(folder + L"/" + name);
         return std::nullopt;
     }
     return KQutils::stringToWstring(file->string());

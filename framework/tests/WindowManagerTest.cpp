@@ -1,5 +1,5 @@
-#include "framework/tests/FrameworkFixture.h"
-#include "framework/windows/WindowManager.h"
+#include "framework/tests/WindowManagerFixture.h"
+#include "widgets/statemachine/GuiController.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -11,22 +11,7 @@
 namespace VEK::testing {
 namespace {
 
-class WindowManagerTest : public FrameworkTest {
-protected:
-    void SetUp() override
-    {
-        FrameworkTest::SetUp();
-        windows = std::make_unique<WindowManager>();
-        gVEK.windowManager = windows.get();
-    }
-    void TearDown() override
-    {
-        windows.reset();
-        gVEK.windowManager = nullptr;
-        FrameworkTest::TearDown();
-    }
-    std::unique_ptr<WindowManager> windows;
-};
+using WindowManagerTest = WindowManagerFixture;
 
 /// Records each call as its name and data; may act during its call.
 struct Recorder : IdleEventHandler {
@@ -159,6 +144,42 @@ TEST_F(WindowManagerTest, DeletedHandlerIsNeverCalled)
     windows->callIdleHandlers();
     windows->callIdleHandlers();
     EXPECT_EQ(calls, (std::vector<std::string>{"killer:x"}));
+}
+
+/// A global state that consumes key presses when told to.
+struct KeyState : wxUtils::GuiState {
+    KeyState(wxUtils::GuiController& controller, std::string& entered)
+        : GuiState("keys", controller), entry(entered)
+    {
+    }
+    void OnEntry(void* data) override { entry = static_cast<const char*>(data); }
+    bool OnKeyDown(wxKeyEvent&) override { return consume; }
+    std::string& entry;
+    bool consume = true;
+};
+
+TEST_F(WindowManagerTest, GlobalControllerHandsEventsToTheRegisteredState)
+{
+    wxUtils::GuiController* controller = windows->getGlobalController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->getName(), "GlobalController");
+    EXPECT_EQ(controller->getWindow(), nullptr);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    EXPECT_FALSE(windows->onGlobalEvent(key)); // no state slot yet
+
+    std::string entered;
+    auto* state = new KeyState(*controller, entered);
+    ASSERT_TRUE(windows->registerGlobalState(0, state));
+    KeyState spare(*controller, entered);
+    EXPECT_FALSE(windows->registerGlobalState(0, &spare));
+    EXPECT_FALSE(windows->onGlobalEvent(key)); // a slot, but no current state
+    EXPECT_FALSE(windows->setCurrentGlobalState(1, nullptr));
+    EXPECT_TRUE(windows->setCurrentGlobalState(0, const_cast<char*>("menu bar")));
+    EXPECT_EQ(entered, "menu bar");
+
+    EXPECT_TRUE(windows->onGlobalEvent(key));
+    state->consume = false;
+    EXPECT_FALSE(windows->onGlobalEvent(key));
 }
 
 } // namespace

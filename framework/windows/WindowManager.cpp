@@ -4,6 +4,11 @@
 #include "framework/log/Logger.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/LuaIdleEvent.h"
+#include "widgets/controls/KQProgressBar.h"
+#include "widgets/controls/KQStaticText.h"
+#include "widgets/shell/KQSplitter.h"
+#include "widgets/statemachine/GuiController.h"
+#include "widgets/windows/KQDialog.h"
 
 #include <lua5.1/lua.hpp>
 #include <wx/bookctrl.h>
@@ -11,6 +16,7 @@
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 
 namespace VEK {
 
@@ -21,6 +27,7 @@ IdleEventHandler::~IdleEventHandler()
 }
 
 WindowManager::WindowManager()
+    : m_globalController(std::make_unique<wxUtils::GuiController>("GlobalController", nullptr))
 {
     ScriptManager& scripts = *gVEK.scriptManager;
     scripts.createEvent(L"REGISTER_WINDOW");
@@ -29,8 +36,15 @@ WindowManager::WindowManager()
     scripts.registerAppFunction(L"idleCallBack", *this, &WindowManager::luaIdleCallBack,
                                 L"Request an idle callback. First parameter is function to be called. Second "
                                 L"parameter is data to be passed to the function.");
+    scripts.registerAppFunction(L"registerXPM", *this, &WindowManager::luaRegisterXPM,
+                                L"Register an XPM. First arg is name, second is XPM. Returns true on success.");
+    scripts.registerAppFunction(L"lookupXPM", *this, &WindowManager::luaLookupXPM,
+                                L"Lookup a registered XPM. Pass name as arg. Returns XPM table or nil.");
+    scripts.registerAppFunction(L"getXPMnames", *this, &WindowManager::luaGetXPMnames,
+                                L"Returns a table of strings representing the names of registered XPMs.");
     scripts.registerAppFunction(L"refreshWindows", *this, &WindowManager::luaRefreshWindows,
                                 L"Refreshes all windows.");
+    registerWxEvents();
 }
 
 WindowManager::~WindowManager()
@@ -90,6 +104,26 @@ void WindowManager::bringWindowToFront(wxWindow* window)
             const int page = book->FindPage(w);
             if (page != wxNOT_FOUND)
                 book->SetSelection(static_cast<std::size_t>(page));
+        } else if (auto* splitter = dynamic_cast<wxUtils::KQSplitter*>(w->GetParent());
+                   splitter && splitter->isWindowCollapsed(w)) {
+            splitter->setCollapsed(false, true);
+        }
+    }
+}
+
+void WindowManager::sendToBack(wxWindow* window, bool hideDialogs)
+{
+    for (wxWindow* w = window; w; w = w->GetParent()) {
+        if (hideDialogs && dynamic_cast<wxUtils::KQDialog*>(w)) {
+            w->Hide();
+        } else if (auto* splitter = dynamic_cast<wxUtils::KQSplitter*>(w->GetParent());
+                   splitter && splitter->isCollapsableSplitter() && !splitter->isWindowCollapsed(w)) {
+            // Only the side that collapses can go: the other stays.
+            const wxWindow* collapsing = splitter->getWindowToCollapse() == wxUtils::SPLITTER_WINDOW_1
+                                             ? splitter->getWindow1()
+                                             : splitter->getWindow2();
+            if (w == collapsing)
+                splitter->setCollapsed(true, true);
         }
     }
 }
@@ -124,8 +158,62 @@ void WindowManager::refreshWindowsOfClass(wxWindow* window, const wxString& clas
 
 void WindowManager::setStatusText(const wxString& text, int)
 {
-    if (m_mainFrame && m_mainFrame->GetStatusBar())
+    if (m_mainFrame && m_mainFrame->GetStatusBar()) {
         m_mainFrame->GetStatusBar()->SetStatusText(text, 0);
+        return;
+    }
+    if (m_statusTextCtrl) {
+        m_statusTextCtrl->SetLabel(text);
+        m_statusTextCtrl->Update();
+    }
+    if (m_statusProgressBar) {
+        m_statusProgressBar->setTextOverlay(text);
+        m_statusProgressBar->Update();
+    }
+}
+
+void WindowManager::setStatusProgress(int value, int maximum)
+{
+    if (!m_statusProgressBar)
+        return;
+    if (maximum != -1)
+        m_statusProgressBar->setMaxValue(static_cast<unsigned>(std::max(maximum, 0)));
+    m_statusProgressBar->setValue(static_cast<unsigned>(std::max(value, 0)));
+    m_statusProgressBar->Update();
+}
+
+void WindowManager::incrementStatusProgress()
+{
+    if (!m_statusProgressBar)
+        return;
+    m_statusProgressBar->setValue(m_statusProgressBar->getValue() + 1);
+    m_statusProgressBar->Update();
+}
+
+void WindowManager::clearStatusProgressAndText()
+{
+    setStatusText(wxString());
+    if (!m_statusProgressBar)
+        return;
+    m_statusProgressBar->setValue(0);
+    m_statusProgressBar->Update();
+}
+
+// The application-wide GUI state machine.
+
+bool WindowManager::registerGlobalState(unsigned int id, wxUtils::FSMState* state)
+{
+    return m_globalController->registerState(id, state);
+}
+
+bool WindowManager::setCurrentGlobalState(unsigned int id, void* data)
+{
+    return m_globalController && m_globalController->setCurrentState(id, data);
+}
+
+bool WindowManager::onGlobalEvent(wxEvent& event)
+{
+    return m_globalController->getStateCount() > 0 && m_globalController->OnEvent(event);
 }
 
 // Idle callbacks.

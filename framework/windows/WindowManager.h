@@ -17,23 +17,45 @@
 ///
 /// `app.idleCallBack(f, data)` queues a Lua call f(data) for the next run;
 /// errors of f are discarded.
+///
+/// The manager also owns the application-wide GUI state machine (the
+/// controller "GlobalController", bound to no window, which sees events
+/// before normal handling), the table of known toolkit event types for
+/// event debugging (2000 slots from wxEVT_FIRST, see EventInfoWx.h), and
+/// the registry of named XPM icons (private copies, ordered by name; each
+/// registration raises "REGISTER_XPM" with the name).
 
+#include "framework/windows/EventInfoWx.h"
 #include "framework/windows/IdleList.h"
+#include "platform/kqutils/Vector.h"
 
 #include <wx/string.h>
 
+#include <array>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+class wxEvent;
 class wxFrame;
+class wxIcon;
 class wxMenu;
 class wxWindow;
 
 namespace LuaPlus {
+class LuaObject;
 class LuaState;
-}
+} // namespace LuaPlus
+
+namespace wxUtils {
+class FSMState;
+class GuiController;
+class KQProgressBar;
+class KQStaticText;
+} // namespace wxUtils
 
 namespace VEK {
 
@@ -73,30 +95,103 @@ public:
     WindowMap::const_iterator windowIteratorEnd() const { return m_windows.end(); }
 
     /// Shows the window and each parent up to its top-level window, selecting
-    /// its page where a parent is a notebook.
+    /// its page where a parent is a notebook and expanding it where it is the
+    /// collapsed side of a splitter.
     void bringWindowToFront(wxWindow* window);
+    /// From the window up through each parent: hides a dialog (only with
+    /// `hideDialogs`), else collapses the window where it is the expanded
+    /// collapsible side of a splitter.
+    void sendToBack(wxWindow* window, bool hideDialogs);
     /// Repaints every top-level window and its children.
     void refreshAll();
     void refreshChildrenRecursively(wxWindow* window);
     /// Repaints each window below (and including) `window` whose class, or
     /// either of its two direct base classes, is named `className`.
     void refreshWindowsOfClass(wxWindow* window, const wxString& className);
-    /// The text goes to the main frame's first status field, when it has a
-    /// status bar.
+    void setStatusTextCtrl(wxUtils::KQStaticText* control) { m_statusTextCtrl = control; }
+    void setStatusProgressBar(wxUtils::KQProgressBar* bar) { m_statusProgressBar = bar; }
+    /// The text goes to the main frame's first status field when it has a
+    /// status bar; otherwise it becomes the label of the status text control
+    /// and the overlay of the progress bar (those that are set).
     void setStatusText(const wxString& text, int unused = 0);
+    /// A maximum other than -1 is set first, then the value; nothing
+    /// without a progress bar.
+    void setStatusProgress(int value, int maximum = -1);
+    void incrementStatusProgress();
+    /// Empty status text and, with a bar, value 0.
+    void clearStatusProgressAndText();
+
+    // The application-wide GUI state machine.
+    wxUtils::GuiController* getGlobalController() const { return m_globalController.get(); }
+    /// The controller takes ownership of a registered state.
+    bool registerGlobalState(unsigned int id, wxUtils::FSMState* state);
+    bool setCurrentGlobalState(unsigned int id, void* data);
+    /// The controller's answer when it has a state slot, else false.
+    bool onGlobalEvent(wxEvent& event);
+
+    // Event debugging (types from wxEVT_FIRST, 2000 slots).
+    static constexpr unsigned EventTableSize = 2000;
+    /// A fresh record (not blocked, not logged) in the type's slot; a type
+    /// outside the table is refused (false).
+    bool registerWxEvent(int type, const std::wstring& name);
+    /// The type's record, or null outside the table or for an empty slot.
+    EventInfoWx* lookupWxEventInfo(int type) const;
+    /// Appends every record in slot order.
+    void getRegisteredWxEvents(KQutils::Vector<EventInfoWx*>& out) const;
+    void blockWxEvent(int type, bool block);
+    /// Every blocked record loses one block.
+    void unblockAllWxEvents();
+    /// Sets the flag and tells the observers, changed or not.
+    void enableWxEventLogging(int type, bool enable);
+    void logAllWxEvents(bool enable);
+    /// Kept once each, in registration order; not owned.
+    void registerEventInfoWxObserver(EventInfoWxObserver* observer);
+    void unregisterEventInfoWxObserver(EventInfoWxObserver* observer);
+    void callWxEventBlockedObservers(int type, bool blocked);
+    void callWxEventLoggingObservers(int type, bool enabled);
+    /// Registers the known toolkit and widget event types by name.
+    void registerWxEvents();
+
+    // XPM icons.
+    /// Registers a private copy under the name (replacing an older one) and
+    /// raises "REGISTER_XPM"; false, nothing changed, for an invalid header.
+    bool registerXPM(const std::wstring& name, const char* const* xpm);
+    /// registerXPM of a Lua XPM; false when it cannot be converted.
+    bool registerXPMl(const std::wstring& name, const LuaPlus::LuaObject& xpm);
+    /// False for an unknown name; else builds the icon into `icon` when given.
+    bool lookupXPM(const std::wstring& name, wxIcon* icon = nullptr) const;
+    /// The registered XPM as a new Lua XPM, nil for an unknown name.
+    LuaPlus::LuaObject lookupXPMl(const std::wstring& name) const;
+    /// A new Lua array of the registered names in order.
+    LuaPlus::LuaObject listXPMs() const;
 
     void addIdleEvent(IdleEventHandler* handler, void* data);
     void removeIdleEvents(IdleEventHandler* handler);
     void callIdleHandlers();
 
 private:
+    /// Frees a registered copy.
+    struct XPMDeleter {
+        void operator()(char** xpm) const;
+    };
+    using XPMCopy = std::unique_ptr<char*[], XPMDeleter>;
+
     int luaIdleCallBack(LuaPlus::LuaState* state);
+    int luaRegisterXPM(LuaPlus::LuaState* state);
+    int luaLookupXPM(LuaPlus::LuaState* state);
+    int luaGetXPMnames(LuaPlus::LuaState* state);
     int luaRefreshWindows(LuaPlus::LuaState* state);
 
     wxFrame* m_mainFrame = nullptr;
     wxMenu* m_helpMenu = nullptr;
     wxWindow* m_lastFocusWindow = nullptr;
+    wxUtils::KQStaticText* m_statusTextCtrl = nullptr;
+    wxUtils::KQProgressBar* m_statusProgressBar = nullptr;
     WindowMap m_windows;
+    std::unique_ptr<wxUtils::GuiController> m_globalController;
+    std::array<std::unique_ptr<EventInfoWx>, EventTableSize> m_eventTable;
+    std::vector<EventInfoWxObserver*> m_eventObservers;
+    std::map<std::wstring, XPMCopy> m_xpmRegistry;
 
     std::mutex m_idleLock; ///< guards the three lists and the run flag
     IdleList m_currentIdle;

@@ -4,8 +4,10 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace LuaPlus {
@@ -141,6 +143,16 @@ double LuaObject::GetNumber() const
     return value;
 }
 
+int LuaObject::GetInteger() const
+{
+    const double value = std::trunc(GetNumber());
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(value, lowest, highest));
+}
+
 bool LuaObject::GetBoolean() const
 {
     bool value = false;
@@ -161,6 +173,16 @@ unsigned LuaObject::GetTableCount() const
             ++count;
         }
     }
+    if (m_state)
+        lua_pop(m_state, 1);
+    return count;
+}
+
+int LuaObject::GetCount() const
+{
+    int count = 0;
+    if (pushedType() == LUA_TTABLE)
+        count = static_cast<int>(lua_objlen(m_state, -1));
     if (m_state)
         lua_pop(m_state, 1);
     return count;

@@ -47,12 +47,18 @@ public:
     /// holds the same value (the conversion is kept with the object).
     const wchar_t* GetString() const;
     double GetNumber() const;
+    /// The number truncated toward zero and clamped to the range of int
+    /// before the cast (a cast of a value outside it is undefined); 0 for
+    /// NaN and for values of another type.
+    int GetInteger() const;
     bool GetBoolean() const;
 
     // Tables.
     /// The number of entries of a table (every key, not only the array
     /// part); 0 for other values.
     unsigned GetTableCount() const;
+    /// The length of a table's array part (Lua's `#`); 0 for other values.
+    int GetCount() const;
     /// The field `name` of a table; nil for a missing field or a non-table.
     LuaObject GetByName(const std::wstring& name) const;
     /// Array element `index` of a table.

@@ -34,18 +34,34 @@ int LuaState::LoadBuffer(const std::string& text, const std::string& chunkName) 
     return luaL_loadbuffer(m_state, text.data(), text.size(), chunkName.c_str());
 }
 
+namespace {
+
+/// Runs the function that a load left on the stack (or keeps the load's
+/// error), hands the message to `error` and restores the stack to `top`.
+int runLoaded(lua_State* state, int top, int status, std::wstring* error)
+{
+    if (status == 0)
+        status = lua_pcall(state, 0, 0, 0);
+    if (status != 0 && error) {
+        const char* message = lua_tostring(state, -1);
+        *error = message ? KQutils::stringToWstring(message) : std::wstring();
+    }
+    lua_settop(state, top);
+    return status;
+}
+
+} // namespace
+
 int LuaState::DoString(const std::wstring& text, std::wstring* error) const
 {
     const int top = lua_gettop(m_state);
-    int status = LoadBuffer(KQutils::wstringToString(text), "chunk");
-    if (status == 0)
-        status = lua_pcall(m_state, 0, 0, 0);
-    if (status != 0 && error) {
-        const char* message = lua_tostring(m_state, -1);
-        *error = message ? KQutils::stringToWstring(message) : std::wstring();
-    }
-    lua_settop(m_state, top);
-    return status;
+    return runLoaded(m_state, top, LoadBuffer(KQutils::wstringToString(text), "chunk"), error);
+}
+
+int LuaState::DoFile(const std::wstring& path, std::wstring* error) const
+{
+    const int top = lua_gettop(m_state);
+    return runLoaded(m_state, top, luaL_loadfile(m_state, KQutils::wstringToString(path).c_str()), error);
 }
 
 namespace {

@@ -48,6 +48,9 @@ public:
     /// Runs `text` as a chunk; answers 0 on success, else Lua's status, with
     /// the error message in `error` when given. The stack is left as found.
     int DoString(const std::wstring& text, std::wstring* error = nullptr) const;
+    /// Runs the Lua file at `path` as DoString runs text; a file that cannot
+    /// be read answers Lua's file error status (LUA_ERRFILE).
+    int DoFile(const std::wstring& path, std::wstring* error = nullptr) const;
 
 private:
     lua_State* m_state;

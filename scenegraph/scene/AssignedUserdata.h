@@ -15,11 +15,13 @@
 #include "database/attributes/Attribute.h"
 #include "database/base/ObjectHeap.h"
 #include "scenegraph/handles/AttributeHandle.h"
-#include "scenegraph/scene/RecordedWalk.h"
+#include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace sg {
@@ -46,7 +48,7 @@ public:
         AffectingCached = 32,
     };
     /// Flag bit of the record: a recording in progress has entered the
-    /// attribute (RecordedWalk::record clears it before it returns).
+    /// attribute (a recorded walk's record clears it before it returns).
     enum WalkBit : unsigned { EnteredByRecording = 64 };
 
     /// Empty caches and an anchor with this record as target; attaches
@@ -138,13 +140,15 @@ public:
     /// The anchor of weak handles to the attribute.
     AttributeAnchor& getAnchor() { return m_anchor; }
 
-    /// The recording of the walk of `kind` from the attribute, made empty
-    /// on first use.
-    RecordedWalk& getRecordedWalk(RecordedWalkKind kind)
+    /// The recording of the walk from the attribute of type `Walk`
+    /// (RecordedDependantWalk or RecordedAffectingWalk); both are made empty
+    /// on the first use of either.
+    template <typename Walk>
+    Walk& getRecordedWalk()
     {
         if (!m_walks)
-            m_walks = std::make_unique<RecordedWalk[]>(2);
-        return m_walks[kind == RecordedWalkKind::Dependants ? 0 : 1];
+            m_walks = std::make_unique<RecordedWalks>();
+        return std::get<Walk>(*m_walks);
     }
 
 protected:
@@ -166,11 +170,11 @@ private:
     /// Works out the hierarchy link from the attribute's name and node.
     HierarchyLink findHierarchyLink() const;
 
-    friend class RecordedWalk;
+    friend class RecordedDependantWalk;
 
-    /// The recording that has parked the attribute (RecordedWalk.h), and the
-    /// index of its step there; null when none.
-    RecordedWalk* m_parkedIn = nullptr;
+    /// The recording that has parked the attribute (RecordedDependantWalk.h),
+    /// and the index of its step there; null when none.
+    RecordedDependantWalk* m_parkedIn = nullptr;
     std::uint32_t m_parkedStep = 0;
     mutable db::Attribute* m_input = nullptr;
     mutable HierarchyLink m_hierarchyLink = HierarchyLink::None;
@@ -179,7 +183,8 @@ private:
     mutable std::vector<db::Attribute*> m_affecting;
     mutable std::vector<db::Attribute*> m_affected;
     /// The recorded dependant and affecting walks, when made.
-    std::unique_ptr<RecordedWalk[]> m_walks;
+    using RecordedWalks = std::tuple<RecordedDependantWalk, RecordedAffectingWalk>;
+    std::unique_ptr<RecordedWalks> m_walks;
     /// Last, so that it is destroyed first.
     AttributeAnchor m_anchor;
 };

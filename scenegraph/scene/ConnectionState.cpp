@@ -8,6 +8,7 @@
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/Scene.h"
 
 namespace sg {

@@ -6,7 +6,8 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
-#include "scenegraph/scene/RecordedWalk.h"
+#include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"
 
@@ -35,9 +36,9 @@ inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
     attribute->turnOn(AttributeDirty);
     addToChangeList(attribute, facts & InStartDatabase ? m_startDatabase : attribute->getDatabase());
     if (facts & SourceUnsettled) [[unlikely]]
-        facts = (facts & InStartDatabase) | RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
+        facts = (facts & InStartDatabase) | RecordedDependantWalk::factsOf(*attribute);
     if (facts & KnownSource)
-        RecordedWalk::noteSourceDirtied();
+        RecordedAffectingWalk::noteSourceDirtied();
     if (facts & UpdatesImmediately) {
         s_updateImmediately.push_back(attribute);
         return false;
@@ -49,7 +50,7 @@ bool DirtyVisitor::preVisit(db::Attribute* attribute)
 {
     if (attribute->hasFlag(AttributeDirty))
         return false;
-    StepFacts facts = RecordedWalk::factsOf(*attribute, RecordedWalkKind::Dependants);
+    StepFacts facts = RecordedDependantWalk::factsOf(*attribute);
     return accept(attribute, facts);
 }
 
@@ -83,8 +84,7 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     s_dirtying = true;
     DirtyVisitor visitor;
     visitor.m_startDatabase = attribute->getDatabase();
-    walkRecorded(visitor, attribute, RecordedWalkKind::Dependants,
-                 AssignedUserdata::of(*attribute).getRecordedWalk(RecordedWalkKind::Dependants));
+    walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).getRecordedWalk<RecordedDependantWalk>());
     updateQueue(s_updateImmediately);
     s_dirtying = false;
 }
@@ -135,7 +135,7 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
 bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }
 void UpdateVisitor::postVisit(db::Attribute* attribute)
 {
-    finish(attribute, RecordedWalk::factsOf(*attribute, RecordedWalkKind::Affecting));
+    finish(attribute, RecordedAffectingWalk::factsOf(*attribute));
 }
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
@@ -151,11 +151,10 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
     attribute.turnOn(AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
-    RecordedWalk& walk = AssignedUserdata::of(attribute).getRecordedWalk(RecordedWalkKind::Affecting);
+    RecordedAffectingWalk& walk = AssignedUserdata::of(attribute).getRecordedWalk<RecordedAffectingWalk>();
     // The recording's facts of its start hold while it is current.
-    const bool current = walkRecorded(visitor, &attribute, RecordedWalkKind::Affecting, walk);
-    visitor.finish(&attribute, current ? walk.startFacts()
-                                       : RecordedWalk::factsOf(attribute, RecordedWalkKind::Affecting));
+    const bool current = walkRecorded(visitor, &attribute, walk);
+    visitor.finish(&attribute, current ? walk.startFacts() : RecordedAffectingWalk::factsOf(attribute));
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

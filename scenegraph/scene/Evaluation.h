@@ -14,7 +14,7 @@
 ///
 /// Both walks repeat from the same attributes frame after frame; they are
 /// replayed from recordings kept until the graph's structure changes
-/// (RecordedWalk.h). An update walk is an evaluation pass of its database
+/// (RecordedDependantWalk.h, RecordedAffectingWalk.h). An update walk is an evaluation pass of its database
 /// (db::Database::EvaluationScope): the values it writes are caches of
 /// computed results, and a write that leaves nothing to report makes no
 /// commit of its own.
@@ -70,7 +70,7 @@ public:
     static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
     /// preVisit and postVisit without the virtual call, for the replays
     /// (defined and used in Evaluation.cpp only), given the attribute's
-    /// facts (RecordedWalk::factsOf); accept settles unsettled ones.
+    /// facts (RecordedDependantWalk::factsOf); accept settles unsettled ones.
     inline bool accept(db::Attribute* attribute, StepFacts& facts);
     void finish(db::Attribute*, StepFacts) {}
     /// Marking attributes dirty and listing them changes no structure.
@@ -130,7 +130,7 @@ public:
     using AttributeVisitor::postVisit;
     /// preVisit and postVisit without the virtual call, for the replays
     /// (defined and used in Evaluation.cpp only); finish takes the
-    /// attribute's facts (RecordedWalk::factsOf).
+    /// attribute's facts (RecordedAffectingWalk::factsOf).
     inline bool accept(db::Attribute* attribute, StepFacts facts);
     inline void finish(db::Attribute* attribute, StepFacts facts);
     /// Accepting only marks the attribute updating.

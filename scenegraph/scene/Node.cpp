@@ -11,6 +11,7 @@
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/PlainValues.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"

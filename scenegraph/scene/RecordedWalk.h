@@ -1,6 +1,9 @@
 #pragma once
 /// \file
-/// sg::RecordedWalk: a dependency walk written down once and replayed.
+/// sg::RecordedWalk: what the two recorded walks share. A recorded walk is a
+/// dependency walk written down once and replayed; the walk down to what an
+/// attribute affects is RecordedDependantWalk, the walk up to what affects
+/// it RecordedAffectingWalk.
 ///
 /// The dirty and update walks follow the same relations from the same
 /// attribute again and again (every frame of an animation dirties from the
@@ -14,34 +17,18 @@
 ///
 /// The structure version counts the changes that can alter what a walk
 /// follows: relation records cleared or dropped, attributes and nodes added
-/// or removed, composite, pointer and array values changed (containers,
+/// or removed or renamed (a dynamic attribute's name decides its hierarchy
+/// link), composite, pointer and array values changed (containers,
 /// connections, instance links). A recording is used only at the version it
 /// was made at. A walk is recorded the second time it starts from the same
 /// attribute at one version, so that a graph being edited pays nothing for
 /// walks it does not repeat; a walk too large to be worth keeping is not
-/// recorded. A dependant walk from an attribute with at least
-/// RecordAtOnceOutputs outputs (the time of an animated scene) is recorded
-/// the first time: it is large for certain and repeats on every frame, and
-/// recording and replaying it costs less than two fresh walks, so that
-/// starting playback pays for one large walk instead of two (at 100 rigs
-/// of 60 joints the first two ticks take 0.14 s instead of 0.19 s).
+/// recorded.
 ///
-/// An affecting walk (the update walk) reaches many sources: attributes
-/// with no input, nothing affecting them and no hierarchy link feeding them
-/// (key arrays, settings), whose update can only clear a dirty mark and
-/// which are clean nearly always. Only a dirty walk or an explicit dirtying
-/// makes one dirty, and each time that happens the source epoch rises
-/// (noteSourceDirtied). A recording that found all its sources clean at
-/// the current epoch replays without them.
-///
-/// A leaf that a dirty replay refuses is dirty already, and stays dirty
-/// until an update or a compute cleans it: it is parked, so that later
-/// replays pass over it without reading the attribute. In a large scene
-/// most of the time walk's leaves are outputs nobody reads, and reading
-/// each one's flag word is a cache miss on every frame. Whatever turns an
-/// attribute's dirty bit off calls clearDirtyBits, which unparks it first.
-/// An attribute is parked in one recording at most; a leaf unparked once
-/// is not parked again by its recording.
+/// The source epoch counts the times an attribute that may be the source of
+/// an affecting walk was made dirty (RecordedAffectingWalk.h); it rises
+/// with the structure version too, so that a replay sees with one test that
+/// neither changed.
 ///
 /// One thread, like every database (Database.h): the structure version and
 /// the source epoch are process-wide.
@@ -57,15 +44,13 @@
 
 namespace sg {
 
+class AssignedUserdata;
 class AttributeVisitor;
 class RecordingVisitor;
 
-/// Which walk a recording replays.
-enum class RecordedWalkKind : std::uint8_t { Dependants, Affecting };
-
 /// What the visits of a walk need to know of an attribute beyond its own
-/// flag word (RecordedWalk::factsOf): kept in each step of a recording, so
-/// that a replay reads the step and the attribute's flags alone.
+/// flag word (the walks' factsOf): kept in each step of a recording, so that
+/// a replay reads the step and the attribute's flags alone.
 using StepFacts = std::uint8_t;
 
 /// The bits of StepFacts. Each holds while the structure version does: a
@@ -87,50 +72,27 @@ enum StepFact : StepFacts {
     InStartDatabase = 32,
 };
 
+/// What both recorded walks share: the structure version and the source
+/// epoch, the recording of a walk's steps and the replay loop over a list
+/// of them. No recording itself: RecordedDependantWalk and
+/// RecordedAffectingWalk are, each invalidated when the structure version
+/// rises and replaying through replayList.
 class RecordedWalk {
 public:
-    RecordedWalk() = default;
-    /// Unparks the leaves it parked.
-    ~RecordedWalk();
-    /// Parked attributes point back at their recording.
-    RecordedWalk(const RecordedWalk&) = delete;
-    RecordedWalk& operator=(const RecordedWalk&) = delete;
-
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
-    /// Marks every recording out of date. The source epoch rises too, so
-    /// that a replay sees with one test that neither changed.
+    /// Marks every recording out of date. The source epoch rises too.
     static void noteStructureChange()
     {
         ++s_structureVersion;
         ++s_sourceEpoch;
     }
-    /// Notes that an attribute that may be the source of a recording was
-    /// made dirty: no recording takes its sources to be clean any more.
-    static void noteSourceDirtied() { ++s_sourceEpoch; }
-
-    /// The facts of `attribute` for a walk of `kind`, from its record and
-    /// definition now (filling the record's input and affecting caches for
-    /// an affecting walk, as its update would).
-    static StepFacts factsOf(db::Attribute& attribute, RecordedWalkKind kind);
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
-    /// Dependant walks from an attribute with this many outputs or more are
-    /// recorded on their first run at a version.
-    static constexpr std::size_t RecordAtOnceOutputs = 1024;
     /// Replays of recordings of more steps than this fetch the attributes
     /// they reach FetchAheadDistance steps ahead.
     static constexpr std::size_t FetchAheadFrom = 8192;
-
-    /// True when the walk of `kind` from `start` should be recorded now: it
-    /// was not found too large at this version, and it ran once before at
-    /// this version or is a dependant walk from RecordAtOnceOutputs outputs
-    /// or more. Notes the run otherwise.
-    bool shouldRecord(db::Attribute* start, RecordedWalkKind kind);
-    /// Records the walk of `kind` from `start` at the current version;
-    /// false (and nothing kept) when it is too large.
-    bool record(db::Attribute* start, RecordedWalkKind kind);
 
     /// The steps of the recording (entries, leaves, exits and revisits).
     std::size_t stepCount() const { return m_steps.size(); }
@@ -138,45 +100,21 @@ public:
     /// valid while it is current.
     StepFacts startFacts() const { return m_startFacts; }
 
-    /// Replays the recording through `visitor`: each attribute entered is
-    /// offered to preVisit; when refused, what the walk found behind it is
-    /// skipped, else it is walked and then post-visited. An attribute the
-    /// walk reached a second time is offered again, and when accepted its
-    /// relations are walked afresh. A replay that sees the structure
-    /// change finishes the attributes it has entered with fresh walks, and
-    /// then walks the start's relations afresh for the rest.
-    /// `Visitor::refuses(attribute)` answers, without a call, for what its
-    /// preVisit would certainly refuse; `accept(attribute, facts)` and
-    /// `finish(attribute, facts)` are its preVisit and postVisit, called
-    /// directly with the step's facts (accept may settle them anew). A
-    /// visitor whose `keepsStructure` is true promises that those visits
-    /// never change the structure, one whose `acceptsQuietly` is true that
-    /// accept changes nothing but the attribute's own flags; the replay
-    /// then does not check for what they cannot change. One that also
-    /// `finishesNothing` replays a dependant walk without its exits.
-    /// The sources of an affecting walk are passed over while they are
-    /// known clean. True when the structure stayed the same throughout:
-    /// the recording is still current.
-    template <typename Visitor>
-    [[gnu::always_inline]] inline bool replay(Visitor& visitor, RecordedWalkKind kind);
-    /// Walks the relations of `kind` from `attribute` afresh.
-    static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute, RecordedWalkKind kind);
+protected:
+    RecordedWalk() = default;
+    ~RecordedWalk() = default;
+    /// A replay in progress points into the recording, a parked attribute at it.
+    RecordedWalk(const RecordedWalk&) = delete;
+    RecordedWalk& operator=(const RecordedWalk&) = delete;
 
-    /// The mark of an attribute a recording has parked.
-    static constexpr int ParkedMark = db::ATTR_INTERNAL_LIBRARY_WALK_MARK;
-    /// Puts `attribute`, which its recording has parked, back among the
-    /// leaves its replays look at (clearDirtyBits calls it).
-    static void unpark(db::Attribute& attribute);
-
-private:
     friend class RecordingVisitor;
 
     struct Step {
         /// Enter and Exit bracket an attribute whose walk found relations;
         /// Leaf is an attribute whose walk found none (its Enter and Exit in
         /// one step).
-        /// Parked is a Leaf a dirty replay passes over (see above); other
-        /// visitors see it as a Leaf.
+        /// Parked is a Leaf a dirty replay passes over
+        /// (RecordedDependantWalk.h); other visitors see it as a Leaf.
         enum class Kind : std::uint8_t { Leaf, Parked, Enter, Exit, Revisit };
         db::Attribute* attribute;
         /// For Enter: the index after the matching Exit.
@@ -186,41 +124,87 @@ private:
         /// False for a leaf unparked once, or parked by another recording.
         bool mayPark = true;
     };
+    static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
 
-    /// The steps in which leaves are parked: those a dirty replay goes over
-    /// while none is parked.
-    std::vector<Step>& parkingSteps() { return m_withoutExits.empty() ? m_steps : m_withoutExits; }
-    /// Fills m_unparked, m_unparkedIndex and m_unparkedEnclosing from
-    /// parkingSteps().
-    void leaveOutParked();
-    /// True when every parked attribute is one `Visitor` refuses (checked
-    /// by debug builds before a replay).
-    template <typename Visitor>
-    bool parkedAreRefused();
-    /// Parks the refused leaf `parkingSteps()[index]` of the dependant
-    /// recording, unless another recording has parked its attribute.
-    void park(std::uint32_t index);
-    /// Unparks every leaf the recording parked (before its steps go).
-    void unparkAll();
-    /// Puts the parked `parkingSteps()[index]` back among the leaves, for good.
-    void releaseParked(std::uint32_t index);
-    friend class AssignedUserdata;
+    /// The list of steps a replay goes over: the recording's own, or one
+    /// made from it (or from one made from it) with steps left out.
+    struct StepList {
+        std::vector<Step>* steps;
+        /// For a list without exits: for each step, the index of the
+        /// innermost Enter around it (NotEnclosed for none). The replay
+        /// then finds the attributes it has entered from these entries
+        /// instead of keeping count through the exits.
+        const std::uint32_t* enclosing = nullptr;
+        bool withoutExits = false;
+        /// For a list made by leaving steps out of another: the index of
+        /// each step in that other list; null for the recording's own.
+        const std::uint32_t* madeFrom = nullptr;
+        /// True for the list without the sources (made from the
+        /// recording's own): a replay goes on in the recording's own list
+        /// when a source is made dirty while it runs.
+        bool withoutSources = false;
+    };
 
+    /// How the walk from the start has run at the current version.
+    enum class RunAtVersion : std::uint8_t { TooLarge, Before, First };
+    /// Answers how it ran, noting this run when it is the first.
+    RunAtVersion noteRun();
+
+    /// The facts of the attribute in a step, with its record; the third
+    /// argument is the start's database.
+    using StepFactsOf = StepFacts (*)(db::Attribute&, const AssignedUserdata&, const db::Database*);
+    /// The facts of the start, which has no step.
+    using StartFactsOf = StepFacts (*)(db::Attribute&);
+    /// A fresh walk in the recording's direction.
+    using FreshWalk = void (*)(AttributeVisitor&, db::Attribute*);
+    /// True while a recording is made: the marks of entered attributes are
+    /// one set, so a recording started by the relation queries of another
+    /// (none is known to) walks afresh, and leaves the recording it would
+    /// replace as it is.
+    static bool isRecording() { return s_recording; }
+    /// Records the walk from `start` at the current version, with the facts
+    /// `factsOf` gives and the facts of the start `factsOfStart`; false (and
+    /// nothing kept) when it is too large, the structure changed meanwhile
+    /// or another recording is being made.
+    bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart);
+
+    /// Replays `list` through `visitor`, with the fresh walks of `Walk`:
+    /// each attribute entered is offered to preVisit; when refused, what
+    /// the walk found behind it is skipped, else it is walked and then
+    /// post-visited. An attribute the walk reached a second time is offered
+    /// again, and when accepted its relations are walked afresh. A replay
+    /// that sees the structure change finishes the attributes it has
+    /// entered with fresh walks, and then walks the start's relations
+    /// afresh for the rest.
+    /// `Visitor::refuses(attribute)` answers, without a call, for what its
+    /// preVisit would certainly refuse; `accept(attribute, facts)` and
+    /// `finish(attribute, facts)` are its preVisit and postVisit, called
+    /// directly with the step's facts (accept may settle them anew). A
+    /// visitor whose `keepsStructure` is true promises that those visits
+    /// never change the structure, one whose `acceptsQuietly` is true that
+    /// accept changes nothing but the attribute's own flags; the replay
+    /// then does not check for what they cannot change. A visitor that
+    /// `parksRefusedLeaves` has `Walk::park` called with each refused leaf
+    /// that may be parked. True when the structure stayed the same
+    /// throughout: the recording is still current.
+    template <typename Walk, typename Visitor>
+    [[gnu::always_inline]] inline bool replayList(Walk& walk, Visitor& visitor, StepList list);
+
+    std::vector<Step> m_steps;
+    /// The attribute the walk starts from.
+    db::Attribute* m_start = nullptr;
+
+    static std::uint64_t s_sourceEpoch;
+
+private:
     /// The replay, with the attributes fetched ahead or not. Inlined where
     /// it is used: most recordings are small, and the call would cost a
     /// good part of their replay.
-    template <bool FetchAhead, typename Visitor>
-    [[gnu::always_inline]] inline bool replaySteps(Visitor& visitor, RecordedWalkKind kind);
+    template <bool FetchAhead, typename Walk, typename Visitor>
+    [[gnu::always_inline]] inline bool replaySteps(Walk& walk, Visitor& visitor, StepList list);
     /// replaySteps fetching ahead, kept out of line.
-    template <typename Visitor>
-    [[gnu::noinline]] bool replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind);
-
-    /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
-    void setAsideSources();
-    /// Fills m_withoutExits and m_enclosing from m_steps, when it has exits.
-    void leaveOutExits();
-    /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
-    void noteSourcesIfClean();
+    template <typename Walk, typename Visitor>
+    [[gnu::noinline]] bool replayFetchingAhead(Walk& walk, Visitor& visitor, StepList list);
 
     /// The entered attributes whose post-visits are due, innermost last, of
     /// every replay in progress (a visit may start another): each replay
@@ -254,73 +238,52 @@ private:
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     static std::uint64_t s_structureVersion;
-    static std::uint64_t s_sourceEpoch;
     static OpenAttributes s_open;
+    static bool s_recording;
 
-    std::vector<Step> m_steps;
-    /// For an affecting walk: the sources that are visited alone (Leaf and
-    /// Revisit steps), and the steps without them, each with the index of
-    /// its step in m_steps; all empty when there is no such source.
-    std::vector<db::Attribute*> m_sources;
-    std::vector<Step> m_withoutSources;
-    std::vector<std::uint32_t> m_fullIndex;
-    /// For a dependant walk: the steps without the exits (an Enter's `end`
-    /// is the index after what the walk found behind it), and for each of
-    /// them the index of the innermost Enter around it (NotEnclosed for
-    /// none). Empty when there is no exit.
-    std::vector<Step> m_withoutExits;
-    std::vector<std::uint32_t> m_enclosing;
-    /// While leaves are parked: parkingSteps() without them, for each the
-    /// index of its step there and of the innermost Enter around it (in
-    /// m_unparked); made again before a replay when m_unparkedStale.
-    std::vector<Step> m_unparked;
-    std::vector<std::uint32_t> m_unparkedIndex;
-    std::vector<std::uint32_t> m_unparkedEnclosing;
-    bool m_unparkedStale = true;
-    static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
-    /// The source epoch at which every source was found clean; 0 for none.
-    std::uint64_t m_sourcesCleanAt = 0;
     StepFacts m_startFacts = 0;
     /// The most attributes the recording has entered at once, leaves counted.
-    /// The attribute the walk starts from.
-    db::Attribute* m_start = nullptr;
     std::uint32_t m_depth = 0;
-    /// The leaves parked now.
-    std::uint32_t m_parked = 0;
     std::uint64_t m_recordedAt = 0;
     std::uint64_t m_seenAt = 0;
     std::uint64_t m_tooLargeAt = 0;
 };
 
-/// Walks the relations of `kind` from `start` through `visitor`: by replay
-/// when `walk` holds a current recording or records one now, else afresh.
-/// True when it replayed and the recording is still current.
-template <typename Visitor>
-[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind,
-                                                RecordedWalk& walk);
+/// Walks the relations of `Walk`'s direction from `start` through
+/// `visitor`: by replay when `walk` holds a current recording or records one
+/// now, else afresh. True when it replayed and the recording is still
+/// current.
+template <typename Visitor, typename Walk>
+[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, Walk& walk)
+{
+    if (walk.isCurrent() || (walk.shouldRecord(start) && walk.record(start)))
+        return walk.replay(visitor);
+    Walk::walkFresh(visitor, start);
+    return false;
+}
 
 // The replay is defined here so that the visitors' steps, defined with the
 // visitors, are inlined into its loop where it is instantiated.
 
-template <typename Visitor>
-bool RecordedWalk::replay(Visitor& visitor, RecordedWalkKind kind)
+template <typename Walk, typename Visitor>
+bool RecordedWalk::replayList(Walk& walk, Visitor& visitor, StepList list)
 {
     // A recording larger than the caches reaches attributes scattered over
     // far more memory than they hold: their flag words are fetched ahead.
     // A smaller one is replayed without fetching.
     if (m_steps.size() > FetchAheadFrom) [[unlikely]]
-        return replayFetchingAhead(visitor, kind);
-    return replaySteps<false>(visitor, kind);
+        return replayFetchingAhead(walk, visitor, list);
+    return replaySteps<false>(walk, visitor, list);
 }
 
-template <typename Visitor>
-bool RecordedWalk::replayFetchingAhead(Visitor& visitor, RecordedWalkKind kind)
+template <typename Walk, typename Visitor>
+bool RecordedWalk::replayFetchingAhead(Walk& walk, Visitor& visitor, StepList list)
 {
-    return replaySteps<true>(visitor, kind);
+    return replaySteps<true>(walk, visitor, list);
 }
 
-template <bool FetchAhead, typename Visitor>
-bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
+template <bool FetchAhead, typename Walk, typename Visitor>
+bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
 {
     const std::uint64_t version = m_recordedAt;
     // Read now: the recording may be gone when the structure changes.
@@ -332,37 +295,15 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     // attributes when the structure changes under it.
     const std::size_t base = open.claim(m_depth);
     std::size_t top = base;
-    const bool startedWithoutSources = m_sourcesCleanAt == sourceEpoch;
-    bool withoutSources = startedWithoutSources;
-    // Exits only bring the count of entered attributes down for a visitor
-    // that finishes nothing; the replay without them finds the entered
-    // attributes it needs from the enclosing entries. (Only a dependant
-    // walk has a list without exits, only an affecting one without sources.)
-    bool withoutExits =
-        Visitor::finishesNothing && Visitor::keepsStructure && !withoutSources && !m_withoutExits.empty();
-    // A visitor that parks goes over the steps without the parked leaves
-    // once there are any (made again when the parked leaves changed); they
-    // leave out the exits too.
-    bool unparkedOnly = false;
-    if constexpr (Visitor::parksRefusedLeaves) {
-        static_assert(Visitor::finishesNothing && Visitor::keepsStructure, "a visitor that parks finishes nothing");
-        assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearDirtyBits");
-        if (m_parked > 0) {
-            if (m_unparkedStale)
-                leaveOutParked();
-            unparkedOnly = withoutExits = true;
-        }
-    }
-    const std::uint32_t* const enclosing = unparkedOnly ? m_unparkedEnclosing.data() : m_enclosing.data();
+    bool withoutSources = list.withoutSources;
+    const bool withoutExits = list.withoutExits;
+    const std::uint32_t* const enclosing = list.enclosing;
+    const std::uint32_t* madeFrom = list.madeFrom;
     // Read only while the version holds: a visit that changes the
     // structure may re-record or free this recording.
-    std::vector<Step>& list = withoutSources ? m_withoutSources
-                              : unparkedOnly ? m_unparked
-                              : withoutExits ? m_withoutExits
-                                             : m_steps;
-    Step* steps = list.data();
+    Step* steps = list.steps->data();
     Step* step = steps;
-    Step* last = steps + list.size();
+    Step* last = steps + list.steps->size();
     // True when the visits just made may have changed the structure.
     const auto mayHaveChanged = [version] {
         assert((!Visitor::keepsStructure || s_structureVersion == version) && "a visitor changed the structure");
@@ -380,10 +321,11 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         if (mayHaveChanged())
             return false;
         if (withoutSources && s_sourceEpoch != sourceEpoch) {
-            const std::uint32_t full = m_fullIndex[static_cast<std::size_t>(done - steps)];
+            const std::uint32_t full = madeFrom[static_cast<std::size_t>(done - steps)];
             steps = m_steps.data();
             step = steps + (skipped ? m_steps[full].end : full + 1);
             last = steps + m_steps.size();
+            madeFrom = nullptr;
             withoutSources = false;
         }
         sourceEpoch = s_sourceEpoch;
@@ -400,7 +342,7 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                 if constexpr (Visitor::parksRefusedLeaves) {
                     if (done->mayPark) {
                         const auto index = static_cast<std::uint32_t>(done - steps);
-                        park(unparkedOnly ? m_unparkedIndex[index] : index);
+                        walk.park(madeFrom ? madeFrom[index] : index);
                     }
                 }
                 return;
@@ -450,7 +392,7 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
                     if (top - base > 1)
                         std::reverse(&open[base], &open[base] + (top - base));
                 }
-                walkFresh(visitor, attribute, kind);
+                Walk::walkFresh(visitor, attribute);
                 visitor.postVisit(attribute);
                 if (s_structureVersion != version) {
                     intact = false;
@@ -472,8 +414,6 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
         replayStep();
     if (intact) {
         open.release(base);
-        if (!startedWithoutSources && !m_sources.empty())
-            noteSourcesIfClean();
         return true;
     }
     // The structure changed under the replay: what it entered is finished
@@ -482,38 +422,11 @@ bool RecordedWalk::replaySteps(Visitor& visitor, RecordedWalkKind kind)
     // refused again.
     while (top > base) {
         db::Attribute* attribute = open[--top];
-        walkFresh(visitor, attribute, kind);
+        Walk::walkFresh(visitor, attribute);
         visitor.postVisit(attribute);
     }
     open.release(base);
-    walkFresh(visitor, start, kind);
-    return false;
-}
-
-/// Turns `bits`, which include the dirty bit, off on `attribute`; unparks
-/// it first when a recording has parked it.
-inline void clearDirtyBits(db::Attribute& attribute, int bits)
-{
-    if (attribute.hasInternalFlag(RecordedWalk::ParkedMark)) [[unlikely]]
-        RecordedWalk::unpark(attribute);
-    attribute.turnOff(bits);
-}
-
-template <typename Visitor>
-bool RecordedWalk::parkedAreRefused()
-{
-    for (const Step& step : parkingSteps())
-        if (step.kind == Step::Kind::Parked && !Visitor::refuses(step.attribute))
-            return false;
-    return true;
-}
-
-template <typename Visitor>
-bool walkRecorded(Visitor& visitor, db::Attribute* start, RecordedWalkKind kind, RecordedWalk& walk)
-{
-    if (walk.isCurrent() || (walk.shouldRecord(start, kind) && walk.record(start, kind)))
-        return walk.replay(visitor, kind);
-    RecordedWalk::walkFresh(visitor, start, kind);
+    Walk::walkFresh(visitor, start);
     return false;
 }
 

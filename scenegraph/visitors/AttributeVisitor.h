@@ -44,8 +44,8 @@ public:
     static constexpr bool acceptsQuietly = false;
     static constexpr bool finishesNothing = false;
     /// A visitor that refuses exactly the dirty attributes, and whose
-    /// refusal has no effect, lets a replay park the leaves it refuses
-    /// (RecordedWalk.h).
+    /// refusal has no effect, lets a replay of a dependant walk park the
+    /// leaves it refuses (RecordedDependantWalk.h).
     static constexpr bool parksRefusedLeaves = false;
 
     /// For each member of a composite `parent`, in index order: pre-visit,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -87,6 +88,39 @@ TEST(LuaObjectTest, TypeTestsReadersAndTables)
     copy.Reset();
     EXPECT_TRUE(copy.IsNil());
     EXPECT_FALSE(copy.IsBound());
+}
+
+// The integer reader truncates toward zero and clamps before the cast: a
+// cast of a double outside int's range is undefined behaviour.
+TEST(LuaObjectTest, IntegerReaderTruncatesAndClampsBeforeTheCast)
+{
+    LuaStateOwner owner;
+    ASSERT_EQ(owner->DoString(L"v = { 2.9, -2.9, 1e300, -1e300, 0/0, '7', true, 2147483647 }"), 0);
+    const LuaObject v = owner->GetGlobals().GetByName(L"v");
+    EXPECT_EQ(v.GetCount(), 8);
+    const int expected[] = {2, -2, 2147483647, -2147483647 - 1, 0, 0, 0, 2147483647};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(v.GetByIndex(i + 1).GetInteger(), expected[i]) << "entry " << i + 1;
+    EXPECT_EQ(v.GetByIndex(1).GetCount(), 0) << "a number has no array part";
+}
+
+TEST(LuaObjectTest, DoFileRunsAFileAndReportsAMissingOne)
+{
+    LuaStateOwner owner;
+    const std::string path = ::testing::TempDir() + "luaplus_dofile.lua";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("fromFile = 5\n", file);
+        std::fclose(file);
+    }
+    std::wstring error;
+    EXPECT_EQ(owner->DoFile(std::wstring(path.begin(), path.end()), &error), 0) << error;
+    EXPECT_EQ(owner->GetGlobals().GetByName(L"fromFile").GetNumber(), 5.0);
+    EXPECT_EQ(owner->DoFile(L"/nonexistent/missing.lua", &error), LUA_ERRFILE);
+    EXPECT_NE(error.find(L"missing.lua"), std::wstring::npos) << error;
+    EXPECT_EQ(owner->GetTop(), 0);
+    std::remove(path.c_str());
 }
 
 TEST(LuaObjectTest, LoadBufferCompilesWithoutRunning)

@@ -8,6 +8,8 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <algorithm>
@@ -26,7 +28,10 @@ using test::SceneFixture;
 /// a leaf of the source's dirty walk) and a second probe's Count (a leaf fed
 /// by a connection).
 struct ParkingFan {
-    static bool parked(const db::Attribute& attribute) { return attribute.hasInternalFlag(RecordedWalk::ParkedMark); }
+    static bool parked(const db::Attribute& attribute)
+    {
+        return attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark);
+    }
 
     ProbeNode* source;
     ProbeNode* computed;
@@ -484,6 +489,33 @@ std::vector<std::pair<char, db::Attribute*>> offersOf(std::vector<std::pair<char
     return trace;
 }
 
+/// Records the walk of type `Walk` from `start` twice, and expects each
+/// recording to replay the fresh walk exactly, which takes `atLeast` steps;
+/// a visitor that finishes nothing is offered the same, without the exits.
+template <typename Walk>
+void expectReplaysExactly(db::Attribute* start, std::size_t atLeast, const char* what)
+{
+    TracingVisitor fresh;
+    Walk::walkFresh(fresh, start);
+    EXPECT_GE(fresh.trace.size(), atLeast) << what;
+    for (const int recording : {1, 2}) {
+        Walk walk;
+        ASSERT_TRUE(walk.record(start)) << what;
+        TracingVisitor replayed;
+        walk.replay(replayed);
+        EXPECT_EQ(replayed.trace, fresh.trace) << what << ", recording " << recording;
+        EXPECT_EQ(replayed.freshOffers, 0) << what << ", recording " << recording << " walked afresh";
+        // On a recording of its own: a replay passes over the sources an
+        // earlier one found clean.
+        Walk quiet;
+        ASSERT_TRUE(quiet.record(start)) << what;
+        QuietTracingVisitor<true> withoutExits;
+        quiet.replay(withoutExits);
+        EXPECT_EQ(withoutExits.trace, offersOf(fresh.trace)) << what << ", recording " << recording;
+        EXPECT_EQ(withoutExits.freshOffers, 0) << what << ", recording " << recording << " walked afresh";
+    }
+}
+
 // A recording replays the walk it was made from, step for step and without
 // walking any part afresh: through a cycle and a fan of connections,
 // composite members and the hierarchy's links, up and down. It leaves no
@@ -507,38 +539,21 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
 
     struct Case {
         db::Attribute* start;
-        RecordedWalkKind kind;
+        void (*expectReplaysExactly)(db::Attribute* start, std::size_t atLeast, const char* what);
         std::size_t atLeast; ///< steps the walk is known to take
         const char* what;
     };
     const Case cases[] = {
-        {&chain[0]->input(), RecordedWalkKind::Dependants, 9, "dependants round a cycle and a fan"},
-        {chain[0]->pair().getAttribute(0), RecordedWalkKind::Dependants, 1, "dependants of a composite member"},
-        {&side->output(), RecordedWalkKind::Affecting, 8, "affecting round a cycle"},
-        {member(top, L"WorldMatrix"), RecordedWalkKind::Dependants, 4, "dependants down the hierarchy"},
-        {member(bottom, L"WorldMatrix"), RecordedWalkKind::Affecting, 4, "affecting up the hierarchy"},
+        {&chain[0]->input(), &expectReplaysExactly<RecordedDependantWalk>, 9, "dependants round a cycle and a fan"},
+        {chain[0]->pair().getAttribute(0), &expectReplaysExactly<RecordedDependantWalk>, 1,
+         "dependants of a composite member"},
+        {&side->output(), &expectReplaysExactly<RecordedAffectingWalk>, 8, "affecting round a cycle"},
+        {member(top, L"WorldMatrix"), &expectReplaysExactly<RecordedDependantWalk>, 4, "dependants down the hierarchy"},
+        {member(bottom, L"WorldMatrix"), &expectReplaysExactly<RecordedAffectingWalk>, 4, "affecting up the hierarchy"},
     };
     for (const Case& k : cases) {
         ASSERT_NE(k.start, nullptr) << k.what;
-        TracingVisitor fresh;
-        RecordedWalk::walkFresh(fresh, k.start, k.kind);
-        EXPECT_GE(fresh.trace.size(), k.atLeast) << k.what;
-        for (const int recording : {1, 2}) {
-            RecordedWalk walk;
-            ASSERT_TRUE(walk.record(k.start, k.kind)) << k.what;
-            TracingVisitor replayed;
-            walk.replay(replayed, k.kind);
-            EXPECT_EQ(replayed.trace, fresh.trace) << k.what << ", recording " << recording;
-            EXPECT_EQ(replayed.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
-            // On a recording of its own: a replay passes over the sources
-            // an earlier one found clean.
-            RecordedWalk quiet;
-            ASSERT_TRUE(quiet.record(k.start, k.kind)) << k.what;
-            QuietTracingVisitor<true> withoutExits;
-            quiet.replay(withoutExits, k.kind);
-            EXPECT_EQ(withoutExits.trace, offersOf(fresh.trace)) << k.what << ", recording " << recording;
-            EXPECT_EQ(withoutExits.freshOffers, 0) << k.what << ", recording " << recording << " walked afresh";
-        }
+        k.expectReplaysExactly(k.start, k.atLeast, k.what);
     }
 }
 
@@ -550,15 +565,15 @@ TEST_F(Evaluation, RenamingADynamicAttributeEndsTheRecordings)
     Node* bottom = scene.makeNode(L"TransformBase", L"Bottom");
     ASSERT_TRUE(top->addChild(bottom));
     db::Attribute* extra = top->addDynamicMatrix34(L"Extra", KQP::Matrix34(1));
-    RecordedWalk walk;
-    ASSERT_TRUE(walk.record(extra, RecordedWalkKind::Dependants));
+    RecordedDependantWalk walk;
+    ASSERT_TRUE(walk.record(extra));
     TracingVisitor before;
-    RecordedWalk::walkFresh(before, extra, RecordedWalkKind::Dependants);
+    RecordedDependantWalk::walkFresh(before, extra);
 
     extra->setName(L"WorldMatrix");
     EXPECT_FALSE(walk.isCurrent());
     TracingVisitor after;
-    RecordedWalk::walkFresh(after, extra, RecordedWalkKind::Dependants);
+    RecordedDependantWalk::walkFresh(after, extra);
     EXPECT_NE(std::find(after.seen.begin(), after.seen.end(), member(bottom, L"ParentWorldMatrix")), after.seen.end());
     EXPECT_GT(after.trace.size(), before.trace.size());
 }
@@ -588,11 +603,11 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     db::Attribute* revisited = member(shared, L"ParentWorldMatrix");
 
     const auto replay = [&](auto&& visitor) {
-        RecordedWalk walk;
-        EXPECT_TRUE(walk.record(start, RecordedWalkKind::Dependants));
+        RecordedDependantWalk walk;
+        EXPECT_TRUE(walk.record(start));
         visitor.seen.push_back(refused);
         visitor.changeOnFreshOffer = true;
-        EXPECT_FALSE(walk.replay(visitor, RecordedWalkKind::Dependants));
+        EXPECT_FALSE(walk.replay(visitor));
         return visitor;
     };
     const QuietTracingVisitor<false> counted = replay(QuietTracingVisitor<false>());
@@ -604,13 +619,13 @@ TEST_F(Evaluation, AReplayWithoutExitsFinishesWhatItEnteredWhenTheStructureChang
     // all the same.
     TracingVisitor fresh;
     fresh.seen.push_back(refused);
-    RecordedWalk::walkFresh(fresh, start, RecordedWalkKind::Dependants);
+    RecordedDependantWalk::walkFresh(fresh, start);
     for (db::Attribute* reached : fresh.seen)
         EXPECT_NE(std::find(counted.seen.begin(), counted.seen.end(), reached), counted.seen.end())
             << reached->getName() << " of " << reached->getParentNode()->getName() << " was not offered";
 }
 
-// A dirty walk from an attribute with RecordedWalk::RecordAtOnceOutputs
+// A dirty walk from an attribute with RecordedDependantWalk::RecordAtOnceOutputs
 // outputs is recorded on its first run, one from fewer on its second; each
 // write dirties and lists every dependant once all the same.
 TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
@@ -618,14 +633,15 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
     scene.setMaxUndoItems(0);
     ProbeNode* source = makeProbe(L"Source");
     std::vector<ProbeNode*> fed;
-    const RecordedWalk& walk = AssignedUserdata::of(source->output()).getRecordedWalk(RecordedWalkKind::Dependants);
+    const RecordedDependantWalk& walk = AssignedUserdata::of(source->output()).getRecordedWalk<RecordedDependantWalk>();
     struct Case {
         std::size_t outputs;
         bool recordedAtOnce;
     };
     // The last case's recording is long enough to be replayed fetching ahead.
-    for (const Case k : {Case{RecordedWalk::RecordAtOnceOutputs - 1, false}, Case{RecordedWalk::RecordAtOnceOutputs, true},
-                         Case{RecordedWalk::FetchAheadFrom / 2, true}}) {
+    for (const Case k :
+         {Case{RecordedDependantWalk::RecordAtOnceOutputs - 1, false},
+          Case{RecordedDependantWalk::RecordAtOnceOutputs, true}, Case{RecordedWalk::FetchAheadFrom / 2, true}}) {
         while (fed.size() < k.outputs) {
             fed.push_back(makeProbe(L"Fed" + std::to_wstring(fed.size())));
             ASSERT_EQ(scene.connect(&source->output(), &fed.back()->input()), ConnectionSuccess);
@@ -754,10 +770,10 @@ TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
     db::Attribute& source = chain[0]->input();
     const std::vector<db::Attribute*> walked{&chain[1]->input(), &chain[0]->output(), &source};
     for (const bool whileRunning : {false, true}) {
-        RecordedWalk walk;
-        ASSERT_TRUE(walk.record(&start, RecordedWalkKind::Affecting));
+        RecordedAffectingWalk walk;
+        ASSERT_TRUE(walk.record(&start));
         LoggingVisitor clean;
-        walk.replay(clean, RecordedWalkKind::Affecting);
+        walk.replay(clean);
         ASSERT_TRUE(clean.taken.empty()) << "the chain was read clean";
 
         LoggingVisitor visitor;
@@ -769,7 +785,7 @@ TEST_F(Evaluation, AReplayVisitsSourcesMadeDirtyBeforeOrWhileItRuns)
         } else {
             DirtyVisitor::dirtyAttribute(&source);
         }
-        walk.replay(visitor, RecordedWalkKind::Affecting);
+        walk.replay(visitor);
         EXPECT_EQ(visitor.taken, walked) << (whileRunning ? "made dirty while it ran" : "made dirty before");
         start.turnOff(AttributeDirty);
     }
@@ -802,15 +818,15 @@ TEST_F(Evaluation, AReplayedDirtyWalkReportsSourcesFoundAfterItWasRecorded)
     first->input().setValue(2);
     second->output()();
 
-    RecordedWalk walk;
-    ASSERT_TRUE(walk.record(&second->output(), RecordedWalkKind::Affecting));
+    RecordedAffectingWalk walk;
+    ASSERT_TRUE(walk.record(&second->output()));
     LoggingVisitor clean;
-    walk.replay(clean, RecordedWalkKind::Affecting);
+    walk.replay(clean);
     ASSERT_TRUE(clean.taken.empty()) << "the chain was read clean";
 
     first->input().setValue(3);
     LoggingVisitor visitor;
-    walk.replay(visitor, RecordedWalkKind::Affecting);
+    walk.replay(visitor);
     const std::vector<db::Attribute*> walked{&second->input(), &first->output()};
     EXPECT_EQ(visitor.taken, walked);
 }

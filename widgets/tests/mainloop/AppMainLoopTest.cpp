@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <functional>
@@ -14,28 +13,7 @@
 
 namespace wxUtils {
 namespace app_main_loop_test {
-// Starts the toolkit once for the whole executable.
-class ToolkitEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static char name[] = "KQWidgetsGuiTests";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        // A toolkit assertion fails the test instead of opening a dialog.
-        wxSetAssertHandler([](const wxString& file, int line, const wxString& func,
-                              const wxString& cond, const wxString& msg) {
-            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " at " << file
-                          << ":" << line << ": " << msg;
-        });
-        wxApp::SetInstance(new wxApp);  // owned and deleted by the toolkit
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-
-const auto* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+// The toolkit is started by tests/ToolkitEnvironment.cpp.
 
 struct Call {
     std::string client;

@@ -1,0 +1,587 @@
+// The table of the core's Lua functions, the function-name table, and the
+// binding of a set into a Lua table through the per-state closure cache.
+
+#include "core/lua/XLuaFunctions.h"
+
+#include "core/lua/XLuaDispatch.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace KQX {
+
+namespace {
+
+// By id; each set is one contiguous run. The last column names the built
+// handler's dispatcher; null while the handler is not built.
+constexpr XLuaFunction kFunctions[] = {
+    // Scene
+    {0, "clear", "XScene_Clear", XLuaFunctionSet::Scene, nullptr},
+    {1, "run", "XScene_RunCommand", XLuaFunctionSet::Scene, nullptr},
+    {2, "beginUndo", "XScene_BatchCommitBegin", XLuaFunctionSet::Scene, nullptr},
+    {3, "endUndo", "XScene_BatchCommitEnd", XLuaFunctionSet::Scene, nullptr},
+    {4, "error", "XScene_LogError", XLuaFunctionSet::Scene, nullptr},
+    {5, "info", "XScene_LogInformation", XLuaFunctionSet::Scene, nullptr},
+    {6, "warning", "XScene_LogWarning", XLuaFunctionSet::Scene, nullptr},
+    {7, "reloadScripts", "XScene_LoadScripts", XLuaFunctionSet::Scene, nullptr},
+    {8, "undo", "XScene_Undo", XLuaFunctionSet::Scene, nullptr},
+    {9, "redo", "XScene_Redo", XLuaFunctionSet::Scene, nullptr},
+    {10, "isValid", "XScene_IsObject", XLuaFunctionSet::Scene, nullptr},
+    {11, "createNode", "XScene_CreateNode", XLuaFunctionSet::Scene, nullptr},
+    {12, "createObject", "XScene_CreateObject", XLuaFunctionSet::Scene, nullptr},
+    {13, "copy", "XScene_CopyObjects", XLuaFunctionSet::Scene, nullptr},
+    {14, "object", "XScene_GetObject", XLuaFunctionSet::Scene, nullptr},
+    {15, "objects", "XScene_GetObjects", XLuaFunctionSet::Scene, nullptr},
+    {16, "delete", "XScene_DeleteObjects", XLuaFunctionSet::Scene, nullptr},
+    {17, "remove", "XScene_RemoveObjects", XLuaFunctionSet::Scene, nullptr},
+    {18, "rename", "XScene_RenameObjects", XLuaFunctionSet::Scene, nullptr},
+    {19, "setParent", "XScene_ReparentObjects", XLuaFunctionSet::Scene, nullptr},
+    {20, "unparent", "XScene_UnparentObjects", XLuaFunctionSet::Scene, nullptr},
+    {21, "attribute", "XScene_GetAttribute", XLuaFunctionSet::Scene, nullptr},
+    {22, "objectsByType", "XScene_ObjectsExactType", XLuaFunctionSet::Scene, nullptr},
+    {23, "objectsSupportingType", "XScene_ObjectsSupportingType", XLuaFunctionSet::Scene, nullptr},
+    {24, "isPlaying", "XScene_IsPlaying", XLuaFunctionSet::Scene, nullptr},
+    {25, "stop", "XScene_Stop", XLuaFunctionSet::Scene, nullptr},
+    {26, "play", "XScene_Play", XLuaFunctionSet::Scene, nullptr},
+    {27, "playReverse", "XScene_PlayReverse", XLuaFunctionSet::Scene, nullptr},
+    {28, "goToFirstFrame", "XScene_GoToFirstFrame", XLuaFunctionSet::Scene, nullptr},
+    {29, "goToPreviousFrame", "XScene_GoToPreviousFrame", XLuaFunctionSet::Scene, nullptr},
+    {30, "goToNextFrame", "XScene_GoToNextFrame", XLuaFunctionSet::Scene, nullptr},
+    {31, "goToLastFrame", "XScene_GoToLastFrame", XLuaFunctionSet::Scene, nullptr},
+    {32, "addEventHandler", "XScene_AddEventHandler", XLuaFunctionSet::Scene, nullptr},
+    {33, "removeEventHandler", "XScene_RemoveEventHandler", XLuaFunctionSet::Scene, nullptr},
+    {34, "activeTool", "XScene_GetActiveTool", XLuaFunctionSet::Scene, nullptr},
+    {35, "activeViewport", "XScene_GetActiveViewportIndex", XLuaFunctionSet::Scene, nullptr},
+    {36, "activeCamera", "XScene_GetActiveCamera", XLuaFunctionSet::Scene, nullptr},
+    {37, "displayMode", "XScene_GetActiveDisplayMode", XLuaFunctionSet::Scene, nullptr},
+    {38, "colourMode", "XScene_GetActiveColourMode", XLuaFunctionSet::Scene, nullptr},
+    {39, "setActiveTool", "XScene_SetActiveTool", XLuaFunctionSet::Scene, nullptr},
+    {40, "setActiveViewport", "XScene_SetActiveViewportIndex", XLuaFunctionSet::Scene, nullptr},
+    {41, "setActiveCamera", "XScene_SetActiveCamera", XLuaFunctionSet::Scene, nullptr},
+    {42, "setDisplayMode", "XScene_SetActiveDisplayMode", XLuaFunctionSet::Scene, nullptr},
+    {43, "setColourMode", "XScene_SetActiveColourMode", XLuaFunctionSet::Scene, nullptr},
+    {44, "toggleDisplayMode", "XScene_ToggleDisplayMode", XLuaFunctionSet::Scene, nullptr},
+    {45, "changeEditMode", "XScene_ChangeEditMode", XLuaFunctionSet::Scene, nullptr},
+    {46, "toggleToolAxis", "XScene_ToggleToolOrientation", XLuaFunctionSet::Scene, nullptr},
+    {47, "zoomToFit", "XScene_ZoomToFit", XLuaFunctionSet::Scene, nullptr},
+    {48, "runPython", "XScene_RunPython", XLuaFunctionSet::Scene, nullptr},
+    {49, "vector", "XScene_Vector", XLuaFunctionSet::Scene, nullptr},
+    {50, "quaternion", "XScene_Quaternion", XLuaFunctionSet::Scene, nullptr},
+    {51, "matrix", "XScene_Matrix", XLuaFunctionSet::Scene, nullptr},
+    {52, "linearUnits", "XScene_GetLinearUnits", XLuaFunctionSet::Scene, nullptr},
+    {53, "angularUnits", "XScene_GetAngularUnits", XLuaFunctionSet::Scene, nullptr},
+    {54, "frameRate", "XScene_GetFrameRate", XLuaFunctionSet::Scene, nullptr},
+    {55, "setLinearUnits", "XScene_SetLinearUnits", XLuaFunctionSet::Scene, nullptr},
+    {56, "setAngularUnits", "XScene_SetAngularUnits", XLuaFunctionSet::Scene, nullptr},
+    {57, "setFrameRate", "XScene_SetFrameRate", XLuaFunctionSet::Scene, nullptr},
+    {58, "startTime", "XScene_GetStartTime", XLuaFunctionSet::Scene, nullptr},
+    {59, "endTime", "XScene_GetEndTime", XLuaFunctionSet::Scene, nullptr},
+    {60, "playbackStartTime", "XScene_GetStartPlayback", XLuaFunctionSet::Scene, nullptr},
+    {61, "playbackEndTime", "XScene_GetEndPlayback", XLuaFunctionSet::Scene, nullptr},
+    {62, "setStartTime", "XScene_SetStartTime", XLuaFunctionSet::Scene, nullptr},
+    {63, "setEndTime", "XScene_SetEndTime", XLuaFunctionSet::Scene, nullptr},
+    {64, "setPlaybackStartTime", "XScene_SetStartPlayback", XLuaFunctionSet::Scene, nullptr},
+    {65, "setPlaybackEndTime", "XScene_SetEndPlayback", XLuaFunctionSet::Scene, nullptr},
+    {66, "time", "XScene_GetFrame", XLuaFunctionSet::Scene, nullptr},
+    {67, "setTime", "XScene_SetFrame", XLuaFunctionSet::Scene, nullptr},
+    {68, "selectionCount", "XScene_GetSelectedObjectCount", XLuaFunctionSet::Scene, nullptr},
+    {69, "selectedObject", "XScene_GetSelectedObject", XLuaFunctionSet::Scene, nullptr},
+    {70, "selection", "XScene_SelectedObjects", XLuaFunctionSet::Scene, nullptr},
+    {71, "isSelected", "XScene_IsSelectedObject", XLuaFunctionSet::Scene, nullptr},
+    {72, "clearSelection", "XScene_ClearSelection", XLuaFunctionSet::Scene, nullptr},
+    {73, "select", "XScene_SelectObjects", XLuaFunctionSet::Scene, nullptr},
+    {74, "deselect", "XScene_DeselectObjects", XLuaFunctionSet::Scene, nullptr},
+    {75, "selectAppend", "XScene_SelectAppendObjects", XLuaFunctionSet::Scene, nullptr},
+    {76, "selectAll", "XScene_SelectAllObjects", XLuaFunctionSet::Scene, nullptr},
+    {78, "selectType", "XScene_SelectObjectsByType", XLuaFunctionSet::Scene, nullptr},
+    {79, "selectParent", "XScene_SelectParent", XLuaFunctionSet::Scene, nullptr},
+    {80, "selectChild", "XScene_SelectChild", XLuaFunctionSet::Scene, nullptr},
+    {81, "selectPrevious", "XScene_SelectPrevious", XLuaFunctionSet::Scene, nullptr},
+    {82, "selectNext", "XScene_SelectNext", XLuaFunctionSet::Scene, nullptr},
+    {83, "showAllObjectTypes", "XScene_ShowAllObjectTypes", XLuaFunctionSet::Scene, nullptr},
+    {84, "hideAllObjectTypes", "XScene_HideAllObjectTypes", XLuaFunctionSet::Scene, nullptr},
+    {85, "showObjectType", "XScene_ShowObjectType", XLuaFunctionSet::Scene, nullptr},
+    {86, "hideObjectType", "XScene_HideObjectType", XLuaFunctionSet::Scene, nullptr},
+    {87, "toggleObjectTypeShown", "XScene_ToggleObjectTypeShown", XLuaFunctionSet::Scene, nullptr},
+    {88, "isObjectTypeShown", "XScene_IsObjectTypeShown", XLuaFunctionSet::Scene, nullptr},
+    // Object
+    {89, "id", "XObject_GetID", XLuaFunctionSet::Object, nullptr},
+    {90, "isValid", "XObject_IsValid", XLuaFunctionSet::Object, nullptr},
+    {91, "name", "XObject_GetName", XLuaFunctionSet::Object, nullptr},
+    {92, "setName", "XObject_SetName", XLuaFunctionSet::Object, nullptr},
+    {93, "path", "XObject_GetPath", XLuaFunctionSet::Object, nullptr},
+    {94, "type", "XObject_GetType", XLuaFunctionSet::Object, nullptr},
+    {95, "supportsType", "XObject_SupportsType", XLuaFunctionSet::Object, nullptr},
+    {96, "isType", "XObject_IsType", XLuaFunctionSet::Object, nullptr},
+    {97, "types", "XObject_Types", XLuaFunctionSet::Object, nullptr},
+    {98, "copy", "XObject_Copy", XLuaFunctionSet::Object, nullptr},
+    {99, "delete", "XObject_Delete", XLuaFunctionSet::Object, nullptr},
+    {100, "remove", "XObject_Remove", XLuaFunctionSet::Object, nullptr},
+    {101, "isSelected", "XObject_IsSelected", XLuaFunctionSet::Object, nullptr},
+    {102, "select", "XObject_Select", XLuaFunctionSet::Object, nullptr},
+    {103, "selectAppend", "XObject_SelectAppend", XLuaFunctionSet::Object, nullptr},
+    {104, "deselect", "XObject_Deselect", XLuaFunctionSet::Object, nullptr},
+    {105, "hasParent", "XObject_HasParentObject", XLuaFunctionSet::Object, nullptr},
+    {106, "parent", "XObject_GetParentObject", XLuaFunctionSet::Object, nullptr},
+    {107, "setParent", "XObject_SetParentObject", XLuaFunctionSet::Object, nullptr},
+    {108, "unparent", "XObject_UnparentObject", XLuaFunctionSet::Object, nullptr},
+    {109, "hasChildren", "XObject_HasChildObjects", XLuaFunctionSet::Object, nullptr},
+    {110, "childCount", "XObject_GetChildObjectCount", XLuaFunctionSet::Object, nullptr},
+    {111, "child", "XObject_GetChildObject", XLuaFunctionSet::Object, nullptr},
+    {112, "children", "XObject_GetChildObjects", XLuaFunctionSet::Object, nullptr},
+    {113, "descendants", "XObject_GetDescendantObjects", XLuaFunctionSet::Object, nullptr},
+    {114, "createObject", "XObject_CreateChildObject", XLuaFunctionSet::Object, nullptr},
+    {115, "deleteChild", "XObject_DeleteChildObject", XLuaFunctionSet::Object, nullptr},
+    {116, "deleteChildren", "XObject_DeleteChildObjects", XLuaFunctionSet::Object, nullptr},
+    {117, "hasAttribute", "XObject_HasAttribute", XLuaFunctionSet::Object, nullptr},
+    {118, "attributeCount", "XObject_GetAttributeCount", XLuaFunctionSet::Object, nullptr},
+    {119, "attribute", "XObject_GetAttribute", XLuaFunctionSet::Object, nullptr},
+    {120, "attributes", "XObject_Attributes", XLuaFunctionSet::Object, nullptr},
+    {121, "addCustomBool", "XObject_AddBooleanAttribute", XLuaFunctionSet::Object, nullptr},
+    {122, "addCustomFloat", "XObject_AddFloatAttribute", XLuaFunctionSet::Object, nullptr},
+    {123, "addCustomInteger", "XObject_AddIntegerAttribute", XLuaFunctionSet::Object, nullptr},
+    {124, "addCustomString", "XObject_AddStringAttribute", XLuaFunctionSet::Object, nullptr},
+    {125, "addCustomVector", "XObject_AddVectorAttribute", XLuaFunctionSet::Object, nullptr},
+    {126, "addCustomMatrix", "XObject_AddMatrixAttribute", XLuaFunctionSet::Object, nullptr},
+    // RenderObject
+    {128, "visible", "XRenderObject_IsVisible", XLuaFunctionSet::RenderObject, nullptr},
+    {129, "setVisible", "XRenderObject_SetVisible", XLuaFunctionSet::RenderObject, nullptr},
+    {130, "colour", "XRenderObject_GetColour", XLuaFunctionSet::RenderObject, nullptr},
+    {131, "setColour", "XRenderObject_SetColour", XLuaFunctionSet::RenderObject, nullptr},
+    // Transform
+    {132, "alignAxis", "XTransform_AlignAxis", XLuaFunctionSet::Transform, nullptr},
+    {133, "createTrajectory", "XTransform_CreateTrajectory", XLuaFunctionSet::Transform, nullptr},
+    {134, "freeze", "XTransform_FreezeRotation", XLuaFunctionSet::Transform, nullptr},
+    {135, "matrix", "XTransform_GetTransform", XLuaFunctionSet::Transform, nullptr},
+    {136, "translation", "XTransform_GetTranslation", XLuaFunctionSet::Transform, nullptr},
+    {137, "rotation", "XTransform_GetRotation", XLuaFunctionSet::Transform, nullptr},
+    {138, "rotationOrder", "XTransform_GetRotationOrder", XLuaFunctionSet::Transform, nullptr},
+    {139, "rotationAxis", "XTransform_GetRotationAxis", XLuaFunctionSet::Transform, nullptr},
+    {140, "rotationAngle", "XTransform_GetRotationAngle", XLuaFunctionSet::Transform, nullptr},
+    {141, "scale", "XTransform_GetScale", XLuaFunctionSet::Transform, nullptr},
+    {142, "worldMatrix", "XTransform_GetWorldTransform", XLuaFunctionSet::Transform, nullptr},
+    {143, "worldTranslation", "XTransform_GetWorldTranslation", XLuaFunctionSet::Transform, nullptr},
+    {144, "worldRotation", "XTransform_GetWorldRotation", XLuaFunctionSet::Transform, nullptr},
+    {145, "worldRotationAxis", "XTransform_GetWorldRotationAxis", XLuaFunctionSet::Transform, nullptr},
+    {146, "worldRotationAngle", "XTransform_GetWorldRotationAngle", XLuaFunctionSet::Transform, nullptr},
+    {147, "worldScale", "XTransform_GetWorldScale", XLuaFunctionSet::Transform, nullptr},
+    {148, "setIdentity", "XTransform_SetIdentity", XLuaFunctionSet::Transform, nullptr},
+    {149, "setMatrix", "XTransform_SetTransform", XLuaFunctionSet::Transform, nullptr},
+    {150, "setTranslation", "XTransform_SetTranslation", XLuaFunctionSet::Transform, nullptr},
+    {151, "setRotation", "XTransform_SetRotation", XLuaFunctionSet::Transform, nullptr},
+    {152, "setRotationOrder", "XTransform_SetRotationOrder", XLuaFunctionSet::Transform, nullptr},
+    {153, "setRotationAxisAngle", "XTransform_SetRotationAxisAngle", XLuaFunctionSet::Transform, nullptr},
+    {154, "setScale", "XTransform_SetScale", XLuaFunctionSet::Transform, nullptr},
+    {155, "setWorldMatrix", "XTransform_SetWorldTransform", XLuaFunctionSet::Transform, nullptr},
+    {156, "setWorldTranslation", "XTransform_SetWorldTranslation", XLuaFunctionSet::Transform, nullptr},
+    {157, "setWorldRotation", "XTransform_SetWorldRotation", XLuaFunctionSet::Transform, nullptr},
+    {158, "setWorldRotationAxisAngle", "XTransform_SetWorldRotationAxisAngle", XLuaFunctionSet::Transform, nullptr},
+    {159, "translate", "XTransform_Translate", XLuaFunctionSet::Transform, nullptr},
+    {160, "rotate", "XTransform_Rotate", XLuaFunctionSet::Transform, nullptr},
+    {161, "rotateAxisAngle", "XTransform_RotateAxisAngle", XLuaFunctionSet::Transform, nullptr},
+    {162, "worldTranslate", "XTransform_WorldTranslate", XLuaFunctionSet::Transform, nullptr},
+    {163, "worldRotate", "XTransform_WorldRotate", XLuaFunctionSet::Transform, nullptr},
+    {164, "worldRotateAxisAngle", "XTransform_WorldRotateAxisAngle", XLuaFunctionSet::Transform, nullptr},
+    // JointLimit
+    {165, "alignLimit", "XJointLimit_AlignLimit", XLuaFunctionSet::JointLimit, nullptr},
+    {166, "snapOffsetClosestAxis", "XJointLimit_SnapOffsetClosestAxis", XLuaFunctionSet::JointLimit, nullptr},
+    // IKHandle
+    {167, "solver", "XIKHandle_Solver", XLuaFunctionSet::IKHandle, nullptr},
+    {168, "root", "XIKHandle_RootJoint", XLuaFunctionSet::IKHandle, nullptr},
+    {169, "endEffector", "XIKHandle_EndEffectorTransform", XLuaFunctionSet::IKHandle, nullptr},
+    // Trajectory
+    {170, "appendTranslationKeyframe", "XTrajectory_AppendTranslationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {171, "editTranslationKeyframePosition", "XTrajectory_EditTranslationKeyframePosition", XLuaFunctionSet::Trajectory, nullptr},
+    {172, "editTranslationKeyframePositionBallOfInfluence", "XTrajectory_EditTranslationKeyframePositionBallOfInfluence", XLuaFunctionSet::Trajectory, nullptr},
+    {173, "scaleTranslationKeyframePosition", "XTrajectory_ScaleTranslationKeyframePosition", XLuaFunctionSet::Trajectory, nullptr},
+    {174, "scaleTranslationKeyframePositionBallOfInfluence", "XTrajectory_ScaleTranslationKeyframePositionBallOfInfluence", XLuaFunctionSet::Trajectory, nullptr},
+    {175, "rotateTranslationKeyframePosition", "XTrajectory_RotateTranslationKeyframePosition", XLuaFunctionSet::Trajectory, nullptr},
+    {176, "rotateTranslationKeyframePositionBallOfInfluence", "XTrajectory_RotateTranslationKeyframePositionBallOfInfluence", XLuaFunctionSet::Trajectory, nullptr},
+    {177, "bendTranslationKeyframePosition", "XTrajectory_BendTranslationKeyframePosition", XLuaFunctionSet::Trajectory, nullptr},
+    {178, "editTranslationKeyframeInputTangent", "XTrajectory_EditTranslationKeyframeInputTangent", XLuaFunctionSet::Trajectory, nullptr},
+    {179, "editTranslationKeyframeOutputTangent", "XTrajectory_EditTranslationKeyframeOutputTangent", XLuaFunctionSet::Trajectory, nullptr},
+    {180, "editTranslationKeyframeInterpolationType", "XTrajectory_EditTranslationKeyframeInterpolationType", XLuaFunctionSet::Trajectory, nullptr},
+    {181, "editTranslationKeyframeContinuityType", "XTrajectory_EditTranslationKeyframeContinuityType", XLuaFunctionSet::Trajectory, nullptr},
+    {182, "insertTranslationKeyframe", "XTrajectory_InsertTranslationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {183, "insertInBetweenTranslationKeyframe", "XTrajectory_InsertInBetweenTranslationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {184, "deleteTranslationKeyframe", "XTrajectory_DeleteTranslationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {185, "attachRotationKeyframe", "XTrajectory_AttachRotationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {186, "editRotationKeyframeOrientation", "XTrajectory_EditRotationKeyframeOrientation", XLuaFunctionSet::Trajectory, nullptr},
+    {187, "editRotationKeyframeOrientationBallOfInfluence", "XTrajectory_EditRotationKeyframeOrientationBallOfInfluence", XLuaFunctionSet::Trajectory, nullptr},
+    {188, "editRotationKeyframeAttachPoint", "XTrajectory_EditRotationKeyframeAttachPoint", XLuaFunctionSet::Trajectory, nullptr},
+    {189, "editRotationKeyframeAttachPointBallOfInfluence", "XTrajectory_EditRotationKeyframeAttachPointBallOfInfluence", XLuaFunctionSet::Trajectory, nullptr},
+    {190, "editRotationKeyframeInTangent", "XTrajectory_EditRotationKeyframeInTangent", XLuaFunctionSet::Trajectory, nullptr},
+    {191, "editRotationKeyframeOutTangent", "XTrajectory_EditRotationKeyframeOutTangent", XLuaFunctionSet::Trajectory, nullptr},
+    {192, "editRotationKeyframeInterpolationType", "XTrajectory_EditRotationKeyframeInterpolationType", XLuaFunctionSet::Trajectory, nullptr},
+    {193, "editRotationKeyframeContinuityType", "XTrajectory_EditRotationKeyframeContinuityType", XLuaFunctionSet::Trajectory, nullptr},
+    {194, "deleteRotationKeyframe", "XTrajectory_DeleteRotationKeyframe", XLuaFunctionSet::Trajectory, nullptr},
+    {195, "useSafeGuards", "XTrajectory_UseSafeGuards", XLuaFunctionSet::Trajectory, nullptr},
+    {196, "addSafeGuard", "XTrajectory_AddSafeGuard", XLuaFunctionSet::Trajectory, nullptr},
+    {197, "editSafeGuard", "XTrajectory_EditSafeGuard", XLuaFunctionSet::Trajectory, nullptr},
+    {198, "deleteSafeGuard", "XTrajectory_DeleteSafeGuard", XLuaFunctionSet::Trajectory, nullptr},
+    {199, "slideTimingOnTrajectory", "XTrajectory_SlideTimingOnTrajectory", XLuaFunctionSet::Trajectory, nullptr},
+    {200, "findRayClosestPointOnCurveParallelProjection", "XTrajectory_FindRayClosestPointOnCurveParallelProjection", XLuaFunctionSet::Trajectory, nullptr},
+    {201, "findRayClosestPointOnCurvePerspectiveProjection", "XTrajectory_FindRayClosestPointOnCurvePerspectiveProjection", XLuaFunctionSet::Trajectory, nullptr},
+    {202, "fitSampledCurveTranslation", "XTrajectory_FitSampledCurveTranslation", XLuaFunctionSet::Trajectory, nullptr},
+    // PhysicsBody
+    {203, "autoSize", "XPhysicsBody_AutoSize", XLuaFunctionSet::PhysicsBody, nullptr},
+    // Attribute
+    {204, "id", "XAttribute_GetID", XLuaFunctionSet::Attribute, nullptr},
+    {205, "isValid", "XAttribute_IsValid", XLuaFunctionSet::Attribute, nullptr},
+    {206, "name", "XAttribute_GetName", XLuaFunctionSet::Attribute, nullptr},
+    {207, "displayName", "XAttribute_GetDisplayName", XLuaFunctionSet::Attribute, nullptr},
+    {208, "path", "XAttribute_GetPath", XLuaFunctionSet::Attribute, nullptr},
+    {209, "type", "XAttribute_GetType", XLuaFunctionSet::Attribute, nullptr},
+    {210, "units", "XAttribute_GetUnits", XLuaFunctionSet::Attribute, nullptr},
+    {211, "object", "XAttribute_GetObject", XLuaFunctionSet::Attribute, nullptr},
+    {212, "isEditable", "XAttribute_IsEditable", XLuaFunctionSet::Attribute, nullptr},
+    {213, "isVisible", "XAttribute_IsVisible", XLuaFunctionSet::Attribute, nullptr},
+    {214, "isConnected", "XAttribute_IsConnected", XLuaFunctionSet::Attribute, nullptr},
+    {215, "isArrayAttribute", "XAttribute_IsArrayAttribute", XLuaFunctionSet::Attribute, nullptr},
+    {216, "isAttributeArray", "XAttribute_IsAttributeArray", XLuaFunctionSet::Attribute, nullptr},
+    {217, "isAnimatable", "XAttribute_IsAnimatable", XLuaFunctionSet::Attribute, nullptr},
+    {218, "isAnimated", "XAttribute_IsAnimated", XLuaFunctionSet::Attribute, nullptr},
+    {219, "get", "XAttribute_GetValue", XLuaFunctionSet::Attribute, nullptr},
+    {220, "set", "XAttribute_SetValue", XLuaFunctionSet::Attribute, nullptr},
+    {221, "add", "XAttribute_AddValue", XLuaFunctionSet::Attribute, nullptr},
+    {222, "insert", "XAttribute_InsertValue", XLuaFunctionSet::Attribute, nullptr},
+    {223, "delete", "XAttribute_DeleteValue", XLuaFunctionSet::Attribute, nullptr},
+    {224, "size", "XAttribute_ArraySize", XLuaFunctionSet::Attribute, nullptr},
+    {225, "setSize", "XAttribute_SetArraySize", XLuaFunctionSet::Attribute, nullptr},
+    {226, "clear", "XAttribute_ClearArray", XLuaFunctionSet::Attribute, nullptr},
+    {227, "connect", "XAttribute_ConnectOutputTo", XLuaFunctionSet::Attribute, nullptr},
+    {228, "disconnect", "XAttribute_Disconnect", XLuaFunctionSet::Attribute, nullptr},
+    {229, "disconnectInput", "XAttribute_DisconnectInput", XLuaFunctionSet::Attribute, nullptr},
+    {230, "disconnectOutputs", "XAttribute_DisconnectOutputs", XLuaFunctionSet::Attribute, nullptr},
+    {231, "inputObject", "XAttribute_GetInputObject", XLuaFunctionSet::Attribute, nullptr},
+    {232, "outputObject", "XAttribute_GetOutputObject", XLuaFunctionSet::Attribute, nullptr},
+    {233, "outputCount", "XAttribute_GetOutputConnectionCount", XLuaFunctionSet::Attribute, nullptr},
+    {234, "attribute", "XAttribute_GetAttribute", XLuaFunctionSet::Attribute, nullptr},
+    {235, "attributeCount", "XAttribute_GetAttributeCount", XLuaFunctionSet::Attribute, nullptr},
+    {236, "preExtrapolation", "XAttribute_GetPreExtrapolation", XLuaFunctionSet::Attribute, nullptr},
+    {237, "postExtrapolation", "XAttribute_GetPostExtrapolation", XLuaFunctionSet::Attribute, nullptr},
+    {238, "setPostExtrapolation", "XAttribute_SetPostExtrapolation", XLuaFunctionSet::Attribute, nullptr},
+    {239, "setPreExtrapolation", "XAttribute_SetPreExtrapolation", XLuaFunctionSet::Attribute, nullptr},
+    {240, "keyCount", "XAttribute_GetKeyframeCount", XLuaFunctionSet::Attribute, nullptr},
+    {241, "clearKeys", "XAttribute_ClearAnimation", XLuaFunctionSet::Attribute, nullptr},
+    {242, "createKey", "XAttribute_CreateKeyframe", XLuaFunctionSet::Attribute, nullptr},
+    {243, "setKey", "XAttribute_SetKeyframe", XLuaFunctionSet::Attribute, nullptr},
+    {244, "editKeyAtIndex", "XAttribute_EditKeyframeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {245, "fitSampledCurve", "XAttribute_FitSampledCurve", XLuaFunctionSet::Attribute, nullptr},
+    {246, "uniformCurveSampling", "XAttribute_UniformCurveSampling", XLuaFunctionSet::Attribute, nullptr},
+    {247, "deleteKey", "XAttribute_DeleteKeyframe", XLuaFunctionSet::Attribute, nullptr},
+    {248, "deleteKeyAtIndex", "XAttribute_DeleteKeyframeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {249, "deleteKeys", "XAttribute_DeleteKeyframeRange", XLuaFunctionSet::Attribute, nullptr},
+    {250, "deleteKeysAtIndex", "XAttribute_DeleteKeyframeRangeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {251, "key", "XAttribute_GetKeyframe", XLuaFunctionSet::Attribute, nullptr},
+    {252, "keyAtIndex", "XAttribute_GetKeyframeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {253, "moveKeys", "XAttribute_MoveKeyframeRange", XLuaFunctionSet::Attribute, nullptr},
+    {254, "moveKeysAtIndex", "XAttribute_MoveKeyframeRangeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {255, "scaleKeys", "XAttribute_ScaleKeyframeRange", XLuaFunctionSet::Attribute, nullptr},
+    {256, "scaleKeysAtIndex", "XAttribute_ScaleKeyframeRangeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {257, "snapKeys", "XAttribute_SnapKeyframeRange", XLuaFunctionSet::Attribute, nullptr},
+    {258, "snapKeysAtIndex", "XAttribute_SnapKeyframeRangeByIndex", XLuaFunctionSet::Attribute, nullptr},
+    {259, "curvePoints", "XAttribute_GetCurvePoints", XLuaFunctionSet::Attribute, nullptr},
+    // ObjectGroup
+    {260, "create", "XObjectGroup_AddGroup", XLuaFunctionSet::ObjectGroup, nullptr},
+    {261, "createFolder", "XObjectGroup_AddFolder", XLuaFunctionSet::ObjectGroup, nullptr},
+    {262, "createSeparator", "XObjectGroup_AddSeparator", XLuaFunctionSet::ObjectGroup, nullptr},
+    {263, "parentGroup", "XObjectGroup_ParentGroup", XLuaFunctionSet::ObjectGroup, nullptr},
+    {264, "group", "XObjectGroup_ChildGroup", XLuaFunctionSet::ObjectGroup, nullptr},
+    {265, "groups", "XObjectGroup_ChildGroups", XLuaFunctionSet::ObjectGroup, nullptr},
+    {266, "selectGroup", "XObjectGroup_SelectGroup", XLuaFunctionSet::ObjectGroup, nullptr},
+    {267, "moveUp", "XObjectGroup_MoveUp", XLuaFunctionSet::ObjectGroup, nullptr},
+    {268, "moveDown", "XObjectGroup_MoveDown", XLuaFunctionSet::ObjectGroup, nullptr},
+    {269, "addSelected", "XObjectGroup_AddSelectedItems", XLuaFunctionSet::ObjectGroup, nullptr},
+    {270, "removeSelected", "XObjectGroup_RemoveSelectedItems", XLuaFunctionSet::ObjectGroup, nullptr},
+    {271, "clear", "XObjectGroup_ClearItems", XLuaFunctionSet::ObjectGroup, nullptr},
+    {272, "objects", "XObjectGroup_GetItems", XLuaFunctionSet::ObjectGroup, nullptr},
+    // Keyframe
+    {273, "index", "XKeyframe_GetIndex", XLuaFunctionSet::Keyframe, nullptr},
+    {274, "x", "XKeyframe_GetValueX", XLuaFunctionSet::Keyframe, nullptr},
+    {275, "y", "XKeyframe_GetValueY", XLuaFunctionSet::Keyframe, nullptr},
+    {276, "continuity", "XKeyframe_GetContinuity", XLuaFunctionSet::Keyframe, nullptr},
+    {277, "interpolation", "XKeyframe_GetInterpolation", XLuaFunctionSet::Keyframe, nullptr},
+    {278, "inTangentX", "XKeyframe_GetInTangentX", XLuaFunctionSet::Keyframe, nullptr},
+    {279, "inTangentY", "XKeyframe_GetInTangentY", XLuaFunctionSet::Keyframe, nullptr},
+    {280, "outTangentX", "XKeyframe_GetOutTangentX", XLuaFunctionSet::Keyframe, nullptr},
+    {281, "outTangentY", "XKeyframe_GetOutTangentY", XLuaFunctionSet::Keyframe, nullptr},
+    {282, "setX", "XKeyframe_SetValueX", XLuaFunctionSet::Keyframe, nullptr},
+    {283, "setY", "XKeyframe_SetValueY", XLuaFunctionSet::Keyframe, nullptr},
+    {284, "setContinuity", "XKeyframe_SetContinuity", XLuaFunctionSet::Keyframe, nullptr},
+    {285, "setInterpolation", "XKeyframe_SetInterpolation", XLuaFunctionSet::Keyframe, nullptr},
+    {286, "setInTangentX", "XKeyframe_SetInTangentX", XLuaFunctionSet::Keyframe, nullptr},
+    {287, "setInTangentY", "XKeyframe_SetInTangentY", XLuaFunctionSet::Keyframe, nullptr},
+    {288, "setOutTangentX", "XKeyframe_SetOutTangentX", XLuaFunctionSet::Keyframe, nullptr},
+    {289, "setOutTangentY", "XKeyframe_SetOutTangentY", XLuaFunctionSet::Keyframe, nullptr},
+    {290, "delete", "XKeyframe_Delete", XLuaFunctionSet::Keyframe, nullptr},
+    // Vector3
+    {291, "add", "XVector3_Add", XLuaFunctionSet::Vector3, nullptr},
+    {292, "convertParentSpace", "XVector3_ConvertParentSpace", XLuaFunctionSet::Vector3, nullptr},
+    {293, "convertToLocalSpace", "XVector3_ConvertToLocalSpace", XLuaFunctionSet::Vector3, nullptr},
+    {294, "convertToWorldSpace", "XVector3_ConvertToWorldSpace", XLuaFunctionSet::Vector3, nullptr},
+    {295, "crossProduct", "XVector3_CrossProduct", XLuaFunctionSet::Vector3, nullptr},
+    {296, "distance", "XVector3_DistanceTo", XLuaFunctionSet::Vector3, nullptr},
+    {297, "distanceSquared", "XVector3_DistanceSquaredTo", XLuaFunctionSet::Vector3, nullptr},
+    {298, "dotProduct", "XVector3_DotProduct", XLuaFunctionSet::Vector3, nullptr},
+    {299, "interpolate", "XVector3_Interpolate", XLuaFunctionSet::Vector3, nullptr},
+    {300, "isEqual", "XVector3_IsEqual", XLuaFunctionSet::Vector3, nullptr},
+    {301, "isNormal", "XVector3_IsNormal", XLuaFunctionSet::Vector3, nullptr},
+    {302, "isZero", "XVector3_IsZero", XLuaFunctionSet::Vector3, nullptr},
+    {303, "magnitude", "XVector3_Magnitude", XLuaFunctionSet::Vector3, nullptr},
+    {304, "magnitudeSquared", "XVector3_MagnitudeSquared", XLuaFunctionSet::Vector3, nullptr},
+    {305, "multiply", "XVector3_Multiply", XLuaFunctionSet::Vector3, nullptr},
+    {306, "normalize", "XVector3_Normalize", XLuaFunctionSet::Vector3, nullptr},
+    {307, "polarAngle", "XVector3_PolarAngleXZ", XLuaFunctionSet::Vector3, nullptr},
+    {308, "relativeAngle", "XVector3_RelativeAngle", XLuaFunctionSet::Vector3, nullptr},
+    {309, "rotateAxisAngle", "XVector3_RotateAxisAngle", XLuaFunctionSet::Vector3, nullptr},
+    {310, "rotateX", "XVector3_RotateX", XLuaFunctionSet::Vector3, nullptr},
+    {311, "rotateY", "XVector3_RotateY", XLuaFunctionSet::Vector3, nullptr},
+    {312, "rotateZ", "XVector3_RotateZ", XLuaFunctionSet::Vector3, nullptr},
+    {313, "scale", "XVector3_Scale", XLuaFunctionSet::Vector3, nullptr},
+    {314, "set", "XVector3_Set", XLuaFunctionSet::Vector3, nullptr},
+    {315, "setZero", "XVector3_SetZero", XLuaFunctionSet::Vector3, nullptr},
+    {316, "slerp", "XVector3_SphericalInterpolate", XLuaFunctionSet::Vector3, nullptr},
+    {317, "subtract", "XVector3_Subtract", XLuaFunctionSet::Vector3, nullptr},
+    // Quaternion
+    {318, "convertParentSpace", "XQuaternion_ConvertParentSpace", XLuaFunctionSet::Quaternion, nullptr},
+    {319, "convertToLocalSpace", "XQuaternion_ConvertToLocalSpace", XLuaFunctionSet::Quaternion, nullptr},
+    {320, "convertToWorldSpace", "XQuaternion_ConvertToWorldSpace", XLuaFunctionSet::Quaternion, nullptr},
+    {321, "crossProduct", "XQuaternion_CrossProduct", XLuaFunctionSet::Quaternion, nullptr},
+    {322, "dotProduct", "XQuaternion_DotProduct", XLuaFunctionSet::Quaternion, nullptr},
+    {323, "interpolate", "XQuaternion_Interpolate", XLuaFunctionSet::Quaternion, nullptr},
+    {324, "isEqual", "XQuaternion_IsEqual", XLuaFunctionSet::Quaternion, nullptr},
+    {325, "isNormal", "XQuaternion_IsNormal", XLuaFunctionSet::Quaternion, nullptr},
+    {326, "isIdentity", "XQuaternion_IsIdentity", XLuaFunctionSet::Quaternion, nullptr},
+    {327, "magnitude", "XQuaternion_Magnitude", XLuaFunctionSet::Quaternion, nullptr},
+    {328, "magnitudeSquared", "XQuaternion_MagnitudeSquared", XLuaFunctionSet::Quaternion, nullptr},
+    {329, "multiply", "XQuaternion_Multiply", XLuaFunctionSet::Quaternion, nullptr},
+    {330, "normalize", "XQuaternion_Normalize", XLuaFunctionSet::Quaternion, nullptr},
+    {331, "rotationAngle", "XQuaternion_RotationAngle", XLuaFunctionSet::Quaternion, nullptr},
+    {332, "rotationAxis", "XQuaternion_RotationAxis", XLuaFunctionSet::Quaternion, nullptr},
+    {333, "twistSwing", "XQuaternion_RotationTwistSwing", XLuaFunctionSet::Quaternion, nullptr},
+    {334, "twistSwingAngles", "XQuaternion_RotationTwistSwingAngles", XLuaFunctionSet::Quaternion, nullptr},
+    {335, "relativeAngle", "XQuaternion_RelativeAngle", XLuaFunctionSet::Quaternion, nullptr},
+    {336, "rotateAxisAngle", "XQuaternion_RotateAxisAngle", XLuaFunctionSet::Quaternion, nullptr},
+    {337, "rotateX", "XQuaternion_RotateX", XLuaFunctionSet::Quaternion, nullptr},
+    {338, "rotateY", "XQuaternion_RotateY", XLuaFunctionSet::Quaternion, nullptr},
+    {339, "rotateZ", "XQuaternion_RotateZ", XLuaFunctionSet::Quaternion, nullptr},
+    {340, "set", "XQuaternion_Set", XLuaFunctionSet::Quaternion, nullptr},
+    {341, "setMatrix", "XQuaternion_SetQuaternionFromMatrix", XLuaFunctionSet::Quaternion, nullptr},
+    {342, "setAxisAngle", "XQuaternion_SetRotationAxisAngle", XLuaFunctionSet::Quaternion, nullptr},
+    {343, "setTwistSwing", "XQuaternion_SetRotationTwistSwing", XLuaFunctionSet::Quaternion, nullptr},
+    {344, "setTwistSwingAngles", "XQuaternion_SetRotationTwistSwingAngles", XLuaFunctionSet::Quaternion, nullptr},
+    {345, "setIdentity", "XQuaternion_SetIdentity", XLuaFunctionSet::Quaternion, nullptr},
+    {346, "slerp", "XQuaternion_SphericalInterpolate", XLuaFunctionSet::Quaternion, nullptr},
+    // Matrix
+    {347, "convertParentSpace", "XMatrix_ConvertParentSpace", XLuaFunctionSet::Matrix, nullptr},
+    {348, "convertToLocalSpace", "XMatrix_ConvertToLocalSpace", XLuaFunctionSet::Matrix, nullptr},
+    {349, "convertToWorldSpace", "XMatrix_ConvertToWorldSpace", XLuaFunctionSet::Matrix, nullptr},
+    {350, "determinant", "XMatrix_Determinant", XLuaFunctionSet::Matrix, nullptr},
+    {351, "invert", "XMatrix_Invert", XLuaFunctionSet::Matrix, nullptr},
+    {352, "isEqual", "XMatrix_IsEqual", XLuaFunctionSet::Matrix, nullptr},
+    {353, "isIdentity", "XMatrix_IsIdentity", XLuaFunctionSet::Matrix, nullptr},
+    {354, "isIsotropic", "XMatrix_IsIsotropic", XLuaFunctionSet::Matrix, nullptr},
+    {355, "mirror", "XMatrix_Mirror", XLuaFunctionSet::Matrix, nullptr},
+    {356, "multiply", "XMatrix_Multiply", XLuaFunctionSet::Matrix, nullptr},
+    {357, "orthonormalize", "XMatrix_Orthonormalize", XLuaFunctionSet::Matrix, nullptr},
+    {358, "rotateAxisAngle", "XMatrix_RotateAxisAngle", XLuaFunctionSet::Matrix, nullptr},
+    {359, "rotate", "XMatrix_Rotate", XLuaFunctionSet::Matrix, nullptr},
+    {360, "rotateX", "XMatrix_RotateX", XLuaFunctionSet::Matrix, nullptr},
+    {361, "rotateY", "XMatrix_RotateY", XLuaFunctionSet::Matrix, nullptr},
+    {362, "rotateZ", "XMatrix_RotateZ", XLuaFunctionSet::Matrix, nullptr},
+    {363, "rotationAngle", "XMatrix_RotationAngle", XLuaFunctionSet::Matrix, nullptr},
+    {364, "rotationAxis", "XMatrix_RotationAxis", XLuaFunctionSet::Matrix, nullptr},
+    {365, "rotation", "XMatrix_Rotation", XLuaFunctionSet::Matrix, nullptr},
+    {366, "rotationTwistSwing", "XMatrix_RotationTwistSwing", XLuaFunctionSet::Matrix, nullptr},
+    {367, "rotationTwistSwingAngles", "XMatrix_RotationTwistSwingAngles", XLuaFunctionSet::Matrix, nullptr},
+    {368, "effectiveScale", "XMatrix_Scale", XLuaFunctionSet::Matrix, nullptr},
+    {369, "scale", "XMatrix_ScaleBy", XLuaFunctionSet::Matrix, nullptr},
+    {370, "set", "XMatrix_Set", XLuaFunctionSet::Matrix, nullptr},
+    {371, "setIdentity", "XMatrix_SetIdentity", XLuaFunctionSet::Matrix, nullptr},
+    {372, "setRotationAxisAngle", "XMatrix_SetRotationAxisAngle", XLuaFunctionSet::Matrix, nullptr},
+    {373, "setRotation", "XMatrix_SetRotation", XLuaFunctionSet::Matrix, nullptr},
+    {374, "setRotationEulers", "XMatrix_SetRotationGeneralEulers", XLuaFunctionSet::Matrix, nullptr},
+    {375, "setRotationQuaternion", "XMatrix_SetRotationQuaternion", XLuaFunctionSet::Matrix, nullptr},
+    {376, "setRotationTwistSwing", "XMatrix_SetRotationTwistSwing", XLuaFunctionSet::Matrix, nullptr},
+    {377, "setRotationTwistSwingAngles", "XMatrix_SetRotationTwistSwingAngles", XLuaFunctionSet::Matrix, nullptr},
+    {378, "setTranslation", "XMatrix_SetTranslation", XLuaFunctionSet::Matrix, nullptr},
+    {379, "setXAxis", "XMatrix_SetXAxis", XLuaFunctionSet::Matrix, nullptr},
+    {380, "setYAxis", "XMatrix_SetYAxis", XLuaFunctionSet::Matrix, nullptr},
+    {381, "setZAxis", "XMatrix_SetZAxis", XLuaFunctionSet::Matrix, nullptr},
+    {382, "setZero", "XMatrix_SetZero", XLuaFunctionSet::Matrix, nullptr},
+    {383, "translate", "XMatrix_Translate", XLuaFunctionSet::Matrix, nullptr},
+    {384, "translation", "XMatrix_Translation", XLuaFunctionSet::Matrix, nullptr},
+    {385, "transpose", "XMatrix_Transpose", XLuaFunctionSet::Matrix, nullptr},
+    {386, "transpose3x3", "XMatrix_Transpose3x3", XLuaFunctionSet::Matrix, nullptr},
+    {387, "xAxis", "XMatrix_XAxis", XLuaFunctionSet::Matrix, nullptr},
+    {388, "yAxis", "XMatrix_YAxis", XLuaFunctionSet::Matrix, nullptr},
+    {389, "zAxis", "XMatrix_ZAxis", XLuaFunctionSet::Matrix, nullptr},
+};
+
+constexpr std::size_t kFunctionCount = std::size(kFunctions);
+static_assert(kFunctionCount == 388, "the API has 388 functions");
+constexpr int kLastID = 389;
+
+/// Where each set's run begins in kFunctions.
+struct SetRuns {
+    std::array<std::size_t, 14> begin{};
+    constexpr SetRuns()
+    {
+        for (std::size_t i = kFunctionCount; i-- > 0;)
+            begin[static_cast<std::size_t>(kFunctions[i].set)] = i;
+    }
+};
+constexpr SetRuns kRuns;
+
+/// Registry key of a state's closure cache (its address is the key).
+const char kClosureCacheKey = 0;
+
+/// Where the cache keeps a function's name: its closure is at id + 1.
+constexpr int kNameSlot = kLastID + 2;
+
+/// Pushes the closure cache of `L`'s state, making it on first use: an
+/// array table holding the closure of function id at id + 1 and its name,
+/// interned once, at id + kNameSlot.
+void pushClosureCache(lua_State* L)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(&kClosureCacheKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_createtable(L, 2 * (kLastID + 1), 0);
+    lua_pushlightuserdata(L, const_cast<char*>(&kClosureCacheKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+/// Pushes the name and the closure of `function`, from the cache at
+/// `cacheIndex` or made and cached now. Every closure carries its id as its
+/// one upvalue.
+void pushNameAndClosure(lua_State* L, int cacheIndex, const XLuaFunction& function)
+{
+    lua_rawgeti(L, cacheIndex, function.id + kNameSlot);
+    lua_rawgeti(L, cacheIndex, function.id + 1);
+    if (!lua_isnil(L, -1))
+        return;
+    lua_pop(L, 2);
+    lua_pushstring(L, function.name);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, cacheIndex, function.id + kNameSlot);
+    lua_pushinteger(L, function.id);
+    lua_pushcclosure(L, function.function ? function.function : &XLuaDispatch<&XLuaScript::unavailableFunction>, 1);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, cacheIndex, function.id + 1);
+}
+
+} // namespace
+
+std::span<const XLuaFunction> XLuaFunctions() { return kFunctions; }
+
+std::span<const XLuaFunction> XLuaFunctionsOf(XLuaFunctionSet set)
+{
+    const auto index = static_cast<std::size_t>(set);
+    const std::size_t first = kRuns.begin[index];
+    std::size_t end = first;
+    while (end < kFunctionCount && kFunctions[end].set == set)
+        ++end;
+    return std::span<const XLuaFunction>(kFunctions + first, end - first);
+}
+
+std::optional<XLuaFunctionSet> XLuaFunctionSetOfType(std::wstring_view typeName)
+{
+    static constexpr std::pair<std::wstring_view, XLuaFunctionSet> kTypes[] = {
+        {L"Object", XLuaFunctionSet::Object},         {L"RenderObject", XLuaFunctionSet::RenderObject},
+        {L"Transform", XLuaFunctionSet::Transform},   {L"JointLimit", XLuaFunctionSet::JointLimit},
+        {L"IKHandle", XLuaFunctionSet::IKHandle},     {L"Trajectory", XLuaFunctionSet::Trajectory},
+        {L"PhysicsBody", XLuaFunctionSet::PhysicsBody}, {L"Vector3", XLuaFunctionSet::Vector3},
+        {L"Quaternion", XLuaFunctionSet::Quaternion}, {L"Matrix", XLuaFunctionSet::Matrix},
+        {L"ObjectGroup", XLuaFunctionSet::ObjectGroup}, {L"Keyframe", XLuaFunctionSet::Keyframe},
+    };
+    for (const auto& [name, set] : kTypes)
+        if (name == typeName)
+            return set;
+    return std::nullopt;
+}
+
+XLuaTypeSets XLuaTypeSetsOf(std::span<const std::wstring> types)
+{
+    XLuaTypeSets result;
+    const auto add = [&](XLuaFunctionSet set) {
+        result.sets[static_cast<std::size_t>(result.count++)] = set;
+        result.functions += static_cast<int>(XLuaFunctionsOf(set).size());
+    };
+    if (types.empty())
+        add(XLuaFunctionSet::Object);
+    for (const std::wstring& type : types)
+        if (const std::optional<XLuaFunctionSet> set = XLuaFunctionSetOfType(type);
+            set && result.count < static_cast<int>(result.sets.size()))
+            add(*set);
+    return result;
+}
+
+const std::map<int, std::wstring>& XLuaFunctionNames()
+{
+    static const std::map<int, std::wstring> names = [] {
+        std::map<int, std::wstring> table;
+        for (const XLuaFunction& function : kFunctions)
+            table.emplace(function.id, KQutils::stringToWstring(function.name));
+        return table;
+    }();
+    return names;
+}
+
+void XLuaBindFunctions(lua_State* L, int tableIndex, XLuaFunctionSet set)
+{
+    const int table = tableIndex > 0 || tableIndex <= LUA_REGISTRYINDEX ? tableIndex : lua_gettop(L) + tableIndex + 1;
+    if (!lua_istable(L, table))
+        return;
+    pushClosureCache(L);
+    const int cache = lua_gettop(L);
+    for (const XLuaFunction& function : XLuaFunctionsOf(set)) {
+        pushNameAndClosure(L, cache, function);
+        lua_rawset(L, table);
+    }
+    lua_pop(L, 1);
+}
+
+void XLuaBindFunctions(lua_State* L, int tableIndex, const XLuaTypeSets& sets)
+{
+    for (int i = 0; i < sets.count; ++i)
+        XLuaBindFunctions(L, tableIndex, sets.sets[static_cast<std::size_t>(i)]);
+}
+
+// ---- Dispatch -------------------------------------------------------------------
+
+XLuaScript& XLuaCallHost(lua_State* L)
+{
+    // Only the address of a live host is followed: a userdata of another
+    // kind (a file handle) or a table kept from a host destroyed since, on a
+    // shared state, would otherwise be called as a host.
+    XLuaScript* host = nullptr;
+    const int type = lua_type(L, 1);
+    if (type == LUA_TTABLE) {
+        lua_getfield(L, 1, "__object");
+        if (lua_islightuserdata(L, -1))
+            host = XLuaScript::LiveHost(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+        if (!host)
+            luaL_error(L, "The table does not have a userdata member called __object.");
+    } else {
+        if (lua_islightuserdata(L, 1))
+            host = XLuaScript::LiveHost(lua_touserdata(L, 1));
+        if (!host)
+            luaL_argerror(L, 1, "must be userdata or a table with a userdata member called __object");
+    }
+    if (!host)
+        std::abort(); // both errors raise and never come back
+    lua_pushvalue(L, 1);
+    return *host;
+}
+
+} // namespace KQX

@@ -1,0 +1,257 @@
+#pragma once
+/// \file
+/// KQX::XLuaScript: the core's Lua host. It runs Lua text and Lua files
+/// against the object model, each run inside one transient change block
+/// "Execute Lua Script" on the active scene (one undo step, or part of the
+/// block already open), binds the core's Lua API (XLuaFunctions.h) into the
+/// tables it hands to Lua, and turns core values into Lua tables and back
+/// (the value forms, XLuaScriptValues.cpp).
+///
+/// State. Built on a LuaStateOwner it uses that owner's state unchanged and
+/// never deletes it (the framework's shared state); built without one it
+/// makes a state of its own with the standard libraries and deletes it with
+/// itself. Without a state, runs answer -1 and writers push nothing.
+///
+/// Errors of a run. Lua 5.1 calls no alert function of its own, so on a
+/// non-zero status the host calls the global `_ALERT` (the framework's
+/// script manager installs one that logs) with the message; it logs nothing
+/// itself. What ran before the error stays and closes with the block.
+///
+/// Tables. Scene tables share the scene functions through the metatable
+/// "__sceneMetaTable" (read afresh at every push); object, attribute,
+/// keyframe and value tables carry their functions as fields, by the
+/// object's type list. Every table holds the host as a light userdata in
+/// "__object" and names its item by ids ("__sceneID", "__objectID",
+/// "__objectSubID"), -1 for none; every push builds a new table.
+///
+/// Scene events are still recorded, not raised (a stand-in until the Lua
+/// handlers of scene events are built). GUI thread only; no locks.
+
+#include "core/application/XScriptBase.h"
+#include "core/lua/XLuaFunctions.h"
+#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Vector.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace LuaPlus {
+class LuaObject;
+class LuaState;
+class LuaStateOwner;
+} // namespace LuaPlus
+
+namespace KQX {
+
+class XAnimation;
+class XAttribute;
+class XCommand;
+class XDropOff;
+class XIKHandle;
+class XJoint;
+class XJointLimit;
+class XKeyframe;
+class XMatrix;
+class XObject;
+class XObjectGroup;
+class XPhysicsBody;
+class XPhysicsJoint;
+class XPrimitive;
+class XQuaternion;
+class XRenderObject;
+class XScene;
+class XTrajectory;
+class XTransform;
+class XVector3;
+
+class XLuaScript : public XScriptBase {
+public:
+    /// Builds the host on `owner`'s state, or on a state of its own with the
+    /// standard libraries when `owner` is null, and makes the scene-function
+    /// table and the global "__sceneMetaTable" there.
+    explicit XLuaScript(LuaPlus::LuaStateOwner* owner = nullptr);
+    /// Deletes the state only when the host made it.
+    ~XLuaScript() override;
+    XLuaScript(const XLuaScript&) = delete;
+    XLuaScript& operator=(const XLuaScript&) = delete;
+
+    /// The host at `address` while it lives; null for any other address.
+    static XLuaScript* LiveHost(const void* address);
+
+    /// The state's view; null without a state.
+    LuaPlus::LuaState* State() const;
+    /// Runs Lua text inside the block "Execute Lua Script" on the active
+    /// scene: 0 when it loaded and ran, Lua's non-zero status when loading or
+    /// running failed (the message goes to `_ALERT`), -1 without a state (no
+    /// block is opened then).
+    int RunScript(const std::wstring& source);
+    /// As RunScript, with the Lua file at `path` (a file that cannot be read
+    /// answers Lua's file error status).
+    int RunScriptFromFile(const std::wstring& path);
+
+    // Binding.
+    /// Makes the scene-function table and sets it as the "__index" of a new
+    /// global "__sceneMetaTable" (replacing an earlier one). Nothing without
+    /// a state.
+    void registerSceneFunctions();
+    /// Binds the scene functions into `table`; nothing for null or a non-table.
+    void registerSceneFunctions(const LuaPlus::LuaObject* table);
+    /// Makes `table` the object table of `object`: the host in "__object"
+    /// and the functions of each name of the object's type list ("Object"
+    /// alone for an empty list). Nothing for a null state or table or a
+    /// non-table.
+    void RegisterObjectFunctions(LuaPlus::LuaState* state, const LuaPlus::LuaObject* table, const XObject& object);
+    /// Binds the set of the object type name `typeName` into `table`; any
+    /// name without a set binds nothing.
+    void RegisterObjectFunctions(const LuaPlus::LuaObject* table, const std::wstring& typeName);
+    /// The host in "__object" and the attribute functions.
+    void registerAttributeFunctions(const LuaPlus::LuaObject* table);
+
+    // Writers other parts of the program hand values to Lua with; each
+    // answers the number of values pushed (0 and nothing pushed without a
+    // state for the tables).
+    int PushScene(LuaPlus::LuaState* state, const XScene& scene);
+    int PushObject(LuaPlus::LuaState* state, const XObject& object);
+    int PushObjects(LuaPlus::LuaState* state, const KQutils::Vector<XObject>& objects);
+    int PushString(LuaPlus::LuaState* state, const std::wstring& text);
+    int PushNil(LuaPlus::LuaState* state);
+
+    // Scene events, recorded until their Lua handlers are built.
+    void NotifySceneLoaded(XScene*) { sceneEvents.push_back(L"OnSceneLoaded"); }
+    void NotifySceneSelectionChanged(XScene*) { sceneEvents.push_back(L"OnSelectionChanged"); }
+    void NotifySceneTimeChanged(XScene*) { sceneEvents.push_back(L"OnSceneTimeChanged"); }
+    void NotifySceneChanged(XScene*) { sceneEvents.push_back(L"OnSceneChanged"); }
+    /// The scene events received, in order.
+    std::vector<std::wstring> sceneEvents;
+
+    /// The handler of every function whose own handler is not built yet:
+    /// raises the Lua error "<name> is not available yet (function <id>,
+    /// <handler>)" for the id its closure carries.
+    int unavailableFunction(LuaPlus::LuaState* state);
+
+protected:
+    // Table writers (value forms). Each pushes one new table (or value) and
+    // answers 1; 0 and nothing pushed without a state.
+    int pushSceneOnToStack(LuaPlus::LuaState* state, const XScene& scene);
+    /// The object table; the invalid-object table (ids -1, the Object
+    /// functions) for a handle that is not valid.
+    int pushObjectOnToStack(LuaPlus::LuaState* state, const XObject& object);
+    int pushObjectsOnToStack(LuaPlus::LuaState* state, const KQutils::Vector<XObject>& objects);
+    int pushAttributeOnToStack(LuaPlus::LuaState* state, const XAttribute& attribute);
+    int pushAttributesOnToStack(LuaPlus::LuaState* state, const KQutils::Vector<XAttribute>& attributes);
+    /// Pushes nothing and answers 0 for a keyframe that is not valid.
+    int pushKeyframeOnToStack(LuaPlus::LuaState* state, const XKeyframe& keyframe);
+    int pushVector3OnToStack(LuaPlus::LuaState* state, const XScene& scene, const XVector3& vector);
+    int pushQuaternionOnToStack(LuaPlus::LuaState* state, const XScene& scene, const XQuaternion& quaternion);
+    int pushMatrixOnToStack(LuaPlus::LuaState* state, const XScene& scene, const XMatrix& matrix);
+    int pushPointsOnToStack(LuaPlus::LuaState* state, const KQutils::Vector<KQutils::KQPoint2D>& points);
+    int pushStringsOnToStack(LuaPlus::LuaState* state, const std::vector<std::wstring>& strings);
+    int pushFloatOnToStack(LuaPlus::LuaState* state, float value);
+    int pushIntegerOnToStack(LuaPlus::LuaState* state, int value);
+    int pushBooleanOnToStack(LuaPlus::LuaState* state, bool value);
+    int pushStringOnToStack(LuaPlus::LuaState* state, const std::wstring& text);
+    int pushNilOnToStack(LuaPlus::LuaState* state);
+
+    // Updaters: rewrite the numbers of the value table at stack index 1 (the
+    // receiver of a value function); nothing when it is not a table.
+    void updateVector3OnStack(LuaPlus::LuaState* state, const XVector3& vector);
+    void updateQuaternionOnStack(LuaPlus::LuaState* state, const XQuaternion& quaternion);
+    void updateMatrixOnStack(LuaPlus::LuaState* state, const XMatrix& matrix);
+
+    // Store members: write the entries of a value into an existing table.
+    void storeVector3InTable(const LuaPlus::LuaObject& table, const XVector3& vector);
+    void storeVector4InTable(const LuaPlus::LuaObject& table, const XQuaternion& quaternion);
+    void storeMatrixInTable(const LuaPlus::LuaObject& table, const XMatrix& matrix);
+    void storePointInTable(const LuaPlus::LuaObject& table, const KQutils::KQPoint2D& point);
+    void storeDataInTable(const LuaPlus::LuaObject& table, float a, float b);
+
+    // Table readers.
+    /// Numbers under "x", "y", "z"; (0, 0, 0) for a non-table, 0 for a
+    /// missing or non-number key.
+    void extractVector3FromTable(const LuaPlus::LuaObject& value, XVector3& result);
+    /// Numbers under "x", "y", "z", "w" (0 when missing), normalised; the
+    /// identity for a non-table and for four zeros (which cannot be
+    /// normalised).
+    void extractQuaternionFromTable(const LuaPlus::LuaObject& value, XQuaternion& result);
+    /// The identity with each number of entries 1-3, 5-7, 9-11, 13-15 in its
+    /// place (X, Y, Z axis, translation).
+    void extractMatrixFromTable(const LuaPlus::LuaObject& value, XMatrix& result);
+    /// 16 floats in matrix-table order.
+    void extractMatrixFromArray(const float* values, XMatrix& result);
+    /// The numbers among entries 1 to the array length, in order.
+    void extractParametersSetFromTable(const LuaPlus::LuaObject& value, KQutils::Vector<float>& result);
+    /// As the parameter set, each read as a float and truncated toward zero.
+    void extractIndicesSetFromTable(const LuaPlus::LuaObject& value, KQutils::Vector<int>& result);
+    /// {range, inner tangent, outer tangent [, mode name]}: a table of three
+    /// or four entries sets the numbers it holds and mode 1 (radial), or the
+    /// mode named exactly ("CurveDropoff" 0, "RadialDropoff" 1); any other
+    /// length changes nothing.
+    void extractDropOffFromTable(const LuaPlus::LuaObject& value, XDropOff& result);
+    /// The object of "__objectID" in the scene the table names; raises
+    /// "Invalid scene ID" for a value that names no scene.
+    void extractObjectFromTable(const LuaPlus::LuaObject& value, XObject& result);
+
+    // Typed handle readers of the value at `index` (1 for a function's
+    // receiver): a table with an integer "__objectID" gives the handle on
+    // that object of the database its "__sceneID" names (valid only for an
+    // object of the class's type); anything else the empty handle. A table
+    // without an integer "__sceneID" raises "Invalid scene ID".
+    XObject XObjectFromStack(LuaPlus::LuaState* state, int index);
+    XAttribute XAttributeFromStack(LuaPlus::LuaState* state, int index);
+    XRenderObject XRenderObjectFromStack(LuaPlus::LuaState* state, int index);
+    XTransform XTransformFromStack(LuaPlus::LuaState* state, int index);
+    XTrajectory XTrajectoryFromStack(LuaPlus::LuaState* state, int index);
+    XJoint XJointFromStack(LuaPlus::LuaState* state, int index);
+    XJointLimit XJointLimitFromStack(LuaPlus::LuaState* state, int index);
+    XIKHandle XIKHandleFromStack(LuaPlus::LuaState* state, int index);
+    XPhysicsBody XPhysicsBodyFromStack(LuaPlus::LuaState* state, int index);
+    XPhysicsJoint XPhysicsJointFromStack(LuaPlus::LuaState* state, int index);
+    XPrimitive XPrimitiveFromStack(LuaPlus::LuaState* state, int index);
+    XObjectGroup XObjectGroupFromStack(LuaPlus::LuaState* state, int index);
+    XCommand XCommandFromStack(LuaPlus::LuaState* state, int index);
+    /// Also reads "__objectSubID" as the key index (-1 when it is missing).
+    XKeyframe XKeyframeFromStack(LuaPlus::LuaState* state, int index);
+    /// Value readers: (0, 0, 0), the identity quaternion and the identity
+    /// matrix for a value that is not a table.
+    XVector3 XVector3FromStack(LuaPlus::LuaState* state, int index);
+    XQuaternion XQuaternionFromStack(LuaPlus::LuaState* state, int index);
+    XMatrix XMatrixFromStack(LuaPlus::LuaState* state, int index);
+    /// The scene that the table at `index` names; the undefined scene for -1,
+    /// an unknown id or the settings database; raises "Invalid scene ID" for
+    /// a value that is not a table with an integer "__sceneID".
+    XScene& XSceneFromStack(LuaPlus::LuaState* state, int index);
+
+    /// Deletes a valid animation without keys (its connections first) and
+    /// answers true; false and no change otherwise.
+    bool deleteUnusedAnimationNode(XAnimation& animation);
+
+    /// The first step of destruction: deletes the state when the host made
+    /// it (the host then has none); a given owner is left alone.
+    void deleteState();
+
+private:
+    void initState();
+    /// Runs the text (or the file named by `chunk`) inside the block
+    /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
+    int runInBlock(const std::wstring& chunk, bool isFile);
+    /// Creates the table of `object` (ids and functions) on top of `L`'s stack.
+    void newObjectTable(lua_State* L, const XObject& object);
+    void newAttributeTable(lua_State* L, const XAttribute& attribute);
+    /// A new value table of `set` naming `scene`, with room for `entries`.
+    void newValueTable(lua_State* L, const XScene& scene, XLuaFunctionSet set, int entries);
+    /// The sets of the object's type list ("Object" alone for an object
+    /// without a definition).
+    static XLuaTypeSets typeSetsOf(const XObject& object);
+    /// Sets "__object" of the table at the top of `L`'s stack to this host.
+    void setHost(lua_State* L);
+    /// The object of the table at `index`, looked up in the database it
+    /// names (any database, or scenes only).
+    XObject objectFromStack(LuaPlus::LuaState* state, int index, bool scenesOnly);
+
+    LuaPlus::LuaStateOwner* m_owner;
+    /// The state the host made itself; null on a given owner.
+    std::unique_ptr<LuaPlus::LuaStateOwner> m_ownState;
+};
+
+} // namespace KQX

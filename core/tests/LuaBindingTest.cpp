@@ -1,0 +1,184 @@
+#include "core/tests/LuaTestSupport.h"
+
+#include "core/application/XScene.h"
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XAttribute.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XJointLimit.h"
+#include "core/objects/XObjectGroup.h"
+#include "core/objects/XShapes.h"
+#include "core/values/XMatrix.h"
+#include "core/values/XQuaternion.h"
+#include "core/values/XVector3.h"
+
+#include <gtest/gtest.h>
+
+namespace KQX::test {
+namespace lua_binding_test {
+
+class LuaBindingTest : public LuaHostFixture {
+protected:
+    void SetUp() override
+    {
+        LuaHostFixture::SetUp();
+        for (XObjectDef* definition : std::initializer_list<XObjectDef*>{new XJointLimitDef, new XPhysicsBodyDef})
+            scene().CoreModule().Register(definition);
+    }
+    /// Stores the table pushed by `push` in the global `name`.
+    template <typename Push>
+    LuaPlus::LuaObject global(const std::wstring& name, Push push)
+    {
+        EXPECT_EQ(push(), 1);
+        const LuaPlus::LuaObject table = popObject(state());
+        lua->GetGlobals().SetObject(name, table);
+        return table;
+    }
+    LuaPlus::LuaObject objectTable(const std::wstring& name, const XObject& object)
+    {
+        return global(name, [&] { return host->PushObject(state(), object); });
+    }
+    XObject make(const std::wstring& type)
+    {
+        XChangeBlock block(scene(), L"make");
+        return scene().CreateObject(type);
+    }
+};
+
+TEST_F(LuaBindingTest, OneNameReachesTheHandlerOfItsTable)
+{
+    global(L"s", [&] { return host->PushScene(state(), scene()); });
+    global(L"a", [&] { return host->pushAttributeOnToStack(state(), scene().SceneSettings().FrameRate()); });
+    objectTable(L"g", make(L"DisplayGroup"));
+
+    // Every handler behind these names is still the placeholder, whose
+    // error names the function id it was reached by.
+    const struct {
+        const wchar_t* call;
+        const wchar_t* reached;
+    } cases[] = {
+        {L"s:clear()", L"clear is not available yet (function 0, XScene_Clear)"},
+        {L"a:clear()", L"clear is not available yet (function 226, XAttribute_ClearArray)"},
+        {L"g:clear()", L"clear is not available yet (function 271, XObjectGroup_ClearItems)"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring error = run(c.call);
+        EXPECT_NE(error.find(c.reached), std::wstring::npos) << KQutils::wstringToString(error);
+    }
+}
+
+TEST_F(LuaBindingTest, ObjectTablesCarryTheSetsOfTheirTypes)
+{
+    const struct {
+        const wchar_t* name;
+        XObject object;
+        int functions;
+        std::vector<const wchar_t*> has, lacks;
+    } cases[] = {
+        {L"invalid", XObject(), 38, {L"isValid", L"attributes"}, {L"visible"}},
+        {L"joint", make(XJoint::TypeID), 75, {L"translation", L"visible"}, {L"alignLimit", L"snapOffsetClosestAxis"}},
+        {L"limit", make(XJointLimit::TypeID), 77, {L"alignLimit", L"snapOffsetClosestAxis", L"translation"}, {}},
+        {L"body", make(XPhysicsBody::TypeID), 43, {L"autoSize", L"visible", L"colour"}, {L"translation"}},
+        {L"group", make(L"DisplayGroup"), 51, {L"clear", L"objects", L"name"}, {L"visible"}},
+    };
+    for (const auto& c : cases) {
+        const LuaPlus::LuaObject table = objectTable(c.name, c.object);
+        EXPECT_EQ(functionCount(table), c.functions) << KQutils::wstringToString(c.name);
+        for (const wchar_t* name : c.has)
+            EXPECT_TRUE(table.GetByName(name).IsFunction()) << KQutils::wstringToString(c.name) << " has " << name;
+        for (const wchar_t* name : c.lacks)
+            EXPECT_TRUE(table.GetByName(name).IsNil()) << KQutils::wstringToString(c.name) << " lacks " << name;
+    }
+}
+
+TEST_F(LuaBindingTest, KeyframeAndValueTablesCarryOnlyTheirOwnSet)
+{
+    const XAnimation curve = makeCurve({1.0f, 2.0f});
+    const struct {
+        const wchar_t* name;
+        std::function<int()> push;
+        int functions;
+    } cases[] = {
+        {L"keyframe", [&] { return host->pushKeyframeOnToStack(state(), curve.Keyframe(1)); }, 18},
+        {L"vector", [&] { return host->pushVector3OnToStack(state(), scene(), XVector3(1, 2, 3)); }, 27},
+        {L"quaternion", [&] { return host->pushQuaternionOnToStack(state(), scene(), XQuaternion()); }, 29},
+        {L"matrix", [&] { return host->pushMatrixOnToStack(state(), scene(), XMatrix()); }, 43},
+    };
+    for (const auto& c : cases) {
+        const LuaPlus::LuaObject table = global(c.name, c.push);
+        EXPECT_EQ(functionCount(table), c.functions) << KQutils::wstringToString(c.name);
+        EXPECT_TRUE(table.GetByName(L"isValid").IsNil()) << KQutils::wstringToString(c.name);
+    }
+    EXPECT_TRUE(lua->GetGlobals().GetByName(L"keyframe").GetByName(L"delete").IsFunction());
+}
+
+TEST_F(LuaBindingTest, TheDispatcherRefusesCallsWithoutAHostTable)
+{
+    global(L"s", [&] { return host->PushScene(state(), scene()); });
+    const struct {
+        const wchar_t* call;
+        const wchar_t* error;
+    } cases[] = {
+        {L"s.object('|a')", L"bad argument #1 to 'object' (must be userdata or a table with a userdata member "
+                            L"called __object)"},
+        {L"s.object(io.stdout)", L"must be userdata or a table with a userdata member called __object"},
+        {L"s.object({ __object = 5 })", L"The table does not have a userdata member called __object."},
+        {L"s.object({})", L"The table does not have a userdata member called __object."},
+    };
+    for (const auto& c : cases) {
+        const std::wstring error = run(c.call);
+        EXPECT_NE(error.find(c.error), std::wstring::npos) << KQutils::wstringToString(c.call) << ": "
+                                                          << KQutils::wstringToString(error);
+    }
+}
+
+// Regression: a table kept from a host destroyed since (on a shared state)
+// called the destroyed host through its "__object" pointer.
+TEST_F(LuaBindingTest, ATableOfADestroyedHostIsRefused)
+{
+    objectTable(L"kept", XObject());
+    host.reset();
+    const std::wstring error = run(L"kept:isValid()");
+    EXPECT_NE(error.find(L"The table does not have a userdata member called __object."), std::wstring::npos)
+        << KQutils::wstringToString(error);
+}
+
+// The closures are made once per state and shared: a table bound later
+// holds exactly the fields of one bound first, and they dispatch alike.
+TEST_F(LuaBindingTest, CachedClosuresGiveTheFieldsOfAFreshBinding)
+{
+    XLuaScript fresh; // a state whose cache is empty
+    LuaPlus::LuaState* freshState = fresh.State();
+    ASSERT_EQ(fresh.PushObject(freshState, XObject()), 1);
+    const LuaPlus::LuaObject first = popObject(freshState);
+    ASSERT_EQ(fresh.PushObject(freshState, XObject()), 1);
+    const LuaPlus::LuaObject second = popObject(freshState);
+    freshState->GetGlobals().SetObject(L"first", first);
+    freshState->GetGlobals().SetObject(L"second", second);
+    EXPECT_EQ(freshState->DoString(L"local n = 0 "
+                                   L"for k, v in pairs(first) do assert(rawequal(second[k], v) or k == '__object') "
+                                   L"n = n + 1 end "
+                                   L"for k in pairs(second) do assert(first[k] ~= nil) end "
+                                   L"assert(n == 41)"),
+              0);
+    std::wstring firstError, secondError;
+    freshState->DoString(L"first:name()", &firstError);
+    freshState->DoString(L"second:name()", &secondError);
+    EXPECT_EQ(firstError, secondError);
+    EXPECT_NE(firstError.find(L"(function 91, XObject_GetName)"), std::wstring::npos)
+        << KQutils::wstringToString(firstError);
+}
+
+TEST_F(LuaBindingTest, SceneTablesTakeTheMetatableOfTheirPush)
+{
+    const LuaPlus::LuaObject before = global(L"before", [&] { return host->PushScene(state(), scene()); });
+    EXPECT_TRUE(before.GetByName(L"undo").IsNil()) << "scene tables hold no function of their own";
+    EXPECT_EQ(run(L"assert(type(before.undo) == 'function')"), L"");
+
+    EXPECT_EQ(run(L"__sceneMetaTable = { __index = { mine = function() return 7 end } }"), L"");
+    global(L"after", [&] { return host->PushScene(state(), scene()); });
+    EXPECT_EQ(run(L"assert(after.mine() == 7 and after.undo == nil)"), L"");
+    EXPECT_EQ(run(L"assert(before.mine == nil and type(before.undo) == 'function')"), L"");
+}
+
+} // namespace lua_binding_test
+} // namespace KQX::test

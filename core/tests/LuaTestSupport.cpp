@@ -1,0 +1,80 @@
+#include "core/tests/LuaTestSupport.h"
+
+#include "platform/kqutils/StringUtils.h"
+
+#include <lua5.1/lua.hpp>
+
+namespace KQX::test {
+
+namespace {
+
+int runProtectedBody(lua_State* L)
+{
+    const auto* body = static_cast<const std::function<void(LuaPlus::LuaState*)>*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    LuaPlus::LuaState view(L);
+    (*body)(&view);
+    return 0;
+}
+
+} // namespace
+
+std::wstring protectedCall(LuaPlus::LuaState* state, const std::function<void(LuaPlus::LuaState*)>& body)
+{
+    lua_State* L = state->GetCState();
+    const int top = lua_gettop(L);
+    lua_pushcfunction(L, &runProtectedBody);
+    lua_pushlightuserdata(L, const_cast<std::function<void(LuaPlus::LuaState*)>*>(&body));
+    std::wstring message;
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        const char* text = lua_tostring(L, -1);
+        message = KQutils::stringToWstring(text ? text : "(no message)");
+    }
+    lua_settop(L, top);
+    return message;
+}
+
+LuaPlus::LuaObject popObject(LuaPlus::LuaState* state)
+{
+    LuaPlus::LuaObject object(state, -1);
+    lua_pop(state->GetCState(), 1);
+    return object;
+}
+
+int functionCount(const LuaPlus::LuaObject& table)
+{
+    lua_State* L = table.GetCState();
+    if (!table.IsTable())
+        return 0;
+    int count = 0;
+    table.Push(L);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_isfunction(L, -1))
+            ++count;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
+void LuaHostFixture::SetUp()
+{
+    AnimationFixture::SetUp();
+    host = std::make_unique<OpenLuaHost>(&lua);
+}
+
+void LuaHostFixture::TearDown()
+{
+    host.reset();
+    AnimationFixture::TearDown();
+}
+
+std::wstring LuaHostFixture::run(const std::wstring& text)
+{
+    std::wstring error;
+    lua->DoString(text, &error);
+    return error;
+}
+
+} // namespace KQX::test

@@ -1,0 +1,157 @@
+#pragma once
+/// \file
+/// wxUtils::KQSplitter: divides its client area between two child windows
+/// with a sash. The sash value is a fraction of the splitter's size
+/// (SASH_RELATIVE) or a pixel distance from the dominant window's edge
+/// (SASH_ABSOLUTE); it is stored unclamped and clamped to [sash size,
+/// size - sash size] when the sash is placed. A collapsible splitter can
+/// collapse one side to nothing (`setCollapsed`, or a click on the grip in
+/// the middle of the sash); the collapsed window keeps existing with zero
+/// width or height. The user drags the sash with the left button (not while
+/// collapsed or with dragging disabled); the release moves it and sends
+/// wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED.
+///
+/// Split modes: wxVERTICAL (a vertical sash, window 1 left) and
+/// wxHORIZONTAL (a horizontal sash, window 1 above).
+
+#include "widgets/windows/KQPanel.h"
+
+namespace wxUtils {
+
+enum SashMode { SASH_RELATIVE = 0, SASH_ABSOLUTE = 1 };
+enum SplitterWindow { SPLITTER_WINDOW_1 = 0, SPLITTER_WINDOW_2 = 1 };
+
+class KQSplitter;
+
+/// Sent by a splitter; not vetoed by anyone.
+class KQSplitterEvent : public wxNotifyEvent {
+public:
+    /// Takes the splitter as object, its id and its collapsed state.
+    KQSplitterEvent(wxEventType type = wxEVT_NULL, KQSplitter* splitter = nullptr);
+    float getSashValue() const { return m_sashValue; }
+    void setSashValue(float value) { m_sashValue = value; }
+    bool isCollapsed() const { return m_collapsed; }
+    void setIsCollapsed(bool collapsed) { m_collapsed = collapsed; }
+    wxEvent* Clone() const override { return new KQSplitterEvent(*this); }
+
+private:
+    float m_sashValue = 0.0f;
+    bool m_collapsed = false;
+};
+
+/// The user released the sash after a drag (after the relayout).
+wxDECLARE_EVENT(wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED, KQSplitterEvent);
+/// setCollapsed on a collapsible splitter, changed or not.
+wxDECLARE_EVENT(wxUTILS_EVT_SPLITTER_COLLAPSE_STATE_CHANGED, KQSplitterEvent);
+
+class KQSplitter : public KQPanel {
+public:
+    /// Library style: a new child fills window 1, else window 2 when empty.
+    static constexpr unsigned long KQSPLITTER_AUTO_WINDOWS = 0x40;
+
+    KQSplitter() = default;
+    KQSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
+
+    /// False unless both windows are non-null children of the splitter.
+    bool splitVertically(wxWindow* window1, wxWindow* window2, SashMode mode = SASH_RELATIVE, float value = 0.5f);
+    bool splitHorizontally(wxWindow* window1, wxWindow* window2, SashMode mode = SASH_RELATIVE, float value = 0.5f);
+    /// Drops window 2 (null or window 2) or window 1 (window 2 takes its
+    /// place); the dropped window is hidden. False when not split or for a
+    /// foreign window.
+    bool unsplit(wxWindow* window = nullptr);
+    /// Shows the window and makes it the only one (no relayout).
+    void setSingleWindow(wxWindow* window);
+    /// Replaces whichever window is `oldWindow`; false when neither is.
+    bool replaceWindow(wxWindow* oldWindow, wxWindow* newWindow);
+    void setWindow1(wxWindow* window) { m_window1 = window; }
+    void setWindow2(wxWindow* window) { m_window2 = window; }
+    wxWindow* getWindow1() const { return m_window1; }
+    wxWindow* getWindow2() const { return m_window2; }
+    bool isSplit() const { return m_window2 != nullptr; }
+
+    /// Stores the value unclamped; relays out and repaints when `update`.
+    void setSashValue(float value, bool update);
+    float getSashValue() const { return m_sashValue; }
+    /// Converts the current sash position into the new mode's value.
+    void setSashMode(SashMode mode);
+    SashMode getSashMode() const { return m_sashMode; }
+    /// The share of the size that window `which` takes (as if not collapsed
+    /// when `ignoreCollapse`).
+    float getRelativeSashValue(SplitterWindow which, bool ignoreCollapse) const;
+    /// Pixel position of the sash's left or top edge.
+    int getSashPosition() const { return sashPosition(false); }
+    int getSashSize() const;
+
+    void setSplitMode(int mode) { m_splitMode = mode; }
+    int getSplitMode() const { return m_splitMode; }
+    void setDominantWindow(SplitterWindow which) { m_dominant = which; }
+    SplitterWindow getDominantWindow() const { return m_dominant; }
+    void setWindowToCollapse(SplitterWindow which) { m_toCollapse = which; }
+    SplitterWindow getWindowToCollapse() const { return m_toCollapse; }
+    void setDrawEdges(bool draw) { m_drawEdges = draw; }
+    bool getDrawEdges() const { return m_drawEdges; }
+    void enableDragging(bool enable) { m_draggingEnabled = enable; }
+    bool isDraggingEnabled() const { return m_draggingEnabled; }
+    void toggleDraggingEnabled() { m_draggingEnabled = !m_draggingEnabled; }
+
+    /// Switching collapsing off also expands (no relayout, no event).
+    void setCollapsableSplitter(bool collapsible);
+    bool isCollapsableSplitter() const { return m_collapsible; }
+    /// Nothing on a splitter that is not collapsible; else stores the state,
+    /// relays out when `update`, and sends the collapse-state event.
+    void setCollapsed(bool collapse, bool update);
+    void toggleCollapsed() { setCollapsed(!m_collapsed, true); }
+    bool isCollapsed() const { return m_collapsed; }
+    /// Collapsed, and `window` is the side that collapses.
+    bool isWindowCollapsed(const wxWindow* window) const;
+
+    /// Places the windows and the sash.
+    void updateWindowSizes();
+
+    void AddChild(wxWindowBase* child) override;
+    void RemoveChild(wxWindowBase* child) override;
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    bool split(int mode, wxWindow* window1, wxWindow* window2, SashMode sashMode, float value);
+    int windowSize() const;
+    int sashPosition(bool ignoreCollapse) const;
+    float clampSashValue(float value, SashMode mode) const;
+    float sashValueFromPosition(int position, SashMode mode) const;
+    wxRect sashRect() const;
+    /// On the sash, with `tolerance` pixels on either side.
+    bool sashHitTest(const wxPoint& point, int tolerance) const;
+    /// On the collapse grip in the middle of the sash.
+    bool gripHitTest(const wxPoint& point) const;
+    void sendEvent(wxEventType type);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void endTracking();
+
+    int m_splitMode = wxVERTICAL;
+    SashMode m_sashMode = SASH_RELATIVE;
+    float m_sashValue = 0.5f;
+    SplitterWindow m_dominant = SPLITTER_WINDOW_2;
+    SplitterWindow m_toCollapse = SPLITTER_WINDOW_2;
+    bool m_collapsible = false;
+    bool m_collapsed = false;
+    bool m_draggingEnabled = true;
+    bool m_drawEdges = false;
+    wxWindow* m_window1 = nullptr;
+    wxWindow* m_window2 = nullptr;
+    bool m_tracking = false;
+    int m_trackStart = 0; ///< drag start along the split axis
+
+    wxDECLARE_ABSTRACT_CLASS(KQSplitter);
+};
+
+} // namespace wxUtils

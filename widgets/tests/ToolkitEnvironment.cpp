@@ -1,0 +1,34 @@
+// Starts the toolkit once for a whole GUI test executable (run under a
+// virtual X server when there is no display). A toolkit assertion fails the
+// running test instead of opening a dialog.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace wxUtils {
+namespace toolkit_environment {
+
+class ToolkitEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static char name[] = "KalvoraGuiTests";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " at " << file << ":" << line
+                          << ": " << msg;
+        });
+        wxApp::SetInstance(new wxApp); // owned and deleted by the toolkit
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
+        ASSERT_TRUE(wxTheApp->CallOnInit());
+    }
+    void TearDown() override { wxEntryCleanup(); }
+};
+
+const auto* const toolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
+
+} // namespace toolkit_environment
+} // namespace wxUtils

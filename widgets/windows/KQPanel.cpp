@@ -1,0 +1,41 @@
+#include "widgets/windows/KQPanel.h"
+
+namespace wxUtils {
+
+wxDEFINE_EVENT(wxUTILS_EVT_BEST_SIZE_CHANGING, wxCommandEvent);
+
+wxIMPLEMENT_ABSTRACT_CLASS(KQPanel, KQWindow);
+
+KQPanel::KQPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                 const wxString& name)
+{
+    Create(parent, id, pos, size, kqStyle, name);
+}
+
+bool KQPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                     unsigned long kqStyle, const wxString& name)
+{
+    if (!KQWindow::Create(parent, id, pos, size, kqStyle, name))
+        return false;
+    if (hasKQStyle(0x10) && dynamic_cast<KQWindow*>(parent))
+        SetBackgroundColour(parent->GetBackgroundColour());
+    Bind(wxEVT_SIZE, &KQPanel::OnSize, this);
+    Bind(wxUTILS_EVT_BEST_SIZE_CHANGING, &KQPanel::OnBestSizeChanged, this);
+    return true;
+}
+
+void KQPanel::OnSize(wxSizeEvent& event)
+{
+    if (GetAutoLayout())
+        Layout();
+    event.Skip();
+}
+
+void KQPanel::OnBestSizeChanged(wxCommandEvent& event)
+{
+    if (event.GetEventObject() != this && GetAutoLayout())
+        Layout();
+    event.Skip(); // on to the outer panels
+}
+
+} // namespace wxUtils

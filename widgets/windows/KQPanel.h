@@ -1,0 +1,39 @@
+#pragma once
+/// \file
+/// wxUtils::KQPanel: base of the library's containers: a KQWindow with the
+/// keyboard navigation of a panel. Library style 0x10 takes the background
+/// colour of a KQWindow parent. A panel that lays out automatically lays
+/// itself out when sized, and when a widget inside it announces that its
+/// best size is changing (wxUTILS_EVT_BEST_SIZE_CHANGING, a command event
+/// that travels up through every panel; the sender itself does not lay out).
+
+#include "widgets/windows/KQWindow.h"
+
+#include <wx/containr.h>
+
+namespace wxUtils {
+
+/// Sent upwards by a widget whose best size is about to change.
+wxDECLARE_EVENT(wxUTILS_EVT_BEST_SIZE_CHANGING, wxCommandEvent);
+
+class KQPanel : public wxNavigationEnabled<KQWindow> {
+public:
+    KQPanel() = default;
+    KQPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQPanel");
+
+    /// KQWindow::Create (false passed on), then the background colour rule.
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQPanel");
+
+    /// Gives the focus to the panel itself, bypassing its children.
+    virtual void SetFocusIgnoringChildren() { wxWindow::SetFocus(); }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnBestSizeChanged(wxCommandEvent& event);
+
+    wxDECLARE_ABSTRACT_CLASS(KQPanel);
+};
+
+} // namespace wxUtils
