@@ -300,10 +300,15 @@ private:
     LuaPlus::LuaStateOwner* m_owner;
     /// The state the host made itself; null on a given owner.
     std::unique_ptr<LuaPlus::LuaStateOwner> m_ownState;
-    /// Event id (0 to 8) to its handlers in the order they were added. Kept
-    /// after the state members, and emptied by deleteState, so that its
-    /// references are released while the state still lives.
-    std::map<int, std::vector<LuaPlus::LuaObject>> m_eventHandlers;
+    /// The handlers of one event, in the order they were added.
+    using HandlerList = std::vector<LuaPlus::LuaObject>;
+    /// Event id (0 to 8) to its handlers. A list is never changed in place:
+    /// adding and removing replace it, so a notification holds the list it
+    /// began with for the cost of one shared pointer instead of a copy of
+    /// every reference. Kept after the state members, and emptied by
+    /// deleteState, so that its references are released while the state
+    /// still lives.
+    std::map<int, std::shared_ptr<const HandlerList>> m_eventHandlers;
 };
 
 } // namespace KQX

@@ -12,6 +12,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace KQX {
@@ -71,7 +72,7 @@ void XLuaScript::initEventHandlers()
 {
     m_eventHandlers.clear();
     for (int id = 0; id < static_cast<int>(EventNames().size()); ++id)
-        m_eventHandlers[id];
+        m_eventHandlers[id] = std::make_shared<const HandlerList>();
 }
 
 int XLuaScript::eventId(const std::wstring& eventName)
@@ -86,7 +87,9 @@ bool XLuaScript::AddEventHandler(const std::wstring& eventName, const LuaPlus::L
     const int id = eventId(eventName);
     if (!handler.IsFunction() || id < 0)
         return false;
-    m_eventHandlers[id].push_back(handler);
+    auto changed = std::make_shared<HandlerList>(*m_eventHandlers[id]);
+    changed->push_back(handler);
+    m_eventHandlers[id] = std::move(changed);
     return true;
 }
 
@@ -95,12 +98,14 @@ bool XLuaScript::RemoveEventHandler(const std::wstring& eventName, const LuaPlus
     const int id = eventId(eventName);
     if (!handler.IsFunction() || id < 0)
         return false;
-    std::vector<LuaPlus::LuaObject>& handlers = m_eventHandlers[id];
+    const HandlerList& handlers = *m_eventHandlers[id];
     const auto found = std::find_if(handlers.begin(), handlers.end(),
                                     [&](const LuaPlus::LuaObject& entry) { return sameLuaValue(entry, handler); });
     if (found == handlers.end())
         return false;
-    handlers.erase(found);
+    auto changed = std::make_shared<HandlerList>(handlers.begin(), found);
+    changed->insert(changed->end(), found + 1, handlers.end());
+    m_eventHandlers[id] = std::move(changed);
     return true;
 }
 
@@ -108,19 +113,23 @@ void XLuaScript::raiseEvent(int id, const XObject* object)
 {
     LuaPlus::LuaState* state = State();
     const auto list = m_eventHandlers.find(id);
-    if (!state || list == m_eventHandlers.end() || list->second.empty())
+    if (!state || list == m_eventHandlers.end() || list->second->empty())
         return;
-    // This pass's own copy: handlers added or removed while it runs, or by a
+    // This pass's copy of the list: the lists are never changed in place
+    // (adding and removing replace them), so holding the current one is the
+    // copy, and handlers added or removed while the pass runs, or by a
     // nested notification, change only later passes.
-    const std::vector<LuaPlus::LuaObject> pass = list->second;
+    const std::shared_ptr<const HandlerList> pass = list->second;
     const wchar_t* eventName = EventNames()[static_cast<std::size_t>(id)];
     static const std::string idKey = KQutils::wstringToString(TableKeyID);
     lua_State* L = state->GetCState();
-    for (const LuaPlus::LuaObject& handler : pass) {
-        if (!handler.IsFunction())
-            continue;
+    for (const LuaPlus::LuaObject& handler : *pass) {
         const int top = lua_gettop(L);
         handler.Push(L);
+        if (!lua_isfunction(L, -1)) {
+            lua_settop(L, top);
+            continue;
+        }
         lua_newtable(L);
         if (object) {
             lua_pushinteger(L, object->ObjectID());
