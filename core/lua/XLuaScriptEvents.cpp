@@ -52,8 +52,9 @@ void logHandlerError(lua_State* L, const wchar_t* eventName)
     if (!application)
         return;
     const char* message = lua_tostring(L, -1);
-    const std::wstring text = message ? KQutils::stringToWstring(message)
-                                      : L"(error value of type " + KQutils::stringToWstring(luaL_typename(L, -1)) + L")";
+    const std::wstring text = message
+                                  ? KQutils::stringToWstring(message)
+                                  : L"(error value of type " + KQutils::stringToWstring(luaL_typename(L, -1)) + L")";
     application->LogError(L"Error running event handler %ls: %ls", eventName, text.c_str());
 }
 

@@ -71,8 +71,8 @@ TEST_F(LuaSceneEventsTest, AddingAndRemovingByNameDecidesWhoIsCalled)
         const wchar_t* onChanged; // calls when the scene changes
     };
     const Case cases[] = {
-        {L"added twice runs twice", L"s:addEventHandler('OnSceneChanged', f):addEventHandler('OnSceneChanged', f)",
-         L"", L"f f"},
+        {L"added twice runs twice", L"s:addEventHandler('OnSceneChanged', f):addEventHandler('OnSceneChanged', f)", L"",
+         L"f f"},
         {L"one removal of two leaves one",
          L"s:addEventHandler('OnSceneChanged', f); s:addEventHandler('OnSceneChanged', g)\n"
          L"s:addEventHandler('OnSceneChanged', f); s:removeEventHandler('OnSceneChanged', f)",
@@ -205,7 +205,8 @@ TEST_F(LuaSceneEventsTest, NestedNotificationRunsInsideTheHandlerThatCausedIt)
                                L"    if not nested then nested = true; raiseLoaded() end\n"
                                L"end)")),
               L"");
-    lua->GetGlobals().Register(L"raiseLoaded", static_cast<LuaSceneEventsTest&>(*this), &LuaSceneEventsTest::raiseLoaded);
+    lua->GetGlobals().Register(L"raiseLoaded", static_cast<LuaSceneEventsTest&>(*this),
+                               &LuaSceneEventsTest::raiseLoaded);
     host().NotifySceneChanged();
     EXPECT_EQ(calls(), L"changed loaded") << "the nested pass ran whole; the outer one kept its copy";
     host().NotifySceneChanged();
@@ -266,12 +267,13 @@ private:
 
 TEST_F(LuaSceneEventsTest, EveryObserverHasRunBeforeTheFirstHandlerAndObjectEventsStaySilent)
 {
-    ASSERT_EQ(run(L"observed = 0\n"
-                  L"s:addEventHandler('OnSceneChanged', function() calls[#calls + 1] = 'changed after ' .. observed end)\n"
-                  L"s:addEventHandler('OnSceneChanged', function() calls[#calls + 1] = 'then ' .. observed end)\n"
-                  L"for _, e in ipairs{'OnObjectCreated', 'OnObjectDeleted', 'OnObjectRemoved', 'OnObjectRenamed', "
-                  L"'OnObjectReparented'} do s:addEventHandler(e, function() calls[#calls + 1] = e end) end"),
-              L"");
+    ASSERT_EQ(
+        run(L"observed = 0\n"
+            L"s:addEventHandler('OnSceneChanged', function() calls[#calls + 1] = 'changed after ' .. observed end)\n"
+            L"s:addEventHandler('OnSceneChanged', function() calls[#calls + 1] = 'then ' .. observed end)\n"
+            L"for _, e in ipairs{'OnObjectCreated', 'OnObjectDeleted', 'OnObjectRemoved', 'OnObjectRenamed', "
+            L"'OnObjectReparented'} do s:addEventHandler(e, function() calls[#calls + 1] = e end) end"),
+        L"");
     CountingObserver first(lua.Get());
     CountingObserver second(lua.Get());
     app().AddSceneObserver(&first);
