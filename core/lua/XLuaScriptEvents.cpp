@@ -19,7 +19,8 @@ namespace KQX {
 
 namespace {
 
-enum EventId {
+/// Event ids, in the order of XLuaScript::EventNames.
+enum class LuaEventId {
     SceneLoaded,
     SceneChanged,
     SelectionChanged,
@@ -142,15 +143,18 @@ void XLuaScript::raiseEvent(int id, const XObject* object)
     }
 }
 
-void XLuaScript::NotifySceneLoaded() { raiseEvent(SceneLoaded, nullptr); }
-void XLuaScript::NotifySceneChanged() { raiseEvent(SceneChanged, nullptr); }
-void XLuaScript::NotifySceneSelectionChanged() { raiseEvent(SelectionChanged, nullptr); }
-void XLuaScript::NotifySceneTimeChanged() { raiseEvent(SceneTimeChanged, nullptr); }
-void XLuaScript::NotifyObjectCreated(const XObject& object) { raiseEvent(ObjectCreated, &object); }
-void XLuaScript::NotifyObjectDeleted(const XObject& object) { raiseEvent(ObjectDeleted, &object); }
-void XLuaScript::NotifyObjectRemoved(const XObject& object) { raiseEvent(ObjectRemoved, &object); }
-void XLuaScript::NotifyObjectRenamed(const XObject& object) { raiseEvent(ObjectRenamed, &object); }
-void XLuaScript::NotifyObjectReparented(const XObject& object) { raiseEvent(ObjectReparented, &object); }
+void XLuaScript::NotifySceneLoaded() { raiseEvent(int(LuaEventId::SceneLoaded), nullptr); }
+void XLuaScript::NotifySceneChanged() { raiseEvent(int(LuaEventId::SceneChanged), nullptr); }
+void XLuaScript::NotifySceneSelectionChanged() { raiseEvent(int(LuaEventId::SelectionChanged), nullptr); }
+void XLuaScript::NotifySceneTimeChanged() { raiseEvent(int(LuaEventId::SceneTimeChanged), nullptr); }
+void XLuaScript::NotifyObjectCreated(const XObject& object) { raiseEvent(int(LuaEventId::ObjectCreated), &object); }
+void XLuaScript::NotifyObjectDeleted(const XObject& object) { raiseEvent(int(LuaEventId::ObjectDeleted), &object); }
+void XLuaScript::NotifyObjectRemoved(const XObject& object) { raiseEvent(int(LuaEventId::ObjectRemoved), &object); }
+void XLuaScript::NotifyObjectRenamed(const XObject& object) { raiseEvent(int(LuaEventId::ObjectRenamed), &object); }
+void XLuaScript::NotifyObjectReparented(const XObject& object)
+{
+    raiseEvent(int(LuaEventId::ObjectReparented), &object);
+}
 
 // ---- Lua functions ----------------------------------------------------------------
 
