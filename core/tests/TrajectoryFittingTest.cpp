@@ -229,6 +229,25 @@ TEST_F(TrajectoryFittingTest, FitsReadSamplesInCurveOrder)
     }
 }
 
+// Samples within the minimum distance of their predecessor along the curve
+// are dropped, the predecessor counting even when it was dropped itself.
+TEST_F(TrajectoryFittingTest, NearDuplicateSamplesAreDroppedBeforeFitting)
+{
+    const std::vector<XVector3> points = arc(24);
+    std::vector<XVector3> crowded = points;
+    const XVector3 p = points[5];
+    // 0.06 apart each: both within 0.1 of their predecessor, the second 0.12
+    // from the kept sample.
+    crowded.insert(crowded.begin() + 6, {XVector3(p.X() + 0.06f, p.Y(), 0), XVector3(p.X() + 0.12f, p.Y(), 0)});
+    XTrajectory plain = makeSampled(points);
+    XTrajectory withExtras = makeSampled(crowded);
+    ASSERT_TRUE(plain.FitSampledCurveTranslation(3, 1, 0.1f));
+    ASSERT_TRUE(withExtras.FitSampledCurveTranslation(3, 1, 0.1f));
+    ASSERT_EQ(count(withExtras), count(plain));
+    for (int k = 0; k < count(plain); ++k)
+        expectNear(position(withExtras, k), position(plain, k), 1e-6f);
+}
+
 // Regression: attach points are counted in keys; a rebuild that changes the
 // number of keys moved the rotation keys along the path.
 TEST_F(TrajectoryFittingTest, RotationKeysKeepTheirArcLength)
