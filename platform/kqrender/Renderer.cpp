@@ -136,9 +136,12 @@ struct Renderer::GLResources {
 
 /// What one frame of one viewport draws with.
 struct Renderer::FrameState {
-    int viewportIndex;
-    bool xray;
-    GLMatrix viewProjection;
+    int viewportIndex = 0;
+    bool xray = false;
+    /// Drawing object identities (the drawable's position + 1, as RGB)
+    /// for picking instead of colours.
+    bool picking = false;
+    GLMatrix viewProjection{};
     std::vector<RenderableNode*> drawable;
 };
 
@@ -189,45 +192,49 @@ void Renderer::removeViewport(GLViewport* viewport)
         m_activeViewport = 0;
 }
 
-void Renderer::renderViewport(GLViewport& viewport)
+bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
 {
-    const int index = getViewportIndex(&viewport);
-    if (index < 0)
-        return;
+    frame.viewportIndex = getViewportIndex(&viewport);
+    if (frame.viewportIndex < 0)
+        return false;
     if (!m_gl)
         m_gl = std::make_unique<GLResources>();
-    m_needsRedraw = false;
-
     const int width = static_cast<int>(viewport.getWidth());
     const int height = static_cast<int>(viewport.getHeight());
     glViewport(0, 0, width, height);
-    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
+    if (frame.picking)
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f); // identity 0: nothing
+    else
+        glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     CameraNode* camera = viewport.getCamera();
     if (!camera || width <= 0 || height <= 0 || !m_gl->program.isValid() || !m_scene)
-        return;
+        return false;
 
-    FrameState frame{index, viewport.getDisplayMode() == 1,
-                     projectionOf(*camera, float(width) / float(height)) *
-                         [&] {
-                             KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
-                             if (!view.invert())
-                                 view = KQP::Matrix34(1);
-                             return GLMatrix::fromMatrix34(view);
-                         }(),
-                     {}};
+    KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
+    if (!view.invert())
+        view = KQP::Matrix34(1);
+    frame.viewProjection = projectionOf(*camera, float(width) / float(height)) * GLMatrix::fromMatrix34(view);
+    frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
-        if (auto* grid = dynamic_cast<GridNode*>(node))
-            frame.drawable.push_back(grid);
-        else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node);
-                 primitive && (*primitive->option<PrimitiveShapeAttributes::Shape>())() == PrimitiveShapeAttributes::Box)
+        if (auto* grid = dynamic_cast<GridNode*>(node)) {
+            if (!frame.picking) // the grid is a guide, never picked
+                frame.drawable.push_back(grid);
+        } else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node);
+                   primitive &&
+                   (*primitive->option<PrimitiveShapeAttributes::Shape>())() == PrimitiveShapeAttributes::Box) {
             frame.drawable.push_back(primitive);
+        }
     }
-
     m_renderCamera = camera;
+    return true;
+}
+
+void Renderer::drawFrame(FrameState& frame)
+{
     glUseProgram(m_gl->program.id());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
@@ -238,17 +245,69 @@ void Renderer::renderViewport(GLViewport& viewport)
     m_renderCamera = nullptr;
 }
 
+void Renderer::renderViewport(GLViewport& viewport)
+{
+    FrameState frame;
+    if (getViewportIndex(&viewport) >= 0)
+        m_needsRedraw = false;
+    if (beginFrame(viewport, frame))
+        drawFrame(frame);
+}
+
+RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
+{
+    const int width = static_cast<int>(viewport.getWidth());
+    const int height = static_cast<int>(viewport.getHeight());
+    if (x < 0 || y < 0 || x >= width || y >= height || getViewportIndex(&viewport) < 0)
+        return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    RenderableNode* picked = nullptr;
+    {
+        GLFramebuffer target(width, height);
+        FrameState frame;
+        frame.picking = true;
+        if (target.isComplete()) {
+            target.bind();
+            if (beginFrame(viewport, frame)) {
+                drawFrame(frame);
+                unsigned char pixel[4] = {};
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                const size_t identity = size_t(pixel[0]) | size_t(pixel[1]) << 8 | size_t(pixel[2]) << 16;
+                if (identity > 0 && identity <= frame.drawable.size())
+                    picked = frame.drawable[identity - 1];
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return picked;
+}
+
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    for (RenderableNode* node : frame.drawable) {
+    for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
         m_scene->requestClientVisibility(frame.viewportIndex, node, visible);
         if (!visible)
             continue;
         float colour[4];
-        node->getColour().getColour(colour[0], colour[1], colour[2], colour[3]);
-        m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
+        if (frame.picking) {
+            bool selectable = true;
+            m_scene->requestClientSelectability(frame.viewportIndex, node, selectable);
+            if (!selectable)
+                continue;
+            const size_t identity = position + 1;
+            colour[0] = float(identity & 0xff) / 255.0f;
+            colour[1] = float(identity >> 8 & 0xff) / 255.0f;
+            colour[2] = float(identity >> 16 & 0xff) / 255.0f;
+            colour[3] = 1.0f;
+        } else {
+            node->getColour().getColour(colour[0], colour[1], colour[2], colour[3]);
+            m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
+        }
 
         if (auto* grid = dynamic_cast<GridNode*>(node)) {
             std::vector<float> mainLines, subLines;

@@ -29,6 +29,7 @@ namespace sg {
 
 class CameraNode;
 class GLViewport;
+class RenderableNode;
 class Scene;
 
 class Renderer {
@@ -66,6 +67,12 @@ public:
     /// framebuffer at the viewport's size, with a context current.
     void renderViewport(GLViewport& viewport);
 
+    /// The selectable box nearest the eye under pixel (x, y) of `viewport`
+    /// (from the top-left corner), or null. Draws object identities into a
+    /// framebuffer of its own, asking the scene for visibility per pass and
+    /// for selectability; the bound framebuffer is restored.
+    RenderableNode* pick(GLViewport& viewport, int x, int y);
+
     /// Called by viewports as they attach and detach.
     void addViewport(GLViewport* viewport);
     void removeViewport(GLViewport* viewport);
@@ -74,6 +81,10 @@ private:
     struct GLResources;
     struct FrameState;
 
+    /// Clears the viewport and gathers what a frame draws; false when there
+    /// is nothing to draw (no camera, no size, not this renderer's).
+    bool beginFrame(GLViewport& viewport, FrameState& frame);
+    void drawFrame(FrameState& frame);
     void drawPass(int pass, FrameState& frame);
 
     Scene* m_scene;
