@@ -6,6 +6,7 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
@@ -175,6 +176,16 @@ void Renderer::requestNeedToRedraw()
     m_needsRedraw = true;
     for (GLViewport* viewport : m_viewports)
         viewport->requestRedraw();
+}
+
+void Renderer::zoomToFit(const BoundingBox& box)
+{
+    GLViewport* viewport = getViewport(m_activeViewport);
+    CameraNode* camera = viewport ? viewport->getCamera() : nullptr;
+    if (!camera)
+        return;
+    camera->zoomToFit(viewport, box);
+    requestNeedToRedraw();
 }
 
 void Renderer::addViewport(GLViewport* viewport)

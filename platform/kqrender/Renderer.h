@@ -27,6 +27,7 @@
 
 namespace sg {
 
+class BoundingBox;
 class CameraNode;
 class GLViewport;
 class RenderableNode;
@@ -62,6 +63,11 @@ public:
     void requestNeedToRedraw();
     /// Whether a redraw was requested since the last frame.
     bool needsRedraw() const { return m_needsRedraw; }
+
+    /// Moves the camera of the active viewport back along its axis so the box
+    /// fills that viewport (`sg::CameraNode::zoomToFit`) and asks for a
+    /// redraw; nothing without an active viewport or camera.
+    void zoomToFit(const BoundingBox& box);
 
     /// Draws one frame of `viewport` (one of this renderer's) into the bound
     /// framebuffer at the viewport's size, with a context current.

@@ -13,6 +13,7 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
@@ -188,18 +189,25 @@ protected:
         const int top = int(std::ceil(rect.top)) + 2, bottom = int(std::floor(rect.bottom)) - 2;
         ASSERT_LT(left, right);
         ASSERT_LT(top, bottom);
+        ASSERT_TRUE(left >= 0 && top >= 0 && right < pixelsWidth && bottom < pixelsHeight) << "not in the image";
         for (int y = top; y <= bottom; y += 3)
             for (int x = left; x <= right; x += 3)
                 ASSERT_TRUE(near(at(x, y), colour)) << "inside at " << x << "," << y;
         const int outLeft = int(std::floor(rect.left)) - 2, outRight = int(std::ceil(rect.right)) + 2;
         const int outTop = int(std::floor(rect.top)) - 2, outBottom = int(std::ceil(rect.bottom)) + 2;
+        // Probes outside the image are skipped.
+        const auto expectOutside = [&](int x, int y, const char* where) {
+            if (x >= 0 && y >= 0 && x < pixelsWidth && y < pixelsHeight) {
+                EXPECT_TRUE(near(at(x, y), outside)) << where << " it at " << x << "," << y;
+            }
+        };
         for (int y = top; y <= bottom; y += 3) {
-            EXPECT_TRUE(near(at(outLeft, y), outside)) << "left of it at " << y;
-            EXPECT_TRUE(near(at(outRight, y), outside)) << "right of it at " << y;
+            expectOutside(outLeft, y, "left of");
+            expectOutside(outRight, y, "right of");
         }
         for (int x = left; x <= right; x += 3) {
-            EXPECT_TRUE(near(at(x, outTop), outside)) << "above it at " << x;
-            EXPECT_TRUE(near(at(x, outBottom), outside)) << "below it at " << x;
+            expectOutside(x, outTop, "above");
+            expectOutside(x, outBottom, "below");
         }
     }
 

@@ -162,6 +162,34 @@ TEST_F(RendererTest, TheTopOrthographicCameraShowsTheGridLinesWhereTheyProject)
     EXPECT_TRUE(near(at(int(beyond.x), int(beyond.y)), kBackground)) << "the grid ends at half its size";
 }
 
+TEST_F(RendererTest, ZoomToFitFramesTheBoxInTheActiveViewportOnly)
+{
+    CameraNode* camera = frontCamera(60.0f);
+    CameraNode* other = frontCamera(60.0f);
+    GLViewport second;
+    second.initializeViewport(&scene, &renderer, nullptr);
+    second.resize(kWidth, kHeight);
+    second.setCamera(other);
+    viewport.setCamera(camera);
+    PrimitiveNode* cube = box(L"cube", 2, 2, 2);
+    scene.colours[cube] = {1.0f, 0.0f, 0.0f};
+    BoundingBox bounds;
+    bounds.expand(Vector3(-1, -1, -1));
+    bounds.expand(Vector3(1, 1, 1));
+
+    renderer.zoomToFit(bounds); // viewport 0 is the active one
+    EXPECT_LT(camera->option<CameraNode::TranslationZ>()->getValue(), 20.0f);
+    EXPECT_EQ(other->option<CameraNode::TranslationZ>()->getValue(), 60.0f);
+    renderInto(viewport);
+    const PixelRect rect = projectedBox(*camera, Vector3(0, 0, 0), 2, 2, 2);
+    EXPECT_GE(rect.left, 0.0f);
+    EXPECT_GE(rect.top, 0.0f);
+    EXPECT_LE(rect.right, float(kWidth));
+    EXPECT_LE(rect.bottom, float(kHeight));
+    EXPECT_GT(rect.bottom - rect.top, kHeight * 0.4f) << "the box fills the view";
+    expectCovered(rect, {255, 0, 0});
+}
+
 TEST_F(RendererTest, ViewportsAreNumberedAndKeepTheirCameraAndModes)
 {
     CameraNode* camera = frontCamera();
