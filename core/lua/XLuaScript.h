@@ -131,6 +131,10 @@ public:
     int unavailableFunction(LuaPlus::LuaState* state);
 
 protected:
+    // The typed argument readers of the script base convert tables with the
+    // value forms below.
+    friend class XScriptBase;
+
     // Table writers (value forms). Each pushes one new table (or value) and
     // answers 1; 0 and nothing pushed without a state.
     int pushSceneOnToStack(LuaPlus::LuaState* state, const XScene& scene);
