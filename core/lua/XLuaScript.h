@@ -45,6 +45,7 @@ class LuaStateOwner;
 namespace KQX {
 
 class XAnimation;
+class XApplication;
 class XAttribute;
 class XCommand;
 class XDropOff;
@@ -61,6 +62,7 @@ class XPrimitive;
 class XQuaternion;
 class XRenderObject;
 class XScene;
+class XSceneSettings;
 class XTrajectory;
 class XTransform;
 class XVector3;
@@ -124,6 +126,46 @@ public:
     void NotifySceneChanged(XScene*) { sceneEvents.push_back(L"OnSceneChanged"); }
     /// The scene events received, in order.
     std::vector<std::wstring> sceneEvents;
+
+    // Scene functions (XLuaSceneFunctions.cpp). Each reads its scene from
+    // the receiver (the undefined scene for one that is gone), gives every
+    // argument its default, reads the arguments after the receiver and
+    // pushes one result: the scene table again for the functions that change
+    // something. Times cross in frames, stored in seconds.
+    int XScene_Vector(LuaPlus::LuaState* state);
+    int XScene_Quaternion(LuaPlus::LuaState* state);
+    int XScene_Matrix(LuaPlus::LuaState* state);
+    int XScene_LogError(LuaPlus::LuaState* state);
+    int XScene_LogInformation(LuaPlus::LuaState* state);
+    int XScene_LogWarning(LuaPlus::LuaState* state);
+    int XScene_BatchCommitBegin(LuaPlus::LuaState* state);
+    int XScene_BatchCommitEnd(LuaPlus::LuaState* state);
+    int XScene_Undo(LuaPlus::LuaState* state);
+    int XScene_Redo(LuaPlus::LuaState* state);
+    int XScene_IsPlaying(LuaPlus::LuaState* state);
+    int XScene_Stop(LuaPlus::LuaState* state);
+    int XScene_Play(LuaPlus::LuaState* state);
+    int XScene_PlayReverse(LuaPlus::LuaState* state);
+    int XScene_GoToFirstFrame(LuaPlus::LuaState* state);
+    int XScene_GoToPreviousFrame(LuaPlus::LuaState* state);
+    int XScene_GoToNextFrame(LuaPlus::LuaState* state);
+    int XScene_GoToLastFrame(LuaPlus::LuaState* state);
+    int XScene_GetLinearUnits(LuaPlus::LuaState* state);
+    int XScene_SetLinearUnits(LuaPlus::LuaState* state);
+    int XScene_GetAngularUnits(LuaPlus::LuaState* state);
+    int XScene_SetAngularUnits(LuaPlus::LuaState* state);
+    int XScene_GetFrameRate(LuaPlus::LuaState* state);
+    int XScene_SetFrameRate(LuaPlus::LuaState* state);
+    int XScene_GetStartTime(LuaPlus::LuaState* state);
+    int XScene_SetStartTime(LuaPlus::LuaState* state);
+    int XScene_GetEndTime(LuaPlus::LuaState* state);
+    int XScene_SetEndTime(LuaPlus::LuaState* state);
+    int XScene_GetStartPlayback(LuaPlus::LuaState* state);
+    int XScene_SetStartPlayback(LuaPlus::LuaState* state);
+    int XScene_GetEndPlayback(LuaPlus::LuaState* state);
+    int XScene_SetEndPlayback(LuaPlus::LuaState* state);
+    int XScene_GetFrame(LuaPlus::LuaState* state);
+    int XScene_SetFrame(LuaPlus::LuaState* state);
 
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
@@ -235,6 +277,17 @@ protected:
     void deleteState();
 
 private:
+    /// The scene functions' shared steps: a scene operation then the scene
+    /// table; a time attribute of the settings read or written in frames; an
+    /// enumeration of the settings read or set by choice name.
+    int sceneOperation(LuaPlus::LuaState* state, XScene& (XScene::*operation)());
+    int getTime(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int setTime(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int getChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int setChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const,
+                  const wchar_t* defaultName);
+    int logMessage(LuaPlus::LuaState* state, XApplication& (XApplication::*log)(const wchar_t*, ...));
+
     void initState();
     /// Runs the text (or the file named by `chunk`) inside the block
     /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
