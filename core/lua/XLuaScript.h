@@ -63,6 +63,7 @@ class XQuaternion;
 class XRenderObject;
 class XScene;
 class XSceneSettings;
+class XSelection;
 class XTrajectory;
 class XTransform;
 class XVector3;
@@ -166,6 +167,29 @@ public:
     int XScene_SetEndPlayback(LuaPlus::LuaState* state);
     int XScene_GetFrame(LuaPlus::LuaState* state);
     int XScene_SetFrame(LuaPlus::LuaState* state);
+    // Finding, creating and selecting objects (XLuaSceneObjectFunctions.cpp).
+    int XScene_GetAttribute(LuaPlus::LuaState* state);
+    int XScene_GetObject(LuaPlus::LuaState* state);
+    int XScene_GetObjects(LuaPlus::LuaState* state);
+    int XScene_ObjectsExactType(LuaPlus::LuaState* state);
+    int XScene_ObjectsSupportingType(LuaPlus::LuaState* state);
+    int XScene_IsObject(LuaPlus::LuaState* state);
+    int XScene_CreateObject(LuaPlus::LuaState* state);
+    int XScene_CreateNode(LuaPlus::LuaState* state);
+    int XScene_GetSelectedObjectCount(LuaPlus::LuaState* state);
+    int XScene_GetSelectedObject(LuaPlus::LuaState* state);
+    int XScene_SelectedObjects(LuaPlus::LuaState* state);
+    int XScene_IsSelectedObject(LuaPlus::LuaState* state);
+    int XScene_SelectObjects(LuaPlus::LuaState* state);
+    int XScene_SelectAppendObjects(LuaPlus::LuaState* state);
+    int XScene_DeselectObjects(LuaPlus::LuaState* state);
+    int XScene_SelectAllObjects(LuaPlus::LuaState* state);
+    int XScene_SelectObjectsByType(LuaPlus::LuaState* state);
+    int XScene_SelectParent(LuaPlus::LuaState* state);
+    int XScene_SelectChild(LuaPlus::LuaState* state);
+    int XScene_SelectPrevious(LuaPlus::LuaState* state);
+    int XScene_SelectNext(LuaPlus::LuaState* state);
+    int XScene_ClearSelection(LuaPlus::LuaState* state);
 
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
@@ -286,6 +310,13 @@ private:
     int getChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
     int setChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const,
                   const wchar_t* defaultName);
+    /// A selection walk or edit without arguments, then the scene table.
+    int selectionOperation(LuaPlus::LuaState* state, XSelection& (XSelection::*operation)());
+    /// Reads "object or paths" (the object table, then the same argument as
+    /// a path list) and hands the object's path or the list to `edit`.
+    int selectionEdit(LuaPlus::LuaState* state, XSelection& (XSelection::*byPath)(const std::wstring&),
+                      XSelection& (XSelection::*byPaths)(const std::vector<std::wstring>&));
+    int objectsOfType(LuaPlus::LuaState* state, int mode);
     int logMessage(LuaPlus::LuaState* state, XApplication& (XApplication::*log)(const wchar_t*, ...));
 
     void initState();

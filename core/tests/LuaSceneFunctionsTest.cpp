@@ -1,7 +1,10 @@
 #include "core/tests/LuaTestSupport.h"
 
 #include "core/application/XScene.h"
+#include "core/objects/XAttribute.h"
+#include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,11 @@ protected:
         return result.IsString() ? std::wstring(result.GetString()) : L"(not a string)";
     }
     XSceneSettings settings() { return scene().SceneSettings(); }
+    void pushObjectGlobal(const std::wstring& name, const XObject& object)
+    {
+        ASSERT_EQ(host->PushObject(state(), object), 1);
+        lua->GetGlobals().SetObject(name, popObject(state()));
+    }
 };
 
 TEST_F(LuaSceneFunctionsTest, ValueTablesWithTheirDefaults)
@@ -142,6 +150,90 @@ TEST_F(LuaSceneFunctionsTest, UndoGroupsUndoRedoAndPlayback)
     EXPECT_TRUE(value(L"S:isPlaying()").GetBoolean());
     EXPECT_EQ(run(L"S:stop()"), L"");
     EXPECT_FALSE(value(L"S:isPlaying()").GetBoolean());
+}
+
+class LuaSceneObjectFunctionsTest : public LuaSceneFunctionsTest {
+protected:
+    void SetUp() override
+    {
+        LuaSceneFunctionsTest::SetUp();
+        XChangeBlock block(scene(), L"make");
+        for (int i = 0; i < 3; ++i)
+            joints.push_back(scene().CreateObject(XJoint::TypeID));
+    }
+
+    /// The Lua literal of a joint's path.
+    std::wstring path(int joint) const { return L"'" + joints[static_cast<std::size_t>(joint)].Path() + L"'"; }
+    int objectID(const std::wstring& expression)
+    {
+        return value(expression).GetByName(XScriptBase::ObjectID).GetInteger();
+    }
+    int count(const std::wstring& expression) { return value(expression).GetCount(); }
+    int selected() { return scene().Selection().Count(); }
+
+    std::vector<XObject> joints;
+};
+
+TEST_F(LuaSceneObjectFunctionsTest, FindingAndCreatingObjects)
+{
+    const int first = scene().Object(1).IsValid() ? 1 : -1;
+    EXPECT_EQ(objectID(L"S:object()"), first) << "no argument: runtime identifier 1";
+    EXPECT_EQ(objectID(L"S:object('')"), first);
+    EXPECT_EQ(objectID(L"S:object('no|such|path')"), -1);
+    EXPECT_EQ(objectID(L"S:object(" + path(1) + L")"), joints[1].ObjectID());
+    EXPECT_EQ(objectID(L"S:object(" + std::to_wstring(joints[2].ObjectID()) + L")"), joints[2].ObjectID());
+
+    KQutils::Vector<XObject> every;
+    scene().Objects(every);
+    EXPECT_EQ(count(L"S:objects()"), static_cast<int>(every.size()));
+    EXPECT_EQ(count(L"S:objects({ " + path(0) + L", " + path(2) + L" })"), 2);
+    EXPECT_EQ(count(L"S:objects(" + path(0) + L")"), 1);
+    EXPECT_EQ(count(L"S:objectsByType('" + std::wstring(XJoint::TypeID) + L"')"), 3);
+    EXPECT_GE(count(L"S:objectsSupportingType('Transform')"), 3);
+    EXPECT_TRUE(value(L"S:isValid(" + path(0) + L")").GetBoolean());
+    EXPECT_FALSE(value(L"S:isValid('no|such|path')").GetBoolean());
+
+    EXPECT_EQ(objectID(L"S:createObject('NoSuchType')"), -1);
+    const int made = objectID(L"S:createObject('" + std::wstring(XJoint::TypeID) + L"')");
+    EXPECT_TRUE(scene().Object(made).IsValid());
+
+    const XAttribute translation(joints[0], L"TranslationX");
+    EXPECT_EQ(objectID(L"S:attribute('" + joints[0].Path() + L".TranslationX')"), translation.AttributeID());
+    EXPECT_EQ(objectID(L"S:attribute(" + std::to_wstring(translation.AttributeID()) + L")"),
+              translation.AttributeID());
+    EXPECT_EQ(objectID(L"S:attribute('no|such.path')"), -1);
+}
+
+TEST_F(LuaSceneObjectFunctionsTest, SelectingByObjectTableOrPaths)
+{
+    pushObjectGlobal(L"J0", joints[0]);
+    EXPECT_EQ(run(L"S:select(J0):selectAppend(" + path(1) + L")"), L"");
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(number(L"S:selectionCount()"), 2.0);
+    EXPECT_EQ(objectID(L"S:selectedObject()"), joints[0].ObjectID());
+    EXPECT_EQ(objectID(L"S:selectedObject(2)"), joints[1].ObjectID());
+    EXPECT_EQ(objectID(L"S:selectedObject(0)"), -1);
+    EXPECT_EQ(count(L"S:selection()"), 2);
+    EXPECT_EQ(count(L"S:selection('NoSuchType')"), 0);
+    EXPECT_TRUE(value(L"S:isSelected(J0)").GetBoolean());
+    EXPECT_TRUE(value(L"S:isSelected(" + path(1) + L")").GetBoolean());
+    EXPECT_FALSE(value(L"S:isSelected(" + path(2) + L")").GetBoolean());
+
+    EXPECT_EQ(run(L"S:deselect()"), L"");
+    EXPECT_EQ(selected(), 2) << "deselect with no argument changes nothing";
+    EXPECT_NE(run(L"S:select({ " + path(0) + L", " + path(2) + L" })").find(L"Invalid scene ID"), std::wstring::npos);
+    EXPECT_EQ(selected(), 2) << "an array of paths is refused before anything changes";
+    EXPECT_EQ(run(L"S:deselect(J0)"), L"");
+    EXPECT_EQ(objectID(L"S:selectedObject()"), joints[1].ObjectID());
+    EXPECT_EQ(run(L"S:select()"), L"");
+    EXPECT_EQ(selected(), 0) << "select with no argument leaves nothing selected";
+
+    EXPECT_EQ(run(L"S:selectType('" + std::wstring(XJoint::TypeID) + L"')"), L"");
+    EXPECT_EQ(selected(), 3);
+    EXPECT_EQ(run(L"S:clearSelection():selectAll()"), L"");
+    EXPECT_GE(selected(), 3);
+    EXPECT_EQ(run(L"S:clearSelection()"), L"");
+    EXPECT_EQ(selected(), 0);
 }
 
 } // namespace lua_scene_functions_test
