@@ -20,14 +20,14 @@ namespace {
 // handler's dispatcher; null while the handler is not built.
 constexpr XLuaFunction kFunctions[] = {
     // Scene
-    {0, "clear", "XScene_Clear", XLuaFunctionSet::Scene, nullptr},
+    {0, "clear", "XScene_Clear", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Clear>},
     {1, "run", "XScene_RunCommand", XLuaFunctionSet::Scene, nullptr},
     {2, "beginUndo", "XScene_BatchCommitBegin", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_BatchCommitBegin>},
     {3, "endUndo", "XScene_BatchCommitEnd", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_BatchCommitEnd>},
     {4, "error", "XScene_LogError", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_LogError>},
     {5, "info", "XScene_LogInformation", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_LogInformation>},
     {6, "warning", "XScene_LogWarning", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_LogWarning>},
-    {7, "reloadScripts", "XScene_LoadScripts", XLuaFunctionSet::Scene, nullptr},
+    {7, "reloadScripts", "XScene_LoadScripts", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_LoadScripts>},
     {8, "undo", "XScene_Undo", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Undo>},
     {9, "redo", "XScene_Redo", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Redo>},
     {10, "isValid", "XScene_IsObject", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_IsObject>},
@@ -68,7 +68,7 @@ constexpr XLuaFunction kFunctions[] = {
     {45, "changeEditMode", "XScene_ChangeEditMode", XLuaFunctionSet::Scene, nullptr},
     {46, "toggleToolAxis", "XScene_ToggleToolOrientation", XLuaFunctionSet::Scene, nullptr},
     {47, "zoomToFit", "XScene_ZoomToFit", XLuaFunctionSet::Scene, nullptr},
-    {48, "runPython", "XScene_RunPython", XLuaFunctionSet::Scene, nullptr},
+    {48, "runPython", "XScene_RunPython", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_RunPython>},
     {49, "vector", "XScene_Vector", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Vector>},
     {50, "quaternion", "XScene_Quaternion", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Quaternion>},
     {51, "matrix", "XScene_Matrix", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Matrix>},

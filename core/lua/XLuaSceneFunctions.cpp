@@ -1,5 +1,6 @@
 // The scene functions of the core's Lua API that stand on their own: value
-// tables, the log, undo groups, playback, units, frame rate and times.
+// tables, the log, clearing the document, scripts, undo groups, playback,
+// units, frame rate and times.
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
@@ -7,6 +8,7 @@
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/seams/ScriptHosts.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
@@ -73,6 +75,28 @@ int XLuaScript::XScene_LogInformation(LuaPlus::LuaState* state)
 }
 
 int XLuaScript::XScene_LogWarning(LuaPlus::LuaState* state) { return logMessage(state, &XApplication::LogWarning); }
+
+// ---- Document and scripts -------------------------------------------------------------
+
+int XLuaScript::XScene_Clear(LuaPlus::LuaState* state) { return sceneOperation(state, &XScene::New); }
+
+int XLuaScript::XScene_LoadScripts(LuaPlus::LuaState* state)
+{
+    XScene& scene = XSceneFromStack(state, 1);
+    std::wstring folder;
+    extractLuaArguments(state, true, folder);
+    scene.LoadScripts(folder);
+    return pushSceneOnToStack(state, scene);
+}
+
+int XLuaScript::XScene_RunPython(LuaPlus::LuaState* state)
+{
+    XScene& scene = XSceneFromStack(state, 1);
+    std::wstring source;
+    extractLuaArguments(state, true, source);
+    scene.RunPython(source.c_str());
+    return pushSceneOnToStack(state, scene);
+}
 
 // ---- Undo groups, undo and redo -----------------------------------------------------
 

@@ -136,6 +136,9 @@ public:
     int XScene_Vector(LuaPlus::LuaState* state);
     int XScene_Quaternion(LuaPlus::LuaState* state);
     int XScene_Matrix(LuaPlus::LuaState* state);
+    int XScene_Clear(LuaPlus::LuaState* state);
+    int XScene_LoadScripts(LuaPlus::LuaState* state);
+    int XScene_RunPython(LuaPlus::LuaState* state);
     int XScene_LogError(LuaPlus::LuaState* state);
     int XScene_LogInformation(LuaPlus::LuaState* state);
     int XScene_LogWarning(LuaPlus::LuaState* state);

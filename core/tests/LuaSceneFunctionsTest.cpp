@@ -5,8 +5,12 @@
 #include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
+#include "core/seams/ScriptHosts.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace KQX::test {
 namespace lua_scene_functions_test {
@@ -173,6 +177,22 @@ protected:
 
     std::vector<XObject> joints;
 };
+
+TEST_F(LuaSceneObjectFunctionsTest, ClearScriptsAndPython)
+{
+    const std::wstring scripts = folder() + L"/scripts/";
+    std::filesystem::create_directories(std::filesystem::path(scripts));
+    std::ofstream(std::filesystem::path(scripts + L"one.lua")) << "loaded = (loaded or 0) + 1\n";
+    EXPECT_EQ(run(L"S:reloadScripts('" + scripts + L"'):reloadScripts('/no/such/folder/')"), L"");
+    EXPECT_EQ(number(L"loaded"), 1.0);
+
+    EXPECT_EQ(run(L"S:runPython('print(1)')"), L"");
+    ASSERT_FALSE(app().PythonScript().scriptsRun.empty());
+    EXPECT_EQ(app().PythonScript().scriptsRun.back(), L"print(1)");
+
+    EXPECT_EQ(run(L"S:clear()"), L"");
+    EXPECT_FALSE(joints[0].IsValid()) << "the scene is a new, empty document";
+}
 
 TEST_F(LuaSceneObjectFunctionsTest, FindingAndCreatingObjects)
 {
