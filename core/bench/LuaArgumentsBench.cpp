@@ -7,6 +7,7 @@
 // - LuaReadVectorVectorFloat: (Vector3, Vector3, float), the two vector
 //   tables converted with the vector form (reference: the same tests and
 //   field reads directly).
+// The counter allocs_per_call is the number of allocations per call.
 
 #include "core/application/XScriptBase.h"
 #include "core/bench/BenchApplication.h"
@@ -66,6 +67,12 @@ void pushVectors(lua_State* L)
     lua_pushnumber(L, 0.5);
 }
 
+void reportAllocations(benchmark::State& state, long long before)
+{
+    state.counters["allocs_per_call"] = static_cast<double>(KQX::bench::AllocationsSoFar() - before) /
+                                        (static_cast<double>(state.iterations()) * kCalls);
+}
+
 /// The plain reading's count check: at most one surplus argument.
 void checkCount(lua_State* L, int declared)
 {
@@ -79,6 +86,7 @@ void LuaReadStringStringFloat(benchmark::State& state)
     LuaPlus::LuaState* lua = KQX::XApplication::Instance().LuaScript().State();
     pushMethodCall(lua->GetCState(), pushStrings);
     const BenchReader reader;
+    const long long before = KQX::bench::AllocationsSoFar();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
             std::wstring path;
@@ -89,6 +97,7 @@ void LuaReadStringStringFloat(benchmark::State& state)
             benchmark::DoNotOptimize(name.data());
         }
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(LuaReadStringStringFloat)->Unit(benchmark::kMillisecond);
 
@@ -97,6 +106,7 @@ void LuaReadStringStringFloatReference(benchmark::State& state)
     KQX::bench::ApplicationScope application;
     lua_State* L = KQX::XApplication::Instance().LuaScript().State()->GetCState();
     pushMethodCall(L, pushStrings);
+    const long long before = KQX::bench::AllocationsSoFar();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
             std::wstring path;
@@ -113,6 +123,7 @@ void LuaReadStringStringFloatReference(benchmark::State& state)
             benchmark::DoNotOptimize(name.data());
         }
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(LuaReadStringStringFloatReference)->Unit(benchmark::kMillisecond);
 
@@ -122,6 +133,7 @@ void LuaReadVectorVectorFloat(benchmark::State& state)
     LuaPlus::LuaState* lua = KQX::XApplication::Instance().LuaScript().State();
     pushMethodCall(lua->GetCState(), pushVectors);
     const BenchReader reader;
+    const long long before = KQX::bench::AllocationsSoFar();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
             KQX::XVector3 from;
@@ -133,6 +145,7 @@ void LuaReadVectorVectorFloat(benchmark::State& state)
             benchmark::DoNotOptimize(weight);
         }
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(LuaReadVectorVectorFloat)->Unit(benchmark::kMillisecond);
 
@@ -152,6 +165,7 @@ void LuaReadVectorVectorFloatReference(benchmark::State& state)
         }
         out.Set(xyz[0], xyz[1], xyz[2]);
     };
+    const long long before = KQX::bench::AllocationsSoFar();
     for (auto _ : state) {
         for (int i = 0; i < kCalls; ++i) {
             KQX::XVector3 from;
@@ -169,6 +183,7 @@ void LuaReadVectorVectorFloatReference(benchmark::State& state)
             benchmark::DoNotOptimize(weight);
         }
     }
+    reportAllocations(state, before);
 }
 BENCHMARK(LuaReadVectorVectorFloatReference)->Unit(benchmark::kMillisecond);
 
