@@ -37,8 +37,8 @@ void XScriptBase::declareSurplusPosition(wxUtils::LuaArgumentProcessor& argument
         arguments.addOptionalArgument(wxUtils::LuaArgumentProcessor::StaticName(unreadPosition));
 }
 
-void XScriptBase::bindArguments(wxUtils::LuaArgumentProcessor& arguments, LuaPlus::LuaState* state,
-                                bool isObjectCall, int count)
+void XScriptBase::bindArguments(wxUtils::LuaArgumentProcessor& arguments, LuaPlus::LuaState* state, bool isObjectCall,
+                                int count)
 {
     // The names are static constants: declaring them copies no text.
     arguments.reserveOptionalArguments(static_cast<std::size_t>(count + 1));
@@ -204,8 +204,8 @@ bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCal
     return true;
 }
 
-bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XObject& object, float& a,
-                                      float& b, float& c) const
+bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XObject& object, float& a, float& b,
+                                      float& c) const
 {
     LuaPlus::LuaObject value;
     if (!extractLuaArguments(state, isObjectCall, value, a, b, c))
@@ -234,8 +234,8 @@ bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCal
     return true;
 }
 
-bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall,
-                                      std::vector<std::wstring>& strings, std::wstring& text) const
+bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::vector<std::wstring>& strings,
+                                      std::wstring& text) const
 {
     if (!assertPreconditions(state))
         return false;
@@ -254,8 +254,7 @@ bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCal
     return true;
 }
 
-bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall,
-                                      KQutils::Vector<float>& values) const
+bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, KQutils::Vector<float>& values) const
 {
     if (!assertPreconditions(state))
         return false;

@@ -78,8 +78,8 @@ TEST_F(KQXLuaArgumentProcessorTest, StringListsFromATableOrOneString)
         std::wstring argument;
         std::vector<std::wstring> expected;
     };
-    for (const Case& c : {Case{L"''", {}}, Case{L"{ 'a', '', 'b' }", {L"a", L"b"}}, Case{L"'c'", {L"c"}},
-                          Case{L"true", {}}}) {
+    for (const Case& c :
+         {Case{L"''", {}}, Case{L"{ 'a', '', 'b' }", {L"a", L"b"}}, Case{L"'c'", {L"c"}}, Case{L"true", {}}}) {
         std::vector<std::wstring> list{L"old"};
         EXPECT_EQ(call(1, c.argument, [&](KQXLuaArgumentProcessor& a) { a.getValue(XScriptBase::Argument01, list); }),
                   L"");

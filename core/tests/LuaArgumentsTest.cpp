@@ -29,96 +29,47 @@ using FloatList = std::list<float>;
 using IntList = std::list<int>;
 using IntArray = KQutils::Vector<int>;
 template <typename... Outputs>
-concept Readable = requires(const OpenLuaHost& host, Outputs&... outputs) {
-    { host.extractLuaArguments(nullptr, true, outputs...) } -> std::same_as<bool>;
+concept Readable = requires(const OpenLuaHost& host, Outputs&... outputs)
+{
+    {
+        host.extractLuaArguments(nullptr, true, outputs...)
+        } -> std::same_as<bool>;
 };
-static_assert(
-    Readable<int> &&
-    Readable<bool> &&
-    Readable<float> &&
-    Readable<String> &&
-    Readable<LuaPlus::LuaObject> &&
-    Readable<XObject> &&
-    Readable<XAttribute> &&
-    Readable<StringList> &&
-    Readable<XVector3> &&
-    Readable<XQuaternion> &&
-    Readable<XMatrix> &&
-    Readable<FloatArray> &&
-    Readable<StringList, String> &&
-    Readable<String, String> &&
-    Readable<int, float> &&
-    Readable<float, int> &&
-    Readable<int, String> &&
-    Readable<String, bool> &&
-    Readable<float, String> &&
-    Readable<String, int> &&
-    Readable<int, int> &&
-    Readable<int, bool> &&
-    Readable<bool, int> &&
-    Readable<int, LuaPlus::LuaObject> &&
-    Readable<String, LuaPlus::LuaObject> &&
-    Readable<LuaPlus::LuaObject, int> &&
-    Readable<float, float> &&
-    Readable<float, XVector3> &&
-    Readable<XVector3, float> &&
-    Readable<int, XVector3> &&
-    Readable<XVector3, XVector3> &&
-    Readable<XVector3, String> &&
-    Readable<float, XQuaternion> &&
-    Readable<XQuaternion, float> &&
-    Readable<XQuaternion, XVector3> &&
-    Readable<String, XVector3> &&
-    Readable<XQuaternion, XQuaternion> &&
-    Readable<XMatrix, XMatrix> &&
-    Readable<XMatrix, float> &&
-    Readable<float, XVector3, XVector3> &&
-    Readable<XVector3, XVector3, XVector3> &&
-    Readable<float, XQuaternion, XQuaternion> &&
-    Readable<XQuaternion, XQuaternion, XQuaternion> &&
-    Readable<FloatList, XDropOff, XVector3> &&
-    Readable<IntList, XDropOff, XVector3> &&
-    Readable<XVector3, float, XDropOff> &&
-    Readable<XVector3, XDropOff, XVector3> &&
-    Readable<FloatList, XDropOff, XQuaternion> &&
-    Readable<IntList, XDropOff, XQuaternion> &&
-    Readable<XVector3, XDropOff, XQuaternion> &&
-    Readable<FloatList, XDropOff, float> &&
-    Readable<IntList, XDropOff, float> &&
-    Readable<IntArray, XDropOff, float> &&
-    Readable<XVector3, XDropOff, float> &&
-    Readable<float, float, float> &&
-    Readable<int, float, float> &&
-    Readable<String, String, float> &&
-    Readable<float, XQuaternion, XVector3> &&
-    Readable<XVector3, XVector3, float> &&
-    Readable<XVector3, XQuaternion, XVector3> &&
-    Readable<XQuaternion, XQuaternion, float> &&
-    Readable<float, XVector3, XVector3, XVector3> &&
-    Readable<FloatList, XDropOff, XMatrix, XVector3> &&
-    Readable<IntList, XDropOff, XMatrix, XVector3> &&
-    Readable<FloatList, XDropOff, XVector3, bool> &&
-    Readable<IntList, XDropOff, XVector3, bool> &&
-    Readable<XVector3, float, XDropOff, XVector3> &&
-    Readable<int, XVector3, float, XDropOff> &&
-    Readable<XVector3, XDropOff, XMatrix, XVector3> &&
-    Readable<XVector3, float, XDropOff, XQuaternion> &&
-    Readable<XVector3, float, XDropOff, float> &&
-    Readable<XObject, float, float, float> &&
-    Readable<float, float, float, float> &&
-    Readable<int, int, float, float> &&
-    Readable<String, float, float, float> &&
-    Readable<String, String, float, float> &&
-    Readable<float, XQuaternion, XQuaternion, XQuaternion> &&
-    Readable<float, XVector3, XQuaternion, XVector3> &&
-    Readable<int, IntArray, XDropOff, float> &&
-    Readable<XVector3, float, XDropOff, XMatrix, XVector3> &&
-    Readable<int, float, int, int, int> &&
-    Readable<String, String, String, float, float> &&
-    Readable<float, float, float, float, float, float> &&
-    Readable<String, String, String, float, float, float> &&
-    Readable<int, int, float, float, float, float> &&
-    Readable<String, float, float, float, float, float, float>);
+static_assert(Readable<int> && Readable<bool> && Readable<float> && Readable<String> && Readable<LuaPlus::LuaObject> &&
+              Readable<XObject> && Readable<XAttribute> && Readable<StringList> && Readable<XVector3> &&
+              Readable<XQuaternion> && Readable<XMatrix> && Readable<FloatArray> && Readable<StringList, String> &&
+              Readable<String, String> && Readable<int, float> && Readable<float, int> && Readable<int, String> &&
+              Readable<String, bool> && Readable<float, String> && Readable<String, int> && Readable<int, int> &&
+              Readable<int, bool> && Readable<bool, int> && Readable<int, LuaPlus::LuaObject> &&
+              Readable<String, LuaPlus::LuaObject> && Readable<LuaPlus::LuaObject, int> && Readable<float, float> &&
+              Readable<float, XVector3> && Readable<XVector3, float> && Readable<int, XVector3> &&
+              Readable<XVector3, XVector3> && Readable<XVector3, String> && Readable<float, XQuaternion> &&
+              Readable<XQuaternion, float> && Readable<XQuaternion, XVector3> && Readable<String, XVector3> &&
+              Readable<XQuaternion, XQuaternion> && Readable<XMatrix, XMatrix> && Readable<XMatrix, float> &&
+              Readable<float, XVector3, XVector3> && Readable<XVector3, XVector3, XVector3> &&
+              Readable<float, XQuaternion, XQuaternion> && Readable<XQuaternion, XQuaternion, XQuaternion> &&
+              Readable<FloatList, XDropOff, XVector3> && Readable<IntList, XDropOff, XVector3> &&
+              Readable<XVector3, float, XDropOff> && Readable<XVector3, XDropOff, XVector3> &&
+              Readable<FloatList, XDropOff, XQuaternion> && Readable<IntList, XDropOff, XQuaternion> &&
+              Readable<XVector3, XDropOff, XQuaternion> && Readable<FloatList, XDropOff, float> &&
+              Readable<IntList, XDropOff, float> && Readable<IntArray, XDropOff, float> &&
+              Readable<XVector3, XDropOff, float> && Readable<float, float, float> && Readable<int, float, float> &&
+              Readable<String, String, float> && Readable<float, XQuaternion, XVector3> &&
+              Readable<XVector3, XVector3, float> && Readable<XVector3, XQuaternion, XVector3> &&
+              Readable<XQuaternion, XQuaternion, float> && Readable<float, XVector3, XVector3, XVector3> &&
+              Readable<FloatList, XDropOff, XMatrix, XVector3> && Readable<IntList, XDropOff, XMatrix, XVector3> &&
+              Readable<FloatList, XDropOff, XVector3, bool> && Readable<IntList, XDropOff, XVector3, bool> &&
+              Readable<XVector3, float, XDropOff, XVector3> && Readable<int, XVector3, float, XDropOff> &&
+              Readable<XVector3, XDropOff, XMatrix, XVector3> && Readable<XVector3, float, XDropOff, XQuaternion> &&
+              Readable<XVector3, float, XDropOff, float> && Readable<XObject, float, float, float> &&
+              Readable<float, float, float, float> && Readable<int, int, float, float> &&
+              Readable<String, float, float, float> && Readable<String, String, float, float> &&
+              Readable<float, XQuaternion, XQuaternion, XQuaternion> &&
+              Readable<float, XVector3, XQuaternion, XVector3> && Readable<int, IntArray, XDropOff, float> &&
+              Readable<XVector3, float, XDropOff, XMatrix, XVector3> && Readable<int, float, int, int, int> &&
+              Readable<String, String, String, float, float> && Readable<float, float, float, float, float, float> &&
+              Readable<String, String, String, float, float, float> && Readable<int, int, float, float, float, float> &&
+              Readable<String, float, float, float, float, float, float>);
 static_assert(!Readable<double> && !Readable<int, StringList> && !Readable<int, XObject>,
               "outputs outside the family do not resolve");
 
@@ -187,15 +138,15 @@ TEST_F(LuaArgumentsTest, SurplusArgumentsInTheMethodAndPlainForms)
         bool raises;
     };
     const Case cases[] = {
-        {true, L"1, 2", false},          {true, L"1, 2, 3", false}, // one surplus passes unread
-        {true, L"1, 2, 3, 4", true},     {false, L"1, 2", false},
-        {false, L"1, 2, 3", true},       {true, L"", false},
+        {true, L"1, 2", false},      {true, L"1, 2, 3", false}, // one surplus passes unread
+        {true, L"1, 2, 3, 4", true}, {false, L"1, 2", false},   {false, L"1, 2, 3", true}, {true, L"", false},
     };
     for (const Case& c : cases) {
         int first = -1;
         int second = -1;
         const std::wstring error = call(
-            c.arguments, [&](LuaPlus::LuaState* L, bool method) { host->extractLuaArguments(L, method, first, second); },
+            c.arguments,
+            [&](LuaPlus::LuaState* L, bool method) { host->extractLuaArguments(L, method, first, second); },
             c.methodForm);
         const std::string label = KQutils::wstringToString(c.arguments) + (c.methodForm ? " method" : " plain");
         EXPECT_EQ(contains(error, L"Too many arguments"), c.raises) << label << ": " << KQutils::wstringToString(error);
@@ -236,8 +187,9 @@ TEST_F(LuaArgumentsTest, ScalarsKeepTheirDefaultsWhenMissingOrOfAnotherKind)
 
     std::wstring text = L"default";
     bool flag = true;
-    EXPECT_EQ(call(L"5, 1", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, text, flag); }),
-              L"");
+    EXPECT_EQ(
+        call(L"5, 1", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, text, flag); }),
+        L"");
     EXPECT_TRUE(result) << "several scalars always answer true";
     EXPECT_EQ(text, L"default") << "a number is no string";
     EXPECT_TRUE(flag);
@@ -265,11 +217,13 @@ TEST_F(LuaArgumentsTest, TableKindsAreConvertedOnlyWhenAllAreTables)
     EXPECT_EQ(v, unchanged);
 
     XVector3 first = unchanged, second = unchanged;
-    call(L"{ x = 1 }, 3", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, first, second); });
+    call(L"{ x = 1 }, 3",
+         [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, first, second); });
     EXPECT_FALSE(result);
     EXPECT_EQ(first, unchanged) << "no table output is written unless all are tables";
 
-    call(L"1, { x = 1 }, 3", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, f, first, second); });
+    call(L"1, { x = 1 }, 3",
+         [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, f, first, second); });
     EXPECT_FALSE(result);
     EXPECT_EQ(f, 1.0f);
     EXPECT_EQ(first, XVector3(1.0f, 0.0f, 0.0f)) << "the one-at-a-time form writes the vectors before the gap";
@@ -319,8 +273,7 @@ TEST_F(LuaArgumentsTest, VectorsQuaternionsAndMatricesFromTablesOrNumbers)
     };
     for (const VectorCase& c : {VectorCase{L"1, 2, 3", true, XVector3(1.0f, 2.0f, 3.0f)},
                                 VectorCase{L"{ x = 4, z = 6 }, 1, 2", true, XVector3(4.0f, 0.0f, 6.0f)},
-                                VectorCase{L"1, 2", false, unchanged},
-                                VectorCase{L"1, 2, 'z'", false, unchanged}}) {
+                                VectorCase{L"1, 2", false, unchanged}, VectorCase{L"1, 2, 'z'", false, unchanged}}) {
         XVector3 v = unchanged;
         bool result = !c.result;
         EXPECT_EQ(call(c.arguments, [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, v); }),
@@ -343,15 +296,17 @@ TEST_F(LuaArgumentsTest, VectorsQuaternionsAndMatricesFromTablesOrNumbers)
         bool result;
     };
     for (const MatrixCase& c :
-         {MatrixCase{L"{ " + sixteen + L" }, { x = 4, y = 5, z = 6 }, { x = 7, y = 8, z = 9 }, { x = 10, y = 11, z = 12 }",
+         {MatrixCase{L"{ " + sixteen +
+                         L" }, { x = 4, y = 5, z = 6 }, { x = 7, y = 8, z = 9 }, { x = 10, y = 11, z = 12 }",
                      true},
           MatrixCase{L"{ " + sixteen + L" }", true}, MatrixCase{sixteen, true},
           MatrixCase{L"1,2,3,true, 4,5,6,0, 7,8,9,0, 10,11,12,1", false}, MatrixCase{L"1, 2, 3", false}}) {
         XMatrix matrix;
         matrix.SetZero();
         bool result = !c.result;
-        EXPECT_EQ(call(c.arguments, [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, matrix); }),
-                  L"");
+        EXPECT_EQ(
+            call(c.arguments, [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, matrix); }),
+            L"");
         EXPECT_EQ(result, c.result) << KQutils::wstringToString(c.arguments);
         XMatrix zero;
         zero.SetZero();
@@ -419,8 +374,9 @@ TEST_F(LuaArgumentsTest, ObjectsAndAttributesComeFromTheDatabaseTheirTableNames)
     ASSERT_EQ(host->pushAttributeOnToStack(state(), attribute), 1);
     lua->GetGlobals().SetObject(L"A", popObject(state()));
     XAttribute readAttribute;
-    EXPECT_EQ(call(L"A", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, readAttribute); }),
-              L"");
+    EXPECT_EQ(
+        call(L"A", [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, readAttribute); }),
+        L"");
     EXPECT_TRUE(result);
     EXPECT_TRUE(readAttribute.Is(attribute));
 }
@@ -431,12 +387,13 @@ TEST_F(LuaArgumentsTest, StringListsAndFloatArrays)
         std::wstring arguments;
         std::vector<std::wstring> expected;
     };
-    for (const Case& c : {Case{L"''", {L"kept"}}, Case{L"{ 'a', '', 'b' }", {L"a", L"b"}}, Case{L"'c'", {L"kept", L"c"}},
-                          Case{L"3", {L"kept"}}, Case{L"true", {L"kept"}}}) {
+    for (const Case& c : {Case{L"''", {L"kept"}}, Case{L"{ 'a', '', 'b' }", {L"a", L"b"}},
+                          Case{L"'c'", {L"kept", L"c"}}, Case{L"3", {L"kept"}}, Case{L"true", {L"kept"}}}) {
         std::vector<std::wstring> list{L"kept"};
         bool result = false;
-        EXPECT_EQ(call(c.arguments, [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, list); }),
-                  L"");
+        EXPECT_EQ(
+            call(c.arguments, [&](LuaPlus::LuaState* L, bool m) { result = host->extractLuaArguments(L, m, list); }),
+            L"");
         EXPECT_TRUE(result);
         EXPECT_EQ(list, c.expected) << KQutils::wstringToString(c.arguments);
     }

@@ -219,8 +219,7 @@ TEST_F(LuaSceneObjectFunctionsTest, FindingAndCreatingObjects)
 
     const XAttribute translation(joints[0], L"TranslationX");
     EXPECT_EQ(objectID(L"S:attribute('" + joints[0].Path() + L".TranslationX')"), translation.AttributeID());
-    EXPECT_EQ(objectID(L"S:attribute(" + std::to_wstring(translation.AttributeID()) + L")"),
-              translation.AttributeID());
+    EXPECT_EQ(objectID(L"S:attribute(" + std::to_wstring(translation.AttributeID()) + L")"), translation.AttributeID());
     EXPECT_EQ(objectID(L"S:attribute('no|such.path')"), -1);
 }
 
