@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 
 namespace wxUtils {
 
@@ -11,7 +12,8 @@ const std::wstring kTooMany = L"Too many arguments";
 const std::wstring kRequiredMissing = L"required value(s) missing";
 } // namespace
 
-LuaArgumentProcessor::Argument::Argument(const Argument& other) : name(other.name), present(other.present)
+LuaArgumentProcessor::Argument::Argument(const Argument& other)
+    : ownedName(other.ownedName), staticName(other.staticName), present(other.present)
 {
     if (other.value.IsBound())
         value = other.value;
@@ -19,7 +21,8 @@ LuaArgumentProcessor::Argument::Argument(const Argument& other) : name(other.nam
 
 LuaArgumentProcessor::Argument& LuaArgumentProcessor::Argument::operator=(const Argument& other)
 {
-    name = other.name;
+    ownedName = other.ownedName;
+    staticName = other.staticName;
     present = other.present;
     if (other.value.IsBound())
         value = other.value;
@@ -38,6 +41,8 @@ LuaArgumentProcessor::~LuaArgumentProcessor() = default;
 void LuaArgumentProcessor::addRequiredArgument(std::wstring name) { m_required.emplace_back(std::move(name)); }
 
 void LuaArgumentProcessor::addOptionalArgument(std::wstring name) { m_optional.emplace_back(std::move(name)); }
+
+void LuaArgumentProcessor::addOptionalArgument(StaticName name) { m_optional.emplace_back(name); }
 
 void LuaArgumentProcessor::reset()
 {
@@ -75,7 +80,7 @@ bool LuaArgumentProcessor::processTable(LuaPlus::LuaState* state, const LuaPlus:
     bool missing = false;
     for (std::vector<Argument>* list : {&m_required, &m_optional}) {
         for (Argument& argument : *list) {
-            LuaPlus::LuaObject field = table.GetByName(argument.name);
+            LuaPlus::LuaObject field = table.GetByName(argument.name());
             if (field.IsNil()) {
                 missing = missing || list == &m_required;
                 continue;
@@ -137,7 +142,7 @@ const LuaArgumentProcessor::Argument* LuaArgumentProcessor::find(const wchar_t* 
         return nullptr;
     for (const std::vector<Argument>* list : {&m_required, &m_optional})
         for (const Argument& argument : *list)
-            if (argument.name == name)
+            if (std::wcscmp(argument.name(), name) == 0)
                 return &argument;
     return nullptr;
 }

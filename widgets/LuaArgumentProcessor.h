@@ -28,15 +28,28 @@ namespace wxUtils {
 
 class LuaArgumentProcessor {
 public:
+    /// A name with static storage (a literal or a static constant): the
+    /// processor keeps the pointer instead of copying the text, so that
+    /// callers that declare fixed names on every call allocate nothing per
+    /// name.
+    struct StaticName {
+        explicit constexpr StaticName(const wchar_t* staticText) : text(staticText) {}
+        const wchar_t* text;
+    };
+
     /// One declared argument.
     struct Argument {
-        explicit Argument(std::wstring argumentName) : name(std::move(argumentName)) {}
+        explicit Argument(std::wstring argumentName) : ownedName(std::move(argumentName)) {}
+        explicit Argument(StaticName argumentName) : staticName(argumentName.text) {}
         /// Copies the name and the present flag, and the value only when the
         /// source's value is bound to a state.
         Argument(const Argument& other);
         Argument& operator=(const Argument& other);
 
-        std::wstring name;
+        const wchar_t* name() const { return staticName ? staticName : ownedName.c_str(); }
+
+        std::wstring ownedName;
+        const wchar_t* staticName = nullptr;
         bool present = false;
         LuaPlus::LuaObject value;
     };
@@ -52,6 +65,11 @@ public:
     /// Appends an argument (names are not checked for duplicates).
     void addRequiredArgument(std::wstring name);
     void addOptionalArgument(std::wstring name);
+    /// As addOptionalArgument, keeping the pointer (see StaticName).
+    void addOptionalArgument(StaticName name);
+    /// Room for `count` optional arguments, so that declaring them allocates
+    /// at most once.
+    void reserveOptionalArguments(std::size_t count) { m_optional.reserve(count); }
 
     /// Checks the current call's arguments and takes their values; raises
     /// the argument error described above when they do not fit.

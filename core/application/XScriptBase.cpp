@@ -4,22 +4,12 @@
 #include "core/application/XScene.h"
 #include "core/lua/XLuaScript.h"
 #include "platform/kqutils/StringUtils.h"
-#include "widgets/LuaArgumentProcessor.h"
 
 #include <lua5.1/lua.hpp>
 
 #include <cstdlib>
 
 namespace KQX {
-
-bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::wstring& text) const
-{
-    wxUtils::LuaArgumentProcessor arguments(isObjectCall);
-    arguments.addRequiredArgument(Argument01);
-    if (!arguments.process(state))
-        return false;
-    return arguments.getArgAsString(Argument01, text);
-}
 
 LuaPlus::LuaState* XScriptBase::applicationLuaState()
 {

@@ -13,21 +13,62 @@
 ///   is left as it was.
 /// - Readers of Lua arrays into lists, and of the scene or database that a
 ///   table names by "__sceneID".
-/// - The typed argument readers, and the key names that the Lua value
-///   tables share.
+/// - The typed argument readers `extractLuaArguments`, and the key names
+///   that the Lua value tables share.
+///
+/// Typed argument readers. A handler gives every output its default, then
+/// passes the outputs in the order of the Lua arguments; the reader declares
+/// one optional position ("argument01", ...) per Lua value it reads and binds
+/// them with wxUtils::LuaArgumentProcessor (never the named-table form).
+/// `isObjectCall`: the method form, where the receiver table lies below the
+/// arguments and the dispatcher's copy of it on top; one surplus argument
+/// then passes unread and two raise "Too many arguments", while in the plain
+/// form one surplus argument raises it. A missing argument, or one of another
+/// Lua type, leaves its output as it was. Results:
+/// - one scalar output (int, bool, float, wide string, LuaObject): whether
+///   the value was taken;
+/// - several scalar outputs: true;
+/// - with table kinds (XVector3, XQuaternion, XMatrix, XDropOff, float list,
+///   int list, int array): true when every one of them is given as a table,
+///   and only then are they converted; scalars are written either way.
+/// The special forms below read differently, as their comments say.
 
 #include "platform/kqutils/Vector.h"
 #include "platform/luaplus/LuaObject.h"
+#include "widgets/LuaArgumentProcessor.h"
 
+#include <array>
+#include <initializer_list>
+#include <list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 struct lua_State;
 
 namespace KQX {
 
+class KQXLuaArgumentProcessor;
+class XAttribute;
 class XDatabase;
+class XDropOff;
+class XMatrix;
+class XObject;
+class XQuaternion;
 class XScene;
+class XVector3;
+
+/// The outputs a typed argument reader takes one Lua value into with a
+/// getter of the argument processor.
+template <typename T>
+concept XLuaScalarArgument = std::is_same_v<T, int> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
+                             std::is_same_v<T, std::wstring> || std::is_same_v<T, LuaPlus::LuaObject>;
+/// The outputs a typed argument reader fills from one Lua table.
+template <typename T>
+concept XLuaTableArgument = std::is_same_v<T, XVector3> || std::is_same_v<T, XQuaternion> ||
+                            std::is_same_v<T, XMatrix> || std::is_same_v<T, XDropOff> ||
+                            std::is_same_v<T, std::list<float>> || std::is_same_v<T, std::list<int>> ||
+                            std::is_same_v<T, KQutils::Vector<int>>;
 
 class XScriptBase {
 public:
@@ -60,17 +101,66 @@ public:
     static constexpr const wchar_t* Argument15 = L"argument15";
     static constexpr const wchar_t* Argument16 = L"argument16";
 
+    /// The names of positions 1 to 16, in order.
+    static constexpr std::array<const wchar_t*, 16> ArgumentNames = {
+        Argument01, Argument02, Argument03, Argument04, Argument05, Argument06, Argument07, Argument08,
+        Argument09, Argument10, Argument11, Argument12, Argument13, Argument14, Argument15, Argument16};
+
     XScriptBase() = default;
     XScriptBase(const XScriptBase&) = default;
     XScriptBase& operator=(const XScriptBase&) = default;
     virtual ~XScriptBase() = default;
 
-    /// Reads the current call's one argument, "argument01", as a string into
-    /// `text`. A call with another number of arguments raises the argument
-    /// error; an argument that is no string answers false and leaves `text`.
-    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::wstring& text) const;
-
 protected:
+    friend class KQXLuaArgumentProcessor;
+
+    /// The general reader: one Lua value per output (see the file comment).
+    /// False without a state (nothing read, no argument error).
+    template <typename... Outputs>
+        requires(sizeof...(Outputs) >= 1 && sizeof...(Outputs) <= 16 &&
+                 ((XLuaScalarArgument<Outputs> || XLuaTableArgument<Outputs>) && ...))
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, Outputs&... outputs) const;
+
+    // Special forms.
+    /// A vector table, or three numbers x, y, z; false and `vector`
+    /// unchanged otherwise.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XVector3& vector) const;
+    /// A quaternion table, or four numbers x, y, z, w (normalised; four zeros
+    /// give the identity, as the table form does); false otherwise.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XQuaternion& quaternion) const;
+    /// Four vector tables (X, Y, Z axis, translation); else a matrix table;
+    /// else sixteen numbers in matrix-table order (4, 8, 12 and 16 unused);
+    /// false and `matrix` unchanged otherwise.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XMatrix& matrix) const;
+    /// An object table: its "__sceneID" must be an integer (else the Lua
+    /// error "Invalid scene ID"); -1 or an unknown id name no database, so
+    /// the object is the empty handle. True when "__objectID" is an integer;
+    /// false and `object` unchanged for nil, a non-table or no such id.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XObject& object) const;
+    /// As the object form, with the attribute of that id.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XAttribute& attribute) const;
+    /// The object form followed by three floats; always true (callers test
+    /// the handle).
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, XObject& object, float& a, float& b,
+                             float& c) const;
+    /// A table rebuilds `strings` from its non-empty strings; a non-empty
+    /// string is appended; anything else leaves it. Always true.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::vector<std::wstring>& strings) const;
+    /// A table in argument 1 reads argument 2 into `text`, then rebuilds
+    /// `strings` from the table when `text` is not empty; a non-empty string
+    /// in argument 1 is appended (argument 2 unread). Always true.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, std::vector<std::wstring>& strings,
+                             std::wstring& text) const;
+    /// Rebuilds `values` from the numbers of a table (empty for a non-table);
+    /// true when it holds at least one value.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, KQutils::Vector<float>& values) const;
+    /// The float, then each vector in turn while it is a table: false at the
+    /// first that is not, the vectors before it written.
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, float& value, XVector3& first,
+                             XVector3& second) const;
+    bool extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, float& value, XVector3& first,
+                             XVector3& second, XVector3& third) const;
+
     /// Calls the function `function` of the global table `table` with no
     /// arguments and drops its result.
     void runLuaFunction(const std::wstring& table, const std::wstring& function) const;
@@ -123,10 +213,114 @@ protected:
     /// The application's Lua state; null without one.
     static LuaPlus::LuaState* applicationLuaState();
 
+    /// In the method form, declares one last position that no reader reads,
+    /// so that one surplus argument passes unread and two raise "Too many
+    /// arguments": handlers read a call's leading arguments with a reader of
+    /// fewer positions than the call gives. The plain form declares nothing
+    /// more: one surplus argument raises.
+    static void declareSurplusPosition(wxUtils::LuaArgumentProcessor& arguments, bool isObjectCall);
+
 private:
+    /// A processor for one call, method form or plain, never the named-table
+    /// form, with positions 1 to `count` declared and the call's stack bound
+    /// (raising "Too many arguments" when it does not fit).
+    static void bindArguments(wxUtils::LuaArgumentProcessor& arguments, LuaPlus::LuaState* state, bool isObjectCall,
+                              int count);
+    /// The one-at-a-time float and vector forms.
+    bool extractFloatThenVectors(LuaPlus::LuaState* state, bool isObjectCall, float& value,
+                                 std::initializer_list<XVector3*> vectors) const;
+    /// The object of the table in `value`, in the database its "__sceneID"
+    /// names (raising "Invalid scene ID" on `state` for a table without an
+    /// integer one): false when "__objectID" is not an integer.
+    bool objectOfTable(LuaPlus::LuaState* state, const LuaPlus::LuaObject& value, XObject& object) const;
+
+    // One scalar output from its position.
+    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, int& out)
+    {
+        return a.getArgAsInt(name, out);
+    }
+    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, bool& out)
+    {
+        return a.getArgAsBool(name, out);
+    }
+    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, float& out)
+    {
+        return a.getArgAsFloat(name, out);
+    }
+    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, std::wstring& out)
+    {
+        return a.getArgAsString(name, out);
+    }
+    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, LuaPlus::LuaObject& out)
+    {
+        return a.getArgAsLuaObject(name, out);
+    }
+    // One table output from a table, with the value forms of the
+    // application's Lua host.
+    void readTable(const LuaPlus::LuaObject& table, XVector3& out) const;
+    void readTable(const LuaPlus::LuaObject& table, XQuaternion& out) const;
+    void readTable(const LuaPlus::LuaObject& table, XMatrix& out) const;
+    void readTable(const LuaPlus::LuaObject& table, XDropOff& out) const;
+    void readTable(const LuaPlus::LuaObject& table, std::list<float>& out) const;
+    void readTable(const LuaPlus::LuaObject& table, std::list<int>& out) const;
+    void readTable(const LuaPlus::LuaObject& table, KQutils::Vector<int>& out) const;
+
     LuaPlus::LuaObject callLuaFunction(const std::wstring& table, const std::wstring* subTable,
                                        const std::wstring& function, const int* argument,
                                        const std::wstring* text) const;
 };
+
+template <typename... Outputs>
+    requires(sizeof...(Outputs) >= 1 && sizeof...(Outputs) <= 16 &&
+             ((XLuaScalarArgument<Outputs> || XLuaTableArgument<Outputs>) && ...))
+bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCall, Outputs&... outputs) const
+{
+    constexpr int count = static_cast<int>(sizeof...(Outputs));
+    constexpr int tableCount = (int{XLuaTableArgument<Outputs>} + ...);
+    if (!assertPreconditions(state))
+        return false;
+    wxUtils::LuaArgumentProcessor arguments(isObjectCall, false);
+    bindArguments(arguments, state, isObjectCall, count);
+
+    if constexpr (tableCount == 0) {
+        if constexpr (count == 1) {
+            return readScalar(arguments, Argument01, outputs...);
+        } else {
+            int position = 0;
+            (readScalar(arguments, ArgumentNames[position++], outputs), ...);
+            return true;
+        }
+    } else {
+        // Scalars go straight into their outputs; tables are held until all
+        // of them are known to be tables, so that none is written otherwise.
+        std::array<LuaPlus::LuaObject, count> tables;
+        bool allTables = true;
+        int position = 0;
+        (
+            [&](auto& output) {
+                using Output = std::remove_reference_t<decltype(output)>;
+                const wchar_t* name = ArgumentNames[position];
+                if constexpr (XLuaTableArgument<Output>) {
+                    arguments.getArgAsLuaObject(name, tables[position]);
+                    allTables = allTables && tables[position].IsTable();
+                } else {
+                    readScalar(arguments, name, output);
+                }
+                ++position;
+            }(outputs),
+            ...);
+        if (!allTables)
+            return false;
+        position = 0;
+        (
+            [&](auto& output) {
+                if constexpr (XLuaTableArgument<std::remove_reference_t<decltype(output)>>)
+                    readTable(tables[position], output);
+                ++position;
+            }(outputs),
+            ...);
+        return true;
+    }
+}
 
 } // namespace KQX

@@ -10,6 +10,10 @@
 
 namespace KQX::bench {
 
+/// The number of allocations (operator new, single and array) the benchmark
+/// program has made so far (HandleBench.cpp replaces the operators).
+long long AllocationsSoFar();
+
 /// Starts the application for one benchmark and shuts it down after it.
 class ApplicationScope {
 public:

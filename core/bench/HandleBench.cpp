@@ -40,6 +40,8 @@ namespace {
 [[gnu::noinline]] void release(void* memory) noexcept { std::free(memory); }
 } // namespace
 
+long long KQX::bench::AllocationsSoFar() { return g_allocations.load(std::memory_order_relaxed); }
+
 void* operator new(std::size_t size) { return countedAllocation(size); }
 void* operator new[](std::size_t size) { return countedAllocation(size); }
 void operator delete(void* memory) noexcept { release(memory); }

@@ -52,6 +52,7 @@
 namespace KQX {
 
 class XAnimation;
+class XApplication;
 class XAttribute;
 class XCommand;
 class XDropOff;
@@ -68,6 +69,8 @@ class XPrimitive;
 class XQuaternion;
 class XRenderObject;
 class XScene;
+class XSceneSettings;
+class XSelection;
 class XTrajectory;
 class XTransform;
 class XVector3;
@@ -161,12 +164,82 @@ public:
     /// answer ignored; returns the scene table.
     int XScene_RemoveEventHandler(LuaPlus::LuaState* state);
 
+    // Scene functions (XLuaSceneFunctions.cpp). Each reads its scene from
+    // the receiver (the undefined scene for one that is gone), gives every
+    // argument its default, reads the arguments after the receiver and
+    // pushes one result: the scene table again for the functions that change
+    // something. Times cross in frames, stored in seconds.
+    int XScene_Vector(LuaPlus::LuaState* state);
+    int XScene_Quaternion(LuaPlus::LuaState* state);
+    int XScene_Matrix(LuaPlus::LuaState* state);
+    int XScene_Clear(LuaPlus::LuaState* state);
+    int XScene_LoadScripts(LuaPlus::LuaState* state);
+    int XScene_RunPython(LuaPlus::LuaState* state);
+    int XScene_LogError(LuaPlus::LuaState* state);
+    int XScene_LogInformation(LuaPlus::LuaState* state);
+    int XScene_LogWarning(LuaPlus::LuaState* state);
+    int XScene_BatchCommitBegin(LuaPlus::LuaState* state);
+    int XScene_BatchCommitEnd(LuaPlus::LuaState* state);
+    int XScene_Undo(LuaPlus::LuaState* state);
+    int XScene_Redo(LuaPlus::LuaState* state);
+    int XScene_IsPlaying(LuaPlus::LuaState* state);
+    int XScene_Stop(LuaPlus::LuaState* state);
+    int XScene_Play(LuaPlus::LuaState* state);
+    int XScene_PlayReverse(LuaPlus::LuaState* state);
+    int XScene_GoToFirstFrame(LuaPlus::LuaState* state);
+    int XScene_GoToPreviousFrame(LuaPlus::LuaState* state);
+    int XScene_GoToNextFrame(LuaPlus::LuaState* state);
+    int XScene_GoToLastFrame(LuaPlus::LuaState* state);
+    int XScene_GetLinearUnits(LuaPlus::LuaState* state);
+    int XScene_SetLinearUnits(LuaPlus::LuaState* state);
+    int XScene_GetAngularUnits(LuaPlus::LuaState* state);
+    int XScene_SetAngularUnits(LuaPlus::LuaState* state);
+    int XScene_GetFrameRate(LuaPlus::LuaState* state);
+    int XScene_SetFrameRate(LuaPlus::LuaState* state);
+    int XScene_GetStartTime(LuaPlus::LuaState* state);
+    int XScene_SetStartTime(LuaPlus::LuaState* state);
+    int XScene_GetEndTime(LuaPlus::LuaState* state);
+    int XScene_SetEndTime(LuaPlus::LuaState* state);
+    int XScene_GetStartPlayback(LuaPlus::LuaState* state);
+    int XScene_SetStartPlayback(LuaPlus::LuaState* state);
+    int XScene_GetEndPlayback(LuaPlus::LuaState* state);
+    int XScene_SetEndPlayback(LuaPlus::LuaState* state);
+    int XScene_GetFrame(LuaPlus::LuaState* state);
+    int XScene_SetFrame(LuaPlus::LuaState* state);
+    // Finding, creating and selecting objects (XLuaSceneObjectFunctions.cpp).
+    int XScene_GetAttribute(LuaPlus::LuaState* state);
+    int XScene_GetObject(LuaPlus::LuaState* state);
+    int XScene_GetObjects(LuaPlus::LuaState* state);
+    int XScene_ObjectsExactType(LuaPlus::LuaState* state);
+    int XScene_ObjectsSupportingType(LuaPlus::LuaState* state);
+    int XScene_IsObject(LuaPlus::LuaState* state);
+    int XScene_CreateObject(LuaPlus::LuaState* state);
+    int XScene_CreateNode(LuaPlus::LuaState* state);
+    int XScene_GetSelectedObjectCount(LuaPlus::LuaState* state);
+    int XScene_GetSelectedObject(LuaPlus::LuaState* state);
+    int XScene_SelectedObjects(LuaPlus::LuaState* state);
+    int XScene_IsSelectedObject(LuaPlus::LuaState* state);
+    int XScene_SelectObjects(LuaPlus::LuaState* state);
+    int XScene_SelectAppendObjects(LuaPlus::LuaState* state);
+    int XScene_DeselectObjects(LuaPlus::LuaState* state);
+    int XScene_SelectAllObjects(LuaPlus::LuaState* state);
+    int XScene_SelectObjectsByType(LuaPlus::LuaState* state);
+    int XScene_SelectParent(LuaPlus::LuaState* state);
+    int XScene_SelectChild(LuaPlus::LuaState* state);
+    int XScene_SelectPrevious(LuaPlus::LuaState* state);
+    int XScene_SelectNext(LuaPlus::LuaState* state);
+    int XScene_ClearSelection(LuaPlus::LuaState* state);
+
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
     /// <handler>)" for the id its closure carries.
     int unavailableFunction(LuaPlus::LuaState* state);
 
 protected:
+    // The typed argument readers of the script base convert tables with the
+    // value forms below.
+    friend class XScriptBase;
+
     // Table writers (value forms). Each pushes one new table (or value) and
     // answers 1; 0 and nothing pushed without a state.
     int pushSceneOnToStack(LuaPlus::LuaState* state, const XScene& scene);
@@ -268,6 +341,24 @@ protected:
     void deleteState();
 
 private:
+    /// The scene functions' shared steps: a scene operation then the scene
+    /// table; a time attribute of the settings read or written in frames; an
+    /// enumeration of the settings read or set by choice name.
+    int sceneOperation(LuaPlus::LuaState* state, XScene& (XScene::*operation)());
+    int getTime(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int setTime(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int getChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const);
+    int setChoice(LuaPlus::LuaState* state, XAttribute (XSceneSettings::*attribute)() const,
+                  const wchar_t* defaultName);
+    /// A selection walk or edit without arguments, then the scene table.
+    int selectionOperation(LuaPlus::LuaState* state, XSelection& (XSelection::*operation)());
+    /// Reads "object or paths" (the object table, then the same argument as
+    /// a path list) and hands the object's path or the list to `edit`.
+    int selectionEdit(LuaPlus::LuaState* state, XSelection& (XSelection::*byPath)(const std::wstring&),
+                      XSelection& (XSelection::*byPaths)(const std::vector<std::wstring>&));
+    int objectsOfType(LuaPlus::LuaState* state, int mode);
+    int logMessage(LuaPlus::LuaState* state, XApplication& (XApplication::*log)(const wchar_t*, ...));
+
     void initState();
     /// Empties the event-handler lists and creates the nine empty ones.
     void initEventHandlers();

@@ -129,17 +129,42 @@ int truncatedInt(float value)
     return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
 }
 
-/// A number field of a table as a float, or `otherwise`.
-float numberOr(const LuaPlus::LuaObject& value, const std::wstring& key, float otherwise)
+/// The number that `read` leaves on top of the stack after the table of
+/// `value` has been pushed, as a float, or `otherwise` for a non-table or a
+/// value of another type. Reads straight through Lua's C interface: a
+/// LuaObject per field would take and release a registry reference and
+/// convert the key from wide text on every read.
+template <typename Read>
+float rawNumberOr(const LuaPlus::LuaObject& value, float otherwise, Read read)
 {
-    const LuaPlus::LuaObject field = value.GetByName(key);
-    return field.IsNumber() ? static_cast<float>(field.GetNumber()) : otherwise;
+    lua_State* L = value.GetCState();
+    if (!L)
+        return otherwise;
+    value.Push(L);
+    float result = otherwise;
+    if (lua_type(L, -1) == LUA_TTABLE) {
+        read(L);
+        if (lua_type(L, -1) == LUA_TNUMBER)
+            result = static_cast<float>(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return result;
 }
 
+/// A number field of a table (raw access, ASCII key) as a float, or `otherwise`.
+float numberOr(const LuaPlus::LuaObject& value, const char* key, float otherwise)
+{
+    return rawNumberOr(value, otherwise, [key](lua_State* L) {
+        lua_pushstring(L, key);
+        lua_rawget(L, -2);
+    });
+}
+
+/// An array entry of a table (raw access) as a float, or `otherwise`.
 float entryOr(const LuaPlus::LuaObject& value, int index, float otherwise)
 {
-    const LuaPlus::LuaObject entry = value.GetByIndex(index);
-    return entry.IsNumber() ? static_cast<float>(entry.GetNumber()) : otherwise;
+    return rawNumberOr(value, otherwise, [index](lua_State* L) { lua_rawgeti(L, -1, index); });
 }
 
 } // namespace
@@ -433,8 +458,8 @@ void XLuaScript::extractVector3FromTable(const LuaPlus::LuaObject& value, XVecto
 {
     result.Set(0.0f, 0.0f, 0.0f);
     if (value.IsTable())
-        result.Set(numberOr(value, TableKeyX, 0.0f), numberOr(value, TableKeyY, 0.0f),
-                   numberOr(value, TableKeyZ, 0.0f));
+        result.Set(numberOr(value, "x", 0.0f), numberOr(value, "y", 0.0f),
+                   numberOr(value, "z", 0.0f));
 }
 
 void XLuaScript::extractQuaternionFromTable(const LuaPlus::LuaObject& value, XQuaternion& result)
@@ -442,10 +467,10 @@ void XLuaScript::extractQuaternionFromTable(const LuaPlus::LuaObject& value, XQu
     result.SetIdentity();
     if (!value.IsTable())
         return;
-    const float x = numberOr(value, TableKeyX, 0.0f);
-    const float y = numberOr(value, TableKeyY, 0.0f);
-    const float z = numberOr(value, TableKeyZ, 0.0f);
-    const float w = numberOr(value, TableKeyW, 0.0f);
+    const float x = numberOr(value, "x", 0.0f);
+    const float y = numberOr(value, "y", 0.0f);
+    const float z = numberOr(value, "z", 0.0f);
+    const float w = numberOr(value, "w", 0.0f);
     // Four zeros have no direction to normalise to: they read as the identity.
     if (x == 0.0f && y == 0.0f && z == 0.0f && w == 0.0f)
         return;

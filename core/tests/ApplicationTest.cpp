@@ -73,10 +73,11 @@ TEST_F(ApplicationTest, LuaFunctionsCheckTheirArguments)
     };
     const Case cases[] = {
         {L"t = app.command('nothing')", L""},
-        {L"app.command()", L"bad argument #1 to 'command' (Too few arguments)"},
+        // The name is optional, and a table is no name (never named fields).
+        {L"app.command()", L""},
         {L"app.command('a', 'b')", L"bad argument #1 to 'command' (Too many arguments)"},
-        {L"app.command({})", L"bad argument #1 to 'command' (Too few arguments)"},
-        {L"app.command({ other = 1 })", L"bad argument #1 to 'command' (required value(s) missing)"},
+        {L"app.command({})", L""},
+        {L"app.command({ other = 1 })", L""},
         {L"app.command(42)", L""}, // a number is no name: the empty name is looked up
         {L"s = app.scene()", L""},
     };

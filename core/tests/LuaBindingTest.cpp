@@ -50,13 +50,16 @@ TEST_F(LuaBindingTest, OneNameReachesTheHandlerOfItsTable)
     global(L"a", [&] { return host->pushAttributeOnToStack(state(), scene().SceneSettings().FrameRate()); });
     objectTable(L"g", make(L"DisplayGroup"));
 
-    // Every handler behind these names is still the placeholder, whose
-    // error names the function id it was reached by.
+    // The scene's handler is built and clears the scene; the two others are
+    // still the placeholder, whose error names the function id it was
+    // reached by.
+    EXPECT_EQ(run(L"cleared = s:clear()"), L"");
+    EXPECT_EQ(lua->GetGlobals().GetByName(L"cleared").GetByName(XScriptBase::SceneID).GetNumber(),
+              scene().DatabaseID());
     const struct {
         const wchar_t* call;
         const wchar_t* reached;
     } cases[] = {
-        {L"s:clear()", L"clear is not available yet (function 0, XScene_Clear)"},
         {L"a:clear()", L"clear is not available yet (function 226, XAttribute_ClearArray)"},
         {L"g:clear()", L"clear is not available yet (function 271, XObjectGroup_ClearItems)"},
     };

@@ -39,6 +39,7 @@ public:
     using XLuaScript::XTransformFromStack;
 
     using XScriptBase::buildXFloatArray;
+    using XScriptBase::extractLuaArguments;
     using XScriptBase::buildXIntegerArray;
     using XScriptBase::buildXStringArray;
     using XScriptBase::runLuaFunctionReturnObject;

@@ -206,4 +206,41 @@ TEST_F(LuaArgumentProcessorTest, DuplicateNamesReadTheFirstEntry)
     EXPECT_EQ(first, L"required");
 }
 
+// Names kept by pointer bind and read exactly as copied names do, in both
+// forms, and the processor's copies keep them.
+TEST_F(LuaArgumentProcessorTest, StaticNamesBehaveAsCopiedNames)
+{
+    static constexpr const wchar_t* first = L"first";
+    static constexpr const wchar_t* second = L"second";
+    for (const bool staticNames : {false, true}) {
+        bound.declare = [&](LuaArgumentProcessor& a) {
+            a.reserveOptionalArguments(2);
+            if (staticNames) {
+                a.addOptionalArgument(LuaArgumentProcessor::StaticName(first));
+                a.addOptionalArgument(LuaArgumentProcessor::StaticName(second));
+            } else {
+                a.addOptionalArgument(std::wstring(first));
+                a.addOptionalArgument(std::wstring(second));
+            }
+        };
+        std::vector<int> read;
+        bound.read = [&](const LuaArgumentProcessor& a) {
+            int value = -1;
+            read.push_back(a.getArgAsInt(std::wstring(first).c_str(), value) ? value : -1);
+            value = -1;
+            read.push_back(a.getArgAsInt(second, value) ? value : -1);
+        };
+        EXPECT_EQ(run(L"f(1, 2)"), L"");
+        EXPECT_EQ(run(L"f({ second = 4 })"), L"");
+        EXPECT_EQ(run(L"f(5)"), L"");
+        EXPECT_EQ(read, (std::vector<int>{1, 2, -1, 4, 5, -1})) << "static names: " << staticNames;
+        EXPECT_NE(run(L"f(1, 2, 3)").find(L"Too many arguments"), std::wstring::npos);
+    }
+    LuaArgumentProcessor::Argument copy{LuaArgumentProcessor::StaticName(second)};
+    copy = LuaArgumentProcessor::Argument(std::wstring(L"owned"));
+    EXPECT_STREQ(copy.name(), L"owned");
+    copy = LuaArgumentProcessor::Argument(LuaArgumentProcessor::StaticName(first));
+    EXPECT_EQ(copy.name(), first);
+}
+
 } // namespace lua_argument_processor_test

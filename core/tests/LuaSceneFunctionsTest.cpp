@@ -1,0 +1,259 @@
+#include "core/tests/LuaTestSupport.h"
+
+#include "core/application/XScene.h"
+#include "core/objects/XAttribute.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/seams/ScriptHosts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace KQX::test {
+namespace lua_scene_functions_test {
+
+class LuaSceneFunctionsTest : public LuaHostFixture {
+protected:
+    void SetUp() override
+    {
+        LuaHostFixture::SetUp();
+        ASSERT_EQ(run(L"S = app.scene()"), L"");
+    }
+
+    /// The value of a Lua expression.
+    LuaPlus::LuaObject value(const std::wstring& expression)
+    {
+        EXPECT_EQ(run(L"probe = " + expression), L"");
+        return lua->GetGlobals().GetByName(L"probe");
+    }
+    double number(const std::wstring& expression) { return value(expression).GetNumber(); }
+    std::wstring text(const std::wstring& expression)
+    {
+        const LuaPlus::LuaObject result = value(expression);
+        return result.IsString() ? std::wstring(result.GetString()) : L"(not a string)";
+    }
+    XSceneSettings settings() { return scene().SceneSettings(); }
+    void pushObjectGlobal(const std::wstring& name, const XObject& object)
+    {
+        ASSERT_EQ(host->PushObject(state(), object), 1);
+        lua->GetGlobals().SetObject(name, popObject(state()));
+    }
+};
+
+TEST_F(LuaSceneFunctionsTest, ValueTablesWithTheirDefaults)
+{
+    struct Case {
+        std::wstring expression;
+        std::vector<double> entries; // by key x, y, z, w, then by index
+    };
+    const Case cases[] = {
+        {L"S:vector()", {0, 0, 0}},
+        {L"S:vector(1, 2)", {1, 2, 0}},
+        {L"S:vector(1, 'two', 3)", {1, 0, 3}},
+        {L"S:quaternion()", {0, 0, 0, 1}},
+        {L"S:quaternion(0, 0, 3, 4)", {0, 0, 0.6, 0.8}},
+    };
+    const wchar_t* keys[] = {L"x", L"y", L"z", L"w"};
+    for (const Case& c : cases) {
+        const LuaPlus::LuaObject table = value(c.expression);
+        for (std::size_t i = 0; i < c.entries.size(); ++i)
+            EXPECT_NEAR(table.GetByName(keys[i]).GetNumber(), c.entries[i], 1e-6)
+                << KQutils::wstringToString(c.expression) << " " << KQutils::wstringToString(keys[i]);
+        EXPECT_EQ(table.GetByName(XScriptBase::SceneID).GetNumber(), scene().DatabaseID());
+    }
+    const LuaPlus::LuaObject matrix = value(L"S:matrix()");
+    for (int i = 1; i <= 16; ++i)
+        EXPECT_EQ(matrix.GetByIndex(i).GetNumber(), (i == 1 || i == 6 || i == 11) ? 1.0 : 0.0) << "entry " << i;
+
+    EXPECT_EQ(run(L"S:vector(1, 2, 3, 'one surplus passes')"), L"");
+    EXPECT_NE(run(L"S:vector(1, 2, 3, 4, 5)").find(L"Too many arguments"), std::wstring::npos);
+    EXPECT_NE(run(L"S.vector({ __object = S.__object })").find(L"Invalid scene ID"), std::wstring::npos);
+}
+
+TEST_F(LuaSceneFunctionsTest, LogMessagesAreTextAtTheirLevelAndChain)
+{
+    EXPECT_EQ(run(L"chained = S:error('100% done'):info('note'):warning('careful'):info()"), L"");
+    ASSERT_EQ(logger.lines.size(), 4u);
+    EXPECT_EQ(logger.lines[0].text, L"100% done");
+    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::ERR);
+    EXPECT_EQ(logger.lines[1].level, KQutils::BasicLogger::Info);
+    EXPECT_EQ(logger.lines[2].text, L"careful");
+    EXPECT_EQ(logger.lines[2].level, KQutils::BasicLogger::Warn);
+    EXPECT_EQ(logger.lines[3].text, L"");
+    EXPECT_EQ(number(L"chained.__sceneID"), scene().DatabaseID());
+}
+
+TEST_F(LuaSceneFunctionsTest, TimesCrossInFramesAndAreKeptInSeconds)
+{
+    EXPECT_EQ(run(L"S:setFrameRate(25):setTime(50)"), L"");
+    EXPECT_FLOAT_EQ(settings().Time().Float(), 2.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 50.0f);
+    EXPECT_EQ(run(L"S:setFrameRate()"), L"");
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:frameRate()")), 24.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 48.0f);
+
+    struct Case {
+        const wchar_t* setter;
+        const wchar_t* getter;
+        XAttribute (XSceneSettings::*attribute)() const;
+    };
+    const Case cases[] = {
+        {L"setStartTime", L"startTime", &XSceneSettings::StartTime},
+        {L"setEndTime", L"endTime", &XSceneSettings::EndTime},
+        {L"setPlaybackStartTime", L"playbackStartTime", &XSceneSettings::PlaybackStartTime},
+        {L"setPlaybackEndTime", L"playbackEndTime", &XSceneSettings::PlaybackEndTime},
+        {L"setTime", L"time", &XSceneSettings::Time},
+    };
+    for (const Case& c : cases) {
+        const std::string label = KQutils::wstringToString(c.setter);
+        EXPECT_EQ(run(std::wstring(L"S:") + c.setter + L"(12)"), L"") << label;
+        EXPECT_FLOAT_EQ((settings().*c.attribute)().Float(), 0.5f) << label;
+        EXPECT_FLOAT_EQ(static_cast<float>(number(std::wstring(L"S:") + c.getter + L"()")), 12.0f) << label;
+        EXPECT_EQ(run(std::wstring(L"S:") + c.setter + L"()"), L"") << label;
+        EXPECT_FLOAT_EQ((settings().*c.attribute)().Float(), 0.0f) << label << ": no argument sets frame 0";
+    }
+}
+
+TEST_F(LuaSceneFunctionsTest, UnitsByChoiceName)
+{
+    EXPECT_EQ(run(L"S:setLinearUnits('Feet'):setAngularUnits('Radians')"), L"");
+    EXPECT_EQ(text(L"S:linearUnits()"), L"Feet");
+    EXPECT_EQ(text(L"S:angularUnits()"), L"Radians");
+    EXPECT_EQ(run(L"S:setLinearUnits():setAngularUnits()"), L"");
+    EXPECT_EQ(text(L"S:linearUnits()"), L"Metres");
+    EXPECT_EQ(text(L"S:angularUnits()"), L"Degrees");
+}
+
+TEST_F(LuaSceneFunctionsTest, UndoGroupsUndoRedoAndPlayback)
+{
+    EXPECT_EQ(run(L"S:setTime(0)"), L"");
+    EXPECT_EQ(run(L"S:beginUndo('unused'):setTime(24):setEndTime(48):endUndo('Two times')"), L"");
+    EXPECT_FLOAT_EQ(settings().Time().Float(), 1.0f);
+    EXPECT_EQ(run(L"S:undo()"), L"");
+    EXPECT_FLOAT_EQ(settings().Time().Float(), 0.0f) << "the group undoes as one step";
+    EXPECT_FLOAT_EQ(settings().EndTime().Float(), XSceneSettings::DefaultEndTime);
+    EXPECT_EQ(run(L"S:redo()"), L"");
+    EXPECT_FLOAT_EQ(settings().EndTime().Float(), 2.0f);
+
+    EXPECT_EQ(run(L"S:setPlaybackStartTime(6):setPlaybackEndTime(30):goToLastFrame()"), L"");
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 30.0f);
+    EXPECT_EQ(run(L"S:goToFirstFrame()"), L"");
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 6.0f);
+    EXPECT_EQ(run(L"S:goToNextFrame()"), L"");
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 7.0f);
+    EXPECT_EQ(run(L"S:setTime(12):goToPreviousFrame()"), L"");
+    EXPECT_FLOAT_EQ(static_cast<float>(number(L"S:time()")), 11.0f);
+
+    EXPECT_FALSE(value(L"S:isPlaying()").GetBoolean());
+    EXPECT_EQ(run(L"S:play()"), L"");
+    EXPECT_TRUE(value(L"S:isPlaying()").GetBoolean());
+    EXPECT_EQ(run(L"S:stop():playReverse()"), L"");
+    EXPECT_TRUE(value(L"S:isPlaying()").GetBoolean());
+    EXPECT_EQ(run(L"S:stop()"), L"");
+    EXPECT_FALSE(value(L"S:isPlaying()").GetBoolean());
+}
+
+class LuaSceneObjectFunctionsTest : public LuaSceneFunctionsTest {
+protected:
+    void SetUp() override
+    {
+        LuaSceneFunctionsTest::SetUp();
+        XChangeBlock block(scene(), L"make");
+        for (int i = 0; i < 3; ++i)
+            joints.push_back(scene().CreateObject(XJoint::TypeID));
+    }
+
+    /// The Lua literal of a joint's path.
+    std::wstring path(int joint) const { return L"'" + joints[static_cast<std::size_t>(joint)].Path() + L"'"; }
+    int objectID(const std::wstring& expression)
+    {
+        return value(expression).GetByName(XScriptBase::ObjectID).GetInteger();
+    }
+    int count(const std::wstring& expression) { return value(expression).GetCount(); }
+    int selected() { return scene().Selection().Count(); }
+
+    std::vector<XObject> joints;
+};
+
+TEST_F(LuaSceneObjectFunctionsTest, ClearScriptsAndPython)
+{
+    const std::wstring scripts = folder() + L"/scripts/";
+    std::filesystem::create_directories(std::filesystem::path(scripts));
+    std::ofstream(std::filesystem::path(scripts + L"one.lua")) << "loaded = (loaded or 0) + 1\n";
+    EXPECT_EQ(run(L"S:reloadScripts('" + scripts + L"'):reloadScripts('/no/such/folder/')"), L"");
+    EXPECT_EQ(number(L"loaded"), 1.0);
+
+    EXPECT_EQ(run(L"S:runPython('print(1)')"), L"");
+    ASSERT_FALSE(app().PythonScript().scriptsRun.empty());
+    EXPECT_EQ(app().PythonScript().scriptsRun.back(), L"print(1)");
+
+    EXPECT_EQ(run(L"S:clear()"), L"");
+    EXPECT_FALSE(joints[0].IsValid()) << "the scene is a new, empty document";
+}
+
+TEST_F(LuaSceneObjectFunctionsTest, FindingAndCreatingObjects)
+{
+    const int first = scene().Object(1).IsValid() ? 1 : -1;
+    EXPECT_EQ(objectID(L"S:object()"), first) << "no argument: runtime identifier 1";
+    EXPECT_EQ(objectID(L"S:object('')"), first);
+    EXPECT_EQ(objectID(L"S:object('no|such|path')"), -1);
+    EXPECT_EQ(objectID(L"S:object(" + path(1) + L")"), joints[1].ObjectID());
+    EXPECT_EQ(objectID(L"S:object(" + std::to_wstring(joints[2].ObjectID()) + L")"), joints[2].ObjectID());
+
+    KQutils::Vector<XObject> every;
+    scene().Objects(every);
+    EXPECT_EQ(count(L"S:objects()"), static_cast<int>(every.size()));
+    EXPECT_EQ(count(L"S:objects({ " + path(0) + L", " + path(2) + L" })"), 2);
+    EXPECT_EQ(count(L"S:objects(" + path(0) + L")"), 1);
+    EXPECT_EQ(count(L"S:objectsByType('" + std::wstring(XJoint::TypeID) + L"')"), 3);
+    EXPECT_GE(count(L"S:objectsSupportingType('Transform')"), 3);
+    EXPECT_TRUE(value(L"S:isValid(" + path(0) + L")").GetBoolean());
+    EXPECT_FALSE(value(L"S:isValid('no|such|path')").GetBoolean());
+
+    EXPECT_EQ(objectID(L"S:createObject('NoSuchType')"), -1);
+    const int made = objectID(L"S:createObject('" + std::wstring(XJoint::TypeID) + L"')");
+    EXPECT_TRUE(scene().Object(made).IsValid());
+
+    const XAttribute translation(joints[0], L"TranslationX");
+    EXPECT_EQ(objectID(L"S:attribute('" + joints[0].Path() + L".TranslationX')"), translation.AttributeID());
+    EXPECT_EQ(objectID(L"S:attribute(" + std::to_wstring(translation.AttributeID()) + L")"), translation.AttributeID());
+    EXPECT_EQ(objectID(L"S:attribute('no|such.path')"), -1);
+}
+
+TEST_F(LuaSceneObjectFunctionsTest, SelectingByObjectTableOrPaths)
+{
+    pushObjectGlobal(L"J0", joints[0]);
+    EXPECT_EQ(run(L"S:select(J0):selectAppend(" + path(1) + L")"), L"");
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(number(L"S:selectionCount()"), 2.0);
+    EXPECT_EQ(objectID(L"S:selectedObject()"), joints[0].ObjectID());
+    EXPECT_EQ(objectID(L"S:selectedObject(2)"), joints[1].ObjectID());
+    EXPECT_EQ(objectID(L"S:selectedObject(0)"), -1);
+    EXPECT_EQ(count(L"S:selection()"), 2);
+    EXPECT_EQ(count(L"S:selection('NoSuchType')"), 0);
+    EXPECT_TRUE(value(L"S:isSelected(J0)").GetBoolean());
+    EXPECT_TRUE(value(L"S:isSelected(" + path(1) + L")").GetBoolean());
+    EXPECT_FALSE(value(L"S:isSelected(" + path(2) + L")").GetBoolean());
+
+    EXPECT_EQ(run(L"S:deselect()"), L"");
+    EXPECT_EQ(selected(), 2) << "deselect with no argument changes nothing";
+    EXPECT_NE(run(L"S:select({ " + path(0) + L", " + path(2) + L" })").find(L"Invalid scene ID"), std::wstring::npos);
+    EXPECT_EQ(selected(), 2) << "an array of paths is refused before anything changes";
+    EXPECT_EQ(run(L"S:deselect(J0)"), L"");
+    EXPECT_EQ(objectID(L"S:selectedObject()"), joints[1].ObjectID());
+    EXPECT_EQ(run(L"S:select()"), L"");
+    EXPECT_EQ(selected(), 0) << "select with no argument leaves nothing selected";
+
+    EXPECT_EQ(run(L"S:selectType('" + std::wstring(XJoint::TypeID) + L"')"), L"");
+    EXPECT_EQ(selected(), 3);
+    EXPECT_EQ(run(L"S:clearSelection():selectAll()"), L"");
+    EXPECT_GE(selected(), 3);
+    EXPECT_EQ(run(L"S:clearSelection()"), L"");
+    EXPECT_EQ(selected(), 0);
+}
+
+} // namespace lua_scene_functions_test
+} // namespace KQX::test
