@@ -7,15 +7,15 @@
 
 namespace KQX {
 
-KQX_PLAIN_COMMAND(ActivateSelectTool)
-KQX_PLAIN_COMMAND(ActivateMoveTool)
-KQX_PLAIN_COMMAND(ActivateRotateTool)
-KQX_PLAIN_COMMAND(ActivateScaleTool)
-KQX_PLAIN_COMMAND(ActivateTimingTool)
-KQX_PLAIN_COMMAND(ToggleToolAxis)
-KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_1)
-KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_2)
-KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_3)
-KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_4)
+KQX_PLAIN_COMMAND(ActivateSelectTool, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ActivateMoveTool, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ActivateRotateTool, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ActivateScaleTool, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ActivateTimingTool, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ToggleToolAxis, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_1, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_2, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_3, KQX_COMMAND_RUNS)
+KQX_PLAIN_COMMAND(ToggleSelectedObjectSubObjectEditMode_4, KQX_COMMAND_RUNS)
 
 } // namespace KQX

@@ -1,5 +1,6 @@
 #include "core/tests/CommandFixture.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/commands/XCommandCatalogue.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
@@ -12,6 +13,7 @@ namespace KQX::test {
 void CommandFixture::SetUp()
 {
     SceneFixture::SetUp();
+    scene().CoreModule().Register(new XAnimationDef);
     scene().CoreModule().Register(new XKinematicsCharacterDef);
     scene().CoreModule().Register(new XPhysicsCharacterDef);
     RegisterCommandDefinitions(app().Settings());
