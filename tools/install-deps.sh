@@ -17,6 +17,9 @@ packages=(
   # libraries the system calls
   libwxgtk3.2-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev
   libbullet-dev libexpat1-dev zlib1g-dev
+  # OpenGL canvas and renderer: GL 3.3 core functions through libepoxy;
+  # Mesa's EGL and software driver for drawing without a display (tests)
+  libepoxy-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

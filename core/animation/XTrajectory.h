@@ -33,13 +33,16 @@
 /// (drop-off and safe-guard weights), XTrajectoryTranslationEdits.cpp
 /// (move, scale, rotate, bend), XTrajectoryKeyStructure.cpp (append,
 /// insert, split, delete, tangents, safe guards), XTrajectoryRotationKeys.cpp
-/// and XTrajectorySmartEditing.cpp.
+/// XTrajectorySmartEditing.cpp and XTrajectoryFitting.cpp (resampling,
+/// conversion to a spline and fitting).
 
 #include "core/animation/XDropOff.h"
 #include "core/objects/XTransform.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "numerics/dense/Matrix.h"
+#include "numerics/dense/Vector.h"
 #include "platform/kqutils/Vector.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 
@@ -267,7 +270,84 @@ public:
     XTrajectory& DeleteRotationKeyframe(float attachPoint);
     XTrajectory& DeleteRotationKeyframe(const std::vector<float>& attachPoints);
 
+    // Resampling, conversion to a spline and fitting
+    // (XTrajectoryFitting.cpp). Positions are taken by normalised arc length.
+    // Every operation that changes the number of translation keys carries
+    // the rotation keys along: each attach point keeps its arc length. The
+    // timing curve, being in arc length, is left as it is. Counts from files
+    // or scripts are clamped to the maxima below.
+    static constexpr int MaxSamplingSegments = 65536;
+    static constexpr int MaxTestSamples = 1024;
+    static constexpr int MaxRefinementIterations = 64;
+    /// n + 1 keys evenly spaced in arc length, "linear", flagged sampled;
+    /// false, nothing changed, for n < 2 or a path without keys.
+    bool UniformSampling(int segments);
+    /// Samples whose chords stay within `tolerance` of the path, at most
+    /// 1 / minSegments apart, tested at `testSamples` points and pushed
+    /// further by `refinements` bisections; flagged sampled. False, nothing
+    /// changed, for a tolerance that is not positive, minSegments,
+    /// testSamples or refinements below 1, or a path without keys. A
+    /// candidate no chord can reach within the tolerance (a tolerance below
+    /// the positions' rounding) is accepted once the step is 1 / 65536 of
+    /// the path, so the walk always ends.
+    bool AdaptiveSampling(float tolerance, int minSegments, int testSamples, int refinements);
+    /// Stores the derived tangent control points of a sampled path in its
+    /// keys ("spline", "linearCoupled") and clears the sampled flag; the
+    /// shape is unchanged. False, nothing changed, on a path not sampled.
+    bool ToSpline();
+    /// Fits the sampled path (resampled first with `preprocessingSegments`
+    /// when 2 or more) with SamplesFitter_simpleFit: one "spline", "linear"
+    /// key per break point. On a path not sampled with no resampling asked
+    /// for, logs "Fitting impossible as the trajectory is not sampled and it
+    /// is specified not to be re-sampled." and answers false. Samples closer
+    /// than `minDistance` to their predecessor in curve order are dropped.
+    bool FitSampledCurveTranslation(int preprocessingSegments, float tolerance, int maxRefinementIterations,
+                                    int maxSamplesToFit, int refinementSteps, float minDistance = 1e-5f);
+    /// Fits the sampled path with SamplesFitter_multiFit (`segments` break
+    /// intervals placed by the path's turning, smoothed over `window`
+    /// samples): one "spline", "linearCoupled" key per break point, sample
+    /// parameters 0, 1, 2 ... False, silently, on a path not sampled or when
+    /// the fitter refuses (the keys are then untouched).
+    bool FitSampledCurveTranslation(int segments, int window, float minDistance = 1e-5f);
+    /// The same fit on the caller's samples and parameters as given, whatever
+    /// the sampled flag; the last argument is not used.
+    bool FitSampledCurveTranslation_interactive(const KQP::Vector<double>& parameters,
+                                                const KQP::Matrix<double>& samples, int segments, int window,
+                                                float unused = 0.0f);
+
+    // Timing edits (XTrajectoryTiming.cpp): they change the normalised arc
+    // lengths (outputs) of the timing curve's keys, each key weighted by the
+    // Catmull-Rom curve through the handle weights at its time. They need a
+    // connected "InputValue" (else nothing, silently) and a sampled timing
+    // curve (else the warning "The time curve needs to be sampled for this
+    // function to work."). Fewer than two handles, a timing span that is
+    // not positive or weights fewer than the handles change nothing; keys
+    // outside the span weigh 0; results that are not finite are not written.
+    static constexpr int MaxTimingHandles = 65536;
+    /// Sets the handle count (clamped to 2 .. MaxTimingHandles; a count below
+    /// 2 changes nothing), weighs the handles around the selected ones and
+    /// adds weight x amount to every key's output.
+    XTrajectory& SlideTimingOnTrajectory(int handleCount, const KQutils::Vector<int>& handles,
+                                         const XDropOff& dropOff, float amount);
+    /// Every output becomes its drag-start value plus weight x amount, so
+    /// each call replaces the previous one. With "TimingEnforceMonotonic" a
+    /// result that decreases anywhere (in key array order) is dropped whole;
+    /// so are initial outputs that do not match the keys.
+    XTrajectory& SlideTimingOnTrajectory_interactive(const KQutils::Vector<float>& initialOutputs,
+                                                     const KQutils::Vector<float>& handleWeights, float amount);
+    /// Every current output o moves to o + (o - pivot) x weight x increment;
+    /// successive increments compound. The initial outputs are not read.
+    XTrajectory& ScaleTimingOnTrajectory_interactive(const KQutils::Vector<float>& initialOutputs,
+                                                     const KQutils::Vector<float>& handleWeights, float pivot,
+                                                     float increment);
+
 protected:
+    /// Runs the multi-segment fitter (inversion tolerance 0.001, break
+    /// tolerance 1e-12), rebuilds the keys from it and clears the sampled
+    /// flag; false, keys untouched, when it refuses.
+    bool fitSampledCurveTranslation_sharedCode(const KQP::Matrix<double>& samples,
+                                               const KQP::Vector<double>& parameters, int segments, int window);
+
     /// Name "trajectory", visible, the default colour; the current frame,
     /// rotation curves and timing hidden.
     void onInitialize() override;
@@ -288,6 +368,10 @@ protected:
     /// The timing handles' weights around the selected handles, damped near
     /// both ends when the tips are preserved.
     void computeDropoffWeights_time(const KQutils::Vector<int>& handles, const XDropOff& dropOff,
+                                    KQutils::Vector<float>& weights) const;
+    /// The timing handles' weights around a point in space (the radius is
+    /// not used), damped near both ends as above.
+    void computeDropoffWeights_time(const XVector3& centre, float radius, const XDropOff& dropOff,
                                     KQutils::Vector<float>& weights) const;
     /// The rotation keys' weights (one per element) around the listed keys,
     /// or 1 within `radius` of the centre and falling off beyond.
@@ -323,6 +407,10 @@ protected:
                                                  float tolerance);
 
 private:
+    /// Damps the first n handle weights near both ends of the curve when
+    /// "TimingPreserveTips" is on.
+    void dampTimingTips(sg::TrajectoryNode& node, const KQutils::Vector<float>& arc, std::size_t n,
+                        KQutils::Vector<float>& weights) const;
     /// The trajectory node; null for an invalid handle.
     sg::TrajectoryNode* trajectoryNode() const;
     /// The node when the handle is valid and its object editable; else null.

@@ -159,11 +159,34 @@ void XTrajectory::computeDropoffWeights_time(const KQutils::Vector<int>& handles
             });
     }
 
-    if (!(*node->option<Attributes::TimingPreserveTips>())())
+    dampTimingTips(*node, arc, n, weights);
+}
+
+void XTrajectory::computeDropoffWeights_time(const XVector3& centre, float, const XDropOff& dropOff,
+                                             KQutils::Vector<float>& weights) const
+{
+    std::fill(weights.begin(), weights.end(), 0.0f);
+    sg::TrajectoryNode* node = trajectoryNode();
+    if (!node)
         return;
-    const float tipsRange = (*node->option<Attributes::TimingTipsDropoffRange>())();
-    const XDropOff tips(tipsRange, XDropOff::CurveDropoff, (*node->option<Attributes::TimingTipsDropoffPinch>())(),
-                        (*node->option<Attributes::TimingTipsDropoffBubble>())());
+    KQutils::Vector<float> arc;
+    TimingHandlesArcLengthsArray().Floats(arc);
+    const KQutils::Vector<XVector3> positions = TimingHandlesPositionsArray().Vectors();
+    const std::size_t n = std::min({weights.size(), arc.size(), positions.size()});
+    for (std::size_t h = 0; h < n; ++h)
+        weights[h] = std::max(0.0f, dropOff.ComputeWeight(positions[h].DistanceTo(centre)));
+    dampTimingTips(*node, arc, n, weights);
+}
+
+void XTrajectory::dampTimingTips(sg::TrajectoryNode& node, const KQutils::Vector<float>& arc, std::size_t n,
+                                 KQutils::Vector<float>& weights) const
+{
+    if (!(*node.option<Attributes::TimingPreserveTips>())())
+        return;
+    const float length = (*node.option<Attributes::MaxArcLength>())();
+    const float tipsRange = (*node.option<Attributes::TimingTipsDropoffRange>())();
+    const XDropOff tips(tipsRange, XDropOff::CurveDropoff, (*node.option<Attributes::TimingTipsDropoffPinch>())(),
+                        (*node.option<Attributes::TimingTipsDropoffBubble>())());
     for (std::size_t h = 0; h < n; ++h) {
         const float d = std::min(arc[h], 1.0f - arc[h]) * length;
         if (d < tipsRange)

@@ -167,6 +167,7 @@ void XScene::endDocumentLevelChange()
 void XScene::clear()
 {
     ClearSelection();
+    clearGroupCache();
     clearNodes();
 }
 
@@ -181,17 +182,20 @@ void XScene::prepareSceneForEditing()
 {
     XSceneGraph& graph = *SceneGraph();
     graph.setCheckpoint();
-    // The stored tool goes back to the interactive controller; the tools
-    // themselves and the render caches come with the tool and viewport work.
-    if (db::Attribute* tool = getAttribute(SceneSettings(), L"ActiveTool"))
-        if (db::SingleValueAttribute* value = tool->asSingleValue())
-            graph.Controller().setActiveToolIndex(value->getValueAsEnum());
+    SetActiveTool(static_cast<unsigned int>(getActiveToolIndex()));
+    reloadSelectionCache();
+    reloadVisibilityCache();
+    reloadGroupCache();
+    updateRenderSettings();
     graph.clearUndoHistory();
     XApplication::Instance().UpdateFrame();
 }
 
 void XScene::postOnInitialize()
 {
+    clearGroupCache();
+    clearColourCache();
+    clearSelectionCache();
     clearTransformCache();
     clearShapeCache();
     clearJointLimitCache();
@@ -332,6 +336,8 @@ XScene& XScene::UpdateFrame()
 XScene& XScene::UpdateDisplay()
 {
     XApplication::Instance().UpdateDisplay();
+    UpdateActiveToolTransform();
+    UpdateActiveToolDisplay();
     UpdateViewports();
     return *this;
 }

@@ -32,6 +32,7 @@
 /// only.
 
 #include "core/application/XScenePlayback.h"
+#include "core/application/XSceneRenderCaches.h"
 #include "core/database/XDatabase.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
@@ -40,6 +41,9 @@
 #include "core/objects/XShapes.h"
 #include "core/objects/XTool.h"
 #include "core/objects/XTransformObjects.h"
+#include "core/seams/RenderLibrary.h"
+#include "core/values/XBoundingBox.h"
+#include "core/values/XColour.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XVector3.h"
 #include "widgets/mainloop/AppMainLoopClients.h"
@@ -118,7 +122,8 @@ public:
 
     // Life and identity.
     /// The base Register; joins the main loop when one exists; tells the
-    /// scene observers OnSceneRegistered; empties the selection cache.
+    /// scene observers OnSceneRegistered; empties the manipulation caches
+    /// and the group, colour and selection caches.
     void Register() override;
     /// Leaves the main loop when one exists, then the base Unregister.
     void Unregister() override;
@@ -187,7 +192,8 @@ public:
     // Refresh.
     /// Asks the application to refresh the main frame.
     XScene& UpdateFrame();
-    /// The application's display update, then the viewports.
+    /// The application's display update, the manipulator, then the
+    /// viewports.
     XScene& UpdateDisplay();
     /// UpdateFrame, then UpdateDisplay.
     XScene& UpdateAll();
@@ -195,26 +201,182 @@ public:
     /// manipulators and to redraw.
     XScene& UpdateViewports();
 
-    // The manipulator (XSceneTools.cpp). The move, rotate and scale tools
-    // move it from their run step so that it follows the edit; none of
-    // these redraws the viewports.
-    /// The manipulator's world frame.
-    XMatrix ActiveToolFrame() const;
-    /// Moves the manipulator frame by `offset`, then rebuilds its display.
+    /// The scene graph's renderer and interactive controller; only on a
+    /// registered scene.
+    RendererStandIn& Renderer() const;
+    ControllerStandIn& Controller() const;
+
+    // ---- Tools and manipulation (XSceneTools.cpp) ---------------------------
+    // The tool table: 0 "NullTool", 1 "SelectTool", 2 "CameraTool",
+    // 3 "MoveTool", 4 "RotateTool", 5 "ScaleTool", 6 "TimingTool"
+    // (XSceneSettings::ToolIndex); 3 to 6 manipulate. The active index is the scene settings' ActiveTool, copied
+    // into the controller whenever it is set. "The three refreshes" are
+    // UpdateActiveToolTransform, UpdateActiveToolDisplay, UpdateViewports.
+    static constexpr unsigned int ToolCount = 7;
+    /// The step the sub-object tool frames are asked for.
+    static constexpr float SubObjectFrameStep = 0.01f;
+    /// The name of table entry `index`; "NullTool" outside the table.
+    static const std::wstring& ToolName(int index);
+
+    /// Selects the tool of that exact (case-sensitive) name; an unknown name
+    /// changes nothing. Then the weights and the three refreshes.
+    XScene& SetActiveTool(const std::wstring& name);
+    /// The same by index; 7 or more changes nothing.
+    XScene& SetActiveTool(unsigned int index);
+    std::wstring ActiveToolName() const { return getActiveTool(); }
+    int ActiveToolIndex() const { return getActiveToolIndex(); }
+    /// The move or rotate tool's Orientation while it is active, else 0.
+    unsigned int ActiveToolOrientation() const;
+    /// Move or rotate tool active: Orientation 1 becomes 0, any other value
+    /// 1. Then the three refreshes.
+    XScene& ToggleActiveToolOrientation();
+    /// The manipulator's world frame (the controller's current transform).
+    XMatrix ActiveToolFrame() const { return getActiveToolTransformMatrix(); }
+    /// The active manipulating tool's weight of a sub-object; with another
+    /// tool 1 for a selected sub-object, else 0.
+    float ActiveToolWeight(int subObjectIndex, int subObjectKind) const;
+    /// The active manipulating tool recomputes its weights.
+    XScene& UpdateActiveToolWeights();
+    /// After a commit: recomputes the weights when the change can have moved
+    /// them (selection, tool or trajectory safe-guard changes in a
+    /// sub-object mode).
+    XScene& UpdateActiveToolWeights(const XSceneChange& change, bool transient);
+    /// Moves, turns or scales the manipulator frame, then its labels and
+    /// display; the viewports are not updated (the tools call these from
+    /// their run step).
     XScene& TranslateActiveTool(const XVector3& offset);
-    /// Turns the manipulator frame about a parent-space axis, then rebuilds
-    /// its display.
     XScene& RotateActiveTool(float angle, const XVector3& axis);
-    /// Shows `scale` on the manipulator, then rebuilds its display.
+    XScene& RotateActiveTool(const XVector3& angles, int rotationOrder);
     XScene& ScaleActiveTool(const XVector3& scale);
+    /// Hides the manipulator without a selection; otherwise shows it at the
+    /// selection's tool frame for the mode and orientation.
+    XScene& UpdateActiveToolTransform();
     /// Asks the renderer to rebuild the manipulators and to redraw.
     XScene& UpdateActiveToolDisplay();
-    /// Places the manipulator from the selection: hidden when nothing is
-    /// selected; otherwise shown at the selection's tool frame, along the
-    /// selection (the move or rotate tool's `Orientation` not 0) or
-    /// world-aligned, in a sub-object mode the frame of the selected
-    /// object's controller for a step of 0.01.
-    XScene& UpdateActiveToolTransform();
+    XScene& UpdateActiveToolLabels();
+    /// Empties the selected sub-objects and sets the selection's edit mode;
+    /// then the three refreshes.
+    XScene& ChangeEditMode(int mode);
+
+    /// The edit mode of the selection; true.
+    bool onRequestEditMode(int& mode) override;
+    /// Tools 3 to 6: enters the four manipulating tools, loads the
+    /// manipulation caches, resets the scale, refreshes. Others: nothing.
+    void onControllerEnter(sg::Scene* scene, int tool, int b, bool c, bool d, bool e) override;
+    /// Tools 3 to 6: clears the caches, resets the scale, refreshes, exits
+    /// the four manipulating tools.
+    void onControllerExit(sg::Scene* scene, int tool, int b) override;
+    /// Tools 3 to 6: rolls the open change block back.
+    void onControllerCancel(sg::Scene* scene, int tool, int b) override;
+    /// Runs the move tool (move active) or the timing tool's slide along
+    /// the manipulator's x axis (timing active).
+    void onControllerTranslation(sg::Scene* scene, const KQP::Vector3& translation) override;
+    /// Run the rotate tool, whatever tool is active.
+    void onControllerRotation(sg::Scene* scene, const KQP::Vector3& angles, int order) override;
+    void onControllerRotation(sg::Scene* scene, float angle, const KQP::Vector3& axis) override;
+    /// The controller scale becomes (1, 1, 1).
+    void onControllerScaleEnter(sg::Scene* scene) override;
+    /// Runs the scale tool with the reported scale (scale active) or the
+    /// timing tool with the y ratio to the previous report minus 1 (timing
+    /// active; 0 when the previous y was 0); then keeps the scale.
+    void onControllerScale(sg::Scene* scene, const KQP::Vector3& scale) override;
+    /// Writes the report into the select tool and runs it.
+    void onControllerReportSelection(sg::Scene* scene, std::vector<int>& items, std::vector<int>& subItems,
+                                     int mode) override;
+    void onControllerReportCamera(sg::Scene*) override {}
+    /// The scale of the last scale report since the scale drag began.
+    const XVector3& ControllerScale() const { return m_controllerScale; }
+
+    // ---- Viewport settings (XSceneViewports.cpp) ----------------------------
+    // An index outside 0 to 3 means the renderer's active viewport; the
+    // overloads without an index act on viewport 0.
+    int ActiveViewportIndex() const;
+    XScene& SetActiveViewportIndex(int index);
+    std::wstring ActiveCamera(int viewport) const { return getActiveCamera(viewport); }
+    /// Stores the camera name, pushes the settings into the render
+    /// viewports, refreshes and updates the frame.
+    XScene& SetActiveCamera(const std::wstring& name, int viewport);
+    XScene& SetActiveCamera(const std::wstring& name) { return SetActiveCamera(name, 0); }
+    XScene& Redraw();
+    std::wstring ActiveDisplayMode(int viewport) const { return getActiveDisplayMode(viewport); }
+    /// By name ("Normal", "XRay"), then a frame update.
+    XScene& SetActiveDisplayMode(const std::wstring& name, int viewport);
+    XScene& SetActiveDisplayMode(const std::wstring& name) { return SetActiveDisplayMode(name, 0); }
+    /// By value, also straight into that render viewport; no frame update.
+    XScene& SetActiveDisplayMode(unsigned int mode, int viewport);
+    XScene& SetActiveDisplayMode(unsigned int mode) { return SetActiveDisplayMode(mode, 0); }
+    XScene& ToggleActiveDisplayMode(int viewport);
+    XScene& ToggleActiveDisplayMode() { return ToggleActiveDisplayMode(0); }
+    std::wstring ActiveColourMode(int viewport) const { return getActiveColourMode(viewport); }
+    /// By name (an unknown name is "Object"), then a frame update.
+    XScene& SetActiveColourMode(const std::wstring& name, int viewport);
+    XScene& SetActiveColourMode(const std::wstring& name) { return SetActiveColourMode(name, 0); }
+    /// By value, unchecked; no frame update.
+    XScene& SetActiveColourMode(XColourMode mode, int viewport);
+    XScene& SetActiveColourMode(XColourMode mode) { return SetActiveColourMode(mode, 0); }
+    // Object-type filters: each change is one undo step, then a frame update.
+    XScene& ShowAllObjectTypes(int viewport = 0);
+    XScene& HideAllObjectTypes(int viewport = 0);
+    XScene& ShowObjectType(const std::wstring& type, int viewport = 0);
+    XScene& HideObjectType(const std::wstring& type, int viewport = 0);
+    XScene& ToggleObjectTypeShown(const std::wstring& type, int viewport = 0);
+    bool IsObjectTypeShown(const std::wstring& type, int viewport) const { return isObjectTypeShown(type, viewport); }
+    /// Expands the boxes by the visible render objects under Origin (a
+    /// subtree whose ShowHierarchy is off counts nowhere); `selected` only
+    /// by the selected ones.
+    XScene& ComputeBoundingBox(XBoundingBox& all, XBoundingBox& selected);
+    /// Frames the selected visible objects, else every visible object.
+    XScene& ZoomToFit();
+    /// The name of a colour mode; "Object" outside 0 to 3.
+    static const std::wstring& getColourMode(int mode);
+    /// The colour mode of that exact name; ByObjectColourMode for others.
+    static XColourMode getColourMode(const std::wstring& name);
+
+    // ---- Render answers (XSceneRender.cpp) ----------------------------------
+    static const XColour PrimarySelectionColour;   ///< (1, 0.9, 0, 1)
+    static const XColour SecondarySelectionColour; ///< (0.8, 0.8, 0.8, 1)
+    static const XColour SubEntityDefaultColour;   ///< (0.75, 0, 0.75, 1)
+
+    /// The group-cache set of the mode; an empty set outside 0 to 2.
+    const XObjectIDSet& ObjectSet(XGroupMode mode) const;
+    /// The colours stored for one viewport (an empty map outside 0 to 3).
+    const XColourMap& ColourCache(int viewport) const;
+
+    bool onRequestColour(sg::Scene* scene, int viewport, sg::RenderableNode* node, int subObject, float& red,
+                         float& green, float& blue, float& alpha, int subObjectKind) override;
+    bool onRequestColour(sg::Scene* scene, int viewport, sg::RenderableNode* node, float& red, float& green,
+                         float& blue, float& alpha) override;
+    bool onRequestSelectability(sg::Scene* scene, int viewport, sg::RenderableNode* node, bool& selectable) override;
+    bool onRequestVisibility(sg::Scene* scene, int viewport, sg::RenderableNode* node, bool& visible) override;
+
+    /// False in read-only mode except for the scene and viewport settings;
+    /// else not in a display group that is not editable.
+    bool queryIsEditable(const XObject& object) const override;
+    bool queryIsSelectable(const XObject& object) const override;
+    bool queryIsSelected(const XObject& object) const override;
+    bool queryIsVisible(const XObject& object) const override;
+    /// The first display group that holds the object; unchanged when none.
+    void queryDisplayGroup(const XObject& object, XDisplayGroup& group) const override;
+    /// Appends every selection group that holds the object.
+    void querySelectionGroups(const XObject& object, KQutils::Vector<XObject>& out) const override;
+
+    // ---- Selection operations (XSceneSelection.cpp) -------------------------
+    // Each works on the selection as it was at the call, in one change block
+    // (one undo step) however many objects are selected.
+    XScene& RenameSelection(const std::wstring& name);
+    XScene& UnparentSelection();
+    /// Removes (deletes) the selected objects, then clears the selection in
+    /// a block of its own and hides or places the manipulator.
+    XScene& RemoveSelection();
+    XScene& DeleteSelection();
+    XScene& CopySelection();
+    /// Every selected object goes under the object at the path, in one step
+    /// "Reparenting objects"; when the path names nothing and two or more
+    /// are selected, under the last selected one.
+    XScene& ReparentSelection(std::wstring path);
+    XScene& ReparentSelection() { return ReparentSelection(std::wstring()); }
+    XScene& Undo();
+    XScene& Redo();
 
     // Clearing animation (XSceneTools.cpp).
     /// Clears the animation of every attribute of the object and of every
@@ -297,8 +459,9 @@ protected:
     /// Clears the selection and deletes every node.
     void clear();
     void runSceneInitializationLuaScript();
-    /// Checkpoint, stored tool re-applied, caches reloaded, history cleared,
-    /// main frame refreshed.
+    /// Checkpoint, stored tool re-applied, selection, visibility and group
+    /// caches reloaded, viewport settings pushed to the renderer, history
+    /// cleared, main frame refreshed.
     void prepareSceneForEditing();
     /// Empties the caches that depend on the objects of the scene.
     void postOnInitialize();
@@ -320,6 +483,88 @@ protected:
     void clearTransformCache() { m_transformCache.clear(); }
     void clearShapeCache() { m_shapeCache.clear(); }
     void clearJointLimitCache() { m_jointLimitCache.clear(); }
+
+    // Tools (XSceneTools.cpp).
+    void setActiveTool(const std::wstring& name);
+    void setActiveToolIndex(unsigned int index);
+    std::wstring getActiveTool() const;
+    int getActiveToolIndex() const;
+    void toggleActiveToolOrientation();
+    void changeEditMode(int mode);
+    void resetActiveToolScale();
+    void setActiveToolScale(const XVector3& scale);
+    XMatrix getActiveToolTransformMatrix() const;
+    void setActiveToolTransformMatrix(const XMatrix& frame);
+
+    // Viewport settings (XSceneViewports.cpp); each validates its index.
+    /// An index outside 0 to 3 becomes the renderer's active viewport.
+    void validateViewportIndex(int& viewport) const;
+    std::wstring getActiveCamera(int viewport) const;
+    void setActiveCamera(const std::wstring& name, int viewport);
+    std::wstring getActiveDisplayMode(int viewport) const;
+    void setActiveDisplayMode(const std::wstring& name, int viewport);
+    void setActiveDisplayMode(unsigned int mode, int viewport);
+    void toggleActiveDisplayMode(int viewport);
+    std::wstring getActiveColourMode(int viewport) const;
+    void setActiveColourMode(const std::wstring& name, int viewport);
+    void setActiveColourMode(XColourMode mode, int viewport);
+    void showAllObjectTypes(int viewport);
+    void hideAllObjectTypes(int viewport);
+    void showObjectType(const std::wstring& type, int viewport);
+    void hideObjectType(const std::wstring& type, int viewport);
+    void toggleObjectTypeShown(const std::wstring& type, int viewport);
+    bool isObjectTypeShown(const std::wstring& type, int viewport) const;
+    void getHiddenObjectTypes(int viewport, std::vector<std::wstring>& out) const;
+    /// Both lowered by the utility library, then compared exactly.
+    static bool caseInsensitiveMatch(const std::wstring& a, const std::wstring& b);
+    /// Pushes each render viewport's camera path, display and heads-up mode.
+    void updateRenderSettings();
+    /// The camera the renderer renders with; empty outside a frame.
+    XCamera getRenderCamera() const;
+    void zoomToFit();
+
+    // Render answers (XSceneRender.cpp).
+    /// Always true.
+    bool RenderColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue, float& alpha);
+    /// False when it handled the sub-object pass.
+    bool RenderColour(int viewport, const XSceneObject& object, int subObject, float& red, float& green, float& blue,
+                      float& alpha, int subObjectKind);
+    bool usePrimarySelectionColour(float& red, float& green, float& blue) const;
+    bool useSecondarySelectionColour(float& red, float& green, float& blue) const;
+    bool useStoredColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
+                         float& alpha) const;
+    bool useDisplayGroupColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
+                               float& alpha);
+    bool useSelectionGroupColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
+                                 float& alpha);
+    bool useCollisionGroupColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
+                                 float& alpha);
+    bool getRenderVisibility(int viewport, const XSceneObject& object, bool& visible) const;
+    bool getRenderSelectability(int viewport, const XSceneObject& object, bool& selectable) const;
+
+    void clearGroupCache();
+    /// Refills the three sets from the group trees, then updates the
+    /// viewports.
+    void reloadGroupCache();
+    void updateGroupCache(XGroupMode mode, const KQutils::Vector<XObject>& groups);
+    void updateGroupCache(XObjectIDSet& set, const XObjectGroup& group);
+    /// Adds the groups (in tree order) to the index of the groups that hold
+    /// each object, and counts their focused groups.
+    void indexGroupMembers(const KQutils::Vector<XObject>& groups, bool displayGroups);
+    void removeFromGroupCache(const KQutils::Vector<XObject>& objects);
+    void removeFromGroupCache(const XObject& object);
+    void clearColourCache();
+    void clearVisibilityCache();
+    void loadVisibilityCache();
+    void reloadVisibilityCache();
+    void clearSelectionCache();
+    void loadSelectionCache();
+    void reloadSelectionCache();
+    // The post-commit handlers, in the order the commit calls them.
+    void updateGroupCache(const XSceneChange& change, bool transient);
+    void updateObjectColourCache(const XSceneChange& change, bool transient);
+    void updateSelectionCache(const XSceneChange& change, bool transient);
+    void updateVisibilityCache(const XSceneChange& change, bool transient);
 
     /// ClearAnimation on the object's attributes, then on each child's
     /// subtree.
@@ -356,6 +601,12 @@ private:
         return m_fixed ? m_fixed.get()->*member : Handle();
     }
 
+    /// The scene's own handle of the manipulating tool `index` (3 to 6),
+    /// which keeps the objects its Enter collected until the next Enter (a
+    /// copy of the handle would not); null for other indices and before the
+    /// first binding.
+    XTool* manipulatingTool(int index) const;
+
     /// The scene objects at the selection's paths, in selection order.
     void selectedObjects(KQutils::Vector<XObject>& out) const;
     /// Frees the owned controller handles and empties the map.
@@ -366,6 +617,8 @@ private:
     std::map<int, TransformCacheEntry> m_transformCache;
     std::map<int, FloatQuad> m_shapeCache;
     std::map<int, FloatQuad> m_jointLimitCache;
+    XSceneRenderCaches m_renderCaches;
+    XVector3 m_controllerScale{1.0f, 1.0f, 1.0f};
     std::map<int, XObjectController*> m_objectControllers;
     std::vector<std::unique_ptr<XObjectController>> m_ownedControllers;
     int m_selectionClears = 0;

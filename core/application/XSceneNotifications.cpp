@@ -109,7 +109,7 @@ void XScene::doNotifySceneLoaded()
 {
     eachObserver([this](XSceneObserver& observer) { observer.OnSceneLoaded(this); });
     if (XLuaScript* lua = luaHost())
-        lua->NotifySceneLoaded(this);
+        lua->NotifySceneLoaded();
 }
 
 void XScene::doNotifySceneSelectionChanged(bool transient)
@@ -117,7 +117,7 @@ void XScene::doNotifySceneSelectionChanged(bool transient)
     eachObserverTimed(*this, "::OnSceneSelectionChanged()",
                       [&](XSceneObserver& observer) { observer.OnSceneSelectionChanged(this, transient); });
     if (XLuaScript* lua = luaHost())
-        lua->NotifySceneSelectionChanged(this);
+        lua->NotifySceneSelectionChanged();
 }
 
 void XScene::doNotifySceneTimeChanged(bool transient)
@@ -125,7 +125,7 @@ void XScene::doNotifySceneTimeChanged(bool transient)
     eachObserverTimed(*this, "::OnSceneTimeChanged()",
                       [&](XSceneObserver& observer) { observer.OnSceneTimeChanged(this, transient); });
     if (XLuaScript* lua = luaHost())
-        lua->NotifySceneTimeChanged(this);
+        lua->NotifySceneTimeChanged();
 }
 
 void XScene::doNotifySceneChanged(const XSceneChange& change, bool transient)
@@ -133,7 +133,7 @@ void XScene::doNotifySceneChanged(const XSceneChange& change, bool transient)
     eachObserverTimed(*this, "::OnSceneChanged()",
                       [&](XSceneObserver& observer) { observer.OnSceneChanged(change, transient); });
     if (XLuaScript* lua = luaHost())
-        lua->NotifySceneChanged(this);
+        lua->NotifySceneChanged();
 }
 
 // Commit handlers.
@@ -150,9 +150,18 @@ void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onS
 
 void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transient)
 {
+    const XSceneChange sceneChange(*this, change);
+    updateGroupCache(sceneChange, transient);
+    updateObjectColourCache(sceneChange, transient);
+    updateSelectionCache(sceneChange, transient);
+    updateVisibilityCache(sceneChange, transient);
+    if (!transient || sceneChange.IsTimeChange()) {
+        UpdateActiveToolTransform();
+        UpdateActiveToolDisplay();
+    }
+    UpdateActiveToolWeights(sceneChange, transient);
     if (!transient)
         UpdateViewports();
-    const XSceneChange sceneChange(*this, change);
     doNotifySceneChanged(sceneChange, transient);
     if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
@@ -162,6 +171,8 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
 
 void XScene::onSceneLoaded(const XDatabaseChange&)
 {
+    UpdateActiveToolTransform();
+    UpdateActiveToolDisplay();
     UpdateViewports();
     doNotifySceneLoaded();
 }

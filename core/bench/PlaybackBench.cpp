@@ -24,7 +24,6 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
-#include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
@@ -155,12 +154,11 @@ void BM_PlaybackTick(benchmark::State& state)
         if (between == 2)
             evaluate(rotations);
         tickSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        // The Lua stand-in records every event; keep its list from growing.
-        state.PauseTiming();
-        KQX::XApplication::Instance().LuaScript().sceneEvents.clear();
-        if (between == 1)
+        if (between == 1) {
+            state.PauseTiming();
             evaluate(rotations);
-        state.ResumeTiming();
+            state.ResumeTiming();
+        }
     }
     scene.Stop();
     KQX::XApplication::Instance().RemoveSceneObserver(&observer);

@@ -1,7 +1,6 @@
 #include "core/commands/XHierarchyCommands.h"
 
 #include "core/application/XScene.h"
-#include "core/database/XChangeBlock.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
@@ -17,24 +16,6 @@ KQutils::Vector<XObject> selectedObjects(const XScene& scene)
     KQutils::Vector<XObject> objects;
     scene.Selection().Objects(objects);
     return objects;
-}
-
-// The scene's selection edits, done here through the objects and the
-// selection until the scene offers them as operations of its own.
-
-/// Deletes (or removes) every selected object in a block of its own, then
-/// clears the selection and refreshes the tool and the views.
-void dropSelection(XScene& scene, XObject& (XObject::*drop)())
-{
-    {
-        XChangeBlock block(scene, std::wstring());
-        for (XObject& object : selectedObjects(scene))
-            (object.*drop)();
-    }
-    scene.Selection().Clear();
-    scene.UpdateActiveToolTransform();
-    scene.UpdateActiveToolDisplay();
-    scene.UpdateViewports();
 }
 
 /// The physics constraint that a selected object stands for: a physics
@@ -56,30 +37,15 @@ XPhysicsConstraint constraintOf(const XObject& object)
 
 } // namespace
 
-void XDelete::onRun() { dropSelection(Scene(), &XObject::Delete); }
+void XDelete::onRun() { Scene().DeleteSelection(); }
 
-void XRemove::onRun() { dropSelection(Scene(), &XObject::Remove); }
+void XRemove::onRun() { Scene().RemoveSelection(); }
 
-void XParent::onRun()
-{
-    XScene& scene = Scene();
-    KQutils::Vector<XObject> objects = selectedObjects(scene);
-    if (objects.size() < 2)
-        return;
-    XChangeBlock block(scene, L"Reparenting objects");
-    const XObject parent = objects.back();
-    objects.pop_back();
-    for (XObject& object : objects)
-        object.SetParent(parent);
-}
+void XParent::onRun() { Scene().ReparentSelection(); }
 
-void XUnparent::onRun()
-{
-    XScene& scene = Scene();
-    XChangeBlock block(scene, std::wstring());
-    for (XObject& object : selectedObjects(scene))
-        object.Unparent();
-}
+void XUnparent::onRun() { Scene().UnparentSelection(); }
+
+void XZoomToFit::onRun() { Scene().ZoomToFit(); }
 
 void XGroup::onRun()
 {

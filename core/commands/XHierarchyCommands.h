@@ -18,7 +18,6 @@ KQX_PLAIN_COMMAND(SetKey, KQX_COMMAND_RUNS)
 KQX_PLAIN_COMMAND(Characterize, KQX_COMMAND_RUNS)
 KQX_PLAIN_COMMAND(SetConstraintTarget, KQX_COMMAND_RUNS)
 KQX_PLAIN_COMMAND(ClearConstraintTarget, KQX_COMMAND_RUNS)
-/// Its fit comes with the scene's viewport services; until then it changes nothing.
-KQX_PLAIN_COMMAND(ZoomToFit)
+KQX_PLAIN_COMMAND(ZoomToFit, KQX_COMMAND_RUNS)
 
 } // namespace KQX

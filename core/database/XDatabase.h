@@ -94,6 +94,9 @@ public:
     XModule& CoreModule() { return m_coreModule; }
     const XModule& CoreModule() const { return m_coreModule; }
     const TranslatorMap& Translators() const { return m_translators; }
+    /// The definitions by the object type they are registered under, in
+    /// key order.
+    const std::map<std::wstring, XObjectDef*>& ObjectTypeDefinitions() const { return m_objectTypeDefinitions; }
     /// The object-type map's definition for the name, else the node-type
     /// map's, else null.
     XObjectDef* ObjectDefinition(const std::wstring& typeName) const;

@@ -38,6 +38,7 @@ XLuaScript* XLuaScript::LiveHost(const void* address)
 
 XLuaScript::XLuaScript(LuaPlus::LuaStateOwner* owner) : m_owner(owner)
 {
+    initEventHandlers();
     initState();
     XLuaFunctionNames(); // the process-wide name table, built once
     liveHosts().push_back(this);
@@ -61,6 +62,7 @@ void XLuaScript::initState()
 void XLuaScript::deleteState()
 {
     if (m_ownState) {
+        m_eventHandlers.clear(); // their references live in this state
         m_owner = nullptr;
         m_ownState.reset();
     }

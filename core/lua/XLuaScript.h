@@ -24,23 +24,30 @@
 /// "__object" and names its item by ids ("__sceneID", "__objectID",
 /// "__objectSubID"), -1 for none; every push builds a new table.
 ///
-/// Scene events are still recorded, not raised (a stand-in until the Lua
-/// handlers of scene events are built). GUI thread only; no locks.
+/// Scene events. Scripts register Lua functions under one of nine event
+/// names (`addEventHandler`, `removeEventHandler` on a scene table); the
+/// host keeps one ordered list per event, not tied to a scene, holding a
+/// reference to each function until a script removes it. A scene raises the
+/// four scene events after its registered scene observers have run
+/// (XSceneNotifications.h); nothing raises the five object events yet. Each
+/// notification works on a copy of the list, so handlers that add, remove or
+/// raise events inside it change only later passes. A handler that raises a
+/// Lua error ends only its own call: the message is logged at ERR as "Error
+/// running event handler <event>: <message>" and the pass goes on.
+///
+/// GUI thread only; no locks.
 
 #include "core/application/XScriptBase.h"
 #include "core/lua/XLuaFunctions.h"
 #include "platform/kqutils/Point2D.h"
 #include "platform/kqutils/Vector.h"
+#include "platform/luaplus/LuaObject.h"
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace LuaPlus {
-class LuaObject;
-class LuaState;
-class LuaStateOwner;
-} // namespace LuaPlus
 
 namespace KQX {
 
@@ -117,13 +124,42 @@ public:
     int PushString(LuaPlus::LuaState* state, const std::wstring& text);
     int PushNil(LuaPlus::LuaState* state);
 
-    // Scene events, recorded until their Lua handlers are built.
-    void NotifySceneLoaded(XScene*) { sceneEvents.push_back(L"OnSceneLoaded"); }
-    void NotifySceneSelectionChanged(XScene*) { sceneEvents.push_back(L"OnSelectionChanged"); }
-    void NotifySceneTimeChanged(XScene*) { sceneEvents.push_back(L"OnSceneTimeChanged"); }
-    void NotifySceneChanged(XScene*) { sceneEvents.push_back(L"OnSceneChanged"); }
-    /// The scene events received, in order.
-    std::vector<std::wstring> sceneEvents;
+    // Scene events (XLuaScriptEvents.cpp).
+    /// The nine event names, by event id: "OnSceneLoaded", "OnSceneChanged",
+    /// "OnSelectionChanged", "OnSceneTimeChanged", "OnObjectCreated",
+    /// "OnObjectDeleted", "OnObjectRemoved", "OnObjectRenamed",
+    /// "OnObjectReparented".
+    static const std::array<const wchar_t*, 9>& EventNames();
+    /// Appends `handler` to the list of the event named exactly (letter case
+    /// included) `eventName`, even when it is there already; false and
+    /// nothing added for an unknown name or a value that is not a function.
+    bool AddEventHandler(const std::wstring& eventName, const LuaPlus::LuaObject& handler);
+    /// Erases the first entry of that event's list that is `handler` (the
+    /// same function); false and nothing removed for an unknown name, a
+    /// function the list does not hold or a value that is not a function.
+    bool RemoveEventHandler(const std::wstring& eventName, const LuaPlus::LuaObject& handler);
+    /// Call every handler of the scene event with a new empty table.
+    void NotifySceneLoaded();
+    void NotifySceneChanged();
+    void NotifySceneSelectionChanged();
+    void NotifySceneTimeChanged();
+    /// Call every handler of the object event with a new table whose "id" is
+    /// the object's ObjectID.
+    void NotifyObjectCreated(const XObject& object);
+    void NotifyObjectDeleted(const XObject& object);
+    void NotifyObjectRemoved(const XObject& object);
+    void NotifyObjectRenamed(const XObject& object);
+    void NotifyObjectReparented(const XObject& object);
+
+    // Handlers of the core's Lua functions, bound by the function table
+    // (XLuaFunctions.cpp), which takes their addresses: called only through
+    // the dispatcher, with the call's receiver at stack index 1.
+    /// `scene:addEventHandler(name, handler)`: AddEventHandler, its answer
+    /// ignored; returns the scene table.
+    int XScene_AddEventHandler(LuaPlus::LuaState* state);
+    /// `scene:removeEventHandler(name, handler)`: RemoveEventHandler, its
+    /// answer ignored; returns the scene table.
+    int XScene_RemoveEventHandler(LuaPlus::LuaState* state);
 
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
@@ -227,11 +263,23 @@ protected:
     bool deleteUnusedAnimationNode(XAnimation& animation);
 
     /// The first step of destruction: deletes the state when the host made
-    /// it (the host then has none); a given owner is left alone.
+    /// it (the host then has none), dropping the event handlers first; a
+    /// given owner is left alone.
     void deleteState();
 
 private:
     void initState();
+    /// Empties the event-handler lists and creates the nine empty ones.
+    void initEventHandlers();
+    /// The id of the event named exactly `eventName`; -1 for none.
+    static int eventId(const std::wstring& eventName);
+    /// One notification pass over a copy of the event's list; `object` gives
+    /// the argument table's "id" (object events), null leaves it empty.
+    void raiseEvent(int id, const XObject* object);
+    /// The body of both Lua functions: reads the event name and the handler
+    /// after the receiver, applies `change`, pushes the scene table.
+    int changeEventHandlers(LuaPlus::LuaState* state,
+                            bool (XLuaScript::*change)(const std::wstring&, const LuaPlus::LuaObject&));
     /// Runs the text (or the file named by `chunk`) inside the block
     /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
     int runInBlock(const std::wstring& chunk, bool isFile);
@@ -252,6 +300,15 @@ private:
     LuaPlus::LuaStateOwner* m_owner;
     /// The state the host made itself; null on a given owner.
     std::unique_ptr<LuaPlus::LuaStateOwner> m_ownState;
+    /// The handlers of one event, in the order they were added.
+    using HandlerList = std::vector<LuaPlus::LuaObject>;
+    /// Event id (0 to 8) to its handlers. A list is never changed in place:
+    /// adding and removing replace it, so a notification holds the list it
+    /// began with for the cost of one shared pointer instead of a copy of
+    /// every reference. Kept after the state members, and emptied by
+    /// deleteState, so that its references are released while the state
+    /// still lives.
+    std::map<int, std::shared_ptr<const HandlerList>> m_eventHandlers;
 };
 
 } // namespace KQX

@@ -140,9 +140,30 @@ public:
 };
 class XCollisionGroupDef : public XTypedDef<XCollisionGroupTable> {};
 
+/// The choices of a scene's four viewports: each attribute is an array
+/// with one element per viewport index.
 class XViewportSettings : public XTypedObject<XViewportSettingsTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    static constexpr int ViewportCount = 4;
+
+    /// The name of the camera object each viewport looks through.
+    XAttribute Camera() const { return Attribute(sg::ViewportEditorSettingsNode::Camera); }
+    /// A KQX::XColourMode value per viewport.
+    XAttribute ColourMode() const { return Attribute(sg::ViewportEditorSettingsNode::ColourMode); }
+    /// 0 "Normal", 1 "XRay".
+    XAttribute DisplayMode() const { return Attribute(sg::ViewportEditorSettingsNode::DisplayMode); }
+    /// 0 "None", 1 "Standard", 2 "Detailed".
+    XAttribute HeadsUpMode() const { return Attribute(sg::ViewportEditorSettingsNode::HeadsUpMode); }
+    /// Per viewport, the list of object type names it hides.
+    XAttribute DisplayFilter() const { return Attribute(sg::ViewportEditorSettingsNode::DisplayFilter); }
+
+protected:
+    /// Four elements each: camera i of the scene (perspective, top, front,
+    /// side), display mode "XRay", colour mode 0, heads-up mode "Standard",
+    /// no hidden type.
+    void onInitialize() override;
 };
 class XViewportSettingsDef : public XTypedDef<XViewportSettingsTable> {};
 

@@ -16,11 +16,6 @@ namespace KQX {
 
 namespace {
 
-/// Tool indices of the scene settings' ActiveTool.
-constexpr int MoveToolIndex = 3;
-constexpr int RotateToolIndex = 4;
-constexpr int ScaleToolIndex = 5;
-
 /// Key `index` of a curve whose keys InitializeKeyframes prepared, at
 /// `time`; past the prepared keys, the key at `time` is set the general
 /// way. Sample i of a bake lands on prepared key i: looking the key up by
@@ -107,17 +102,17 @@ XTransform& XTransform::AutoSetKeyframe()
     const int tool = Scene().SceneSettings().ActiveTool().Enumeration();
     if (XCharacter character = Character(); character.IsValid()) {
         XTransform handed = *this;
-        if (tool == MoveToolIndex)
+        if (tool == XSceneSettings::MoveToolIndex)
             character.OnBeginMove(handed);
-        else if (tool == RotateToolIndex)
+        else if (tool == XSceneSettings::RotateToolIndex)
             character.OnBeginRotate(handed);
-        else if (tool == ScaleToolIndex)
+        else if (tool == XSceneSettings::ScaleToolIndex)
             character.OnBeginScale(handed);
     }
-    if (tool == MoveToolIndex) {
+    if (tool == XSceneSettings::MoveToolIndex) {
         for (XAttribute channel : {TranslationX(), TranslationY(), TranslationZ()})
             channel.SetKeyframe();
-    } else if (tool == RotateToolIndex) {
+    } else if (tool == XSceneSettings::RotateToolIndex) {
         const int interpolation = RotationInterpolation().Enumeration();
         if (interpolation == 0) {
             XQuaternion q;
@@ -127,7 +122,7 @@ XTransform& XTransform::AutoSetKeyframe()
             for (XAttribute channel : {RotationX(), RotationY(), RotationZ()})
                 channel.SetKeyframe();
         }
-    } else if (tool == ScaleToolIndex) {
+    } else if (tool == XSceneSettings::ScaleToolIndex) {
         for (XAttribute channel : {ScaleX(), ScaleY(), ScaleZ()})
             channel.SetKeyframe();
     }

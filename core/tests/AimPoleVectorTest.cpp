@@ -2,6 +2,7 @@
 // reach, which nodes their handles accept, a new pole vector's colour and
 // node defaults, and both rigging nodes wired through their accessors.
 
+#include "core/tests/AccessorCases.h"
 #include "core/tests/SceneTreeFixture.h"
 
 #include "core/objects/XDependencyObjects.h"
@@ -16,23 +17,6 @@
 
 namespace KQX::test {
 namespace aim_pole_vector_test {
-
-struct AccessorCase {
-    const char* accessor;
-    XAttribute attribute;
-    const wchar_t* name;
-    bool (XAttribute::*isOfType)() const;
-};
-
-void expectAccessors(const std::vector<AccessorCase>& cases)
-{
-    for (const AccessorCase& c : cases) {
-        SCOPED_TRACE(c.accessor);
-        ASSERT_TRUE(c.attribute.IsValid());
-        EXPECT_EQ(c.attribute.Name(), c.name);
-        EXPECT_TRUE((c.attribute.*c.isOfType)());
-    }
-}
 
 XVector3 normalised(XVector3 v) { return v.Normalize(); }
 

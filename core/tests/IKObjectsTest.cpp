@@ -2,6 +2,7 @@
 // accessors reach, the defaults of new ones, resolving a handle's
 // references, a solver that refuses deletion, and rebuilding a solver's rig.
 
+#include "core/tests/AccessorCases.h"
 #include "core/tests/SceneTreeFixture.h"
 
 #include "core/objects/XDependencyObjects.h"
@@ -14,23 +15,6 @@
 
 namespace KQX::test {
 namespace ik_objects_test {
-
-struct AccessorCase {
-    const char* accessor;
-    XAttribute attribute;
-    const wchar_t* name;
-    bool (XAttribute::*isOfType)() const;
-};
-
-void expectAccessors(const std::vector<AccessorCase>& cases)
-{
-    for (const AccessorCase& c : cases) {
-        SCOPED_TRACE(c.accessor);
-        ASSERT_TRUE(c.attribute.IsValid());
-        EXPECT_EQ(c.attribute.Name(), c.name);
-        EXPECT_TRUE((c.attribute.*c.isOfType)());
-    }
-}
 
 class IKObjectsTest : public SceneTreeFixture {
 protected:

@@ -2,6 +2,7 @@
 // accessors reach, a new parameters object keeping the node's own transform
 // values, deleting a retarget, and rebuilding a retarget's solver.
 
+#include "core/tests/AccessorCases.h"
 #include "core/tests/SceneTreeFixture.h"
 
 #include "core/objects/XDependencyObjects.h"
@@ -15,23 +16,6 @@
 
 namespace KQX::test {
 namespace retarget_test {
-
-struct AccessorCase {
-    const char* accessor;
-    XAttribute attribute;
-    const wchar_t* name;
-    bool (XAttribute::*isOfType)() const;
-};
-
-void expectAccessors(const std::vector<AccessorCase>& cases)
-{
-    for (const AccessorCase& c : cases) {
-        SCOPED_TRACE(c.accessor);
-        ASSERT_TRUE(c.attribute.IsValid());
-        EXPECT_EQ(c.attribute.Name(), c.name);
-        EXPECT_TRUE((c.attribute.*c.isOfType)());
-    }
-}
 
 class RetargetTest : public SceneTreeFixture {
 protected:

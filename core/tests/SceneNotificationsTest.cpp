@@ -1,7 +1,7 @@
 // Scene change notifications: who hears of a commit and in which order
 // (Python in the pre-commit step, then the viewports, then every observer
-// and the Lua host for changed, selection and time), transient commits,
-// observer timing lines and the document events.
+// and the Lua event handlers for changed, selection and time), transient
+// commits, observer timing lines and the document events.
 
 #include "core/tests/CoreTestSupport.h"
 
@@ -24,6 +24,17 @@ struct Log {
     std::vector<std::wstring> lines;
 };
 
+/// The scene events that the Lua handlers of the fixture heard, in order.
+std::vector<std::wstring> luaEventsHeard()
+{
+    LuaPlus::LuaState* state = XApplication::Instance().LuaScript().State();
+    const LuaPlus::LuaObject heard = state->GetGlobals().GetByName(L"heard");
+    std::vector<std::wstring> events;
+    for (int i = 1; i <= heard.GetCount(); ++i)
+        events.emplace_back(heard.GetByIndex(i).GetString());
+    return events;
+}
+
 /// Records each notification with what had happened before it: the Lua
 /// events and Python selection calls so far and the manipulator rebuilds.
 class Listener : public XSceneObserver {
@@ -42,7 +53,7 @@ private:
         XApplication& application = XApplication::Instance();
         std::wostringstream line;
         line << m_name << L' ' << event << (transient ? L" transient" : L"") << L" lua "
-             << application.LuaScript().sceneEvents.size() << L" python "
+             << luaEventsHeard().size() << L" python "
              << application.PythonScript().selectionNotifications << L" rebuilds "
              << application.ActiveScene().SceneGraph()->Renderer().rebuildRequests;
         m_log.lines.push_back(line.str());
@@ -64,7 +75,13 @@ protected:
         app().AddSceneObserver(&first);
         app().AddSceneObserver(nullptr);
         app().AddSceneObserver(&second);
-        app().LuaScript().sceneEvents.clear();
+        // One Lua handler per scene event, each appending its event's name.
+        ASSERT_EQ(runLua(LR"(
+            heard = {}
+            local s = app.scene()
+            for _, name in ipairs{"OnSceneLoaded", "OnSceneChanged", "OnSelectionChanged", "OnSceneTimeChanged"} do
+                s:addEventHandler(name, function() heard[#heard + 1] = name end)
+            end)"), L"");
         app().PythonScript().selectionNotifications = 0;
         rebuildsBefore = scene().SceneGraph()->Renderer().rebuildRequests;
     }
@@ -80,7 +97,14 @@ protected:
     {
         settings->getAttribute(sg::SceneSettingsAttributes::Time)->asFloat()->setValue(seconds);
     }
-    std::vector<std::wstring>& luaEvents() { return app().LuaScript().sceneEvents; }
+    std::vector<std::wstring> luaEvents() { return luaEventsHeard(); }
+    void clearLuaEvents() { ASSERT_EQ(runLua(L"heard = {}"), L""); }
+    std::wstring runLua(const std::wstring& text)
+    {
+        std::wstring error;
+        lua->DoString(text, &error);
+        return error;
+    }
 
     sg::SceneSettingsNode* settings = nullptr;
     sg::Node* selection = nullptr;
@@ -98,14 +122,15 @@ TEST_F(SceneNotificationsTest, SelectionAndTimeCommitReachesListenersInOrder)
         ASSERT_TRUE(selection->addChild(member));
         setTime(1.5f);
     }
-    const int r = rebuildsBefore + 1;
+    // The manipulator's display and the viewports each rebuild once.
+    const int r = rebuildsBefore + 2;
     const auto at = [r](const wchar_t* who, const wchar_t* what, int luaEvents) {
         std::wostringstream line;
         line << who << L' ' << what << L" lua " << luaEvents << L" python 1 rebuilds " << r;
         return line.str();
     };
-    // Python heard first; the viewports were refreshed once before any
-    // observer; each walk is followed by its Lua handlers.
+    // Python heard first; the manipulator and the viewports were refreshed
+    // before any observer; each walk is followed by its Lua handlers.
     EXPECT_EQ(log.lines, (std::vector<std::wstring>{at(L"first", L"Changed", 0), at(L"second", L"Changed", 0),
                                                     at(L"first", L"Selection", 1), at(L"second", L"Selection", 1),
                                                     at(L"first", L"Time", 2), at(L"second", L"Time", 2)}));
@@ -133,7 +158,7 @@ TEST_F(SceneNotificationsTest, PlaybackTickSendsChangedThenTimeTransiently)
         settings->getAttribute(sg::SceneSettingsAttributes::PlaybackEndTime)->asFloat()->setValue(3.0f);
     }
     log.lines.clear();
-    luaEvents().clear();
+    clearLuaEvents();
     std::uint32_t now = 0;
     scene().SetPlaybackClock([&now] { return now; });
     scene().Play();
@@ -155,8 +180,8 @@ TEST_F(SceneNotificationsTest, DocumentEventsReachLuaOnlyWhenLoaded)
     ASSERT_EQ(log.lines.size(), 6u);
     EXPECT_EQ(log.lines[0].substr(0, 16), L"first Registered");
     EXPECT_EQ(log.lines[2].substr(0, 13), L"first Created");
-    EXPECT_EQ(log.lines[5], L"second Loaded lua 0 python 0 rebuilds " + std::to_wstring(rebuildsBefore + 1))
-        << "the viewports were refreshed before, and Lua hears after, every observer";
+    EXPECT_EQ(log.lines[5], L"second Loaded lua 0 python 0 rebuilds " + std::to_wstring(rebuildsBefore + 2))
+        << "the manipulator and the viewports were refreshed before, and Lua hears after, every observer";
     EXPECT_EQ(luaEvents(), std::vector<std::wstring>{L"OnSceneLoaded"});
 }
 

@@ -152,7 +152,7 @@ TEST_F(SelectionToolFrameTest, TheManipulatorFollowsTheSelectionAlongTheToolsOri
 {
     const ControllerStandIn& manipulator = scene().SceneGraph()->Controller();
     const auto shownAt = [&manipulator](const XMatrix& frame) {
-        return manipulator.manipulatorVisible && XMatrix(manipulator.activeToolFrame).IsEqual(frame, 1e-5f);
+        return manipulator.manipulatorVisible && XMatrix(manipulator.currentTransform).IsEqual(frame, 1e-5f);
     };
     scene().UpdateActiveToolTransform();
     EXPECT_FALSE(manipulator.manipulatorVisible) << "hidden with nothing selected";

@@ -191,10 +191,12 @@ TEST_F(ToolTest, MoveStepsRunInWorldOrAlongEachObjectsAxes)
     expectVector(a.WorldTranslation(), 2.0f, 2.0f, 0.0f);
     expectVector(b.WorldTranslation(), 2.0f, 0.0f, -2.0f);
 
-    // A turned manipulator: a world step along its x axis is one unit along it.
-    scene().RotateActiveTool(kHalfPi, XVector3(0.0f, 0.0f, 1.0f));
+    // A turned manipulator: a world step along its x axis is one unit along
+    // it. (Every commit puts the manipulator back on the selection, so it is
+    // turned after the step's values are written.)
     tool.TranslationX().SetFloat(0.0f);
     tool.TranslationY().SetFloat(1.0f);
+    scene().RotateActiveTool(kHalfPi, XVector3(0.0f, 0.0f, 1.0f));
     tool.Run();
     expectVector(a.WorldTranslation(), 2.0f, 3.0f, 0.0f);
 }
@@ -245,7 +247,7 @@ TEST_F(ToolTest, ScaleStepsApplyToTheScaleTheGestureBeganWith)
     }
     expectVector(a.LocalScale(), 3.0f, 3.0f, 3.0f);
     expectVector(uncached.LocalScale(), 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(scene().SceneGraph()->Controller().activeToolScale.x, 3.0f);
+    EXPECT_EQ(scene().SceneGraph()->Controller().relativeScale.x, 3.0f);
 
     tool.ScaleX().SetFloat(1.0f);
     tool.ScaleY().SetFloat(1.0f);

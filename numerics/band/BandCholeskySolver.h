@@ -136,7 +136,9 @@ public:
     }
 
     /// Factorises the loaded band in place, row by row. Returns 0, or 1 at the
-    /// first pivot that is not greater than 0 (rows from there on keep A).
+    /// first pivot (the square of L's diagonal element, which is the pivot an
+    /// elimination without row exchanges would meet) that is not greater than
+    /// 0 or is below the pivot tolerance (rows from there on keep A).
     int32_t decompose()
     {
         const uint32_t n = size();
@@ -157,7 +159,7 @@ public:
             T s = r[w];
             for (uint32_t k = w; k-- > 0;)
                 s = s - r[k] * r[k];
-            if (s <= T(0))
+            if (s <= T(0) || s < m_pivotTolerance)
                 return 1;
             r[w] = std::sqrt(s);
             this->setRow(i, c0, w + 1, r);
@@ -189,6 +191,11 @@ public:
         for (uint32_t r = 0; r < m_solution.numRows(); ++r)
             out[r] = m_solution.element(r, 0);
     }
+    /// The smallest pivot a factorisation accepts (0 by default: any positive
+    /// pivot). Callers that replace an inversion with a singularity tolerance
+    /// set that tolerance here, so both refuse the same systems.
+    void setPivotTolerance(T tolerance) { m_pivotTolerance = tolerance; }
+    T getPivotTolerance() const { return m_pivotTolerance; }
     /// 0 solved, 1 not positive definite, 2 not yet solved.
     int32_t getStatus() const { return m_status; }
     /// True when the status is not 0.
@@ -219,6 +226,7 @@ private:
 
     Matrix<T> m_solution;
     int32_t m_status = 2;
+    T m_pivotTolerance = T(0);
     Vector<T> m_work;
     Vector<T> m_row;
 };

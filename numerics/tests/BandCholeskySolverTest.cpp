@@ -143,5 +143,27 @@ TYPED_TEST(BandCholeskySolverTest, InverseSatisfiesAXEqualsIdentity)
     expectMatrixNear(solver.solution(), sized.solution(), tolerance<T>());
 }
 
+
+// The pivot tolerance refuses what an inversion without row exchanges with
+// the same singularity tolerance refuses: the pivots are L's squared diagonal.
+TEST(BandCholeskyPivotTolerance, RefusesTheSystemsTheDenseInversionRefuses)
+{
+    // Tridiagonal 2, -1 has the pivots 2, 3/2, 4/3, 5/4: the last is 1.25.
+    const struct {
+        double tolerance;
+        bool solved;
+    } cases[] = {{0.0, true}, {1.2, true}, {1.3, false}, {2.5, false}};
+    const BandMatrix<double> a = tridiagonal<double>(4, 2.0, -1.0);
+    for (const auto& c : cases) {
+        BandCholeskySolver<double> band(4, 1);
+        band.setPivotTolerance(c.tolerance);
+        EXPECT_EQ(band.invert(a) == 0, c.solved) << c.tolerance;
+        Matrix<double> inverse(4, 4), work(4, 4);
+        EXPECT_EQ(inverse.setInverse(a.toFull(), work, c.tolerance), c.solved) << c.tolerance;
+        if (c.solved)
+            expectMatrixNear(inverse, band.solution(), 1e-12);
+    }
+}
+
 } // namespace
 } // namespace KQP

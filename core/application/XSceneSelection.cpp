@@ -1,0 +1,99 @@
+// KQX::XScene: the edits of whatever is selected (rename, unparent, remove,
+// delete, copy, reparent), each one undo step, and undo and redo.
+
+#include "core/application/XScene.h"
+
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+
+namespace KQX {
+
+namespace {
+
+/// Runs `edit` on each object selected at the call, in selection order,
+/// inside one change block of the scene.
+template <class Edit>
+void editSelection(XScene& scene, const std::wstring& label, Edit&& edit)
+{
+    KQutils::Vector<XObject> objects;
+    scene.Selection().Objects(objects);
+    const XChangeBlock block(scene, label);
+    for (XObject& object : objects)
+        edit(object);
+}
+
+} // namespace
+
+XScene& XScene::RenameSelection(const std::wstring& name)
+{
+    editSelection(*this, std::wstring(), [&name](XObject& object) { object.SetName(name); });
+    return *this;
+}
+
+XScene& XScene::UnparentSelection()
+{
+    editSelection(*this, std::wstring(), [](XObject& object) { object.Unparent(); });
+    return *this;
+}
+
+XScene& XScene::RemoveSelection()
+{
+    editSelection(*this, std::wstring(), [](XObject& object) { object.Remove(); });
+    Selection().Clear();
+    UpdateActiveToolTransform();
+    UpdateActiveToolDisplay();
+    return UpdateViewports();
+}
+
+XScene& XScene::DeleteSelection()
+{
+    editSelection(*this, std::wstring(), [](XObject& object) { object.Delete(); });
+    Selection().Clear();
+    UpdateActiveToolTransform();
+    UpdateActiveToolDisplay();
+    return UpdateViewports();
+}
+
+XScene& XScene::CopySelection()
+{
+    const XChangeBlock block(*this, std::wstring());
+    const XSelection selection = Selection();
+    if (!selection.IsValid())
+        return *this;
+    const int count = selection.Count();
+    for (int index = 0; index < count; ++index)
+        selection.Object(index).Copy();
+    return *this;
+}
+
+XScene& XScene::ReparentSelection(std::wstring path)
+{
+    const XChangeBlock block(*this, L"Reparenting objects");
+    KQutils::Vector<XObject> objects;
+    Selection().Objects(objects);
+    XObject target(getNode(path));
+    if (!target.IsValid() && objects.size() > 1) {
+        target = objects.back();
+        objects.pop_back();
+    }
+    if (target.IsValid())
+        for (XObject& object : objects)
+            object.SetParent(target);
+    return *this;
+}
+
+XScene& XScene::Undo()
+{
+    if (SceneGraph())
+        SceneGraph()->Undo();
+    return *this;
+}
+
+XScene& XScene::Redo()
+{
+    if (SceneGraph())
+        SceneGraph()->Redo();
+    return *this;
+}
+
+} // namespace KQX

@@ -1,0 +1,140 @@
+#include "platform/kqrender/GLObjects.h"
+
+namespace sg {
+
+namespace {
+
+/// Compiles one stage; 0 with `log` filled on failure.
+GLuint compileShader(GLenum stage, const char* source, std::string& log)
+{
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    char text[1024] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    log += text;
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+GLProgram::GLProgram(const char* vertexSource, const char* fragmentSource)
+{
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource, m_log);
+    const GLuint fragment = compileShader(GL_FRAGMENT_SHADER, fragmentSource, m_log);
+    if (vertex && fragment) {
+        m_program = glCreateProgram();
+        glAttachShader(m_program, vertex);
+        glAttachShader(m_program, fragment);
+        glLinkProgram(m_program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            char text[1024] = {};
+            glGetProgramInfoLog(m_program, sizeof text, nullptr, text);
+            m_log += text;
+            glDeleteProgram(m_program);
+            m_program = 0;
+        }
+    }
+    if (vertex)
+        glDeleteShader(vertex);
+    if (fragment)
+        glDeleteShader(fragment);
+}
+
+GLProgram::~GLProgram()
+{
+    if (m_program && isGLContextCurrent())
+        glDeleteProgram(m_program);
+}
+
+GLVertexBuffer::GLVertexBuffer()
+{
+    glGenVertexArrays(1, &m_array);
+    glGenBuffers(1, &m_buffer);
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GLVertexBuffer::~GLVertexBuffer()
+{
+    if (!isGLContextCurrent())
+        return;
+    glDeleteBuffers(1, &m_buffer);
+    glDeleteVertexArrays(1, &m_array);
+}
+
+void GLVertexBuffer::upload(const std::vector<float>& positions)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_count = static_cast<GLsizei>(positions.size() / 3);
+}
+
+void GLVertexBuffer::draw(GLenum mode) const
+{
+    if (m_count == 0)
+        return;
+    glBindVertexArray(m_array);
+    glDrawArrays(mode, 0, m_count);
+    glBindVertexArray(0);
+}
+
+GLFramebuffer::GLFramebuffer(int width, int height) : m_width(width), m_height(height)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenRenderbuffers(1, &m_colour);
+    glGenRenderbuffers(1, &m_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthStencil);
+    m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+GLFramebuffer::~GLFramebuffer()
+{
+    if (!isGLContextCurrent())
+        return;
+    glDeleteFramebuffers(1, &m_framebuffer);
+    glDeleteRenderbuffers(1, &m_colour);
+    glDeleteRenderbuffers(1, &m_depthStencil);
+}
+
+void GLFramebuffer::bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+std::vector<unsigned char> GLFramebuffer::readRGBA() const
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+} // namespace sg

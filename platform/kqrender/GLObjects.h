@@ -1,0 +1,89 @@
+#pragma once
+/// \file
+/// Owners of the OpenGL objects the renderer makes: a shader program, a
+/// vertex array with its buffer, and a framebuffer with colour and depth.
+/// Each is made in the context current at construction and deletes its
+/// objects in its destructor, which must run with that context (or one
+/// sharing with it) current; with no context current at all (the context
+/// is already gone) the objects are left to die with it.
+///
+/// GL functions come through libepoxy, which resolves the 3.3 core ones for
+/// whatever context is current.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+/// True when some OpenGL context (GLX or EGL) is current on this thread.
+bool isGLContextCurrent();
+
+/// A linked vertex and fragment shader program.
+class GLProgram {
+public:
+    /// Compiles and links; `isValid` is false (and `log` says why) on failure.
+    GLProgram(const char* vertexSource, const char* fragmentSource);
+    ~GLProgram();
+    GLProgram(const GLProgram&) = delete;
+    GLProgram& operator=(const GLProgram&) = delete;
+
+    bool isValid() const { return m_program != 0; }
+    const std::string& log() const { return m_log; }
+    GLuint id() const { return m_program; }
+    /// The location of a uniform; -1 when the program has none of that name.
+    GLint uniform(const char* name) const { return glGetUniformLocation(m_program, name); }
+
+private:
+    GLuint m_program = 0;
+    std::string m_log;
+};
+
+/// A vertex array over one buffer of 3-float positions (attribute 0).
+class GLVertexBuffer {
+public:
+    GLVertexBuffer();
+    ~GLVertexBuffer();
+    GLVertexBuffer(const GLVertexBuffer&) = delete;
+    GLVertexBuffer& operator=(const GLVertexBuffer&) = delete;
+
+    /// Replaces the positions (x, y, z per vertex).
+    void upload(const std::vector<float>& positions);
+    /// Draws every vertex as `mode` (GL_TRIANGLES, GL_LINES, ...).
+    void draw(GLenum mode) const;
+    GLsizei vertexCount() const { return m_count; }
+
+private:
+    GLuint m_array = 0;
+    GLuint m_buffer = 0;
+    GLsizei m_count = 0;
+};
+
+/// A framebuffer of a fixed size with an RGBA colour and a depth-stencil
+/// renderbuffer: what off-screen frames and picking draw into.
+class GLFramebuffer {
+public:
+    GLFramebuffer(int width, int height);
+    ~GLFramebuffer();
+    GLFramebuffer(const GLFramebuffer&) = delete;
+    GLFramebuffer& operator=(const GLFramebuffer&) = delete;
+
+    bool isComplete() const { return m_complete; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    /// Binds it for drawing and reading.
+    void bind() const;
+    /// The RGBA bytes of every pixel, bottom row first.
+    std::vector<unsigned char> readRGBA() const;
+
+private:
+    int m_width;
+    int m_height;
+    GLuint m_framebuffer = 0;
+    GLuint m_colour = 0;
+    GLuint m_depthStencil = 0;
+    bool m_complete = false;
+};
+
+} // namespace sg

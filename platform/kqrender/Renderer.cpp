@@ -1,0 +1,362 @@
+#include "platform/kqrender/Renderer.h"
+
+#include "platform/kqrender/GLMatrix.h"
+#include "platform/kqrender/GLObjects.h"
+#include "platform/kqrender/GLViewport.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "scenegraph/attributes/BoundingBox.h"
+#include "scenegraph/attributes/ColourTypes.h"
+#include "scenegraph/nodetypes/CameraNode.h"
+#include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/PrimitiveNode.h"
+#include "scenegraph/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sg {
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 modelViewProjection;
+void main() { gl_Position = modelViewProjection * vec4(position, 1.0); }
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+uniform vec4 colour;
+out vec4 fragmentColour;
+void main() { fragmentColour = colour; }
+)";
+
+/// The background every viewport is cleared to.
+constexpr float kBackground[3] = {0.25f, 0.25f, 0.25f};
+/// Grid lines between the main lines are drawn at this fraction of the
+/// grid's colour.
+constexpr float kSubdivisionShade = 0.6f;
+/// The opacity factor of shapes in x-ray display mode.
+constexpr float kXRayOpacity = 0.5f;
+/// The most lines a grid draws along each axis; a finer grid is drawn with
+/// its main lines only.
+constexpr int kMostGridLines = 2001;
+
+/// The 36 corners of the twelve triangles of the cube |x|, |y|, |z| <= 0.5.
+std::vector<float> unitCubeTriangles()
+{
+    static const float corners[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
+                                        {-0.5f, 0.5f, -0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                                        {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
+    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+    std::vector<float> out;
+    for (const auto& face : faces)
+        for (int corner : {face[0], face[1], face[2], face[0], face[2], face[3]})
+            out.insert(out.end(), corners[corner], corners[corner] + 3);
+    return out;
+}
+
+/// The lines of a grid in its own x-z plane, centred on its origin and
+/// "Size" across: main lines every "Spacing", "Divisions" - 1 lines between
+/// them. Main and subdivision lines go to separate lists.
+void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>& subLines)
+{
+    const float size = grid.option<GridAttributes::Size>()->getValue();
+    const float spacing = grid.option<GridAttributes::Spacing>()->getValue();
+    int divisions = std::max((*grid.option<GridAttributes::Divisions>())(), 1);
+    if (!(size > 0.0f) || !(spacing > 0.0f))
+        return;
+    const float half = size * 0.5f;
+    const int mainCount = static_cast<int>(std::floor(half / spacing + 1e-4f));
+    if (2 * mainCount + 1 > kMostGridLines)
+        return;
+    if ((2 * mainCount + 1) * divisions > kMostGridLines)
+        divisions = 1;
+    const float step = spacing / float(divisions);
+    const int stepCount = mainCount * divisions;
+    const KQP::Quat orientation = (*grid.option<GridAttributes::Orientation>())();
+    const auto add = [&](std::vector<float>& list, const KQP::Vector3& a, const KQP::Vector3& b) {
+        for (const KQP::Vector3& p : {KQP::rotateVector(orientation, a), KQP::rotateVector(orientation, b)})
+            list.insert(list.end(), {p.x, p.y, p.z});
+    };
+    const float extent = float(stepCount) * step;
+    for (int i = -stepCount; i <= stepCount; ++i) {
+        const float at = float(i) * step;
+        std::vector<float>& list = i % divisions == 0 ? mainLines : subLines;
+        add(list, KQP::Vector3(at, 0.0f, -extent), KQP::Vector3(at, 0.0f, extent));
+        add(list, KQP::Vector3(-extent, 0.0f, at), KQP::Vector3(extent, 0.0f, at));
+    }
+}
+
+/// Whether the matrix's axes are left-handed (it mirrors).
+bool isMirroring(const KQP::Matrix34& matrix)
+{
+    const KQP::Vector3& x = matrix.rows[0];
+    const KQP::Vector3& y = matrix.rows[1];
+    const KQP::Vector3& z = matrix.rows[2];
+    return x.x * (y.y * z.z - y.z * z.y) - x.y * (y.x * z.z - y.z * z.x) + x.z * (y.x * z.y - y.y * z.x) < 0.0f;
+}
+
+/// The camera's projection for a viewport of `aspect` width over height.
+/// Clip distances that cannot work (a near distance of 0 for a perspective
+/// view, a far one not beyond it) are replaced by usable ones.
+GLMatrix projectionOf(CameraNode& camera, float aspect)
+{
+    float nearClip = camera.option<CameraAttributes::NearClipDistance>()->getValue();
+    float farClip = camera.option<CameraAttributes::FarClipDistance>()->getValue();
+    const bool perspective = (*camera.option<CameraAttributes::CameraType>())() == CameraAttributes::Perspective;
+    if (perspective && !(nearClip > 0.0f))
+        nearClip = 0.01f;
+    if (!(farClip > nearClip))
+        farClip = nearClip + 10000.0f;
+    if (perspective) {
+        float angle = camera.option<CameraAttributes::ViewingAngle>()->getValue();
+        if (!(angle > 0.0f && angle < 3.14f))
+            angle = 3.14f; // nearly the whole half space, as "0" asks
+        return GLMatrix::perspective(angle, aspect, nearClip, farClip);
+    }
+    float halfWidth = camera.option<CameraAttributes::ViewingWidth>()->getValue() * 0.5f;
+    if (!(halfWidth > 0.0f))
+        halfWidth = 1e-3f;
+    return GLMatrix::orthographic(halfWidth, halfWidth / aspect, nearClip, farClip);
+}
+
+} // namespace
+
+/// What the renderer keeps in the GL context.
+struct Renderer::GLResources {
+    GLProgram program{kVertexShader, kFragmentShader};
+    GLint matrixLocation = program.uniform("modelViewProjection");
+    GLint colourLocation = program.uniform("colour");
+    GLVertexBuffer cube;
+    GLVertexBuffer lines;
+
+    GLResources() { cube.upload(unitCubeTriangles()); }
+};
+
+/// What one frame of one viewport draws with.
+struct Renderer::FrameState {
+    int viewportIndex = 0;
+    bool xray = false;
+    /// Drawing object identities (the drawable's position + 1, as RGB)
+    /// for picking instead of colours.
+    bool picking = false;
+    GLMatrix viewProjection{};
+    std::vector<RenderableNode*> drawable;
+};
+
+Renderer::Renderer(Scene* scene) : m_scene(scene) {}
+
+Renderer::~Renderer()
+{
+    for (GLViewport* viewport : std::vector<GLViewport*>(m_viewports))
+        viewport->finalizeViewport();
+}
+
+GLViewport* Renderer::getViewport(int index) const
+{
+    return index >= 0 && index < getViewportCount() ? m_viewports[static_cast<size_t>(index)] : nullptr;
+}
+
+int Renderer::getViewportIndex(const GLViewport* viewport) const
+{
+    const auto found = std::find(m_viewports.begin(), m_viewports.end(), viewport);
+    return found == m_viewports.end() ? -1 : static_cast<int>(found - m_viewports.begin());
+}
+
+void Renderer::setActiveViewportIndex(int index)
+{
+    if (index >= 0 && index < getViewportCount())
+        m_activeViewport = index;
+}
+
+void Renderer::requestNeedToRedraw()
+{
+    m_needsRedraw = true;
+    for (GLViewport* viewport : m_viewports)
+        viewport->requestRedraw();
+}
+
+void Renderer::zoomToFit(const BoundingBox& box)
+{
+    GLViewport* viewport = getViewport(m_activeViewport);
+    CameraNode* camera = viewport ? viewport->getCamera() : nullptr;
+    if (!camera)
+        return;
+    camera->zoomToFit(viewport, box);
+    requestNeedToRedraw();
+}
+
+void Renderer::addViewport(GLViewport* viewport)
+{
+    if (viewport && getViewportIndex(viewport) < 0)
+        m_viewports.push_back(viewport);
+}
+
+void Renderer::removeViewport(GLViewport* viewport)
+{
+    const auto found = std::find(m_viewports.begin(), m_viewports.end(), viewport);
+    if (found != m_viewports.end())
+        m_viewports.erase(found);
+    if (m_activeViewport >= getViewportCount())
+        m_activeViewport = 0;
+}
+
+bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
+{
+    frame.viewportIndex = getViewportIndex(&viewport);
+    if (frame.viewportIndex < 0)
+        return false;
+    if (!m_gl)
+        m_gl = std::make_unique<GLResources>();
+    const int width = static_cast<int>(viewport.getWidth());
+    const int height = static_cast<int>(viewport.getHeight());
+    glViewport(0, 0, width, height);
+    if (frame.picking)
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f); // identity 0: nothing
+    else
+        glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CameraNode* camera = viewport.getCamera();
+    if (!camera || width <= 0 || height <= 0 || !m_gl->program.isValid() || !m_scene)
+        return false;
+
+    KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
+    if (!view.invert())
+        view = KQP::Matrix34(1);
+    frame.viewProjection = projectionOf(*camera, float(width) / float(height)) * GLMatrix::fromMatrix34(view);
+    frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
+    std::vector<Node*> nodes;
+    m_scene->listAllNodes(nodes);
+    for (Node* node : nodes) {
+        if (auto* grid = dynamic_cast<GridNode*>(node)) {
+            if (!frame.picking) // the grid is a guide, never picked
+                frame.drawable.push_back(grid);
+        } else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node);
+                   primitive &&
+                   (*primitive->option<PrimitiveShapeAttributes::Shape>())() == PrimitiveShapeAttributes::Box) {
+            frame.drawable.push_back(primitive);
+        }
+    }
+    m_renderCamera = camera;
+    return true;
+}
+
+void Renderer::drawFrame(FrameState& frame)
+{
+    glUseProgram(m_gl->program.id());
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
+    for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
+        drawPass(pass, frame);
+    glUseProgram(0);
+    m_currentPass = NoRenderPass;
+    m_renderCamera = nullptr;
+}
+
+void Renderer::renderViewport(GLViewport& viewport)
+{
+    FrameState frame;
+    if (getViewportIndex(&viewport) >= 0)
+        m_needsRedraw = false;
+    if (beginFrame(viewport, frame))
+        drawFrame(frame);
+}
+
+RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
+{
+    const int width = static_cast<int>(viewport.getWidth());
+    const int height = static_cast<int>(viewport.getHeight());
+    if (x < 0 || y < 0 || x >= width || y >= height || getViewportIndex(&viewport) < 0)
+        return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    RenderableNode* picked = nullptr;
+    {
+        GLFramebuffer target(width, height);
+        FrameState frame;
+        frame.picking = true;
+        if (target.isComplete()) {
+            target.bind();
+            if (beginFrame(viewport, frame)) {
+                drawFrame(frame);
+                unsigned char pixel[4] = {};
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                const size_t identity = size_t(pixel[0]) | size_t(pixel[1]) << 8 | size_t(pixel[2]) << 16;
+                if (identity > 0 && identity <= frame.drawable.size())
+                    picked = frame.drawable[identity - 1];
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return picked;
+}
+
+void Renderer::drawPass(int pass, FrameState& frame)
+{
+    m_currentPass = pass;
+    for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        RenderableNode* node = frame.drawable[position];
+        bool visible = node->getVisible()();
+        m_scene->requestClientVisibility(frame.viewportIndex, node, visible);
+        if (!visible)
+            continue;
+        float colour[4];
+        if (frame.picking) {
+            bool selectable = true;
+            m_scene->requestClientSelectability(frame.viewportIndex, node, selectable);
+            if (!selectable)
+                continue;
+            const size_t identity = position + 1;
+            colour[0] = float(identity & 0xff) / 255.0f;
+            colour[1] = float(identity >> 8 & 0xff) / 255.0f;
+            colour[2] = float(identity >> 16 & 0xff) / 255.0f;
+            colour[3] = 1.0f;
+        } else {
+            node->getColour().getColour(colour[0], colour[1], colour[2], colour[3]);
+            m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
+        }
+
+        if (auto* grid = dynamic_cast<GridNode*>(node)) {
+            std::vector<float> mainLines, subLines;
+            gridLines(*grid, mainLines, subLines);
+            const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(grid->getWorldMatrix());
+            glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
+            glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
+                        colour[2] * kSubdivisionShade, colour[3]);
+            m_gl->lines.upload(subLines);
+            m_gl->lines.draw(GL_LINES);
+            glUniform4fv(m_gl->colourLocation, 1, colour);
+            m_gl->lines.upload(mainLines);
+            m_gl->lines.draw(GL_LINES);
+            continue;
+        }
+        auto* box = static_cast<PrimitiveNode*>(node);
+        const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(box->getWorldMatrix()) *
+                                GLMatrix::scaling(box->option<PrimitiveShapeAttributes::Width>()->getValue(),
+                                                  box->option<PrimitiveShapeAttributes::Height>()->getValue(),
+                                                  box->option<PrimitiveShapeAttributes::Length>()->getValue());
+        glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
+        if (frame.xray) {
+            // X-ray: shapes are half transparent and hide nothing behind
+            // them; only their outward faces are drawn, so each shape is one
+            // layer (a mirroring matrix turns the faces inward).
+            colour[3] *= kXRayOpacity;
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_CULL_FACE);
+            glFrontFace(isMirroring(box->getWorldMatrix()) ? GL_CW : GL_CCW);
+        }
+        glUniform4fv(m_gl->colourLocation, 1, colour);
+        m_gl->cube.draw(GL_TRIANGLES);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+} // namespace sg

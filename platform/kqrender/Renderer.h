@@ -1,0 +1,105 @@
+#pragma once
+/// \file
+/// sg::Renderer: draws a scene into the viewports that belong to it, with
+/// OpenGL 3.3 core in the context current when a viewport renders.
+///
+/// A frame of one viewport clears it and, looking through the viewport's
+/// camera, draws the scene's drawable nodes (grids and box primitives so
+/// far) pass by pass: the plain pass, then the pass of the transforms below
+/// selected objects, then the pass of the selected objects. For each node in
+/// each pass the renderer starts from the node's own "Visible" and "Colour"
+/// and asks the scene (`sg::Scene::requestClientVisibility` and
+/// `requestClientColour`, with the viewport's index as the client) whether
+/// and in what colour to draw it; the scene reads the pass being drawn from
+/// `getCurrentPass`. A scene that does not answer leaves the node's own
+/// values.
+///
+/// Ownership: the renderer owns its GL objects (made on the first frame, in
+/// the shared context) and must be destroyed with that context current, or
+/// after it is gone; it never owns the scene, the viewports or the cameras.
+/// Viewports register themselves (`GLViewport::initializeViewport`) and
+/// unregister as they finalize.
+
+#include "platform/kqrender/RenderPass.h"
+
+#include <memory>
+#include <vector>
+
+namespace sg {
+
+class BoundingBox;
+class CameraNode;
+class GLViewport;
+class RenderableNode;
+class Scene;
+
+class Renderer {
+public:
+    /// A renderer of `scene` (not owned), without viewports.
+    explicit Renderer(Scene* scene);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Scene* getScene() const { return m_scene; }
+
+    /// The pass being drawn; `NoRenderPass` between frames.
+    int getCurrentPass() const { return m_currentPass; }
+    /// The camera of the viewport being drawn; null between frames.
+    CameraNode* getRenderCamera() const { return m_renderCamera; }
+
+    int getViewportCount() const { return static_cast<int>(m_viewports.size()); }
+    /// The viewport at `index`; null when there is none.
+    GLViewport* getViewport(int index) const;
+    /// The viewport's position in the renderer; -1 when it is not one of its.
+    int getViewportIndex(const GLViewport* viewport) const;
+    /// The viewport operations without an index act on; 0 at first. Indices
+    /// outside the viewports are refused (unchanged).
+    int getActiveViewportIndex() const { return m_activeViewport; }
+    void setActiveViewportIndex(int index);
+
+    /// Marks the scene as needing a new frame and asks every viewport to
+    /// redraw.
+    void requestNeedToRedraw();
+    /// Whether a redraw was requested since the last frame.
+    bool needsRedraw() const { return m_needsRedraw; }
+
+    /// Moves the camera of the active viewport back along its axis so the box
+    /// fills that viewport (`sg::CameraNode::zoomToFit`) and asks for a
+    /// redraw; nothing without an active viewport or camera.
+    void zoomToFit(const BoundingBox& box);
+
+    /// Draws one frame of `viewport` (one of this renderer's) into the bound
+    /// framebuffer at the viewport's size, with a context current.
+    void renderViewport(GLViewport& viewport);
+
+    /// The selectable box nearest the eye under pixel (x, y) of `viewport`
+    /// (from the top-left corner), or null. Draws object identities into a
+    /// framebuffer of its own, asking the scene for visibility per pass and
+    /// for selectability; the bound framebuffer is restored.
+    RenderableNode* pick(GLViewport& viewport, int x, int y);
+
+    /// Called by viewports as they attach and detach.
+    void addViewport(GLViewport* viewport);
+    void removeViewport(GLViewport* viewport);
+
+private:
+    struct GLResources;
+    struct FrameState;
+
+    /// Clears the viewport and gathers what a frame draws; false when there
+    /// is nothing to draw (no camera, no size, not this renderer's).
+    bool beginFrame(GLViewport& viewport, FrameState& frame);
+    void drawFrame(FrameState& frame);
+    void drawPass(int pass, FrameState& frame);
+
+    Scene* m_scene;
+    std::vector<GLViewport*> m_viewports;
+    int m_activeViewport = 0;
+    int m_currentPass = NoRenderPass;
+    CameraNode* m_renderCamera = nullptr;
+    bool m_needsRedraw = true;
+    std::unique_ptr<GLResources> m_gl;
+};
+
+} // namespace sg
