@@ -4,6 +4,9 @@
 #include "core/tests/CommandFixture.h"
 
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XJointLimit.h"
+#include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
@@ -127,6 +130,51 @@ TEST_F(EditingCommandTest, EditModeTogglesNeedOneObjectThatSupportsTheMode)
     select({a});
     run(L"ToggleSelectedObjectSubObjectEditMode_3");
     EXPECT_EQ(scene().Selection().EditMode(), 0) << "no transform supports mode 3";
+}
+
+TEST_F(EditingCommandTest, ConstraintTargetsAreSetAndClearedThroughJointsConstraintsAndTargets)
+{
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XPhysicsConstraintDef, new XMatrixConversionDef, new XPhysicsBodyDef, new XJointLimitDef})
+        scene().CoreModule().Register(definition);
+    XPhysicsJoint hip(scene().CreateObject(XPhysicsJoint::TypeID));
+    XPhysicsJoint knee(scene().CreateObject(XPhysicsJoint::TypeID, hip));
+    XPhysicsJoint ankle(scene().CreateObject(XPhysicsJoint::TypeID, knee));
+    knee.Characterize();
+    XPhysicsConstraint kneeConstraint = knee.CreatePhysicsConstraint();
+    XPhysicsConstraint ankleConstraint = ankle.CreatePhysicsConstraint();
+    XPhysicsConstraint hipConstraint = hip.CreatePhysicsConstraint();
+    XTransform hand = transform(L"hand");
+    hand.SetTranslation(XVector3(1, 2, 3));
+    const auto followed = [](const XPhysicsConstraint& constraint) {
+        const XMatrixConversion conversion(constraint.PhysicsConstraintTarget().TranslationX().InputObject());
+        return conversion.IsValid() ? conversion.InputMatrix().InputAttribute() : XAttribute();
+    };
+
+    select({knee, XShape(scene().CreateObject(L"Primitive"))});
+    run(L"SetConstraintTarget");
+    EXPECT_FALSE(followed(kneeConstraint).IsValid()) << "the last selected object is not a transform";
+
+    select({knee, ankleConstraint, hand});
+    run(L"SetConstraintTarget");
+    EXPECT_EQ(followed(kneeConstraint), hand.WorldMatrix()) << "through the joint";
+    EXPECT_EQ(followed(ankleConstraint), hand.WorldMatrix()) << "the constraint itself";
+    EXPECT_EQ(hand.ChildCount(), 0);
+    EXPECT_TRUE(hand.WorldMatrix().Matrix().Translation() == XVector3(1, 2, 3)) << "the target itself is not changed";
+
+    hipConstraint.ConnectTarget(hand);
+    select({knee, ankleConstraint, hipConstraint.PhysicsConstraintTarget()});
+    run(L"ClearConstraintTarget");
+    for (const XPhysicsConstraint& constraint : {kneeConstraint, ankleConstraint, hipConstraint})
+        EXPECT_FALSE(constraint.PhysicsConstraintTarget().TranslationX().HasInputAttribute());
+    EXPECT_TRUE(hand.IsValid());
+}
+
+TEST_F(EditingCommandTest, ZoomToFitAsksTheRendererToFrameTheScene)
+{
+    const int before = scene().Renderer().zoomToFitRequests;
+    run(L"ZoomToFit");
+    EXPECT_EQ(scene().Renderer().zoomToFitRequests, before + 1);
 }
 
 } // namespace editing_command_test
