@@ -546,11 +546,15 @@ protected:
     /// Refills the three sets from the group trees, then updates the
     /// viewports.
     void reloadGroupCache();
-    void updateGroupCache(XGroupMode mode, const KQutils::Vector<XObject>& groups);
-    void updateGroupCache(XObjectIDSet& set, const XObjectGroup& group);
-    /// Adds the groups (in tree order) to the index of the groups that hold
-    /// each object, and counts their focused groups.
-    void indexGroupMembers(const KQutils::Vector<XObject>& groups, bool displayGroups);
+    /// The three group trees, as reloadGroupCache walks them.
+    enum class GroupTree { Display, Selection, Collision };
+    /// Adds the members of the ordinary groups of one tree (in tree order)
+    /// to the sets whose recursive flag the group has off (visibility for
+    /// every tree, editability and selectability for display groups only)
+    /// and, for display and selection groups, to the index of the groups
+    /// that hold each object; counts their focused groups. `members` is
+    /// scratch space, reused across the groups.
+    void loadGroupTree(const KQutils::Vector<XObject>& groups, GroupTree tree, KQutils::Vector<XObject>& members);
     void removeFromGroupCache(const KQutils::Vector<XObject>& objects);
     void removeFromGroupCache(const XObject& object);
     void clearColourCache();

@@ -12,6 +12,11 @@
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <initializer_list>
+
 namespace KQX {
 
 static_assert(XSceneRenderCaches::ViewportCount == XScene::ViewportCount &&
@@ -70,6 +75,17 @@ bool flagOff(const XObjectGroup& group, XGroupMode mode)
         return !group.IsSelectableRecursive();
     }
     return false;
+}
+
+/// The most members any ordinary group of the lists holds.
+std::size_t largestGroupSize(std::initializer_list<std::reference_wrapper<const KQutils::Vector<XObject>>> lists)
+{
+    std::size_t largest = 0;
+    for (const KQutils::Vector<XObject>& groups : lists)
+        for (const XObject& entry : groups)
+            if (const XObjectGroup group(entry); group.IsValid() && !group.IsFolder())
+                largest = std::max(largest, static_cast<std::size_t>(std::max(group.ObjectCount(), 0)));
+    return largest;
 }
 
 /// The average colour of the groups, or, when the tree has focused groups,
@@ -359,66 +375,68 @@ void XScene::clearGroupCache()
 
 void XScene::reloadGroupCache()
 {
+    // The trees are listed before the caches are emptied: emptying frees
+    // tens of thousands of small nodes, and a large allocation after that
+    // (a growing list) makes the allocator merge them all first, which
+    // took most of a reload's time in a scene of 50,000 grouped objects.
+    KQutils::Vector<XObject> displayGroups;
+    KQutils::Vector<XObject> selectionGroups;
+    KQutils::Vector<XObject> collisionGroups;
+    DisplayGroups().DescendantGroups(displayGroups);
+    SelectionGroups().DescendantGroups(selectionGroups);
+    CollisionGroups().DescendantGroups(collisionGroups);
+    KQutils::Vector<XObject> members;
+    members.reserve(largestGroupSize({displayGroups, selectionGroups, collisionGroups}));
     clearGroupCache();
-    KQutils::Vector<XObject> groups;
-    DisplayGroups().DescendantGroups(groups);
-    for (XGroupMode mode : {NotVisibleGroup, NotEditableGroup, NotSelectableGroup})
-        updateGroupCache(mode, groups);
-    indexGroupMembers(groups, true);
-    groups.clear();
-    SelectionGroups().DescendantGroups(groups);
-    updateGroupCache(NotVisibleGroup, groups);
-    indexGroupMembers(groups, false);
-    groups.clear();
-    CollisionGroups().DescendantGroups(groups);
-    updateGroupCache(NotVisibleGroup, groups);
+    loadGroupTree(displayGroups, GroupTree::Display, members);
+    loadGroupTree(selectionGroups, GroupTree::Selection, members);
+    loadGroupTree(collisionGroups, GroupTree::Collision, members);
     // The walks list the groups below the roots; a root may hold the focus.
     m_renderCaches.focusedDisplayGroups += DisplayGroups().IsFocused().Boolean() ? 1 : 0;
     m_renderCaches.focusedSelectionGroups += SelectionGroups().IsFocused().Boolean() ? 1 : 0;
     UpdateViewports();
 }
 
-void XScene::indexGroupMembers(const KQutils::Vector<XObject>& groups, bool displayGroups)
+void XScene::loadGroupTree(const KQutils::Vector<XObject>& groups, GroupTree tree, KQutils::Vector<XObject>& members)
 {
-    KQutils::Vector<XObject> members;
+    // Each group's members are read once for all its sets and the index:
+    // reading them costs a handle per member, and a reload reads 50,000
+    // members in a large scene. Only display groups drive editability and
+    // selectability.
+    constexpr std::array<XGroupMode, 3> modes{NotVisibleGroup, NotEditableGroup, NotSelectableGroup};
+    const std::size_t modeCount = tree == GroupTree::Display ? modes.size() : 1;
+    std::array<XObjectIDSet*, modes.size()> sets{};
     for (const XObject& entry : groups) {
         const XObjectGroup group(entry);
         if (!group.IsValid())
             continue;
-        if (group.IsFocused().Boolean())
-            ++(displayGroups ? m_renderCaches.focusedDisplayGroups : m_renderCaches.focusedSelectionGroups);
+        if (tree != GroupTree::Collision && group.IsFocused().Boolean())
+            ++(tree == GroupTree::Display ? m_renderCaches.focusedDisplayGroups
+                                          : m_renderCaches.focusedSelectionGroups);
         if (group.IsFolder() || group.IsSeparator())
+            continue;
+        std::size_t setCount = 0;
+        for (std::size_t m = 0; m < modeCount; ++m)
+            if (flagOff(group, modes[m]))
+                sets[setCount++] = &m_renderCaches.groups[modes[m]];
+        if (setCount == 0 && tree == GroupTree::Collision)
             continue;
         group.Objects(members);
         for (const XObject& member : members) {
             if (!member.IsValid())
                 continue;
             const int id = member.ObjectID();
-            if (displayGroups)
+            for (std::size_t s = 0; s < setCount; ++s)
+                sets[s]->insert(id);
+            if (tree == GroupTree::Display)
                 m_renderCaches.displayGroupOf.emplace(id, group);
-            else if (auto& holding = m_renderCaches.selectionGroupsOf[id]; holding.empty() || !holding.back().Is(group))
-                holding.push_back(group);
+            else if (tree == GroupTree::Selection) {
+                auto& holding = m_renderCaches.selectionGroupsOf[id];
+                if (holding.empty() || !holding.back().Is(group))
+                    holding.push_back(group);
+            }
         }
     }
-}
-
-void XScene::updateGroupCache(XGroupMode mode, const KQutils::Vector<XObject>& groups)
-{
-    XObjectIDSet& set = m_renderCaches.groups[mode];
-    for (const XObject& entry : groups) {
-        const XObjectGroup group(entry);
-        if (group.IsValid() && !group.IsFolder() && !group.IsSeparator() && flagOff(group, mode))
-            updateGroupCache(set, group);
-    }
-}
-
-void XScene::updateGroupCache(XObjectIDSet& set, const XObjectGroup& group)
-{
-    KQutils::Vector<XObject> members;
-    group.Objects(members);
-    for (const XObject& member : members)
-        if (member.IsValid())
-            set.insert(member.ObjectID());
 }
 
 void XScene::removeFromGroupCache(const KQutils::Vector<XObject>& objects)

@@ -215,6 +215,67 @@ TEST_F(SceneRenderTest, ViewportsInDifferentColourModesKeepTheirOwnColours)
     EXPECT_EQ(scene().ColourCache(1).Size(), 0u);
 }
 
+TEST_F(SceneRenderTest, GroupSetsAgreeWithTheFlagsOfEveryTree)
+{
+    // A reload reads each group's members once for all three sets; each set
+    // must still hold exactly the members of the ordinary groups whose
+    // recursive flag is off, over all three trees for visibility and over
+    // the display groups alone for editability and selectability.
+    std::vector<XObject> objects;
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(make(L"o" + std::to_wstring(i)));
+    const Colour white{1.0f, 1.0f, 1.0f, 1.0f};
+    XObjectGroup hiddenFolder(scene().CreateObject(L"DisplayGroup"));
+    scene().DisplayGroups().AddChildGroup(hiddenFolder);
+    hiddenFolder.SetIsFolder(true);
+    group(hiddenFolder, L"DisplayGroup", white, {objects[0]});
+    hiddenFolder.IsVisible().SetBoolean(false);
+    group(scene().DisplayGroups(), L"DisplayGroup", white, {objects[1], objects[2]}).IsEditable().SetBoolean(false);
+    group(scene().DisplayGroups(), L"DisplayGroup", white, {objects[2], objects[3]}).IsSelectable().SetBoolean(false);
+    XObjectGroup everything = group(scene().DisplayGroups(), L"DisplayGroup", white, {objects[7]});
+    for (XAttribute flag : {everything.IsVisible(), everything.IsEditable(), everything.IsSelectable()})
+        flag.SetBoolean(false);
+    XObjectGroup selection = group(scene().SelectionGroups(), L"SelectionGroup", white, {objects[4], objects[1]});
+    selection.IsVisible().SetBoolean(false);
+    selection.IsEditable().SetBoolean(false);
+    selection.IsSelectable().SetBoolean(false);
+    group(scene().CollisionGroups(), L"CollisionGroup", white, {objects[5]}).IsVisible().SetBoolean(false);
+    group(scene().CollisionGroups(), L"CollisionGroup", white, {objects[6]});
+
+    struct Case {
+        XGroupMode mode;
+        bool (XObjectGroup::*flag)() const;
+        std::vector<XObjectGroup> trees;
+    };
+    const std::vector<Case> cases{
+        {NotVisibleGroup, &XObjectGroup::IsVisibleRecursive,
+         {scene().DisplayGroups(), scene().SelectionGroups(), scene().CollisionGroups()}},
+        {NotEditableGroup, &XObjectGroup::IsEditableRecursive, {scene().DisplayGroups()}},
+        {NotSelectableGroup, &XObjectGroup::IsSelectableRecursive, {scene().DisplayGroups()}},
+    };
+    for (const Case& test : cases) {
+        XObjectIDSet expected;
+        for (const XObjectGroup& root : test.trees) {
+            KQutils::Vector<XObject> groups;
+            root.DescendantGroups(groups);
+            for (const XObject& entry : groups) {
+                const XObjectGroup each(entry);
+                if (each.IsFolder() || each.IsSeparator() || (each.*test.flag)())
+                    continue;
+                KQutils::Vector<XObject> members;
+                each.Objects(members);
+                for (const XObject& member : members)
+                    expected.insert(member.ObjectID());
+            }
+        }
+        EXPECT_FALSE(expected.empty()) << "mode " << test.mode;
+        EXPECT_EQ(scene().ObjectSet(test.mode), expected) << "mode " << test.mode;
+    }
+    EXPECT_EQ(scene().ObjectSet(NotVisibleGroup).size(), 5u);
+    EXPECT_EQ(scene().ObjectSet(NotEditableGroup).size(), 3u);
+    EXPECT_EQ(scene().ObjectSet(NotSelectableGroup).size(), 3u);
+}
+
 TEST_F(SceneRenderTest, HiddenTypesAndGroupsHideOnlyWhereTheyApply)
 {
     const XObject a = make(L"a");
