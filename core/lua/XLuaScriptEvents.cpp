@@ -137,8 +137,11 @@ void XLuaScript::raiseEvent(int id, const XObject* object)
             lua_pushinteger(L, object->ObjectID());
             lua_setfield(L, -2, idKey.c_str());
         }
-        if (lua_pcall(L, 1, 1, 0) != 0)
-            logHandlerError(L, eventName);
+        {
+            const UndoGroupRun undoGroups(*this);
+            if (lua_pcall(L, 1, 1, 0) != 0)
+                logHandlerError(L, eventName);
+        }
         lua_settop(L, top);
     }
 }

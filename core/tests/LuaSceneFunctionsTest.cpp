@@ -156,6 +156,29 @@ TEST_F(LuaSceneFunctionsTest, UndoGroupsUndoRedoAndPlayback)
     EXPECT_FALSE(value(L"S:isPlaying()").GetBoolean());
 }
 
+TEST_F(LuaSceneFunctionsTest, UndoGroupsArePairedPerRun)
+{
+    // Each script is one run of the host that the scene tables name;
+    // whatever groups it leaves, one undo afterwards takes back both of its
+    // edits and nothing else.
+    const wchar_t* scripts[] = {
+        L"S:setTime(24):endUndo('stray'):setEndTime(48)",
+        L"S:beginUndo():setTime(24):setEndTime(48)",
+        L"S:beginUndo():setTime(24):beginUndo():setEndTime(48):endUndo('inner')",
+        L"S:beginUndo():setTime(24):endUndo('group'):endUndo('stray'):setEndTime(48)",
+    };
+    for (const wchar_t* script : scripts) {
+        const std::string label = KQutils::wstringToString(script);
+        ASSERT_EQ(app().LuaScript().RunScript(L"S:setTime(0):setEndTime(12)"), 0) << label;
+        ASSERT_EQ(app().LuaScript().RunScript(script), 0) << label;
+        EXPECT_FLOAT_EQ(settings().Time().Float(), 1.0f) << label;
+        EXPECT_FLOAT_EQ(settings().EndTime().Float(), 2.0f) << label;
+        ASSERT_EQ(run(L"S:undo()"), L"") << label;
+        EXPECT_FLOAT_EQ(settings().Time().Float(), 0.0f) << label;
+        EXPECT_FLOAT_EQ(settings().EndTime().Float(), 0.5f) << label;
+    }
+}
+
 class LuaSceneObjectFunctionsTest : public LuaSceneFunctionsTest {
 protected:
     void SetUp() override
