@@ -21,6 +21,8 @@
 /// or one event handler's call): an `endUndo` closes only a group that the
 /// same run opened on that scene, so it never closes the host's own block,
 /// and the groups a run leaves open close, innermost first, when it ends.
+/// Calls outside any run (a Lua function the program calls by name) share
+/// one list of the host's, whose groups only their own `endUndo` closes.
 ///
 /// Tables. Scene tables share the scene functions through the metatable
 /// "__sceneMetaTable" (read afresh at every push); object, attribute,
