@@ -7,9 +7,8 @@
 #include "core/application/XApplication.h"
 #include "core/application/XSettings.h"
 #include "core/database/XSceneGraph.h"
-#include "core/objects/XCommand.h"
+#include "core/commands/XCommand.h"
 #include "core/objects/XObjectDef.h"
-#include "core/seams/CommandRunner.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
@@ -231,22 +230,21 @@ void XScene::RunPython(const wchar_t* text)
 XObject XScene::RunCommand(const std::wstring& name, KQutils::Vector<XObject>& results)
 {
     XApplication& application = XApplication::Instance();
-    CommandRunner* runner = InstalledCommandRunner();
-    const auto run = [&](const XObject& command) {
-        application.SetLastCommandName(name);
-        return runner ? runner->Run(command, *this, results) : XObject();
-    };
-
     XSettings& settings = application.Settings();
     if (settings.SceneGraph() && settings.SceneGraph()->Node(name)) {
-        const XCommand command(settings.Object(name));
-        if (command.IsValid())
-            return run(command);
+        XCommand command(settings.Object(name));
+        if (command.IsValid()) {
+            application.SetLastCommandName(name);
+            return command.Run(this, results);
+        }
     }
     if (const XObjectDef* definition = settings.ObjectDefinition(name)) {
-        const std::unique_ptr<XObject> made(definition->CreateObject(*this, 1));
-        if (const auto* command = dynamic_cast<const XCommand*>(made.get()))
-            return run(*command);
+        // A temporary command over no node: its own class definition runs it.
+        const std::unique_ptr<XObject> made(definition->CreateObject(*this, XObject::InvalidID));
+        if (auto* command = dynamic_cast<XCommand*>(made.get())) {
+            application.SetLastCommandName(name);
+            return command->Run(this, results);
+        }
     }
     application.LogError(L"RunCommand could not find command '%ls'", name.c_str());
     return XObject::Undefined;

@@ -45,6 +45,26 @@ float wrapIntoRange(float t, float start, float end)
     return std::clamp(t, start, end);
 }
 
+/// The frame boundary one step (`direction` -1 or +1) from the range's
+/// time, wrapped into the range. The step is taken in whole frames and a
+/// result within the frame threshold of a range end is that end: computed
+/// in seconds, stepping back onto the start frame could land a rounding
+/// error below it and wrap to the end.
+float frameStep(const PlaybackRange& range, int direction)
+{
+    const float position = range.time * range.frameRate;
+    float target = direction < 0 ? std::floor(position) : std::ceil(position);
+    if (std::fabs(target - position) < XScene::FrameTimeThreshold)
+        target += static_cast<float>(direction);
+    const float time = target / range.frameRate;
+    const float threshold = XScene::FrameTimeThreshold / range.frameRate;
+    if (std::fabs(time - range.start) < threshold)
+        return range.start;
+    if (std::fabs(time - range.end) < threshold)
+        return range.end;
+    return wrapIntoRange(time, range.start, range.end);
+}
+
 /// Writes the time only when it differs from the current one.
 void moveTime(const XSceneSettings& settings, float from, float to)
 {
@@ -155,11 +175,7 @@ XScene& XScene::GoToPreviousFrame()
     const PlaybackRange range = readRange(settings);
     if (!(range.frameRate > 0 && range.length() > 0))
         return *this;
-    const float frame = 1.0f / range.frameRate;
-    float time = std::floor(range.time * range.frameRate) / range.frameRate;
-    if (std::fabs(time - range.time) < FrameTimeThreshold * frame)
-        time -= frame;
-    moveTime(settings, range.time, wrapIntoRange(time, range.start, range.end));
+    moveTime(settings, range.time, frameStep(range, -1));
     return *this;
 }
 
@@ -171,11 +187,7 @@ XScene& XScene::GoToNextFrame()
     // An empty range is accepted here: the step then comes back to its start.
     if (!(range.frameRate > 0 && range.length() >= 0))
         return *this;
-    const float frame = 1.0f / range.frameRate;
-    float time = std::ceil(range.time * range.frameRate) / range.frameRate;
-    if (std::fabs(time - range.time) < FrameTimeThreshold * frame)
-        time += frame;
-    moveTime(settings, range.time, wrapIntoRange(time, range.start, range.end));
+    moveTime(settings, range.time, frameStep(range, +1));
     return *this;
 }
 

@@ -14,7 +14,7 @@
 #include "core/animation/XTrajectory.h"
 #include "core/application/XScene.h"
 #include "core/objects/XAttribute.h"
-#include "core/objects/XCommand.h"
+#include "core/commands/XCommand.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XObject.h"

@@ -4,7 +4,7 @@
 
 #include "core/animation/XTrajectory.h"
 #include "core/objects/XCharacterObjects.h"
-#include "core/objects/XCommand.h"
+#include "core/commands/XCommand.h"
 #include "core/objects/XDeformers.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XGroupsAndSettings.h"

@@ -1,6 +1,6 @@
 #include "core/tests/CoreTestSupport.h"
 
-#include "core/seams/CommandRunner.h"
+#include "core/commands/XCommandCatalogue.h"
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
@@ -96,29 +96,17 @@ TEST_F(ApplicationTest, LuaFunctionsCheckTheirArguments)
     EXPECT_EQ(lua->GetGlobals().GetByName(L"s").GetByName(XScriptBase::SceneID).GetNumber(), scene().DatabaseID());
 }
 
-// Runs every command by making one object in the active scene.
-class MakingRunner : public CommandRunner {
-public:
-    XObject Run(const XObject& settingsObject, XScene& target, KQutils::Vector<XObject>& results) override
-    {
-        ran.push_back(settingsObject.Name());
-        results.clear();
-        results.push_back(target.CreateNode(L"Node"));
-        return results.front();
-    }
-    std::vector<std::wstring> ran;
-};
-
 TEST_F(ApplicationTest, RunActiveCommandFromLuaReturnsTheCommandsResults)
 {
-    MakingRunner runner;
-    InstalledCommandRunner() = &runner;
-    makeNode(app().Settings(), L"MakeThing", nullptr, L"CommandBase");
-    app().SetActiveCommandName(L"MakeThing");
+    registerSceneDefinitions(scene());
+    scene().New();
+    RegisterCommandDefinitions(app().Settings());
+    CreateCommandSettings(app().Settings());
+    app().SetActiveCommandName(L"CreateTransform");
     ASSERT_EQ(lua->DoString(L"r = app.runActiveCommand()"), 0);
-    InstalledCommandRunner() = nullptr;
-    EXPECT_EQ(runner.ran, std::vector<std::wstring>{L"MakeThing"});
-    EXPECT_EQ(app().LastCommandName(), L"MakeThing");
+    EXPECT_EQ(app().LastCommandName(), L"CreateTransform");
+    ASSERT_EQ(app().CommandResults().size(), 1u);
+    EXPECT_EQ(app().CommandResults()[0].ObjectType(), L"Transform");
     const LuaPlus::LuaObject results = lua->GetGlobals().GetByName(L"r");
     ASSERT_EQ(results.GetTableCount(), 1u);
     EXPECT_EQ(results.GetByIndex(1).GetByName(XScriptBase::ObjectID).GetNumber(), app().CommandResults()[0].ObjectID());

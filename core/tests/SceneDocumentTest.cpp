@@ -5,8 +5,7 @@
 #include "core/tests/CoreTestSupport.h"
 
 #include "core/database/XSceneGraph.h"
-#include "core/objects/XCommand.h"
-#include "core/seams/CommandRunner.h"
+#include "core/commands/XCommand.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
@@ -244,41 +243,27 @@ TEST_F(SceneDocumentTest, LoadScriptsStopsAtTheFirstFailingScript)
     EXPECT_EQ(lua->GetGlobals().GetByName(L"ran").GetNumber(), 4.0);
 }
 
-/// Records the commands it runs by name; answers no results.
-class RecordingRunner : public CommandRunner {
-public:
-    XObject Run(const XObject& command, XScene&, KQutils::Vector<XObject>& results) override
-    {
-        ran.push_back(command.Name());
-        results.clear();
-        return XObject();
-    }
-    std::vector<std::wstring> ran;
-};
-
 TEST_F(SceneDocumentTest, RunCommandFindsTheSettingsObjectThenTheDefinitionElseLogs)
 {
-    RecordingRunner runner;
-    InstalledCommandRunner() = &runner;
     app().Settings().CoreModule().Register(new XCommandDef);
     makeNode(app().Settings(), L"Frame", nullptr, L"CommandBase");
 
     struct Case {
         std::wstring name;
-        std::size_t runs;
         int logged;
     };
-    for (const Case& c : {Case{L"Frame", 1, 0}, Case{L"Command", 2, 0}, Case{L"Missing", 2, 1}}) {
+    for (const Case& c : {Case{L"Frame", 0}, Case{L"Command", 0}, Case{L"Missing", 1}}) {
         SCOPED_TRACE(KQutils::wstringToString(c.name));
         KQutils::Vector<XObject> results{scene().Origin()};
         EXPECT_FALSE(scene().RunCommand(c.name, results).IsValid());
-        EXPECT_EQ(runner.ran.size(), c.runs);
+        if (c.logged == 0) {
+            EXPECT_TRUE(results.empty()) << "a found command replaces the results";
+        }
         EXPECT_EQ(logger.count(L"RunCommand could not find command '" + c.name + L"'"), c.logged);
         if (c.logged == 0) {
             EXPECT_EQ(app().LastCommandName(), c.name);
         }
     }
-    InstalledCommandRunner() = nullptr;
 }
 
 TEST_F(SceneDocumentTest, NodesMadeWithoutParentGoUnderTheRootTransform)

@@ -189,6 +189,10 @@ TEST_F(ScenePlaybackTest, FrameStepsLandOnFrameBoundariesWithinTheRange)
         {"previous between frames", 10.5f * frame, 0, 3, 24, previous, 10 * frame},
         {"previous from the start wraps to the end", 0, 0, 3, 24, previous, 3 - frame},
         {"next from the end wraps to the start", 3, 0, 3, 24, next, frame},
+        // Stepped in seconds, 7/24 back by 1/24 fell a rounding error below
+        // a start of 6/24 and wrapped to the end.
+        {"previous onto the start stays on it", 7 / 24.0f, 6 / 24.0f, 30 / 24.0f, 24, previous, 6 / 24.0f},
+        {"next onto the end stays on it", 29 / 24.0f, 6 / 24.0f, 30 / 24.0f, 24, next, 30 / 24.0f},
         {"previous with an empty range does nothing", 1, 1, 1, 24, previous, 1},
         // Subtracting an empty range left the time one frame past it.
         {"next with an empty range stays on it", 1, 1, 1, 24, next, 1},
@@ -203,6 +207,19 @@ TEST_F(ScenePlaybackTest, FrameStepsLandOnFrameBoundariesWithinTheRange)
         setSettings(c.time, c.start, c.end, c.frameRate);
         (scene().*c.step)();
         EXPECT_NEAR(time(), c.expected, 1e-5f);
+    }
+}
+
+TEST_F(ScenePlaybackTest, NextThenPreviousFrameComesBackToAStartFrame)
+{
+    for (const float rate : {24.0f, 25.0f, 30.0f, 60.0f}) {
+        for (int startFrame = 0; startFrame < 50; ++startFrame) {
+            SCOPED_TRACE(testing::Message() << rate << " fps, start frame " << startFrame);
+            const float start = startFrame / rate;
+            setSettings(start, start, (startFrame + 24) / rate, rate);
+            scene().GoToNextFrame().GoToPreviousFrame();
+            ASSERT_NEAR(time() * rate, static_cast<float>(startFrame), 1e-3f);
+        }
     }
 }
 

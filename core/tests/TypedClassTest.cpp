@@ -7,7 +7,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/database/XChangeBlock.h"
-#include "core/objects/XCommand.h"
+#include "core/commands/XCommand.h"
 #include "core/objects/XDeformers.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XGroupsAndSettings.h"

@@ -81,7 +81,7 @@ int AppMainLoop::DoRun()
         }
         // A waiting tick is answered here at once rather than behind the
         // window system's events; its queued event then finds nothing left.
-        if (handOver_.waiting() != 0) {
+        if (handOver_.waiting() != 0 && !ticksHeld()) {
             onTickEvent();
             continue;
         }
@@ -100,6 +100,8 @@ void AppMainLoop::onTickEvent()
 {
     // One event stands for every tick handed over since the last one taken;
     // it is only the wake-up: the ticks themselves are in the hand-over.
+    if (ticksHeld())
+        return;
     const unsigned int count = handOver_.take();
     if (count == 0)
         return;

@@ -45,6 +45,17 @@ public:
     /// Calls every redraw client in registration order, unconditionally.
     void redraw() { clients_.redraw(); }
 
+    /// While held (holds nest), no tick reaches the clients: a modal
+    /// dialog's own event loop must not run them inside a change block its
+    /// caller keeps open. The ticks wait, merged, for the last release.
+    void holdTicks() { ++ticksHeld_; }
+    void releaseTicks()
+    {
+        if (ticksHeld_ > 0)
+            --ticksHeld_;
+    }
+    bool ticksHeld() const { return ticksHeld_ > 0; }
+
     /// The event type of the tick events the timer thread queues.
     static wxEventType tickEventType();
 
@@ -69,6 +80,7 @@ private:
     TickHandOver handOver_;
     std::atomic<std::uint32_t> period_{0};
     bool lastMessageWasTick_ = false;
+    int ticksHeld_ = 0;
     int exitCode_ = 0;
     wxEvtHandler tickReceiver_;
     std::unique_ptr<TickTimerThread> timer_;

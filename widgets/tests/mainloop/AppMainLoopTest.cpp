@@ -89,6 +89,42 @@ TEST(AppMainLoop, TicksClientsByPriorityThenRedrawsAndReturnsTheExitCode)
     EXPECT_GE(total, 199.0f);
 }
 
+TEST(AppMainLoop, HeldTicksReachNoClientInsideANestedLoopAndResumeAfterTheRelease)
+{
+    // A modal dialog opened from an event runs its own loop, which handles
+    // the queued tick events; while the ticks are held none reaches a client.
+    AppMainLoop loop;
+    std::vector<Call> calls;
+    ScriptedTimerClient scene(calls, "scene", 1);
+    loop.addTimerClient(&scene);
+    bool holding = false;
+    std::size_t callsWhileHeld = 0;
+    std::size_t callsBeforeHold = 0;
+    scene.work = [&] {
+        if (holding)
+            ++callsWhileHeld;
+        if (callsBeforeHold == 0 && calls.size() == 2) {
+            callsBeforeHold = calls.size();
+            wxTheApp->CallAfter([&] {
+                loop.holdTicks();
+                holding = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+                while (std::chrono::steady_clock::now() < end) {
+                    wxTheApp->Yield(true);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                holding = false;
+                loop.releaseTicks();
+            });
+        }
+        if (!holding && callsBeforeHold != 0 && calls.size() >= callsBeforeHold + 3)
+            loop.Exit(0);
+    };
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(callsWhileHeld, 0u);
+    EXPECT_FALSE(loop.ticksHeld());
+}
+
 TEST(AppMainLoop, ASlowClientIsFollowedByRegularTicksNotABurst)
 {
     AppMainLoop loop;

@@ -1,0 +1,32 @@
+#pragma once
+/// \file
+/// A started application whose settings know every command, with the
+/// settings objects made, and whose active scene knows the definitions the
+/// commands create (transforms, joints, characters).
+
+#include "core/tests/CoreTestSupport.h"
+
+#include <string>
+
+namespace KQX::test {
+
+class CommandFixture : public SceneFixture {
+protected:
+    void SetUp() override;
+
+    /// Runs the command by name on the active scene.
+    XObject run(const std::wstring& name);
+    /// The settings object of a command with options.
+    XObject options(const std::wstring& name) { return app().Settings().Object(name); }
+    /// The number of undo steps of the active scene.
+    int undoSteps();
+    /// The paths of the scene's objects made since the set-up, in listing order.
+    std::vector<std::wstring> scenePaths();
+
+    KQutils::Vector<XObject> results;
+
+private:
+    std::vector<std::wstring> m_fixedPaths;
+};
+
+} // namespace KQX::test

@@ -1,0 +1,181 @@
+// The commands that edit the selection's hierarchy, key it, and switch the
+// scene's tools.
+
+#include "core/tests/CommandFixture.h"
+
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XJointLimit.h"
+#include "core/objects/XPhysicsObjects.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XShapes.h"
+#include "core/objects/XTool.h"
+#include "core/objects/XTransform.h"
+#include "platform/kqutils/StringUtils.h"
+
+namespace KQX::test {
+namespace editing_command_test {
+
+class EditingCommandTest : public CommandFixture {
+protected:
+    XTransform transform(const std::wstring& name)
+    {
+        XTransform made(scene().CreateObject(XTransform::TypeID));
+        made.SetName(name);
+        return made;
+    }
+    void select(std::initializer_list<XObject> objects)
+    {
+        scene().Selection().Clear();
+        for (const XObject& object : objects)
+            XSceneObject(object).SelectAppend();
+    }
+};
+
+TEST_F(EditingCommandTest, GroupGathersJointsAndShapeTransformsUnderANewGroup)
+{
+    EXPECT_FALSE(run(L"Group").IsValid()) << "no results";
+    const XObject empty = scene().Origin().Child(L"group");
+    ASSERT_TRUE(empty.IsValid()) << "made even with nothing selected";
+    EXPECT_EQ(empty.ChildCount(), 0);
+
+    const XObject joint = run(L"CreateJoint");
+    const XShape shape(scene().CreateObject(L"Primitive"));
+    select({joint, shape});
+    run(L"Group");
+    const XObject group = scene().Origin().Child(L"group1");
+    ASSERT_TRUE(group.IsValid());
+    EXPECT_EQ(joint.Parent(), group);
+    EXPECT_EQ(shape.Parent().Parent(), group) << "the shape moves with its transform";
+}
+
+TEST_F(EditingCommandTest, ParentMakesTheLastSelectedObjectTheParent)
+{
+    const XTransform a = transform(L"a"), b = transform(L"b"), c = transform(L"c");
+    select({a});
+    run(L"Parent");
+    EXPECT_EQ(a.Parent(), scene().Origin()) << "one selected object has no parent to take";
+    select({a, b, c});
+    run(L"Parent");
+    EXPECT_EQ(a.Parent(), c);
+    EXPECT_EQ(b.Parent(), c);
+    EXPECT_EQ(c.Parent(), scene().Origin());
+    select({a, b});
+    run(L"Unparent");
+    EXPECT_NE(a.Parent(), c);
+    EXPECT_NE(b.Parent(), c);
+}
+
+TEST_F(EditingCommandTest, SetKeyOnAShapeKeysItsTransform)
+{
+    const XShape shape(scene().CreateObject(L"Primitive"));
+    const XTransform plain = transform(L"plain");
+    select({shape, plain});
+    run(L"ActivateMoveTool"); // keys follow the active tool
+    const int before = undoSteps();
+    run(L"SetKey");
+    EXPECT_TRUE(shape.Transform().IsAnimated());
+    EXPECT_TRUE(plain.IsAnimated());
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_FALSE(XTransform(shape).IsValid()) << "the shape itself is no transform to key";
+}
+
+TEST_F(EditingCommandTest, DeleteAndRemoveEmptyTheSelection)
+{
+    for (const wchar_t* name : {L"Delete", L"Remove"}) {
+        SCOPED_TRACE(KQutils::wstringToString(name));
+        const XTransform a = transform(L"a"), b = transform(L"b");
+        select({a, b});
+        run(name);
+        EXPECT_EQ(scene().Selection().Count(), 0);
+        EXPECT_FALSE(a.IsValid());
+        EXPECT_FALSE(b.IsValid());
+    }
+}
+
+TEST_F(EditingCommandTest, ToolCommandsSwitchTheToolAndFlipOnlyMoveAndRotateAxes)
+{
+    struct Case {
+        const wchar_t* activate;
+        int tool;
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case{L"ActivateMoveTool", XSceneSettings::MoveToolIndex, 2, 1},
+                          Case{L"ActivateMoveTool", XSceneSettings::MoveToolIndex, 1, 0},
+                          Case{L"ActivateRotateTool", XSceneSettings::RotateToolIndex, 0, 1},
+                          Case{L"ActivateScaleTool", XSceneSettings::ScaleToolIndex, 2, 2},
+                          Case{L"ActivateSelectTool", XSceneSettings::SelectToolIndex, 2, 2}}) {
+        SCOPED_TRACE(KQutils::wstringToString(c.activate) + " " + std::to_string(c.before));
+        run(c.activate);
+        run(c.activate);
+        EXPECT_EQ(scene().SceneSettings().ActiveTool().Enumeration(), c.tool) << "activating twice toggles nothing";
+        EXPECT_EQ(scene().SceneGraph()->Controller().activeToolIndex, c.tool);
+        scene().MoveTool().Orientation().SetEnumeration(c.before);
+        scene().RotateTool().Orientation().SetEnumeration(c.before);
+        run(L"ToggleToolAxis");
+        const XAttribute flipped = c.tool == XSceneSettings::RotateToolIndex ? scene().RotateTool().Orientation()
+                                                                              : scene().MoveTool().Orientation();
+        EXPECT_EQ(flipped.Enumeration(), c.after);
+    }
+}
+
+TEST_F(EditingCommandTest, EditModeTogglesNeedOneObjectThatSupportsTheMode)
+{
+    const XTransform a = transform(L"a"), b = transform(L"b");
+    select({a, b});
+    run(L"ToggleSelectedObjectSubObjectEditMode_1");
+    EXPECT_EQ(scene().Selection().EditMode(), 0) << "two objects stay in object mode";
+    select({a});
+    run(L"ToggleSelectedObjectSubObjectEditMode_3");
+    EXPECT_EQ(scene().Selection().EditMode(), 0) << "no transform supports mode 3";
+}
+
+TEST_F(EditingCommandTest, ConstraintTargetsAreSetAndClearedThroughJointsConstraintsAndTargets)
+{
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XPhysicsConstraintDef, new XMatrixConversionDef, new XPhysicsBodyDef, new XJointLimitDef})
+        scene().CoreModule().Register(definition);
+    XPhysicsJoint hip(scene().CreateObject(XPhysicsJoint::TypeID));
+    XPhysicsJoint knee(scene().CreateObject(XPhysicsJoint::TypeID, hip));
+    XPhysicsJoint ankle(scene().CreateObject(XPhysicsJoint::TypeID, knee));
+    knee.Characterize();
+    XPhysicsConstraint kneeConstraint = knee.CreatePhysicsConstraint();
+    XPhysicsConstraint ankleConstraint = ankle.CreatePhysicsConstraint();
+    XPhysicsConstraint hipConstraint = hip.CreatePhysicsConstraint();
+    XTransform hand = transform(L"hand");
+    hand.SetTranslation(XVector3(1, 2, 3));
+    const auto followed = [](const XPhysicsConstraint& constraint) {
+        const XMatrixConversion conversion(constraint.PhysicsConstraintTarget().TranslationX().InputObject());
+        return conversion.IsValid() ? conversion.InputMatrix().InputAttribute() : XAttribute();
+    };
+
+    select({knee, XShape(scene().CreateObject(L"Primitive"))});
+    run(L"SetConstraintTarget");
+    EXPECT_FALSE(followed(kneeConstraint).IsValid()) << "the last selected object is not a transform";
+
+    select({knee, ankleConstraint, hand});
+    run(L"SetConstraintTarget");
+    EXPECT_EQ(followed(kneeConstraint), hand.WorldMatrix()) << "through the joint";
+    EXPECT_EQ(followed(ankleConstraint), hand.WorldMatrix()) << "the constraint itself";
+    EXPECT_EQ(hand.ChildCount(), 0);
+    EXPECT_TRUE(hand.WorldMatrix().Matrix().Translation() == XVector3(1, 2, 3)) << "the target itself is not changed";
+
+    hipConstraint.ConnectTarget(hand);
+    select({knee, ankleConstraint, hipConstraint.PhysicsConstraintTarget()});
+    run(L"ClearConstraintTarget");
+    for (const XPhysicsConstraint& constraint : {kneeConstraint, ankleConstraint, hipConstraint})
+        EXPECT_FALSE(constraint.PhysicsConstraintTarget().TranslationX().HasInputAttribute());
+    EXPECT_TRUE(hand.IsValid());
+}
+
+TEST_F(EditingCommandTest, ZoomToFitAsksTheRendererToFrameTheScene)
+{
+    const int before = scene().Renderer().zoomToFitRequests;
+    run(L"ZoomToFit");
+    EXPECT_EQ(scene().Renderer().zoomToFitRequests, before + 1);
+}
+
+} // namespace editing_command_test
+} // namespace KQX::test
