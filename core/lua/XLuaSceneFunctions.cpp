@@ -14,6 +14,10 @@
 #include "core/values/XVector3.h"
 #include "scenegraph/base/AttributeUnit.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace KQX {
 
 namespace {
@@ -100,13 +104,32 @@ int XLuaScript::XScene_RunPython(LuaPlus::LuaState* state)
 
 // ---- Undo groups, undo and redo -----------------------------------------------------
 
+XLuaScript::UndoGroupRun::UndoGroupRun(XLuaScript& host)
+    : m_host(host), m_enclosing(std::exchange(host.m_openUndoGroups, {}))
+{
+}
+
+XLuaScript::UndoGroupRun::~UndoGroupRun()
+{
+    // Closing commits and notifies, which may run handlers (runs of their
+    // own): the list is taken out first so they start from an empty one.
+    const std::vector<int> leftOpen = std::exchange(m_host.m_openUndoGroups, {});
+    XApplication* application = XApplication::Existing();
+    for (auto id = leftOpen.rbegin(); application && id != leftOpen.rend(); ++id)
+        if (XDatabase* database = application->GetDatabaseByID(*id))
+            database->EndChangeBlock();
+    m_host.m_openUndoGroups = std::move(m_enclosing);
+}
+
 int XLuaScript::XScene_BatchCommitBegin(LuaPlus::LuaState* state)
 {
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring unused;
     extractLuaArguments(state, true, unused);
-    if (!isUndefined(scene))
+    if (!isUndefined(scene)) {
         scene.BeginChangeBlock();
+        m_openUndoGroups.push_back(scene.DatabaseID());
+    }
     return pushSceneOnToStack(state, scene);
 }
 
@@ -115,8 +138,13 @@ int XLuaScript::XScene_BatchCommitEnd(LuaPlus::LuaState* state)
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring label;
     extractLuaArguments(state, true, label);
-    if (!isUndefined(scene))
+    // Only a group this run opened on the scene closes; without one the
+    // innermost block could be the host's own or another caller's.
+    const auto open = std::find(m_openUndoGroups.rbegin(), m_openUndoGroups.rend(), scene.DatabaseID());
+    if (!isUndefined(scene) && open != m_openUndoGroups.rend()) {
+        m_openUndoGroups.erase(std::next(open).base());
         scene.EndChangeBlock(label);
+    }
     return pushSceneOnToStack(state, scene);
 }
 

@@ -86,6 +86,7 @@ int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile)
     XApplication* application = XApplication::Existing();
     XDatabase& target = application && application->SceneCount() > 0 ? application->ActiveScene() : XDatabase::Undefined;
     XChangeBlock block(target, L"Execute Lua Script", true);
+    const UndoGroupRun undoGroups(*this); // closes before the block
     std::wstring error;
     const int status = isFile ? state->DoFile(chunk, &error) : state->DoString(chunk, &error);
     if (status != 0) {

@@ -17,6 +17,13 @@
 /// script manager installs one that logs) with the message; it logs nothing
 /// itself. What ran before the error stays and closes with the block.
 ///
+/// Undo groups. `beginUndo` and `endUndo` are paired per run (a script run,
+/// or one event handler's call): an `endUndo` closes only a group that the
+/// same run opened on that scene, so it never closes the host's own block,
+/// and the groups a run leaves open close, innermost first, when it ends.
+/// Calls outside any run (a Lua function the program calls by name) share
+/// one list of the host's, whose groups only their own `endUndo` closes.
+///
 /// Tables. Scene tables share the scene functions through the metatable
 /// "__sceneMetaTable" (read afresh at every push); object, attribute,
 /// keyframe and value tables carry their functions as fields, by the
@@ -229,6 +236,37 @@ public:
     int XScene_SelectPrevious(LuaPlus::LuaState* state);
     int XScene_SelectNext(LuaPlus::LuaState* state);
     int XScene_ClearSelection(LuaPlus::LuaState* state);
+    // Editing objects by object table, paths or selection
+    // (XLuaSceneEditFunctions.cpp).
+    int XScene_CopyObjects(LuaPlus::LuaState* state);
+    int XScene_RenameObjects(LuaPlus::LuaState* state);
+    int XScene_ReparentObjects(LuaPlus::LuaState* state);
+    int XScene_UnparentObjects(LuaPlus::LuaState* state);
+    int XScene_RemoveObjects(LuaPlus::LuaState* state);
+    int XScene_DeleteObjects(LuaPlus::LuaState* state);
+    // Viewports, tools and edit mode (XLuaSceneViewportFunctions.cpp).
+    // Viewports are numbered 1 to 4; a missing or other number means the
+    // active viewport, except for setActiveViewport, which ignores it.
+    int XScene_GetActiveViewportIndex(LuaPlus::LuaState* state);
+    int XScene_SetActiveViewportIndex(LuaPlus::LuaState* state);
+    int XScene_GetActiveCamera(LuaPlus::LuaState* state);
+    int XScene_SetActiveCamera(LuaPlus::LuaState* state);
+    int XScene_GetActiveDisplayMode(LuaPlus::LuaState* state);
+    int XScene_SetActiveDisplayMode(LuaPlus::LuaState* state);
+    int XScene_ToggleDisplayMode(LuaPlus::LuaState* state);
+    int XScene_GetActiveColourMode(LuaPlus::LuaState* state);
+    int XScene_SetActiveColourMode(LuaPlus::LuaState* state);
+    int XScene_ShowAllObjectTypes(LuaPlus::LuaState* state);
+    int XScene_HideAllObjectTypes(LuaPlus::LuaState* state);
+    int XScene_ShowObjectType(LuaPlus::LuaState* state);
+    int XScene_HideObjectType(LuaPlus::LuaState* state);
+    int XScene_ToggleObjectTypeShown(LuaPlus::LuaState* state);
+    int XScene_IsObjectTypeShown(LuaPlus::LuaState* state);
+    int XScene_ZoomToFit(LuaPlus::LuaState* state);
+    int XScene_GetActiveTool(LuaPlus::LuaState* state);
+    int XScene_SetActiveTool(LuaPlus::LuaState* state);
+    int XScene_ToggleToolOrientation(LuaPlus::LuaState* state);
+    int XScene_ChangeEditMode(LuaPlus::LuaState* state);
 
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
@@ -357,7 +395,37 @@ private:
     int selectionEdit(LuaPlus::LuaState* state, XSelection& (XSelection::*byPath)(const std::wstring&),
                       XSelection& (XSelection::*byPaths)(const std::vector<std::wstring>&));
     int objectsOfType(LuaPlus::LuaState* state, int mode);
+    /// The database edits that take "object or paths" (rename, setParent,
+    /// unparent, remove, delete).
+    enum class ObjectsEdit { Rename, Reparent, Unparent, Remove, Delete };
+    /// Reads "object or paths" (and the text after it for rename and
+    /// setParent): a valid object table edits the object's path, the empty
+    /// list the selection, any other list the listed paths.
+    int editObjects(LuaPlus::LuaState* state, ObjectsEdit edit);
+    /// A viewport number argument (1 to 4) as the scene's 0-based index.
+    int viewportArgument(LuaPlus::LuaState* state);
+    /// Text of the viewport given as the only argument.
+    int viewportText(LuaPlus::LuaState* state, std::wstring (XScene::*getter)(int) const);
+    /// An operation on the viewport given as the only argument.
+    int viewportOperation(LuaPlus::LuaState* state, XScene& (XScene::*operation)(int));
+    /// An operation with a name, then the viewport.
+    int namedViewportOperation(LuaPlus::LuaState* state, XScene& (XScene::*operation)(const std::wstring&, int));
     int logMessage(LuaPlus::LuaState* state, XApplication& (XApplication::*log)(const wchar_t*, ...));
+
+    /// One run's undo groups (see the file comment): starts with none, and
+    /// on leaving closes the groups the run left open and gives the
+    /// enclosing run its own back.
+    class UndoGroupRun {
+    public:
+        explicit UndoGroupRun(XLuaScript& host);
+        ~UndoGroupRun();
+        UndoGroupRun(const UndoGroupRun&) = delete;
+        UndoGroupRun& operator=(const UndoGroupRun&) = delete;
+
+    private:
+        XLuaScript& m_host;
+        std::vector<int> m_enclosing;
+    };
 
     void initState();
     /// Empties the event-handler lists and creates the nine empty ones.
@@ -400,6 +468,9 @@ private:
     /// deleteState, so that its references are released while the state
     /// still lives.
     std::map<int, std::shared_ptr<const HandlerList>> m_eventHandlers;
+    /// The undo groups the current run opened and has not closed, by the
+    /// database id of their scene, innermost last.
+    std::vector<int> m_openUndoGroups;
 };
 
 } // namespace KQX

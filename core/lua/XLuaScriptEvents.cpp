@@ -7,7 +7,6 @@
 #include "core/application/XScene.h"
 #include "core/objects/XObject.h"
 #include "platform/kqutils/StringUtils.h"
-#include "widgets/LuaArgumentProcessor.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -137,8 +136,11 @@ void XLuaScript::raiseEvent(int id, const XObject* object)
             lua_pushinteger(L, object->ObjectID());
             lua_setfield(L, -2, idKey.c_str());
         }
-        if (lua_pcall(L, 1, 1, 0) != 0)
-            logHandlerError(L, eventName);
+        {
+            const UndoGroupRun undoGroups(*this);
+            if (lua_pcall(L, 1, 1, 0) != 0)
+                logHandlerError(L, eventName);
+        }
         lua_settop(L, top);
     }
 }
@@ -164,15 +166,9 @@ int XLuaScript::changeEventHandlers(LuaPlus::LuaState* state,
     XScene& scene = XSceneFromStack(state, 1);
     // Both arguments are optional: a missing name stays empty and a missing
     // handler nil, and either makes the change refuse.
-    wxUtils::LuaArgumentProcessor arguments(true, false);
-    arguments.addOptionalArgument(Argument01);
-    arguments.addOptionalArgument(Argument02);
     std::wstring eventName;
     LuaPlus::LuaObject handler;
-    if (arguments.process(state)) {
-        arguments.getArgAsString(Argument01, eventName);
-        arguments.getArgAsLuaObject(Argument02, handler);
-    }
+    extractLuaArguments(state, true, eventName, handler);
     (this->*change)(eventName, handler);
     return pushSceneOnToStack(state, scene);
 }

@@ -131,10 +131,13 @@ TEST_F(LuaSceneEventsTest, FunctionsAnswerTheSceneTableAndRaiseOnlyForTooManyArg
         ASSERT_TRUE(result.IsTable()) << KQutils::wstringToString(name);
         EXPECT_EQ(result.GetByName(XScriptBase::SceneID).GetInteger(), scene().DatabaseID());
     }
-    EXPECT_NE(run(withHandlers(L"s:addEventHandler('OnSceneChanged', f, g)")).find(L"Too many arguments"),
+    // As in every scene function, one surplus argument passes unread and
+    // two are refused.
+    EXPECT_EQ(run(withHandlers(L"s:addEventHandler('OnSceneChanged', f, g)")), L"");
+    EXPECT_NE(run(withHandlers(L"s:addEventHandler('OnSceneChanged', g, f, f)")).find(L"Too many arguments"),
               std::wstring::npos);
     host().NotifySceneChanged();
-    EXPECT_EQ(calls(), L"") << "the refused call added nothing";
+    EXPECT_EQ(calls(), L"f") << "the refused call added nothing";
 }
 
 TEST_F(LuaSceneEventsTest, MembersAnswerWhetherTheyChangedAList)

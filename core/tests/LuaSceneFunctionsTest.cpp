@@ -3,6 +3,7 @@
 #include "core/application/XScene.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XJoint.h"
+#include "core/objects/XObjectControllers.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/seams/ScriptHosts.h"
@@ -11,9 +12,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace KQX::test {
 namespace lua_scene_functions_test {
+
+/// Offers sub-object mode 1 for every object.
+class SubObjectModeController : public XObjectController {
+public:
+    bool SupportsEditMode(int mode) const override { return mode <= 1; }
+};
 
 class LuaSceneFunctionsTest : public LuaHostFixture {
 protected:
@@ -156,6 +164,125 @@ TEST_F(LuaSceneFunctionsTest, UndoGroupsUndoRedoAndPlayback)
     EXPECT_FALSE(value(L"S:isPlaying()").GetBoolean());
 }
 
+TEST_F(LuaSceneFunctionsTest, UndoGroupsArePairedPerRun)
+{
+    // Each script is one run of the host that the scene tables name;
+    // whatever groups it leaves, one undo afterwards takes back both of its
+    // edits and nothing else.
+    const wchar_t* scripts[] = {
+        L"S:setTime(24):endUndo('stray'):setEndTime(48)",
+        L"S:beginUndo():setTime(24):setEndTime(48)",
+        L"S:beginUndo():setTime(24):beginUndo():setEndTime(48):endUndo('inner')",
+        L"S:beginUndo():setTime(24):endUndo('group'):endUndo('stray'):setEndTime(48)",
+    };
+    for (const wchar_t* script : scripts) {
+        const std::string label = KQutils::wstringToString(script);
+        ASSERT_EQ(app().LuaScript().RunScript(L"S:setTime(0):setEndTime(12)"), 0) << label;
+        ASSERT_EQ(app().LuaScript().RunScript(script), 0) << label;
+        EXPECT_FLOAT_EQ(settings().Time().Float(), 1.0f) << label;
+        EXPECT_FLOAT_EQ(settings().EndTime().Float(), 2.0f) << label;
+        ASSERT_EQ(run(L"S:undo()"), L"") << label;
+        EXPECT_FLOAT_EQ(settings().Time().Float(), 0.0f) << label;
+        EXPECT_FLOAT_EQ(settings().EndTime().Float(), 0.5f) << label;
+    }
+}
+
+TEST_F(LuaSceneFunctionsTest, ViewportsAreNumberedFromOne)
+{
+    EXPECT_EQ(run(L"S:setActiveViewport(3)"), L"");
+    EXPECT_EQ(scene().ActiveViewportIndex(), 2);
+    EXPECT_EQ(number(L"S:activeViewport()"), 3.0);
+    // Only the numbers of existing viewports reach the renderer.
+    for (const wchar_t* number : {L"", L"0", L"5", L"-1", L"'two'"}) {
+        EXPECT_EQ(run(L"S:setActiveViewport(" + std::wstring(number) + L")"), L"");
+        EXPECT_EQ(scene().ActiveViewportIndex(), 2) << KQutils::wstringToString(number);
+    }
+    EXPECT_EQ(run(L"S:setActiveViewport(1)"), L"");
+    EXPECT_EQ(number(L"S:activeViewport()"), 1.0);
+
+    // Viewport arguments: 1 to 4 name a viewport, anything else the active
+    // one (now viewport 2).
+    EXPECT_EQ(run(L"S:setActiveViewport(2):setActiveCamera('c4', 4):setActiveCamera('cA')"), L"");
+    EXPECT_EQ(scene().ActiveCamera(3), L"c4");
+    EXPECT_EQ(scene().ActiveCamera(1), L"cA");
+    EXPECT_EQ(run(L"S:setActiveCamera('cB', 9)"), L"");
+    EXPECT_EQ(scene().ActiveCamera(1), L"cB");
+    struct Case {
+        const wchar_t* getter;
+        std::wstring expected;
+    };
+    EXPECT_EQ(run(L"S:setDisplayMode('XRay', 3):setColourMode('SelectionGroup', 4)"), L"");
+    const Case cases[] = {
+        {L"activeCamera(4)", L"c4"},
+        {L"activeCamera()", L"cB"},
+        {L"activeCamera(5)", L"cB"},
+        {L"displayMode(3)", L"XRay"},
+        {L"displayMode()", scene().ActiveDisplayMode(1)},
+        {L"displayMode(5)", scene().ActiveDisplayMode(1)},
+        {L"colourMode(4)", L"SelectionGroup"},
+        {L"colourMode()", scene().ActiveColourMode(1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text(std::wstring(L"S:") + c.getter), c.expected) << KQutils::wstringToString(c.getter);
+    EXPECT_EQ(run(L"S:toggleDisplayMode(3)"), L"");
+    EXPECT_NE(scene().ActiveDisplayMode(2), L"XRay");
+}
+
+TEST_F(LuaSceneFunctionsTest, ObjectTypeFiltersByViewport)
+{
+    struct Case {
+        const wchar_t* script;
+        bool shownIn3;
+        bool shownInActive;
+    };
+    const Case cases[] = {
+        {L"S:hideObjectType('Joint', 3)", false, true}, {L"S:toggleObjectTypeShown('Joint', 3)", true, true},
+        {L"S:hideObjectType('Joint')", true, false},    {L"S:showObjectType('Joint', 0)", true, true},
+        {L"S:hideAllObjectTypes(3)", false, true},      {L"S:showAllObjectTypes(3):zoomToFit()", true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string label = KQutils::wstringToString(c.script);
+        ASSERT_EQ(run(c.script), L"") << label;
+        EXPECT_EQ(scene().IsObjectTypeShown(L"Joint", 2), c.shownIn3) << label;
+        EXPECT_EQ(scene().IsObjectTypeShown(L"Joint", scene().ActiveViewportIndex()), c.shownInActive) << label;
+        EXPECT_EQ(value(L"S:isObjectTypeShown('Joint', 3)").GetBoolean(), c.shownIn3) << label;
+        EXPECT_EQ(value(L"S:isObjectTypeShown('Joint')").GetBoolean(), c.shownInActive) << label;
+    }
+}
+
+TEST_F(LuaSceneFunctionsTest, ToolsAndEditMode)
+{
+    scene().SetActiveTool(0u);
+    EXPECT_EQ(number(L"S:activeTool()"), 0.0);
+    EXPECT_EQ(run(L"S:setActiveTool('MoveTool')"), L"");
+    EXPECT_EQ(scene().ActiveToolName(), L"MoveTool");
+    EXPECT_EQ(number(L"S:activeTool()"), 3.0);
+    const unsigned orientation = scene().ActiveToolOrientation();
+    EXPECT_EQ(run(L"S:toggleToolAxis()"), L"");
+    EXPECT_NE(scene().ActiveToolOrientation(), orientation);
+
+    {
+        XChangeBlock block(scene(), L"make");
+        const XObject joint = scene().CreateObject(XJoint::TypeID);
+        scene().Register(joint.SgNodeTypeID(), new SubObjectModeController);
+        scene().Selection().Select(joint);
+    }
+    struct Case {
+        const wchar_t* script;
+        int mode;
+    };
+    const Case cases[] = {
+        {L"S:changeEditMode(1)", 1},
+        {L"S:changeEditMode()", 1}, // no integer: nothing changes
+        {L"S:changeEditMode('object')", 1},
+        {L"S:changeEditMode(0)", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(c.script), L"") << KQutils::wstringToString(c.script);
+        EXPECT_EQ(scene().Selection().EditMode(), c.mode) << KQutils::wstringToString(c.script);
+    }
+}
+
 class LuaSceneObjectFunctionsTest : public LuaSceneFunctionsTest {
 protected:
     void SetUp() override
@@ -253,6 +380,111 @@ TEST_F(LuaSceneObjectFunctionsTest, SelectingByObjectTableOrPaths)
     EXPECT_GE(selected(), 3);
     EXPECT_EQ(run(L"S:clearSelection()"), L"");
     EXPECT_EQ(selected(), 0);
+}
+
+/// The Lua call of one editing function: "{J}" stands for the object table
+/// of the first joint, "{A}" and "{B}" for the two joints' paths.
+std::wstring editCall(std::wstring call, const XObject& first, const XObject& second)
+{
+    const std::pair<std::wstring, std::wstring> slots[] = {{L"{A}", L"'" + first.Path() + L"'"},
+                                                           {L"{B}", L"'" + second.Path() + L"'"},
+                                                           {L"{J}", L"J"}};
+    for (const auto& [slot, text] : slots)
+        for (std::size_t at = call.find(slot); at != std::wstring::npos; at = call.find(slot))
+            call.replace(at, slot.size(), text);
+    return call;
+}
+
+TEST_F(LuaSceneObjectFunctionsTest, EditingByObjectTablePathOrSelection)
+{
+    // Every case starts with a parent P, and two joints under P (for
+    // unparent) or at the top (for the others), both selected: only the
+    // selection form may touch the second.
+    struct Case {
+        const wchar_t* call;
+        bool firstChanged;
+        bool secondChanged;
+        bool refused; // with "Invalid scene ID", before anything changes
+    };
+    const Case forms[] = {
+        {L"({J}{T})", true, false, false},
+        {L"({A}{T})", true, false, false},
+        {L"(''{T})", true, true, false},
+        {L"({ {A}, {B} }{T})", false, false, true},
+    };
+    struct Function {
+        const wchar_t* name;
+        bool under; // the joints start under P
+        std::function<bool(const XObject&, const XObject& parent)> changed;
+    };
+    const Function functions[] = {
+        {L"delete", false, [](const XObject& o, const XObject&) { return !o.IsValid(); }},
+        {L"remove", false, [](const XObject& o, const XObject&) { return !o.IsValid(); }},
+        {L"unparent", true, [](const XObject& o, const XObject& p) { return o.Parent() != p; }},
+        {L"setParent", false, [](const XObject& o, const XObject& p) { return o.Parent() == p; }},
+        {L"rename", false, [](const XObject& o, const XObject&) { return o.Name().starts_with(L"renamed"); }},
+    };
+    for (const Function& function : functions) {
+        for (const Case& form : forms) {
+            XObject parent, first, second;
+            {
+                XChangeBlock block(scene(), L"make");
+                parent = scene().CreateObject(XJoint::TypeID);
+                first = scene().CreateObject(XJoint::TypeID);
+                second = scene().CreateObject(XJoint::TypeID);
+                if (function.under) {
+                    first.SetParent(parent);
+                    second.SetParent(parent);
+                }
+            }
+            scene().Selection().Select(std::vector<std::wstring>{first.Path(), second.Path()});
+            pushObjectGlobal(L"J", first);
+            std::wstring call = std::wstring(L"S:") + function.name + form.call;
+            const std::wstring name = function.name;
+            const std::wstring secondArgument = name == L"rename"      ? L", 'renamed'"
+                                                : name == L"setParent" ? L", '" + parent.Path() + L"'"
+                                                                       : L"";
+            call.replace(call.find(L"{T}"), 3, secondArgument);
+            call = editCall(call, first, second);
+            const std::string label = KQutils::wstringToString(call);
+
+            const std::wstring error = run(call);
+            EXPECT_EQ(error.find(L"Invalid scene ID") != std::wstring::npos, form.refused)
+                << label << ": " << KQutils::wstringToString(error);
+            EXPECT_EQ(function.changed(first, parent), form.firstChanged) << label;
+            EXPECT_EQ(function.changed(second, parent), form.secondChanged) << label;
+            scene().Selection().Clear();
+        }
+    }
+    // Nothing selected and no argument: nothing changes.
+    EXPECT_EQ(run(L"S:delete()"), L"");
+    EXPECT_TRUE(joints[0].IsValid());
+}
+
+TEST_F(LuaSceneObjectFunctionsTest, CopyTakesAnArrayOfPaths)
+{
+    auto jointCount = [this] {
+        KQutils::Vector<XObject> found;
+        scene().Objects(XJoint::TypeID, IsObjectType, found);
+        return static_cast<int>(found.size());
+    };
+    scene().Selection().Select(std::vector<std::wstring>{joints[0].Path(), joints[1].Path()});
+    pushObjectGlobal(L"J0", joints[2]);
+    struct Case {
+        std::wstring call;
+        int copies;
+    };
+    const Case cases[] = {
+        {L"S:copy({ " + path(0) + L", " + path(2) + L" })", 2},
+        {L"S:copy(" + path(2) + L")", 1},
+        {L"S:copy()", 2},   // the selection
+        {L"S:copy(J0)", 2}, // an object table counts as no paths
+    };
+    for (const Case& c : cases) {
+        const int before = jointCount();
+        EXPECT_EQ(run(c.call), L"") << KQutils::wstringToString(c.call);
+        EXPECT_EQ(jointCount(), before + c.copies) << KQutils::wstringToString(c.call);
+    }
 }
 
 } // namespace lua_scene_functions_test
