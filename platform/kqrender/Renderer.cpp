@@ -13,6 +13,7 @@
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/scene/Scene.h"
 
@@ -97,6 +98,14 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
     }
 }
 
+/// A plain transform with nothing below it: drawn as a locator. (Types
+/// built on the transform draw as themselves; a transform holding other
+/// nodes is seen through them.)
+bool isLocator(Node& node)
+{
+    return node.getClassID() == L"Transform" && node.getChildCount() == 0;
+}
+
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
 /// view, a far one not beyond it) are replaced by usable ones.
@@ -134,7 +143,8 @@ struct Renderer::GLResources {
     GLInstancedMesh meshes[kMeshKindCount] = {
         GLInstancedMesh(unitCubeTriangles()),   GLInstancedMesh(unitSphereTriangles()),
         GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
-        GLInstancedMesh(unitSegmentLines())};
+        GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
+        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines())};
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
 };
@@ -147,6 +157,7 @@ struct Renderer::FrameState {
     /// for picking instead of colours.
     bool picking = false;
     GLMatrix viewProjection{};
+    PixelScale pixelScale;
     std::vector<RenderableNode*> drawable;
 };
 
@@ -230,7 +241,14 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
     if (!view.invert())
         view = KQP::Matrix34(1);
-    frame.viewProjection = projectionOf(*camera, float(width) / float(height)) * GLMatrix::fromMatrix34(view);
+    const GLMatrix projection = projectionOf(*camera, float(width) / float(height));
+    frame.viewProjection = projection * GLMatrix::fromMatrix34(view);
+    KQP::Matrix34 eye = camera->getWorldMatrixAttribute().getValue();
+    eye.orthonormalise();
+    frame.pixelScale.perspective = projection.at(3, 2) != 0.0f; // w takes the depth
+    frame.pixelScale.eye = eye.rows[3];
+    frame.pixelScale.forward = -eye.rows[2];
+    frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
@@ -238,7 +256,9 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
         if (auto* grid = dynamic_cast<GridNode*>(node)) {
             if (!frame.picking) // the grid is a guide, never picked
                 frame.drawable.push_back(grid);
-        } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node)) {
+        } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
+                   dynamic_cast<LightNode*>(node) || isLocator(*node) ||
+                   (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
             frame.drawable.push_back(static_cast<RenderableNode*>(node));
         }
     }
@@ -299,7 +319,7 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    ShapeBatches batches(frame.viewProjection);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
@@ -326,8 +346,14 @@ void Renderer::drawPass(int pass, FrameState& frame)
             drawGrid(*grid, colour, frame);
         else if (auto* joint = dynamic_cast<JointNode*>(node))
             batches.addJoint(*joint, colour);
+        else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
+            batches.addPrimitive(*primitive, colour);
+        else if (auto* camera = dynamic_cast<CameraNode*>(node))
+            batches.addCamera(*camera, colour);
+        else if (auto* light = dynamic_cast<LightNode*>(node))
+            batches.addLight(*light, colour);
         else
-            batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour);
+            batches.addLocator(*static_cast<TransformNode*>(node), colour);
     }
     drawBatches(batches, frame);
 }

@@ -5,7 +5,8 @@
 ///
 /// A frame of one viewport clears it and, looking through the viewport's
 /// camera, draws the scene's drawable nodes (grids, primitive shapes and
-/// physics bodies, joints with their bones; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
+/// physics bodies, joints with their bones, glyphs of locators, cameras and
+/// lights; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
 /// selected objects, then the pass of the selected objects. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
 /// and asks the scene (`sg::Scene::requestClientVisibility` and

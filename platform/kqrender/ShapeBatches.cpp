@@ -3,7 +3,9 @@
 #include "platform/kqrender/GLObjects.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 
 #include <cmath>
@@ -29,7 +31,39 @@ void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
     second.cross(first, axis);
 }
 
+/// Glyph sizes in pixels (half the cross, the camera's depth, the light's
+/// circles' radius).
+constexpr float kLocatorPixels = 10.0f;
+constexpr float kCameraPixels = 24.0f;
+constexpr float kLightPixels = 8.0f;
+
 } // namespace
+
+GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
+{
+    KQP::Matrix34 axes = node.getWorldMatrix();
+    axes.orthonormalise();
+    const float size = pixels * m_pixelScale.at(axes.rows[3]);
+    return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
+}
+
+void ShapeBatches::addLocator(TransformNode& locator, const float colour[4])
+{
+    add(MeshKind::Cross, glyphPlacement(locator, kLocatorPixels), colour);
+}
+
+void ShapeBatches::addCamera(CameraNode& camera, const float colour[4])
+{
+    add(MeshKind::CameraGlyph, glyphPlacement(camera, kCameraPixels), colour);
+}
+
+void ShapeBatches::addLight(LightNode& light, const float colour[4])
+{
+    const GLMatrix placement = glyphPlacement(light, kLightPixels);
+    add(MeshKind::Circles, placement, colour);
+    if ((*light.option<LightAttributes::LightType>())() == LightAttributes::DirectionalLight)
+        add(MeshKind::Arrow, placement, colour);
+}
 
 void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[4])
 {

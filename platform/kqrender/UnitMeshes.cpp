@@ -105,4 +105,28 @@ std::vector<float> unitSegmentLines()
     return {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
 }
 
+std::vector<float> axisCrossLines()
+{
+    return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1};
+}
+
+std::vector<float> cameraGlyphLines()
+{
+    const float corners[4][3] = {{-0.5f, -0.375f, -1}, {0.5f, -0.375f, -1}, {0.5f, 0.375f, -1}, {-0.5f, 0.375f, -1}};
+    std::vector<float> out;
+    for (int i = 0; i < 4; ++i) {
+        out.insert(out.end(), {0.0f, 0.0f, 0.0f});
+        out.insert(out.end(), corners[i], corners[i] + 3);
+        out.insert(out.end(), corners[i], corners[i] + 3);
+        out.insert(out.end(), corners[(i + 1) % 4], corners[(i + 1) % 4] + 3);
+    }
+    return out;
+}
+
+std::vector<float> arrowLines()
+{
+    return {0, 0, 0, 0, 0, -2, 0, 0, -2, 0.25f, 0, -1.6f, 0, 0, -2, -0.25f, 0, -1.6f,
+            0, 0, -2, 0, 0.25f, -1.6f, 0, 0, -2, 0, -0.25f, -1.6f};
+}
+
 } // namespace sg

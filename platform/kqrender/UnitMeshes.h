@@ -19,5 +19,12 @@ std::vector<float> unitCylinderTriangles();
 std::vector<float> unitCircleLines();
 /// The line from the origin to (0, 1, 0).
 std::vector<float> unitSegmentLines();
+/// Three lines through the origin along the axes, from -1 to 1.
+std::vector<float> axisCrossLines();
+/// A camera's glyph: a pyramid from the eye at the origin to the rectangle
+/// |x| <= 0.5, |y| <= 0.375 at z = -1, the way the camera looks.
+std::vector<float> cameraGlyphLines();
+/// A light's direction: an arrow from the origin to (0, 0, -2).
+std::vector<float> arrowLines();
 
 } // namespace sg
