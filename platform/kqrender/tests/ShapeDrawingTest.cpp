@@ -4,6 +4,7 @@
 #include "platform/kqrender/tests/RenderFixture.h"
 
 #include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PhysicsBodyNode.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,87 @@ TEST_F(ShapeDrawingTest, PickingFindsRoundShapesAndJoints)
     for (const auto& c : cases) {
         const Vector3 pixel = project(*camera, viewport, c.at);
         EXPECT_EQ(renderer.pick(viewport, int(pixel.x), int(pixel.y)), c.expected) << c.at.x << "," << c.at.y;
+    }
+}
+
+// Glyphs are lines a fixed number of pixels across: the locator's cross
+// reaches 10 pixels from its origin, the camera's pyramid ends in a
+// rectangle 12 by 9 pixels from it, a light's circles 8 pixels round and a
+// directional light's arrow 16 pixels the way it shines.
+TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
+{
+    CameraNode* eye = orthographicFront();
+    const Colour red{255, 0, 0};
+    const float pixel = 4.0f / float(kWidth); // world units of a pixel
+    const auto offset = [&](float x, float y) { return Vector3(x * pixel, y * pixel, 0); };
+    enum Kind { Locator, GroupWithLocator, Camera, PointLight, DirectionalLight };
+    const struct {
+        Kind kind;
+        std::vector<Vector3> lines, empty;
+    } cases[] = {
+        {Locator, {offset(8, 0), offset(0, -8), offset(-8, 0)}, {offset(14, 0), offset(5, 5)}},
+        {GroupWithLocator, {offset(40, 0), offset(48, 0)}, {offset(8, 0), offset(0, 8)}},
+        {Camera, {offset(0, 9), offset(12, 0), offset(0, -9), offset(6, 4.5f)}, {offset(0, 14), offset(17, 0)}},
+        {PointLight, {offset(8, 0), offset(0, 8), offset(-5.66f, -5.66f)}, {offset(-14, 0), offset(3, 3)}},
+        {DirectionalLight, {offset(-8, 0), offset(-14, 0)}, {offset(-20, 0), offset(14, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        RenderableNode* node = nullptr;
+        RenderableNode* top = nullptr;
+        switch (c.kind) {
+        case Locator: node = make<TransformNode>(L"Transform", L"locator"); break;
+        case GroupWithLocator: {
+            // The group holds a locator 40 pixels right; only that shows.
+            top = make<TransformNode>(L"Transform", L"group");
+            auto* inner = make<TransformNode>(L"Transform", L"inner");
+            EXPECT_TRUE(top->addChild(inner));
+            inner->option<TransformNode::TranslationX>()->setValue(40 * pixel);
+            node = inner;
+            scene.colours[top] = {1, 0, 0};
+            break;
+        }
+        case Camera: node = make<CameraNode>(L"Camera", L"other"); break;
+        case PointLight:
+        case DirectionalLight: {
+            auto* light = make<LightNode>(L"Light", L"light");
+            light->option<LightAttributes::LightType>()->setValue(
+                c.kind == PointLight ? LightAttributes::PointLight : LightAttributes::DirectionalLight);
+            light->option<TransformNode::RotationY>()->setValue(1.5707964f); // shines along -x
+            node = light;
+            break;
+        }
+        }
+        ASSERT_NE(node, nullptr);
+        scene.colours[node] = {1, 0, 0};
+        renderInto(viewport);
+        for (const Vector3& point : c.lines)
+            EXPECT_TRUE(showsNear(*eye, point, red)) << "a line near " << point.x / pixel << "," << point.y / pixel;
+        for (const Vector3& point : c.empty)
+            EXPECT_TRUE(near(colourAt(*eye, point), kBackground))
+                << "nothing at " << point.x / pixel << "," << point.y / pixel;
+        scene.colours.clear();
+        ASSERT_TRUE((top ? top : node)->remove());
+    }
+}
+
+TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
+{
+    CameraNode* eye = frontCamera(5.0f);
+    viewport.setCamera(eye);
+    const Colour red{255, 0, 0};
+    for (float depth : {0.0f, -10.0f, 3.0f}) {
+        SCOPED_TRACE(depth);
+        auto* locator = make<TransformNode>(L"Transform", L"locator");
+        locator->option<TransformNode::TranslationZ>()->setValue(depth);
+        scene.colours[locator] = {1, 0, 0};
+        renderInto(viewport);
+        const Vector3 centre = project(*eye, viewport, Vector3(0, 0, depth));
+        const auto colourAtPixel = [&](int dx, int dy) { return at(int(centre.x) + dx, int(centre.y) + dy); };
+        EXPECT_TRUE(near(colourAtPixel(8, 0), red) || near(colourAtPixel(8, 1), red) || near(colourAtPixel(8, -1), red));
+        EXPECT_TRUE(near(colourAtPixel(14, 0), kBackground));
+        EXPECT_TRUE(near(colourAtPixel(0, -14), kBackground));
+        ASSERT_TRUE(locator->remove());
     }
 }
 
