@@ -10,8 +10,8 @@ namespace {
 
 /// Segments around the round meshes; one tessellation serves every shape of
 /// a kind so that all of them draw from one buffer.
-constexpr int kRoundSegments = 32;
-constexpr int kSphereRings = 16;
+constexpr int kRoundSegments = 16;
+constexpr int kSphereRings = 8;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kPi = 3.14159265f;
 
