@@ -83,13 +83,14 @@ void GLVertexBuffer::upload(const std::vector<float>& positions)
     m_count = static_cast<GLsizei>(positions.size() / 3);
 }
 
-void GLVertexBuffer::draw(GLenum mode) const
+bool GLVertexBuffer::draw(GLenum mode) const
 {
     if (m_count == 0)
-        return;
+        return false;
     glBindVertexArray(m_array);
     glDrawArrays(mode, 0, m_count);
     glBindVertexArray(0);
+    return true;
 }
 
 GLInstancedMesh::GLInstancedMesh(const std::vector<float>& positions)
@@ -125,11 +126,11 @@ GLInstancedMesh::~GLInstancedMesh()
     glDeleteVertexArrays(1, &m_array);
 }
 
-void GLInstancedMesh::draw(GLenum mode, const std::vector<float>& instances) const
+bool GLInstancedMesh::draw(GLenum mode, const std::vector<float>& instances) const
 {
     const auto instanceCount = static_cast<GLsizei>(instances.size() / kFloatsPerInstance);
     if (instanceCount == 0 || m_count == 0)
-        return;
+        return false;
     glBindBuffer(GL_ARRAY_BUFFER, m_instances);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
                  GL_STREAM_DRAW);
@@ -137,6 +138,7 @@ void GLInstancedMesh::draw(GLenum mode, const std::vector<float>& instances) con
     glBindVertexArray(m_array);
     glDrawArraysInstanced(mode, 0, m_count, instanceCount);
     glBindVertexArray(0);
+    return true;
 }
 
 GLFramebuffer::GLFramebuffer(int width, int height) : m_width(width), m_height(height)

@@ -50,8 +50,9 @@ public:
 
     /// Replaces the positions (x, y, z per vertex).
     void upload(const std::vector<float>& positions);
-    /// Draws every vertex as `mode` (GL_TRIANGLES, GL_LINES, ...).
-    void draw(GLenum mode) const;
+    /// Draws every vertex as `mode` (GL_TRIANGLES, GL_LINES, ...); whether
+    /// there was any.
+    bool draw(GLenum mode) const;
     GLsizei vertexCount() const { return m_count; }
 
 private:
@@ -74,8 +75,9 @@ public:
     GLInstancedMesh& operator=(const GLInstancedMesh&) = delete;
 
     /// Uploads `instances` (kFloatsPerInstance each) and draws the mesh once
-    /// per instance as `mode`, in one draw call; nothing for none.
-    void draw(GLenum mode, const std::vector<float>& instances) const;
+    /// per instance as `mode`, in one draw call; nothing for none. Whether
+    /// it drew.
+    bool draw(GLenum mode, const std::vector<float>& instances) const;
 
 private:
     GLuint m_array = 0;

@@ -220,6 +220,7 @@ void Renderer::removeViewport(GLViewport* viewport)
 
 bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
 {
+    m_drawCalls = 0;
     frame.viewportIndex = getViewportIndex(&viewport);
     if (frame.viewportIndex < 0)
         return false;
@@ -368,10 +369,10 @@ void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame
     glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
                 colour[2] * kSubdivisionShade, colour[3]);
     m_gl->lines.upload(subLines);
-    m_gl->lines.draw(GL_LINES);
+    m_drawCalls += m_gl->lines.draw(GL_LINES);
     glUniform4fv(m_gl->colourLocation, 1, colour);
     m_gl->lines.upload(mainLines);
-    m_gl->lines.draw(GL_LINES);
+    m_drawCalls += m_gl->lines.draw(GL_LINES);
     glUseProgram(0);
 }
 
@@ -381,7 +382,7 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
     for (int index = 0; index < kMeshKindCount; ++index) {
         const auto kind = static_cast<MeshKind>(index);
         if (!isSolidMesh(kind)) {
-            m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
+            m_drawCalls += m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
             continue;
         }
         for (bool mirrored : {false, true}) {
@@ -389,7 +390,7 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
             if (instances.empty())
                 continue;
             if (!frame.xray) {
-                m_gl->meshes[index].draw(GL_TRIANGLES, instances);
+                m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, instances);
                 continue;
             }
             // X-ray: shapes are half transparent and hide nothing behind
@@ -403,7 +404,7 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
             glDepthMask(GL_FALSE);
             glEnable(GL_CULL_FACE);
             glFrontFace(mirrored ? GL_CW : GL_CCW);
-            m_gl->meshes[index].draw(GL_TRIANGLES, faded);
+            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, faded);
             glDisable(GL_BLEND);
             glDisable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);

@@ -61,6 +61,10 @@ public:
     int getActiveViewportIndex() const { return m_activeViewport; }
     void setActiveViewportIndex(int index);
 
+    /// The draw calls of the last frame drawn (or pick): shapes of one mesh
+    /// kind share one call per pass.
+    int getLastFrameDrawCalls() const { return m_drawCalls; }
+
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
     void requestNeedToRedraw();
@@ -106,6 +110,7 @@ private:
     int m_currentPass = NoRenderPass;
     CameraNode* m_renderCamera = nullptr;
     bool m_needsRedraw = true;
+    int m_drawCalls = 0;
     std::unique_ptr<GLResources> m_gl;
 };
 

@@ -103,6 +103,7 @@ void BM_SceneFrame(benchmark::State& state)
         bench.viewport.render();
         glFinish();
     }
+    state.counters["drawCalls"] = bench.renderer.getLastFrameDrawCalls();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace sg {
@@ -328,6 +329,42 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
         EXPECT_TRUE(near(colourAtPixel(14, 0), kBackground));
         EXPECT_TRUE(near(colourAtPixel(0, -14), kBackground));
         ASSERT_TRUE(locator->remove());
+    }
+}
+
+// However many joints and bodies there are, each mesh kind takes one draw
+// call a pass: wire locators, bone lines, and the capsules' spheres and
+// cylinders; a selected joint adds its locator and bone in the selected pass.
+TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
+{
+    CameraNode* camera = orthographicFront();
+    const struct {
+        int joints;
+        bool selectOne;
+        int drawCalls;
+    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joints);
+        Node* parent = nullptr;
+        JointNode* root = nullptr;
+        for (int i = 0; i < c.joints; ++i) {
+            JointNode* link = joint(L"link", parent, parent ? 0.03f : -1.0f, 0.0f, 0);
+            link->option<JointAttributes::LocatorStyle>()->setValue(JointAttributes::LocatorWireframe);
+            auto* body = make<PhysicsBodyNode>(L"PhysicsBody", L"body");
+            ASSERT_TRUE(link->addChild(body));
+            body->option<PrimitiveShapeAttributes::Shape>()->setValue(PrimitiveShapeAttributes::Capsule);
+            body->option<PrimitiveShapeAttributes::Radius>()->setValue(0.01f);
+            root = root ? root : link;
+            parent = link;
+        }
+        scene.selected.clear();
+        if (c.selectOne)
+            scene.selected.insert(dynamic_cast<JointNode*>(parent->getParent(0)));
+        renderInto(viewport);
+        EXPECT_EQ(renderer.getLastFrameDrawCalls(), c.drawCalls);
+        EXPECT_FALSE(near(colourAt(*camera, Vector3(-1.0f + 0.015f * float(c.joints), 0, 0)), kBackground))
+            << "the chain shows";
+        ASSERT_TRUE(root->remove());
     }
 }
 
