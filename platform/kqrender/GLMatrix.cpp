@@ -31,6 +31,20 @@ GLMatrix GLMatrix::scaling(float x, float y, float z)
     return out;
 }
 
+GLMatrix GLMatrix::fromAxes(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z,
+                            const KQP::Vector3& origin)
+{
+    return fromMatrix34(KQP::Matrix34(x, y, z, origin));
+}
+
+bool GLMatrix::isMirroring() const
+{
+    const float minor0 = at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1);
+    const float minor1 = at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0);
+    const float minor2 = at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0);
+    return at(0, 0) * minor0 - at(0, 1) * minor1 + at(0, 2) * minor2 < 0.0f;
+}
+
 GLMatrix GLMatrix::perspective(float fieldOfView, float aspect, float nearClip, float farClip)
 {
     const float f = 1.0f / std::tan(fieldOfView * 0.5f);

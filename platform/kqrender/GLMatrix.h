@@ -18,6 +18,10 @@ struct GLMatrix {
     static GLMatrix fromMatrix34(const KQP::Matrix34& matrix);
     /// Scales along x, y and z.
     static GLMatrix scaling(float x, float y, float z);
+    /// The affine map taking x, y and z to the given axes and the origin to
+    /// `origin`.
+    static GLMatrix fromAxes(const KQP::Vector3& x, const KQP::Vector3& y, const KQP::Vector3& z,
+                             const KQP::Vector3& origin);
     /// Perspective projection: vertical field of view in radians, width over
     /// height, clip distances (0 < nearClip < farClip).
     static GLMatrix perspective(float fieldOfView, float aspect, float nearClip, float farClip);
@@ -27,6 +31,8 @@ struct GLMatrix {
 
     /// this × other: `other` applies first.
     GLMatrix operator*(const GLMatrix& other) const;
+    /// Whether the 3 x 3 part turns right-handed axes left-handed.
+    bool isMirroring() const;
     /// The element of `row` and `column`.
     float at(int row, int column) const { return m[column * 4 + row]; }
 };

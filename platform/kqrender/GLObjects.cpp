@@ -83,13 +83,62 @@ void GLVertexBuffer::upload(const std::vector<float>& positions)
     m_count = static_cast<GLsizei>(positions.size() / 3);
 }
 
-void GLVertexBuffer::draw(GLenum mode) const
+bool GLVertexBuffer::draw(GLenum mode) const
 {
     if (m_count == 0)
-        return;
+        return false;
     glBindVertexArray(m_array);
     glDrawArrays(mode, 0, m_count);
     glBindVertexArray(0);
+    return true;
+}
+
+GLInstancedMesh::GLInstancedMesh(const std::vector<float>& positions)
+    : m_count(static_cast<GLsizei>(positions.size() / 3))
+{
+    glGenVertexArrays(1, &m_array);
+    glGenBuffers(1, &m_mesh);
+    glGenBuffers(1, &m_instances);
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_mesh);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+    const GLsizei stride = kFloatsPerInstance * sizeof(float);
+    for (GLuint attribute = 1; attribute <= 5; ++attribute) {
+        const size_t offset = (attribute - 1) * 4 * sizeof(float); // four matrix columns, then the colour
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(attribute, 1);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GLInstancedMesh::~GLInstancedMesh()
+{
+    if (!isGLContextCurrent())
+        return;
+    glDeleteBuffers(1, &m_mesh);
+    glDeleteBuffers(1, &m_instances);
+    glDeleteVertexArrays(1, &m_array);
+}
+
+bool GLInstancedMesh::draw(GLenum mode, const std::vector<float>& instances) const
+{
+    const auto instanceCount = static_cast<GLsizei>(instances.size() / kFloatsPerInstance);
+    if (instanceCount == 0 || m_count == 0)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), instances.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(m_array);
+    glDrawArraysInstanced(mode, 0, m_count, instanceCount);
+    glBindVertexArray(0);
+    return true;
 }
 
 GLFramebuffer::GLFramebuffer(int width, int height) : m_width(width), m_height(height)

@@ -50,13 +50,39 @@ public:
 
     /// Replaces the positions (x, y, z per vertex).
     void upload(const std::vector<float>& positions);
-    /// Draws every vertex as `mode` (GL_TRIANGLES, GL_LINES, ...).
-    void draw(GLenum mode) const;
+    /// Draws every vertex as `mode` (GL_TRIANGLES, GL_LINES, ...); whether
+    /// there was any.
+    bool draw(GLenum mode) const;
     GLsizei vertexCount() const { return m_count; }
 
 private:
     GLuint m_array = 0;
     GLuint m_buffer = 0;
+    GLsizei m_count = 0;
+};
+
+/// One mesh of 3-float positions (attribute 0) drawn many times in one call:
+/// each instance brings its model-view-projection matrix (attributes 1 to 4,
+/// one column each) and its colour (attribute 5).
+class GLInstancedMesh {
+public:
+    /// Floats per instance: 16 of the column-major matrix, 4 of the colour.
+    static constexpr int kFloatsPerInstance = 20;
+
+    explicit GLInstancedMesh(const std::vector<float>& positions);
+    ~GLInstancedMesh();
+    GLInstancedMesh(const GLInstancedMesh&) = delete;
+    GLInstancedMesh& operator=(const GLInstancedMesh&) = delete;
+
+    /// Uploads `instances` (kFloatsPerInstance each) and draws the mesh once
+    /// per instance as `mode`, in one draw call; nothing for none. Whether
+    /// it drew.
+    bool draw(GLenum mode, const std::vector<float>& instances) const;
+
+private:
+    GLuint m_array = 0;
+    GLuint m_mesh = 0;
+    GLuint m_instances = 0;
     GLsizei m_count = 0;
 };
 

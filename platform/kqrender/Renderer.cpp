@@ -3,6 +3,8 @@
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
+#include "platform/kqrender/ShapeBatches.h"
+#include "platform/kqrender/UnitMeshes.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
@@ -10,6 +12,8 @@
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/scene/Scene.h"
 
@@ -24,6 +28,25 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 uniform mat4 modelViewProjection;
 void main() { gl_Position = modelViewProjection * vec4(position, 1.0); }
+)";
+
+/// Shapes drawn many at a time: each instance brings its matrix and colour.
+const char* const kInstancedVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in mat4 modelViewProjection;
+layout(location = 5) in vec4 instanceColour;
+out vec4 colour;
+void main()
+{
+    gl_Position = modelViewProjection * vec4(position, 1.0);
+    colour = instanceColour;
+}
+)";
+
+const char* const kInstancedFragmentShader = R"(#version 330 core
+in vec4 colour;
+out vec4 fragmentColour;
+void main() { fragmentColour = colour; }
 )";
 
 const char* const kFragmentShader = R"(#version 330 core
@@ -42,20 +65,6 @@ constexpr float kXRayOpacity = 0.5f;
 /// The most lines a grid draws along each axis; a finer grid is drawn with
 /// its main lines only.
 constexpr int kMostGridLines = 2001;
-
-/// The 36 corners of the twelve triangles of the cube |x|, |y|, |z| <= 0.5.
-std::vector<float> unitCubeTriangles()
-{
-    static const float corners[8][3] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
-                                        {-0.5f, 0.5f, -0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
-                                        {0.5f, 0.5f, 0.5f},    {-0.5f, 0.5f, 0.5f}};
-    static const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
-    std::vector<float> out;
-    for (const auto& face : faces)
-        for (int corner : {face[0], face[1], face[2], face[0], face[2], face[3]})
-            out.insert(out.end(), corners[corner], corners[corner] + 3);
-    return out;
-}
 
 /// The lines of a grid in its own x-z plane, centred on its origin and
 /// "Size" across: main lines every "Spacing", "Divisions" - 1 lines between
@@ -89,13 +98,12 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
     }
 }
 
-/// Whether the matrix's axes are left-handed (it mirrors).
-bool isMirroring(const KQP::Matrix34& matrix)
+/// A plain transform with nothing below it: drawn as a locator. (Types
+/// built on the transform draw as themselves; a transform holding other
+/// nodes is seen through them.)
+bool isLocator(Node& node)
 {
-    const KQP::Vector3& x = matrix.rows[0];
-    const KQP::Vector3& y = matrix.rows[1];
-    const KQP::Vector3& z = matrix.rows[2];
-    return x.x * (y.y * z.z - y.z * z.y) - x.y * (y.x * z.z - y.z * z.x) + x.z * (y.x * z.y - y.y * z.x) < 0.0f;
+    return node.getClassID() == L"Transform" && node.getChildCount() == 0;
 }
 
 /// The camera's projection for a viewport of `aspect` width over height.
@@ -129,10 +137,16 @@ struct Renderer::GLResources {
     GLProgram program{kVertexShader, kFragmentShader};
     GLint matrixLocation = program.uniform("modelViewProjection");
     GLint colourLocation = program.uniform("colour");
-    GLVertexBuffer cube;
     GLVertexBuffer lines;
+    GLProgram instancedProgram{kInstancedVertexShader, kInstancedFragmentShader};
+    /// One mesh per `MeshKind`, in its order.
+    GLInstancedMesh meshes[kMeshKindCount] = {
+        GLInstancedMesh(unitCubeTriangles()),   GLInstancedMesh(unitSphereTriangles()),
+        GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
+        GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
+        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines())};
 
-    GLResources() { cube.upload(unitCubeTriangles()); }
+    bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
 };
 
 /// What one frame of one viewport draws with.
@@ -143,6 +157,7 @@ struct Renderer::FrameState {
     /// for picking instead of colours.
     bool picking = false;
     GLMatrix viewProjection{};
+    PixelScale pixelScale;
     std::vector<RenderableNode*> drawable;
 };
 
@@ -205,6 +220,7 @@ void Renderer::removeViewport(GLViewport* viewport)
 
 bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
 {
+    m_drawCalls = 0;
     frame.viewportIndex = getViewportIndex(&viewport);
     if (frame.viewportIndex < 0)
         return false;
@@ -220,13 +236,20 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     CameraNode* camera = viewport.getCamera();
-    if (!camera || width <= 0 || height <= 0 || !m_gl->program.isValid() || !m_scene)
+    if (!camera || width <= 0 || height <= 0 || !m_gl->isValid() || !m_scene)
         return false;
 
     KQP::Matrix34 view = camera->getWorldMatrixAttribute().getValue();
     if (!view.invert())
         view = KQP::Matrix34(1);
-    frame.viewProjection = projectionOf(*camera, float(width) / float(height)) * GLMatrix::fromMatrix34(view);
+    const GLMatrix projection = projectionOf(*camera, float(width) / float(height));
+    frame.viewProjection = projection * GLMatrix::fromMatrix34(view);
+    KQP::Matrix34 eye = camera->getWorldMatrixAttribute().getValue();
+    eye.orthonormalise();
+    frame.pixelScale.perspective = projection.at(3, 2) != 0.0f; // w takes the depth
+    frame.pixelScale.eye = eye.rows[3];
+    frame.pixelScale.forward = -eye.rows[2];
+    frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
@@ -234,10 +257,10 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
         if (auto* grid = dynamic_cast<GridNode*>(node)) {
             if (!frame.picking) // the grid is a guide, never picked
                 frame.drawable.push_back(grid);
-        } else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node);
-                   primitive &&
-                   (*primitive->option<PrimitiveShapeAttributes::Shape>())() == PrimitiveShapeAttributes::Box) {
-            frame.drawable.push_back(primitive);
+        } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
+                   dynamic_cast<LightNode*>(node) || isLocator(*node) ||
+                   (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
+            frame.drawable.push_back(static_cast<RenderableNode*>(node));
         }
     }
     m_renderCamera = camera;
@@ -246,7 +269,6 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
 
 void Renderer::drawFrame(FrameState& frame)
 {
-    glUseProgram(m_gl->program.id());
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
     for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
@@ -298,6 +320,7 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
@@ -320,43 +343,74 @@ void Renderer::drawPass(int pass, FrameState& frame)
             m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
         }
 
-        if (auto* grid = dynamic_cast<GridNode*>(node)) {
-            std::vector<float> mainLines, subLines;
-            gridLines(*grid, mainLines, subLines);
-            const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(grid->getWorldMatrix());
-            glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
-            glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
-                        colour[2] * kSubdivisionShade, colour[3]);
-            m_gl->lines.upload(subLines);
-            m_gl->lines.draw(GL_LINES);
-            glUniform4fv(m_gl->colourLocation, 1, colour);
-            m_gl->lines.upload(mainLines);
-            m_gl->lines.draw(GL_LINES);
+        if (auto* grid = dynamic_cast<GridNode*>(node))
+            drawGrid(*grid, colour, frame);
+        else if (auto* joint = dynamic_cast<JointNode*>(node))
+            batches.addJoint(*joint, colour);
+        else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
+            batches.addPrimitive(*primitive, colour);
+        else if (auto* camera = dynamic_cast<CameraNode*>(node))
+            batches.addCamera(*camera, colour);
+        else if (auto* light = dynamic_cast<LightNode*>(node))
+            batches.addLight(*light, colour);
+        else
+            batches.addLocator(*static_cast<TransformNode*>(node), colour);
+    }
+    drawBatches(batches, frame);
+}
+
+void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame)
+{
+    std::vector<float> mainLines, subLines;
+    gridLines(grid, mainLines, subLines);
+    const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(grid.getWorldMatrix());
+    glUseProgram(m_gl->program.id());
+    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
+    glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
+                colour[2] * kSubdivisionShade, colour[3]);
+    m_gl->lines.upload(subLines);
+    m_drawCalls += m_gl->lines.draw(GL_LINES);
+    glUniform4fv(m_gl->colourLocation, 1, colour);
+    m_gl->lines.upload(mainLines);
+    m_drawCalls += m_gl->lines.draw(GL_LINES);
+    glUseProgram(0);
+}
+
+void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
+{
+    glUseProgram(m_gl->instancedProgram.id());
+    for (int index = 0; index < kMeshKindCount; ++index) {
+        const auto kind = static_cast<MeshKind>(index);
+        if (!isSolidMesh(kind)) {
+            m_drawCalls += m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
             continue;
         }
-        auto* box = static_cast<PrimitiveNode*>(node);
-        const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(box->getWorldMatrix()) *
-                                GLMatrix::scaling(box->option<PrimitiveShapeAttributes::Width>()->getValue(),
-                                                  box->option<PrimitiveShapeAttributes::Height>()->getValue(),
-                                                  box->option<PrimitiveShapeAttributes::Length>()->getValue());
-        glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
-        if (frame.xray) {
+        for (bool mirrored : {false, true}) {
+            const std::vector<float>& instances = batches.instances(kind, mirrored);
+            if (instances.empty())
+                continue;
+            if (!frame.xray) {
+                m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, instances);
+                continue;
+            }
             // X-ray: shapes are half transparent and hide nothing behind
             // them; only their outward faces are drawn, so each shape is one
             // layer (a mirroring matrix turns the faces inward).
-            colour[3] *= kXRayOpacity;
+            std::vector<float> faded(instances);
+            for (size_t alpha = 19; alpha < faded.size(); alpha += GLInstancedMesh::kFloatsPerInstance)
+                faded[alpha] *= kXRayOpacity;
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glEnable(GL_CULL_FACE);
-            glFrontFace(isMirroring(box->getWorldMatrix()) ? GL_CW : GL_CCW);
+            glFrontFace(mirrored ? GL_CW : GL_CCW);
+            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, faded);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_TRUE);
         }
-        glUniform4fv(m_gl->colourLocation, 1, colour);
-        m_gl->cube.draw(GL_TRIANGLES);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_TRUE);
     }
+    glUseProgram(0);
 }
 
 } // namespace sg

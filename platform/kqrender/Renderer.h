@@ -4,8 +4,9 @@
 /// OpenGL 3.3 core in the context current when a viewport renders.
 ///
 /// A frame of one viewport clears it and, looking through the viewport's
-/// camera, draws the scene's drawable nodes (grids and box primitives so
-/// far) pass by pass: the plain pass, then the pass of the transforms below
+/// camera, draws the scene's drawable nodes (grids, primitive shapes and
+/// physics bodies, joints with their bones, glyphs of locators, cameras and
+/// lights; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
 /// selected objects, then the pass of the selected objects. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
 /// and asks the scene (`sg::Scene::requestClientVisibility` and
@@ -30,7 +31,9 @@ namespace sg {
 class BoundingBox;
 class CameraNode;
 class GLViewport;
+class GridNode;
 class RenderableNode;
+class ShapeBatches;
 class Scene;
 
 class Renderer {
@@ -58,6 +61,10 @@ public:
     int getActiveViewportIndex() const { return m_activeViewport; }
     void setActiveViewportIndex(int index);
 
+    /// The draw calls of the last frame drawn (or pick): shapes of one mesh
+    /// kind share one call per pass.
+    int getLastFrameDrawCalls() const { return m_drawCalls; }
+
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
     void requestNeedToRedraw();
@@ -73,7 +80,7 @@ public:
     /// framebuffer at the viewport's size, with a context current.
     void renderViewport(GLViewport& viewport);
 
-    /// The selectable box nearest the eye under pixel (x, y) of `viewport`
+    /// The selectable shape or joint nearest the eye under pixel (x, y) of `viewport`
     /// (from the top-left corner), or null. Draws object identities into a
     /// framebuffer of its own, asking the scene for visibility per pass and
     /// for selectability; the bound framebuffer is restored.
@@ -91,7 +98,11 @@ private:
     /// is nothing to draw (no camera, no size, not this renderer's).
     bool beginFrame(GLViewport& viewport, FrameState& frame);
     void drawFrame(FrameState& frame);
+    /// Draws the pass: grids at once, the other nodes gathered by kind and
+    /// drawn one instanced call per kind.
     void drawPass(int pass, FrameState& frame);
+    void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
+    void drawBatches(const ShapeBatches& batches, FrameState& frame);
 
     Scene* m_scene;
     std::vector<GLViewport*> m_viewports;
@@ -99,6 +110,7 @@ private:
     int m_currentPass = NoRenderPass;
     CameraNode* m_renderCamera = nullptr;
     bool m_needsRedraw = true;
+    int m_drawCalls = 0;
     std::unique_ptr<GLResources> m_gl;
 };
 

@@ -1,0 +1,137 @@
+#include "platform/kqrender/ShapeBatches.h"
+
+#include "platform/kqrender/GLObjects.h"
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "scenegraph/nodetypes/CameraNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
+#include "scenegraph/nodetypes/PrimitiveNode.h"
+
+#include <cmath>
+
+namespace sg {
+
+namespace {
+
+using KQP::Vector3;
+
+GLMatrix translation(float x, float y, float z)
+{
+    return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(x, y, z));
+}
+
+/// Two unit vectors that make right-handed axes with the unit `axis`
+/// (first × axis = second).
+void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
+{
+    const Vector3 helper = std::fabs(axis.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+    first.cross(axis, helper);
+    first.normalise();
+    second.cross(first, axis);
+}
+
+/// Glyph sizes in pixels (half the cross, the camera's depth, the light's
+/// circles' radius).
+constexpr float kLocatorPixels = 10.0f;
+constexpr float kCameraPixels = 24.0f;
+constexpr float kLightPixels = 8.0f;
+
+} // namespace
+
+GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
+{
+    KQP::Matrix34 axes = node.getWorldMatrix();
+    axes.orthonormalise();
+    const float size = pixels * m_pixelScale.at(axes.rows[3]);
+    return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
+}
+
+void ShapeBatches::addLocator(TransformNode& locator, const float colour[4])
+{
+    add(MeshKind::Cross, glyphPlacement(locator, kLocatorPixels), colour);
+}
+
+void ShapeBatches::addCamera(CameraNode& camera, const float colour[4])
+{
+    add(MeshKind::CameraGlyph, glyphPlacement(camera, kCameraPixels), colour);
+}
+
+void ShapeBatches::addLight(LightNode& light, const float colour[4])
+{
+    const GLMatrix placement = glyphPlacement(light, kLightPixels);
+    add(MeshKind::Circles, placement, colour);
+    if ((*light.option<LightAttributes::LightType>())() == LightAttributes::DirectionalLight)
+        add(MeshKind::Arrow, placement, colour);
+}
+
+void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[4])
+{
+    const bool mirrored = isSolidMesh(kind) && model.isMirroring();
+    std::vector<float>& list = m_instances[static_cast<size_t>(kind)][mirrored ? 1 : 0];
+    const GLMatrix placed = m_viewProjection * model;
+    list.insert(list.end(), placed.m, placed.m + 16);
+    list.insert(list.end(), colour, colour + 4);
+    static_assert(GLInstancedMesh::kFloatsPerInstance == 20, "a matrix and a colour per instance");
+}
+
+void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
+{
+    using Attributes = PrimitiveShapeAttributes;
+    const GLMatrix world = GLMatrix::fromMatrix34(primitive.getWorldMatrix());
+    const float radius = primitive.option<Attributes::Radius>()->getValue();
+    const float length = primitive.option<Attributes::Length>()->getValue();
+    switch ((*primitive.option<Attributes::Shape>())()) {
+    case Attributes::Box:
+        add(MeshKind::Cube, world * GLMatrix::scaling(primitive.option<Attributes::Width>()->getValue(),
+                                                      primitive.option<Attributes::Height>()->getValue(), length),
+            colour);
+        break;
+    case Attributes::Sphere: add(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour); break;
+    case Attributes::Capsule:
+        for (float end : {-0.5f, 0.5f})
+            add(MeshKind::Sphere,
+                world * translation(0.0f, end * length, 0.0f) * GLMatrix::scaling(radius, radius, radius), colour);
+        [[fallthrough]]; // and the straight part between the ends
+    case Attributes::Cylinder:
+        add(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour);
+        break;
+    default: break;
+    }
+}
+
+void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
+{
+    const Vector3 origin = joint.getWorldMatrix().rows[3];
+    const float locatorRadius = joint.option<JointAttributes::LocatorRadius>()->getValue();
+    const GLMatrix locator =
+        GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0), Vector3(0, 0, locatorRadius), origin);
+    switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
+    case JointAttributes::LocatorSolid: add(MeshKind::Sphere, locator, colour); break;
+    case JointAttributes::LocatorWireframe:
+    case JointAttributes::LocatorWireframeAxes: add(MeshKind::Circles, locator, colour); break;
+    default: break; // hidden
+    }
+
+    const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
+    const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
+    for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
+        auto* child = dynamic_cast<JointNode*>(joint.getChild(i));
+        if (!child || !child->getVisible()())
+            continue;
+        const Vector3 bone = child->getWorldMatrix().rows[3] - origin;
+        Vector3 axis = bone;
+        if (!(axis.normalise() > 0.0f))
+            continue; // the child sits on the joint: no bone
+        if (!solidBones) {
+            add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), bone, Vector3(0, 0, 0), origin), colour);
+            continue;
+        }
+        Vector3 first, second;
+        perpendicularAxes(axis, first, second);
+        add(MeshKind::Cylinder,
+            GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f), colour);
+    }
+}
+
+} // namespace sg

@@ -1,0 +1,96 @@
+#pragma once
+/// \file
+/// sg::ShapeBatches: what one pass of a frame draws of primitives, physics
+/// bodies and joints, gathered by the unit mesh each piece is drawn with, so
+/// that every kind takes one instanced draw call however many nodes there
+/// are. Each piece is kept as its model-view-projection matrix and colour.
+/// Solid pieces whose matrix mirrors are kept apart, because x-ray culling
+/// must take their faces the other way round.
+///
+/// How nodes break into pieces:
+/// - a box is the unit cube scaled by "Width", "Height", "Length"; a sphere
+///   the unit sphere scaled by "Radius"; a cylinder the unit cylinder of
+///   "Radius" and "Length" along y; a capsule that cylinder with a sphere of
+///   "Radius" at each end of it;
+/// - a joint is its locator at its origin ("LocatorRadius": a solid sphere,
+///   or three circles for the wireframe styles, none when hidden) and a bone
+///   to every visible child joint's origin: a line ("BoneStyle" wireframe)
+///   or a cylinder of "BoneRadius" (solid);
+/// - a plain transform without children (a locator), a camera and a light
+///   are glyphs of lines, a fixed number of pixels across wherever they
+///   stand: a cross along the transform's axes, a pyramid the way the camera
+///   looks, circles for a light and, for a directional one, an arrow the
+///   way it shines.
+
+#include "platform/kqrender/GLMatrix.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace sg {
+
+class CameraNode;
+class JointNode;
+class LightNode;
+class PrimitiveNode;
+class TransformNode;
+
+enum class MeshKind : int { Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow };
+inline constexpr int kMeshKindCount = 8;
+
+/// How many world units a pixel spans at a point, for glyphs of a fixed
+/// size on screen: the view's pixel size at depth 1 (perspective), or
+/// everywhere (orthographic).
+struct PixelScale {
+    bool perspective = false;
+    KQP::Vector3 eye;
+    KQP::Vector3 forward; ///< unit, the way the view looks
+    float pixelSize = 0.0f;
+
+    float at(const KQP::Vector3& point) const
+    {
+        return perspective ? std::max((point - eye).dot(forward), 0.0f) * pixelSize : pixelSize;
+    }
+};
+
+/// Whether the kind is drawn as triangles (the rest are lines).
+constexpr bool isSolidMesh(MeshKind kind)
+{
+    return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder;
+}
+
+class ShapeBatches {
+public:
+    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale)
+        : m_viewProjection(viewProjection), m_pixelScale(pixelScale)
+    {
+    }
+
+    /// Adds the pieces of the node's shape (nothing for an unknown "Shape").
+    void addPrimitive(PrimitiveNode& primitive, const float colour[4]);
+    /// Adds the joint's locator and its bones.
+    void addJoint(JointNode& joint, const float colour[4]);
+    /// Adds the glyph of a locator, a camera or a light.
+    void addLocator(TransformNode& locator, const float colour[4]);
+    void addCamera(CameraNode& camera, const float colour[4]);
+    void addLight(LightNode& light, const float colour[4]);
+    /// One piece: the unit mesh of `kind` placed by `model` (in world space).
+    void add(MeshKind kind, const GLMatrix& model, const float colour[4]);
+
+    /// The instances of a kind, those with a mirroring matrix or the others.
+    const std::vector<float>& instances(MeshKind kind, bool mirrored) const
+    {
+        return m_instances[static_cast<size_t>(kind)][mirrored ? 1 : 0];
+    }
+
+private:
+    /// The node's axes, unscaled, sized to `pixels` on screen.
+    GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
+
+    GLMatrix m_viewProjection;
+    PixelScale m_pixelScale;
+    std::array<std::array<std::vector<float>, 2>, kMeshKindCount> m_instances;
+};
+
+} // namespace sg

@@ -1,0 +1,30 @@
+#pragma once
+/// \file
+/// The unit meshes the renderer instances for every shape of a kind, as
+/// flat lists of x, y, z positions. Solid meshes are triangle lists whose
+/// faces turn counter-clockwise seen from outside; wire meshes are line
+/// lists (pairs of points).
+
+#include <vector>
+
+namespace sg {
+
+/// The cube |x|, |y|, |z| <= 0.5.
+std::vector<float> unitCubeTriangles();
+/// The sphere of radius 1 around the origin.
+std::vector<float> unitSphereTriangles();
+/// The closed cylinder of radius 1 standing along y from -0.5 to 0.5.
+std::vector<float> unitCylinderTriangles();
+/// Three circles of radius 1 around the origin, one in each axis plane.
+std::vector<float> unitCircleLines();
+/// The line from the origin to (0, 1, 0).
+std::vector<float> unitSegmentLines();
+/// Three lines through the origin along the axes, from -1 to 1.
+std::vector<float> axisCrossLines();
+/// A camera's glyph: a pyramid from the eye at the origin to the rectangle
+/// |x| <= 0.5, |y| <= 0.375 at z = -1, the way the camera looks.
+std::vector<float> cameraGlyphLines();
+/// A light's direction: an arrow from the origin to (0, 0, -2).
+std::vector<float> arrowLines();
+
+} // namespace sg
