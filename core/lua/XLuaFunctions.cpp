@@ -21,7 +21,7 @@ namespace {
 constexpr XLuaFunction kFunctions[] = {
     // Scene
     {0, "clear", "XScene_Clear", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_Clear>},
-    {1, "run", "XScene_RunCommand", XLuaFunctionSet::Scene, nullptr},
+    {1, "run", "XScene_RunCommand", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_RunCommand>},
     {2, "beginUndo", "XScene_BatchCommitBegin", XLuaFunctionSet::Scene,
      &XLuaDispatch<&XLuaScript::XScene_BatchCommitBegin>},
     {3, "endUndo", "XScene_BatchCommitEnd", XLuaFunctionSet::Scene, &XLuaDispatch<&XLuaScript::XScene_BatchCommitEnd>},

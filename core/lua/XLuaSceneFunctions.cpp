@@ -148,19 +148,27 @@ int XLuaScript::XScene_BatchCommitEnd(LuaPlus::LuaState* state)
     return pushSceneOnToStack(state, scene);
 }
 
+int XLuaScript::XScene_RunCommand(LuaPlus::LuaState* state)
+{
+    XScene& scene = XSceneFromStack(state, 1);
+    std::wstring name;
+    extractLuaArguments(state, true, name);
+    KQutils::Vector<XObject> results;
+    scene.RunCommand(name, results);
+    return pushObjectsOnToStack(state, results);
+}
+
 int XLuaScript::XScene_Undo(LuaPlus::LuaState* state)
 {
     XScene& scene = XSceneFromStack(state, 1);
-    if (XSceneGraph* graph = scene.SceneGraph())
-        graph->Undo();
+    scene.Undo();
     return pushSceneOnToStack(state, scene);
 }
 
 int XLuaScript::XScene_Redo(LuaPlus::LuaState* state)
 {
     XScene& scene = XSceneFromStack(state, 1);
-    if (XSceneGraph* graph = scene.SceneGraph())
-        graph->Redo();
+    scene.Redo();
     return pushSceneOnToStack(state, scene);
 }
 

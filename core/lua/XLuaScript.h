@@ -187,6 +187,7 @@ public:
     int XScene_LogWarning(LuaPlus::LuaState* state);
     int XScene_BatchCommitBegin(LuaPlus::LuaState* state);
     int XScene_BatchCommitEnd(LuaPlus::LuaState* state);
+    int XScene_RunCommand(LuaPlus::LuaState* state);
     int XScene_Undo(LuaPlus::LuaState* state);
     int XScene_Redo(LuaPlus::LuaState* state);
     int XScene_IsPlaying(LuaPlus::LuaState* state);

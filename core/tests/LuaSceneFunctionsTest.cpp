@@ -1,6 +1,10 @@
 #include "core/tests/LuaTestSupport.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/application/XScene.h"
+#include "core/commands/XCommandCatalogue.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XCharacterObjects.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XObjectControllers.h"
@@ -485,6 +489,32 @@ TEST_F(LuaSceneObjectFunctionsTest, CopyTakesAnArrayOfPaths)
         EXPECT_EQ(run(c.call), L"") << KQutils::wstringToString(c.call);
         EXPECT_EQ(jointCount(), before + c.copies) << KQutils::wstringToString(c.call);
     }
+}
+
+TEST_F(LuaSceneFunctionsTest, RunCallsACommandByNameAndListsItsResults)
+{
+    scene().CoreModule().Register(new XKinematicsCharacterDef);
+    RegisterCommandDefinitions(app().Settings());
+    CreateCommandSettings(app().Settings());
+    const int stepsBefore = scene().SceneGraph()->getUndoStackSize();
+
+    const LuaPlus::LuaObject none = value(L"S:run('Nope')");
+    ASSERT_TRUE(none.IsTable());
+    EXPECT_EQ(none.GetCount(), 0);
+    EXPECT_EQ(logger.count(L"RunCommand could not find command 'Nope'"), 1);
+    EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), stepsBefore);
+
+    const LuaPlus::LuaObject made = value(L"S:run('CreateJoint')");
+    ASSERT_TRUE(made.IsTable());
+    ASSERT_EQ(made.GetCount(), 1);
+    KQutils::Vector<XObject> joints;
+    scene().Objects(XJoint::TypeID, IsObjectType, joints);
+    ASSERT_EQ(joints.size(), 1U);
+    EXPECT_EQ(made.GetByIndex(1).GetByName(XScriptBase::ObjectID).GetNumber(), joints[0].ObjectID())
+        << "the list holds the joint made, not the command";
+    EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), stepsBefore + 1) << "one undo step";
+    ASSERT_EQ(run(L"S:undo()"), L"");
+    EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), stepsBefore);
 }
 
 } // namespace lua_scene_functions_test
