@@ -7,6 +7,11 @@
 // - LuaReadVectorVectorFloat: (Vector3, Vector3, float), the two vector
 //   tables converted with the vector form (reference: the same tests and
 //   field reads directly).
+// - LuaSceneVectorCalls: 100,000 calls of the scene function
+//   `S:vector(1, 2, 3)` from a Lua loop: the whole call (dispatch, the scene
+//   read from its table, three numbers, the value table pushed back)
+//   (reference: the same loop calling a plain C function that reads three
+//   numbers and returns a table with the same four fields).
 // The counter allocs_per_call is the number of allocations per call.
 
 #include "core/application/XScriptBase.h"
@@ -186,5 +191,50 @@ void LuaReadVectorVectorFloatReference(benchmark::State& state)
     reportAllocations(state, before);
 }
 BENCHMARK(LuaReadVectorVectorFloatReference)->Unit(benchmark::kMillisecond);
+
+constexpr const wchar_t* kVectorLoop = L"local S = app.scene(); for i = 1, 100000 do S:vector(1, 2, 3) end";
+
+void LuaSceneVectorCalls(benchmark::State& state)
+{
+    KQX::bench::ApplicationScope application;
+    LuaPlus::LuaState* lua = KQX::XApplication::Instance().LuaScript().State();
+    const long long before = KQX::bench::AllocationsSoFar();
+    for (auto _ : state)
+        lua->DoString(kVectorLoop);
+    reportAllocations(state, before);
+}
+BENCHMARK(LuaSceneVectorCalls)->Unit(benchmark::kMillisecond);
+
+/// The reference's function: reads three numbers after the receiver and
+/// returns a table with x, y, z and the receiver's scene id.
+int plainVector(lua_State* L)
+{
+    lua_getfield(L, 1, "__sceneID");
+    const lua_Number sceneID = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    const lua_Number x = lua_tonumber(L, 2), y = lua_tonumber(L, 3), z = lua_tonumber(L, 4);
+    lua_createtable(L, 0, 4);
+    lua_pushnumber(L, x);
+    lua_setfield(L, -2, "x");
+    lua_pushnumber(L, y);
+    lua_setfield(L, -2, "y");
+    lua_pushnumber(L, z);
+    lua_setfield(L, -2, "z");
+    lua_pushnumber(L, sceneID);
+    lua_setfield(L, -2, "__sceneID");
+    return 1;
+}
+
+void LuaSceneVectorCallsReference(benchmark::State& state)
+{
+    KQX::bench::ApplicationScope application;
+    LuaPlus::LuaState* lua = KQX::XApplication::Instance().LuaScript().State();
+    lua_register(lua->GetCState(), "plainVector", plainVector);
+    const long long before = KQX::bench::AllocationsSoFar();
+    for (auto _ : state)
+        lua->DoString(L"local S = {__sceneID = 1}; for i = 1, 100000 do plainVector(S, 1, 2, 3) end");
+    reportAllocations(state, before);
+}
+BENCHMARK(LuaSceneVectorCallsReference)->Unit(benchmark::kMillisecond);
 
 } // namespace
