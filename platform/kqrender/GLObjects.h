@@ -10,6 +10,8 @@
 /// GL functions come through libepoxy, which resolves the 3.3 core ones for
 /// whatever context is current.
 
+#include "platform/glutils/GLFramebuffer.h"
+
 #include <epoxy/gl.h>
 
 #include <string>
@@ -17,8 +19,8 @@
 
 namespace sg {
 
-/// True when some OpenGL context (GLX or EGL) is current on this thread.
-bool isGLContextCurrent();
+using KQGL::GLFramebuffer;
+using KQGL::isGLContextCurrent;
 
 /// A linked vertex and fragment shader program.
 class GLProgram {
@@ -84,32 +86,6 @@ private:
     GLuint m_mesh = 0;
     GLuint m_instances = 0;
     GLsizei m_count = 0;
-};
-
-/// A framebuffer of a fixed size with an RGBA colour and a depth-stencil
-/// renderbuffer: what off-screen frames and picking draw into.
-class GLFramebuffer {
-public:
-    GLFramebuffer(int width, int height);
-    ~GLFramebuffer();
-    GLFramebuffer(const GLFramebuffer&) = delete;
-    GLFramebuffer& operator=(const GLFramebuffer&) = delete;
-
-    bool isComplete() const { return m_complete; }
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    /// Binds it for drawing and reading.
-    void bind() const;
-    /// The RGBA bytes of every pixel, bottom row first.
-    std::vector<unsigned char> readRGBA() const;
-
-private:
-    int m_width;
-    int m_height;
-    GLuint m_framebuffer = 0;
-    GLuint m_colour = 0;
-    GLuint m_depthStencil = 0;
-    bool m_complete = false;
 };
 
 } // namespace sg

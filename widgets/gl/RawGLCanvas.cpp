@@ -1,6 +1,6 @@
 #include "widgets/gl/RawGLCanvas.h"
 
-#include "widgets/gl/OffscreenTarget.h"
+#include "platform/glutils/GLFramebuffer.h"
 #include "widgets/gl/SharedGLContext.h"
 
 #include <wx/dcclient.h>
@@ -79,7 +79,7 @@ void RawGLCanvas::createContextForBitmap(wxImage& bitmap, int)
 {
     if (!bitmap.IsOk() || !makeCurrent())
         return;
-    auto target = std::make_unique<OffscreenTarget>(bitmap.GetWidth(), bitmap.GetHeight());
+    auto target = std::make_unique<KQGL::GLFramebuffer>(bitmap.GetWidth(), bitmap.GetHeight());
     if (!target->isComplete()) {
         wxLogError("Unable to create an off-screen framebuffer of %d x %d pixels.", bitmap.GetWidth(),
                    bitmap.GetHeight());
@@ -93,7 +93,7 @@ bool RawGLCanvas::writeToBitmap(wxImage& bitmap, bool bgrOrder)
     const auto found = m_bitmapTargets.find(&bitmap);
     if (found == m_bitmapTargets.end())
         return false;
-    const OffscreenTarget& target = *found->second;
+    const KQGL::GLFramebuffer& target = *found->second;
     if (!bitmap.IsOk() || bitmap.GetWidth() != target.width() || bitmap.GetHeight() != target.height() ||
         !makeCurrent())
         return false;
@@ -107,7 +107,7 @@ bool RawGLCanvas::writeToBitmap(wxImage& bitmap, bool bgrOrder)
     doRender();
     const size_t rowBytes = static_cast<size_t>(m_width) * 3;
     std::vector<unsigned char> bottomUp(rowBytes * static_cast<size_t>(m_height));
-    target.read(bottomUp.data(), bgrOrder);
+    target.readPixels(bgrOrder ? GL_BGR : GL_RGB, bottomUp.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     unsigned char* topDown = bitmap.GetData();
     for (int row = 0; row < m_height; ++row)

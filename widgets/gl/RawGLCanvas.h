@@ -23,9 +23,11 @@
 
 class wxImage;
 
-namespace wxUtils {
+namespace KQGL {
+class GLFramebuffer;
+}
 
-class OffscreenTarget;
+namespace wxUtils {
 
 /// Told about every frame of a canvas, before and after it draws. Both
 /// operations receive the canvas; both are empty by default.
@@ -102,7 +104,7 @@ private:
     int m_height = 0;
     std::vector<VEKRenderCallback*> m_callbacks;
     bool m_glObjectsInitialised = false;
-    std::map<const wxImage*, std::unique_ptr<OffscreenTarget>> m_bitmapTargets;
+    std::map<const wxImage*, std::unique_ptr<KQGL::GLFramebuffer>> m_bitmapTargets;
     wxGLContext* m_context = nullptr; // the shared context; not owned
 
     wxDECLARE_ABSTRACT_CLASS(RawGLCanvas);

@@ -2,12 +2,12 @@
 // apart (and out of batched compilation, see CMakeLists.txt): their headers
 // bring the X11 macros (None, Bool, Status...), which would break the scene
 // headers in the same translation unit.
-#include "platform/kqrender/GLObjects.h"
+#include "platform/glutils/GLFramebuffer.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
-namespace sg {
+namespace KQGL {
 
 bool isGLContextCurrent()
 {
@@ -18,4 +18,4 @@ bool isGLContextCurrent()
     return epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT;
 }
 
-} // namespace sg
+} // namespace KQGL

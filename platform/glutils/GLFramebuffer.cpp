@@ -1,8 +1,8 @@
-#include "widgets/gl/OffscreenTarget.h"
+#include "platform/glutils/GLFramebuffer.h"
 
-namespace wxUtils {
+namespace KQGL {
 
-OffscreenTarget::OffscreenTarget(int width, int height) : m_width(width), m_height(height)
+GLFramebuffer::GLFramebuffer(int width, int height) : m_width(width), m_height(height)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -21,29 +21,35 @@ OffscreenTarget::OffscreenTarget(int width, int height) : m_width(width), m_heig
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 }
 
-OffscreenTarget::~OffscreenTarget()
+GLFramebuffer::~GLFramebuffer()
 {
-    if (!glXGetCurrentContext())
-        return; // no context to delete them in: they die with their context
+    if (!isGLContextCurrent())
+        return;
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteRenderbuffers(1, &m_colour);
     glDeleteRenderbuffers(1, &m_depthStencil);
 }
 
-void OffscreenTarget::bind() const
+void GLFramebuffer::bind() const
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
 }
 
-void OffscreenTarget::read(unsigned char* pixels, bool bgrOrder) const
+void GLFramebuffer::readPixels(GLenum format, unsigned char* pixels) const
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_width, m_height, bgrOrder ? GL_BGR : GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glFinish();
+    glReadPixels(0, 0, m_width, m_height, format, GL_UNSIGNED_BYTE, pixels);
 }
 
-} // namespace wxUtils
+std::vector<unsigned char> GLFramebuffer::readRGBA() const
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4);
+    readPixels(GL_RGBA, pixels.data());
+    return pixels;
+}
+
+} // namespace KQGL
