@@ -10,6 +10,7 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/creation/XCreateJoint.h"
+#include "core/creation/XCreatePrimitive.h"
 
 namespace KQX {
 
@@ -48,8 +49,6 @@ KQX_OPTIONS_COMMAND(CreateJointLimit, XCreateTransform, CreateJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJointLimit, XCreateJointLimit, CreatePhysicsJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
-KQX_COMMAND_CLASS(CreatePrimitive, L"CreateShape", XCommand, XNodeTypeList<sg::CreatePrimitiveNode>,
-                  XTypeListRule::Append)
 KQX_OPTIONS_COMMAND(CreatePhysicsBody, XCreatePrimitive, CreatePhysicsBodyNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
