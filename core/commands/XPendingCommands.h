@@ -10,6 +10,7 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/creation/XCreateJoint.h"
+#include "core/creation/XCreateJointLimit.h"
 #include "core/creation/XCreatePrimitive.h"
 
 namespace KQX {
@@ -45,7 +46,6 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryAdaptively, XCommand, SampleTrajectoryAdapti
 KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniformlyNode)
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
-KQX_OPTIONS_COMMAND(CreateJointLimit, XCreateTransform, CreateJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJointLimit, XCreateJointLimit, CreatePhysicsJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
