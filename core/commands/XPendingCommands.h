@@ -11,7 +11,7 @@
 
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreateJointLimit.h"
-#include "core/creation/XCreatePrimitive.h"
+#include "core/creation/XCreatePhysicsBody.h"
 
 namespace KQX {
 
@@ -49,7 +49,6 @@ KQX_PLAIN_COMMAND(ToSplineTrajectory)
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJointLimit, XCreateJointLimit, CreatePhysicsJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
-KQX_OPTIONS_COMMAND(CreatePhysicsBody, XCreatePrimitive, CreatePhysicsBodyNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)
