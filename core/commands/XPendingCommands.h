@@ -10,6 +10,8 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/creation/XCreateJoint.h"
+#include "core/creation/XCreateJointLimit.h"
+#include "core/creation/XCreatePhysicsBody.h"
 
 namespace KQX {
 
@@ -44,13 +46,9 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryAdaptively, XCommand, SampleTrajectoryAdapti
 KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniformlyNode)
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
-KQX_OPTIONS_COMMAND(CreateJointLimit, XCreateTransform, CreateJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsJointLimit, XCreateJointLimit, CreatePhysicsJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
-KQX_COMMAND_CLASS(CreatePrimitive, L"CreateShape", XCommand, XNodeTypeList<sg::CreatePrimitiveNode>,
-                  XTypeListRule::Append)
-KQX_OPTIONS_COMMAND(CreatePhysicsBody, XCreatePrimitive, CreatePhysicsBodyNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)

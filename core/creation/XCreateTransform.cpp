@@ -16,6 +16,7 @@ struct OptionCopy {
     XAttribute (XTransform::*target)() const;
     OptionKind kind;
     bool preTranslation = false;
+    bool translation = false;
 };
 
 void copyValue(const XAttribute& from, XAttribute to, OptionKind kind)
@@ -60,7 +61,7 @@ XObject XCreateTransform::selectedTransform() const
     return Scene().Selection().Object(XTransform::TypeID, SupportsObjectType);
 }
 
-void XCreateTransform::copyTransformOptions(XTransform& target, bool withPreTranslation) const
+void XCreateTransform::copyTransformOptions(XTransform& target, bool withPreTranslation, bool withTranslation) const
 {
     using C = XCreateTransform;
     using T = XTransform;
@@ -87,14 +88,14 @@ void XCreateTransform::copyTransformOptions(XTransform& target, bool withPreTran
         {&C::ScaleZ, &T::ScaleZ, Float},
         {&C::ShowAxis, &T::ShowAxis, Boolean},
         {&C::ShowTrajectory, &T::ShowTrajectory, Boolean},
-        {&C::TranslationX, &T::TranslationX, Float},
-        {&C::TranslationY, &T::TranslationY, Float},
-        {&C::TranslationZ, &T::TranslationZ, Float},
+        {&C::TranslationX, &T::TranslationX, Float, false, true},
+        {&C::TranslationY, &T::TranslationY, Float, false, true},
+        {&C::TranslationZ, &T::TranslationZ, Float, false, true},
     };
     for (int member = 0; member < 4; ++member)
         target.Colour().Attribute(member).SetFloat(Colour().Attribute(member).Float());
     for (const OptionCopy& copy : copies)
-        if (withPreTranslation || !copy.preTranslation)
+        if ((withPreTranslation || !copy.preTranslation) && (withTranslation || !copy.translation))
             copyValue((this->*copy.option)(), (target.*copy.target)(), copy.kind);
 }
 

@@ -48,8 +48,9 @@ protected:
     void onInitialize() override;
     void onRun() override;
     /// Copies the transform options onto `target`'s attributes of the same
-    /// names (local values); the pre-translation only when asked.
-    void copyTransformOptions(XTransform& target, bool withPreTranslation) const;
+    /// names (local values); the pre-translation and the translation only
+    /// when asked.
+    void copyTransformOptions(XTransform& target, bool withPreTranslation, bool withTranslation = true) const;
     /// The parent a created object takes: the first selected object when it
     /// is a transform of any kind, else the empty handle.
     XObject selectedTransform() const;
