@@ -10,8 +10,8 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/creation/XCreateJoint.h"
-#include "core/creation/XCreateJointLimit.h"
 #include "core/creation/XCreatePhysicsBody.h"
+#include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
 
@@ -47,7 +47,6 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniform
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
-KQX_OPTIONS_COMMAND(CreatePhysicsJointLimit, XCreateJointLimit, CreatePhysicsJointLimitNode)
 KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
