@@ -11,6 +11,7 @@
 
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
+#include "core/creation/XCreatePhysicsConstraint.h"
 #include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
@@ -47,7 +48,6 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniform
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
-KQX_OPTIONS_COMMAND(CreatePhysicsConstraint, XCreateTransform, CreatePhysicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)
