@@ -106,6 +106,31 @@ std::optional<XAnimation> sampledTimingCurve(const XTrajectory& trajectory)
     return timing;
 }
 
+/// What a timing edit works on: the sampled timing curve, the handles'
+/// weight curve over its span and the curve's key times.
+struct TimingEdit {
+    XAnimation timing;
+    HandleWeightCurve weights;
+    KQutils::Vector<float> times;
+};
+
+/// The timing edit of `trajectory` with `handleCount` handles weighted by
+/// `handleWeights`; nothing when the timing curve is missing or unsampled
+/// (logged) or the weights describe no curve.
+std::optional<TimingEdit> timingEdit(XTrajectory& trajectory, const KQutils::Vector<float>& handleWeights,
+                                     int handleCount)
+{
+    std::optional<XAnimation> timing = sampledTimingCurve(trajectory);
+    if (!timing)
+        return std::nullopt;
+    std::optional<HandleWeightCurve> curve =
+        HandleWeightCurve::make(handleWeights, handleCount, trajectory.TimingCurveFirstKeyTime().Float(),
+                                trajectory.TimingCurveLastKeyTime().Float());
+    if (!curve)
+        return std::nullopt;
+    return TimingEdit{*timing, std::move(*curve), floatsOf(timing->KeyframeInputValues())};
+}
+
 } // namespace
 
 XTrajectory& XTrajectory::SlideTimingOnTrajectory(int handleCount, const KQutils::Vector<int>& handles,
@@ -120,14 +145,12 @@ XTrajectory& XTrajectory::SlideTimingOnTrajectory(int handleCount, const KQutils
     TimingHandlesNum().SetInteger(handleCount);
     KQutils::Vector<float> weights(std::size_t(handleCount), 0.0f);
     computeDropoffWeights_time(handles, dropOff, weights);
-    std::optional<XAnimation> timing = sampledTimingCurve(*this);
-    if (!timing)
+    std::optional<TimingEdit> edit = timingEdit(*this, weights, handleCount);
+    if (!edit)
         return *this;
-    const std::optional<HandleWeightCurve> curve = HandleWeightCurve::make(
-        weights, handleCount, TimingCurveFirstKeyTime().Float(), TimingCurveLastKeyTime().Float());
-    if (!curve)
-        return *this;
-    const KQutils::Vector<float> times = floatsOf(timing->KeyframeInputValues());
+    XAnimation* timing = &edit->timing;
+    const HandleWeightCurve* curve = &edit->weights;
+    const KQutils::Vector<float>& times = edit->times;
     KQutils::Vector<float> outputs = floatsOf(timing->KeyframeOutputValues());
     if (times.size() != outputs.size())
         return *this;
@@ -147,16 +170,15 @@ XTrajectory& XTrajectory::SlideTimingOnTrajectory_interactive(const KQutils::Vec
     XChangeBlock block(Database(), std::wstring());
     if (!InputValue().IsConnected())
         return *this;
-    const int handleCount = TimingHandlesNum().Integer();
-    std::optional<XAnimation> timing = sampledTimingCurve(*this);
-    if (!timing)
+    std::optional<TimingEdit> edit = timingEdit(*this, handleWeights, TimingHandlesNum().Integer());
+    if (!edit)
         return *this;
-    const std::optional<HandleWeightCurve> curve = HandleWeightCurve::make(
-        handleWeights, handleCount, TimingCurveFirstKeyTime().Float(), TimingCurveLastKeyTime().Float());
-    const KQutils::Vector<float> times = floatsOf(timing->KeyframeInputValues());
+    XAnimation* timing = &edit->timing;
+    const HandleWeightCurve* curve = &edit->weights;
+    const KQutils::Vector<float>& times = edit->times;
     // Outputs remembered from another curve or another key count would be
     // written over keys they never belonged to.
-    if (!curve || times.size() != initialOutputs.size())
+    if (times.size() != initialOutputs.size())
         return *this;
     KQutils::Vector<float> outputs(initialOutputs);
     for (std::size_t k = 0; k < outputs.size(); ++k)
@@ -175,15 +197,14 @@ XTrajectory& XTrajectory::ScaleTimingOnTrajectory_interactive(const KQutils::Vec
     XChangeBlock block(Database(), std::wstring());
     if (!InputValue().IsConnected())
         return *this;
-    const int handleCount = TimingHandlesNum().Integer();
-    std::optional<XAnimation> timing = sampledTimingCurve(*this);
-    if (!timing)
+    std::optional<TimingEdit> edit = timingEdit(*this, handleWeights, TimingHandlesNum().Integer());
+    if (!edit)
         return *this;
-    const std::optional<HandleWeightCurve> curve = HandleWeightCurve::make(
-        handleWeights, handleCount, TimingCurveFirstKeyTime().Float(), TimingCurveLastKeyTime().Float());
-    const KQutils::Vector<float> times = floatsOf(timing->KeyframeInputValues());
+    XAnimation* timing = &edit->timing;
+    const HandleWeightCurve* curve = &edit->weights;
+    const KQutils::Vector<float>& times = edit->times;
     KQutils::Vector<float> outputs = floatsOf(timing->KeyframeOutputValues());
-    if (!curve || times.size() != outputs.size())
+    if (times.size() != outputs.size())
         return *this;
     for (std::size_t k = 0; k < outputs.size(); ++k)
         outputs[k] += (outputs[k] - pivot) * curve->at(times[k]) * increment;
