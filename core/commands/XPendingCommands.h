@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// The commands whose work comes with the editing engines not built into
-/// the core yet (selection walking, IK and retargeting, baking, trajectory
+/// the core yet (IK and retargeting, simulation baking, trajectory
 /// fitting and sampling, constraint, physics and mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
@@ -15,13 +15,6 @@
 #include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
-
-KQX_PLAIN_COMMAND(SelectAll)
-KQX_PLAIN_COMMAND(ClearSelection)
-KQX_PLAIN_COMMAND(SelectParent)
-KQX_PLAIN_COMMAND(SelectChild)
-KQX_PLAIN_COMMAND(SelectPrevious)
-KQX_PLAIN_COMMAND(SelectNext)
 
 KQX_PLAIN_COMMAND(CreateIKRig)
 KQX_PLAIN_COMMAND(SetIKBindPose)
@@ -38,7 +31,6 @@ KQX_PLAIN_COMMAND(RetargetSetJointReferent)
 KQX_PLAIN_COMMAND(RetargetSetJointReferentToWorld)
 KQX_PLAIN_COMMAND(RetargetResetJointReferents)
 
-KQX_OPTIONS_COMMAND(BakeAnimation, XCommand, BakeAnimationNode)
 KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
 KQX_PLAIN_COMMAND(ClearSimulation)
 KQX_OPTIONS_COMMAND(FitTrajectory, XCommand, FitTrajectoryNode)
