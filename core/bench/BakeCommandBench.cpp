@@ -1,9 +1,12 @@
 // "BakeAnimation" of a keyed skeleton over a long playback range, beside a
 // plain reference in the same run: the same two passes over the range
 // (every animatable float read at every frame, then the varying ones kept)
-// without the command, its curves, connections and undo step. Both must
+// in one change block, without the command, its curves and connections. Both must
 // grow with frames × attributes only: args are {joints, frames}.
 
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
+#include "core/application/XSettings.h"
 #include "core/bench/BenchApplication.h"
 #include "core/bench/BenchSkeleton.h"
 #include "core/commands/XBakeAnimation.h"
@@ -16,6 +19,8 @@
 #include "database/attributes/FloatAttribute.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -30,7 +35,8 @@ std::vector<XJoint> prepareBakeScene(XScene& scene, int joints, int frames)
 {
     XModule& module = scene.CoreModule();
     for (XObjectDef* definition : std::initializer_list<XObjectDef*>{new XSceneSettingsDef, new XSelectionDef,
-                                                                     new XTransformDef, new XJointDef})
+                                                                     new XTransformDef, new XJointDef,
+                                                                     new XAnimationDef})
         module.Register(definition);
     scene.New();
     RegisterCommandDefinitions(XApplication::Instance().Settings());
@@ -79,8 +85,8 @@ void BM_BakeAnimationCommand(benchmark::State& state)
     setCounters(state, skeleton, frames);
 }
 
-/// The reference: the two passes by hand, the varying values kept in plain
-/// vectors; no curves, no connections, no change block.
+/// The reference: the two passes by hand in one change block, the varying
+/// values kept in plain vectors; no curves, no connections.
 void BM_BakeAnimationReference(benchmark::State& state)
 {
     ApplicationScope scope;
@@ -95,6 +101,7 @@ void BM_BakeAnimationReference(benchmark::State& state)
     db::FloatAttribute* time = scene.SceneSettings().Time().getAttribute()->asFloat();
     const float step = 1.0f / kFrameRate;
     for (auto _ : state) {
+        std::optional<XChangeBlock> block(std::in_place, scene, std::wstring());
         std::vector<float> first(floats.size());
         std::vector<char> varies(floats.size(), 0);
         for (int f = 0; f < frames; ++f) {
@@ -117,6 +124,10 @@ void BM_BakeAnimationReference(benchmark::State& state)
                     kept[k++].push_back(floats[a]->getValue());
         }
         benchmark::DoNotOptimize(kept.data());
+        block.reset();
+        state.PauseTiming();
+        scene.Undo();
+        state.ResumeTiming();
     }
     setCounters(state, skeleton, frames);
 }
