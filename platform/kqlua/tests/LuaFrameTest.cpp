@@ -5,6 +5,8 @@
 #include "platform/kqlua/LuaUIStockFactories.h"
 #include "platform/kqlua/tests/LuaUIFixture.h"
 
+#include "framework/app/VEKCommonApp.h"
+
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 
@@ -102,7 +104,7 @@ TEST_F(LuaFrameTest, StatusBarFieldsAndTextFromLua)
     run(LR"(function MainFrame:staticUI() self:setStatusFields(2) end
             function MainFrame:updateUI() self:setStatusText("left") self:setStatusText("right", 2) end)");
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
-    frame->updateUI(L"updateUI");
+    static_cast<KQX::LuaFrame*>(frame)->updateUI(L"updateUI"); // as the core refreshes it
     ASSERT_NE(frame->GetStatusBar(), nullptr);
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "left");
@@ -179,6 +181,35 @@ TEST_F(LuaFrameTest, ScriptErrorsAreReportedAndStaleObjectsRefused)
     ASSERT_TRUE(frame->initStaticUI(L"noSuchFunction"));
     EXPECT_NE(eval(L"select(2, pcall(keptItem.getLabel, keptItem))").find(L"removed"), std::wstring::npos);
     run(L"keptItem = nil");
+}
+
+/// Counts the main-frame closings it is told of.
+class ClosingApp : public VEK::VEKCommonApp {
+public:
+    void onMainFrameClosing() override { ++closings; }
+    int closings = 0;
+};
+
+TEST_F(LuaFrameTest, ClosingTellsTheApplicationThenDestroysTheFrame)
+{
+    // The toolkit keeps its own application object: a second one takes its
+    // place while it is made and unmade.
+    wxAppConsole* const toolkitApp = wxApp::GetInstance();
+    {
+        ClosingApp app;
+        wxApp::SetInstance(toolkitApp);
+        frame = new LuaFrame(&app, "MainFrame");
+        ASSERT_TRUE(frame->create(nullptr, wxID_ANY, "Closing", wxDefaultPosition, wxDefaultSize,
+                                  wxDEFAULT_FRAME_STYLE, "MainFrame"));
+        EXPECT_TRUE(LuaUIPath("MainFrame").isValid());
+        frame->Close(true);
+        EXPECT_EQ(app.closings, 1);
+        EXPECT_TRUE(wxPendingDelete.Member(frame));
+        wxTheApp->ProcessIdle(); // deletes it
+        frame = nullptr;
+        EXPECT_FALSE(LuaUIPath("MainFrame").isValid());
+    }
+    wxApp::SetInstance(toolkitApp);
 }
 
 } // namespace lua_frame_test
