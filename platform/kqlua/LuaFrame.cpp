@@ -41,6 +41,7 @@ LuaFrame::LuaFrame(VEK::VEKCommonApp* app, const wxString& name)
 
 LuaFrame::~LuaFrame()
 {
+    releaseStockMenus(*m_root); // wx destroys the menu bar after this body
     LuaUIManager::getInstance().removeFrameNode(m_root.get());
     if (m_aui)
         m_aui->UnInit();
@@ -61,6 +62,7 @@ bool LuaFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, co
 
 bool LuaFrame::initStaticUI(const std::wstring& functionName)
 {
+    releaseStockMenus(*m_root);
     m_root->removeChildren(Kind::Menu);
     if (wxMenuBar* previous = GetMenuBar()) {
         SetMenuBar(nullptr);
@@ -165,6 +167,7 @@ LuaUINode* LuaFrame::addStockMenu(LuaUINode& menu, const wxString& title, const 
         return nullptr;
     auto node = std::make_unique<LuaUINode>(Kind::Menu, LuaUINode::plainLabel(title), *this);
     node->menu = made;
+    node->stockMenu = true;
     menu.menu->AppendSubMenu(made, title);
     return menu.addChild(std::move(node));
 }
@@ -236,6 +239,14 @@ void LuaFrame::onMenu(wxCommandEvent& event)
         return;
     }
     runMenuItem(event.GetId());
+}
+
+void LuaFrame::releaseStockMenus(LuaUINode& node)
+{
+    if (node.stockMenu)
+        LuaUIManager::getInstance().releaseStockMenu(node.menu);
+    for (const std::unique_ptr<LuaUINode>& child : node.getChildren())
+        releaseStockMenus(*child);
 }
 
 LuaUINode* LuaFrame::findItem(LuaUINode& node, int id)

@@ -81,6 +81,12 @@ bool LuaUIManager::createStockMenu(const wxString& name, const LuaPlus::LuaObjec
     return false;
 }
 
+void LuaUIManager::releaseStockMenu(wxMenu* menu)
+{
+    for (LuaUIStockMenuFactory* factory : std::vector(m_menuFactories))
+        factory->releaseStockMenu(menu);
+}
+
 bool LuaUIManager::createStockMenuItems(const wxString& name, const LuaPlus::LuaObject& args, wxMenu* menu)
 {
     for (LuaUIStockMenuFactory* factory : std::vector(m_menuFactories))

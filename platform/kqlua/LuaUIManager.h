@@ -58,6 +58,9 @@ public:
                            wxWindow** window);
     /// The same for menus (the caller takes the menu over).
     bool createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu);
+    /// Tells every menu factory that `menu`, made by one of them, is about
+    /// to be destroyed.
+    void releaseStockMenu(wxMenu* menu);
     /// Asks each menu factory to append the entries called `name` to `menu`.
     bool createStockMenuItems(const wxString& name, const LuaPlus::LuaObject& args, wxMenu* menu);
     /// The same for buttons.

@@ -60,6 +60,8 @@ public:
     // What the node stands for (null or 0 when it is of another kind).
     /// A menu's wx menu (owned by wx's menu bar or parent menu).
     wxMenu* menu = nullptr;
+    /// The menu was made by a stock menu factory.
+    bool stockMenu = false;
     /// A menu item's command id.
     int itemId = 0;
     /// A pane's window (owned by wx).

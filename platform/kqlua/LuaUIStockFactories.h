@@ -41,6 +41,10 @@ public:
     /// Appends the entries called `name` to the existing `menu`; true when
     /// this factory added them.
     virtual bool createStockMenuItems(const wxString& name, const LuaPlus::LuaObject& args, wxMenu* menu) = 0;
+    /// Told of every menu a stock menu factory made, just before the frame
+    /// destroys it (its menus are rebuilt, or the frame goes): whatever
+    /// still refers to the menu lets go of it here. Nothing by default.
+    virtual void releaseStockMenu(wxMenu* menu) { (void)menu; }
 };
 
 class LuaUIStockButtonFactory {

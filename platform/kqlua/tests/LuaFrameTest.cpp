@@ -35,8 +35,10 @@ public:
         return true;
     }
     bool createStockMenuItems(const wxString&, const LuaPlus::LuaObject&, wxMenu*) override { return false; }
+    void releaseStockMenu(wxMenu* menu) override { released.push_back(menu); }
 
     std::wstring lastArgs;
+    std::vector<wxMenu*> released;
 };
 
 using LuaFrameTest = LuaUIFixture;
@@ -145,18 +147,27 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     EXPECT_EQ(pane->window->GetName(), "KnownPanel");
     EXPECT_EQ(pane->window->GetParent(), frame->getLayoutArea());
     EXPECT_FALSE(LuaUIPath("MainFrame/B").isValid());
-    EXPECT_EQ(itemLabels(LuaUIPath("MainFrame/File/Recent").getNode()->menu),
-              (std::vector<wxString>{"first", "second"}));
+    wxMenu* recent = LuaUIPath("MainFrame/File/Recent").getNode()->menu;
+    EXPECT_EQ(itemLabels(recent), (std::vector<wxString>{"first", "second"}));
+    // Rebuilding the menus lets the factory release its menu before it goes.
+    EXPECT_TRUE(factory.released.empty());
+    ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
+    EXPECT_EQ(factory.released, std::vector<wxMenu*>{recent});
 
     EXPECT_TRUE(frame->showPane("A", false));
     EXPECT_FALSE(pane->window->IsShown());
     frame->clearLayoutUI();
     EXPECT_FALSE(LuaUIPath("MainFrame/A").isValid());
 
+    wxMenu* rebuilt = LuaUIPath("MainFrame/File/Recent").getNode()->menu;
+    delete frame;
+    frame = nullptr;
+    EXPECT_EQ(factory.released, (std::vector<wxMenu*>{recent, rebuilt}));
+
     LuaUIManager::getInstance().removeStockWindowFactory(&factory);
     LuaUIManager::getInstance().removeStockMenuFactory(&factory);
     wxWindow* made = nullptr;
-    EXPECT_FALSE(LuaUIManager::getInstance().createStockWindow("Known", LuaPlus::LuaObject(), frame, &made));
+    EXPECT_FALSE(LuaUIManager::getInstance().createStockWindow("Known", LuaPlus::LuaObject(), nullptr, &made));
     EXPECT_EQ(made, nullptr);
 }
 
