@@ -41,7 +41,7 @@ LuaFrame::LuaFrame(VEK::VEKCommonApp* app, const wxString& name)
 
 LuaFrame::~LuaFrame()
 {
-    releaseStockMenus(*m_root); // wx destroys the menu bar after this body
+    releaseStockParts(*m_root); // wx destroys the menu bar and panes after this body
     LuaUIManager::getInstance().removeFrameNode(m_root.get());
     if (m_aui)
         m_aui->UnInit();
@@ -62,7 +62,9 @@ bool LuaFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, co
 
 bool LuaFrame::initStaticUI(const std::wstring& functionName)
 {
-    releaseStockMenus(*m_root);
+    for (const std::unique_ptr<LuaUINode>& child : m_root->getChildren())
+        if (child->getKind() == Kind::Menu)
+            releaseStockParts(*child);
     m_root->removeChildren(Kind::Menu);
     if (wxMenuBar* previous = GetMenuBar()) {
         SetMenuBar(nullptr);
@@ -113,6 +115,7 @@ void LuaFrame::clearLayoutUI()
 {
     for (const std::unique_ptr<LuaUINode>& child : m_root->getChildren())
         if (child->getKind() == Kind::Pane && child->window) {
+            releaseStockParts(*child);
             if (m_aui)
                 m_aui->DetachPane(child->window);
             child->window->Destroy();
@@ -198,6 +201,7 @@ LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, cons
     m_aui->Update();
     auto node = std::make_unique<LuaUINode>(Kind::Pane, name, *this);
     node->window = window;
+    node->stockWindow = !stock.empty();
     return m_root->addChild(std::move(node));
 }
 
@@ -241,12 +245,14 @@ void LuaFrame::onMenu(wxCommandEvent& event)
     runMenuItem(event.GetId());
 }
 
-void LuaFrame::releaseStockMenus(LuaUINode& node)
+void LuaFrame::releaseStockParts(LuaUINode& node)
 {
     if (node.stockMenu)
         LuaUIManager::getInstance().releaseStockMenu(node.menu);
+    if (node.stockWindow)
+        LuaUIManager::getInstance().releaseStockWindow(node.window);
     for (const std::unique_ptr<LuaUINode>& child : node.getChildren())
-        releaseStockMenus(*child);
+        releaseStockParts(*child);
 }
 
 LuaUINode* LuaFrame::findItem(LuaUINode& node, int id)

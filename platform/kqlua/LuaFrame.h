@@ -142,9 +142,9 @@ protected:
 
 private:
     void onMenu(wxCommandEvent& event);
-    /// Tells the stock menu factories of the stock menus below `node`
-    /// before the menus go.
-    static void releaseStockMenus(LuaUINode& node);
+    /// Tells the stock factories of the stock menus and pane windows below
+    /// `node` before they go.
+    static void releaseStockParts(LuaUINode& node);
     /// The item node with command id `id` below `node`; null when none.
     static LuaUINode* findItem(LuaUINode& node, int id);
 

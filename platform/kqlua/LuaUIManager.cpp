@@ -73,6 +73,12 @@ bool LuaUIManager::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     return false;
 }
 
+void LuaUIManager::releaseStockWindow(wxWindow* window)
+{
+    for (LuaUIStockWindowFactory* factory : std::vector(m_windowFactories))
+        factory->releaseStockWindow(window);
+}
+
 bool LuaUIManager::createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu)
 {
     for (LuaUIStockMenuFactory* factory : std::vector(m_menuFactories))

@@ -56,6 +56,9 @@ public:
     /// through `window`) when one made it; false for names none knows.
     bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
                            wxWindow** window);
+    /// Tells every window factory that `window`, made by one of them, is
+    /// about to be destroyed.
+    void releaseStockWindow(wxWindow* window);
     /// The same for menus (the caller takes the menu over).
     bool createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu);
     /// Tells every menu factory that `menu`, made by one of them, is about

@@ -66,6 +66,8 @@ public:
     int itemId = 0;
     /// A pane's window (owned by wx).
     wxWindow* window = nullptr;
+    /// The pane's window was made by a stock window factory.
+    bool stockWindow = false;
     /// The Lua function a menu item runs.
     LuaPlus::LuaObject function;
 

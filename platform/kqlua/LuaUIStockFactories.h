@@ -26,6 +26,11 @@ public:
     /// when this factory made it.
     virtual bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
                                    wxWindow** window) = 0;
+    /// Told of every pane window a stock window factory made, just before
+    /// the frame destroys it (its panes are cleared, or the frame goes):
+    /// whatever still refers to the window lets go of it here. Nothing by
+    /// default.
+    virtual void releaseStockWindow(wxWindow* window) { (void)window; }
 };
 
 class LuaUIStockMenuFactory {

@@ -36,9 +36,11 @@ public:
     }
     bool createStockMenuItems(const wxString&, const LuaPlus::LuaObject&, wxMenu*) override { return false; }
     void releaseStockMenu(wxMenu* menu) override { released.push_back(menu); }
+    void releaseStockWindow(wxWindow* window) override { releasedWindows.push_back(window); }
 
     std::wstring lastArgs;
     std::vector<wxMenu*> released;
+    std::vector<wxWindow*> releasedWindows;
 };
 
 using LuaFrameTest = LuaUIFixture;
@@ -156,7 +158,9 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
 
     EXPECT_TRUE(frame->showPane("A", false));
     EXPECT_FALSE(pane->window->IsShown());
-    frame->clearLayoutUI();
+    wxWindow* const paneWindow = pane->window;
+    frame->clearLayoutUI(); // the factory lets go of its window first
+    EXPECT_EQ(factory.releasedWindows, std::vector<wxWindow*>{paneWindow});
     EXPECT_FALSE(LuaUIPath("MainFrame/A").isValid());
 
     wxMenu* rebuilt = LuaUIPath("MainFrame/File/Recent").getNode()->menu;
