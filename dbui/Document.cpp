@@ -197,8 +197,10 @@ Document::ErrorCode Document::userSavedOrAgreedToLoss()
             signalSaveFailed();
         return result;
     }
-    case AnswerCancel: return Cancelled;
-    default: return Done;
+    case AnswerCancel:
+        return Cancelled;
+    default:
+        return Done;
     }
 }
 
@@ -236,14 +238,12 @@ int Document::showFileOpenDialog(std::wstring& path) const
 
 int Document::showFileSaveAsDialog(std::wstring& path) const
 {
-    return runFileDialog(L"Save as", getFileDialogFileTypeStringForSaving(), wxFD_SAVE, getMostRecentFile(),
-                         path);
+    return runFileDialog(L"Save as", getFileDialogFileTypeStringForSaving(), wxFD_SAVE, getMostRecentFile(), path);
 }
 
 int Document::showFileSaveCopyDialog(std::wstring& path)
 {
-    return runFileDialog(L"Save copy", getFileDialogFileTypeStringForSaving(), wxFD_SAVE, getMostRecentFile(),
-                         path);
+    return runFileDialog(L"Save copy", getFileDialogFileTypeStringForSaving(), wxFD_SAVE, getMostRecentFile(), path);
 }
 
 int Document::messageBox(const std::wstring& text, long style) const
@@ -258,10 +258,7 @@ int Document::showPromptForSaveDialog() const
 
 void Document::signalSaveFailed() const { messageBox(L"Saving failed", IconWarning); }
 
-std::wstring Document::getFileDialogFileTypeStringForOpening() const
-{
-    return getFileDialogFileTypeStringForSaving();
-}
+std::wstring Document::getFileDialogFileTypeStringForOpening() const { return getFileDialogFileTypeStringForSaving(); }
 
 std::wstring Document::getFileDialogFileTypeStringForSaving() const
 {
@@ -272,8 +269,8 @@ std::wstring Document::getCrashRecoveryFilename() const
 {
     if (!m_filename.empty())
         return m_filename + L".recovery";
-    const wxString folder = VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir()
-                                              : VEK::EnvData::getUserStateDir(wxString());
+    const wxString folder =
+        VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : VEK::EnvData::getUserStateDir(wxString());
     return folder.ToStdWstring() + L"unnamed." + m_fileExtension + L".recovery";
 }
 

@@ -38,7 +38,7 @@
 namespace db {
 class Attribute;
 class Database;
-}
+} // namespace db
 namespace wxUtils {
 class KQFileHistory2;
 }

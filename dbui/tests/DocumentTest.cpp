@@ -292,9 +292,12 @@ TEST_F(DocumentTest, SavePromptAnswersDecideWhetherChangesMayGo)
         {"no", {No}, L"", false, Document::Done, {L"Would you like to save your changes?"}},
         {"cancel", {Cancel}, L"", false, Document::Cancelled, {L"Would you like to save your changes?"}},
         {"yes, saved", {Yes}, L"kept.kvx", false, Document::Done, {L"Would you like to save your changes?"}},
-        {"yes, save-as cancelled", {Yes}, L"", false, Document::Cancelled,
-         {L"Would you like to save your changes?"}},
-        {"yes, save failed", {Yes, OK}, L"kept.kvx", true, Document::Cancelled,
+        {"yes, save-as cancelled", {Yes}, L"", false, Document::Cancelled, {L"Would you like to save your changes?"}},
+        {"yes, save failed",
+         {Yes, OK},
+         L"kept.kvx",
+         true,
+         Document::Cancelled,
          {L"Would you like to save your changes?", L"Saving failed"}},
     };
     for (const auto& c : cases) {
@@ -374,7 +377,8 @@ TEST_F(DocumentTest, RecentFilesOpenAndFailedEntriesAreRemovedOnYes)
     for (const auto& c : cases) {
         sink.answers = {c.answer};
         EXPECT_EQ(document.openRecent(1), Document::LoadFailed);
-        EXPECT_EQ(sink.texts.back(), L"File '" + path("gone.kvx") + L"' could not be loaded.\nRemove from recent files list?");
+        EXPECT_EQ(sink.texts.back(),
+                  L"File '" + path("gone.kvx") + L"' could not be loaded.\nRemove from recent files list?");
         std::vector<std::wstring> left;
         for (int i = 0; i < history.getFileCount(); ++i)
             left.push_back(history.getFile(i).ToStdWstring());

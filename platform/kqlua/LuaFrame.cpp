@@ -175,8 +175,8 @@ LuaUINode* LuaFrame::addStockMenu(LuaUINode& menu, const wxString& title, const 
     return menu.addChild(std::move(node));
 }
 
-LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, const wxString& stock,
-                             const wxString& side, const LuaPlus::LuaObject& args)
+LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, const wxString& stock, const wxString& side,
+                             const LuaPlus::LuaObject& args)
 {
     if (!m_aui || name.empty() || m_root->findChild(name))
         return nullptr;

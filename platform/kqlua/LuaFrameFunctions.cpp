@@ -31,8 +31,7 @@ LuaUINode& nodeSelf(lua_State* L, Kind kind, const char* className)
 {
     auto* node = dynamic_cast<LuaUINode*>(LuaClassManager::getInstance().fromLua(L, 1));
     if (!node || node->getKind() != kind)
-        luaL_error(L, "a %s method needs its %s as self (called with '.' or on a removed one?)", className,
-                   className);
+        luaL_error(L, "a %s method needs its %s as self (called with '.' or on a removed one?)", className, className);
     return *node;
 }
 
@@ -43,10 +42,7 @@ wxString checkText(lua_State* L, int index)
     return wxString::FromUTF8(text, length);
 }
 
-wxString optionalText(lua_State* L, int index)
-{
-    return lua_isnoneornil(L, index) ? wxString() : checkText(L, index);
-}
+wxString optionalText(lua_State* L, int index) { return lua_isnoneornil(L, index) ? wxString() : checkText(L, index); }
 
 /// The string field `name` of the table at `index`; empty when absent.
 wxString textField(lua_State* L, int index, const char* name)

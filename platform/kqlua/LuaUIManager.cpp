@@ -35,10 +35,7 @@ LuaUIManager& LuaUIManager::getInstance()
     return manager;
 }
 
-bool LuaUIManager::init()
-{
-    return init(VEK::gVEK.scriptManager ? VEK::gVEK.scriptManager->getLuaState() : nullptr);
-}
+bool LuaUIManager::init() { return init(VEK::gVEK.scriptManager ? VEK::gVEK.scriptManager->getLuaState() : nullptr); }
 
 bool LuaUIManager::init(LuaPlus::LuaState* state)
 {

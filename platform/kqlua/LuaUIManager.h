@@ -54,8 +54,7 @@ public:
 
     /// Asks each window factory in turn; true (with the window stored
     /// through `window`) when one made it; false for names none knows.
-    bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
-                           wxWindow** window);
+    bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent, wxWindow** window);
     /// Tells every window factory that `window`, made by one of them, is
     /// about to be destroyed.
     void releaseStockWindow(wxWindow* window);
@@ -67,8 +66,7 @@ public:
     /// Asks each menu factory to append the entries called `name` to `menu`.
     bool createStockMenuItems(const wxString& name, const LuaPlus::LuaObject& args, wxMenu* menu);
     /// The same for buttons.
-    bool createStockButton(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
-                           wxWindow** button);
+    bool createStockButton(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent, wxWindow** button);
 
     /// The frames' root nodes, in the order the frames were created.
     const std::vector<LuaUINode*>& getFrameNodes() const { return m_frames; }

@@ -11,19 +11,21 @@
 
 namespace kqlua {
 
-LuaUINode::LuaUINode(Kind kind, const wxString& name, LuaFrame& frame) : m_kind(kind), m_name(name), m_frame(frame)
-{
-}
+LuaUINode::LuaUINode(Kind kind, const wxString& name, LuaFrame& frame) : m_kind(kind), m_name(name), m_frame(frame) {}
 
 LuaUINode::~LuaUINode() = default;
 
 std::wstring LuaUINode::getLuaClassName() const
 {
     switch (m_kind) {
-    case Kind::Frame: return m_frame.getLuaClassName();
-    case Kind::Menu: return L"LuaMenu";
-    case Kind::MenuItem: return L"LuaMenuItem";
-    case Kind::Pane: return L"LuaPane";
+    case Kind::Frame:
+        return m_frame.getLuaClassName();
+    case Kind::Menu:
+        return L"LuaMenu";
+    case Kind::MenuItem:
+        return L"LuaMenuItem";
+    case Kind::Pane:
+        return L"LuaPane";
     }
     return std::wstring();
 }

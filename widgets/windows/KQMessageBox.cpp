@@ -42,10 +42,14 @@ public:
         if (request.dontShowAgain)
             *request.dontShowAgain = dialog.IsCheckBoxChecked();
         switch (answer) {
-        case wxID_OK: return wxOK;
-        case wxID_YES: return wxYES;
-        case wxID_NO: return wxNO;
-        default: return wxCANCEL;
+        case wxID_OK:
+            return wxOK;
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        default:
+            return wxCANCEL;
         }
     }
 };

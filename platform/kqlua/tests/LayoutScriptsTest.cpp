@@ -52,9 +52,8 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create"}));
     wxMenuBar& bar = *frame->GetMenuBar();
-    EXPECT_EQ(itemLabels(bar.GetMenu(0)),
-              (std::vector<wxString>{"&New\tCtrl+N", "&Open\tCtrl+O", "-", "&Save\tCtrl+S", "Save &As\tCtrl+Shift+S",
-                                     "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(itemLabels(bar.GetMenu(0)), (std::vector<wxString>{"&New\tCtrl+N", "&Open\tCtrl+O", "-", "&Save\tCtrl+S",
+                                                                 "Save &As\tCtrl+Shift+S", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(itemLabels(bar.GetMenu(1)), (std::vector<wxString>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));
     EXPECT_EQ(itemLabels(bar.GetMenu(2)), (std::vector<wxString>{"&Transform", "&Joint", "&Shape"}));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
@@ -63,11 +62,16 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         const char* path;
         const wchar_t* call;
     } cases[] = {
-        {"MainFrame/File/New", L"newScene"},          {"MainFrame/File/Open", L"openScene"},
-        {"MainFrame/File/Save", L"saveScene"},        {"MainFrame/File/Save As", L"saveSceneAs"},
-        {"MainFrame/File/Exit", L"exit"},             {"MainFrame/Edit/Undo", L"undo"},
-        {"MainFrame/Edit/Redo", L"redo"},             {"MainFrame/Create/Transform", L"run CreateTransform"},
-        {"MainFrame/Create/Joint", L"run CreateJoint"}, {"MainFrame/Create/Shape", L"run CreateShape"},
+        {"MainFrame/File/New", L"newScene"},
+        {"MainFrame/File/Open", L"openScene"},
+        {"MainFrame/File/Save", L"saveScene"},
+        {"MainFrame/File/Save As", L"saveSceneAs"},
+        {"MainFrame/File/Exit", L"exit"},
+        {"MainFrame/Edit/Undo", L"undo"},
+        {"MainFrame/Edit/Redo", L"redo"},
+        {"MainFrame/Create/Transform", L"run CreateTransform"},
+        {"MainFrame/Create/Joint", L"run CreateJoint"},
+        {"MainFrame/Create/Shape", L"run CreateShape"},
     };
     for (const auto& c : cases) {
         run(L"calls = {}");

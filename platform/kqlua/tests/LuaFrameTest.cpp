@@ -85,10 +85,14 @@ TEST_F(LuaFrameTest, PathsNameFramesMenusItemsAndPanes)
         bool valid;
         const char* name;
     } cases[] = {
-        {"MainFrame", true, "MainFrame"}, {"MainFrame/File", true, "File"},
-        {"MainFrame/File/Open", true, "Open"}, {"MainFrame/Notes", true, "Notes"},
-        {"MainFrame/file", false, ""},     {"MainFrame/File/Open/x", false, ""},
-        {"Other", false, ""},              {"", false, ""},
+        {"MainFrame", true, "MainFrame"},
+        {"MainFrame/File", true, "File"},
+        {"MainFrame/File/Open", true, "Open"},
+        {"MainFrame/Notes", true, "Notes"},
+        {"MainFrame/file", false, ""},
+        {"MainFrame/File/Open/x", false, ""},
+        {"Other", false, ""},
+        {"", false, ""},
     };
     lua_State* L = lua->GetCState();
     for (const auto& c : cases) {
@@ -214,8 +218,8 @@ TEST_F(LuaFrameTest, ClosingTellsTheApplicationThenDestroysTheFrame)
         ClosingApp app;
         wxApp::SetInstance(toolkitApp);
         frame = new LuaFrame(&app, "MainFrame");
-        ASSERT_TRUE(frame->create(nullptr, wxID_ANY, "Closing", wxDefaultPosition, wxDefaultSize,
-                                  wxDEFAULT_FRAME_STYLE, "MainFrame"));
+        ASSERT_TRUE(frame->create(nullptr, wxID_ANY, "Closing", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+                                  "MainFrame"));
         EXPECT_TRUE(LuaUIPath("MainFrame").isValid());
         frame->Close(true);
         EXPECT_EQ(app.closings, 1);

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/fileconf.h>
+#include <wx/memconf.h>
 
-#include <filesystem>
 #include <vector>
-
-#include <unistd.h>
 
 namespace kq_file_history2_test {
 
@@ -24,9 +21,8 @@ std::vector<wxString> entries(const wxUtils::KQFileHistory2& history)
 
 TEST(KQFileHistory2Test, KeepsNewestFirstWithinTheLimitAndAcrossRuns)
 {
-    const std::string file = "/tmp/kalvora-history-" + std::to_string(::getpid()) + ".conf";
+    wxMemoryConfig config;
     {
-        wxFileConfig config("", "", file, "", wxCONFIG_USE_LOCAL_FILE);
         wxUtils::KQFileHistory2 history(&config, "Recent", 3);
         for (const char* path : {"/a.kvx", "/b.kvx", "/c.kvx", "/a.kvx", "/d.kvx"})
             history.addToHistory(path);
@@ -37,11 +33,9 @@ TEST(KQFileHistory2Test, KeepsNewestFirstWithinTheLimitAndAcrossRuns)
         EXPECT_EQ(history.getFile(2), "");
         EXPECT_EQ(history.getFile(-1), "");
     }
-    wxFileConfig config("", "", file, "", wxCONFIG_USE_LOCAL_FILE);
-    wxUtils::KQFileHistory2 again(&config, "Recent", 3);
+    wxUtils::KQFileHistory2 again(&config, "Recent", 3); // a later run reads what was stored
     EXPECT_EQ(entries(again), (std::vector<wxString>{"/d.kvx", "/c.kvx"}));
     EXPECT_EQ(config.Read("Recent/file1"), "/d.kvx");
-    std::filesystem::remove(file);
 }
 
 } // namespace kq_file_history2_test

@@ -27,11 +27,11 @@ TEST(KQMessageBoxTest, AddsTheIconTheStyleLacksAndNormalisesAnswers)
         long shownStyle;
         int answer;
     } cases[] = {
-        {0x4, 4, 0x804, 4},         // OK: information icon
-        {0xA, 2, 0x40A, 2},         // Yes/No: question icon
-        {0x41A, 8, 0x41A, 8},       // an icon already given stays
-        {0x105, 16, 0x105, 16},     // warning icon, Cancel
-        {0x4, 5100, 0x804, 16},     // anything else counts as Cancel
+        {0x4, 4, 0x804, 4},     // OK: information icon
+        {0xA, 2, 0x40A, 2},     // Yes/No: question icon
+        {0x41A, 8, 0x41A, 8},   // an icon already given stays
+        {0x105, 16, 0x105, 16}, // warning icon, Cancel
+        {0x4, 5100, 0x804, 16}, // anything else counts as Cancel
     };
     for (const auto& c : cases) {
         FixedSink sink(c.reply);
