@@ -27,12 +27,14 @@
 ///   the frame when chosen; menu:addSeparator(); menu:addSubMenu(title) ->
 ///   menu; menu:addStockMenu(title, name [, args]) -> bool, a sub-menu a
 ///   stock menu factory makes; menu:addStockItems(name [, args]) -> bool;
-///   item:enable(bool), item:check(bool), item:isEnabled(), item:getLabel();
+///   menu:getName(); item:enable([bool]), item:isEnabled(), item:getLabel()
+///   (with mnemonic and accelerator), item:getName() (without);
 /// - setStatusFields(count), setStatusText(text [, field]),
 ///   getStatusText([field]): the status bar (fields count from 1);
 /// - addPane{ name = , caption = , stock = , side = , args = } -> bool: a
 ///   docked pane: the stock window `stock` (made by a stock window
-///   factory; false, and no pane, when none makes it) or an empty panel;
+///   factory; false, and no pane, when none makes it) or an empty panel; a
+///   name already taken answers false;
 ///   side "left", "right", "top", "bottom" or "centre" (default "left");
 ///   pane:show(bool), pane:isShown(), pane:getName();
 ///   showPane(name, bool) -> bool; clearPanes();

@@ -56,7 +56,7 @@ TEST_F(LuaFrameTest, MenusBuiltInLuaRunTheirFunctionsWhenChosen)
             file:addSeparator()
             local more = file:addSubMenu("&More")
             more:addItem("Deep", function() chosen[#chosen + 1] = "deep" end)
-            self:addMenu("&Edit"):addItem("&Undo", function() chosen[#chosen + 1] = "undo" end)
+            ui_item = self:addMenu("&Edit"):addItem("&Undo", function() chosen[#chosen + 1] = "undo" end)
         end)");
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit"}));
@@ -65,6 +65,11 @@ TEST_F(LuaFrameTest, MenusBuiltInLuaRunTheirFunctionsWhenChosen)
     for (const char* path : {"MainFrame/File/New", "MainFrame/File/More/Deep", "MainFrame/Edit/Undo"})
         EXPECT_TRUE(choose(path)) << path;
     EXPECT_EQ(eval(L"table.concat(chosen, ',')"), L"new MainFrame,deep,undo");
+    run(LR"(item = ui_item item:enable(false))");
+    EXPECT_EQ(eval(L"item:isEnabled()"), L"false");
+    EXPECT_EQ(eval(L"item:getLabel() .. '|' .. item:getName()"), L"&Undo|Undo");
+    run(L"item:enable() item = nil ui_item = nil");
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(LuaUIPath("MainFrame/Edit/Undo").getNode()->itemId));
 
     // Building the static UI again replaces the menus and their items.
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
