@@ -1,7 +1,8 @@
 // The trajectory controller: picks and drop-off weights of keys and tangent
 // points, their colours, the manipulator frames, moves of keys and loose
 // tangent points in the trajectory's axes, scale steps that count from the
-// gesture's start, and timing slides and scales through the timing tool.
+// gesture's start (timing included), and timing slides and scales through
+// the timing tool.
 
 #include "core/tests/TrajectoryFixture.h"
 
@@ -50,6 +51,27 @@ protected:
     XTrajectoryController& controller(const XTrajectory& t)
     {
         return *dynamic_cast<XTrajectoryController*>(scene().FindObjectController(t));
+    }
+    /// One scale-tool gesture on the picks: entry, a step of each factor on
+    /// all three axes, exit.
+    void scaleGesture(const std::vector<float>& factors)
+    {
+        scene().SetActiveTool(XSceneSettings::ScaleToolIndex);
+        XScaleTool tool = scene().ScaleTool();
+        tool.Enter();
+        for (float factor : factors) {
+            tool.ScaleX().SetFloat(factor);
+            tool.ScaleY().SetFloat(factor);
+            tool.ScaleZ().SetFloat(factor);
+            tool.Run();
+        }
+        tool.Exit();
+    }
+    /// Undoes every step made since the undo stack held `steps`.
+    void undoTo(int steps)
+    {
+        while (scene().SceneGraph()->getUndoStackSize() > steps)
+            scene().Undo();
     }
 
     XObject object;
@@ -117,16 +139,7 @@ TEST_F(TrajectoryControllerTest, ScaleStepsCountFromTheGestureStart)
     for (const std::vector<float>& steps : {std::vector<float>{2.0f, 3.0f}, std::vector<float>{3.0f}}) {
         XTrajectory t = makeRow();
         pick(t, 1, {2, 3});
-        scene().SetActiveTool(XSceneSettings::ScaleToolIndex);
-        XScaleTool tool = scene().ScaleTool();
-        tool.Enter();
-        for (float factor : steps) {
-            tool.ScaleX().SetFloat(factor);
-            tool.ScaleY().SetFloat(factor);
-            tool.ScaleZ().SetFloat(factor);
-            tool.Run();
-        }
-        tool.Exit();
+        scaleGesture(steps);
         results.push_back(keyPoints(t));
         EXPECT_NEAR(position(t, 3).X(), 0.375f + 3.0f * 0.075f, 1e-4f) << "key 3 lies 0.075 from the pivot";
     }
@@ -217,6 +230,26 @@ TEST_F(TrajectoryTimingControllerTest, SlidesAreAbsoluteFromTheGestureStartAndSc
     gesture({{0.0f, 0.5f}});
     EXPECT_NEAR(outputs()[9], start[9], 1e-6f);
     EXPECT_NEAR(outputs()[10], start[10] + (start[10] - 0.5f) * (7 / 9.0f) * 0.5f, 1e-5f);
+}
+
+TEST_F(TrajectoryTimingControllerTest, ScaleStepsRestoreTheTimingThatSmartEditingRewrote)
+{
+    controller(t).DropoffEnabled().SetBoolean(true);
+    pick(t, 1, {1, 2});
+    const std::vector<float> start = outputs();
+    const int undoSteps = scene().SceneGraph()->getUndoStackSize();
+    scaleGesture({2.0f, 3.0f});
+    const std::vector<float> twice = outputs();
+    const std::vector<XVector3> twiceKeys = keyPoints(t);
+    ASSERT_NE(twice, start) << "the longer path changed the timing";
+    undoTo(undoSteps);
+    ASSERT_EQ(outputs(), start);
+    scaleGesture({3.0f});
+    const std::vector<float> once = outputs();
+    ASSERT_EQ(once.size(), twice.size());
+    for (std::size_t k = 0; k < once.size(); ++k)
+        EXPECT_NEAR(once[k], twice[k], 1e-6f) << k;
+    expectSamePoints(keyPoints(t), twiceKeys);
 }
 
 TEST_F(TrajectoryTimingControllerTest, TheTimingFramePointsAlongTheTravelEvenAtTheEnd)
