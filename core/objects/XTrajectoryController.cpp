@@ -167,8 +167,8 @@ float XTrajectoryController::Weight(XScene& scene, XObject& object, int entityIn
     // picked key, of a key that does not move is drawn as picked.
     const int key = entityIndex / 2;
     float w = hasIndex(m_keyWeights, key) ? m_keyWeights[std::size_t(key)] : 0.0f;
-    if (w < epsilon &&
-        (selection.IsSelectedSubObject(key) || selection.IsSelectedSubObject(translationKeyCount(trajectory) + entityIndex)))
+    if (w < epsilon && (selection.IsSelectedSubObject(key) ||
+                        selection.IsSelectedSubObject(translationKeyCount(trajectory) + entityIndex)))
         w = 1.0f;
     return w;
 }
@@ -278,8 +278,7 @@ void XTrajectoryController::onMoveToolRunSubObject(XScene& scene, XObject& objec
         trajectory.EditTranslationKeyframeTangentsPoints_interactive(loose, localStep);
 }
 
-void XTrajectoryController::onRotateToolRunSubObject(XScene& scene, XObject& object, const XVector3& axis,
-                                                     float angle)
+void XTrajectoryController::onRotateToolRunSubObject(XScene& scene, XObject& object, const XVector3& axis, float angle)
 {
     XTrajectory trajectory(object);
     if (!trajectory.IsValid() || !DropoffEnabled().Boolean() || scene.Selection().EditMode() != 1)

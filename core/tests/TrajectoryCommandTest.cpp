@@ -35,7 +35,8 @@ protected:
         XTrajectory t(scene().CreateObject(XTrajectory::TypeID));
         for (int k = 0; k < 25; ++k) {
             const float a = 2.0f * std::numbers::pi_v<float> * float(k) / 24.0f;
-            t.AppendTranslationKeyframe(XVector3(std::cos(a) * (1.0f + 0.1f * float(k)), std::sin(a), 0.05f * float(k)));
+            t.AppendTranslationKeyframe(
+                XVector3(std::cos(a) * (1.0f + 0.1f * float(k)), std::sin(a), 0.05f * float(k)));
         }
         return t;
     }
@@ -143,9 +144,9 @@ TEST_F(TrajectoryCommandTest, ARefusingTrajectoryAndOtherObjectsDoNotStopTheRun)
     selectOnly({spline, other, sampled});
 
     run(L"FitTrajectory");
-    EXPECT_EQ(logger.count(
-                  L"Fitting impossible as the trajectory is not sampled and it is specified not to be re-sampled."),
-              1);
+    EXPECT_EQ(
+        logger.count(L"Fitting impossible as the trajectory is not sampled and it is specified not to be re-sampled."),
+        1);
     EXPECT_EQ(keyPoints(spline), splineBefore);
     EXPECT_TRUE(other.WorldMatrix().Matrix().IsEqual(otherBefore));
     EXPECT_FALSE(sampled.IsTranslationCurveSampled().Boolean()) << "fitted after the refusal";
@@ -201,10 +202,9 @@ TEST_F(TrajectoryCommandTest, EditModeTogglesEnterTheTrajectoryModes)
         const wchar_t* toggle;
         int mode;
     };
-    for (const Step& step : {Step{L"ToggleSelectedObjectSubObjectEditMode_1", 1},
-                             Step{L"ToggleSelectedObjectSubObjectEditMode_2", 2},
-                             Step{L"ToggleSelectedObjectSubObjectEditMode_2", 0},
-                             Step{L"ToggleSelectedObjectSubObjectEditMode_3", 0}}) {
+    for (const Step& step :
+         {Step{L"ToggleSelectedObjectSubObjectEditMode_1", 1}, Step{L"ToggleSelectedObjectSubObjectEditMode_2", 2},
+          Step{L"ToggleSelectedObjectSubObjectEditMode_2", 0}, Step{L"ToggleSelectedObjectSubObjectEditMode_3", 0}}) {
         run(step.toggle);
         EXPECT_EQ(scene().Selection().EditMode(), step.mode) << KQutils::wstringToString(step.toggle);
     }
