@@ -17,7 +17,11 @@
 /// the product of its counts (samples x test points x bisections, samples x
 /// span x refinement steps), so each count is lowered to the limit below
 /// before it is passed on; values below a count's minimum are passed as
-/// they are and refused by the trajectory.
+/// they are and refused by the trajectory. At the limits, on a 25-key
+/// spiral with tolerances below the positions' rounding, the slowest
+/// adaptive sampling takes about 1 s and the slowest fit about 2 s
+/// (optimised build); at the trajectory's own maxima the sampling alone
+/// would take about a quarter of an hour.
 
 #include "core/commands/XCommandClass.h"
 
@@ -33,7 +37,7 @@ struct XTrajectoryCommandLimits {
     /// halvings already split a span of Segments samples down to one.
     static constexpr int Iterations = 16;
     /// Samples one fitted segment may span.
-    static constexpr int SamplesToFit = 1024;
+    static constexpr int SamplesToFit = 256;
 };
 
 #define KQX_TRAJECTORY_OPTION(Options, Name) \
