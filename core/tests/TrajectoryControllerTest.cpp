@@ -1,8 +1,8 @@
 // The trajectory controller: picks and drop-off weights of keys and tangent
 // points, their colours, the manipulator frames, moves of keys and loose
-// tangent points in the trajectory's axes, scale steps that count from the
-// gesture's start (timing included), and timing slides and scales through
-// the timing tool.
+// tangent points in the trajectory's axes, swirls and bends, scale steps
+// that count from the gesture's start (timing included), and timing slides
+// and scales through the timing tool.
 
 #include "core/tests/TrajectoryFixture.h"
 
@@ -144,6 +144,47 @@ TEST_F(TrajectoryControllerTest, ScaleStepsCountFromTheGestureStart)
         EXPECT_NEAR(position(t, 3).X(), 0.375f + 3.0f * 0.075f, 1e-4f) << "key 3 lies 0.075 from the pivot";
     }
     expectSamePoints(results[0], results[1]);
+}
+
+TEST_F(TrajectoryControllerTest, RotationsSwirlAboutTheManipulatorOrBendTowardsTheChosenTip)
+{
+    const XVector3 axis(0.0f, 0.0f, 1.0f);
+    const float angle = 0.5f;
+    const XVector3 angles = XMatrix(axis, angle).RotationEulerAngles();
+    struct Case {
+        const char* what;
+        int mode, side;
+    };
+    std::vector<std::vector<XVector3>> bends;
+    for (const Case& c : {Case{"swirl", XTrajectoryController::Swirl, XTrajectoryController::EndTip},
+                          Case{"bend at the start", XTrajectoryController::Bend, XTrajectoryController::StartTip},
+                          Case{"bend at the end", XTrajectoryController::Bend, XTrajectoryController::EndTip}}) {
+        SCOPED_TRACE(c.what);
+        XTrajectory turned = makeRow();
+        XTrajectory direct = makeRow();
+        controller(turned).RotationMode().SetEnumeration(c.mode);
+        controller(turned).BentSide().SetEnumeration(c.side);
+        XTrajectoryController& ctl = pick(turned, 1, {2, 3});
+        scene().SetActiveTool(XSceneSettings::RotateToolIndex);
+        const XMatrix pivot = scene().ActiveToolFrame();
+        expectNear(pivot.Translation(), XVector3(0.375f, 0, 0));
+        const std::vector<XVector3> before = keyPoints(turned);
+        edit([&] { ctl.onRotateToolRun(scene(), object, axis, angle); });
+
+        KQutils::Vector<float> weights;
+        direct.ComputeTranslationWeights({2, 3}, XDropOff(0.2f), weights);
+        if (c.mode == XTrajectoryController::Swirl)
+            direct.RotateTranslationKeyframePosition_interactive(weights, pivot, angles);
+        else
+            direct.BendTranslationKeyframePosition_interactive(weights, angles,
+                                                               c.side == XTrajectoryController::EndTip);
+        expectSamePoints(keyPoints(turned), keyPoints(direct));
+        EXPECT_NE(keyPoints(turned), before);
+        if (c.mode == XTrajectoryController::Bend)
+            bends.push_back(keyPoints(turned));
+    }
+    ASSERT_EQ(bends.size(), 2u);
+    EXPECT_NE(bends[0], bends[1]) << "the two tips bend differently";
 }
 
 TEST_F(TrajectoryControllerTest, WithoutDropOffRotatingAndScalingChangeNothing)
