@@ -2,13 +2,14 @@
 /// \file
 /// The commands whose work comes with the editing engines not built into
 /// the core yet (IK and retargeting, simulation baking, trajectory
-/// fitting and sampling, constraint, physics and mirror creation). They
+/// generation, constraint, physics and mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
 /// and returns nothing. "Simulate" and "GenerateMotionPath" belong to the
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
+#include "core/commands/XTrajectoryCommands.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
@@ -33,11 +34,7 @@ KQX_PLAIN_COMMAND(RetargetResetJointReferents)
 
 KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
 KQX_PLAIN_COMMAND(ClearSimulation)
-KQX_OPTIONS_COMMAND(FitTrajectory, XCommand, FitTrajectoryNode)
 KQX_OPTIONS_COMMAND(GenerateTrajectory, XCommand, GenerateTrajectoryNode)
-KQX_OPTIONS_COMMAND(SampleTrajectoryAdaptively, XCommand, SampleTrajectoryAdaptivelyNode)
-KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniformlyNode)
-KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
