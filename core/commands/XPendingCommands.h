@@ -9,9 +9,10 @@
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
-#include "core/creation/XCreateJoint.h"
+#include "core/creation/XAutoCreatePhysics.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
+#include "core/creation/XCreatePhysicsJoint.h"
 #include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
@@ -47,13 +48,11 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryAdaptively, XCommand, SampleTrajectoryAdapti
 KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniformlyNode)
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
-KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)
 KQX_PLAIN_COMMAND(CreatePoleVector)
 KQX_PLAIN_COMMAND(CreateSkeletalConstraint)
-KQX_OPTIONS_COMMAND(AutoCreatePhysics, XCommand, AutoCreatePhysicsNode)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
 
 /// The body of the stand-ins that run in one transient block.
