@@ -2,7 +2,7 @@
 /// \file
 /// The commands whose work comes with the editing engines not built into
 /// the core yet (selection walking, IK and retargeting, baking, trajectory
-/// fitting and sampling, constraint, physics and mirror creation). They
+/// fitting and sampling, constraint and mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
 /// and returns nothing. "Simulate" and "GenerateMotionPath" belong to the

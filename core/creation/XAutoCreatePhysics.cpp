@@ -148,6 +148,9 @@ void XAutoCreatePhysics::matchJointLimit(const XJoint& kinematic, XPhysicsJoint&
 
 void XAutoCreatePhysics::createKinematicsConstraint(XJoint& kinematic, XPhysicsJoint& physics)
 {
+    // Without both ends the constraint would be left tying nothing.
+    if (!kinematic.IsValid() || !physics.IsValid())
+        return;
     XKinematicsConstraint constraint(Scene().CreateObject(XKinematicsConstraint::TypeID));
     physics.SetWorldMatrix(kinematic.WorldMatrix().Matrix());
     constraint.Constrain(physics, kinematic);
