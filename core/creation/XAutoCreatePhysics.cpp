@@ -21,23 +21,6 @@ void addOnce(KQutils::Vector<XObject>& list, const XObject& object)
         list.push_back(object);
 }
 
-/// The kinematics constraint whose conversion drives `channel`; empty when none.
-XKinematicsConstraint drivingConstraint(const XAttribute& channel)
-{
-    const XMatrixConversion conversion(channel.InputObject());
-    return conversion.IsValid() ? XKinematicsConstraint(conversion.Parent()) : XKinematicsConstraint();
-}
-
-/// Cuts what `target` follows through matrix conversions, so deleting the
-/// target cannot take the followed transform along.
-void cutFollowedInputs(const XTransform& target)
-{
-    for (const XAttribute& channel : {target.TranslationX(), target.TranslationY(), target.TranslationZ(),
-                                      target.RotationX(), target.RotationY(), target.RotationZ()})
-        if (XMatrixConversion conversion(channel.InputObject()); conversion.IsValid())
-            conversion.InputMatrix().DisconnectInput();
-}
-
 } // namespace
 
 KQutils::Vector<XObject> XAutoCreatePhysics::selectedCharacters() const
@@ -86,17 +69,10 @@ void XAutoCreatePhysics::deletePhysicsHierarchy(XPhysicsJoint& root)
     KQutils::Vector<XObject> ties;
     for (const XObject& object : joints) {
         XPhysicsJoint joint(object);
-        KQutils::Vector<XObject> constraints;
-        joint.PhysicsConstraints(constraints);
-        for (const XObject& constraint : constraints)
-            if (const XTransform target = XPhysicsConstraint(constraint).PhysicsConstraintTarget();
-                target.IsValid() && target.IsType(XTransform::TypeID)) {
-                cutFollowedInputs(target);
-                addOnce(ties, target);
-            }
+        joint.DeletePhysicsConstraints();
         for (const XAttribute& channel : {joint.TranslationX(), joint.TranslationY(), joint.TranslationZ(),
                                           joint.RotationX(), joint.RotationY(), joint.RotationZ()})
-            if (XKinematicsConstraint constraint = drivingConstraint(channel); constraint.IsValid()) {
+            if (XKinematicsConstraint constraint = XKinematicsConstraint::Feeding(channel); constraint.IsValid()) {
                 constraint.ClearTargets();
                 constraint.ParentWorldIn().DisconnectInput();
                 addOnce(ties, constraint);
