@@ -10,9 +10,11 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/commands/XTrajectoryCommands.h"
+#include "core/creation/XAutoCreatePhysics.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
+#include "core/creation/XCreatePhysicsJoint.h"
 #include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
@@ -36,13 +38,11 @@ KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
 KQX_PLAIN_COMMAND(ClearSimulation)
 KQX_OPTIONS_COMMAND(GenerateTrajectory, XCommand, GenerateTrajectoryNode)
 
-KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)
 KQX_PLAIN_COMMAND(CreatePoleVector)
 KQX_PLAIN_COMMAND(CreateSkeletalConstraint)
-KQX_OPTIONS_COMMAND(AutoCreatePhysics, XCommand, AutoCreatePhysicsNode)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
 
 /// The body of the stand-ins that run in one transient block.

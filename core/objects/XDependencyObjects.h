@@ -96,6 +96,11 @@ class XKinematicsConstraint : public XTypedObject<XKinematicsConstraintTable> {
 public:
     using XTypedObject::XTypedObject;
 
+    /// The kinematics constraint that feeds `channel`: its driver when that
+    /// is one, or the constraint that holds the driving matrix conversion;
+    /// empty when none.
+    static XKinematicsConstraint Feeding(const XAttribute& channel);
+
     /// Compounds of "Matrix" (0), "OffsetMatrix" (1) and "Weight" (2).
     XAttribute InputMatrices() const { return Attribute(8); }
     XAttribute ParentWorldIn() const { return Attribute(9); }

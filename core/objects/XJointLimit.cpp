@@ -54,6 +54,17 @@ void XJointLimit::onInitialize()
 
 XJoint XJointLimit::Joint() const { return XJoint(JointReference().ObjectRef()); }
 
+void XJointLimit::onDelete()
+{
+    const XJoint joint = Joint();
+    if (!joint.IsValid())
+        return;
+    const int count = AttributeCount();
+    for (int index = 0; index < count; ++index)
+        if (XAttribute attribute = Attribute(index); attribute.IsValid() && attribute.InputObject() == joint)
+            attribute.DisconnectInput();
+}
+
 XJointLimit& XJointLimit::AlignJointLimit(const std::wstring& axis, XAlignmentMode mode)
 {
     if (axis == L"XAxis")

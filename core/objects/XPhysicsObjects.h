@@ -159,7 +159,7 @@ public:
     /// Deletes the bodies (their transforms stay).
     XPhysicsJoint& DeletePhysicsBodies();
     /// Deletes each constraint with its target when that is a plain
-    /// "Transform"; targets of other types stay.
+    /// "Transform"; targets of other types, and what a target follows, stay.
     XPhysicsJoint& DeletePhysicsConstraints();
     XPhysicsJoint& DisablePhysicsConstraints();
     /// The joint's character; a loose joint's skeleton gets a new character
