@@ -9,6 +9,8 @@
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
+#include "core/commands/XIKCommands.h"
+#include "core/creation/XConstraintCommands.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
@@ -23,13 +25,6 @@ KQX_PLAIN_COMMAND(SelectChild)
 KQX_PLAIN_COMMAND(SelectPrevious)
 KQX_PLAIN_COMMAND(SelectNext)
 
-KQX_PLAIN_COMMAND(CreateIKRig)
-KQX_PLAIN_COMMAND(SetIKBindPose)
-KQX_PLAIN_COMMAND(ClearLastIKBindPose)
-KQX_PLAIN_COMMAND(ClearAllIKBindPoses)
-KQX_PLAIN_COMMAND(SetIKRootJoints)
-KQX_PLAIN_COMMAND(SetIKEndEffectors)
-KQX_PLAIN_COMMAND(SetIKPoleVectorPairs)
 KQX_PLAIN_COMMAND(RetargetAttach)
 KQX_PLAIN_COMMAND(RetargetDetach)
 KQX_PLAIN_COMMAND(RetargetSetJointsToOrigin)
@@ -48,11 +43,7 @@ KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniform
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
-KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
-KQX_PLAIN_COMMAND(CreateAimConstraint)
-KQX_PLAIN_COMMAND(CreatePoleVector)
-KQX_PLAIN_COMMAND(CreateSkeletalConstraint)
 KQX_OPTIONS_COMMAND(AutoCreatePhysics, XCommand, AutoCreatePhysicsNode)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
 
