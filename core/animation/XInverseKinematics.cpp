@@ -13,6 +13,7 @@
 #include "scenegraph/nodetypes/UtilityNodes.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace KQX {
@@ -64,6 +65,35 @@ int indexIn(const List& list, const XObject& object)
     const auto found = std::find(list.begin(), list.end(), object);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
 }
+
+/// An ordered list of objects with their positions by object id, so that
+/// the chain walks of a long rig do not rescan what they have listed.
+class IndexedObjects {
+public:
+    IndexedObjects() = default;
+    explicit IndexedObjects(const KQutils::Vector<XObject>& objects)
+    {
+        for (const XObject& object : objects)
+            add(object);
+    }
+    /// The position of the object, -1 when it is not listed.
+    int find(const XObject& object) const
+    {
+        const auto found = m_positions.find(object.ObjectID());
+        return found == m_positions.end() ? -1 : found->second;
+    }
+    void add(const XObject& object)
+    {
+        m_positions.emplace(object.ObjectID(), static_cast<int>(m_objects.size()));
+        m_objects.push_back(object);
+    }
+    const std::vector<XObject>& objects() const { return m_objects; }
+    int size() const { return static_cast<int>(m_objects.size()); }
+
+private:
+    std::vector<XObject> m_objects;
+    std::unordered_map<int, int> m_positions;
+};
 
 bool isTopOrBelow(const XTransform& top, const XTransform& transform)
 {
@@ -119,18 +149,36 @@ XJointIKParams createJointParameters(const XJoint& joint)
     return params;
 }
 
-/// The pin that keeps `handle` on its end effector while the handle's
-/// "PointAt" is off, made under the solver, and the "Not" under the handle
-/// that switches it.
-void pinHandleToEffector(XScene& scene, const XIKSolver& solver, const XIKHandle& handle,
-                         const XTransform& effector)
+/// A handle's pin (under the solver) and the "Not" (under the handle) that
+/// switches it, made with the handle and wired later: a switched-on pin
+/// follows its end effector by writing its handle whenever anything
+/// upstream changes, and its writes run through the solver back to the
+/// joints and every other pin, so the rig switches the pins on last and its
+/// own wiring runs none of them.
+struct HandlePin {
+    XIKHandle handle;
+    XTransform effector;
+    XObject pin;
+    XObject invert;
+};
+
+HandlePin createHandlePin(XScene& scene, const XIKSolver& solver, const XIKHandle& handle,
+                          const XTransform& effector)
 {
-    XObject pin = scene.CreateNode(sg::PinNode::Def.getClassID(), solver);
+    return {handle, effector, scene.CreateNode(sg::PinNode::Def.getClassID(), solver),
+            scene.CreateNode(sg::NotNode::Def.getClassID(), handle)};
+}
+
+/// Keeps the handle on its end effector while the handle's "PointAt" is off.
+void wireHandlePin(const HandlePin& made)
+{
+    const XIKHandle& handle = made.handle;
+    const XObject& pin = made.pin;
     if (pin.IsValid()) {
         XAttribute inputs = pin.Attribute(sg::PinNode::InputMatrices);
         inputs.AddAttribute();
         const XAttribute input = inputs.Attribute(0);
-        input.Attribute(PinMatrixMember).ConnectInputTo(effector.WorldMatrix());
+        input.Attribute(PinMatrixMember).ConnectInputTo(made.effector.WorldMatrix());
         input.Attribute(PinWeightMember).SetFloat(1.0f);
         pin.Attribute(sg::PinNode::ParentWorldIn).ConnectInputTo(handle.ParentWorldMatrix());
         const std::pair<unsigned, XAttribute> targets[] = {
@@ -146,12 +194,15 @@ void pinHandleToEffector(XScene& scene, const XIKSolver& solver, const XIKHandle
         for (const auto& [pointer, target] : targets)
             pin.Attribute(static_cast<int>(pointer)).SetAttributeRef(target);
     }
-    XObject invert = scene.CreateNode(sg::NotNode::Def.getClassID(), handle);
-    if (invert.IsValid()) {
-        handle.SolverParameters().Attribute(PointAtParameter).ConnectOutputTo(invert.Attribute(BaseAIndex));
-        if (pin.IsValid())
-            invert.Attribute(BaseBIndex).ConnectOutputTo(pin.Attribute(sg::PinNode::Enabled));
-    }
+    if (made.invert.IsValid())
+        handle.SolverParameters().Attribute(PointAtParameter).ConnectOutputTo(made.invert.Attribute(BaseAIndex));
+}
+
+/// Switches the pin on while the handle's "PointAt" is off.
+void switchHandlePin(const HandlePin& made)
+{
+    if (made.invert.IsValid() && made.pin.IsValid())
+        made.invert.Attribute(BaseBIndex).ConnectOutputTo(made.pin.Attribute(sg::PinNode::Enabled));
 }
 
 /// The box (primary) or sphere that shows the handle, named like it.
@@ -181,12 +232,13 @@ void makePrimary(const XIKHandle& handle)
 
 /// The rig's joint order: the main root, then each end effector's chain up
 /// to a transform already listed.
-std::vector<XTransform> jointOrder(const XTransform& mainRoot, const KQutils::Vector<XObject>& effectors)
+IndexedObjects jointOrder(const XTransform& mainRoot, const std::vector<XObject>& effectors)
 {
-    std::vector<XTransform> joints{mainRoot};
+    IndexedObjects joints;
+    joints.add(mainRoot);
     for (const XObject& effector : effectors)
-        for (XTransform t(effector); t.IsValid() && indexIn(joints, t) < 0; t = t.ParentTransform())
-            joints.push_back(t);
+        for (XTransform t(effector); t.IsValid() && joints.find(t) < 0; t = t.ParentTransform())
+            joints.add(t);
     return joints;
 }
 
@@ -434,29 +486,32 @@ void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, co
     // gets an end-effector entry; only the selected one is primary.
     XAttribute effectorList = solver.EndEffectorTransforms();
     const XAttribute handles = solver.IKHandleReferences();
-    const int existing = effectorList.ArraySize();
+    IndexedObjects listed(effectorList.ObjectRefs());
+    const int existing = listed.size();
     std::vector<bool> primary;
     for (int i = 0; i < existing; ++i)
         primary.push_back(XIKHandle(handles.ObjectRef(i)).IsPrimary().Boolean());
+    const auto append = [&](const XTransform& transform, bool isPrimary) {
+        effectorList.AddObjectRef(transform);
+        listed.add(transform);
+        primary.push_back(isPrimary);
+    };
     for (const XTransform& effector : effectors) {
         if (!isTopOrBelow(mainRoot, effector))
             continue;
-        if (const int at = indexIn(effectorList.ObjectRefs(), effector); at >= 0) {
+        if (const int at = listed.find(effector); at >= 0) {
             primary[static_cast<std::size_t>(at)] = true;
             if (at < existing)
                 makePrimary(XIKHandle(handles.ObjectRef(at)));
         } else {
-            effectorList.AddObjectRef(effector);
-            primary.push_back(true);
+            append(effector, true);
         }
         if (effector == mainRoot)
             continue;
         for (XTransform up = effector.ParentTransform(); up.IsValid(); up = up.ParentTransform()) {
             // A transform already listed keeps its one handle.
-            if (indexIn(effectorList.ObjectRefs(), up) < 0) {
-                effectorList.AddObjectRef(up);
-                primary.push_back(false);
-            }
+            if (listed.find(up) < 0)
+                append(up, false);
             if (up == mainRoot)
                 break;
         }
@@ -476,7 +531,8 @@ void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, co
         }
 
     // 8. A handle, pin and switch per new end-effector transform.
-    const KQutils::Vector<XObject> effectorTransforms = effectorList.ObjectRefs();
+    const std::vector<XObject>& effectorTransforms = listed.objects();
+    std::vector<HandlePin> pins;
     for (std::size_t e = static_cast<std::size_t>(existing); e < effectorTransforms.size(); ++e) {
         const XTransform effector(effectorTransforms[e]);
         XIKHandle handle(scene.CreateObject(XIKHandle::TypeID, handleParent));
@@ -504,27 +560,30 @@ void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, co
         parameters.Attribute(parameters.ArraySize() - 1).ConnectInputTo(handle.SolverParameters());
         const XMatrix effectorWorld = effector.WorldMatrix().Matrix();
         handle.IKEndEffectorWorldMatrix().SetMatrix(effectorWorld);
-        pinHandleToEffector(scene, solver, handle, effector);
+        pins.push_back(createHandlePin(scene, solver, handle, effector));
         handle.SetWorldMatrix(effectorWorld);
         solver.IKHandleReferences().AddObjectRef(handle);
         createHandlePrimitive(handle, primary[e]);
     }
 
     // 9-10. The joint order with its parent, end-effector and root indices.
-    const std::vector<XTransform> joints = jointOrder(mainRoot, effectorTransforms);
-    const int jointCount = static_cast<int>(joints.size());
+    const IndexedObjects order = jointOrder(mainRoot, effectorTransforms);
+    const int jointCount = order.size();
+    std::vector<XTransform> joints;
+    for (const XObject& joint : order.objects())
+        joints.emplace_back(joint);
     KQutils::Vector<int> parents;
     for (int i = 0; i < jointCount; ++i)
-        parents.push_back(i == 0 ? -1 : indexIn(joints, joints[static_cast<std::size_t>(i)].ParentTransform()));
+        parents.push_back(i == 0 ? -1 : order.find(joints[static_cast<std::size_t>(i)].ParentTransform()));
     solver.JointHierarchy().SetInteger(parents);
     KQutils::Vector<int> effectorIndices;
     for (const XObject& effector : effectorTransforms)
-        effectorIndices.push_back(indexIn(joints, effector));
+        effectorIndices.push_back(order.find(effector));
     solver.EndEffectorIndexList().SetInteger(effectorIndices);
     KQutils::Vector<int> rootIndices;
-    const KQutils::Vector<XObject> finalRoots = rootJoints.ObjectRefs();
+    const IndexedObjects finalRoots(rootJoints.ObjectRefs());
     for (int i = 0; i < jointCount; ++i)
-        if (indexIn(finalRoots, joints[static_cast<std::size_t>(i)]) >= 0)
+        if (finalRoots.find(joints[static_cast<std::size_t>(i)]) >= 0)
             rootIndices.push_back(i);
     solver.RootIndexList().SetInteger(rootIndices);
 
@@ -542,8 +601,10 @@ void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, co
         copy.Attribute(sg::CopyMatrixAttributes::OutputMatrix).SetAttributeRef(input);
     }
 
-    // 12. Joints are driven by the solver and bring their IK parameters;
-    // other transforms take no part in the solve.
+    // 12. Joints bring their IK parameters, and are then driven by the
+    // solver; other transforms take no part in the solve. The parameters
+    // come first: each one feeds the solver's output, which then drives no
+    // joint yet.
     for (int i = 0; i < jointCount; ++i) {
         const XJoint joint(joints[static_cast<std::size_t>(i)]);
         XAttribute parameters = solver.JointIKParams().Attribute(i);
@@ -551,13 +612,23 @@ void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, co
             parameters.Attribute(EnabledParameter).SetBoolean(false);
             continue;
         }
-        driveJointFromSolver(scene, solver, joint, i);
         XJointIKParams params = jointParametersOf(joint);
         if (!params.IsValid())
             params = createJointParameters(joint);
         if (params.IsValid())
             parameters.ConnectInputTo(params.Parameters());
     }
+    // The pins are wired before the joints are driven: each connection
+    // re-records the walks of everything below it, and the chains the pins
+    // read are shorter without the conversions.
+    for (const HandlePin& pin : pins)
+        wireHandlePin(pin);
+    for (int i = 0; i < jointCount; ++i)
+        if (const XJoint joint(joints[static_cast<std::size_t>(i)]); joint.IsValid())
+            driveJointFromSolver(scene, solver, joint, i);
+    // The new handles' pins switched on, last of all.
+    for (const HandlePin& pin : pins)
+        switchHandlePin(pin);
 
     // 13.
     solver.Initialise();

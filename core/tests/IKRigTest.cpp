@@ -237,6 +237,28 @@ TEST_F(IKRigTest, SetEndEffectorsMakesARiggedJointPrimaryWithoutANewHandle)
     EXPECT_EQ(solver.AssociatedObjects().ArraySize(), 4) << "the conversions are made anew";
 }
 
+TEST_F(IKRigTest, SetRootJointsMovesTheRigToAHigherRootAndItsHandlesUnderItsParent)
+{
+    select({upper, hand});
+    const XIKSolver solver(run(L"CreateIKRig"));
+    ASSERT_TRUE(solver.IsValid());
+    EXPECT_EQ(references(solver.EndEffectorTransforms()), (std::vector<XObject>{hand, lower, upper}));
+    const XIKHandle handHandle(solver.IKHandleReferences().ObjectRef(0));
+    EXPECT_EQ(handHandle.Parent(), root) << "first under the upper joint's parent";
+
+    select({solver, root});
+    run(L"SetIKRootJoints");
+    EXPECT_EQ(references(solver.RootJoints()), (std::vector<XObject>{root, upper})) << "the higher root leads";
+    EXPECT_EQ(solver.IKHandleReferences().ArraySize(), 3) << "no end effector was added";
+    EXPECT_EQ(handHandle.Parent(), character);
+    EXPECT_EQ(handHandle.IKRootReference().ObjectRef(), root);
+    EXPECT_EQ(handHandle.IKRootWorldMatrix().InputObject(), root);
+    EXPECT_TRUE(handHandle.WorldMatrix().Matrix().IsEqual(hand.WorldMatrix().Matrix(), 1e-5f));
+    EXPECT_EQ(integers(solver.JointHierarchy()), (std::vector<int>{-1, 2, 3, 0}));
+    EXPECT_EQ(integers(solver.RootIndexList()), (std::vector<int>{0, 3}));
+    EXPECT_EQ(solver.BindPoses().ArraySize(), 1);
+}
+
 TEST_F(IKRigTest, TwoChainsShareTheirCommonJointsHandles)
 {
     const XJoint thumb = joint(L"thumb", lower, XVector3(0.5f, 0.5f, 0.0f));
@@ -275,6 +297,19 @@ TEST_F(IKRigTest, PoleVectorPairsNestTwoPoleVectorRunsInOneUndoStep)
     EXPECT_EQ(scenePaths(), rigged) << "one undo removes both pole vectors";
 }
 
+TEST_F(IKRigTest, PoleVectorPairsOfAJointWithoutIKParametersWireNothing)
+{
+    const XIKSolver solver = createArmRig();
+    ASSERT_TRUE(solver.IsValid());
+    const XIKHandle handle(solver.IKHandleReferences().ObjectRef(0));
+    XObject(lower.FindChildObject(XJointIKParams::TypeID, IsObjectType)).Delete();
+    select({handle, lower});
+    run(L"SetIKPoleVectorPairs");
+    EXPECT_TRUE(upper.Child(L"lower_controlPole").IsValid());
+    EXPECT_TRUE(character.Child(L"lower_referencePole").IsValid());
+    EXPECT_FALSE(XPoleVector(upper.Child(L"lower_controlPole")).PoleVector().IsConnectedOutput());
+}
+
 /// The IK commands run through a scene other than the active one edit that
 /// scene, in one undo step of its own.
 TEST_F(IKRigTest, CreateIKRigOnAnInactiveSceneBuildsTheRigThere)
@@ -300,3 +335,4 @@ TEST_F(IKRigTest, CreateIKRigOnAnInactiveSceneBuildsTheRigThere)
 
 } // namespace ik_rig_test
 } // namespace KQX::test
+
