@@ -3,9 +3,10 @@
 // joint gets a handle, a pin, a switch, a copy node, a conversion and its IK
 // parameters (reference: making the same seven objects per joint directly,
 // unnamed and unwired, in one change block). Both are timed at 150 and 300
-// joints: the rig's cost must grow like the reference's, linearly in the
-// joints; the look-ups of the chain walk and the joint order do not rescan
-// the lists they build.
+// joints to compare how they grow with the joints. The run includes the
+// rig's first evaluation (selecting its last handle reads it): every pin
+// that puts its handle on its end effector dirties the solver's targets, so
+// that evaluation solves the rig once per pin.
 
 #include "core/application/XSettings.h"
 #include "core/bench/BenchApplication.h"
