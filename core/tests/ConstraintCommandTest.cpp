@@ -89,6 +89,9 @@ TEST_F(ConstraintCommandTest, KinematicsConstraintDrivesTheChannelsItsLocksChoos
         bool lockTranslation;
         bool lockRotation;
     };
+    const XCreateKinematicsConstraint defaults(options(L"CreateKinematicsConstraint"));
+    EXPECT_TRUE(defaults.LockTranslation().Boolean());
+    EXPECT_TRUE(defaults.LockRotation().Boolean());
     const Case cases[] = {
         {"both locks", true, true},
         {"rotation left free", true, false},
