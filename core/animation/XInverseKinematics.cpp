@@ -230,18 +230,6 @@ void makePrimary(const XIKHandle& handle)
     XPrimitive(handle.FindChildObject(XPrimitive::TypeID, IsObjectType)).Shape().SetEnumeration(BoxShape);
 }
 
-/// The rig's joint order: the main root, then each end effector's chain up
-/// to a transform already listed.
-IndexedObjects jointOrder(const XTransform& mainRoot, const std::vector<XObject>& effectors)
-{
-    IndexedObjects joints;
-    joints.add(mainRoot);
-    for (const XObject& effector : effectors)
-        for (XTransform t(effector); t.IsValid() && joints.find(t) < 0; t = t.ParentTransform())
-            joints.add(t);
-    return joints;
-}
-
 /// Drives the joint at `index` of the rig's order from the solver's output
 /// through a new conversion under the solver (its translation too for the
 /// main root), after taking the joint's channels off their animation.
@@ -277,6 +265,239 @@ void driveJointFromSolver(XScene& scene, XIKSolver& solver, const XJoint& joint,
         conversion.TranslationY().ConnectOutputTo(joint.TranslationY());
         conversion.TranslationZ().ConnectOutputTo(joint.TranslationZ());
     }
+}
+
+/// Steps 1-2 of a build: the solver named, switched off, and its per-build
+/// arrays and helpers dropped; handles, end effectors, roots, targets and
+/// handle parameters stay, so a rebuild extends the rig.
+void resetBuild(XIKSolver& solver)
+{
+    solver.SetName(XIKSolver::DefaultName, true);
+    solver.AllowCompute().SetBoolean(false);
+    solver.ContinuousMode().SetBoolean(false);
+    for (const XAttribute& array : {solver.InputGeometry(), solver.OutputGeometry(), solver.JointIKParams()})
+        for (int i = 0; i < array.ArraySize(); ++i)
+            array.Attribute(i).Disconnect();
+    for (const XAttribute& array : {solver.JointHierarchy(), solver.EndEffectorIndexList(), solver.RootIndexList(),
+                                    solver.InputGeometry(), solver.OutputGeometry(), solver.JointIKParams(),
+                                    solver.BindPoses()})
+        XAttribute(array).Clear();
+    KQutils::Vector<XObject> associated = solver.AssociatedObjects().ObjectRefs();
+    for (auto object = associated.rbegin(); object != associated.rend(); ++object)
+        if (object->IsValid())
+            object->Delete();
+    solver.AssociatedObjects().Clear();
+}
+
+/// Steps 3-4: the new roots appended, and the highest root above the first
+/// moved to the front; that main root, empty when there is no root.
+XTransform addRootsAndChooseMain(XIKSolver& solver, const std::vector<XTransform>& roots)
+{
+    XAttribute rootJoints = solver.RootJoints();
+    for (const XTransform& root : roots)
+        if (indexIn(rootJoints.ObjectRefs(), root) < 0)
+            rootJoints.AddObjectRef(root);
+    KQutils::Vector<XObject> rootList = rootJoints.ObjectRefs();
+    if (rootList.empty())
+        return XTransform();
+    for (XTransform up = XTransform(rootList[0]).ParentTransform(); up.IsValid(); up = up.ParentTransform())
+        if (const int found = indexIn(rootList, up); found > 0) {
+            std::swap(rootList[0], rootList[static_cast<std::size_t>(found)]);
+            rootJoints.SetObjectRef(rootList[0], 0);
+            rootJoints.SetObjectRef(rootList[static_cast<std::size_t>(found)], found);
+        }
+    return XTransform(rootList[0]);
+}
+
+/// The rig's end-effector transforms with their primary flags; the first
+/// `existing` have handles already.
+struct EndEffectorList {
+    IndexedObjects transforms;
+    std::vector<bool> primary;
+    int existing = 0;
+};
+
+/// Steps 5-6: every transform from a given end effector up to the main root
+/// gets an end-effector entry; only the given one is primary (an existing
+/// handle of it is made primary). A transform already listed keeps its one
+/// entry, so a joint shared by two chains has one handle.
+EndEffectorList listEndEffectors(XIKSolver& solver, const XTransform& mainRoot,
+                                 const std::vector<XTransform>& effectors)
+{
+    XAttribute stored = solver.EndEffectorTransforms();
+    const XAttribute handles = solver.IKHandleReferences();
+    EndEffectorList list{IndexedObjects(stored.ObjectRefs()), {}, 0};
+    list.existing = list.transforms.size();
+    for (int i = 0; i < list.existing; ++i)
+        list.primary.push_back(XIKHandle(handles.ObjectRef(i)).IsPrimary().Boolean());
+    const auto append = [&](const XTransform& transform, bool isPrimary) {
+        stored.AddObjectRef(transform);
+        list.transforms.add(transform);
+        list.primary.push_back(isPrimary);
+    };
+    for (const XTransform& effector : effectors) {
+        if (!isTopOrBelow(mainRoot, effector))
+            continue;
+        if (const int at = list.transforms.find(effector); at >= 0) {
+            list.primary[static_cast<std::size_t>(at)] = true;
+            if (at < list.existing)
+                makePrimary(XIKHandle(handles.ObjectRef(at)));
+        } else {
+            append(effector, true);
+        }
+        if (effector == mainRoot)
+            continue;
+        for (XTransform up = effector.ParentTransform(); up.IsValid(); up = up.ParentTransform()) {
+            if (list.transforms.find(up) < 0)
+                append(up, false);
+            if (up == mainRoot)
+                break;
+        }
+    }
+    return list;
+}
+
+/// Step 7: the first `count` handles go under the new main root's parent
+/// (keeping their world placement) and take it as their root.
+void moveHandlesToRoot(XIKSolver& solver, const XTransform& mainRoot, int count)
+{
+    const XAttribute handles = solver.IKHandleReferences();
+    for (int i = 0; i < count; ++i) {
+        XIKHandle handle(handles.ObjectRef(i));
+        if (!handle.IsValid())
+            continue;
+        handle.SetParent(mainRoot.Parent());
+        handle.IKRootWorldMatrix().DisconnectInput();
+        handle.IKRootWorldMatrix().ConnectInputTo(mainRoot.WorldMatrix());
+        handle.IKRootReference().SetObjectRef(mainRoot);
+    }
+}
+
+/// Step 8: a handle per new end-effector transform, under the main root's
+/// parent and on its end effector, feeding its target and parameters to
+/// the solver; its pin and switch are made and handed back for wiring.
+std::vector<HandlePin> createHandles(XScene& scene, XIKSolver& solver, const XTransform& mainRoot,
+                                     const EndEffectorList& list)
+{
+    std::vector<HandlePin> pins;
+    const std::vector<XObject>& transforms = list.transforms.objects();
+    for (std::size_t e = static_cast<std::size_t>(list.existing); e < transforms.size(); ++e) {
+        const XTransform effector(transforms[e]);
+        const bool primary = list.primary[e];
+        XIKHandle handle(scene.CreateObject(XIKHandle::TypeID, mainRoot.Parent()));
+        if (!handle.IsValid())
+            continue;
+        handle.SetName(effector.Name() + XIKHandle::DefaultSuffix);
+        handle.SetVisible(true);
+        handle.SetColour(XIKHandle::DefaultColour);
+        handle.IKSolverReference().SetObjectRef(solver);
+        handle.IKRootReference().SetObjectRef(mainRoot);
+        handle.IKEffectorReference().SetObjectRef(effector);
+        handle.IsPrimary().SetBoolean(primary);
+        if (!primary)
+            handle.SolverParameters().Attribute(ModeParameter).SetEnumeration(static_cast<int>(sg::IKHandleMode::Free));
+        handle.IKRootWorldMatrix().ConnectInputTo(mainRoot.WorldMatrix());
+
+        XAttribute targets = solver.InputTargets();
+        targets.AddAttribute();
+        targets.Attribute(targets.ArraySize() - 1).ConnectInputTo(handle.LocalMatrix());
+        solver.IKHandleEnabled().SetBoolean(handle.IKHandleEnabled().Boolean());
+        if (e == static_cast<std::size_t>(list.existing))
+            solver.IKHandleEnabled().ConnectInputTo(handle.IKHandleEnabled());
+        XAttribute parameters = solver.IKHandleParams();
+        parameters.AddAttribute();
+        parameters.Attribute(parameters.ArraySize() - 1).ConnectInputTo(handle.SolverParameters());
+        const XMatrix effectorWorld = effector.WorldMatrix().Matrix();
+        handle.IKEndEffectorWorldMatrix().SetMatrix(effectorWorld);
+        pins.push_back(createHandlePin(scene, solver, handle, effector));
+        handle.SetWorldMatrix(effectorWorld);
+        solver.IKHandleReferences().AddObjectRef(handle);
+        createHandlePrimitive(handle, primary);
+    }
+    return pins;
+}
+
+/// Steps 9-10: the joint order (the main root, then each end effector's
+/// chain up to a transform already listed) with the parent, end-effector
+/// and root index lists; the transforms in that order.
+std::vector<XTransform> writeJointOrder(XIKSolver& solver, const XTransform& mainRoot,
+                                        const std::vector<XObject>& effectors)
+{
+    IndexedObjects order;
+    order.add(mainRoot);
+    for (const XObject& effector : effectors)
+        for (XTransform t(effector); t.IsValid() && order.find(t) < 0; t = t.ParentTransform())
+            order.add(t);
+    std::vector<XTransform> joints(order.objects().begin(), order.objects().end());
+
+    KQutils::Vector<int> parents;
+    for (std::size_t i = 0; i < joints.size(); ++i)
+        parents.push_back(i == 0 ? -1 : order.find(joints[i].ParentTransform()));
+    solver.JointHierarchy().SetInteger(parents);
+    KQutils::Vector<int> effectorIndices;
+    for (const XObject& effector : effectors)
+        effectorIndices.push_back(order.find(effector));
+    solver.EndEffectorIndexList().SetInteger(effectorIndices);
+    KQutils::Vector<int> rootIndices;
+    const IndexedObjects roots(solver.RootJoints().ObjectRefs());
+    for (std::size_t i = 0; i < joints.size(); ++i)
+        if (roots.find(joints[i]) >= 0)
+            rootIndices.push_back(static_cast<int>(i));
+    solver.RootIndexList().SetInteger(rootIndices);
+    return joints;
+}
+
+/// Step 11: the geometry arrays sized to the joints, and each joint's local
+/// matrix copied into the solver's input by a copy node under the solver.
+void copyJointInputs(XScene& scene, XIKSolver& solver, const std::vector<XTransform>& joints)
+{
+    const int count = static_cast<int>(joints.size());
+    for (const XAttribute& array : {solver.OutputGeometry(), solver.InputGeometry(), solver.JointIKParams()})
+        XAttribute(array).SetArraySize(count);
+    for (int i = 0; i < count; ++i) {
+        const XTransform& joint = joints[static_cast<std::size_t>(i)];
+        const XAttribute input = solver.InputGeometry().Attribute(i);
+        XAttribute(input).SetMatrix(joint.LocalMatrix().Matrix());
+        XObject copy = scene.CreateNode(sg::CopyMatrixNode::Def.getClassID(), solver);
+        if (!copy.IsValid())
+            continue;
+        copy.Attribute(sg::CopyMatrixAttributes::InputMatrix).ConnectInputTo(joint.LocalMatrix());
+        copy.Attribute(sg::CopyMatrixAttributes::OutputMatrix).SetAttributeRef(input);
+    }
+}
+
+/// Step 12 with the pins: joints bring their IK parameters and are then
+/// driven by the solver (other transforms take no part in the solve), and
+/// the new handles' pins are wired and switched on. The order keeps the
+/// rig's own wiring cheap: the parameters feed the solver's output while it
+/// drives no joint yet; the pins are wired before the joints are driven,
+/// since each connection re-records the walks below it and the chains the
+/// pins read are shorter without the conversions; the pins are switched on
+/// last.
+void wireJoints(XScene& scene, XIKSolver& solver, const std::vector<XTransform>& joints,
+                const std::vector<HandlePin>& pins)
+{
+    const int count = static_cast<int>(joints.size());
+    for (int i = 0; i < count; ++i) {
+        const XJoint joint(joints[static_cast<std::size_t>(i)]);
+        XAttribute parameters = solver.JointIKParams().Attribute(i);
+        if (!joint.IsValid()) {
+            parameters.Attribute(EnabledParameter).SetBoolean(false);
+            continue;
+        }
+        XJointIKParams params = jointParametersOf(joint);
+        if (!params.IsValid())
+            params = createJointParameters(joint);
+        if (params.IsValid())
+            parameters.ConnectInputTo(params.Parameters());
+    }
+    for (const HandlePin& pin : pins)
+        wireHandlePin(pin);
+    for (int i = 0; i < count; ++i)
+        if (const XJoint joint(joints[static_cast<std::size_t>(i)]); joint.IsValid())
+            driveJointFromSolver(scene, solver, joint, i);
+    for (const HandlePin& pin : pins)
+        switchHandlePin(pin);
 }
 
 } // namespace
@@ -445,192 +666,18 @@ void XInverseKinematics::extendRig(XScene& scene, bool asRoots)
 void XInverseKinematics::initialiseIKSolver(XScene& scene, XIKSolver& solver, const std::vector<XTransform>& roots,
                                             const std::vector<XTransform>& effectors)
 {
-    // 1-2. Off, and the per-build arrays and helpers dropped; handles,
-    // end effectors, roots, targets and handle parameters stay.
-    solver.SetName(XIKSolver::DefaultName, true);
-    solver.AllowCompute().SetBoolean(false);
-    solver.ContinuousMode().SetBoolean(false);
-    for (const XAttribute& array : {solver.InputGeometry(), solver.OutputGeometry(), solver.JointIKParams()})
-        for (int i = 0; i < array.ArraySize(); ++i)
-            array.Attribute(i).Disconnect();
-    for (const XAttribute& array : {solver.JointHierarchy(), solver.EndEffectorIndexList(), solver.RootIndexList(),
-                                    solver.InputGeometry(), solver.OutputGeometry(), solver.JointIKParams(),
-                                    solver.BindPoses()})
-        XAttribute(array).Clear();
-    KQutils::Vector<XObject> associated = solver.AssociatedObjects().ObjectRefs();
-    for (auto object = associated.rbegin(); object != associated.rend(); ++object)
-        if (object->IsValid())
-            object->Delete();
-    solver.AssociatedObjects().Clear();
-
-    // 3-4. The roots, the main root first: the highest root above the first.
-    XAttribute rootJoints = solver.RootJoints();
-    const XObject oldMainRoot = rootJoints.ObjectRef(0);
-    for (const XTransform& root : roots)
-        if (indexIn(rootJoints.ObjectRefs(), root) < 0)
-            rootJoints.AddObjectRef(root);
-    KQutils::Vector<XObject> rootList = rootJoints.ObjectRefs();
-    if (rootList.empty())
-        return;
-    for (XTransform up = XTransform(rootList[0]).ParentTransform(); up.IsValid(); up = up.ParentTransform())
-        if (const int found = indexIn(rootList, up); found > 0) {
-            std::swap(rootList[0], rootList[static_cast<std::size_t>(found)]);
-            rootJoints.SetObjectRef(rootList[0], 0);
-            rootJoints.SetObjectRef(rootList[static_cast<std::size_t>(found)], found);
-        }
-    const XTransform mainRoot(rootList[0]);
+    resetBuild(solver);
+    const XObject oldMainRoot = solver.RootJoints().ObjectRef(0);
+    const XTransform mainRoot = addRootsAndChooseMain(solver, roots);
     if (!mainRoot.IsValid())
         return;
-
-    // 5-6. Every transform from a selected end effector up to the main root
-    // gets an end-effector entry; only the selected one is primary.
-    XAttribute effectorList = solver.EndEffectorTransforms();
-    const XAttribute handles = solver.IKHandleReferences();
-    IndexedObjects listed(effectorList.ObjectRefs());
-    const int existing = listed.size();
-    std::vector<bool> primary;
-    for (int i = 0; i < existing; ++i)
-        primary.push_back(XIKHandle(handles.ObjectRef(i)).IsPrimary().Boolean());
-    const auto append = [&](const XTransform& transform, bool isPrimary) {
-        effectorList.AddObjectRef(transform);
-        listed.add(transform);
-        primary.push_back(isPrimary);
-    };
-    for (const XTransform& effector : effectors) {
-        if (!isTopOrBelow(mainRoot, effector))
-            continue;
-        if (const int at = listed.find(effector); at >= 0) {
-            primary[static_cast<std::size_t>(at)] = true;
-            if (at < existing)
-                makePrimary(XIKHandle(handles.ObjectRef(at)));
-        } else {
-            append(effector, true);
-        }
-        if (effector == mainRoot)
-            continue;
-        for (XTransform up = effector.ParentTransform(); up.IsValid(); up = up.ParentTransform()) {
-            // A transform already listed keeps its one handle.
-            if (listed.find(up) < 0)
-                append(up, false);
-            if (up == mainRoot)
-                break;
-        }
-    }
-
-    // 7. A new main root takes over the existing handles.
-    const XObject handleParent = mainRoot.Parent();
+    const EndEffectorList listed = listEndEffectors(solver, mainRoot, effectors);
     if (mainRoot != oldMainRoot)
-        for (int i = 0; i < existing; ++i) {
-            XIKHandle handle(handles.ObjectRef(i));
-            if (!handle.IsValid())
-                continue;
-            handle.SetParent(handleParent);
-            handle.IKRootWorldMatrix().DisconnectInput();
-            handle.IKRootWorldMatrix().ConnectInputTo(mainRoot.WorldMatrix());
-            handle.IKRootReference().SetObjectRef(mainRoot);
-        }
-
-    // 8. A handle, pin and switch per new end-effector transform.
-    const std::vector<XObject>& effectorTransforms = listed.objects();
-    std::vector<HandlePin> pins;
-    for (std::size_t e = static_cast<std::size_t>(existing); e < effectorTransforms.size(); ++e) {
-        const XTransform effector(effectorTransforms[e]);
-        XIKHandle handle(scene.CreateObject(XIKHandle::TypeID, handleParent));
-        if (!handle.IsValid())
-            continue;
-        handle.SetName(effector.Name() + XIKHandle::DefaultSuffix);
-        handle.SetVisible(true);
-        handle.SetColour(XIKHandle::DefaultColour);
-        handle.IKSolverReference().SetObjectRef(solver);
-        handle.IKRootReference().SetObjectRef(mainRoot);
-        handle.IKEffectorReference().SetObjectRef(effector);
-        handle.IsPrimary().SetBoolean(primary[e]);
-        if (!primary[e])
-            handle.SolverParameters().Attribute(ModeParameter).SetEnumeration(static_cast<int>(sg::IKHandleMode::Free));
-        handle.IKRootWorldMatrix().ConnectInputTo(mainRoot.WorldMatrix());
-
-        XAttribute targets = solver.InputTargets();
-        targets.AddAttribute();
-        targets.Attribute(targets.ArraySize() - 1).ConnectInputTo(handle.LocalMatrix());
-        solver.IKHandleEnabled().SetBoolean(handle.IKHandleEnabled().Boolean());
-        if (e == static_cast<std::size_t>(existing))
-            solver.IKHandleEnabled().ConnectInputTo(handle.IKHandleEnabled());
-        XAttribute parameters = solver.IKHandleParams();
-        parameters.AddAttribute();
-        parameters.Attribute(parameters.ArraySize() - 1).ConnectInputTo(handle.SolverParameters());
-        const XMatrix effectorWorld = effector.WorldMatrix().Matrix();
-        handle.IKEndEffectorWorldMatrix().SetMatrix(effectorWorld);
-        pins.push_back(createHandlePin(scene, solver, handle, effector));
-        handle.SetWorldMatrix(effectorWorld);
-        solver.IKHandleReferences().AddObjectRef(handle);
-        createHandlePrimitive(handle, primary[e]);
-    }
-
-    // 9-10. The joint order with its parent, end-effector and root indices.
-    const IndexedObjects order = jointOrder(mainRoot, effectorTransforms);
-    const int jointCount = order.size();
-    std::vector<XTransform> joints;
-    for (const XObject& joint : order.objects())
-        joints.emplace_back(joint);
-    KQutils::Vector<int> parents;
-    for (int i = 0; i < jointCount; ++i)
-        parents.push_back(i == 0 ? -1 : order.find(joints[static_cast<std::size_t>(i)].ParentTransform()));
-    solver.JointHierarchy().SetInteger(parents);
-    KQutils::Vector<int> effectorIndices;
-    for (const XObject& effector : effectorTransforms)
-        effectorIndices.push_back(order.find(effector));
-    solver.EndEffectorIndexList().SetInteger(effectorIndices);
-    KQutils::Vector<int> rootIndices;
-    const IndexedObjects finalRoots(rootJoints.ObjectRefs());
-    for (int i = 0; i < jointCount; ++i)
-        if (finalRoots.find(joints[static_cast<std::size_t>(i)]) >= 0)
-            rootIndices.push_back(i);
-    solver.RootIndexList().SetInteger(rootIndices);
-
-    // 11. Each joint's local matrix, copied into the solver's input.
-    for (const XAttribute& array : {solver.OutputGeometry(), solver.InputGeometry(), solver.JointIKParams()})
-        XAttribute(array).SetArraySize(jointCount);
-    for (int i = 0; i < jointCount; ++i) {
-        const XTransform& joint = joints[static_cast<std::size_t>(i)];
-        const XAttribute input = solver.InputGeometry().Attribute(i);
-        XAttribute(input).SetMatrix(joint.LocalMatrix().Matrix());
-        XObject copy = scene.CreateNode(sg::CopyMatrixNode::Def.getClassID(), solver);
-        if (!copy.IsValid())
-            continue;
-        copy.Attribute(sg::CopyMatrixAttributes::InputMatrix).ConnectInputTo(joint.LocalMatrix());
-        copy.Attribute(sg::CopyMatrixAttributes::OutputMatrix).SetAttributeRef(input);
-    }
-
-    // 12. Joints bring their IK parameters, and are then driven by the
-    // solver; other transforms take no part in the solve. The parameters
-    // come first: each one feeds the solver's output, which then drives no
-    // joint yet.
-    for (int i = 0; i < jointCount; ++i) {
-        const XJoint joint(joints[static_cast<std::size_t>(i)]);
-        XAttribute parameters = solver.JointIKParams().Attribute(i);
-        if (!joint.IsValid()) {
-            parameters.Attribute(EnabledParameter).SetBoolean(false);
-            continue;
-        }
-        XJointIKParams params = jointParametersOf(joint);
-        if (!params.IsValid())
-            params = createJointParameters(joint);
-        if (params.IsValid())
-            parameters.ConnectInputTo(params.Parameters());
-    }
-    // The pins are wired before the joints are driven: each connection
-    // re-records the walks of everything below it, and the chains the pins
-    // read are shorter without the conversions.
-    for (const HandlePin& pin : pins)
-        wireHandlePin(pin);
-    for (int i = 0; i < jointCount; ++i)
-        if (const XJoint joint(joints[static_cast<std::size_t>(i)]); joint.IsValid())
-            driveJointFromSolver(scene, solver, joint, i);
-    // The new handles' pins switched on, last of all.
-    for (const HandlePin& pin : pins)
-        switchHandlePin(pin);
-
-    // 13.
+        moveHandlesToRoot(solver, mainRoot, listed.existing);
+    const std::vector<HandlePin> pins = createHandles(scene, solver, mainRoot, listed);
+    const std::vector<XTransform> joints = writeJointOrder(solver, mainRoot, listed.transforms.objects());
+    copyJointInputs(scene, solver, joints);
+    wireJoints(scene, solver, joints, pins);
     solver.Initialise();
     solver.AllowCompute().SetBoolean(true);
 }
