@@ -1,16 +1,18 @@
 #pragma once
 /// \file
 /// The commands whose work comes with the editing engines not built into
-/// the core yet (IK and retargeting, simulation baking, trajectory
-/// generation, constraint, physics and mirror creation). They
+/// the core yet (retargeting, simulation baking, trajectory generation,
+/// mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
 /// and returns nothing. "Simulate" and "GenerateMotionPath" belong to the
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
+#include "core/commands/XIKCommands.h"
 #include "core/commands/XTrajectoryCommands.h"
 #include "core/creation/XAutoCreatePhysics.h"
+#include "core/creation/XConstraintCommands.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
@@ -19,13 +21,6 @@
 
 namespace KQX {
 
-KQX_PLAIN_COMMAND(CreateIKRig)
-KQX_PLAIN_COMMAND(SetIKBindPose)
-KQX_PLAIN_COMMAND(ClearLastIKBindPose)
-KQX_PLAIN_COMMAND(ClearAllIKBindPoses)
-KQX_PLAIN_COMMAND(SetIKRootJoints)
-KQX_PLAIN_COMMAND(SetIKEndEffectors)
-KQX_PLAIN_COMMAND(SetIKPoleVectorPairs)
 KQX_PLAIN_COMMAND(RetargetAttach)
 KQX_PLAIN_COMMAND(RetargetDetach)
 KQX_PLAIN_COMMAND(RetargetSetJointsToOrigin)
@@ -38,11 +33,7 @@ KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
 KQX_PLAIN_COMMAND(ClearSimulation)
 KQX_OPTIONS_COMMAND(GenerateTrajectory, XCommand, GenerateTrajectoryNode)
 
-KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
-KQX_PLAIN_COMMAND(CreateAimConstraint)
-KQX_PLAIN_COMMAND(CreatePoleVector)
-KQX_PLAIN_COMMAND(CreateSkeletalConstraint)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
 
 /// The body of the stand-ins that run in one transient block.

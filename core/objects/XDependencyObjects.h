@@ -107,6 +107,10 @@ public:
     XAttribute LocalTranslationOutX() const { return Attribute(10); }
     XAttribute LocalTranslationOutY() const { return Attribute(11); }
     XAttribute LocalTranslationOutZ() const { return Attribute(12); }
+    /// XYZ Euler angles in radians.
+    XAttribute LocalEulerOutX() const { return Attribute(13); }
+    XAttribute LocalEulerOutY() const { return Attribute(14); }
+    XAttribute LocalEulerOutZ() const { return Attribute(15); }
     XAttribute LocalMatrix() const { return Attribute(16); }
     XAttribute NormalizeWeights() const { return Attribute(17); }
 
