@@ -9,6 +9,8 @@
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
+#include "core/commands/XGenerateTrajectory.h"
+#include "core/commands/XSimulationCommands.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
@@ -39,10 +41,7 @@ KQX_PLAIN_COMMAND(RetargetSetJointReferentToWorld)
 KQX_PLAIN_COMMAND(RetargetResetJointReferents)
 
 KQX_OPTIONS_COMMAND(BakeAnimation, XCommand, BakeAnimationNode)
-KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
-KQX_PLAIN_COMMAND(ClearSimulation)
 KQX_OPTIONS_COMMAND(FitTrajectory, XCommand, FitTrajectoryNode)
-KQX_OPTIONS_COMMAND(GenerateTrajectory, XCommand, GenerateTrajectoryNode)
 KQX_OPTIONS_COMMAND(SampleTrajectoryAdaptively, XCommand, SampleTrajectoryAdaptivelyNode)
 KQX_OPTIONS_COMMAND(SampleTrajectoryUniformly, XCommand, SampleTrajectoryUniformlyNode)
 KQX_PLAIN_COMMAND(ToSplineTrajectory)
