@@ -3,6 +3,7 @@
 #include "database/changes/ChangeSet.h"
 #include "database/changes/Database.h"
 
+#include <algorithm>
 #include <span>
 
 namespace db {
@@ -59,7 +60,12 @@ void DirtiedAttributes::keepRegistered()
 
 void DirtiedAttributes::grow()
 {
-    m_list.reserve(m_list.size() + static_cast<std::size_t>(m_database.getTotalAttributeCount() / 2));
+    // At least half the database's attributes at once (a playback frame's
+    // worth), and at least doubling: a long block that dirties the same
+    // attributes again at every step (stepping the time to sample motion)
+    // would otherwise copy the whole list every few steps.
+    const std::size_t size = m_list.size();
+    m_list.reserve(std::max(size * 2, size + static_cast<std::size_t>(m_database.getTotalAttributeCount() / 2)));
 }
 
 } // namespace db
