@@ -9,7 +9,7 @@
 #include "platform/kqutils/StringUtils.h"
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace KQX {
