@@ -1,15 +1,16 @@
 #pragma once
 /// \file
 /// The commands whose work comes with the editing engines not built into
-/// the core yet (retargeting, simulation baking, trajectory generation,
-/// mirror creation). They
+/// the core yet (retargeting, mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
 /// and returns nothing. "Simulate" and "GenerateMotionPath" belong to the
 /// physics simulation and the motion filter; until those register their
 /// own, these stand-ins hold their names and run in a transient block.
 
+#include "core/commands/XGenerateTrajectory.h"
 #include "core/commands/XIKCommands.h"
+#include "core/commands/XSimulationCommands.h"
 #include "core/commands/XTrajectoryCommands.h"
 #include "core/creation/XAutoCreatePhysics.h"
 #include "core/creation/XConstraintCommands.h"
@@ -28,10 +29,6 @@ KQX_PLAIN_COMMAND(RetargetSetJointOrigins)
 KQX_PLAIN_COMMAND(RetargetSetJointReferent)
 KQX_PLAIN_COMMAND(RetargetSetJointReferentToWorld)
 KQX_PLAIN_COMMAND(RetargetResetJointReferents)
-
-KQX_OPTIONS_COMMAND(BakeSimulation, XCommand, BakeSimulationNode)
-KQX_PLAIN_COMMAND(ClearSimulation)
-KQX_OPTIONS_COMMAND(GenerateTrajectory, XCommand, GenerateTrajectoryNode)
 
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
