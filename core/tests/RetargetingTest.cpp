@@ -301,8 +301,10 @@ TEST_F(RetargetingTest, ReferentsFollowTheSelection)
         EXPECT_EQ(referentOf(joint), joint);
 }
 
-/// Runs "RetargetAttach" on `on` while `active` is the application's active
-/// scene; every edit must land in `on`, as one undo step there.
+/// Regression: the engine worked on the application's active scene while the
+/// command's change block and mode test used the scene the run was given, so
+/// a run on another scene edited the wrong scene outside its undo step.
+/// Every edit must land in the given scene, as one undo step there.
 TEST_F(RetargetingTest, ARunWorksOnTheSceneItIsGivenAsOneUndoStep)
 {
     XScene& home = scene();
@@ -336,7 +338,14 @@ TEST_F(RetargetingTest, ARunWorksOnTheSceneItIsGivenAsOneUndoStep)
         EXPECT_TRUE(objectsOf(home, XRetarget::TypeID).empty());
         EXPECT_TRUE(objectsOf(home, XJointRetargetParams::TypeID).empty());
         EXPECT_FALSE(target.arm.RotationZ().IsConnectedInput());
+        EXPECT_FLOAT_EQ(target.arm.RotationZ().Float(), 0.0f) << "the target's own channel is back";
     }
+
+    // Redone in the scene that is not active, the node drives the target again.
+    home.Redo();
+    ASSERT_EQ(objectsOf(home, XRetarget::TypeID).size(), 1u);
+    source.arm.RotationZ().SetFloat(0.3f);
+    EXPECT_NEAR(target.arm.RotationZ().Float(), 0.3f, 1e-4f);
     app().SetActiveScene(homeIndex);
 }
 

@@ -28,8 +28,8 @@
 /// feeds a target joint's channels through connections of their own. Only
 /// "InputSourceGeometry" (and its elements) and the two parameter arrays
 /// affect the output; asking for the output or any of its elements runs
-/// the retarget and writes every element. The application builds and wires the rig, then calls
-/// Initialise(); an evaluation rebuilds the solver itself when one of the
+/// the retarget and writes every element. The application builds and wires
+/// the rig, then calls Initialise(); an evaluation rebuilds the solver itself when one of the
 /// six per-entry arrays changed size or a tag appeared that the solver does
 /// not know. A rig whose arrays disagree, with an empty side, or whose
 /// parent indices the solver rejects stays unbuilt: the output keeps its
