@@ -94,6 +94,18 @@ XJointRetargetParams parametersOf(const XJoint& joint, bool rigid)
     return params;
 }
 
+/// A driven joint's limit moves with the joint, so a limit frame connected
+/// from it would feed the retarget node from its own output and leave the
+/// target stuck at the pose of its first evaluation: the frame keeps its
+/// value and loses that input.
+void holdDrivenLimitFrame(const XJointRetargetParams& params, const XJoint& joint)
+{
+    const XJointLimit limit = joint.JointLimit();
+    XAttribute frame = params.Parameters().Attribute(RetargetParamsField::LimitFrame);
+    if (limit.IsValid() && frame.InputAttribute() == limit.LocalMatrix())
+        frame.DisconnectInput();
+}
+
 /// For each joint of `joints`, the first position in the list of its parent
 /// joint, or -1. One pass with a table, so long skeletons stay linear.
 KQutils::Vector<int> parentPositions(const KQutils::Vector<XObject>& joints)
@@ -351,8 +363,10 @@ void XRetargeting::initialiseRetargetNode(XScene& scene, XRetarget& retarget, co
         for (const auto channel : ClearedChannels)
             (joint.*channel)().ClearAnimation();
         driveTargetJoint(scene, retarget, i, joint);
-        if (const XJointRetargetParams params = parametersOf(joint, i != 0); params.IsValid())
+        if (const XJointRetargetParams params = parametersOf(joint, i != 0); params.IsValid()) {
+            holdDrivenLimitFrame(params, joint);
             retarget.TargetJointParams().Attribute(i).ConnectInputTo(params.Parameters());
+        }
     }
     retarget.TargetHierarchy().SetInteger(parentPositions(targetJoints));
 

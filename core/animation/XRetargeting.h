@@ -20,7 +20,9 @@
 ///   of type "JointRetargetParams" (tag: the joint's name, referent: the
 ///   joint itself, centre pose: its local matrix, rigid for every joint but
 ///   the first of its side, limits copied from and connected to the joint's
-///   limit), whose "Parameters" feed the retarget node. Parameters outlive
+///   limit), whose "Parameters" feed the retarget node. A target joint's
+///   limit moves with the driven joint, so its limit frame is held as a
+///   value: connected, it would feed the node from its own output. Parameters outlive
 ///   the retarget nodes and are reused, with their edits, by a later attach.
 /// The node solves on evaluation: reading a target joint runs the retarget.
 ///

@@ -30,8 +30,8 @@ struct Skeleton {
 };
 
 /// Field indices of a joint's retarget "Parameters".
-enum ParamsField { Tag = 0, ReferenceJoint = 1, CentrePose = 3, IsRigid = 4, LimitType = 13, Swing1Limited = 16,
-                   Swing1Limit = 17, TwistLimited = 20 };
+enum ParamsField { Tag = 0, ReferenceJoint = 1, CentrePose = 3, IsRigid = 4, LimitType = 13, LimitFrame = 14,
+                   Swing1Limited = 16, Swing1Limit = 17, TwistLimited = 20 };
 
 bool sameMatrix(const XMatrix& a, const XMatrix& b) { return a.IsEqual(b, 1e-5f); }
 
@@ -199,6 +199,7 @@ TEST_F(RetargetingTest, AttachWiresBothSidesAndGivesEachJointItsParameters)
     // A limit's values flow into the parameters; no limit means none.
     const XAttribute limited = paramsOf(source.spine).Parameters();
     EXPECT_TRUE(limited.Attribute(Swing1Limited).Boolean());
+    EXPECT_TRUE(limited.Attribute(LimitFrame).InputAttribute() == limit.LocalMatrix());
     limit.Swing1Angle().SetFloat(0.3f);
     limit.Swing1Active().SetBoolean(false);
     EXPECT_FLOAT_EQ(limited.Attribute(Swing1Limit).Float(), 0.3f);
@@ -209,9 +210,19 @@ TEST_F(RetargetingTest, AttachWiresBothSidesAndGivesEachJointItsParameters)
     EXPECT_FALSE(free.Attribute(TwistLimited).Boolean());
 }
 
+/// Also with a joint limit on a target joint (switched off, so that nothing
+/// is clamped): its frame, were it connected from the limit that moves with
+/// the driven joint, would feed the node from its own output.
 TEST_F(RetargetingTest, ATargetFollowsTheSourceOnEvaluation)
 {
+    const XJointLimit limit = target.arm.CreateJointLimit();
+    ASSERT_TRUE(limit.IsValid());
+    for (const XAttribute& active : {limit.Swing1Active(), limit.Swing2Active(), limit.TwistActive()})
+        XAttribute(active).SetBoolean(false);
     ASSERT_TRUE(runWith(L"RetargetAttach", {source.character, target.character}).IsValid());
+    const XAttribute frame = paramsOf(target.arm).Parameters().Attribute(LimitFrame);
+    EXPECT_FALSE(frame.IsConnectedInput());
+    EXPECT_TRUE(sameMatrix(frame.Matrix(), limit.LocalMatrix().Matrix()));
     for (const float angle : {0.4f, -0.7f}) {
         SCOPED_TRACE(angle);
         source.arm.RotationZ().SetFloat(angle);
