@@ -6,6 +6,7 @@
 #include "core/commands/XHierarchyCommands.h"
 #include "core/commands/XPendingCommands.h"
 #include "core/commands/XPlaybackCommands.h"
+#include "core/commands/XRetargetCommands.h"
 #include "core/commands/XSelectionCommands.h"
 #include "core/commands/XToolCommands.h"
 #include "core/creation/XRiggingCommands.h"

@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// The commands whose work comes with the editing engines not built into
-/// the core yet (retargeting, mirror creation). They
+/// the core yet (mirror creation). They
 /// exist by name, class, definition and options, so they are registered and
 /// their settings objects made; a run opens and closes an empty change block
 /// and returns nothing. "Simulate" and "GenerateMotionPath" belong to the
@@ -21,14 +21,6 @@
 #include "core/creation/XCreatePhysicsJointLimit.h"
 
 namespace KQX {
-
-KQX_PLAIN_COMMAND(RetargetAttach)
-KQX_PLAIN_COMMAND(RetargetDetach)
-KQX_PLAIN_COMMAND(RetargetSetJointsToOrigin)
-KQX_PLAIN_COMMAND(RetargetSetJointOrigins)
-KQX_PLAIN_COMMAND(RetargetSetJointReferent)
-KQX_PLAIN_COMMAND(RetargetSetJointReferentToWorld)
-KQX_PLAIN_COMMAND(RetargetResetJointReferents)
 
 KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
