@@ -140,8 +140,17 @@ XJoint& XJoint::DeleteJointLimit()
 {
     XJointLimit limit = JointLimit();
     JointLimitReference().ClearObjectRef();
-    if (limit.IsValid())
-        limit.Delete();
+    if (!limit.IsValid())
+        return *this;
+    // Deleting an object takes along the objects that fed only it; a joint
+    // whose only outputs feed its limit would go with the limit, children
+    // and all. The limit's inputs from this joint are cut first.
+    KQutils::Vector<XAttribute> attributes;
+    limit.Attributes(attributes);
+    for (XAttribute& attribute : attributes)
+        if (attribute.InputObject() == *this)
+            attribute.DisconnectInput();
+    limit.Delete();
     return *this;
 }
 

@@ -134,6 +134,28 @@ TEST_F(JointTest, AssignJointLimitMovesALimitAndKeepsItsMovingFrame)
     EXPECT_FALSE(limit.IsValid()) << "the joint's present limit is deleted";
 }
 
+TEST_F(JointTest, DeletingALimitKeepsTheJointThatFedOnlyIt)
+{
+    // Regression: deleting the limit took along the joint whose outputs
+    // fed only the limit, with the joint's children.
+    for (const std::wstring& type : {XJoint::TypeID, XPhysicsJoint::TypeID}) {
+        SCOPED_TRACE(type);
+        XJoint hip(scene().CreateObject(type));
+        const XJoint knee(scene().CreateObject(type, hip));
+        XJointLimit limit = type == XJoint::TypeID ? hip.CreateJointLimit() : XPhysicsJoint(hip).CreateJointLimit();
+        ASSERT_TRUE(limit.IsValid());
+
+        if (type == XJoint::TypeID)
+            hip.DeleteJointLimit();
+        else
+            XPhysicsJoint(hip).DeletePhysicsJointLimit();
+        EXPECT_FALSE(limit.IsValid());
+        EXPECT_FALSE(hip.HasJointLimit());
+        EXPECT_TRUE(hip.IsValid());
+        EXPECT_TRUE(knee.IsValid());
+    }
+}
+
 TEST_F(JointTest, ChildJointsAndTheSkeletonPosition)
 {
     XTransform character(scene().CreateObject(XCharacter::TypeID));
