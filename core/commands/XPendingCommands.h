@@ -10,9 +10,11 @@
 /// own, these stand-ins hold their names and run in a transient block.
 
 #include "core/creation/XCreateJoint.h"
+#include "core/creation/XCreateMirrorConstraints.h"
 #include "core/creation/XCreatePhysicsBody.h"
 #include "core/creation/XCreatePhysicsConstraint.h"
 #include "core/creation/XCreatePhysicsJointLimit.h"
+#include "core/creation/XMirror.h"
 
 namespace KQX {
 
@@ -49,12 +51,10 @@ KQX_PLAIN_COMMAND(ToSplineTrajectory)
 
 KQX_OPTIONS_COMMAND(CreatePhysicsJoint, XCreateJoint, CreatePhysicsJointNode)
 KQX_OPTIONS_COMMAND(CreateKinematicsConstraint, XCommand, CreateKinematicsConstraintNode)
-KQX_OPTIONS_COMMAND(CreateMirrorConstraints, XCommand, CreateMirrorConstraintsNode)
 KQX_PLAIN_COMMAND(CreateAimConstraint)
 KQX_PLAIN_COMMAND(CreatePoleVector)
 KQX_PLAIN_COMMAND(CreateSkeletalConstraint)
 KQX_OPTIONS_COMMAND(AutoCreatePhysics, XCommand, AutoCreatePhysicsNode)
-KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode)
 
 /// The body of the stand-ins that run in one transient block.
 #define KQX_COMMAND_RUNS_TRANSIENT                                                                                 \
