@@ -6,6 +6,7 @@
 
 #include "core/creation/XMirror.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
@@ -122,6 +123,51 @@ TEST_F(MirrorCommandTest, TheChainIsReflectedAcrossThePlaneThroughItsParentWithL
         scene().Undo();
         EXPECT_EQ(namesOf(spine.ChildObjects()), (Names{L"LeftArm"}));
         spine.Delete();
+    }
+}
+
+TEST_F(MirrorCommandTest, TheSelectionDecidesTheSourceAndTheParent)
+{
+    XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
+    buildArm(spine);
+    XTransform holder(scene().CreateObject(XTransform::TypeID));
+    holder.SetName(L"holder");
+    const XShape box(scene().CreateObject(L"Primitive"));
+    XTransform boxTransform = box.Transform();
+    boxTransform.SetParent(spine);
+    boxTransform.SetName(L"LeftBox");
+    boxTransform.SetTranslation(0.3f, 0, 0);
+    const XObject character = scene().CreateObject(XCharacter::TypeID);
+    const struct {
+        const char* what;
+        int reparentMode;
+        std::vector<XObject> selected;
+        XObject parent; ///< of the mirror; none when nothing is made
+        const wchar_t* name;
+    } cases[] = {
+        {"a primitive's transform is mirrored", 0, {box}, spine, L"RightBox"},
+        {"the last selected object becomes the parent", 2, {arm, spine, holder}, holder, L"RightArm"},
+        {"a character is not mirrored", 0, {character}, XObject(), L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        option(sg::MirrorOptions::ReparentMode).SetEnumeration(c.reparentMode);
+        XSceneObject(c.selected[0]).Select();
+        for (std::size_t i = 1; i < c.selected.size(); ++i)
+            XSceneObject(c.selected[i]).SelectAppend();
+        const std::vector<std::wstring> before = scenePaths();
+
+        run(XMirror::TypeID);
+        if (!c.parent.IsValid()) {
+            EXPECT_EQ(scenePaths(), before);
+            continue;
+        }
+        XTransform mirror(c.parent.Child(c.name));
+        ASSERT_TRUE(mirror.IsValid());
+        const XTransform model(c.selected[0].SupportsType(XPrimitive::TypeID) ? c.selected[0].Parent() : c.selected[0]);
+        EXPECT_NEAR(mirror.WorldTranslation().X(), -model.WorldTranslation().X(), 1e-5f);
+        EXPECT_EQ(mirror.ChildCount(), model.ChildCount());
+        mirror.Delete();
     }
 }
 
