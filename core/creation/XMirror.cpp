@@ -169,8 +169,10 @@ void XMirror::createMirrorObjects()
     if (m_source.SupportsType(XJointLimit::TypeID))
         return;
     if (DeleteExisting().Boolean()) {
+        // Never the source, nor (under a selected parent) an ancestor of it,
+        // which would take the source along.
         XObject existing = m_targetParent.Child(generateMirrorName(m_source.Name()));
-        if (existing.IsValid() && existing != m_source)
+        if (existing.IsValid() && existing != m_source && !existing.IsParentOf(m_source))
             existing.Delete();
     }
     m_mirror = m_source.Copy();

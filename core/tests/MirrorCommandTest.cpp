@@ -195,6 +195,25 @@ TEST_F(MirrorCommandTest, DeleteExistingDecidesWhetherASecondRunReplacesTheMirro
     }
 }
 
+TEST_F(MirrorCommandTest, DeleteExistingSparesTheSourcesOwnAncestor)
+{
+    // Regression: under a selected parent the earlier mirror's name can be
+    // the name of the source's own parent; deleting it deleted the source
+    // and the run went on with a deleted node.
+    XTransform holder(scene().CreateObject(XTransform::TypeID));
+    holder.SetName(L"holder");
+    const XJoint rightHand = joint(L"RightHand", holder, XVector3(-0.3f, 0, 0));
+    const XJoint leftHand = joint(L"LeftHand", rightHand, XVector3(0.6f, 0, 0));
+    option(sg::MirrorOptions::ReparentMode).SetEnumeration(2);
+    XSceneObject(leftHand).Select();
+    XSceneObject(holder).SelectAppend();
+
+    run(XMirror::TypeID);
+    EXPECT_TRUE(rightHand.IsValid());
+    EXPECT_TRUE(leftHand.IsValid());
+    EXPECT_EQ(namesOf(holder.ChildObjects()), (Names{L"RightHand", L"RightHand1"}));
+}
+
 TEST_F(MirrorCommandTest, EveryJointLimitIsRebuiltMirroredWithItsTwistOffsetNegated)
 {
     XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
