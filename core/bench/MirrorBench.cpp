@@ -1,7 +1,9 @@
 // "Mirror" on one side of a skeleton, beside a plain reference in the same
 // run, at two sizes so that the cost per joint shows whether it stays flat:
-// the side is "LeftArm" with ten chains of "LeftFinger" joints below it,
-// every joint with a joint limit (150 or 300 joints). The command copies the
+// the side is "LeftArm" with chains of "LeftFinger" joints below it, every
+// joint with a joint limit: 150 or 300 joints in chains of 15, and 300 in
+// chains of 30 (deeper chains cost more per joint: a joint's new channels
+// mark its descendants dirty). The command copies the
 // side and reflects, renames and regroups it and rebuilds its limits; the
 // reference makes the same copy and sets each copied joint's world matrix
 // to its model's reflection, its name and a new limit copied from the
@@ -31,8 +33,6 @@ namespace {
 using namespace KQX;
 using KQX::bench::ApplicationScope;
 
-constexpr int kChains = 10;
-
 void prepareMirrorScene(XScene& scene)
 {
     XModule& module = scene.CoreModule();
@@ -57,20 +57,20 @@ XJoint limitedJoint(XScene& scene, const std::wstring& name, const XObject& pare
 }
 
 /// The side to mirror: "LeftArm" under "spine" (at x = 0) with `joints` - 1
-/// finger joints in ten chains; every joint gets a limit once the side is
-/// built (a limit aims at its joint's first child).
-XJoint buildLeftSide(XScene& scene, int joints)
+/// finger joints in chains of `chainLength`; every joint gets a limit once
+/// the side is built (a limit aims at its joint's first child).
+XJoint buildLeftSide(XScene& scene, int joints, int chainLength)
 {
     XChangeBlock block(scene, L"side");
     const XJoint spine = limitedJoint(scene, L"spine", XObject(), XVector3(0, 1, 0));
     XJoint arm = limitedJoint(scene, L"LeftArm", spine, XVector3(0.2f, 0.3f, 0));
     KQutils::Vector<XJoint> all{arm};
-    const int perChain = (joints - 1) / kChains;
-    for (int chain = 0; chain < kChains; ++chain) {
+    const int chains = (joints - 1) / chainLength;
+    for (int chain = 0; chain < chains; ++chain) {
         XObject parent = arm;
-        for (int j = 0; j < perChain; ++j) {
+        for (int j = 0; j < chainLength; ++j) {
             parent = limitedJoint(scene, L"LeftFinger" + std::to_wstring(chain) + L"_" + std::to_wstring(j), parent,
-                                  XVector3(0.05f, 0.01f * static_cast<float>(chain - kChains / 2), 0));
+                                  XVector3(0.05f, 0.01f * static_cast<float>(chain - chains / 2), 0));
             all.push_back(XJoint(parent));
         }
     }
@@ -125,7 +125,7 @@ void mirrorSide(benchmark::State& state, bool byCommand)
     XScene& scene = scope.scene();
     prepareMirrorScene(scene);
     const int joints = static_cast<int>(state.range(0));
-    const XJoint arm = buildLeftSide(scene, joints);
+    const XJoint arm = buildLeftSide(scene, joints, static_cast<int>(state.range(1)));
     XSceneObject(arm).Select();
     KQutils::Vector<XObject> results;
     for (auto _ : state) {
@@ -143,7 +143,8 @@ void mirrorSide(benchmark::State& state, bool byCommand)
 void BM_MirrorByCommand(benchmark::State& state) { mirrorSide(state, true); }
 void BM_MirrorDirectReference(benchmark::State& state) { mirrorSide(state, false); }
 
-BENCHMARK(BM_MirrorByCommand)->Arg(151)->Arg(301)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorDirectReference)->Arg(151)->Arg(301)->Unit(benchmark::kMillisecond);
+// Arguments: joints, chain length.
+BENCHMARK(BM_MirrorByCommand)->Args({151, 15})->Args({301, 15})->Args({301, 30})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorDirectReference)->Args({151, 15})->Args({301, 15})->Args({301, 30})->Unit(benchmark::kMillisecond);
 
 } // namespace
