@@ -14,7 +14,7 @@ namespace KQX {
 
 namespace {
 
-using Constraint = sg::MirrorConstraintAttributes;
+using MirrorConstraintAttribute = sg::MirrorConstraintAttributes;
 
 void logNoPairs()
 {
@@ -163,24 +163,28 @@ void XCreateMirrorConstraints::mirrorRotationPair(const XTransformEntry& driver,
     const XTransform& source = driver.first;
     const XTransform& bind = driven.first;
     const XTransform& target = driven.second;
-    node.Attribute(Constraint::MirrorAxis).SetEnumeration(MirrorAxis().Enumeration());
-    node.Attribute(Constraint::Bind).SetMatrix(bind.WorldMatrix().Matrix());
+    node.Attribute(MirrorConstraintAttribute::MirrorAxis).SetEnumeration(MirrorAxis().Enumeration());
+    node.Attribute(MirrorConstraintAttribute::Bind).SetMatrix(bind.WorldMatrix().Matrix());
     XMatrix inverseSource = source.WorldMatrix().Matrix();
-    node.Attribute(Constraint::InverseMirrorBind).SetMatrix(inverseSource.Invert());
-    source.WorldMatrix().ConnectOutputTo(node.Attribute(Constraint::Input));
-    target.ParentWorldMatrix().ConnectOutputTo(node.Attribute(Constraint::ParentWorldIn));
+    node.Attribute(MirrorConstraintAttribute::InverseMirrorBind).SetMatrix(inverseSource.Invert());
+    source.WorldMatrix().ConnectOutputTo(node.Attribute(MirrorConstraintAttribute::Input));
+    target.ParentWorldMatrix().ConnectOutputTo(node.Attribute(MirrorConstraintAttribute::ParentWorldIn));
     const std::pair<XAttribute, unsigned> inputs[] = {
-        {target.PreRotationX(), Constraint::PreRotationX},       {target.PreRotationY(), Constraint::PreRotationY},
-        {target.PreRotationZ(), Constraint::PreRotationZ},       {target.PostRotationX(), Constraint::PostRotationX},
-        {target.PostRotationY(), Constraint::PostRotationY},     {target.PostRotationZ(), Constraint::PostRotationZ},
-        {target.PreTranslationX(), Constraint::PreTranslationX}, {target.PreTranslationY(), Constraint::PreTranslationY},
-        {target.PreTranslationZ(), Constraint::PreTranslationZ},
+        {target.PreRotationX(), MirrorConstraintAttribute::PreRotationX},
+        {target.PreRotationY(), MirrorConstraintAttribute::PreRotationY},
+        {target.PreRotationZ(), MirrorConstraintAttribute::PreRotationZ},
+        {target.PostRotationX(), MirrorConstraintAttribute::PostRotationX},
+        {target.PostRotationY(), MirrorConstraintAttribute::PostRotationY},
+        {target.PostRotationZ(), MirrorConstraintAttribute::PostRotationZ},
+        {target.PreTranslationX(), MirrorConstraintAttribute::PreTranslationX},
+        {target.PreTranslationY(), MirrorConstraintAttribute::PreTranslationY},
+        {target.PreTranslationZ(), MirrorConstraintAttribute::PreTranslationZ},
     };
     for (auto [channel, index] : inputs)
         channel.ConnectOutputTo(node.Attribute(index));
-    node.Attribute(Constraint::RotationX).ConnectOutputTo(target.RotationX());
-    node.Attribute(Constraint::RotationY).ConnectOutputTo(target.RotationY());
-    node.Attribute(Constraint::RotationZ).ConnectOutputTo(target.RotationZ());
+    node.Attribute(MirrorConstraintAttribute::RotationX).ConnectOutputTo(target.RotationX());
+    node.Attribute(MirrorConstraintAttribute::RotationY).ConnectOutputTo(target.RotationY());
+    node.Attribute(MirrorConstraintAttribute::RotationZ).ConnectOutputTo(target.RotationZ());
 }
 
 void XCreateMirrorConstraints::mirrorRootTranslation(const XTransformEntry& roots) const

@@ -59,7 +59,7 @@ void forChildPairs(const XObject& model, const XObject& copy, Visit&& visit)
 
 /// The world matrix of the object's nearest transform above it; the
 /// identity at the top.
-XMatrix parentWorld(const XTransform& transform)
+XMatrix worldAbove(const XTransform& transform)
 {
     const XTransform parent = transform.ParentTransform();
     return parent.IsValid() ? parent.WorldMatrix().Matrix() : XMatrix();
@@ -68,12 +68,11 @@ XMatrix parentWorld(const XTransform& transform)
 // The settings a mirrored limit takes over from its model, in copying order.
 using LimitSetting = XAttribute (XJointLimit::*)() const;
 constexpr LimitSetting LimitSettings[] = {
-    &XJointLimit::LimitType,      &XJointLimit::RotationX,       &XJointLimit::RotationY,
-    &XJointLimit::RotationZ,      &XJointLimit::PreRotationX,    &XJointLimit::PreRotationY,
-    &XJointLimit::PreRotationZ,   &XJointLimit::PostRotationX,   &XJointLimit::PostRotationY,
-    &XJointLimit::PostRotationZ,  &XJointLimit::MovingOffsetX,   &XJointLimit::MovingOffsetY,
-    &XJointLimit::MovingOffsetZ,  &XJointLimit::ShowFixedAxes,   &XJointLimit::ShowMovingAxes,
-    &XJointLimit::DisplayScale,   &XJointLimit::Visible,
+    &XJointLimit::LimitType,     &XJointLimit::RotationX,     &XJointLimit::RotationY,      &XJointLimit::RotationZ,
+    &XJointLimit::PreRotationX,  &XJointLimit::PreRotationY,  &XJointLimit::PreRotationZ,   &XJointLimit::PostRotationX,
+    &XJointLimit::PostRotationY, &XJointLimit::PostRotationZ, &XJointLimit::MovingOffsetX,  &XJointLimit::MovingOffsetY,
+    &XJointLimit::MovingOffsetZ, &XJointLimit::ShowFixedAxes, &XJointLimit::ShowMovingAxes, &XJointLimit::DisplayScale,
+    &XJointLimit::Visible,
 };
 constexpr LimitSetting LimitSwitchesAndAngles[] = {
     &XJointLimit::Swing1Active,    &XJointLimit::Swing2Active,    &XJointLimit::Swing1Angle,
@@ -226,8 +225,8 @@ void XMirror::updateMirrorTransform(const XTransform& model, XTransform& copy, i
     // Walk the model's local components from its parent outwards: each one
     // reaches a world matrix W, reflected to W', and the copy's component is
     // the step from the previous W' to this one.
-    XMatrix modelWorld = parentWorld(model);
-    XMatrix copyWorld = parentWorld(copy);
+    XMatrix modelWorld = worldAbove(model);
+    XMatrix copyWorld = worldAbove(copy);
     const bool isSource = model == XTransform(m_source);
     for (Component& component : components) {
         XMatrix world;

@@ -29,6 +29,7 @@ namespace KQX {
 class XJointLimit;
 class XObjectGroup;
 class XSceneObject;
+class XTransform;
 
 KQX_OPTIONS_COMMAND(Mirror, XCommand, MirrorNode,
 protected:

@@ -41,8 +41,8 @@ XMatrix reflectedAcross(XMatrix world, float planeX)
 
 void registerMirrorDefinitions(XDatabase& scene)
 {
-    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-             new XJointLimitDef, new XMatrixConversionDef, new XPhysicsBodyDef, new XPhysicsConstraintDef})
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{new XJointLimitDef, new XMatrixConversionDef,
+                                                                     new XPhysicsBodyDef, new XPhysicsConstraintDef})
         scene.CoreModule().Register(definition);
 }
 

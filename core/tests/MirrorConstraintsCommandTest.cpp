@@ -56,9 +56,8 @@ protected:
     static XObject driverOf(const XAttribute& channel) { return channel.InputObject(); }
     static int countStartingWith(const std::vector<std::wstring>& paths, const std::wstring& start)
     {
-        return static_cast<int>(std::count_if(paths.begin(), paths.end(), [&](const std::wstring& path) {
-            return path.rfind(start, 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(paths.begin(), paths.end(),
+                                              [&](const std::wstring& path) { return path.rfind(start, 0) == 0; }));
     }
 };
 
@@ -74,8 +73,10 @@ TEST_F(MirrorConstraintsCommandTest, EachSecondTransformFollowsTheFirstsOpposite
     EXPECT_EQ(countStartingWith(scenePaths(), L"|MirrorConstraint"), 4) << "one per transform of the second";
 
     const std::pair<XJoint, XJoint> drivenBy[] = {
-        {second.rightArm, first.leftArm}, {second.leftArm, first.rightArm},
-        {second.hips, first.hips},        {second.spine, first.spine},
+        {second.rightArm, first.leftArm},
+        {second.leftArm, first.rightArm},
+        {second.hips, first.hips},
+        {second.spine, first.spine},
     };
     for (const auto& [driven, driver] : drivenBy) {
         SCOPED_TRACE(driven.Name());
