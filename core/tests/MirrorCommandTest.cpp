@@ -258,6 +258,39 @@ TEST_F(MirrorCommandTest, EveryJointLimitIsRebuiltMirroredWithItsTwistOffsetNega
     EXPECT_EQ(limits.size(), 4u) << "the limits the copy brought are gone";
 }
 
+TEST_F(MirrorCommandTest, TheJointLimitModeTurnsTheFrameAboutItsAxisAndTheMovingOffsetAboutY)
+{
+    XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
+    buildArm(spine);
+    arm.CreateJointLimit();
+    const auto mirroredLimit = [&](int mode) {
+        option(sg::MirrorOptions::JointLimitMode).SetEnumeration(mode);
+        return XJoint(mirrorOf(arm)).JointLimit();
+    };
+    const XJointLimit plain = mirroredLimit(0);
+    const XMatrix frame = plain.LocalMatrix().Matrix();
+    const XMatrix moving = plain.MovingOffsetMatrix().Matrix();
+    const struct {
+        int mode;
+        XMatrix turn;
+    } cases[] = {
+        {1, XMatrix().RotateX(3.1415927f)},
+        {2, XMatrix().RotateY(3.1415927f)},
+        {3, XMatrix().RotateZ(3.1415927f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const XJointLimit flipped = mirroredLimit(c.mode);
+        ASSERT_TRUE(flipped.IsValid());
+        XMatrix expectedFrame;
+        expectedFrame.Multiply(c.turn, frame);
+        XMatrix expectedMoving;
+        expectedMoving.Multiply(XMatrix().RotateY(3.1415927f), moving);
+        EXPECT_TRUE(flipped.LocalMatrix().Matrix().IsRotationEqual(expectedFrame, 1e-4f));
+        EXPECT_TRUE(flipped.MovingOffsetMatrix().Matrix().IsRotationEqual(expectedMoving, 1e-4f));
+    }
+}
+
 TEST_F(MirrorCommandTest, CopiesJoinTheGroupsOfSwappedLabelsMadeOnceBesideTheModels)
 {
     XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
