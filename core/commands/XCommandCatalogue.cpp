@@ -1,15 +1,7 @@
 #include "core/commands/XCommandCatalogue.h"
 
 #include "core/application/XSettings.h"
-#include "core/commands/XBakeAnimation.h"
-#include "core/commands/XFileCommands.h"
-#include "core/commands/XHierarchyCommands.h"
-#include "core/commands/XPendingCommands.h"
-#include "core/commands/XPlaybackCommands.h"
-#include "core/commands/XRetargetCommands.h"
-#include "core/commands/XSelectionCommands.h"
-#include "core/commands/XToolCommands.h"
-#include "core/creation/XRiggingCommands.h"
+#include "core/commands/XAllCommands.h"
 #include "core/objects/XModule.h"
 
 namespace KQX {

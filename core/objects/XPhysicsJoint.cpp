@@ -282,10 +282,7 @@ XPhysicsJointLimit XPhysicsJoint::AssignPhysicsJointLimit(XPhysicsJointLimit& li
 
 XPhysicsJoint& XPhysicsJoint::DeletePhysicsJointLimit()
 {
-    XPhysicsJointLimit limit = PhysicsJointLimit();
-    JointLimitReference().ClearObjectRef();
-    if (limit.IsValid())
-        limit.Delete();
+    XJoint::DeleteJointLimit();
     return *this;
 }
 

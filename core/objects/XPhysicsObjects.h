@@ -153,7 +153,7 @@ public:
     /// deleted. The limit the joint already has changes nothing. Answers a
     /// copy of `limit`.
     XPhysicsJointLimit AssignPhysicsJointLimit(XPhysicsJointLimit& limit);
-    /// Forgets the limit and deletes it.
+    /// XJoint::DeleteJointLimit: the limit goes, the joint stays.
     XPhysicsJoint& DeletePhysicsJointLimit();
     XPhysicsJoint& DeleteJointLimit() { return DeletePhysicsJointLimit(); }
     /// Deletes the bodies (their transforms stay).
