@@ -2,6 +2,7 @@
 
 #include "core/application/XSettings.h"
 #include "core/commands/XAllCommands.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 
 namespace KQX {

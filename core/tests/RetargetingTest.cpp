@@ -6,6 +6,7 @@
 #include "core/tests/CommandFixture.h"
 
 #include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
