@@ -63,6 +63,16 @@ wxString configHome()
     return withSeparator(wxString::FromUTF8(home ? home : "")) + ".config/";
 }
 
+/// $XDG_STATE_HOME when absolute, else ~/.local/state.
+wxString stateHome()
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/')
+        return withSeparator(wxString::FromUTF8(xdg));
+    const char* home = std::getenv("HOME");
+    return withSeparator(wxString::FromUTF8(home ? home : "")) + ".local/state/";
+}
+
 /// The branch named by the first "http://" word of a repository entries
 /// file: "/branches/a/b" gives "a_b", any other address "trunk"; empty
 /// when the file cannot be read.
@@ -157,6 +167,14 @@ void EnvData::openConfig()
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     const wxString file = folder + (m_rootKey.empty() ? m_vendor : m_rootKey) + ".conf";
     m_config = std::make_unique<TypedFileConfig>(file);
+}
+
+wxString EnvData::getUserStateDir(const wxString& vendor)
+{
+    const wxString folder = vendor.empty() ? stateHome() : stateHome() + vendor + "/";
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return wxString();
+    return folder;
 }
 
 wxString EnvData::getAppDisplayNameAsLegalFilename() const
