@@ -9,6 +9,7 @@
 #include "core/application/XSettings.h"
 #include "core/commands/XCommand.h"
 #include "core/commands/XCommandCatalogue.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDeformers.h"
 #include "core/objects/XDependencyObjects.h"
@@ -92,7 +93,7 @@ void createEditorSettingsObjects(KQX::XScene& scene)
 {
     for (const std::wstring* type : {&KQXUI::XAttributeEditorSettings::TypeID, &KQXUI::XCurveEditorSettings::TypeID,
                                      &KQXUI::XTimelineEditorSettings::TypeID}) {
-        if (scene.Object(*type).IsValid())
+        if (scene.SceneGraph() && scene.SceneGraph()->Node(*type))
             continue;
         KQX::XObject object = scene.CreateObject(*type);
         object.Initialize();

@@ -1,5 +1,6 @@
 // The pieces of the program's framework layer that work without a window:
 // the clock rate, crash report names and the script folders.
+#include "app/AppFolders.h"
 #include "app/ClockCalibration.h"
 #include "app/CrashReport.h"
 #include "app/ScriptFolders.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace framework_pieces_test {
@@ -44,6 +46,23 @@ TEST(CrashReport, NamesCarryTheLocalTimeWithoutColons)
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(name.find(':'), std::string::npos);
     }
+}
+
+// Log and crash files go beside the executable when that folder takes
+// them, else into the user's state folder.
+TEST(OutputFolder, BesideTheExecutableElseTheUsersStateFolder)
+{
+    TempFolder folder;
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide()), folder.wide());
+    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide() + L"missing/"), folder.wide() + L"state/kalvora/");
+    EXPECT_TRUE(fs::is_directory(folder.path() / "state" / "kalvora"));
+    if (previous)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 class ScriptFoldersTest : public ::testing::Test {
