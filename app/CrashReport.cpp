@@ -130,12 +130,16 @@ void onFatalSignal(int signal)
     if (!g_handled.exchange(true)) {
         char stamp[20];
         formatStamp(static_cast<long long>(::time(nullptr)), g_state.utcOffset, stamp);
+        // displayName holds at most kNameCapacity - 1 characters and a terminator.
         char name[kNameCapacity + 64];
-        name[0] = '\0';
-        std::strncat(name, g_state.displayName, kNameCapacity - 1);
-        std::strcat(name, "_crashLog_");
-        std::strcat(name, stamp);
-        std::strcat(name, ".txt");
+        std::size_t length = std::strlen(g_state.displayName);
+        std::memcpy(name, g_state.displayName, length);
+        for (const char* part : {"_crashLog_", static_cast<const char*>(stamp), ".txt"}) {
+            const std::size_t size = std::strlen(part);
+            std::memcpy(name + length, part, size);
+            length += size;
+        }
+        name[length] = '\0';
         const int fd = ::openat(g_state.folder, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             writeText(fd, g_state.displayName);

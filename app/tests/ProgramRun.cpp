@@ -65,6 +65,9 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
     const std::string executable = (m_root / "kalvora").string();
     std::vector<std::string> args = {executable, "--unattended"};
     args.insert(args.end(), arguments.begin(), arguments.end());
+    // Each run's log is its own (a test may run the program twice).
+    std::error_code error;
+    fs::remove(m_root / "Kalvora_log.txt", error);
     const std::string config = (m_root / "config").string();
     const std::string state = (m_root / "state").string();
     const std::string settings = (m_root / "settings").string();
@@ -127,7 +130,7 @@ bool ProgramRun::waitForLog(const std::string& text, int seconds) const
     while (std::chrono::steady_clock::now() < deadline) {
         if (findLine(text) >= 0)
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }

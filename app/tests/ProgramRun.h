@@ -30,7 +30,8 @@ public:
     /// Copies a library into the installation's "plugins/" folder.
     void addPlugin(const std::filesystem::path& library) const;
 
-    /// Starts the program with `arguments`; false when it could not be started.
+    /// Starts the program with `arguments` (the previous run's log removed);
+    /// false when it could not be started.
     bool start(const std::vector<std::string>& arguments = {});
     /// Waits for the end (at most `seconds`, then kills it); the exit code,
     /// or -1 when it did not end by itself or died of a signal.
