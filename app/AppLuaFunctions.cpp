@@ -6,6 +6,7 @@
 #include "app/seams/EditorSettings.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
+#include "core/application/XSettings.h"
 #include "core/database/XSceneGraph.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
@@ -17,6 +18,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <wx/app.h>
+#include <wx/filename.h>
 
 namespace kalvora {
 
@@ -176,7 +178,15 @@ std::wstring Kalvora::appPath(const std::wstring& folder) const
 
 void Kalvora::loadSettings()
 {
-    KQX::XApplication::Instance().LoadSettings(KQX::XApplication::SettingsFilePath());
+    KQX::XApplication& application = KQX::XApplication::Instance();
+    const std::wstring path = KQX::XApplication::SettingsFilePath();
+    // A first start has no file yet: fresh defaults, without the failed
+    // read's errors in the log.
+    if (!wxFileName::FileExists(path)) {
+        application.Settings().New();
+        return;
+    }
+    application.LoadSettings(path);
 }
 
 void Kalvora::saveSettings()
