@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace kalvora::test {
 
@@ -15,6 +17,12 @@ void DefinitionsObserver::OnSettingsRegistered(KQX::XSettings* settings) { regis
 void DefinitionsObserver::OnSettingsCreated(KQX::XSettings* settings) { createDefaultCommandObjects(*settings); }
 void DefinitionsObserver::OnSceneRegistered(KQX::XScene* scene) { registerSceneDefinitions(*scene); }
 void DefinitionsObserver::OnSceneCreated(KQX::XScene* scene) { createEditorSettingsObjects(*scene); }
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 TempFolder::TempFolder()
 {

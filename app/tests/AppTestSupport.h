@@ -37,6 +37,9 @@ protected:
     void logString(Level, const std::wstring& text) override { lines.push_back(text); }
 };
 
+/// The bytes of the file at `path` (empty when it cannot be read).
+std::string readFile(const std::filesystem::path& path);
+
 /// A fresh folder per test, removed afterwards.
 class TempFolder {
 public:

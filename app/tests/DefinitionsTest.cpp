@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace definitions_test {
 
@@ -30,12 +29,6 @@ const wchar_t* const kCommandObjects[] = {
 
 const wchar_t* const kEditorSettings[] = {L"AttributeEditorSettings", L"CurveEditorSettings",
                                           L"TimelineEditorSettings"};
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DefinitionsTest : public CoreFixture {
 protected:

@@ -13,17 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace kalvora_document_test {
 
 using kalvora::test::CoreFixture;
-
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class KalvoraDocumentTest : public CoreFixture {
 protected:
@@ -49,14 +42,14 @@ TEST_F(KalvoraDocumentTest, SavesRepeatAndLoadsRestoreAllButExcludedAttributes)
     kalvora::KalvoraDocument document(*scene().SceneGraph(), L"kvx");
     ASSERT_TRUE(document.saveFile(file("first.kvx")));
     ASSERT_TRUE(document.saveFile(file("second.kvx")));
-    EXPECT_EQ(readBytes(path("first.kvx")), readBytes(path("second.kvx")));
+    EXPECT_EQ(kalvora::test::readFile(path("first.kvx")), kalvora::test::readFile(path("second.kvx")));
     {
         db::FileOutputStream stream(file("plain.kvx"), db::TextMode, db::UTF8Encoding);
         db::SaverXML saver(stream, 0);
         ASSERT_TRUE(saver.save(scene().SceneGraph()) && stream.close());
     }
-    EXPECT_NE(readBytes(path("plain.kvx")).find("<Redraw"), std::string::npos);
-    EXPECT_EQ(readBytes(path("first.kvx")).find("<Redraw"), std::string::npos);
+    EXPECT_NE(kalvora::test::readFile(path("plain.kvx")).find("<Redraw"), std::string::npos);
+    EXPECT_EQ(kalvora::test::readFile(path("first.kvx")).find("<Redraw"), std::string::npos);
 
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(document.open(file("first.kvx")), dbui::Document::Done);
@@ -65,7 +58,7 @@ TEST_F(KalvoraDocumentTest, SavesRepeatAndLoadsRestoreAllButExcludedAttributes)
     EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line";
     EXPECT_EQ(document.getTitle(), L"first");
     ASSERT_TRUE(document.saveFile(file("third.kvx")));
-    EXPECT_EQ(readBytes(path("first.kvx")), readBytes(path("third.kvx")));
+    EXPECT_EQ(kalvora::test::readFile(path("first.kvx")), kalvora::test::readFile(path("third.kvx")));
     scene().Open();
     EXPECT_TRUE(scene().Object(L"box").IsValid());
     EXPECT_FALSE(scene().Object(L"box").Attribute(L"Redraw").Boolean());
