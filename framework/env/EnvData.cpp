@@ -5,6 +5,9 @@
 
 #include "framework/env/BuildStampParser.h"
 #include "framework/env/TypedFileConfig.h"
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "framework/plugins/PluginFileRules.h"
 
 #include <wx/filename.h>
 #include <wx/regex.h>
@@ -22,6 +25,14 @@
 namespace VEK {
 
 namespace {
+
+/// Logs a switch file that is not honoured.
+void reportUntrustedSwitchFile(const std::wstring& path)
+{
+    if (gVEK.logger)
+        gVEK.logger->logFormatted(KQutils::BasicLogger::Warn, L"EnvData:: Ignoring switch file %ls: %ls",
+                                  path.c_str(), pluginFiles::RuleText);
+}
 
 wxString runningExecutablePath()
 {
@@ -241,7 +252,10 @@ bool EnvData::findOption(const wxString& name, wxString* value) const
 
 bool EnvData::isCmdLineOptSet(const wxString& name)
 {
-    if (wxFileExists(m_exeDir + name + ".on"))
+    // A switch file counts only where nobody but its owner (or root) can
+    // write: anyone else could otherwise switch the program's behaviour.
+    const wxString switchFile = m_exeDir + name + ".on";
+    if (wxFileExists(switchFile) && pluginFiles::trustedFile(switchFile.ToStdWstring(), reportUntrustedSwitchFile))
         return true;
     noteQueried(name);
     return findOption(name, nullptr);

@@ -128,7 +128,8 @@ public:
     void configReadLua(const wchar_t* key, lua_State* L) const;
 
     /// True with the switch on the command line or a file "<name>.on" in
-    /// the executable folder.
+    /// the executable folder that only its owner (or root) can write, in a
+    /// folder only they can write (a refused file is logged at Warn).
     bool isCmdLineOptSet(const wxString& name);
     bool isCmdLineOptSet(const wxString& name, wxString& value);
     bool isCmdLineOptSet(const wxString& name, long& value);

@@ -177,6 +177,15 @@ TEST_F(EnvDataTest, SwitchByArgumentOrOnFile)
     env = make("bin/kalvora");
     EXPECT_TRUE(env->isCmdLineOptSet("verbose"));
     EXPECT_TRUE(env->getCommandLineOptsChecked().empty()); // the file answers, nothing is declared
+
+    // A switch file others may write switches nothing, nor one in a folder others may write.
+    writeFile(folder / "bin/loud.on", "");
+    std::filesystem::permissions(folder / "bin/loud.on", std::filesystem::perms::group_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(env->isCmdLineOptSet("loud"));
+    std::filesystem::permissions(folder / "bin", std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(env->isCmdLineOptSet("verbose"));
 }
 
 TEST_F(EnvDataTest, OptionValues)
