@@ -3,6 +3,7 @@
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
+#include "platform/kqrender/MeshBuffers.h"
 #include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/UnitMeshes.h"
 #include "database/attributes/EnumAttribute.h"
@@ -14,11 +15,13 @@
 #include "scenegraph/nodetypes/GridNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
+#include "scenegraph/nodetypes/MeshInstanceNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace sg {
 
@@ -145,6 +148,7 @@ struct Renderer::GLResources {
         GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
         GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
         GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines())};
+    MeshBuffers meshBuffers;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
 };
@@ -159,6 +163,12 @@ struct Renderer::FrameState {
     GLMatrix viewProjection{};
     PixelScale pixelScale;
     std::vector<RenderableNode*> drawable;
+};
+
+/// A mesh instance one pass draws, in its colour.
+struct Renderer::MeshDraw {
+    MeshInstanceNode* instance;
+    float colour[4];
 };
 
 Renderer::Renderer(Scene* scene) : m_scene(scene) {}
@@ -258,6 +268,7 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
             if (!frame.picking) // the grid is a guide, never picked
                 frame.drawable.push_back(grid);
         } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
+                   dynamic_cast<MeshInstanceNode*>(node) ||
                    dynamic_cast<LightNode*>(node) || isLocator(*node) ||
                    (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
             frame.drawable.push_back(static_cast<RenderableNode*>(node));
@@ -285,6 +296,23 @@ void Renderer::renderViewport(GLViewport& viewport)
         m_needsRedraw = false;
     if (beginFrame(viewport, frame))
         drawFrame(frame);
+    forgetMeshesNotIn(frame);
+}
+
+void Renderer::forgetMeshesNotIn(const FrameState& frame)
+{
+    if (!m_gl)
+        return;
+    std::unordered_set<const MeshInstanceNode*> kept;
+    for (RenderableNode* node : frame.drawable)
+        if (auto* instance = dynamic_cast<MeshInstanceNode*>(node))
+            kept.insert(instance);
+    m_gl->meshBuffers.keepOnly(kept);
+}
+
+int Renderer::getMeshUploadCount() const
+{
+    return m_gl ? m_gl->meshBuffers.uploadCount() : 0;
 }
 
 RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
@@ -321,6 +349,7 @@ void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
     ShapeBatches batches(frame.viewProjection, frame.pixelScale);
+    std::vector<MeshDraw> meshes;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
@@ -349,6 +378,8 @@ void Renderer::drawPass(int pass, FrameState& frame)
             batches.addJoint(*joint, colour);
         else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
             batches.addPrimitive(*primitive, colour);
+        else if (auto* instance = dynamic_cast<MeshInstanceNode*>(node))
+            meshes.push_back({instance, {colour[0], colour[1], colour[2], colour[3]}});
         else if (auto* camera = dynamic_cast<CameraNode*>(node))
             batches.addCamera(*camera, colour);
         else if (auto* light = dynamic_cast<LightNode*>(node))
@@ -357,6 +388,34 @@ void Renderer::drawPass(int pass, FrameState& frame)
             batches.addLocator(*static_cast<TransformNode*>(node), colour);
     }
     drawBatches(batches, frame);
+    drawMeshes(meshes, frame);
+}
+
+void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame)
+{
+    if (meshes.empty())
+        return;
+    glUseProgram(m_gl->program.id());
+    if (frame.xray) {
+        // Half transparent and hiding nothing behind; meshes need not be
+        // closed or wound one way, so no face is culled.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    for (const MeshDraw& draw : meshes) {
+        const GLIndexedMesh* buffers = m_gl->meshBuffers.buffersOf(*draw.instance);
+        if (!buffers)
+            continue;
+        const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(draw.instance->getWorldMatrix());
+        glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
+        glUniform4f(m_gl->colourLocation, draw.colour[0], draw.colour[1], draw.colour[2],
+                    frame.xray ? draw.colour[3] * kXRayOpacity : draw.colour[3]);
+        m_drawCalls += buffers->draw();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
 }
 
 void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame)

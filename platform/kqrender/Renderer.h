@@ -5,7 +5,7 @@
 ///
 /// A frame of one viewport clears it and, looking through the viewport's
 /// camera, draws the scene's drawable nodes (grids, primitive shapes and
-/// physics bodies, joints with their bones, glyphs of locators, cameras and
+/// physics bodies, mesh instances (MeshBuffers.h), joints with their bones, glyphs of locators, cameras and
 /// lights; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
 /// selected objects, then the pass of the selected objects. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
@@ -64,6 +64,9 @@ public:
     /// The draw calls of the last frame drawn (or pick): shapes of one mesh
     /// kind share one call per pass.
     int getLastFrameDrawCalls() const { return m_drawCalls; }
+    /// How many times a mesh's buffers were uploaded (MeshBuffers.h): once
+    /// per mesh, then only when its values change.
+    int getMeshUploadCount() const;
 
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
@@ -93,6 +96,7 @@ public:
 private:
     struct GLResources;
     struct FrameState;
+    struct MeshDraw;
 
     /// Clears the viewport and gathers what a frame draws; false when there
     /// is nothing to draw (no camera, no size, not this renderer's).
@@ -103,6 +107,10 @@ private:
     void drawPass(int pass, FrameState& frame);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
+    /// Draws each mesh instance with its own buffers, one call each.
+    void drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame);
+    /// Drops the buffers of meshes the frame no longer has.
+    void forgetMeshesNotIn(const FrameState& frame);
 
     Scene* m_scene;
     std::vector<GLViewport*> m_viewports;

@@ -22,33 +22,6 @@ using test::kPrimarySelection;
 
 class ShapeDrawingTest : public test::RenderFixture {
 protected:
-    /// Looks down -z from z = 10; 4 units across the 160 pixels (40 a unit).
-    CameraNode* orthographicFront()
-    {
-        auto* camera = make<CameraNode>(L"Camera", L"orthoFront");
-        camera->option<CameraNode::TranslationZ>()->setValue(10.0f);
-        camera->option<CameraAttributes::CameraType>()->setValue(CameraAttributes::Orthographic);
-        camera->option<CameraAttributes::ViewingWidth>()->setValue(4.0f);
-        camera->option<CameraAttributes::FarClipDistance>()->setValue(100.0f);
-        viewport.setCamera(camera);
-        return camera;
-    }
-    Colour colourAt(CameraNode& camera, const Vector3& world) const
-    {
-        const Vector3 pixel = project(camera, viewport, world);
-        return at(int(pixel.x), int(pixel.y));
-    }
-    /// Whether the colour shows within a pixel of where `world` projects
-    /// (lines are one pixel wide).
-    bool showsNear(CameraNode& camera, const Vector3& world, const Colour& colour) const
-    {
-        const Vector3 pixel = project(camera, viewport, world);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (near(at(int(pixel.x) + dx, int(pixel.y) + dy), colour))
-                    return true;
-        return false;
-    }
     JointNode* joint(const wchar_t* name, Node* parent, float x, float y, int boneStyle)
     {
         auto* node = make<JointNode>(L"Joint", name);
