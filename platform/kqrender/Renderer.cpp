@@ -13,10 +13,12 @@
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/MeshInstanceNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <algorithm>
@@ -147,7 +149,8 @@ struct Renderer::GLResources {
         GLInstancedMesh(unitCubeTriangles()),   GLInstancedMesh(unitSphereTriangles()),
         GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
         GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
-        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines())};
+        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines()),
+        GLInstancedMesh(axisTripodLines())};
     MeshBuffers meshBuffers;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
@@ -268,7 +271,8 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
             if (!frame.picking) // the grid is a guide, never picked
                 frame.drawable.push_back(grid);
         } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
-                   dynamic_cast<MeshInstanceNode*>(node) ||
+                   dynamic_cast<MeshInstanceNode*>(node) || dynamic_cast<JointLimitNode*>(node) ||
+                   dynamic_cast<TrajectoryNode*>(node) ||
                    dynamic_cast<LightNode*>(node) || isLocator(*node) ||
                    (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
             frame.drawable.push_back(static_cast<RenderableNode*>(node));
@@ -348,7 +352,7 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale, pass == SelectedPass || pass == SelectedOverlayPass);
     std::vector<MeshDraw> meshes;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         RenderableNode* node = frame.drawable[position];
@@ -378,6 +382,10 @@ void Renderer::drawPass(int pass, FrameState& frame)
             batches.addJoint(*joint, colour);
         else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
             batches.addPrimitive(*primitive, colour);
+        else if (auto* limit = dynamic_cast<JointLimitNode*>(node))
+            batches.addJointLimit(*limit, colour);
+        else if (auto* trajectory = dynamic_cast<TrajectoryNode*>(node))
+            batches.addTrajectory(*trajectory, colour);
         else if (auto* instance = dynamic_cast<MeshInstanceNode*>(node))
             meshes.push_back({instance, {colour[0], colour[1], colour[2], colour[3]}});
         else if (auto* camera = dynamic_cast<CameraNode*>(node))

@@ -36,6 +36,11 @@ void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
 constexpr float kLocatorPixels = 10.0f;
 constexpr float kCameraPixels = 24.0f;
 constexpr float kLightPixels = 8.0f;
+/// Values of "AxesStyle" (AxesStyleItems).
+constexpr int kShowAxesWhenSelected = 0;
+constexpr int kShowAxes = 1;
+/// The length of a joint's axes in pixels.
+constexpr float kAxesPixels = 24.0f;
 
 } // namespace
 
@@ -45,6 +50,17 @@ GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
     axes.orthonormalise();
     const float size = pixels * m_pixelScale.at(axes.rows[3]);
     return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
+}
+
+GLMatrix ShapeBatches::glyphAt(const Vector3& point, float pixels) const
+{
+    const float size = pixels * m_pixelScale.at(point);
+    return GLMatrix::fromAxes(Vector3(size, 0, 0), Vector3(0, size, 0), Vector3(0, 0, size), point);
+}
+
+void ShapeBatches::addLine(const Vector3& from, const Vector3& to, const float colour[4])
+{
+    add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), to - from, Vector3(0, 0, 0), from), colour);
 }
 
 void ShapeBatches::addLocator(TransformNode& locator, const float colour[4])
@@ -112,6 +128,10 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
     case JointAttributes::LocatorWireframeAxes: add(MeshKind::Circles, locator, colour); break;
     default: break; // hidden
     }
+    const int axesStyle = (*joint.option<JointAttributes::AxesStyle>())();
+    if (axesStyle == kShowAxes || (axesStyle == kShowAxesWhenSelected && m_selectedPass) ||
+        (*joint.option<JointAttributes::LocatorStyle>())() == JointAttributes::LocatorWireframeAxes)
+        add(MeshKind::Axes, glyphPlacement(joint, kAxesPixels), colour);
 
     const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
     const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
@@ -124,7 +144,7 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         if (!(axis.normalise() > 0.0f))
             continue; // the child sits on the joint: no bone
         if (!solidBones) {
-            add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), bone, Vector3(0, 0, 0), origin), colour);
+            addLine(origin, origin + bone, colour);
             continue;
         }
         Vector3 first, second;

@@ -20,7 +20,21 @@
 ///   are glyphs of lines, a fixed number of pixels across wherever they
 ///   stand: a cross along the transform's axes, a pyramid the way the camera
 ///   looks, circles for a light and, for a directional one, an arrow the
-///   way it shines.
+///   way it shines;
+/// - a joint's axes ("AxesStyle": with "Show", in every pass; with
+///   "ShowSelected", in the selected passes only) and the axes of the
+///   "WireframeAxes" locator: three lines along its x, y and z, a fixed
+///   number of pixels long;
+/// - a joint limit (RigGuides.cpp), in its own frame, as far out as its box
+///   (0.15 x "DisplayScale"): the rim of its swing cone with four spokes (a
+///   ball and socket, the ellipse of "Swing1Angle" towards y and
+///   "Swing2Angle" towards z around the x axis; an inactive swing is free)
+///   or the arc of "Swing1Angle" either side of x in the x-y plane (a
+///   hinge), and the arc of its twist range about x at half that radius,
+///   "TwistAngle" wide around "TwistOffset", with a spoke to each end;
+/// - a trajectory (RigGuides.cpp): its path as a polyline through points
+///   evenly spaced in arc length, a small circle at each translation key
+///   and a small cross at each timing handle, all placed by its transform.
 
 #include "platform/kqrender/GLMatrix.h"
 
@@ -31,13 +45,15 @@
 namespace sg {
 
 class CameraNode;
+class JointLimitNode;
 class JointNode;
 class LightNode;
 class PrimitiveNode;
+class TrajectoryNode;
 class TransformNode;
 
-enum class MeshKind : int { Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow };
-inline constexpr int kMeshKindCount = 8;
+enum class MeshKind : int { Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes };
+inline constexpr int kMeshKindCount = 9;
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -62,8 +78,10 @@ constexpr bool isSolidMesh(MeshKind kind)
 
 class ShapeBatches {
 public:
-    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale)
-        : m_viewProjection(viewProjection), m_pixelScale(pixelScale)
+    /// `selectedPass`: the pass draws selected objects (axes shown only
+    /// for the selection appear).
+    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale, bool selectedPass = false)
+        : m_viewProjection(viewProjection), m_pixelScale(pixelScale), m_selectedPass(selectedPass)
     {
     }
 
@@ -75,6 +93,13 @@ public:
     void addLocator(TransformNode& locator, const float colour[4]);
     void addCamera(CameraNode& camera, const float colour[4]);
     void addLight(LightNode& light, const float colour[4]);
+    /// Adds the swing cone or hinge arc and the twist arc of a limit.
+    void addJointLimit(JointLimitNode& limit, const float colour[4]);
+    /// Adds a trajectory's path, keys and timing handles (nothing for a
+    /// path of fewer than two keys but its keys).
+    void addTrajectory(TrajectoryNode& trajectory, const float colour[4]);
+    /// A straight line from `from` to `to` (world space).
+    void addLine(const KQP::Vector3& from, const KQP::Vector3& to, const float colour[4]);
     /// One piece: the unit mesh of `kind` placed by `model` (in world space).
     void add(MeshKind kind, const GLMatrix& model, const float colour[4]);
 
@@ -87,9 +112,12 @@ public:
 private:
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
+    /// The same at a point, along the world axes.
+    GLMatrix glyphAt(const KQP::Vector3& point, float pixels) const;
 
     GLMatrix m_viewProjection;
     PixelScale m_pixelScale;
+    bool m_selectedPass;
     std::array<std::array<std::vector<float>, 2>, kMeshKindCount> m_instances;
 };
 

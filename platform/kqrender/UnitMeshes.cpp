@@ -110,6 +110,11 @@ std::vector<float> axisCrossLines()
     return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1};
 }
 
+std::vector<float> axisTripodLines()
+{
+    return {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+}
+
 std::vector<float> cameraGlyphLines()
 {
     const float corners[4][3] = {{-0.5f, -0.375f, -1}, {0.5f, -0.375f, -1}, {0.5f, 0.375f, -1}, {-0.5f, 0.375f, -1}};

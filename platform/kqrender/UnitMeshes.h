@@ -21,6 +21,9 @@ std::vector<float> unitCircleLines();
 std::vector<float> unitSegmentLines();
 /// Three lines through the origin along the axes, from -1 to 1.
 std::vector<float> axisCrossLines();
+/// Joint axes: three lines from the origin to (1, 0, 0), (0, 1, 0) and
+/// (0, 0, 1).
+std::vector<float> axisTripodLines();
 /// A camera's glyph: a pyramid from the eye at the origin to the rectangle
 /// |x| <= 0.5, |y| <= 0.375 at z = -1, the way the camera looks.
 std::vector<float> cameraGlyphLines();

@@ -307,7 +307,8 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
 
 // However many joints and bodies there are, each mesh kind takes one draw
 // call a pass: wire locators, bone lines, and the capsules' spheres and
-// cylinders; a selected joint adds its locator and bone in the selected pass.
+// cylinders; a selected joint adds its locator, bone and axes ("AxesStyle"
+// "ShowSelected") in the selected pass.
 TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
 {
     CameraNode* camera = orthographicFront();
@@ -315,7 +316,7 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
         int joints;
         bool selectOne;
         int drawCalls;
-    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 6}};
+    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.joints);
         Node* parent = nullptr;
