@@ -150,7 +150,8 @@ struct Renderer::GLResources {
         GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
         GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
         GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines()),
-        GLInstancedMesh(axisTripodLines())};
+        GLInstancedMesh(axisTripodLines()),      GLInstancedMesh(unitCubeEdgeLines()),
+        GLInstancedMesh(unitCylinderEdgeLines())};
     MeshBuffers meshBuffers;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
@@ -352,7 +353,8 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    ShapeBatches batches(frame.viewProjection, frame.pixelScale, pass == SelectedPass || pass == SelectedOverlayPass);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale,
+                         {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking});
     std::vector<MeshDraw> meshes;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         RenderableNode* node = frame.drawable[position];
@@ -452,12 +454,22 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
             m_drawCalls += m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
             continue;
         }
+        if (!batches.wireframes(kind).empty()) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, batches.wireframes(kind));
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        }
         for (bool mirrored : {false, true}) {
             const std::vector<float>& instances = batches.instances(kind, mirrored);
             if (instances.empty())
                 continue;
             if (!frame.xray) {
+                // Pushed back a little, so the lines drawn on a surface are
+                // not lost in it.
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(1.0f, 1.0f);
                 m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, instances);
+                glDisable(GL_POLYGON_OFFSET_FILL);
                 continue;
             }
             // X-ray: shapes are half transparent and hide nothing behind

@@ -8,6 +8,12 @@
 /// must take their faces the other way round.
 ///
 /// How nodes break into pieces:
+/// - a primitive or body is drawn by its "DisplayStyle", in a selected
+///   pass together with its "HighlightStyle": filled ("Shaded..."), with
+///   its edges ("...Edges": the cube's twelve, a cylinder's rims and four
+///   side lines, a sphere's three great circles) and with the lines of its
+///   triangles ("...Wireframe"); lines over a fill are drawn at half the
+///   colour, so they show;
 /// - a box is the unit cube scaled by "Width", "Height", "Length"; a sphere
 ///   the unit sphere scaled by "Radius"; a cylinder the unit cylinder of
 ///   "Radius" and "Length" along y; a capsule that cylinder with a sphere of
@@ -52,8 +58,18 @@ class PrimitiveNode;
 class TrajectoryNode;
 class TransformNode;
 
-enum class MeshKind : int { Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes };
-inline constexpr int kMeshKindCount = 9;
+enum class MeshKind : int {
+    Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes, CubeEdges, CylinderEdges
+};
+inline constexpr int kMeshKindCount = 11;
+
+/// How one pass draws: whether it is a selected pass (axes shown only for
+/// the selection appear, shapes add their highlight style) and whether it
+/// draws identities for picking (every line of a shape in its identity).
+struct BatchOptions {
+    bool selectedPass = false;
+    bool picking = false;
+};
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -78,10 +94,8 @@ constexpr bool isSolidMesh(MeshKind kind)
 
 class ShapeBatches {
 public:
-    /// `selectedPass`: the pass draws selected objects (axes shown only
-    /// for the selection appear).
-    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale, bool selectedPass = false)
-        : m_viewProjection(viewProjection), m_pixelScale(pixelScale), m_selectedPass(selectedPass)
+    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale, BatchOptions options = {})
+        : m_viewProjection(viewProjection), m_pixelScale(pixelScale), m_options(options)
     {
     }
 
@@ -108,8 +122,21 @@ public:
     {
         return m_instances[static_cast<size_t>(kind)][mirrored ? 1 : 0];
     }
+    /// The instances of a solid kind drawn as the lines of its triangles.
+    const std::vector<float>& wireframes(MeshKind kind) const
+    {
+        return m_instances[static_cast<size_t>(kind)][kWireframeList];
+    }
 
 private:
+    /// Which parts of a primitive a pass draws.
+    struct Style {
+        bool fill = false, edges = false, wireframe = false;
+    };
+    Style primitiveStyle(PrimitiveNode& primitive) const;
+    /// One piece of a primitive: its solid `kind` in the parts `style` asks for.
+    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style);
+
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
     /// The same at a point, along the world axes.
@@ -117,8 +144,10 @@ private:
 
     GLMatrix m_viewProjection;
     PixelScale m_pixelScale;
-    bool m_selectedPass;
-    std::array<std::array<std::vector<float>, 2>, kMeshKindCount> m_instances;
+    BatchOptions m_options;
+    static constexpr size_t kWireframeList = 2;
+    /// Per kind: plain, mirroring, wireframe.
+    std::array<std::array<std::vector<float>, 3>, kMeshKindCount> m_instances;
 };
 
 } // namespace sg

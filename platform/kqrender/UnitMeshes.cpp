@@ -85,6 +85,39 @@ std::vector<float> unitCylinderTriangles()
     return out;
 }
 
+std::vector<float> unitCubeEdgeLines()
+{
+    std::vector<float> out;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float a : {-0.5f, 0.5f})
+            for (float b : {-0.5f, 0.5f})
+                for (float along : {-0.5f, 0.5f}) {
+                    float point[3];
+                    point[axis] = along;
+                    point[(axis + 1) % 3] = a;
+                    point[(axis + 2) % 3] = b;
+                    out.insert(out.end(), point, point + 3);
+                }
+    return out;
+}
+
+std::vector<float> unitCylinderEdgeLines()
+{
+    std::vector<float> out;
+    for (float y : {-0.5f, 0.5f})
+        for (int segment = 0; segment < kRoundSegments; ++segment)
+            for (int end : {segment, segment + 1}) {
+                const KQP::Vector3 p = rimPoint(end, y);
+                out.insert(out.end(), {p.x, p.y, p.z});
+            }
+    for (int side = 0; side < 4; ++side)
+        for (float y : {-0.5f, 0.5f}) {
+            const KQP::Vector3 p = rimPoint(side * kRoundSegments / 4, y);
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+    return out;
+}
+
 std::vector<float> unitCircleLines()
 {
     std::vector<float> out;

@@ -15,6 +15,10 @@ std::vector<float> unitCubeTriangles();
 std::vector<float> unitSphereTriangles();
 /// The closed cylinder of radius 1 standing along y from -0.5 to 0.5.
 std::vector<float> unitCylinderTriangles();
+/// The twelve edges of the unit cube.
+std::vector<float> unitCubeEdgeLines();
+/// The unit cylinder's two rims and four lines along its side.
+std::vector<float> unitCylinderEdgeLines();
 /// Three circles of radius 1 around the origin, one in each axis plane.
 std::vector<float> unitCircleLines();
 /// The line from the origin to (0, 1, 0).
