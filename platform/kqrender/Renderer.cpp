@@ -167,6 +167,9 @@ struct Renderer::FrameState {
     GLMatrix viewProjection{};
     PixelScale pixelScale;
     std::vector<RenderableNode*> drawable;
+    /// Per drawable: a guide (joint limit, trajectory), drawn in the
+    /// overlay passes over everything, or a node of the main passes.
+    std::vector<bool> guide;
 };
 
 /// A mesh instance one pass draws, in its colour.
@@ -268,16 +271,19 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
+        const bool guide = dynamic_cast<JointLimitNode*>(node) || dynamic_cast<TrajectoryNode*>(node);
         if (auto* grid = dynamic_cast<GridNode*>(node)) {
-            if (!frame.picking) // the grid is a guide, never picked
-                frame.drawable.push_back(grid);
-        } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
-                   dynamic_cast<MeshInstanceNode*>(node) || dynamic_cast<JointLimitNode*>(node) ||
-                   dynamic_cast<TrajectoryNode*>(node) ||
-                   dynamic_cast<LightNode*>(node) || isLocator(*node) ||
+            if (frame.picking) // the grid is a guide, never picked
+                continue;
+            frame.drawable.push_back(grid);
+        } else if (guide || dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
+                   dynamic_cast<MeshInstanceNode*>(node) || dynamic_cast<LightNode*>(node) || isLocator(*node) ||
                    (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
             frame.drawable.push_back(static_cast<RenderableNode*>(node));
+        } else {
+            continue;
         }
+        frame.guide.push_back(guide);
     }
     m_renderCamera = camera;
     return true;
@@ -289,6 +295,13 @@ void Renderer::drawFrame(FrameState& frame)
     glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
     for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
         drawPass(pass, frame);
+    // Guides stay visible through the shapes in front of them.
+    glDisable(GL_DEPTH_TEST);
+    for (int pass : {PlainOverlayPass, BelowSelectedOverlayPass, SelectedOverlayPass})
+        drawPass(pass, frame);
+    if (!frame.picking)
+        drawSubObjectPass(frame);
+    glEnable(GL_DEPTH_TEST);
     glUseProgram(0);
     m_currentPass = NoRenderPass;
     m_renderCamera = nullptr;
@@ -356,7 +369,10 @@ void Renderer::drawPass(int pass, FrameState& frame)
     ShapeBatches batches(frame.viewProjection, frame.pixelScale,
                          {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking});
     std::vector<MeshDraw> meshes;
+    const bool overlay = pass == PlainOverlayPass || pass == BelowSelectedOverlayPass || pass == SelectedOverlayPass;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        if (frame.guide[position] != overlay)
+            continue;
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
         m_scene->requestClientVisibility(frame.viewportIndex, node, visible);
@@ -399,6 +415,29 @@ void Renderer::drawPass(int pass, FrameState& frame)
     }
     drawBatches(batches, frame);
     drawMeshes(meshes, frame);
+}
+
+void Renderer::drawSubObjectPass(FrameState& frame)
+{
+    m_currentPass = SubObjectPass;
+    int editMode = 0;
+    m_scene->requestClientEditMode(editMode);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
+    for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        auto* trajectory = dynamic_cast<TrajectoryNode*>(frame.drawable[position]);
+        if (!trajectory)
+            continue;
+        bool visible = trajectory->getVisible()();
+        m_scene->requestClientVisibility(frame.viewportIndex, trajectory, visible);
+        if (!visible)
+            continue;
+        batches.addTrajectorySubObjects(*trajectory, editMode, [&](int index, int kind, float colour[4]) {
+            trajectory->getColour().getColour(colour[0], colour[1], colour[2], colour[3]);
+            m_scene->requestClientColour(frame.viewportIndex, trajectory, index, colour[0], colour[1], colour[2],
+                                         colour[3], kind);
+        });
+    }
+    drawBatches(batches, frame);
 }
 
 void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame)

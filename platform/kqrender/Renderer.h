@@ -7,7 +7,11 @@
 /// camera, draws the scene's drawable nodes (grids, primitive shapes and
 /// physics bodies, mesh instances (MeshBuffers.h), joints with their bones, glyphs of locators, cameras and
 /// lights; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
-/// selected objects, then the pass of the selected objects. For each node in
+/// selected objects, then the pass of the selected objects (2, 3, 4). The
+/// guides (joint limits, trajectories) follow in the overlay passes 14, 16
+/// and 17, drawn over everything, and the sub-objects of trajectories
+/// (keys and tangent points in edit mode 1, timing handles in mode 2) in
+/// pass 18, each coloured by `requestClientColour` with its index and kind. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
 /// and asks the scene (`sg::Scene::requestClientVisibility` and
 /// `requestClientColour`, with the viewport's index as the client) whether
@@ -107,6 +111,9 @@ private:
     void drawPass(int pass, FrameState& frame);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
+    /// Pass 18: the sub-objects of the nodes the scene shows in it, in the
+    /// edit mode it answers, each in the colour it answers for it.
+    void drawSubObjectPass(FrameState& frame);
     /// Draws each mesh instance with its own buffers, one call each.
     void drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame);
     /// Drops the buffers of meshes the frame no longer has.

@@ -29,6 +29,15 @@ constexpr int kMostPathSegments = 1024;
 /// (half).
 constexpr float kKeyPixels = 4.0f;
 constexpr float kTimingHandlePixels = 3.0f;
+/// Sizes in pixels of the sub-objects: keys (circle radius), tangent
+/// points and timing handles (half crosses).
+constexpr float kSubObjectKeyPixels = 6.0f;
+constexpr float kSubObjectPointPixels = 5.0f;
+/// Edit modes of the sub-object pass and the kinds of mode 1.
+constexpr int kKeyEditMode = 1;
+constexpr int kTimingEditMode = 2;
+constexpr int kKeyKind = 0;
+constexpr int kTangentKind = 1;
 
 /// How far the x axis swings towards the direction (0, cos around, sin
 /// around) in an elliptical cone of half-angles `towardsY` and `towardsZ`.
@@ -132,6 +141,45 @@ void ShapeBatches::addTrajectory(TrajectoryNode& trajectory, const float colour[
     }
     for (const Vector3& handle : trajectory.getTimingHandlesPositions().getValue())
         add(MeshKind::Cross, glyphAt(place(frame, handle), kTimingHandlePixels), colour);
+}
+
+void ShapeBatches::addTrajectorySubObjects(TrajectoryNode& trajectory, int editMode,
+                                           const std::function<void(int, int, float[4])>& colourOf)
+{
+    const KQP::Matrix34 frame = trajectory.getWorldMatrix();
+    float colour[4];
+    if (editMode == kTimingEditMode) {
+        const std::vector<Vector3> handles = trajectory.getTimingHandlesPositions().getValue();
+        for (size_t i = 0; i < handles.size(); ++i) {
+            colourOf(int(i), kKeyKind, colour);
+            add(MeshKind::Cross, glyphAt(place(frame, handles[i]), kSubObjectPointPixels), colour);
+        }
+        return;
+    }
+    if (editMode != kKeyEditMode)
+        return;
+    TranslationKeyframeArray& keys = trajectory.getTranslationKeyframes();
+    const std::vector<int> order = trajectory.getTranslationKeysOrderArray();
+    for (size_t ordinal = 0; ordinal < order.size(); ++ordinal) {
+        const int storage = order[ordinal];
+        TranslationKeyframeAttribute* key = storage >= 0 ? keys[static_cast<unsigned>(storage)] : nullptr;
+        if (!key)
+            continue;
+        const Vector3 at = place(frame, key->m_translation->getValue());
+        colourOf(storage, kKeyKind, colour);
+        add(MeshKind::Circles, glyphAt(at, kSubObjectKeyPixels), colour);
+        for (int side = 0; side < 2; ++side) {
+            Vector3 point;
+            const bool has = side == 0 ? trajectory.getTranslationInputTangentControlPoint(int(ordinal), point)
+                                       : trajectory.getTranslationOutputTangentControlPoint(int(ordinal), point);
+            if (!has)
+                continue;
+            colourOf(2 * storage + side, kTangentKind, colour);
+            const Vector3 tip = place(frame, point);
+            addLine(at, tip, colour);
+            add(MeshKind::Cross, glyphAt(tip, kSubObjectPointPixels), colour);
+        }
+    }
 }
 
 } // namespace sg

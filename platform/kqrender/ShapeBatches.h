@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace sg {
@@ -112,6 +113,14 @@ public:
     /// Adds a trajectory's path, keys and timing handles (nothing for a
     /// path of fewer than two keys but its keys).
     void addTrajectory(TrajectoryNode& trajectory, const float colour[4]);
+    /// Adds a trajectory's sub-objects in `editMode`: 1, a circle at each
+    /// translation key (index: its storage index, kind 0) and a cross at
+    /// each tangent control point with a line from its key (index: twice
+    /// the key's storage index, + 1 for the output side; kind 1); 2, a
+    /// cross at each timing handle (index: its position, kind 0); nothing
+    /// in other modes. `colourOf` (index, kind, colour out) colours each.
+    void addTrajectorySubObjects(TrajectoryNode& trajectory, int editMode,
+                                 const std::function<void(int, int, float[4])>& colourOf);
     /// A straight line from `from` to `to` (world space).
     void addLine(const KQP::Vector3& from, const KQP::Vector3& to, const float colour[4]);
     /// One piece: the unit mesh of `kind` placed by `model` (in world space).

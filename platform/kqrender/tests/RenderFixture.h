@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg::test {
@@ -40,10 +41,12 @@ inline constexpr Colour kPrimarySelection{255, 230, 0};
 inline constexpr Colour kSecondarySelection{204, 204, 204};
 
 /// A scene that answers the renderer as the program's scene does: selected
-/// objects only in the selected pass in the primary selection colour,
-/// objects below them only in the secondary pass in the secondary colour,
-/// the rest in the plain pass in their stored colour when they have one;
-/// per viewport, hidden node classes.
+/// objects only in the selected passes in the primary selection colour,
+/// objects below them only in the secondary passes in the secondary colour,
+/// the rest in the plain passes in their stored colour when they have one;
+/// per viewport, hidden node classes. In a sub-object edit mode (`editMode`
+/// not 0) selected objects are drawn in the plain passes and the sub-object
+/// pass, where each sub-object takes its stored colour or green.
 class AnsweringScene : public Scene {
 public:
     AnsweringScene() : Scene(L"RendererTestScene") {}
@@ -58,12 +61,33 @@ public:
         }
         const bool isSelected = selected.count(node) > 0;
         const bool isBelow = below.count(node) > 0;
+        const bool subObjects = isSelected && editMode != 0;
         switch (renderer->getCurrentPass()) {
-        case PlainPass: visible = visible && !isSelected && !isBelow; break;
-        case BelowSelectedPass: visible = visible && isBelow; break;
-        case SelectedPass: visible = visible && isSelected; break;
+        case PlainPass:
+        case PlainOverlayPass: visible = visible && !((isSelected || isBelow) && !subObjects); break;
+        case BelowSelectedPass:
+        case BelowSelectedOverlayPass: visible = visible && isBelow && !subObjects; break;
+        case SelectedPass:
+        case SelectedOverlayPass: visible = visible && isSelected && !subObjects; break;
+        case SubObjectPass: visible = subObjects; break;
         default: break;
         }
+        return true;
+    }
+    bool requestClientColour(int, RenderableNode*, int index, float& red, float& green, float& blue, float&,
+                             int kind) override
+    {
+        if (renderer->getCurrentPass() != SubObjectPass)
+            return true;
+        const auto stored = subObjectColours.find({index, kind});
+        const std::array<float, 3> colour = stored == subObjectColours.end() ? std::array<float, 3>{0, 1, 0}
+                                                                            : stored->second;
+        red = colour[0], green = colour[1], blue = colour[2];
+        return false;
+    }
+    bool requestClientEditMode(int& mode) override
+    {
+        mode = editMode;
         return true;
     }
     bool requestClientSelectability(int, RenderableNode* node, bool& selectable) override
@@ -74,9 +98,10 @@ public:
     bool requestClientColour(int, RenderableNode* node, float& red, float& green, float& blue,
                              float& opacity) override
     {
-        if (renderer->getCurrentPass() == SelectedPass) {
+        const int pass = renderer->getCurrentPass();
+        if (pass == SelectedPass || pass == SelectedOverlayPass) {
             red = 1.0f, green = 0.9f, blue = 0.0f;
-        } else if (renderer->getCurrentPass() == BelowSelectedPass) {
+        } else if (pass == BelowSelectedPass || pass == BelowSelectedOverlayPass) {
             red = green = blue = 0.8f;
         } else if (const auto stored = colours.find(node); stored != colours.end()) {
             red = stored->second[0], green = stored->second[1], blue = stored->second[2], opacity = 1.0f;
@@ -90,6 +115,9 @@ public:
     std::set<RenderableNode*> unselectable;
     std::map<RenderableNode*, std::array<float, 3>> colours;
     std::map<int, std::set<std::wstring>> hiddenClasses;
+    int editMode = 0;
+    /// Sub-object colours by (index, kind).
+    std::map<std::pair<int, int>, std::array<float, 3>> subObjectColours;
     std::set<int> passesSeen;
 };
 

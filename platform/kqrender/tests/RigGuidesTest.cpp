@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace sg {
@@ -81,6 +83,26 @@ TEST_F(RigGuidesTest, JointAxesFollowTheirStyleAndTheSelection)
     }
 }
 
+/// A straight trajectory along x at height 0.5 through keys at -1.5, 0 and
+/// 1.5, with timing handles at every quarter of its length.
+TrajectoryNode* straightTrajectory(test::AnsweringScene& scene)
+{
+    auto* trajectory = dynamic_cast<TrajectoryNode*>(scene.makeNode(L"Trajectory", L"path"));
+    scene.colours[trajectory] = {1, 0, 0};
+    trajectory->option<TransformNode::TranslationY>()->setValue(0.5f);
+    const Vector3 points[] = {{-1.5f, 0, 0}, {0, 0, 0}, {1.5f, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        TranslationKeyframeAttribute* key = trajectory->getTranslationKeyframes().add(false);
+        key->m_orderIndex->setValue(i);
+        key->m_translation->setValue(points[i]);
+        key->m_interpolationType->setValue(static_cast<int>(KeyInterpolation::Linear));
+    }
+    trajectory->option<TrajectoryAttributes::TimingHandlesNumber>()->setValue(5);
+    trajectory->option<TrajectoryAttributes::TimingCurveFirstKeyTime>()->setValue(0.0f);
+    trajectory->option<TrajectoryAttributes::TimingCurveLastKeyTime>()->setValue(1.0f);
+    return trajectory;
+}
+
 // A ball and socket's rim reaches "Swing1Angle" towards y and
 // "Swing2Angle" towards z (seen from the front at their cosines along x);
 // a hinge is the arc of "Swing1Angle" either side of x; the twist arc, seen
@@ -141,21 +163,9 @@ TEST_F(RigGuidesTest, JointLimitsShowTheirSwingAndTwist)
 // places all of it.
 TEST_F(RigGuidesTest, TrajectoryShowsItsPathKeysAndTimingHandles)
 {
-    using T = TrajectoryAttributes;
     CameraNode* camera = orthographicFront();
-    auto* trajectory = make<TrajectoryNode>(L"Trajectory", L"path");
-    scene.colours[trajectory] = {1, 0, 0};
-    trajectory->option<TransformNode::TranslationY>()->setValue(0.5f);
+    straightTrajectory(scene);
     const Vector3 points[] = {{-1.5f, 0, 0}, {0, 0, 0}, {1.5f, 0, 0}};
-    for (int i = 0; i < 3; ++i) {
-        TranslationKeyframeAttribute* key = trajectory->getTranslationKeyframes().add(false);
-        key->m_orderIndex->setValue(i);
-        key->m_translation->setValue(points[i]);
-        key->m_interpolationType->setValue(static_cast<int>(KeyInterpolation::Linear));
-    }
-    trajectory->option<T::TimingHandlesNumber>()->setValue(5);
-    trajectory->option<T::TimingCurveFirstKeyTime>()->setValue(0.0f);
-    trajectory->option<T::TimingCurveLastKeyTime>()->setValue(1.0f);
     renderInto(viewport);
 
     const Vector3 up(0, 0.5f, 0);
@@ -165,6 +175,68 @@ TEST_F(RigGuidesTest, TrajectoryShowsItsPathKeysAndTimingHandles)
                  up + points[2] + keyRim, up + Vector3(-0.75f, 0, 0) + handleArm, up + Vector3(0.75f, 0, 0) - handleArm},
                 {up + Vector3(-0.4f, 0, 0) + handleArm, up + Vector3(-0.75f, 0, 0) + clear, Vector3(0.4f, 0, 0),
                  up + Vector3(1.8f, 0, 0)});
+}
+
+// Guides are drawn in the overlay passes, over the shapes in front of them:
+// in the plain one in their own colour, selected in the selected one.
+TEST_F(RigGuidesTest, GuidesShowOverShapesInTheOverlayPasses)
+{
+    CameraNode* camera = orthographicFront();
+    TrajectoryNode* trajectory = straightTrajectory(scene);
+    auto* holder = make<TransformNode>(L"Transform", L"inFront");
+    PrimitiveNode* cube = box(L"cube", 1, 1, 1);
+    ASSERT_TRUE(holder->addChild(cube));
+    holder->option<TransformNode::TranslationZ>()->setValue(2.0f);
+    scene.colours[cube] = {0, 0, 1};
+    const Vector3 onPathInCube(0.3f, 0.5f, 0), cubeOnly(0.3f, -0.2f, 0);
+    renderInto(viewport);
+    EXPECT_TRUE(showsNear(*camera, onPathInCube, kRed));
+    EXPECT_TRUE(near(colourAt(*camera, cubeOnly), Colour{0, 0, 255}));
+    EXPECT_EQ(scene.passesSeen, (std::set<int>{PlainPass, BelowSelectedPass, SelectedPass, PlainOverlayPass,
+                                               BelowSelectedOverlayPass, SelectedOverlayPass, SubObjectPass}));
+    scene.selected.insert(trajectory);
+    renderInto(viewport);
+    EXPECT_TRUE(showsNear(*camera, onPathInCube, kPrimarySelection));
+}
+
+// In edit mode 1 a selected trajectory shows rings at its keys and crosses
+// at its tangent points (one third of the way to a linear neighbour); in
+// mode 2 crosses at its timing handles; each in the colour the scene
+// answers for its index and kind. Mode 0 shows no sub-objects.
+TEST_F(RigGuidesTest, TrajectorySubObjectsTakeTheColoursAnsweredForThem)
+{
+    CameraNode* camera = orthographicFront();
+    TrajectoryNode* trajectory = straightTrajectory(scene);
+    scene.selected.insert(trajectory);
+    const Colour kGreen{0, 255, 0}, kBlue{0, 0, 255};
+    scene.subObjectColours[{1, 0}] = {0, 0, 1}; // key 1, or timing handle 1
+    scene.subObjectColours[{2, 1}] = {0, 0, 1}; // key 1's input tangent point
+    const Vector3 up(0, 0.5f, 0), ring(0, 6 * kPixel, 0), arm(0, 4 * kPixel, 0);
+    const struct {
+        int editMode;
+        std::vector<std::pair<Vector3, Colour>> shown;
+        std::vector<Vector3> empty;
+    } cases[] = {
+        {0, {}, {up + Vector3(-1.5f, 0, 0) + ring, up + Vector3(-0.75f, 0, 0) + arm}},
+        {1,
+         {{up + Vector3(-1.5f, 0, 0) + ring, kGreen},
+          {up + Vector3(0, 0, 0) + ring, kBlue},
+          {up + Vector3(-0.5f, 0, 0) + arm, kBlue},
+          {up + Vector3(0.5f, 0, 0) + arm, kGreen}},
+         {up + Vector3(-0.75f, 0, 0) + arm}},
+        {2,
+         {{up + Vector3(-1.5f, 0, 0) + arm, kGreen}, {up + Vector3(-0.75f, 0, 0) + arm, kBlue}},
+         {up + Vector3(0, 0, 0) + ring, up + Vector3(-0.5f, 0, 0) + arm}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editMode);
+        scene.editMode = c.editMode;
+        renderInto(viewport);
+        for (const auto& [point, colour] : c.shown)
+            EXPECT_TRUE(showsNear(*camera, point, colour)) << point.x << "," << point.y;
+        for (const Vector3& point : c.empty)
+            EXPECT_TRUE(near(colourAt(*camera, point), kBackground)) << point.x << "," << point.y;
+    }
 }
 
 } // namespace rig_guides_test
