@@ -60,6 +60,45 @@ out vec4 fragmentColour;
 void main() { fragmentColour = colour; }
 )";
 
+/// Grid lines, faded towards the background by their distance from the eye
+/// when fog is on (fogMode 0 linear, 1 exponential, 2 exponential squared;
+/// -1 off).
+const char* const kGridVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 modelViewProjection;
+uniform mat4 model;
+out vec3 worldPosition;
+void main()
+{
+    gl_Position = modelViewProjection * vec4(position, 1.0);
+    worldPosition = (model * vec4(position, 1.0)).xyz;
+}
+)";
+
+const char* const kGridFragmentShader = R"(#version 330 core
+in vec3 worldPosition;
+uniform vec4 colour;
+uniform vec3 background;
+uniform vec3 eye;
+uniform int fogMode;
+uniform float fogDensity;
+uniform float fogStart;
+uniform float fogEnd;
+out vec4 fragmentColour;
+void main()
+{
+    float distance = length(worldPosition - eye);
+    float visible = 1.0;
+    if (fogMode == 0)
+        visible = fogEnd > fogStart ? (fogEnd - distance) / (fogEnd - fogStart) : float(distance < fogEnd);
+    else if (fogMode == 1)
+        visible = exp(-fogDensity * distance);
+    else if (fogMode == 2)
+        visible = exp(-(fogDensity * distance) * (fogDensity * distance));
+    fragmentColour = vec4(mix(background, colour.rgb, clamp(visible, 0.0, 1.0)), colour.a);
+}
+)";
+
 /// The background every viewport is cleared to.
 constexpr float kBackground[3] = {0.25f, 0.25f, 0.25f};
 /// Grid lines between the main lines are drawn at this fraction of the
@@ -71,17 +110,18 @@ constexpr float kXRayOpacity = 0.5f;
 /// its main lines only.
 constexpr int kMostGridLines = 2001;
 
-/// The lines of a grid in its own x-z plane, centred on its origin and
-/// "Size" across: main lines every "Spacing", "Divisions" - 1 lines between
-/// them. Main and subdivision lines go to separate lists.
-void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>& subLines)
+/// The lines of a grid in its own x-z plane, main lines every "Spacing"
+/// and "Divisions" - 1 lines between them, out to `half` either side of
+/// `centre` (a point on a main line crossing). Main and subdivision lines
+/// go to separate lists. Too many lines for `kMostGridLines` drop the
+/// subdivisions, then draw nothing.
+void gridLines(GridNode& grid, float half, const KQP::Vector3& centre, std::vector<float>& mainLines,
+               std::vector<float>& subLines)
 {
-    const float size = grid.option<GridAttributes::Size>()->getValue();
     const float spacing = grid.option<GridAttributes::Spacing>()->getValue();
     int divisions = std::max((*grid.option<GridAttributes::Divisions>())(), 1);
-    if (!(size > 0.0f) || !(spacing > 0.0f))
+    if (!(half > 0.0f) || !(spacing > 0.0f))
         return;
-    const float half = size * 0.5f;
     const int mainCount = static_cast<int>(std::floor(half / spacing + 1e-4f));
     if (2 * mainCount + 1 > kMostGridLines)
         return;
@@ -91,7 +131,7 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
     const int stepCount = mainCount * divisions;
     const KQP::Quat orientation = (*grid.option<GridAttributes::Orientation>())();
     const auto add = [&](std::vector<float>& list, const KQP::Vector3& a, const KQP::Vector3& b) {
-        for (const KQP::Vector3& p : {KQP::rotateVector(orientation, a), KQP::rotateVector(orientation, b)})
+        for (const KQP::Vector3& p : {KQP::rotateVector(orientation, centre + a), KQP::rotateVector(orientation, centre + b)})
             list.insert(list.end(), {p.x, p.y, p.z});
     };
     const float extent = float(stepCount) * step;
@@ -101,6 +141,23 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
         add(list, KQP::Vector3(at, 0.0f, -extent), KQP::Vector3(at, 0.0f, extent));
         add(list, KQP::Vector3(-extent, 0.0f, at), KQP::Vector3(extent, 0.0f, at));
     }
+}
+
+/// Where an infinite grid is drawn: centred below the eye (on the main line
+/// crossing nearest to it, so lines keep their places as the eye moves),
+/// as far out as the view reaches or as many main lines as are drawn.
+void infiniteGridExtent(GridNode& grid, const KQP::Vector3& eye, float reach, float& half, KQP::Vector3& centre)
+{
+    const float spacing = grid.option<GridAttributes::Spacing>()->getValue();
+    half = std::min(reach, spacing * float(kMostGridLines / 2));
+    KQP::Matrix34 toGrid = grid.getWorldMatrix();
+    if (!toGrid.invert())
+        toGrid = KQP::Matrix34(1);
+    const KQP::Vector3 local =
+        KQP::inverseRotateVector((*grid.option<GridAttributes::Orientation>())(),
+                                 toGrid.rows[0] * eye.x + toGrid.rows[1] * eye.y + toGrid.rows[2] * eye.z + toGrid.rows[3]);
+    const auto snap = [spacing](float value) { return spacing > 0.0f ? std::round(value / spacing) * spacing : 0.0f; };
+    centre = KQP::Vector3(snap(local.x), 0.0f, snap(local.z));
 }
 
 /// A plain transform with nothing below it: drawn as a locator. (Types
@@ -143,6 +200,16 @@ struct Renderer::GLResources {
     GLint matrixLocation = program.uniform("modelViewProjection");
     GLint colourLocation = program.uniform("colour");
     GLVertexBuffer lines;
+    GLProgram gridProgram{kGridVertexShader, kGridFragmentShader};
+    GLint gridMatrixLocation = gridProgram.uniform("modelViewProjection");
+    GLint gridModelLocation = gridProgram.uniform("model");
+    GLint gridColourLocation = gridProgram.uniform("colour");
+    GLint gridBackgroundLocation = gridProgram.uniform("background");
+    GLint gridEyeLocation = gridProgram.uniform("eye");
+    GLint gridFogModeLocation = gridProgram.uniform("fogMode");
+    GLint gridFogDensityLocation = gridProgram.uniform("fogDensity");
+    GLint gridFogStartLocation = gridProgram.uniform("fogStart");
+    GLint gridFogEndLocation = gridProgram.uniform("fogEnd");
     GLProgram instancedProgram{kInstancedVertexShader, kInstancedFragmentShader};
     /// One mesh per `MeshKind`, in its order.
     GLInstancedMesh meshes[kMeshKindCount] = {
@@ -154,7 +221,7 @@ struct Renderer::GLResources {
         GLInstancedMesh(unitCylinderEdgeLines())};
     MeshBuffers meshBuffers;
 
-    bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
+    bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
 };
 
 /// What one frame of one viewport draws with.
@@ -166,6 +233,9 @@ struct Renderer::FrameState {
     bool picking = false;
     GLMatrix viewProjection{};
     PixelScale pixelScale;
+    /// How far the view reaches from the eye (the far clip distance; for an
+    /// orthographic view at least its width).
+    float reach = 0.0f;
     std::vector<RenderableNode*> drawable;
     /// Per drawable: a guide (joint limit, trajectory), drawn in the
     /// overlay passes over everything, or a node of the main passes.
@@ -268,6 +338,9 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     frame.pixelScale.forward = -eye.rows[2];
     frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
+    frame.reach = camera->option<CameraAttributes::FarClipDistance>()->getValue();
+    if (!frame.pixelScale.perspective)
+        frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
@@ -469,16 +542,32 @@ void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame
 
 void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame)
 {
+    float half = 0.5f * grid.option<GridAttributes::Size>()->getValue();
+    KQP::Vector3 centre(0.0f, 0.0f, 0.0f);
+    if ((*grid.option<GridAttributes::DisplayStyle>())() == GridAttributes::Infinite)
+        infiniteGridExtent(grid, frame.pixelScale.eye, frame.reach, half, centre);
     std::vector<float> mainLines, subLines;
-    gridLines(grid, mainLines, subLines);
-    const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(grid.getWorldMatrix());
-    glUseProgram(m_gl->program.id());
-    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
-    glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
+    gridLines(grid, half, centre, mainLines, subLines);
+    const GLMatrix model = GLMatrix::fromMatrix34(grid.getWorldMatrix());
+    const GLMatrix matrix = frame.viewProjection * model;
+    glUseProgram(m_gl->gridProgram.id());
+    glUniformMatrix4fv(m_gl->gridMatrixLocation, 1, GL_FALSE, matrix.m);
+    glUniformMatrix4fv(m_gl->gridModelLocation, 1, GL_FALSE, model.m);
+    glUniform3fv(m_gl->gridBackgroundLocation, 1, kBackground);
+    const KQP::Vector3& eye = frame.pixelScale.eye;
+    glUniform3f(m_gl->gridEyeLocation, eye.x, eye.y, eye.z);
+    // Fog measures the distance from the eye, which an orthographic view
+    // has none of: it fogs perspective views only.
+    const bool fog = (*grid.option<GridAttributes::EnableFog>())() && frame.pixelScale.perspective;
+    glUniform1i(m_gl->gridFogModeLocation, fog ? (*grid.option<GridAttributes::FogFallOff>())() : -1);
+    glUniform1f(m_gl->gridFogDensityLocation, grid.option<GridAttributes::FogDensity>()->getValue());
+    glUniform1f(m_gl->gridFogStartLocation, grid.option<GridAttributes::FogStart>()->getValue());
+    glUniform1f(m_gl->gridFogEndLocation, grid.option<GridAttributes::FogEnd>()->getValue());
+    glUniform4f(m_gl->gridColourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
                 colour[2] * kSubdivisionShade, colour[3]);
     m_gl->lines.upload(subLines);
     m_drawCalls += m_gl->lines.draw(GL_LINES);
-    glUniform4fv(m_gl->colourLocation, 1, colour);
+    glUniform4fv(m_gl->gridColourLocation, 1, colour);
     m_gl->lines.upload(mainLines);
     m_drawCalls += m_gl->lines.draw(GL_LINES);
     glUseProgram(0);

@@ -2,9 +2,14 @@
 // draws: checked through the orthographic front camera (40 pixels a unit).
 #include "platform/kqrender/tests/RenderFixture.h"
 
+#include "database/attributes/BoolAttribute.h"
+#include "scenegraph/nodetypes/GridNode.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <utility>
 
 namespace sg {
 namespace display_style_test {
@@ -62,6 +67,60 @@ TEST_F(DisplayStyleTest, PrimitivesDrawTheirDisplayAndHighlightStyles)
         EXPECT_TRUE(showsNear(*camera, onDiagonal, c.diagonal));
         if (c.edge) {
             EXPECT_TRUE(showsNear(*camera, onEdge, *c.edge));
+        }
+    }
+}
+
+// A perspective eye 2 above the grid looks along -z: the grid's line x = 0
+// runs away from it. A finite grid ends at half its size, an infinite one
+// reaches the far clip; fog fades a line towards the background by its
+// distance from the eye (6.3 to the near probe, 30 to the far one).
+TEST_F(DisplayStyleTest, GridsReachTheirExtentAndFadeInFog)
+{
+    using G = GridAttributes;
+    CameraNode* camera = frontCamera(10.0f);
+    camera->option<CameraNode::TranslationY>()->setValue(2.0f);
+    viewport.setCamera(camera);
+    auto* grid = make<GridNode>(L"Grid", L"grid");
+    scene.colours[grid] = {1, 1, 1};
+    const Vector3 nearPoint(0, 0, 4), farPoint(0, 0, -20);
+    const Colour white{255, 255, 255};
+    const auto fogged = [](float visible) {
+        const int grey = int(std::lround(255.0f * visible + 64.0f * (1.0f - visible)));
+        return Colour{grey, grey, grey};
+    };
+    const struct {
+        const char* name;
+        int style;
+        float size;
+        bool fog;
+        int falloff;
+        std::optional<Colour> nearColour, farColour; // none: the background
+    } cases[] = {
+        {"finite, no fog", G::Finite, 100, false, G::Linear, white, white},
+        {"finite, ends at half its size", G::Finite, 4, false, G::Linear, std::nullopt, std::nullopt},
+        {"infinite", G::Infinite, 4, false, G::Linear, white, white},
+        {"linear fog from 7 to 15", G::Infinite, 4, true, G::Linear, white, std::nullopt},
+        {"exponential squared fog", G::Infinite, 4, true, G::ExponentialSquared,
+         fogged(std::exp(-0.4f)), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->option<G::DisplayStyle>()->setValue(c.style);
+        grid->option<G::Size>()->setValue(c.size);
+        grid->option<G::EnableFog>()->setValue(c.fog);
+        grid->option<G::FogFallOff>()->setValue(c.falloff);
+        grid->option<G::FogStart>()->setValue(7.0f);
+        grid->option<G::FogEnd>()->setValue(15.0f);
+        grid->option<G::FogDensity>()->setValue(0.1f);
+        renderInto(viewport);
+        for (const auto& [point, colour] : {std::pair{nearPoint, c.nearColour}, {farPoint, c.farColour}}) {
+            if (colour) {
+                EXPECT_TRUE(showsNear(*camera, point, *colour)) << "no line at z = " << point.z;
+            } else {
+                EXPECT_FALSE(showsNear(*camera, point, white) || showsNear(*camera, point, fogged(0.5f)))
+                    << "a line at z = " << point.z;
+            }
         }
     }
 }

@@ -177,14 +177,16 @@ protected:
         return at(int(pixel.x), int(pixel.y));
     }
     /// Whether the colour shows within a pixel of where `world` projects
-    /// (lines are one pixel wide).
+    /// (lines are one pixel wide); false outside the image.
     bool showsNear(CameraNode& camera, const Vector3& world, const Colour& colour) const
     {
         const Vector3 pixel = project(camera, viewport, world);
         for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (near(at(int(pixel.x) + dx, int(pixel.y) + dy), colour))
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = int(pixel.x) + dx, y = int(pixel.y) + dy;
+                if (x >= 0 && y >= 0 && x < pixelsWidth && y < pixelsHeight && near(at(x, y), colour))
                     return true;
+            }
         return false;
     }
     /// Renders `view` into a framebuffer of its size and keeps the pixels.
