@@ -194,6 +194,19 @@ GLMatrix projectionOf(CameraNode& camera, float aspect)
 
 } // namespace
 
+/// What a drawable node is drawn as. Guides (joint limits, trajectories)
+/// are drawn in the overlay passes, the rest in the main ones.
+enum class Renderer::DrawableKind : unsigned char {
+    Grid, Joint, Primitive, Mesh, Camera, Light, Locator, JointLimit, Trajectory
+};
+
+namespace {
+bool isGuide(Renderer::DrawableKind kind)
+{
+    return kind == Renderer::DrawableKind::JointLimit || kind == Renderer::DrawableKind::Trajectory;
+}
+} // namespace
+
 /// What the renderer keeps in the GL context.
 struct Renderer::GLResources {
     GLProgram program{kVertexShader, kFragmentShader};
@@ -218,7 +231,9 @@ struct Renderer::GLResources {
         GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
         GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines()),
         GLInstancedMesh(axisTripodLines()),      GLInstancedMesh(unitCubeEdgeLines()),
-        GLInstancedMesh(unitCylinderEdgeLines())};
+        GLInstancedMesh(unitCylinderEdgeLines()),
+        GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
+        GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
     MeshBuffers meshBuffers;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
@@ -237,9 +252,9 @@ struct Renderer::FrameState {
     /// orthographic view at least its width).
     float reach = 0.0f;
     std::vector<RenderableNode*> drawable;
-    /// Per drawable: a guide (joint limit, trajectory), drawn in the
-    /// overlay passes over everything, or a node of the main passes.
-    std::vector<bool> guide;
+    /// Per drawable, what it is: found once a frame, so each pass sorts the
+    /// nodes without a type test each.
+    std::vector<DrawableKind> kinds;
 };
 
 /// A mesh instance one pass draws, in its colour.
@@ -344,19 +359,34 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
-        const bool guide = dynamic_cast<JointLimitNode*>(node) || dynamic_cast<TrajectoryNode*>(node);
-        if (auto* grid = dynamic_cast<GridNode*>(node)) {
+        DrawableKind kind;
+        if (dynamic_cast<GridNode*>(node)) {
             if (frame.picking) // the grid is a guide, never picked
                 continue;
-            frame.drawable.push_back(grid);
-        } else if (guide || dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
-                   dynamic_cast<MeshInstanceNode*>(node) || dynamic_cast<LightNode*>(node) || isLocator(*node) ||
-                   (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
-            frame.drawable.push_back(static_cast<RenderableNode*>(node));
+            kind = DrawableKind::Grid;
+        } else if (dynamic_cast<JointNode*>(node)) {
+            kind = DrawableKind::Joint;
+        } else if (dynamic_cast<PrimitiveNode*>(node)) {
+            kind = DrawableKind::Primitive;
+        } else if (dynamic_cast<MeshInstanceNode*>(node)) {
+            kind = DrawableKind::Mesh;
+        } else if (dynamic_cast<JointLimitNode*>(node)) {
+            kind = DrawableKind::JointLimit;
+        } else if (dynamic_cast<TrajectoryNode*>(node)) {
+            kind = DrawableKind::Trajectory;
+        } else if (dynamic_cast<LightNode*>(node)) {
+            kind = DrawableKind::Light;
+        } else if (dynamic_cast<CameraNode*>(node)) {
+            if (node == camera) // not the eye itself
+                continue;
+            kind = DrawableKind::Camera;
+        } else if (isLocator(*node)) {
+            kind = DrawableKind::Locator;
         } else {
             continue;
         }
-        frame.guide.push_back(guide);
+        frame.drawable.push_back(static_cast<RenderableNode*>(node));
+        frame.kinds.push_back(kind);
     }
     m_renderCamera = camera;
     return true;
@@ -395,9 +425,9 @@ void Renderer::forgetMeshesNotIn(const FrameState& frame)
     if (!m_gl)
         return;
     std::unordered_set<const MeshInstanceNode*> kept;
-    for (RenderableNode* node : frame.drawable)
-        if (auto* instance = dynamic_cast<MeshInstanceNode*>(node))
-            kept.insert(instance);
+    for (size_t position = 0; position < frame.drawable.size(); ++position)
+        if (frame.kinds[position] == DrawableKind::Mesh)
+            kept.insert(static_cast<MeshInstanceNode*>(frame.drawable[position]));
     m_gl->meshBuffers.keepOnly(kept);
 }
 
@@ -440,11 +470,12 @@ void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
     ShapeBatches batches(frame.viewProjection, frame.pixelScale,
-                         {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking});
+                         {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
     std::vector<MeshDraw> meshes;
     const bool overlay = pass == PlainOverlayPass || pass == BelowSelectedOverlayPass || pass == SelectedOverlayPass;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
-        if (frame.guide[position] != overlay)
+        const DrawableKind kind = frame.kinds[position];
+        if (isGuide(kind) != overlay)
             continue;
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
@@ -467,24 +498,19 @@ void Renderer::drawPass(int pass, FrameState& frame)
             m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
         }
 
-        if (auto* grid = dynamic_cast<GridNode*>(node))
-            drawGrid(*grid, colour, frame);
-        else if (auto* joint = dynamic_cast<JointNode*>(node))
-            batches.addJoint(*joint, colour);
-        else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
-            batches.addPrimitive(*primitive, colour);
-        else if (auto* limit = dynamic_cast<JointLimitNode*>(node))
-            batches.addJointLimit(*limit, colour);
-        else if (auto* trajectory = dynamic_cast<TrajectoryNode*>(node))
-            batches.addTrajectory(*trajectory, colour);
-        else if (auto* instance = dynamic_cast<MeshInstanceNode*>(node))
-            meshes.push_back({instance, {colour[0], colour[1], colour[2], colour[3]}});
-        else if (auto* camera = dynamic_cast<CameraNode*>(node))
-            batches.addCamera(*camera, colour);
-        else if (auto* light = dynamic_cast<LightNode*>(node))
-            batches.addLight(*light, colour);
-        else
-            batches.addLocator(*static_cast<TransformNode*>(node), colour);
+        switch (kind) {
+        case DrawableKind::Grid: drawGrid(*static_cast<GridNode*>(node), colour, frame); break;
+        case DrawableKind::Joint: batches.addJoint(*static_cast<JointNode*>(node), colour); break;
+        case DrawableKind::Primitive: batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour); break;
+        case DrawableKind::JointLimit: batches.addJointLimit(*static_cast<JointLimitNode*>(node), colour); break;
+        case DrawableKind::Trajectory: batches.addTrajectory(*static_cast<TrajectoryNode*>(node), colour); break;
+        case DrawableKind::Mesh:
+            meshes.push_back({static_cast<MeshInstanceNode*>(node), {colour[0], colour[1], colour[2], colour[3]}});
+            break;
+        case DrawableKind::Camera: batches.addCamera(*static_cast<CameraNode*>(node), colour); break;
+        case DrawableKind::Light: batches.addLight(*static_cast<LightNode*>(node), colour); break;
+        case DrawableKind::Locator: batches.addLocator(*static_cast<TransformNode*>(node), colour); break;
+        }
     }
     drawBatches(batches, frame);
     drawMeshes(meshes, frame);
@@ -497,9 +523,9 @@ void Renderer::drawSubObjectPass(FrameState& frame)
     m_scene->requestClientEditMode(editMode);
     ShapeBatches batches(frame.viewProjection, frame.pixelScale);
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
-        auto* trajectory = dynamic_cast<TrajectoryNode*>(frame.drawable[position]);
-        if (!trajectory)
+        if (frame.kinds[position] != DrawableKind::Trajectory)
             continue;
+        auto* trajectory = static_cast<TrajectoryNode*>(frame.drawable[position]);
         bool visible = trajectory->getVisible()();
         m_scene->requestClientVisibility(frame.viewportIndex, trajectory, visible);
         if (!visible)

@@ -71,6 +71,11 @@ public:
     /// How many times a mesh's buffers were uploaded (MeshBuffers.h): once
     /// per mesh, then only when its values change.
     int getMeshUploadCount() const;
+    /// Whether small round shapes are drawn from coarse meshes (on at
+    /// first; BatchOptions::levelOfDetail).
+    void setLevelOfDetail(bool on) { m_levelOfDetail = on; }
+
+    enum class DrawableKind : unsigned char;
 
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
@@ -126,6 +131,7 @@ private:
     CameraNode* m_renderCamera = nullptr;
     bool m_needsRedraw = true;
     int m_drawCalls = 0;
+    bool m_levelOfDetail = true;
     std::unique_ptr<GLResources> m_gl;
 };
 

@@ -138,7 +138,7 @@ ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
 void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style)
 {
     if (style.fill)
-        add(kind, model, colour);
+        add(fillKind(kind, model), model, colour);
     if (!style.edges && !style.wireframe)
         return;
     float lineColour[4] = {colour[0], colour[1], colour[2], colour[3]};
@@ -156,6 +156,20 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
         list.insert(list.end(), placed.m, placed.m + 16);
         list.insert(list.end(), lineColour, lineColour + 4);
     }
+}
+
+MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
+{
+    if (!m_options.levelOfDetail || (kind != MeshKind::Sphere && kind != MeshKind::Cylinder))
+        return kind;
+    // The radius is the length of the placed x axis (both meshes have
+    // radius 1 across x and z).
+    const Vector3 xAxis(model.at(0, 0), model.at(1, 0), model.at(2, 0));
+    const Vector3 centre(model.at(0, 3), model.at(1, 3), model.at(2, 3));
+    const float pixelSize = m_pixelScale.at(centre);
+    if (!(pixelSize > 0.0f) || xAxis.magnitude() / pixelSize >= kCoarsePixels)
+        return kind;
+    return kind == MeshKind::Sphere ? MeshKind::CoarseSphere : MeshKind::CoarseCylinder;
 }
 
 void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])

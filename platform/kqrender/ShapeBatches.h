@@ -60,9 +60,10 @@ class TrajectoryNode;
 class TransformNode;
 
 enum class MeshKind : int {
-    Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes, CubeEdges, CylinderEdges
+    Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes, CubeEdges, CylinderEdges,
+    CoarseSphere, CoarseCylinder
 };
-inline constexpr int kMeshKindCount = 11;
+inline constexpr int kMeshKindCount = 13;
 
 /// How one pass draws: whether it is a selected pass (axes shown only for
 /// the selection appear, shapes add their highlight style) and whether it
@@ -70,7 +71,15 @@ inline constexpr int kMeshKindCount = 11;
 struct BatchOptions {
     bool selectedPass = false;
     bool picking = false;
+    /// Spheres and cylinders of a radius below kCoarsePixels on screen are
+    /// filled from the coarse meshes (UnitMeshes.h): at that size the
+    /// detailed mesh's facets cover the same pixels, and its vertices were
+    /// most of a crowded frame's work. Off only to compare with the
+    /// detailed drawing.
+    bool levelOfDetail = true;
 };
+/// The on-screen radius (pixels) below which round shapes are coarse.
+inline constexpr float kCoarsePixels = 4.0f;
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -90,7 +99,8 @@ struct PixelScale {
 /// Whether the kind is drawn as triangles (the rest are lines).
 constexpr bool isSolidMesh(MeshKind kind)
 {
-    return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder;
+    return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
+           kind == MeshKind::CoarseSphere || kind == MeshKind::CoarseCylinder;
 }
 
 class ShapeBatches {
@@ -143,6 +153,9 @@ private:
         bool fill = false, edges = false, wireframe = false;
     };
     Style primitiveStyle(PrimitiveNode& primitive) const;
+    /// The mesh a solid piece is filled from: the coarse sphere or cylinder
+    /// for one small on screen (BatchOptions::levelOfDetail), else `kind`.
+    MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
     /// One piece of a primitive: its solid `kind` in the parts `style` asks for.
     void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style);
 

@@ -1,6 +1,7 @@
 // Round shapes, physics bodies and joints with their bones: each is checked
 // by its pixels through an orthographic front camera, where inside and just
 // outside its outline project.
+#include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/tests/RenderFixture.h"
 
 #include "scenegraph/nodetypes/JointNode.h"
@@ -340,6 +341,64 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
             << "the chain shows";
         ASSERT_TRUE(root->remove());
     }
+}
+
+// Small round shapes are filled from the coarse meshes: they cover the
+// same pixels as the detailed meshes but along their outlines, and shapes
+// large on screen are drawn exactly as without the shortcut.
+TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
+{
+    CameraNode* camera = orthographicFront();
+    const float pixel = 4.0f / float(kWidth);
+    struct Placed {
+        Vector3 centre;
+        float radiusPixels;
+        int shape;
+    };
+    const Placed placed[] = {{{-1.5f, 0.8f, 0}, 1.5f, PrimitiveShapeAttributes::Sphere},
+                             {{-0.5f, 0.8f, 0}, 2.5f, PrimitiveShapeAttributes::Sphere},
+                             {{0.5f, 0.8f, 0}, 3.5f, PrimitiveShapeAttributes::Sphere},
+                             {{1.5f, 0.8f, 0}, 3.5f, PrimitiveShapeAttributes::Capsule},
+                             {{0.0f, -0.6f, 0}, 12.0f, PrimitiveShapeAttributes::Sphere}};
+    for (const Placed& p : placed) {
+        auto* holder = make<TransformNode>(L"Transform", L"holder");
+        auto* shape = make<PrimitiveNode>(L"Primitive", L"round");
+        ASSERT_TRUE(holder->addChild(shape));
+        holder->option<TransformNode::TranslationX>()->setValue(p.centre.x);
+        holder->option<TransformNode::TranslationY>()->setValue(p.centre.y);
+        shape->option<PrimitiveShapeAttributes::Shape>()->setValue(p.shape);
+        shape->option<PrimitiveShapeAttributes::Radius>()->setValue(p.radiusPixels * pixel);
+        shape->option<PrimitiveShapeAttributes::Length>()->setValue(4.0f * pixel);
+    }
+    renderer.setLevelOfDetail(false);
+    renderInto(viewport);
+    const std::vector<unsigned char> detailed = pixels;
+    renderer.setLevelOfDetail(true);
+    renderInto(viewport);
+    // Each differing pixel lies within a pixel and a half of an outline:
+    // the rim of a small sphere, or of a capsule's end or side.
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
+            if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
+                           detailed.begin() + long(offset)))
+                continue;
+            ++differing;
+            bool nearOutline = false;
+            for (const Placed& p : placed) {
+                const Vector3 centre = project(*camera, viewport, p.centre);
+                const float dx = float(x) + 0.5f - centre.x, dy = float(y) + 0.5f - centre.y;
+                const float alongSide = p.shape == PrimitiveShapeAttributes::Capsule
+                                            ? std::max(std::fabs(dy) - 2.0f, 0.0f)
+                                            : std::fabs(dy);
+                const float distance = std::sqrt(dx * dx + alongSide * alongSide);
+                nearOutline = nearOutline || (p.radiusPixels < kCoarsePixels &&
+                                              std::fabs(distance - p.radiusPixels) <= 1.5f);
+            }
+            EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
+        }
+    EXPECT_LT(differing, 40);
 }
 
 } // namespace shape_drawing_test
