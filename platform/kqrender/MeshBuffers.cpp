@@ -1,7 +1,7 @@
 #include "platform/kqrender/MeshBuffers.h"
 
-#include "database/attributes/IntAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
 #include "scenegraph/attributes/MeshTypes.h"
 #include "scenegraph/nodetypes/MeshInstanceNode.h"
 

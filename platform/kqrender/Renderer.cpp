@@ -1,14 +1,14 @@
 #include "platform/kqrender/Renderer.h"
 
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
 #include "platform/kqrender/MeshBuffers.h"
 #include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/UnitMeshes.h"
-#include "database/attributes/EnumAttribute.h"
-#include "database/attributes/FloatAttribute.h"
-#include "database/attributes/IntAttribute.h"
 #include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
@@ -131,7 +131,8 @@ void gridLines(GridNode& grid, float half, const KQP::Vector3& centre, std::vect
     const int stepCount = mainCount * divisions;
     const KQP::Quat orientation = (*grid.option<GridAttributes::Orientation>())();
     const auto add = [&](std::vector<float>& list, const KQP::Vector3& a, const KQP::Vector3& b) {
-        for (const KQP::Vector3& p : {KQP::rotateVector(orientation, centre + a), KQP::rotateVector(orientation, centre + b)})
+        for (const KQP::Vector3& p :
+             {KQP::rotateVector(orientation, centre + a), KQP::rotateVector(orientation, centre + b)})
             list.insert(list.end(), {p.x, p.y, p.z});
     };
     const float extent = float(stepCount) * step;
@@ -154,8 +155,7 @@ void infiniteGridExtent(GridNode& grid, const KQP::Vector3& eye, float reach, fl
     if (!toGrid.invert())
         toGrid = KQP::Matrix34(1);
     const KQP::Vector3 local =
-        KQP::inverseRotateVector((*grid.option<GridAttributes::Orientation>())(),
-                                 toGrid.rows[0] * eye.x + toGrid.rows[1] * eye.y + toGrid.rows[2] * eye.z + toGrid.rows[3]);
+        KQP::inverseRotateVector((*grid.option<GridAttributes::Orientation>())(), KQP::transformPoint(toGrid, eye));
     const auto snap = [spacing](float value) { return spacing > 0.0f ? std::round(value / spacing) * spacing : 0.0f; };
     centre = KQP::Vector3(snap(local.x), 0.0f, snap(local.z));
 }
@@ -163,10 +163,7 @@ void infiniteGridExtent(GridNode& grid, const KQP::Vector3& eye, float reach, fl
 /// A plain transform with nothing below it: drawn as a locator. (Types
 /// built on the transform draw as themselves; a transform holding other
 /// nodes is seen through them.)
-bool isLocator(Node& node)
-{
-    return node.getClassID() == L"Transform" && node.getChildCount() == 0;
-}
+bool isLocator(Node& node) { return node.getClassID() == L"Transform" && node.getChildCount() == 0; }
 
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
@@ -197,7 +194,15 @@ GLMatrix projectionOf(CameraNode& camera, float aspect)
 /// What a drawable node is drawn as. Guides (joint limits, trajectories)
 /// are drawn in the overlay passes, the rest in the main ones.
 enum class Renderer::DrawableKind : unsigned char {
-    Grid, Joint, Primitive, Mesh, Camera, Light, Locator, JointLimit, Trajectory
+    Grid,
+    Joint,
+    Primitive,
+    Mesh,
+    Camera,
+    Light,
+    Locator,
+    JointLimit,
+    Trajectory
 };
 
 namespace {
@@ -225,15 +230,19 @@ struct Renderer::GLResources {
     GLint gridFogEndLocation = gridProgram.uniform("fogEnd");
     GLProgram instancedProgram{kInstancedVertexShader, kInstancedFragmentShader};
     /// One mesh per `MeshKind`, in its order.
-    GLInstancedMesh meshes[kMeshKindCount] = {
-        GLInstancedMesh(unitCubeTriangles()),   GLInstancedMesh(unitSphereTriangles()),
-        GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
-        GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
-        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines()),
-        GLInstancedMesh(axisTripodLines()),      GLInstancedMesh(unitCubeEdgeLines()),
-        GLInstancedMesh(unitCylinderEdgeLines()),
-        GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
-        GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
+    GLInstancedMesh meshes[kMeshKindCount] = {GLInstancedMesh(unitCubeTriangles()),
+                                              GLInstancedMesh(unitSphereTriangles()),
+                                              GLInstancedMesh(unitCylinderTriangles()),
+                                              GLInstancedMesh(unitCircleLines()),
+                                              GLInstancedMesh(unitSegmentLines()),
+                                              GLInstancedMesh(axisCrossLines()),
+                                              GLInstancedMesh(cameraGlyphLines()),
+                                              GLInstancedMesh(arrowLines()),
+                                              GLInstancedMesh(axisTripodLines()),
+                                              GLInstancedMesh(unitCubeEdgeLines()),
+                                              GLInstancedMesh(unitCylinderEdgeLines()),
+                                              GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
+                                              GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
     MeshBuffers meshBuffers;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
@@ -431,10 +440,7 @@ void Renderer::forgetMeshesNotIn(const FrameState& frame)
     m_gl->meshBuffers.keepOnly(kept);
 }
 
-int Renderer::getMeshUploadCount() const
-{
-    return m_gl ? m_gl->meshBuffers.uploadCount() : 0;
-}
+int Renderer::getMeshUploadCount() const { return m_gl ? m_gl->meshBuffers.uploadCount() : 0; }
 
 RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 {
@@ -499,17 +505,33 @@ void Renderer::drawPass(int pass, FrameState& frame)
         }
 
         switch (kind) {
-        case DrawableKind::Grid: drawGrid(*static_cast<GridNode*>(node), colour, frame); break;
-        case DrawableKind::Joint: batches.addJoint(*static_cast<JointNode*>(node), colour); break;
-        case DrawableKind::Primitive: batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour); break;
-        case DrawableKind::JointLimit: batches.addJointLimit(*static_cast<JointLimitNode*>(node), colour); break;
-        case DrawableKind::Trajectory: batches.addTrajectory(*static_cast<TrajectoryNode*>(node), colour); break;
+        case DrawableKind::Grid:
+            drawGrid(*static_cast<GridNode*>(node), colour, frame);
+            break;
+        case DrawableKind::Joint:
+            batches.addJoint(*static_cast<JointNode*>(node), colour);
+            break;
+        case DrawableKind::Primitive:
+            batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour);
+            break;
+        case DrawableKind::JointLimit:
+            batches.addJointLimit(*static_cast<JointLimitNode*>(node), colour);
+            break;
+        case DrawableKind::Trajectory:
+            batches.addTrajectory(*static_cast<TrajectoryNode*>(node), colour);
+            break;
         case DrawableKind::Mesh:
             meshes.push_back({static_cast<MeshInstanceNode*>(node), {colour[0], colour[1], colour[2], colour[3]}});
             break;
-        case DrawableKind::Camera: batches.addCamera(*static_cast<CameraNode*>(node), colour); break;
-        case DrawableKind::Light: batches.addLight(*static_cast<LightNode*>(node), colour); break;
-        case DrawableKind::Locator: batches.addLocator(*static_cast<TransformNode*>(node), colour); break;
+        case DrawableKind::Camera:
+            batches.addCamera(*static_cast<CameraNode*>(node), colour);
+            break;
+        case DrawableKind::Light:
+            batches.addLight(*static_cast<LightNode*>(node), colour);
+            break;
+        case DrawableKind::Locator:
+            batches.addLocator(*static_cast<TransformNode*>(node), colour);
+            break;
         }
     }
     drawBatches(batches, frame);

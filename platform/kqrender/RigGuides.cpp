@@ -54,11 +54,6 @@ Vector3 swungAxis(float swing, float around)
     return Vector3(std::cos(swing), std::sin(swing) * std::cos(around), std::sin(swing) * std::sin(around));
 }
 
-Vector3 place(const KQP::Matrix34& frame, const Vector3& local)
-{
-    return frame.rows[0] * local.x + frame.rows[1] * local.y + frame.rows[2] * local.z + frame.rows[3];
-}
-
 } // namespace
 
 void ShapeBatches::addJointLimit(JointLimitNode& limit, const float colour[4])
@@ -66,7 +61,7 @@ void ShapeBatches::addJointLimit(JointLimitNode& limit, const float colour[4])
     using L = JointLimitAttributes;
     const KQP::Matrix34 frame = limit.getWorldMatrix();
     const float reach = L::kBoxPerDisplayScale * limit.option<L::DisplayScale>()->getValue();
-    const auto at = [&](const Vector3& local) { return place(frame, local * reach); };
+    const auto at = [&](const Vector3& local) { return KQP::transformPoint(frame, local * reach); };
     const float swing1 = (*limit.option<L::Swing1Active>())() ? limit.option<L::Swing1Angle>()->getValue() : L::kPi;
     const float swing2 = (*limit.option<L::Swing2Active>())() ? limit.option<L::Swing2Angle>()->getValue() : L::kPi;
     const Vector3 origin = at(Vector3(0, 0, 0));
@@ -124,7 +119,7 @@ void ShapeBatches::addTrajectory(TrajectoryNode& trajectory, const float colour[
         if (!key)
             continue;
         ++keyCount;
-        add(MeshKind::Circles, glyphAt(place(frame, key->m_translation->getValue()), kKeyPixels), colour);
+        add(MeshKind::Circles, glyphAt(KQP::transformPoint(frame, key->m_translation->getValue()), kKeyPixels), colour);
     }
     if (keyCount < 2)
         return;
@@ -132,15 +127,15 @@ void ShapeBatches::addTrajectory(TrajectoryNode& trajectory, const float colour[
     const int segments = std::min(kPathSegmentsPerSpan * (keyCount - 1), kMostPathSegments);
     Vector3 local;
     trajectory.computePosition(0.0, local, 1.0 / segments);
-    Vector3 previous = place(frame, local);
+    Vector3 previous = KQP::transformPoint(frame, local);
     for (int k = 1; k <= segments; ++k) {
         trajectory.computePosition(double(k) / double(segments), local, 1.0 / segments);
-        const Vector3 next = place(frame, local);
+        const Vector3 next = KQP::transformPoint(frame, local);
         addLine(previous, next, colour);
         previous = next;
     }
     for (const Vector3& handle : trajectory.getTimingHandlesPositions().getValue())
-        add(MeshKind::Cross, glyphAt(place(frame, handle), kTimingHandlePixels), colour);
+        add(MeshKind::Cross, glyphAt(KQP::transformPoint(frame, handle), kTimingHandlePixels), colour);
 }
 
 void ShapeBatches::addTrajectorySubObjects(TrajectoryNode& trajectory, int editMode,
@@ -152,7 +147,7 @@ void ShapeBatches::addTrajectorySubObjects(TrajectoryNode& trajectory, int editM
         const std::vector<Vector3> handles = trajectory.getTimingHandlesPositions().getValue();
         for (size_t i = 0; i < handles.size(); ++i) {
             colourOf(int(i), kKeyKind, colour);
-            add(MeshKind::Cross, glyphAt(place(frame, handles[i]), kSubObjectPointPixels), colour);
+            add(MeshKind::Cross, glyphAt(KQP::transformPoint(frame, handles[i]), kSubObjectPointPixels), colour);
         }
         return;
     }
@@ -165,7 +160,7 @@ void ShapeBatches::addTrajectorySubObjects(TrajectoryNode& trajectory, int editM
         TranslationKeyframeAttribute* key = storage >= 0 ? keys[static_cast<unsigned>(storage)] : nullptr;
         if (!key)
             continue;
-        const Vector3 at = place(frame, key->m_translation->getValue());
+        const Vector3 at = KQP::transformPoint(frame, key->m_translation->getValue());
         colourOf(storage, kKeyKind, colour);
         add(MeshKind::Circles, glyphAt(at, kSubObjectKeyPixels), colour);
         for (int side = 0; side < 2; ++side) {
@@ -175,7 +170,7 @@ void ShapeBatches::addTrajectorySubObjects(TrajectoryNode& trajectory, int editM
             if (!has)
                 continue;
             colourOf(2 * storage + side, kTangentKind, colour);
-            const Vector3 tip = place(frame, point);
+            const Vector3 tip = KQP::transformPoint(frame, point);
             addLine(at, tip, colour);
             add(MeshKind::Cross, glyphAt(tip, kSubObjectPointPixels), colour);
         }

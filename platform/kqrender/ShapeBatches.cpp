@@ -1,8 +1,8 @@
 #include "platform/kqrender/ShapeBatches.h"
 
-#include "platform/kqrender/GLObjects.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "platform/kqrender/GLObjects.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
@@ -146,7 +146,7 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
         for (int i = 0; i < 3; ++i)
             lineColour[i] *= kEdgeOverFillShade;
     if (style.edges)
-        add(kind == MeshKind::Cube ? MeshKind::CubeEdges
+        add(kind == MeshKind::Cube     ? MeshKind::CubeEdges
             : kind == MeshKind::Sphere ? MeshKind::Circles
                                        : MeshKind::CylinderEdges,
             model, lineColour);
@@ -198,7 +198,8 @@ void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
     case Attributes::Cylinder:
         addStyled(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour, style);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -206,13 +207,18 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
 {
     const Vector3 origin = joint.getWorldMatrix().rows[3];
     const float locatorRadius = joint.option<JointAttributes::LocatorRadius>()->getValue();
-    const GLMatrix locator =
-        GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0), Vector3(0, 0, locatorRadius), origin);
+    const GLMatrix locator = GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0),
+                                                Vector3(0, 0, locatorRadius), origin);
     switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
-    case JointAttributes::LocatorSolid: add(MeshKind::Sphere, locator, colour); break;
+    case JointAttributes::LocatorSolid:
+        add(MeshKind::Sphere, locator, colour);
+        break;
     case JointAttributes::LocatorWireframe:
-    case JointAttributes::LocatorWireframeAxes: add(MeshKind::Circles, locator, colour); break;
-    default: break; // hidden
+    case JointAttributes::LocatorWireframeAxes:
+        add(MeshKind::Circles, locator, colour);
+        break;
+    default:
+        break; // hidden
     }
     const int axesStyle = (*joint.option<JointAttributes::AxesStyle>())();
     if (axesStyle == kShowAxes || (axesStyle == kShowAxesWhenSelected && m_options.selectedPass) ||
@@ -235,8 +241,8 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         }
         Vector3 first, second;
         perpendicularAxes(axis, first, second);
-        add(MeshKind::Cylinder,
-            GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f), colour);
+        add(MeshKind::Cylinder, GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f),
+            colour);
     }
 }
 

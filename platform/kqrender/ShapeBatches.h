@@ -60,8 +60,19 @@ class TrajectoryNode;
 class TransformNode;
 
 enum class MeshKind : int {
-    Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow, Axes, CubeEdges, CylinderEdges,
-    CoarseSphere, CoarseCylinder
+    Cube,
+    Sphere,
+    Cylinder,
+    Circles,
+    Segment,
+    Cross,
+    CameraGlyph,
+    Arrow,
+    Axes,
+    CubeEdges,
+    CylinderEdges,
+    CoarseSphere,
+    CoarseCylinder
 };
 inline constexpr int kMeshKindCount = 13;
 

@@ -132,20 +132,11 @@ std::vector<float> unitCircleLines()
     return out;
 }
 
-std::vector<float> unitSegmentLines()
-{
-    return {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-}
+std::vector<float> unitSegmentLines() { return {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}; }
 
-std::vector<float> axisCrossLines()
-{
-    return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1};
-}
+std::vector<float> axisCrossLines() { return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1}; }
 
-std::vector<float> axisTripodLines()
-{
-    return {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
-}
+std::vector<float> axisTripodLines() { return {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}; }
 
 std::vector<float> cameraGlyphLines()
 {
@@ -162,8 +153,8 @@ std::vector<float> cameraGlyphLines()
 
 std::vector<float> arrowLines()
 {
-    return {0, 0, 0, 0, 0, -2, 0, 0, -2, 0.25f, 0, -1.6f, 0, 0, -2, -0.25f, 0, -1.6f,
-            0, 0, -2, 0, 0.25f, -1.6f, 0, 0, -2, 0, -0.25f, -1.6f};
+    return {0,      0, 0,     0, 0, -2, 0, 0,     -2,    0.25f, 0, -1.6f, 0, 0,      -2,
+            -0.25f, 0, -1.6f, 0, 0, -2, 0, 0.25f, -1.6f, 0,     0, -2,    0, -0.25f, -1.6f};
 }
 
 } // namespace sg

@@ -63,7 +63,8 @@ TEST_F(DisplayStyleTest, PrimitivesDrawTheirDisplayAndHighlightStyles)
             scene.selected.insert(cube);
         renderInto(viewport);
         const Colour insideColour = colourAt(*camera, inside);
-        EXPECT_TRUE(near(insideColour, c.inside)) << insideColour[0] << "," << insideColour[1] << "," << insideColour[2];
+        EXPECT_TRUE(near(insideColour, c.inside))
+            << insideColour[0] << "," << insideColour[1] << "," << insideColour[2];
         EXPECT_TRUE(showsNear(*camera, onDiagonal, c.diagonal));
         if (c.edge) {
             EXPECT_TRUE(showsNear(*camera, onEdge, *c.edge));
@@ -101,8 +102,7 @@ TEST_F(DisplayStyleTest, GridsReachTheirExtentAndFadeInFog)
         {"finite, ends at half its size", G::Finite, 4, false, G::Linear, std::nullopt, std::nullopt},
         {"infinite", G::Infinite, 4, false, G::Linear, white, white},
         {"linear fog from 7 to 15", G::Infinite, 4, true, G::Linear, white, std::nullopt},
-        {"exponential squared fog", G::Infinite, 4, true, G::ExponentialSquared,
-         fogged(std::exp(-0.4f)), std::nullopt},
+        {"exponential squared fog", G::Infinite, 4, true, G::ExponentialSquared, fogged(std::exp(-0.4f)), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

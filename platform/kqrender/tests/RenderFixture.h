@@ -64,13 +64,22 @@ public:
         const bool subObjects = isSelected && editMode != 0;
         switch (renderer->getCurrentPass()) {
         case PlainPass:
-        case PlainOverlayPass: visible = visible && !((isSelected || isBelow) && !subObjects); break;
+        case PlainOverlayPass:
+            visible = visible && !((isSelected || isBelow) && !subObjects);
+            break;
         case BelowSelectedPass:
-        case BelowSelectedOverlayPass: visible = visible && isBelow && !subObjects; break;
+        case BelowSelectedOverlayPass:
+            visible = visible && isBelow && !subObjects;
+            break;
         case SelectedPass:
-        case SelectedOverlayPass: visible = visible && isSelected && !subObjects; break;
-        case SubObjectPass: visible = subObjects; break;
-        default: break;
+        case SelectedOverlayPass:
+            visible = visible && isSelected && !subObjects;
+            break;
+        case SubObjectPass:
+            visible = subObjects;
+            break;
+        default:
+            break;
         }
         return true;
     }
@@ -80,8 +89,8 @@ public:
         if (renderer->getCurrentPass() != SubObjectPass)
             return true;
         const auto stored = subObjectColours.find({index, kind});
-        const std::array<float, 3> colour = stored == subObjectColours.end() ? std::array<float, 3>{0, 1, 0}
-                                                                            : stored->second;
+        const std::array<float, 3> colour =
+            stored == subObjectColours.end() ? std::array<float, 3>{0, 1, 0} : stored->second;
         red = colour[0], green = colour[1], blue = colour[2];
         return false;
     }
@@ -95,8 +104,7 @@ public:
         selectable = unselectable.count(node) == 0;
         return true;
     }
-    bool requestClientColour(int, RenderableNode* node, float& red, float& green, float& blue,
-                             float& opacity) override
+    bool requestClientColour(int, RenderableNode* node, float& red, float& green, float& blue, float& opacity) override
     {
         const int pass = renderer->getCurrentPass();
         if (pass == SelectedPass || pass == SelectedOverlayPass) {
@@ -204,9 +212,8 @@ protected:
     /// The colour at pixel (x, y), counted from the top-left corner.
     Colour at(int x, int y) const
     {
-        const size_t offset = (static_cast<size_t>(pixelsHeight - 1 - y) * static_cast<size_t>(pixelsWidth) +
-                               static_cast<size_t>(x)) *
-                              4;
+        const size_t offset =
+            (static_cast<size_t>(pixelsHeight - 1 - y) * static_cast<size_t>(pixelsWidth) + static_cast<size_t>(x)) * 4;
         return {pixels[offset], pixels[offset + 1], pixels[offset + 2]};
     }
     static bool near(const Colour& a, const Colour& b, int tolerance = 3)

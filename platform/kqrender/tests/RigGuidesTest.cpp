@@ -124,16 +124,39 @@ TEST_F(RigGuidesTest, JointLimitsShowTheirSwingAndTwist)
         bool lookAlongX; // the limit turned so its x axis points away from the eye
         std::vector<Vector3> on, off;
     } cases[] = {
-        {"ball and socket", L::BallSocket, 0.5f, 1.0f, false, 0, 0, false,
+        {"ball and socket",
+         L::BallSocket,
+         0.5f,
+         1.0f,
+         false,
+         0,
+         0,
+         false,
          {polar(reach, 0.5f), polar(reach, -0.5f), polar(reach * 0.5f, 0.5f), Vector3(reach * std::cos(1.0f), 0, 0)},
          {polar(reach, 1.0f), polar(reach * 0.5f, 1.2f)}},
-        {"hinge", L::Hinge, 1.0f, 0.2f, false, 0, 0, false,
+        {"hinge",
+         L::Hinge,
+         1.0f,
+         0.2f,
+         false,
+         0,
+         0,
+         false,
          {polar(reach, 1.0f), polar(reach, 0.0f), polar(reach, -0.6f), polar(reach * 0.5f, -1.0f)},
          {polar(reach, 1.3f), polar(reach * 0.5f, 0.5f)}},
-        {"twist", L::BallSocket, 0.1f, 0.1f, true, 1.0f, 0.3f, true,
-         {Vector3(0.75f * std::sin(0.3f), 0.75f * std::cos(0.3f), 0), Vector3(0.75f * std::sin(0.79f), 0.75f * std::cos(0.79f), 0),
+        {"twist",
+         L::BallSocket,
+         0.1f,
+         0.1f,
+         true,
+         1.0f,
+         0.3f,
+         true,
+         {Vector3(0.75f * std::sin(0.3f), 0.75f * std::cos(0.3f), 0),
+          Vector3(0.75f * std::sin(0.79f), 0.75f * std::cos(0.79f), 0),
           Vector3(0.375f * std::sin(-0.2f), 0.375f * std::cos(-0.2f), 0)},
-         {Vector3(0.75f * std::sin(1.2f), 0.75f * std::cos(1.2f), 0), Vector3(0.75f * std::sin(-0.6f), 0.75f * std::cos(-0.6f), 0)}},
+         {Vector3(0.75f * std::sin(1.2f), 0.75f * std::cos(1.2f), 0),
+          Vector3(0.75f * std::sin(-0.6f), 0.75f * std::cos(-0.6f), 0)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +195,8 @@ TEST_F(RigGuidesTest, TrajectoryShowsItsPathKeysAndTimingHandles)
     const Vector3 keyRim(0, 4 * kPixel, 0), handleArm(0, 2 * kPixel, 0), clear(0, 8 * kPixel, 0);
     expectLines(*camera,
                 {up + Vector3(-1.2f, 0, 0), up + Vector3(0.4f, 0, 0), up + points[0] + keyRim, up + points[1] - keyRim,
-                 up + points[2] + keyRim, up + Vector3(-0.75f, 0, 0) + handleArm, up + Vector3(0.75f, 0, 0) - handleArm},
+                 up + points[2] + keyRim, up + Vector3(-0.75f, 0, 0) + handleArm,
+                 up + Vector3(0.75f, 0, 0) - handleArm},
                 {up + Vector3(-0.4f, 0, 0) + handleArm, up + Vector3(-0.75f, 0, 0) + clear, Vector3(0.4f, 0, 0),
                  up + Vector3(1.8f, 0, 0)});
 }

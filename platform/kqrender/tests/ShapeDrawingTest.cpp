@@ -50,21 +50,35 @@ TEST_F(ShapeDrawingTest, RoundShapesAndBodiesCoverTheirOutlinesOnly)
         bool lying; // turned a quarter about z, so it lies along x
         std::vector<Vector3> inside, outside;
     } cases[] = {
-        {L"Primitive", PrimitiveShapeAttributes::Sphere, 0.5f, 3.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Sphere,
+         0.5f,
+         3.0f,
+         false,
          {{0, 0, 0}, {0.4f, 0, 0}, {0, -0.4f, 0}, {0.3f, 0.3f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0.42f, 0.42f, 0}}},
-        {L"Primitive", PrimitiveShapeAttributes::Cylinder, 0.5f, 1.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Cylinder,
+         0.5f,
+         1.0f,
+         false,
          {{0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0, -0.6f, 0}}},
-        {L"Primitive", PrimitiveShapeAttributes::Capsule, 0.5f, 1.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Capsule,
+         0.5f,
+         1.0f,
+         false,
          {{0, 0.9f, 0}, {0, -0.9f, 0}, {0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}},
          {{0, 1.1f, 0}, {0, -1.1f, 0}, {0.45f, 0.9f, 0}, {0.6f, 0, 0}}},
-        {L"PhysicsBody", PrimitiveShapeAttributes::Capsule, 0.3f, 1.2f, true,
+        {L"PhysicsBody",
+         PrimitiveShapeAttributes::Capsule,
+         0.3f,
+         1.2f,
+         true,
          {{0.8f, 0, 0}, {-0.8f, 0, 0}, {0, 0.2f, 0}},
          {{1.0f, 0, 0}, {-1.0f, 0, 0}, {0, 0.4f, 0}}},
-        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, false,
-         {{0.4f, 0.4f, 0}},
-         {{0.6f, 0, 0}}},
+        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, false, {{0.4f, 0.4f, 0}}, {{0.6f, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.classID << " shape " << c.shape);
@@ -169,8 +183,8 @@ TEST_F(ShapeDrawingTest, AJointsLocatorFollowsItsStyleAndRadius)
     const struct {
         int style;
         float radius;
-        Vector3 covered;  // the locator's colour at this point (or none)
-        Vector3 outline;  // a wire circle passes within a pixel of it
+        Vector3 covered; // the locator's colour at this point (or none)
+        Vector3 outline; // a wire circle passes within a pixel of it
         bool wire, hidden;
     } cases[] = {
         {JointAttributes::LocatorSolid, 0.5f, {0.4f, 0, 0}, {0, 0, 0}, false, false},
@@ -251,7 +265,9 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
         RenderableNode* node = nullptr;
         RenderableNode* top = nullptr;
         switch (c.kind) {
-        case Locator: node = make<TransformNode>(L"Transform", L"locator"); break;
+        case Locator:
+            node = make<TransformNode>(L"Transform", L"locator");
+            break;
         case GroupWithLocator: {
             // The group holds a locator 40 pixels right; only that shows.
             top = make<TransformNode>(L"Transform", L"group");
@@ -262,7 +278,9 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
             scene.colours[top] = {1, 0, 0};
             break;
         }
-        case Camera: node = make<CameraNode>(L"Camera", L"other"); break;
+        case Camera:
+            node = make<CameraNode>(L"Camera", L"other");
+            break;
         case PointLight:
         case DirectionalLight: {
             auto* light = make<LightNode>(L"Light", L"light");
@@ -299,7 +317,8 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
         renderInto(viewport);
         const Vector3 centre = project(*eye, viewport, Vector3(0, 0, depth));
         const auto colourAtPixel = [&](int dx, int dy) { return at(int(centre.x) + dx, int(centre.y) + dy); };
-        EXPECT_TRUE(near(colourAtPixel(8, 0), red) || near(colourAtPixel(8, 1), red) || near(colourAtPixel(8, -1), red));
+        EXPECT_TRUE(near(colourAtPixel(8, 0), red) || near(colourAtPixel(8, 1), red) ||
+                    near(colourAtPixel(8, -1), red));
         EXPECT_TRUE(near(colourAtPixel(14, 0), kBackground));
         EXPECT_TRUE(near(colourAtPixel(0, -14), kBackground));
         ASSERT_TRUE(locator->remove());
@@ -389,12 +408,11 @@ TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
             for (const Placed& p : placed) {
                 const Vector3 centre = project(*camera, viewport, p.centre);
                 const float dx = float(x) + 0.5f - centre.x, dy = float(y) + 0.5f - centre.y;
-                const float alongSide = p.shape == PrimitiveShapeAttributes::Capsule
-                                            ? std::max(std::fabs(dy) - 2.0f, 0.0f)
-                                            : std::fabs(dy);
+                const float alongSide =
+                    p.shape == PrimitiveShapeAttributes::Capsule ? std::max(std::fabs(dy) - 2.0f, 0.0f) : std::fabs(dy);
                 const float distance = std::sqrt(dx * dx + alongSide * alongSide);
-                nearOutline = nearOutline || (p.radiusPixels < kCoarsePixels &&
-                                              std::fabs(distance - p.radiusPixels) <= 1.5f);
+                nearOutline =
+                    nearOutline || (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f);
             }
             EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
         }
