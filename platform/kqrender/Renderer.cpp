@@ -191,8 +191,7 @@ GLMatrix projectionOf(CameraNode& camera, float aspect)
 
 } // namespace
 
-/// What a drawable node is drawn as. Guides (joint limits, trajectories)
-/// are drawn in the overlay passes, the rest in the main ones.
+/// What a drawable node is drawn as.
 enum class Renderer::DrawableKind : unsigned char {
     Grid,
     Joint,
@@ -205,12 +204,10 @@ enum class Renderer::DrawableKind : unsigned char {
     Trajectory
 };
 
-namespace {
-bool isGuide(Renderer::DrawableKind kind)
+bool Renderer::isGuide(DrawableKind kind)
 {
-    return kind == Renderer::DrawableKind::JointLimit || kind == Renderer::DrawableKind::Trajectory;
+    return kind == DrawableKind::JointLimit || kind == DrawableKind::Trajectory;
 }
-} // namespace
 
 /// What the renderer keeps in the GL context.
 struct Renderer::GLResources {

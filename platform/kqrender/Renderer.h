@@ -75,8 +75,6 @@ public:
     /// first; BatchOptions::levelOfDetail).
     void setLevelOfDetail(bool on) { m_levelOfDetail = on; }
 
-    enum class DrawableKind : unsigned char;
-
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
     void requestNeedToRedraw();
@@ -106,6 +104,10 @@ private:
     struct GLResources;
     struct FrameState;
     struct MeshDraw;
+    /// What a drawable node is drawn as (Renderer.cpp).
+    enum class DrawableKind : unsigned char;
+    /// Guides are drawn in the overlay passes, the rest in the main ones.
+    static bool isGuide(DrawableKind kind);
 
     /// Clears the viewport and gathers what a frame draws; false when there
     /// is nothing to draw (no camera, no size, not this renderer's).
