@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 namespace sg {
@@ -165,6 +167,32 @@ void infiniteGridExtent(GridNode& grid, const KQP::Vector3& eye, float reach, fl
 /// nodes is seen through them.)
 bool isLocator(Node& node) { return node.getClassID() == L"Transform" && node.getChildCount() == 0; }
 
+/// A plain transform holding other nodes: drawn as its lines to them
+/// ("ShowHierarchy").
+bool isGroup(Node& node) { return node.getClassID() == L"Transform" && node.getChildCount() > 0; }
+
+/// The unit mesh of a round variant (RoundMeshKey): spheres take twice the
+/// arc segments as rings, pole to pole.
+std::vector<float> roundMeshPositions(const RoundMeshKey& key)
+{
+    switch (key.kind) {
+    case MeshKind::Sphere:
+        return unitSphereTriangles(key.radial, 2 * key.arc);
+    case MeshKind::Cylinder:
+        return unitCylinderTriangles(key.radial);
+    case MeshKind::Circles:
+        return unitCircleLines(key.radial);
+    default:
+        return unitCylinderEdgeLines(key.radial);
+    }
+}
+
+/// The heads-up axes: a square of this many pixels in the lower left
+/// corner (odd, so the axes cross in the middle of a pixel and lines along
+/// them land on one column and row), each axis reaching this fraction of
+/// half of it.
+constexpr int kHeadsUpPixels = 61;
+constexpr float kHeadsUpAxisReach = 0.8f;
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
 /// view, a far one not beyond it) are replaced by usable ones.
@@ -200,6 +228,7 @@ enum class Renderer::DrawableKind : unsigned char {
     Camera,
     Light,
     Locator,
+    Group,
     JointLimit,
     Trajectory
 };
@@ -241,6 +270,9 @@ struct Renderer::GLResources {
                                               GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
                                               GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
     MeshBuffers meshBuffers;
+    /// The round meshes of primitives' own segment counts, made when first
+    /// drawn and dropped after a frame that drew none of their shapes.
+    std::map<RoundMeshKey, std::unique_ptr<GLInstancedMesh>> roundMeshes;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
 };
@@ -261,6 +293,8 @@ struct Renderer::FrameState {
     /// Per drawable, what it is: found once a frame, so each pass sorts the
     /// nodes without a type test each.
     std::vector<DrawableKind> kinds;
+    /// The round mesh variants the frame drew with.
+    std::set<RoundMeshKey> roundMeshesUsed;
 };
 
 /// A mesh instance one pass draws, in its colour.
@@ -388,6 +422,8 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
             kind = DrawableKind::Camera;
         } else if (isLocator(*node)) {
             kind = DrawableKind::Locator;
+        } else if (isGroup(*node)) {
+            kind = DrawableKind::Group;
         } else {
             continue;
         }
@@ -421,9 +457,36 @@ void Renderer::renderViewport(GLViewport& viewport)
     FrameState frame;
     if (getViewportIndex(&viewport) >= 0)
         m_needsRedraw = false;
-    if (beginFrame(viewport, frame))
+    if (beginFrame(viewport, frame)) {
         drawFrame(frame);
+        if (viewport.getHeadsUpMode() != 0)
+            drawHeadsUp(viewport, frame);
+    }
     forgetMeshesNotIn(frame);
+}
+
+void Renderer::drawHeadsUp(GLViewport& viewport, FrameState& frame)
+{
+    const int side = std::min({kHeadsUpPixels, int(viewport.getWidth()), int(viewport.getHeight())});
+    KQP::Matrix34 turn = viewport.getCamera()->getWorldMatrixAttribute().getValue();
+    turn.orthonormalise();
+    turn.rows[3] = KQP::Vector3(0, 0, 0);
+    if (!turn.invert())
+        return;
+    // The world axes turned as the camera sees them, drawn over the frame.
+    glViewport(0, 0, side, side);
+    glDisable(GL_DEPTH_TEST);
+    const float half = 1.0f / kHeadsUpAxisReach;
+    ShapeBatches axes(GLMatrix::orthographic(half, half, -2.0f, 2.0f) * GLMatrix::fromMatrix34(turn), PixelScale{});
+    const float colours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        KQP::Vector3 tip(0, 0, 0);
+        (axis == 0 ? tip.x : axis == 1 ? tip.y : tip.z) = 1.0f;
+        axes.addLine(KQP::Vector3(0, 0, 0), tip, colours[axis]);
+    }
+    drawBatches(axes, frame);
+    glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, int(viewport.getWidth()), int(viewport.getHeight()));
 }
 
 void Renderer::forgetMeshesNotIn(const FrameState& frame)
@@ -435,6 +498,7 @@ void Renderer::forgetMeshesNotIn(const FrameState& frame)
         if (frame.kinds[position] == DrawableKind::Mesh)
             kept.insert(static_cast<MeshInstanceNode*>(frame.drawable[position]));
     m_gl->meshBuffers.keepOnly(kept);
+    std::erase_if(m_gl->roundMeshes, [&](const auto& entry) { return frame.roundMeshesUsed.count(entry.first) == 0; });
 }
 
 int Renderer::getMeshUploadCount() const { return m_gl ? m_gl->meshBuffers.uploadCount() : 0; }
@@ -519,6 +583,8 @@ void Renderer::drawPass(int pass, FrameState& frame)
             break;
         case DrawableKind::Mesh:
             meshes.push_back({static_cast<MeshInstanceNode*>(node), {colour[0], colour[1], colour[2], colour[3]}});
+            if (!frame.picking)
+                batches.addMeshNormals(*static_cast<MeshInstanceNode*>(node));
             break;
         case DrawableKind::Camera:
             batches.addCamera(*static_cast<CameraNode*>(node), colour);
@@ -529,10 +595,13 @@ void Renderer::drawPass(int pass, FrameState& frame)
         case DrawableKind::Locator:
             batches.addLocator(*static_cast<TransformNode*>(node), colour);
             break;
+        case DrawableKind::Group:
+            batches.addHierarchy(*static_cast<TransformNode*>(node), colour);
+            break;
         }
     }
+    drawMeshes(meshes, pass == SelectedPass && !frame.picking, frame);
     drawBatches(batches, frame);
-    drawMeshes(meshes, frame);
 }
 
 void Renderer::drawSubObjectPass(FrameState& frame)
@@ -558,7 +627,7 @@ void Renderer::drawSubObjectPass(FrameState& frame)
     drawBatches(batches, frame);
 }
 
-void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame)
+void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, bool highlightEdges, FrameState& frame)
 {
     if (meshes.empty())
         return;
@@ -578,7 +647,21 @@ void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame
         glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
         glUniform4f(m_gl->colourLocation, draw.colour[0], draw.colour[1], draw.colour[2],
                     frame.xray ? draw.colour[3] * kXRayOpacity : draw.colour[3]);
+        if (!highlightEdges) {
+            m_drawCalls += buffers->draw();
+            continue;
+        }
+        // Selected: the fill pushed back a little, and the edges of its
+        // triangles over it at the shade of lines over a fill.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
         m_drawCalls += buffers->draw();
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glUniform4f(m_gl->colourLocation, draw.colour[0] * kEdgeOverFillShade, draw.colour[1] * kEdgeOverFillShade,
+                    draw.colour[2] * kEdgeOverFillShade, draw.colour[3]);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        m_drawCalls += buffers->draw();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -623,46 +706,58 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
     glUseProgram(m_gl->instancedProgram.id());
     for (int index = 0; index < kMeshKindCount; ++index) {
         const auto kind = static_cast<MeshKind>(index);
-        if (!isSolidMesh(kind)) {
-            m_drawCalls += m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
-            continue;
-        }
-        if (!batches.wireframes(kind).empty()) {
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, batches.wireframes(kind));
-            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        }
-        for (bool mirrored : {false, true}) {
-            const std::vector<float>& instances = batches.instances(kind, mirrored);
-            if (instances.empty())
-                continue;
-            if (!frame.xray) {
-                // Pushed back a little, so the lines drawn on a surface are
-                // not lost in it.
-                glEnable(GL_POLYGON_OFFSET_FILL);
-                glPolygonOffset(1.0f, 1.0f);
-                m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, instances);
-                glDisable(GL_POLYGON_OFFSET_FILL);
-                continue;
-            }
-            // X-ray: shapes are half transparent and hide nothing behind
-            // them; only their outward faces are drawn, so each shape is one
-            // layer (a mirroring matrix turns the faces inward).
-            std::vector<float> faded(instances);
-            for (size_t alpha = 19; alpha < faded.size(); alpha += GLInstancedMesh::kFloatsPerInstance)
-                faded[alpha] *= kXRayOpacity;
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glEnable(GL_CULL_FACE);
-            glFrontFace(mirrored ? GL_CW : GL_CCW);
-            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, faded);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glDepthMask(GL_TRUE);
-        }
+        drawInstances(m_gl->meshes[index], isSolidMesh(kind), batches.lists(kind), frame);
+    }
+    for (const auto& [key, lists] : batches.variants()) {
+        std::unique_ptr<GLInstancedMesh>& mesh = m_gl->roundMeshes[key];
+        if (!mesh)
+            mesh = std::make_unique<GLInstancedMesh>(roundMeshPositions(key));
+        frame.roundMeshesUsed.insert(key);
+        drawInstances(*mesh, isSolidMesh(key.kind), lists, frame);
     }
     glUseProgram(0);
+}
+
+void Renderer::drawInstances(const GLInstancedMesh& mesh, bool solid, const InstanceLists& lists, FrameState& frame)
+{
+    if (!solid) {
+        m_drawCalls += mesh.draw(GL_LINES, lists[0]);
+        return;
+    }
+    if (!lists[2].empty()) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        m_drawCalls += mesh.draw(GL_TRIANGLES, lists[2]);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    for (bool mirrored : {false, true}) {
+        const std::vector<float>& instances = lists[mirrored ? 1 : 0];
+        if (instances.empty())
+            continue;
+        if (!frame.xray) {
+            // Pushed back a little, so the lines drawn on a surface are
+            // not lost in it.
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 1.0f);
+            m_drawCalls += mesh.draw(GL_TRIANGLES, instances);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            continue;
+        }
+        // X-ray: shapes are half transparent and hide nothing behind
+        // them; only their outward faces are drawn, so each shape is one
+        // layer (a mirroring matrix turns the faces inward).
+        std::vector<float> faded(instances);
+        for (size_t alpha = 19; alpha < faded.size(); alpha += GLInstancedMesh::kFloatsPerInstance)
+            faded[alpha] *= kXRayOpacity;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        m_drawCalls += mesh.draw(GL_TRIANGLES, faded);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+    }
 }
 
 } // namespace sg

@@ -26,6 +26,7 @@
 /// unregister as they finalize.
 
 #include "platform/kqrender/RenderPass.h"
+#include "platform/kqrender/ShapeBatches.h"
 
 #include <memory>
 #include <vector>
@@ -34,10 +35,10 @@ namespace sg {
 
 class BoundingBox;
 class CameraNode;
+class GLInstancedMesh;
 class GLViewport;
 class GridNode;
 class RenderableNode;
-class ShapeBatches;
 class Scene;
 
 class Renderer {
@@ -121,8 +122,15 @@ private:
     /// Pass 18: the sub-objects of the nodes the scene shows in it, in the
     /// edit mode it answers, each in the colour it answers for it.
     void drawSubObjectPass(FrameState& frame);
-    /// Draws each mesh instance with its own buffers, one call each.
-    void drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame);
+    /// Draws each mesh instance with its own buffers, one call each; with
+    /// `highlightEdges` (the selected pass), the lines of its triangles too.
+    void drawMeshes(const std::vector<MeshDraw>& meshes, bool highlightEdges, FrameState& frame);
+    /// Draws the pieces of one unit mesh (ShapeBatches' lists of it).
+    void drawInstances(const GLInstancedMesh& mesh, bool solid, const InstanceLists& lists, FrameState& frame);
+    /// Heads-up display over a drawn frame: the world axes (x red, y green,
+    /// z blue) turned as the viewport's camera sees them, in a square of
+    /// the lower left corner.
+    void drawHeadsUp(GLViewport& viewport, FrameState& frame);
     /// Drops the buffers of meshes the frame no longer has.
     void forgetMeshesNotIn(const FrameState& frame);
 

@@ -2,7 +2,9 @@
 
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
 #include "platform/kqrender/GLObjects.h"
+#include "platform/kqrender/UnitMeshes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
@@ -38,9 +40,6 @@ void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
 constexpr float kLocatorPixels = 10.0f;
 constexpr float kCameraPixels = 24.0f;
 constexpr float kLightPixels = 8.0f;
-/// Lines drawn over a fill take this fraction of its colour.
-constexpr float kEdgeOverFillShade = 0.5f;
-
 /// The parts each name of "DisplayStyle" and "HighlightStyle" draws.
 struct StyleName {
     const wchar_t* name;
@@ -111,8 +110,13 @@ void ShapeBatches::addLight(LightNode& light, const float colour[4])
 
 void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[4])
 {
-    const bool mirrored = isSolidMesh(kind) && model.isMirroring();
-    std::vector<float>& list = m_instances[static_cast<size_t>(kind)][mirrored ? 1 : 0];
+    addTo(m_instances[static_cast<size_t>(kind)], isSolidMesh(kind), false, model, colour);
+}
+
+void ShapeBatches::addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model,
+                         const float colour[4]) const
+{
+    std::vector<float>& list = lists[wireframe ? kWireframeList : solid && model.isMirroring() ? 1 : 0];
     const GLMatrix placed = m_viewProjection * model;
     list.insert(list.end(), placed.m, placed.m + 16);
     list.insert(list.end(), colour, colour + 4);
@@ -135,27 +139,38 @@ ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
     return style;
 }
 
-void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style)
+void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style,
+                             int radial, int arc)
 {
-    if (style.fill)
-        add(fillKind(kind, model), model, colour);
+    const bool round = kind != MeshKind::Cube && radial > 0;
+    if (kind == MeshKind::Cylinder)
+        arc = 0; // a cylinder has no arcs
+    // The pieces of a round shape go to the variant of its segment counts.
+    const auto listsOf = [&](MeshKind variant) -> InstanceLists& {
+        return round ? m_variants[RoundMeshKey{variant, radial, variant == MeshKind::Sphere ? arc : 0}]
+                     : m_instances[static_cast<size_t>(variant)];
+    };
+    if (style.fill) {
+        const MeshKind fill = fillKind(kind, model);
+        if (fill != kind && !(round && radial <= kCoarseSegments))
+            add(fill, model, colour); // small on screen: the coarse mesh, unless the shape asks for fewer facets
+        else
+            addTo(listsOf(kind), true, false, model, colour);
+    }
     if (!style.edges && !style.wireframe)
         return;
     float lineColour[4] = {colour[0], colour[1], colour[2], colour[3]};
     if (style.fill && !m_options.picking)
         for (int i = 0; i < 3; ++i)
             lineColour[i] *= kEdgeOverFillShade;
-    if (style.edges)
-        add(kind == MeshKind::Cube     ? MeshKind::CubeEdges
-            : kind == MeshKind::Sphere ? MeshKind::Circles
-                                       : MeshKind::CylinderEdges,
-            model, lineColour);
-    if (style.wireframe) {
-        const GLMatrix placed = m_viewProjection * model;
-        std::vector<float>& list = m_instances[static_cast<size_t>(kind)][kWireframeList];
-        list.insert(list.end(), placed.m, placed.m + 16);
-        list.insert(list.end(), lineColour, lineColour + 4);
+    if (style.edges) {
+        const MeshKind edges = kind == MeshKind::Cube     ? MeshKind::CubeEdges
+                               : kind == MeshKind::Sphere ? MeshKind::Circles
+                                                          : MeshKind::CylinderEdges;
+        addTo(listsOf(edges), false, false, model, lineColour);
     }
+    if (style.wireframe)
+        addTo(listsOf(kind), true, true, model, lineColour);
 }
 
 MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
@@ -179,6 +194,8 @@ void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
     const GLMatrix world = GLMatrix::fromMatrix34(primitive.getWorldMatrix());
     const float radius = primitive.option<Attributes::Radius>()->getValue();
     const float length = primitive.option<Attributes::Length>()->getValue();
+    const int radial = (*primitive.option<PrimitiveSegmentAttributes::RadialSegments>())();
+    const int arc = (*primitive.option<PrimitiveSegmentAttributes::ArcSegments>())();
     switch ((*primitive.option<Attributes::Shape>())()) {
     case Attributes::Box:
         addStyled(MeshKind::Cube,
@@ -187,16 +204,16 @@ void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
                   colour, style);
         break;
     case Attributes::Sphere:
-        addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style);
+        addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style, radial, arc);
         break;
     case Attributes::Capsule:
         for (float end : {-0.5f, 0.5f})
             addStyled(MeshKind::Sphere,
                       world * translation(0.0f, end * length, 0.0f) * GLMatrix::scaling(radius, radius, radius), colour,
-                      style);
+                      style, radial, arc);
         [[fallthrough]]; // and the straight part between the ends
     case Attributes::Cylinder:
-        addStyled(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour, style);
+        addStyled(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour, style, radial);
         break;
     default:
         break;
@@ -225,6 +242,8 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         (*joint.option<JointAttributes::LocatorStyle>())() == JointAttributes::LocatorWireframeAxes)
         add(MeshKind::Axes, glyphPlacement(joint, kAxesPixels), colour);
 
+    if (!showsHierarchy(joint))
+        return; // no bones
     const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
     const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
     for (int i = 0, n = joint.getChildCount(); i < n; ++i) {

@@ -17,11 +17,20 @@
 /// - a box is the unit cube scaled by "Width", "Height", "Length"; a sphere
 ///   the unit sphere scaled by "Radius"; a cylinder the unit cylinder of
 ///   "Radius" and "Length" along y; a capsule that cylinder with a sphere of
-///   "Radius" at each end of it;
+///   "Radius" at each end of it; round shapes are tessellated by their own
+///   "RadialSegments" (around the axis) and "ArcSegments" (along each
+///   quarter arc of a sphere, pole to equator): each combination is a mesh
+///   variant of its own (RoundMeshKey), drawn in one call for all of its
+///   pieces;
 /// - a joint is its locator at its origin ("LocatorRadius": a solid sphere,
 ///   or three circles for the wireframe styles, none when hidden) and a bone
 ///   to every visible child joint's origin: a line ("BoneStyle" wireframe)
-///   or a cylinder of "BoneRadius" (solid);
+///   or a cylinder of "BoneRadius" (solid), while its "ShowHierarchy" is on;
+/// - a transform holding other nodes, while its "ShowHierarchy" is on, a
+///   line from its origin to each visible child's origin;
+/// - a mesh instance's normals, while its "ShowNormals" is on: a line of
+///   "NormalLength" along each corner's normal from its position, in
+///   "NormalColour" (NodeLines.cpp);
 /// - a plain transform without children (a locator), a camera and a light
 ///   are glyphs of lines, a fixed number of pixels across wherever they
 ///   stand: a cross along the transform's axes, a pyramid the way the camera
@@ -47,6 +56,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace sg {
@@ -55,7 +65,9 @@ class CameraNode;
 class JointLimitNode;
 class JointNode;
 class LightNode;
+class MeshInstanceNode;
 class PrimitiveNode;
+class RenderableNode;
 class TrajectoryNode;
 class TransformNode;
 
@@ -107,6 +119,27 @@ struct PixelScale {
     }
 };
 
+/// Lines drawn over a fill take this fraction of its colour.
+inline constexpr float kEdgeOverFillShade = 0.5f;
+
+/// A round mesh tessellated to a primitive's own segment counts: `kind` is
+/// Sphere, Cylinder or their edge lines (Circles, CylinderEdges); `arc`
+/// counts for spheres only.
+struct RoundMeshKey {
+    MeshKind kind = MeshKind::Sphere;
+    int radial = 0;
+    int arc = 0;
+    auto operator<=>(const RoundMeshKey&) const = default;
+};
+
+/// Pieces of one mesh: plain, mirroring, and (solid meshes) drawn as the
+/// lines of their triangles.
+using InstanceLists = std::array<std::vector<float>, 3>;
+
+/// Whether the node's "ShowHierarchy" is on: lines (bones of joints) to
+/// its children are drawn.
+bool showsHierarchy(RenderableNode& node);
+
 /// Whether the kind is drawn as triangles (the rest are lines).
 constexpr bool isSolidMesh(MeshKind kind)
 {
@@ -129,6 +162,11 @@ public:
     void addLocator(TransformNode& locator, const float colour[4]);
     void addCamera(CameraNode& camera, const float colour[4]);
     void addLight(LightNode& light, const float colour[4]);
+    /// Adds a line to each visible child of the transform, while its
+    /// "ShowHierarchy" is on.
+    void addHierarchy(TransformNode& transform, const float colour[4]);
+    /// Adds the normals of a mesh instance, while its "ShowNormals" is on.
+    void addMeshNormals(MeshInstanceNode& instance);
     /// Adds the swing cone or hinge arc and the twist arc of a limit.
     void addJointLimit(JointLimitNode& limit, const float colour[4]);
     /// Adds a trajectory's path, keys and timing handles (nothing for a
@@ -157,6 +195,10 @@ public:
     {
         return m_instances[static_cast<size_t>(kind)][kWireframeList];
     }
+    /// Every list of a kind.
+    const InstanceLists& lists(MeshKind kind) const { return m_instances[static_cast<size_t>(kind)]; }
+    /// The pieces of round shapes by the variant they are drawn from.
+    const std::map<RoundMeshKey, InstanceLists>& variants() const { return m_variants; }
 
 private:
     /// Which parts of a primitive a pass draws.
@@ -167,8 +209,12 @@ private:
     /// The mesh a solid piece is filled from: the coarse sphere or cylinder
     /// for one small on screen (BatchOptions::levelOfDetail), else `kind`.
     MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
-    /// One piece of a primitive: its solid `kind` in the parts `style` asks for.
-    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style);
+    /// One piece of a primitive: its solid `kind` in the parts `style` asks
+    /// for, round kinds tessellated by `radial` and `arc` segments.
+    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style, int radial = 0,
+                   int arc = 0);
+    /// Appends a piece to `lists` (plain or mirroring, or the wireframe list).
+    void addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model, const float colour[4]) const;
 
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
@@ -180,7 +226,8 @@ private:
     BatchOptions m_options;
     static constexpr size_t kWireframeList = 2;
     /// Per kind: plain, mirroring, wireframe.
-    std::array<std::array<std::vector<float>, 3>, kMeshKindCount> m_instances;
+    std::array<InstanceLists, kMeshKindCount> m_instances;
+    std::map<RoundMeshKey, InstanceLists> m_variants;
 };
 
 } // namespace sg

@@ -8,8 +8,6 @@ namespace sg {
 
 namespace {
 
-/// Segments around the round line meshes.
-constexpr int kRoundSegments = kDetailedSegments;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kPi = 3.14159265f;
 
@@ -32,7 +30,7 @@ KQP::Vector3 spherePoint(int ring, int segment, int rings, int segments)
     return KQP::Vector3(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
 }
 
-KQP::Vector3 rimPoint(int segment, float y, int segments = kRoundSegments)
+KQP::Vector3 rimPoint(int segment, float y, int segments)
 {
     const float around = kTwoPi * float(segment) / float(segments);
     return KQP::Vector3(std::cos(around), y, std::sin(around));
@@ -100,30 +98,30 @@ std::vector<float> unitCubeEdgeLines()
     return out;
 }
 
-std::vector<float> unitCylinderEdgeLines()
+std::vector<float> unitCylinderEdgeLines(int segments)
 {
     std::vector<float> out;
     for (float y : {-0.5f, 0.5f})
-        for (int segment = 0; segment < kRoundSegments; ++segment)
+        for (int segment = 0; segment < segments; ++segment)
             for (int end : {segment, segment + 1}) {
-                const KQP::Vector3 p = rimPoint(end, y);
+                const KQP::Vector3 p = rimPoint(end, y, segments);
                 out.insert(out.end(), {p.x, p.y, p.z});
             }
     for (int side = 0; side < 4; ++side)
         for (float y : {-0.5f, 0.5f}) {
-            const KQP::Vector3 p = rimPoint(side * kRoundSegments / 4, y);
+            const KQP::Vector3 p = rimPoint(side * segments / 4, y, segments);
             out.insert(out.end(), {p.x, p.y, p.z});
         }
     return out;
 }
 
-std::vector<float> unitCircleLines()
+std::vector<float> unitCircleLines(int segments)
 {
     std::vector<float> out;
     for (int plane = 0; plane < 3; ++plane)
-        for (int segment = 0; segment < kRoundSegments; ++segment)
+        for (int segment = 0; segment < segments; ++segment)
             for (int end : {segment, segment + 1}) {
-                const float around = kTwoPi * float(end) / float(kRoundSegments);
+                const float around = kTwoPi * float(end) / float(segments);
                 float point[3] = {};
                 point[plane] = std::cos(around);
                 point[(plane + 1) % 3] = std::sin(around);

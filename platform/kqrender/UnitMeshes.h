@@ -28,9 +28,9 @@ std::vector<float> unitCylinderTriangles(int segments = kDetailedSegments);
 /// The twelve edges of the unit cube.
 std::vector<float> unitCubeEdgeLines();
 /// The unit cylinder's two rims and four lines along its side.
-std::vector<float> unitCylinderEdgeLines();
+std::vector<float> unitCylinderEdgeLines(int segments = kDetailedSegments);
 /// Three circles of radius 1 around the origin, one in each axis plane.
-std::vector<float> unitCircleLines();
+std::vector<float> unitCircleLines(int segments = kDetailedSegments);
 /// The line from the origin to (0, 1, 0).
 std::vector<float> unitSegmentLines();
 /// Three lines through the origin along the axes, from -1 to 1.

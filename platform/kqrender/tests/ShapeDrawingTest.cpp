@@ -255,7 +255,7 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
         std::vector<Vector3> lines, empty;
     } cases[] = {
         {Locator, {offset(8, 0), offset(0, -8), offset(-8, 0)}, {offset(14, 0), offset(5, 5)}},
-        {GroupWithLocator, {offset(40, 0), offset(48, 0)}, {offset(8, 0), offset(0, 8)}},
+        {GroupWithLocator, {offset(40, 0), offset(48, 0), offset(20, 0)}, {offset(0, 8), offset(20, 6)}},
         {Camera, {offset(0, 9), offset(12, 0), offset(0, -9), offset(6, 4.5f)}, {offset(0, 14), offset(17, 0)}},
         {PointLight, {offset(8, 0), offset(0, 8), offset(-5.66f, -5.66f)}, {offset(-14, 0), offset(3, 3)}},
         {DirectionalLight, {offset(-8, 0), offset(-14, 0)}, {offset(-20, 0), offset(14, 0)}},
@@ -269,7 +269,8 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
             node = make<TransformNode>(L"Transform", L"locator");
             break;
         case GroupWithLocator: {
-            // The group holds a locator 40 pixels right; only that shows.
+            // The group holds a locator 40 pixels right: it shows as its
+            // line to the locator, no cross of its own.
             top = make<TransformNode>(L"Transform", L"group");
             auto* inner = make<TransformNode>(L"Transform", L"inner");
             EXPECT_TRUE(top->addChild(inner));
