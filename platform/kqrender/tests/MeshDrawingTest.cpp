@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace sg {
@@ -189,6 +190,73 @@ TEST_F(MeshDrawingTest, MeshIsPickedAndSeenThroughInXRay)
     const Colour blended = colourAt(*camera, Vector3(0, 0, 0));
     EXPECT_GT(blended[0], 60) << "the box behind shows through";
     EXPECT_GT(blended[2], 60) << "the mesh shows";
+}
+
+// Selected, a mesh shows the edges of its triangles over its fill at half
+// its colour (the rectangle's diagonal through (0.25, 0.25)); unselected
+// only its fill.
+TEST_F(MeshDrawingTest, SelectedMeshShowsItsTriangleEdges)
+{
+    CameraNode* camera = orthographicFront();
+    MeshInstanceNode* instance = meshInstance(L"mesh", 0, 0);
+    setMesh(instance->getMesh(), rectangle(-0.5f, -0.5f, 0.5f, 0.5f), kRectangleCorners);
+    const Vector3 onDiagonal(0.25f, 0.25f, 0), offDiagonal(0.25f, -0.25f, 0);
+    const struct {
+        bool selected;
+        Colour fill, edge;
+    } cases[] = {
+        {false, kMeshColour, {0, 0, 128}},
+        {true, kPrimarySelection, {128, 115, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        scene.selected.clear();
+        if (c.selected)
+            scene.selected.insert(instance);
+        renderInto(viewport);
+        EXPECT_TRUE(near(colourAt(*camera, offDiagonal), c.fill));
+        EXPECT_EQ(showsNear(*camera, onDiagonal, c.edge), c.selected);
+        EXPECT_EQ(showsNear(*camera, onDiagonal, c.fill), true);
+    }
+}
+
+// "ShowNormals" draws a line of "NormalLength" in "NormalColour" from each
+// position along its corner's normal (here straight up, stored twice as
+// long: it is normalised); normals naming no stored normal draw nothing.
+TEST_F(MeshDrawingTest, ShowNormalsDrawsEachNormalAtItsLength)
+{
+    CameraNode* camera = orthographicFront();
+    MeshInstanceNode* instance = meshInstance(L"mesh", 0, 0);
+    setMesh(instance->getMesh(), rectangle(-0.5f, -0.5f, 0.5f, 0.5f), kRectangleCorners);
+    instance->getMesh().Normals().m_elementSize->setValue(3);
+    instance->getMesh().Normals().m_vertices->setValue({0, 2, 0});
+    const struct {
+        const char* name;
+        bool on;
+        float length;
+        int normalIndex;
+        std::array<float, 3> normalColour;
+        bool lineShows;
+        Colour expected;
+    } cases[] = {
+        {"off", false, 0.8f, 0, {0.5f, 0.5f, 0.5f}, false, {128, 128, 128}},
+        {"on, 0.8 long, grey", true, 0.8f, 0, {0.5f, 0.5f, 0.5f}, true, {128, 128, 128}},
+        {"on, 0.4 long, green", true, 0.4f, 0, {0, 1, 0}, true, {0, 255, 0}},
+        {"on, no such normal", true, 0.8f, 7, {0.5f, 0.5f, 0.5f}, false, {128, 128, 128}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        instance->option<MeshInstanceAttributes::ShowNormals>()->setValue(c.on);
+        instance->option<MeshInstanceAttributes::NormalLength>()->setValue(c.length);
+        instance->option<MeshInstanceAttributes::NormalColour>()->setColour(c.normalColour[0], c.normalColour[1],
+                                                                            c.normalColour[2], 1.0f);
+        instance->getMesh().NormalIndices().m_indices->setValue(Ints(6, c.normalIndex));
+        renderInto(viewport);
+        for (float x : {-0.5f, 0.5f}) {
+            EXPECT_EQ(showsNear(*camera, Vector3(x, 0.5f + c.length / 2, 0), c.expected), c.lineShows) << x;
+            EXPECT_TRUE(near(colourAt(*camera, Vector3(x, 0.6f + c.length, 0)), kBackground)) << x;
+        }
+    }
 }
 
 } // namespace mesh_drawing_test
