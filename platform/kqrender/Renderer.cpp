@@ -192,6 +192,9 @@ std::vector<float> roundMeshPositions(const RoundMeshKey& key)
 /// them land on one column and row), each axis reaching this fraction of
 /// half of it.
 constexpr int kHeadsUpPixels = 61;
+/// Frames a round mesh variant stays unused before it is dropped: twice
+/// one frame of each of four viewports.
+constexpr int kRoundMeshIdleFrames = 8;
 constexpr float kHeadsUpAxisReach = 0.8f;
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
@@ -270,9 +273,13 @@ struct Renderer::GLResources {
                                               GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
                                               GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
     MeshBuffers meshBuffers;
-    /// The round meshes of primitives' own segment counts, made when first
-    /// drawn and dropped after a frame that drew none of their shapes.
-    std::map<RoundMeshKey, std::unique_ptr<GLInstancedMesh>> roundMeshes;
+    /// A round mesh of primitives' own segment counts, made when first
+    /// drawn, with the frames drawn since it was last used.
+    struct RoundMesh {
+        std::unique_ptr<GLInstancedMesh> mesh;
+        int idleFrames = 0;
+    };
+    std::map<RoundMeshKey, RoundMesh> roundMeshes;
 
     bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
 };
@@ -498,7 +505,13 @@ void Renderer::forgetMeshesNotIn(const FrameState& frame)
         if (frame.kinds[position] == DrawableKind::Mesh)
             kept.insert(static_cast<MeshInstanceNode*>(frame.drawable[position]));
     m_gl->meshBuffers.keepOnly(kept);
-    std::erase_if(m_gl->roundMeshes, [&](const auto& entry) { return frame.roundMeshesUsed.count(entry.first) == 0; });
+    // Variants no shape asked for in a while go; not after one frame, since
+    // a viewport hiding the shapes draws between those showing them.
+    for (auto entry = m_gl->roundMeshes.begin(); entry != m_gl->roundMeshes.end();) {
+        int& idle = entry->second.idleFrames;
+        idle = frame.roundMeshesUsed.count(entry->first) ? 0 : idle + 1;
+        entry = idle > kRoundMeshIdleFrames ? m_gl->roundMeshes.erase(entry) : std::next(entry);
+    }
 }
 
 int Renderer::getMeshUploadCount() const { return m_gl ? m_gl->meshBuffers.uploadCount() : 0; }
@@ -709,7 +722,7 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
         drawInstances(m_gl->meshes[index], isSolidMesh(kind), batches.lists(kind), frame);
     }
     for (const auto& [key, lists] : batches.variants()) {
-        std::unique_ptr<GLInstancedMesh>& mesh = m_gl->roundMeshes[key];
+        std::unique_ptr<GLInstancedMesh>& mesh = m_gl->roundMeshes[key].mesh;
         if (!mesh)
             mesh = std::make_unique<GLInstancedMesh>(roundMeshPositions(key));
         frame.roundMeshesUsed.insert(key);

@@ -131,7 +131,8 @@ private:
     /// z blue) turned as the viewport's camera sees them, in a square of
     /// the lower left corner.
     void drawHeadsUp(GLViewport& viewport, FrameState& frame);
-    /// Drops the buffers of meshes the frame no longer has.
+    /// Drops the buffers of meshes the frame no longer has, and the round
+    /// mesh variants no frame has used for a while.
     void forgetMeshesNotIn(const FrameState& frame);
 
     Scene* m_scene;
