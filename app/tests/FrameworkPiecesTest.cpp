@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // The rate of a processor above 4.29 GHz does not fit 32 bits: it was cut.
 TEST(ClockCalibration, RatesAboveFourGigahertzKeepTheirValue)
 {
-    static_assert(kalvora::ticksPerSecond(30'000'000) == 6'000'000'000ULL);
+    static_assert(kalvora::ticksPerSecond(30'000'000, 5'000'000) == 6'000'000'000ULL);
     std::uint64_t ticks = 0;
     ASSERT_TRUE(kalvora::calibrateClockTicks(ticks));
     // Any real processor counts between 100 MHz and 10 GHz.
