@@ -54,4 +54,10 @@ bool Controller::handleEvent(const MouseEvent& event, GLViewport& viewport)
     return false;
 }
 
+void Controller::setActiveToolIndex(int index)
+{
+    if (index >= 0 && index < ToolCount)
+        m_activeTool = index;
+}
+
 } // namespace sg

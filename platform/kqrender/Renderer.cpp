@@ -193,13 +193,28 @@ void Renderer::requestNeedToRedraw()
         viewport->requestRedraw();
 }
 
+void Renderer::requestRebuildManipulators()
+{
+    ++m_manipulatorRevision;
+    requestNeedToRedraw();
+}
+
 void Renderer::zoomToFit(const BoundingBox& box)
 {
+    m_pendingZoom = std::make_unique<BoundingBox>(box);
+    updateZoomToFit();
+}
+
+void Renderer::updateZoomToFit()
+{
+    if (!m_pendingZoom)
+        return;
     GLViewport* viewport = getViewport(m_activeViewport);
     CameraNode* camera = viewport ? viewport->getCamera() : nullptr;
-    if (!camera)
+    if (!camera || viewport->getWidth() == 0 || viewport->getHeight() == 0)
         return;
-    camera->zoomToFit(viewport, box);
+    const std::unique_ptr<BoundingBox> box = std::move(m_pendingZoom);
+    camera->zoomToFit(viewport, *box);
     requestNeedToRedraw();
 }
 

@@ -48,6 +48,11 @@ public:
 
     /// The pass being drawn; `NoRenderPass` between frames.
     int getCurrentPass() const { return m_currentPass; }
+    /// Sets the pass `getCurrentPass` answers. A frame sets each of its
+    /// passes itself and `NoRenderPass` after the last; a caller that asks
+    /// the scene's answers for a pass outside a frame (as a frame would, to
+    /// measure or check them) sets it the same way.
+    void setCurrentPass(int pass) { m_currentPass = pass; }
     /// The camera of the viewport being drawn; null between frames.
     CameraNode* getRenderCamera() const { return m_renderCamera; }
 
@@ -71,10 +76,25 @@ public:
     /// Whether a redraw was requested since the last frame.
     bool needsRedraw() const { return m_needsRedraw; }
 
+    /// Marks the manipulators as changed (tool, frame, scale, visibility or
+    /// labels): the next frame draws them anew from the controller; asks
+    /// for a redraw.
+    void requestRebuildManipulators();
+    /// Counts the rebuild requests; a frame that draws manipulators made
+    /// at an older revision makes them again.
+    unsigned getManipulatorRevision() const { return m_manipulatorRevision; }
+
     /// Moves the camera of the active viewport back along its axis so the box
     /// fills that viewport (`sg::CameraNode::zoomToFit`) and asks for a
-    /// redraw; nothing without an active viewport or camera.
+    /// redraw. While the active viewport has no camera or no size yet (a
+    /// window not laid out), the box waits for `updateZoomToFit`; a later
+    /// request replaces it.
     void zoomToFit(const BoundingBox& box);
+    /// Fits a waiting box once the active viewport can show it (the scene
+    /// calls this on its idle ticks); nothing when none waits.
+    void updateZoomToFit();
+    /// Whether a zoom to fit waits for a viewport that can show it.
+    bool hasPendingZoomToFit() const { return m_pendingZoom != nullptr; }
 
     /// Draws one frame of `viewport` (one of this renderer's) into the bound
     /// framebuffer at the viewport's size, with a context current.
@@ -110,6 +130,8 @@ private:
     int m_currentPass = NoRenderPass;
     CameraNode* m_renderCamera = nullptr;
     bool m_needsRedraw = true;
+    unsigned m_manipulatorRevision = 0;
+    std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
     std::unique_ptr<GLResources> m_gl;
 };
