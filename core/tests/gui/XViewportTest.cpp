@@ -81,7 +81,8 @@ protected:
     /// normal display mode.
     XObject boxAtOrigin()
     {
-        XPrimitive box(make(L"box", L"Primitive", make(L"holder")));
+        holder = make(L"holder");
+        XPrimitive box(make(L"box", L"Primitive", holder));
         for (XAttribute size : {box.Width(), box.Height(), box.Length()})
             size.SetFloat(1.0f);
         window->SetCamera(XCamera(scene().Object(XScene::OriginName + L"|front")));
@@ -135,6 +136,7 @@ protected:
 
     wxFrame* frame = nullptr;
     MenuCountingViewport* window = nullptr;
+    XObject holder;
 };
 
 // The camera, colour, display and heads-up settings are kept out of undo
@@ -247,6 +249,34 @@ TEST_F(XViewportTest, ShowsABoxAtTheOriginAndClicksSelectIt)
     mouse(wxEVT_LEFT_DOWN, outside);
     mouse(wxEVT_LEFT_UP, outside);
     EXPECT_EQ(scene().Selection().Count(), 0);
+}
+
+TEST_F(XViewportTest, ADragOnTheMoveArrowMovesTheBoxAlongXInOneUndoStep)
+{
+    showAndSettle();
+    boxAtOrigin();
+    scene().SetActiveTool(L"MoveTool");
+    scene().Selection().Select(holder);
+    ASSERT_TRUE(scene().Controller().isVisible()) << "the manipulator stands on the selection";
+    const KQP::Vector3 origin = pixelOf(KQP::Vector3(0, 0, 0));
+    const float pixelsPerUnit = pixelOf(KQP::Vector3(1, 0, 0)).x - origin.x;
+    const KQP::Vector3 onArrow = origin + KQP::Vector3(30, 0, 0);
+    const int steps = undoSteps();
+
+    mouse(wxEVT_LEFT_DOWN, onArrow);
+    mouse(wxEVT_MOTION, onArrow + KQP::Vector3(20, 4, 0));
+    mouse(wxEVT_MOTION, onArrow + KQP::Vector3(40, -3, 0));
+    mouse(wxEVT_LEFT_UP, onArrow + KQP::Vector3(40, -3, 0));
+    const XAttribute x = holder.Attribute(L"TranslationX");
+    EXPECT_NEAR(x.Float(), 40.0f / pixelsPerUnit, 1e-3f);
+    EXPECT_EQ(holder.Attribute(L"TranslationY").Float(), 0.0f);
+    EXPECT_EQ(undoSteps(), steps + 1) << "the whole drag is one undo step";
+    EXPECT_EQ(scene().SceneGraph()->getUndoDescription(-1), L"Move");
+    EXPECT_TRUE(scene().Selection().IsSelected(holder)) << "the drag selects nothing else";
+    const wxImage image = drawn();
+    EXPECT_NE(pixel(image, pixelOf(KQP::Vector3(x.Float(), 0, 0))), kBackground) << "the box is drawn where it went";
+    scene().Undo();
+    EXPECT_EQ(x.Float(), 0.0f);
 }
 
 } // namespace x_viewport_test
