@@ -1,5 +1,6 @@
 #include "platform/kqrender/Renderer.h"
 
+#include "platform/kqrender/Controller.h"
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
@@ -159,6 +160,8 @@ struct Renderer::FrameState {
     GLMatrix viewProjection{};
     PixelScale pixelScale;
     std::vector<RenderableNode*> drawable;
+    /// The viewport's controller, whose manipulator is drawn; may be null.
+    const Controller* controller = nullptr;
 };
 
 Renderer::Renderer(Scene* scene) : m_scene(scene) {}
@@ -266,6 +269,7 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     frame.pixelScale.forward = -eye.rows[2];
     frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
+    frame.controller = viewport.getController();
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
@@ -288,6 +292,8 @@ void Renderer::drawFrame(FrameState& frame)
     glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
     for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
         drawPass(pass, frame);
+    if (!frame.picking && frame.controller)
+        drawMoveManipulator(*frame.controller, frame);
     glUseProgram(0);
     m_currentPass = NoRenderPass;
     m_renderCamera = nullptr;
@@ -372,6 +378,32 @@ void Renderer::drawPass(int pass, FrameState& frame)
             batches.addLocator(*static_cast<TransformNode*>(node), colour);
     }
     drawBatches(batches, frame);
+}
+
+void Renderer::drawMoveManipulator(const Controller& controller, FrameState& frame)
+{
+    if (!controller.isVisible() || controller.getActiveToolIndex() != Controller::MoveTool)
+        return;
+    const KQP::Matrix34& manipulator = controller.getCurrentTransform();
+    const KQP::Vector3 origin = manipulator.rows[3];
+    // Arrows of a steady length on screen, over everything else.
+    const float length = Controller::kArrowPixels * frame.pixelScale.at(origin);
+    static constexpr float axisColours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(m_gl->program.id());
+    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, frame.viewProjection.m);
+    for (int axis = 0; axis < 3; ++axis) {
+        KQP::Vector3 direction = manipulator.rows[axis];
+        const float size = direction.magnitude();
+        if (!(size > 0.0f))
+            continue;
+        const KQP::Vector3 tip = origin + direction * (length / size);
+        m_gl->lines.upload({origin.x, origin.y, origin.z, tip.x, tip.y, tip.z});
+        glUniform4fv(m_gl->colourLocation, 1, axisColours[axis]);
+        m_drawCalls += m_gl->lines.draw(GL_LINES);
+    }
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame)

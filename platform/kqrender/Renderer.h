@@ -30,6 +30,7 @@ namespace sg {
 
 class BoundingBox;
 class CameraNode;
+class Controller;
 class GLViewport;
 class GridNode;
 class RenderableNode;
@@ -77,11 +78,10 @@ public:
     bool needsRedraw() const { return m_needsRedraw; }
 
     /// Marks the manipulators as changed (tool, frame, scale, visibility or
-    /// labels): the next frame draws them anew from the controller; asks
-    /// for a redraw.
+    /// labels) and asks for a redraw; every frame draws the manipulator of
+    /// its viewport's controller from the controller's current state.
     void requestRebuildManipulators();
-    /// Counts the rebuild requests; a frame that draws manipulators made
-    /// at an older revision makes them again.
+    /// Counts the rebuild requests: the revision of the manipulators' state.
     unsigned getManipulatorRevision() const { return m_manipulatorRevision; }
 
     /// Moves the camera of the active viewport back along its axis so the box
@@ -122,6 +122,10 @@ private:
     /// drawn one instanced call per kind.
     void drawPass(int pass, FrameState& frame);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
+    /// The move tool's manipulator of the viewport's controller: an arrow
+    /// along each axis of its frame, `Controller::kArrowPixels` long on
+    /// screen, red, green and blue, over the scene.
+    void drawMoveManipulator(const Controller& controller, FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
 
     Scene* m_scene;

@@ -244,5 +244,41 @@ TEST_F(ControllerTest, ADragOnTheMoveArrowReportsTheDistanceAlongItsAxis)
     EXPECT_EQ(scene.getChangeBlockDepth(), 0);
 }
 
+TEST_F(ControllerTest, TheMoveManipulatorIsDrawnAsThreeArrowsOverTheScene)
+{
+    viewport.initializeViewport(&scene, &renderer, &controller);
+    viewport.setCamera(camera);
+    controller.setActiveToolIndex(Controller::MoveTool);
+    KQP::Matrix34 frame(1);
+    frame.rows[3] = Vector3(-1.5f, 0.0f, 0.5f); // on the left box's front face
+    frame.rows[3].w = 1.0f;
+    controller.setCurrentTransform(frame);
+    const Vector3 origin = pixelOf(Vector3(-1.5f, 0.0f, 0.5f));
+    struct Case {
+        const char* what;
+        bool visible;
+        int tool;
+        Vector3 at;
+        test::Colour expected;
+        bool drawn;
+    };
+    const Vector3 alongX = origin + Vector3(Controller::kArrowPixels * 0.75f, 0, 0);
+    const Vector3 alongY = origin + Vector3(0, -Controller::kArrowPixels * 0.75f, 0);
+    for (const Case& c : {Case{"x arrow", true, Controller::MoveTool, alongX, {255, 0, 0}, true},
+                          Case{"y arrow", true, Controller::MoveTool, alongY, {0, 255, 0}, true},
+                          Case{"past its tip", true, Controller::MoveTool,
+                               origin + Vector3(Controller::kArrowPixels + 6, 0, 0), {255, 0, 0}, false},
+                          Case{"hidden", false, Controller::MoveTool, alongX, {255, 0, 0}, false},
+                          Case{"another tool", true, Controller::RotateTool, alongX, {255, 0, 0}, false}}) {
+        controller.setVisibility(c.visible);
+        controller.setActiveToolIndex(c.tool);
+        renderInto(viewport);
+        EXPECT_EQ(near(at(int(c.at.x), int(c.at.y)), c.expected), c.drawn) << c.what;
+        if (c.drawn) {
+            EXPECT_EQ(controller.hitMoveArrow(viewport, int(c.at.x), int(c.at.y)), c.expected[0] ? 0 : 1) << c.what;
+        }
+    }
+}
+
 } // namespace controller_test
 } // namespace sg
