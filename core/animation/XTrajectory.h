@@ -241,6 +241,13 @@ public:
     /// Refused, with an error in the log and no change block, when a key
     /// sits within 0.001 of the point.
     XTrajectory& AttachRotationKeyframe(float attachPoint, const XQuaternion& orientation);
+    /// AttachRotationKeyframe(point, orientation) for each pair in order, in
+    /// one change block, without searching every key for each point (which
+    /// makes long runs of keys quadratic); a point within 0.001 of a key
+    /// there or attached before it is refused with the same error. Pairs
+    /// past the shorter list are ignored.
+    XTrajectory& AttachRotationKeyframes(const std::vector<float>& attachPoints,
+                                         const std::vector<XQuaternion>& orientations);
     XTrajectory& AttachRotationKeyframe(float attachPoint, const XQuaternion& orientation, const XVector3& tangent);
     XTrajectory& AttachRotationKeyframe(float attachPoint, const XVector3& inTangent, const XQuaternion& orientation,
                                         const XVector3& outTangent);

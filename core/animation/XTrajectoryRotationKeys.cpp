@@ -12,6 +12,7 @@
 #include "scenegraph/attributes/QuaternionAttribute.h"
 
 #include <algorithm>
+#include <set>
 
 namespace KQX {
 
@@ -52,6 +53,18 @@ float clampToCurve(sg::TrajectoryNode& node, float attachPoint)
     return std::max(0.0f, std::min(attachPoint, last));
 }
 
+constexpr const wchar_t* OccupiedAttachPointMessage = L"A rotation keyframe already exists at that attachPoint.";
+
+/// A new "linear" key with only its attach point and orientation set.
+void appendLinearRotationKey(sg::TrajectoryNode& node, float attachPoint, const XQuaternion& orientation)
+{
+    if (sg::RotationKeyframeAttribute* key = node.getRotationKeyframes().add(false)) {
+        key->m_attachPoint->setValue(attachPoint);
+        key->m_quaternion->setValue(orientation.X(), orientation.Y(), orientation.Z(), orientation.W());
+        key->m_interpolationType->setValue(static_cast<int>(KeyInterpolation::Linear));
+    }
+}
+
 void slideKey(sg::TrajectoryNode& node, sg::RotationKeyframeAttribute& key, float offset)
 {
     key.m_attachPoint->setValue(clampToCurve(node, (*key.m_attachPoint)() + offset));
@@ -65,14 +78,39 @@ XTrajectory& XTrajectory::AttachRotationKeyframe(float attachPoint, const XQuate
 {
     sg::TrajectoryNode* node = editableNode();
     if (node && keyAt(*node, attachPoint)) {
-        XApplication::Instance().LogError(L"A rotation keyframe already exists at that attachPoint.");
+        XApplication::Instance().LogError(OccupiedAttachPointMessage);
         return *this;
     }
-    inChangeBlock(node, Database(), [&](sg::TrajectoryNode& n) {
-        if (sg::RotationKeyframeAttribute* key = n.getRotationKeyframes().add(false)) {
-            key->m_attachPoint->setValue(attachPoint);
-            key->m_quaternion->setValue(orientation.X(), orientation.Y(), orientation.Z(), orientation.W());
-            key->m_interpolationType->setValue(static_cast<int>(KeyInterpolation::Linear));
+    inChangeBlock(node, Database(),
+                  [&](sg::TrajectoryNode& n) { appendLinearRotationKey(n, attachPoint, orientation); });
+    return *this;
+}
+
+XTrajectory& XTrajectory::AttachRotationKeyframes(const std::vector<float>& attachPoints,
+                                                  const std::vector<XQuaternion>& orientations)
+{
+    inChangeBlock(editableNode(), Database(), [&](sg::TrajectoryNode& node) {
+        // The attach points taken so far, sorted, so each new point is
+        // checked against its neighbours only, by the node's own test.
+        std::multiset<float> taken;
+        for (unsigned i = 0; i < node.getRotationKeyframes().size(); ++i)
+            taken.insert((*node.getRotationKeyframes()[i]->m_attachPoint)());
+        const std::size_t count = std::min(attachPoints.size(), orientations.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const float point = attachPoints[i];
+            const auto near = [point](float x) {
+                const double d = double(x) - point;
+                return d * d < AttachTolerance;
+            };
+            // Beyond 0.002 on either side no float can be within 0.001.
+            const auto from = taken.lower_bound(point - 0.002f);
+            const auto to = taken.upper_bound(point + 0.002f);
+            if (std::any_of(from, to, near)) {
+                XApplication::Instance().LogError(OccupiedAttachPointMessage);
+                continue;
+            }
+            appendLinearRotationKey(node, point, orientations[i]);
+            taken.insert(point);
         }
     });
     return *this;

@@ -1,6 +1,6 @@
 #pragma once
 /// \file
-/// The 60-joint skeleton the core's handle benchmarks work on.
+/// The skeletons the core's benchmarks work on (60 joints unless given).
 
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
@@ -14,23 +14,26 @@ namespace KQX::bench {
 
 constexpr int kSkeletonJoints = 60;
 
-/// A skeleton of 60 joints, made in one change block: a spine of 20 with two
-/// limbs of 20 hanging from its tenth joint; the handles in creation order.
-inline std::vector<XJoint> buildSkeleton(XScene& scene)
+/// A skeleton of `count` joints (60 unless given; a multiple of 3), made in
+/// one change block: a spine of a third of them with two limbs of a third
+/// each hanging from its middle joint; under `parent` when one is given,
+/// else at top level. The handles in creation order.
+inline std::vector<XJoint> buildSkeleton(XScene& scene, int count = kSkeletonJoints, sg::Node* parent = nullptr)
 {
     XChangeBlock block(scene, L"skeleton");
     XSceneGraph& graph = *scene.SceneGraph();
     std::vector<XJoint> joints;
+    const int limbLength = count / 3;
     sg::Node* branch = nullptr;
     for (int limb = 0; limb < 3; ++limb) {
-        sg::Node* parent = limb == 0 ? nullptr : branch;
-        for (int j = 0; j < kSkeletonJoints / 3; ++j) {
+        sg::Node* above = limb == 0 ? parent : branch;
+        for (int j = 0; j < limbLength; ++j) {
             sg::Node* joint = graph.makeNode(L"Joint", L"joint" + std::to_wstring(limb) + L"_" + std::to_wstring(j));
-            if (parent)
-                parent->addChild(joint);
-            if (limb == 0 && j == 9)
+            if (above)
+                above->addChild(joint);
+            if (limb == 0 && j == limbLength / 2 - 1)
                 branch = joint;
-            parent = joint;
+            above = joint;
             joints.emplace_back(XObject(joint));
         }
     }

@@ -12,6 +12,7 @@
 
 #include "core/bench/BenchApplication.h"
 #include "core/bench/BenchSkeleton.h"
+#include "core/bench/BenchToolScene.h"
 #include "core/animation/XAnimation.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJointLimit.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using KQX::bench::ApplicationScope;
+using KQX::bench::bindScene;
 using KQX::bench::buildSkeleton;
 
 constexpr float kTurnPerStep = 0.002f;
@@ -34,23 +36,6 @@ constexpr float kMovePerStep = 0.001f;
 constexpr int kTransforms = 1000;
 constexpr float kSampleRate = 60.0f;
 constexpr float kRangeSeconds = 600.0f; ///< ten minutes
-/// Registers what a bound scene, its tools and controllers, joints with
-/// limits and animation curves are made of, then makes the scene new.
-void bindScene(KQX::XScene& scene)
-{
-    using namespace KQX;
-    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-             new XRenderObjectDef, new XTransformDef, new XCameraDef, new XJointDef, new XJointLimitDef,
-             new XMatrixConversionDef, new XAnimationDef, new XGridDef, new XSceneSettingsDef, new XSelectionDef,
-             new XAnimationLayersDef, new XDisplayGroupDef, new XSelectionGroupDef, new XCollisionGroupDef,
-             new XSelectToolDef, new XMoveToolDef, new XRotateToolDef, new XScaleToolDef, new XTimingToolDef,
-             new XViewportSettingsDef, new XObjectControllerDef, new XJointControllerDef,
-             new XJointLimitControllerDef, new XTrajectoryControllerDef, new XPhysicsBodyControllerDef,
-             new XMeshInstanceControllerDef})
-        scene.CoreModule().Register(definition);
-    scene.New();
-}
-
 /// The skeleton with a limit on every joint, all joints selected.
 std::vector<KQX::XJoint> limitedSkeleton(KQX::XScene& scene)
 {

@@ -7,12 +7,16 @@
 //
 // One drag step of the interactive timing slide on a timing curve of 10,000
 // keys with 20 handles, beside the floor of writing the same outputs in one
-// change block.
+// change block; and the same step as the timing tool makes it through the
+// trajectory controller in the timing-handle edit mode (the tool's block,
+// the controller's slide from the outputs it remembered at entry, the
+// commit and the viewport update), beside the slide called directly.
 
 #include "core/animation/SamplesFitter_multiFit.h"
 #include "core/animation/XAnimation.h"
 #include "core/animation/XTrajectory.h"
 #include "core/bench/BenchApplication.h"
+#include "core/bench/BenchToolScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "scenegraph/scene/Scene.h"
@@ -129,6 +133,10 @@ struct TimingScene {
         timing.IsCurveSampled().SetBoolean(true);
         scene.SceneGraph()->connect(timing.OutputValue().getAttribute(), path.InputValue().getAttribute());
         path.TimingHandlesNum().SetInteger(kTimingHandles);
+        KQutils::Vector<float> handleArcs(kTimingHandles);
+        for (int h = 0; h < kTimingHandles; ++h)
+            handleArcs[std::size_t(h)] = float(h) / float(kTimingHandles - 1);
+        path.TimingHandlesArcLengthsArray().SetFloat(handleArcs);
         path.TimingCurveFirstKeyTime().SetFloat(0.0f);
         path.TimingCurveLastKeyTime().SetFloat(times[std::size_t(kTimingKeys - 1)]);
     }
@@ -155,6 +163,41 @@ void BM_TimingSlideDragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TimingSlideDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_TimingToolDragStep(benchmark::State& state)
+{
+    ApplicationScope app;
+    KQX::XScene& scene = app.scene();
+    KQX::bench::bindScene(scene);
+    scene.CoreModule().Register(new KQX::XTrajectoryDef);
+    TimingScene timing(scene);
+    {
+        KQX::XChangeBlock block(scene, L"pick");
+        KQX::XSelection selection = scene.Selection();
+        selection.Select(timing.path);
+        scene.ChangeEditMode(2);
+        selection.AppendSubObject(9);
+        selection.AppendSubObject(10);
+    }
+    scene.SetActiveTool(KQX::XSceneSettings::TimingToolIndex);
+    KQX::XTimingTool tool = scene.TimingTool();
+    const KQutils::Vector<float> initial = timing.outputs();
+    tool.Enter();
+    float amount = 0.0f;
+    for (auto _ : state) {
+        amount += 1e-6f;
+        tool.Slide().SetFloat(amount);
+        tool.Run();
+    }
+    tool.Exit();
+    // The keys the last step moved: those around the two picked handles.
+    const KQutils::Vector<float> last = timing.outputs();
+    int moved = 0;
+    for (std::size_t k = 0; k < last.size(); ++k)
+        moved += last[k] != initial[k];
+    state.counters["moved"] = moved;
+}
+BENCHMARK(BM_TimingToolDragStep)->Unit(benchmark::kMillisecond);
 
 void BM_TimingSlideRawWrites(benchmark::State& state)
 {

@@ -1,12 +1,8 @@
 #include "core/commands/XCommandCatalogue.h"
 
 #include "core/application/XSettings.h"
-#include "core/commands/XFileCommands.h"
-#include "core/commands/XHierarchyCommands.h"
-#include "core/commands/XPendingCommands.h"
-#include "core/commands/XPlaybackCommands.h"
-#include "core/commands/XToolCommands.h"
-#include "core/creation/XRiggingCommands.h"
+#include "core/commands/XAllCommands.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 
 namespace KQX {

@@ -3,12 +3,7 @@
 // per process.
 
 #include "core/commands/XCommandCatalogue.h"
-#include "core/commands/XFileCommands.h"
-#include "core/commands/XHierarchyCommands.h"
-#include "core/commands/XPendingCommands.h"
-#include "core/commands/XPlaybackCommands.h"
-#include "core/commands/XToolCommands.h"
-#include "core/creation/XRiggingCommands.h"
+#include "core/commands/XAllCommands.h"
 #include "core/objects/XTypedObjectImpl.h"
 
 namespace KQX {

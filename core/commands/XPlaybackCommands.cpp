@@ -1,21 +1,12 @@
 #include "core/commands/XPlaybackCommands.h"
 
 #include "core/application/XScene.h"
-#include "core/database/XSceneGraph.h"
 
 namespace KQX {
 
-void XUndo::onRun()
-{
-    if (XSceneGraph* graph = Scene().SceneGraph())
-        graph->Undo();
-}
+void XUndo::onRun() { Scene().Undo(); }
 
-void XRedo::onRun()
-{
-    if (XSceneGraph* graph = Scene().SceneGraph())
-        graph->Redo();
-}
+void XRedo::onRun() { Scene().Redo(); }
 
 void XPlay::onRun() { Scene().Play(); }
 

@@ -38,18 +38,6 @@ std::wstring equivalentPath(const XObject& joint, const std::wstring& from, cons
     return prefix + to + path.substr(segment.size());
 }
 
-/// The kinematics constraint that feeds `channel`: its driver when that is
-/// one, or the constraint that holds the driving matrix conversion.
-XKinematicsConstraint feedingConstraint(const XAttribute& channel)
-{
-    const XObject driver = channel.InputObject();
-    if (XKinematicsConstraint direct(driver); direct.IsValid())
-        return direct;
-    if (XMatrixConversion(driver).IsValid())
-        return XKinematicsConstraint(driver.Parent());
-    return XKinematicsConstraint();
-}
-
 /// One of the constraint's targets is fed by `joint`.
 bool drivenBy(const XKinematicsConstraint& constraint, const XObject& joint)
 {
@@ -165,7 +153,7 @@ void XCharacter::disconnectInternalConstraints()
             continue;
         for (XAttribute channel : {joint.TranslationX(), joint.TranslationY(), joint.TranslationZ(),
                                    joint.RotationX(), joint.RotationY(), joint.RotationZ()}) {
-            const XKinematicsConstraint constraint = feedingConstraint(channel);
+            const XKinematicsConstraint constraint = XKinematicsConstraint::Feeding(channel);
             if (constraint.IsValid() && drivenBy(constraint, kinematics))
                 channel.DisconnectInput();
         }

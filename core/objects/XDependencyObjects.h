@@ -96,12 +96,21 @@ class XKinematicsConstraint : public XTypedObject<XKinematicsConstraintTable> {
 public:
     using XTypedObject::XTypedObject;
 
+    /// The kinematics constraint that feeds `channel`: its driver when that
+    /// is one, or the constraint that holds the driving matrix conversion;
+    /// empty when none.
+    static XKinematicsConstraint Feeding(const XAttribute& channel);
+
     /// Compounds of "Matrix" (0), "OffsetMatrix" (1) and "Weight" (2).
     XAttribute InputMatrices() const { return Attribute(8); }
     XAttribute ParentWorldIn() const { return Attribute(9); }
     XAttribute LocalTranslationOutX() const { return Attribute(10); }
     XAttribute LocalTranslationOutY() const { return Attribute(11); }
     XAttribute LocalTranslationOutZ() const { return Attribute(12); }
+    /// XYZ Euler angles in radians.
+    XAttribute LocalEulerOutX() const { return Attribute(13); }
+    XAttribute LocalEulerOutY() const { return Attribute(14); }
+    XAttribute LocalEulerOutZ() const { return Attribute(15); }
     XAttribute LocalMatrix() const { return Attribute(16); }
     XAttribute NormalizeWeights() const { return Attribute(17); }
 

@@ -140,6 +140,7 @@ XJoint& XJoint::DeleteJointLimit()
 {
     XJointLimit limit = JointLimit();
     JointLimitReference().ClearObjectRef();
+    // The limit cuts its inputs from this joint as it goes (XJointLimit::onDelete).
     if (limit.IsValid())
         limit.Delete();
     return *this;

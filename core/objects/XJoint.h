@@ -71,7 +71,8 @@ public:
     XJointLimit AssignJointLimit(XJointLimit& limit);
     /// Forgets the limit; the limit object stays.
     XJoint& ClearJointLimit();
-    /// Forgets the limit and deletes it.
+    /// Forgets the limit and deletes it (with what fed only the limit); the
+    /// joint itself stays.
     XJoint& DeleteJointLimit();
 
     // The skeleton around the joint.

@@ -8,6 +8,7 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XVector3.h"
 #include "platform/kqutils/KQMatrix4.h"
+#include "scenegraph/base/Tolerance.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +20,6 @@ namespace {
 
 /// Degrees in radians with the single-precision pi the defaults are given in.
 constexpr float radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
-
-/// The scene graph's float tolerance: a smaller angle is no turn.
-constexpr float kFloatTolerance = 0.00001f;
 
 XMatrix inverseOf(XMatrix m) { return m.Invert(); }
 
@@ -55,6 +53,17 @@ void XJointLimit::onInitialize()
 }
 
 XJoint XJointLimit::Joint() const { return XJoint(JointReference().ObjectRef()); }
+
+void XJointLimit::onDelete()
+{
+    const XJoint joint = Joint();
+    if (!joint.IsValid())
+        return;
+    const int count = AttributeCount();
+    for (int index = 0; index < count; ++index)
+        if (XAttribute attribute = Attribute(index); attribute.IsValid() && attribute.InputObject() == joint)
+            attribute.DisconnectInput();
+}
 
 XJointLimit& XJointLimit::AlignJointLimit(const std::wstring& axis, XAlignmentMode mode)
 {
@@ -156,7 +165,7 @@ XJointLimit& XJointLimit::SnapOffsetClosestAxis(bool rotateLimit)
     XVector3 turnAxis = candidates[best];
     turnAxis.CrossProduct(bone);
     turnAxis.Normalize();
-    if (std::fabs(bestAngle) <= kFloatTolerance)
+    if (std::fabs(bestAngle) <= sg::g_floatTolerance)
         return *this;
 
     XMatrix turn;

@@ -102,6 +102,10 @@ protected:
     /// The transform's defaults, then the name, colour and limits (the
     /// transform is placed by XJoint::CreateJointLimit).
     void onInitialize() override;
+    /// Cuts the connections from the limit's joint: a deleted object takes
+    /// along the input objects that drive nothing else, and the joint is
+    /// not the limit's to take.
+    void onDelete() override;
 };
 
 class XJointLimitDef : public XTypedDef<XJointLimitTable> {};

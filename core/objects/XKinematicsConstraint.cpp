@@ -21,6 +21,16 @@ bool anyDriven(const XAttribute& x, const XAttribute& y, const XAttribute& z)
 
 } // namespace
 
+XKinematicsConstraint XKinematicsConstraint::Feeding(const XAttribute& channel)
+{
+    const XObject driver = channel.InputObject();
+    if (XKinematicsConstraint direct(driver); direct.IsValid())
+        return direct;
+    if (XMatrixConversion(driver).IsValid())
+        return XKinematicsConstraint(driver.Parent());
+    return XKinematicsConstraint();
+}
+
 void XKinematicsConstraint::onInitialize()
 {
     XObject::onInitialize();

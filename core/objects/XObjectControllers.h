@@ -24,6 +24,7 @@
 #include "core/values/XColour.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XVector3.h"
+#include "platform/kqutils/Vector.h"
 #include "scenegraph/nodetypes/ControllerNodes.h"
 
 #include <type_traits>
@@ -208,9 +209,102 @@ protected:
 };
 class XPhysicsBodyControllerDef : public XTypedDef<XPhysicsBodyControllerTable> {};
 
+/// The controller of trajectories (XTrajectoryController.cpp). In object
+/// mode a trajectory moves, turns and scales like any transform. Its two
+/// sub-object edit modes edit the path itself:
+/// - mode 1: the translation keys and their tangent points. Sub-object s
+///   is key element s for s < n (n key elements), and tangent point s - n
+///   for n <= s < 3n: tangent point 2k is the input, 2k + 1 the output
+///   control point of element k. Moves, rotations (swirl about the
+///   manipulator or bend towards one tip) and scales reach the picked keys
+///   and, with drop-off, their neighbours by weight;
+/// - mode 2: the timing handles; the timing tool slides the timing around
+///   them and scales it about the manipulator's place on the curve.
+///
+/// The controller keeps the gesture's state of the one trajectory in
+/// sub-object mode: the picks and weights of the last UpdateWeights, the
+/// curve as it was at the scale tool's entry (a scale step is cumulative,
+/// so each step restores it first) and the timing outputs from the timing
+/// tool's entry to its exit (the slide is absolute from there). Copies copy
+/// that state. Weights are indexed by key element and by timing handle.
 class XTrajectoryController : public XTypedObject<XTrajectoryControllerTable> {
 public:
     using XTypedObject::XTypedObject;
+
+    /// "Swirl" turns the weighted keys about the manipulator; "Bend" bends
+    /// the curve at them.
+    enum RotationModes : int { Swirl = 0, Bend = 1 };
+    /// The tip a bend keeps in place.
+    enum BentSides : int { StartTip = 0, EndTip = 1 };
+    /// The kinds of sub-entities of mode 1 the viewport asks about.
+    enum SubEntityKinds : int { ControlPoint = 0, TangentsPoint = 1 };
+
+    XAttribute RotationMode() const { return Attribute(13); }
+    XAttribute BentSide() const { return Attribute(14); }
+
+    /// In a sub-object mode: mode 1 kind 0, the weight of key element i (1
+    /// or 0 by its pick when no weight was computed for it); mode 1 kind 1,
+    /// the weight of tangent point i's key, or 1 when that is below epsilon
+    /// and the key or the point itself is picked; mode 2, handle i's weight
+    /// (or its pick). 0 otherwise.
+    float Weight(XScene& scene, XObject& object, int entityIndex, int subEntityIndex) const override;
+    /// Recomputes the picks and weights of the current mode from the
+    /// selection's sub-objects: with drop-off off the picked keys (handles)
+    /// weigh 1 and the rest 0; with it on, by the controller's drop-off.
+    void UpdateWeights(XScene& scene, XObject& object) override;
+    /// Mode 1: at the mean of the picked keys and tangent points. Mode 2:
+    /// at the mean place of the picked handles on the curve, its x axis
+    /// along the direction of travel; with the timing tool active this place
+    /// becomes the pivot of timing scales. In world space; the identity
+    /// without picks or for another object.
+    XMatrix SubObjectToolFrame(XScene& scene, XObject& object, float step) override;
+    /// Mode 2: SubObjectToolFrame. Otherwise world axes at its translation.
+    XMatrix SubObjectToolFrameWorldAligned(XScene& scene, XObject& object, float step) override;
+    /// Modes 0, 1 and 2.
+    bool SupportsEditMode(int mode) const override;
+    /// The kind's colour (control points, tangent points, timing handles)
+    /// blended towards the selection colour by the sub-entity's weight.
+    void RenderColour(XScene& scene, XObject& object, const XColour& selectionColour, int entityIndex,
+                      XColour& colour, int subEntityIndex) const override;
+
+protected:
+    static const XColour ControlPointsColour;  ///< (0.75, 0, 0.75, 1)
+    static const XColour TangentsPointsColour; ///< (0.75, 0, 0.75, 1)
+    static const XColour TimingHandlesColour;  ///< (0.75, 0, 0.75, 1)
+
+    /// Mode 1: moves the weighted keys by the step in the trajectory's
+    /// axes, and the picked tangent points of keys that do not move.
+    void onMoveToolRunSubObject(XScene& scene, XObject& object, const XVector3& step) override;
+    /// Mode 1 with drop-off on: swirls or bends the weighted keys.
+    void onRotateToolRunSubObject(XScene& scene, XObject& object, const XVector3& axis, float angle) override;
+    /// Remembers every key and tangent point, and the timing curve when
+    /// smart editing will rewrite it.
+    void onScaleToolEnterSubObject(XScene& scene, XObject& object) override;
+    /// Mode 1 with drop-off on: restores the remembered curve, then scales
+    /// the weighted keys about the manipulator.
+    void onScaleToolRunSubObject(XScene& scene, XObject& object, const XVector3& scale) override;
+    /// Mode 2: remembers the timing curve's outputs.
+    void onTimingToolEnterSubObject(XScene& scene, XObject& object) override;
+    /// Mode 2: slides from the remembered outputs, then scales about the
+    /// timing pivot.
+    void onTimingToolRunSubObject(XScene& scene, XObject& object, float slide, float scale) override;
+    void onTimingToolExitSubObject(XScene& scene, XObject& object) override;
+
+private:
+    /// The weight below which a key counts as not moving.
+    static constexpr float epsilon = 0.0001f;
+
+    KQutils::Vector<int> m_selectedKeys;          ///< order indices of the picked keys
+    KQutils::Vector<int> m_selectedTangentPoints; ///< picked tangent-point numbers
+    KQutils::Vector<int> m_selectedTimingHandles;
+    KQutils::Vector<float> m_keyWeights;    ///< one per key element
+    KQutils::Vector<float> m_timingWeights; ///< one per timing handle
+    KQutils::Vector<XVector3> m_cachedKeyPositions;   ///< per element, at scale entry
+    KQutils::Vector<XVector3> m_cachedTangentPoints;  ///< input, output per element
+    KQutils::Vector<float> m_cachedTimingInputs;      ///< timing keys at scale entry
+    KQutils::Vector<float> m_cachedTimingOutputs;
+    KQutils::Vector<float> m_cachedTimingToolOutputs; ///< timing outputs at timing entry
+    float m_timingPivot = 0.0f; ///< normalised arc length timing scales pivot about
 };
 class XTrajectoryControllerDef : public XTypedDef<XTrajectoryControllerTable> {};
 

@@ -282,10 +282,7 @@ XPhysicsJointLimit XPhysicsJoint::AssignPhysicsJointLimit(XPhysicsJointLimit& li
 
 XPhysicsJoint& XPhysicsJoint::DeletePhysicsJointLimit()
 {
-    XPhysicsJointLimit limit = PhysicsJointLimit();
-    JointLimitReference().ClearObjectRef();
-    if (limit.IsValid())
-        limit.Delete();
+    XJoint::DeleteJointLimit();
     return *this;
 }
 
@@ -305,8 +302,17 @@ XPhysicsJoint& XPhysicsJoint::DeletePhysicsConstraints()
     for (const XObject& object : constraints) {
         XPhysicsConstraint constraint(object);
         XTransform target = constraint.PhysicsConstraintTarget();
-        if (target.IsValid() && target.IsType(XTransform::TypeID))
+        if (target.IsValid() && target.IsType(XTransform::TypeID)) {
+            // What the target follows through a matrix conversion is cut
+            // first: deleting the target takes along the input objects that
+            // drive nothing else, and the followed transform (a kinematic
+            // joint, say) would be one.
+            for (const XAttribute& channel : {target.TranslationX(), target.TranslationY(), target.TranslationZ(),
+                                              target.RotationX(), target.RotationY(), target.RotationZ()})
+                if (XMatrixConversion conversion(channel.InputObject()); conversion.IsValid())
+                    conversion.InputMatrix().DisconnectInput();
             target.Delete();
+        }
         // A target of another kind (a joint, a trajectory) stays: deleting
         // the constraint would otherwise take along an input that drives
         // nothing else.

@@ -153,13 +153,13 @@ public:
     /// deleted. The limit the joint already has changes nothing. Answers a
     /// copy of `limit`.
     XPhysicsJointLimit AssignPhysicsJointLimit(XPhysicsJointLimit& limit);
-    /// Forgets the limit and deletes it.
+    /// XJoint::DeleteJointLimit: the limit goes, the joint stays.
     XPhysicsJoint& DeletePhysicsJointLimit();
     XPhysicsJoint& DeleteJointLimit() { return DeletePhysicsJointLimit(); }
     /// Deletes the bodies (their transforms stay).
     XPhysicsJoint& DeletePhysicsBodies();
     /// Deletes each constraint with its target when that is a plain
-    /// "Transform"; targets of other types stay.
+    /// "Transform"; targets of other types, and what a target follows, stay.
     XPhysicsJoint& DeletePhysicsConstraints();
     XPhysicsJoint& DisablePhysicsConstraints();
     /// The joint's character; a loose joint's skeleton gets a new character

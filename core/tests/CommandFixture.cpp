@@ -36,4 +36,19 @@ std::vector<std::wstring> CommandFixture::scenePaths()
     return paths;
 }
 
+SecondScene::SecondScene()
+{
+    m_scene.Register();
+    registerSceneDefinitions(m_scene);
+    m_scene.New();
+}
+
+SecondScene::~SecondScene()
+{
+    m_scene.Term();
+    m_scene.Unregister();
+}
+
+int SecondScene::undoSteps() { return m_scene.SceneGraph()->getUndoStackSize(); }
+
 } // namespace KQX::test

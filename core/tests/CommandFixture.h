@@ -29,4 +29,22 @@ private:
     std::vector<std::wstring> m_fixedPaths;
 };
 
+/// A registered scene beside the application's active one, with the scene
+/// definitions and made new; it stays inactive, so a command run on it
+/// shows whether every step works on the scene it runs on.
+class SecondScene {
+public:
+    SecondScene();
+    ~SecondScene();
+    SecondScene(const SecondScene&) = delete;
+    SecondScene& operator=(const SecondScene&) = delete;
+
+    XScene& scene() { return m_scene; }
+    /// The number of its undo steps.
+    int undoSteps();
+
+private:
+    XScene m_scene;
+};
+
 } // namespace KQX::test

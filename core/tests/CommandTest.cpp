@@ -6,7 +6,7 @@
 
 #include "core/database/XChangeBlock.h"
 #include "core/commands/XCommandClass.h"
-#include "core/commands/XPendingCommands.h"
+#include "core/commands/XAllCommands.h"
 #include "core/commands/XPlaybackCommands.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"

@@ -3,12 +3,20 @@
 
 #include "core/tests/CommandFixture.h"
 
+#include "core/animation/XTrajectory.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSelection.h"
+#include "core/objects/XShapes.h"
 #include "core/objects/XTransform.h"
+
+#include <cwchar>
+#include <string>
 
 namespace KQX::test {
 namespace creation_command_test {
@@ -108,6 +116,51 @@ TEST_F(CreationCommandTest, JointsWithoutCharacterGoUnderTheSceneOrigin)
     KQutils::Vector<XObject> characters;
     scene().Objects(XCharacter::TypeID, IsObjectType, characters);
     EXPECT_TRUE(characters.empty());
+}
+
+TEST_F(CreationCommandTest, OneUndoTakesBackEverythingACreationCommandMade)
+{
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XPhysicsBodyDef, new XPhysicsConstraintDef, new XKinematicsConstraintDef, new XMatrixConversionDef,
+             new XTrajectoryDef, new XJointLimitDef})
+        scene().CoreModule().Register(definition);
+    // A character with the kinematic joints R-A and the physics joints P-Q.
+    const XJoint root(run(L"CreateJoint"));
+    const XJoint child(run(L"CreateJoint"));
+    const XPhysicsCharacter physicsHalf = root.Character().PhysicsCharacter();
+    XPhysicsJoint physics(scene().CreateObject(XPhysicsJoint::TypeID, physicsHalf));
+    XPhysicsJoint(scene().CreateObject(XPhysicsJoint::TypeID, physics)).TranslationX().SetFloat(0.3f);
+
+    struct Case {
+        const wchar_t* command;
+        XObject selected; // none: nothing
+    };
+    const Case cases[] = {
+        {L"CreateTransform", root},       {L"CreateJoint", XObject()},        {L"CreateJointLimit", root},
+        {L"CreateShape", XObject()},      {L"CreatePhysicsBody", XObject()},  {L"CreatePhysicsBody", physics},
+        {L"CreatePhysicsJoint", physics}, {L"CreatePhysicsJoint", XObject()}, {L"CreatePhysicsJointLimit", physics},
+        {L"CreatePhysicsConstraint", physics}, {L"AutoCreatePhysics", child},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command, c.command + std::wcslen(c.command)));
+        scene().ClearSelection();
+        if (c.selected.IsValid())
+            XSceneObject(c.selected).Select();
+        const std::vector<std::wstring> before = allPaths(scene());
+        const int steps = undoSteps();
+        run(c.command);
+        ASSERT_EQ(undoSteps(), steps + 1);
+        EXPECT_NE(allPaths(scene()), before) << "the command made something";
+        scene().SceneGraph()->Undo();
+        EXPECT_EQ(allPaths(scene()), before);
+        // The rebuild deleted the physics joint, which undo brings back.
+        const XPhysicsJoint restored = physicsHalf.CharacterRoot();
+        ASSERT_TRUE(restored.IsValid());
+        EXPECT_FALSE(root.HasJointLimit());
+        EXPECT_FALSE(restored.HasPhysicsJointLimit());
+        EXPECT_EQ(restored.PhysicsConstraintCount(), 0);
+        EXPECT_EQ(restored.PhysicsBodyCount(), 0);
+    }
 }
 
 } // namespace creation_command_test

@@ -134,6 +134,43 @@ TEST_F(JointTest, AssignJointLimitMovesALimitAndKeepsItsMovingFrame)
     EXPECT_FALSE(limit.IsValid()) << "the joint's present limit is deleted";
 }
 
+TEST_F(JointTest, DeletingALimitLeavesItsJointAndSkeleton)
+{
+    // Regression: the limit's inputs come from its joint alone, so deleting
+    // the limit took the joint (and everything under it) along as an input
+    // object that drove nothing else.
+    struct Case {
+        const char* label;
+        const std::wstring& type;
+        bool throughCommand; // the joint's own DeleteJointLimit, else Delete on the limit
+    };
+    const Case cases[] = {
+        {"joint, DeleteJointLimit", XJoint::TypeID, true},
+        {"joint, limit deleted", XJoint::TypeID, false},
+        {"physics joint, DeletePhysicsJointLimit", XPhysicsJoint::TypeID, true},
+        {"physics joint, limit deleted", XPhysicsJoint::TypeID, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        XJoint hip(scene().CreateObject(c.type));
+        XJoint knee(scene().CreateObject(c.type, hip));
+        knee.SetTranslation(XVector3(0, -1, 0));
+        XJointLimit limit = hip.IsType(XPhysicsJoint::TypeID) ? XJointLimit(XPhysicsJoint(hip).CreatePhysicsJointLimit())
+                                                               : hip.CreateJointLimit();
+        ASSERT_TRUE(limit.IsValid());
+        if (!c.throughCommand)
+            limit.Delete();
+        else if (XPhysicsJoint physics(hip); physics.IsValid())
+            physics.DeletePhysicsJointLimit();
+        else
+            hip.DeleteJointLimit();
+        EXPECT_FALSE(limit.IsValid());
+        EXPECT_TRUE(hip.IsValid());
+        EXPECT_TRUE(knee.IsValid());
+        EXPECT_FALSE(hip.HasJointLimit());
+    }
+}
+
 TEST_F(JointTest, ChildJointsAndTheSkeletonPosition)
 {
     XTransform character(scene().CreateObject(XCharacter::TypeID));

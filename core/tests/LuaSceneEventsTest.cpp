@@ -8,7 +8,10 @@
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XObject.h"
 #include "database/attributes/FloatAttribute.h"
+#include "platform/kqutils/StringUtils.h"
 #include "scenegraph/scene/Node.h"
+
+#include <lua5.1/lua.hpp>
 
 #include <functional>
 

@@ -104,5 +104,23 @@ TEST_F(PhysicsConstraintCommandTest, ABodyStandsForItsJointAndOptionsButNotTrans
     EXPECT_NE(constraint.TranslationX().Float(), 5.0f) << "the transform options are not copied";
 }
 
+TEST_F(PhysicsConstraintCommandTest, ThreeObjectsWithAPlainTransformGiveTwoConstraints)
+{
+    const XObject plain = run(L"CreateTransform");
+    XSceneObject(hip).Select();
+    XSceneObject(plain).SelectAppend();
+    XSceneObject(knee).SelectAppend();
+    const XObject answered = run(L"CreatePhysicsConstraint");
+    ASSERT_EQ(results.size(), 6u);
+    EXPECT_EQ(answered, results[0]);
+    EXPECT_EQ(XPhysicsConstraint(results[0]).Parent(), hip);
+    EXPECT_EQ(XPhysicsConstraint(results[3]).Parent(), knee);
+    EXPECT_EQ(hip.PhysicsConstraintCount(), 1);
+    EXPECT_EQ(knee.PhysicsConstraintCount(), 1);
+    const XSelection selection = scene().Selection();
+    ASSERT_EQ(selection.Count(), 1);
+    EXPECT_EQ(selection.Object(0), results[3]) << "the second constraint is selected";
+}
+
 } // namespace physics_constraint_command_test
 } // namespace KQX::test

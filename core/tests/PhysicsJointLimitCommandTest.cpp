@@ -10,6 +10,8 @@
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSelection.h"
 
+#include <cmath>
+
 namespace KQX::test {
 namespace physics_joint_limit_command_test {
 
@@ -102,6 +104,45 @@ TEST_F(PhysicsJointLimitCommandTest, AnExistingLimitIsUntouchedAndAddsNoEmptyRes
     EXPECT_FLOAT_EQ(made.Swing1Angle().Float(), 0.5235988f);
     EXPECT_TRUE(made.SoftTwistActive().Boolean());
     EXPECT_FLOAT_EQ(made.Swing2Stiffness().Float(), 250.0f);
+}
+
+TEST_F(PhysicsJointLimitCommandTest, TheInitialRotationChoosesHowTheLimitIsAligned)
+{
+    // Each bone lies along its joint's X; the moving offset Y of 0.5 stands
+    // where no alignment turns the limit.
+    struct Case {
+        const char* label;
+        int initialRotation;
+        int limitType;
+        bool lastJoint;
+        float offsetYMagnitude;
+        float offsetZMagnitude;
+    };
+    const float quarterTurn = 1.5707964f;
+    const Case cases[] = {
+        {"custom keeps the offsets", 4, 0, false, 0.5f, 0.0f},
+        {"automatic ball socket aligns X: nothing turns", 0, 0, false, 0.5f, 0.0f},
+        {"automatic hinge turns Y onto the bone", 0, 1, false, 0.0f, quarterTurn},
+        {"Y onto the bone", 2, 0, false, 0.0f, quarterTurn},
+        {"Z onto the bone", 3, 0, false, quarterTurn, 0.0f},
+        {"a joint without children stays as copied", 2, 0, true, 0.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        XCreatePhysicsJointLimit settings = limitOptions();
+        settings.InitialRotation().SetEnumeration(c.initialRotation);
+        settings.LimitType().SetEnumeration(c.limitType);
+        settings.MovingOffsetY().SetFloat(0.5f);
+        XPhysicsJoint parent(scene().CreateObject(XPhysicsJoint::TypeID, ankle));
+        XPhysicsJoint child(scene().CreateObject(XPhysicsJoint::TypeID, parent));
+        child.TranslationX().SetFloat(0.3f);
+        XSceneObject(c.lastJoint ? child : parent).Select();
+        const XPhysicsJointLimit limit(run(L"CreatePhysicsJointLimit"));
+        ASSERT_TRUE(limit.IsValid());
+        EXPECT_EQ(limit.LimitType().Enumeration(), c.limitType);
+        EXPECT_NEAR(std::fabs(limit.MovingOffsetY().Float()), c.offsetYMagnitude, 1e-4f);
+        EXPECT_NEAR(std::fabs(limit.MovingOffsetZ().Float()), c.offsetZMagnitude, 1e-4f);
+    }
 }
 
 } // namespace physics_joint_limit_command_test

@@ -172,6 +172,25 @@ TEST_F(PhysicsJointTest, ConstraintsOfACharacterShareOneHiddenTargetFolder)
     EXPECT_TRUE(path.IsValid()) << "a trajectory target stays";
 }
 
+TEST_F(PhysicsJointTest, DeletingConstraintsKeepsTheTransformsTheirTargetsFollow)
+{
+    // Regression: the target's conversion was deleted with the target while
+    // still fed by the followed transform, which, driving nothing else, was
+    // deleted as its input object.
+    XPhysicsJoint knee = characterKnee();
+    XTransform hand(scene().CreateObject(XTransform::TypeID));
+    XTransform finger(scene().CreateObject(XTransform::TypeID, hand));
+    const XTransform target = knee.CreatePhysicsConstraint(hand).PhysicsConstraintTarget();
+    ASSERT_TRUE(target.IsValid());
+
+    knee.DeletePhysicsConstraints();
+    EXPECT_EQ(knee.PhysicsConstraintCount(), 0);
+    EXPECT_FALSE(target.IsValid()) << "the target goes with its constraint";
+    EXPECT_EQ(countOfType(XMatrixConversion::TypeID), 0);
+    EXPECT_TRUE(hand.IsValid());
+    EXPECT_TRUE(finger.IsValid());
+}
+
 TEST_F(PhysicsJointTest, CharacterizeMovesTheTopmostJointOfALooseChainOnce)
 {
     XPhysicsJoint hip = joint(L"hip", XObject(), XVector3(0, 1, 0));

@@ -79,4 +79,23 @@ void expectNear(const XVector3& actual, const XVector3& expected, float toleranc
     EXPECT_NEAR(actual.Z(), expected.Z(), tolerance);
 }
 
+std::vector<XVector3> keyPoints(const XTrajectory& t)
+{
+    std::vector<XVector3> out;
+    const XAttribute keys = t.TranslationKeyframesArray();
+    for (int k = 0, n = keys.ArraySize(); k < n; ++k)
+        for (int member : {1, 2, 3})
+            out.push_back(keys.Attribute(k).Attribute(member).Vector());
+    return out;
+}
+
+void expectSamePoints(const std::vector<XVector3>& actual, const std::vector<XVector3>& expected, float tolerance)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        expectNear(actual[i], expected[i], tolerance);
+    }
+}
+
 } // namespace KQX::test

@@ -39,4 +39,11 @@ protected:
 /// Each component within the tolerance.
 void expectNear(const XVector3& actual, const XVector3& expected, float tolerance = 1e-5f);
 
+/// Every translation key element's input point, position and output point
+/// as stored, in element order: element k's at 3k, 3k + 1 and 3k + 2.
+std::vector<XVector3> keyPoints(const XTrajectory& t);
+/// The same number of points, each within the tolerance.
+void expectSamePoints(const std::vector<XVector3>& actual, const std::vector<XVector3>& expected,
+                      float tolerance = 1e-5f);
+
 } // namespace KQX::test

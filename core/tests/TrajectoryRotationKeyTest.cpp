@@ -8,6 +8,8 @@
 #include "scenegraph/attributes/QuaternionAttribute.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace KQX::test {
 namespace trajectory_rotation_key_test {
@@ -86,6 +88,51 @@ TEST_F(TrajectoryRotationKeyTest, AttachFormsSetInterpolationContinuityAndTangen
         expectNear(outTangent(k), expected[k].out);
     }
     EXPECT_TRUE(orientation(0).IsEqual(XQuaternion(0, 0, 1, 0)));
+}
+
+// The list form skips the search of every key per point; it must keep
+// and refuse exactly the points the one-by-one form does, against keys
+// already there and against points earlier in the same list.
+TEST_F(TrajectoryRotationKeyTest, TheListFormAttachesWhatOneByOneAttaches)
+{
+    const struct {
+        const char* name;
+        std::vector<float> points;
+    } cases[] = {
+        {"a run of parameters", {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}},
+        {"next to a key there", {1.9995f, 2.5f, 0.0011f}},
+        {"repeated in the list", {3.0f, 0.5f, 3.0009f, 0.499f, 0.5f}},
+        {"far along", {4096.0f, 4096.0005f, 4096.002f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<XQuaternion> orientations;
+        for (std::size_t i = 0; i < c.points.size(); ++i)
+            orientations.emplace_back(XVector3(0.1f * static_cast<float>(i), 0.2f, 0.0f));
+        std::vector<std::pair<float, XQuaternion>> keys[2];
+        std::size_t errors[2];
+        for (int form = 0; form < 2; ++form) {
+            t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0)});
+            t.AttachRotationKeyframe(2.0f, XQuaternion()).AttachRotationKeyframe(0.0f, XQuaternion());
+            logger.lines.clear();
+            if (form == 0)
+                for (std::size_t i = 0; i < c.points.size(); ++i)
+                    t.AttachRotationKeyframe(c.points[i], orientations[i]);
+            else
+                t.AttachRotationKeyframes(c.points, orientations);
+            errors[form] = logger.lines.size();
+            for (int k = 0; k < keyCount(); ++k) {
+                EXPECT_EQ((*rotationKey(k).m_interpolationType)(), 1) << k;
+                keys[form].emplace_back(attachPoint(k), orientation(k));
+            }
+        }
+        EXPECT_EQ(errors[1], errors[0]);
+        ASSERT_EQ(keys[1].size(), keys[0].size());
+        for (std::size_t k = 0; k < keys[0].size(); ++k) {
+            EXPECT_EQ(keys[1][k].first, keys[0][k].first) << k;
+            EXPECT_TRUE(keys[1][k].second.IsEqual(keys[0][k].second)) << k;
+        }
+    }
 }
 
 TEST_F(TrajectoryRotationKeyTest, OrientationEditsReachKeysWithinTheTolerance)

@@ -59,7 +59,10 @@ void DirtiedAttributes::keepRegistered()
 
 void DirtiedAttributes::grow()
 {
-    m_list.reserve(m_list.size() + static_cast<std::size_t>(m_database.getTotalAttributeCount() / 2));
+    // Geometric: a long block that moves the time (a bake) dirties the same
+    // attributes again at every step, and growing by a fixed amount would
+    // copy the whole list at each step of that amount.
+    m_list.reserve(2 * m_list.size() + static_cast<std::size_t>(m_database.getTotalAttributeCount() / 2));
 }
 
 } // namespace db

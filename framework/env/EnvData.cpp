@@ -5,6 +5,9 @@
 
 #include "framework/env/BuildStampParser.h"
 #include "framework/env/TypedFileConfig.h"
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "framework/plugins/PluginFileRules.h"
 
 #include <wx/filename.h>
 #include <wx/regex.h>
@@ -22,6 +25,14 @@
 namespace VEK {
 
 namespace {
+
+/// Logs a switch file that is not honoured.
+void reportUntrustedSwitchFile(const std::wstring& path)
+{
+    if (gVEK.logger)
+        gVEK.logger->logFormatted(KQutils::BasicLogger::Warn, L"EnvData:: Ignoring switch file %ls: %ls",
+                                  path.c_str(), pluginFiles::RuleText);
+}
 
 wxString runningExecutablePath()
 {
@@ -50,6 +61,16 @@ wxString configHome()
         return withSeparator(wxString::FromUTF8(xdg));
     const char* home = std::getenv("HOME");
     return withSeparator(wxString::FromUTF8(home ? home : "")) + ".config/";
+}
+
+/// $XDG_STATE_HOME when absolute, else ~/.local/state.
+wxString stateHome()
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/')
+        return withSeparator(wxString::FromUTF8(xdg));
+    const char* home = std::getenv("HOME");
+    return withSeparator(wxString::FromUTF8(home ? home : "")) + ".local/state/";
 }
 
 /// The branch named by the first "http://" word of a repository entries
@@ -148,6 +169,14 @@ void EnvData::openConfig()
     m_config = std::make_unique<TypedFileConfig>(file);
 }
 
+wxString EnvData::getUserStateDir(const wxString& vendor)
+{
+    const wxString folder = vendor.empty() ? stateHome() : stateHome() + vendor + "/";
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return wxString();
+    return folder;
+}
+
 wxString EnvData::getAppDisplayNameAsLegalFilename() const
 {
     wxString name;
@@ -223,7 +252,10 @@ bool EnvData::findOption(const wxString& name, wxString* value) const
 
 bool EnvData::isCmdLineOptSet(const wxString& name)
 {
-    if (wxFileExists(m_exeDir + name + ".on"))
+    // A switch file counts only where nobody but its owner (or root) can
+    // write: anyone else could otherwise switch the program's behaviour.
+    const wxString switchFile = m_exeDir + name + ".on";
+    if (wxFileExists(switchFile) && pluginFiles::trustedFile(switchFile.ToStdWstring(), reportUntrustedSwitchFile))
         return true;
     noteQueried(name);
     return findOption(name, nullptr);

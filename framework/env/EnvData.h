@@ -99,6 +99,14 @@ public:
     wxString getCommonPluginsDir() const;
     wxString getAppResourcesDir() const { return getAppRootDir() + "resources/"; }
     wxString getLayoutsDir() const { return getAppResourcesDir() + "layouts/"; }
+    /// The user's own folder for files the program keeps between runs
+    /// (recovery files, logs that cannot lie beside the executable):
+    /// $XDG_STATE_HOME when absolute, else ~/.local/state, followed by the
+    /// vendor and "/"; created (mode 0700) when missing. Empty when it cannot
+    /// be created.
+    wxString getUserStateDir() const { return getUserStateDir(m_vendor); }
+    /// The same for `vendor`; the state folder itself for an empty vendor.
+    static wxString getUserStateDir(const wxString& vendor);
 
     /// wxConfigBase's entry type (0 unknown, 1 text, 2 bool, 3 integer,
     /// 4 floating); 0 without configuration or key.
@@ -120,7 +128,8 @@ public:
     void configReadLua(const wchar_t* key, lua_State* L) const;
 
     /// True with the switch on the command line or a file "<name>.on" in
-    /// the executable folder.
+    /// the executable folder that only its owner (or root) can write, in a
+    /// folder only they can write (a refused file is logged at Warn).
     bool isCmdLineOptSet(const wxString& name);
     bool isCmdLineOptSet(const wxString& name, wxString& value);
     bool isCmdLineOptSet(const wxString& name, long& value);

@@ -63,6 +63,28 @@ TEST_F(EnvDataTest, VersionStrings)
     }
 }
 
+TEST_F(EnvDataTest, UserStateFolderIsPrivateAndMadeOnRequest)
+{
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> home = saved("HOME"), state = saved("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    auto env = make("inst/kalvora");
+    EXPECT_EQ(env->getUserStateDir(), dir("state/Corvantis"));
+    EXPECT_EQ(std::filesystem::status(folder / "state/Corvantis").permissions(), std::filesystem::perms::owner_all);
+    setenv("XDG_STATE_HOME", "relative/state", 1); // not absolute: the home folder's
+    setenv("HOME", (folder / "home").c_str(), 1);
+    EXPECT_EQ(EnvData::getUserStateDir(""), dir("home/.local/state"));
+    for (const auto& [name, value] : {std::pair{"HOME", home}, std::pair{"XDG_STATE_HOME", state}}) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+}
+
 TEST_F(EnvDataTest, ReleaseInstallUntilItsPluginsFolderGoes)
 {
     std::filesystem::create_directories(folder / "inst/plugins");
@@ -155,6 +177,15 @@ TEST_F(EnvDataTest, SwitchByArgumentOrOnFile)
     env = make("bin/kalvora");
     EXPECT_TRUE(env->isCmdLineOptSet("verbose"));
     EXPECT_TRUE(env->getCommandLineOptsChecked().empty()); // the file answers, nothing is declared
+
+    // A switch file others may write switches nothing, nor one in a folder others may write.
+    writeFile(folder / "bin/loud.on", "");
+    std::filesystem::permissions(folder / "bin/loud.on", std::filesystem::perms::group_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(env->isCmdLineOptSet("loud"));
+    std::filesystem::permissions(folder / "bin", std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(env->isCmdLineOptSet("verbose"));
 }
 
 TEST_F(EnvDataTest, OptionValues)

@@ -93,6 +93,52 @@ bool GLVertexBuffer::draw(GLenum mode) const
     return true;
 }
 
+GLIndexedMesh::GLIndexedMesh()
+{
+    glGenVertexArrays(1, &m_array);
+    glGenBuffers(1, &m_positions);
+    glGenBuffers(1, &m_corners);
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_positions);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_corners); // kept by the vertex array
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+GLIndexedMesh::~GLIndexedMesh()
+{
+    if (!isGLContextCurrent())
+        return;
+    glDeleteBuffers(1, &m_positions);
+    glDeleteBuffers(1, &m_corners);
+    glDeleteVertexArrays(1, &m_array);
+}
+
+void GLIndexedMesh::upload(const std::vector<float>& positions, const std::vector<GLuint>& corners)
+{
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_positions);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(GLuint)), corners.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_count = static_cast<GLsizei>(corners.size());
+}
+
+bool GLIndexedMesh::draw() const
+{
+    if (m_count == 0)
+        return false;
+    glBindVertexArray(m_array);
+    glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    return true;
+}
+
 GLInstancedMesh::GLInstancedMesh(const std::vector<float>& positions)
     : m_count(static_cast<GLsizei>(positions.size() / 3))
 {

@@ -63,6 +63,28 @@ private:
     GLsizei m_count = 0;
 };
 
+/// A vertex array over 3-float positions (attribute 0) and the triangle
+/// corners that index them, both replaced as a whole.
+class GLIndexedMesh {
+public:
+    GLIndexedMesh();
+    ~GLIndexedMesh();
+    GLIndexedMesh(const GLIndexedMesh&) = delete;
+    GLIndexedMesh& operator=(const GLIndexedMesh&) = delete;
+
+    /// Replaces the positions (x, y, z per vertex) and the corners (each
+    /// below the number of positions: the caller checks).
+    void upload(const std::vector<float>& positions, const std::vector<GLuint>& corners);
+    /// Draws the corners as triangles; whether there were any.
+    bool draw() const;
+
+private:
+    GLuint m_array = 0;
+    GLuint m_positions = 0;
+    GLuint m_corners = 0;
+    GLsizei m_count = 0;
+};
+
 /// One mesh of 3-float positions (attribute 0) drawn many times in one call:
 /// each instance brings its model-view-projection matrix (attributes 1 to 4,
 /// one column each) and its colour (attribute 5).

@@ -1,25 +1,30 @@
 #include "platform/kqrender/Renderer.h"
 
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
 #include "platform/kqrender/Controller.h"
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
+#include "platform/kqrender/MeshBuffers.h"
 #include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/UnitMeshes.h"
-#include "database/attributes/EnumAttribute.h"
-#include "database/attributes/FloatAttribute.h"
-#include "database/attributes/IntAttribute.h"
 #include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/ColourTypes.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/GridNode.h"
+#include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
+#include "scenegraph/nodetypes/MeshInstanceNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace sg {
 
@@ -56,6 +61,45 @@ out vec4 fragmentColour;
 void main() { fragmentColour = colour; }
 )";
 
+/// Grid lines, faded towards the background by their distance from the eye
+/// when fog is on (fogMode 0 linear, 1 exponential, 2 exponential squared;
+/// -1 off).
+const char* const kGridVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 modelViewProjection;
+uniform mat4 model;
+out vec3 worldPosition;
+void main()
+{
+    gl_Position = modelViewProjection * vec4(position, 1.0);
+    worldPosition = (model * vec4(position, 1.0)).xyz;
+}
+)";
+
+const char* const kGridFragmentShader = R"(#version 330 core
+in vec3 worldPosition;
+uniform vec4 colour;
+uniform vec3 background;
+uniform vec3 eye;
+uniform int fogMode;
+uniform float fogDensity;
+uniform float fogStart;
+uniform float fogEnd;
+out vec4 fragmentColour;
+void main()
+{
+    float distance = length(worldPosition - eye);
+    float visible = 1.0;
+    if (fogMode == 0)
+        visible = fogEnd > fogStart ? (fogEnd - distance) / (fogEnd - fogStart) : float(distance < fogEnd);
+    else if (fogMode == 1)
+        visible = exp(-fogDensity * distance);
+    else if (fogMode == 2)
+        visible = exp(-(fogDensity * distance) * (fogDensity * distance));
+    fragmentColour = vec4(mix(background, colour.rgb, clamp(visible, 0.0, 1.0)), colour.a);
+}
+)";
+
 /// The background every viewport is cleared to.
 constexpr float kBackground[3] = {0.25f, 0.25f, 0.25f};
 /// Grid lines between the main lines are drawn at this fraction of the
@@ -67,17 +111,18 @@ constexpr float kXRayOpacity = 0.5f;
 /// its main lines only.
 constexpr int kMostGridLines = 2001;
 
-/// The lines of a grid in its own x-z plane, centred on its origin and
-/// "Size" across: main lines every "Spacing", "Divisions" - 1 lines between
-/// them. Main and subdivision lines go to separate lists.
-void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>& subLines)
+/// The lines of a grid in its own x-z plane, main lines every "Spacing"
+/// and "Divisions" - 1 lines between them, out to `half` either side of
+/// `centre` (a point on a main line crossing). Main and subdivision lines
+/// go to separate lists. Too many lines for `kMostGridLines` drop the
+/// subdivisions, then draw nothing.
+void gridLines(GridNode& grid, float half, const KQP::Vector3& centre, std::vector<float>& mainLines,
+               std::vector<float>& subLines)
 {
-    const float size = grid.option<GridAttributes::Size>()->getValue();
     const float spacing = grid.option<GridAttributes::Spacing>()->getValue();
     int divisions = std::max((*grid.option<GridAttributes::Divisions>())(), 1);
-    if (!(size > 0.0f) || !(spacing > 0.0f))
+    if (!(half > 0.0f) || !(spacing > 0.0f))
         return;
-    const float half = size * 0.5f;
     const int mainCount = static_cast<int>(std::floor(half / spacing + 1e-4f));
     if (2 * mainCount + 1 > kMostGridLines)
         return;
@@ -87,7 +132,8 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
     const int stepCount = mainCount * divisions;
     const KQP::Quat orientation = (*grid.option<GridAttributes::Orientation>())();
     const auto add = [&](std::vector<float>& list, const KQP::Vector3& a, const KQP::Vector3& b) {
-        for (const KQP::Vector3& p : {KQP::rotateVector(orientation, a), KQP::rotateVector(orientation, b)})
+        for (const KQP::Vector3& p :
+             {KQP::rotateVector(orientation, centre + a), KQP::rotateVector(orientation, centre + b)})
             list.insert(list.end(), {p.x, p.y, p.z});
     };
     const float extent = float(stepCount) * step;
@@ -99,13 +145,26 @@ void gridLines(GridNode& grid, std::vector<float>& mainLines, std::vector<float>
     }
 }
 
+/// Where an infinite grid is drawn: centred below the eye (on the main line
+/// crossing nearest to it, so lines keep their places as the eye moves),
+/// as far out as the view reaches or as many main lines as are drawn.
+void infiniteGridExtent(GridNode& grid, const KQP::Vector3& eye, float reach, float& half, KQP::Vector3& centre)
+{
+    const float spacing = grid.option<GridAttributes::Spacing>()->getValue();
+    half = std::min(reach, spacing * float(kMostGridLines / 2));
+    KQP::Matrix34 toGrid = grid.getWorldMatrix();
+    if (!toGrid.invert())
+        toGrid = KQP::Matrix34(1);
+    const KQP::Vector3 local =
+        KQP::inverseRotateVector((*grid.option<GridAttributes::Orientation>())(), KQP::transformPoint(toGrid, eye));
+    const auto snap = [spacing](float value) { return spacing > 0.0f ? std::round(value / spacing) * spacing : 0.0f; };
+    centre = KQP::Vector3(snap(local.x), 0.0f, snap(local.z));
+}
+
 /// A plain transform with nothing below it: drawn as a locator. (Types
 /// built on the transform draw as themselves; a transform holding other
 /// nodes is seen through them.)
-bool isLocator(Node& node)
-{
-    return node.getClassID() == L"Transform" && node.getChildCount() == 0;
-}
+bool isLocator(Node& node) { return node.getClassID() == L"Transform" && node.getChildCount() == 0; }
 
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
@@ -133,21 +192,58 @@ GLMatrix projectionOf(CameraNode& camera, float aspect)
 
 } // namespace
 
+/// What a drawable node is drawn as.
+enum class Renderer::DrawableKind : unsigned char {
+    Grid,
+    Joint,
+    Primitive,
+    Mesh,
+    Camera,
+    Light,
+    Locator,
+    JointLimit,
+    Trajectory
+};
+
+bool Renderer::isGuide(DrawableKind kind)
+{
+    return kind == DrawableKind::JointLimit || kind == DrawableKind::Trajectory;
+}
+
 /// What the renderer keeps in the GL context.
 struct Renderer::GLResources {
     GLProgram program{kVertexShader, kFragmentShader};
     GLint matrixLocation = program.uniform("modelViewProjection");
     GLint colourLocation = program.uniform("colour");
     GLVertexBuffer lines;
+    GLProgram gridProgram{kGridVertexShader, kGridFragmentShader};
+    GLint gridMatrixLocation = gridProgram.uniform("modelViewProjection");
+    GLint gridModelLocation = gridProgram.uniform("model");
+    GLint gridColourLocation = gridProgram.uniform("colour");
+    GLint gridBackgroundLocation = gridProgram.uniform("background");
+    GLint gridEyeLocation = gridProgram.uniform("eye");
+    GLint gridFogModeLocation = gridProgram.uniform("fogMode");
+    GLint gridFogDensityLocation = gridProgram.uniform("fogDensity");
+    GLint gridFogStartLocation = gridProgram.uniform("fogStart");
+    GLint gridFogEndLocation = gridProgram.uniform("fogEnd");
     GLProgram instancedProgram{kInstancedVertexShader, kInstancedFragmentShader};
     /// One mesh per `MeshKind`, in its order.
-    GLInstancedMesh meshes[kMeshKindCount] = {
-        GLInstancedMesh(unitCubeTriangles()),   GLInstancedMesh(unitSphereTriangles()),
-        GLInstancedMesh(unitCylinderTriangles()), GLInstancedMesh(unitCircleLines()),
-        GLInstancedMesh(unitSegmentLines()),     GLInstancedMesh(axisCrossLines()),
-        GLInstancedMesh(cameraGlyphLines()),     GLInstancedMesh(arrowLines())};
+    GLInstancedMesh meshes[kMeshKindCount] = {GLInstancedMesh(unitCubeTriangles()),
+                                              GLInstancedMesh(unitSphereTriangles()),
+                                              GLInstancedMesh(unitCylinderTriangles()),
+                                              GLInstancedMesh(unitCircleLines()),
+                                              GLInstancedMesh(unitSegmentLines()),
+                                              GLInstancedMesh(axisCrossLines()),
+                                              GLInstancedMesh(cameraGlyphLines()),
+                                              GLInstancedMesh(arrowLines()),
+                                              GLInstancedMesh(axisTripodLines()),
+                                              GLInstancedMesh(unitCubeEdgeLines()),
+                                              GLInstancedMesh(unitCylinderEdgeLines()),
+                                              GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
+                                              GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
+    MeshBuffers meshBuffers;
 
-    bool isValid() const { return program.isValid() && instancedProgram.isValid(); }
+    bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
 };
 
 /// What one frame of one viewport draws with.
@@ -159,9 +255,21 @@ struct Renderer::FrameState {
     bool picking = false;
     GLMatrix viewProjection{};
     PixelScale pixelScale;
+    /// How far the view reaches from the eye (the far clip distance; for an
+    /// orthographic view at least its width).
+    float reach = 0.0f;
     std::vector<RenderableNode*> drawable;
     /// The viewport's controller, whose manipulator is drawn; may be null.
     const Controller* controller = nullptr;
+    /// Per drawable, what it is: found once a frame, so each pass sorts the
+    /// nodes without a type test each.
+    std::vector<DrawableKind> kinds;
+};
+
+/// A mesh instance one pass draws, in its colour.
+struct Renderer::MeshDraw {
+    MeshInstanceNode* instance;
+    float colour[4];
 };
 
 Renderer::Renderer(Scene* scene) : m_scene(scene) {}
@@ -270,17 +378,40 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
     frame.controller = viewport.getController();
+    frame.reach = camera->option<CameraAttributes::FarClipDistance>()->getValue();
+    if (!frame.pixelScale.perspective)
+        frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
-        if (auto* grid = dynamic_cast<GridNode*>(node)) {
-            if (!frame.picking) // the grid is a guide, never picked
-                frame.drawable.push_back(grid);
-        } else if (dynamic_cast<PrimitiveNode*>(node) || dynamic_cast<JointNode*>(node) ||
-                   dynamic_cast<LightNode*>(node) || isLocator(*node) ||
-                   (dynamic_cast<CameraNode*>(node) && node != camera)) { // not the eye itself
-            frame.drawable.push_back(static_cast<RenderableNode*>(node));
+        DrawableKind kind;
+        if (dynamic_cast<GridNode*>(node)) {
+            if (frame.picking) // the grid is a guide, never picked
+                continue;
+            kind = DrawableKind::Grid;
+        } else if (dynamic_cast<JointNode*>(node)) {
+            kind = DrawableKind::Joint;
+        } else if (dynamic_cast<PrimitiveNode*>(node)) {
+            kind = DrawableKind::Primitive;
+        } else if (dynamic_cast<MeshInstanceNode*>(node)) {
+            kind = DrawableKind::Mesh;
+        } else if (dynamic_cast<JointLimitNode*>(node)) {
+            kind = DrawableKind::JointLimit;
+        } else if (dynamic_cast<TrajectoryNode*>(node)) {
+            kind = DrawableKind::Trajectory;
+        } else if (dynamic_cast<LightNode*>(node)) {
+            kind = DrawableKind::Light;
+        } else if (dynamic_cast<CameraNode*>(node)) {
+            if (node == camera) // not the eye itself
+                continue;
+            kind = DrawableKind::Camera;
+        } else if (isLocator(*node)) {
+            kind = DrawableKind::Locator;
+        } else {
+            continue;
         }
+        frame.drawable.push_back(static_cast<RenderableNode*>(node));
+        frame.kinds.push_back(kind);
     }
     m_renderCamera = camera;
     return true;
@@ -292,6 +423,13 @@ void Renderer::drawFrame(FrameState& frame)
     glDepthFunc(GL_LEQUAL); // a later pass redraws the same surface over the earlier one
     for (int pass : {PlainPass, BelowSelectedPass, SelectedPass})
         drawPass(pass, frame);
+    // Guides stay visible through the shapes in front of them.
+    glDisable(GL_DEPTH_TEST);
+    for (int pass : {PlainOverlayPass, BelowSelectedOverlayPass, SelectedOverlayPass})
+        drawPass(pass, frame);
+    if (!frame.picking)
+        drawSubObjectPass(frame);
+    glEnable(GL_DEPTH_TEST);
     if (!frame.picking && frame.controller)
         drawMoveManipulator(*frame.controller, frame);
     glUseProgram(0);
@@ -306,7 +444,21 @@ void Renderer::renderViewport(GLViewport& viewport)
         m_needsRedraw = false;
     if (beginFrame(viewport, frame))
         drawFrame(frame);
+    forgetMeshesNotIn(frame);
 }
+
+void Renderer::forgetMeshesNotIn(const FrameState& frame)
+{
+    if (!m_gl)
+        return;
+    std::unordered_set<const MeshInstanceNode*> kept;
+    for (size_t position = 0; position < frame.drawable.size(); ++position)
+        if (frame.kinds[position] == DrawableKind::Mesh)
+            kept.insert(static_cast<MeshInstanceNode*>(frame.drawable[position]));
+    m_gl->meshBuffers.keepOnly(kept);
+}
+
+int Renderer::getMeshUploadCount() const { return m_gl ? m_gl->meshBuffers.uploadCount() : 0; }
 
 RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 {
@@ -341,8 +493,14 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale,
+                         {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
+    std::vector<MeshDraw> meshes;
+    const bool overlay = pass == PlainOverlayPass || pass == BelowSelectedOverlayPass || pass == SelectedOverlayPass;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        const DrawableKind kind = frame.kinds[position];
+        if (isGuide(kind) != overlay)
+            continue;
         RenderableNode* node = frame.drawable[position];
         bool visible = node->getVisible()();
         m_scene->requestClientVisibility(frame.viewportIndex, node, visible);
@@ -364,18 +522,59 @@ void Renderer::drawPass(int pass, FrameState& frame)
             m_scene->requestClientColour(frame.viewportIndex, node, colour[0], colour[1], colour[2], colour[3]);
         }
 
-        if (auto* grid = dynamic_cast<GridNode*>(node))
-            drawGrid(*grid, colour, frame);
-        else if (auto* joint = dynamic_cast<JointNode*>(node))
-            batches.addJoint(*joint, colour);
-        else if (auto* primitive = dynamic_cast<PrimitiveNode*>(node))
-            batches.addPrimitive(*primitive, colour);
-        else if (auto* camera = dynamic_cast<CameraNode*>(node))
-            batches.addCamera(*camera, colour);
-        else if (auto* light = dynamic_cast<LightNode*>(node))
-            batches.addLight(*light, colour);
-        else
+        switch (kind) {
+        case DrawableKind::Grid:
+            drawGrid(*static_cast<GridNode*>(node), colour, frame);
+            break;
+        case DrawableKind::Joint:
+            batches.addJoint(*static_cast<JointNode*>(node), colour);
+            break;
+        case DrawableKind::Primitive:
+            batches.addPrimitive(*static_cast<PrimitiveNode*>(node), colour);
+            break;
+        case DrawableKind::JointLimit:
+            batches.addJointLimit(*static_cast<JointLimitNode*>(node), colour);
+            break;
+        case DrawableKind::Trajectory:
+            batches.addTrajectory(*static_cast<TrajectoryNode*>(node), colour);
+            break;
+        case DrawableKind::Mesh:
+            meshes.push_back({static_cast<MeshInstanceNode*>(node), {colour[0], colour[1], colour[2], colour[3]}});
+            break;
+        case DrawableKind::Camera:
+            batches.addCamera(*static_cast<CameraNode*>(node), colour);
+            break;
+        case DrawableKind::Light:
+            batches.addLight(*static_cast<LightNode*>(node), colour);
+            break;
+        case DrawableKind::Locator:
             batches.addLocator(*static_cast<TransformNode*>(node), colour);
+            break;
+        }
+    }
+    drawBatches(batches, frame);
+    drawMeshes(meshes, frame);
+}
+
+void Renderer::drawSubObjectPass(FrameState& frame)
+{
+    m_currentPass = SubObjectPass;
+    int editMode = 0;
+    m_scene->requestClientEditMode(editMode);
+    ShapeBatches batches(frame.viewProjection, frame.pixelScale);
+    for (size_t position = 0; position < frame.drawable.size(); ++position) {
+        if (frame.kinds[position] != DrawableKind::Trajectory)
+            continue;
+        auto* trajectory = static_cast<TrajectoryNode*>(frame.drawable[position]);
+        bool visible = trajectory->getVisible()();
+        m_scene->requestClientVisibility(frame.viewportIndex, trajectory, visible);
+        if (!visible)
+            continue;
+        batches.addTrajectorySubObjects(*trajectory, editMode, [&](int index, int kind, float colour[4]) {
+            trajectory->getColour().getColour(colour[0], colour[1], colour[2], colour[3]);
+            m_scene->requestClientColour(frame.viewportIndex, trajectory, index, colour[0], colour[1], colour[2],
+                                         colour[3], kind);
+        });
     }
     drawBatches(batches, frame);
 }
@@ -406,18 +605,61 @@ void Renderer::drawMoveManipulator(const Controller& controller, FrameState& fra
     glEnable(GL_DEPTH_TEST);
 }
 
+void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame)
+{
+    if (meshes.empty())
+        return;
+    glUseProgram(m_gl->program.id());
+    if (frame.xray) {
+        // Half transparent and hiding nothing behind; meshes need not be
+        // closed or wound one way, so no face is culled.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    for (const MeshDraw& draw : meshes) {
+        const GLIndexedMesh* buffers = m_gl->meshBuffers.buffersOf(*draw.instance);
+        if (!buffers)
+            continue;
+        const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(draw.instance->getWorldMatrix());
+        glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
+        glUniform4f(m_gl->colourLocation, draw.colour[0], draw.colour[1], draw.colour[2],
+                    frame.xray ? draw.colour[3] * kXRayOpacity : draw.colour[3]);
+        m_drawCalls += buffers->draw();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
+}
+
 void Renderer::drawGrid(GridNode& grid, const float colour[4], FrameState& frame)
 {
+    float half = 0.5f * grid.option<GridAttributes::Size>()->getValue();
+    KQP::Vector3 centre(0.0f, 0.0f, 0.0f);
+    if ((*grid.option<GridAttributes::DisplayStyle>())() == GridAttributes::Infinite)
+        infiniteGridExtent(grid, frame.pixelScale.eye, frame.reach, half, centre);
     std::vector<float> mainLines, subLines;
-    gridLines(grid, mainLines, subLines);
-    const GLMatrix matrix = frame.viewProjection * GLMatrix::fromMatrix34(grid.getWorldMatrix());
-    glUseProgram(m_gl->program.id());
-    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, matrix.m);
-    glUniform4f(m_gl->colourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
+    gridLines(grid, half, centre, mainLines, subLines);
+    const GLMatrix model = GLMatrix::fromMatrix34(grid.getWorldMatrix());
+    const GLMatrix matrix = frame.viewProjection * model;
+    glUseProgram(m_gl->gridProgram.id());
+    glUniformMatrix4fv(m_gl->gridMatrixLocation, 1, GL_FALSE, matrix.m);
+    glUniformMatrix4fv(m_gl->gridModelLocation, 1, GL_FALSE, model.m);
+    glUniform3fv(m_gl->gridBackgroundLocation, 1, kBackground);
+    const KQP::Vector3& eye = frame.pixelScale.eye;
+    glUniform3f(m_gl->gridEyeLocation, eye.x, eye.y, eye.z);
+    // Fog measures the distance from the eye, which an orthographic view
+    // has none of: it fogs perspective views only.
+    const bool fog = (*grid.option<GridAttributes::EnableFog>())() && frame.pixelScale.perspective;
+    glUniform1i(m_gl->gridFogModeLocation, fog ? (*grid.option<GridAttributes::FogFallOff>())() : -1);
+    glUniform1f(m_gl->gridFogDensityLocation, grid.option<GridAttributes::FogDensity>()->getValue());
+    glUniform1f(m_gl->gridFogStartLocation, grid.option<GridAttributes::FogStart>()->getValue());
+    glUniform1f(m_gl->gridFogEndLocation, grid.option<GridAttributes::FogEnd>()->getValue());
+    glUniform4f(m_gl->gridColourLocation, colour[0] * kSubdivisionShade, colour[1] * kSubdivisionShade,
                 colour[2] * kSubdivisionShade, colour[3]);
     m_gl->lines.upload(subLines);
     m_drawCalls += m_gl->lines.draw(GL_LINES);
-    glUniform4fv(m_gl->colourLocation, 1, colour);
+    glUniform4fv(m_gl->gridColourLocation, 1, colour);
     m_gl->lines.upload(mainLines);
     m_drawCalls += m_gl->lines.draw(GL_LINES);
     glUseProgram(0);
@@ -432,12 +674,22 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
             m_drawCalls += m_gl->meshes[index].draw(GL_LINES, batches.instances(kind, false));
             continue;
         }
+        if (!batches.wireframes(kind).empty()) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, batches.wireframes(kind));
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        }
         for (bool mirrored : {false, true}) {
             const std::vector<float>& instances = batches.instances(kind, mirrored);
             if (instances.empty())
                 continue;
             if (!frame.xray) {
+                // Pushed back a little, so the lines drawn on a surface are
+                // not lost in it.
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(1.0f, 1.0f);
                 m_drawCalls += m_gl->meshes[index].draw(GL_TRIANGLES, instances);
+                glDisable(GL_POLYGON_OFFSET_FILL);
                 continue;
             }
             // X-ray: shapes are half transparent and hide nothing behind

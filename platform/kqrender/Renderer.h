@@ -5,9 +5,13 @@
 ///
 /// A frame of one viewport clears it and, looking through the viewport's
 /// camera, draws the scene's drawable nodes (grids, primitive shapes and
-/// physics bodies, joints with their bones, glyphs of locators, cameras and
+/// physics bodies, mesh instances (MeshBuffers.h), joints with their bones, glyphs of locators, cameras and
 /// lights; ShapeBatches.h) pass by pass: the plain pass, then the pass of the transforms below
-/// selected objects, then the pass of the selected objects. For each node in
+/// selected objects, then the pass of the selected objects (2, 3, 4). The
+/// guides (joint limits, trajectories) follow in the overlay passes 14, 16
+/// and 17, drawn over everything, and the sub-objects of trajectories
+/// (keys and tangent points in edit mode 1, timing handles in mode 2) in
+/// pass 18, each coloured by `requestClientColour` with its index and kind. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
 /// and asks the scene (`sg::Scene::requestClientVisibility` and
 /// `requestClientColour`, with the viewport's index as the client) whether
@@ -70,6 +74,12 @@ public:
     /// The draw calls of the last frame drawn (or pick): shapes of one mesh
     /// kind share one call per pass.
     int getLastFrameDrawCalls() const { return m_drawCalls; }
+    /// How many times a mesh's buffers were uploaded (MeshBuffers.h): once
+    /// per mesh, then only when its values change.
+    int getMeshUploadCount() const;
+    /// Whether small round shapes are drawn from coarse meshes (on at
+    /// first; BatchOptions::levelOfDetail).
+    void setLevelOfDetail(bool on) { m_levelOfDetail = on; }
 
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
@@ -113,6 +123,11 @@ public:
 private:
     struct GLResources;
     struct FrameState;
+    struct MeshDraw;
+    /// What a drawable node is drawn as (Renderer.cpp).
+    enum class DrawableKind : unsigned char;
+    /// Guides are drawn in the overlay passes, the rest in the main ones.
+    static bool isGuide(DrawableKind kind);
 
     /// Clears the viewport and gathers what a frame draws; false when there
     /// is nothing to draw (no camera, no size, not this renderer's).
@@ -127,6 +142,13 @@ private:
     /// screen, red, green and blue, over the scene.
     void drawMoveManipulator(const Controller& controller, FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
+    /// Pass 18: the sub-objects of the nodes the scene shows in it, in the
+    /// edit mode it answers, each in the colour it answers for it.
+    void drawSubObjectPass(FrameState& frame);
+    /// Draws each mesh instance with its own buffers, one call each.
+    void drawMeshes(const std::vector<MeshDraw>& meshes, FrameState& frame);
+    /// Drops the buffers of meshes the frame no longer has.
+    void forgetMeshesNotIn(const FrameState& frame);
 
     Scene* m_scene;
     std::vector<GLViewport*> m_viewports;
@@ -137,6 +159,7 @@ private:
     unsigned m_manipulatorRevision = 0;
     std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
+    bool m_levelOfDetail = true;
     std::unique_ptr<GLResources> m_gl;
 };
 

@@ -1,14 +1,16 @@
 #include "platform/kqrender/ShapeBatches.h"
 
-#include "platform/kqrender/GLObjects.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "platform/kqrender/GLObjects.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/LightNode.h"
 #include "scenegraph/nodetypes/PrimitiveNode.h"
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 namespace sg {
 
@@ -36,6 +38,37 @@ void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
 constexpr float kLocatorPixels = 10.0f;
 constexpr float kCameraPixels = 24.0f;
 constexpr float kLightPixels = 8.0f;
+/// Lines drawn over a fill take this fraction of its colour.
+constexpr float kEdgeOverFillShade = 0.5f;
+
+/// The parts each name of "DisplayStyle" and "HighlightStyle" draws.
+struct StyleName {
+    const wchar_t* name;
+    bool fill, edges, wireframe;
+};
+constexpr StyleName kStyleNames[] = {{L"Shaded", true, false, false},
+                                     {L"ShadedEdges", true, true, false},
+                                     {L"ShadedWireframe", true, false, true},
+                                     {L"Edges", false, true, false},
+                                     {L"Wireframe", false, false, true}};
+
+/// The entry of the style named by item `value` of `items`; "Shaded" for a
+/// value outside them.
+const StyleName& styleOf(const auto& items, int value)
+{
+    if (value < 0 || value >= int(std::size(items)))
+        return kStyleNames[0];
+    for (const StyleName& style : kStyleNames)
+        if (std::wstring_view(style.name) == items[value])
+            return style;
+    return kStyleNames[0];
+}
+
+/// Values of "AxesStyle" (AxesStyleItems).
+constexpr int kShowAxesWhenSelected = 0;
+constexpr int kShowAxes = 1;
+/// The length of a joint's axes in pixels.
+constexpr float kAxesPixels = 24.0f;
 
 } // namespace
 
@@ -45,6 +78,17 @@ GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
     axes.orthonormalise();
     const float size = pixels * m_pixelScale.at(axes.rows[3]);
     return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
+}
+
+GLMatrix ShapeBatches::glyphAt(const Vector3& point, float pixels) const
+{
+    const float size = pixels * m_pixelScale.at(point);
+    return GLMatrix::fromAxes(Vector3(size, 0, 0), Vector3(0, size, 0), Vector3(0, 0, size), point);
+}
+
+void ShapeBatches::addLine(const Vector3& from, const Vector3& to, const float colour[4])
+{
+    add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), to - from, Vector3(0, 0, 0), from), colour);
 }
 
 void ShapeBatches::addLocator(TransformNode& locator, const float colour[4])
@@ -75,28 +119,87 @@ void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[
     static_assert(GLInstancedMesh::kFloatsPerInstance == 20, "a matrix and a colour per instance");
 }
 
+ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
+{
+    using Attributes = PrimitiveShapeAttributes;
+    const StyleName& display =
+        styleOf(Attributes::DisplayStyleItems, (*primitive.option<Attributes::DisplayStyle>())());
+    Style style{display.fill, display.edges, display.wireframe};
+    if (m_options.selectedPass) {
+        const StyleName& highlight =
+            styleOf(Attributes::HighlightStyleItems, (*primitive.option<Attributes::HighlightStyle>())());
+        style.fill |= highlight.fill;
+        style.edges |= highlight.edges;
+        style.wireframe |= highlight.wireframe;
+    }
+    return style;
+}
+
+void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style)
+{
+    if (style.fill)
+        add(fillKind(kind, model), model, colour);
+    if (!style.edges && !style.wireframe)
+        return;
+    float lineColour[4] = {colour[0], colour[1], colour[2], colour[3]};
+    if (style.fill && !m_options.picking)
+        for (int i = 0; i < 3; ++i)
+            lineColour[i] *= kEdgeOverFillShade;
+    if (style.edges)
+        add(kind == MeshKind::Cube     ? MeshKind::CubeEdges
+            : kind == MeshKind::Sphere ? MeshKind::Circles
+                                       : MeshKind::CylinderEdges,
+            model, lineColour);
+    if (style.wireframe) {
+        const GLMatrix placed = m_viewProjection * model;
+        std::vector<float>& list = m_instances[static_cast<size_t>(kind)][kWireframeList];
+        list.insert(list.end(), placed.m, placed.m + 16);
+        list.insert(list.end(), lineColour, lineColour + 4);
+    }
+}
+
+MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
+{
+    if (!m_options.levelOfDetail || (kind != MeshKind::Sphere && kind != MeshKind::Cylinder))
+        return kind;
+    // The radius is the length of the placed x axis (both meshes have
+    // radius 1 across x and z).
+    const Vector3 xAxis(model.at(0, 0), model.at(1, 0), model.at(2, 0));
+    const Vector3 centre(model.at(0, 3), model.at(1, 3), model.at(2, 3));
+    const float pixelSize = m_pixelScale.at(centre);
+    if (!(pixelSize > 0.0f) || xAxis.magnitude() / pixelSize >= kCoarsePixels)
+        return kind;
+    return kind == MeshKind::Sphere ? MeshKind::CoarseSphere : MeshKind::CoarseCylinder;
+}
+
 void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
 {
     using Attributes = PrimitiveShapeAttributes;
+    const Style style = primitiveStyle(primitive);
     const GLMatrix world = GLMatrix::fromMatrix34(primitive.getWorldMatrix());
     const float radius = primitive.option<Attributes::Radius>()->getValue();
     const float length = primitive.option<Attributes::Length>()->getValue();
     switch ((*primitive.option<Attributes::Shape>())()) {
     case Attributes::Box:
-        add(MeshKind::Cube, world * GLMatrix::scaling(primitive.option<Attributes::Width>()->getValue(),
-                                                      primitive.option<Attributes::Height>()->getValue(), length),
-            colour);
+        addStyled(MeshKind::Cube,
+                  world * GLMatrix::scaling(primitive.option<Attributes::Width>()->getValue(),
+                                            primitive.option<Attributes::Height>()->getValue(), length),
+                  colour, style);
         break;
-    case Attributes::Sphere: add(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour); break;
+    case Attributes::Sphere:
+        addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style);
+        break;
     case Attributes::Capsule:
         for (float end : {-0.5f, 0.5f})
-            add(MeshKind::Sphere,
-                world * translation(0.0f, end * length, 0.0f) * GLMatrix::scaling(radius, radius, radius), colour);
+            addStyled(MeshKind::Sphere,
+                      world * translation(0.0f, end * length, 0.0f) * GLMatrix::scaling(radius, radius, radius), colour,
+                      style);
         [[fallthrough]]; // and the straight part between the ends
     case Attributes::Cylinder:
-        add(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour);
+        addStyled(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour, style);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -104,14 +207,23 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
 {
     const Vector3 origin = joint.getWorldMatrix().rows[3];
     const float locatorRadius = joint.option<JointAttributes::LocatorRadius>()->getValue();
-    const GLMatrix locator =
-        GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0), Vector3(0, 0, locatorRadius), origin);
+    const GLMatrix locator = GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0),
+                                                Vector3(0, 0, locatorRadius), origin);
     switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
-    case JointAttributes::LocatorSolid: add(MeshKind::Sphere, locator, colour); break;
+    case JointAttributes::LocatorSolid:
+        add(MeshKind::Sphere, locator, colour);
+        break;
     case JointAttributes::LocatorWireframe:
-    case JointAttributes::LocatorWireframeAxes: add(MeshKind::Circles, locator, colour); break;
-    default: break; // hidden
+    case JointAttributes::LocatorWireframeAxes:
+        add(MeshKind::Circles, locator, colour);
+        break;
+    default:
+        break; // hidden
     }
+    const int axesStyle = (*joint.option<JointAttributes::AxesStyle>())();
+    if (axesStyle == kShowAxes || (axesStyle == kShowAxesWhenSelected && m_options.selectedPass) ||
+        (*joint.option<JointAttributes::LocatorStyle>())() == JointAttributes::LocatorWireframeAxes)
+        add(MeshKind::Axes, glyphPlacement(joint, kAxesPixels), colour);
 
     const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
     const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
@@ -124,13 +236,13 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         if (!(axis.normalise() > 0.0f))
             continue; // the child sits on the joint: no bone
         if (!solidBones) {
-            add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), bone, Vector3(0, 0, 0), origin), colour);
+            addLine(origin, origin + bone, colour);
             continue;
         }
         Vector3 first, second;
         perpendicularAxes(axis, first, second);
-        add(MeshKind::Cylinder,
-            GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f), colour);
+        add(MeshKind::Cylinder, GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f),
+            colour);
     }
 }
 

@@ -8,6 +8,12 @@
 /// must take their faces the other way round.
 ///
 /// How nodes break into pieces:
+/// - a primitive or body is drawn by its "DisplayStyle", in a selected
+///   pass together with its "HighlightStyle": filled ("Shaded..."), with
+///   its edges ("...Edges": the cube's twelve, a cylinder's rims and four
+///   side lines, a sphere's three great circles) and with the lines of its
+///   triangles ("...Wireframe"); lines over a fill are drawn at half the
+///   colour, so they show;
 /// - a box is the unit cube scaled by "Width", "Height", "Length"; a sphere
 ///   the unit sphere scaled by "Radius"; a cylinder the unit cylinder of
 ///   "Radius" and "Length" along y; a capsule that cylinder with a sphere of
@@ -20,24 +26,71 @@
 ///   are glyphs of lines, a fixed number of pixels across wherever they
 ///   stand: a cross along the transform's axes, a pyramid the way the camera
 ///   looks, circles for a light and, for a directional one, an arrow the
-///   way it shines.
+///   way it shines;
+/// - a joint's axes ("AxesStyle": with "Show", in every pass; with
+///   "ShowSelected", in the selected passes only) and the axes of the
+///   "WireframeAxes" locator: three lines along its x, y and z, a fixed
+///   number of pixels long;
+/// - a joint limit (RigGuides.cpp), in its own frame, as far out as its box
+///   (0.15 x "DisplayScale"): the rim of its swing cone with four spokes (a
+///   ball and socket, the ellipse of "Swing1Angle" towards y and
+///   "Swing2Angle" towards z around the x axis; an inactive swing is free)
+///   or the arc of "Swing1Angle" either side of x in the x-y plane (a
+///   hinge), and the arc of its twist range about x at half that radius,
+///   "TwistAngle" wide around "TwistOffset", with a spoke to each end;
+/// - a trajectory (RigGuides.cpp): its path as a polyline through points
+///   evenly spaced in arc length, a small circle at each translation key
+///   and a small cross at each timing handle, all placed by its transform.
 
 #include "platform/kqrender/GLMatrix.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace sg {
 
 class CameraNode;
+class JointLimitNode;
 class JointNode;
 class LightNode;
 class PrimitiveNode;
+class TrajectoryNode;
 class TransformNode;
 
-enum class MeshKind : int { Cube, Sphere, Cylinder, Circles, Segment, Cross, CameraGlyph, Arrow };
-inline constexpr int kMeshKindCount = 8;
+enum class MeshKind : int {
+    Cube,
+    Sphere,
+    Cylinder,
+    Circles,
+    Segment,
+    Cross,
+    CameraGlyph,
+    Arrow,
+    Axes,
+    CubeEdges,
+    CylinderEdges,
+    CoarseSphere,
+    CoarseCylinder
+};
+inline constexpr int kMeshKindCount = 13;
+
+/// How one pass draws: whether it is a selected pass (axes shown only for
+/// the selection appear, shapes add their highlight style) and whether it
+/// draws identities for picking (every line of a shape in its identity).
+struct BatchOptions {
+    bool selectedPass = false;
+    bool picking = false;
+    /// Spheres and cylinders of a radius below kCoarsePixels on screen are
+    /// filled from the coarse meshes (UnitMeshes.h): at that size the
+    /// detailed mesh's facets cover the same pixels, and its vertices were
+    /// most of a crowded frame's work. Off only to compare with the
+    /// detailed drawing.
+    bool levelOfDetail = true;
+};
+/// The on-screen radius (pixels) below which round shapes are coarse.
+inline constexpr float kCoarsePixels = 4.0f;
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -57,13 +110,14 @@ struct PixelScale {
 /// Whether the kind is drawn as triangles (the rest are lines).
 constexpr bool isSolidMesh(MeshKind kind)
 {
-    return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder;
+    return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
+           kind == MeshKind::CoarseSphere || kind == MeshKind::CoarseCylinder;
 }
 
 class ShapeBatches {
 public:
-    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale)
-        : m_viewProjection(viewProjection), m_pixelScale(pixelScale)
+    ShapeBatches(const GLMatrix& viewProjection, const PixelScale& pixelScale, BatchOptions options = {})
+        : m_viewProjection(viewProjection), m_pixelScale(pixelScale), m_options(options)
     {
     }
 
@@ -75,6 +129,21 @@ public:
     void addLocator(TransformNode& locator, const float colour[4]);
     void addCamera(CameraNode& camera, const float colour[4]);
     void addLight(LightNode& light, const float colour[4]);
+    /// Adds the swing cone or hinge arc and the twist arc of a limit.
+    void addJointLimit(JointLimitNode& limit, const float colour[4]);
+    /// Adds a trajectory's path, keys and timing handles (nothing for a
+    /// path of fewer than two keys but its keys).
+    void addTrajectory(TrajectoryNode& trajectory, const float colour[4]);
+    /// Adds a trajectory's sub-objects in `editMode`: 1, a circle at each
+    /// translation key (index: its storage index, kind 0) and a cross at
+    /// each tangent control point with a line from its key (index: twice
+    /// the key's storage index, + 1 for the output side; kind 1); 2, a
+    /// cross at each timing handle (index: its position, kind 0); nothing
+    /// in other modes. `colourOf` (index, kind, colour out) colours each.
+    void addTrajectorySubObjects(TrajectoryNode& trajectory, int editMode,
+                                 const std::function<void(int, int, float[4])>& colourOf);
+    /// A straight line from `from` to `to` (world space).
+    void addLine(const KQP::Vector3& from, const KQP::Vector3& to, const float colour[4]);
     /// One piece: the unit mesh of `kind` placed by `model` (in world space).
     void add(MeshKind kind, const GLMatrix& model, const float colour[4]);
 
@@ -83,14 +152,35 @@ public:
     {
         return m_instances[static_cast<size_t>(kind)][mirrored ? 1 : 0];
     }
+    /// The instances of a solid kind drawn as the lines of its triangles.
+    const std::vector<float>& wireframes(MeshKind kind) const
+    {
+        return m_instances[static_cast<size_t>(kind)][kWireframeList];
+    }
 
 private:
+    /// Which parts of a primitive a pass draws.
+    struct Style {
+        bool fill = false, edges = false, wireframe = false;
+    };
+    Style primitiveStyle(PrimitiveNode& primitive) const;
+    /// The mesh a solid piece is filled from: the coarse sphere or cylinder
+    /// for one small on screen (BatchOptions::levelOfDetail), else `kind`.
+    MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
+    /// One piece of a primitive: its solid `kind` in the parts `style` asks for.
+    void addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style);
+
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;
+    /// The same at a point, along the world axes.
+    GLMatrix glyphAt(const KQP::Vector3& point, float pixels) const;
 
     GLMatrix m_viewProjection;
     PixelScale m_pixelScale;
-    std::array<std::array<std::vector<float>, 2>, kMeshKindCount> m_instances;
+    BatchOptions m_options;
+    static constexpr size_t kWireframeList = 2;
+    /// Per kind: plain, mirroring, wireframe.
+    std::array<std::array<std::vector<float>, 3>, kMeshKindCount> m_instances;
 };
 
 } // namespace sg

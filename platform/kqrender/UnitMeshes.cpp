@@ -8,10 +8,8 @@ namespace sg {
 
 namespace {
 
-/// Segments around the round meshes; one tessellation serves every shape of
-/// a kind so that all of them draw from one buffer.
-constexpr int kRoundSegments = 16;
-constexpr int kSphereRings = 8;
+/// Segments around the round line meshes.
+constexpr int kRoundSegments = kDetailedSegments;
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kPi = 3.14159265f;
 
@@ -27,16 +25,16 @@ void addOutwardTriangle(std::vector<float>& out, KQP::Vector3 a, KQP::Vector3 b,
         out.insert(out.end(), {p.x, p.y, p.z});
 }
 
-KQP::Vector3 spherePoint(int ring, int segment)
+KQP::Vector3 spherePoint(int ring, int segment, int rings, int segments)
 {
-    const float polar = kPi * float(ring) / float(kSphereRings);
-    const float around = kTwoPi * float(segment) / float(kRoundSegments);
+    const float polar = kPi * float(ring) / float(rings);
+    const float around = kTwoPi * float(segment) / float(segments);
     return KQP::Vector3(std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around));
 }
 
-KQP::Vector3 rimPoint(int segment, float y)
+KQP::Vector3 rimPoint(int segment, float y, int segments = kRoundSegments)
 {
-    const float around = kTwoPi * float(segment) / float(kRoundSegments);
+    const float around = kTwoPi * float(segment) / float(segments);
     return KQP::Vector3(std::cos(around), y, std::sin(around));
 }
 
@@ -55,33 +53,67 @@ std::vector<float> unitCubeTriangles()
     return out;
 }
 
-std::vector<float> unitSphereTriangles()
+std::vector<float> unitSphereTriangles(int segments, int rings)
 {
     std::vector<float> out;
-    for (int ring = 0; ring < kSphereRings; ++ring)
-        for (int segment = 0; segment < kRoundSegments; ++segment) {
-            const KQP::Vector3 a = spherePoint(ring, segment), b = spherePoint(ring, segment + 1);
-            const KQP::Vector3 c = spherePoint(ring + 1, segment), d = spherePoint(ring + 1, segment + 1);
+    const auto point = [&](int ring, int segment) { return spherePoint(ring, segment, rings, segments); };
+    for (int ring = 0; ring < rings; ++ring)
+        for (int segment = 0; segment < segments; ++segment) {
+            const KQP::Vector3 a = point(ring, segment), b = point(ring, segment + 1);
+            const KQP::Vector3 c = point(ring + 1, segment), d = point(ring + 1, segment + 1);
             if (ring > 0) // the top ring is a fan: its upper edge is one point
                 addOutwardTriangle(out, a, b, d);
-            if (ring < kSphereRings - 1)
+            if (ring < rings - 1)
                 addOutwardTriangle(out, a, d, c);
         }
     return out;
 }
 
-std::vector<float> unitCylinderTriangles()
+std::vector<float> unitCylinderTriangles(int segments)
 {
     std::vector<float> out;
     const KQP::Vector3 top(0.0f, 0.5f, 0.0f), bottom(0.0f, -0.5f, 0.0f);
-    for (int segment = 0; segment < kRoundSegments; ++segment) {
-        const KQP::Vector3 a = rimPoint(segment, -0.5f), b = rimPoint(segment + 1, -0.5f);
-        const KQP::Vector3 c = rimPoint(segment, 0.5f), d = rimPoint(segment + 1, 0.5f);
+    for (int segment = 0; segment < segments; ++segment) {
+        const KQP::Vector3 a = rimPoint(segment, -0.5f, segments), b = rimPoint(segment + 1, -0.5f, segments);
+        const KQP::Vector3 c = rimPoint(segment, 0.5f, segments), d = rimPoint(segment + 1, 0.5f, segments);
         addOutwardTriangle(out, a, b, d);
         addOutwardTriangle(out, a, d, c);
         addOutwardTriangle(out, top, c, d);
         addOutwardTriangle(out, bottom, a, b);
     }
+    return out;
+}
+
+std::vector<float> unitCubeEdgeLines()
+{
+    std::vector<float> out;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float a : {-0.5f, 0.5f})
+            for (float b : {-0.5f, 0.5f})
+                for (float along : {-0.5f, 0.5f}) {
+                    float point[3];
+                    point[axis] = along;
+                    point[(axis + 1) % 3] = a;
+                    point[(axis + 2) % 3] = b;
+                    out.insert(out.end(), point, point + 3);
+                }
+    return out;
+}
+
+std::vector<float> unitCylinderEdgeLines()
+{
+    std::vector<float> out;
+    for (float y : {-0.5f, 0.5f})
+        for (int segment = 0; segment < kRoundSegments; ++segment)
+            for (int end : {segment, segment + 1}) {
+                const KQP::Vector3 p = rimPoint(end, y);
+                out.insert(out.end(), {p.x, p.y, p.z});
+            }
+    for (int side = 0; side < 4; ++side)
+        for (float y : {-0.5f, 0.5f}) {
+            const KQP::Vector3 p = rimPoint(side * kRoundSegments / 4, y);
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
     return out;
 }
 
@@ -100,15 +132,11 @@ std::vector<float> unitCircleLines()
     return out;
 }
 
-std::vector<float> unitSegmentLines()
-{
-    return {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
-}
+std::vector<float> unitSegmentLines() { return {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}; }
 
-std::vector<float> axisCrossLines()
-{
-    return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1};
-}
+std::vector<float> axisCrossLines() { return {-1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, 0, 0, 1}; }
+
+std::vector<float> axisTripodLines() { return {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1}; }
 
 std::vector<float> cameraGlyphLines()
 {
@@ -125,8 +153,8 @@ std::vector<float> cameraGlyphLines()
 
 std::vector<float> arrowLines()
 {
-    return {0, 0, 0, 0, 0, -2, 0, 0, -2, 0.25f, 0, -1.6f, 0, 0, -2, -0.25f, 0, -1.6f,
-            0, 0, -2, 0, 0.25f, -1.6f, 0, 0, -2, 0, -0.25f, -1.6f};
+    return {0,      0, 0,     0, 0, -2, 0, 0,     -2,    0.25f, 0, -1.6f, 0, 0,      -2,
+            -0.25f, 0, -1.6f, 0, 0, -2, 0, 0.25f, -1.6f, 0,     0, -2,    0, -0.25f, -1.6f};
 }
 
 } // namespace sg

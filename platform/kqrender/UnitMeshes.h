@@ -11,16 +11,33 @@ namespace sg {
 
 /// The cube |x|, |y|, |z| <= 0.5.
 std::vector<float> unitCubeTriangles();
+/// Segments around and rings along the round meshes: one tessellation
+/// serves every shape of a kind so that all of them draw from one buffer.
+/// The detailed one is drawn where a shape is large enough on screen to
+/// show its facets; the coarse one for shapes a few pixels across
+/// (ShapeBatches.h).
+inline constexpr int kDetailedSegments = 16;
+inline constexpr int kDetailedRings = 8;
+inline constexpr int kCoarseSegments = 6;
+inline constexpr int kCoarseRings = 4;
+
 /// The sphere of radius 1 around the origin.
-std::vector<float> unitSphereTriangles();
+std::vector<float> unitSphereTriangles(int segments = kDetailedSegments, int rings = kDetailedRings);
 /// The closed cylinder of radius 1 standing along y from -0.5 to 0.5.
-std::vector<float> unitCylinderTriangles();
+std::vector<float> unitCylinderTriangles(int segments = kDetailedSegments);
+/// The twelve edges of the unit cube.
+std::vector<float> unitCubeEdgeLines();
+/// The unit cylinder's two rims and four lines along its side.
+std::vector<float> unitCylinderEdgeLines();
 /// Three circles of radius 1 around the origin, one in each axis plane.
 std::vector<float> unitCircleLines();
 /// The line from the origin to (0, 1, 0).
 std::vector<float> unitSegmentLines();
 /// Three lines through the origin along the axes, from -1 to 1.
 std::vector<float> axisCrossLines();
+/// Joint axes: three lines from the origin to (1, 0, 0), (0, 1, 0) and
+/// (0, 0, 1).
+std::vector<float> axisTripodLines();
 /// A camera's glyph: a pyramid from the eye at the origin to the rectangle
 /// |x| <= 0.5, |y| <= 0.375 at z = -1, the way the camera looks.
 std::vector<float> cameraGlyphLines();

@@ -4,6 +4,7 @@
 #include "scenegraph/attributes/CompoundType.h"
 #include "scenegraph/attributes/RigTypes.h"
 #include "scenegraph/base/Log.h"
+#include "scenegraph/nodetypes/ElementArrays.h"
 #include "scenegraph/nodetypes/IKHandleNode.h"
 #include "scenegraph/nodetypes/IKParameterTransfer.h"
 
@@ -15,21 +16,6 @@
 namespace sg {
 
 namespace {
-
-template <typename Element>
-void addElementArray(db::CompoundAttributeDef& def, const wchar_t* name, unsigned index,
-                     std::unique_ptr<db::AttributeDef> element)
-{
-    auto array = std::make_unique<db::TypedAttributeArrayDef<Element>>(name, element.get(), 0, 0, false);
-    element.release(); // owned by the array definition from here
-    def.addAttributeDef(array.release(), index);
-}
-
-void addMatrixArray(db::CompoundAttributeDef& def, const wchar_t* name, unsigned index)
-{
-    addElementArray<db::Matrix34Attribute>(
-        def, name, index, std::make_unique<db::Matrix34AttributeDef>(std::wstring(), 0, 0, KQP::Matrix34(1)));
-}
 
 // The faults of a rig, each logged once while it lasts.
 constexpr const wchar_t* kNoJoint = L"the rig has no joint";

@@ -7,6 +7,7 @@
 #include "scenegraph/attributes/CompoundType.h"
 #include "scenegraph/attributes/RigTypes.h"
 #include "scenegraph/base/Log.h"
+#include "scenegraph/nodetypes/ElementArrays.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ RetargetNodeDef::RetargetNodeDef()
     using A = RetargetAttributes;
     addAttributeDef(new db::PointerArrayDef<TransformNode>(L"SourceJoints", 0, 0), A::SourceJoints);
     addAttributeDef(new db::PointerArrayDef<TransformNode>(L"TargetJoints", 0, 0), A::TargetJoints);
-    addMatrix34Array(L"InputSourceGeometry", A::InputSourceGeometry, 0, 0, KQP::Matrix34(1));
-    addMatrix34Array(L"OutputTargetGeometry", A::OutputTargetGeometry, 0, 0, KQP::Matrix34(1));
+    addMatrixArray(*this, L"InputSourceGeometry", A::InputSourceGeometry);
+    addMatrixArray(*this, L"OutputTargetGeometry", A::OutputTargetGeometry);
     addIntArray(L"SourceHierarchy", A::SourceHierarchy, 0, 0, 0, INT_MIN, INT_MAX);
     addIntArray(L"TargetHierarchy", A::TargetHierarchy, 0, 0, 0, INT_MIN, INT_MAX);
     addBool(L"Enabled", A::Enabled, kVisibleFlag, 0, true);
@@ -57,8 +58,8 @@ RetargetNode::RetargetNode(const std::wstring& name, NodeDef* def, bool loading)
     : Node(name, def ? def : &Def, loading),
       m_sourceJoints(typedChild<JointArray>(*this, SourceJoints)),
       m_targetJoints(typedChild<JointArray>(*this, TargetJoints)),
-      m_inputSourceGeometry(typedChild<db::Matrix34ArrayAttribute>(*this, InputSourceGeometry)),
-      m_outputTargetGeometry(typedChild<db::Matrix34ArrayAttribute>(*this, OutputTargetGeometry)),
+      m_inputSourceGeometry(typedChild<MatrixArray>(*this, InputSourceGeometry)),
+      m_outputTargetGeometry(typedChild<MatrixArray>(*this, OutputTargetGeometry)),
       m_sourceHierarchy(typedChild<db::IntArrayAttribute>(*this, SourceHierarchy)),
       m_targetHierarchy(typedChild<db::IntArrayAttribute>(*this, TargetHierarchy)),
       m_enabled(typedChild<db::BoolAttribute>(*this, Enabled)),
@@ -143,17 +144,20 @@ void RetargetNode::Initialise()
         return;
     }
 
-    const auto takePose = [](Side& side, const db::Matrix34ArrayAttribute::List& matrices,
+    // The source as its inputs give it; the target as the output holds it
+    // (reading the output would run this node).
+    const auto takePose = [](Side& side, MatrixArray& matrices, bool stored,
                              const db::IntArrayAttribute::List& parents) {
         side.pose.resize(size_t(side.count));
         side.parents.resize(size_t(side.count));
         for (int i = 0; i < side.count; ++i) {
-            side.pose[size_t(i)] = KQP::jointTransformOf(matrices[size_t(i)]);
+            db::Matrix34Attribute* m = matrices.getElement(unsigned(i));
+            side.pose[size_t(i)] = KQP::jointTransformOf(stored ? m->getStoredValue() : m->getValue());
             side.parents[size_t(i)] = parents[size_t(i)];
         }
     };
-    takePose(m_source, m_inputSourceGeometry->getValue(), m_sourceHierarchy->getValue());
-    takePose(m_target, m_outputTargetGeometry->getStoredList(), m_targetHierarchy->getValue());
+    takePose(m_source, *m_inputSourceGeometry, false, m_sourceHierarchy->getValue());
+    takePose(m_target, *m_outputTargetGeometry, true, m_targetHierarchy->getValue());
 
     m_tags.clear();
     for (int i = 0; i < m_source.count; ++i)
@@ -253,7 +257,9 @@ bool RetargetNode::tagsAreKnown(ParamsArray& params, int count) const
 void RetargetNode::compute(db::Attribute* attribute)
 {
     Node::compute(attribute);
-    if (attribute != m_outputTargetGeometry)
+    const bool output =
+        attribute == m_outputTargetGeometry || (attribute && attribute->getParentAttribute() == m_outputTargetGeometry);
+    if (!output)
         return;
     // Writing the output below may ask for this node again.
     if (m_computing)
@@ -271,13 +277,12 @@ void RetargetNode::compute(db::Attribute* attribute)
         return;
     }
 
-    const db::Matrix34ArrayAttribute::List& source = m_inputSourceGeometry->getValue();
-    for (int i = 0; i < m_source.count && size_t(i) < source.size(); ++i)
-        m_source.pose[size_t(i)] = KQP::jointTransformOf(source[size_t(i)]);
+    for (int i = 0; i < m_source.count; ++i)
+        m_source.pose[size_t(i)] = KQP::jointTransformOf(m_inputSourceGeometry->getElement(unsigned(i))->getValue());
     // The retarget starts from the current output.
-    db::Matrix34ArrayAttribute::List output = m_outputTargetGeometry->getStoredList();
-    for (int i = 0; i < m_target.count && size_t(i) < output.size(); ++i)
-        m_target.pose[size_t(i)] = KQP::jointTransformOf(output[size_t(i)]);
+    for (int i = 0; i < m_target.count; ++i)
+        m_target.pose[size_t(i)] =
+            KQP::jointTransformOf(m_outputTargetGeometry->getElement(unsigned(i))->getStoredValue());
 
     m_debugLines.clear();
     KQP::IKDebugLineBuffer* debug = nullptr;
@@ -303,9 +308,8 @@ void RetargetNode::compute(db::Attribute* attribute)
 
     // Written whether or not the retarget ran: the output is always the
     // target pose as the node holds it.
-    for (int i = 0; i < m_target.count && size_t(i) < output.size(); ++i)
-        output[size_t(i)] = KQP::matrixOf(m_target.pose[size_t(i)]);
-    m_outputTargetGeometry->setValue(output);
+    for (int i = 0; i < m_target.count; ++i)
+        m_outputTargetGeometry->getElement(unsigned(i))->setValue(KQP::matrixOf(m_target.pose[size_t(i)]));
     m_computing = false;
 }
 

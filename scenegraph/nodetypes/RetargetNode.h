@@ -12,8 +12,8 @@
 /// | index | name                   | type                                  | flags |
 /// | 8     | "SourceJoints"         | pointer array of sg::TransformNode    | 0 |
 /// | 9     | "TargetJoints"         | pointer array of sg::TransformNode    | 0 |
-/// | 10    | "InputSourceGeometry"  | Matrix34 array, element identity      | 0 |
-/// | 11    | "OutputTargetGeometry" | Matrix34 array, element identity      | 0, computed |
+/// | 10    | "InputSourceGeometry"  | array of Matrix34 attributes, element identity | 0 |
+/// | 11    | "OutputTargetGeometry" | array of Matrix34 attributes, element identity | 0, computed |
 /// | 12    | "SourceHierarchy"      | int array, element 0, full int range  | 0 |
 /// | 13    | "TargetHierarchy"      | int array, element 0, full int range  | 0 |
 /// | 14    | "Enabled"              | bool, true                            | 8 |
@@ -23,9 +23,13 @@
 /// | 18    | "DisableAllLimits"     | bool, false                           | 8 |
 /// | 19    | "AssociatedObjects"    | pointer array of sg::Node             | 0 |
 ///
-/// Only "InputSourceGeometry" and the two parameter arrays affect the
-/// output. The application builds and wires the rig, then calls
-/// Initialise(); an evaluation rebuilds the solver itself when one of the
+/// The two geometry arrays hold one matrix attribute per joint, so that a
+/// source joint's "LocalMatrix" feeds its element and each output element
+/// feeds a target joint's channels through connections of their own. Only
+/// "InputSourceGeometry" (and its elements) and the two parameter arrays
+/// affect the output; asking for the output or any of its elements runs
+/// the retarget and writes every element. The application builds and wires
+/// the rig, then calls Initialise(); an evaluation rebuilds the solver itself when one of the
 /// six per-entry arrays changed size or a tag appeared that the solver does
 /// not know. A rig whose arrays disagree, with an empty side, or whose
 /// parent indices the solver rejects stays unbuilt: the output keeps its
@@ -42,7 +46,7 @@
 #include <vector>
 
 namespace db {
-class Matrix34ArrayAttribute;
+class Matrix34Attribute;
 template <typename T>
 class PointerArray;
 template <typename T>
@@ -100,6 +104,7 @@ public:
 
     using JointArray = db::PointerArray<TransformNode>;
     using ParamsArray = db::TypedAttributeArray<JointRetargetParamsAttribute>;
+    using MatrixArray = db::TypedAttributeArray<db::Matrix34Attribute>;
 
     /// A null `def` means RetargetNode::Def.
     explicit RetargetNode(const std::wstring& name = std::wstring(), NodeDef* def = nullptr, bool loading = false);
@@ -122,8 +127,8 @@ public:
 
     JointArray& getSourceJoints() const { return *m_sourceJoints; }
     JointArray& getTargetJoints() const { return *m_targetJoints; }
-    db::Matrix34ArrayAttribute& getInputSourceGeometry() const { return *m_inputSourceGeometry; }
-    db::Matrix34ArrayAttribute& getOutputTargetGeometry() const { return *m_outputTargetGeometry; }
+    MatrixArray& getInputSourceGeometry() const { return *m_inputSourceGeometry; }
+    MatrixArray& getOutputTargetGeometry() const { return *m_outputTargetGeometry; }
     db::IntArrayAttribute& getSourceHierarchy() const { return *m_sourceHierarchy; }
     db::IntArrayAttribute& getTargetHierarchy() const { return *m_targetHierarchy; }
     ParamsArray& getSourceJointParams() const { return *m_sourceJointParams; }
@@ -136,8 +141,8 @@ protected:
     /// Copies both sides' parameter compounds into the solver's per-entry
     /// records (every evaluation does, so parameter edits need no rebuild).
     void setParams();
-    /// Runs the retarget and writes "OutputTargetGeometry", whatever
-    /// attribute was asked for.
+    /// Runs the retarget and writes every element of "OutputTargetGeometry"
+    /// when asked for that array or one of its elements.
     void compute(db::Attribute* attribute) override;
 
 private:
@@ -163,8 +168,8 @@ private:
 
     JointArray* m_sourceJoints;
     JointArray* m_targetJoints;
-    db::Matrix34ArrayAttribute* m_inputSourceGeometry;
-    db::Matrix34ArrayAttribute* m_outputTargetGeometry;
+    MatrixArray* m_inputSourceGeometry;
+    MatrixArray* m_outputTargetGeometry;
     db::IntArrayAttribute* m_sourceHierarchy;
     db::IntArrayAttribute* m_targetHierarchy;
     db::BoolAttribute* m_enabled;

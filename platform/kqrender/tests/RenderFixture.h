@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg::test {
@@ -40,10 +41,12 @@ inline constexpr Colour kPrimarySelection{255, 230, 0};
 inline constexpr Colour kSecondarySelection{204, 204, 204};
 
 /// A scene that answers the renderer as the program's scene does: selected
-/// objects only in the selected pass in the primary selection colour,
-/// objects below them only in the secondary pass in the secondary colour,
-/// the rest in the plain pass in their stored colour when they have one;
-/// per viewport, hidden node classes.
+/// objects only in the selected passes in the primary selection colour,
+/// objects below them only in the secondary passes in the secondary colour,
+/// the rest in the plain passes in their stored colour when they have one;
+/// per viewport, hidden node classes. In a sub-object edit mode (`editMode`
+/// not 0) selected objects are drawn in the plain passes and the sub-object
+/// pass, where each sub-object takes its stored colour or green.
 class AnsweringScene : public Scene {
 public:
     AnsweringScene() : Scene(L"RendererTestScene") {}
@@ -58,12 +61,42 @@ public:
         }
         const bool isSelected = selected.count(node) > 0;
         const bool isBelow = below.count(node) > 0;
+        const bool subObjects = isSelected && editMode != 0;
         switch (renderer->getCurrentPass()) {
-        case PlainPass: visible = visible && !isSelected && !isBelow; break;
-        case BelowSelectedPass: visible = visible && isBelow; break;
-        case SelectedPass: visible = visible && isSelected; break;
-        default: break;
+        case PlainPass:
+        case PlainOverlayPass:
+            visible = visible && !((isSelected || isBelow) && !subObjects);
+            break;
+        case BelowSelectedPass:
+        case BelowSelectedOverlayPass:
+            visible = visible && isBelow && !subObjects;
+            break;
+        case SelectedPass:
+        case SelectedOverlayPass:
+            visible = visible && isSelected && !subObjects;
+            break;
+        case SubObjectPass:
+            visible = subObjects;
+            break;
+        default:
+            break;
         }
+        return true;
+    }
+    bool requestClientColour(int, RenderableNode*, int index, float& red, float& green, float& blue, float&,
+                             int kind) override
+    {
+        if (renderer->getCurrentPass() != SubObjectPass)
+            return true;
+        const auto stored = subObjectColours.find({index, kind});
+        const std::array<float, 3> colour =
+            stored == subObjectColours.end() ? std::array<float, 3>{0, 1, 0} : stored->second;
+        red = colour[0], green = colour[1], blue = colour[2];
+        return false;
+    }
+    bool requestClientEditMode(int& mode) override
+    {
+        mode = editMode;
         return true;
     }
     bool requestClientSelectability(int, RenderableNode* node, bool& selectable) override
@@ -71,12 +104,12 @@ public:
         selectable = unselectable.count(node) == 0;
         return true;
     }
-    bool requestClientColour(int, RenderableNode* node, float& red, float& green, float& blue,
-                             float& opacity) override
+    bool requestClientColour(int, RenderableNode* node, float& red, float& green, float& blue, float& opacity) override
     {
-        if (renderer->getCurrentPass() == SelectedPass) {
+        const int pass = renderer->getCurrentPass();
+        if (pass == SelectedPass || pass == SelectedOverlayPass) {
             red = 1.0f, green = 0.9f, blue = 0.0f;
-        } else if (renderer->getCurrentPass() == BelowSelectedPass) {
+        } else if (pass == BelowSelectedPass || pass == BelowSelectedOverlayPass) {
             red = green = blue = 0.8f;
         } else if (const auto stored = colours.find(node); stored != colours.end()) {
             red = stored->second[0], green = stored->second[1], blue = stored->second[2], opacity = 1.0f;
@@ -90,6 +123,9 @@ public:
     std::set<RenderableNode*> unselectable;
     std::map<RenderableNode*, std::array<float, 3>> colours;
     std::map<int, std::set<std::wstring>> hiddenClasses;
+    int editMode = 0;
+    /// Sub-object colours by (index, kind).
+    std::map<std::pair<int, int>, std::array<float, 3>> subObjectColours;
     std::set<int> passesSeen;
 };
 
@@ -132,6 +168,35 @@ protected:
         return node;
     }
 
+    /// Looks down -z from z = 10; 4 units across the 160 pixels (40 a unit).
+    CameraNode* orthographicFront()
+    {
+        auto* camera = make<CameraNode>(L"Camera", L"orthoFront");
+        camera->option<CameraNode::TranslationZ>()->setValue(10.0f);
+        camera->option<CameraAttributes::CameraType>()->setValue(CameraAttributes::Orthographic);
+        camera->option<CameraAttributes::ViewingWidth>()->setValue(4.0f);
+        camera->option<CameraAttributes::FarClipDistance>()->setValue(100.0f);
+        viewport.setCamera(camera);
+        return camera;
+    }
+    Colour colourAt(CameraNode& camera, const Vector3& world) const
+    {
+        const Vector3 pixel = project(camera, viewport, world);
+        return at(int(pixel.x), int(pixel.y));
+    }
+    /// Whether the colour shows within a pixel of where `world` projects
+    /// (lines are one pixel wide); false outside the image.
+    bool showsNear(CameraNode& camera, const Vector3& world, const Colour& colour) const
+    {
+        const Vector3 pixel = project(camera, viewport, world);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = int(pixel.x) + dx, y = int(pixel.y) + dy;
+                if (x >= 0 && y >= 0 && x < pixelsWidth && y < pixelsHeight && near(at(x, y), colour))
+                    return true;
+            }
+        return false;
+    }
     /// Renders `view` into a framebuffer of its size and keeps the pixels.
     void renderInto(GLViewport& view)
     {
@@ -147,9 +212,8 @@ protected:
     /// The colour at pixel (x, y), counted from the top-left corner.
     Colour at(int x, int y) const
     {
-        const size_t offset = (static_cast<size_t>(pixelsHeight - 1 - y) * static_cast<size_t>(pixelsWidth) +
-                               static_cast<size_t>(x)) *
-                              4;
+        const size_t offset =
+            (static_cast<size_t>(pixelsHeight - 1 - y) * static_cast<size_t>(pixelsWidth) + static_cast<size_t>(x)) * 4;
         return {pixels[offset], pixels[offset + 1], pixels[offset + 2]};
     }
     static bool near(const Colour& a, const Colour& b, int tolerance = 3)

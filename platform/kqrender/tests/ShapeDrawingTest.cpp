@@ -1,6 +1,7 @@
 // Round shapes, physics bodies and joints with their bones: each is checked
 // by its pixels through an orthographic front camera, where inside and just
 // outside its outline project.
+#include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/tests/RenderFixture.h"
 
 #include "scenegraph/nodetypes/JointNode.h"
@@ -22,33 +23,6 @@ using test::kPrimarySelection;
 
 class ShapeDrawingTest : public test::RenderFixture {
 protected:
-    /// Looks down -z from z = 10; 4 units across the 160 pixels (40 a unit).
-    CameraNode* orthographicFront()
-    {
-        auto* camera = make<CameraNode>(L"Camera", L"orthoFront");
-        camera->option<CameraNode::TranslationZ>()->setValue(10.0f);
-        camera->option<CameraAttributes::CameraType>()->setValue(CameraAttributes::Orthographic);
-        camera->option<CameraAttributes::ViewingWidth>()->setValue(4.0f);
-        camera->option<CameraAttributes::FarClipDistance>()->setValue(100.0f);
-        viewport.setCamera(camera);
-        return camera;
-    }
-    Colour colourAt(CameraNode& camera, const Vector3& world) const
-    {
-        const Vector3 pixel = project(camera, viewport, world);
-        return at(int(pixel.x), int(pixel.y));
-    }
-    /// Whether the colour shows within a pixel of where `world` projects
-    /// (lines are one pixel wide).
-    bool showsNear(CameraNode& camera, const Vector3& world, const Colour& colour) const
-    {
-        const Vector3 pixel = project(camera, viewport, world);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (near(at(int(pixel.x) + dx, int(pixel.y) + dy), colour))
-                    return true;
-        return false;
-    }
     JointNode* joint(const wchar_t* name, Node* parent, float x, float y, int boneStyle)
     {
         auto* node = make<JointNode>(L"Joint", name);
@@ -76,21 +50,35 @@ TEST_F(ShapeDrawingTest, RoundShapesAndBodiesCoverTheirOutlinesOnly)
         bool lying; // turned a quarter about z, so it lies along x
         std::vector<Vector3> inside, outside;
     } cases[] = {
-        {L"Primitive", PrimitiveShapeAttributes::Sphere, 0.5f, 3.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Sphere,
+         0.5f,
+         3.0f,
+         false,
          {{0, 0, 0}, {0.4f, 0, 0}, {0, -0.4f, 0}, {0.3f, 0.3f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0.42f, 0.42f, 0}}},
-        {L"Primitive", PrimitiveShapeAttributes::Cylinder, 0.5f, 1.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Cylinder,
+         0.5f,
+         1.0f,
+         false,
          {{0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0, -0.6f, 0}}},
-        {L"Primitive", PrimitiveShapeAttributes::Capsule, 0.5f, 1.0f, false,
+        {L"Primitive",
+         PrimitiveShapeAttributes::Capsule,
+         0.5f,
+         1.0f,
+         false,
          {{0, 0.9f, 0}, {0, -0.9f, 0}, {0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}},
          {{0, 1.1f, 0}, {0, -1.1f, 0}, {0.45f, 0.9f, 0}, {0.6f, 0, 0}}},
-        {L"PhysicsBody", PrimitiveShapeAttributes::Capsule, 0.3f, 1.2f, true,
+        {L"PhysicsBody",
+         PrimitiveShapeAttributes::Capsule,
+         0.3f,
+         1.2f,
+         true,
          {{0.8f, 0, 0}, {-0.8f, 0, 0}, {0, 0.2f, 0}},
          {{1.0f, 0, 0}, {-1.0f, 0, 0}, {0, 0.4f, 0}}},
-        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, false,
-         {{0.4f, 0.4f, 0}},
-         {{0.6f, 0, 0}}},
+        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, false, {{0.4f, 0.4f, 0}}, {{0.6f, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.classID << " shape " << c.shape);
@@ -195,8 +183,8 @@ TEST_F(ShapeDrawingTest, AJointsLocatorFollowsItsStyleAndRadius)
     const struct {
         int style;
         float radius;
-        Vector3 covered;  // the locator's colour at this point (or none)
-        Vector3 outline;  // a wire circle passes within a pixel of it
+        Vector3 covered; // the locator's colour at this point (or none)
+        Vector3 outline; // a wire circle passes within a pixel of it
         bool wire, hidden;
     } cases[] = {
         {JointAttributes::LocatorSolid, 0.5f, {0.4f, 0, 0}, {0, 0, 0}, false, false},
@@ -277,7 +265,9 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
         RenderableNode* node = nullptr;
         RenderableNode* top = nullptr;
         switch (c.kind) {
-        case Locator: node = make<TransformNode>(L"Transform", L"locator"); break;
+        case Locator:
+            node = make<TransformNode>(L"Transform", L"locator");
+            break;
         case GroupWithLocator: {
             // The group holds a locator 40 pixels right; only that shows.
             top = make<TransformNode>(L"Transform", L"group");
@@ -288,7 +278,9 @@ TEST_F(ShapeDrawingTest, LocatorsCamerasAndLightsShowAsGlyphs)
             scene.colours[top] = {1, 0, 0};
             break;
         }
-        case Camera: node = make<CameraNode>(L"Camera", L"other"); break;
+        case Camera:
+            node = make<CameraNode>(L"Camera", L"other");
+            break;
         case PointLight:
         case DirectionalLight: {
             auto* light = make<LightNode>(L"Light", L"light");
@@ -325,7 +317,8 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
         renderInto(viewport);
         const Vector3 centre = project(*eye, viewport, Vector3(0, 0, depth));
         const auto colourAtPixel = [&](int dx, int dy) { return at(int(centre.x) + dx, int(centre.y) + dy); };
-        EXPECT_TRUE(near(colourAtPixel(8, 0), red) || near(colourAtPixel(8, 1), red) || near(colourAtPixel(8, -1), red));
+        EXPECT_TRUE(near(colourAtPixel(8, 0), red) || near(colourAtPixel(8, 1), red) ||
+                    near(colourAtPixel(8, -1), red));
         EXPECT_TRUE(near(colourAtPixel(14, 0), kBackground));
         EXPECT_TRUE(near(colourAtPixel(0, -14), kBackground));
         ASSERT_TRUE(locator->remove());
@@ -334,7 +327,8 @@ TEST_F(ShapeDrawingTest, GlyphsKeepTheirSizeOnScreenAtAnyDistance)
 
 // However many joints and bodies there are, each mesh kind takes one draw
 // call a pass: wire locators, bone lines, and the capsules' spheres and
-// cylinders; a selected joint adds its locator and bone in the selected pass.
+// cylinders; a selected joint adds its locator, bone and axes ("AxesStyle"
+// "ShowSelected") in the selected pass.
 TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
 {
     CameraNode* camera = orthographicFront();
@@ -342,7 +336,7 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
         int joints;
         bool selectOne;
         int drawCalls;
-    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 6}};
+    } cases[] = {{2, false, 4}, {40, false, 4}, {40, true, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.joints);
         Node* parent = nullptr;
@@ -366,6 +360,63 @@ TEST_F(ShapeDrawingTest, ShapesOfOneKindShareOneDrawCall)
             << "the chain shows";
         ASSERT_TRUE(root->remove());
     }
+}
+
+// Small round shapes are filled from the coarse meshes: they cover the
+// same pixels as the detailed meshes but along their outlines, and shapes
+// large on screen are drawn exactly as without the shortcut.
+TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
+{
+    CameraNode* camera = orthographicFront();
+    const float pixel = 4.0f / float(kWidth);
+    struct Placed {
+        Vector3 centre;
+        float radiusPixels;
+        int shape;
+    };
+    const Placed placed[] = {{{-1.5f, 0.8f, 0}, 1.5f, PrimitiveShapeAttributes::Sphere},
+                             {{-0.5f, 0.8f, 0}, 2.5f, PrimitiveShapeAttributes::Sphere},
+                             {{0.5f, 0.8f, 0}, 3.5f, PrimitiveShapeAttributes::Sphere},
+                             {{1.5f, 0.8f, 0}, 3.5f, PrimitiveShapeAttributes::Capsule},
+                             {{0.0f, -0.6f, 0}, 12.0f, PrimitiveShapeAttributes::Sphere}};
+    for (const Placed& p : placed) {
+        auto* holder = make<TransformNode>(L"Transform", L"holder");
+        auto* shape = make<PrimitiveNode>(L"Primitive", L"round");
+        ASSERT_TRUE(holder->addChild(shape));
+        holder->option<TransformNode::TranslationX>()->setValue(p.centre.x);
+        holder->option<TransformNode::TranslationY>()->setValue(p.centre.y);
+        shape->option<PrimitiveShapeAttributes::Shape>()->setValue(p.shape);
+        shape->option<PrimitiveShapeAttributes::Radius>()->setValue(p.radiusPixels * pixel);
+        shape->option<PrimitiveShapeAttributes::Length>()->setValue(4.0f * pixel);
+    }
+    renderer.setLevelOfDetail(false);
+    renderInto(viewport);
+    const std::vector<unsigned char> detailed = pixels;
+    renderer.setLevelOfDetail(true);
+    renderInto(viewport);
+    // Each differing pixel lies within a pixel and a half of an outline:
+    // the rim of a small sphere, or of a capsule's end or side.
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
+            if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
+                           detailed.begin() + long(offset)))
+                continue;
+            ++differing;
+            bool nearOutline = false;
+            for (const Placed& p : placed) {
+                const Vector3 centre = project(*camera, viewport, p.centre);
+                const float dx = float(x) + 0.5f - centre.x, dy = float(y) + 0.5f - centre.y;
+                const float alongSide =
+                    p.shape == PrimitiveShapeAttributes::Capsule ? std::max(std::fabs(dy) - 2.0f, 0.0f) : std::fabs(dy);
+                const float distance = std::sqrt(dx * dx + alongSide * alongSide);
+                nearOutline =
+                    nearOutline || (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f);
+            }
+            EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
+        }
+    EXPECT_LT(differing, 40);
 }
 
 } // namespace shape_drawing_test

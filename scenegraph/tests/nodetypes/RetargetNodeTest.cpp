@@ -40,8 +40,8 @@ TEST(RetargetNodeType, DeclaresItsArraysAndSwitches)
     const Row rows[] = {
         {R::SourceJoints, L"SourceJoints", db::AT_ATTRIBUTE_ARRAY, 0},
         {R::TargetJoints, L"TargetJoints", db::AT_ATTRIBUTE_ARRAY, 0},
-        {R::InputSourceGeometry, L"InputSourceGeometry", db::AT_MATRIX34_ARRAY, 0},
-        {R::OutputTargetGeometry, L"OutputTargetGeometry", db::AT_MATRIX34_ARRAY, 0},
+        {R::InputSourceGeometry, L"InputSourceGeometry", db::AT_ATTRIBUTE_ARRAY, 0},
+        {R::OutputTargetGeometry, L"OutputTargetGeometry", db::AT_ATTRIBUTE_ARRAY, 0},
         {R::SourceHierarchy, L"SourceHierarchy", db::AT_INT_ARRAY, 0},
         {R::TargetHierarchy, L"TargetHierarchy", db::AT_INT_ARRAY, 0},
         {R::Enabled, L"Enabled", db::AT_BOOL, 8},
@@ -117,19 +117,30 @@ protected:
                  sourceTags);
         fillSide(node->getTargetJoints(), node->getTargetJointParams(), node->getTargetHierarchy(), target,
                  targetTags);
-        node->getInputSourceGeometry().setValue(source.bind);
-        node->getOutputTargetGeometry().setValue(target.bind);
+        setValues(node->getInputSourceGeometry(), source.bind);
+        setValues(node->getOutputTargetGeometry(), target.bind);
         node->Initialise();
         node->getAttribute(Node::AllowComputeIndex)->asBool()->setValue(true);
         return node;
     }
 
-    static std::vector<Matrix34> output(R& node) { return node.getOutputTargetGeometry().getValue(); }
+    static void setValues(R::MatrixArray& array, const std::vector<Matrix34>& values)
+    {
+        array.resize(unsigned(values.size()));
+        for (unsigned i = 0; i < values.size(); ++i)
+            array.getElement(i)->setValue(values[i]);
+    }
+    /// Every output element, read as a connection would read it.
+    static std::vector<Matrix34> output(R& node)
+    {
+        std::vector<Matrix34> values;
+        for (unsigned i = 0; i < node.getOutputTargetGeometry().size(); ++i)
+            values.push_back(node.getOutputTargetGeometry().getElement(i)->getValue());
+        return values;
+    }
     static void setSource(R& node, unsigned i, const Matrix34& m)
     {
-        std::vector<Matrix34> list = node.getInputSourceGeometry().getValue();
-        list[i] = m;
-        node.getInputSourceGeometry().setValue(list);
+        node.getInputSourceGeometry().getElement(i)->setValue(m);
     }
 
     Chain source;
@@ -256,9 +267,7 @@ TEST_F(RetargetNodeTest, ReferentsAreTheEntriesOfTheNamedJointsAndSizeChangesReb
     node->getTargetHierarchy().add(1);
     JointRetargetParamsAttribute* p = node->getTargetJointParams().add(false);
     p->m_tag->setValue(L"hand");
-    std::vector<Matrix34> out = node->getOutputTargetGeometry().getStoredList();
-    out.push_back(Matrix34(1));
-    node->getOutputTargetGeometry().setValue(out);
+    ASSERT_NE(node->getOutputTargetGeometry().add(false), nullptr);
     setSource(*node, 1, turned(Vector3(0, 0, 1), 0.3f, Vector3(1, 0, 0)));
     EXPECT_EQ(output(*node).size(), 3u);
     ASSERT_TRUE(node->isBuilt());

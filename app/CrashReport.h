@@ -1,0 +1,34 @@
+#pragma once
+/// \file
+/// The crash report of a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+/// SIGABRT): the file "<display name>_crashLog_<YYYY-MM-DD_HH_MM_SS>.txt"
+/// in the output folder holds the signal, the backtrace and then a copy of
+/// the log file; the message "An internal error has been detected.\nKalvora
+/// will terminate." goes to standard error, and the signal then ends the
+/// process as it would have without the handler.
+///
+/// A signal handler may only do what is async-signal-safe, so everything
+/// it needs is prepared when the handler is installed: the output folder
+/// is opened as a descriptor, the names are kept as bytes, the local time
+/// offset is taken, and the backtrace machinery is loaded once. Only the
+/// first fatal signal writes a report.
+
+#include <string>
+
+namespace kalvora {
+
+struct CrashReportSetup {
+    std::wstring outputFolder;  ///< ends with "/"
+    std::wstring legalDisplayName; ///< "Kalvora"
+    std::wstring logFile;       ///< copied into the report
+};
+
+/// Installs the handler (again: replaces the setup). False when the output
+/// folder cannot be opened.
+bool installCrashHandler(const CrashReportSetup& setup);
+/// Puts the default dispositions back and closes the folder descriptor.
+void removeCrashHandler();
+/// The report name for a time stamp: legal name + "_crashLog_" + stamp + ".txt".
+std::string crashLogName(const std::string& legalDisplayName, long long secondsSinceEpoch, long utcOffset);
+
+} // namespace kalvora

@@ -1,0 +1,246 @@
+// kalvora::Kalvora: the start-up steps in order, idle processing, the main
+// loop hooks, the event filter, messages and the shutdown order.
+#include "app/Kalvora.h"
+
+#include "app/CrashReport.h"
+#include "app/KalvoraDocument.h"
+#include "app/KalvoraFrame.h"
+#include "app/LuaTables.h"
+#include "app/ProgramMessageSink.h"
+#include "core/application/XApplication.h"
+#include "core/commands/XFileChooser.h"
+#include "core/plugins/XPluginManager.h"
+#include "database/Library.h"
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "framework/windows/EventInfoWx.h"
+#include "framework/windows/WindowManager.h"
+#include "platform/kqutils/StringUtils.h"
+#include "scenegraph/Library.h"
+#include "widgets/mainloop/AppMainLoop.h"
+
+#include <wx/cmdline.h>
+
+namespace kalvora {
+
+namespace {
+
+Kalvora* g_application = nullptr;
+
+/// The file chooser of an unattended run: nobody is there to choose.
+class UnattendedFileChooser : public KQX::XFileChooser {
+public:
+    bool Choose(const std::wstring&, const std::wstring&, bool, std::wstring&) override { return false; }
+};
+
+/// True when the command line holds "-unattended" or "--unattended".
+bool unattendedRun(int argc, const wxCmdLineArgsArray& argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const wxString argument = argv[i];
+        if (argument == "-unattended" || argument == "--unattended")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Kalvora::Kalvora(const void* buildStamp) : m_buildStamp(buildStamp)
+{
+    g_application = this;
+}
+
+Kalvora::~Kalvora()
+{
+    if (m_messageSink)
+        wxUtils::setMessageBoxSink(nullptr);
+    g_application = nullptr;
+}
+
+Kalvora* Kalvora::getApplication() { return g_application; }
+
+int Kalvora::showMessage(const std::wstring& text, long style, bool* dontShowAgain) const
+{
+    return wxUtils::KQMessageBox(text, getAppCaption(), style, nullptr, -1, -1, dontShowAgain);
+}
+
+int Kalvora::showMessageWithCaption(const std::wstring& text, const std::wstring& caption, long style,
+                                    bool* dontShowAgain) const
+{
+    return wxUtils::KQMessageBox(text, caption.empty() ? getAppCaption() : caption, style, nullptr, -1, -1,
+                                 dontShowAgain);
+}
+
+int Kalvora::showErrorMessage(const std::wstring& text, const std::wstring& caption, bool* dontShowAgain) const
+{
+    const std::wstring shown = caption.empty() ? std::wstring(getAppCaption()) + L" Error" : caption;
+    return wxUtils::KQMessageBox(text, shown, 261, nullptr, -1, -1, dontShowAgain);
+}
+
+void Kalvora::logInfo(const std::wstring& text) const
+{
+    if (VEK::gVEK.logger)
+        VEK::gVEK.logger->log(KQutils::BasicLogger::Info, text);
+}
+
+void Kalvora::logWarning(const std::wstring& text) const
+{
+    if (VEK::gVEK.logger)
+        VEK::gVEK.logger->log(KQutils::BasicLogger::Warn, text);
+}
+
+void Kalvora::logError(const std::wstring& text) const
+{
+    if (VEK::gVEK.logger)
+        VEK::gVEK.logger->log(KQutils::BasicLogger::ERR, text);
+}
+
+void Kalvora::logDebug(const std::wstring& text) const
+{
+    if (VEK::gVEK.logger)
+        VEK::gVEK.logger->log(KQutils::BasicLogger::Debug, text);
+}
+
+bool Kalvora::OnInit()
+{
+    const bool unattended = unattendedRun(argc, argv);
+    m_messageSink = std::make_unique<ProgramMessageSink>(unattended);
+    wxUtils::setMessageBoxSink(m_messageSink.get());
+    if (unattended) {
+        static UnattendedFileChooser chooser;
+        KQX::InstallFileChooser(&chooser);
+    }
+
+    if (!initFrameworkLayer()) {
+        // Without a window manager and a main loop no idle event would ever
+        // act on an exit request: end here, after tearing down what exists.
+        teardown();
+        return false;
+    }
+    const bool started = initApplicationLayer() && initPlugins() && (raiseSplash(), true) && finishStartup();
+    if (!started)
+        m_exitRequested = true;
+    return true;
+}
+
+void Kalvora::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    processExitRequest(m_exitRequested);
+    if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
+        application->NotifyOnIdle();
+}
+
+void Kalvora::processExitRequest(bool requested)
+{
+    VEK::WindowManager* windows = VEK::gVEK.windowManager;
+    if (!windows)
+        return;
+    if (requested && !m_exitHandled) {
+        m_exitHandled = true;
+        if (wxFrame* frame = windows->getMainFrame())
+            frame->Close(true);
+        else
+            ExitMainLoop();
+        return;
+    }
+    if (!m_exitHandled)
+        windows->callIdleHandlers();
+}
+
+int Kalvora::MainLoop()
+{
+    wxUtils::AppMainLoop* loop = VEK::gVEK.mainLoop;
+    return loop ? loop->Run() : 0;
+}
+
+void Kalvora::ExitMainLoop()
+{
+    if (wxUtils::AppMainLoop* loop = VEK::gVEK.mainLoop)
+        loop->ScheduleExit(0);
+}
+
+void Kalvora::onMainFrameClosing()
+{
+    logInfo(L"Kalvora terminating.");
+    runShutdownScripts();
+}
+
+int Kalvora::OnExit()
+{
+    teardown();
+    wxApp::OnExit();
+    return 0;
+}
+
+void Kalvora::teardown()
+{
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    const bool coreRuns = application && application->HasLuaScript();
+    if (coreRuns) {
+        saveSettings();
+        // Python stays the core's stand-in host: nothing to finalise.
+        application->PluginManager().Shutdown();
+    }
+    m_settingsDocument.reset();
+    m_sceneDocument.reset();
+    m_luaTables.reset();
+    terminateLuaUserInterface();
+    delete VEK::gVEK.mainLoop;
+    VEK::gVEK.mainLoop = nullptr;
+    if (application && m_observing) {
+        application->RemoveSceneObserver(this);
+        application->RemoveSettingsObserver(this);
+        m_observing = false;
+    }
+    if (coreRuns)
+        application->Shutdown();
+    destroyFrameworkManagers();
+    detachLogTargets();
+    if (m_coreStarted) {
+        sg::termLibrary();
+        db::termLibrary();
+        m_coreStarted = false;
+    }
+}
+
+void Kalvora::OnFatalException()
+{
+    // The fatal signals are handled by the crash report (CrashReport.h),
+    // installed by the framework layer; wx routes nothing else here.
+    if (m_fatalHandled)
+        return;
+    m_fatalHandled = true;
+    showMessage(L"An internal error has been detected.\nKalvora will terminate.");
+}
+
+int Kalvora::FilterEvent(wxEvent& event)
+{
+    VEK::WindowManager* windows = VEK::gVEK.windowManager;
+    if (!windows)
+        return -1;
+    if (const VEK::EventInfoWx* info = windows->lookupWxEventInfo(event.GetEventType())) {
+        if (info->shouldLog()) {
+            const wxObject* source = event.GetEventObject();
+            const wxString line = wxString::Format(
+                "(%d) %s id='%d' originator='%s' trying handler '%s'\n", m_eventSequence++, info->getName(),
+                event.GetId(), source ? wxString(source->GetClassInfo()->GetClassName()) : wxString("unknown"),
+                "unknown");
+            logInfo(line.ToStdWstring());
+        }
+        if (info->isBlocked()) {
+            if (VEK::gVEK.logger)
+                VEK::gVEK.logger->logFormatted(KQutils::BasicLogger::Info, L"Blocking event '%ls'",
+                                               info->getName().c_str());
+            return 0;
+        }
+    }
+    // This wxWidgets build offers each event to the filter once, so the
+    // global handlers see every event once.
+    if (windows->onGlobalEvent(event))
+        return 0;
+    return -1;
+}
+
+} // namespace kalvora

@@ -1,0 +1,138 @@
+// The pieces of the program's framework layer that work without a window:
+// the clock rate, crash report names and the script folders.
+#include "app/AppFolders.h"
+#include "app/ClockCalibration.h"
+#include "app/CrashReport.h"
+#include "app/ScriptFolders.h"
+#include "app/tests/AppTestSupport.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace framework_pieces_test {
+
+using kalvora::test::TempFolder;
+namespace fs = std::filesystem;
+
+// The rate of a processor above 4.29 GHz does not fit 32 bits: it was cut.
+TEST(ClockCalibration, RatesAboveFourGigahertzKeepTheirValue)
+{
+    static_assert(kalvora::ticksPerSecond(30'000'000) == 6'000'000'000ULL);
+    std::uint64_t ticks = 0;
+    ASSERT_TRUE(kalvora::calibrateClockTicks(ticks));
+    // Any real processor counts between 100 MHz and 10 GHz.
+    EXPECT_GT(ticks, 100'000'000ULL);
+    EXPECT_LT(ticks, 10'000'000'000ULL);
+}
+
+TEST(CrashReport, NamesCarryTheLocalTimeWithoutColons)
+{
+    struct Case {
+        long long seconds;
+        long offset;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1300122309, 0, "Kalvora_crashLog_2011-03-14_17_05_09.txt"},
+        {1300122309, 3600, "Kalvora_crashLog_2011-03-14_18_05_09.txt"},
+        {1300060800, -3600, "Kalvora_crashLog_2011-03-13_23_00_00.txt"},
+        {951782400, 0, "Kalvora_crashLog_2000-02-29_00_00_00.txt"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = kalvora::crashLogName("Kalvora", c.seconds, c.offset);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(name.find(':'), std::string::npos);
+    }
+}
+
+// Log and crash files go beside the executable when that folder takes
+// them, else into the user's state folder.
+TEST(OutputFolder, BesideTheExecutableElseTheUsersStateFolder)
+{
+    TempFolder folder;
+    const char* previous = std::getenv("XDG_STATE_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
+    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide()), folder.wide());
+    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide() + L"missing/"), folder.wide() + L"state/kalvora/");
+    EXPECT_TRUE(fs::is_directory(folder.path() / "state" / "kalvora"));
+    if (previous)
+        ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+}
+
+class ScriptFoldersTest : public ::testing::Test {
+protected:
+    fs::path file(const std::string& relative, fs::perms extra = fs::perms::none)
+    {
+        const fs::path path = folder.path() / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "-- script\n";
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | extra);
+        return path;
+    }
+    std::vector<std::string> collect(const std::wstring& prefix)
+    {
+        const std::vector<std::wstring> found =
+            kalvora::collectScripts({folder.wide() + L"common", folder.wide() + L"app"}, prefix);
+        std::vector<std::string> relative;
+        for (const std::wstring& path : found)
+            relative.push_back(fs::relative(KQutils::wstringToString(path), folder.path()).string());
+        return relative;
+    }
+    TempFolder folder;
+};
+
+// Common scripts come first, sub-folders (hidden ones too) after the files
+// of their folder; names match the prefix in exact case.
+TEST_F(ScriptFoldersTest, CommonFolderFirstWithSubFolders)
+{
+    file("app/startup_b.lua");
+    file("app/startupA.lua");
+    file("app/sub/startup_c.lua");
+    file("common/.hidden/startup_h.lua");
+    file("common/startup_common.lua");
+    file("common/Startup_upper.lua");
+    file("common/startup.txt");
+    file("app/user.lua");
+    const std::vector<std::string> expected = {"common/startup_common.lua", "common/.hidden/startup_h.lua",
+                                               "app/startupA.lua", "app/startup_b.lua", "app/sub/startup_c.lua"};
+    EXPECT_EQ(collect(L"startup"), expected);
+}
+
+// Scripts anyone else may write are never run: a group- or other-writable
+// script or folder is refused and logged, the rest still found.
+TEST_F(ScriptFoldersTest, ScriptsOthersCanWriteAreRefused)
+{
+    file("common/startup_ok.lua");
+    file("common/startup_group.lua", fs::perms::group_write);
+    file("app/open/startup_inside.lua");
+    fs::permissions(folder.path() / "app/open", fs::perms::others_write, fs::perm_options::add);
+    EXPECT_EQ(collect(L"startup"), std::vector<std::string>{"common/startup_ok.lua"});
+    EXPECT_TRUE(kalvora::trustedScript(KQutils::stringToWstring((folder.path() / "common/startup_group.lua").string()))
+                    .empty());
+
+    bool found = true;
+    EXPECT_TRUE(kalvora::listScriptFolder(folder.wide() + L"app/open/", found).empty());
+    EXPECT_FALSE(found);
+    kalvora::listScriptFolder(folder.wide() + L"missing/", found);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(ScriptFoldersTest, LayoutFolderListsItsOwnScriptsOnly)
+{
+    file("Layout/b.lua");
+    file("Layout/a.lua");
+    file("Layout/notes.txt");
+    file("Layout/deeper/c.lua");
+    bool found = false;
+    const std::vector<std::wstring> scripts = kalvora::listScriptFolder(folder.wide() + L"Layout/", found);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(scripts, (std::vector<std::wstring>{folder.wide() + L"Layout/a.lua", folder.wide() + L"Layout/b.lua"}));
+}
+
+} // namespace framework_pieces_test

@@ -1,0 +1,147 @@
+#include "app/tests/ProgramRun.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace kalvora::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void copyTree(const fs::path& from, const fs::path& to)
+{
+    fs::create_directories(to);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+} // namespace
+
+ProgramRun::ProgramRun(const std::string& name, const fs::path& stageDir) : m_stage(stageDir)
+{
+    m_root = fs::temp_directory_path() / ("kalvora-run-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(m_root);
+    for (const char* folder : {"plugins/common", "plugins/kqx", "CommonScripts", "resources", "layouts", "config",
+                               "state", "settings"})
+        fs::create_directories(m_root / folder);
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::copy_file(m_stage / "kalvora", m_root / "kalvora");
+    copyTree(m_stage / "scripts", m_root / "scripts");
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    std::error_code error;
+    fs::remove_all(m_root, error);
+}
+
+void ProgramRun::writeFile(const std::string& relative, const std::string& text) const
+{
+    const fs::path path = m_root / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+}
+
+void ProgramRun::addPlugin(const fs::path& library) const
+{
+    fs::copy_file(library, m_root / "plugins" / library.filename(), fs::copy_options::overwrite_existing);
+}
+
+bool ProgramRun::start(const std::vector<std::string>& arguments)
+{
+    const std::string executable = (m_root / "kalvora").string();
+    std::vector<std::string> args = {executable, "--unattended"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    // Each run's log is its own (a test may run the program twice).
+    std::error_code error;
+    fs::remove(m_root / "Kalvora_log.txt", error);
+    const std::string config = (m_root / "config").string();
+    const std::string state = (m_root / "state").string();
+    const std::string settings = (m_root / "settings").string();
+    m_pid = ::fork();
+    if (m_pid < 0)
+        return false;
+    if (m_pid == 0) {
+        ::setenv("LD_LIBRARY_PATH", m_stage.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        ::setenv("KALVORA_SETTINGS_DIR", settings.c_str(), 1);
+        // GTK and fontconfig keep process-wide caches the leak checker would report.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(executable.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return true;
+}
+
+int ProgramRun::wait(int seconds)
+{
+    if (m_pid <= 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int ProgramRun::run(const std::vector<std::string>& arguments, int seconds)
+{
+    return start(arguments) ? wait(seconds) : -1;
+}
+
+std::vector<std::string> ProgramRun::logLines() const
+{
+    std::ifstream in(m_root / "Kalvora_log.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool ProgramRun::waitForLog(const std::string& text, int seconds) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (findLine(text) >= 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+int ProgramRun::findLine(const std::string& text, int from) const
+{
+    const std::vector<std::string> lines = logLines();
+    for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+
+} // namespace kalvora::test

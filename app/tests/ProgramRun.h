@@ -1,0 +1,55 @@
+#pragma once
+/// \file
+/// Runs the built program as a user would, in an installation of its own:
+/// a private folder holding a copy of the staged executable, the install's
+/// folders ("plugins/" makes it an installation), the staged scripts and
+/// whatever scripts a test adds, with the configuration, state and settings
+/// folders inside it too. The program runs unattended (no message box waits
+/// for a click) on the test's display; its libraries come from the staged
+/// folder. Tests read the log it writes beside its executable.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kalvora::test {
+
+class ProgramRun {
+public:
+    /// Makes the installation in a fresh folder named after `name` (the
+    /// test's name) and the process; the staged program of `stageDir`.
+    ProgramRun(const std::string& name, const std::filesystem::path& stageDir);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    /// The installation's root (the executable's folder).
+    const std::filesystem::path& root() const { return m_root; }
+    /// Writes `text` to `relative` under the root (folders made, mode 0644).
+    void writeFile(const std::string& relative, const std::string& text) const;
+    /// Copies a library into the installation's "plugins/" folder.
+    void addPlugin(const std::filesystem::path& library) const;
+
+    /// Starts the program with `arguments` (the previous run's log removed);
+    /// false when it could not be started.
+    bool start(const std::vector<std::string>& arguments = {});
+    /// Waits for the end (at most `seconds`, then kills it); the exit code,
+    /// or -1 when it did not end by itself or died of a signal.
+    int wait(int seconds = 120);
+    /// start() then wait().
+    int run(const std::vector<std::string>& arguments = {}, int seconds = 120);
+
+    /// The log file's lines ("Kalvora_log.txt" beside the executable).
+    std::vector<std::string> logLines() const;
+    /// Waits until a log line contains `text` (at most `seconds`); true when one did.
+    bool waitForLog(const std::string& text, int seconds = 60) const;
+    /// The index of the first log line containing `text` at or after `from`; -1 when none.
+    int findLine(const std::string& text, int from = 0) const;
+
+private:
+    std::filesystem::path m_stage;
+    std::filesystem::path m_root;
+    int m_pid = -1;
+};
+
+} // namespace kalvora::test

@@ -1,0 +1,277 @@
+// The program started as a user starts it, in an installation of its own:
+// start-up lines, a session of new, create joint, save as and open, the
+// script order and the failures that stop or do not stop the start-up.
+#include "app/tests/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+
+#include <fstream>
+#include <iterator>
+#include <cctype>
+
+namespace program_test {
+
+using kalvora::test::ProgramRun;
+namespace fs = std::filesystem;
+
+/// A start-up script that ends the session at the first idle moment after
+/// the start-up finished.
+const char* const kExitWhenUp = "app.idleCallBack(function() app.log('TEST: up') app.exit() end)\n";
+const char* const kShutdownScript = "app.log('TEST: shutdown script')\n";
+
+/// The installation of the running test.
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// True when `text` is `pattern` with a decimal digit wherever it has 'd'.
+bool matchesDigits(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
+            return false;
+    return true;
+}
+
+/// Saves a picture of the whole X screen as a PNG; false when it cannot.
+bool saveScreenshot(const fs::path& file)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    fs::create_directories(file.parent_path());
+    return bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+}
+
+TEST(ProgramStart, LogStartsWithTheProgramAndItsEnvironment)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/startup_exit.lua", kExitWhenUp);
+    ASSERT_EQ(program.run(), 0);
+    const std::vector<std::string> lines = program.logLines();
+    ASSERT_GT(lines.size(), 16u);
+    EXPECT_TRUE(matchesDigits(lines[0].substr(0, 14), "dddddddddddddd")) << lines[0];
+    EXPECT_EQ(lines[0].substr(std::min<std::size_t>(14, lines[0].size())),
+              " (Info): Kalvora version 3.0.0.1 from Corvantis started.");
+    const std::string root = program.root().string() + "/";
+    // The start-up lines follow in this order, right after the first.
+    const std::string expected[] = {"(Info): Application executable located at " + root,
+                                    "(Info): Command line: " + root + "kalvora --unattended",
+                                    "(Info): Application config root key: kalvora-3.0.0.1",
+                                    "(Info): Timer calibrated for CPU at ",
+                                    "(Info): Running with 1 monitor.",
+                                    "(Info): Build ID: kalvora-3.0.0.1",
+                                    "(Info): Build SKU ID: ",
+                                    "(Info): Build stamp version: ",
+                                    "(Info): Build type: DEBUG",
+                                    "(Info): Build codeline: ",
+                                    "(Info): Build revision: ",
+                                    "(Info): Build number: ",
+                                    "(Info): Build date ",
+                                    "(Info): Build time ",
+                                    "(Info): Build host: "};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_NE(lines[i + 1].find(expected[i]), std::string::npos) << expected[i] << " in " << lines[i + 1];
+    EXPECT_EQ(program.findLine("This is a development build."), -1);
+    EXPECT_GE(program.findLine("TEST: up"), 0);
+}
+
+// New, Create Joint, Save As, New, Open: the joint comes back; the window is
+// titled after the document; Exit, twice, closes once, after the shutdown
+// scripts. A screenshot of the X screen shows the window with its menus.
+TEST(ProgramSession, SavedJointComesBackAndExitShutsDownInOrder)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    const std::string scene = (program.root() / "session.kvx").string();
+    const std::string go = (program.root() / "go").string();
+    program.writeFile("scripts/startup_session.lua", R"(
+local function say(text) app.log("SESSION: " .. text) end
+local function title() return ui.getWindow("MainFrame"):getTitle() end
+local function session()
+  say("title " .. title())
+  app.newScene()
+  local made = app.scene():run("CreateJoint")
+  say("made " .. #made)
+  app.saveSceneAs(")" + scene + R"(")
+  say("saved as " .. title())
+  app.newScene()
+  say("after new " .. #app.scene():objectsByType("Joint") .. " " .. title())
+  app.openScene(")" + scene + R"(")
+  say("after open " .. #app.scene():objectsByType("Joint") .. " " .. title())
+  -- Selecting a command shows its options: the attribute editor's mode
+  -- passes through ActiveSelection (one change from its first value), so
+  -- even a second select is a change (two more).
+  local changes = 0
+  app.scene():addEventHandler("OnSceneChanged", function() changes = changes + 1 end)
+  app.select("CreateJoint")
+  local first = changes
+  app.select("CreateJoint")
+  say("select changes " .. first .. " " .. changes)
+  app.exit()
+  app.exit()
+end
+local function waitForScreenshot()
+  if app.fileExists(")" + go + R"(") then session() else app.idleCallBack(waitForScreenshot) end
+end
+app.idleCallBack(function() say("up") waitForScreenshot() end)
+)");
+    program.writeFile("scripts/shutdown_test.lua", kShutdownScript);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("SESSION: up"));
+    wxMilliSleep(1500); // let the window reach the screen
+    const fs::path screenshot = fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-main-window.png";
+    EXPECT_TRUE(saveScreenshot(screenshot));
+    std::ofstream(go) << "go";
+    ASSERT_EQ(program.wait(), 0);
+
+    const char* const steps[] = {"SESSION: title Kalvora 3.0.0.1  -  Untitled",
+                                 "SESSION: made 1",
+                                 "SESSION: saved as Kalvora 3.0.0.1  -  session.kvx",
+                                 "SESSION: after new 0 Kalvora 3.0.0.1  -  Untitled",
+                                 "SESSION: after open 1 Kalvora 3.0.0.1  -  session.kvx",
+                                 "SESSION: select changes 1 3",
+                                 "(Info): Kalvora terminating.",
+                                 "TEST: shutdown script"};
+    int at = 0;
+    for (const char* step : steps) {
+        const int line = program.findLine(step, at);
+        EXPECT_GE(line, at) << step;
+        at = std::max(line, at);
+    }
+    EXPECT_EQ(program.findLine("Kalvora terminating.", program.findLine("Kalvora terminating.") + 1), -1)
+        << "two exit requests close once";
+    EXPECT_EQ(program.findLine("Message box"), -1);
+}
+
+// Start-up scripts: common folder first, sub-folders included; one that
+// raises an exception stops the rest (and both user.lua files), one with a
+// syntax error does not.
+TEST(ProgramScripts, StartupScriptsRunInOrderAndOnlyExceptionsStopThem)
+{
+    struct Case {
+        const char* name;
+        const char* appScript; ///< scripts/startup_b.lua
+        std::vector<std::string> ran;
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"all run", "app.log('ORDER: b')", {"ORDER: a", "ORDER: sub", "ORDER: b", "ORDER: c", "ORDER: user common", "ORDER: user app"}, false},
+        {"syntax error", "app.log('ORDER: b'", {"ORDER: a", "ORDER: sub", "ORDER: c", "ORDER: user common", "ORDER: user app"}, false},
+        {"run error", "error('ORDER: failed')", {"ORDER: a", "ORDER: sub", "ORDER: c", "ORDER: user common", "ORDER: user app"}, false},
+        {"exception", "app.raiseTestException()", {"ORDER: a", "ORDER: sub"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun program(testName(), KALVORA_STAGE_DIR);
+        program.addPlugin(EXCEPTION_PLUGIN_PATH);
+        program.writeFile("CommonScripts/startup_a.lua", "app.log('ORDER: a')");
+        program.writeFile("CommonScripts/sub/startup_sub.lua", "app.log('ORDER: sub')");
+        program.writeFile("CommonScripts/user.lua", "app.log('ORDER: user common')");
+        program.writeFile("scripts/startup_b.lua", c.appScript);
+        program.writeFile("scripts/startup_c.lua", "app.log('ORDER: c')");
+        program.writeFile("scripts/user.lua", std::string("app.log('ORDER: user app')\n") + kExitWhenUp);
+        program.writeFile("scripts/shutdown_test.lua", kShutdownScript);
+        ASSERT_EQ(program.run(), 0);
+        std::vector<std::string> ran;
+        for (const std::string& line : program.logLines())
+            if (const std::size_t at = line.find("(Info): ORDER: "); at != std::string::npos &&
+                                                                    line.find("failed") == std::string::npos)
+                ran.push_back(line.substr(at + 8));
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(program.findLine("Error loading kalvora VEK plugins...") >= 0, c.stopped);
+        // Either way the session ends with the full shutdown.
+        EXPECT_GE(program.findLine("TEST: shutdown script", program.findLine("Kalvora terminating.")), 0);
+    }
+}
+
+// A layout script that fails: both messages, no later step, full shutdown.
+TEST(ProgramScripts, FailingLayoutScriptShutsDownInFull)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/Layout/zz_broken.lua", "error('broken layout')");
+    program.writeFile("scripts/startup_never.lua", "app.log('TEST: startup ran')");
+    program.writeFile("scripts/shutdown_test.lua", kShutdownScript);
+    ASSERT_EQ(program.run(), 0);
+    const int script = program.findLine("Message box 'Kalvora': Error running script...");
+    const int startup = program.findLine("Message box 'Kalvora': Error running the kalvora startup scripts...");
+    EXPECT_GE(script, 0);
+    EXPECT_GT(startup, script);
+    EXPECT_EQ(program.findLine("TEST: startup ran"), -1);
+    EXPECT_GT(program.findLine("Kalvora terminating.", startup), startup);
+    EXPECT_GE(program.findLine("TEST: shutdown script"), 0);
+}
+
+// The script editor's font is written only where the user has none: a
+// chosen font survives the next start.
+TEST(ProgramStart, PreferencesAreWrittenOnlyWhenMissing)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/startup_font.lua",
+                      "app.log('FONT: ' .. tostring(app.readConfig('Preferences/ScriptEditor/Font')) .. ' ' ..\n"
+                      "        tostring(app.readConfig('Preferences/ScriptEditor/FontSize')))\n"
+                      "app.writeConfig('Preferences/ScriptEditor/Font', 'Mono')\n" +
+                          std::string(kExitWhenUp));
+    ASSERT_EQ(program.run(), 0);
+    EXPECT_GE(program.findLine("FONT: Courier New 10"), 0);
+    ASSERT_EQ(program.run(), 0);
+    EXPECT_GE(program.findLine("FONT: Mono 10"), 0);
+}
+
+TEST(ProgramLua, PathAnswersTheInstallFoldersByExactName)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/startup_path.lua",
+                      "for _, name in ipairs{'Executable', 'Resources', 'Plugins', 'Scripts', 'scripts', 'Other'} do\n"
+                      "  app.log('PATH ' .. name .. '=' .. app.path(name))\n"
+                      "end\n" +
+                          std::string(kExitWhenUp));
+    ASSERT_EQ(program.run(), 0);
+    const std::string root = program.root().string() + "/";
+    const std::pair<const char*, std::string> cases[] = {
+        {"Executable", root},           {"Resources", root + "resources/"}, {"Plugins", root + "plugins/"},
+        {"Scripts", root + "scripts/"}, {"scripts", ""},                    {"Other", ""}};
+    for (const auto& [name, path] : cases) {
+        const int line = program.findLine(std::string("PATH ") + name + "=");
+        ASSERT_GE(line, 0) << name;
+        const std::string text = program.logLines()[line];
+        EXPECT_EQ(text.substr(text.find('=') + 1), path) << name;
+    }
+}
+
+// A fatal signal writes the crash log beside the executable (the signal,
+// the backtrace, then the log so far) and ends the process with the signal.
+TEST(ProgramCrash, FatalSignalWritesTheCrashLog)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/startup_crash.lua", "app.log('TEST: before the crash') app.testCrash()");
+    EXPECT_EQ(program.run(), -1);
+    std::vector<fs::path> reports;
+    for (const fs::directory_entry& entry : fs::directory_iterator(program.root()))
+        if (entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0)
+            reports.push_back(entry.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(matchesDigits(reports[0].filename().string(), "Kalvora_crashLog_dddd-dd-dd_dd_dd_dd.txt"))
+        << reports[0];
+    std::ifstream in(reports[0]);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("Kalvora crashed: signal 6"), std::string::npos);
+    EXPECT_NE(text.find("Backtrace:"), std::string::npos);
+    EXPECT_NE(text.find("TEST: before the crash"), std::string::npos);
+}
+
+} // namespace program_test

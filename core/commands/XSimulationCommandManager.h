@@ -1,0 +1,71 @@
+#pragma once
+/// \file
+/// KQX::XSimulationCommandManager: the work of "BakeSimulation" and
+/// "ClearSimulation" on the application's active scene. Neither calls the
+/// simulation: the bake reads the physics joints' motion by moving the
+/// scene time, through the trajectory generator (XTrajectories) or the
+/// transform bake (XTransform::BakeAnimation).
+///
+/// Baking, per physics joint with MotionEnabled on, in the order the
+/// source option lists them (a set of characters or joints is ordered by
+/// node identifier):
+/// - trajectory handles: a trajectory of the joint's motion named
+///   <joint>_trajectory becomes the target of a new enabled physics
+///   constraint of the joint; a joint that does not move keeps its
+///   constraints as they are;
+/// - animated handles: a new enabled constraint whose target transform is
+///   keyed with the joint's world motion; nothing when no bake can run
+///   (a sampling rate or time range not above 0);
+/// - kinematics joints: the joint's local motion is keyed onto the
+///   kinematics joint its character pairs with it (translation and
+///   rotation as the options say); the joint's constraints stay.
+/// UpdateMode decides what a joint's existing handles become: "CreateNew"
+/// keeps its constraints but disables them, "ResetExisting" deletes them
+/// (with their plain targets), "PreserveExisting" leaves a joint that has
+/// a constraint (or a kinematics joint whose baked channels are animated)
+/// untouched and bakes nothing for it.
+///
+/// One static instance, no state. GUI thread only.
+
+#include "platform/kqutils/Vector.h"
+
+namespace KQX {
+
+class XBakeSimulation;
+class XCharacter;
+class XObject;
+class XPhysicsJoint;
+class XScene;
+
+class XSimulationCommandManager {
+public:
+    static XSimulationCommandManager& Instance();
+
+    XSimulationCommandManager() = default;
+    virtual ~XSimulationCommandManager() = default;
+    XSimulationCommandManager(const XSimulationCommandManager&) = default;
+    XSimulationCommandManager& operator=(const XSimulationCommandManager&) = default;
+
+    /// The application's active scene.
+    XScene& Scene() const;
+    /// Bakes the joints the command's options name (see the file comment).
+    void BakeSimulation(const XBakeSimulation& command);
+    /// Clears the translation and rotation animation of every physics joint
+    /// under the scene's origin, parents before children; other objects'
+    /// animation stays.
+    void ClearSimulation();
+
+private:
+    /// Fill `joints` (cleared first) with the physics joints of every
+    /// character, of the selected objects' characters, or named by the
+    /// selection.
+    void identifyPhysicsJointsAll(KQutils::Vector<XObject>& joints);
+    void identifyPhysicsJointsSelectedCharacters(KQutils::Vector<XObject>& joints);
+    void identifyPhysicsJointsSelected(KQutils::Vector<XObject>& joints);
+    /// Appends the physics joints of the character's physics character,
+    /// depth first.
+    void identifyPhysicsJointsCharacter(const XCharacter& character, KQutils::Vector<XObject>& joints);
+    void bakePhysicsJoint(const XBakeSimulation& command, XPhysicsJoint& joint);
+};
+
+} // namespace KQX

@@ -1,0 +1,190 @@
+#pragma once
+/// \file
+/// dbui::Document: gives one object database the life cycle of a desktop
+/// document bound to a file: new, open, open recent, close, save, save as,
+/// save copy and save after a crash, with the prompts that protect unsaved
+/// changes, a title with a change indicator, a recent-files list and
+/// observers told of each step.
+///
+/// Ownership: the document observes its database but does not own it; the
+/// database must outlive the document. The file history and the observers
+/// are not owned either.
+///
+/// The class is a base: reading and writing the file, every dialog and
+/// message box, the file filters and the crash-recovery file name are
+/// virtual with working defaults. Every operation that can fail or be
+/// cancelled answers an ErrorCode; no other value is ever answered.
+///
+/// Safety rules kept here:
+/// - A save replaces its file only when the whole new content was written
+///   (the default saveFile writes a temporary file and renames it over the
+///   target), so a failed save keeps the previous file.
+/// - A failed load leaves no partial content: the database is cleared and
+///   the document is closed ("No file open").
+/// - Answering Yes to the save prompt and then failing to save refuses the
+///   close (and the new or open that asked): the changes are not dropped.
+/// - The recovery file of a document without a file lies in the user's
+///   state folder, never in the working folder.
+///
+/// Message boxes go through wxUtils::KQMessageBox (one sink for the
+/// program; tests answer the prompts there). GUI thread only.
+
+#include "database/changes/DatabaseObserver.h"
+#include "dbui/DocumentObserver.h"
+#include "platform/kqutils/ObserverManager.h"
+
+#include <string>
+
+namespace db {
+class Attribute;
+class Database;
+} // namespace db
+namespace wxUtils {
+class KQFileHistory2;
+}
+
+namespace dbui {
+
+class Document : public db::DatabaseObserver {
+public:
+    enum ErrorCode {
+        SaveFailed = 0, ///< writing the file failed
+        LoadFailed = 1, ///< reading the file failed, or a recent entry does not exist
+        Done = 2,       ///< the operation completed
+        Cancelled = 3,  ///< a dialog or prompt was cancelled, the target is not writable, or closing was refused
+    };
+
+    /// wx's OK identifier, with which the file dialogs and showFileNewDialog accept.
+    static constexpr int DialogAccepted = 5100;
+
+    /// The document's observers, told in list order (the framework logger
+    /// reports removals of unknown observers).
+    ObserverManager<DocumentObserver> observers;
+
+    /// Titled "No file open", without a file; observes `database` (deferred
+    /// addition) and resets its undo history and checkpoint.
+    /// `fileExtension` has no dot ("kvx").
+    Document(db::Database& database, const std::wstring& fileExtension);
+    /// Stops observing the database; the document observers are not told.
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    db::Database* getDatabase() const { return m_database; }
+    const std::wstring& getFileExtension() const { return m_fileExtension; }
+    /// Full path of the document's file; empty without one.
+    const std::wstring& getFilename() const { return m_filename; }
+    const std::wstring& getTitle() const { return m_title; }
+    /// The title, followed by " *" when the database changed since the last save.
+    std::wstring getTitleWithChangeIndicator() const;
+    bool hasChangedSinceLastSave() const;
+
+    /// The recent-files list (not owned; null for none) that opens and saves add to.
+    void setFileHistory(wxUtils::KQFileHistory2* history) { m_fileHistory = history; }
+    wxUtils::KQFileHistory2* getFileHistory() const { return m_fileHistory; }
+    /// Entry 0 of the file history; empty without history or entries.
+    std::wstring getMostRecentFile() const;
+
+    /// A new, unnamed document ("Unnamed") after the save prompt and the
+    /// new-document dialog; Cancelled when either refuses.
+    ErrorCode createNew();
+    /// Asks for a file (the save prompt only after one was chosen), then opens it.
+    ErrorCode open();
+    /// Closes when allowed, then loads `path`. LoadFailed leaves the
+    /// document closed with an empty database.
+    ErrorCode open(const std::wstring& path);
+    /// Opens entry `index` of the file history; LoadFailed without a history
+    /// or entry. When the load fails, asks whether to remove the entry.
+    ErrorCode openRecent(int index);
+    ErrorCode openMostRecent() { return openRecent(0); }
+    /// False when the save prompt was cancelled, or answered Yes and the
+    /// save was cancelled or failed: unsaved changes are never dropped
+    /// without the user's No.
+    bool canClose();
+    /// Closes without asking.
+    ErrorCode close();
+    /// Cancelled when canClose() refuses, else close().
+    ErrorCode closeIfAllowed();
+    /// Saves to the document's file, asking for a name when it has none.
+    ErrorCode save();
+    /// Saves to `path`, which becomes the document's file. Cancelled (with
+    /// "Cannot write to '<path>'.") when the file exists and is not writable;
+    /// SaveFailed when writing failed (the document stays as it was).
+    ErrorCode save(const std::wstring& path);
+    /// Asks before overwriting an existing `path`, then save(path).
+    ErrorCode saveCopy(const std::wstring& path);
+    /// saveCopy(path), asking for a name first when `path` is empty.
+    ErrorCode saveAs(const std::wstring& path);
+    /// save() of getCrashRecoveryFilename().
+    ErrorCode saveAfterCrash();
+    /// Done without unsaved changes; else the save prompt: Yes answers what
+    /// save() answers (SaveFailed after "Saving failed"), Cancel answers
+    /// Cancelled, No answers Done.
+    ErrorCode userSavedOrAgreedToLoss();
+
+    /// Tells the observers onDocumentModified(transient).
+    void onDatabaseChanged(db::Database* database, const db::ChangeSet& changes, bool transient) override;
+
+    /// Reads `path` into the database (object-database XML); false on failure.
+    virtual bool loadFile(const std::wstring& path);
+    /// Writes the database to `path` (object-database XML, UTF-8) through a
+    /// temporary file renamed over the target; false on failure, with the
+    /// previous file kept.
+    virtual bool saveFile(const std::wstring& path);
+    /// Answers DialogAccepted without showing anything.
+    virtual int showFileNewDialog() const;
+    /// File dialogs ("Open", "Save as", "Save copy"): write the chosen path
+    /// and answer the modal result (DialogAccepted on acceptance).
+    virtual int showFileOpenDialog(std::wstring& path) const;
+    virtual int showFileSaveAsDialog(std::wstring& path) const;
+    virtual int showFileSaveCopyDialog(std::wstring& path);
+    /// wxUtils::KQMessageBox with the application's display name as caption;
+    /// answers the button (2 Yes, 4 OK, 8 No, 16 Cancel).
+    virtual int messageBox(const std::wstring& text, long style) const;
+    /// "Would you like to save your changes?" with Yes, No and Cancel.
+    virtual int showPromptForSaveDialog() const;
+    /// "Saving failed" with a warning icon.
+    virtual void signalSaveFailed() const;
+    /// The saving filter, through the virtual call.
+    virtual std::wstring getFileDialogFileTypeStringForOpening() const;
+    /// "<display name> Documents (*.<ext>)|*.<ext>".
+    virtual std::wstring getFileDialogFileTypeStringForSaving() const;
+    /// The file name followed by ".recovery"; for a document without a file,
+    /// "unnamed.<ext>.recovery" in the user's state folder.
+    virtual std::wstring getCrashRecoveryFilename() const;
+
+protected:
+    /// Loads `path` into the closed document; LoadFailed clears the database.
+    ErrorCode doOpen(const std::wstring& path);
+    /// Clears the database; "No file open", no file.
+    ErrorCode doClose();
+    void setTitle(const std::wstring& title) { m_title = title; }
+    /// The name part of the file (no folder, no extension).
+    void setTitleFromFilename();
+    void addToFileHistory(const std::wstring& path);
+    /// Reads `path` (object-database XML) into the database; false when the
+    /// file cannot be read or parsed.
+    bool readDatabaseXML(const std::wstring& path);
+    /// Writes the database as object-database XML (UTF-8) to `path`, leaving
+    /// out the attributes `exclude` names (null: none). The output goes to a
+    /// temporary file renamed over `path` once complete; false, with the
+    /// previous file kept, when anything failed.
+    bool writeDatabaseXML(const std::wstring& path, bool (*exclude)(db::Attribute*)) const;
+
+private:
+    /// After a successful save to `path`: checkpoint, history, file name, title.
+    void bindToSavedFile(const std::wstring& path);
+    /// Clears the undo history and sets the checkpoint.
+    void resetHistory();
+    /// True when `path` names an existing file that cannot be written;
+    /// shows "Cannot write to '<path>'." then.
+    bool refuseUnwritable(const std::wstring& path) const;
+
+    db::Database* m_database;
+    std::wstring m_title;
+    std::wstring m_filename;
+    std::wstring m_fileExtension;
+    wxUtils::KQFileHistory2* m_fileHistory = nullptr;
+};
+
+} // namespace dbui

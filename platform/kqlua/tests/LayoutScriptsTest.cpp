@@ -1,0 +1,101 @@
+// The program's layout scripts (scripts/Layout) build the main window's
+// menus, and each item calls the program function it names. The program's
+// `app` functions are recorded here.
+
+#include "platform/kqlua/LuaScripts.h"
+#include "platform/kqlua/tests/LuaUIFixture.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kqlua::testing {
+namespace layout_scripts_test {
+
+namespace fs = std::filesystem;
+
+class LayoutScriptsTest : public LuaUIFixture {
+protected:
+    LayoutScriptsTest()
+    {
+        // The program's functions, recording their calls.
+        run(LR"(
+            calls = {}
+            local function record(name) return function() calls[#calls + 1] = name end end
+            local scene = {}
+            function scene:run(command) calls[#calls + 1] = "run " .. command end
+            function scene:undo() calls[#calls + 1] = "undo" end
+            function scene:redo() calls[#calls + 1] = "redo" end
+            app = { newScene = record("newScene"), openScene = record("openScene"),
+                    saveScene = record("saveScene"), saveSceneAs = record("saveSceneAs"),
+                    exit = record("exit"), scene = function() return scene end })");
+        std::vector<fs::path> scripts;
+        for (const fs::directory_entry& entry : fs::directory_iterator(KALVORA_LAYOUT_SCRIPTS))
+            if (entry.path().extension() == ".lua")
+                scripts.push_back(entry.path());
+        std::sort(scripts.begin(), scripts.end());
+        for (const fs::path& script : scripts) {
+            std::wstring error;
+            EXPECT_EQ(runScriptFile(*lua.Get(), script.wstring(), &error), 0) << error;
+        }
+        makeFrame();
+    }
+};
+
+TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
+{
+    ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
+    ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
+    ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
+    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create"}));
+    wxMenuBar& bar = *frame->GetMenuBar();
+    EXPECT_EQ(itemLabels(bar.GetMenu(0)), (std::vector<wxString>{"&New\tCtrl+N", "&Open\tCtrl+O", "-", "&Save\tCtrl+S",
+                                                                 "Save &As\tCtrl+Shift+S", "-", "E&xit\tCtrl+Q"}));
+    EXPECT_EQ(itemLabels(bar.GetMenu(1)), (std::vector<wxString>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));
+    EXPECT_EQ(itemLabels(bar.GetMenu(2)), (std::vector<wxString>{"&Transform", "&Joint", "&Shape"}));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
+
+    const struct {
+        const char* path;
+        const wchar_t* call;
+    } cases[] = {
+        {"MainFrame/File/New", L"newScene"},
+        {"MainFrame/File/Open", L"openScene"},
+        {"MainFrame/File/Save", L"saveScene"},
+        {"MainFrame/File/Save As", L"saveSceneAs"},
+        {"MainFrame/File/Exit", L"exit"},
+        {"MainFrame/Edit/Undo", L"undo"},
+        {"MainFrame/Edit/Redo", L"redo"},
+        {"MainFrame/Create/Transform", L"run CreateTransform"},
+        {"MainFrame/Create/Joint", L"run CreateJoint"},
+        {"MainFrame/Create/Shape", L"run CreateShape"},
+    };
+    for (const auto& c : cases) {
+        run(L"calls = {}");
+        EXPECT_TRUE(choose(c.path)) << c.path;
+        EXPECT_EQ(eval(L"table.concat(calls, ',')"), c.call) << c.path;
+    }
+    EXPECT_EQ(eval(L"#alerts"), L"0");
+
+    // A picture of the window with its menu bar, for inspection.
+    frame->display();
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+    const wxSize size = wxScreenDC().GetSize();
+    wxBitmap screen(size.x, size.y);
+    {
+        wxScreenDC display;
+        wxMemoryDC copy(screen);
+        copy.Blit(0, 0, size.x, size.y, &display, 0, 0);
+    }
+    fs::create_directories(KALVORA_SCREENSHOT_DIR);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(screen.SaveFile(KALVORA_SCREENSHOT_DIR "/LayoutScriptsMainFrame.png", wxBITMAP_TYPE_PNG));
+}
+
+} // namespace layout_scripts_test
+} // namespace kqlua::testing
