@@ -41,7 +41,6 @@
 #include "core/objects/XShapes.h"
 #include "core/objects/XTool.h"
 #include "core/objects/XTransformObjects.h"
-#include "core/seams/RenderLibrary.h"
 #include "core/values/XBoundingBox.h"
 #include "core/values/XColour.h"
 #include "core/values/XMatrix.h"
@@ -53,6 +52,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace sg {
+class Controller;
+class Renderer;
+} // namespace sg
 
 namespace KQX {
 
@@ -203,8 +207,8 @@ public:
 
     /// The scene graph's renderer and interactive controller; only on a
     /// registered scene.
-    RendererStandIn& Renderer() const;
-    ControllerStandIn& Controller() const;
+    sg::Renderer& Renderer() const;
+    sg::Controller& Controller() const;
 
     // ---- Tools and manipulation (XSceneTools.cpp) ---------------------------
     // The tool table: 0 "NullTool", 1 "SelectTool", 2 "CameraTool",

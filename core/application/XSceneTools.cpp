@@ -66,8 +66,8 @@ XTool* XScene::manipulatingTool(int index) const
     }
 }
 
-RendererStandIn& XScene::Renderer() const { return SceneGraph()->Renderer(); }
-ControllerStandIn& XScene::Controller() const { return SceneGraph()->Controller(); }
+sg::Renderer& XScene::Renderer() const { return SceneGraph()->Renderer(); }
+sg::Controller& XScene::Controller() const { return SceneGraph()->Controller(); }
 
 // ---- The active tool ---------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XRenderObject.h"
+#include "platform/kqrender/GLViewport.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 
@@ -137,7 +138,7 @@ void XScene::setActiveDisplayMode(unsigned int mode, int viewport)
     validateViewportIndex(viewport);
     ViewportSettings().DisplayMode().SetEnumeration(static_cast<int>(mode), viewport);
     updateRenderSettings();
-    if (ViewportStandIn* render = SceneGraph() ? Renderer().getViewport(viewport) : nullptr)
+    if (sg::GLViewport* render = SceneGraph() ? Renderer().getViewport(viewport) : nullptr)
         render->setDisplayMode(static_cast<int>(mode));
 }
 
@@ -318,10 +319,10 @@ void XScene::updateRenderSettings()
     const XAttribute camera = settings.Camera();
     const XAttribute displayMode = settings.DisplayMode();
     const XAttribute headsUpMode = settings.HeadsUpMode();
-    RendererStandIn& renderer = Renderer();
+    sg::Renderer& renderer = Renderer();
     const int count = renderer.getViewportCount();
     for (int index = 0; index < count; ++index) {
-        ViewportStandIn* viewport = renderer.getViewport(index);
+        sg::GLViewport* viewport = renderer.getViewport(index);
         if (!viewport)
             continue;
         viewport->setCamera(OriginName + L"|" + camera.String(index));

@@ -23,8 +23,8 @@ constexpr int kImmediateRemoval = 1;
 XSceneGraph::XSceneGraph(XDatabase& database)
     : sg::Scene(kSceneGraphName),
       m_database(database),
-      m_renderer(std::make_unique<RendererStandIn>()),
-      m_controller(std::make_unique<ControllerStandIn>())
+      m_renderer(std::make_unique<sg::Renderer>(this)),
+      m_controller(std::make_unique<sg::Controller>(m_renderer.get()))
 {
     m_controller->setActiveToolIndex(kInitialActiveTool);
 }
@@ -121,6 +121,8 @@ db::Attribute* XSceneGraph::Attribute(int nodeID, unsigned index) const
 }
 
 db::Attribute* XSceneGraph::Attribute(int attributeID) const { return lookupAttribute(attributeID); }
+
+void XSceneGraph::ForceRedraw() { m_renderer->requestNeedToRedraw(); }
 
 // Observers and change blocks.
 

@@ -4,9 +4,9 @@
 /// between the facade and its sg::Scene. It
 /// 1. ties the scene graph back to the facade that owns it (Database,
 ///    OwnerOf), so code holding a raw node or attribute reaches the document;
-/// 2. owns the render library's renderer and interactive controller for the
-///    scene (the counting stand-ins of RenderLibrary.h until the renderer
-///    exists); the controller starts with active tool index 1;
+/// 2. owns the renderer and the interactive controller of the scene
+///    (platform/kqrender); the controller starts with active tool index 1.
+///    Neither touches OpenGL until a viewport window draws;
 /// 3. forwards the renderer's client requests (visibility, colour,
 ///    selectability, edit mode) and the database's pre-commit hook to the
 ///    facade, deciding nothing itself;
@@ -17,7 +17,8 @@
 /// Unregister). Destruction empties the scene before the controller and the
 /// renderer go, so that no node outlives its renderer. GUI thread only.
 
-#include "core/seams/RenderLibrary.h"
+#include "platform/kqrender/Controller.h"
+#include "platform/kqrender/Renderer.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <memory>
@@ -45,8 +46,8 @@ public:
     /// The facade owning the scene graph that holds `attribute` (a node or
     /// any attribute), or null.
     static XDatabase* OwnerOf(const db::Attribute* attribute);
-    RendererStandIn& Renderer() const { return *m_renderer; }
-    ControllerStandIn& Controller() const { return *m_controller; }
+    sg::Renderer& Renderer() const { return *m_renderer; }
+    sg::Controller& Controller() const { return *m_controller; }
 
     // Nodes.
     /// A new top-level node of the node type registered in namespace "sg",
@@ -81,7 +82,7 @@ public:
 
     // Display, observers, change blocks, history.
     /// Asks the renderer to redraw.
-    void ForceRedraw() { m_renderer->requestNeedToRedraw(); }
+    void ForceRedraw();
     /// Adds to the database's observer list; while the list notifies, the
     /// observer joins after that notification.
     void RegisterObserver(sg::SceneObserver* observer);
@@ -129,8 +130,8 @@ protected:
 
 private:
     XDatabase& m_database;
-    std::unique_ptr<RendererStandIn> m_renderer;
-    std::unique_ptr<ControllerStandIn> m_controller;
+    std::unique_ptr<sg::Renderer> m_renderer;
+    std::unique_ptr<sg::Controller> m_controller;
 };
 
 } // namespace KQX

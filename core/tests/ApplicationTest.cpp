@@ -1,4 +1,5 @@
 #include "core/tests/CoreTestSupport.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/commands/XCommandCatalogue.h"
 #include "core/seams/LuaFrame.h"
@@ -6,6 +7,7 @@
 #include "core/lua/XLuaScript.h"
 #include "core/seams/ScriptHosts.h"
 #include "core/database/XSceneGraph.h"
+#include "scenegraph/nodetypes/CameraNode.h"
 #include "widgets/mainloop/AppMainLoop.h"
 #include "platform/luaplus/LuaObject.h"
 
@@ -146,9 +148,16 @@ TEST_F(ApplicationTest, ScenesJoinTheMainLoopAndUpdateRefreshesFrameAndDisplay)
     app().SetFrame(&frame, L"MainFrame");
     app().Update();
     const int added = app().AddScene();
-    const RendererStandIn& renderer = app().GetScene(added).SceneGraph()->Renderer();
-    loop.onMultimediaTimerTick(1);
-    EXPECT_EQ(renderer.zoomToFitUpdates, 1);
+    {
+        XScene& scene = app().GetScene(added);
+        RenderViewportProbe view(scene, L"", 0, 0); // an added scene has no cameras of its own
+        view.setCamera(dynamic_cast<sg::CameraNode*>(makeNode(scene, L"eye", nullptr, L"Camera")));
+        scene.ZoomToFit();
+        ASSERT_TRUE(scene.Renderer().hasPendingZoomToFit()) << "the view has no size yet";
+        view.resize(400, 300);
+        loop.onMultimediaTimerTick(1);
+        EXPECT_FALSE(scene.Renderer().hasPendingZoomToFit()) << "the scene's idle tick fits the view";
+    }
     app().RemoveScene();
     loop.onMultimediaTimerTick(1); // the removed scene is no client any more
     MainLoopEntry() = nullptr;

@@ -2,6 +2,8 @@
 // scene's tools.
 
 #include "core/tests/CommandFixture.h"
+#include "core/tests/RenderViewportProbe.h"
+#include "scenegraph/nodetypes/CameraNode.h"
 
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XDependencyObjects.h"
@@ -111,7 +113,7 @@ TEST_F(EditingCommandTest, ToolCommandsSwitchTheToolAndFlipOnlyMoveAndRotateAxes
         run(c.activate);
         run(c.activate);
         EXPECT_EQ(scene().SceneSettings().ActiveTool().Enumeration(), c.tool) << "activating twice toggles nothing";
-        EXPECT_EQ(scene().SceneGraph()->Controller().activeToolIndex, c.tool);
+        EXPECT_EQ(scene().SceneGraph()->Controller().getActiveToolIndex(), c.tool);
         scene().MoveTool().Orientation().SetEnumeration(c.before);
         scene().RotateTool().Orientation().SetEnumeration(c.before);
         run(L"ToggleToolAxis");
@@ -172,9 +174,14 @@ TEST_F(EditingCommandTest, ConstraintTargetsAreSetAndClearedThroughJointsConstra
 
 TEST_F(EditingCommandTest, ZoomToFitAsksTheRendererToFrameTheScene)
 {
-    const int before = scene().Renderer().zoomToFitRequests;
+    transform(L"far").SetTranslation(XVector3(9, 0, 0));
+    RenderViewportProbe view(scene(), L"front");
+    ASSERT_NE(view.getCamera(), nullptr);
+    const KQP::Vector3 before = view.getCamera()->getWorldMatrixAttribute().getValue().rows[3];
     run(L"ZoomToFit");
-    EXPECT_EQ(scene().Renderer().zoomToFitRequests, before + 1);
+    const KQP::Vector3 after = view.getCamera()->getWorldMatrixAttribute().getValue().rows[3];
+    EXPECT_GT((after - before).magnitude(), 1e-3f) << "the active view's camera moved to frame the scene";
+    EXPECT_GT(view.repaints, 0);
 }
 
 } // namespace editing_command_test

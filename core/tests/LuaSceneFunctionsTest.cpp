@@ -1,4 +1,5 @@
 #include "core/tests/LuaTestSupport.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/animation/XAnimation.h"
 #include "core/application/XScene.h"
@@ -193,6 +194,7 @@ TEST_F(LuaSceneFunctionsTest, UndoGroupsArePairedPerRun)
 
 TEST_F(LuaSceneFunctionsTest, ViewportsAreNumberedFromOne)
 {
+    FourViewportProbes window(scene());
     EXPECT_EQ(run(L"S:setActiveViewport(3)"), L"");
     EXPECT_EQ(scene().ActiveViewportIndex(), 2);
     EXPECT_EQ(number(L"S:activeViewport()"), 3.0);

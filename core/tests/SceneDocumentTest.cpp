@@ -3,6 +3,7 @@
 // reparenting, and the scene as a timer client of the main loop.
 
 #include "core/tests/CoreTestSupport.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/database/XSceneGraph.h"
 #include "core/commands/XCommand.h"
@@ -15,6 +16,7 @@
 #include "database/streams/FileOutputStream.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaObject.h"
+#include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/PhysicsJointLimitNode.h"
 #include "scenegraph/nodetypes/PhysicsJointNode.h"
@@ -425,12 +427,11 @@ TEST_F(SceneDocumentTest, AssetsRefreshAndTheEnvironmentCharacter)
     scene().Assets(folder() + L"missing", L"*", found);
     EXPECT_TRUE(found.empty());
 
-    const RendererStandIn& renderer = scene().SceneGraph()->Renderer();
-    const int redraws = renderer.redrawRequests;
-    const int rebuilds = renderer.rebuildRequests;
+    RenderViewportProbe view(scene());
+    const unsigned revision = scene().Renderer().getManipulatorRevision();
     scene().UpdateViewports();
-    EXPECT_EQ(renderer.redrawRequests, redraws + 1);
-    EXPECT_EQ(renderer.rebuildRequests, rebuilds + 1);
+    EXPECT_GT(view.repaints, 0);
+    EXPECT_EQ(scene().Renderer().getManipulatorRevision(), revision + 1);
     scene().RunPython(L"print('hello')");
     EXPECT_EQ(app().PythonScript().scriptsRun, std::vector<std::wstring>{L"print('hello')"});
 
@@ -446,13 +447,16 @@ public:
     using AppMainLoop::onMultimediaTimerTick;
 };
 
-/// A priority-0 client that notes how often the scene had been ticked
-/// (-1 once the scene is gone).
+/// A priority-0 client that notes whether the scene's zoom to fit still
+/// waited for the scene's tick (-1 once the scene is gone).
 class SimulationClient : public wxUtils::AppMainLoopTimerClient {
 public:
-    void onAppMainLoopTick(unsigned int, float) override { seen.push_back(renderer ? renderer->zoomToFitUpdates : -1); }
+    void onAppMainLoopTick(unsigned int, float) override
+    {
+        seen.push_back(renderer ? int(renderer->hasPendingZoomToFit()) : -1);
+    }
     unsigned int getAppMainLoopTickPriority() const override { return 0; }
-    const RendererStandIn* renderer = nullptr;
+    const sg::Renderer* renderer = nullptr;
     std::vector<int> seen;
 };
 
@@ -461,16 +465,23 @@ TEST_F(SceneDocumentTest, ARegisteredSceneIsTickedAfterTheSimulation)
     DrivenMainLoop loop;
     MainLoopEntry() = &loop;
     XScene& added = app().GetScene(app().AddScene());
-    const RendererStandIn& renderer = added.SceneGraph()->Renderer();
     SimulationClient simulation;
-    simulation.renderer = &renderer;
+    simulation.renderer = &added.Renderer();
     loop.addTimerClient(&simulation);
     EXPECT_EQ(added.getAppMainLoopTickPriority(), 1u);
 
-    loop.onMultimediaTimerTick(1);
-    loop.onMultimediaTimerTick(2);
-    EXPECT_EQ(simulation.seen, (std::vector<int>{0, 1}));
-    EXPECT_EQ(renderer.zoomToFitUpdates, 2);
+    // Each tick finds a zoom to fit waiting for the scene's idle tick.
+    RenderViewportProbe view(added); // an added scene has no cameras of its own
+    view.setCamera(dynamic_cast<sg::CameraNode*>(makeNode(added, L"eye", nullptr, L"Camera")));
+    makeNode(added, L"thing", nullptr, L"Transform");
+    for (unsigned tick : {1u, 2u}) {
+        view.resize(0, 0);
+        added.ZoomToFit();
+        view.resize(400, 300);
+        loop.onMultimediaTimerTick(tick);
+        EXPECT_FALSE(added.Renderer().hasPendingZoomToFit()) << tick;
+    }
+    EXPECT_EQ(simulation.seen, (std::vector<int>{1, 1})) << "the simulation ticks first";
 
     app().RemoveScene();
     simulation.renderer = nullptr;

@@ -6,6 +6,7 @@
 
 #include "core/database/XSceneGraph.h"
 #include "database/attributes/Attribute.h"
+#include "platform/kqrender/GLViewport.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/scene/Node.h"
 
@@ -22,10 +23,18 @@ protected:
 TEST_F(SceneGraphBridgeTest, OwnsItsRendererAndControllerFromTheStart)
 {
     EXPECT_EQ(&graph().Database(), &probe);
-    EXPECT_EQ(graph().Controller().activeToolIndex, 1);
-    const int before = graph().Renderer().redrawRequests;
+    EXPECT_EQ(graph().Controller().getActiveToolIndex(), 1);
+    EXPECT_EQ(graph().Renderer().getScene(), &graph());
+    EXPECT_EQ(graph().Controller().getRenderer(), &graph().Renderer());
+    // A viewport of the scene is asked to repaint.
+    struct Repainted : sg::GLViewport {
+        void requestRedraw() override { ++repaints; }
+        int repaints = 0;
+    } view;
+    view.initializeViewport(&graph(), &graph().Renderer(), &graph().Controller());
     graph().ForceRedraw();
-    EXPECT_EQ(graph().Renderer().redrawRequests, before + 1);
+    EXPECT_EQ(view.repaints, 1);
+    EXPECT_TRUE(graph().Renderer().needsRedraw());
 }
 
 TEST_F(SceneGraphBridgeTest, ClientRequestsReachTheFacadeUnchanged)

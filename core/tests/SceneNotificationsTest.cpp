@@ -55,7 +55,7 @@ private:
         line << m_name << L' ' << event << (transient ? L" transient" : L"") << L" lua "
              << luaEventsHeard().size() << L" python "
              << application.PythonScript().selectionNotifications << L" rebuilds "
-             << application.ActiveScene().SceneGraph()->Renderer().rebuildRequests;
+             << application.ActiveScene().Renderer().getManipulatorRevision();
         m_log.lines.push_back(line.str());
     }
 
@@ -83,7 +83,7 @@ protected:
                 s:addEventHandler(name, function() heard[#heard + 1] = name end)
             end)"), L"");
         app().PythonScript().selectionNotifications = 0;
-        rebuildsBefore = scene().SceneGraph()->Renderer().rebuildRequests;
+        rebuildsBefore = scene().Renderer().getManipulatorRevision();
     }
     void TearDown() override
     {
@@ -112,7 +112,7 @@ protected:
     Log log;
     Listener first{L"first", log};
     Listener second{L"second", log};
-    int rebuildsBefore = 0;
+    unsigned rebuildsBefore = 0;
 };
 
 TEST_F(SceneNotificationsTest, SelectionAndTimeCommitReachesListenersInOrder)
@@ -123,7 +123,7 @@ TEST_F(SceneNotificationsTest, SelectionAndTimeCommitReachesListenersInOrder)
         setTime(1.5f);
     }
     // The manipulator's display and the viewports each rebuild once.
-    const int r = rebuildsBefore + 2;
+    const unsigned r = rebuildsBefore + 2;
     const auto at = [r](const wchar_t* who, const wchar_t* what, int luaEvents) {
         std::wostringstream line;
         line << who << L' ' << what << L" lua " << luaEvents << L" python 1 rebuilds " << r;

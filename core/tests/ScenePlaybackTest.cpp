@@ -2,6 +2,7 @@
 // frame steps over the playback range of the scene settings.
 
 #include "core/tests/CoreTestSupport.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
@@ -101,6 +102,10 @@ TEST_F(ScenePlaybackTest, TimeFollowsTheWallClockAndWrapsIntoTheRange)
 
 TEST_F(ScenePlaybackTest, TicksCommitTransientlyOnlyWhenTheTimeMoves)
 {
+    // A zoom to fit asked before the view had a size waits for an idle tick.
+    RenderViewportProbe view(scene(), L"perspective", 0, 0);
+    scene().ZoomToFit();
+    view.resize(400, 300);
     scene().Play();
     EXPECT_EQ(blockDepth(), 1) << "playback keeps its transient block open";
     now += 100;
@@ -113,13 +118,12 @@ TEST_F(ScenePlaybackTest, TicksCommitTransientlyOnlyWhenTheTimeMoves)
     scene().onAppMainLoopTick(1, 16.0f);
     EXPECT_EQ(watcher.changed, 1) << "the same time writes and commits nothing";
 
-    const int zoomUpdates = scene().SceneGraph()->Renderer().zoomToFitUpdates;
-    EXPECT_EQ(zoomUpdates, 0) << "playing ticks do not fit the views";
+    EXPECT_TRUE(scene().Renderer().hasPendingZoomToFit()) << "playing ticks do not fit the views";
     scene().Stop();
     EXPECT_EQ(blockDepth(), 0);
     EXPECT_EQ(scene().SceneMode(), InteractiveMode);
     scene().onAppMainLoopTick(1, 16.0f);
-    EXPECT_EQ(scene().SceneGraph()->Renderer().zoomToFitUpdates, zoomUpdates + 1);
+    EXPECT_FALSE(scene().Renderer().hasPendingZoomToFit());
 }
 
 TEST_F(ScenePlaybackTest, TicksDoNothingWithoutAFrameRateOrARange)

@@ -85,7 +85,7 @@ TEST_F(SceneSelectionOpsTest, RemovingHandsChildrenOnAndDeletingTakesThem)
     EXPECT_FALSE(child.IsValid());
     EXPECT_FALSE(grandchild.IsValid());
     EXPECT_EQ(scene().Selection().Count(), 0);
-    EXPECT_FALSE(scene().Controller().manipulatorVisible);
+    EXPECT_FALSE(scene().Controller().isVisible());
 }
 
 } // namespace scene_selection_ops_test

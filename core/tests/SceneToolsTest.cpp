@@ -29,7 +29,7 @@ struct OpenScene : XScene {
 
 class SceneToolsTest : public SceneTreeFixture {
 protected:
-    ControllerStandIn& controller() { return scene().Controller(); }
+    sg::Controller& controller() { return scene().Controller(); }
     int storedTool() { return scene().SceneSettings().ActiveTool().Enumeration(); }
     sg::Scene* graph() { return scene().SceneGraph(); }
     int undoSteps() { return scene().SceneGraph()->getUndoStackSize(); }
@@ -48,7 +48,7 @@ TEST_F(SceneToolsTest, ToolsAreChosenByExactNameOrIndexInSettingsAndController)
     for (const Case& c : cases) {
         scene().SetActiveTool(c.name);
         EXPECT_EQ(storedTool(), c.expected) << c.name;
-        EXPECT_EQ(controller().activeToolIndex, c.expected) << c.name;
+        EXPECT_EQ(controller().getActiveToolIndex(), c.expected) << c.name;
         EXPECT_EQ(scene().ActiveToolName(), XScene::ToolName(c.expected)) << c.name;
     }
     scene().SetActiveTool(5u);
@@ -85,19 +85,19 @@ TEST_F(SceneToolsTest, ManipulatorIsShownOnlyWithASelection)
 {
     // Where it is placed is the selection's tool frames' business.
     scene().Selection().Clear();
-    controller().manipulatorVisible = true;
+    controller().setVisibility(true);
     scene().UpdateActiveToolTransform();
-    EXPECT_FALSE(controller().manipulatorVisible);
+    EXPECT_FALSE(controller().isVisible());
 
     XTransform a(make(L"a"));
     a.Attribute(L"TranslationX").SetFloat(3.0f);
     scene().SetActiveTool(L"MoveTool");
     scene().Selection().Select(a);
-    EXPECT_TRUE(controller().manipulatorVisible) << "the selection's commit places it";
+    EXPECT_TRUE(controller().isVisible()) << "the selection's commit places it";
     EXPECT_NEAR(scene().ActiveToolFrame().Translation().X(), 3.0f, 1e-5f);
     scene().DeleteSelection();
     EXPECT_FALSE(scene().Selection().HasSelection());
-    EXPECT_FALSE(controller().manipulatorVisible);
+    EXPECT_FALSE(controller().isVisible());
 }
 
 TEST_F(SceneToolsTest, TimingScaleReportsGiveTheRatioToThePreviousReport)
@@ -168,21 +168,30 @@ TEST_F(SceneToolsTest, EnterAndExitOfManipulatingToolsOnlyLoadAndClearTheCaches)
     const XObject a = make(L"a");
     scene().Selection().Select(a);
     const auto& cache = (scene().*(&OpenScene::TransformCache))();
+    const KQP::Vector3 dragged(2.0f, 3.0f, 4.0f);
+    const KQP::Vector3 unit(1.0f, 1.0f, 1.0f);
+    const auto scaleIs = [this](const KQP::Vector3& expected) {
+        const KQP::Vector3& scale = controller().getRelativeScale();
+        return scale.x == expected.x && scale.y == expected.y && scale.z == expected.z;
+    };
+    controller().setRelativeScale(dragged);
     for (int tool : {0, 1, 2}) {
         scene().onControllerEnter(graph(), tool, 0, false, false, false);
         EXPECT_TRUE(cache.empty()) << tool;
-        EXPECT_EQ(controller().scaleResets, 0) << tool;
+        EXPECT_TRUE(scaleIs(dragged)) << tool;
     }
     scene().onControllerEnter(graph(), 3, 0, false, false, false);
     EXPECT_EQ(cache.count(a.ObjectID()), 1u);
     EXPECT_EQ(scene().MoveTool().Objects().size(), 1u);
     EXPECT_EQ(scene().TimingTool().Objects().size(), 1u);
-    EXPECT_EQ(controller().scaleResets, 1);
+    EXPECT_TRUE(scaleIs(unit)) << "entering resets the scale";
+    controller().setRelativeScale(dragged);
     scene().onControllerExit(graph(), 2, 0);
     EXPECT_FALSE(cache.empty());
+    EXPECT_TRUE(scaleIs(dragged));
     scene().onControllerExit(graph(), 3, 0);
     EXPECT_TRUE(cache.empty());
-    EXPECT_EQ(controller().scaleResets, 2);
+    EXPECT_TRUE(scaleIs(unit)) << "leaving resets the scale";
 }
 
 TEST_F(SceneToolsTest, CancelRollsBackTheOpenBlockForManipulatingToolsOnly)
@@ -220,7 +229,7 @@ TEST_F(SceneToolsTest, OpeningTheSceneReappliesTheStoredTool)
     scene().SetActiveTool(L"RotateTool");
     controller().setActiveToolIndex(0);
     scene().Open();
-    EXPECT_EQ(controller().activeToolIndex, 4);
+    EXPECT_EQ(controller().getActiveToolIndex(), 4);
     EXPECT_EQ(scene().ActiveToolIndex(), 4);
 }
 

@@ -4,10 +4,12 @@
 // steps, and zoom to fit.
 
 #include "core/tests/SceneTreeFixture.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XRenderObject.h"
+#include "scenegraph/nodetypes/CameraNode.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@ namespace scene_viewports_test {
 class SceneViewportsTest : public SceneTreeFixture {
 protected:
     XViewportSettings settings() { return scene().ViewportSettings(); }
-    RendererStandIn& renderer() { return scene().Renderer(); }
+    sg::Renderer& renderer() { return scene().Renderer(); }
     std::vector<std::wstring> hidden(int viewport)
     {
         return settings().DisplayFilter().Attribute(viewport).Strings();
@@ -59,6 +61,7 @@ TEST_F(SceneViewportsTest, DefinitionUnregistersOnlyWhenOneHandleIsLeft)
 
 TEST_F(SceneViewportsTest, IndicesOutsideTheRangeMeanTheActiveViewport)
 {
+    FourViewportProbes window(scene());
     scene().SetActiveViewportIndex(2);
     EXPECT_EQ(scene().ActiveViewportIndex(), 2);
     scene().SetActiveCamera(L"one");
@@ -74,13 +77,16 @@ TEST_F(SceneViewportsTest, IndicesOutsideTheRangeMeanTheActiveViewport)
 
 TEST_F(SceneViewportsTest, CamerasAndDisplayModesReachTheRenderViewports)
 {
-    ViewportStandIn& first = renderer().addViewport();
-    ViewportStandIn& second = renderer().addViewport();
+    RenderViewportProbe first(scene());
+    RenderViewportProbe second(scene());
     scene().SetActiveCamera(L"top", 1);
-    EXPECT_EQ(first.cameraPath, L"Scene|perspective");
-    EXPECT_EQ(second.cameraPath, L"Scene|top");
-    EXPECT_EQ(second.displayMode, 1);
-    EXPECT_EQ(second.headsUpMode, 1);
+    const auto cameraOf = [](const sg::GLViewport& viewport) {
+        return viewport.getCamera() ? viewport.getCamera()->getName() : std::wstring(L"none");
+    };
+    EXPECT_EQ(cameraOf(first), L"perspective");
+    EXPECT_EQ(cameraOf(second), L"top");
+    EXPECT_EQ(second.getDisplayMode(), 1);
+    EXPECT_EQ(second.getHeadsUpMode(), 1);
 
     struct Case {
         int before;
@@ -88,14 +94,14 @@ TEST_F(SceneViewportsTest, CamerasAndDisplayModesReachTheRenderViewports)
     };
     for (const Case& c : {Case{1, 0}, Case{0, 1}}) {
         scene().SetActiveDisplayMode(static_cast<unsigned>(c.before), 1);
-        EXPECT_EQ(second.displayMode, c.before);
+        EXPECT_EQ(second.getDisplayMode(), c.before);
         scene().ToggleActiveDisplayMode(1);
         EXPECT_EQ(settings().DisplayMode().Enumeration(1), c.after);
-        EXPECT_EQ(second.displayMode, c.after);
+        EXPECT_EQ(second.getDisplayMode(), c.after);
     }
     scene().SetActiveDisplayMode(L"XRay");
     EXPECT_EQ(scene().ActiveDisplayMode(0), L"XRay");
-    EXPECT_EQ(first.displayMode, 1);
+    EXPECT_EQ(first.getDisplayMode(), 1);
     // A missing render viewport is skipped.
     scene().SetActiveCamera(L"side", 3);
     EXPECT_EQ(renderer().getViewportCount(), 2);
@@ -178,10 +184,19 @@ TEST_F(SceneViewportsTest, ZoomToFitFramesTheSelectionElseEverythingVisible)
     EXPECT_LE(everyMin, -5.0f);
     EXPECT_GE(everyMax, 7.0f);
 
+    // The active view's camera frames the selection: b's centre lands in the
+    // middle of the view, a (beside it) outside.
+    RenderViewportProbe view(scene(), L"front");
+    ASSERT_NE(view.getCamera(), nullptr);
     scene().Selection().Select(b);
     scene().ZoomToFit();
-    EXPECT_EQ(renderer().zoomToFitRequests, 1);
-    EXPECT_GE(renderer().lastZoomBox.getMinimum().x, 6.0f);
+    const sg::CameraNode& camera = *view.getCamera();
+    const auto pixelOf = [&](float x) {
+        return camera.convertLocalToScreen(view, camera.convertWorldToLocal(KQP::Vector3(x, 0.0f, 0.0f)));
+    };
+    EXPECT_NEAR(pixelOf(7.0f).x, 200.0f, 40.0f) << "b";
+    EXPECT_NEAR(pixelOf(7.0f).y, 150.0f, 40.0f) << "b";
+    EXPECT_LT(pixelOf(-5.0f).x, 0.0f) << "a";
 
     // A hierarchy shown off hides its subtree, selected or not.
     b.ShowHierarchy().SetBoolean(false);

@@ -150,12 +150,12 @@ TEST_F(SelectionToolFrameTest, ASceneThatIsNotActiveAnswersFromItsOwnState)
 
 TEST_F(SelectionToolFrameTest, TheManipulatorFollowsTheSelectionAlongTheToolsOrientation)
 {
-    const ControllerStandIn& manipulator = scene().SceneGraph()->Controller();
+    const sg::Controller& manipulator = scene().SceneGraph()->Controller();
     const auto shownAt = [&manipulator](const XMatrix& frame) {
-        return manipulator.manipulatorVisible && XMatrix(manipulator.currentTransform).IsEqual(frame, 1e-5f);
+        return manipulator.isVisible() && XMatrix(manipulator.getCurrentTransform()).IsEqual(frame, 1e-5f);
     };
     scene().UpdateActiveToolTransform();
-    EXPECT_FALSE(manipulator.manipulatorVisible) << "hidden with nothing selected";
+    EXPECT_FALSE(manipulator.isVisible()) << "hidden with nothing selected";
 
     const XTransform edited = placed(XTransform(scene().CreateObject(XTransform::TypeID)));
     scene().Register(edited.SgNodeTypeID(), new SizedFrameController);

@@ -4,6 +4,7 @@
 // state, the timing step's arguments, and the default controller's answers.
 
 #include "core/tests/SceneTreeFixture.h"
+#include "core/tests/RenderViewportProbe.h"
 
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
@@ -66,7 +67,6 @@ protected:
         return t;
     }
     XSelection selection() { return scene().Selection(); }
-    int redraws() { return scene().SceneGraph()->Renderer().redrawRequests; }
     void loadCaches() { (scene().*(&ManipulationCaches::loadTransformCache))(); }
 };
 
@@ -123,15 +123,17 @@ TEST_F(ToolTest, RunOutsideInteractiveModeChangesNothingAndOpensNoBlock)
     tool.TranslationX().SetFloat(1.0f);
     tool.Enter();
     scene().Play();
-    const int before = redraws();
+    RenderViewportProbe view(scene());
     tool.Run();
-    EXPECT_EQ(redraws(), before);
+    EXPECT_EQ(view.repaints, 0);
     scene().Stop();
     expectVector(a.LocalTranslation(), 0.0f, 0.0f, 0.0f);
 
+    const int repaintsBefore = view.repaints;
     tool.Run();
     expectVector(a.LocalTranslation(), 1.0f, 0.0f, 0.0f);
     expectVector(scene().ActiveToolFrame().Translation(), 1.0f, 0.0f, 0.0f);
+    EXPECT_GT(view.repaints, repaintsBefore) << "an interactive run repaints the views";
 }
 
 TEST_F(ToolTest, SelectToolAppliesPicksByMode)
@@ -247,7 +249,7 @@ TEST_F(ToolTest, ScaleStepsApplyToTheScaleTheGestureBeganWith)
     }
     expectVector(a.LocalScale(), 3.0f, 3.0f, 3.0f);
     expectVector(uncached.LocalScale(), 1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(scene().SceneGraph()->Controller().relativeScale.x, 3.0f);
+    EXPECT_EQ(scene().Controller().getRelativeScale().x, 3.0f);
 
     tool.ScaleX().SetFloat(1.0f);
     tool.ScaleY().SetFloat(1.0f);

@@ -36,6 +36,18 @@ public:
     /// Nothing here: a window that shows the viewport repaints itself.
     void requestRedraw() override {}
 
+    // What the controller tells the window showing the viewport; nothing
+    // here. A manipulator drag begins and ends (the controller event of the
+    // drag: 3 move, 4 rotate, 5 scale).
+    virtual void onManipulatorActivated(int /*controller*/) {}
+    virtual void onManipulatorDeactivated(int /*controller*/) {}
+    /// The pointer becomes the standard arrow, or one of the controller's
+    /// cursors (`CursorIndex`).
+    virtual void setStandardCursor() {}
+    virtual void setCursorIndex(int /*index*/) {}
+    /// The controller's cursors: 0 to 2 are blank; 3 zoom, 4 rotate, 5 pan.
+    enum CursorIndex { ZoomCursor = 3, RotateCursor = 4, PanCursor = 5, CursorCount = 6 };
+
     /// Draws one frame into the bound framebuffer; nothing without a renderer.
     virtual void render();
     /// The new size in pixels (negative sizes count as 0).

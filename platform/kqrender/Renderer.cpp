@@ -3,6 +3,7 @@
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
+#include "platform/kqrender/Controller.h"
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
@@ -297,6 +298,8 @@ struct Renderer::FrameState {
     /// orthographic view at least its width).
     float reach = 0.0f;
     std::vector<RenderableNode*> drawable;
+    /// The viewport's controller, whose manipulator is drawn; may be null.
+    const Controller* controller = nullptr;
     /// Per drawable, what it is: found once a frame, so each pass sorts the
     /// nodes without a type test each.
     std::vector<DrawableKind> kinds;
@@ -342,13 +345,28 @@ void Renderer::requestNeedToRedraw()
         viewport->requestRedraw();
 }
 
+void Renderer::requestRebuildManipulators()
+{
+    ++m_manipulatorRevision;
+    requestNeedToRedraw();
+}
+
 void Renderer::zoomToFit(const BoundingBox& box)
 {
+    m_pendingZoom = std::make_unique<BoundingBox>(box);
+    updateZoomToFit();
+}
+
+void Renderer::updateZoomToFit()
+{
+    if (!m_pendingZoom)
+        return;
     GLViewport* viewport = getViewport(m_activeViewport);
     CameraNode* camera = viewport ? viewport->getCamera() : nullptr;
-    if (!camera)
+    if (!camera || viewport->getWidth() == 0 || viewport->getHeight() == 0)
         return;
-    camera->zoomToFit(viewport, box);
+    const std::unique_ptr<BoundingBox> box = std::move(m_pendingZoom);
+    camera->zoomToFit(viewport, *box);
     requestNeedToRedraw();
 }
 
@@ -400,6 +418,7 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     frame.pixelScale.forward = -eye.rows[2];
     frame.pixelScale.pixelSize = 2.0f / (projection.at(1, 1) * float(height));
     frame.xray = viewport.getDisplayMode() == 1 && !frame.picking;
+    frame.controller = viewport.getController();
     frame.reach = camera->option<CameraAttributes::FarClipDistance>()->getValue();
     if (!frame.pixelScale.perspective)
         frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
@@ -454,6 +473,8 @@ void Renderer::drawFrame(FrameState& frame)
     if (!frame.picking)
         drawSubObjectPass(frame);
     glEnable(GL_DEPTH_TEST);
+    if (!frame.picking && frame.controller)
+        drawMoveManipulator(*frame.controller, frame);
     glUseProgram(0);
     m_currentPass = NoRenderPass;
     m_renderCamera = nullptr;
@@ -638,6 +659,32 @@ void Renderer::drawSubObjectPass(FrameState& frame)
         });
     }
     drawBatches(batches, frame);
+}
+
+void Renderer::drawMoveManipulator(const Controller& controller, FrameState& frame)
+{
+    if (!controller.isVisible() || controller.getActiveToolIndex() != Controller::MoveTool)
+        return;
+    const KQP::Matrix34& manipulator = controller.getCurrentTransform();
+    const KQP::Vector3 origin = manipulator.rows[3];
+    // Arrows of a steady length on screen, over everything else.
+    const float length = Controller::kArrowPixels * frame.pixelScale.at(origin);
+    static constexpr float axisColours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(m_gl->program.id());
+    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, frame.viewProjection.m);
+    for (int axis = 0; axis < 3; ++axis) {
+        KQP::Vector3 direction = manipulator.rows[axis];
+        const float size = direction.magnitude();
+        if (!(size > 0.0f))
+            continue;
+        const KQP::Vector3 tip = origin + direction * (length / size);
+        m_gl->lines.upload({origin.x, origin.y, origin.z, tip.x, tip.y, tip.z});
+        glUniform4fv(m_gl->colourLocation, 1, axisColours[axis]);
+        m_drawCalls += m_gl->lines.draw(GL_LINES);
+    }
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, bool highlightEdges, FrameState& frame)

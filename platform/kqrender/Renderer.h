@@ -35,6 +35,7 @@ namespace sg {
 
 class BoundingBox;
 class CameraNode;
+class Controller;
 class GLInstancedMesh;
 class GLViewport;
 class GridNode;
@@ -53,6 +54,11 @@ public:
 
     /// The pass being drawn; `NoRenderPass` between frames.
     int getCurrentPass() const { return m_currentPass; }
+    /// Sets the pass `getCurrentPass` answers. A frame sets each of its
+    /// passes itself and `NoRenderPass` after the last; a caller that asks
+    /// the scene's answers for a pass outside a frame (as a frame would, to
+    /// measure or check them) sets it the same way.
+    void setCurrentPass(int pass) { m_currentPass = pass; }
     /// The camera of the viewport being drawn; null between frames.
     CameraNode* getRenderCamera() const { return m_renderCamera; }
 
@@ -82,10 +88,24 @@ public:
     /// Whether a redraw was requested since the last frame.
     bool needsRedraw() const { return m_needsRedraw; }
 
+    /// Marks the manipulators as changed (tool, frame, scale, visibility or
+    /// labels) and asks for a redraw; every frame draws the manipulator of
+    /// its viewport's controller from the controller's current state.
+    void requestRebuildManipulators();
+    /// Counts the rebuild requests: the revision of the manipulators' state.
+    unsigned getManipulatorRevision() const { return m_manipulatorRevision; }
+
     /// Moves the camera of the active viewport back along its axis so the box
     /// fills that viewport (`sg::CameraNode::zoomToFit`) and asks for a
-    /// redraw; nothing without an active viewport or camera.
+    /// redraw. While the active viewport has no camera or no size yet (a
+    /// window not laid out), the box waits for `updateZoomToFit`; a later
+    /// request replaces it.
     void zoomToFit(const BoundingBox& box);
+    /// Fits a waiting box once the active viewport can show it (the scene
+    /// calls this on its idle ticks); nothing when none waits.
+    void updateZoomToFit();
+    /// Whether a zoom to fit waits for a viewport that can show it.
+    bool hasPendingZoomToFit() const { return m_pendingZoom != nullptr; }
 
     /// Draws one frame of `viewport` (one of this renderer's) into the bound
     /// framebuffer at the viewport's size, with a context current.
@@ -118,6 +138,10 @@ private:
     /// drawn one instanced call per kind.
     void drawPass(int pass, FrameState& frame);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
+    /// The move tool's manipulator of the viewport's controller: an arrow
+    /// along each axis of its frame, `Controller::kArrowPixels` long on
+    /// screen, red, green and blue, over the scene.
+    void drawMoveManipulator(const Controller& controller, FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
     /// Pass 18: the sub-objects of the nodes the scene shows in it, in the
     /// edit mode it answers, each in the colour it answers for it.
@@ -141,6 +165,8 @@ private:
     int m_currentPass = NoRenderPass;
     CameraNode* m_renderCamera = nullptr;
     bool m_needsRedraw = true;
+    unsigned m_manipulatorRevision = 0;
+    std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
     std::unique_ptr<GLResources> m_gl;

@@ -190,6 +190,31 @@ TEST_F(RendererTest, ZoomToFitFramesTheBoxInTheActiveViewportOnly)
     expectCovered(rect, {255, 0, 0});
 }
 
+TEST_F(RendererTest, AZoomToFitWaitsUntilTheActiveViewportHasASizeAndACamera)
+{
+    CameraNode* camera = frontCamera(60.0f);
+    BoundingBox bounds;
+    bounds.expand(Vector3(-1, -1, -1));
+    bounds.expand(Vector3(1, 1, 1));
+    viewport.resize(0, 0); // a window not laid out yet
+    renderer.zoomToFit(bounds);
+    renderer.updateZoomToFit();
+    EXPECT_TRUE(renderer.hasPendingZoomToFit()) << "no camera, no size";
+    viewport.setCamera(camera);
+    renderer.updateZoomToFit();
+    EXPECT_TRUE(renderer.hasPendingZoomToFit()) << "still no size";
+    EXPECT_EQ(camera->option<CameraNode::TranslationZ>()->getValue(), 60.0f);
+
+    viewport.resize(kWidth, kHeight);
+    renderer.updateZoomToFit();
+    EXPECT_FALSE(renderer.hasPendingZoomToFit());
+    const float fitted = camera->option<CameraNode::TranslationZ>()->getValue();
+    EXPECT_LT(fitted, 20.0f);
+    camera->option<CameraNode::TranslationZ>()->setValue(60.0f);
+    renderer.updateZoomToFit();
+    EXPECT_EQ(camera->option<CameraNode::TranslationZ>()->getValue(), 60.0f) << "a box is fitted once";
+}
+
 TEST_F(RendererTest, ViewportsAreNumberedAndKeepTheirCameraAndModes)
 {
     CameraNode* camera = frontCamera();
