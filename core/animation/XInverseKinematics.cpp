@@ -704,11 +704,16 @@ void XInverseKinematics::setIKBindPose(XIKSolver& solver, BindPoseMode mode)
     case NewBindPose: {
         poses.AddAttribute();
         XAttribute pose = poses.Attribute(poses.ArraySize() - 1);
+        // Written as one list: the pose affects the solver's output, which
+        // the pins read as soon as it is dirtied, so writing it element by
+        // element would re-dirty and re-read the whole rig once per joint.
         const XAttribute geometry = solver.InputGeometry();
         const int count = geometry.ArraySize();
-        pose.SetArraySize(count);
+        KQutils::Vector<XMatrix> matrices;
+        matrices.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            pose.SetMatrix(geometry.Attribute(i).Matrix(), i);
+            matrices.push_back(geometry.Attribute(i).Matrix());
+        pose.SetMatrix(matrices);
         break;
     }
     }
