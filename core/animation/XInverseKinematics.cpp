@@ -178,8 +178,12 @@ void wireHandlePin(const HandlePin& made)
         XAttribute inputs = pin.Attribute(sg::PinNode::InputMatrices);
         inputs.AddAttribute();
         const XAttribute input = inputs.Attribute(0);
-        input.Attribute(PinMatrixMember).ConnectInputTo(made.effector.WorldMatrix());
+        // The weight before the matrix: the pin reads its inputs after every
+        // write, and a second read at one graph structure records the walk
+        // up the whole chain above the end effector; with the weight first,
+        // each read is the first at its structure and stops at clean values.
         input.Attribute(PinWeightMember).SetFloat(1.0f);
+        input.Attribute(PinMatrixMember).ConnectInputTo(made.effector.WorldMatrix());
         pin.Attribute(sg::PinNode::ParentWorldIn).ConnectInputTo(handle.ParentWorldMatrix());
         const std::pair<unsigned, XAttribute> targets[] = {
             {sg::PinNode::LocalTranslationOutX, handle.TranslationX()},
