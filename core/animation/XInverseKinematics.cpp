@@ -178,8 +178,12 @@ void wireHandlePin(const HandlePin& made)
         XAttribute inputs = pin.Attribute(sg::PinNode::InputMatrices);
         inputs.AddAttribute();
         const XAttribute input = inputs.Attribute(0);
-        input.Attribute(PinMatrixMember).ConnectInputTo(made.effector.WorldMatrix());
+        // The weight before the matrix: the pin reads its inputs after every
+        // write, and a second read at one graph structure records the walk
+        // up the whole chain above the end effector; with the weight first,
+        // each read is the first at its structure and stops at clean values.
         input.Attribute(PinWeightMember).SetFloat(1.0f);
+        input.Attribute(PinMatrixMember).ConnectInputTo(made.effector.WorldMatrix());
         pin.Attribute(sg::PinNode::ParentWorldIn).ConnectInputTo(handle.ParentWorldMatrix());
         const std::pair<unsigned, XAttribute> targets[] = {
             {sg::PinNode::LocalTranslationOutX, handle.TranslationX()},
@@ -704,11 +708,16 @@ void XInverseKinematics::setIKBindPose(XIKSolver& solver, BindPoseMode mode)
     case NewBindPose: {
         poses.AddAttribute();
         XAttribute pose = poses.Attribute(poses.ArraySize() - 1);
+        // Written as one list: the pose affects the solver's output, which
+        // the pins read as soon as it is dirtied, so writing it element by
+        // element would re-dirty and re-read the whole rig once per joint.
         const XAttribute geometry = solver.InputGeometry();
         const int count = geometry.ArraySize();
-        pose.SetArraySize(count);
+        KQutils::Vector<XMatrix> matrices;
+        matrices.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            pose.SetMatrix(geometry.Attribute(i).Matrix(), i);
+            matrices.push_back(geometry.Attribute(i).Matrix());
+        pose.SetMatrix(matrices);
         break;
     }
     }

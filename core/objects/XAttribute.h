@@ -362,6 +362,9 @@ public:
     XAttribute& SetInteger(const KQutils::Vector<int>& values);
     XAttribute& SetInteger(const int* values, unsigned int count);
     XAttribute& SetEnumeration(const KQutils::Vector<int>& values);
+    /// One write for the whole list, so one dirty walk: setting a list of n
+    /// matrices element by element walks what depends on it n times.
+    XAttribute& SetMatrix(const KQutils::Vector<XMatrix>& values);
 
     /// Assigns the source's value through the database (types must match)
     /// when both handles are valid and the owning object is editable.

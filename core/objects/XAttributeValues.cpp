@@ -368,6 +368,19 @@ XAttribute& XAttribute::SetEnumeration(const KQutils::Vector<int>& values)
     return *this;
 }
 
+XAttribute& XAttribute::SetMatrix(const KQutils::Vector<XMatrix>& values)
+{
+    db::Attribute* attribute = editableAttribute();
+    if (!attribute || !MatrixKind::array(*attribute))
+        return *this;
+    std::vector<KQP::Matrix34> stored;
+    stored.reserve(values.size());
+    for (const XMatrix& value : values)
+        stored.push_back(MatrixKind::toStored(value));
+    replaceAll<MatrixKind>(*attribute, stored);
+    return *this;
+}
+
 XAttribute& XAttribute::CopyValue(const XAttribute& source)
 {
     db::Attribute* from = source.getAttribute();

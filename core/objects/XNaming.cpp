@@ -23,24 +23,31 @@ std::wstring XObject::ValidObjectName(const std::wstring& name)
 
 namespace {
 
-/// The names of the object's siblings.
-std::set<std::wstring> siblingNames(const XObject& object)
+/// The names of the object's siblings that begin with `prefix`. Only those
+/// can clash with `prefix` or with `prefix` and a number, so the others are
+/// not copied: an object with many siblings (a rig's helper nodes under its
+/// solver) would otherwise copy every sibling's name for each new one.
+std::set<std::wstring> siblingNamesStartingWith(const XObject& object, const std::wstring& prefix)
 {
     KQutils::Vector<XObject> siblings;
     object.SiblingObjects(siblings);
     std::set<std::wstring> names;
     for (const XObject& sibling : siblings)
-        names.insert(sibling.Name());
+        if (const std::wstring& name = sibling.Name(); name.starts_with(prefix))
+            names.insert(name);
     return names;
 }
 
 } // namespace
 
-bool XObject::isUniqueName(const std::wstring& name) const { return !siblingNames(*this).count(name); }
+bool XObject::isUniqueName(const std::wstring& name) const
+{
+    return !siblingNamesStartingWith(*this, name).count(name);
+}
 
 std::wstring XObject::ensureUniqueName(const std::wstring& name) const
 {
-    const std::set<std::wstring> taken = siblingNames(*this);
+    const std::set<std::wstring> taken = siblingNamesStartingWith(*this, name);
     if (!taken.count(name))
         return name;
     for (unsigned long number = 1;; ++number)

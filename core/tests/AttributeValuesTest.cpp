@@ -222,6 +222,20 @@ TEST_F(AttributeValuesTest, WholeArraysAreReadAndReplacedAtOnce)
     ASSERT_EQ(member(L"Spins").Quaternions().size(), 1u);
     EXPECT_EQ(member(L"Spins").Quaternions()[0].X(), 1.0f);
     EXPECT_TRUE(member(L"Spin").Quaternions().empty());
+
+    // The whole matrix list in one write stores what element writes store.
+    const KQutils::Vector<XMatrix> matrices{translatedBy(3), translatedBy(4), translatedBy(5)};
+    XAttribute placements = member(L"Placements");
+    placements.SetMatrix(matrices);
+    XAttribute byElement(another(L"by element"), std::wstring(L"Placements"));
+    byElement.SetArraySize(3);
+    for (int i = 0; i < 3; ++i)
+        byElement.SetMatrix(matrices[static_cast<std::size_t>(i)], i);
+    EXPECT_TRUE(placements.getAttribute()->compare(*byElement.getAttribute()));
+    ASSERT_EQ(placements.Matrices().size(), 3u);
+    EXPECT_EQ(placements.Matrices()[2].AsMatrix().rows[3].x, 5.0f);
+    member(L"Placement").SetMatrix(matrices);
+    EXPECT_EQ(member(L"Placement").Matrix().AsMatrix().rows[3].x, 0.0f) << "a single value is no list";
 }
 
 TEST_F(AttributeValuesTest, CopyValueTakesTheSourceValueOfTheSameType)
@@ -272,6 +286,7 @@ TEST_F(AttributeValuesTest, MutatorsLeaveAttributesOfNonEditableObjectsUnchanged
         {"SetString", L"Labels", [](XAttribute& a) { a.SetString(L"b"); return false; }},
         {"SetEnumeration by name", L"Mode", [](XAttribute& a) { a.SetEnumeration(L"linear Coupled"); return false; }},
         {"SetFloat list", L"Lengths", [](XAttribute& a) { a.SetFloat(KQutils::Vector<float>{7}); return false; }},
+        {"SetMatrix list", L"Placements", [](XAttribute& a) { a.SetMatrix(KQutils::Vector<XMatrix>{XMatrix()}); return false; }},
         {"SetInteger pointer", L"Counts", [](XAttribute& a) { const int v[] = {5}; a.SetInteger(v, 1); return false; }},
         {"AddFloat", L"Lengths", [](XAttribute& a) { a.AddFloat(7); return false; }},
         {"InsertString", L"Labels", [](XAttribute& a) { a.InsertString(L"x", 0); return false; }},

@@ -177,6 +177,7 @@ TEST_F(HierarchyTest, NamesStayUniqueAmongSiblings)
         {L"Joint", L"Joint2"},                                          // the smallest free number
         {L"Joint1", L"Joint11"},                                        // numbers are appended to the wanted name
         {L"Joint11", L"Joint11"},                                       // its own name: it is not its own sibling
+        {L"Join", L"Join"},                                             // names it begins are no clash
         {L"free", L"free"},       {L"arm|left.x[0]", L"arm_left_x_0_"}, // characters that paths reserve
     };
     for (const Case& x : cases) {

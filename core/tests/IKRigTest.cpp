@@ -129,6 +129,10 @@ TEST_F(IKRigTest, ARootAndAHandGiveOneSolverFourHandlesAndOneBindPose)
     ASSERT_EQ(solver.BindPoses().ArraySize(), 1);
     EXPECT_EQ(solver.BindPoses().Attribute(0).ArraySize(), 4);
     EXPECT_TRUE(solver.BindPoses().Attribute(0).Matrix(2).IsEqual(lower.LocalMatrix().Matrix(), 1e-6f));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(solver.BindPoses().Attribute(0).Matrix(i).IsEqual(solver.InputGeometry().Attribute(i).Matrix(),
+                                                                      1e-6f))
+            << "the bind pose holds every joint's input, joint " << i;
     EXPECT_EQ(solver.AssociatedObjects().ArraySize(), 4) << "one conversion per joint";
     for (const XJoint& joint : {root, upper, lower, hand})
         EXPECT_TRUE(joint.FindChildObject(XJointIKParams::TypeID, IsObjectType).IsValid()) << joint.Name().size();
