@@ -74,25 +74,27 @@ const std::size_t ObjectHeap::kDefaultQuarantineBytes = 0;
 
 ObjectHeap::~ObjectHeap()
 {
-    for (const Region& region : m_regions) {
-        KQDB_UNSCAN_REGION(region.start, kRegionBytes);
-        KQDB_UNPOISON(region.start, kRegionBytes);
-        munmap(region.start, kRegionBytes);
+    for (const std::unique_ptr<Region>& region : m_regions) {
+        KQDB_UNSCAN_REGION(region->start, kRegionBytes);
+        KQDB_UNPOISON(region->start, kRegionBytes);
+        munmap(region->start, kRegionBytes);
     }
 }
 
 bool ObjectHeap::addRegion() noexcept
 {
-    for (Region& region : m_regions)
-        if (region.spare) {
-            region.spare = false;
-            m_carving = region.start;
-            m_next = region.start;
-            m_end = region.start + kRegionBytes;
+    for (const std::unique_ptr<Region>& region : m_regions)
+        if (region->spare) {
+            region->spare = false;
+            m_carving = region->start;
+            m_next = region->start;
+            m_end = region->start + kRegionBytes;
             return true;
         }
+    std::unique_ptr<Region> record;
     try {
         m_regions.reserve(m_regions.size() + 1);
+        record = std::make_unique<Region>();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -114,8 +116,9 @@ bool ObjectHeap::addRegion() noexcept
     // region works as well, on small pages.
     madvise(region, kRegionBytes, MADV_HUGEPAGE);
     const auto at = std::upper_bound(m_regions.begin(), m_regions.end(), region,
-                                     [](const std::byte* p, const Region& r) { return p < r.start; });
-    m_regions.insert(at, Region{region, 0, false});
+                                     [](const std::byte* p, const std::unique_ptr<Region>& r) { return p < r->start; });
+    record->start = region;
+    m_regions.insert(at, std::move(record));
     m_carving = region;
     m_next = region;
     m_end = region + kRegionBytes;
@@ -128,9 +131,9 @@ ObjectHeap::Region& ObjectHeap::regionOf(const void* block)
 {
     const auto* p = static_cast<const std::byte*>(block);
     const auto after = std::upper_bound(m_regions.begin(), m_regions.end(), p,
-                                        [](const std::byte* q, const Region& r) { return q < r.start; });
-    assert(after != m_regions.begin() && p < (after - 1)->start + kRegionBytes && "a block of no region");
-    return *(after - 1);
+                                        [](const std::byte* q, const std::unique_ptr<Region>& r) { return q < r->start; });
+    assert(after != m_regions.begin() && p < (after - 1)->get()->start + kRegionBytes && "a block of no region");
+    return **(after - 1);
 }
 
 ObjectHeap::FreeBlock* ObjectHeap::nextOf(FreeBlock* block)
@@ -148,18 +151,48 @@ void ObjectHeap::setNext(FreeBlock* block, FreeBlock* next)
     KQDB_POISON(block, sizeof(FreeBlock));
 }
 
-void ObjectHeap::pushFree(std::byte* block, std::size_t sizeClass)
+void ObjectHeap::linkWithFree(Region& region, std::size_t sizeClass)
 {
-    auto* freed = reinterpret_cast<FreeBlock*>(block);
-    setNext(freed, m_free[sizeClass]);
-    m_free[sizeClass] = freed;
+    Region* const first = m_withFree[sizeClass];
+    region.previousWithFree[sizeClass] = nullptr;
+    region.nextWithFree[sizeClass] = first;
+    if (first)
+        first->previousWithFree[sizeClass] = &region;
+    m_withFree[sizeClass] = &region;
 }
 
-ObjectHeap::FreeBlock* ObjectHeap::popFree(std::size_t sizeClass)
+void ObjectHeap::unlinkWithFree(Region& region, std::size_t sizeClass)
 {
-    FreeBlock* block = m_free[sizeClass];
-    if (block)
-        m_free[sizeClass] = nextOf(block);
+    Region* const previous = region.previousWithFree[sizeClass];
+    Region* const next = region.nextWithFree[sizeClass];
+    if (previous)
+        previous->nextWithFree[sizeClass] = next;
+    else
+        m_withFree[sizeClass] = next;
+    if (next)
+        next->previousWithFree[sizeClass] = previous;
+    region.previousWithFree[sizeClass] = nullptr;
+    region.nextWithFree[sizeClass] = nullptr;
+}
+
+void ObjectHeap::pushFree(Region& region, std::byte* block, std::size_t sizeClass)
+{
+    auto* freed = reinterpret_cast<FreeBlock*>(block);
+    if (!region.free[sizeClass])
+        linkWithFree(region, sizeClass);
+    setNext(freed, region.free[sizeClass]);
+    region.free[sizeClass] = freed;
+}
+
+ObjectHeap::FreeBlock* ObjectHeap::popFree(std::size_t sizeClass, Region*& region)
+{
+    region = m_withFree[sizeClass];
+    if (!region)
+        return nullptr;
+    FreeBlock* const block = region->free[sizeClass];
+    region->free[sizeClass] = nextOf(block);
+    if (!region->free[sizeClass])
+        unlinkWithFree(*region, sizeClass);
     return block;
 }
 
@@ -170,9 +203,10 @@ void* ObjectHeap::tryAllocate(std::size_t size) noexcept
     const std::size_t sizeClass = classOf(size == 0 ? 1 : size);
     const std::size_t bytes = classBytes(sizeClass);
     std::lock_guard<std::mutex> hold(m_lock);
-    void* block = popFree(sizeClass);
+    Region* region = nullptr;
+    void* block = popFree(sizeClass, region);
     if (block) {
-        ++regionOf(block).blocksOut;
+        ++region->blocksOut;
     } else {
         // The rest of a region too short for the block is left unused:
         // at most kLargest bytes of each region.
@@ -207,22 +241,22 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
     std::lock_guard<std::mutex> hold(m_lock);
     auto* freed = static_cast<std::byte*>(block);
     KQDB_POISON(freed, bytes);
+    Region& region = regionOf(freed);
     if (m_quarantineLimit != 0) {
         // A deque of a few words per entry; should it fail to grow, the
         // block skips the quarantine.
         try {
-            m_quarantine.push_back({freed, sizeClass});
+            m_quarantine.push_back({freed, sizeClass, &region, region.use});
             m_quarantined += bytes;
         } catch (const std::bad_alloc&) {
-            pushFree(freed, sizeClass);
+            pushFree(region, freed, sizeClass);
         }
         drainQuarantine();
     } else {
-        pushFree(freed, sizeClass);
+        pushFree(region, freed, sizeClass);
     }
-    Region& region = regionOf(freed);
     if (--region.blocksOut == 0 && region.start != m_carving)
-        giveBackRegion(static_cast<std::size_t>(&region - m_regions.data()));
+        giveBackRegion(region);
 }
 
 void ObjectHeap::drainQuarantine()
@@ -231,55 +265,40 @@ void ObjectHeap::drainQuarantine()
         const Quarantined oldest = m_quarantine.front();
         m_quarantine.pop_front();
         m_quarantined -= classBytes(oldest.sizeClass);
-        pushFree(oldest.block, oldest.sizeClass);
+        // A block of a region given back since it was freed is gone.
+        if (oldest.region->use == oldest.use)
+            pushFree(*oldest.region, oldest.block, oldest.sizeClass);
     }
 }
 
-void ObjectHeap::giveBackRegion(std::size_t index)
+void ObjectHeap::giveBackRegion(Region& region)
 {
-    std::byte* const start = m_regions[index].start;
-    std::byte* const end = start + kRegionBytes;
-    const auto inRegion = [&](const void* p) { return p >= start && p < end; };
-    for (FreeBlock*& head : m_free) {
-        FreeBlock* kept = nullptr;
-        FreeBlock* last = nullptr;
-        for (FreeBlock* block = head; block;) {
-            FreeBlock* next = nextOf(block);
-            if (!inRegion(block)) {
-                if (last)
-                    setNext(last, block);
-                else
-                    kept = block;
-                last = block;
-            }
-            block = next;
+    // Only the region's own lists: the cost does not grow with the free
+    // blocks of other regions.
+    for (std::size_t sizeClass = 0; sizeClass < kClassCount; ++sizeClass)
+        if (region.free[sizeClass]) {
+            region.free[sizeClass] = nullptr;
+            unlinkWithFree(region, sizeClass);
         }
-        if (last)
-            setNext(last, nullptr);
-        head = kept;
-    }
-    std::erase_if(m_quarantine, [&](const Quarantined& entry) {
-        if (!inRegion(entry.block))
-            return false;
-        m_quarantined -= classBytes(entry.sizeClass);
-        return true;
-    });
+    ++region.use;
     // Kernels without lazy freeing drop the pages at once.
-    if (madvise(start, kRegionBytes, MADV_FREE) != 0)
-        madvise(start, kRegionBytes, MADV_DONTNEED);
-    m_regions[index].spare = true;
+    if (madvise(region.start, kRegionBytes, MADV_FREE) != 0)
+        madvise(region.start, kRegionBytes, MADV_DONTNEED);
+    region.spare = true;
 }
 
 std::size_t ObjectHeap::regionCount() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
+    return static_cast<std::size_t>(
+        std::ranges::count_if(m_regions, [](const std::unique_ptr<Region>& region) { return !region->spare; }));
 }
 
 std::size_t ObjectHeap::spareRegionCount() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    return m_regions.size() - static_cast<std::size_t>(std::ranges::count(m_regions, false, &Region::spare));
+    return static_cast<std::size_t>(
+        std::ranges::count_if(m_regions, [](const std::unique_ptr<Region>& region) { return region->spare; }));
 }
 
 ObjectHeap& objectHeap()

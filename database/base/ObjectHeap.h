@@ -25,6 +25,13 @@
 /// taken its pages. Objects made together lie together, so the objects of
 /// a closed document leave whole regions empty.
 ///
+/// So that giving a region back costs the same however many blocks are
+/// free elsewhere, each region keeps its own free list per class, and each
+/// class lists the regions that have a free block of it: an emptied region
+/// drops its own lists and leaves the class lists it is in, without a walk
+/// over every free block of the heap (which made closing a large document
+/// grow with the square of its size).
+///
 /// Under AddressSanitizer the same heap runs (CI tests the allocator that
 /// ships): every byte that is not part of a block in use is poisoned with
 /// the sanitizer's manual interface (the free parts of regions, the tail of
@@ -37,7 +44,9 @@
 /// model of Database.h.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -91,13 +100,23 @@ private:
     struct Region {
         std::byte* start;
         /// Blocks carved from the region that are out (not freed).
-        std::size_t blocksOut;
+        std::size_t blocksOut = 0;
         /// Handed back to the kernel; holds no block, free or out.
-        bool spare;
+        bool spare = false;
+        /// Counts the times the region was given back: a quarantined block
+        /// of an earlier use of the region is dropped, not freed.
+        std::uint64_t use = 0;
+        /// The region's free blocks per class.
+        FreeBlock* free[kClassCount] = {};
+        /// Links of the per-class lists of regions with a free block.
+        Region* previousWithFree[kClassCount] = {};
+        Region* nextWithFree[kClassCount] = {};
     };
     struct Quarantined {
         std::byte* block;
         std::size_t sizeClass;
+        Region* region;
+        std::uint64_t use;
     };
     /// Makes a spare region, or else a newly mapped one, the one blocks are
     /// carved from; false when the system has no memory.
@@ -107,19 +126,23 @@ private:
     /// The free lists' links live in freed blocks, which stay poisoned.
     static FreeBlock* nextOf(FreeBlock* block);
     static void setNext(FreeBlock* block, FreeBlock* next);
-    void pushFree(std::byte* block, std::size_t sizeClass);
-    FreeBlock* popFree(std::size_t sizeClass);
+    void pushFree(Region& region, std::byte* block, std::size_t sizeClass);
+    /// A free block of the class and its region, or null.
+    FreeBlock* popFree(std::size_t sizeClass, Region*& region);
+    void linkWithFree(Region& region, std::size_t sizeClass);
+    void unlinkWithFree(Region& region, std::size_t sizeClass);
     /// Hands the oldest quarantined blocks to the free lists while the
     /// quarantine holds more than its limit.
     void drainQuarantine();
-    /// Takes the blocks of the empty region at `index` out of the free lists
-    /// and the quarantine and hands its pages back to the kernel.
-    void giveBackRegion(std::size_t index);
+    /// Drops the free lists of the empty `region` and hands its pages back
+    /// to the kernel; its quarantined blocks are dropped as they drain.
+    void giveBackRegion(Region& region);
 
     mutable std::mutex m_lock;
-    FreeBlock* m_free[kClassCount] = {};
-    /// Sorted by address.
-    std::vector<Region> m_regions;
+    /// Per class, the first region with a free block of it.
+    Region* m_withFree[kClassCount] = {};
+    /// Sorted by address; a region's record stays where it is.
+    std::vector<std::unique_ptr<Region>> m_regions;
     std::byte* m_carving = nullptr; ///< the start of the region being carved
     std::byte* m_next = nullptr;    ///< where the next block is carved
     std::byte* m_end = nullptr;     ///< the end of the region being carved

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +143,90 @@ TEST(ObjectHeapTest, ARegionWhoseBlocksAllCameBackIsGivenBack)
         for (void* block : second)
             heap.release(block, kSize);
         EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+    }
+}
+
+// Regions are given back through their own free lists, not a walk over
+// every free block: under churn of documents opened and closed in any
+// order, no block served lies over another in use or over a free block of a
+// given-back region that was carved again, every block keeps its contents,
+// and once all is closed only the carving region is left, the others spare
+// and carved again before any region is mapped anew.
+TEST(ObjectHeapTest, ChurnOfDocumentsNeverServesABlockTwiceAndGivesEveryEmptyRegionBack)
+{
+    struct Live {
+        std::size_t size;
+        std::size_t document;
+        std::uint32_t stamp;
+    };
+    for (const std::size_t quarantine : {std::size_t{0}, std::size_t{1} << 20}) {
+        ObjectHeap heap(quarantine);
+        std::map<std::byte*, Live> live;
+        std::uint32_t stamps = 0;
+        std::uint32_t random = 12345;
+        const auto next = [&random] { return random = random * 1664525u + 1013904223u; };
+        const auto take = [&](std::size_t size, std::size_t document) {
+            auto* block = static_cast<std::byte*>(heap.allocate(size));
+            const auto after = live.lower_bound(block);
+            ASSERT_TRUE(after == live.end() || block + size <= after->first) << quarantine;
+            if (after != live.begin()) {
+                const auto before = std::prev(after);
+                ASSERT_LE(before->first + before->second.size, block) << quarantine;
+            }
+            const std::uint32_t stamp = ++stamps;
+            std::memcpy(block, &stamp, sizeof stamp);
+            std::memcpy(block + size - sizeof stamp, &stamp, sizeof stamp);
+            live.emplace(block, Live{size, document, stamp});
+        };
+        const auto close = [&](std::size_t document) {
+            for (auto it = live.begin(); it != live.end();) {
+                if (it->second.document != document) {
+                    ++it;
+                    continue;
+                }
+                std::uint32_t head = 0;
+                std::uint32_t tail = 0;
+                std::memcpy(&head, it->first, sizeof head);
+                std::memcpy(&tail, it->first + it->second.size - sizeof tail, sizeof tail);
+                EXPECT_EQ(head, it->second.stamp);
+                EXPECT_EQ(tail, it->second.stamp);
+                heap.release(it->first, it->second.size);
+                it = live.erase(it);
+            }
+        };
+        constexpr std::size_t kSizes[] = {16, 40, 112, 700, 3000, 20000};
+        const auto make = [&](std::size_t document) {
+            for (std::size_t bytes = 0; bytes < 12u * 1024 * 1024;) {
+                const std::size_t size = kSizes[next() % std::size(kSizes)];
+                take(size, document);
+                bytes += size;
+            }
+        };
+        for (std::size_t round = 0; round < 6; ++round) {
+            // Two documents one after the other; the first closes and leaves
+            // whole regions empty, which a third document carves again while
+            // the second's freed blocks serve too; one of the two left stays
+            // open into the next round.
+            const std::size_t first = round * 3;
+            make(first);
+            make(first + 1);
+            close(first);
+            make(first + 2);
+            close(first + 1 + round % 2);
+        }
+        for (std::size_t document = 0; document < 18; ++document)
+            close(document);
+        EXPECT_EQ(heap.regionCount(), 1u) << quarantine;
+        const std::size_t regions = heap.regionCount() + heap.spareRegionCount();
+        ASSERT_GT(regions, 2u) << quarantine;
+        // A document as large as all spare regions carves them again and
+        // maps none.
+        for (std::size_t bytes = 0; bytes < (regions - 1) * (ObjectHeap::kRegionBytes - ObjectHeap::kLargest);) {
+            take(20000, 0);
+            bytes += ObjectHeap::classBytes(ObjectHeap::classOf(20000));
+        }
+        EXPECT_EQ(heap.regionCount() + heap.spareRegionCount(), regions) << quarantine;
+        close(0);
     }
 }
 
