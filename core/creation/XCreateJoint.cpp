@@ -25,27 +25,33 @@ void XCreateJoint::onInitialize()
 
 void XCreateJoint::onRun()
 {
-    XScene& scene = Scene();
-    XJoint joint(scene.CreateObject(XJoint::TypeID));
-    if (const XObject parent = selectedTransform(); parent.SupportsType(XTransform::TypeID)) {
+    XJoint joint(Scene().CreateObject(XJoint::TypeID));
+    const XObject parent = selectedTransform();
+    placeAndDress(joint, parent, parent.SupportsType(XTransform::TypeID));
+    joint.SetName(XJoint::DefaultName);
+    joint.Select();
+    addResult(joint);
+}
+
+void XCreateJoint::placeAndDress(XJoint& joint, const XObject& parent, bool parentTakesIt)
+{
+    if (parentTakesIt) {
         joint.SetParent(parent);
     } else if (Characterize().Boolean()) {
         joint.Characterize();
         joint.Character().IsEditable().SetBoolean(true);
     } else {
-        joint.SetParent(scene.Origin());
+        joint.SetParent(Scene().Origin());
     }
-    // The joint keeps the pre-translation it was made with and is not reset
-    // to the identity: its channels are overwritten by the options anyway.
+    // The translation lands as the local one under the new parent; the joint
+    // keeps the pre-translation it was made with and is not reset to the
+    // identity: its channels are overwritten by the options anyway.
     copyTransformOptions(joint, false);
     joint.AxesStyle().SetEnumeration(AxesStyle().Enumeration());
     joint.BoneRadius().SetFloat(BoneRadius().Float());
     joint.BoneStyle().SetEnumeration(BoneStyle().Enumeration());
     joint.LocatorRadius().SetFloat(LocatorRadius().Float());
     joint.LocatorStyle().SetEnumeration(LocatorStyle().Enumeration());
-    joint.SetName(XJoint::DefaultName);
-    joint.Select();
-    addResult(joint);
 }
 
 } // namespace KQX

@@ -12,6 +12,8 @@
 
 namespace KQX {
 
+class XJoint;
+
 #define KQX_JOINT_OPTION(Name)                                                                                     \
     XAttribute Name() const { return Attribute(sg::CreateJointOptions::Name); }
 
@@ -27,6 +29,11 @@ protected:
     /// bone colour, a 0.2 offset along X and Characterize on.
     void onInitialize() override;
     void onRun() override;
+    /// Puts `joint` under `parent` when `parentTakesIt`, else roots a new
+    /// editable character (`Characterize`) or puts it under the scene's
+    /// origin; then gives it the transform options (without the identity
+    /// reset and the pre-translation) and the joint display options.
+    void placeAndDress(XJoint& joint, const XObject& parent, bool parentTakesIt);
 )
 
 #undef KQX_JOINT_OPTION

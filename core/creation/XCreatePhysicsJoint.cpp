@@ -43,27 +43,13 @@ void XCreatePhysicsJoint::onInitialize()
 
 void XCreatePhysicsJoint::onRun()
 {
-    XScene& scene = Scene();
-    XPhysicsJoint joint(scene.CreateObject(XPhysicsJoint::TypeID));
+    XPhysicsJoint joint(Scene().CreateObject(XPhysicsJoint::TypeID));
     // Only a physics joint or a physics character takes the joint; any
-    // other first selection counts as none.
-    if (const XObject parent = selectedTransform();
-        parent.SupportsType(XPhysicsCharacter::TypeID) || parent.SupportsType(XPhysicsJoint::TypeID)) {
-        joint.SetParent(parent);
-    } else if (Characterize().Boolean()) {
-        joint.Characterize();
-        joint.Character().IsEditable().SetBoolean(true);
-    } else {
-        joint.SetParent(scene.Origin());
-    }
-    // The translation lands as the local one under the new parent; the
-    // pre-translation and the initial velocities stay the joint's own.
-    copyTransformOptions(joint, false);
-    joint.AxesStyle().SetEnumeration(AxesStyle().Enumeration());
-    joint.BoneRadius().SetFloat(BoneRadius().Float());
-    joint.BoneStyle().SetEnumeration(BoneStyle().Enumeration());
-    joint.LocatorRadius().SetFloat(LocatorRadius().Float());
-    joint.LocatorStyle().SetEnumeration(LocatorStyle().Enumeration());
+    // other first selection counts as none. The initial velocities stay the
+    // joint's own.
+    const XObject parent = selectedTransform();
+    placeAndDress(joint, parent,
+                  parent.SupportsType(XPhysicsCharacter::TypeID) || parent.SupportsType(XPhysicsJoint::TypeID));
     for (const auto& [from, to] : {std::pair{DriveBlendWeight(), joint.DriveBlendWeight()},
                                    std::pair{DriveSwingDamping(), joint.DriveSwingDamping()},
                                    std::pair{DriveSwingStiffness(), joint.DriveSwingStiffness()},
