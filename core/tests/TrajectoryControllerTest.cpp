@@ -209,22 +209,7 @@ protected:
     void SetUp() override
     {
         TrajectoryControllerTest::SetUp();
-        t = makeLinear({XVector3(0, 0, 0), XVector3(0, 2, 0), XVector3(0, 4, 0)});
-        edit([&] {
-            t.IsTranslationCurveSampled().SetBoolean(true);
-            timing = XAnimation(scene().CreateNode(L"Animation"));
-            for (int j = 0; j <= 18; ++j)
-                XKeyframe(timing).Create(j / 3.0f, j / 18.0f, XAnimation::LinearInterpolation,
-                                         XAnimation::LinearContinuity);
-            timing.IsCurveSampled().SetBoolean(true);
-            ASSERT_EQ(scene().SceneGraph()->connect(timing.OutputValue().getAttribute(), t.InputValue().getAttribute()),
-                      0);
-            t.TimingHandlesNum().SetInteger(7);
-            t.TimingCurveFirstKeyTime().SetFloat(0.0f);
-            t.TimingCurveLastKeyTime().SetFloat(6.0f);
-            t.TimingHandlesArcLengthsArray().SetFloat(
-                KQutils::Vector<float>{0, 1 / 6.0f, 2 / 6.0f, 0.5f, 4 / 6.0f, 5 / 6.0f, 1});
-        });
+        timing = makeTimedStraightPath(t, XVector3(0, 1, 0));
         controller(t).DropoffEnabled().SetBoolean(false);
     }
     std::vector<float> outputs() const

@@ -1,6 +1,8 @@
 #include "core/tests/TrajectoryFixture.h"
 
+#include "core/animation/XKeyframe.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/Vector3Attribute.h"
 
@@ -31,6 +33,30 @@ XTrajectory TrajectoryFixture::makeLinear(const std::vector<XVector3>& positions
     for (const XVector3& p : positions)
         t.AppendTranslationKeyframe(p);
     return t;
+}
+
+XAnimation TrajectoryFixture::makeTimedStraightPath(XTrajectory& t, const XVector3& direction)
+{
+    const auto along = [&direction](float length) {
+        return XVector3(direction.X() * length, direction.Y() * length, direction.Z() * length);
+    };
+    t = makeLinear({along(0), along(2), along(4)});
+    XAnimation timing;
+    edit([&] {
+        t.IsTranslationCurveSampled().SetBoolean(true);
+        timing = XAnimation(scene().CreateNode(L"Animation"));
+        for (int j = 0; j <= 18; ++j)
+            XKeyframe(timing).Create(j / 3.0f, j / 18.0f, XAnimation::LinearInterpolation,
+                                     XAnimation::LinearContinuity);
+        timing.IsCurveSampled().SetBoolean(true);
+        EXPECT_EQ(scene().SceneGraph()->connect(timing.OutputValue().getAttribute(), t.InputValue().getAttribute()), 0);
+        t.TimingHandlesNum().SetInteger(7);
+        t.TimingCurveFirstKeyTime().SetFloat(0.0f);
+        t.TimingCurveLastKeyTime().SetFloat(6.0f);
+        t.TimingHandlesArcLengthsArray().SetFloat(
+            KQutils::Vector<float>{0, 1 / 6.0f, 2 / 6.0f, 0.5f, 4 / 6.0f, 5 / 6.0f, 1});
+    });
+    return timing;
 }
 
 XTrajectory TrajectoryFixture::makeSpline(const std::vector<XVector3>& positions, const XVector3& handle)

@@ -5,6 +5,7 @@
 
 #include "core/tests/CoreTestSupport.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/animation/XTrajectory.h"
 
 #include <functional>
@@ -23,6 +24,12 @@ protected:
     /// A trajectory with one "spline", "linearCoupled" key at each position,
     /// its output point `handle` further on.
     XTrajectory makeSpline(const std::vector<XVector3>& positions, const XVector3& handle);
+    /// A sampled straight path of length 4 from the origin two units per
+    /// key along the unit `direction`, seven timing handles one time unit
+    /// apart over times 0 to 6 at arc lengths h / 6, and the timing curve
+    /// that drives it (returned), a key every third of a time unit at arc
+    /// length t / 6; made in one change block.
+    XAnimation makeTimedStraightPath(XTrajectory& t, const XVector3& direction);
     /// Runs the change in one change block of the scene.
     void edit(const std::function<void()>& change);
 
