@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         CommandFixture::SetUp();
-        for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-                 new XPhysicsBodyDef, new XPhysicsConstraintDef, new XKinematicsConstraintDef,
-                 new XMatrixConversionDef, new XTrajectoryDef, new XJointLimitDef})
-            scene().CoreModule().Register(definition);
+        registerRigDefinitions();
         // R-A-B-C, 0.2 apart along each parent's X, in a new character;
         // distinct channels, and a plain transform under B that is no joint.
         for (const wchar_t* name : {L"R", L"A", L"B", L"C"}) {

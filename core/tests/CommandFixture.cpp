@@ -1,10 +1,15 @@
 #include "core/tests/CommandFixture.h"
 
 #include "core/animation/XAnimation.h"
+#include "core/animation/XTrajectory.h"
 #include "core/commands/XCommandCatalogue.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XJointLimit.h"
 #include "core/objects/XModule.h"
+#include "core/objects/XPhysicsObjects.h"
+#include "core/objects/XShapes.h"
 
 #include <algorithm>
 
@@ -21,6 +26,14 @@ void CommandFixture::SetUp()
     scene().SceneGraph()->clearUndoHistory();
     m_fixedPaths = allPaths(scene());
     logger.lines.clear();
+}
+
+void CommandFixture::registerRigDefinitions()
+{
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XPhysicsBodyDef, new XPhysicsConstraintDef, new XKinematicsConstraintDef, new XMatrixConversionDef,
+             new XTrajectoryDef, new XJointLimitDef})
+        scene().CoreModule().Register(definition);
 }
 
 XObject CommandFixture::run(const std::wstring& name) { return scene().RunCommand(name, results); }

@@ -14,6 +14,10 @@ class CommandFixture : public SceneFixture {
 protected:
     void SetUp() override;
 
+    /// Registers with the active scene the definitions the physics rig
+    /// commands make: bodies, physics and kinematics constraints, matrix
+    /// conversions, trajectories and joint limits.
+    void registerRigDefinitions();
     /// Runs the command by name on the active scene.
     XObject run(const std::wstring& name);
     /// The settings object of a command with options.

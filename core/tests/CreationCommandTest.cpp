@@ -120,10 +120,7 @@ TEST_F(CreationCommandTest, JointsWithoutCharacterGoUnderTheSceneOrigin)
 
 TEST_F(CreationCommandTest, OneUndoTakesBackEverythingACreationCommandMade)
 {
-    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-             new XPhysicsBodyDef, new XPhysicsConstraintDef, new XKinematicsConstraintDef, new XMatrixConversionDef,
-             new XTrajectoryDef, new XJointLimitDef})
-        scene().CoreModule().Register(definition);
+    registerRigDefinitions();
     // A character with the kinematic joints R-A and the physics joints P-Q.
     const XJoint root(run(L"CreateJoint"));
     const XJoint child(run(L"CreateJoint"));

@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         CommandFixture::SetUp();
-        for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-                 new XPhysicsBodyDef, new XPhysicsConstraintDef, new XKinematicsConstraintDef,
-                 new XMatrixConversionDef, new XTrajectoryDef, new XJointLimitDef})
-            scene().CoreModule().Register(definition);
+        registerRigDefinitions();
         scene().SceneGraph()->clearUndoHistory();
     }
     XCreatePhysicsBody bodyOptions() { return XCreatePhysicsBody(options(L"CreatePhysicsBody")); }
