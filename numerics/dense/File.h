@@ -48,16 +48,18 @@ public:
         return openStream(path, writeToo ? "r+" : "r", writeToo ? ReadWrite : Reading);
     }
 
-    /// Closes the stream: true and mode 1 on success; false, and the file
-    /// left as it was, when the runtime library reports a failure or no
-    /// stream is open.
+    /// Closes the stream: true and mode 1 on success; false when no stream
+    /// is open or the runtime library reports a failure. A stream whose
+    /// close failed is released all the same (mode 1): the runtime frees it
+    /// either way, and closing it again would use freed memory.
     bool close()
     {
-        if (m_handle == nullptr || std::fclose(m_handle) != 0)
+        if (m_handle == nullptr)
             return false;
+        const bool closed = std::fclose(m_handle) == 0;
         m_handle = nullptr;
         m_mode = Closed;
-        return true;
+        return closed;
     }
 
     /// Reads up to size bytes (the low 32 bits of size are used); returns the

@@ -13,6 +13,21 @@ namespace {
 using KQP::File;
 using KQPTest::TempPath;
 
+// A close whose flush fails (the full device refuses every write) reports
+// the failure and still lets the stream go: keeping it would close freed
+// memory later (the sanitizers catch that).
+TEST(FileTest, AFailedCloseStillReleasesTheStream)
+{
+    File f;
+    ASSERT_TRUE(f.open("/dev/full", File::Write));
+    EXPECT_EQ(f.write("buffered", 8), 8u);
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_EQ(f.mode(), File::Closed);
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.open(nullptr, File::Read));
+}
+
 TEST(FileTest, CreateWriteReadBack)
 {
     TempPath path("data.bin");
