@@ -210,7 +210,10 @@ TEST_F(IKParameterTransferTest, LimitAnglesBecomeQuarterAngleTangents)
         source.m_limits.m_swing2Limit->setValue(c.swing2);
         source.m_limits.m_twistLimit->setValue(c.twist);
         source.m_limits.m_twistLimitOffset->setValue(c.twistOffset);
-        source.m_limits.m_limitFrame->setValue(KQP::Matrix34(Quat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f))));
+        // The quaternion gives the axis rows only: the translation row is set.
+        KQP::Matrix34 frame(Quat(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)));
+        frame.rows[3].set(0, 0, 0);
+        source.m_limits.m_limitFrame->setValue(frame);
         Records r(3, 1);
         KQP::IKJointParams& out = r.joint(0);
         copyJointParams(source, false, chainPose(0), 0, out);
