@@ -7,6 +7,9 @@
 #include "scenegraph/nodetypes/CameraNode.h"
 
 #include "core/viewport/XViewport.h"
+#include "widgets/icons/Icons.h"
+
+#include <wx/bitmap.h>
 
 #include <algorithm>
 #include <utility>
@@ -77,9 +80,22 @@ sg::MouseEvent controllerEvent(const wxMouseEvent& event)
 XSceneGraphViewport::XSceneGraphViewport(XViewport& owner) : m_owner(owner)
 {
     // Cursors 0 to 2 stay empty; the camera's zoom, orbit and pan cursors.
-    m_cursors[ZoomCursor] = wxCursor(wxCURSOR_MAGNIFIER);
-    m_cursors[RotateCursor] = wxCursor(wxCURSOR_SIZING);
-    m_cursors[PanCursor] = wxCursor(wxCURSOR_HAND);
+    m_cursors[ZoomCursor] = wxCursor(CursorImage(wxUtils::Icons::zoom32));
+    m_cursors[RotateCursor] = wxCursor(CursorImage(wxUtils::Icons::rotate32));
+    m_cursors[PanCursor] = wxCursor(CursorImage(wxUtils::Icons::pan32));
+}
+
+wxImage XSceneGraphViewport::CursorImage(const char* const* icon)
+{
+    wxImage image = wxBitmap(icon).ConvertToImage();
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 16);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 16);
+    return image;
+}
+
+wxCursor XSceneGraphViewport::CursorAt(int index) const
+{
+    return index >= 0 && index < CursorCount ? m_cursors[static_cast<std::size_t>(index)] : wxCursor();
 }
 
 XSceneGraphViewport::~XSceneGraphViewport() = default;

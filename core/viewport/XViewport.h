@@ -23,6 +23,7 @@
 #include "widgets/gl/RawGLCanvas.h"
 
 #include <wx/cursor.h>
+#include <wx/image.h>
 
 #include <array>
 #include <memory>
@@ -47,6 +48,12 @@ public:
     void setStandardCursor() override;
     /// The cursor of the table at `index` (0 to 5); other indices: nothing.
     void setCursorIndex(int index) override;
+    /// The cursor of the table at `index` (0 to 5), empty for 0 to 2 and
+    /// for other indices.
+    wxCursor CursorAt(int index) const;
+    /// The image a cursor is made from: the 32-pixel icon with its hot spot
+    /// ("HotSpotX", "HotSpotY") at the centre, 16.
+    static wxImage CursorImage(const char* const* icon);
 
 private:
     XViewport& m_owner;

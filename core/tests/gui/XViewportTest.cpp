@@ -11,14 +11,17 @@
 #include "scenegraph/scene/SceneObserver.h"
 
 #include "core/viewport/XViewport.h"
+#include "widgets/icons/Icons.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -90,14 +93,35 @@ protected:
         return box;
     }
     /// The window's frame drawn off screen (read with glReadPixels).
-    wxImage drawn()
+    wxImage drawn() { return drawn(*window); }
+    static wxImage drawn(XViewport& viewport)
     {
-        const wxSize size = window->GetClientSize();
+        const wxSize size = viewport.GetClientSize();
         wxImage image(size.GetWidth(), size.GetHeight());
-        window->createContextForBitmap(image);
-        EXPECT_TRUE(window->writeToBitmap(image, false));
-        window->releaseContextForBitmap(image);
+        viewport.createContextForBitmap(image);
+        EXPECT_TRUE(viewport.writeToBitmap(image, false));
+        viewport.releaseContextForBitmap(image);
         return image;
+    }
+    /// Whether a pixel within `reach` of `at` has the colour, give or take
+    /// two levels per channel.
+    static bool seenNear(const wxImage& image, const KQP::Vector3& at, const Colour& colour, int reach = 1)
+    {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const Colour seen = pixel(image, at + KQP::Vector3(float(dx), float(dy), 0));
+                if (std::abs(seen[0] - colour[0]) <= 2 && std::abs(seen[1] - colour[1]) <= 2 &&
+                    std::abs(seen[2] - colour[2]) <= 2)
+                    return true;
+            }
+        return false;
+    }
+    static void setColour(const XObject& object, float red, float green, float blue)
+    {
+        const XAttribute colour = object.Attribute(L"Colour");
+        colour.Attribute(L"Red").SetFloat(red);
+        colour.Attribute(L"Green").SetFloat(green);
+        colour.Attribute(L"Blue").SetFloat(blue);
     }
     static Colour pixel(const wxImage& image, const KQP::Vector3& at)
     {
@@ -277,6 +301,108 @@ TEST_F(XViewportTest, ADragOnTheMoveArrowMovesTheBoxAlongXInOneUndoStep)
     EXPECT_NE(pixel(image, pixelOf(KQP::Vector3(x.Float(), 0, 0))), kBackground) << "the box is drawn where it went";
     scene().Undo();
     EXPECT_EQ(x.Float(), 0.0f);
+}
+
+// The program's own answers decide the colours: a selected box takes the
+// primary selection colour, a transform below a selected one the secondary.
+TEST_F(XViewportTest, TheScenesSelectionColoursReachTheWindow)
+{
+    showAndSettle();
+    const XObject box = boxAtOrigin();
+    setColour(box, 0.0f, 0.0f, 1.0f);
+    const XObject marker = make(L"marker", L"Transform", holder);
+    marker.Attribute(L"TranslationX").SetFloat(0.9f);
+    marker.Attribute(L"TranslationY").SetFloat(0.3f);
+    // Above the grid's line through the origin, which the view sees edge on.
+    const KQP::Vector3 centre = pixelOf(KQP::Vector3(0, 0.2f, 0));
+    const KQP::Vector3 markerCentre = pixelOf(KQP::Vector3(0.9f, 0.3f, 0));
+    const Colour primary{255, 230, 0};
+    const Colour secondary{204, 204, 204};
+
+    EXPECT_EQ(pixel(drawn(), centre), (Colour{0, 0, 255})) << "its own colour while nothing is selected";
+    scene().Selection().Select(box);
+    wxImage image = drawn();
+    EXPECT_TRUE(seenNear(image, centre, primary, 0));
+    EXPECT_TRUE(seenNear(image, centre + KQP::Vector3(20, -10, 0), primary, 0)) << "the whole face";
+    EXPECT_FALSE(seenNear(image, markerCentre, secondary)) << "nothing selected above the marker";
+
+    scene().Selection().Select(holder);
+    image = drawn();
+    EXPECT_TRUE(seenNear(image, markerCentre, secondary)) << "a transform below the selected holder";
+    EXPECT_EQ(pixel(image, centre), (Colour{0, 0, 255})) << "the box is neither selected nor a transform";
+}
+
+// Each window hides the object types of its own viewport; x-ray, the new
+// scene's display mode, shows a box through the one in front of it.
+TEST_F(XViewportTest, HiddenTypesAndXRayFollowEachWindowsSettings)
+{
+    showAndSettle();
+    const XObject box = boxAtOrigin();
+    box.Attribute(L"Length").SetFloat(0.2f);
+    setColour(box, 1.0f, 0.0f, 0.0f);
+    const XObject backHolder = make(L"backHolder");
+    backHolder.Attribute(L"TranslationZ").SetFloat(-1.0f);
+    XPrimitive back(make(L"back", L"Primitive", backHolder));
+    for (XAttribute size : {back.Width(), back.Height(), back.Length()})
+        size.SetFloat(1.0f);
+    setColour(back, 0.0f, 0.0f, 1.0f);
+
+    auto* otherFrame = new wxFrame(nullptr, wxID_ANY, "second", wxDefaultPosition, wxSize(320, 240));
+    auto* other = new XViewport(otherFrame, scene());
+    otherFrame->Show();
+    settleUntil([other] { return other->hasGLContext() && other->getWidth() > 0; });
+    ASSERT_EQ(other->ViewportIndex(), 1);
+    other->SetCamera(XCamera(scene().Object(XScene::OriginName + L"|front")));
+    other->SetDisplayMode(L"Normal");
+    const KQP::Vector3 centre = pixelOf(KQP::Vector3(0, 0.2f, 0)); // off the grid's line
+
+    EXPECT_EQ(pixel(drawn(), centre), (Colour{255, 0, 0})) << "the front box hides the other";
+    window->SetDisplayMode(L"XRay");
+    Colour seen = pixel(drawn(), centre);
+    EXPECT_GT(seen[0], 60);
+    EXPECT_GT(seen[2], 60) << "the box behind shows through";
+    EXPECT_EQ(pixel(drawn(*other), centre), (Colour{255, 0, 0})) << "the other window stays normal";
+
+    window->HideObjectType(L"Primitive");
+    EXPECT_EQ(pixel(drawn(), centre), kBackground);
+    EXPECT_EQ(pixel(drawn(*other), centre), (Colour{255, 0, 0})) << "shown in the other viewport";
+    window->ShowObjectType(L"Primitive");
+    seen = pixel(drawn(), centre);
+    EXPECT_GT(seen[0], 60);
+    otherFrame->Destroy();
+    wxYield();
+}
+
+// The camera cursors are made from the widget library's icons, hot spot at
+// the centre (the toolkit cannot tell a cursor's hot spot back on every
+// display, so the image it is made from is checked).
+TEST_F(XViewportTest, CameraCursorsComeFromTheIconsWithACentredHotSpot)
+{
+    const XSceneGraphViewport& viewport = *window->SceneGraphViewport();
+    for (int index : {0, 1, 2, 6})
+        EXPECT_FALSE(viewport.CursorAt(index).IsOk()) << index;
+    for (int index : {3, 4, 5})
+        EXPECT_TRUE(viewport.CursorAt(index).IsOk()) << index;
+    for (const char* const* icon : {wxUtils::Icons::zoom32, wxUtils::Icons::rotate32, wxUtils::Icons::pan32}) {
+        const wxImage image = XSceneGraphViewport::CursorImage(icon);
+        ASSERT_EQ(image.GetSize(), wxSize(32, 32));
+        EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X), 16);
+        EXPECT_EQ(image.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y), 16);
+        int white = 0, black = 0, clear = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (image.IsTransparent(x, y))
+                    ++clear;
+                else if (image.GetRed(x, y) == 255)
+                    ++white;
+                else if (image.GetRed(x, y) == 0)
+                    ++black;
+            }
+        EXPECT_GT(white, 60) << "a shape";
+        EXPECT_GT(black, 60) << "with a rim";
+        EXPECT_GT(clear, 400) << "on a clear ground";
+        EXPECT_EQ(white + black + clear, 32 * 32);
+    }
 }
 
 } // namespace x_viewport_test
