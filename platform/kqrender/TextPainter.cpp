@@ -1,0 +1,127 @@
+#include "platform/kqrender/TextPainter.h"
+
+#include "platform/kqrender/BitmapFont.h"
+
+#include <vector>
+
+namespace sg {
+
+namespace {
+
+/// Corners in viewport pixels (y downward) with their atlas texels.
+const char* const kTextVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 pixelAndTexel;
+uniform vec2 viewportSize;
+out vec2 texel;
+void main()
+{
+    vec2 pixel = pixelAndTexel.xy;
+    gl_Position = vec4(2.0 * pixel.x / viewportSize.x - 1.0, 1.0 - 2.0 * pixel.y / viewportSize.y, 0.0, 1.0);
+    texel = pixelAndTexel.zw;
+}
+)";
+
+/// The texel under the pixel's centre, read exactly (no filtering).
+const char* const kTextFragmentShader = R"(#version 330 core
+in vec2 texel;
+uniform sampler2D font;
+uniform vec4 colour;
+out vec4 fragmentColour;
+void main()
+{
+    if (texelFetch(font, ivec2(floor(texel)), 0).r < 0.5)
+        discard;
+    fragmentColour = colour;
+}
+)";
+
+constexpr int kFloatsPerVertex = 4;
+
+} // namespace
+
+TextPainter::TextPainter()
+    : m_program(kTextVertexShader, kTextFragmentShader), m_viewportLocation(m_program.uniform("viewportSize")),
+      m_colourLocation(m_program.uniform("colour")), m_fontLocation(m_program.uniform("font"))
+{
+    const std::vector<unsigned char> atlas = BitmapFont::atlas();
+    glGenTextures(1, &m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up from the atlas's top row: texel row t is atlas row t.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, BitmapFont::kAtlasWidth, BitmapFont::kAtlasHeight, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, atlas.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glGenVertexArrays(1, &m_array);
+    glGenBuffers(1, &m_buffer);
+    glBindVertexArray(m_array);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, kFloatsPerVertex, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+TextPainter::~TextPainter()
+{
+    if (!isGLContextCurrent())
+        return;
+    glDeleteTextures(1, &m_texture);
+    glDeleteBuffers(1, &m_buffer);
+    glDeleteVertexArrays(1, &m_array);
+}
+
+bool TextPainter::draw(std::wstring_view text, int x, int y, const float colour[4], int width, int height) const
+{
+    if (text.empty() || width <= 0 || height <= 0 || !isValid())
+        return false;
+    constexpr float cellWidth = BitmapFont::kCellWidth, cellHeight = BitmapFont::kCellHeight;
+    std::vector<float> vertices;
+    vertices.reserve(text.size() * 6 * kFloatsPerVertex);
+    const auto corner = [&vertices](float pixelX, float pixelY, float texelU, float texelV) {
+        vertices.insert(vertices.end(), {pixelX, pixelY, texelU, texelV});
+    };
+    const float top = float(y), bottom = top + cellHeight;
+    float left = float(x);
+    for (const wchar_t character : text) {
+        const int index = BitmapFont::drawnCharacter(character) - BitmapFont::kFirst;
+        const float u = float(index % BitmapFont::kAtlasColumns) * cellWidth;
+        const float v = float(index / BitmapFont::kAtlasColumns) * cellHeight;
+        const float right = left + cellWidth;
+        // The cell as two triangles, its corners on the cell of the atlas.
+        corner(left, top, u, v);
+        corner(right, top, u + cellWidth, v);
+        corner(right, bottom, u + cellWidth, v + cellHeight);
+        corner(left, top, u, v);
+        corner(right, bottom, u + cellWidth, v + cellHeight);
+        corner(left, bottom, u, v + cellHeight);
+        left = right;
+    }
+
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(m_program.id());
+    glUniform2f(m_viewportLocation, float(width), float(height));
+    glUniform4fv(m_colourLocation, 1, colour);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glUniform1i(m_fontLocation, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(m_array);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size() / kFloatsPerVertex));
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    return true;
+}
+
+} // namespace sg
