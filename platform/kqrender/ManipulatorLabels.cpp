@@ -22,7 +22,7 @@ constexpr float kLabelColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 /// The values with two decimals, apart by ", "; a value that rounds to
 /// zero shows as "0.00", never "-0.00".
-std::wstring listed(std::initializer_list<float> values)
+std::wstring labelNumbers(std::initializer_list<float> values)
 {
     std::wstring text;
     for (const float value : values) {
@@ -46,17 +46,17 @@ std::wstring manipulatorLabel(const Controller& controller)
     const KQP::Vector3& scale = controller.getRelativeScale();
     switch (controller.getActiveToolIndex()) {
     case Controller::MoveTool:
-        return listed({frame.rows[3].x, frame.rows[3].y, frame.rows[3].z});
+        return labelNumbers({frame.rows[3].x, frame.rows[3].y, frame.rows[3].z});
     case Controller::RotateTool: {
         KQP::Matrix34 rotation = frame;
         rotation.orthonormalise(); // a scaled frame turns the same way
         const KQP::Vector3 angles = rotation.toEulerXYZ() * (180.0f / std::numbers::pi_v<float>);
-        return listed({angles.x, angles.y, angles.z});
+        return labelNumbers({angles.x, angles.y, angles.z});
     }
     case Controller::ScaleTool:
-        return listed({scale.x, scale.y, scale.z});
+        return labelNumbers({scale.x, scale.y, scale.z});
     case Controller::TimingTool:
-        return listed({scale.y});
+        return labelNumbers({scale.y});
     default:
         return {};
     }

@@ -8,40 +8,66 @@ namespace sg {
 
 namespace {
 
-/// Corners in viewport pixels (y downward) with their atlas texels.
+/// Corners in viewport pixels (y downward) with their atlas texels, and
+/// the atlas texel of the top-left corner of the character's cell.
 const char* const kTextVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 pixelAndTexel;
+layout(location = 1) in vec2 cellCorner;
 uniform vec2 viewportSize;
 out vec2 texel;
+flat out ivec2 cell;
 void main()
 {
     vec2 pixel = pixelAndTexel.xy;
     gl_Position = vec4(2.0 * pixel.x / viewportSize.x - 1.0, 1.0 - 2.0 * pixel.y / viewportSize.y, 0.0, 1.0);
     texel = pixelAndTexel.zw;
+    cell = ivec2(cellCorner);
 }
 )";
 
-/// The texel under the pixel's centre, read exactly (no filtering).
+/// The texel under the pixel's centre, read exactly (no filtering): a set
+/// one in the text's colour, an unset one touching a set one of its cell
+/// (its eight neighbours) in the outline's, any other discarded.
 const char* const kTextFragmentShader = R"(#version 330 core
 in vec2 texel;
+flat in ivec2 cell;
 uniform sampler2D font;
 uniform vec4 colour;
+uniform ivec2 cellSize;
 out vec4 fragmentColour;
+bool isSet(ivec2 at)
+{
+    ivec2 local = at - cell;
+    if (local.x < 0 || local.y < 0 || local.x >= cellSize.x || local.y >= cellSize.y)
+        return false;
+    return texelFetch(font, at, 0).r > 0.5;
+}
 void main()
 {
-    if (texelFetch(font, ivec2(floor(texel)), 0).r < 0.5)
-        discard;
-    fragmentColour = colour;
+    ivec2 at = ivec2(floor(texel));
+    if (isSet(at)) {
+        fragmentColour = colour;
+        return;
+    }
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (isSet(at + ivec2(dx, dy))) {
+                fragmentColour = vec4(0.0, 0.0, 0.0, colour.a);
+                return;
+            }
+    discard;
 }
 )";
 
-constexpr int kFloatsPerVertex = 4;
+/// Pixel, texel and the cell's corner.
+constexpr int kFloatsPerVertex = 6;
 
 } // namespace
 
 TextPainter::TextPainter()
     : m_program(kTextVertexShader, kTextFragmentShader), m_viewportLocation(m_program.uniform("viewportSize")),
-      m_colourLocation(m_program.uniform("colour")), m_fontLocation(m_program.uniform("font"))
+      m_colourLocation(m_program.uniform("colour")), m_fontLocation(m_program.uniform("font")),
+      m_cellSizeLocation(m_program.uniform("cellSize"))
 {
     const std::vector<unsigned char> atlas = BitmapFont::atlas();
     glGenTextures(1, &m_texture);
@@ -60,8 +86,11 @@ TextPainter::TextPainter()
     glGenBuffers(1, &m_buffer);
     glBindVertexArray(m_array);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, kFloatsPerVertex, GL_FLOAT, GL_FALSE, kFloatsPerVertex * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(4 * sizeof(float)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -82,9 +111,6 @@ bool TextPainter::draw(std::wstring_view text, int x, int y, const float colour[
     constexpr float cellWidth = BitmapFont::kCellWidth, cellHeight = BitmapFont::kCellHeight;
     std::vector<float> vertices;
     vertices.reserve(text.size() * 6 * kFloatsPerVertex);
-    const auto corner = [&vertices](float pixelX, float pixelY, float texelU, float texelV) {
-        vertices.insert(vertices.end(), {pixelX, pixelY, texelU, texelV});
-    };
     const float top = float(y), bottom = top + cellHeight;
     float left = float(x);
     for (const wchar_t character : text) {
@@ -92,13 +118,17 @@ bool TextPainter::draw(std::wstring_view text, int x, int y, const float colour[
         const float u = float(index % BitmapFont::kAtlasColumns) * cellWidth;
         const float v = float(index / BitmapFont::kAtlasColumns) * cellHeight;
         const float right = left + cellWidth;
-        // The cell as two triangles, its corners on the cell of the atlas.
-        corner(left, top, u, v);
-        corner(right, top, u + cellWidth, v);
-        corner(right, bottom, u + cellWidth, v + cellHeight);
-        corner(left, top, u, v);
-        corner(right, bottom, u + cellWidth, v + cellHeight);
-        corner(left, bottom, u, v + cellHeight);
+        // The cell as two triangles, a pixel wider all round for the
+        // outline, its corners on the atlas's texels of the same places.
+        const auto corner = [&](float pixelX, float pixelY) {
+            vertices.insert(vertices.end(), {pixelX, pixelY, u + pixelX - left, v + pixelY - top, u, v});
+        };
+        corner(left - 1, top - 1);
+        corner(right + 1, top - 1);
+        corner(right + 1, bottom + 1);
+        corner(left - 1, top - 1);
+        corner(right + 1, bottom + 1);
+        corner(left - 1, bottom + 1);
         left = right;
     }
 
@@ -110,6 +140,7 @@ bool TextPainter::draw(std::wstring_view text, int x, int y, const float colour[
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glUniform1i(m_fontLocation, 0);
+    glUniform2i(m_cellSizeLocation, BitmapFont::kCellWidth, BitmapFont::kCellHeight);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STREAM_DRAW);

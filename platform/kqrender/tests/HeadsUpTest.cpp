@@ -93,9 +93,8 @@ TEST_F(HeadsUpTest, TextNamesTheCameraAndTheSceneFrame)
         float time, frameRate;
         const wchar_t* text;
     } cases[] = {
-        {0.5f, 24.0f, L"front  frame 12"},     {0.51f, 24.0f, L"front  frame 12.24"},
-        {0.1f, 30.0f, L"front  frame 3"},      {-0.25f, 24.0f, L"front  frame -6"},
-        {-0.0001f, 24.0f, L"front  frame 0"},  {2.0f, 0.0f, L"front  frame 0"},
+        {0.5f, 24.0f, L"front  frame 12"},   {0.51f, 24.0f, L"front  frame 12.24"}, {0.1f, 30.0f, L"front  frame 3"},
+        {-0.25f, 24.0f, L"front  frame -6"}, {-0.0001f, 24.0f, L"front  frame 0"},  {2.0f, 0.0f, L"front  frame 0"},
     };
     for (const auto& c : cases) {
         node->option<SceneSettingsAttributes::Time>()->setValue(c.time);

@@ -53,7 +53,11 @@ TEST_F(ManipulatorLabelsTest, EachToolLabelsItsOwnValues)
         const wchar_t* label;
     } cases[] = {
         {"move", Controller::MoveTool, true, frameAt(Vector3(1.5f, -0.25f, 12.0f)), {1, 1, 1}, L"1.50, -0.25, 12.00"},
-        {"move, rounding to zero", Controller::MoveTool, true, frameAt(Vector3(-0.001f, 0.004f, 0.006f)), {1, 1, 1},
+        {"move, rounding to zero",
+         Controller::MoveTool,
+         true,
+         frameAt(Vector3(-0.001f, 0.004f, 0.006f)),
+         {1, 1, 1},
          L"0.00, 0.00, 0.01"},
         {"rotate", Controller::RotateTool, true, turned, {1, 1, 1}, L"30.00, -45.00, 60.00"},
         {"scale", Controller::ScaleTool, true, turned, {1.5f, 0.25f, 2.0f}, L"1.50, 0.25, 2.00"},

@@ -2,7 +2,7 @@
 /// \file
 /// Test support for screen text: the renderer fixture with checks that
 /// compare the image, pixel for pixel, with text laid out from the font's
-/// glyph table (BitmapFont.h) on the background.
+/// glyph table (BitmapFont.h), outlined in black, on the background.
 
 #include "platform/kqrender/BitmapFont.h"
 #include "platform/kqrender/tests/RenderFixture.h"
@@ -21,6 +21,9 @@ struct PlacedText {
     int y = 0;
 };
 
+/// The outline around text.
+inline constexpr Colour kTextOutline{0, 0, 0};
+
 class TextFixture : public RenderFixture {
 protected:
     /// Whether a set glyph pixel of one of the texts covers pixel (x, y).
@@ -36,20 +39,34 @@ protected:
         }
         return false;
     }
+    /// Whether pixel (x, y) is not inked but one of its eight neighbours is.
+    static bool outlined(const std::vector<PlacedText>& texts, int x, int y)
+    {
+        if (inked(texts, x, y))
+            return false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked(texts, x + dx, y + dy))
+                    return true;
+        return false;
+    }
     /// The pixels of the rectangle from (left, top) to (right, bottom),
     /// both included and clipped to the image, that are not `ink` where
-    /// the texts are set and `paper` elsewhere.
+    /// the texts are set, the outline around those, and `paper` elsewhere.
     int mismatches(const std::vector<PlacedText>& texts, const Colour& ink, int left, int top, int right, int bottom,
                    const Colour& paper = kBackground) const
     {
         int count = 0;
         for (int y = std::max(top, 0); y <= std::min(bottom, pixelsHeight - 1); ++y)
-            for (int x = std::max(left, 0); x <= std::min(right, pixelsWidth - 1); ++x)
-                count += !near(at(x, y), inked(texts, x, y) ? ink : paper);
+            for (int x = std::max(left, 0); x <= std::min(right, pixelsWidth - 1); ++x) {
+                const Colour& expected = inked(texts, x, y) ? ink : outlined(texts, x, y) ? kTextOutline : paper;
+                count += !near(at(x, y), expected);
+            }
         return count;
     }
-    /// mismatches over the text's cells grown by `margin` pixels.
-    int textMismatches(const PlacedText& placed, const Colour& ink, int margin = 1) const
+    /// mismatches over the text's cells grown by `margin` pixels (beyond
+    /// the outline with the default).
+    int textMismatches(const PlacedText& placed, const Colour& ink, int margin = 2) const
     {
         return mismatches({placed}, ink, placed.x - margin, placed.y - margin,
                           placed.x + BitmapFont::textWidth(placed.text) - 1 + margin,

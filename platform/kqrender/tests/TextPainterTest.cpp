@@ -1,6 +1,7 @@
 // Screen text: every glyph of the built-in font lands pixel for pixel in
-// its cell, in the string's colour and over the scene's depth, touching
-// nothing around it; characters outside printable ASCII draw as '?'.
+// its cell, in the string's colour with a black outline and over the
+// scene's depth, touching nothing else; characters outside printable ASCII
+// draw as '?'.
 #include "platform/kqrender/TextPainter.h"
 
 #include "platform/kqrender/tests/ScreenshotPNG.h"
@@ -47,7 +48,7 @@ protected:
 
 // The whole font in six lines of sixteen, and a line cut by the image's
 // left and bottom edges: the image is the glyph table's pixels in the
-// string's colour and the background everywhere else.
+// string's colour, black around them and the background everywhere else.
 TEST_F(TextPainterTest, EveryGlyphLandsOnItsCellPixelForPixel)
 {
     std::vector<PlacedText> texts;
