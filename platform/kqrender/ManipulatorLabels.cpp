@@ -68,13 +68,15 @@ bool drawManipulatorLabel(const Controller& controller, const GLViewport& viewpo
     const std::wstring label = manipulatorLabel(controller);
     if (label.empty())
         return false;
-    // The origin's pixel; nothing when it is behind the eye or off screen.
+    // The origin's pixel; nothing when it is clipped away (behind the eye,
+    // beyond a clip distance or off screen), as the manipulator is.
     const KQP::Vector3 origin = controller.getCurrentTransform().rows[3];
     const GLMatrix& m = viewProjection;
     float clip[4];
     for (int row = 0; row < 4; ++row)
         clip[row] = m.at(row, 0) * origin.x + m.at(row, 1) * origin.y + m.at(row, 2) * origin.z + m.at(row, 3);
-    if (!(clip[3] > 0.0f) || std::fabs(clip[0]) > clip[3] || std::fabs(clip[1]) > clip[3])
+    if (!(clip[3] > 0.0f) || std::fabs(clip[0]) > clip[3] || std::fabs(clip[1]) > clip[3] ||
+        std::fabs(clip[2]) > clip[3])
         return false;
     const int width = int(viewport.getWidth()), height = int(viewport.getHeight());
     const float pixelX = (clip[0] / clip[3] + 1.0f) * 0.5f * float(width);

@@ -22,7 +22,8 @@ std::wstring manipulatorLabel(const Controller& controller);
 
 /// Draws the controller's label beside its manipulator's origin as
 /// `viewProjection` places it in `viewport`; nothing (false) without a
-/// label or with the origin behind the eye or off screen. Whether it drew
+/// label or with the origin clipped away (behind the eye, beyond a clip
+/// distance or off screen). Whether it drew
 /// (one draw call).
 bool drawManipulatorLabel(const Controller& controller, const GLViewport& viewport, const GLMatrix& viewProjection,
                           const TextPainter& painter);

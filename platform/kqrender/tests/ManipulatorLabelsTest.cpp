@@ -78,7 +78,8 @@ TEST_F(ManipulatorLabelsTest, EachToolLabelsItsOwnValues)
 
 // Seen from the front (40 pixels a unit), the move label's corner is 8
 // pixels right of and below the origin's pixel; moving the frame moves
-// and rewrites it, and no white is left where it was.
+// and rewrites it, and no white is left where it was. An origin behind the
+// eye (the camera stands at z = 10) or left of the view has no label.
 TEST_F(ManipulatorLabelsTest, MoveLabelStandsBesideTheOriginAndFollowsIt)
 {
     CameraNode* camera = orthographicFront();
@@ -111,6 +112,12 @@ TEST_F(ManipulatorLabelsTest, MoveLabelStandsBesideTheOriginAndFollowsIt)
     EXPECT_EQ(textMismatches(labelAt(Vector3(-1.0f, -0.5f, 0.0f), L"-1.00, -0.50, 0.00"), kWhite), 0);
     EXPECT_EQ(count(kWhite, first.x, first.y, first.x + BitmapFont::textWidth(first.text), first.y + 10), 0);
 
+    for (const Vector3& clipped : {Vector3(-1.0f, -0.5f, 20.0f), Vector3(-2.5f, 0.0f, 0.0f)}) {
+        controller.setCurrentTransform(frameAt(clipped));
+        renderInto(viewport);
+        EXPECT_EQ(count(kWhite, 0, 0, kWidth - 1, kHeight - 1), 0) << "a label for an origin clipped away";
+    }
+    controller.setCurrentTransform(frameAt(Vector3(-1.0f, -0.5f, 0.0f)));
     controller.setActiveToolIndex(Controller::SelectTool);
     renderInto(viewport);
     EXPECT_EQ(count(kWhite, 0, 0, kWidth - 1, kHeight - 1), 0) << "no label without a manipulator";
