@@ -73,7 +73,7 @@ TextPainter::TextPainter()
     glGenTextures(1, &m_texture);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Rows go up from the atlas's top row: texel row t is atlas row t.
+    // Texel row 0 is the atlas's top row, as the shader reads it.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, BitmapFont::kAtlasWidth, BitmapFont::kAtlasHeight, 0, GL_RED,
                  GL_UNSIGNED_BYTE, atlas.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
