@@ -7,8 +7,11 @@
 #include "platform/kqrender/GLMatrix.h"
 #include "platform/kqrender/GLObjects.h"
 #include "platform/kqrender/GLViewport.h"
+#include "platform/kqrender/HeadsUpText.h"
+#include "platform/kqrender/ManipulatorLabels.h"
 #include "platform/kqrender/MeshBuffers.h"
 #include "platform/kqrender/ShapeBatches.h"
+#include "platform/kqrender/TextPainter.h"
 #include "platform/kqrender/UnitMeshes.h"
 #include "scenegraph/attributes/BoundingBox.h"
 #include "scenegraph/attributes/ColourTypes.h"
@@ -197,6 +200,11 @@ constexpr int kHeadsUpPixels = 61;
 /// one frame of each of four viewports.
 constexpr int kRoundMeshIdleFrames = 8;
 constexpr float kHeadsUpAxisReach = 0.8f;
+/// The detailed heads-up mode adds its text (HeadsUpText.h), white,
+/// kHeadsUpTextMargin pixels in from the upper left corner.
+constexpr int kDetailedHeadsUp = 2;
+constexpr int kHeadsUpTextMargin = 4;
+constexpr float kHeadsUpTextColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 /// The camera's projection for a viewport of `aspect` width over height.
 /// Clip distances that cannot work (a near distance of 0 for a perspective
 /// view, a far one not beyond it) are replaced by usable ones.
@@ -281,8 +289,12 @@ struct Renderer::GLResources {
         int idleFrames = 0;
     };
     std::map<RoundMeshKey, RoundMesh> roundMeshes;
+    TextPainter text;
 
-    bool isValid() const { return program.isValid() && instancedProgram.isValid() && gridProgram.isValid(); }
+    bool isValid() const
+    {
+        return program.isValid() && instancedProgram.isValid() && gridProgram.isValid() && text.isValid();
+    }
 };
 
 /// What one frame of one viewport draws with.
@@ -475,6 +487,9 @@ void Renderer::drawFrame(FrameState& frame)
     glEnable(GL_DEPTH_TEST);
     if (!frame.picking && frame.controller)
         drawMoveManipulator(*frame.controller, frame);
+    if (!frame.picking && frame.controller)
+        m_drawCalls += drawManipulatorLabel(*frame.controller, *getViewport(frame.viewportIndex), frame.viewProjection,
+                                            m_gl->text);
     glUseProgram(0);
     m_currentPass = NoRenderPass;
     m_renderCamera = nullptr;
@@ -495,6 +510,10 @@ void Renderer::renderViewport(GLViewport& viewport)
 
 void Renderer::drawHeadsUp(GLViewport& viewport, FrameState& frame)
 {
+    if (viewport.getHeadsUpMode() == kDetailedHeadsUp)
+        m_drawCalls +=
+            m_gl->text.draw(headsUpText(*viewport.getCamera(), *m_scene), kHeadsUpTextMargin, kHeadsUpTextMargin,
+                            kHeadsUpTextColour, int(viewport.getWidth()), int(viewport.getHeight()));
     const int side = std::min({kHeadsUpPixels, int(viewport.getWidth()), int(viewport.getHeight())});
     KQP::Matrix34 turn = viewport.getCamera()->getWorldMatrixAttribute().getValue();
     turn.orthonormalise();

@@ -11,7 +11,9 @@
 /// guides (joint limits, trajectories) follow in the overlay passes 14, 16
 /// and 17, drawn over everything, and the sub-objects of trajectories
 /// (keys and tangent points in edit mode 1, timing handles in mode 2) in
-/// pass 18, each coloured by `requestClientColour` with its index and kind. For each node in
+/// pass 18, each coloured by `requestClientColour` with its index and kind;
+/// the viewport's manipulator and its label (ManipulatorLabels.h) come last,
+/// then the heads-up display. For each node in
 /// each pass the renderer starts from the node's own "Visible" and "Colour"
 /// and asks the scene (`sg::Scene::requestClientVisibility` and
 /// `requestClientColour`, with the viewport's index as the client) whether
@@ -153,7 +155,9 @@ private:
     void drawInstances(const GLInstancedMesh& mesh, bool solid, const InstanceLists& lists, FrameState& frame);
     /// Heads-up display over a drawn frame: the world axes (x red, y green,
     /// z blue) turned as the viewport's camera sees them, in a square of
-    /// the lower left corner.
+    /// the lower left corner; in the detailed mode (2) also the camera's
+    /// name and the scene's current frame in white text in the upper left
+    /// corner (HeadsUpText.h).
     void drawHeadsUp(GLViewport& viewport, FrameState& frame);
     /// Drops the buffers of meshes the frame no longer has, and the round
     /// mesh variants no frame has used for a while.

@@ -5,6 +5,7 @@
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/Vector3Attribute.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
 #include "scenegraph/nodetypes/TrajectoryNode.h"
@@ -38,6 +39,12 @@ constexpr int kKeyEditMode = 1;
 constexpr int kTimingEditMode = 2;
 constexpr int kKeyKind = 0;
 constexpr int kTangentKind = 1;
+/// A limit's frame axes: x, y and z in red, green and blue; the moving
+/// frame's in those colours mixed this far towards white and dashed, so
+/// that both show where the frames coincide.
+constexpr float kLimitAxisColours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+constexpr float kMovingAxisLightening = 0.5f;
+constexpr int kMovingAxisDashes = 4;
 
 /// How far the x axis swings towards the direction (0, cos around, sin
 /// around) in an elliptical cone of half-angles `towardsY` and `towardsZ`.
@@ -61,6 +68,7 @@ void ShapeBatches::addJointLimit(JointLimitNode& limit, const float colour[4])
     using L = JointLimitAttributes;
     const KQP::Matrix34 frame = limit.getWorldMatrix();
     const float reach = L::kBoxPerDisplayScale * limit.option<L::DisplayScale>()->getValue();
+    addJointLimitAxes(limit, reach, colour);
     const auto at = [&](const Vector3& local) { return KQP::transformPoint(frame, local * reach); };
     const float swing1 = (*limit.option<L::Swing1Active>())() ? limit.option<L::Swing1Angle>()->getValue() : L::kPi;
     const float swing2 = (*limit.option<L::Swing2Active>())() ? limit.option<L::Swing2Angle>()->getValue() : L::kPi;
@@ -105,6 +113,36 @@ void ShapeBatches::addJointLimit(JointLimitNode& limit, const float colour[4])
         previous = next;
     }
     addLine(origin, previous, colour);
+}
+
+void ShapeBatches::addJointLimitAxes(JointLimitNode& limit, float reach, const float colour[4])
+{
+    using L = JointLimitAttributes;
+    if ((*limit.option<L::ShowFixedAxes>())()) {
+        KQP::Matrix34 fixed = limit.getWorldMatrix();
+        fixed.orthonormalise();
+        for (int axis = 0; axis < 3; ++axis)
+            addLine(fixed.rows[3], fixed.rows[3] + fixed.rows[axis] * reach,
+                    m_options.picking ? colour : kLimitAxisColours[axis]);
+    }
+    if (!(*limit.option<L::ShowMovingAxes>())())
+        return;
+    // The moving frame follows the joint, turned from it by the offset.
+    KQP::Matrix34 moving =
+        limit.option<L::MovingOffsetMatrix>()->getValue() * limit.option<L::JointWorldMatrix>()->getValue();
+    moving.orthonormalise();
+    for (int axis = 0; axis < 3; ++axis) {
+        float light[4] = {colour[0], colour[1], colour[2], colour[3]};
+        if (!m_options.picking)
+            for (int i = 0; i < 4; ++i)
+                light[i] = kLimitAxisColours[axis][i] + (1.0f - kLimitAxisColours[axis][i]) * kMovingAxisLightening;
+        // Dashes and gaps of equal length, a dash at either end.
+        const Vector3 step = moving.rows[axis] * (reach / float(2 * kMovingAxisDashes - 1));
+        for (int dash = 0; dash < kMovingAxisDashes; ++dash) {
+            const Vector3 start = moving.rows[3] + step * float(2 * dash);
+            addLine(start, start + step, light);
+        }
+    }
 }
 
 void ShapeBatches::addTrajectory(TrajectoryNode& trajectory, const float colour[4])

@@ -47,6 +47,10 @@
 ///   or the arc of "Swing1Angle" either side of x in the x-y plane (a
 ///   hinge), and the arc of its twist range about x at half that radius,
 ///   "TwistAngle" wide around "TwistOffset", with a spoke to each end;
+///   with "ShowFixedAxes", its fixed frame's axes (the limit's own) and,
+///   with "ShowMovingAxes", its moving frame's ("MovingOffsetMatrix" x
+///   "JointWorldMatrix", at the joint), each as far out as the limit: x,
+///   y and z in red, green and blue, the moving ones lighter and dashed;
 /// - a trajectory (RigGuides.cpp): its path as a polyline through points
 ///   evenly spaced in arc length, a small circle at each translation key
 ///   and a small cross at each timing handle, all placed by its transform.
@@ -167,7 +171,8 @@ public:
     void addHierarchy(TransformNode& transform, const float colour[4]);
     /// Adds the normals of a mesh instance, while its "ShowNormals" is on.
     void addMeshNormals(MeshInstanceNode& instance);
-    /// Adds the swing cone or hinge arc and the twist arc of a limit.
+    /// Adds the swing cone or hinge arc and the twist arc of a limit, and
+    /// the axes of its frames that it shows.
     void addJointLimit(JointLimitNode& limit, const float colour[4]);
     /// Adds a trajectory's path, keys and timing handles (nothing for a
     /// path of fewer than two keys but its keys).
@@ -215,6 +220,10 @@ private:
                    int arc = 0);
     /// Appends a piece to `lists` (plain or mirroring, or the wireframe list).
     void addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model, const float colour[4]) const;
+
+    /// The axes of the limit's fixed and moving frames that it shows,
+    /// `reach` long (in `colour` when picking).
+    void addJointLimitAxes(JointLimitNode& limit, float reach, const float colour[4]);
 
     /// The node's axes, unscaled, sized to `pixels` on screen.
     GLMatrix glyphPlacement(TransformNode& node, float pixels) const;

@@ -2,8 +2,10 @@
 // project through the orthographic front camera (40 pixels a unit), in the
 // colour the scene answers.
 #include "platform/kqrender/tests/RenderFixture.h"
+#include "platform/kqrender/tests/ScreenshotPNG.h"
 
 #include "database/attributes/BoolAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/Vector3Attribute.h"
 #include "scenegraph/attributes/AnimationTypes.h"
 #include "scenegraph/nodetypes/JointLimitNode.h"
@@ -178,6 +180,67 @@ TEST_F(RigGuidesTest, JointLimitsShowTheirSwingAndTwist)
         expectLines(*camera, {}, c.on);
         scene.hiddenClasses.clear();
         limit->getVisible().setValue(false);
+    }
+}
+
+// "ShowFixedAxes" draws the limit's own axes and "ShowMovingAxes" those of
+// the moving frame ("MovingOffsetMatrix" x "JointWorldMatrix"), as far out
+// as the limit reaches: x red, y green, the moving ones lighter and in four
+// dashes (gaps between them). The frames stand apart here and the limit is
+// free (its swing cone collapses to a line along -x), so nothing else is
+// drawn along the axes. Picking takes the axes for the limit.
+TEST_F(RigGuidesTest, JointLimitShowsItsFixedAndMovingAxes)
+{
+    using L = JointLimitAttributes;
+    CameraNode* camera = orthographicFront();
+    auto* limit = make<JointLimitNode>(L"JointLimit", L"limit");
+    scene.colours[limit] = {1, 0, 1};
+    const float reach = 1.2f; // "DisplayScale" 8
+    limit->option<L::DisplayScale>()->setValue(8.0f);
+    limit->option<L::Swing1Active>()->setValue(false);
+    limit->option<L::Swing2Active>()->setValue(false);
+    limit->option<L::TwistActive>()->setValue(false);
+    limit->option<TransformNode::TranslationX>()->setValue(-1.0f);
+    limit->option<TransformNode::RotationZ>()->setValue(0.5f);
+    limit->option<L::MovingOffsetZ>()->setValue(0.3f);
+    KQP::Matrix34 joint(1);
+    joint.rotationZ(-0.4f);
+    joint.rows[3] = Vector3(0.6f, -0.7f, 0.0f);
+    limit->option<L::JointWorldMatrix>()->setValue(joint);
+    const KQP::Matrix34 fixed = limit->getWorldMatrix();
+    const KQP::Matrix34 moving = limit->option<L::MovingOffsetMatrix>()->getValue() * joint;
+    const auto along = [&](const KQP::Matrix34& frame, int axis, float fraction) {
+        return frame.rows[3] + frame.rows[axis] * (reach * fraction);
+    };
+    const Colour kGreen{0, 255, 0}, kLightRed{255, 128, 128}, kLightGreen{128, 255, 128};
+    // Fractions of the reach: the middles of the first two dashes and of
+    // the gap between them (each a seventh), and beyond the end.
+    const float dash0 = 0.5f / 7, gap = 1.5f / 7, dash1 = 2.5f / 7, beyond = 8.0f / 7;
+    const struct {
+        bool showFixed, showMoving;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << c.showFixed << ", moving " << c.showMoving);
+        limit->option<L::ShowFixedAxes>()->setValue(c.showFixed);
+        limit->option<L::ShowMovingAxes>()->setValue(c.showMoving);
+        renderInto(viewport);
+        for (int axis = 0; axis < 2; ++axis) {
+            const Colour full = axis == 0 ? kRed : kGreen, light = axis == 0 ? kLightRed : kLightGreen;
+            for (float fraction : {0.3f, 0.7f, 0.95f})
+                EXPECT_EQ(showsNear(*camera, along(fixed, axis, fraction), full), c.showFixed)
+                    << "fixed axis " << axis << " at " << fraction;
+            for (float fraction : {dash0, dash1})
+                EXPECT_EQ(showsNear(*camera, along(moving, axis, fraction), light), c.showMoving)
+                    << "moving axis " << axis << " at " << fraction;
+            EXPECT_TRUE(near(colourAt(*camera, along(moving, axis, gap)), kBackground)) << "moving axis " << axis;
+            EXPECT_TRUE(near(colourAt(*camera, along(fixed, axis, beyond)), kBackground)) << "fixed axis " << axis;
+            EXPECT_TRUE(near(colourAt(*camera, along(moving, axis, beyond)), kBackground)) << "moving axis " << axis;
+        }
+    }
+    test::saveScreenshot("RigGuides_limitAxes", pixels, pixelsWidth, pixelsHeight);
+    for (const auto& [frame, fraction] : {std::pair{fixed, 0.7f}, std::pair{moving, dash1}}) {
+        const Vector3 pixel = project(*camera, viewport, along(frame, 0, fraction));
+        EXPECT_EQ(renderer.pick(viewport, int(pixel.x), int(pixel.y)), limit);
     }
 }
 
