@@ -149,10 +149,11 @@ bool XViewport::Create(XScene& scene)
     m_scene = &scene;
     // A repeated Create keeps the handlers: each event reaches the
     // controller once.
-    if (!m_mouseBound) {
+    if (!m_inputBound) {
         for (const auto& [type, unused] : kMouseEvents)
             Bind(type, &XViewport::onMouse, this);
-        m_mouseBound = true;
+        Bind(wxEVT_KEY_DOWN, &XViewport::onKeyDown, this);
+        m_inputBound = true;
     }
     // The scene's stored choices for this viewport.
     const int index = ViewportIndex();
@@ -331,6 +332,14 @@ void XViewport::onMouse(wxMouseEvent& event)
     if (!used && event.GetEventType() == wxEVT_RIGHT_UP)
         OnContextMenu(event);
     // Not skipped: the toolkit's default handling does not see the event.
+}
+
+void XViewport::onKeyDown(wxKeyEvent& event)
+{
+    sg::Controller* controller = m_viewport ? m_viewport->getController() : nullptr;
+    if (event.GetKeyCode() == WXK_ESCAPE && controller && controller->cancelDrag())
+        return;
+    event.Skip();
 }
 
 } // namespace KQX

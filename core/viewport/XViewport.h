@@ -128,6 +128,8 @@ private:
     /// Passes one mouse event to the controller; an unused right-button
     /// release opens the context menu.
     void onMouse(wxMouseEvent& event);
+    /// Escape cancels a manipulator drag; other keys go on to the toolkit.
+    void onKeyDown(wxKeyEvent& event);
     /// A display or heads-up mode by name (value 0 when unknown), stored in
     /// `setting` and set on the render viewport, as one undo step `label`.
     template <typename Apply>
@@ -135,7 +137,7 @@ private:
 
     std::unique_ptr<XSceneGraphViewport> m_viewport;
     XScene* m_scene = nullptr;
-    bool m_mouseBound = false;
+    bool m_inputBound = false;
 
     static XViewport* m_sharedContext;
 };

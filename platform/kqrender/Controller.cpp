@@ -2,13 +2,16 @@
 
 #include "platform/kqrender/CameraMoves.h"
 #include "platform/kqrender/GLViewport.h"
+#include "platform/kqrender/Manipulators.h"
 #include "platform/kqrender/Renderer.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 #include "scenegraph/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace sg {
 
@@ -37,8 +40,29 @@ int buttonOf(MouseEvent::Type type)
     }
 }
 
+std::uint8_t buttonBit(int button) { return button >= 0 ? std::uint8_t(1u << button) : 0; }
+
 /// Pixels of wheel zoom per notch.
 constexpr float kWheelZoomPerNotch = 20.0f;
+
+/// The undo label of a drag of each manipulating tool, by tool index.
+const wchar_t* dragLabel(int tool)
+{
+    switch (tool) {
+    case Controller::RotateTool: return L"Rotate";
+    case Controller::ScaleTool: return L"Scale";
+    case Controller::TimingTool: return L"Timing";
+    default: return L"Move";
+    }
+}
+
+/// The angle in (-pi, pi] equal to `angle` turns apart.
+float wrappedAngle(float angle)
+{
+    constexpr float pi = std::numbers::pi_v<float>;
+    angle = std::remainder(angle, 2.0f * pi);
+    return angle <= -pi ? angle + 2.0f * pi : angle;
+}
 
 } // namespace
 
@@ -61,8 +85,13 @@ bool Controller::handleEvent(const MouseEvent& event, GLViewport& viewport)
 
 bool Controller::press(const MouseEvent& event, GLViewport& viewport, int button)
 {
-    if (m_gesture != Gesture::None)
-        return true; // another button is already busy
+    if (m_gesture != Gesture::None) {
+        // Another button is already busy; the right one cancels a drag.
+        m_heldButtons |= buttonBit(button);
+        if (button == 2 && m_gesture == Gesture::Manipulator)
+            cancelDrag();
+        return true;
+    }
     Scene& scene = *m_renderer->getScene();
     m_pressX = m_lastX = event.x;
     m_pressY = m_lastY = event.y;
@@ -73,6 +102,7 @@ bool Controller::press(const MouseEvent& event, GLViewport& viewport, int button
         static constexpr int cursors[] = {GLViewport::RotateCursor, GLViewport::PanCursor, GLViewport::ZoomCursor};
         m_gesture = Gesture::Camera;
         m_button = button;
+        m_heldButtons = buttonBit(button);
         m_cameraMove = moves[button];
         scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
         viewport.setCursorIndex(cursors[button]);
@@ -81,17 +111,124 @@ bool Controller::press(const MouseEvent& event, GLViewport& viewport, int button
     if (button != 0)
         return false;
     m_button = 0;
-    m_dragAxis = hitMoveArrow(viewport, event.x, event.y);
-    if (m_dragAxis < 0) {
+    m_heldButtons = buttonBit(button);
+    const int handle = hitHandle(viewport, event.x, event.y);
+    if (handle < 0)
         m_gesture = Gesture::Click;
-        return true;
+    else
+        beginDrag(event, viewport, handle);
+    return true;
+}
+
+void Controller::beginDrag(const MouseEvent& event, GLViewport& viewport, int handle)
+{
+    Scene& scene = *m_renderer->getScene();
+    m_gesture = Gesture::Manipulator;
+    m_drag = Drag{};
+    m_drag.tool = m_activeTool;
+    m_drag.handle = handle;
+    m_drag.viewport = &viewport;
+    m_drag.startTransform = m_transform;
+    m_drag.startScale = m_relativeScale;
+    const bool uniform = m_activeTool == ScaleTool && handle == kUniformScaleHandle;
+    const bool slide = m_activeTool == TimingTool && handle == kSlideHandle;
+    m_drag.kind = m_activeTool == MoveTool ? DragKind::Move
+                  : slide                  ? DragKind::Slide
+                  : m_activeTool == RotateTool ? DragKind::Turn
+                                               : DragKind::Scale;
+    const ScreenProjection project(*viewport.getCamera(), viewport);
+    const ScreenPoint centre = project(m_transform.rows[3]);
+    const int axis = m_activeTool == TimingTool ? (slide ? 0 : 1) : uniform ? -1 : handle;
+    if (axis >= 0) {
+        m_drag.axis = m_transform.rows[axis];
+        m_drag.axis.normalise();
+        m_drag.line = screenAxis(viewport, axis);
+    } else {
+        // The centre handle scales with the pointer's moves to the right.
+        m_drag.line = {centre.x, centre.y, 1.0f, 0.0f, 0.0f, true};
     }
-    m_gesture = Gesture::Move;
-    m_dragLine = screenAxis(viewport, m_dragAxis);
-    m_dragged = 0.0f;
+    m_drag.pressedAlong = m_drag.line.along(event.x, event.y);
+    m_drag.reported = m_drag.kind == DragKind::Scale ? 1.0f : 0.0f;
+    if (m_drag.kind == DragKind::Turn) {
+        m_drag.centre = centre;
+        m_drag.lastAngle = std::atan2(float(event.y) - centre.y, float(event.x) - centre.x);
+        // The screen angle grows clockwise (y points down); a positive turn
+        // about an axis towards the eye goes the other way.
+        m_drag.turnSign = project.facesEye(m_transform.rows[3], m_drag.axis) ? -1.0f : 1.0f;
+    }
     scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
-    scene.onControllerEnter(MoveTool, m_dragAxis, event.shift, event.control, event.alt);
-    viewport.onManipulatorActivated(MoveTool);
+    scene.onControllerEnter(m_activeTool, handle, event.shift, event.control, event.alt);
+    if (m_drag.kind == DragKind::Scale)
+        scene.onControllerScaleEnter();
+    viewport.onManipulatorActivated(m_activeTool);
+}
+
+void Controller::dragTo(int x, int y)
+{
+    Scene& scene = *m_renderer->getScene();
+    if (m_drag.kind == DragKind::Turn) {
+        const float angle = std::atan2(float(y) - m_drag.centre.y, float(x) - m_drag.centre.x);
+        const float step = wrappedAngle(angle - m_drag.lastAngle);
+        if (step == 0.0f)
+            return;
+        m_drag.lastAngle = angle;
+        scene.onControllerRotation(step * m_drag.turnSign, m_drag.axis);
+        m_renderer->requestNeedToRedraw();
+        return;
+    }
+    const ScreenAxis& line = m_drag.line;
+    if (!line.valid)
+        return; // the axis points at the eye: nothing to drag along
+    const float pixels = line.along(x, y) - m_drag.pressedAlong;
+    if (m_drag.kind == DragKind::Move || m_drag.kind == DragKind::Slide) {
+        const float dragged = pixels / line.pixelsPerUnit;
+        if (dragged == m_drag.reported)
+            return;
+        // A move reports its steps; the timing slide the whole distance.
+        const float report = m_drag.kind == DragKind::Slide ? dragged : dragged - m_drag.reported;
+        m_drag.reported = dragged;
+        scene.onControllerTranslation(m_drag.axis * report);
+    } else {
+        const float factor = std::max(1.0f + pixels / kScalePixels, kSmallestScale);
+        if (factor == m_drag.reported)
+            return;
+        m_drag.reported = factor;
+        KQP::Vector3 scale(1.0f, 1.0f, 1.0f);
+        if (m_drag.tool == TimingTool)
+            scale.y = factor;
+        else if (m_drag.handle == kUniformScaleHandle)
+            scale = KQP::Vector3(factor, factor, factor);
+        else
+            scale[m_drag.handle] = factor;
+        if (m_drag.tool == ScaleTool) {
+            setRelativeScale(scale);
+            m_renderer->requestRebuildManipulators();
+        }
+        scene.onControllerScale(scale);
+    }
+    m_renderer->requestNeedToRedraw();
+}
+
+void Controller::endDrag()
+{
+    Scene& scene = *m_renderer->getScene();
+    scene.onControllerExit(m_drag.tool, m_drag.handle);
+    scene.endChangeBlock(dragLabel(m_drag.tool));
+    m_drag.viewport->onManipulatorDeactivated(m_drag.tool);
+}
+
+bool Controller::cancelDrag()
+{
+    if (m_gesture != Gesture::Manipulator || !m_renderer || !m_renderer->getScene())
+        return false;
+    m_gesture = Gesture::Cancelled;
+    // The scene rolls the drag's change block back and closes it: there is
+    // no block left to end.
+    m_renderer->getScene()->onControllerCancel(m_drag.tool, m_drag.handle);
+    m_transform = m_drag.startTransform;
+    m_relativeScale = m_drag.startScale;
+    m_renderer->requestRebuildManipulators();
+    m_drag.viewport->onManipulatorDeactivated(m_drag.tool);
     return true;
 }
 
@@ -117,24 +254,9 @@ bool Controller::motion(const MouseEvent& event, GLViewport& viewport)
         m_renderer->requestNeedToRedraw();
         return true;
     }
-    case Gesture::Move: {
-        const float along = (float(event.x) - m_dragLine.originX) * m_dragLine.dirX +
-                            (float(event.y) - m_dragLine.originY) * m_dragLine.dirY;
-        const float pressedAlong = (float(m_pressX) - m_dragLine.originX) * m_dragLine.dirX +
-                                   (float(m_pressY) - m_dragLine.originY) * m_dragLine.dirY;
-        const float dragged = (along - pressedAlong) / m_dragLine.pixelsPerUnit;
-        const float step = dragged - m_dragged;
-        if (step != 0.0f) {
-            m_dragged = dragged;
-            KQP::Vector3 axis = m_transform.rows[m_dragAxis];
-            const float length = axis.magnitude();
-            if (length > 0.0f)
-                scene.onControllerTranslation(axis * (step / length));
-            m_renderer->requestNeedToRedraw();
-        }
-        return true;
-    }
-    case Gesture::Click: return true;
+    case Gesture::Manipulator: dragTo(event.x, event.y); return true;
+    case Gesture::Click:
+    case Gesture::Cancelled: return true;
     case Gesture::None: return false;
     }
     return false;
@@ -142,8 +264,19 @@ bool Controller::motion(const MouseEvent& event, GLViewport& viewport)
 
 bool Controller::release(const MouseEvent& event, GLViewport& viewport, int button)
 {
-    if (m_gesture == Gesture::None || button != m_button)
+    // Only the release of a button pressed for the gesture is the
+    // controller's (an unused right release opens the window's menu).
+    const std::uint8_t bit = buttonBit(button);
+    if (!(m_heldButtons & bit))
         return false;
+    m_heldButtons &= std::uint8_t(~bit);
+    if (m_gesture == Gesture::Cancelled) {
+        if (m_heldButtons == 0)
+            m_gesture = Gesture::None;
+        return true;
+    }
+    if (m_gesture == Gesture::None || button != m_button)
+        return true;
     Scene& scene = *m_renderer->getScene();
     const Gesture gesture = m_gesture;
     m_gesture = Gesture::None;
@@ -157,11 +290,8 @@ bool Controller::release(const MouseEvent& event, GLViewport& viewport, int butt
         scene.endChangeBlock(L"Camera");
         viewport.setStandardCursor();
         break;
-    case Gesture::Move:
-        scene.onControllerExit(MoveTool, m_dragAxis);
-        scene.endChangeBlock(L"Move");
-        viewport.onManipulatorDeactivated(MoveTool);
-        break;
+    case Gesture::Manipulator: endDrag(); break;
+    case Gesture::Cancelled:
     case Gesture::None: break;
     }
     return true;
@@ -221,28 +351,10 @@ Controller::ScreenAxis Controller::screenAxis(const GLViewport& viewport, int ax
     return line;
 }
 
-int Controller::hitMoveArrow(const GLViewport& viewport, int x, int y) const
+int Controller::hitHandle(const GLViewport& viewport, int x, int y) const
 {
-    if (!m_visible || m_activeTool != MoveTool)
-        return -1;
-    int best = -1;
-    float bestDistance = kArrowPickPixels;
-    for (int axis = 0; axis < 3; ++axis) {
-        const ScreenAxis line = screenAxis(viewport, axis);
-        if (!line.valid)
-            continue;
-        const float px = float(x) - line.originX;
-        const float py = float(y) - line.originY;
-        const float along = px * line.dirX + py * line.dirY;
-        if (along < 0.0f || along > kArrowPixels)
-            continue;
-        const float across = std::fabs(px * line.dirY - py * line.dirX);
-        if (across <= bestDistance) {
-            bestDistance = across;
-            best = axis;
-        }
-    }
-    return best;
+    // At the pixel's centre, where the drawn lines are measured from.
+    return handleAt(manipulatorHandles(*this, viewport), float(x) + 0.5f, float(y) + 0.5f);
 }
 
 void Controller::setActiveToolIndex(int index)

@@ -9,6 +9,7 @@
 #include "platform/kqrender/GLViewport.h"
 #include "platform/kqrender/HeadsUpText.h"
 #include "platform/kqrender/ManipulatorLabels.h"
+#include "platform/kqrender/Manipulators.h"
 #include "platform/kqrender/MeshBuffers.h"
 #include "platform/kqrender/ShapeBatches.h"
 #include "platform/kqrender/TextPainter.h"
@@ -486,7 +487,7 @@ void Renderer::drawFrame(FrameState& frame)
         drawSubObjectPass(frame);
     glEnable(GL_DEPTH_TEST);
     if (!frame.picking && frame.controller)
-        drawMoveManipulator(*frame.controller, frame);
+        drawManipulator(*frame.controller, frame);
     if (!frame.picking && frame.controller)
         m_drawCalls += drawManipulatorLabel(*frame.controller, *getViewport(frame.viewportIndex), frame.viewProjection,
                                             m_gl->text);
@@ -680,30 +681,11 @@ void Renderer::drawSubObjectPass(FrameState& frame)
     drawBatches(batches, frame);
 }
 
-void Renderer::drawMoveManipulator(const Controller& controller, FrameState& frame)
+void Renderer::drawManipulator(const Controller& controller, FrameState& frame)
 {
-    if (!controller.isVisible() || controller.getActiveToolIndex() != Controller::MoveTool)
-        return;
-    const KQP::Matrix34& manipulator = controller.getCurrentTransform();
-    const KQP::Vector3 origin = manipulator.rows[3];
-    // Arrows of a steady length on screen, over everything else.
-    const float length = Controller::kArrowPixels * frame.pixelScale.at(origin);
-    static constexpr float axisColours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(m_gl->program.id());
-    glUniformMatrix4fv(m_gl->matrixLocation, 1, GL_FALSE, frame.viewProjection.m);
-    for (int axis = 0; axis < 3; ++axis) {
-        KQP::Vector3 direction = manipulator.rows[axis];
-        const float size = direction.magnitude();
-        if (!(size > 0.0f))
-            continue;
-        const KQP::Vector3 tip = origin + direction * (length / size);
-        m_gl->lines.upload({origin.x, origin.y, origin.z, tip.x, tip.y, tip.z});
-        glUniform4fv(m_gl->colourLocation, 1, axisColours[axis]);
-        m_drawCalls += m_gl->lines.draw(GL_LINES);
-    }
-    glUseProgram(0);
-    glEnable(GL_DEPTH_TEST);
+    if (const GLViewport* viewport = getViewport(frame.viewportIndex))
+        m_drawCalls += drawManipulatorHandles(manipulatorHandles(controller, *viewport), *viewport,
+                                              {m_gl->program, m_gl->matrixLocation, m_gl->colourLocation}, m_gl->lines);
 }
 
 void Renderer::drawMeshes(const std::vector<MeshDraw>& meshes, bool highlightEdges, FrameState& frame)

@@ -140,10 +140,9 @@ private:
     /// drawn one instanced call per kind.
     void drawPass(int pass, FrameState& frame);
     void drawGrid(GridNode& grid, const float colour[4], FrameState& frame);
-    /// The move tool's manipulator of the viewport's controller: an arrow
-    /// along each axis of its frame, `Controller::kArrowPixels` long on
-    /// screen, red, green and blue, over the scene.
-    void drawMoveManipulator(const Controller& controller, FrameState& frame);
+    /// The manipulator of the viewport's controller, over the scene
+    /// (Manipulators.h).
+    void drawManipulator(const Controller& controller, FrameState& frame);
     void drawBatches(const ShapeBatches& batches, FrameState& frame);
     /// Pass 18: the sub-objects of the nodes the scene shows in it, in the
     /// edit mode it answers, each in the colour it answers for it.

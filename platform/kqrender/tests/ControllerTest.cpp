@@ -1,12 +1,20 @@
-// The controller's clicks: the selectable object under the pointer is
-// reported to the scene with the selection mode the keys ask for.
+// The controller's clicks, camera moves and manipulator drags: the
+// selectable object under the pointer is reported to the scene with the
+// selection mode the keys ask for; the handles of the move, rotate, scale
+// and timing manipulators are drawn where they are hit, and their drags
+// report enter, the steps or totals each tool reads and exit in one change
+// block, or cancel.
 #include "platform/kqrender/Controller.h"
+#include "platform/kqrender/Manipulators.h"
 #include "platform/kqrender/tests/RenderFixture.h"
 
 #include "scenegraph/scene/SceneObserver.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +23,8 @@ namespace controller_test {
 
 using KQP::Vector3;
 
-/// Records the selection reports and counts the other controller events.
+/// Records the selection reports and the other controller events; moves
+/// `mover` (when set) by each translation, an edit in the drag's block.
 struct SelectionRecorder : SceneObserver {
     struct Report {
         std::vector<int> items;
@@ -35,11 +44,50 @@ struct SelectionRecorder : SceneObserver {
     {
         events.push_back("exit " + std::to_string(controller) + " " + std::to_string(axis));
     }
-    void onControllerTranslation(Scene*, const Vector3& step) override { moved = moved + step; }
+    void onControllerCancel(Scene*, int controller, int axis) override
+    {
+        events.push_back("cancel " + std::to_string(controller) + " " + std::to_string(axis));
+    }
+    void onControllerScaleEnter(Scene*) override { events.push_back("scale enter"); }
+    void onControllerTranslation(Scene* scene, const Vector3& step) override
+    {
+        moved = moved + step;
+        translations.push_back(step);
+        blockDepths.insert(scene->getChangeBlockDepth());
+        if (mover)
+            mover->option<TransformNode::TranslationX>()->setValue(
+                mover->option<TransformNode::TranslationX>()->getValue() + step.x);
+    }
+    using SceneObserver::onControllerRotation;
+    void onControllerRotation(Scene* scene, float angle, const Vector3& axis) override
+    {
+        turned = turned + axis * angle;
+        ++rotations;
+        blockDepths.insert(scene->getChangeBlockDepth());
+    }
+    void onControllerScale(Scene* scene, const Vector3& scale) override
+    {
+        scales.push_back(scale);
+        blockDepths.insert(scene->getChangeBlockDepth());
+    }
     std::vector<Report> reports;
     int cameraReports = 0;
     std::vector<std::string> events;
     Vector3 moved{0.0f, 0.0f, 0.0f};
+    std::vector<Vector3> translations;
+    Vector3 turned{0.0f, 0.0f, 0.0f}; ///< the sum of angle x axis
+    int rotations = 0;
+    std::vector<Vector3> scales;
+    std::set<int> blockDepths; ///< the scene's block depth at each report
+    TransformNode* mover = nullptr;
+};
+
+/// Counts what the controller tells the window about drags.
+struct DragViewport : GLViewport {
+    void onManipulatorActivated(int tool) override { activated.push_back(tool); }
+    void onManipulatorDeactivated(int tool) override { deactivated.push_back(tool); }
+    std::vector<int> activated;
+    std::vector<int> deactivated;
 };
 
 class ControllerTest : public test::RenderFixture {
@@ -54,8 +102,33 @@ protected:
         viewport.setCamera(camera);
         left = placedBox(L"left", -1.5f, 0.0f);
         right = placedBox(L"right", 1.5f, 0.0f);
+        dragView.initializeViewport(&scene, &renderer, &controller);
+        dragView.resize(kWidth, kHeight);
+        dragView.setCamera(camera);
     }
     void TearDown() override { scene.observers.remove(&recorder); }
+
+    /// Shows the tool's manipulator on `frame` (the origin's by default).
+    void showManipulator(int tool, const KQP::Matrix34& frame = KQP::Matrix34(1))
+    {
+        controller.setActiveToolIndex(tool);
+        controller.setCurrentTransform(frame);
+        controller.setVisibility(true);
+    }
+    /// Sends one event at a pixel to the drag viewport.
+    bool send(MouseEvent::Type type, const Vector3& at)
+    {
+        return controller.handleEvent({type, int(at.x), int(at.y)}, dragView);
+    }
+    /// Presses the left button at `from`, moves through `path` and releases
+    /// at its end.
+    void drag(const Vector3& from, const std::vector<Vector3>& path)
+    {
+        EXPECT_TRUE(send(MouseEvent::LeftDown, from));
+        for (const Vector3& at : path)
+            EXPECT_TRUE(send(MouseEvent::Motion, at));
+        EXPECT_TRUE(send(MouseEvent::LeftUp, path.empty() ? from : path.back()));
+    }
 
     PrimitiveNode* placedBox(const wchar_t* name, float x, float z)
     {
@@ -64,6 +137,7 @@ protected:
         EXPECT_TRUE(holder->addChild(shape));
         holder->option<TransformNode::TranslationX>()->setValue(x);
         holder->option<TransformNode::TranslationZ>()->setValue(z);
+        holders[shape] = holder;
         return shape;
     }
     /// The pixel of a world point.
@@ -78,10 +152,12 @@ protected:
     }
 
     Controller controller{&renderer};
+    DragViewport dragView;
     SelectionRecorder recorder;
     CameraNode* camera = nullptr;
     PrimitiveNode* left = nullptr;
     PrimitiveNode* right = nullptr;
+    std::map<PrimitiveNode*, TransformNode*> holders;
 };
 
 TEST_F(ControllerTest, AClickReportsThePickedObjectWithTheModeOfTheKeys)
@@ -210,74 +286,306 @@ TEST_F(ControllerTest, AltDragsAndTheWheelMoveTheCameraInReportedTransientSteps)
     EXPECT_EQ(recorder.cameraReports, 1);
 }
 
+/// Where the manipulators stand in the drag tests: below and left of the
+/// view's centre, so every handle stays inside the small image.
+const Vector3 kFrameOrigin(-1.2f, -1.4f, 0.0f);
+
+KQP::Matrix34 frameAt(const Vector3& origin)
+{
+    KQP::Matrix34 frame(1);
+    frame.rows[3] = origin;
+    frame.rows[3].w = 1.0f;
+    return frame;
+}
+
+TEST_F(ControllerTest, EachToolsHandlesAreDrawnOverTheSceneWhereTheyAreHit)
+{
+    const Vector3 origin = pixelOf(kFrameOrigin);
+    const float a = Controller::kArrowPixels;
+    const float diagonal = kRingPixels * std::numbers::sqrt2_v<float> / 2.0f; // 45 degrees round a ring
+    // The rings are circles of kRingPixels across the view at the origin's
+    // depth; those about x and y are seen slanted, nearer the eye.
+    const float unitsPerPixel = 1.0f / (pixelOf(kFrameOrigin + Vector3(1, 0, 0)).x - origin.x);
+    const float d = std::numbers::sqrt2_v<float> / 2.0f;
+    const auto onRing = [&](const Vector3& direction) {
+        return pixelOf(kFrameOrigin + direction * (kRingPixels * unitsPerPixel)) - origin;
+    };
+    const test::Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    /// Whether the colour shows within a pixel of the probe.
+    const auto showsAround = [this](const Vector3& at, const test::Colour& colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (near(this->at(int(at.x) + dx, int(at.y) + dy), colour))
+                    return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        int tool;
+        Vector3 offset; ///< pixels from the frame's origin
+        int handle;     ///< hit there; -1 none
+        test::Colour colour;
+        bool drawn; ///< whether the handle's colour shows there
+    };
+    using C = Controller;
+    for (const Case& c : {
+             Case{"move x arrow", C::MoveTool, Vector3(0.75f * a, 0, 0), 0, red, true},
+             Case{"move x arrow's head", C::MoveTool, Vector3(a - 3, 0, 0), 0, red, true},
+             Case{"move y arrow", C::MoveTool, Vector3(0, -0.5f * a, 0), 1, green, true},
+             Case{"past the x arrow's tip", C::MoveTool, Vector3(a + 8, 0, 0), -1, red, false},
+             Case{"beside the arrows", C::MoveTool, Vector3(30, 20, 0), -1, red, false},
+             Case{"behind the x arrow", C::MoveTool, Vector3(-30, 0, 0), -1, red, false},
+             Case{"z ring", C::RotateTool, Vector3(diagonal, -diagonal, 0), 2, blue, true},
+             Case{"x ring", C::RotateTool, onRing(Vector3(0, d, d)), 0, red, true},
+             Case{"y ring", C::RotateTool, onRing(Vector3(d, 0, d)), 1, green, true},
+             Case{"inside the rings", C::RotateTool, Vector3(20, -20, 0), -1, blue, false},
+             Case{"outside the rings", C::RotateTool, Vector3(diagonal + 10, -diagonal - 10, 0), -1, blue, false},
+             Case{"scale x line", C::ScaleTool, Vector3(0.5f * a, 0, 0), 0, red, true},
+             Case{"scale x end", C::ScaleTool, Vector3(a + 2, 2, 0), 0, red, true},
+             Case{"scale y end", C::ScaleTool, Vector3(2, -a - 2, 0), 1, green, true},
+             Case{"scale centre", C::ScaleTool, Vector3(3, 3, 0), C::kUniformScaleHandle, white, true},
+             Case{"beside the scale handles", C::ScaleTool, Vector3(30, 20, 0), -1, red, false},
+             Case{"timing x arrow", C::TimingTool, Vector3(0.75f * a, 0, 0), C::kSlideHandle, red, true},
+             Case{"timing y line", C::TimingTool, Vector3(0, -0.5f * a, 0), C::kTimeScaleHandle, green, true},
+             Case{"inside the hollow y end", C::TimingTool, Vector3(2, -a - 2, 0), C::kTimeScaleHandle, green, false},
+             Case{"no z handle for timing", C::TimingTool, Vector3(-20, 20, 0), -1, blue, false},
+         }) {
+        showManipulator(c.tool, frameAt(kFrameOrigin));
+        renderInto(dragView);
+        const Vector3 probe = origin + c.offset;
+        EXPECT_EQ(showsAround(probe, c.colour), c.drawn) << c.what;
+        EXPECT_EQ(controller.hitHandle(dragView, int(probe.x), int(probe.y)), c.handle) << c.what;
+    }
+
+    // Hidden, or a tool without a manipulator: nothing drawn, nothing hit.
+    const Vector3 onArrow = origin + Vector3(0.75f * a, 0, 0);
+    for (bool visible : {false, true}) {
+        showManipulator(visible ? Controller::SelectTool : Controller::MoveTool, frameAt(kFrameOrigin));
+        controller.setVisibility(visible);
+        renderInto(dragView);
+        EXPECT_FALSE(showsAround(onArrow, red)) << visible;
+        EXPECT_EQ(controller.hitHandle(dragView, int(onArrow.x), int(onArrow.y)), -1) << visible;
+    }
+
+    // The scale handles show the relative scale.
+    showManipulator(Controller::ScaleTool, frameAt(kFrameOrigin));
+    controller.setRelativeScale(Vector3(1.5f, 1.0f, 1.0f));
+    renderInto(dragView);
+    EXPECT_TRUE(showsAround(origin + Vector3(1.5f * a + 2, 2, 0), red));
+    EXPECT_FALSE(showsAround(origin + Vector3(a + 2, 2, 0), red));
+}
+
+TEST_F(ControllerTest, PressingBesideTheHandlesOrWithoutAManipulatorPicksInstead)
+{
+    const Vector3 onRightBox = pixelOf(Vector3(1.1f, -0.4f, 0.5f)); // inside the rings
+    const Vector3 onXHandle = pixelOf(kFrameOrigin) + Vector3(0.75f * Controller::kArrowPixels, 0, 0);
+    struct Case {
+        int tool;
+        bool visible;
+        Vector3 at;
+        std::vector<int> items;
+    };
+    for (const Case& c : {Case{Controller::MoveTool, true, onRightBox, {right->getRuntimeID()}},
+                          Case{Controller::RotateTool, true, onRightBox, {right->getRuntimeID()}},
+                          Case{Controller::ScaleTool, true, onRightBox, {right->getRuntimeID()}},
+                          Case{Controller::TimingTool, true, onRightBox, {right->getRuntimeID()}},
+                          Case{Controller::ScaleTool, false, onXHandle, {}},
+                          Case{Controller::SelectTool, true, onXHandle, {}}}) {
+        showManipulator(c.tool, frameAt(kFrameOrigin));
+        controller.setVisibility(c.visible);
+        recorder.reports.clear();
+        drag(c.at, {c.at + Vector3(1, 0, 0)});
+        EXPECT_TRUE(recorder.events.empty()) << c.tool << " " << c.visible;
+        ASSERT_EQ(recorder.reports.size(), 1u) << c.tool << " " << c.visible;
+        EXPECT_EQ(recorder.reports[0].items, c.items) << c.tool << " " << c.visible;
+        EXPECT_TRUE(dragView.activated.empty());
+    }
+}
+
 TEST_F(ControllerTest, ADragOnTheMoveArrowReportsTheDistanceAlongItsAxis)
 {
-    controller.setActiveToolIndex(Controller::MoveTool);
-    controller.setCurrentTransform(KQP::Matrix34(1));
+    showManipulator(Controller::MoveTool);
     const Vector3 origin = pixelOf(Vector3(0, 0, 0));
     const Vector3 unitX = pixelOf(Vector3(1, 0, 0));
     const float pixelsPerUnit = unitX.x - origin.x;
-    const int x = int(origin.x + 30.0f);
-    const int y = int(origin.y);
-    EXPECT_EQ(controller.hitMoveArrow(viewport, x, y), -1) << "hidden";
-    controller.setVisibility(true);
-    struct Hit {
-        Vector3 at;
-        int axis;
-    };
-    for (const Hit& h : {Hit{origin + Vector3(30, 0, 0), 0}, Hit{origin + Vector3(0, -30, 0), 1},
-                         Hit{origin + Vector3(30, 20, 0), -1}, Hit{origin + Vector3(-30, 0, 0), -1},
-                         Hit{origin + Vector3(Controller::kArrowPixels + 5, 0, 0), -1}})
-        EXPECT_EQ(controller.hitMoveArrow(viewport, int(h.at.x), int(h.at.y)), h.axis) << h.at.x << "," << h.at.y;
-
+    const Vector3 onArrow = origin + Vector3(30, 0, 0);
     const int steps = scene.getUndoStackSize();
-    EXPECT_TRUE(controller.handleEvent({MouseEvent::LeftDown, x, y}, viewport));
-    EXPECT_TRUE(controller.handleEvent({MouseEvent::Motion, x + 20, y + 7}, viewport));
-    EXPECT_TRUE(controller.handleEvent({MouseEvent::Motion, x + 50, y + 3}, viewport));
-    EXPECT_TRUE(controller.handleEvent({MouseEvent::LeftUp, x + 50, y + 3}, viewport));
+    drag(onArrow, {onArrow + Vector3(20, 7, 0), onArrow + Vector3(50, 3, 0)});
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"enter 3 0", "exit 3 0"}));
-    EXPECT_NEAR(recorder.moved.x, 50.0f / pixelsPerUnit, 1e-3f);
+    EXPECT_EQ(recorder.translations.size(), 2u) << "each step is reported";
+    EXPECT_NEAR(recorder.moved.x, 50.0f / pixelsPerUnit, 1e-3f) << "the steps add up to the drag";
     EXPECT_EQ(recorder.moved.y, 0.0f) << "only along the arrow";
     EXPECT_EQ(recorder.moved.z, 0.0f);
+    EXPECT_EQ(recorder.blockDepths, std::set<int>{1}) << "inside the drag's block";
     EXPECT_TRUE(recorder.reports.empty()) << "a drag selects nothing";
     EXPECT_EQ(scene.getUndoStackSize(), steps) << "nothing changed: no undo step";
     EXPECT_EQ(scene.getChangeBlockDepth(), 0);
+    EXPECT_EQ(dragView.activated, std::vector<int>{Controller::MoveTool});
+    EXPECT_EQ(dragView.deactivated, std::vector<int>{Controller::MoveTool});
 }
 
-TEST_F(ControllerTest, TheMoveManipulatorIsDrawnAsThreeArrowsOverTheScene)
+TEST_F(ControllerTest, ARotateDragReportsTheStepsOfThePointersTurnSoTheRingFollowsIt)
 {
-    viewport.initializeViewport(&scene, &renderer, &controller);
-    viewport.setCamera(camera);
-    controller.setActiveToolIndex(Controller::MoveTool);
-    KQP::Matrix34 frame(1);
-    frame.rows[3] = Vector3(-1.5f, 0.0f, 0.5f); // on the left box's front face
-    frame.rows[3].w = 1.0f;
-    controller.setCurrentTransform(frame);
-    const Vector3 origin = pixelOf(Vector3(-1.5f, 0.0f, 0.5f));
+    const Vector3 origin = pixelOf(kFrameOrigin);
+    const float r = kRingPixels;
+    const float d = r * std::numbers::sqrt2_v<float> / 2.0f;
+    // A quarter turn anticlockwise on screen, from 45 to 135 degrees.
+    const Vector3 start = origin + Vector3(d, -d, 0);
+    const std::vector<Vector3> path{origin + Vector3(0, -r, 0), origin + Vector3(-d, -d, 0)};
+    KQP::Matrix34 away = frameAt(kFrameOrigin); // z pointing away from the eye
+    away.rows[0] = Vector3(-1, 0, 0);
+    away.rows[2] = Vector3(0, 0, -1);
+    for (const KQP::Matrix34& frame : {frameAt(kFrameOrigin), away}) {
+        SCOPED_TRACE(frame.rows[2].z);
+        recorder.events.clear();
+        recorder.turned = Vector3(0, 0, 0);
+        recorder.rotations = 0;
+        showManipulator(Controller::RotateTool, frame);
+        drag(start, path);
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"enter 4 2", "exit 4 2"}));
+        EXPECT_EQ(recorder.rotations, 2) << "one report a step";
+        // About the world z axis (the eye looks down -z): anticlockwise on
+        // screen is a positive turn about +z, whichever way the axis points.
+        EXPECT_NEAR(recorder.turned.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(recorder.turned.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(recorder.turned.z, std::numbers::pi_v<float> / 2.0f, 0.05f) << "steps, not totals";
+        EXPECT_EQ(recorder.blockDepths, std::set<int>{1});
+        EXPECT_EQ(scene.getChangeBlockDepth(), 0);
+    }
+}
+
+TEST_F(ControllerTest, AScaleDragReportsTheScaleSinceThePressAndShowsIt)
+{
+    const Vector3 origin = pixelOf(kFrameOrigin);
+    const float a = Controller::kArrowPixels;
     struct Case {
         const char* what;
-        bool visible;
-        int tool;
-        Vector3 at;
-        test::Colour expected;
-        bool drawn;
+        Vector3 press;
+        std::vector<Vector3> path;
+        int handle;
+        std::vector<Vector3> scales;
     };
-    const Vector3 alongX = origin + Vector3(Controller::kArrowPixels * 0.75f, 0, 0);
-    const Vector3 alongY = origin + Vector3(0, -Controller::kArrowPixels * 0.75f, 0);
-    for (const Case& c : {Case{"x arrow", true, Controller::MoveTool, alongX, {255, 0, 0}, true},
-                          Case{"y arrow", true, Controller::MoveTool, alongY, {0, 255, 0}, true},
-                          Case{"past its tip", true, Controller::MoveTool,
-                               origin + Vector3(Controller::kArrowPixels + 6, 0, 0), {255, 0, 0}, false},
-                          Case{"hidden", false, Controller::MoveTool, alongX, {255, 0, 0}, false},
-                          Case{"another tool", true, Controller::RotateTool, alongX, {255, 0, 0}, false}}) {
-        controller.setVisibility(c.visible);
-        controller.setActiveToolIndex(c.tool);
-        renderInto(viewport);
-        EXPECT_EQ(near(at(int(c.at.x), int(c.at.y)), c.expected), c.drawn) << c.what;
-        if (c.drawn) {
-            EXPECT_EQ(controller.hitMoveArrow(viewport, int(c.at.x), int(c.at.y)), c.expected[0] ? 0 : 1) << c.what;
-        }
+    for (const Case& c : {
+             Case{"x end", Vector3(a, 0, 0), {Vector3(a + 30, 0, 0), Vector3(a + 60, 3, 0)}, 0,
+                  {Vector3(1.5f, 1, 1), Vector3(2, 1, 1)}},
+             Case{"y end", Vector3(0, -a, 0), {Vector3(0, -a - 30, 0)}, 1, {Vector3(1, 1.5f, 1)}},
+             Case{"centre", Vector3(1, 1, 0), {Vector3(31, -10, 0)}, Controller::kUniformScaleHandle,
+                  {Vector3(1.5f, 1.5f, 1.5f)}},
+             Case{"x end past the centre", Vector3(a, 0, 0), {Vector3(-a, 0, 0)}, 0,
+                  {Vector3(Controller::kSmallestScale, 1, 1)}},
+         }) {
+        SCOPED_TRACE(c.what);
+        recorder.events.clear();
+        recorder.scales.clear();
+        showManipulator(Controller::ScaleTool, frameAt(kFrameOrigin));
+        controller.resetActiveToolScale();
+        EXPECT_TRUE(send(MouseEvent::LeftDown, origin + c.press));
+        for (const Vector3& at : c.path)
+            EXPECT_TRUE(send(MouseEvent::Motion, origin + at));
+        ASSERT_EQ(recorder.scales.size(), c.scales.size());
+        for (size_t i = 0; i < c.scales.size(); ++i)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(recorder.scales[i][axis], c.scales[i][axis], 0.02f) << i << " " << axis;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_EQ(controller.getRelativeScale()[axis], recorder.scales.back()[axis]) << "shown";
+        EXPECT_TRUE(send(MouseEvent::LeftUp, origin + c.path.back()));
+        const std::string handle = std::to_string(c.handle);
+        EXPECT_EQ(recorder.events,
+                  (std::vector<std::string>{"enter 5 " + handle, "scale enter", "exit 5 " + handle}));
+        EXPECT_EQ(recorder.blockDepths, std::set<int>{1});
+        EXPECT_EQ(scene.getChangeBlockDepth(), 0);
     }
+}
+
+TEST_F(ControllerTest, TimingDragsReportTheSlideAlongXAndTheTimeScaleAlongY)
+{
+    const Vector3 origin = pixelOf(kFrameOrigin);
+    const float pixelsPerUnit = pixelOf(kFrameOrigin + Vector3(1, 0, 0)).x - origin.x;
+    const float a = Controller::kArrowPixels;
+    showManipulator(Controller::TimingTool, frameAt(kFrameOrigin));
+
+    const Vector3 onArrow = origin + Vector3(0.75f * a, 0, 0);
+    drag(onArrow, {onArrow + Vector3(20, 0, 0), onArrow + Vector3(40, 5, 0)});
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"enter 6 0", "exit 6 0"}));
+    ASSERT_EQ(recorder.translations.size(), 2u);
+    // The whole slide each time: the scene slides from the timing it had at
+    // the press.
+    EXPECT_NEAR(recorder.translations[0].x, 20.0f / pixelsPerUnit, 1e-3f);
+    EXPECT_NEAR(recorder.translations[1].x, 40.0f / pixelsPerUnit, 1e-3f);
+    EXPECT_EQ(recorder.translations[1].y, 0.0f);
+    EXPECT_TRUE(recorder.scales.empty());
+
+    recorder.events.clear();
+    const Vector3 onYLine = origin + Vector3(0, -0.5f * a, 0);
+    drag(onYLine, {onYLine + Vector3(0, -15, 0), onYLine + Vector3(3, -30, 0)});
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"enter 6 1", "scale enter", "exit 6 1"}));
+    ASSERT_EQ(recorder.scales.size(), 2u);
+    EXPECT_NEAR(recorder.scales[1].y, 1.5f, 0.02f) << "the factor since the press";
+    EXPECT_EQ(recorder.scales[1].x, 1.0f);
+    EXPECT_EQ(recorder.scales[1].z, 1.0f);
+    EXPECT_EQ(recorder.translations.size(), 2u) << "no slide";
+    EXPECT_EQ(controller.getRelativeScale()[1], 1.0f) << "the time scale is no shape's scale";
+    EXPECT_EQ(recorder.blockDepths, std::set<int>{1});
+}
+
+TEST_F(ControllerTest, ACancelledDragIsRolledBackAndItsReleasesDoNothing)
+{
+    const Vector3 origin = pixelOf(kFrameOrigin);
+    const float a = Controller::kArrowPixels;
+    TransformNode* holder = holders[left];
+    const auto holderX = [holder] { return holder->option<TransformNode::TranslationX>()->getValue(); };
+    recorder.mover = holder;
+    struct Case {
+        const char* what;
+        int tool;
+        bool rightButton; ///< else cancelDrag
+        std::vector<std::string> events;
+    };
+    for (const Case& c : {Case{"move, right button", Controller::MoveTool, true, {"enter 3 0", "cancel 3 0"}},
+                          Case{"scale, Escape", Controller::ScaleTool, false,
+                               {"enter 5 0", "scale enter", "cancel 5 0"}}}) {
+        SCOPED_TRACE(c.what);
+        recorder.events.clear();
+        dragView.deactivated.clear();
+        showManipulator(c.tool, frameAt(kFrameOrigin));
+        const int steps = scene.getUndoStackSize();
+        const Vector3 press = origin + Vector3(c.tool == Controller::ScaleTool ? a : 0.75f * a, 0, 0);
+        EXPECT_FALSE(controller.cancelDrag()) << "no drag yet";
+        EXPECT_TRUE(send(MouseEvent::LeftDown, press));
+        EXPECT_TRUE(send(MouseEvent::Motion, press + Vector3(30, 0, 0)));
+        if (c.tool == Controller::MoveTool) {
+            EXPECT_GT(holderX(), -1.5f) << "moved in the drag";
+        }
+        if (c.rightButton) {
+            EXPECT_TRUE(send(MouseEvent::RightDown, press));
+        } else {
+            EXPECT_TRUE(controller.cancelDrag());
+        }
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(dragView.deactivated, std::vector<int>{c.tool});
+        EXPECT_EQ(scene.getChangeBlockDepth(), 0) << "the cancel closed the block";
+        EXPECT_EQ(holderX(), -1.5f) << "back where it was";
+        EXPECT_EQ(controller.getRelativeScale()[0], 1.0f) << "the manipulator back as it was";
+        EXPECT_EQ(controller.getCurrentTransform().rows[3].x, kFrameOrigin.x);
+
+        // What follows the cancel reports nothing, and no release is left to
+        // open the window's menu.
+        const size_t translations = recorder.translations.size();
+        EXPECT_TRUE(send(MouseEvent::Motion, press + Vector3(50, 0, 0)));
+        EXPECT_FALSE(controller.cancelDrag());
+        EXPECT_TRUE(send(MouseEvent::LeftUp, press + Vector3(50, 0, 0)));
+        if (c.rightButton) {
+            EXPECT_TRUE(send(MouseEvent::RightUp, press));
+        }
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(recorder.translations.size(), translations);
+        EXPECT_EQ(scene.getUndoStackSize(), steps) << "no undo step";
+        EXPECT_EQ(scene.getChangeBlockDepth(), 0);
+        EXPECT_FALSE(send(MouseEvent::RightUp, press)) << "an unused release again";
+    }
+    // The next press starts afresh.
+    drag(origin + Vector3(0.75f * a, 0, 0), {origin + Vector3(0.75f * a + 20, 0, 0)});
+    EXPECT_EQ(recorder.events.back(), "exit 5 0");
 }
 
 } // namespace controller_test
