@@ -16,7 +16,7 @@ namespace {
 
 using Colour = std::array<float, 4>;
 constexpr Colour kAxisColours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-constexpr Colour kUniformColour{1, 1, 1, 1};
+constexpr Colour kUniformColour{0.0f, 0.9f, 0.9f, 1.0f}; // cyan: apart from the axes and the selection
 /// An arrow's head: its length and half its width.
 constexpr float kHeadPixels = 10.0f;
 constexpr float kHeadHalfPixels = 4.0f;

@@ -15,7 +15,7 @@
 ///   `kRingPixels` in radius.
 /// - Scale (tool 5): a line along each axis ending in a solid square (its
 ///   end cube as the screen shows it), `kArrowPixels` times the relative
-///   scale of that axis long, and a white square at the centre for a
+///   scale of that axis long, and a cyan square at the centre for a
 ///   uniform scale (handle 3).
 /// - Timing (tool 6): the x arrow, which slides the timing (handle 0), and
 ///   a line along y ending in a hollow square, which scales it (handle 1).

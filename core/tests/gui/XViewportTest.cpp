@@ -1,7 +1,7 @@
 // The viewport window: its settings as undo steps, the context menu for
-// unused right-button releases, and a scene drawn, clicked and shown in a
-// frame under a virtual display. Each test saves what the window drew as a
-// PNG screenshot.
+// unused right-button releases, and a scene drawn, clicked, dragged with
+// the manipulators and shown in a frame under a virtual display. Each test
+// saves what the window drew as a PNG screenshot.
 #include "core/tests/SceneTreeFixture.h"
 
 #include "core/database/XSceneGraph.h"
@@ -11,6 +11,8 @@
 #include "scenegraph/scene/SceneObserver.h"
 
 #include "core/viewport/XViewport.h"
+#include "platform/kqrender/Controller.h"
+#include "platform/kqrender/Manipulators.h"
 #include "widgets/icons/Icons.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -145,7 +148,29 @@ protected:
         event.SetAltDown(alt);
         window->GetEventHandler()->ProcessEvent(event);
     }
-    void saveScreenshot()
+    /// Presses the left button at `from`, moves through `path` and releases
+    /// at its end.
+    void dragThrough(const KQP::Vector3& from, const std::vector<KQP::Vector3>& path)
+    {
+        mouse(wxEVT_LEFT_DOWN, from);
+        for (const KQP::Vector3& at : path)
+            mouse(wxEVT_MOTION, at);
+        mouse(wxEVT_LEFT_UP, path.back());
+    }
+    void pressEscape()
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.SetEventObject(window);
+        event.m_keyCode = WXK_ESCAPE;
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+    /// The holder's world matrix.
+    KQP::Matrix34 holderWorld() const
+    {
+        return static_cast<sg::TransformNode*>(holder.getNode())->getWorldMatrix();
+    }
+    /// Saves what the window shows, named after the test and `suffix`.
+    void saveScreenshot(const std::string& suffix = std::string())
     {
         if (!window->hasGLContext())
             return;
@@ -155,7 +180,7 @@ protected:
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        EXPECT_TRUE(image.SaveFile(folder + "/XViewport_" + name + ".png", wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(image.SaveFile(folder + "/XViewport_" + name + suffix + ".png", wxBITMAP_TYPE_PNG));
     }
 
     wxFrame* frame = nullptr;
@@ -403,6 +428,127 @@ TEST_F(XViewportTest, CameraCursorsComeFromTheIconsWithACentredHotSpot)
         EXPECT_GT(clear, 400) << "on a clear ground";
         EXPECT_EQ(white + black + clear, 32 * 32);
     }
+}
+
+TEST_F(XViewportTest, EachManipulatorStandsOnTheSelectionInTheToolsShape)
+{
+    showAndSettle();
+    boxAtOrigin();
+    scene().Selection().Select(holder);
+    const KQP::Vector3 origin = pixelOf(KQP::Vector3(0, 0, 0));
+    const float arrow = sg::Controller::kArrowPixels;
+    const float diagonal = sg::kRingPixels * std::numbers::sqrt2_v<float> / 2.0f;
+    const Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    struct Case {
+        const wchar_t* tool;
+        KQP::Vector3 offset; ///< from the origin's pixel
+        Colour colour;
+    };
+    for (const Case& c : {Case{L"MoveTool", KQP::Vector3(0.75f * arrow, 0, 0), red},
+                          Case{L"MoveTool", KQP::Vector3(0, -0.75f * arrow, 0), green},
+                          Case{L"RotateTool", KQP::Vector3(diagonal, -diagonal, 0), blue},
+                          Case{L"ScaleTool", KQP::Vector3(arrow + 2, 2, 0), red},
+                          Case{L"TimingTool", KQP::Vector3(0.75f * arrow, 0, 0), red},
+                          Case{L"TimingTool", KQP::Vector3(0, -0.5f * arrow, 0), green}}) {
+        scene().SetActiveTool(c.tool);
+        ASSERT_TRUE(scene().Controller().isVisible());
+        const KQP::Vector3 at = origin + c.offset;
+        EXPECT_TRUE(seenNear(drawn(), at, c.colour)) << c.offset.x << "," << c.offset.y;
+        EXPECT_NE(window->SceneGraphViewport()->getController()->hitHandle(*window->SceneGraphViewport(), int(at.x),
+                                                                            int(at.y)),
+                  -1);
+        const std::wstring tool = c.tool;
+        saveScreenshot("_" + std::string(tool.begin(), tool.end()));
+    }
+}
+
+TEST_F(XViewportTest, ARotateDragOnTheZRingTurnsTheBoxAboutZInOneUndoStep)
+{
+    showAndSettle();
+    boxAtOrigin();
+    scene().SetActiveTool(L"RotateTool");
+    scene().Selection().Select(holder);
+    const KQP::Vector3 origin = pixelOf(KQP::Vector3(0, 0, 0));
+    const float r = sg::kRingPixels;
+    const float d = r * std::numbers::sqrt2_v<float> / 2.0f;
+    const int steps = undoSteps();
+
+    // A quarter turn anticlockwise on screen round the z ring.
+    dragThrough(origin + KQP::Vector3(d, -d, 0), {origin + KQP::Vector3(0, -r, 0), origin + KQP::Vector3(-d, -d, 0)});
+    const KQP::Matrix34 world = holderWorld();
+    EXPECT_NEAR(world.rows[2].z, 1.0f, 1e-3f) << "about z";
+    const KQP::Vector3 xTip = pixelOf(world.rows[0]) - origin;
+    const float pixelsPerUnit = pixelOf(KQP::Vector3(1, 0, 0)).x - origin.x;
+    EXPECT_NEAR(xTip.x, 0.0f, 0.05f * pixelsPerUnit) << "its x axis turned with the pointer: straight up";
+    EXPECT_NEAR(xTip.y, -pixelsPerUnit, 0.05f * pixelsPerUnit);
+    EXPECT_EQ(undoSteps(), steps + 1) << "the whole drag is one undo step";
+    EXPECT_EQ(scene().SceneGraph()->getUndoDescription(-1), L"Rotate");
+    scene().Undo();
+    EXPECT_NEAR(holderWorld().rows[0].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(holderWorld().rows[0].y, 0.0f, 1e-5f);
+    scene().Redo();
+}
+
+TEST_F(XViewportTest, AScaleDragOnTheXHandleScalesTheBoxAlongXInOneUndoStep)
+{
+    showAndSettle();
+    boxAtOrigin();
+    scene().SetActiveTool(L"ScaleTool");
+    scene().Selection().Select(holder);
+    const KQP::Vector3 origin = pixelOf(KQP::Vector3(0, 0, 0));
+    const KQP::Vector3 onEnd = origin + KQP::Vector3(sg::Controller::kArrowPixels, 0, 0);
+    const int steps = undoSteps();
+
+    // Half the handle's length further out: half as wide again.
+    dragThrough(onEnd, {onEnd + KQP::Vector3(15, 2, 0), onEnd + KQP::Vector3(sg::Controller::kArrowPixels / 2, -2, 0)});
+    const XAttribute scaleX = holder.Attribute(L"ScaleX");
+    EXPECT_NEAR(scaleX.Float(), 1.5f, 0.02f);
+    EXPECT_EQ(holder.Attribute(L"ScaleY").Float(), 1.0f);
+    EXPECT_EQ(holder.Attribute(L"ScaleZ").Float(), 1.0f);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(scene().SceneGraph()->getUndoDescription(-1), L"Scale");
+    EXPECT_EQ(scene().Controller().getRelativeScale()[0], 1.0f) << "the manipulator's scale ends with the drag";
+    const wxImage image = drawn();
+    EXPECT_NE(pixel(image, pixelOf(KQP::Vector3(0.7f, 0.3f, 0.5f))), kBackground) << "drawn wider";
+    scene().Undo();
+    EXPECT_EQ(scaleX.Float(), 1.0f);
+    scene().Redo();
+}
+
+TEST_F(XViewportTest, ACancelledMoveDragLeavesTheBoxWhereItWasWithoutAnUndoStep)
+{
+    showAndSettle();
+    boxAtOrigin();
+    scene().SetActiveTool(L"MoveTool");
+    scene().Selection().Select(holder);
+    const KQP::Vector3 onArrow = pixelOf(KQP::Vector3(0, 0, 0)) + KQP::Vector3(30, 0, 0);
+    const XAttribute x = holder.Attribute(L"TranslationX");
+    const int steps = undoSteps();
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "right button");
+        mouse(wxEVT_LEFT_DOWN, onArrow);
+        mouse(wxEVT_MOTION, onArrow + KQP::Vector3(40, 0, 0));
+        EXPECT_GT(x.Float(), 0.1f) << "moved while dragging";
+        if (escape)
+            pressEscape();
+        else
+            mouse(wxEVT_RIGHT_DOWN, onArrow + KQP::Vector3(40, 0, 0));
+        EXPECT_EQ(x.Float(), 0.0f) << "back where it was";
+        EXPECT_NEAR(scene().Controller().getCurrentTransform().rows[3].x, 0.0f, 1e-6f) << "and its manipulator";
+        mouse(wxEVT_MOTION, onArrow + KQP::Vector3(60, 0, 0));
+        mouse(wxEVT_LEFT_UP, onArrow + KQP::Vector3(60, 0, 0));
+        if (!escape)
+            mouse(wxEVT_RIGHT_UP, onArrow + KQP::Vector3(60, 0, 0));
+        EXPECT_EQ(x.Float(), 0.0f) << "the release does nothing";
+        EXPECT_EQ(undoSteps(), steps) << "no undo step";
+        EXPECT_EQ(scene().SceneGraph()->getChangeBlockDepth(), 0);
+        EXPECT_EQ(window->menus, 0) << "the cancelling button's release opens no menu";
+        EXPECT_TRUE(scene().Selection().IsSelected(holder));
+    }
+    // A drag after the cancels works as ever.
+    dragThrough(onArrow, {onArrow + KQP::Vector3(20, 0, 0)});
+    EXPECT_GT(x.Float(), 0.1f);
+    EXPECT_EQ(undoSteps(), steps + 1);
 }
 
 } // namespace x_viewport_test

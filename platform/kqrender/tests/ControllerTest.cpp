@@ -24,7 +24,8 @@ namespace controller_test {
 using KQP::Vector3;
 
 /// Records the selection reports and the other controller events; moves
-/// `mover` (when set) by each translation, an edit in the drag's block.
+/// `mover` (when set) by each translation, an edit in the drag's block, and
+/// the manipulator of `follower` with it, as the program's scene does.
 struct SelectionRecorder : SceneObserver {
     struct Report {
         std::vector<int> items;
@@ -57,6 +58,11 @@ struct SelectionRecorder : SceneObserver {
         if (mover)
             mover->option<TransformNode::TranslationX>()->setValue(
                 mover->option<TransformNode::TranslationX>()->getValue() + step.x);
+        if (follower) {
+            KQP::Matrix34 frame = follower->getCurrentTransform();
+            frame.rows[3] += step;
+            follower->setCurrentTransform(frame);
+        }
     }
     using SceneObserver::onControllerRotation;
     void onControllerRotation(Scene* scene, float angle, const Vector3& axis) override
@@ -80,6 +86,7 @@ struct SelectionRecorder : SceneObserver {
     std::vector<Vector3> scales;
     std::set<int> blockDepths; ///< the scene's block depth at each report
     TransformNode* mover = nullptr;
+    Controller* follower = nullptr;
 };
 
 /// Counts what the controller tells the window about drags.
@@ -310,7 +317,7 @@ TEST_F(ControllerTest, EachToolsHandlesAreDrawnOverTheSceneWhereTheyAreHit)
     const auto onRing = [&](const Vector3& direction) {
         return pixelOf(kFrameOrigin + direction * (kRingPixels * unitsPerPixel)) - origin;
     };
-    const test::Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const test::Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, cyan{0, 230, 230};
     /// Whether the colour shows within a pixel of the probe.
     const auto showsAround = [this](const Vector3& at, const test::Colour& colour) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -343,7 +350,7 @@ TEST_F(ControllerTest, EachToolsHandlesAreDrawnOverTheSceneWhereTheyAreHit)
              Case{"scale x line", C::ScaleTool, Vector3(0.5f * a, 0, 0), 0, red, true},
              Case{"scale x end", C::ScaleTool, Vector3(a + 2, 2, 0), 0, red, true},
              Case{"scale y end", C::ScaleTool, Vector3(2, -a - 2, 0), 1, green, true},
-             Case{"scale centre", C::ScaleTool, Vector3(3, 3, 0), C::kUniformScaleHandle, white, true},
+             Case{"scale centre", C::ScaleTool, Vector3(3, 3, 0), C::kUniformScaleHandle, cyan, true},
              Case{"beside the scale handles", C::ScaleTool, Vector3(30, 20, 0), -1, red, false},
              Case{"timing x arrow", C::TimingTool, Vector3(0.75f * a, 0, 0), C::kSlideHandle, red, true},
              Case{"timing y line", C::TimingTool, Vector3(0, -0.5f * a, 0), C::kTimeScaleHandle, green, true},
@@ -535,6 +542,7 @@ TEST_F(ControllerTest, ACancelledDragIsRolledBackAndItsReleasesDoNothing)
     TransformNode* holder = holders[left];
     const auto holderX = [holder] { return holder->option<TransformNode::TranslationX>()->getValue(); };
     recorder.mover = holder;
+    recorder.follower = &controller;
     struct Case {
         const char* what;
         int tool;
