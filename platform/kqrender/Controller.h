@@ -15,9 +15,9 @@
 /// transient change block, reports `onControllerEnter` (tool, handle, Shift,
 /// Ctrl, Alt) and tells the viewport `onManipulatorActivated` (tool); the
 /// release reports `onControllerExit` (tool, handle), closes the block with
-/// the tool's label ("Move", "Rotate", "Scale", "Timing"), one undo step,
-/// and tells the viewport `onManipulatorDeactivated`. Pointer moves report
-/// as the scene reads them:
+/// the tool's label ("Move", "Rotate", "Scale", "Timing"), so the drag's
+/// changes are one undo step, and tells the viewport
+/// `onManipulatorDeactivated`. Pointer moves report as the scene reads them:
 /// - move: `onControllerTranslation` with the step along the pressed axis
 ///   since the previous report;
 /// - rotate: `onControllerRotation` (angle, axis) with the step of the turn

@@ -94,7 +94,10 @@ public:
         line(added, m_centre, tip);
         square(added, tip, kEndSquarePixels, solid);
     }
-    void centreSquare(int handle, const Colour& colour) { square(add(handle, colour), m_centre, kCentreSquarePixels, true); }
+    void centreSquare(int handle, const Colour& colour)
+    {
+        square(add(handle, colour), m_centre, kCentreSquarePixels, true);
+    }
     /// The circle about the axis, as far out as `kRingPixels` across the view.
     void ring(int handle, int axis, const Colour& colour)
     {
@@ -198,8 +201,7 @@ bool ScreenProjection::facesEye(const KQP::Vector3& origin, const KQP::Vector3& 
     const KQP::Vector3 along = m_camera.convertWorldToLocal(origin + direction) - local;
     // Local z grows away from the eye; in perspective the eye is at the
     // local origin, in an orthographic view straight back along z.
-    const bool perspective =
-        (*m_camera.option<CameraAttributes::CameraType>())() == CameraAttributes::Perspective;
+    const bool perspective = (*m_camera.option<CameraAttributes::CameraType>())() == CameraAttributes::Perspective;
     return perspective ? along.dot(local) < 0.0f : along.z < 0.0f;
 }
 
