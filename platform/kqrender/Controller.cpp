@@ -200,10 +200,8 @@ void Controller::dragTo(int x, int y)
             scale = KQP::Vector3(factor, factor, factor);
         else
             scale[m_drag.handle] = factor;
-        if (m_drag.tool == ScaleTool) {
-            setRelativeScale(scale);
-            m_renderer->requestRebuildManipulators();
-        }
+        setRelativeScale(scale);
+        m_renderer->requestRebuildManipulators();
         scene.onControllerScale(scale);
     }
     m_renderer->requestNeedToRedraw();

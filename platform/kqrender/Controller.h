@@ -30,7 +30,8 @@
 ///   world translation along x since the press (the scene slides from the
 ///   timing it had then); the y handle, after `onControllerScaleEnter`,
 ///   `onControllerScale` with y the time scale dragged since the press (the
-///   scene takes the ratio to the previous report).
+///   scene takes the ratio to the previous report), which the relative
+///   scale shows as well.
 /// A right press or `cancelDrag` during a drag reports `onControllerCancel`
 /// (tool, handle), which rolls the block back and closes it; the
 /// manipulator takes back its frame and relative scale and the releases
@@ -38,7 +39,7 @@
 ///
 /// Manipulator state: the scene sets the active tool (0 to 6: select, lasso,
 /// camera, move, rotate, scale, timing), the manipulator's world frame, the
-/// relative scale a scale drag shows and whether the manipulator is shown;
+/// relative scale a scale or time scale drag shows and whether the manipulator is shown;
 /// the renderer reads them when it draws the manipulator (the scene asks it
 /// to rebuild and redraw after changing them).
 ///

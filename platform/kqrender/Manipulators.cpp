@@ -233,7 +233,8 @@ std::vector<ManipulatorHandle> manipulatorHandles(const Controller& controller, 
         break;
     case Controller::TimingTool:
         build.arrow(Controller::kSlideHandle, 0, kAxisColours[0]);
-        build.squareEnded(Controller::kTimeScaleHandle, 1, Controller::kArrowPixels, kAxisColours[1], false);
+        build.squareEnded(Controller::kTimeScaleHandle, 1, Controller::kArrowPixels * controller.getRelativeScale().y,
+                          kAxisColours[1], false);
         break;
     default: break;
     }

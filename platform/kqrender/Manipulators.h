@@ -18,7 +18,8 @@
 ///   scale of that axis long, and a cyan square at the centre for a
 ///   uniform scale (handle 3).
 /// - Timing (tool 6): the x arrow, which slides the timing (handle 0), and
-///   a line along y ending in a hollow square, which scales it (handle 1).
+///   a line along y ending in a hollow square, which scales it (handle 1),
+///   `kArrowPixels` times the relative scale's y long.
 /// Axes are red, green and blue.
 
 #include "numerics/Math3D.h"

@@ -374,12 +374,22 @@ TEST_F(ControllerTest, EachToolsHandlesAreDrawnOverTheSceneWhereTheyAreHit)
         EXPECT_EQ(controller.hitHandle(dragView, int(onArrow.x), int(onArrow.y)), -1) << visible;
     }
 
-    // The scale handles show the relative scale.
-    showManipulator(Controller::ScaleTool, frameAt(kFrameOrigin));
-    controller.setRelativeScale(Vector3(1.5f, 1.0f, 1.0f));
-    renderInto(dragView);
-    EXPECT_TRUE(showsAround(origin + Vector3(1.5f * a + 2, 2, 0), red));
-    EXPECT_FALSE(showsAround(origin + Vector3(a + 2, 2, 0), red));
+    // The scale handles and the time scale handle show the relative scale.
+    struct Shown {
+        int tool;
+        Vector3 scale;
+        Vector3 end, plainEnd; ///< a side of the end's square, scaled and not
+        test::Colour colour;
+    };
+    for (const Shown& c :
+         {Shown{C::ScaleTool, Vector3(1.5f, 1, 1), Vector3(1.5f * a + 2, 2, 0), Vector3(a + 2, 2, 0), red},
+          Shown{C::TimingTool, Vector3(1, 0.5f, 1), Vector3(4, -0.5f * a, 0), Vector3(4, -a, 0), green}}) {
+        showManipulator(c.tool, frameAt(kFrameOrigin));
+        controller.setRelativeScale(c.scale);
+        renderInto(dragView);
+        EXPECT_TRUE(showsAround(origin + c.end, c.colour)) << c.tool;
+        EXPECT_FALSE(showsAround(origin + c.plainEnd, c.colour)) << c.tool;
+    }
 }
 
 TEST_F(ControllerTest, PressingBesideTheHandlesOrWithoutAManipulatorPicksInstead)
@@ -531,7 +541,7 @@ TEST_F(ControllerTest, TimingDragsReportTheSlideAlongXAndTheTimeScaleAlongY)
     EXPECT_EQ(recorder.scales[1].x, 1.0f);
     EXPECT_EQ(recorder.scales[1].z, 1.0f);
     EXPECT_EQ(recorder.translations.size(), 2u) << "no slide";
-    EXPECT_EQ(controller.getRelativeScale()[1], 1.0f) << "the time scale is no shape's scale";
+    EXPECT_EQ(controller.getRelativeScale()[1], recorder.scales[1].y) << "shown";
     EXPECT_EQ(recorder.blockDepths, std::set<int>{1});
 }
 
