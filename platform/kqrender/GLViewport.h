@@ -38,7 +38,7 @@ public:
 
     // What the controller tells the window showing the viewport; nothing
     // here. A manipulator drag begins and ends (the controller event of the
-    // drag: 3 move, 4 rotate, 5 scale).
+    // drag: 3 move, 4 rotate, 5 scale, 6 timing).
     virtual void onManipulatorActivated(int /*controller*/) {}
     virtual void onManipulatorDeactivated(int /*controller*/) {}
     /// The pointer becomes the standard arrow, or one of the controller's

@@ -189,6 +189,8 @@ float ScreenProjection::depth(const KQP::Vector3& world) const
 float ScreenProjection::pixelsPerUnitAt(const KQP::Vector3& world) const
 {
     // A unit step along the camera's own x axis stays at the point's depth.
+    // A perspective camera gives a point behind the eye no pixel of its
+    // own (the view's centre), so such a step spans none.
     const KQP::Vector3 local = m_camera.convertWorldToLocal(world);
     const float left = m_camera.convertLocalToScreen(m_viewport, local).x;
     const float right = m_camera.convertLocalToScreen(m_viewport, local + KQP::Vector3(1, 0, 0)).x;
@@ -213,7 +215,7 @@ std::vector<ManipulatorHandle> manipulatorHandles(const Controller& controller, 
     const ScreenProjection project(*camera, viewport);
     const KQP::Matrix34& frame = controller.getCurrentTransform();
     const float pixelsPerUnit = project.pixelsPerUnitAt(frame.rows[3]);
-    if (!(project.depth(frame.rows[3]) > 0.0f) || !(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
+    if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit)) // behind the eye, or no usable view
         return {};
     HandleBuilder build(project, frame);
     switch (controller.getActiveToolIndex()) {

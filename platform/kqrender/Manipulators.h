@@ -51,7 +51,8 @@ public:
     /// How far in front of the eye the point is (not positive: behind it,
     /// where it has no pixel).
     float depth(const KQP::Vector3& world) const;
-    /// The pixels one world unit spans across the view at the point's depth.
+    /// The pixels one world unit spans across the view at the point's depth;
+    /// none (0) behind the eye.
     float pixelsPerUnitAt(const KQP::Vector3& world) const;
     /// Whether the direction from `origin` points towards the eye.
     bool facesEye(const KQP::Vector3& origin, const KQP::Vector3& direction) const;

@@ -374,6 +374,10 @@ TEST_F(ControllerTest, EachToolsHandlesAreDrawnOverTheSceneWhereTheyAreHit)
         EXPECT_EQ(controller.hitHandle(dragView, int(onArrow.x), int(onArrow.y)), -1) << visible;
     }
 
+    // A frame behind the eye has no pixels: no handles.
+    showManipulator(C::ScaleTool, frameAt(Vector3(0, 0, 9)));
+    EXPECT_TRUE(manipulatorHandles(controller, dragView).empty());
+
     // The scale handles and the time scale handle show the relative scale.
     struct Shown {
         int tool;
