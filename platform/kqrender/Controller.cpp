@@ -40,12 +40,13 @@ int buttonOf(MouseEvent::Type type)
     }
 }
 
+/// The button's bit among the buttons held; none for -1.
 std::uint8_t buttonBit(int button) { return button >= 0 ? std::uint8_t(1u << button) : 0; }
 
 /// Pixels of wheel zoom per notch.
 constexpr float kWheelZoomPerNotch = 20.0f;
 
-/// The undo label of a drag of each manipulating tool, by tool index.
+/// The undo label of a drag of a manipulating tool (3 to 6).
 const wchar_t* dragLabel(int tool)
 {
     switch (tool) {
@@ -217,7 +218,7 @@ void Controller::endDrag()
 
 bool Controller::cancelDrag()
 {
-    if (m_gesture != Gesture::Manipulator || !m_renderer || !m_renderer->getScene())
+    if (m_gesture != Gesture::Manipulator)
         return false;
     m_gesture = Gesture::Cancelled;
     // The scene rolls the drag's change block back and closes it: there is

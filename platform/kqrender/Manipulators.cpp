@@ -14,9 +14,9 @@ namespace sg {
 
 namespace {
 
-using Colour = std::array<float, 4>;
-constexpr Colour kAxisColours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
-constexpr Colour kUniformColour{0.0f, 0.9f, 0.9f, 1.0f}; // cyan: apart from the axes and the selection
+using HandleColour = std::array<float, 4>;
+constexpr HandleColour kAxisColours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+constexpr HandleColour kUniformColour{0.0f, 0.9f, 0.9f, 1.0f}; // cyan: apart from the axes and the selection
 /// An arrow's head: its length and half its width.
 constexpr float kHeadPixels = 10.0f;
 constexpr float kHeadHalfPixels = 4.0f;
@@ -29,7 +29,7 @@ constexpr int kRingSegments = 64;
 ScreenPoint operator+(ScreenPoint a, ScreenPoint b) { return {a.x + b.x, a.y + b.y}; }
 ScreenPoint operator-(ScreenPoint a, ScreenPoint b) { return {a.x - b.x, a.y - b.y}; }
 ScreenPoint operator*(ScreenPoint a, float f) { return {a.x * f, a.y * f}; }
-float dot(ScreenPoint a, ScreenPoint b) { return a.x * b.x + a.y * b.y; }
+float screenDot(ScreenPoint a, ScreenPoint b) { return a.x * b.x + a.y * b.y; }
 float crossZ(ScreenPoint a, ScreenPoint b) { return a.x * b.y - a.y * b.x; }
 
 /// Gathers the handles of one manipulator at the frame's origin.
@@ -67,7 +67,7 @@ public:
         return true;
     }
 
-    void arrow(int handle, int axis, const Colour& colour)
+    void arrow(int handle, int axis, const HandleColour& colour)
     {
         ScreenPoint tip;
         if (!tipOf(axis, Controller::kArrowPixels, tip))
@@ -75,7 +75,7 @@ public:
         ManipulatorHandle& added = add(handle, colour);
         line(added, m_centre, tip);
         const ScreenPoint along = tip - m_centre;
-        const float length = std::sqrt(dot(along, along));
+        const float length = std::sqrt(screenDot(along, along));
         if (!(length > 1.0f))
             return; // the axis points at the eye: no direction for a head
         const ScreenPoint direction = along * (1.0f / length);
@@ -85,7 +85,7 @@ public:
                                {tip, base + across * kHeadHalfPixels, base - across * kHeadHalfPixels});
     }
     /// A line along the axis ending in a square, solid or hollow.
-    void squareEnded(int handle, int axis, float pixels, const Colour& colour, bool solid)
+    void squareEnded(int handle, int axis, float pixels, const HandleColour& colour, bool solid)
     {
         ScreenPoint tip;
         if (!tipOf(axis, pixels, tip))
@@ -94,12 +94,12 @@ public:
         line(added, m_centre, tip);
         square(added, tip, kEndSquarePixels, solid);
     }
-    void centreSquare(int handle, const Colour& colour)
+    void centreSquare(int handle, const HandleColour& colour)
     {
         square(add(handle, colour), m_centre, kCentreSquarePixels, true);
     }
     /// The circle about the axis, as far out as `kRingPixels` across the view.
-    void ring(int handle, int axis, const Colour& colour)
+    void ring(int handle, int axis, const HandleColour& colour)
     {
         KQP::Vector3 unit;
         if (!unitAxis(axis, unit))
@@ -127,7 +127,7 @@ public:
     }
 
 private:
-    ManipulatorHandle& add(int handle, const Colour& colour)
+    ManipulatorHandle& add(int handle, const HandleColour& colour)
     {
         m_handles.push_back({handle, colour, {}, {}});
         return m_handles.back();
@@ -154,7 +154,7 @@ private:
     std::vector<ManipulatorHandle> m_handles;
 };
 
-bool covers(const ScreenPoint* corner, ScreenPoint point)
+bool triangleCovers(const ScreenPoint* corner, ScreenPoint point)
 {
     const float a = crossZ(corner[1] - corner[0], point - corner[0]);
     const float b = crossZ(corner[2] - corner[1], point - corner[1]);
@@ -165,10 +165,10 @@ bool covers(const ScreenPoint* corner, ScreenPoint point)
 float distanceToLine(ScreenPoint from, ScreenPoint to, ScreenPoint point)
 {
     const ScreenPoint along = to - from;
-    const float lengthSquared = dot(along, along);
-    const float t = lengthSquared > 0.0f ? std::clamp(dot(point - from, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    const float lengthSquared = screenDot(along, along);
+    const float t = lengthSquared > 0.0f ? std::clamp(screenDot(point - from, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     const ScreenPoint offset = point - (from + along * t);
-    return std::sqrt(dot(offset, offset));
+    return std::sqrt(screenDot(offset, offset));
 }
 
 } // namespace
@@ -248,7 +248,7 @@ int handleAt(const std::vector<ManipulatorHandle>& handles, float x, float y)
     const ScreenPoint point{x, y};
     for (const ManipulatorHandle& handle : handles)
         for (size_t corner = 0; corner + 2 < handle.triangles.size(); corner += 3)
-            if (covers(&handle.triangles[corner], point))
+            if (triangleCovers(&handle.triangles[corner], point))
                 return handle.handle;
     int best = -1;
     float bestDistance = kHandlePickPixels;
