@@ -166,7 +166,8 @@ float distanceToLine(ScreenPoint from, ScreenPoint to, ScreenPoint point)
 {
     const ScreenPoint along = to - from;
     const float lengthSquared = screenDot(along, along);
-    const float t = lengthSquared > 0.0f ? std::clamp(screenDot(point - from, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    const float t =
+        lengthSquared > 0.0f ? std::clamp(screenDot(point - from, along) / lengthSquared, 0.0f, 1.0f) : 0.0f;
     const ScreenPoint offset = point - (from + along * t);
     return std::sqrt(screenDot(offset, offset));
 }
