@@ -1,5 +1,8 @@
 #include "platform/kqrender/GLObjects.h"
 
+#include <array>
+#include <map>
+
 namespace sg {
 
 namespace {
@@ -140,17 +143,35 @@ bool GLIndexedMesh::draw() const
 }
 
 GLInstancedMesh::GLInstancedMesh(const std::vector<float>& positions)
-    : m_count(static_cast<GLsizei>(positions.size() / 3))
 {
+    // Each distinct position is stored once and the corners index it: a
+    // software rasteriser shades a vertex once per fetch of it, and a closed
+    // mesh's triangle list repeats each vertex about six times.
+    std::vector<float> distinct;
+    std::vector<GLuint> corners;
+    corners.reserve(positions.size() / 3);
+    std::map<std::array<float, 3>, GLuint> indexOf;
+    for (size_t at = 0; at + 2 < positions.size(); at += 3) {
+        const std::array<float, 3> position{positions[at], positions[at + 1], positions[at + 2]};
+        const auto [entry, added] = indexOf.try_emplace(position, static_cast<GLuint>(distinct.size() / 3));
+        if (added)
+            distinct.insert(distinct.end(), position.begin(), position.end());
+        corners.push_back(entry->second);
+    }
+    m_count = static_cast<GLsizei>(corners.size());
     glGenVertexArrays(1, &m_array);
     glGenBuffers(1, &m_mesh);
+    glGenBuffers(1, &m_corners);
     glGenBuffers(1, &m_instances);
     glBindVertexArray(m_array);
     glBindBuffer(GL_ARRAY_BUFFER, m_mesh);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(distinct.size() * sizeof(float)), distinct.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_corners);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(GLuint)), corners.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m_instances);
     const GLsizei stride = kFloatsPerInstance * sizeof(float);
     for (GLuint attribute = 1; attribute <= 5; ++attribute) {
@@ -168,6 +189,7 @@ GLInstancedMesh::~GLInstancedMesh()
     if (!isGLContextCurrent())
         return;
     glDeleteBuffers(1, &m_mesh);
+    glDeleteBuffers(1, &m_corners);
     glDeleteBuffers(1, &m_instances);
     glDeleteVertexArrays(1, &m_array);
 }
@@ -182,7 +204,7 @@ bool GLInstancedMesh::draw(GLenum mode, const std::vector<float>& instances) con
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(m_array);
-    glDrawArraysInstanced(mode, 0, m_count, instanceCount);
+    glDrawElementsInstanced(mode, m_count, GL_UNSIGNED_INT, nullptr, instanceCount);
     glBindVertexArray(0);
     return true;
 }

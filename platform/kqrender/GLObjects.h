@@ -87,7 +87,9 @@ private:
 
 /// One mesh of 3-float positions (attribute 0) drawn many times in one call:
 /// each instance brings its model-view-projection matrix (attributes 1 to 4,
-/// one column each) and its colour (attribute 5).
+/// one column each) and its colour (attribute 5). Given as a flat list of
+/// corners (triangles or lines), it is kept as its distinct positions and
+/// the corners' indices into them.
 class GLInstancedMesh {
 public:
     /// Floats per instance: 16 of the column-major matrix, 4 of the colour.
@@ -106,8 +108,9 @@ public:
 private:
     GLuint m_array = 0;
     GLuint m_mesh = 0;
+    GLuint m_corners = 0;
     GLuint m_instances = 0;
-    GLsizei m_count = 0;
+    GLsizei m_count = 0; ///< corners
 };
 
 } // namespace sg
