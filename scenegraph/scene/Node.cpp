@@ -182,6 +182,9 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
     if (!holdsPlainValue(*attribute)) {
         if (!attribute->isSingleValue() || attribute->isPointer())
             RecordedWalk::noteStructureChange();
+        if (attribute == m_children || attribute == m_instanceChildren || attribute == m_instanceParents)
+            if (Scene* scene = getScene())
+                scene->noteStructureChange();
         if (attribute->isComposite())
             return;
     }

@@ -31,6 +31,7 @@
 #include "scenegraph/scene/NodeType.h"
 #include "numerics/Math3D.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,15 @@ public:
     /// Appends the listed nodes whose own TypeID is `typeID` (derived types
     /// do not match).
     void listNodesByExactType(int typeID, std::vector<sg::Node*>& out) const;
+    /// Rises with every change of what listAllNodes lists or of who holds
+    /// whom: a node added or removed (undo, redo and cancel included), moved
+    /// or reordered among the top-level nodes or a node's children, an
+    /// instance link made or broken, the scene cleared. While it stays the
+    /// same, a list of nodes made from the scene (and what the nodes' child
+    /// counts decide) holds: readers keep such lists between uses.
+    std::uint64_t getStructureStamp() const { return m_structureStamp; }
+    /// Raises the structure stamp (the scene's hooks and sg::Node's).
+    void noteStructureChange() { ++m_structureStamp; }
     /// The container of the top-level nodes.
     db::TypedNodeContainer<sg::Node>& getRootNodes() const { return *m_rootNodes; }
     RenderSettingsAttribute& getRenderSettings() const { return *m_renderSettings; }
@@ -295,6 +305,7 @@ private:
     RenderSettingsAttribute* m_renderSettings = nullptr;
     DebugAttribute* m_debug = nullptr;
     std::wstring m_folder;
+    std::uint64_t m_structureStamp = 0;
 };
 
 /// Diagnostic: appends, upstream first, "-1" for each dirty and "-0" for

@@ -105,12 +105,14 @@ void Scene::customiseChangeSet(db::ChangeSet& changes) { customiseChangeSetPreCo
 void Scene::cancel()
 {
     RecordedWalk::noteStructureChange();
+    noteStructureChange();
     db::Database::cancel();
 }
 
 void Scene::clear()
 {
     RecordedWalk::noteStructureChange();
+    noteStructureChange();
     turnOn(SceneClearing);
     db::Database::clear();
     turnOff(SceneClearing);
@@ -139,6 +141,7 @@ bool Scene::shouldCacheForUndo(db::Attribute* attribute) const
 void Scene::onNodeAddedImmediate(db::Node* node)
 {
     RecordedWalk::noteStructureChange();
+    noteStructureChange();
     if (sg::Node* sceneNode = asSceneNode(node))
         sceneNode->onNodeAddedImmediate();
 }
@@ -157,6 +160,7 @@ void Scene::onAttributeAddedImmediate(db::Attribute* attribute)
 void Scene::preNodeRemovedImmediate(db::Node* node)
 {
     RecordedWalk::noteStructureChange();
+    noteStructureChange();
     if (isClearing() || hasFlag(SceneClearing))
         return;
     sg::Node* sceneNode = asSceneNode(node);
@@ -183,6 +187,8 @@ void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
     if (!attribute || !attribute->isNodeContainer())
         return;
     const sg::Node* owner = sceneNodeCast(attribute->getParentNode());
+    if (attribute == m_rootNodes)
+        noteStructureChange(); // a node's children tell it themselves (sg::Node)
     if (attribute == m_rootNodes || (owner && owner->getAttribute(sg::Node::ChildrenIndex) == attribute))
         dirtyMovedNodes(*attribute->asNodeContainer());
 }

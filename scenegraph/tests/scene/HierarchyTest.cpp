@@ -1,10 +1,13 @@
+#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/changes/Database.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 #include "scenegraph/nodetypes/TransformNodes.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,47 @@ TEST_F(SceneFixture, CopiesArePlacedTopLevel)
     Node* placed = loose.makeCopy(L"Placed", &scene);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->getScene(), &scene);
+}
+
+// The stamp a renderer keeps its list of drawable nodes by: every edit of
+// what the scene lists or of who holds whom raises it, undone and redone
+// too; values, names and connections leave it.
+TEST_F(SceneFixture, StructureEditsRaiseTheStructureStampAndValueEditsLeaveIt)
+{
+    Node* a = make(L"A");
+    Node* b = make(L"B");
+    Node* x = make(L"X");
+    auto* t = static_cast<TransformNode*>(scene.makeNode(L"Transform", L"T"));
+    Node* made = nullptr;
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+        bool raises;
+    };
+    const Edit edits[] = {
+        {"a node made", [&] { made = make(L"Made"); }, true},
+        {"a top-level node moved under another", [&] { ASSERT_TRUE(a->addChild(x)); }, true},
+        {"an instance link made", [&] { ASSERT_TRUE(b->addChild(x)); }, true},
+        {"an instance link broken", [&] { ASSERT_TRUE(b->removeChild(x)); }, true},
+        {"a node reparented", [&] { ASSERT_TRUE(x->reparent(a, b)); }, true},
+        {"a child taken back to the top level", [&] { ASSERT_TRUE(b->removeChild(x)); }, true},
+        {"a node removed", [&] { ASSERT_TRUE(made->remove()); }, true},
+        {"a value written", [&] { t->option<TransformNode::TranslationX>()->setValue(2.0f); }, false},
+        {"a node renamed", [&] { t->getNameAttribute()->setValue(L"Renamed"); }, false},
+        {"a move in a block", [&] {
+             db::ChangeBlock block(&scene, L"Move");
+             ASSERT_TRUE(a->addChild(t));
+         }, true},
+        {"the move undone", [&] { ASSERT_TRUE(scene.undo()); }, true},
+        {"the move redone", [&] { ASSERT_TRUE(scene.redo()); }, true},
+        {"the scene cleared", [&] { scene.clear(); }, true},
+    };
+    for (const Edit& edit : edits) {
+        const std::uint64_t before = scene.getStructureStamp();
+        edit.edit();
+        EXPECT_EQ(scene.getStructureStamp() > before, edit.raises) << edit.what;
+    }
+    EXPECT_TRUE(logger.lines.empty());
 }
 
 } // namespace hierarchy_test
