@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -298,8 +299,33 @@ struct Renderer::GLResources {
     }
 };
 
+/// A mesh instance one pass draws, in its colour.
+struct Renderer::MeshDraw {
+    MeshInstanceNode* instance;
+    float colour[4];
+};
+
+/// What frames keep from one to the next.
+struct Renderer::FrameCache {
+    /// The scene's drawable nodes, in the scene's order, with what each is
+    /// drawn as. Listing the scene and telling each node's type took a good
+    /// part of a crowded frame; what decides them (the nodes, their types
+    /// and whether they hold children) changes only with the scene's
+    /// structure stamp, so the lists are made again only when it moved.
+    std::vector<RenderableNode*> drawable;
+    std::vector<DrawableKind> kinds;
+    std::uint64_t structureStamp = 0;
+    bool listed = false;
+    /// The pieces of the pass being drawn and its mesh instances, emptied
+    /// by each pass: their memory stays from frame to frame.
+    ShapeBatches batches{GLMatrix{}, PixelScale{}};
+    std::vector<MeshDraw> meshes;
+};
+
 /// What one frame of one viewport draws with.
 struct Renderer::FrameState {
+    explicit FrameState(const FrameCache& cache) : drawable(cache.drawable), kinds(cache.kinds) {}
+
     int viewportIndex = 0;
     bool xray = false;
     /// Drawing object identities (the drawable's position + 1, as RGB)
@@ -310,23 +336,20 @@ struct Renderer::FrameState {
     /// How far the view reaches from the eye (the far clip distance; for an
     /// orthographic view at least its width).
     float reach = 0.0f;
-    std::vector<RenderableNode*> drawable;
+    /// The scene's drawable nodes (FrameCache), listed for this frame once
+    /// `listed`; before, they may name nodes gone since.
+    const std::vector<RenderableNode*>& drawable;
+    /// Per drawable, what it is, so each pass sorts the nodes without a
+    /// type test each.
+    const std::vector<DrawableKind>& kinds;
+    bool listed = false;
     /// The viewport's controller, whose manipulator is drawn; may be null.
     const Controller* controller = nullptr;
-    /// Per drawable, what it is: found once a frame, so each pass sorts the
-    /// nodes without a type test each.
-    std::vector<DrawableKind> kinds;
     /// The round mesh variants the frame drew with.
     std::set<RoundMeshKey> roundMeshesUsed;
 };
 
-/// A mesh instance one pass draws, in its colour.
-struct Renderer::MeshDraw {
-    MeshInstanceNode* instance;
-    float colour[4];
-};
-
-Renderer::Renderer(Scene* scene) : m_scene(scene) {}
+Renderer::Renderer(Scene* scene) : m_scene(scene), m_frameCache(std::make_unique<FrameCache>()) {}
 
 Renderer::~Renderer()
 {
@@ -435,42 +458,50 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
     frame.reach = camera->option<CameraAttributes::FarClipDistance>()->getValue();
     if (!frame.pixelScale.perspective)
         frame.reach = std::max(frame.reach, frame.pixelScale.pixelSize * float(std::max(width, height)));
+    listDrawables();
+    frame.listed = true;
+    m_renderCamera = camera;
+    return true;
+}
+
+void Renderer::listDrawables()
+{
+    FrameCache& cache = *m_frameCache;
+    if (cache.listed && cache.structureStamp == m_scene->getStructureStamp())
+        return;
+    cache.drawable.clear();
+    cache.kinds.clear();
     std::vector<Node*> nodes;
     m_scene->listAllNodes(nodes);
     for (Node* node : nodes) {
         DrawableKind kind;
-        if (dynamic_cast<GridNode*>(node)) {
-            if (frame.picking) // the grid is a guide, never picked
-                continue;
+        if (dynamic_cast<GridNode*>(node))
             kind = DrawableKind::Grid;
-        } else if (dynamic_cast<JointNode*>(node)) {
+        else if (dynamic_cast<JointNode*>(node))
             kind = DrawableKind::Joint;
-        } else if (dynamic_cast<PrimitiveNode*>(node)) {
+        else if (dynamic_cast<PrimitiveNode*>(node))
             kind = DrawableKind::Primitive;
-        } else if (dynamic_cast<MeshInstanceNode*>(node)) {
+        else if (dynamic_cast<MeshInstanceNode*>(node))
             kind = DrawableKind::Mesh;
-        } else if (dynamic_cast<JointLimitNode*>(node)) {
+        else if (dynamic_cast<JointLimitNode*>(node))
             kind = DrawableKind::JointLimit;
-        } else if (dynamic_cast<TrajectoryNode*>(node)) {
+        else if (dynamic_cast<TrajectoryNode*>(node))
             kind = DrawableKind::Trajectory;
-        } else if (dynamic_cast<LightNode*>(node)) {
+        else if (dynamic_cast<LightNode*>(node))
             kind = DrawableKind::Light;
-        } else if (dynamic_cast<CameraNode*>(node)) {
-            if (node == camera) // not the eye itself
-                continue;
+        else if (dynamic_cast<CameraNode*>(node))
             kind = DrawableKind::Camera;
-        } else if (isLocator(*node)) {
+        else if (isLocator(*node))
             kind = DrawableKind::Locator;
-        } else if (isGroup(*node)) {
+        else if (isGroup(*node))
             kind = DrawableKind::Group;
-        } else {
+        else
             continue;
-        }
-        frame.drawable.push_back(static_cast<RenderableNode*>(node));
-        frame.kinds.push_back(kind);
+        cache.drawable.push_back(static_cast<RenderableNode*>(node));
+        cache.kinds.push_back(kind);
     }
-    m_renderCamera = camera;
-    return true;
+    cache.structureStamp = m_scene->getStructureStamp();
+    cache.listed = true;
 }
 
 void Renderer::drawFrame(FrameState& frame)
@@ -498,7 +529,7 @@ void Renderer::drawFrame(FrameState& frame)
 
 void Renderer::renderViewport(GLViewport& viewport)
 {
-    FrameState frame;
+    FrameState frame(*m_frameCache);
     if (getViewportIndex(&viewport) >= 0)
         m_needsRedraw = false;
     if (beginFrame(viewport, frame)) {
@@ -542,7 +573,7 @@ void Renderer::forgetMeshesNotIn(const FrameState& frame)
     if (!m_gl)
         return;
     std::unordered_set<const MeshInstanceNode*> kept;
-    for (size_t position = 0; position < frame.drawable.size(); ++position)
+    for (size_t position = 0; frame.listed && position < frame.drawable.size(); ++position)
         if (frame.kinds[position] == DrawableKind::Mesh)
             kept.insert(static_cast<MeshInstanceNode*>(frame.drawable[position]));
     m_gl->meshBuffers.keepOnly(kept);
@@ -568,7 +599,7 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
     RenderableNode* picked = nullptr;
     {
         GLFramebuffer target(width, height);
-        FrameState frame;
+        FrameState frame(*m_frameCache);
         frame.picking = true;
         if (target.isComplete()) {
             target.bind();
@@ -590,15 +621,20 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
 void Renderer::drawPass(int pass, FrameState& frame)
 {
     m_currentPass = pass;
-    ShapeBatches batches(frame.viewProjection, frame.pixelScale,
-                         {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
-    std::vector<MeshDraw> meshes;
+    ShapeBatches& batches = m_frameCache->batches;
+    batches.restart(frame.viewProjection, frame.pixelScale,
+                    {pass == SelectedPass || pass == SelectedOverlayPass, frame.picking, m_levelOfDetail});
+    std::vector<MeshDraw>& meshes = m_frameCache->meshes;
+    meshes.clear();
     const bool overlay = pass == PlainOverlayPass || pass == BelowSelectedOverlayPass || pass == SelectedOverlayPass;
     for (size_t position = 0; position < frame.drawable.size(); ++position) {
         const DrawableKind kind = frame.kinds[position];
         if (isGuide(kind) != overlay)
             continue;
         RenderableNode* node = frame.drawable[position];
+        // Not the eye itself; the grid is a guide, never picked.
+        if ((kind == DrawableKind::Camera && node == m_renderCamera) || (kind == DrawableKind::Grid && frame.picking))
+            continue;
         bool visible = node->getVisible()();
         m_scene->requestClientVisibility(frame.viewportIndex, node, visible);
         if (!visible)
@@ -770,6 +806,8 @@ void Renderer::drawBatches(const ShapeBatches& batches, FrameState& frame)
         drawInstances(m_gl->meshes[index], isSolidMesh(kind), batches.lists(kind), frame);
     }
     for (const auto& [key, lists] : batches.variants()) {
+        if (lists[0].empty() && lists[1].empty() && lists[2].empty())
+            continue; // kept from an earlier pass (ShapeBatches::restart)
         std::unique_ptr<GLInstancedMesh>& mesh = m_gl->roundMeshes[key].mesh;
         if (!mesh)
             mesh = std::make_unique<GLInstancedMesh>(roundMeshPositions(key));

@@ -125,6 +125,7 @@ public:
 
 private:
     struct GLResources;
+    struct FrameCache;
     struct FrameState;
     struct MeshDraw;
     /// What a drawable node is drawn as (Renderer.cpp).
@@ -135,6 +136,9 @@ private:
     /// Clears the viewport and gathers what a frame draws; false when there
     /// is nothing to draw (no camera, no size, not this renderer's).
     bool beginFrame(GLViewport& viewport, FrameState& frame);
+    /// Lists the scene's drawable nodes into the frame cache, unless the
+    /// scene's structure is the same as when they were last listed.
+    void listDrawables();
     void drawFrame(FrameState& frame);
     /// Draws the pass: grids at once, the other nodes gathered by kind and
     /// drawn one instanced call per kind.
@@ -172,6 +176,7 @@ private:
     std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
+    std::unique_ptr<FrameCache> m_frameCache;
     std::unique_ptr<GLResources> m_gl;
 };
 

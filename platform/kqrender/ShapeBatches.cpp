@@ -85,6 +85,25 @@ GLMatrix ShapeBatches::glyphAt(const Vector3& point, float pixels) const
     return GLMatrix::fromAxes(Vector3(size, 0, 0), Vector3(0, size, 0), Vector3(0, 0, size), point);
 }
 
+void ShapeBatches::restart(const GLMatrix& viewProjection, const PixelScale& pixelScale, BatchOptions options)
+{
+    m_viewProjection = viewProjection;
+    m_pixelScale = pixelScale;
+    m_options = options;
+    const auto empty = [](const InstanceLists& lists) {
+        return std::all_of(lists.begin(), lists.end(), [](const std::vector<float>& list) { return list.empty(); });
+    };
+    std::erase_if(m_variants, [&](const auto& entry) { return empty(entry.second); });
+    const auto clear = [](InstanceLists& lists) {
+        for (std::vector<float>& list : lists)
+            list.clear();
+    };
+    for (InstanceLists& lists : m_instances)
+        clear(lists);
+    for (auto& entry : m_variants)
+        clear(entry.second);
+}
+
 void ShapeBatches::addLine(const Vector3& from, const Vector3& to, const float colour[4])
 {
     add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), to - from, Vector3(0, 0, 0), from), colour);
@@ -247,8 +266,13 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
     const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
     const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
     for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
-        auto* child = dynamic_cast<JointNode*>(joint.getChild(i));
-        if (!child || !child->getVisible()())
+        // Told by its definition: a dynamic cast compares type names across
+        // the libraries, for every child of every joint in every frame.
+        Node* node = joint.getChild(i);
+        if (!node || !node->isOfType(JointNode::Def))
+            continue;
+        auto* child = static_cast<JointNode*>(node);
+        if (!child->getVisible()())
             continue;
         const Vector3 bone = child->getWorldMatrix().rows[3] - origin;
         Vector3 axis = bone;

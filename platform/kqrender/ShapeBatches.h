@@ -158,6 +158,11 @@ public:
     {
     }
 
+    /// Empties the lists for another pass drawn as given. The lists keep
+    /// their memory (a crowded frame's run to megabytes, allocated afresh
+    /// for every pass otherwise); variants the last pass had no piece of go.
+    void restart(const GLMatrix& viewProjection, const PixelScale& pixelScale, BatchOptions options = {});
+
     /// Adds the pieces of the node's shape (nothing for an unknown "Shape").
     void addPrimitive(PrimitiveNode& primitive, const float colour[4]);
     /// Adds the joint's locator and its bones.
@@ -202,7 +207,8 @@ public:
     }
     /// Every list of a kind.
     const InstanceLists& lists(MeshKind kind) const { return m_instances[static_cast<size_t>(kind)]; }
-    /// The pieces of round shapes by the variant they are drawn from.
+    /// The pieces of round shapes by the variant they are drawn from (after
+    /// a restart, also the variants of the pass before, without pieces).
     const std::map<RoundMeshKey, InstanceLists>& variants() const { return m_variants; }
 
 private:
