@@ -231,6 +231,32 @@ GLMatrix projectionOf(CameraNode& camera, float aspect)
     return GLMatrix::orthographic(halfWidth, halfWidth / aspect, nearClip, farClip);
 }
 
+/// Picking draws only a few pixels around the one asked for: a frame of
+/// the whole viewport costs the rasteriser every shape's pixels to read
+/// one, and pieces wholly outside the narrowed view are dropped before they
+/// reach it (ShapeBatches). The window is odd, so one pixel is its centre,
+/// and wide enough that the clipping at its edges lies away from that pixel.
+constexpr int kPickWindowPixels = 5;
+
+/// Applied after a viewport's projection: the window of kPickWindowPixels
+/// square centred on pixel (x, y) of a width x height viewport (from its
+/// top-left corner) fills the clip volume, each of its pixels covering what
+/// one pixel of the viewport does, at unchanged depth.
+GLMatrix pickWindowMatrix(int x, int y, int width, int height)
+{
+    const float scaleX = float(width) / float(kPickWindowPixels);
+    const float scaleY = float(height) / float(kPickWindowPixels);
+    // The pixel's centre in normalised device coordinates (y up).
+    const float centreX = 2.0f * (float(x) + 0.5f) / float(width) - 1.0f;
+    const float centreY = 1.0f - 2.0f * (float(y) + 0.5f) / float(height);
+    GLMatrix narrowing = GLMatrix::identity();
+    narrowing.m[0] = scaleX;
+    narrowing.m[5] = scaleY;
+    narrowing.m[12] = -scaleX * centreX;
+    narrowing.m[13] = -scaleY * centreY;
+    return narrowing;
+}
+
 } // namespace
 
 /// What a drawable node is drawn as.
@@ -331,6 +357,11 @@ struct Renderer::FrameState {
     /// Drawing object identities (the drawable's position + 1, as RGB)
     /// for picking instead of colours.
     bool picking = false;
+    /// Picking around one pixel (kPickWindowPixels): drawn into a
+    /// framebuffer of that many pixels square whose centre is pixel
+    /// (pickX, pickY) of the viewport.
+    bool pickWindow = false;
+    int pickX = 0, pickY = 0;
     GLMatrix viewProjection{};
     PixelScale pixelScale;
     /// How far the view reaches from the eye (the far clip distance; for an
@@ -431,7 +462,10 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
         m_gl = std::make_unique<GLResources>();
     const int width = static_cast<int>(viewport.getWidth());
     const int height = static_cast<int>(viewport.getHeight());
-    glViewport(0, 0, width, height);
+    if (frame.pickWindow)
+        glViewport(0, 0, kPickWindowPixels, kPickWindowPixels);
+    else
+        glViewport(0, 0, width, height);
     if (frame.picking)
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f); // identity 0: nothing
     else
@@ -447,6 +481,8 @@ bool Renderer::beginFrame(GLViewport& viewport, FrameState& frame)
         view = KQP::Matrix34(1);
     const GLMatrix projection = projectionOf(*camera, float(width) / float(height));
     frame.viewProjection = projection * GLMatrix::fromMatrix34(view);
+    if (frame.pickWindow)
+        frame.viewProjection = pickWindowMatrix(frame.pickX, frame.pickY, width, height) * frame.viewProjection;
     KQP::Matrix34 eye = camera->getWorldMatrixAttribute().getValue();
     eye.orthonormalise();
     frame.pixelScale.perspective = projection.at(3, 2) != 0.0f; // w takes the depth
@@ -598,16 +634,22 @@ RenderableNode* Renderer::pick(GLViewport& viewport, int x, int y)
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     RenderableNode* picked = nullptr;
     {
-        GLFramebuffer target(width, height);
         FrameState frame(*m_frameCache);
         frame.picking = true;
+        frame.pickWindow = m_narrowPicking;
+        frame.pickX = x;
+        frame.pickY = y;
+        GLFramebuffer target(m_narrowPicking ? kPickWindowPixels : width, m_narrowPicking ? kPickWindowPixels : height);
         if (target.isComplete()) {
             target.bind();
             if (beginFrame(viewport, frame)) {
                 drawFrame(frame);
                 unsigned char pixel[4] = {};
                 glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                if (m_narrowPicking)
+                    glReadPixels(kPickWindowPixels / 2, kPickWindowPixels / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+                else
+                    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
                 const size_t identity = size_t(pixel[0]) | size_t(pixel[1]) << 8 | size_t(pixel[2]) << 16;
                 if (identity > 0 && identity <= frame.drawable.size())
                     picked = frame.drawable[identity - 1];

@@ -83,6 +83,9 @@ public:
     /// Whether small round shapes are drawn from coarse meshes (on at
     /// first; BatchOptions::levelOfDetail).
     void setLevelOfDetail(bool on) { m_levelOfDetail = on; }
+    /// Whether `pick` draws only a few pixels around the one asked for (on
+    /// at first); off, it draws the whole viewport, only to compare the two.
+    void setNarrowPicking(bool on) { m_narrowPicking = on; }
 
     /// Marks the scene as needing a new frame and asks every viewport to
     /// redraw.
@@ -176,6 +179,7 @@ private:
     std::unique_ptr<BoundingBox> m_pendingZoom;
     int m_drawCalls = 0;
     bool m_levelOfDetail = true;
+    bool m_narrowPicking = true;
     std::unique_ptr<FrameCache> m_frameCache;
     std::unique_ptr<GLResources> m_gl;
 };

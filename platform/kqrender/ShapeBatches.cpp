@@ -63,6 +63,26 @@ const StyleName& styleOf(const auto& items, int value)
     return kStyleNames[0];
 }
 
+/// Whether a piece placed by `placed` (its model-view-projection) lies
+/// wholly outside one plane of the clip volume, where none of it can be
+/// drawn: tested on kUnitMeshBounds, which holds every unit mesh.
+bool outsideClipVolume(const GLMatrix& placed)
+{
+    const Vector3 centre = (kUnitMeshBounds.low + kUnitMeshBounds.high) * 0.5f;
+    const Vector3 half = (kUnitMeshBounds.high - kUnitMeshBounds.low) * 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            // Inside: w - side * coordinate >= 0 (-w <= x, y, z <= w).
+            const auto plane = [&](int column) { return placed.at(3, column) - side * placed.at(axis, column); };
+            const float atCentre = plane(0) * centre.x + plane(1) * centre.y + plane(2) * centre.z + plane(3);
+            const float reach =
+                std::fabs(plane(0)) * half.x + std::fabs(plane(1)) * half.y + std::fabs(plane(2)) * half.z;
+            if (atCentre + reach < 0.0f)
+                return true;
+        }
+    return false;
+}
+
 /// Values of "AxesStyle" (AxesStyleItems).
 constexpr int kShowAxesWhenSelected = 0;
 constexpr int kShowAxes = 1;
@@ -135,8 +155,12 @@ void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[
 void ShapeBatches::addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model,
                          const float colour[4]) const
 {
-    std::vector<float>& list = lists[wireframe ? kWireframeList : solid && model.isMirroring() ? 1 : 0];
     const GLMatrix placed = m_viewProjection * model;
+    // Nothing of it would be drawn; a narrowed view (picking around a
+    // pixel) leaves the rasteriser few pieces of a crowded scene.
+    if (outsideClipVolume(placed))
+        return;
+    std::vector<float>& list = lists[wireframe ? kWireframeList : solid && model.isMirroring() ? 1 : 0];
     list.insert(list.end(), placed.m, placed.m + 16);
     list.insert(list.end(), colour, colour + 4);
     static_assert(GLInstancedMesh::kFloatsPerInstance == 20, "a matrix and a colour per instance");

@@ -5,9 +5,18 @@
 /// faces turn counter-clockwise seen from outside; wire meshes are line
 /// lists (pairs of points).
 
+#include "numerics/Math3D.h"
+
 #include <vector>
 
 namespace sg {
+
+/// A box holding every unit mesh below (the arrow reaches furthest, to
+/// z = -2): what is outside it of a placed mesh is outside the mesh.
+struct UnitMeshBox {
+    KQP::Vector3 low, high;
+};
+inline const UnitMeshBox kUnitMeshBounds{KQP::Vector3(-1.0f, -1.0f, -2.0f), KQP::Vector3(1.0f, 1.0f, 1.0f)};
 
 /// The cube |x|, |y|, |z| <= 0.5.
 std::vector<float> unitCubeTriangles();
