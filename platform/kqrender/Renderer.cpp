@@ -27,11 +27,13 @@
 #include "scenegraph/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace sg {
 
@@ -177,20 +179,11 @@ bool isLocator(Node& node) { return node.getClassID() == L"Transform" && node.ge
 /// ("ShowHierarchy").
 bool isGroup(Node& node) { return node.getClassID() == L"Transform" && node.getChildCount() > 0; }
 
-/// The unit mesh of a round variant (RoundMeshKey): spheres take twice the
-/// arc segments as rings, pole to pole.
-std::vector<float> roundMeshPositions(const RoundMeshKey& key)
+/// One instanced mesh per `MeshKind`, in its order.
+template <size_t... kinds>
+std::array<GLInstancedMesh, sizeof...(kinds)> makeUnitMeshes(std::index_sequence<kinds...>)
 {
-    switch (key.kind) {
-    case MeshKind::Sphere:
-        return unitSphereTriangles(key.radial, 2 * key.arc);
-    case MeshKind::Cylinder:
-        return unitCylinderTriangles(key.radial);
-    case MeshKind::Circles:
-        return unitCircleLines(key.radial);
-    default:
-        return unitCylinderEdgeLines(key.radial);
-    }
+    return {GLInstancedMesh(unitMeshPositions(static_cast<MeshKind>(kinds)))...};
 }
 
 /// The heads-up axes: a square of this many pixels in the lower left
@@ -296,19 +289,7 @@ struct Renderer::GLResources {
     GLint gridFogEndLocation = gridProgram.uniform("fogEnd");
     GLProgram instancedProgram{kInstancedVertexShader, kInstancedFragmentShader};
     /// One mesh per `MeshKind`, in its order.
-    GLInstancedMesh meshes[kMeshKindCount] = {GLInstancedMesh(unitCubeTriangles()),
-                                              GLInstancedMesh(unitSphereTriangles()),
-                                              GLInstancedMesh(unitCylinderTriangles()),
-                                              GLInstancedMesh(unitCircleLines()),
-                                              GLInstancedMesh(unitSegmentLines()),
-                                              GLInstancedMesh(axisCrossLines()),
-                                              GLInstancedMesh(cameraGlyphLines()),
-                                              GLInstancedMesh(arrowLines()),
-                                              GLInstancedMesh(axisTripodLines()),
-                                              GLInstancedMesh(unitCubeEdgeLines()),
-                                              GLInstancedMesh(unitCylinderEdgeLines()),
-                                              GLInstancedMesh(unitSphereTriangles(kCoarseSegments, kCoarseRings)),
-                                              GLInstancedMesh(unitCylinderTriangles(kCoarseSegments))};
+    std::array<GLInstancedMesh, kMeshKindCount> meshes = makeUnitMeshes(std::make_index_sequence<kMeshKindCount>());
     MeshBuffers meshBuffers;
     /// A round mesh of primitives' own segment counts, made when first
     /// drawn, with the frames drawn since it was last used.

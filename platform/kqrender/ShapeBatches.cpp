@@ -91,6 +91,53 @@ constexpr float kAxesPixels = 24.0f;
 
 } // namespace
 
+std::vector<float> unitMeshPositions(MeshKind kind)
+{
+    switch (kind) {
+    case MeshKind::Cube:
+        return unitCubeTriangles();
+    case MeshKind::Sphere:
+        return unitSphereTriangles();
+    case MeshKind::Cylinder:
+        return unitCylinderTriangles();
+    case MeshKind::Circles:
+        return unitCircleLines();
+    case MeshKind::Segment:
+        return unitSegmentLines();
+    case MeshKind::Cross:
+        return axisCrossLines();
+    case MeshKind::CameraGlyph:
+        return cameraGlyphLines();
+    case MeshKind::Arrow:
+        return arrowLines();
+    case MeshKind::Axes:
+        return axisTripodLines();
+    case MeshKind::CubeEdges:
+        return unitCubeEdgeLines();
+    case MeshKind::CylinderEdges:
+        return unitCylinderEdgeLines();
+    case MeshKind::CoarseSphere:
+        return unitSphereTriangles(kCoarseSegments, kCoarseRings);
+    case MeshKind::CoarseCylinder:
+        return unitCylinderTriangles(kCoarseSegments);
+    }
+    return {};
+}
+
+std::vector<float> roundMeshPositions(const RoundMeshKey& key)
+{
+    switch (key.kind) {
+    case MeshKind::Sphere:
+        return unitSphereTriangles(key.radial, 2 * key.arc);
+    case MeshKind::Cylinder:
+        return unitCylinderTriangles(key.radial);
+    case MeshKind::Circles:
+        return unitCircleLines(key.radial);
+    default:
+        return unitCylinderEdgeLines(key.radial);
+    }
+}
+
 GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
 {
     KQP::Matrix34 axes = node.getWorldMatrix();

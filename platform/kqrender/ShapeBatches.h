@@ -136,6 +136,11 @@ struct RoundMeshKey {
     auto operator<=>(const RoundMeshKey&) const = default;
 };
 
+/// The unit mesh (UnitMeshes.h) each kind is drawn from, and that of a
+/// round variant: spheres take twice the arc segments as rings, pole to pole.
+std::vector<float> unitMeshPositions(MeshKind kind);
+std::vector<float> roundMeshPositions(const RoundMeshKey& key);
+
 /// Pieces of one mesh: plain, mirroring, and (solid meshes) drawn as the
 /// lines of their triangles.
 using InstanceLists = std::array<std::vector<float>, 3>;

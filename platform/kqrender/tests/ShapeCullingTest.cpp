@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,17 @@ using KQP::Vector3;
 
 TEST(ShapeCulling, EveryUnitMeshLiesInsideTheBoundsTheCullingTests)
 {
-    const struct {
-        const char* name;
+    struct Mesh {
+        std::string name;
         std::vector<float> positions;
-    } meshes[] = {
-        {"cube", unitCubeTriangles()},
-        {"sphere", unitSphereTriangles()},
-        {"coarse sphere", unitSphereTriangles(kCoarseSegments, kCoarseRings)},
-        {"sphere of 255 by 510", unitSphereTriangles(255, 510)},
-        {"cylinder", unitCylinderTriangles()},
-        {"cylinder of 3", unitCylinderTriangles(3)},
-        {"cube edges", unitCubeEdgeLines()},
-        {"cylinder edges", unitCylinderEdgeLines()},
-        {"circles", unitCircleLines()},
-        {"segment", unitSegmentLines()},
-        {"cross", axisCrossLines()},
-        {"tripod", axisTripodLines()},
-        {"camera glyph", cameraGlyphLines()},
-        {"arrow", arrowLines()},
     };
+    std::vector<Mesh> meshes;
+    for (int kind = 0; kind < kMeshKindCount; ++kind)
+        meshes.push_back({"kind " + std::to_string(kind), unitMeshPositions(static_cast<MeshKind>(kind))});
+    for (MeshKind round : {MeshKind::Sphere, MeshKind::Cylinder, MeshKind::Circles, MeshKind::CylinderEdges})
+        for (int segments : {3, 255})
+            meshes.push_back({"round kind " + std::to_string(int(round)) + " of " + std::to_string(segments),
+                              roundMeshPositions({round, segments, segments})});
     const float tolerance = 1e-5f;
     for (const auto& mesh : meshes) {
         ASSERT_FALSE(mesh.positions.empty()) << mesh.name;
