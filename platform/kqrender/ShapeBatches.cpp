@@ -120,6 +120,12 @@ std::vector<float> unitMeshPositions(MeshKind kind)
         return unitSphereTriangles(kCoarseSegments, kCoarseRings);
     case MeshKind::CoarseCylinder:
         return unitCylinderTriangles(kCoarseSegments);
+    case MeshKind::TinySphere:
+        return unitSphereTriangles(kTinySegments, kTinyRings);
+    case MeshKind::TinyCylinder:
+        return unitCylinderTriangles(kTinySegments);
+    case MeshKind::CoarseCircles:
+        return unitCircleLines(kCoarseSegments);
     }
     return {};
 }
@@ -242,7 +248,9 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
     };
     if (style.fill) {
         const MeshKind fill = fillKind(kind, model);
-        if (fill != kind && !(round && radial <= kCoarseSegments))
+        const int fillSegments =
+            fill == MeshKind::TinySphere || fill == MeshKind::TinyCylinder ? kTinySegments : kCoarseSegments;
+        if (fill != kind && !(round && radial <= fillSegments))
             add(fill, model, colour); // small on screen: the coarse mesh, unless the shape asks for fewer facets
         else
             addTo(listsOf(kind), true, false, model, colour);
@@ -265,16 +273,26 @@ void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float c
 
 MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
 {
-    if (!m_options.levelOfDetail || (kind != MeshKind::Sphere && kind != MeshKind::Cylinder))
+    if (!m_options.levelOfDetail ||
+        (kind != MeshKind::Sphere && kind != MeshKind::Cylinder && kind != MeshKind::Circles))
         return kind;
-    // The radius is the length of the placed x axis (both meshes have
-    // radius 1 across x and z).
+    // The radius is the length of the placed x axis (the meshes have
+    // radius 1 across x and z, the circles across x).
     const Vector3 xAxis(model.at(0, 0), model.at(1, 0), model.at(2, 0));
     const Vector3 centre(model.at(0, 3), model.at(1, 3), model.at(2, 3));
     const float pixelSize = m_pixelScale.at(centre);
-    if (!(pixelSize > 0.0f) || xAxis.magnitude() / pixelSize >= kCoarsePixels)
+    const float radiusPixels = pixelSize > 0.0f ? xAxis.magnitude() / pixelSize : kCoarsePixels;
+    if (!(radiusPixels < kCoarsePixels))
         return kind;
-    return kind == MeshKind::Sphere ? MeshKind::CoarseSphere : MeshKind::CoarseCylinder;
+    const bool tiny = radiusPixels < kTinyPixels;
+    switch (kind) {
+    case MeshKind::Sphere:
+        return tiny ? MeshKind::TinySphere : MeshKind::CoarseSphere;
+    case MeshKind::Cylinder:
+        return tiny ? MeshKind::TinyCylinder : MeshKind::CoarseCylinder;
+    default:
+        return MeshKind::CoarseCircles;
+    }
 }
 
 void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
@@ -318,11 +336,11 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
                                                 Vector3(0, 0, locatorRadius), origin);
     switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
     case JointAttributes::LocatorSolid:
-        add(MeshKind::Sphere, locator, colour);
+        add(fillKind(MeshKind::Sphere, locator), locator, colour);
         break;
     case JointAttributes::LocatorWireframe:
     case JointAttributes::LocatorWireframeAxes:
-        add(MeshKind::Circles, locator, colour);
+        add(fillKind(MeshKind::Circles, locator), locator, colour);
         break;
     default:
         break; // hidden
@@ -355,8 +373,8 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         }
         Vector3 first, second;
         perpendicularAxes(axis, first, second);
-        add(MeshKind::Cylinder, GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f),
-            colour);
+        const GLMatrix placement = GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f);
+        add(fillKind(MeshKind::Cylinder, placement), placement, colour);
     }
 }
 

@@ -88,9 +88,12 @@ enum class MeshKind : int {
     CubeEdges,
     CylinderEdges,
     CoarseSphere,
-    CoarseCylinder
+    CoarseCylinder,
+    TinySphere,
+    TinyCylinder,
+    CoarseCircles
 };
-inline constexpr int kMeshKindCount = 13;
+inline constexpr int kMeshKindCount = 16;
 
 /// How one pass draws: whether it is a selected pass (axes shown only for
 /// the selection appear, shapes add their highlight style) and whether it
@@ -99,14 +102,18 @@ struct BatchOptions {
     bool selectedPass = false;
     bool picking = false;
     /// Spheres and cylinders of a radius below kCoarsePixels on screen are
-    /// filled from the coarse meshes (UnitMeshes.h): at that size the
-    /// detailed mesh's facets cover the same pixels, and its vertices were
-    /// most of a crowded frame's work. Off only to compare with the
-    /// detailed drawing.
+    /// filled from the coarse meshes (UnitMeshes.h), below kTinyPixels from
+    /// the tiny ones, and a joint's circles below kCoarsePixels are the
+    /// coarse circles: at those sizes the detailed mesh's facets cover the
+    /// same pixels (a mesh of n segments strays r (1 - cos(pi / n)) inside
+    /// the circle of radius r: at most 0.6 pixels at either limit), and its
+    /// vertices were most of a crowded frame's work. Off only to compare
+    /// with the detailed drawing.
     bool levelOfDetail = true;
 };
-/// The on-screen radius (pixels) below which round shapes are coarse.
+/// The on-screen radii (pixels) below which round shapes are coarse, tiny.
 inline constexpr float kCoarsePixels = 4.0f;
+inline constexpr float kTinyPixels = 2.0f;
 
 /// How many world units a pixel spans at a point, for glyphs of a fixed
 /// size on screen: the view's pixel size at depth 1 (perspective), or
@@ -153,7 +160,8 @@ bool showsHierarchy(RenderableNode& node);
 constexpr bool isSolidMesh(MeshKind kind)
 {
     return kind == MeshKind::Cube || kind == MeshKind::Sphere || kind == MeshKind::Cylinder ||
-           kind == MeshKind::CoarseSphere || kind == MeshKind::CoarseCylinder;
+           kind == MeshKind::CoarseSphere || kind == MeshKind::CoarseCylinder || kind == MeshKind::TinySphere ||
+           kind == MeshKind::TinyCylinder;
 }
 
 class ShapeBatches {
@@ -222,8 +230,9 @@ private:
         bool fill = false, edges = false, wireframe = false;
     };
     Style primitiveStyle(PrimitiveNode& primitive) const;
-    /// The mesh a solid piece is filled from: the coarse sphere or cylinder
-    /// for one small on screen (BatchOptions::levelOfDetail), else `kind`.
+    /// The mesh a sphere, cylinder or circles piece is drawn from: coarse
+    /// or tiny for one small on screen (BatchOptions::levelOfDetail), else
+    /// `kind` (and for every other kind).
     MeshKind fillKind(MeshKind kind, const GLMatrix& model) const;
     /// One piece of a primitive: its solid `kind` in the parts `style` asks
     /// for, round kinds tessellated by `radial` and `arc` segments.

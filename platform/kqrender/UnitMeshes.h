@@ -23,12 +23,14 @@ std::vector<float> unitCubeTriangles();
 /// Segments around and rings along the round meshes: one tessellation
 /// serves every shape of a kind so that all of them draw from one buffer.
 /// The detailed one is drawn where a shape is large enough on screen to
-/// show its facets; the coarse one for shapes a few pixels across
-/// (ShapeBatches.h).
+/// show its facets; the coarse one for shapes a few pixels across, the tiny
+/// one for shapes a pixel or two across (ShapeBatches.h).
 inline constexpr int kDetailedSegments = 16;
 inline constexpr int kDetailedRings = 8;
 inline constexpr int kCoarseSegments = 6;
 inline constexpr int kCoarseRings = 4;
+inline constexpr int kTinySegments = 4;
+inline constexpr int kTinyRings = 2;
 
 /// The sphere of radius 1 around the origin.
 std::vector<float> unitSphereTriangles(int segments = kDetailedSegments, int rings = kDetailedRings);

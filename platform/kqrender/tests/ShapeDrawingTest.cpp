@@ -420,5 +420,50 @@ TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
     EXPECT_LT(differing, 40);
 }
 
+// Small joint locators take the same shortcut: solid ones the coarse or
+// tiny spheres, wire ones the coarse circles, differing from the detailed
+// drawing only along their outlines.
+TEST_F(ShapeDrawingTest, SmallJointLocatorsAgreeWithTheDetailedOnes)
+{
+    CameraNode* camera = orthographicFront();
+    const float pixel = 4.0f / float(kWidth);
+    const struct {
+        Vector3 centre;
+        float radiusPixels;
+        int style;
+    } placed[] = {{{-1.2f, 0.8f, 0}, 1.5f, JointAttributes::LocatorSolid},
+                  {{0.0f, 0.8f, 0}, 3.0f, JointAttributes::LocatorSolid},
+                  {{1.2f, 0.8f, 0}, 3.0f, JointAttributes::LocatorWireframe},
+                  {{0.0f, -0.6f, 0}, 12.0f, JointAttributes::LocatorWireframe}};
+    for (const auto& p : placed) {
+        JointNode* node = joint(L"j", nullptr, p.centre.x, p.centre.y, 0);
+        node->option<JointAttributes::LocatorStyle>()->setValue(p.style);
+        node->option<JointAttributes::LocatorRadius>()->setValue(p.radiusPixels * pixel);
+    }
+    renderer.setLevelOfDetail(false);
+    renderInto(viewport);
+    const std::vector<unsigned char> detailed = pixels;
+    renderer.setLevelOfDetail(true);
+    renderInto(viewport);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
+            if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
+                           detailed.begin() + long(offset)))
+                continue;
+            ++differing;
+            bool nearOutline = false;
+            for (const auto& p : placed) {
+                const Vector3 centre = project(*camera, viewport, p.centre);
+                const float distance = std::hypot(float(x) + 0.5f - centre.x, float(y) + 0.5f - centre.y);
+                nearOutline = nearOutline || (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f);
+            }
+            EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
+        }
+    EXPECT_GT(differing, 0) << "the small locators take other meshes";
+    EXPECT_LT(differing, 40);
+}
+
 } // namespace shape_drawing_test
 } // namespace sg
