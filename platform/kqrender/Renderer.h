@@ -118,8 +118,10 @@ public:
 
     /// The selectable shape or joint nearest the eye under pixel (x, y) of `viewport`
     /// (from the top-left corner), or null. Draws object identities into a
-    /// framebuffer of its own, asking the scene for visibility per pass and
-    /// for selectability; the bound framebuffer is restored.
+    /// framebuffer of its own, of a few pixels around (x, y) seen through
+    /// the viewport's projection narrowed to them (setNarrowPicking), asking
+    /// the scene for visibility per pass and for selectability; the bound
+    /// framebuffer is restored.
     RenderableNode* pick(GLViewport& viewport, int x, int y);
 
     /// Called by viewports as they attach and detach.

@@ -3,7 +3,8 @@
 /// sg::ShapeBatches: what one pass of a frame draws of primitives, physics
 /// bodies and joints, gathered by the unit mesh each piece is drawn with, so
 /// that every kind takes one instanced draw call however many nodes there
-/// are. Each piece is kept as its model-view-projection matrix and colour.
+/// are. Each piece is kept as its model-view-projection matrix and colour;
+/// a piece wholly outside the view's clip volume is left out.
 /// Solid pieces whose matrix mirrors are kept apart, because x-ray culling
 /// must take their faces the other way round.
 ///
