@@ -126,6 +126,8 @@ std::vector<float> unitMeshPositions(MeshKind kind)
         return unitCylinderTriangles(kTinySegments);
     case MeshKind::CoarseCircles:
         return unitCircleLines(kCoarseSegments);
+    case MeshKind::TinyCircles:
+        return unitCircleLines(kTinySegments);
     }
     return {};
 }
@@ -291,7 +293,7 @@ MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
     case MeshKind::Cylinder:
         return tiny ? MeshKind::TinyCylinder : MeshKind::CoarseCylinder;
     default:
-        return MeshKind::CoarseCircles;
+        return tiny ? MeshKind::TinyCircles : MeshKind::CoarseCircles;
     }
 }
 

@@ -92,9 +92,10 @@ enum class MeshKind : int {
     CoarseCylinder,
     TinySphere,
     TinyCylinder,
-    CoarseCircles
+    CoarseCircles,
+    TinyCircles
 };
-inline constexpr int kMeshKindCount = 16;
+inline constexpr int kMeshKindCount = 17;
 
 /// How one pass draws: whether it is a selected pass (axes shown only for
 /// the selection appear, shapes add their highlight style) and whether it
@@ -104,8 +105,8 @@ struct BatchOptions {
     bool picking = false;
     /// Spheres and cylinders of a radius below kCoarsePixels on screen are
     /// filled from the coarse meshes (UnitMeshes.h), below kTinyPixels from
-    /// the tiny ones, and a joint's circles below kCoarsePixels are the
-    /// coarse circles: at those sizes the detailed mesh's facets cover the
+    /// the tiny ones, and a joint's circles the same way from the coarse and
+    /// tiny circles: at those sizes the detailed mesh's facets cover the
     /// same pixels (a mesh of n segments strays r (1 - cos(pi / n)) inside
     /// the circle of radius r: at most 0.6 pixels at either limit), and its
     /// vertices were most of a crowded frame's work. Off only to compare

@@ -434,6 +434,7 @@ TEST_F(ShapeDrawingTest, SmallJointLocatorsAgreeWithTheDetailedOnes)
     } placed[] = {{{-1.2f, 0.8f, 0}, 1.5f, JointAttributes::LocatorSolid},
                   {{0.0f, 0.8f, 0}, 3.0f, JointAttributes::LocatorSolid},
                   {{1.2f, 0.8f, 0}, 3.0f, JointAttributes::LocatorWireframe},
+                  {{-1.2f, -0.6f, 0}, 1.5f, JointAttributes::LocatorWireframe},
                   {{0.0f, -0.6f, 0}, 12.0f, JointAttributes::LocatorWireframe}};
     for (const auto& p : placed) {
         JointNode* node = joint(L"j", nullptr, p.centre.x, p.centre.y, 0);
