@@ -10,6 +10,7 @@
 
 #include "core/bench/BenchApplication.h"
 #include "core/bench/BenchSkeleton.h"
+#include "core/bench/BenchToolScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
@@ -50,16 +51,11 @@ struct CrowdScene {
     {
         KQX::XScene& scene = app.scene();
         using namespace KQX;
-        for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
-                 new XRenderObjectDef, new XTransformDef, new XCameraDef, new XJointDef, new XGridDef,
-                 new XShapeDef, new XPrimitiveDef, new XPhysicsBodyDef, new XSceneSettingsDef, new XSelectionDef,
-                 new XAnimationLayersDef, new XDisplayGroupDef, new XSelectionGroupDef, new XCollisionGroupDef,
-                 new XSelectToolDef, new XMoveToolDef, new XRotateToolDef, new XScaleToolDef, new XTimingToolDef,
-                 new XViewportSettingsDef, new XObjectControllerDef, new XJointControllerDef,
-                 new XJointLimitControllerDef, new XTrajectoryControllerDef, new XPhysicsBodyControllerDef,
-                 new XMeshInstanceControllerDef})
+        // The crowd's shapes and bodies beside the tool scene's definitions.
+        for (XObjectDef* definition : std::initializer_list<XObjectDef*>{new XShapeDef, new XPrimitiveDef,
+                                                                        new XPhysicsBodyDef})
             scene.CoreModule().Register(definition);
-        scene.New();
+        bench::bindScene(scene);
         XSceneGraph& graph = *scene.SceneGraph();
         XChangeBlock block(scene, L"crowd");
         camera = dynamic_cast<sg::CameraNode*>(graph.makeNode(L"Camera", L"benchEye"));

@@ -37,6 +37,31 @@ protected:
         node->option<JointAttributes::LocatorStyle>()->setValue(JointAttributes::LocatorSolid);
         return node;
     }
+    /// Draws the viewport with and without the level of detail and expects
+    /// every pixel that differs to lie where `nearSmallOutline` (the
+    /// pixel's centre) says a small shape's outline runs; returns how many
+    /// pixels differ.
+    template <typename NearSmallOutline>
+    int pixelsDifferingWithLevelOfDetail(NearSmallOutline nearSmallOutline)
+    {
+        renderer.setLevelOfDetail(false);
+        renderInto(viewport);
+        const std::vector<unsigned char> detailed = pixels;
+        renderer.setLevelOfDetail(true);
+        renderInto(viewport);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
+                if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
+                               detailed.begin() + long(offset)))
+                    continue;
+                ++differing;
+                EXPECT_TRUE(nearSmallOutline(float(x) + 0.5f, float(y) + 0.5f))
+                    << "pixel " << x << "," << y << " differs away from a small outline";
+            }
+        return differing;
+    }
 };
 
 TEST_F(ShapeDrawingTest, RoundShapesAndBodiesCoverTheirOutlinesOnly)
@@ -390,33 +415,20 @@ TEST_F(ShapeDrawingTest, CoarseMeshesOfSmallShapesAgreeWithTheDetailedOnes)
         shape->option<PrimitiveShapeAttributes::Radius>()->setValue(p.radiusPixels * pixel);
         shape->option<PrimitiveShapeAttributes::Length>()->setValue(4.0f * pixel);
     }
-    renderer.setLevelOfDetail(false);
-    renderInto(viewport);
-    const std::vector<unsigned char> detailed = pixels;
-    renderer.setLevelOfDetail(true);
-    renderInto(viewport);
     // Each differing pixel lies within a pixel and a half of an outline:
     // the rim of a small sphere, or of a capsule's end or side.
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
-            if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
-                           detailed.begin() + long(offset)))
-                continue;
-            ++differing;
-            bool nearOutline = false;
-            for (const Placed& p : placed) {
-                const Vector3 centre = project(*camera, viewport, p.centre);
-                const float dx = float(x) + 0.5f - centre.x, dy = float(y) + 0.5f - centre.y;
-                const float alongSide =
-                    p.shape == PrimitiveShapeAttributes::Capsule ? std::max(std::fabs(dy) - 2.0f, 0.0f) : std::fabs(dy);
-                const float distance = std::sqrt(dx * dx + alongSide * alongSide);
-                nearOutline =
-                    nearOutline || (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f);
-            }
-            EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
+    const int differing = pixelsDifferingWithLevelOfDetail([&](float x, float y) {
+        for (const Placed& p : placed) {
+            const Vector3 centre = project(*camera, viewport, p.centre);
+            const float dx = x - centre.x, dy = y - centre.y;
+            const float alongSide =
+                p.shape == PrimitiveShapeAttributes::Capsule ? std::max(std::fabs(dy) - 2.0f, 0.0f) : std::fabs(dy);
+            const float distance = std::sqrt(dx * dx + alongSide * alongSide);
+            if (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f)
+                return true;
         }
+        return false;
+    });
     EXPECT_LT(differing, 40);
 }
 
@@ -441,27 +453,15 @@ TEST_F(ShapeDrawingTest, SmallJointLocatorsAgreeWithTheDetailedOnes)
         node->option<JointAttributes::LocatorStyle>()->setValue(p.style);
         node->option<JointAttributes::LocatorRadius>()->setValue(p.radiusPixels * pixel);
     }
-    renderer.setLevelOfDetail(false);
-    renderInto(viewport);
-    const std::vector<unsigned char> detailed = pixels;
-    renderer.setLevelOfDetail(true);
-    renderInto(viewport);
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const size_t offset = (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4;
-            if (std::equal(pixels.begin() + long(offset), pixels.begin() + long(offset) + 3,
-                           detailed.begin() + long(offset)))
-                continue;
-            ++differing;
-            bool nearOutline = false;
-            for (const auto& p : placed) {
-                const Vector3 centre = project(*camera, viewport, p.centre);
-                const float distance = std::hypot(float(x) + 0.5f - centre.x, float(y) + 0.5f - centre.y);
-                nearOutline = nearOutline || (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f);
-            }
-            EXPECT_TRUE(nearOutline) << "pixel " << x << "," << y << " differs away from a small outline";
+    const int differing = pixelsDifferingWithLevelOfDetail([&](float x, float y) {
+        for (const auto& p : placed) {
+            const Vector3 centre = project(*camera, viewport, p.centre);
+            const float distance = std::hypot(x - centre.x, y - centre.y);
+            if (p.radiusPixels < kCoarsePixels && std::fabs(distance - p.radiusPixels) <= 1.5f)
+                return true;
         }
+        return false;
+    });
     EXPECT_GT(differing, 0) << "the small locators take other meshes";
     EXPECT_LT(differing, 40);
 }
