@@ -15,6 +15,8 @@
 #include "platform/kqrender/Manipulators.h"
 #include "widgets/icons/Icons.h"
 
+#include "widgets/tests/SettleUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/bitmap.h>
@@ -48,17 +50,7 @@ struct CommitCounter : sg::SceneObserver {
     int commits = 0;
 };
 
-/// Lets the toolkit handle what is pending until the condition holds, for
-/// at most two seconds.
-template <typename Condition>
-void settleUntil(Condition condition)
-{
-    for (int round = 0; round < 200 && !condition(); ++round) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
+using wxUtils::test::settleUntil;
 
 class XViewportTest : public SceneTreeFixture {
 protected:

@@ -5,6 +5,8 @@
 #include "widgets/gl/RawGLCanvas.h"
 #include "widgets/gl/SharedGLContext.h"
 
+#include "widgets/tests/SettleUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -65,18 +67,7 @@ struct OrderCallback : VEKRenderCallback {
     void* lastCanvas = nullptr;
 };
 
-/// Lets the toolkit handle what is pending (realisation, size, paint) until
-/// the condition holds, for at most two seconds.
-template <typename Condition>
-void settleUntil(Condition condition)
-{
-    for (int round = 0; round < 200 && !condition(); ++round) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    wxYield();
-}
-
+using wxUtils::test::settleUntil;
 
 /// Renders the canvas off screen at its client size and saves it.
 void saveScreenshot(RawGLCanvas& canvas, const std::string& name)
