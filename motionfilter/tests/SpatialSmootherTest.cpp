@@ -99,6 +99,41 @@ TYPED_TEST(SpatialSmootherTest, StillTrackAndUnsmoothedFrames)
     EXPECT_NE(rowOf(track, 11), rowOf(partly.getSX(), 11));
 }
 
+TYPED_TEST(SpatialSmootherTest, WindowBoundsMoveFromTheirPreviousPlace)
+{
+    using T = TypeParam;
+    XSpatialSmoother<T> smoother;
+    smoother.setSize(1, 6);
+    smoother.getCumArc().setLinearRange(T(0), T(5));
+    struct Case {
+        const char* name;
+        bool right;
+        T arcWnd;
+        uint32_t frame, from;
+        bool ok;
+        uint32_t to;
+    };
+    const Case cases[] = {
+        // A sample exactly arcWnd away is taken in moving outward...
+        {"right outward", true, T(2), 0, 0, true, 2},
+        {"left outward", false, T(2), 4, 4, true, 2},
+        // ... and dropped moving inward.
+        {"right inward", true, T(2), 1, 5, true, 2},
+        {"left inward", false, T(2), 5, 0, true, 4},
+        {"right inward to the next frame", true, T(0.5), 1, 5, true, 2},
+        {"left inward to the previous frame", false, T(0.5), 4, 0, true, 3},
+        {"right bound behind the frame", true, T(2), 3, 1, false, 1},
+        {"left bound ahead of the frame", false, T(2), 1, 3, false, 3},
+    };
+    for (const Case& c : cases) {
+        smoother.setArcWnd(c.arcWnd);
+        uint32_t bound = c.from;
+        const bool ok = c.right ? smoother.findRight(c.frame, bound) : smoother.findLeft(c.frame, bound);
+        EXPECT_EQ(c.ok, ok) << c.name;
+        EXPECT_EQ(c.to, bound) << c.name;
+    }
+}
+
 TYPED_TEST(SpatialSmootherTest, WindowSearchFailsWhenAStepExceedsTheWindow)
 {
     using T = TypeParam;
