@@ -206,6 +206,29 @@ TEST(VectorStatisticsTest, MedianOfOddAndEvenCounts)
     EXPECT_EQ(make<int>({4, 1, 3, 2}).median(), 2);
 }
 
+TYPED_TEST(VectorTest, MedianBySelectionAgreesWithTheSortedMedian)
+{
+    using T = TypeParam;
+    // Odd and even counts, runs of equal values, negative values.
+    uint32_t seed = 12345;
+    for (uint32_t n = 1; n <= 60; ++n) {
+        Vector<T> v(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            v[i] = static_cast<T>(static_cast<int>((seed >> 16) % 21) - 10) / static_cast<T>(i % 3 == 0 ? 1 : 2);
+        }
+        EXPECT_EQ(v.sortedMedian(), v.median()) << "count " << n;
+    }
+}
+
+TEST(VectorStatisticsTest, MedianWithANaNTakesTheSortedPath)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Vector<double> v = make<double>({3, nan, 1, 2, 5});
+    const double sorted = v.sortedMedian();
+    EXPECT_TRUE(sorted == v.median() || (std::isnan(sorted) && std::isnan(v.median())));
+}
+
 TEST(VectorStatisticsTest, IntMeanAndVarianceUseIntegerDivision)
 {
     EXPECT_EQ(make<int>({-2, -4}).mean(), -3);
