@@ -1,76 +1,56 @@
 #include "motionfilter/XMotionFilterStatus.h"
 
+#include <cstddef>
+
 namespace KQXMotionFilter {
 
-const char* XXPathExtractorStatus::message(eType code)
+namespace {
+
+/// The entry of a code in a table of lines indexed by code; empty beyond it.
+template <std::size_t N>
+const char* lineOf(const char* const (&lines)[N], int code)
 {
-    switch (code) {
-    case eSmoothingFailed:
-        return "Failed to smooth path joint data: code = ";
-    case eCurveFailed:
-        return "Failed to compute pathCurve: Singular system";
-    case eInvalidArcSpan:
-        return "Failed to compute pathCurve: Invalid arcSpan";
-    case eBadKnotInterval:
-        return "Failed to compute pathCurve: Bad knot interval";
-    case eTooFewFrames:
-        return "Bad number of frame samples";
-    case eSuccess:
-        break;
-    }
-    return "";
+    return code >= 0 && static_cast<std::size_t>(code) < N ? lines[code] : "";
 }
 
-const char* XXOrientationExtractorStatus::message(eType code)
-{
-    switch (code) {
-    case eSmoothingFailed:
-        return "Failed to smooth orientation data: code = ";
-    case eCurveFailed:
-        return "Failed to compute orientCurve: Singular system";
-    case eInvalidWindowSpan:
-        return "Failed to compute orientCurve: Invalid wndSpan";
-    case eBadKnotInterval:
-        return "Failed to compute orientCurve: Bad knot interval";
-    case eTooFewFrames:
-        return "Bad number of frame samples";
-    case eSuccess:
-        break;
-    }
-    return "";
-}
+const char* const kPathLines[] = {
+    "",
+    "Failed to smooth path joint data: code = ",
+    "Failed to compute pathCurve: Singular system",
+    "Failed to compute pathCurve: Invalid arcSpan",
+    "Failed to compute pathCurve: Bad knot interval",
+    "Bad number of frame samples",
+};
+const char* const kOrientationLines[] = {
+    "",
+    "Failed to smooth orientation data: code = ",
+    "Failed to compute orientCurve: Singular system",
+    "Failed to compute orientCurve: Invalid wndSpan",
+    "Failed to compute orientCurve: Bad knot interval",
+    "Bad number of frame samples",
+};
+const char* const kTimingLines[] = {
+    "",
+    "Failed to smooth timing data: code = ",
+    "Failed to compute timingCurve: Singular system",
+    "Failed to compute timingCurve: Invalid wndSpan",
+    "Failed to compute timingCurve: Bad knot interval",
+    "Bad number of timing data frame samples",
+};
+const char* const kSpatialLines[] = {
+    "",
+    "XSpatialSmoother::filter() : solver.fail() : frame = ",
+};
 
-const char* XXTimingExtractorStatus::message(eType code)
-{
-    switch (code) {
-    case eSmoothingFailed:
-        return "Failed to smooth timing data: code = ";
-    case eCurveFailed:
-        return "Failed to compute timingCurve: Singular system";
-    case eInvalidWindowSpan:
-        return "Failed to compute timingCurve: Invalid wndSpan";
-    case eBadKnotInterval:
-        return "Failed to compute timingCurve: Bad knot interval";
-    case eTooFewFrames:
-        return "Bad number of timing data frame samples";
-    case eSuccess:
-        break;
-    }
-    return "";
-}
+} // namespace
 
-const char* XXSpatialSmootherStatus::message(eType code)
-{
-    switch (code) {
-    case eFitFailed:
-        return "XSpatialSmoother::filter() : solver.fail() : frame = ";
-    case eSuccess:
-    case eWindowSearchFailed:
-    case eNotFiltered:
-        break;
-    }
-    return "";
-}
+const char* XXPathExtractorStatus::message(eType code) { return lineOf(kPathLines, code); }
+
+const char* XXOrientationExtractorStatus::message(eType code) { return lineOf(kOrientationLines, code); }
+
+const char* XXTimingExtractorStatus::message(eType code) { return lineOf(kTimingLines, code); }
+
+const char* XXSpatialSmootherStatus::message(eType code) { return lineOf(kSpatialLines, code); }
 
 const char* XXTemporalSmootherStatus::message(eType) { return ""; }
 

@@ -187,11 +187,7 @@ bool XSpatialSmoother<T>::read(std::istream& in)
 template <class T>
 bool XSpatialSmoother<T>::saveDefaults(std::ostream& out, const std::string& indent) const
 {
-    if (this->getNumFrames() == 0)
-        return false;
-    this->writeSetting(out, indent, "arcWnd", m_arcWnd);
-    out << '\n';
-    return this->writeFirstTolerance(out, indent);
+    return this->writeDefaults(out, indent, "arcWnd", m_arcWnd);
 }
 
 template class XSpatialSmoother<float>;

@@ -76,11 +76,7 @@ bool XTemporalSmoother<T>::read(std::istream& in)
 template <class T>
 bool XTemporalSmoother<T>::saveDefaults(std::ostream& out, const std::string& indent) const
 {
-    if (this->getNumFrames() == 0)
-        return false;
-    this->writeSetting(out, indent, "wnd", m_wnd);
-    out << '\n';
-    return this->writeFirstTolerance(out, indent);
+    return this->writeDefaults(out, indent, "wnd", m_wnd);
 }
 
 template class XTemporalSmoother<float>;

@@ -1,5 +1,7 @@
 #include "motionfilter/XTrackSmoother.h"
 
+#include "numerics/dense/Median.h"
+
 #include <cmath>
 
 namespace KQXMotionFilter {
@@ -41,7 +43,7 @@ void XTrackSmoother<T, Status>::sizeTrack(uint32_t dims, uint32_t numFrames)
 template <class T, class Status>
 T XTrackSmoother<T, Status>::medianError(const KQP::Vector<T>& errors)
 {
-    return errors.size() == 0 ? T(0) : errors.median();
+    return errors.size() == 0 ? T(0) : KQP::selectMedian(errors);
 }
 
 template <class T, class Status>
@@ -74,15 +76,6 @@ bool XTrackSmoother<T, Status>::readTolerances(std::istream& in, const std::stri
         m_TOLS[k] = decodeTolerance(value, m_tolScale);
     }
     return closeBlock(in, name);
-}
-
-template <class T, class Status>
-bool XTrackSmoother<T, Status>::writeFirstTolerance(std::ostream& out, const std::string& indent) const
-{
-    if (m_TOLS.size() == 0)
-        return false;
-    writeSetting(out, indent, kTolerancesKey, m_TOLS[0]);
-    return !out.fail();
 }
 
 template class XTrackSmoother<float, XXSpatialSmootherStatus>;

@@ -66,7 +66,8 @@ protected:
     StatusType setStatus(StatusType status) { return m_status = status; }
     void setError(T error) { m_error = error; }
 
-    /// The median of the per-frame errors (0 for no frames).
+    /// The median of the per-frame errors (0 for no frames), by selection:
+    /// its cost per frame does not grow with the track.
     static T medianError(const KQP::Vector<T>& errors);
 
     /// The lines "maxIts", "tolScale" (each with an empty line after it) and
@@ -74,9 +75,19 @@ protected:
     void writeTolerances(std::ostream& out, const std::string& indent) const;
     /// Reads what writeTolerances() writes, reporting failures under name.
     bool readTolerances(std::istream& in, const std::string& name);
-    /// The short layout of saveDefaults(): "TOLS " and the first tolerance
-    /// unchanged; false when there is no frame.
-    bool writeFirstTolerance(std::ostream& out, const std::string& indent) const;
+    /// The short defaults layout: "key value", an empty line, then "TOLS "
+    /// and the first tolerance unchanged; false, writing nothing, when there
+    /// is no frame.
+    template <class V>
+    bool writeDefaults(std::ostream& out, const std::string& indent, const char* key, V value) const
+    {
+        if (m_TOLS.size() == 0)
+            return false;
+        this->writeSetting(out, indent, key, value);
+        out << '\n';
+        this->writeSetting(out, indent, "TOLS", m_TOLS[0]);
+        return !out.fail();
+    }
 
 private:
     KQP::Matrix<T> m_SX;

@@ -371,30 +371,7 @@ public:
     T mean() const { return sum() / static_cast<T>(m_size); }
     /// Middle value of the sorted elements; the mean of the two middle values
     /// for an even count. Needs at least one element.
-    ///
-    /// Fast path: a linear-time selection of the middle values, since the
-    /// full exchange sort of sortedMedian() grows with the square of the
-    /// count (per-frame error medians of long tracks). Without a NaN both
-    /// find the same values; with one, only the exchange sort's order is
-    /// defined, so such vectors take sortedMedian().
     T median() const
-    {
-        for (uint32_t i = 0; i < m_size; ++i)
-            if (m_data[i] != m_data[i])
-                return sortedMedian();
-        Vector selected(*this);
-        T* d = selected.m_data;
-        const uint32_t h = m_size / 2;
-        std::nth_element(d, d + h, d + m_size);
-        const T upper = d[h];
-        if (m_size % 2 == 1)
-            return upper;
-        const T lower = *std::max_element(d, d + h);
-        return (upper + lower) / static_cast<T>(2);
-    }
-    /// median() by sortDescending() of a copy: the general path, taken for
-    /// vectors that hold a NaN.
-    T sortedMedian() const
     {
         Vector sorted(*this);
         sorted.sortDescending();

@@ -1,4 +1,5 @@
 #include "numerics/dense/Vector.h"
+#include "numerics/dense/Median.h"
 #include "NumericsTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -206,29 +207,6 @@ TEST(VectorStatisticsTest, MedianOfOddAndEvenCounts)
     EXPECT_EQ(make<int>({4, 1, 3, 2}).median(), 2);
 }
 
-TYPED_TEST(VectorTest, MedianBySelectionAgreesWithTheSortedMedian)
-{
-    using T = TypeParam;
-    // Odd and even counts, runs of equal values, negative values.
-    uint32_t seed = 12345;
-    for (uint32_t n = 1; n <= 60; ++n) {
-        Vector<T> v(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            v[i] = static_cast<T>(static_cast<int>((seed >> 16) % 21) - 10) / static_cast<T>(i % 3 == 0 ? 1 : 2);
-        }
-        EXPECT_EQ(v.sortedMedian(), v.median()) << "count " << n;
-    }
-}
-
-TEST(VectorStatisticsTest, MedianWithANaNTakesTheSortedPath)
-{
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Vector<double> v = make<double>({3, nan, 1, 2, 5});
-    const double sorted = v.sortedMedian();
-    EXPECT_TRUE(sorted == v.median() || (std::isnan(sorted) && std::isnan(v.median())));
-}
-
 TEST(VectorStatisticsTest, IntMeanAndVarianceUseIntegerDivision)
 {
     EXPECT_EQ(make<int>({-2, -4}).mean(), -3);
@@ -387,6 +365,41 @@ TEST(FloatVectorTest, ConvertsToAndFromVector3)
     EXPECT_EQ(q.y, 5.0f);
     EXPECT_EQ(q.z, 6.0f);
     EXPECT_EQ(q.w, 0.0f);
+}
+
+template <class T>
+class MedianTest : public ::testing::Test {
+};
+using MedianTypes = ::testing::Types<float, double, int>;
+TYPED_TEST_SUITE(MedianTest, MedianTypes);
+
+TYPED_TEST(MedianTest, SelectionAgreesWithTheSortedMedian)
+{
+    using T = TypeParam;
+    // Odd and even counts, runs of equal values, negative values.
+    uint32_t seed = 12345;
+    for (uint32_t n = 1; n <= 60; ++n) {
+        KQP::Vector<T> v(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            v[i] = static_cast<T>(static_cast<int>((seed >> 16) % 21) - 10) / static_cast<T>(i % 3 == 0 ? 1 : 2);
+        }
+        EXPECT_EQ(v.median(), KQP::selectMedian(v)) << "count " << n;
+    }
+}
+
+TEST(MedianNaNTest, AVectorWithANaNTakesTheSortedMedian)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const KQP::Vector<double>& v : {KQP::Vector<double>(5, 1.0), KQP::Vector<double>(4, 1.0)}) {
+        KQP::Vector<double> withNaN(v);
+        withNaN[0] = 3;
+        withNaN[1] = nan;
+        withNaN[2] = -2;
+        const double sorted = withNaN.median();
+        const double selected = KQP::selectMedian(withNaN);
+        EXPECT_TRUE(sorted == selected || (std::isnan(sorted) && std::isnan(selected))) << v.size();
+    }
 }
 
 } // namespace
