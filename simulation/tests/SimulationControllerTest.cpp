@@ -108,6 +108,7 @@ TEST_F(SimulationControllerTest, ParametersAndFramesAreReadFromTheConstraint)
         constraint.TranslationYActive().SetBoolean(false);
         constraint.RotationZActive().SetBoolean(true);
     }
+    setRun(0.0f, 0.1f, 10.0f); // the one step at time 0, where the run leaves the scene
     simulation().SimulateAll();
     const std::shared_ptr<ControllerRecord> force = ofConstraint(L"root").front();
     EXPECT_EQ(force->strength[0], 7.0f);

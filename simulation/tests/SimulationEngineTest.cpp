@@ -43,8 +43,10 @@ TEST_F(SimulationEngineTest, FramesOfARun)
         const float timeStep = c.rate > 0.0f ? 1.0f / c.rate : 1.0f / 60.0f;
         for (int k = 0; k < c.frames; ++k)
             EXPECT_EQ(recording.captureTimes[k], c.start + static_cast<float>(k) * timeStep) << "frame " << k;
+        // Without a rate or a range, no character prepares curves to write.
+        const int keys = c.rate > 0.0f && c.frames > 0 ? c.frames : -1;
         for (const KQX::XAttribute& channel : {chain.root.TranslationX(), chain.a.RotationZ(), chain.b.TranslationY()})
-            EXPECT_EQ(keyCount(channel), c.frames) << "every written curve holds one key per frame";
+            EXPECT_EQ(keyCount(channel), keys) << "every written curve holds one key per frame";
         EXPECT_FALSE(scene().IsSimulating());
         EXPECT_EQ(blockDepth(), 0);
     }

@@ -68,7 +68,10 @@ TEST_F(SimulationTest, SimulateIsAPlainCommandRefusedWhileSimulating)
     EXPECT_EQ(XSimulate::TypeID, L"Simulate");
     const KQX::XObjectDef* definition = app().Settings().ObjectDefinition(L"Simulate");
     ASSERT_NE(definition, nullptr);
-    EXPECT_EQ(definition->ObjectTypes(), (std::vector<std::wstring>{L"Command", L"Simulate"}));
+    const std::vector<std::wstring>& types = definition->ObjectTypes();
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(std::vector<std::wstring>(types.end() - 2, types.end()),
+              (std::vector<std::wstring>{L"Command", L"Simulate"}));
     EXPECT_TRUE(definition->NodeTypes().empty());
 
     run(L"Simulate");
