@@ -1,6 +1,7 @@
 #include "simulation/XSimulate.h"
 
 #include "core/application/XApplication.h"
+#include "core/database/XDatabase.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XTypedObjectImpl.h"
 #include "simulation/XSimulation.h"
@@ -11,6 +12,11 @@ template class XTypedDef<KQXSimulation::XSimulateTable>;
 } // namespace KQX
 
 namespace KQXSimulation {
+
+KQX::XObject* XSimulateDef::CreateObject(KQX::XDatabase& database, int objectID) const
+{
+    return objectID == KQX::XObject::InvalidID ? new XSimulate : new XSimulate(database.Object(objectID));
+}
 
 void XSimulate::onRun()
 {

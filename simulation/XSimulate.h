@@ -41,7 +41,13 @@ protected:
     void onRun() override;
 };
 
-class XSimulateDef : public KQX::XTypedDef<XSimulateTable> {};
+class XSimulateDef : public KQX::XTypedDef<XSimulateTable> {
+public:
+    /// A new handle over the database's object `objectID`; the unbound
+    /// command the runner makes for `XObject::InvalidID` without looking
+    /// that id up (which would log a missing node). The caller deletes it.
+    KQX::XObject* CreateObject(KQX::XDatabase& database, int objectID) const override;
+};
 
 } // namespace KQXSimulation
 

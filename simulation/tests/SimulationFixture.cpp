@@ -22,6 +22,15 @@ void SimulationFixture::SetUp()
 
 void SimulationFixture::TearDown()
 {
+    // The core logs two errors of its own here: a character without a
+    // kinematics half looks up the kinematics joints of its physics joints
+    // when it enters simulation mode, and the command runner looks up the
+    // id -1 for the other plain commands it runs ("Stop", "Undo").
+    for (const KQX::test::RecordingLogger::Line& line : logger.lines) {
+        const bool core = line.text.find(L"|kinematics") != std::wstring::npos ||
+                          line.text.find(L"\"-1\"") != std::wstring::npos;
+        EXPECT_TRUE(core || line.level != KQutils::BasicLogger::ERR) << "a run logs no error: " << line.text;
+    }
     XSimulation::Shutdown();
     XSimulation::EngineFactories() = m_savedFactories;
     CommandFixture::TearDown();

@@ -71,6 +71,7 @@ TEST_F(SimulationScriptsTest, AFailingScriptIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(logger.countContaining(L"boom"), 4);
     EXPECT_EQ(recording.captureTimes.size(), 5u);
     EXPECT_EQ(blockDepth(), 0);
+    logger.lines.clear(); // the errors this test expects
 }
 
 // The scripts come from the scene file: what a Lua script can reach.

@@ -77,6 +77,8 @@ TEST_F(SimulationTest, SimulateIsAPlainCommandRefusedWhileSimulating)
     run(L"Simulate");
     EXPECT_TRUE(scene().IsSimulating());
     EXPECT_EQ(recording.count(L"initialize"), 1);
+    EXPECT_EQ(logger.countContaining(L"Unable to find a node with the id"), 0)
+        << "the runner's unbound command is made without looking an id up";
     run(L"Simulate");
     EXPECT_EQ(recording.count(L"initialize"), 1) << "a second Simulate is refused";
     run(L"PlayToggle");
@@ -126,6 +128,9 @@ TEST_F(SimulationTest, ApplyForceAndTorqueReachTheEngineAndAnswerTheScene)
     EXPECT_EQ(luaResult(L"result = app.scene():applyForce('" + chain.character.Path() + L"', 1, 1, 1) ~= nil"),
               L"true");
     EXPECT_TRUE(recording.callsStartingWith(L"force").empty());
+    EXPECT_EQ(logger.count(L"Unable to find a node with the path \"|nothing|here\""), 1)
+        << "the look-up names the unknown path";
+    logger.lines.clear();
 }
 
 // The functions once dispatched on the raw "__object" of their first
