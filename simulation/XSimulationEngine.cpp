@@ -246,29 +246,25 @@ void XSimulationEngine::createPhysicsCollisionGroups()
 
 void XSimulationEngine::runSimulationCharacterStartup()
 {
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->OnSimulationStart();
+    forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationStart(); });
 }
 
 // ---- Frame phases ---------------------------------------------------------------
 
 void XSimulationEngine::captureSimulation()
 {
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->StorePhysicsState();
+    forEachCharacter([&](XSimulationCharacter& character) { character.StorePhysicsState(); });
 }
 
 void XSimulationEngine::runSimulationPreStep()
 {
     runScript(activeScene().SceneSettings().UpdateScript().String());
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->OnSimulationPreStep(m_timeStep);
+    forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationPreStep(m_timeStep); });
 }
 
 void XSimulationEngine::runSimulationPostStep()
 {
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->OnSimulationPostStep(m_timeStep);
+    forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationPostStep(m_timeStep); });
 }
 
 void XSimulationEngine::runScript(const std::wstring& text)
@@ -281,14 +277,12 @@ void XSimulationEngine::runScript(const std::wstring& text)
 
 void XSimulationEngine::runSimulationCharacterShutdown()
 {
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->OnSimulationEnd();
+    forEachCharacter([&](XSimulationCharacter& character) { character.OnSimulationEnd(); });
 }
 
 void XSimulationEngine::destroyPhysicsCharacters()
 {
-    for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
-        character->DestroyPhysicsObjects();
+    forEachCharacter([&](XSimulationCharacter& character) { character.DestroyPhysicsObjects(); });
     m_characters.clear();
 }
 

@@ -144,7 +144,14 @@ private:
     void finalizeScene();
     void recursiveClipAnimation(const KQX::XTransform& transform, int keyCount);
 
-    /// Runs the scene setting `script` (a text attribute of the settings).
+    /// Calls `visit` with every character of the run, in creation order.
+    template <class Visit>
+    void forEachCharacter(Visit&& visit)
+    {
+        for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
+            visit(*character);
+    }
+    /// Runs a script text of the scene settings in their "ScriptingLanguage".
     void runScript(const std::wstring& text);
     static KQX::XScene& activeScene();
 
