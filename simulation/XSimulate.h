@@ -23,8 +23,8 @@ class XSimulateDef;
 
 inline constexpr wchar_t SimulateTypeName[] = L"Simulate";
 
-using XSimulateTable = KQX::XTypedTable<XSimulate, KQX::XCommand, XSimulateDef, SimulateTypeName,
-                                        KQX::XNodeTypeList<>, KQX::XTypeListRule::ClearNodeTypes>;
+using XSimulateTable = KQX::XTypedTable<XSimulate, KQX::XCommand, XSimulateDef, SimulateTypeName, KQX::XNodeTypeList<>,
+                                        KQX::XTypeListRule::ClearNodeTypes>;
 
 class XSimulate : public KQX::XTypedObject<XSimulateTable> {
 public:

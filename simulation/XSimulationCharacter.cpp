@@ -34,8 +34,7 @@ void XSimulationCharacter::CreatePhysicsConstraints(const KQX::XPhysicsJoint& jo
         createController(ActiveAnimationControllerType, joint, -1);
 }
 
-void XSimulationCharacter::createController(XControllerType type, const KQX::XPhysicsJoint& joint,
-                                            int constraintIndex)
+void XSimulationCharacter::createController(XControllerType type, const KQX::XPhysicsJoint& joint, int constraintIndex)
 {
     if (XSimulationController* controller = doCreatePhysicsConstraint(type, joint, constraintIndex))
         m_controllers.push_back(controller);

@@ -8,9 +8,7 @@ namespace KQXSimulation {
 
 XSimulationController::XSimulationController(XSimulationCharacter& character, const KQX::XPhysicsJoint& joint,
                                              int constraintIndex)
-    : m_character(character),
-      m_joint(joint),
-      m_jointLimit(joint.PhysicsJointLimit()),
+    : m_character(character), m_joint(joint), m_jointLimit(joint.PhysicsJointLimit()),
       m_constraint(joint.PhysicsConstraint(constraintIndex))
 {
 }
@@ -36,18 +34,16 @@ KQP::Matrix34 XSimulationController::DriveFrame(float x, float y, float z)
     const float cx = std::cos(x), sx = std::sin(x);
     const float cy = std::cos(y), sy = std::sin(y);
     const float cz = std::cos(z), sz = std::sin(z);
-    return KQP::Matrix34(KQP::Vector3(cy * cz, cy * sz, -sy),
-                         KQP::Vector3(sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy),
-                         KQP::Vector3(cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy),
-                         KQP::Vector3(0.0f, 0.0f, 0.0f));
+    return KQP::Matrix34(
+        KQP::Vector3(cy * cz, cy * sz, -sy), KQP::Vector3(sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy),
+        KQP::Vector3(cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy), KQP::Vector3(0.0f, 0.0f, 0.0f));
 }
 
 void XSimulationController::setControllerOffset()
 {
     if (!m_constraint.IsValid())
         return;
-    const KQX::XPhysicsJoint reference =
-        m_joint.IsTerminatingPhysicsJoint() ? m_joint.ParentPhysicsJoint() : m_joint;
+    const KQX::XPhysicsJoint reference = m_joint.IsTerminatingPhysicsJoint() ? m_joint.ParentPhysicsJoint() : m_joint;
     const KQX::XMatrix world = reference.WorldMatrix().Matrix();
     doSetControllerLocalOffsetFrame(
         KQX::XMatrix::MatrixTransformToLocalSpace(m_constraint.WorldMatrix().Matrix(), world));
@@ -63,9 +59,9 @@ void XSimulationController::setControllerParameters()
 {
     if (!m_constraint.IsValid())
         return;
-    const KQP::Matrix34 frame = DriveFrame(m_constraint.WorkingRotationX().Float(),
-                                           m_constraint.WorkingRotationY().Float(),
-                                           m_constraint.WorkingRotationZ().Float());
+    const KQP::Matrix34 frame =
+        DriveFrame(m_constraint.WorkingRotationX().Float(), m_constraint.WorkingRotationY().Float(),
+                   m_constraint.WorkingRotationZ().Float());
     doSetControllerDriveFrame(frame, m_constraint.TranslationXActive().Boolean(),
                               m_constraint.TranslationYActive().Boolean(), m_constraint.TranslationZActive().Boolean(),
                               m_constraint.RotationXActive().Boolean(), m_constraint.RotationYActive().Boolean(),

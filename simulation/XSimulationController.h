@@ -32,8 +32,12 @@ namespace KQXSimulation {
 class XSimulationCharacter;
 
 /// The kinds of controller a character makes (doCreatePhysicsConstraint).
-enum XControllerType { ForceControllerType = 0, VelocityControllerType = 1, PositionControllerType = 2,
-                       ActiveAnimationControllerType = 3 };
+enum XControllerType {
+    ForceControllerType = 0,
+    VelocityControllerType = 1,
+    PositionControllerType = 2,
+    ActiveAnimationControllerType = 3
+};
 
 /// The values of a constraint's "ConstraintMode".
 enum XConstraintMode { ForceConstraintMode = 0, VelocityConstraintMode = 1, PositionConstraintMode = 2 };

@@ -48,7 +48,7 @@ namespace KQX {
 class XScene;
 class XTransform;
 class XVector3;
-}
+} // namespace KQX
 
 namespace KQXSimulation {
 

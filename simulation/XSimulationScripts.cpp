@@ -148,8 +148,8 @@ bool XSimulationScripts::pythonAllowed()
     }
     if (!allowed)
         application.Log(KQutils::BasicLogger::Warn,
-                        L"Simulation: the Python scripts of " + (path.empty() ? std::wstring(L"the unsaved scene")
-                                                                              : L"'" + path + L"'") +
+                        L"Simulation: the Python scripts of " +
+                            (path.empty() ? std::wstring(L"the unsaved scene") : L"'" + path + L"'") +
                             L" were not run: the scene is not trusted.");
     m_pythonAllowed = allowed;
     return allowed;

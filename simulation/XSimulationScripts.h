@@ -47,9 +47,9 @@ public:
     void Run(const std::wstring& source, int language);
 
     /// The global names a Lua simulation script cannot reach.
-    static constexpr std::array<const char*, 12> BlockedLuaNames = {
-        "os", "io", "package", "debug", "require", "dofile", "loadfile", "module",
-        "load", "loadstring", "getfenv", "setfenv"};
+    static constexpr std::array<const char*, 12> BlockedLuaNames = {"os",      "io",         "package",  "debug",
+                                                                    "require", "dofile",     "loadfile", "module",
+                                                                    "load",    "loadstring", "getfenv",  "setfenv"};
 
     /// Where the trust of Python scripts learns the active scene's file
     /// path (the program sets its scene document's); empty without one.

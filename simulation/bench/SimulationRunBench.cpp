@@ -9,6 +9,7 @@
 // written (about 7 ms at 181 frames, 146 ms at 1,000 on this machine), so a
 // run of 10,000 frames takes hours and is not listed.
 
+#include "core/animation/XAnimation.h"
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
@@ -19,7 +20,6 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
-#include "core/animation/XAnimation.h"
 #include "simulation/XSimulation.h"
 #include "simulation/tests/RecordingEngine.h"
 

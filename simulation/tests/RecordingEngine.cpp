@@ -121,10 +121,18 @@ protected:
                                     std::to_wstring(constraintIndex));
         XSimulationController* controller = nullptr;
         switch (type) {
-        case ForceControllerType: controller = new RecordingForce(record, *this, joint, constraintIndex); break;
-        case VelocityControllerType: controller = new RecordingVelocity(record, *this, joint, constraintIndex); break;
-        case PositionControllerType: controller = new RecordingPosition(record, *this, joint, constraintIndex); break;
-        case ActiveAnimationControllerType: controller = new RecordingActiveAnimation(record, *this, joint); break;
+        case ForceControllerType:
+            controller = new RecordingForce(record, *this, joint, constraintIndex);
+            break;
+        case VelocityControllerType:
+            controller = new RecordingVelocity(record, *this, joint, constraintIndex);
+            break;
+        case PositionControllerType:
+            controller = new RecordingPosition(record, *this, joint, constraintIndex);
+            break;
+        case ActiveAnimationControllerType:
+            controller = new RecordingActiveAnimation(record, *this, joint);
+            break;
         }
         controller->Initialize();
         return controller;
@@ -141,8 +149,7 @@ protected:
             joint.SetTranslationKeyframe(KQX::XVector3(0.0f, 0.01f * frame, 0.0f), static_cast<int>(frame));
             joint.SetRotationKeyframe(KQX::XVector3(0.02f * frame, 0.0f, 0.0f), static_cast<int>(frame));
         }
-        m_recording.captureSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        m_recording.captureSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     KQX::XMatrix doGetPhysicsBodyWorldTransform(const KQX::XPhysicsJoint& joint) const override
     {
@@ -214,10 +221,14 @@ std::vector<std::wstring> Recording::callsStartingWith(const std::wstring& prefi
 std::wstring controllerTypeName(XControllerType type)
 {
     switch (type) {
-    case ForceControllerType: return L"force";
-    case VelocityControllerType: return L"velocity";
-    case PositionControllerType: return L"position";
-    case ActiveAnimationControllerType: return L"animation";
+    case ForceControllerType:
+        return L"force";
+    case VelocityControllerType:
+        return L"velocity";
+    case PositionControllerType:
+        return L"position";
+    case ActiveAnimationControllerType:
+        return L"animation";
     }
     return L"?";
 }

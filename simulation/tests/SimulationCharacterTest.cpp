@@ -23,11 +23,10 @@ TEST_F(SimulationCharacterTest, AChainMakesBodiesJointsAndControllersInOrder)
     const std::vector<std::wstring> structure = recording.callsStartingWith(L"body ");
     EXPECT_EQ(structure, (std::vector<std::wstring>{L"body root", L"body A", L"body B"}));
     EXPECT_EQ(recording.callsStartingWith(L"joint "), (std::vector<std::wstring>{L"joint root A", L"joint A B"}));
-    EXPECT_EQ(controllers(),
-              (std::vector<std::wstring>{L"controller force root 0", L"controller velocity root 0",
-                                         L"controller position root 0", L"controller force A 0",
-                                         L"controller velocity A 0", L"controller position A 0",
-                                         L"controller animation A -1", L"controller force B 0"}));
+    EXPECT_EQ(controllers(), (std::vector<std::wstring>{L"controller force root 0", L"controller velocity root 0",
+                                                        L"controller position root 0", L"controller force A 0",
+                                                        L"controller velocity A 0", L"controller position A 0",
+                                                        L"controller animation A -1", L"controller force B 0"}));
 }
 
 TEST_F(SimulationCharacterTest, AnIntermediateJointWithTwoConstraintsGetsSevenControllers)
@@ -38,10 +37,10 @@ TEST_F(SimulationCharacterTest, AnIntermediateJointWithTwoConstraintsGetsSevenCo
     for (const std::wstring& call : controllers())
         if (call.find(L" A ") != std::wstring::npos)
             ofA.push_back(call);
-    EXPECT_EQ(ofA, (std::vector<std::wstring>{L"controller force A 0", L"controller velocity A 0",
-                                              L"controller position A 0", L"controller force A 1",
-                                              L"controller velocity A 1", L"controller position A 1",
-                                              L"controller animation A -1"}));
+    EXPECT_EQ(
+        ofA, (std::vector<std::wstring>{L"controller force A 0", L"controller velocity A 0", L"controller position A 0",
+                                        L"controller force A 1", L"controller velocity A 1", L"controller position A 1",
+                                        L"controller animation A -1"}));
 }
 
 TEST_F(SimulationCharacterTest, AJointWithoutConstraintsMakesOnlyItsActiveAnimationController)

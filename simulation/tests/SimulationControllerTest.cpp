@@ -63,8 +63,10 @@ TEST_F(SimulationControllerTest, TheModeAndSwitchEnableOneControllerOfAConstrain
         bool on;
         bool force, velocity, position;
     };
-    const Case cases[] = {{0, true, true, false, false},  {1, true, false, true, false},
-                          {2, true, false, false, true},  {1, false, false, false, false},
+    const Case cases[] = {{0, true, true, false, false},
+                          {1, true, false, true, false},
+                          {2, true, false, false, true},
+                          {1, false, false, false, false},
                           {0, false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.on ? " on" : " off"));

@@ -26,7 +26,7 @@ TEST_F(SimulationEngineTest, FramesOfARun)
     };
     // (0.1, 2.1, 60): the product read in float is 119.99999, which a plain
     // truncation turned into 120 frames while 121 keys were prepared.
-    const Case cases[] = {{0.0f, 3.0f, 60.0f, 181}, {1.0f, 2.0f, 30.0f, 31}, {0.0f, 1.0f, 0.0f, 1},
+    const Case cases[] = {{0.0f, 3.0f, 60.0f, 181}, {1.0f, 2.0f, 30.0f, 31},  {0.0f, 1.0f, 0.0f, 1},
                           {0.0f, 0.53f, 20.0f, 11}, {0.1f, 2.1f, 60.0f, 121}, {2.0f, 1.0f, 60.0f, 0}};
     const Chain chain = makeChain();
     for (const Case& c : cases) {
@@ -92,18 +92,30 @@ TEST_F(SimulationEngineTest, StartUpAndShutDownRunInOrder)
     EXPECT_EQ(blockDepth(), 2) << "block A, then block B after entering simulation mode";
     EXPECT_EQ(settings().Time().Float(), 0.0f);
     EXPECT_TRUE(engine().IsRunning());
-    const std::vector<std::wstring> startUp = {
-        L"initialize",           L"character root",       L"body root",           L"body A",
-        L"joint root A",         L"body B",               L"joint A B",           L"controller force root 0",
-        L"controller velocity root 0", L"controller position root 0", L"controller force A 0",
-        L"controller velocity A 0",    L"controller position A 0",    L"controller animation A -1",
-        L"controller force B 0", L"disable root A",       L"disable A root",      L"force root 1 0 0"};
+    const std::vector<std::wstring> startUp = {L"initialize",
+                                               L"character root",
+                                               L"body root",
+                                               L"body A",
+                                               L"joint root A",
+                                               L"body B",
+                                               L"joint A B",
+                                               L"controller force root 0",
+                                               L"controller velocity root 0",
+                                               L"controller position root 0",
+                                               L"controller force A 0",
+                                               L"controller velocity A 0",
+                                               L"controller position A 0",
+                                               L"controller animation A -1",
+                                               L"controller force B 0",
+                                               L"disable root A",
+                                               L"disable A root",
+                                               L"force root 1 0 0"};
     EXPECT_EQ(recording.calls, startUp);
 
     recording.calls.clear();
     tick(3); // frames 0, 1, 2
-    EXPECT_EQ(recording.calls, (std::vector<std::wstring>{L"preStep", L"step", L"postStep", L"preStep", L"step",
-                                                          L"postStep"}))
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::wstring>{L"preStep", L"step", L"postStep", L"preStep", L"step", L"postStep"}))
         << "the last frame is captured without a step after it";
     EXPECT_TRUE(engine().IsRunning());
     tick();
@@ -174,8 +186,11 @@ TEST_F(SimulationEngineTest, CollisionGroupsDisableEveryOrderedPair)
         Kind kind;
         int calls;
     };
-    const Case cases[] = {{"three joints", Three, 6}, {"inactive", Inactive, 0}, {"folder", Folder, 0},
-                          {"separator", Separator, 0}, {"one joint", One, 0}};
+    const Case cases[] = {{"three joints", Three, 6},
+                          {"inactive", Inactive, 0},
+                          {"folder", Folder, 0},
+                          {"separator", Separator, 0},
+                          {"one joint", One, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KQX::XCollisionGroup group;

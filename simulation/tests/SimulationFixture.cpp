@@ -27,8 +27,8 @@ void SimulationFixture::TearDown()
     // when it enters simulation mode, and the command runner looks up the
     // id -1 for the other plain commands it runs ("Stop", "Undo").
     for (const KQX::test::RecordingLogger::Line& line : logger.lines) {
-        const bool core = line.text.find(L"|kinematics") != std::wstring::npos ||
-                          line.text.find(L"\"-1\"") != std::wstring::npos;
+        const bool core =
+            line.text.find(L"|kinematics") != std::wstring::npos || line.text.find(L"\"-1\"") != std::wstring::npos;
         EXPECT_TRUE(core || line.level != KQutils::BasicLogger::ERR) << "a run logs no error: " << line.text;
     }
     XSimulation::Shutdown();

@@ -55,9 +55,9 @@ TEST_F(SimulationScriptsTest, TheLuaUpdateScriptRunsBeforeEveryStep)
     setLanguage(1);
     setText(settings().UpdateScript(), L"n = (n or 0) + 1\n" + report(L"n, 0, 0"));
     simulation().SimulateAll();
-    EXPECT_EQ(recording.callsStartingWith(L"force"),
-              (std::vector<std::wstring>{L"force root 1 0 0", L"force root 2 0 0", L"force root 3 0 0",
-                                         L"force root 4 0 0"}))
+    EXPECT_EQ(
+        recording.callsStartingWith(L"force"),
+        (std::vector<std::wstring>{L"force root 1 0 0", L"force root 2 0 0", L"force root 3 0 0", L"force root 4 0 0"}))
         << "N - 1 times in N frames, globals kept between the scripts of a run";
 }
 
@@ -86,11 +86,10 @@ TEST_F(SimulationScriptsTest, LuaScriptsCannotReachTheSystem)
     };
     setText(settings().StartScript(),
             L"mine = 1\n" +
-                report(probe(L"os") + L" + " + probe(L"io") + L" + " + probe(L"package") + L" + " +
-                       probe(L"debug") + L", " + probe(L"require") + L" + " + probe(L"dofile") + L" + " +
-                       probe(L"loadfile") + L" + " + probe(L"loadstring") + L" + " + probe(L"getfenv") + L", " +
-                       probe(L"_G.os") + L" + " + probe(L"rawget(_G, 'io')") + L" + (string and 1 or 0) + " +
-                       L"(app and 1 or 0)"));
+                report(probe(L"os") + L" + " + probe(L"io") + L" + " + probe(L"package") + L" + " + probe(L"debug") +
+                       L", " + probe(L"require") + L" + " + probe(L"dofile") + L" + " + probe(L"loadfile") + L" + " +
+                       probe(L"loadstring") + L" + " + probe(L"getfenv") + L", " + probe(L"_G.os") + L" + " +
+                       probe(L"rawget(_G, 'io')") + L" + (string and 1 or 0) + " + L"(app and 1 or 0)"));
     simulation().SimulateAll();
     EXPECT_EQ(recording.callsStartingWith(L"force"), std::vector<std::wstring>{L"force root 4 5 4"});
     EXPECT_EQ(runLua(L"assert(mine == nil)\nassert(os ~= nil)"), 0) << "the application's globals stay as they were";

@@ -112,7 +112,8 @@ TEST_F(SimulationTest, ApplyForceAndTorqueReachTheEngineAndAnswerTheScene)
 {
     const Chain chain = makeChain();
     const std::wstring body = KQX::XPhysicsJoint(chain.a).PhysicsBody().Path();
-    EXPECT_EQ(luaResult(L"local s = app.scene():applyForce('" + body + L"', 0, 10, 0)\n"
+    EXPECT_EQ(luaResult(L"local s = app.scene():applyForce('" + body +
+                        L"', 0, 10, 0)\n"
                         L"result = s ~= nil and s.__sceneID == app.scene().__sceneID"),
               L"true");
     EXPECT_EQ(recording.callsStartingWith(L"force"), std::vector<std::wstring>{L"force A 0 10 0"})
@@ -142,9 +143,10 @@ TEST_F(SimulationTest, AFirstArgumentThatIsNoSceneTableRaisesALuaError)
     const std::wstring path = chain.a.Path();
     for (const std::wstring& call : std::vector<std::wstring>{
              L"app.scene().applyForce(5, 0, 10, 0)", L"app.scene().applyTorque('" + path + L"', 0, 10, 0)",
-          L"local s = app.scene()\ns.applyForce({__object = s.__object}, '" + path + L"', 0, 1, 0)"}) {
+             L"local s = app.scene()\ns.applyForce({__object = s.__object}, '" + path + L"', 0, 1, 0)"}) {
         SCOPED_TRACE(call);
-        EXPECT_EQ(luaResult(L"local ok, message = pcall(function()\n" + call + L"\nend)\n"
+        EXPECT_EQ(luaResult(L"local ok, message = pcall(function()\n" + call +
+                            L"\nend)\n"
                             L"result = (not ok) and string.find(message, 'scene table') ~= nil"),
                   L"true");
     }
@@ -159,12 +161,10 @@ TEST_F(SimulationTest, WithoutAnActiveEngineApplyForceAnswersNothing)
     XSimulation::EngineFactories().clear();
     simulation().Startup();
     ASSERT_EQ(simulation().ActiveEngine(), nullptr);
-    EXPECT_EQ(luaResult(L"result = select('#', app.scene():applyForce('" + chain.a.Path() + L"', 0, 1, 0))"),
-              L"0");
+    EXPECT_EQ(luaResult(L"result = select('#', app.scene():applyForce('" + chain.a.Path() + L"', 0, 1, 0))"), L"0");
     // A closure kept from a singleton that was shut down answers nothing too.
     XSimulation::Shutdown();
-    EXPECT_EQ(luaResult(L"result = select('#', app.scene():applyForce('" + chain.a.Path() + L"', 0, 1, 0))"),
-              L"0");
+    EXPECT_EQ(luaResult(L"result = select('#', app.scene():applyForce('" + chain.a.Path() + L"', 0, 1, 0))"), L"0");
 }
 
 } // namespace simulation_test
