@@ -85,11 +85,22 @@ end)
 
     wxUIActionSimulator keys;
     keys.MouseMove(100, 100); // the pointer over the window gives it the keyboard
-    wxMilliSleep(300);
-    keys.Char('s', wxMOD_ALT);
-    wxMilliSleep(600);
-    EXPECT_TRUE(kalvora::test::saveScreenshot(fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-simulation-menu.png"));
-    keys.Char('s'); // Simulate
+    // Simulation > Simulate; a busy machine may show the window late, so
+    // the keys are tried again (as a user would) until the run starts.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        keys.Char(WXK_ESCAPE);
+        wxMilliSleep(300);
+        keys.Char('s', wxMOD_ALT);
+        wxMilliSleep(800);
+        EXPECT_TRUE(kalvora::test::saveScreenshot(fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-simulation-menu.png"));
+        keys.Char('s'); // Simulate
+        for (int wait = 0; wait < 25 && !started; ++wait) {
+            wxMilliSleep(200);
+            started = !loggedTimes(program).empty();
+        }
+    }
+    ASSERT_TRUE(started) << "Simulation > Simulate started a run";
     wxMilliSleep(1500);
 
     const std::vector<double> running = loggedTimes(program);
