@@ -30,6 +30,7 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "simulation/XSimulate.h"
 
 #include <initializer_list>
 
@@ -57,10 +58,10 @@ void registerSharedDefinitions(KQX::XDatabase& database)
 void registerSettingsDefinitions(KQX::XSettings& settings)
 {
     registerSharedDefinitions(settings);
-    // The 84 commands (with and without options, the stand-ins of the
-    // simulation and the motion filter, and the plain command) come from
-    // the core's one command catalogue.
-    KQX::RegisterCommandDefinitions(settings);
+    // The 84 commands (with and without options, the simulation's
+    // "Simulate", the stand-in of the motion filter, and the plain command)
+    // come from the core's one command catalogue.
+    KQX::RegisterCommandDefinitions(settings, {new KQXSimulation::XSimulateDef});
 }
 
 void registerSceneDefinitions(KQX::XScene& scene)

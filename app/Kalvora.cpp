@@ -17,6 +17,8 @@
 #include "framework/windows/WindowManager.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/Library.h"
+#include "simulation/XSimulation.h"
+#include "simulation/XSimulationScripts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
 #include <wx/cmdline.h>
@@ -189,6 +191,8 @@ void Kalvora::teardown()
     terminateLuaUserInterface();
     delete VEK::gVEK.mainLoop;
     VEK::gVEK.mainLoop = nullptr;
+    KQXSimulation::XSimulationScripts::SetScenePathSource(nullptr);
+    KQXSimulation::XSimulation::Shutdown();
     if (application && m_observing) {
         application->RemoveSceneObserver(this);
         application->RemoveSettingsObserver(this);

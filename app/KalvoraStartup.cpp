@@ -20,6 +20,8 @@
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
 #include "scenegraph/Library.h"
+#include "simulation/XSimulation.h"
+#include "simulation/XSimulationScripts.h"
 
 #include <wx/filename.h>
 
@@ -83,8 +85,10 @@ void Kalvora::startCoreLibraries()
     m_observing = true;
     application.Startup(VEK::gVEK.scriptManager->getLuaStateOwner(), VEK::gVEK.logger,
                         env.getAppExecutableDir().wc_str());
-    // The simulation and the Python interpreter are not built: the core keeps
-    // its stand-in hosts.
+    // The engines join the main loop, which exists by now.
+    KQXSimulation::XSimulation::Instance().Startup();
+    KQXSimulation::XSimulationScripts::SetScenePathSource(
+        [this] { return m_sceneDocument ? m_sceneDocument->getFilename() : std::wstring(); });
     loadSettings();
     m_settingsDocument = std::make_unique<KalvoraDocument>(*application.Settings().SceneGraph(), L"kvx");
     m_sceneDocument = std::make_unique<KalvoraDocument>(*application.GetScene(0).SceneGraph(), L"kvx");
@@ -148,7 +152,6 @@ bool Kalvora::runUIScripts()
 
 bool Kalvora::checkStartupComplete() const
 {
-    // The simulation singleton is not built: it is not asked for.
     KQX::XApplication* application = KQX::XApplication::Existing();
     return m_mainFrame && VEK::gVEK.mainLoop && application && application->HasLuaScript();
 }

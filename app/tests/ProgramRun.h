@@ -52,4 +52,7 @@ private:
     int m_pid = -1;
 };
 
+/// Saves a picture of the whole X screen as a PNG; false when it cannot.
+bool saveScreenshot(const std::filesystem::path& file);
+
 } // namespace kalvora::test

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
+#include <wx/utils.h>
+
 
 #include <fstream>
 #include <iterator>
@@ -18,6 +15,7 @@
 namespace program_test {
 
 using kalvora::test::ProgramRun;
+using kalvora::test::saveScreenshot;
 namespace fs = std::filesystem;
 
 /// A start-up script that ends the session at the first idle moment after
@@ -41,21 +39,6 @@ bool matchesDigits(const std::string& text, const std::string& pattern)
         if (pattern[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
             return false;
     return true;
-}
-
-/// Saves a picture of the whole X screen as a PNG; false when it cannot.
-bool saveScreenshot(const fs::path& file)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    fs::create_directories(file.parent_path());
-    return bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
 }
 
 TEST(ProgramStart, LogStartsWithTheProgramAndItsEnvironment)

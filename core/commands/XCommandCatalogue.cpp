@@ -7,12 +7,14 @@
 
 namespace KQX {
 
-void RegisterCommandDefinitions(XDatabase& settings)
+void RegisterCommandDefinitions(XDatabase& settings, const std::vector<XObjectDef*>& libraryCommands)
 {
     XModule& module = settings.CoreModule();
 #define KQX_REGISTER_COMMAND(Class) module.Register(new X##Class##Def);
     KQX_OPTION_COMMANDS(KQX_REGISTER_COMMAND)
     KQX_PLAIN_COMMANDS(KQX_REGISTER_COMMAND)
+    for (XObjectDef* definition : libraryCommands)
+        module.Register(definition);
     KQX_SEAM_COMMANDS(KQX_REGISTER_COMMAND)
 #undef KQX_REGISTER_COMMAND
     module.Register(new XCommandDef);

@@ -2,14 +2,18 @@
 /// \file
 /// The register of every command of the core, in one place: the 25
 /// commands with options (each keeps a settings object named by its type
-/// name), the 56 without, and the two stand-ins of the physics simulation
-/// and the motion filter. The host calls RegisterCommandDefinitions when
-/// the settings database is registered and CreateCommandSettings when a
-/// settings database is created.
+/// name), the 56 without, and the stand-in of the motion filter. The host
+/// calls RegisterCommandDefinitions when the settings database is
+/// registered (with the commands of other libraries it links, such as the
+/// simulation's "Simulate") and CreateCommandSettings when a settings
+/// database is created.
+
+#include <vector>
 
 namespace KQX {
 
 class XDatabase;
+class XObjectDef;
 class XSettings;
 
 /// The class suffixes (X<Class>) of the commands with options.
@@ -39,12 +43,13 @@ class XSettings;
     X(CreateSkeletalConstraint) X(AlignHingeOffset)
 
 /// The commands of other libraries, held by stand-ins until those register.
-#define KQX_SEAM_COMMANDS(X) X(Simulate) X(GenerateMotionPath)
+#define KQX_SEAM_COMMANDS(X) X(GenerateMotionPath)
 
 /// Registers with the core module of `settings` one definition of every
-/// command above (options first, then without, then the stand-ins) and a
-/// plain command definition; the module owns and deletes them.
-void RegisterCommandDefinitions(XDatabase& settings);
+/// command above (options first, then without), then `libraryCommands` in
+/// order, then the stand-ins, and a plain command definition; the module
+/// owns and deletes them all.
+void RegisterCommandDefinitions(XDatabase& settings, const std::vector<XObjectDef*>& libraryCommands = {});
 
 /// Makes, for each command with options that has none yet, its settings
 /// object: created by type name, initialised (its defaults written) and

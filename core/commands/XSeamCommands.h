@@ -1,8 +1,8 @@
 #pragma once
 /// \file
-/// "Simulate" and "GenerateMotionPath" belong to the physics simulation and
-/// the motion filter; until those libraries register their own, these
-/// stand-ins hold the names, run in one transient block and do nothing.
+/// "GenerateMotionPath" belongs to the motion filter; until that library
+/// registers its own, this stand-in holds the name, runs in one transient
+/// block and does nothing.
 
 #include "core/commands/XCommandClass.h"
 
@@ -14,7 +14,6 @@ protected:                                                                      
     using XCommand::onPreRun;                                                                                      \
     void onPreRun() override { onPreRun(true); }
 
-KQX_PLAIN_COMMAND(Simulate, KQX_COMMAND_RUNS_TRANSIENT)
 KQX_PLAIN_COMMAND(GenerateMotionPath, KQX_COMMAND_RUNS_TRANSIENT)
 
 #undef KQX_COMMAND_RUNS_TRANSIENT

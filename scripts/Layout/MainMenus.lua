@@ -31,3 +31,15 @@ function MainFrame:staticUI()
 
     self:setStatusFields(1)
 end
+
+-- The Simulation menu: an interactive simulation of the active scene (one
+-- frame per main-loop tick) and its end.
+do
+    local buildMainMenus = MainFrame.staticUI
+    function MainFrame:staticUI()
+        buildMainMenus(self)
+        local simulation = self:addMenu("&Simulation")
+        simulation:addItem("&Simulate", runCommand("Simulate"), "Simulate the physics characters of the scene")
+        simulation:addItem("S&top", runCommand("Stop"), "End the running simulation")
+    end
+end

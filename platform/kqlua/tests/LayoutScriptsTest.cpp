@@ -50,12 +50,13 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
     ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
-    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create"}));
+    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Simulation"}));
     wxMenuBar& bar = *frame->GetMenuBar();
     EXPECT_EQ(itemLabels(bar.GetMenu(0)), (std::vector<wxString>{"&New\tCtrl+N", "&Open\tCtrl+O", "-", "&Save\tCtrl+S",
                                                                  "Save &As\tCtrl+Shift+S", "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(itemLabels(bar.GetMenu(1)), (std::vector<wxString>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));
     EXPECT_EQ(itemLabels(bar.GetMenu(2)), (std::vector<wxString>{"&Transform", "&Joint", "&Shape"}));
+    EXPECT_EQ(itemLabels(bar.GetMenu(3)), (std::vector<wxString>{"&Simulate", "S&top"}));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
 
     const struct {
@@ -72,6 +73,8 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         {"MainFrame/Create/Transform", L"run CreateTransform"},
         {"MainFrame/Create/Joint", L"run CreateJoint"},
         {"MainFrame/Create/Shape", L"run CreateShape"},
+        {"MainFrame/Simulation/Simulate", L"run Simulate"},
+        {"MainFrame/Simulation/Stop", L"run Stop"},
     };
     for (const auto& c : cases) {
         run(L"calls = {}");

@@ -1,0 +1,113 @@
+#include "simulation/XSimulationController.h"
+
+#include "simulation/XSimulationCharacter.h"
+
+#include <cmath>
+
+namespace KQXSimulation {
+
+XSimulationController::XSimulationController(XSimulationCharacter& character, const KQX::XPhysicsJoint& joint,
+                                             int constraintIndex)
+    : m_character(character), m_joint(joint), m_jointLimit(joint.PhysicsJointLimit()),
+      m_constraint(joint.PhysicsConstraint(constraintIndex))
+{
+}
+
+void XSimulationController::Initialize()
+{
+    setControllerOffset();
+    setControllerParameters();
+    doInitialize();
+    setControllerTarget();
+}
+
+void XSimulationController::PreStep(float timeStep)
+{
+    setControllerTarget();
+    setControllerParameters();
+    setConstraintEnabled();
+    doPreStep(timeStep);
+}
+
+KQP::Matrix34 XSimulationController::DriveFrame(float x, float y, float z)
+{
+    const float cx = std::cos(x), sx = std::sin(x);
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float cz = std::cos(z), sz = std::sin(z);
+    return KQP::Matrix34(
+        KQP::Vector3(cy * cz, cy * sz, -sy), KQP::Vector3(sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy),
+        KQP::Vector3(cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy), KQP::Vector3(0.0f, 0.0f, 0.0f));
+}
+
+void XSimulationController::setControllerOffset()
+{
+    if (!m_constraint.IsValid())
+        return;
+    const KQX::XPhysicsJoint reference = m_joint.IsTerminatingPhysicsJoint() ? m_joint.ParentPhysicsJoint() : m_joint;
+    const KQX::XMatrix world = reference.WorldMatrix().Matrix();
+    doSetControllerLocalOffsetFrame(
+        KQX::XMatrix::MatrixTransformToLocalSpace(m_constraint.WorldMatrix().Matrix(), world));
+}
+
+void XSimulationController::setControllerTarget()
+{
+    if (m_constraint.IsValid())
+        doSetControllerWorldTargetFrame(m_constraint.TargetOutputMatrix().Matrix());
+}
+
+void XSimulationController::setControllerParameters()
+{
+    if (!m_constraint.IsValid())
+        return;
+    const KQP::Matrix34 frame =
+        DriveFrame(m_constraint.WorkingRotationX().Float(), m_constraint.WorkingRotationY().Float(),
+                   m_constraint.WorkingRotationZ().Float());
+    doSetControllerDriveFrame(frame, m_constraint.TranslationXActive().Boolean(),
+                              m_constraint.TranslationYActive().Boolean(), m_constraint.TranslationZActive().Boolean(),
+                              m_constraint.RotationXActive().Boolean(), m_constraint.RotationYActive().Boolean(),
+                              m_constraint.RotationZActive().Boolean());
+}
+
+bool XSimulationController::constraintSelects(XConstraintMode mode) const
+{
+    return m_constraint.IsValid() && m_constraint.ConstraintMode().Enumeration() == mode &&
+           m_constraint.ConstraintEnabled().Boolean();
+}
+
+void XForceController::setControllerParameters()
+{
+    XSimulationController::setControllerParameters();
+    const KQX::XPhysicsConstraint& constraint = Constraint();
+    if (!constraint.IsValid())
+        return;
+    setStrength(constraint.TranslationStiffness().Float(), constraint.RotationStiffness().Float());
+    setResistance(constraint.TranslationDamping().Float(), constraint.RotationDamping().Float());
+    setMaximumForce(constraint.ForceLimit().Float(), constraint.TorqueLimit().Float());
+}
+
+void XVelocityController::setControllerParameters()
+{
+    XSimulationController::setControllerParameters();
+    const KQX::XPhysicsConstraint& constraint = Constraint();
+    if (!constraint.IsValid() || constraint.ConstraintMode().Enumeration() != VelocityConstraintMode)
+        return;
+    setVelocityWeight(constraint.SpeedMultiplier().Float());
+    setAbsoluteVelocityLimit(constraint.SpeedLimit().Float());
+    setRelativeVelocityLimit(constraint.RelativeSpeedLimit().Float());
+}
+
+void XActiveAnimationController::setConstraintEnabled() { m_driveEnabled = PhysicsJoint().DriveEnabled().Boolean(); }
+
+void XActiveAnimationController::doPreStep(float)
+{
+    if (!m_driveEnabled)
+        return;
+    const KQX::XMatrix resting = Character().JointLocalRestingTransform(PhysicsJoint());
+    const KQX::XMatrix animated = PhysicsJoint().DriveOutputMatrix().Matrix();
+    KQX::XMatrix local = KQX::XMatrix::MatrixTransformToLocalSpace(animated, resting);
+    local.Orthonormalize();
+    local.SetTranslation(0.0f, 0.0f, 0.0f);
+    Character().SetJointDriveOrientation(PhysicsJoint(), JointLimit(), local);
+}
+
+} // namespace KQXSimulation

@@ -1,0 +1,165 @@
+#pragma once
+/// \file
+/// KQXSimulation::XSimulationController and its four kinds: the
+/// engine-neutral half of one controller that drives a simulated joint's
+/// body. A controller reads its physics constraint's attributes afresh every
+/// frame and hands them, in a fixed order, to the engine-specific slots
+/// (the pure operations) that a concrete engine's controller fills.
+///
+/// - XForceController, XVelocityController, XPositionController: one of
+///   each is made for every constraint of a root or intermediate joint (a
+///   terminating joint gets the force one only); each is enabled only while
+///   the constraint's "ConstraintMode" selects it (0 force, 1 velocity,
+///   2 position) and "ConstraintEnabled" is on, so changing the mode during
+///   a run hands the joint from one to another at the next frame.
+/// - XActiveAnimationController: made once per intermediate joint, without
+///   a constraint; drives the joint's own drive towards its animated
+///   "DriveOutputMatrix" while "DriveEnabled" is on.
+///
+/// Order of work. Initialize: offset, parameters, doInitialize, target.
+/// PreStep: target, parameters, enabling, doPreStep. A concrete controller
+/// calls Initialize from its own constructor, once it is complete.
+///
+/// Owned by the concrete character that made it (XSimulationCharacter);
+/// holds handles only. GUI thread only.
+
+#include "core/objects/XPhysicsObjects.h"
+#include "core/values/XMatrix.h"
+#include "numerics/Math3D.h"
+
+namespace KQXSimulation {
+
+class XSimulationCharacter;
+
+/// The kinds of controller a character makes (doCreatePhysicsConstraint).
+enum XControllerType {
+    ForceControllerType = 0,
+    VelocityControllerType = 1,
+    PositionControllerType = 2,
+    ActiveAnimationControllerType = 3
+};
+
+/// The values of a constraint's "ConstraintMode".
+enum XConstraintMode { ForceConstraintMode = 0, VelocityConstraintMode = 1, PositionConstraintMode = 2 };
+
+class XSimulationController {
+public:
+    /// Takes the joint's limit and its constraint number `constraintIndex`
+    /// (an invalid handle for an index that names none, as -1).
+    XSimulationController(XSimulationCharacter& character, const KQX::XPhysicsJoint& joint, int constraintIndex);
+    virtual ~XSimulationController() = default;
+    XSimulationController(const XSimulationController&) = default;
+    XSimulationController& operator=(const XSimulationController&) = delete;
+
+    /// setControllerOffset, setControllerParameters, doInitialize, setControllerTarget.
+    virtual void Initialize();
+    virtual void Finalize() { doFinalize(); }
+    /// setControllerTarget, setControllerParameters, setConstraintEnabled, doPreStep.
+    virtual void PreStep(float timeStep);
+    virtual void PostStep() { doPostStep(); }
+
+    XSimulationCharacter& Character() const { return m_character; }
+    const KQX::XPhysicsJoint& PhysicsJoint() const { return m_joint; }
+    const KQX::XPhysicsJointLimit& JointLimit() const { return m_jointLimit; }
+    const KQX::XPhysicsConstraint& Constraint() const { return m_constraint; }
+
+    /// The drive frame of the working rotation (x, y, z) in radians: zero
+    /// translation, axis rows the columns of Rz(z)·Ry(y)·Rx(x).
+    static KQP::Matrix34 DriveFrame(float x, float y, float z);
+
+protected:
+    virtual void setConstraintEnabled() {}
+    /// The constraint's world matrix in the space of the joint's world
+    /// matrix (of its parent joint's, for a terminating joint).
+    virtual void setControllerOffset();
+    /// The constraint's "TargetOutputMatrix".
+    virtual void setControllerTarget();
+    /// The drive frame and the six driven axes.
+    virtual void setControllerParameters();
+
+    virtual void doInitialize() = 0;
+    virtual void doFinalize() = 0;
+    virtual void doPreStep(float timeStep) = 0;
+    virtual void doPostStep() = 0;
+    virtual void doSetControllerDriveFrame(const KQP::Matrix34& frame, bool translationX, bool translationY,
+                                           bool translationZ, bool rotationX, bool rotationY, bool rotationZ) = 0;
+    virtual void doSetConstraintEnabled(bool enabled) = 0;
+    virtual void doSetControllerLocalOffsetFrame(const KQX::XMatrix& offset) = 0;
+    virtual void doSetControllerWorldTargetFrame(const KQX::XMatrix& target) = 0;
+    virtual KQX::XMatrix doGetControllerWorldFrame() const = 0;
+
+    /// True when the constraint is valid, in `mode` and enabled.
+    bool constraintSelects(XConstraintMode mode) const;
+
+private:
+    XSimulationCharacter& m_character;
+    KQX::XPhysicsJoint m_joint;
+    KQX::XPhysicsJointLimit m_jointLimit;
+    KQX::XPhysicsConstraint m_constraint;
+};
+
+/// Drives by force: a spring and damper with force and torque limits.
+class XForceController : public XSimulationController {
+public:
+    using XSimulationController::XSimulationController;
+
+protected:
+    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(ForceConstraintMode)); }
+    /// The base's, then strength, resistance and maximum force.
+    void setControllerParameters() override;
+
+    virtual void setStrength(float translational, float rotational) = 0;
+    virtual void setResistance(float translational, float rotational) = 0;
+    virtual void setMaximumForce(float force, float torque) = 0;
+};
+
+/// Drives by velocity, with a weight and two limits.
+class XVelocityController : public XSimulationController {
+public:
+    using XSimulationController::XSimulationController;
+
+protected:
+    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(VelocityConstraintMode)); }
+    /// The base's, then (only in velocity mode) weight and the two limits.
+    void setControllerParameters() override;
+
+    virtual void setVelocityWeight(float weight) = 0;
+    virtual void setAbsoluteVelocityLimit(float limit) = 0;
+    virtual void setRelativeVelocityLimit(float limit) = 0;
+};
+
+/// Drives by position.
+class XPositionController : public XSimulationController {
+public:
+    using XSimulationController::XSimulationController;
+
+protected:
+    void setConstraintEnabled() override { doSetConstraintEnabled(constraintSelects(PositionConstraintMode)); }
+};
+
+/// Drives the joint's own drive towards its animated drive orientation.
+class XActiveAnimationController : public XSimulationController {
+public:
+    XActiveAnimationController(XSimulationCharacter& character, const KQX::XPhysicsJoint& joint)
+        : XSimulationController(character, joint, -1)
+    {
+    }
+
+    /// Nothing: there is no constraint to read.
+    void Initialize() override {}
+    bool DriveEnabled() const { return m_driveEnabled; }
+
+protected:
+    /// Stores the joint's "DriveEnabled".
+    void setConstraintEnabled() override;
+    /// With the drive enabled: the joint's "DriveOutputMatrix" in the space
+    /// of its resting transform, orthonormalized, without translation,
+    /// becomes the drive orientation.
+    void doPreStep(float timeStep) override;
+    void doPostStep() override {}
+
+private:
+    bool m_driveEnabled = false;
+};
+
+} // namespace KQXSimulation
