@@ -13,6 +13,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
 #include "core/plugins/XPluginManager.h"
+#include "core/python/XPythonScript.h"
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
@@ -83,9 +84,12 @@ void Kalvora::startCoreLibraries()
     m_observing = true;
     application.Startup(VEK::gVEK.scriptManager->getLuaStateOwner(), VEK::gVEK.logger,
                         env.getAppExecutableDir().wc_str());
-    // The simulation and the Python interpreter are not built: the core keeps
-    // its stand-in hosts.
+    // The simulation is not built: the core keeps its stand-in.
     loadSettings();
+    // Descriptor 1 feeds the log here: printed text reaches it through the
+    // host alone.
+    application.PythonScript().SetEchoToProcessStreams(false);
+    application.PythonScript().Initialise();
     m_settingsDocument = std::make_unique<KalvoraDocument>(*application.Settings().SceneGraph(), L"kvx");
     m_sceneDocument = std::make_unique<KalvoraDocument>(*application.GetScene(0).SceneGraph(), L"kvx");
 }
