@@ -54,11 +54,13 @@ void objectClass(py::module_& m, const char* name)
     py::class_<T, Base...>(m, name).def(py::init<const XObject&>(), py::arg("object"));
 }
 
-/// A class of an object the core owns: no constructor, never deleted.
+/// A class of an object the core owns: no constructor, never deleted. The
+/// scene's database part is not its first C++ base, so a scene passed as a
+/// database must be converted, not reinterpreted.
 template <class T, class... Base>
 void coreOwnedClass(py::module_& m, const char* name)
 {
-    py::class_<T, std::unique_ptr<T, py::nodelete>, Base...>(m, name);
+    py::class_<T, std::unique_ptr<T, py::nodelete>, Base...>(m, name, py::multiple_inheritance());
 }
 
 /// A value or container class made empty.

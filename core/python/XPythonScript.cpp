@@ -232,7 +232,7 @@ bool XPythonScript::runInBlock(const std::wstring& text)
     } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
         // PyErr_Print would end the process, unsaved work and all.
         const py::error_already_set exit;
-        WriteStdError(("The script called sys.exit(" + py::repr(exit.value()).cast<std::string>() +
+        WriteStdError(("The script called sys.exit(" + py::repr(exit.value().attr("code")).cast<std::string>() +
                        "); the program keeps running.\n")
                           .c_str());
     } else {

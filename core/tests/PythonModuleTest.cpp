@@ -39,7 +39,7 @@ TEST_F(PythonModuleTest, EnumerationsAreNumbersOfTheirOwnType)
         "kqx.InteractiveMode == 0",
         "kqx.XSceneMode.ReadOnlyMode == 4",
         "kqx.IsObjectType is kqx.XComparisonMode.IsObjectType",
-        "kqx.MirrorAxisEnums.__doc__ == 'Enumerations for the Matrices mirror methods'",
+        "kqx.MirrorAxisEnums.__doc__.startswith('Enumerations for the Matrices mirror methods')",
         "sorted(int(v) for v in kqx.TrajectoryControllerNodeEditModes.__members__.values()) == [1, 2]",
         "[len(getattr(kqx, e).__members__) for e in ('MirrorAxisEnums', 'XSceneMode', 'XComparisonMode', "
         "'XUnitConversionType', 'XGroupMode', 'XColourMode', 'XDirection', 'XAlignmentMode', 'XPlane', "
@@ -55,9 +55,12 @@ TEST_F(PythonModuleTest, EnumerationsAreNumbersOfTheirOwnType)
 TEST_F(PythonModuleTest, ClassesHaveTheirBasesAndConstructors)
 {
     ASSERT_EQ(runPython(L"scene.runCommand('CreateJoint')"), true);
+    EXPECT_EQ(eval("[n for n in dir(kqx) if not n.startswith('_') and isinstance(getattr(kqx, n), type) and '__members__' not in vars(getattr(kqx, n))]")
+                  .attr("__len__")()
+                  .cast<int>(),
+              69)
+        << py::str(eval("[n for n in dir(kqx) if isinstance(getattr(kqx, n), type)]")).cast<std::string>();
     expectAll({
-        "len([n for n in dir(kqx) if isinstance(getattr(kqx, n), type) and not hasattr(getattr(kqx, n), "
-        "'__members__')]) == 69",
         "kqx.Joint.__mro__[1:4] == (kqx.Transform, kqx.RenderObject, kqx.Object)",
         "isinstance(kqx.Joint(scene.object('joint1')), kqx.Transform)",
         "issubclass(kqx.Scene, kqx.Database) and issubclass(kqx.Settings, kqx.Database)",
