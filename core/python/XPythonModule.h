@@ -19,8 +19,9 @@
 namespace KQX {
 
 /// Fills `module` with the enumerations and classes of `kqx`. Throws (a
-/// binding error) only on a registration fault of our own.
-void ExportPythonModule(pybind11::module_& module);
+/// binding error) only on a registration fault of our own. Exported by
+/// name: the binding library's types are hidden, which would hide it too.
+__attribute__((visibility("default"))) void ExportPythonModule(pybind11::module_& module);
 
 } // namespace KQX
 
