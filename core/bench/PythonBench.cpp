@@ -58,8 +58,8 @@ void PythonIdlePass(benchmark::State& state)
     PythonScope scope;
     for (auto _ : state)
         scope.host().NotifyIdle();
-    // Elapsed seconds over (passes / 250): the share of a second that 250
-    // passes take.
+    // CPU seconds over (passes / 250): the share of one core that 250
+    // passes a second take (shown as a time: 4 ms reads 0.4 %).
     state.counters["cpu_share_250Hz"] = benchmark::Counter(
         static_cast<double>(state.iterations()) / 250.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -70,8 +70,7 @@ void PythonVector3Add(benchmark::State& state)
     PythonScope scope;
     const py::object names = py::module_::import("__main__").attr("__dict__");
     py::exec("import kqx\na = kqx.Vector3(1, 2, 3)\nb = kqx.Vector3(0.5, 0.25, 0.125)", names);
-    const py::object loop = py::eval("compile('for _ in range(" + std::to_string(Adds) + "): a.add(b)', 'bench', 'exec')",
-                                     names);
+    const std::string loop = "for _ in range(" + std::to_string(Adds) + "):\n    a.add(b)\n";
     for (auto _ : state)
         py::exec(loop, names);
 }
