@@ -10,6 +10,7 @@
 #include "core/application/XApplication.h"
 #include "core/commands/XFileChooser.h"
 #include "core/plugins/XPluginManager.h"
+#include "core/python/XPythonScript.h"
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
@@ -182,7 +183,7 @@ void Kalvora::teardown()
     const bool coreRuns = application && application->HasLuaScript();
     if (coreRuns) {
         saveSettings();
-        // Python stays the core's stand-in host: nothing to finalise.
+        application->PythonScript().Finalise();
         application->PluginManager().Shutdown();
     }
     m_settingsDocument.reset();

@@ -13,6 +13,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
 #include "core/plugins/XPluginManager.h"
+#include "core/python/XPythonScript.h"
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
@@ -90,6 +91,10 @@ void Kalvora::startCoreLibraries()
     KQXSimulation::XSimulationScripts::SetScenePathSource(
         [this] { return m_sceneDocument ? m_sceneDocument->getFilename() : std::wstring(); });
     loadSettings();
+    // Descriptor 1 feeds the log here: printed text reaches it through the
+    // host alone.
+    application.PythonScript().SetEchoToProcessStreams(false);
+    application.PythonScript().Initialise();
     m_settingsDocument = std::make_unique<KalvoraDocument>(*application.Settings().SceneGraph(), L"kvx");
     m_sceneDocument = std::make_unique<KalvoraDocument>(*application.GetScene(0).SceneGraph(), L"kvx");
 }

@@ -258,3 +258,43 @@ TEST(ProgramCrash, FatalSignalWritesTheCrashLog)
 }
 
 } // namespace program_test
+
+namespace program_test {
+
+// A Python file run from a start-up script through the scene: its prints
+// reach the log file once, and its edits are one undo step that the
+// function of Edit > Undo takes back.
+TEST(ProgramPython, StartupScriptRunsAPythonFileAsOneUndoStep)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/make_joint.py", "import kqx\n"
+                                               "scene = kqx.Application.instance().activeScene()\n"
+                                               "print('PYTHON: making')\n"
+                                               "scene.runCommand('CreateJoint')\n"
+                                               "joints = kqx.ObjectArray()\n"
+                                               "scene.objects('Joint', kqx.IsObjectType, joints)\n"
+                                               "print('PYTHON: joints', len(joints))\n");
+    program.writeFile("scripts/startup_python.lua", R"(
+app.idleCallBack(function()
+  local file = io.open(app.path("Scripts") .. "make_joint.py")
+  local text = file:read("*a")
+  file:close()
+  app.scene():runPython(text)
+  app.log("LUA: after run " .. #app.scene():objectsByType("Joint"))
+  app.scene():undo()
+  app.log("LUA: after undo " .. #app.scene():objectsByType("Joint"))
+  app.exit()
+end)
+)");
+    ASSERT_EQ(program.run(), 0);
+    int at = 0;
+    for (const char* step : {"PYTHON: making", "PYTHON: joints 1", "LUA: after run 1", "LUA: after undo 0"}) {
+        const int line = program.findLine(step, at);
+        EXPECT_GE(line, at) << step;
+        at = std::max(line, at);
+    }
+    EXPECT_EQ(program.findLine("PYTHON: making", program.findLine("PYTHON: making") + 1), -1)
+        << "printed text is logged once";
+}
+
+} // namespace program_test

@@ -9,7 +9,7 @@
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
 #include <cstdarg>

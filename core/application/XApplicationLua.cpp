@@ -5,7 +5,7 @@
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "platform/luaplus/LuaObject.h"
 
 namespace KQX {

@@ -11,7 +11,7 @@
 #include "core/objects/XObjectDef.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/scene/Node.h"
 #include "widgets/mainloop/AppMainLoop.h"

@@ -9,7 +9,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "database/changes/ChangeSet.h"
 #include "numerics/Timer.h"
 #include "scenegraph/scene/Node.h"
@@ -143,7 +143,7 @@ void XScene::onSceneChangedPreCommit(const XDatabaseChange& change, bool)
     // The script hosts exist between the application's start-up and shutdown.
     XApplication* application = XApplication::Existing();
     if (application && application->HasLuaScript() && marked(change, Selection().getNode()))
-        application->PythonScript().NotifySceneSelectionChanged(this);
+        application->PythonScript().NotifySceneSelectionChanged();
 }
 
 void XScene::onSceneChanged(const XDatabaseChange& change, bool transient) { onSceneChangedPostCommit(change, transient); }

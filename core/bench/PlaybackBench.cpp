@@ -24,7 +24,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XJoint.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/changes/ChangeSet.h"

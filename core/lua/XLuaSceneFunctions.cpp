@@ -8,7 +8,7 @@
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneSettings.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"

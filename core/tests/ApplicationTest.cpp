@@ -5,7 +5,7 @@
 #include "core/seams/LuaFrame.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/tests/PythonProbe.h"
 #include "core/database/XSceneGraph.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 #include "widgets/mainloop/AppMainLoop.h"
@@ -164,8 +164,9 @@ TEST_F(ApplicationTest, ScenesJoinTheMainLoopAndUpdateRefreshesFrameAndDisplay)
     EXPECT_EQ(display.redraws, 2 + 2); // two updates, two ticks
     // The second update and the new scene's preparation refresh the frame.
     EXPECT_EQ(frame.updates, (std::vector<std::wstring>{L"MainFrame", L"MainFrame"}));
+    startCountingPythonCallbacks();
     app().NotifyOnIdle();
-    EXPECT_EQ(app().PythonScript().idleNotifications, 1);
+    EXPECT_EQ(pythonCallbackCalls("OnIdle"), 1);
 }
 
 TEST_F(ApplicationTest, SceneListOperations)

@@ -11,7 +11,7 @@
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/tests/PythonProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -319,9 +319,11 @@ TEST_F(LuaSceneObjectFunctionsTest, ClearScriptsAndPython)
     EXPECT_EQ(run(L"S:reloadScripts('" + scripts + L"'):reloadScripts('/no/such/folder/')"), L"");
     EXPECT_EQ(number(L"loaded"), 1.0);
 
+    startCountingPythonCallbacks();
+    logger.lines.clear();
     EXPECT_EQ(run(L"S:runPython('print(1)')"), L"");
-    ASSERT_FALSE(app().PythonScript().scriptsRun.empty());
-    EXPECT_EQ(app().PythonScript().scriptsRun.back(), L"print(1)");
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].text, L"1\n");
 
     EXPECT_EQ(run(L"S:clear()"), L"");
     EXPECT_FALSE(joints[0].IsValid()) << "the scene is a new, empty document";

@@ -9,7 +9,7 @@
 #include "core/commands/XCommand.h"
 #include "core/seams/MainLoop.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/tests/PythonProbe.h"
 #include "database/formats/LoaderXML.h"
 #include "database/formats/SaverXML.h"
 #include "database/streams/FileInputStream.h"
@@ -432,8 +432,10 @@ TEST_F(SceneDocumentTest, AssetsRefreshAndTheEnvironmentCharacter)
     scene().UpdateViewports();
     EXPECT_GT(view.repaints, 0);
     EXPECT_EQ(scene().Renderer().getManipulatorRevision(), revision + 1);
+    startCountingPythonCallbacks();
+    logger.lines.clear();
     scene().RunPython(L"print('hello')");
-    EXPECT_EQ(app().PythonScript().scriptsRun, std::vector<std::wstring>{L"print('hello')"});
+    EXPECT_EQ(logger.count(L"hello\n"), 1);
 
     EXPECT_FALSE(scene().EnvironmentCharacter().IsValid());
     makeNode(scene(), XScene::EnvironmentCharacterName, scene().Origin().getNode(), L"Character");

@@ -9,7 +9,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/tests/PythonProbe.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
 #include "scenegraph/scene/Node.h"
@@ -54,7 +54,7 @@ private:
         std::wostringstream line;
         line << m_name << L' ' << event << (transient ? L" transient" : L"") << L" lua "
              << luaEventsHeard().size() << L" python "
-             << application.PythonScript().selectionNotifications << L" rebuilds "
+             << pythonCallbackCalls("OnSceneSelectionChanged") << L" rebuilds "
              << application.ActiveScene().Renderer().getManipulatorRevision();
         m_log.lines.push_back(line.str());
     }
@@ -82,7 +82,7 @@ protected:
             for _, name in ipairs{"OnSceneLoaded", "OnSceneChanged", "OnSelectionChanged", "OnSceneTimeChanged"} do
                 s:addEventHandler(name, function() heard[#heard + 1] = name end)
             end)"), L"");
-        app().PythonScript().selectionNotifications = 0;
+        startCountingPythonCallbacks();
         rebuildsBefore = scene().Renderer().getManipulatorRevision();
     }
     void TearDown() override

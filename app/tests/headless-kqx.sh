@@ -1,0 +1,39 @@
+#!/bin/sh
+# Imports the staged module kqx into Debian's plain Python without a
+# display: one process makes a joint and saves the scene, a second opens the
+# file and finds the joint. Arguments: the module's folder, a work folder.
+set -eu
+module_dir=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+unset DISPLAY WAYLAND_DISPLAY
+export KQX_MODULE_DIR="$module_dir" KQX_SCENE="$work/joint.kvx"
+
+/usr/bin/python3.11 -c '
+import os, sys
+sys.path.insert(0, os.environ["KQX_MODULE_DIR"])
+import kqx
+scene = kqx.Application.instance().activeScene()
+scene.runCommand("CreateJoint")
+joints = kqx.ObjectArray()
+scene.objects("Joint", kqx.IsObjectType, joints)
+assert len(joints) == 1, len(joints)
+assert kqx.saveScene(os.environ["KQX_SCENE"]), "saved"
+'
+test -s "$KQX_SCENE"
+
+/usr/bin/python3.11 -c '
+import os, sys
+sys.path.insert(0, os.environ["KQX_MODULE_DIR"])
+import kqx
+scene = kqx.Application.instance().activeScene()
+joints = kqx.ObjectArray()
+scene.objects("Joint", kqx.IsObjectType, joints)
+assert len(joints) == 0, "a new scene has no joint"
+assert kqx.openScene(os.environ["KQX_SCENE"]), "opened"
+scene.objects("Joint", kqx.IsObjectType, joints)
+assert len(joints) == 1, len(joints)
+assert not kqx.openScene(os.environ["KQX_SCENE"] + ".missing")
+print("found", len(joints), "joint")
+'

@@ -1,0 +1,44 @@
+// KQX::XPythonChangeBlock: script-held change blocks and their stack.
+
+#include "core/python/XPythonChangeBlock.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace KQX {
+
+namespace {
+std::vector<XPythonChangeBlock*>& openPythonBlocks()
+{
+    static std::vector<XPythonChangeBlock*> blocks;
+    return blocks;
+}
+} // namespace
+
+XPythonChangeBlock::XPythonChangeBlock(XDatabase& database, std::wstring label, bool transient)
+    : m_block(std::make_unique<XChangeBlock>(database, std::move(label), transient))
+{
+    openPythonBlocks().push_back(this);
+}
+
+XPythonChangeBlock::~XPythonChangeBlock() { Close(); }
+
+void XPythonChangeBlock::Close()
+{
+    if (!m_block)
+        return;
+    std::vector<XPythonChangeBlock*>& blocks = openPythonBlocks();
+    blocks.erase(std::remove(blocks.begin(), blocks.end(), this), blocks.end());
+    m_block.reset();
+}
+
+std::size_t XPythonChangeBlock::OpenCount() { return openPythonBlocks().size(); }
+
+void XPythonChangeBlock::CloseAbove(std::size_t count)
+{
+    std::vector<XPythonChangeBlock*>& blocks = openPythonBlocks();
+    while (blocks.size() > count)
+        blocks.back()->Close();
+}
+
+} // namespace KQX

@@ -1,0 +1,285 @@
+// KQX::XPythonScript: start-up, runs, output and callbacks of the Python host.
+
+#include "core/python/XPythonModule.h"
+#include "core/python/XPythonScript.h"
+
+#include <pybind11/eval.h>
+
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/database/XChangeBlock.h"
+#include "core/python/XPythonChangeBlock.h"
+#include "database/streams/TextEncoding.h"
+
+namespace py = pybind11;
+
+namespace KQX {
+
+/// The host's references into the interpreter and its two captures. Hidden:
+/// it holds Python objects, which no other library may see.
+class __attribute__((visibility("hidden"))) XPythonScriptState {
+public:
+    XPythonScriptState() = default;
+    XPythonScriptState(const XPythonScriptState&) = delete;
+    XPythonScriptState& operator=(const XPythonScriptState&) = delete;
+    ~XPythonScriptState()
+    {
+        // An interpreter that has ended (a plain Python's exit) has freed them.
+        if (!Py_IsInitialized()) {
+            mainModule.release();
+            mainNamespace.release();
+        }
+    }
+
+    /// "__main__" and its namespace, fetched on first use.
+    py::object& Namespace()
+    {
+        if (!mainNamespace) {
+            mainModule = py::module_::import("__main__");
+            mainNamespace = mainModule.attr("__dict__");
+        }
+        return mainNamespace;
+    }
+
+    py::object mainModule;
+    py::object mainNamespace;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+const wchar_t* const XPythonScript::CallBacks[2] = {L"OnSceneSelectionChanged", L"OnIdle"};
+
+namespace {
+
+constexpr const wchar_t* RunLabel = L"Execute Python Script";
+
+/// Routes sys.stdout and sys.stderr into the host's captures; `{echo}`
+/// becomes the echo to the process's own stream, or nothing.
+constexpr const char* RedirectText = R"(import sys
+import kqx
+
+class KQXStdOut(object):
+    def write(self, msg):
+        text = str(msg)
+{echo_out}        kqx.Application.instance().pythonScript().writeStdOut(text)
+        return len(text)
+    def flush(self):
+        pass
+
+class KQXStdError(object):
+    def write(self, msg):
+        text = str(msg)
+{echo_err}        kqx.Application.instance().pythonScript().writeStdError(text)
+        return len(text)
+    def flush(self):
+        pass
+
+sys.stdout = KQXStdOut()
+sys.stderr = KQXStdError()
+)";
+
+constexpr const char* EchoText = "        try:\n"
+                                 "            sys.{stream}.write(text)\n"
+                                 "        except Exception:\n"
+                                 "            pass\n";
+
+std::string replaced(std::string text, const std::string& key, const std::string& value)
+{
+    const std::size_t at = text.find(key);
+    if (at != std::string::npos)
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+constexpr const wchar_t* CallbacksText = L"def KQXNullFunction():\n"
+                                         L"  def DoNothing():\n"
+                                         L"    pass\n"
+                                         L"  return DoNothing\n";
+
+void logText(KQutils::BasicLogger::Level level, const std::wstring& text)
+{
+    if (XApplication* application = XApplication::Existing())
+        application->Log(level, text);
+}
+
+} // namespace
+
+XPythonScript::XPythonScript() : m_state(std::make_unique<XPythonScriptState>()) {}
+
+XPythonScript::~XPythonScript()
+{
+    m_state.reset();
+    m_initialised = false;
+}
+
+// Start-up.
+
+bool XPythonScript::Initialise()
+{
+    if (m_initialised)
+        return false;
+    if (!Py_IsInitialized() && !(RegisterKQX() && startInterpreter()))
+        return false;
+    m_initialised = Py_IsInitialized() != 0;
+    if (!m_initialised)
+        return false;
+    RedirectStdoutStderr();
+    RelativeAppendToPythonPath("python/");
+    RelativeAppendToPythonPath("../common/python/");
+    InitCallbacks();
+    return true;
+}
+
+void XPythonScript::Finalise() { m_initialised = false; }
+
+bool XPythonScript::RegisterKQX()
+{
+    if (PyImport_AppendInittab("kqx", &KQX_InitKQXModule) == -1) {
+        logText(KQutils::BasicLogger::ERR, L"Failed to register the kqx module with the interpreter");
+        return false;
+    }
+    return true;
+}
+
+bool XPythonScript::startInterpreter()
+{
+    // Isolated: no PYTHON* environment variable, no user site folder, no
+    // "site" (which would add the system's package folders); the program
+    // keeps its own signal handlers.
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.install_signal_handlers = 0;
+    config.site_import = 0;
+    config.user_site_directory = 0;
+    const PyStatus status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) {
+        logText(KQutils::BasicLogger::ERR,
+                L"The Python interpreter did not start: " +
+                    db::wideFromUTF8(status.err_msg ? status.err_msg : "", status.err_msg ? strlen(status.err_msg) : 0));
+        return false;
+    }
+    return true;
+}
+
+void XPythonScript::RedirectStdoutStderr()
+{
+    std::string text = RedirectText;
+    text = replaced(text, "{echo_out}", m_echo ? replaced(EchoText, "{stream}", "__stdout__") : "");
+    text = replaced(text, "{echo_err}", m_echo ? replaced(EchoText, "{stream}", "__stderr__") : "");
+    try {
+        py::exec(text, m_state->Namespace());
+    } catch (py::error_already_set& error) {
+        logText(KQutils::BasicLogger::ERR, L"Unable to redirect python stdout and stderror");
+        error.discard_as_unraisable("redirecting the output");
+    }
+}
+
+void XPythonScript::RelativeAppendToPythonPath(const std::string& relative)
+{
+    XApplication* application = XApplication::Existing();
+    if (!application || application->ExecutableDir().empty())
+        return;
+    std::string folder = db::UTF8FromWide(application->ExecutableDir());
+    if (folder.back() != '/')
+        folder += '/';
+    AppendToPythonPath(folder + relative);
+}
+
+void XPythonScript::AppendToPythonPath(const std::string& path)
+{
+    try {
+        py::module_::import("sys").attr("path").attr("append")(py::str(path));
+    } catch (py::error_already_set& error) {
+        error.discard_as_unraisable("extending the module search path");
+    }
+}
+
+void XPythonScript::InitCallbacks()
+{
+    RunScript(CallbacksText);
+    for (const wchar_t* name : CallBacks)
+        RunScript(L"kqx." + std::wstring(name) + L" = KQXNullFunction()");
+}
+
+// Runs.
+
+bool XPythonScript::RunScript(const std::wstring& text) { return RunScript(text.c_str()); }
+
+bool XPythonScript::RunScript(const wchar_t* text)
+{
+    if (!text || !*text)
+        return true;
+    if (!Py_IsInitialized())
+        return false;
+    return runInBlock(text);
+}
+
+bool XPythonScript::runInBlock(const std::wstring& text)
+{
+    // Before the application has a scene the block falls on the undefined
+    // database, where it does nothing.
+    XApplication* application = XApplication::Existing();
+    XDatabase& target = application && application->SceneCount() > 0 ? application->ActiveScene() : XDatabase::Undefined;
+    XChangeBlock block(target, RunLabel, true);
+    const std::size_t blocksBefore = XPythonChangeBlock::OpenCount();
+    const std::string source = db::UTF8FromWide(text);
+    py::object& names = m_state->Namespace();
+    PyObject* result = PyRun_StringFlags(source.c_str(), Py_file_input, names.ptr(), names.ptr(), nullptr);
+    const bool ranToEnd = result != nullptr;
+    if (ranToEnd) {
+        Py_DECREF(result);
+    } else if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        // PyErr_Print would end the process, unsaved work and all.
+        const py::error_already_set exit;
+        WriteStdError(("The script called sys.exit(" + py::repr(exit.value().attr("code")).cast<std::string>() +
+                       "); the program keeps running.\n")
+                          .c_str());
+    } else {
+        PyErr_Print();
+    }
+    XPythonChangeBlock::CloseAbove(blocksBefore);
+    FlushStdOut();
+    FlushStdError();
+    return ranToEnd;
+}
+
+// Output.
+
+void XPythonScript::WriteStdOut(const char* text) { m_state->standardOutput += text ? text : ""; }
+
+void XPythonScript::WriteStdError(const char* text) { m_state->standardError += text ? text : ""; }
+
+void XPythonScript::FlushStdOut()
+{
+    std::string& capture = m_state->standardOutput;
+    if (capture.empty())
+        return;
+    const std::wstring text = db::wideFromUTF8(capture.data(), capture.size());
+    capture.clear();
+    logText(KQutils::BasicLogger::Info, text);
+}
+
+void XPythonScript::FlushStdError()
+{
+    std::string& capture = m_state->standardError;
+    if (capture.empty())
+        return;
+    const std::wstring text = db::wideFromUTF8(capture.data(), capture.size());
+    capture.clear();
+    logText(KQutils::BasicLogger::ERR, text);
+}
+
+// Callbacks.
+
+void XPythonScript::NotifySceneSelectionChanged() { runCallback(CallBacks[0]); }
+
+void XPythonScript::NotifyIdle() { runCallback(CallBacks[1]); }
+
+void XPythonScript::runCallback(const wchar_t* name)
+{
+    if (m_initialised)
+        RunScript(L"kqx." + std::wstring(name) + L"()");
+}
+
+} // namespace KQX

@@ -1,0 +1,169 @@
+#include "core/tests/PythonTestSupport.h"
+
+#include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace py = pybind11;
+
+namespace KQX::test {
+namespace python_host_test {
+
+class PythonHostTest : public PythonFixture {
+protected:
+    sg::Scene& graph() { return *scene().SceneGraph(); }
+    int joints()
+    {
+        KQutils::Vector<XObject> found;
+        scene().Objects(L"Joint", IsObjectType, found);
+        return static_cast<int>(found.size());
+    }
+};
+
+TEST_F(PythonHostTest, InitialisesOnceAndRunsInOneSharedNamespace)
+{
+    EXPECT_FALSE(python().Initialise()) << "a second start is refused";
+    EXPECT_TRUE(runPython(L"shared = 41"));
+    EXPECT_TRUE(runPython(L"shared += 1"));
+    EXPECT_EQ(eval("shared").cast<int>(), 42);
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(PythonHostTest, OutputReachesTheLogOnceAsOneEntryPerStream)
+{
+    // Text, expected log lines after the run.
+    struct Case {
+        const wchar_t* script;
+        bool result;
+        std::vector<std::wstring> lines;
+    };
+    const std::vector<Case> cases = {
+        {L"print('a'); print('b')", true, {L"Info a\nb\n"}},
+        {L"print('100%s %d %ls')", true, {L"Info 100%s %d %ls\n"}},
+        // Characters above U+00FF survive both ways (they lost their high byte).
+        {L"s = 'é €\U0001F600'\nprint(s, len(s))", true, {L"Info é €\U0001F600 4\n"}},
+        {L"", true, {}},
+        {L"import sys\nsys.stderr.write('warned\\n')", true, {L"ERR warned\n"}},
+    };
+    for (const Case& c : cases) {
+        logger.lines.clear();
+        EXPECT_EQ(runPython(c.script), c.result) << c.script;
+        EXPECT_EQ(logLines(), c.lines) << c.script;
+    }
+}
+
+TEST_F(PythonHostTest, AnUnhandledExceptionAnswersFalseWithItsTracebackAfterTheOutput)
+{
+    EXPECT_FALSE(runPython(L"print('before')\ndef fail():\n    raise ValueError('boom')\nfail()"));
+    const std::vector<std::wstring> lines = logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"Info before\n");
+    EXPECT_EQ(lines[1].rfind(L"ERR Traceback (most recent call last):", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(L"in fail"), std::wstring::npos) << lines[1];
+    EXPECT_NE(lines[1].find(L"ValueError: boom"), std::wstring::npos) << lines[1];
+    EXPECT_TRUE(runPython(L"print('after')")) << "the host still runs";
+}
+
+TEST_F(PythonHostTest, SysExitEndsTheRunNotTheProgram)
+{
+    // Formerly the interpreter's exit handling ended the process.
+    EXPECT_FALSE(runPython(L"import sys\nprint('leaving')\nsys.exit(3)"));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::wstring>{L"Info leaving\n",
+                                         L"ERR The script called sys.exit(3); the program keeps running.\n"}));
+    EXPECT_TRUE(runPython(L"x = 1"));
+}
+
+TEST_F(PythonHostTest, LongTextRunsWholeAndLongOutputIsKept)
+{
+    // Texts over 32,767 characters were cut and output over 32,768 dropped.
+    const std::wstring literal(40000, L'a');
+    EXPECT_TRUE(runPython(L"text = '" + literal + L"'\nprint(len(text))\nprint('b' * 50000)"));
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_EQ(logLines()[0], L"Info 40000\n" + std::wstring(50000, L'b') + L"\n");
+}
+
+TEST_F(PythonHostTest, ARunIsOneUndoStepAndAnEmptyTextOpensNone)
+{
+    const int steps = graph().getUndoStackSize();
+    EXPECT_TRUE(runPython(L""));
+    EXPECT_EQ(graph().getUndoStackSize(), steps);
+
+    EXPECT_TRUE(runPython(L"import kqx\n"
+                          L"s = kqx.Application.instance().activeScene()\n"
+                          L"s.runCommand('CreateJoint')\n"
+                          L"s.runCommand('CreateJoint')"));
+    EXPECT_EQ(joints(), 2);
+    ASSERT_EQ(graph().getUndoStackSize(), steps + 1);
+    EXPECT_EQ(graph().getUndoDescription(-1), L"Execute Python Script");
+    graph().undo();
+    EXPECT_EQ(joints(), 0) << "both joints went in one step";
+
+    EXPECT_FALSE(runPython(L"s.runCommand('CreateJoint')\nraise RuntimeError('late')"));
+    EXPECT_EQ(joints(), 1) << "edits before the exception stay";
+    EXPECT_EQ(graph().getChangeBlockDepth(), 0);
+}
+
+TEST_F(PythonHostTest, ChangeBlocksARunLeavesOpenCloseWithTheRun)
+{
+    const int steps = graph().getUndoStackSize();
+    // A block kept by a global used to stay open for good; the scene then
+    // never committed again.
+    EXPECT_TRUE(runPython(L"import kqx\n"
+                          L"s = kqx.Application.instance().activeScene()\n"
+                          L"kept = kqx.ChangeBlock(s, 'kept', False)\n"
+                          L"s.runCommand('CreateJoint')"));
+    EXPECT_EQ(graph().getChangeBlockDepth(), 0);
+    EXPECT_EQ(graph().getUndoStackSize(), steps + 1);
+    EXPECT_TRUE(runPython(L"del kept\ns.runCommand('CreateJoint')"));
+    EXPECT_EQ(graph().getUndoStackSize(), steps + 2);
+
+    // As a context manager the block closes with the statement, and a block
+    // inside a run adds no step of its own.
+    EXPECT_TRUE(runPython(L"with kqx.ChangeBlock(s, 'inner', False):\n"
+                          L"    s.runCommand('CreateJoint')\n"
+                          L"s.runCommand('CreateJoint')"));
+    EXPECT_EQ(graph().getUndoStackSize(), steps + 3);
+    EXPECT_EQ(graph().getUndoDescription(-1), L"Execute Python Script");
+    EXPECT_EQ(joints(), 4);
+}
+
+TEST_F(PythonHostTest, CallbacksRunAsTheirOwnStepsUntilFinalised)
+{
+    EXPECT_TRUE(runPython(L"import kqx\n"
+                          L"idles = []\n"
+                          L"def onIdle():\n"
+                          L"    idles.append(1)\n"
+                          L"    kqx.Application.instance().activeScene().runCommand('CreateJoint')\n"
+                          L"kqx.OnIdle = onIdle\n"
+                          L"selections = []\n"
+                          L"kqx.OnSceneSelectionChanged = lambda: selections.append(1)"));
+    const int steps = graph().getUndoStackSize();
+    python().NotifyIdle();
+    EXPECT_EQ(eval("len(idles)").cast<int>(), 1);
+    ASSERT_EQ(graph().getUndoStackSize(), steps + 1);
+    EXPECT_EQ(graph().getUndoDescription(-1), L"Execute Python Script");
+
+    EXPECT_TRUE(runPython(L"kqx.Application.instance().activeScene().Selection.selectAll()"));
+    EXPECT_GE(eval("len(selections)").cast<int>(), 1) << "a committed selection change calls the handler";
+
+    python().Finalise();
+    python().NotifyIdle();
+    python().NotifySceneSelectionChanged();
+    EXPECT_EQ(eval("len(idles)").cast<int>(), 1);
+    EXPECT_TRUE(runPython(L"idles.append(2)")) << "runs go on after Finalise";
+    EXPECT_EQ(eval("len(idles)").cast<int>(), 2);
+}
+
+TEST_F(PythonHostTest, TheDefaultCallbacksDoNothing)
+{
+    const int steps = graph().getUndoStackSize();
+    python().NotifyIdle();
+    python().NotifySceneSelectionChanged();
+    EXPECT_EQ(graph().getUndoStackSize(), steps);
+    EXPECT_TRUE(logLines().empty());
+}
+
+} // namespace python_host_test
+} // namespace KQX::test

@@ -1,0 +1,160 @@
+#include "core/tests/PythonTestSupport.h"
+#include <pybind11/eval.h>
+
+#include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace py = pybind11;
+
+namespace KQX::test {
+namespace python_module_test {
+
+class PythonModuleTest : public PythonFixture {
+protected:
+    void SetUp() override
+    {
+        PythonFixture::SetUp();
+        py::exec("import kqx\napp = kqx.Application.instance()\nscene = app.activeScene()",
+                 py::module_::import("__main__").attr("__dict__"));
+    }
+    /// Each expression must be true.
+    void expectAll(const std::vector<std::string>& expressions)
+    {
+        for (const std::string& expression : expressions)
+            EXPECT_TRUE(eval(expression).cast<bool>()) << expression;
+    }
+    /// Each statement must raise the exception named beside it.
+    void expectRaises(const std::vector<std::pair<std::string, std::string>>& cases)
+    {
+        for (const auto& [statement, exception] : cases)
+            EXPECT_EQ(raisedBy(statement), exception) << statement;
+    }
+};
+
+TEST_F(PythonModuleTest, EnumerationsAreNumbersOfTheirOwnType)
+{
+    expectAll({
+        "kqx.InteractiveMode == 0",
+        "kqx.XSceneMode.ReadOnlyMode == 4",
+        "kqx.IsObjectType is kqx.XComparisonMode.IsObjectType",
+        "kqx.MirrorAxisEnums.__doc__.startswith('Enumerations for the Matrices mirror methods')",
+        "sorted(int(v) for v in kqx.TrajectoryControllerNodeEditModes.__members__.values()) == [1, 2]",
+        "[len(getattr(kqx, e).__members__) for e in ('MirrorAxisEnums', 'XSceneMode', 'XComparisonMode', "
+        "'XUnitConversionType', 'XGroupMode', 'XColourMode', 'XDirection', 'XAlignmentMode', 'XPlane', "
+        "'RotationToolModes', 'BentSides', 'TrajectoryControllerNodeEditModes', "
+        "'TranslationKeysEditMode_subObjects')] == [3, 5, 2, 2, 3, 4, 3, 2, 3, 2, 2, 2, 2]",
+    });
+    expectRaises({
+        {"scene.objects('Joint', 0, kqx.ObjectArray())", "TypeError"},
+        {"scene.objects('Joint', kqx.IsObjectType, kqx.ObjectArray())", ""},
+    });
+}
+
+TEST_F(PythonModuleTest, ClassesHaveTheirBasesAndConstructors)
+{
+    ASSERT_EQ(runPython(L"scene.runCommand('CreateJoint')"), true);
+    EXPECT_EQ(eval("[n for n in dir(kqx) if not n.startswith('_') and isinstance(getattr(kqx, n), type) and '__members__' not in vars(getattr(kqx, n))]")
+                  .attr("__len__")()
+                  .cast<int>(),
+              69)
+        << py::str(eval("[n for n in dir(kqx) if isinstance(getattr(kqx, n), type)]")).cast<std::string>();
+    expectAll({
+        "kqx.Joint.__mro__[1:4] == (kqx.Transform, kqx.RenderObject, kqx.Object)",
+        "isinstance(kqx.Joint(scene.object('joint1')), kqx.Transform)",
+        "issubclass(kqx.Scene, kqx.Database) and issubclass(kqx.Settings, kqx.Database)",
+        "issubclass(kqx.PhysicsBody, kqx.Primitive) and issubclass(kqx.SelectionGroup, kqx.ObjectGroup)",
+        "kqx.Vector3().magnitude() == 0 and len(kqx.ObjectArray()) == 0",
+    });
+    expectRaises({
+        {"kqx.Scene()", "TypeError"},
+        {"kqx.Selection()", "TypeError"},
+        {"kqx.Application()", "TypeError"},
+        {"kqx.Joint()", "TypeError"},
+    });
+}
+
+TEST_F(PythonModuleTest, DocstringsShowPythonSignaturesOnly)
+{
+    for (const char* method : {"kqx.Vector3.add", "kqx.Scene.objects", "kqx.Matrix.mirror", "kqx.Selection.select",
+                               "kqx.Scene.runCommand", "kqx.Quaternion.set", "kqx.Database.convertUnits"}) {
+        const std::string doc = eval(std::string(method) + ".__doc__").cast<std::string>();
+        const std::string name = std::string(method).substr(std::string(method).rfind('.') + 1);
+        EXPECT_NE(doc.find(name + "(self: kqx."), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("KQX::"), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("std::"), std::string::npos) << doc;
+        EXPECT_EQ(doc.find("KQutils::"), std::string::npos) << doc;
+    }
+    EXPECT_NE(eval("kqx.Application.activeScene.__doc__").cast<std::string>().find("Returns the currently active scene"),
+              std::string::npos);
+}
+
+TEST_F(PythonModuleTest, StaticPropertiesAreReadOnlyConstants)
+{
+    expectAll({
+        "kqx.SceneSettings.SceneSettings_DefaultFrameRate == 24",
+        "type(kqx.SceneSettings.SceneSettings_DefaultFrameRate) is int",
+        "kqx.SceneSettings.SceneSettings_DefaultName == 'SceneSettings'",
+        "kqx.SceneSettings.SceneSettings_DefaultGravityY == __import__('ctypes').c_float(-9.81).value",
+        "kqx.SceneSettings.SceneSettings_DefaultContinuousCollisions is True",
+        "kqx.SceneSettings.SceneSettings_DefaultEndTime == 3.0",
+        "scene.SceneSettings.SceneSettings_DefaultSolverAccuracy == 100",
+        "kqx.PluginManager.PluginManager_PluginFileExtension == 'kdl'",
+    });
+    expectRaises({
+        {"kqx.SceneSettings.SceneSettings_DefaultFrameRate = 25", "AttributeError"},
+        {"scene.SceneSettings.SceneSettings_DefaultFrameRate = 25", "AttributeError"},
+    });
+}
+
+TEST_F(PythonModuleTest, ValuesChainOnThemselvesAndCopyOut)
+{
+    expectAll({
+        "abs(kqx.Vector3(1, 2, 3).normalize().magnitude() - 1) < 1e-6",
+        "(lambda v: v.normalize().scale(2) and abs(v.magnitude() - 2) < 1e-6)(kqx.Vector3(1, 2, 3))",
+        "(lambda s, t: s.copyTo(t) is not None and (s.x(), s.y(), s.z(), t.x(), t.y(), t.z()) == (1, 2, 3, 1, 2, "
+        "3))(kqx.Vector3(1, 2, 3), kqx.Vector3())",
+        "kqx.Vector3(1, 0, 0).crossProduct(kqx.Vector3(0, 1, 0)).z() == 1",
+        "kqx.Quaternion().isIdentity()",
+        "kqx.Matrix().setTranslation(1, 2, 3).translation().y() == 2",
+        "kqx.Matrix().setTranslation(1, 2, 3).mirror(kqx.MirrorX, kqx.MirrorY).translation().x() == -1",
+        "abs(kqx.Colour(0.1, 0.2, 0.3, 0.4).Red - 0.1) < 1e-7 and abs(kqx.Colour(0.1, 0.2, 0.3, 0.4).Alpha - 0.4) < 1e-7",
+        "kqx.ObjectArray().size() == 0 and kqx.StringArray().capacity() == 0",
+        "not kqx.BoundingBox().isValid()",
+    });
+    expectRaises({
+        {"kqx.Matrix().mirror(0, 1)", "TypeError"},
+        {"kqx.Colour(0.1, 0.2, 0.3, 0.4).Red = 1", "AttributeError"},
+        {"kqx.ObjectArray().at(0)", "IndexError"},
+        {"kqx.Colour()", "TypeError"},
+    });
+}
+
+TEST_F(PythonModuleTest, TheApplicationReachesScenesCommandsAndHosts)
+{
+    ASSERT_TRUE(runPython(L"joints = kqx.ObjectArray()\n"
+                          L"made = scene.runCommand('CreateJoint')\n"
+                          L"scene.objects('Joint', kqx.IsObjectType, joints)\n"
+                          L"lua = app.luaScript().runScript('x = 1')"));
+    expectAll({
+        "kqx.Application.instance() is kqx.Application.instance()",
+        "app.activeScene() is scene",
+        "len(joints) == 1 and isinstance(kqx.Joint(joints.at(0)), kqx.RenderObject)",
+        "lua == 0",
+        "app.pythonScript() is app.pythonScript()",
+        "not app.pluginManager().loadPlugin('/tmp/elsewhere.kdl')",
+        "scene.sceneName() == scene.sceneName()",
+        "scene.databaseID() >= 0",
+    });
+    // The scene's SceneSettings property and a typed view made from the
+    // object name one database object.
+    ASSERT_TRUE(runPython(L"fromProperty = scene.SceneSettings\n"
+                          L"fromObject = kqx.SceneSettings(kqx.Object(fromProperty))\n"
+                          L"fromProperty.setFrame(12)"));
+    EXPECT_FLOAT_EQ(eval("fromObject.frame()").cast<float>(), 12.0f);
+    EXPECT_FLOAT_EQ(scene().SceneSettings().Frame(), 12.0f);
+}
+
+} // namespace python_module_test
+} // namespace KQX::test
