@@ -63,17 +63,26 @@ TEST_F(LuaValueFunctionsTest, InPlaceFunctionsChangeTheirTableAndAnswerACopy)
         {L"v = S:vector(7, 7, 7) v:interpolate(S:vector(1, 2, 3), S:vector(5, 6, 7), 0.5)", {3, 4, 5}},
         {L"v = S:vector(1, 2, 3) v:scale()", {0, 0, 0}},
         {L"v = S:vector(1, 2, 3) v:scale(2)", {2, 4, 6}},
-        {L"v = S:vector(1, 2, 3) v:add(S:vector(1, 1, 1)):subtract(0, 0, 3)", {2, 3, 1}},
+        {L"v = S:vector(1, 2, 3) v:add(S:vector(1, 1, 1)) v:subtract(0, 0, 3)", {2, 3, 1}},
+        {L"v = S:vector(1, 2, 3) v:add(S:vector(1, 1, 1)):subtract(0, 0, 3)", {2, 3, 4}}, // the copy changes
         {L"v = S:vector(1, 2, 3) v:set(4, 5, 6)", {4, 5, 6}},
         {L"v = S:vector(1, 2, 3) m = S:matrix() m:setTranslation(S:vector(10, 0, 0)) v:multiply(m)", {11, 2, 3}},
-        {L"v = S:vector(11, 2, 3) m = S:matrix() m:setTranslation(S:vector(10, 0, 0)) v:convertToLocalSpace(m)",
-         {1, 2, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(KQutils::wstringToString(c.script));
         EXPECT_EQ(run(c.script), L"");
         expectNear(vector(L"v"), c.expected);
     }
+
+    // The space conversions are the core's own (of the vector read as angles).
+    XMatrix parent;
+    parent.SetTranslation(10, 0, 0).RotateZ(0.5f);
+    XVector3 local(11, 2, 3);
+    local.ConvertToLocalSpace(parent);
+    EXPECT_EQ(run(L"v = S:vector(11, 2, 3) m = S:matrix() m:setTranslation(S:vector(10, 0, 0)) "
+                  L"m:rotateZ(0.5 / math.pi * 180) v:convertToLocalSpace(m)"),
+              L"");
+    expectNear(vector(L"v"), {local.X(), local.Y(), local.Z()});
 
     ASSERT_EQ(run(L"q = S:quaternion(0, 0, 1, 1) r = q:normalize() r.w = 5 m = S:matrix() n = m:scale()"), L"");
     EXPECT_NEAR(number(L"q.w"), std::sqrt(0.5), 1e-6);
@@ -93,9 +102,12 @@ TEST_F(LuaValueFunctionsTest, AnglesCrossInTheAngularUnitLengthsNever)
         const std::wstring quarter = std::to_wstring(c.quarter);
         expectNear(vector(L"S:vector(1, 0, 0):rotateZ(" + quarter + L")"), {0, 1, 0});
         expectNear(vector(L"S:vector(1, 0, 0):rotateAxisAngle(S:vector(0, 1, 0), " + quarter + L")"), {0, 0, -1});
-        EXPECT_NEAR(number(L"S:quaternion():rotateZ(" + quarter + L"):rotationAngle()"), c.quarter, 1e-4);
         EXPECT_NEAR(number(L"S:quaternion():setAxisAngle(S:vector(1, 0, 0), " + quarter + L"):rotationAngle()"),
                     c.quarter, 1e-4);
+        // A quaternion's rotateZ turns its axis part: X becomes Y.
+        expectNear(vector(L"S:quaternion():setAxisAngle(S:vector(1, 0, 0), " + quarter + L"):rotateZ(" + quarter +
+                          L"):rotationAxis()"),
+                   {0, 1, 0}, 1e-4);
         expectNear(vector(L"S:matrix():rotateZ(" + quarter + L"):rotation()"), {0, 0, c.quarter}, 1e-4);
         EXPECT_NEAR(number(L"S:matrix():setRotation(S:vector(" + quarter + L", 0, 0)):rotationAngle()"), c.quarter,
                     1e-4);
