@@ -81,7 +81,8 @@ void LuaVectorAdd(benchmark::State& state)
 {
     KQX::bench::ApplicationScope application;
     LuaLoop loop(application.scene(), "local v, w = S:vector(0, 0, 0), S:vector(1e-3, 2e-3, 3e-3)\n"
-                                      "for i = 1, " + std::to_string(kValueCalls) + " do v:add(w) end");
+                                      "for i = 1, " +
+                                          std::to_string(kValueCalls) + " do v:add(w) end");
     runLoop(state, loop);
 }
 BENCHMARK(LuaVectorAdd)->Unit(benchmark::kMillisecond);
@@ -102,7 +103,8 @@ void LuaMatrixMultiply(benchmark::State& state)
 {
     KQX::bench::ApplicationScope application;
     LuaLoop loop(application.scene(), "local m, n = S:matrix(), S:matrix():rotateZ(1e-3)\n"
-                                      "for i = 1, " + std::to_string(kValueCalls) + " do m:multiply(n) end");
+                                      "for i = 1, " +
+                                          std::to_string(kValueCalls) + " do m:multiply(n) end");
     runLoop(state, loop);
 }
 BENCHMARK(LuaMatrixMultiply)->Unit(benchmark::kMillisecond);
@@ -123,6 +125,7 @@ BENCHMARK(LuaMatrixMultiplyReference)->Unit(benchmark::kMillisecond);
 void LuaSkeletonFrames(benchmark::State& state)
 {
     KQX::bench::ApplicationScope application;
+    application.scene().CoreModule().Register(new KQX::XJointDef); // the joint tables carry their functions
     const std::vector<KQX::XJoint> joints = KQX::bench::buildSkeleton(application.scene());
     LuaLoop loop(application.scene(),
                  "for frame = 1, " + std::to_string(kSkeletonFrames) +
@@ -142,6 +145,7 @@ BENCHMARK(LuaSkeletonFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 void LuaSkeletonFramesReference(benchmark::State& state)
 {
     KQX::bench::ApplicationScope application;
+    application.scene().CoreModule().Register(new KQX::XJointDef);
     std::vector<KQX::XJoint> joints = KQX::bench::buildSkeleton(application.scene());
     constexpr float radiansPerDegree = 0.017453292f;
     for (auto _ : state) {

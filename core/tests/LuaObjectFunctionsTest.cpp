@@ -2,8 +2,8 @@
 
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XAttribute.h"
-#include "core/objects/XTransform.h"
 #include "core/objects/XSelection.h"
+#include "core/objects/XTransform.h"
 #include "database/attributes/Attribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/IntAttribute.h"
@@ -32,13 +32,13 @@ TEST_F(LuaObjectFunctionsTest, ChildrenByNameOrPositionFromOne)
                   L"for _, name in ipairs({ 'a', 'b', 'c' }) do P:createObject('Transform', name) end\n"
                   L"P:child('a'):createObject('Transform', 'a1')"),
               L"");
+    // An argument of another type (true) keeps the default position.
     const struct {
         const wchar_t* call;
         const wchar_t* name; // empty: the invalid-object table
     } cases[] = {
-        {L"P:child('b')", L"b"}, {L"P:child(2)", L"b"},   {L"P:child()", L"a"},
-        {L"P:child(0)", L""},    {L"P:child(4)", L""},    {L"P:child('nope')", L""},
-        {L"P:child(true)", L"a"}, // another type keeps the default position
+        {L"P:child('b')", L"b"}, {L"P:child(2)", L"b"},     {L"P:child()", L"a"},     {L"P:child(0)", L""},
+        {L"P:child(4)", L""},    {L"P:child('nope')", L""}, {L"P:child(true)", L"a"},
     };
     for (const auto& c : cases) {
         const std::wstring call = c.call;

@@ -1,5 +1,6 @@
 #include "core/tests/LuaTestSupport.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/animation/XTrajectory.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XAttribute.h"
@@ -108,6 +109,17 @@ TEST_F(LuaTransformFunctionsTest, AnglesCrossInTheAngularUnit)
     EXPECT_EQ(run(L"T:setRotationAxisAngle(S:vector(0, 0, 1), math.pi / 2)"), L"");
     expectNear(transform.LocalMatrix().Matrix().XAxis(), XVector3(0, 1, 0));
     EXPECT_NEAR(number(L"T:rotationAngle()"), kQuarterTurn, 1e-4);
+}
+
+// A rotation curve drives the channels. A rotation set right after a time
+// change holds: it used to be lost to the curve at the next read, so a
+// script could not key a new pose at a new frame.
+TEST_F(LuaTransformFunctionsTest, ARotationSetAfterATimeChangeHolds)
+{
+    edit([&] { transform.CreateRotationAnimation().SetKeyframe(0.0f, XQuaternion()); });
+    EXPECT_EQ(run(L"S:setTime(6) T:setRotation(30, 0, 0)"), L"");
+    expectNear(vector(L"T:rotation()"), XVector3(30, 0, 0), 1e-3);
+    EXPECT_NEAR(transform.RotationX().Float(), 30.0f * std::numbers::pi_v<float> / 180.0f, 1e-5f);
 }
 
 TEST_F(LuaTransformFunctionsTest, WorldSpaceUnderATurnedParent)
