@@ -13,6 +13,8 @@
 #include "core/objects/XTransform.h"
 #include "core/objects/XTransformObjects.h"
 
+#include <type_traits>
+
 namespace KQX {
 
 namespace {

@@ -12,6 +12,7 @@
 #include "core/values/XVector3.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace KQX {
 
