@@ -45,7 +45,9 @@
 /// GUI thread only; no locks.
 
 #include "core/application/XScriptBase.h"
+#include "core/database/XDatabase.h"
 #include "core/lua/XLuaFunctions.h"
+#include "core/values/XVector3.h"
 #include "platform/kqutils/Point2D.h"
 #include "platform/kqutils/Vector.h"
 #include "platform/luaplus/LuaObject.h"
@@ -76,6 +78,7 @@ class XPrimitive;
 class XQuaternion;
 class XRenderObject;
 class XScene;
+class XSceneObject;
 class XSceneSettings;
 class XSelection;
 class XTrajectory;
@@ -269,6 +272,206 @@ public:
     int XScene_ToggleToolOrientation(LuaPlus::LuaState* state);
     int XScene_ChangeEditMode(LuaPlus::LuaState* state);
 
+    // Object and render-object functions (XLuaObjectFunctions.cpp). Each
+    // reads its object from the receiver (the empty handle for one that is
+    // gone), gives every argument its default, reads the arguments after the
+    // receiver and pushes one result: the object table again for the
+    // functions that change something. Children and attributes are named by
+    // name or by a position that counts from 1.
+    int XObject_GetID(LuaPlus::LuaState* state);
+    int XObject_IsValid(LuaPlus::LuaState* state);
+    int XObject_GetName(LuaPlus::LuaState* state);
+    int XObject_SetName(LuaPlus::LuaState* state);
+    int XObject_GetPath(LuaPlus::LuaState* state);
+    int XObject_GetType(LuaPlus::LuaState* state);
+    int XObject_SupportsType(LuaPlus::LuaState* state);
+    int XObject_IsType(LuaPlus::LuaState* state);
+    int XObject_Types(LuaPlus::LuaState* state);
+    int XObject_Copy(LuaPlus::LuaState* state);
+    int XObject_Delete(LuaPlus::LuaState* state);
+    int XObject_Remove(LuaPlus::LuaState* state);
+    int XObject_IsSelected(LuaPlus::LuaState* state);
+    int XObject_Select(LuaPlus::LuaState* state);
+    int XObject_SelectAppend(LuaPlus::LuaState* state);
+    int XObject_Deselect(LuaPlus::LuaState* state);
+    int XObject_HasParentObject(LuaPlus::LuaState* state);
+    int XObject_GetParentObject(LuaPlus::LuaState* state);
+    int XObject_SetParentObject(LuaPlus::LuaState* state);
+    int XObject_UnparentObject(LuaPlus::LuaState* state);
+    int XObject_HasChildObjects(LuaPlus::LuaState* state);
+    int XObject_GetChildObjectCount(LuaPlus::LuaState* state);
+    int XObject_GetChildObject(LuaPlus::LuaState* state);
+    int XObject_GetChildObjects(LuaPlus::LuaState* state);
+    int XObject_GetDescendantObjects(LuaPlus::LuaState* state);
+    int XObject_CreateChildObject(LuaPlus::LuaState* state);
+    int XObject_DeleteChildObject(LuaPlus::LuaState* state);
+    int XObject_DeleteChildObjects(LuaPlus::LuaState* state);
+    int XObject_HasAttribute(LuaPlus::LuaState* state);
+    int XObject_GetAttributeCount(LuaPlus::LuaState* state);
+    int XObject_GetAttribute(LuaPlus::LuaState* state);
+    int XObject_Attributes(LuaPlus::LuaState* state);
+    int XObject_AddBooleanAttribute(LuaPlus::LuaState* state);
+    int XObject_AddFloatAttribute(LuaPlus::LuaState* state);
+    int XObject_AddIntegerAttribute(LuaPlus::LuaState* state);
+    int XObject_AddStringAttribute(LuaPlus::LuaState* state);
+    int XObject_AddVectorAttribute(LuaPlus::LuaState* state);
+    int XObject_AddMatrixAttribute(LuaPlus::LuaState* state);
+    int XRenderObject_IsVisible(LuaPlus::LuaState* state);
+    int XRenderObject_SetVisible(LuaPlus::LuaState* state);
+    int XRenderObject_GetColour(LuaPlus::LuaState* state);
+    int XRenderObject_SetColour(LuaPlus::LuaState* state);
+
+    // Transform, joint-limit, IK-handle and physics-body functions
+    // (XLuaTransformFunctions.cpp). Lengths and angles cross in the scene's
+    // display units (XLuaUnits.h): getters convert with the scene the
+    // receiver names, setters with the transform's own scene; axes, scales
+    // and order names are never converted.
+    int XTransform_AlignAxis(LuaPlus::LuaState* state);
+    int XTransform_CreateTrajectory(LuaPlus::LuaState* state);
+    int XTransform_FreezeRotation(LuaPlus::LuaState* state);
+    int XTransform_GetTransform(LuaPlus::LuaState* state);
+    int XTransform_GetTranslation(LuaPlus::LuaState* state);
+    int XTransform_GetRotation(LuaPlus::LuaState* state);
+    int XTransform_GetRotationOrder(LuaPlus::LuaState* state);
+    int XTransform_GetRotationAxis(LuaPlus::LuaState* state);
+    int XTransform_GetRotationAngle(LuaPlus::LuaState* state);
+    int XTransform_GetScale(LuaPlus::LuaState* state);
+    int XTransform_GetWorldTransform(LuaPlus::LuaState* state);
+    int XTransform_GetWorldTranslation(LuaPlus::LuaState* state);
+    int XTransform_GetWorldRotation(LuaPlus::LuaState* state);
+    int XTransform_GetWorldRotationAxis(LuaPlus::LuaState* state);
+    int XTransform_GetWorldRotationAngle(LuaPlus::LuaState* state);
+    int XTransform_GetWorldScale(LuaPlus::LuaState* state);
+    int XTransform_SetIdentity(LuaPlus::LuaState* state);
+    int XTransform_SetTransform(LuaPlus::LuaState* state);
+    int XTransform_SetTranslation(LuaPlus::LuaState* state);
+    int XTransform_SetRotation(LuaPlus::LuaState* state);
+    int XTransform_SetRotationOrder(LuaPlus::LuaState* state);
+    int XTransform_SetRotationAxisAngle(LuaPlus::LuaState* state);
+    int XTransform_SetScale(LuaPlus::LuaState* state);
+    int XTransform_SetWorldTransform(LuaPlus::LuaState* state);
+    int XTransform_SetWorldTranslation(LuaPlus::LuaState* state);
+    int XTransform_SetWorldRotation(LuaPlus::LuaState* state);
+    int XTransform_SetWorldRotationAxisAngle(LuaPlus::LuaState* state);
+    int XTransform_Translate(LuaPlus::LuaState* state);
+    int XTransform_Rotate(LuaPlus::LuaState* state);
+    int XTransform_RotateAxisAngle(LuaPlus::LuaState* state);
+    int XTransform_WorldTranslate(LuaPlus::LuaState* state);
+    int XTransform_WorldRotate(LuaPlus::LuaState* state);
+    int XTransform_WorldRotateAxisAngle(LuaPlus::LuaState* state);
+    int XJointLimit_AlignLimit(LuaPlus::LuaState* state);
+    int XJointLimit_SnapOffsetClosestAxis(LuaPlus::LuaState* state);
+    int XIKHandle_Solver(LuaPlus::LuaState* state);
+    int XIKHandle_RootJoint(LuaPlus::LuaState* state);
+    int XIKHandle_EndEffectorTransform(LuaPlus::LuaState* state);
+    int XPhysicsBody_AutoSize(LuaPlus::LuaState* state);
+
+    // Vector, quaternion and matrix functions (XLuaValueFunctions.cpp). Each
+    // reads its scene from the receiver first ("Invalid scene ID" for a table
+    // without one). A function that changes the value writes the result back
+    // into the receiver's table and pushes a new table of the same scene
+    // holding it; angles cross in the scene's display unit, lengths are
+    // never converted.
+    int XVector3_Add(LuaPlus::LuaState* state);
+    int XVector3_ConvertParentSpace(LuaPlus::LuaState* state);
+    int XVector3_ConvertToLocalSpace(LuaPlus::LuaState* state);
+    int XVector3_ConvertToWorldSpace(LuaPlus::LuaState* state);
+    int XVector3_CrossProduct(LuaPlus::LuaState* state);
+    int XVector3_DistanceTo(LuaPlus::LuaState* state);
+    int XVector3_DistanceSquaredTo(LuaPlus::LuaState* state);
+    int XVector3_DotProduct(LuaPlus::LuaState* state);
+    int XVector3_Interpolate(LuaPlus::LuaState* state);
+    int XVector3_IsEqual(LuaPlus::LuaState* state);
+    int XVector3_IsNormal(LuaPlus::LuaState* state);
+    int XVector3_IsZero(LuaPlus::LuaState* state);
+    int XVector3_Magnitude(LuaPlus::LuaState* state);
+    int XVector3_MagnitudeSquared(LuaPlus::LuaState* state);
+    int XVector3_Multiply(LuaPlus::LuaState* state);
+    int XVector3_Normalize(LuaPlus::LuaState* state);
+    int XVector3_PolarAngleXZ(LuaPlus::LuaState* state);
+    int XVector3_RelativeAngle(LuaPlus::LuaState* state);
+    int XVector3_RotateAxisAngle(LuaPlus::LuaState* state);
+    int XVector3_RotateX(LuaPlus::LuaState* state);
+    int XVector3_RotateY(LuaPlus::LuaState* state);
+    int XVector3_RotateZ(LuaPlus::LuaState* state);
+    int XVector3_Scale(LuaPlus::LuaState* state);
+    int XVector3_Set(LuaPlus::LuaState* state);
+    int XVector3_SetZero(LuaPlus::LuaState* state);
+    int XVector3_SphericalInterpolate(LuaPlus::LuaState* state);
+    int XVector3_Subtract(LuaPlus::LuaState* state);
+    int XQuaternion_ConvertParentSpace(LuaPlus::LuaState* state);
+    int XQuaternion_ConvertToLocalSpace(LuaPlus::LuaState* state);
+    int XQuaternion_ConvertToWorldSpace(LuaPlus::LuaState* state);
+    int XQuaternion_CrossProduct(LuaPlus::LuaState* state);
+    int XQuaternion_DotProduct(LuaPlus::LuaState* state);
+    int XQuaternion_Interpolate(LuaPlus::LuaState* state);
+    int XQuaternion_IsEqual(LuaPlus::LuaState* state);
+    int XQuaternion_IsNormal(LuaPlus::LuaState* state);
+    int XQuaternion_IsIdentity(LuaPlus::LuaState* state);
+    int XQuaternion_Magnitude(LuaPlus::LuaState* state);
+    int XQuaternion_MagnitudeSquared(LuaPlus::LuaState* state);
+    int XQuaternion_Multiply(LuaPlus::LuaState* state);
+    int XQuaternion_Normalize(LuaPlus::LuaState* state);
+    int XQuaternion_RotationAngle(LuaPlus::LuaState* state);
+    int XQuaternion_RotationAxis(LuaPlus::LuaState* state);
+    int XQuaternion_RotationTwistSwing(LuaPlus::LuaState* state);
+    int XQuaternion_RotationTwistSwingAngles(LuaPlus::LuaState* state);
+    int XQuaternion_RelativeAngle(LuaPlus::LuaState* state);
+    int XQuaternion_RotateAxisAngle(LuaPlus::LuaState* state);
+    int XQuaternion_RotateX(LuaPlus::LuaState* state);
+    int XQuaternion_RotateY(LuaPlus::LuaState* state);
+    int XQuaternion_RotateZ(LuaPlus::LuaState* state);
+    int XQuaternion_Set(LuaPlus::LuaState* state);
+    int XQuaternion_SetQuaternionFromMatrix(LuaPlus::LuaState* state);
+    int XQuaternion_SetRotationAxisAngle(LuaPlus::LuaState* state);
+    int XQuaternion_SetRotationTwistSwing(LuaPlus::LuaState* state);
+    int XQuaternion_SetRotationTwistSwingAngles(LuaPlus::LuaState* state);
+    int XQuaternion_SetIdentity(LuaPlus::LuaState* state);
+    int XQuaternion_SphericalInterpolate(LuaPlus::LuaState* state);
+    int XMatrix_ConvertParentSpace(LuaPlus::LuaState* state);
+    int XMatrix_ConvertToLocalSpace(LuaPlus::LuaState* state);
+    int XMatrix_ConvertToWorldSpace(LuaPlus::LuaState* state);
+    int XMatrix_Determinant(LuaPlus::LuaState* state);
+    int XMatrix_Invert(LuaPlus::LuaState* state);
+    int XMatrix_IsEqual(LuaPlus::LuaState* state);
+    int XMatrix_IsIdentity(LuaPlus::LuaState* state);
+    int XMatrix_IsIsotropic(LuaPlus::LuaState* state);
+    int XMatrix_Mirror(LuaPlus::LuaState* state);
+    int XMatrix_Multiply(LuaPlus::LuaState* state);
+    int XMatrix_Orthonormalize(LuaPlus::LuaState* state);
+    int XMatrix_RotateAxisAngle(LuaPlus::LuaState* state);
+    int XMatrix_Rotate(LuaPlus::LuaState* state);
+    int XMatrix_RotateX(LuaPlus::LuaState* state);
+    int XMatrix_RotateY(LuaPlus::LuaState* state);
+    int XMatrix_RotateZ(LuaPlus::LuaState* state);
+    int XMatrix_RotationAngle(LuaPlus::LuaState* state);
+    int XMatrix_RotationAxis(LuaPlus::LuaState* state);
+    int XMatrix_Rotation(LuaPlus::LuaState* state);
+    int XMatrix_RotationTwistSwing(LuaPlus::LuaState* state);
+    int XMatrix_RotationTwistSwingAngles(LuaPlus::LuaState* state);
+    int XMatrix_Scale(LuaPlus::LuaState* state);
+    int XMatrix_ScaleBy(LuaPlus::LuaState* state);
+    int XMatrix_Set(LuaPlus::LuaState* state);
+    int XMatrix_SetIdentity(LuaPlus::LuaState* state);
+    int XMatrix_SetRotationAxisAngle(LuaPlus::LuaState* state);
+    int XMatrix_SetRotation(LuaPlus::LuaState* state);
+    int XMatrix_SetRotationGeneralEulers(LuaPlus::LuaState* state);
+    int XMatrix_SetRotationQuaternion(LuaPlus::LuaState* state);
+    int XMatrix_SetRotationTwistSwing(LuaPlus::LuaState* state);
+    int XMatrix_SetRotationTwistSwingAngles(LuaPlus::LuaState* state);
+    int XMatrix_SetTranslation(LuaPlus::LuaState* state);
+    int XMatrix_SetXAxis(LuaPlus::LuaState* state);
+    int XMatrix_SetYAxis(LuaPlus::LuaState* state);
+    int XMatrix_SetZAxis(LuaPlus::LuaState* state);
+    int XMatrix_SetZero(LuaPlus::LuaState* state);
+    int XMatrix_Translate(LuaPlus::LuaState* state);
+    int XMatrix_Translation(LuaPlus::LuaState* state);
+    int XMatrix_Transpose(LuaPlus::LuaState* state);
+    int XMatrix_Transpose3x3(LuaPlus::LuaState* state);
+    int XMatrix_XAxis(LuaPlus::LuaState* state);
+    int XMatrix_YAxis(LuaPlus::LuaState* state);
+    int XMatrix_ZAxis(LuaPlus::LuaState* state);
+
     /// The handler of every function whose own handler is not built yet:
     /// raises the Lua error "<name> is not available yet (function <id>,
     /// <handler>)" for the id its closure carries.
@@ -412,6 +615,60 @@ private:
     /// An operation with a name, then the viewport.
     int namedViewportOperation(LuaPlus::LuaState* state, XScene& (XScene::*operation)(const std::wstring&, int));
     int logMessage(LuaPlus::LuaState* state, XApplication& (XApplication::*log)(const wchar_t*, ...));
+
+    /// The first argument after the receiver read as `T` (the typed
+    /// argument reader), or `fallback` when it is missing or of another type.
+    template <typename T>
+    T argumentOr(LuaPlus::LuaState* state, T fallback)
+    {
+        extractLuaArguments(state, true, fallback);
+        return fallback;
+    }
+    /// The first argument read as a name and again as a position from 1,
+    /// turned into the core's index from 0 (default position 1).
+    struct NameOrIndex {
+        std::wstring name;
+        int index = 1;
+    };
+    NameOrIndex readNameOrIndex(LuaPlus::LuaState* state);
+    /// A selection operation of the object, then the object table.
+    int objectSelection(LuaPlus::LuaState* state, void (XSceneObject::*operation)());
+    /// An axis (a vector table) then an angle, the angle given in the
+    /// display unit of `scene` and answered in radians; (0, 0, 0) and 0 by
+    /// default.
+    struct AxisAngle {
+        XVector3 axis;
+        float angle = 0.0f;
+    };
+    AxisAngle axisAngleArguments(LuaPlus::LuaState* state, const XDatabase& scene);
+    /// The first argument as an angle in the display unit of `scene`
+    /// (default 0), answered in radians.
+    float angleArgument(LuaPlus::LuaState* state, const XDatabase& scene);
+    /// A transform getter: `read`'s value of the receiver's transform,
+    /// converted to display units with the scene the receiver names, pushed.
+    template <typename Value>
+    int transformValue(LuaPlus::LuaState* state, Value (*read)(const XTransform&),
+                       void (*convert)(const XDatabase&, XUnitConversionType, Value&));
+    /// Transform edits: the operation, then the transform's table; the
+    /// argument (a vector with its default, a matrix defaulting to the
+    /// identity, an axis and an angle) converted to internal units with the
+    /// transform's own scene.
+    int transformOperation(LuaPlus::LuaState* state, XTransform& (XTransform::*operation)());
+    int transformVectorEdit(LuaPlus::LuaState* state, XTransform& (XTransform::*edit)(const XVector3&),
+                            void (*convert)(const XDatabase&, XUnitConversionType, XVector3&),
+                            const XVector3& fallback = XVector3());
+    int transformMatrixEdit(LuaPlus::LuaState* state, XTransform& (XTransform::*edit)(const XMatrix&, int));
+    int transformAxisAngleEdit(LuaPlus::LuaState* state, XTransform& (XTransform::*edit)(const XVector3&, float));
+    /// A value function that changes its value: reads the scene, then the
+    /// receiver's value, lets `change(scene, value)` read its arguments and
+    /// change it, writes it back into the receiver's table and pushes a new
+    /// table of it.
+    template <typename Value, typename Change>
+    int changeValue(LuaPlus::LuaState* state, Change change);
+    /// A value function that answers: pushes what `query(scene, value)`
+    /// answers (a boolean, a vector table or a number).
+    template <typename Value, typename Query>
+    int queryValue(LuaPlus::LuaState* state, Query query);
 
     /// One run's undo groups (see the file comment): starts with none, and
     /// on leaving closes the groups the run left open and gives the

@@ -76,6 +76,12 @@ XTransform& XTransform::setChannels(const XVector3& v)
     sg::TransformNode* node = transformNode();
     if (!node || !IsEditable())
         return *this;
+    // A channel driven by a curve is left dirty by a time change, and its
+    // next read would pull the curve's value over the one written here:
+    // bring it up to date first, so the value holds until its input changes.
+    static_cast<void>(node->option<First>()->getValue());
+    static_cast<void>(node->option<First + 1>()->getValue());
+    static_cast<void>(node->option<First + 2>()->getValue());
     node->option<First>()->setValue(v.X());
     node->option<First + 1>()->setValue(v.Y());
     node->option<First + 2>()->setValue(v.Z());

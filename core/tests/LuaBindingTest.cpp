@@ -163,12 +163,12 @@ TEST_F(LuaBindingTest, CachedClosuresGiveTheFieldsOfAFreshBinding)
                                    L"for k in pairs(second) do assert(first[k] ~= nil) end "
                                    L"assert(n == 41)"),
               0);
-    std::wstring firstError, secondError;
-    freshState->DoString(L"first:name()", &firstError);
-    freshState->DoString(L"second:name()", &secondError);
-    EXPECT_EQ(firstError, secondError);
-    EXPECT_NE(firstError.find(L"(function 91, XObject_GetName)"), std::wstring::npos)
-        << KQutils::wstringToString(firstError);
+    std::wstring error;
+    EXPECT_EQ(freshState->DoString(L"assert(first:id() == -1 and second:id() == -1) "
+                                   L"assert(first:name() == '' and second:name() == '')",
+                                   &error),
+              0)
+        << KQutils::wstringToString(error);
 }
 
 TEST_F(LuaBindingTest, SceneTablesTakeTheMetatableOfTheirPush)

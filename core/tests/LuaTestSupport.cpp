@@ -77,4 +77,36 @@ std::wstring LuaHostFixture::run(const std::wstring& text)
     return error;
 }
 
+void LuaScriptFixture::SetUp()
+{
+    LuaHostFixture::SetUp();
+    ASSERT_EQ(run(L"S = app.scene()"), L"");
+}
+
+LuaPlus::LuaObject LuaScriptFixture::value(const std::wstring& expression)
+{
+    EXPECT_EQ(run(L"probe = " + expression), L"") << KQutils::wstringToString(expression);
+    return lua->GetGlobals().GetByName(L"probe");
+}
+
+std::wstring LuaScriptFixture::text(const std::wstring& expression)
+{
+    const LuaPlus::LuaObject result = value(expression);
+    return result.IsString() ? std::wstring(result.GetString()) : L"(not a string)";
+}
+
+std::array<double, 3> LuaScriptFixture::vector(const std::wstring& expression)
+{
+    const LuaPlus::LuaObject table = value(expression);
+    if (!table.IsTable())
+        return {};
+    return {table.GetByName(L"x").GetNumber(), table.GetByName(L"y").GetNumber(), table.GetByName(L"z").GetNumber()};
+}
+
+XObject LuaScriptFixture::object(const std::wstring& expression)
+{
+    const LuaPlus::LuaObject table = value(expression);
+    return table.IsTable() ? scene().Object(table.GetByName(XScriptBase::ObjectID).GetInteger()) : XObject();
+}
+
 } // namespace KQX::test

@@ -10,6 +10,7 @@
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaObject.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,22 @@ protected:
     std::wstring run(const std::wstring& text);
 
     std::unique_ptr<OpenLuaHost> host;
+};
+
+/// The host fixture with "S" the active scene's table, and readers of the
+/// value of a Lua expression.
+class LuaScriptFixture : public LuaHostFixture {
+protected:
+    void SetUp() override;
+
+    /// The value of `expression`; nil (and a test failure) when it raised.
+    LuaPlus::LuaObject value(const std::wstring& expression);
+    double number(const std::wstring& expression) { return value(expression).GetNumber(); }
+    std::wstring text(const std::wstring& expression);
+    /// The x, y, z entries of a vector table.
+    std::array<double, 3> vector(const std::wstring& expression);
+    /// The object that the object table of `expression` names.
+    XObject object(const std::wstring& expression);
 };
 
 } // namespace KQX::test

@@ -1,0 +1,159 @@
+// An animator's rig script, from a file, through the program's own script
+// path: a start-up script asks the new scene to load the scripts of a
+// folder, which runs each file as one undo step. The script builds a leg,
+// keys the knee and logs what it reads back; Edit > Undo, chosen with the
+// mouse as a user would, takes the whole file back.
+#include "app/tests/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace animator_script_test {
+
+using kalvora::test::ProgramRun;
+namespace fs = std::filesystem;
+
+/// The rig script: a hip with a knee and an ankle below it, a joint limit
+/// on each, the knee turned 3 degrees a frame and keyed on five frames;
+/// then what frame 12 reads.
+const char* const kRigScript = R"(
+local scene = app.scene()
+local hip = scene:createObject("Joint"):setName("hip")
+local knee = hip:createObject("Joint"):setName("knee"):setTranslation(scene:vector(0, -0.45, 0))
+local ankle = knee:createObject("Joint"):setName("ankle"):setTranslation(scene:vector(0, -0.42, 0))
+local function selectLeg()
+  hip:select()
+  knee:selectAppend()
+  ankle:selectAppend()
+end
+selectLeg()
+scene:run("CreateJointLimit")
+-- The new limits are selected now; the keys go on the joints' rotation.
+selectLeg()
+scene:setActiveTool("RotateTool")
+for _, f in ipairs({ 0, 6, 12, 18, 24 }) do
+  scene:setTime(f)
+  knee:setRotation(scene:vector(3 * f, 0, 0))
+  scene:run("SetKey")
+end
+scene:setTime(12)
+local r = knee:rotation()
+scene:info(string.format("ANIMATOR: knee %.5f %.5f %.5f", r.x, r.y, r.z))
+local p = ankle:worldTranslation()
+scene:info(string.format("ANIMATOR: ankle %.6f %.6f %.6f", p.x, p.y, p.z))
+local names = {}
+for _, d in ipairs(hip:descendants()) do names[#names + 1] = d:name() end
+scene:info("ANIMATOR: descendants " .. table.concat(names, " ") .. " .")
+)";
+
+/// The start-up script: at the first idle moment a new scene loads the
+/// folder's scripts; the session ends once the joints are gone again.
+const char* const kStartupScript = R"(
+local function say(text) app.log("ANIMATOR: " .. text) end
+local function joints() return #app.scene():objectsByType("Joint") end
+local function waitForUndo()
+  if joints() == 0 then say("undone") app.exit() else app.idleCallBack(waitForUndo) end
+end
+app.idleCallBack(function()
+  app.newScene()
+  app.scene():reloadScripts(app.path("Executable") .. "animator/")
+  say("joints " .. joints())
+  app.idleCallBack(waitForUndo)
+end)
+)";
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// Saves a picture of the whole X screen as a PNG; false when it cannot.
+bool saveScreen(const fs::path& file)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxScreenDC screen;
+    const wxSize size = screen.GetSize();
+    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    fs::create_directories(file.parent_path());
+    return bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+}
+
+/// The three numbers after `label` in the log line that holds it.
+std::vector<double> numbersAfter(const ProgramRun& program, const std::string& label)
+{
+    const int line = program.findLine(label);
+    if (line < 0)
+        return {};
+    std::istringstream in(program.logLines()[static_cast<std::size_t>(line)].substr(
+        program.logLines()[static_cast<std::size_t>(line)].find(label) + label.size()));
+    std::vector<double> numbers(3);
+    for (double& number : numbers)
+        in >> number;
+    return numbers;
+}
+
+TEST(ProgramAnimatorScript, TheRigScriptRunsAsOneUndoStep)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("animator/leg.lua", kRigScript);
+    program.writeFile("scripts/startup_animator.lua", kStartupScript);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("ANIMATOR: joints"));
+    EXPECT_GE(program.findLine("ANIMATOR: joints 3"), 0);
+
+    const std::vector<double> knee = numbersAfter(program, "ANIMATOR: knee ");
+    ASSERT_EQ(knee.size(), 3u);
+    EXPECT_NEAR(knee[0], 36.0, 1e-3);
+    EXPECT_NEAR(knee[1], 0.0, 1e-3);
+    EXPECT_NEAR(knee[2], 0.0, 1e-3);
+
+    // Row vectors: the ankle's offset turns with the knee's X rotation, then
+    // the knee's own offset from the hip at the origin is added.
+    const double angle = 36.0 * std::numbers::pi / 180.0;
+    const double expected[] = {0.0, -0.45 - 0.42 * std::cos(angle), -0.42 * std::sin(angle)};
+    const std::vector<double> ankle = numbersAfter(program, "ANIMATOR: ankle ");
+    ASSERT_EQ(ankle.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(ankle[i], expected[i], 1e-4) << "component " << i;
+
+    const int descendants = program.findLine("ANIMATOR: descendants ");
+    ASSERT_GE(descendants, 0);
+    const std::string line = program.logLines()[static_cast<std::size_t>(descendants)];
+    EXPECT_NE(line.find(" knee "), std::string::npos) << line;
+    EXPECT_NE(line.find(" ankle "), std::string::npos) << line;
+    EXPECT_EQ(program.findLine("Error running"), -1);
+
+    wxMilliSleep(1500); // let the window reach the screen
+    EXPECT_TRUE(saveScreen(fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-animator-leg.png"));
+
+    // Edit > Undo with the mouse: the main window opens at the top left
+    // corner of the screen, "Edit" is the second menu and "Undo" its first
+    // item. One step takes back the whole file.
+    wxUIActionSimulator user;
+    user.MouseMove(58, 12);
+    user.MouseClick();
+    wxMilliSleep(700);
+    user.MouseMove(80, 40);
+    user.MouseClick();
+    const bool undone = program.waitForLog("ANIMATOR: undone", 30);
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(program.wait(undone ? 120 : 1), undone ? 0 : -1);
+}
+
+} // namespace animator_script_test
