@@ -8,16 +8,16 @@
 // - ApiCreateTransformsWithoutNamingReference: the same nodes made in the
 //   scene graph directly, each given a distinct name of its own (the cost
 //   of the objects without the search for a free name).
-// Per object, each must cost the same at both sizes within 30 %.
+// The aim: per object, the same cost at both sizes within 30 %.
 
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XTransform.h"
-#include "core/database/XSceneGraph.h"
 
 #include <benchmark/benchmark.h>
 

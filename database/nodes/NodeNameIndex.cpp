@@ -134,7 +134,6 @@ Attribute* NodeNameIndex::last(const std::wstring& name) const
     return found;
 }
 
-
 void NodeNameIndex::nameFreed(const std::wstring& name)
 {
     // Many bases kept: forgetting them all is cheaper than testing each.
