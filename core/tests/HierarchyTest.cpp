@@ -219,7 +219,8 @@ TEST_F(HierarchyTest, ManyDefaultNamedSiblingsGetThePlainRulesNames)
     {
         XChangeBlock block(scene(), L"many");
         for (int i = 0; i < count; ++i) {
-            made.push_back(make(L"transform", L"Transform", parent));
+            made.push_back(make(L"fresh", L"Transform", parent));
+            made.back().SetName(L"transform");
             // Without gaps the rule numbers them in order.
             ASSERT_EQ(made.back().Name(), i == 0 ? std::wstring(L"transform") : L"transform" + std::to_wstring(i));
         }
@@ -260,7 +261,7 @@ TEST_F(HierarchyTest, ManyDefaultNamedSiblingsGetThePlainRulesNames)
     // Undoing the creation of the last one frees its name again.
     {
         XChangeBlock block(scene(), L"one more");
-        make(L"transform", L"Transform", parent);
+        make(L"fresh", L"Transform", parent).SetName(L"transform");
     }
     const std::wstring added = parent.ChildObjects().back().Name();
     scene().Undo();
