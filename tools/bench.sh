@@ -25,9 +25,12 @@ trap 'rm -rf "$results"' EXIT
 for binary in "$build"/bench/*; do
   [ -x "$binary" ] || continue
   echo "Running $(basename "$binary") ..." >&2
+  # The report goes to its own file: what a benchmark's program prints (the
+  # staged program KalvoraBench starts writes to the same standard output)
+  # cannot corrupt it there.
   "$binary" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
             --benchmark_enable_random_interleaving=true \
-            --benchmark_format=json >"$results/$(basename "$binary").json"
+            --benchmark_out="$results/$(basename "$binary").json" --benchmark_out_format=json >/dev/null
 done
 
 python3 "$root/tools/bench-table.py" "$results"

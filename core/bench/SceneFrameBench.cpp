@@ -119,6 +119,10 @@ void BM_CrowdFrameWithTheScenesAnswers(benchmark::State& state)
     crowd.prepare(int(state.range(0)));
     sg::GLFramebuffer target(kFrameWidth, kFrameHeight);
     target.bind();
+    // The first frame builds the meshes and the drawable lists: drawn
+    // before timing, as the renderer's own frame benchmark does.
+    crowd.viewport.render();
+    glFinish();
     for (auto _ : state) {
         crowd.viewport.render();
         glFinish();

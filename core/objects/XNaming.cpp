@@ -6,7 +6,6 @@
 #include "scenegraph/scene/Node.h"
 
 #include <algorithm>
-#include <set>
 
 namespace KQX {
 
@@ -23,36 +22,31 @@ std::wstring XObject::ValidObjectName(const std::wstring& name)
 
 namespace {
 
-/// The names of the object's siblings that begin with `prefix`. Only those
-/// can clash with `prefix` or with `prefix` and a number, so the others are
-/// not copied: an object with many siblings (a rig's helper nodes under its
-/// solver) would otherwise copy every sibling's name for each new one.
-std::set<std::wstring> siblingNamesStartingWith(const XObject& object, const std::wstring& prefix)
+/// The parent whose children are the object's siblings; null for an object
+/// without one (no sibling can clash then).
+const sg::Node* namingParent(const XObject& object)
 {
-    KQutils::Vector<XObject> siblings;
-    object.SiblingObjects(siblings);
-    std::set<std::wstring> names;
-    for (const XObject& sibling : siblings)
-        if (const std::wstring& name = sibling.Name(); name.starts_with(prefix))
-            names.insert(name);
-    return names;
+    const sg::Node* node = object.getNode();
+    return node ? node->getParent(0) : nullptr;
 }
 
 } // namespace
 
 bool XObject::isUniqueName(const std::wstring& name) const
 {
-    return !siblingNamesStartingWith(*this, name).count(name);
+    const sg::Node* parent = namingParent(*this);
+    return !parent || !parent->hasOtherChildNamed(name, getNode());
 }
 
 std::wstring XObject::ensureUniqueName(const std::wstring& name) const
 {
-    const std::set<std::wstring> taken = siblingNamesStartingWith(*this, name);
-    if (!taken.count(name))
+    // The parent answers from its children's name index instead of a list
+    // of every sibling: a script making thousands of default-named objects
+    // under one parent would otherwise copy every name for each new one.
+    const sg::Node* parent = namingParent(*this);
+    if (!parent || !parent->hasOtherChildNamed(name, getNode()))
         return name;
-    for (unsigned long number = 1;; ++number)
-        if (std::wstring candidate = name + std::to_wstring(number); !taken.count(candidate))
-            return candidate;
+    return parent->firstFreeNumberedChildName(name, getNode());
 }
 
 XObject& XObject::SetName(const std::wstring& name, bool force)

@@ -260,7 +260,20 @@ const XSelection& XSelection::Paths(std::vector<std::wstring>& out) const
     return *this;
 }
 
-XObject XSelection::Object(int index) const { return resolve(Database(), Path(index)); }
+XObject XSelection::Object(int index) const
+{
+    // The entry itself rather than its path resolved again: the two are the
+    // same object, since names are unique among siblings, and building and
+    // resolving the path walks every ancestor twice, which made each edit at
+    // the tip of a deep chain (the tool frame asks after every commit) cost
+    // more the deeper the chain.
+    if (index < 0 || index >= Count())
+        return XObject();
+    KQutils::Vector<XObject> objects;
+    Objects(objects);
+    const XObject& entry = objects[static_cast<std::size_t>(index)];
+    return entry.IsValid() ? entry : XObject();
+}
 
 XObject XSelection::Object(const std::wstring& type, XComparisonMode mode) const
 {

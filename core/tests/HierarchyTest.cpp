@@ -4,8 +4,12 @@
 
 #include "core/tests/SceneTreeFixture.h"
 
+#include "core/database/XChangeBlock.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XSceneObject.h"
+
+#include <functional>
+#include <set>
 
 namespace KQX::test {
 namespace hierarchy_test {
@@ -188,6 +192,83 @@ TEST_F(HierarchyTest, NamesStayUniqueAmongSiblings)
     // A name in another parent is no clash.
     XObject(c).SetName(L"Joint");
     EXPECT_EQ(c.Name(), L"Joint");
+}
+
+/// The name the unique-name rule gives `object` for `wanted`, worked out
+/// from a copy of every sibling's name: the plain form of the rule that the
+/// parent's name index answers without such a copy.
+std::wstring plainUniqueName(const XObject& object, const std::wstring& wanted)
+{
+    KQutils::Vector<XObject> siblings;
+    object.SiblingObjects(siblings);
+    std::set<std::wstring> taken;
+    for (const XObject& sibling : siblings)
+        taken.insert(sibling.Name());
+    if (!taken.count(wanted))
+        return wanted;
+    for (unsigned long number = 1;; ++number)
+        if (std::wstring candidate = wanted + std::to_wstring(number); !taken.count(candidate))
+            return candidate;
+}
+
+TEST_F(HierarchyTest, ManyDefaultNamedSiblingsGetThePlainRulesNames)
+{
+    constexpr int count = 8000;
+    XObject parent = make(L"crowd");
+    std::vector<XObject> made;
+    {
+        XChangeBlock block(scene(), L"many");
+        for (int i = 0; i < count; ++i) {
+            made.push_back(make(L"fresh", L"Transform", parent));
+            made.back().SetName(L"transform");
+            // Without gaps the rule numbers them in order.
+            ASSERT_EQ(made.back().Name(), i == 0 ? std::wstring(L"transform") : L"transform" + std::to_wstring(i));
+        }
+    }
+    // Each edit makes the next name differ from "the next number": a gap
+    // left by a deleted or renamed sibling, a sibling holding a number ahead
+    // of the run, a name ending in digits, the object's own numbered name.
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        const wchar_t* wanted;
+        const wchar_t* given;
+    };
+    const Case cases[] = {
+        {"a deleted sibling's number", [&] { made[10].Delete(); }, L"transform", L"transform10"},
+        {"the run goes on", [] {}, L"transform", L"transform8000"},
+        {"a renamed sibling's number", [&] { XObject(made[500]).SetName(L"other"); }, L"transform", L"transform500"},
+        {"a number held ahead", [&] { make(L"transform8002", L"Transform", parent); }, L"transform", L"transform8001"},
+        {"skipped after it", [] {}, L"transform", L"transform8003"},
+        {"a user name with a leading zero", [&] { make(L"transform08", L"Transform", parent); }, L"transform",
+         L"transform8004"},
+        // transform11 ... transform1999 are held; transform10 is no candidate.
+        {"a name ending in digits", [] {}, L"transform1", L"transform11000"},
+        {"its own numbered name", [&] { XObject(made[3]).SetName(L"transform"); }, L"transform", L"transform8005"},
+        {"another deleted sibling's number", [&] { made[20].Delete(); }, L"transform", L"transform20"},
+    };
+    for (const Case& x : cases) {
+        x.edit();
+        XObject object = make(L"fresh", L"Transform", parent);
+        const std::wstring expected = plainUniqueName(object, x.wanted);
+        object.SetName(x.wanted);
+        EXPECT_EQ(object.Name(), expected) << x.what;
+        EXPECT_EQ(object.Name(), x.given) << x.what;
+    }
+    EXPECT_EQ(made[3].Name(), L"transform3") << "its own name was the first free one for it";
+    XObject(made[7]).SetName(L"transform");
+    EXPECT_EQ(made[7].Name(), L"transform7");
+    // Undoing the creation of the last one frees its name again.
+    {
+        XChangeBlock block(scene(), L"one more");
+        make(L"fresh", L"Transform", parent).SetName(L"transform");
+    }
+    const std::wstring added = parent.ChildObjects().back().Name();
+    scene().Undo();
+    XObject again = make(L"fresh", L"Transform", parent);
+    again.SetName(L"transform");
+    EXPECT_EQ(again.Name(), added);
+    EXPECT_EQ(again.Name(), plainUniqueName(again, L"transform"));
 }
 
 TEST_F(HierarchyTest, TopOfTheSceneHasNoParentAndEndsAncestorWalks)

@@ -345,6 +345,12 @@ TEST_F(SelectionTest, QueriesReadTheEntriesInOrder)
     EXPECT_EQ(selection.Path(1), box.Path());
     EXPECT_EQ(selection.Paths(), (Names{a.Path(), box.Path(), b.Path()}));
     EXPECT_EQ(selection.Object(2), b);
+    // An entry's object is what its path resolves to (out of range: empty).
+    const auto objectsAgreeWithTheirPaths = [&] {
+        for (int i = -1; i <= selection.Count(); ++i)
+            EXPECT_EQ(selection.Object(i), scene().Object(selection.Path(i))) << "entry " << i;
+    };
+    objectsAgreeWithTheirPaths();
     EXPECT_TRUE(selection.IsSelected(box));
     EXPECT_FALSE(selection.IsSelected(c));
     EXPECT_FALSE(selection.IsSelected(XObject()));
@@ -373,6 +379,7 @@ TEST_F(SelectionTest, QueriesReadTheEntriesInOrder)
         XObject(b).Delete();
     }
     EXPECT_EQ(selection.Paths(), (Names{a.Path(), box.Path()})) << "a deleted object has no path";
+    objectsAgreeWithTheirPaths();
 }
 
 TEST_F(SelectionTest, SelectAllTakesTransformsThenShapesAndSelectByTypeFollowsTheMode)

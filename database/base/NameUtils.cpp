@@ -98,6 +98,20 @@ int incrementNumericSuffix(std::wstring& s)
     return next;
 }
 
+std::wstring numberedName(const std::wstring& base, unsigned long number)
+{
+    wchar_t digits[24];
+    wchar_t* first = digits + 24;
+    do {
+        *--first = static_cast<wchar_t>(L'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    std::wstring name;
+    name.reserve(base.size() + static_cast<std::size_t>(digits + 24 - first));
+    name.append(base).append(first, digits + 24);
+    return name;
+}
+
 bool inString(wchar_t c, const wchar_t* s)
 {
     if (c == 0 || !s)

@@ -33,6 +33,10 @@ void stripSuffix(std::wstring& s, const std::wstring& suffix);
 /// value does not fit an int counts from the int's largest value: the answer
 /// and the new digits stay at that value.
 int incrementNumericSuffix(std::wstring& s);
+/// `base` followed by `number` in decimal, as base + std::to_wstring(number)
+/// gives it (without the formatted printing that to_wstring goes through:
+/// the unique-name searches make one such name per candidate).
+std::wstring numberedName(const std::wstring& base, unsigned long number);
 /// True when `c` occurs in the null-terminated `s`; false for `c` zero or a
 /// null `s`.
 bool inString(wchar_t c, const wchar_t* s);

@@ -2,6 +2,7 @@
 
 #include "database/attributes/FormatGate.h"
 #include "database/base/Log.h"
+#include "database/base/NameUtils.h"
 #include "database/nodes/Node.h"
 
 #include <new>
@@ -93,6 +94,17 @@ bool NodeContainer::hasOtherMemberNamed(const std::wstring& name, const Attribut
         if (member && member != self && member->getName() == name)
             return true;
     return false;
+}
+
+std::wstring NodeContainer::firstFreeNumberedName(const std::wstring& base, const Attribute* self) const
+{
+    // The index remembers where earlier searches ended (NodeNameIndex);
+    // without it every number is tried from 1.
+    if (NodeNameIndex* index = nameIndex(); index && !index->hasUnfiledMembers())
+        return index->firstFreeNumbered(base, self);
+    for (unsigned long number = 1;; ++number)
+        if (std::wstring name = numberedName(base, number); !hasOtherMemberNamed(name, self))
+            return name;
 }
 
 Attribute* NodeContainer::findLastMemberNamed(const std::wstring& name) const

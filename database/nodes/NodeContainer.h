@@ -65,6 +65,9 @@ public:
     /// True when a member other than `self` is named exactly `name` (the
     /// sibling test of the node name rules).
     bool hasOtherMemberNamed(const std::wstring& name, const Attribute* self) const;
+    /// The first of `base` followed by 1, 2, 3, ... (decimal) for which
+    /// hasOtherMemberNamed is false.
+    std::wstring firstFreeNumberedName(const std::wstring& base, const Attribute* self) const;
     /// A member node's name changed from `oldName` (Node keeps the index).
     void memberRenamed(Node* node, const std::wstring& oldName);
 

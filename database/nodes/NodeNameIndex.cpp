@@ -1,5 +1,6 @@
 #include "database/nodes/NodeNameIndex.h"
 
+#include "database/base/NameUtils.h"
 #include "database/nodes/Node.h"
 
 #include <functional>
@@ -10,6 +11,22 @@ namespace db {
 namespace {
 
 constexpr std::size_t kFirstSlots = 64;
+constexpr std::size_t kMostNumberedBases = 32;
+
+/// The number n when `name` is `base` followed by n written as to_wstring
+/// writes it (no sign, no leading zero); 0 otherwise.
+unsigned long numberAfter(const std::wstring& base, const std::wstring& name)
+{
+    if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 || name[base.size()] == L'0')
+        return 0;
+    unsigned long number = 0;
+    for (std::size_t i = base.size(); i < name.size(); ++i) {
+        if (name[i] < L'0' || name[i] > L'9' || number > 100000000UL)
+            return 0;
+        number = number * 10 + static_cast<unsigned long>(name[i] - L'0');
+    }
+    return number;
+}
 
 } // namespace
 
@@ -79,6 +96,7 @@ void NodeNameIndex::add(Attribute* member)
 
 bool NodeNameIndex::remove(Attribute* member)
 {
+    nameFreed(member->getName());
     if (!member->isNode()) {
         if (m_unfiled > 0)
             --m_unfiled;
@@ -89,6 +107,7 @@ bool NodeNameIndex::remove(Attribute* member)
 
 bool NodeNameIndex::rename(Node* node, const std::wstring& oldName)
 {
+    nameFreed(oldName);
     if (!erase(hashOf(oldName), node))
         return false;
     insert(hashOf(node->getName()), node);
@@ -113,6 +132,33 @@ Attribute* NodeNameIndex::last(const std::wstring& name) const
             found = member;
     });
     return found;
+}
+
+void NodeNameIndex::nameFreed(const std::wstring& name)
+{
+    // Many bases kept: forgetting them all is cheaper than testing each.
+    if (m_numberedFrom.size() > kMostNumberedBases) {
+        m_numberedFrom.clear();
+        return;
+    }
+    std::erase_if(m_numberedFrom, [&name](const auto& entry) {
+        const unsigned long number = numberAfter(entry.first, name);
+        return number > 0 && number < entry.second;
+    });
+}
+
+std::wstring NodeNameIndex::firstFreeNumbered(const std::wstring& base, const Attribute* self)
+{
+    unsigned long& from = m_numberedFrom.try_emplace(base, 1UL).first->second;
+    // Every number below `from` is held by a member; `self` may hold one of
+    // them, and that one is free for it unless another member holds it too.
+    if (self && from > 1)
+        if (const unsigned long own = numberAfter(base, self->getName()); own > 0 && own < from)
+            if (std::wstring name = numberedName(base, own); !hasOther(name, self))
+                return name;
+    for (;; ++from)
+        if (std::wstring name = numberedName(base, from); !hasOther(name, self))
+            return name;
 }
 
 } // namespace db

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -43,6 +44,12 @@ public:
     /// The filed member named exactly `name` with the highest position in
     /// its composite, or null.
     Attribute* last(const std::wstring& name) const;
+    /// The first of `base` followed by 1, 2, 3, ... (decimal) that no filed
+    /// member other than `self` is named. Default names make long runs of
+    /// such names (transform1 ... transform8000), so where each search ended
+    /// is kept per base and the next one starts there instead of trying
+    /// every taken number again; see m_numberedFrom.
+    std::wstring firstFreeNumbered(const std::wstring& base, const Attribute* self);
 
 private:
     /// One place of the open-addressing table; `member` null when free.
@@ -65,6 +72,15 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_filed = 0;
     std::size_t m_unfiled = 0;
+    /// Forgets the numbered-name starts that `name`, no longer held by the
+    /// member that held it, may have made wrong.
+    void nameFreed(const std::wstring& name);
+
+    /// Per base name, a number n such that every name base+1 ... base+(n-1)
+    /// is held by a filed member. Members entering keep it true; a member
+    /// leaving or renamed frees its old name, so remove() and rename() forget
+    /// the entries whose runs that name was part of.
+    std::unordered_map<std::wstring, unsigned long> m_numberedFrom;
 };
 
 } // namespace db

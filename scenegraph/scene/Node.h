@@ -109,6 +109,12 @@ public:
     using db::Node::reparent;
     /// The true child named `name`, else the instance child, else null.
     Node* findChild(const std::wstring& name) const;
+    /// True when a child (true or instance) other than `self` is named
+    /// exactly `name`.
+    bool hasOtherChildNamed(const std::wstring& name, const Node* self) const;
+    /// The first of `base` followed by 1, 2, 3, ... (decimal) for which
+    /// hasOtherChildNamed is false.
+    std::wstring firstFreeNumberedChildName(const std::wstring& base, const Node* self) const;
     /// Depth first: own children, then each true child's descendants, then
     /// each instance child's; null when none.
     Node* findDescendant(const std::wstring& name) const;

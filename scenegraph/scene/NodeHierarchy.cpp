@@ -144,17 +144,31 @@ void Node::makeChildNameUnique(Node* child)
 
 bool Node::isNameUnique(const std::wstring& name) const
 {
-    for (int i = 0; i < getParentCount(); ++i) {
-        const Node* parent = getParent(i);
-        if (!parent)
-            continue;
-        for (int j = 0; j < parent->getChildCount(); ++j) {
-            const Node* sibling = parent->getChild(j);
-            if (sibling && sibling != this && sibling->getName() == name)
-                return false;
-        }
-    }
+    for (int i = 0; i < getParentCount(); ++i)
+        if (const Node* parent = getParent(i); parent && parent->hasOtherChildNamed(name, this))
+            return false;
     return true;
+}
+
+bool Node::hasOtherChildNamed(const std::wstring& name, const Node* self) const
+{
+    // The true children's container answers from its name index; instance
+    // children are few and are scanned.
+    if (m_children->hasOtherMemberNamed(name, self))
+        return true;
+    for (unsigned i = 0; i < m_instanceChildren->size(); ++i)
+        if (const Node* child = m_instanceChildren->getElement(i); child && child != self && child->getName() == name)
+            return true;
+    return false;
+}
+
+std::wstring Node::firstFreeNumberedChildName(const std::wstring& base, const Node* self) const
+{
+    if (m_instanceChildren->size() == 0)
+        return m_children->firstFreeNumberedName(base, self);
+    for (unsigned long number = 1;; ++number)
+        if (std::wstring name = db::numberedName(base, number); !hasOtherChildNamed(name, self))
+            return name;
 }
 
 Node* Node::firstInstanceParent() const

@@ -178,6 +178,64 @@ TEST_F(NodeFixture, NameFilingAnswersAsAScanAfterChurn)
     }
 }
 
+// The first free numbered name, which a large container answers from where
+// its last search for the base ended, agrees with trying every number from 1
+// against a scan of the members, through renames, removals and re-entries
+// that free and take numbered names in any order.
+TEST_F(NodeFixture, FirstFreeNumberedNameAnswersAsAScanAfterChurn)
+{
+    std::unique_ptr<Node> root(makeGroup(L"Root"));
+    NodeContainer& kids = children(*root);
+    const auto scanned = [&kids](const std::wstring& base, const Attribute* self) {
+        for (unsigned long number = 1;; ++number) {
+            const std::wstring name = base + std::to_wstring(number);
+            bool held = false;
+            for (unsigned i = 0; i < kids.size(); ++i)
+                held = held || (kids.getNode(i) != self && kids.getNode(i)->getName() == name);
+            if (!held)
+                return name;
+        }
+    };
+    const std::wstring bases[] = {L"B", L"B1", L"C"};
+    for (unsigned i = 0; i < 60; ++i)
+        ASSERT_TRUE(kids.add(makeGroup(bases[i % 3] + std::to_wstring(i / 3 + 1))));
+    std::vector<std::unique_ptr<Node>> taken;
+    unsigned seed = 11;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % 100000u;
+    };
+    for (unsigned step = 0; step < 400; ++step) {
+        Node* n = kids.getNode(next() % kids.size());
+        const std::wstring& base = bases[next() % 3];
+        switch (step % 4) {
+        case 0: // a numbered name freed by a rename
+            n->setName(L"X" + std::to_wstring(step));
+            break;
+        case 1: // a node leaves
+            ASSERT_TRUE(kids.remove(n));
+            taken.emplace_back(n);
+            break;
+        case 2: // one comes back, or the next free name is taken
+            if (!taken.empty()) {
+                ASSERT_TRUE(kids.insert(taken.back().get(), static_cast<int>(next() % kids.size())));
+                taken.back().release();
+                taken.pop_back();
+            } else {
+                n->setName(kids.firstFreeNumberedName(base, n));
+            }
+            break;
+        default: // a name held or free, given directly
+            n->setName(base + std::to_wstring(next() % 30 + 1));
+            break;
+        }
+        for (const std::wstring& asked : bases) {
+            ASSERT_EQ(kids.firstFreeNumberedName(asked, nullptr), scanned(asked, nullptr)) << "step " << step;
+            ASSERT_EQ(kids.firstFreeNumberedName(asked, n), scanned(asked, n)) << "step " << step;
+        }
+    }
+}
+
 TEST_F(NodeFixture, EscapedNameAndPaths)
 {
     std::unique_ptr<Node> root(makeGroup(L"Scene"));

@@ -135,6 +135,10 @@ void renderFrames(benchmark::State& state, BenchScene& bench)
 {
     GLFramebuffer target(kWidth, kHeight);
     target.bind();
+    // The first frame builds the meshes and the drawable lists: it is drawn
+    // before timing so that every timed frame is a steady one.
+    bench.viewport.render();
+    glFinish();
     for (auto _ : state) {
         bench.viewport.render();
         glFinish();

@@ -1,0 +1,88 @@
+// Creating many default-named transforms one by one in one undo step, at
+// two sizes (1,000 and 8,000) so that growth shows: each new transform is
+// named among all the ones before it under the scene's origin.
+// - ScriptCreateTransforms: a Lua script calling `S:createObject` n times
+//   between `beginUndo` and `endUndo`, run as one script.
+// - ApiCreateTransforms: the same objects made through the C++ API in one
+//   change block (the reference of the script form).
+// - ApiCreateTransformsWithoutNamingReference: the same nodes made in the
+//   scene graph directly, each given a distinct name of its own (the cost
+//   of the objects without the search for a free name).
+// The aim: per object, the same cost at both sizes within 30 %.
+
+#include "core/bench/BenchApplication.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/lua/XLuaScript.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XTransform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace CreationBench {
+
+using namespace KQX;
+using KQX::bench::ApplicationScope;
+
+void prepareScene(XScene& scene)
+{
+    XModule& module = scene.CoreModule();
+    for (XObjectDef* definition :
+         std::initializer_list<XObjectDef*>{new XSceneSettingsDef, new XSelectionDef, new XTransformDef})
+        module.Register(definition);
+    scene.New();
+}
+
+/// Runs `create(count)` in a fresh scene per iteration.
+template <typename Create>
+void timeCreation(benchmark::State& state, Create create)
+{
+    ApplicationScope scope;
+    XScene& scene = scope.scene();
+    prepareScene(scene);
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.New();
+        state.ResumeTiming();
+        create(scene, count);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void ScriptCreateTransforms(benchmark::State& state)
+{
+    timeCreation(state, [](XScene&, int count) {
+        const std::wstring script = L"local S = app.scene(); S:beginUndo(); for i = 1, " + std::to_wstring(count) +
+                                    L" do S:createObject('Transform') end; S:endUndo()";
+        XApplication::Instance().LuaScript().RunScript(script);
+    });
+}
+BENCHMARK(ScriptCreateTransforms)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void ApiCreateTransforms(benchmark::State& state)
+{
+    timeCreation(state, [](XScene& scene, int count) {
+        XChangeBlock block(scene, std::wstring());
+        for (int i = 0; i < count; ++i)
+            benchmark::DoNotOptimize(scene.CreateObject(L"Transform"));
+    });
+}
+BENCHMARK(ApiCreateTransforms)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void ApiCreateTransformsWithoutNamingReference(benchmark::State& state)
+{
+    timeCreation(state, [](XScene& scene, int count) {
+        XChangeBlock block(scene, std::wstring());
+        const std::wstring nodeType = XTransformDef().NodeType();
+        for (int i = 0; i < count; ++i)
+            benchmark::DoNotOptimize(scene.SceneGraph()->CreateNode(nodeType, L"t" + std::to_wstring(i)));
+    });
+}
+BENCHMARK(ApiCreateTransformsWithoutNamingReference)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+} // namespace CreationBench
