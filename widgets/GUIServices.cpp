@@ -130,9 +130,10 @@ void GUIServices::initBitmaps()
 
 void GUIServices::initFonts()
 {
-    // The GTK theme's families stand for the proportional and fixed faces.
+    // The GTK theme's GUI family stands for the proportional faces, the
+    // fontconfig monospace family for the fixed-width one.
     const wxString gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
-    const wxString fixed = wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT).GetFaceName();
+    const wxString fixed = "Monospace";
     const auto make = [](int points, wxFontFamily family, const wxString& face) {
         return std::make_unique<wxFont>(points, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face,
                                         wxFONTENCODING_DEFAULT);
@@ -204,7 +205,7 @@ float adjustLevel(float level, float factor)
 
 } // namespace
 
-wxColour GUIServices::adjustLuminescence(const wxColour& colour, float factor) const
+wxColour GUIServices::adjustLuminescence(const wxColour& colour, float factor)
 {
     float h, s, l;
     getHSL(colour, h, s, l);
@@ -213,7 +214,7 @@ wxColour GUIServices::adjustLuminescence(const wxColour& colour, float factor) c
     return result;
 }
 
-wxColour GUIServices::adjustSaturation(const wxColour& colour, float factor) const
+wxColour GUIServices::adjustSaturation(const wxColour& colour, float factor)
 {
     float h, s, l;
     getHSL(colour, h, s, l);
@@ -255,7 +256,7 @@ float GUIServices::convertHueToRGB(float p, float q, float hue)
     return p;
 }
 
-void GUIServices::setHSL(wxColour& colour, float hue, float saturation, float lightness) const
+void GUIServices::setHSL(wxColour& colour, float hue, float saturation, float lightness)
 {
     hue = clampUnit(hue);
     saturation = clampUnit(saturation);
@@ -272,7 +273,7 @@ void GUIServices::setHSL(wxColour& colour, float hue, float saturation, float li
     colour.Set(toChannel(red), toChannel(green), toChannel(blue), colour.IsOk() ? colour.Alpha() : wxALPHA_OPAQUE);
 }
 
-void GUIServices::getHSL(const wxColour& colour, float& hue, float& saturation, float& lightness) const
+void GUIServices::getHSL(const wxColour& colour, float& hue, float& saturation, float& lightness)
 {
     const float r = colour.Red() / 255.0f, g = colour.Green() / 255.0f, b = colour.Blue() / 255.0f;
     const float max = std::max({r, g, b}), min = std::min({r, g, b});

@@ -219,19 +219,20 @@ public:
     /// ControlMixedBackground when `mixed`, else DialogBackground.
     static void setDefaultFontAndColours(wxWindow* window, bool mixed);
 
-    // Colour arithmetic. Channels computed from floats are truncated.
+    // Colour arithmetic, usable without the instance (and so without a
+    // display). Channels computed from floats are truncated.
     /// a x (1 - w) + b x w per channel, w clamped to [0, 1].
     static wxColour alphaBlend(wxColour a, wxColour b, float weight);
     /// Lightness l grows by f x (1 - l) for f > 0, becomes (1 + f) x l for f < 0.
-    wxColour adjustLuminescence(const wxColour& colour, float factor) const;
+    static wxColour adjustLuminescence(const wxColour& colour, float factor);
     /// The same rule applied to the saturation.
-    wxColour adjustSaturation(const wxColour& colour, float factor) const;
+    static wxColour adjustSaturation(const wxColour& colour, float factor);
     /// Sets `colour` to the red, green and blue of the hue, saturation and
     /// lightness, each clamped to 0 to 1. Alpha is left as it is.
-    void setHSL(wxColour& colour, float hue, float saturation, float lightness) const;
+    static void setHSL(wxColour& colour, float hue, float saturation, float lightness);
     /// The hue, saturation and lightness (each in 0 to 1) of `colour`; a
     /// grey has hue 0 and saturation 0.
-    void getHSL(const wxColour& colour, float& hue, float& saturation, float& lightness) const;
+    static void getHSL(const wxColour& colour, float& hue, float& saturation, float& lightness);
     /// (0.3 r + 0.59 g + 0.11 b) / 255.
     static float getLuminescence(const wxColour& colour);
     /// Each of red, green, blue in [0, 1] times 255, truncated.

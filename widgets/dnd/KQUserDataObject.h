@@ -45,9 +45,9 @@ public:
     /// This process's token (random, fixed for the process's life).
     static std::uint64_t processToken();
 
-    wxDataFormat GetPreferredFormat(Direction) const override { return m_format; }
-    size_t GetFormatCount(Direction) const override { return 1; }
-    void GetAllFormats(wxDataFormat* formats, Direction) const override { formats[0] = m_format; }
+    wxDataFormat GetPreferredFormat(Direction = Get) const override { return m_format; }
+    size_t GetFormatCount(Direction = Get) const override { return 1; }
+    void GetAllFormats(wxDataFormat* formats, Direction = Get) const override { formats[0] = m_format; }
     size_t GetDataSize(const wxDataFormat&) const override { return sizeof(Payload); }
     /// Writes this process's token and the pointer's registered id.
     bool GetDataHere(const wxDataFormat&, void* buffer) const override;
@@ -86,9 +86,9 @@ public:
     wxDataObject* getReceived() const { return m_received; }
 
     /// The only sub object's preferred format, else an invalid one.
-    wxDataFormat GetPreferredFormat(Direction direction) const override;
-    size_t GetFormatCount(Direction direction) const override;
-    void GetAllFormats(wxDataFormat* formats, Direction direction) const override;
+    wxDataFormat GetPreferredFormat(Direction direction = Get) const override;
+    size_t GetFormatCount(Direction direction = Get) const override;
+    void GetAllFormats(wxDataFormat* formats, Direction direction = Get) const override;
     size_t GetDataSize(const wxDataFormat&) const override { return 0; }
     bool GetDataHere(const wxDataFormat&, void*) const override { return false; }
     /// Passes the data to the first sub object that takes the format.

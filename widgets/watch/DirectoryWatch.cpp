@@ -258,6 +258,13 @@ private:
         for (const WatchEntry& entry : entries) {
             DirectoryHandle& handle = *entry.handle;
             const wxString file = entry.prefix + name;
+            // A new folder of a tree is watched before anyone hears of it.
+            const bool newFolder = (change.mask & IN_ISDIR) && (change.mask & (IN_CREATE | IN_MOVED_TO));
+            if (newFolder && (handle.getFlags() & kIncludeSubdirectories)) {
+                const wxString folder = comparablePath(handle.getPath()) + "/" + file;
+                addWatch(handle, folder, file + "/");
+                addSubdirectoryWatches(handle, folder);
+            }
             if (change.mask & IN_MOVED_FROM) {
                 moves[change.cookie].push_back({&handle, file});
             } else if (change.mask & IN_MOVED_TO) {
@@ -276,12 +283,6 @@ private:
                 queue(wxUTILS_EVT_DIRWATCH_FILE_REMOVED, handle, file);
             } else if (change.mask & (IN_MODIFY | IN_ATTRIB)) {
                 queue(wxUTILS_EVT_DIRWATCH_FILE_MODIFIED, handle, file);
-            }
-            const bool newFolder = (change.mask & IN_ISDIR) && (change.mask & (IN_CREATE | IN_MOVED_TO));
-            if (newFolder && (handle.getFlags() & kIncludeSubdirectories)) {
-                const wxString folder = comparablePath(handle.getPath()) + "/" + file;
-                addWatch(handle, folder, file + "/");
-                addSubdirectoryWatches(handle, folder);
             }
         }
     }
@@ -314,7 +315,8 @@ DirectoryWatch::DirectoryWatch() : m_worker(std::make_unique<DirectoryWatchWorke
 DirectoryWatch::~DirectoryWatch()
 {
     stop();
-    ProcessPendingEvents();
+    if (m_pendingEvents && !m_pendingEvents->IsEmpty())
+        ProcessPendingEvents();
     m_worker.reset();
 }
 
