@@ -313,8 +313,15 @@ protected:
 
 private:
     void replaceFont(FontKind kind, wxFont* font);
+    /// The two scroll bars: the same steps with the arrows of their direction.
+    void drawScrollBarOfDirection(wxDC& dc, const wxRect& whole, const wxRect& first, const wxRect& second,
+                                  const wxRect& thumb, int state, bool vertical) const;
     /// Draws every softened pixel of `source` at `offset` into `target`,
     /// blended over `under(x, y)` of the target.
+    /// Calls visit(x, y, colour, alpha) for every pixel of `source` that the
+    /// softening rule draws.
+    template <typename Visit>
+    void forEachSoftenedPixel(const wxImage& source, Visit visit) const;
     template <typename Under>
     void drawSoftened(const wxImage& source, wxImage& target, int offset, Under under) const;
 

@@ -6,6 +6,8 @@
 #include "widgets/drawing/KQFastBufferedDC.h"
 #include "widgets/windows/KQWindow.h"
 
+#include "widgets/bench/BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -15,27 +17,7 @@
 
 namespace {
 
-bool toolkitStarted()
-{
-    struct Toolkit {
-        bool ok = false;
-        Toolkit()
-        {
-            static char name[] = "KQWidgetsLookBench";
-            static char* argv[] = {name, nullptr};
-            int argc = 1;
-            wxApp::SetInstance(new wxApp);
-            ok = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        }
-        ~Toolkit()
-        {
-            if (ok)
-                wxEntryCleanup();
-        }
-    };
-    static Toolkit toolkit;
-    return toolkit.ok;
-}
+using wxUtils::bench::toolkitStarted;
 
 /// A frame holding 2,000 windows: 40 library windows of 49 plain children each.
 wxFrame* makeWindowTree()

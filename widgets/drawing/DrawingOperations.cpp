@@ -215,46 +215,38 @@ wxRect thumbOverEdges(wxRect thumb, bool buttons, bool vertical)
 void GUIServices::drawVerticalScrollBar(wxDC& dc, const wxRect& whole, const wxRect& first, const wxRect& second,
                                         const wxRect& thumb, int state) const
 {
-    dc.SetBrush(getBrush(ControlEdge));
-    dc.SetPen(getPen(ControlEdge));
-    dc.DrawRectangle(whole);
-    const bool arrows =
-        first.height > getArrowUp().GetHeight() + 2 && second.height > getArrowDown().GetHeight() + 2;
-    dc.SetPen(getPen(ControlEdge));
-    dc.SetBrush(getBrush(state & 0x01 ? ControlScrollbarHighlight : ControlScrollbar));
-    dc.DrawRectangle(first);
-    if (arrows)
-        drawUpArrow(dc, first, state & 0x01);
-    dc.SetPen(getPen(ControlEdge));
-    dc.SetBrush(getBrush(state & 0x02 ? ControlScrollbarHighlight : ControlScrollbar));
-    dc.DrawRectangle(second);
-    if (arrows)
-        drawDownArrow(dc, second, state & 0x02);
-    drawScrollbarThumb(dc, thumbOverEdges(thumb, first.height != 0 || second.height != 0, true), true,
-                       state & 0x20, state & 0x10, !(state & 0x40), state & 0x80);
+    drawScrollBarOfDirection(dc, whole, first, second, thumb, state, true);
 }
 
 void GUIServices::drawHorizontalScrollBar(wxDC& dc, const wxRect& whole, const wxRect& first, const wxRect& second,
                                           const wxRect& thumb, int state) const
 {
+    drawScrollBarOfDirection(dc, whole, first, second, thumb, state, false);
+}
+
+void GUIServices::drawScrollBarOfDirection(wxDC& dc, const wxRect& whole, const wxRect& first, const wxRect& second,
+                                           const wxRect& thumb, int state, bool vertical) const
+{
     dc.SetBrush(getBrush(ControlEdge));
     dc.SetPen(getPen(ControlEdge));
     dc.DrawRectangle(whole);
-    // The test compares heights, as the arrows of a horizontal bar are 7 high.
-    const bool arrows =
-        first.height > getArrowLeft().GetHeight() + 2 && second.height > getArrowRight().GetHeight() + 2;
-    dc.SetPen(getPen(ControlEdge));
-    dc.SetBrush(getBrush(state & 0x01 ? ControlScrollbarHighlight : ControlScrollbar));
-    dc.DrawRectangle(first);
-    if (arrows)
-        drawLeftArrow(dc, first, state & 0x01);
-    dc.SetPen(getPen(ControlEdge));
-    dc.SetBrush(getBrush(state & 0x02 ? ControlScrollbarHighlight : ControlScrollbar));
-    dc.DrawRectangle(second);
-    if (arrows)
-        drawRightArrow(dc, second, state & 0x02);
-    drawScrollbarThumb(dc, thumbOverEdges(thumb, first.width != 0 || second.width != 0, false), false,
-                       state & 0x20, state & 0x10, !(state & 0x40), state & 0x80);
+    // Both bars compare heights: the arrows of a horizontal bar are 7 high.
+    const wxBitmap& firstArrow = vertical ? getArrowUp() : getArrowLeft();
+    const wxBitmap& secondArrow = vertical ? getArrowDown() : getArrowRight();
+    const bool arrows = first.height > firstArrow.GetHeight() + 2 && second.height > secondArrow.GetHeight() + 2;
+    const auto button = [&](const wxRect& rect, int pressedBit,
+                            void (GUIServices::*arrow)(wxDC&, const wxRect&, bool) const) {
+        dc.SetPen(getPen(ControlEdge));
+        dc.SetBrush(getBrush(state & pressedBit ? ControlScrollbarHighlight : ControlScrollbar));
+        dc.DrawRectangle(rect);
+        if (arrows)
+            (this->*arrow)(dc, rect, (state & pressedBit) != 0);
+    };
+    button(first, 0x01, vertical ? &GUIServices::drawUpArrow : &GUIServices::drawLeftArrow);
+    button(second, 0x02, vertical ? &GUIServices::drawDownArrow : &GUIServices::drawRightArrow);
+    const bool buttons = vertical ? first.height != 0 || second.height != 0 : first.width != 0 || second.width != 0;
+    drawScrollbarThumb(dc, thumbOverEdges(thumb, buttons, vertical), vertical, state & 0x20, state & 0x10,
+                       !(state & 0x40), state & 0x80);
 }
 
 namespace {

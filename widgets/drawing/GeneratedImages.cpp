@@ -71,18 +71,25 @@ bool GUIServices::getAntialisedPixel(const wxImage& image, int x, int y, wxColou
     return true;
 }
 
-template <typename Under>
-void GUIServices::drawSoftened(const wxImage& source, wxImage& target, int offset, Under under) const
+template <typename Visit>
+void GUIServices::forEachSoftenedPixel(const wxImage& source, Visit visit) const
 {
     for (int y = 0; y < source.GetHeight(); ++y)
         for (int x = 0; x < source.GetWidth(); ++x) {
             wxColour colour;
             float alpha = 0.0f;
-            if (!getAntialisedPixel(source, x, y, colour, alpha))
-                continue;
-            const wxColour blended = alphaBlend(under(x + offset, y + offset), colour, alpha);
-            target.SetRGB(x + offset, y + offset, blended.Red(), blended.Green(), blended.Blue());
+            if (getAntialisedPixel(source, x, y, colour, alpha))
+                visit(x, y, colour, alpha);
         }
+}
+
+template <typename Under>
+void GUIServices::drawSoftened(const wxImage& source, wxImage& target, int offset, Under under) const
+{
+    forEachSoftenedPixel(source, [&](int x, int y, const wxColour& colour, float alpha) {
+        const wxColour blended = alphaBlend(under(x + offset, y + offset), colour, alpha);
+        target.SetRGB(x + offset, y + offset, blended.Red(), blended.Green(), blended.Blue());
+    });
 }
 
 namespace {
@@ -130,19 +137,14 @@ wxBitmap GUIServices::generateDisabledBitmap(const wxBitmap& source) const
     float bh, bs, bl;
     getHSL(background, bh, bs, bl);
     wxImage image = filledImage(icon, background);
-    for (int y = 0; y < icon.GetHeight(); ++y)
-        for (int x = 0; x < icon.GetWidth(); ++x) {
-            wxColour colour;
-            float alpha = 0.0f;
-            if (!getAntialisedPixel(icon, x, y, colour, alpha))
-                continue;
-            float h, s, l;
-            getHSL(colour, h, s, l);
-            wxColour greyed;
-            setHSL(greyed, bh, 0.8f * bs, 0.7f * bl + (bl - 0.7f * bl) * l);
-            const wxColour blended = alphaBlend(background, greyed, alpha);
-            image.SetRGB(x + 3, y + 3, blended.Red(), blended.Green(), blended.Blue());
-        }
+    forEachSoftenedPixel(icon, [&](int x, int y, const wxColour& colour, float alpha) {
+        float h, s, l;
+        getHSL(colour, h, s, l);
+        wxColour greyed;
+        setHSL(greyed, bh, 0.8f * bs, 0.7f * bl + (bl - 0.7f * bl) * l);
+        const wxColour blended = alphaBlend(background, greyed, alpha);
+        image.SetRGB(x + 3, y + 3, blended.Red(), blended.Green(), blended.Blue());
+    });
     return wxBitmap(image);
 }
 
@@ -153,16 +155,11 @@ wxBitmap GUIServices::generateFocusedBitmap(const wxBitmap& source) const
     float h, s, l;
     getHSL(ground, h, s, l);
     wxImage image = filledImage(icon, ground);
-    for (int y = 0; y < icon.GetHeight(); ++y)
-        for (int x = 0; x < icon.GetWidth(); ++x) {
-            wxColour colour;
-            float alpha = 0.0f;
-            if (!getAntialisedPixel(icon, x, y, colour, alpha))
-                continue;
-            wxColour shadow;
-            setHSL(shadow, h, 0.6f * s, (1.0f - 0.2f * alpha) * l);
-            image.SetRGB(x + 4, y + 4, shadow.Red(), shadow.Green(), shadow.Blue());
-        }
+    forEachSoftenedPixel(icon, [&](int x, int y, const wxColour&, float alpha) {
+        wxColour shadow;
+        setHSL(shadow, h, 0.6f * s, (1.0f - 0.2f * alpha) * l);
+        image.SetRGB(x + 4, y + 4, shadow.Red(), shadow.Green(), shadow.Blue());
+    });
     drawSoftened(icon, image, 2, [&image](int x, int y) { return pixelOf(image, x, y); });
     return wxBitmap(image);
 }
