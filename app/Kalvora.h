@@ -42,6 +42,10 @@ class LuaState;
 
 class wxIdleEvent;
 
+namespace wxUtils {
+class KQSplash;
+}
+
 namespace kalvora {
 
 class KalvoraDocument;
@@ -86,9 +90,11 @@ public:
     void logError(const std::wstring& text) const;
     void logDebug(const std::wstring& text) const;
 
-    /// The splash is not built yet: there is never one to raise or close.
-    bool raiseSplash() { return false; }
-    bool closeSplash() { return true; }
+    /// Brings the splash to the front; false when none is shown.
+    bool raiseSplash();
+    /// Closes the splash once its minimum time has passed; true when none is
+    /// left, false when it must stay.
+    bool closeSplash();
 
     // The application's scene and settings file operations (the `app` Lua
     // functions call them).
@@ -205,6 +211,8 @@ private:
     const void* m_buildStamp;
     std::uint64_t m_clockTicks = 0;
     bool m_exitRequested = false;
+    /// The shown splash; it nulls this pointer when it closes.
+    wxUtils::KQSplash* m_splash = nullptr;
     bool m_exitHandled = false;
     bool m_fatalHandled = false;
     int m_eventSequence = 0;

@@ -19,6 +19,7 @@
 #include "platform/kqlua/LuaUIManager.h"
 #include "widgets/GUIServices.h"
 #include "widgets/mainloop/AppMainLoop.h"
+#include "widgets/shell/KQSplash.h"
 
 #include <wx/display.h>
 #include <wx/filesys.h>
@@ -269,11 +270,36 @@ bool Kalvora::showSplash(const std::wstring& file)
     VEK::EnvData* env = VEK::gVEK.envData;
     if (!env || env->isDevBuild() || env->isCmdLineOptSet("nosplash"))
         return true;
-    // The splash window is not built yet: a splash file only gets noted.
     const wxString path = env->getAppResourcesDir() + file;
-    if (wxFileExists(path))
-        logInfo(L"Kalvora:: The splash screen is not available yet; not showing " + path.ToStdWstring());
+    if (!wxFileExists(path))
+        return true;
+    const wxBitmap bitmap(path, wxBITMAP_TYPE_PNG);
+    if (!bitmap.IsOk()) {
+        logWarning(L"Kalvora:: Unable to load the splash screen " + path.ToStdWstring());
+        return true;
+    }
+    new wxUtils::KQSplash(bitmap, 3000, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR, &m_splash);
     wxYield();
+    return true;
+}
+
+bool Kalvora::raiseSplash()
+{
+    if (!m_splash)
+        return false;
+    m_splash->Raise();
+    m_splash->Update();
+    return true;
+}
+
+bool Kalvora::closeSplash()
+{
+    if (!m_splash)
+        return true;
+    if (!m_splash->canClose())
+        return false;
+    m_splash->Close(true);
     return true;
 }
 

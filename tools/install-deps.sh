@@ -20,6 +20,9 @@ packages=(
   # OpenGL canvas and renderer: GL 3.3 core functions through libepoxy;
   # Mesa's EGL and software driver for drawing without a display (tests)
   libepoxy-dev libegl-mesa0 libgl1-mesa-dri
+  # one fixed font family, so that GUI tests and screenshots draw the same
+  # glyphs on every machine (the theme's Sans and Monospace)
+  fonts-dejavu-core
 )
 
 missing=()

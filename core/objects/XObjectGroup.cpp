@@ -81,7 +81,7 @@ XObjectGroup& XObjectGroup::InitializeColour()
     while (n > static_cast<int>(HueDivisions))
         n -= static_cast<int>(HueDivisions);
     wxColour colour;
-    wxUtils::GUIServices::getInstance()->setHSL(colour, static_cast<float>(n) / HueDivisions, Saturation,
+    wxUtils::GUIServices::setHSL(colour, static_cast<float>(n) / HueDivisions, Saturation,
                                                 Luminescence);
     return SetGroupColour(colour.Red() / 255.0f, colour.Green() / 255.0f, colour.Blue() / 255.0f);
 }

@@ -114,7 +114,7 @@ TEST_F(ObjectGroupTest, NewGroupsTakeTheNextHueOfTheCycle)
     XObjectGroup folder = root(L"Display");
     const auto expectedColour = [](float hue) {
         wxColour colour;
-        wxUtils::GUIServices::getInstance()->setHSL(colour, hue, 0.55f, 0.5f);
+        wxUtils::GUIServices::setHSL(colour, hue, 0.55f, 0.5f);
         return std::vector<float>{colour.Red() / 255.0f, colour.Green() / 255.0f, colour.Blue() / 255.0f, 1.0f};
     };
     // Folders and separators do not count.

@@ -4,6 +4,8 @@
 #include "widgets/mainloop/AppMainLoop.h"
 #include "widgets/mainloop/TickClients.h"
 
+#include "widgets/bench/BenchToolkit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -21,28 +23,7 @@ namespace {
 using wxUtils::AppMainLoop;
 using wxUtils::AppMainLoopTimerClient;
 
-// Starts the toolkit on first use, for the whole run.
-bool toolkitStarted()
-{
-    struct Toolkit {
-        bool ok = false;
-        Toolkit()
-        {
-            static char name[] = "KQWidgetsBench";
-            static char* argv[] = {name, nullptr};
-            int argc = 1;
-            wxApp::SetInstance(new wxApp);
-            ok = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        }
-        ~Toolkit()
-        {
-            if (ok)
-                wxEntryCleanup();
-        }
-    };
-    static Toolkit toolkit;
-    return toolkit.ok;
-}
+using wxUtils::bench::toolkitStarted;
 
 double nowMs()
 {

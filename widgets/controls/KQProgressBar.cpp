@@ -1,7 +1,8 @@
 #include "widgets/controls/KQProgressBar.h"
 
+#include "widgets/GUIServices.h"
+
 #include <wx/dcbuffer.h>
-#include <wx/settings.h>
 
 #include <cmath>
 
@@ -64,10 +65,11 @@ void KQProgressBar::recacheSize()
 void KQProgressBar::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    const GUIServices& services = *GUIServices::getInstance();
     const wxSize client = GetClientSize();
-    const wxColour fill = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    const wxColour fill = services.getControlSelectedBackgroundColour();
+    dc.SetPen(services.getControlEdgePen());
+    dc.SetBrush(services.getControlBackgroundBrush());
     dc.DrawRectangle(0, 0, client.x, client.y);
     if (m_filledWidth != 0) {
         const wxRect bar(1, 1, m_filledWidth, client.y - 2);
@@ -87,7 +89,7 @@ void KQProgressBar::OnPaint(wxPaintEvent&)
     const int align = m_alignment | wxALIGN_CENTER_VERTICAL;
     dc.SetFont(GetFont());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour dark = services.getControlTextColour();
     if (m_filledWidth == 0) {
         dc.SetTextForeground(dark);
         dc.DrawLabel(m_overlay, text, align);
@@ -95,7 +97,7 @@ void KQProgressBar::OnPaint(wxPaintEvent&)
     }
     {
         const wxDCClipper light(dc, wxRect(text.x, text.y, m_filledWidth, text.height));
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+        dc.SetTextForeground(services.getControlSelectedTextColour());
         dc.DrawLabel(m_overlay, text, align);
     }
     const wxDCClipper rest(dc, wxRect(m_filledWidth, text.y, text.GetRight() - m_filledWidth, text.height));

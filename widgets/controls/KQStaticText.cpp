@@ -1,7 +1,8 @@
 #include "widgets/controls/KQStaticText.h"
 
+#include "widgets/GUIServices.h"
+
 #include <wx/dcbuffer.h>
-#include <wx/settings.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
@@ -108,9 +109,9 @@ void KQStaticText::OnPaint(wxPaintEvent&)
     int y = area.height / 2 - (lineHeight * static_cast<int>(lines.size())) / 2;
     const int x = hasKQStyle(KQST_ALIGN_RIGHT) ? area.x + area.width - width : area.x;
     if (!isEnabled())
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetTextForeground(GUIServices::getInstance()->getDialogDisabledTextColour());
     else if (lines.size() == 1 && hasKQStyle(KQST_HIGHLIGHT))
-        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+        dc.SetTextForeground(GUIServices::getInstance()->getDialogSelectedTextColour());
     else
         dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);

@@ -385,21 +385,20 @@ void KQSplitter::endTracking()
 void KQSplitter::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE);
-    dc.SetBackground(wxBrush(background));
+    const GUIServices& services = *GUIServices::getInstance();
+    dc.SetBackground(services.getDialogBackgroundBrush());
     dc.Clear();
     if (!isSplit())
         return;
     const wxRect sash = sashRect();
-    const wxColour edge = wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW);
-    dc.SetPen(m_drawEdges ? wxPen(edge) : *wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(background));
+    dc.SetPen(m_drawEdges ? services.getControlEdgePen() : *wxTRANSPARENT_PEN);
+    dc.SetBrush(services.getControlSplitterBrush());
     dc.DrawRectangle(sash);
     if (!m_collapsible)
         return;
     // The grip: sixteen ridges across the sash, centred along it.
     const wxSize client = GetClientSize();
-    dc.SetPen(wxPen(edge));
+    dc.SetPen(services.getControlEdgePen());
     for (int k = 0; k < 16; ++k) {
         if (m_splitMode == wxVERTICAL) {
             const int y = client.y / 2 - kSplitterGripLength / 2 + 5 * k;

@@ -63,6 +63,10 @@ public:
     /// place); the dropped window is hidden. False when not split or for a
     /// foreign window.
     bool unsplit(wxWindow* window = nullptr);
+    /// Splits between windows 1 and 2 as they stand (the children made in an
+    /// auto-windows splitter) with the stored split mode, sash mode and
+    /// value; false unless both are set.
+    bool doSplit() { return split(m_splitMode, m_window1, m_window2, m_sashMode, m_sashValue); }
     /// Shows the window and makes it the only one (no relayout).
     void setSingleWindow(wxWindow* window);
     /// Replaces whichever window is `oldWindow`; false when neither is.

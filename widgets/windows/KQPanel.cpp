@@ -17,11 +17,29 @@ bool KQPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 {
     if (!KQWindow::Create(parent, id, pos, size, kqStyle, name))
         return false;
-    if (hasKQStyle(0x10) && dynamic_cast<KQWindow*>(parent))
-        SetBackgroundColour(parent->GetBackgroundColour());
+    applyBackgroundRule();
     Bind(wxEVT_SIZE, &KQPanel::OnSize, this);
     Bind(wxUTILS_EVT_BEST_SIZE_CHANGING, &KQPanel::OnBestSizeChanged, this);
     return true;
+}
+
+void KQPanel::applyBackgroundRule()
+{
+    if (hasKQStyle(0x10)) {
+        if (dynamic_cast<KQWindow*>(GetParent()))
+            SetBackgroundColour(GetParent()->GetBackgroundColour());
+    } else if (hasKQStyle(0x20)) {
+        SetBackgroundColour(GUIServices::getInstance()->getDialogEdgeColour());
+    }
+}
+
+void KQPanel::onActiveColourSchemeChanged()
+{
+    KQWindow::onActiveColourSchemeChanged();
+    if (hasKQStyle(0x10))
+        if (auto* parent = dynamic_cast<KQWindow*>(GetParent()))
+            parent->onActiveColourSchemeChanged();
+    applyBackgroundRule();
 }
 
 void KQPanel::OnSize(wxSizeEvent& event)

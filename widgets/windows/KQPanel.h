@@ -2,7 +2,7 @@
 /// \file
 /// wxUtils::KQPanel: base of the library's containers: a KQWindow with the
 /// keyboard navigation of a panel. Library style 0x10 takes the background
-/// colour of a KQWindow parent. A panel that lays out automatically lays
+/// colour of a KQWindow parent; 0x20 (without 0x10) takes DialogEdge. A panel that lays out automatically lays
 /// itself out when sized, and when a widget inside it announces that its
 /// best size is changing (wxUTILS_EVT_BEST_SIZE_CHANGING, a command event
 /// that travels up through every panel; the sender itself does not lay out).
@@ -28,8 +28,12 @@ public:
 
     /// Gives the focus to the panel itself, bypassing its children.
     virtual void SetFocusIgnoringChildren() { wxWindow::SetFocus(); }
+    /// The window's restyling, then the background rule again (a KQWindow
+    /// parent restyles first, so its new background is taken).
+    void onActiveColourSchemeChanged() override;
 
 private:
+    void applyBackgroundRule();
     void OnSize(wxSizeEvent& event);
     void OnBestSizeChanged(wxCommandEvent& event);
 

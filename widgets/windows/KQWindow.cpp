@@ -29,8 +29,25 @@ bool KQWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
         return false;
     setKQStyle(kqStyle);
     SetMinSize(size);
+    GUIServices::setDefaultFontAndColours(this, m_indeterminate);
     return true;
 }
+
+void KQWindow::setIsIndeterminate(bool indeterminate)
+{
+    m_indeterminate = indeterminate;
+    doSetIsIndeterminate(indeterminate);
+    Refresh(false);
+}
+
+void KQWindow::doSetIsIndeterminate(bool indeterminate)
+{
+    const GUIServices& services = *GUIServices::getInstance();
+    SetBackgroundColour(indeterminate ? services.getControlMixedBackgroundColour()
+                                      : services.getDialogBackgroundColour());
+}
+
+void KQWindow::onActiveColourSchemeChanged() { GUIServices::setDefaultFontAndColours(this, m_indeterminate); }
 
 long KQWindow::makeWxStyleFromKQStyle(unsigned long kqStyle)
 {

@@ -6,7 +6,10 @@
 /// 0x8 wants chars; higher bits belong to the derived widgets), an enabled
 /// state of its own (the system window itself is never disabled, its
 /// children are), deferred destruction and an opaque user-data pointer that
-/// the window never owns.
+/// the window never owns, an "indeterminate" (mixed value) look, and
+/// restyling when the colour scheme changes.
+
+#include "widgets/GUIServices.h"
 
 #include <wx/window.h>
 
@@ -16,7 +19,7 @@ namespace wxUtils {
 /// parent, and so on. A window is not its own descendant.
 bool isDescendedFrom(const wxWindow* window, const wxWindow* ancestor);
 
-class KQWindow : public wxWindow {
+class KQWindow : public wxWindow, public ColourSchemeClient {
 public:
     KQWindow() = default;
     KQWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -25,7 +28,8 @@ public:
     KQWindow& operator=(const KQWindow&) = delete;
 
     /// Creates the system window with the translated style; the size becomes
-    /// the minimum size. False when the system window cannot be made.
+    /// the minimum size; the GUI services' default font and colours apply.
+    /// False when the system window cannot be made.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQWindow");
 
@@ -42,6 +46,13 @@ public:
     bool IsThisEnabled() const override { return isEnabled(); }
     bool AcceptsFocus() const override { return m_enabled; }
 
+    /// Stores the flag, applies its look (doSetIsIndeterminate) and repaints.
+    void setIsIndeterminate(bool indeterminate);
+    bool isIndeterminate() const { return m_indeterminate; }
+    /// The GUI services' default font and colours (mixed background while
+    /// indeterminate).
+    void onActiveColourSchemeChanged() override;
+
     bool isDescendantOf(const wxWindow* ancestor) const { return isDescendedFrom(this, ancestor); }
     void setUserData(void* data) { m_userData = data; }
     void* getUserData() const { return m_userData; }
@@ -53,8 +64,11 @@ public:
 
 protected:
     static long makeWxStyleFromKQStyle(unsigned long kqStyle);
+    /// Background ControlMixedBackground when true, DialogBackground when false.
+    virtual void doSetIsIndeterminate(bool indeterminate);
 
 private:
+    bool m_indeterminate = false;
     bool m_enabled = true;
     void* m_userData = nullptr;
     unsigned long m_kqStyle = 0;

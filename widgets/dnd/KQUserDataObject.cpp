@@ -1,0 +1,146 @@
+#include "widgets/dnd/KQUserDataObject.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include <unistd.h>
+
+namespace wxUtils {
+
+namespace {
+
+/// The pointers of the drags this process has under way, by id.
+struct DragRegistry {
+    std::mutex mutex;
+    std::map<std::uint64_t, void*> pointers;
+    std::uint64_t nextId = 1;
+};
+
+DragRegistry& dragRegistry()
+{
+    static DragRegistry registry;
+    return registry;
+}
+
+} // namespace
+
+std::uint64_t KQUserDataObject::processToken()
+{
+    static const std::uint64_t token = [] {
+        std::random_device source;
+        const std::uint64_t random = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+        return random ^ static_cast<std::uint64_t>(getpid());
+    }();
+    return token;
+}
+
+KQUserDataObject::KQUserDataObject(const wxString& formatName, void* pointer)
+    : m_format(formatName), m_pointer(pointer)
+{
+    if (!pointer)
+        return;
+    DragRegistry& registry = dragRegistry();
+    const std::lock_guard lock(registry.mutex);
+    m_registeredId = registry.nextId++;
+    registry.pointers[m_registeredId] = pointer;
+}
+
+KQUserDataObject::~KQUserDataObject()
+{
+    if (!m_registeredId)
+        return;
+    DragRegistry& registry = dragRegistry();
+    const std::lock_guard lock(registry.mutex);
+    registry.pointers.erase(m_registeredId);
+}
+
+void* KQUserDataObject::getUserData(const wxString& id) const
+{
+    return id.empty() || checkUserDataId(id) ? m_pointer : nullptr;
+}
+
+bool KQUserDataObject::GetDataHere(const wxDataFormat&, void* buffer) const
+{
+    const Payload payload{processToken(), m_registeredId};
+    std::memcpy(buffer, &payload, sizeof payload);
+    return true;
+}
+
+bool KQUserDataObject::SetData(const wxDataFormat&, size_t length, const void* buffer)
+{
+    if (length != sizeof(Payload) || !buffer)
+        return false;
+    Payload payload;
+    std::memcpy(&payload, buffer, sizeof payload);
+    if (payload.processToken != processToken())
+        return false;
+    DragRegistry& registry = dragRegistry();
+    const std::lock_guard lock(registry.mutex);
+    const auto found = registry.pointers.find(payload.id);
+    if (found == registry.pointers.end())
+        return false;
+    m_pointer = found->second;
+    return true;
+}
+
+KQUserDataDropTarget::KQUserDataDropTarget(const wxString& formatName)
+    : wxDropTarget(new KQUserDataObject(formatName, nullptr))
+{
+}
+
+wxDragResult KQUserDataDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult defaultResult)
+{
+    if (!GetData())
+        return wxDragNone;
+    return onDropUserData(x, y, userDataObject()->getUserData(wxString())) ? defaultResult : wxDragNone;
+}
+
+wxDataFormat KQMultipleDropTargetData::GetPreferredFormat(Direction direction) const
+{
+    return m_objects.size() == 1 ? m_objects.front()->GetPreferredFormat(direction) : wxDataFormat();
+}
+
+size_t KQMultipleDropTargetData::GetFormatCount(Direction) const
+{
+    size_t count = 0;
+    for (const auto& object : m_objects)
+        count += object->GetFormatCount(Get);
+    return count;
+}
+
+void KQMultipleDropTargetData::GetAllFormats(wxDataFormat* formats, Direction) const
+{
+    for (const auto& object : m_objects) {
+        object->GetAllFormats(formats, Get);
+        formats += object->GetFormatCount(Get);
+    }
+}
+
+bool KQMultipleDropTargetData::SetData(const wxDataFormat& format, size_t length, const void* buffer)
+{
+    m_received = nullptr;
+    for (const auto& object : m_objects) {
+        if (!object->IsSupported(format, Set))
+            continue;
+        if (!object->SetData(format, length, buffer))
+            return false;
+        m_received = object.get();
+        return true;
+    }
+    return false;
+}
+
+KQMultipleDropTarget::KQMultipleDropTarget() : wxDropTarget(new KQMultipleDropTargetData) {}
+
+void KQMultipleDropTarget::addDataObject(wxDataObject* object) { multipleData()->addDataObject(object); }
+
+wxDragResult KQMultipleDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult defaultResult)
+{
+    if (!GetData())
+        return wxDragNone;
+    return onDropDataObject(x, y, multipleData()->getReceived(), defaultResult);
+}
+
+} // namespace wxUtils

@@ -1,0 +1,72 @@
+// The base frame, the indeterminate look and scheme changes of the base
+// windows.
+#include "widgets/tests/GuiHarness.h"
+#include "widgets/windows/KQFrame.h"
+#include "widgets/windows/KQPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+
+namespace wxUtils {
+namespace kq_frame_test {
+
+using test::TestColourScheme;
+
+TEST(KQFrameTest, EnableReachesTheChildrenAndLeavesTheFrameEnabled)
+{
+    auto* frame = new KQFrame(nullptr, wxID_ANY, "frame");
+    auto* library = new KQWindow(frame, wxID_ANY);
+    auto* plain = new wxButton(frame, wxID_ANY, "plain");
+    frame->enable(false);
+    EXPECT_TRUE(frame->IsThisEnabled());
+    EXPECT_FALSE(library->isEnabled());
+    EXPECT_FALSE(plain->IsThisEnabled());
+    frame->enable(true);
+    EXPECT_TRUE(library->isEnabled());
+    EXPECT_TRUE(plain->IsThisEnabled());
+    frame->Destroy();
+}
+
+TEST(KQFrameTest, IndeterminateWindowPaintsTheMixedBackground)
+{
+    const TestColourScheme scheme;
+    auto* frame = new KQFrame(nullptr, wxID_ANY, "indeterminate", wxPoint(60, 60), wxSize(200, 120));
+    auto* window = new KQWindow(frame, wxID_ANY, wxPoint(10, 10), wxSize(80, 60));
+    frame->Show();
+    test::settleUntil([&] { return window->IsShownOnScreen(); });
+    const GUIServices& services = *GUIServices::getInstance();
+    for (bool mixed : {true, false}) {
+        window->setIsIndeterminate(mixed);
+        EXPECT_EQ(window->isIndeterminate(), mixed);
+        window->Update();
+        test::settleFor(200);
+        const wxImage screen = test::saveScreenshot(mixed ? "KQWindow_indeterminate" : "KQWindow_determinate");
+        const wxPoint at = window->ClientToScreen(wxPoint(40, 30));
+        EXPECT_EQ(TestColourScheme::slotOfPixel(test::pixelAt(screen, at.x, at.y)),
+                  mixed ? GUIServices::ControlMixedBackground : GUIServices::DialogBackground);
+        EXPECT_EQ(window->GetBackgroundColour(), mixed ? services.getControlMixedBackgroundColour()
+                                                       : services.getDialogBackgroundColour());
+    }
+    frame->Destroy();
+}
+
+TEST(KQFrameTest, PanelsTakeTheirParentsOrTheEdgeColourAfterASchemeChange)
+{
+    const TestColourScheme scheme;
+    auto* frame = new KQFrame(nullptr, wxID_ANY, "panels");
+    auto* outer = new KQPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x20);
+    auto* inheriting = new KQPanel(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x10);
+    auto* underPlain = new KQPanel(new wxWindow(frame, wxID_ANY), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x10);
+    TestColourScheme::apply(1);
+    GUIServices& services = *GUIServices::getInstance();
+    services.changeColourScheme(frame);
+    EXPECT_EQ(outer->GetBackgroundColour(), services.getDialogEdgeColour());
+    EXPECT_EQ(inheriting->GetBackgroundColour(), services.getDialogEdgeColour()) << "the parent's new colour";
+    EXPECT_EQ(underPlain->GetBackgroundColour(), services.getDialogBackgroundColour());
+    EXPECT_EQ(frame->GetBackgroundColour(), services.getDialogBackgroundColour());
+    frame->Destroy();
+}
+
+} // namespace kq_frame_test
+} // namespace wxUtils

@@ -1,0 +1,142 @@
+#pragma once
+/// \file
+/// wxUtils::PanelBuilder lays out a window's contents in straight-line
+/// code: the caller opens sizers and containers, adds widgets and closes
+/// them again. Each widget is created as a child of the current container
+/// (id -1, named after its class) and placed in its innermost open sizer:
+/// - a panel, tool bar or menu bar opened here, or a window whose style has
+///   bit 0x200000, with no border;
+/// - inside a tool bar, with border 4 on the top and left;
+/// - otherwise with the current border on all sides.
+/// Windows made while a splitter is current land in no sizer (the splitter
+/// places them; `endSplitter` splits between them).
+///
+/// Closing a container's outermost sizer installs it: a top-level window
+/// without a minimum size that is not a frame (a dialog) is fitted to it;
+/// any other window is laid out with all its descendants.
+///
+/// The builder owns its stack of frames, never the windows (their parents
+/// do) or the sizers (their windows or enclosing sizers do). Calls must
+/// nest; an end without its begin is ignored rather than corrupting the
+/// stacks.
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <vector>
+
+class wxFlexGridSizer;
+class wxSizer;
+class wxSizerItem;
+class wxWindow;
+
+namespace wxUtils {
+
+class KQPanel;
+class KQProgressBar;
+class KQSplitter;
+class KQStaticText;
+
+class PanelBuilder {
+public:
+    /// The kind of an open container or of a placed window.
+    enum WindowKind {
+        AnyWindow = 0,
+        MenuBar = 1,
+        Notebook = 2,
+        NotebookPage = 3,
+        Panel = 4,
+        RootWindow = 7,
+        ScrollWindow = 8,
+        Splitter = 9,
+        SwitchablePanel = 10,
+        Toolbar = 11,
+        BorderedWrapper = 12
+    };
+    /// A window style bit that places a window without a border.
+    static constexpr long NoBorderStyle = 0x200000;
+
+    PanelBuilder(wxWindow* root, int border);
+    virtual ~PanelBuilder();
+    PanelBuilder(const PanelBuilder&) = delete;
+    PanelBuilder& operator=(const PanelBuilder&) = delete;
+
+    wxWindow* getParentWindow() const;
+    void setBorder(int border) { m_border = border; }
+
+    // Sizers: each stays open until endSizer.
+    wxSizer* beginVSizer(int proportion = 0, int flags = 0);
+    wxSizer* beginHSizer(int proportion = 0, int flags = 0);
+    wxSizer* beginGridSizer(int rows, int columns, int proportion = 0, int flags = 0);
+    wxFlexGridSizer* beginFlexGridSizer(int rows, int columns, int proportion = 0, int flags = 0,
+                                        int flexibleDirection = 0x0C, int nonFlexibleGrowMode = 1);
+    /// Places a sizer built by the caller (opened and closed at once).
+    wxSizer* addSizer(wxSizer* sizer, int proportion = 0, int flags = 0);
+    void endSizer();
+    /// On a flex-grid sizer: the column or row grows; otherwise nothing.
+    void columnExpands(int column, int proportion = 0);
+    void rowExpands(int row, int proportion = 0);
+
+    // Spacers: null when no sizer is open.
+    wxSizerItem* addSpacer(int size);
+    wxSizerItem* addHSpacer(int width);
+    wxSizerItem* addVSpacer(int height);
+    wxSizerItem* addStretchSpacer(int proportion = 1);
+
+    // Containers: the new container is the current parent until its end.
+    KQPanel* beginPanel(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                        unsigned long style = 0);
+    void endPanel() { popWindow(); }
+    KQPanel* beginToolbar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                          unsigned long style = 0);
+    void endToolbar() { popWindow(); }
+    /// A splitter split vertically (side by side) at a relative sash value.
+    KQSplitter* beginVSplitter(int proportion, int flags, const wxSize& size, unsigned long style,
+                               float relativeSash);
+    KQSplitter* beginVSplitterAbsolute(int proportion, int flags, const wxSize& size, unsigned long style, int sash);
+    KQSplitter* beginHSplitter(int proportion, int flags, const wxSize& size, unsigned long style,
+                               float relativeSash);
+    KQSplitter* beginHSplitterAbsolute(int proportion, int flags, const wxSize& size, unsigned long style, int sash);
+    /// Splits the current splitter between the windows made in it, then closes it.
+    void endSplitter();
+    /// On a current splitter: collapsible, collapsing `window` (1 or 2), collapsed or not.
+    void setCollapseParams(int window, bool collapsed);
+
+    // Widgets of the current container.
+    KQStaticText* addStaticText(const wxString& label, int proportion = 0, int flags = 0,
+                                const wxSize& size = wxDefaultSize, unsigned long style = 0, int fontIndex = 0);
+    KQProgressBar* addProgressBar(unsigned range, int proportion = 0, int flags = 0,
+                                  const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// A panel placed like a widget (not made the current parent); no
+    /// border when its style has bit 0x200000.
+    KQPanel* addPanel(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                      unsigned long style = 0);
+    /// Reparents an existing window to the current parent and places it.
+    wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
+
+protected:
+    struct WindowFrame {
+        wxWindow* window;
+        std::vector<wxSizer*> sizers;
+        WindowKind kind;
+    };
+
+    wxSizer* getLastSizer() const;
+    void pushSizer(wxSizer* sizer, int proportion, int flags);
+    void addWindowToSizer(wxWindow* window, WindowKind kind, int proportion, int flags, long style);
+    void pushWindow(wxWindow* window, WindowKind kind);
+    void popWindow();
+    KQSplitter* beginSplitter(int proportion, int flags, const wxSize& size, int splitMode, int sashMode,
+                              float sashValue);
+
+private:
+    WindowFrame* topFrame() const { return m_frames.empty() ? nullptr : m_frames.back().get(); }
+    /// The current container's kind (the root's when nothing else is open).
+    WindowKind currentKind() const;
+
+    std::vector<std::unique_ptr<WindowFrame>> m_frames;
+    int m_border;
+};
+
+} // namespace wxUtils
