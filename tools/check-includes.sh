@@ -7,7 +7,7 @@
 # build-includes/, nothing is built there), and each header alone.
 #   tools/check-includes.sh               the sources and headers changed since HEAD~1
 #   tools/check-includes.sh <revision>    ... since that revision
-#   tools/check-includes.sh --all         every source and header (slow)
+#   tools/check-includes.sh --all [path...]  every source and header (below the paths; slow)
 # JOBS sets the parallel compilers (default: the processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +16,8 @@ jobs=${JOBS:-$(nproc)}
 cd "$root"
 
 if [ "${1:-}" = --all ]; then
-  files=$(git ls-files '*.cpp' '*.h')
+  shift
+  files=$(git ls-files -- "${@:-.}" | grep -E '\.(cpp|h)$' || true)
 else
   base=${1:-HEAD~1}
   if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
