@@ -75,8 +75,8 @@ bool SamplesFitter_simpleFit::fit(const Matrix& samples, double tolerance, int r
                                   int maxSamplesPerSegment, int reparameterisations)
 {
     m_segments.clear();
-    if (samples.numRows() < 1 || samples.numColumns() < 1 || !(tolerance >= 0.0) || refinementLimit < 1 ||
-        maxSamplesPerSegment < 2)
+    if (samples.numRows() < 1 || samples.numColumns() < 1 ||
+        !acceptsSettings(tolerance, refinementLimit, maxSamplesPerSegment))
         return false;
     // No span is longer than the samples, so neither is the parameter
     // vector (a huge maximum must not become a huge allocation).

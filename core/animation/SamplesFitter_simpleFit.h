@@ -46,6 +46,12 @@ public:
     /// stop advancing.
     bool fit(const KQP::Matrix<double>& samples, double tolerance, int refinementLimit, int maxSamplesPerSegment,
              int reparameterisations);
+    /// The settings fit accepts: a tolerance of 0 or more, a refinement
+    /// limit of 1 or more and 2 or more samples per segment.
+    static bool acceptsSettings(double tolerance, int refinementLimit, int maxSamplesPerSegment)
+    {
+        return tolerance >= 0.0 && refinementLimit >= 1 && maxSamplesPerSegment >= 2;
+    }
     /// S + 1 for S segments; 0 before a fit or after a refused one.
     int getBreakPointsNum() const;
     /// Control point `index` of the chain (see the file comment); false

@@ -29,6 +29,16 @@ int OrderLookup::element(int orderIndex) const
     return found == m_orders.end() ? -1 : static_cast<int>(found - m_orders.begin());
 }
 
+bool numberedWithoutGaps(sg::TranslationKeyframeArray& keys, const std::vector<int>& order)
+{
+    if (order.size() != keys.size())
+        return false; // repeats, or no key at all
+    for (std::size_t place = 0; place < order.size(); ++place)
+        if (order[place] < 0 || (*keys[static_cast<unsigned>(order[place])]->m_orderIndex)() != static_cast<int>(place))
+            return false;
+    return true;
+}
+
 KeyPoints KeyPoints::read(sg::TranslationKeyframeAttribute& key)
 {
     return {(*key.m_inputTangentControlPoint)(), (*key.m_translation)(), (*key.m_outputTangentControlPoint)()};

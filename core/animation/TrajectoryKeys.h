@@ -34,6 +34,10 @@ private:
     std::vector<int> m_orders;
 };
 
+/// True when the keys' order indices are 0 to n-1, each once; `order` is
+/// the node's order array of those keys.
+bool numberedWithoutGaps(sg::TranslationKeyframeArray& keys, const std::vector<int>& order);
+
 /// The three points of one translation key, read or written together.
 struct KeyPoints {
     KQP::Vector3 input;

@@ -213,7 +213,8 @@ public:
     // Resampling and fitting (XAnimationFitting.cpp); float curves only,
     // rotation curves and other nodes are refused (false).
     /// Replaces the keys by n + 1 evenly spaced linear keys sampled from
-    /// the curve over its key range and marks it sampled; false for n < 2.
+    /// the curve over its key range and marks it sampled; false for n < 2
+    /// and for a curve without keys.
     bool UniformSampling(int n);
     /// Resamples first when n >= 2; then thins the keys (a key is kept when
     /// its output differs by more than `flatness` from the last kept key;

@@ -46,12 +46,6 @@ void writeKeys(const XAnimation& curve, const KeyColumns& keys)
     curve.KeyframeContinuities().SetEnumeration(keys.continuities);
 }
 
-/// The arguments with which the fitter would stop advancing.
-bool fitterRefuses(float tolerance, int refinementLimit, int maxSamplesPerSegment)
-{
-    return !(tolerance >= 0.0f) || refinementLimit < 1 || maxSamplesPerSegment < 2;
-}
-
 } // namespace
 
 // Setting the samples one key at a time (SetKeyframe) looks every new
@@ -65,7 +59,9 @@ bool XAnimation::UniformSampling(int n)
     sg::AnimationNode* node = animationNode();
     // Outside a scene keys cannot be made (XKeyframe::Create), so the curve
     // would only be emptied: refused like a rotation curve.
-    if (n < 2 || !node || !isFloatCurve() || !Database().IsScene())
+    // A curve without keys has no range to sample: it would end with one
+    // key at input 0.
+    if (n < 2 || !node || !isFloatCurve() || !Database().IsScene() || KeyframeCount() == 0)
         return false;
     XChangeBlock block(Database(), std::wstring());
     const int m = n + 1;
@@ -97,9 +93,9 @@ bool XAnimation::FitSampledCurve(int n, float tolerance, int refinementLimit, in
             L"Fitting impossible as the curve is not sampled and it is specified not to be re-sampled.");
         return false;
     }
-    if (fitterRefuses(tolerance, refinementLimit, maxSamplesPerSegment))
+    if (!SamplesFitter_simpleFit::acceptsSettings(tolerance, refinementLimit, maxSamplesPerSegment))
         return false;
-    if (n >= 2 ? !Database().IsScene() : KeyframeCount() == 0)
+    if (KeyframeCount() == 0 || (n >= 2 && !Database().IsScene()))
         return false;
     XChangeBlock block(Database(), std::wstring());
     if (n >= 2)

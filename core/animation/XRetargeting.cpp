@@ -106,6 +106,22 @@ void holdDrivenLimitFrame(const XJointRetargetParams& params, const XJoint& join
         frame.DisconnectInput();
 }
 
+/// Undoes holdDrivenLimitFrame once nothing drives the joint any more: its
+/// shared parameters take their limit frame from the limit again, so that
+/// the joint can be a source whose limit edits flow into a retarget node.
+void releaseLimitFrame(const XJoint& joint)
+{
+    const XJointLimit limit = joint.JointLimit();
+    const XJointRetargetParams params = existingParameters(joint);
+    if (!limit.IsValid() || !params.IsValid() || joint.RotationX().IsConnectedInput())
+        return;
+    XAttribute frame = params.Parameters().Attribute(RetargetParamsField::LimitFrame);
+    if (!frame.IsConnectedInput()) {
+        frame.CopyValue(limit.LocalMatrix());
+        frame.ConnectInputTo(limit.LocalMatrix());
+    }
+}
+
 /// For each joint of `joints`, the first position in the list of its parent
 /// joint, or -1. One pass with a table, so long skeletons stay linear.
 KQutils::Vector<int> parentPositions(const KQutils::Vector<XObject>& joints)
@@ -294,9 +310,15 @@ void XRetargeting::detach(const KQutils::Vector<XObject>& joints)
             continue;
         KQutils::Vector<XObject> fed;
         transform.LocalMatrix().OutputObjects(fed);
-        for (XObject& object : fed)
-            if (object.IsValid() && object.ObjectType() == XRetarget::TypeID)
-                object.Delete();
+        for (XObject& object : fed) {
+            if (!object.IsValid() || object.ObjectType() != XRetarget::TypeID)
+                continue;
+            const KQutils::Vector<XObject> driven = XRetarget(object).TargetJoints().ObjectRefs();
+            object.Delete();
+            for (const XObject& target : driven)
+                if (const XJoint targetJoint(target); targetJoint.IsValid())
+                    releaseLimitFrame(targetJoint);
+        }
     }
 }
 

@@ -195,11 +195,25 @@ XTrajectories& XTrajectories::Instance()
     return instance;
 }
 
+namespace {
+
+/// The scene that owns the object; null for objects of no scene.
+XScene* owningScene(const XObject& object)
+{
+    XScene& scene = XSceneObject(object).Scene();
+    return &scene == &XScene::Undefined ? nullptr : &scene;
+}
+
+} // namespace
+
 XTrajectories::XTrajectories() : m_colour(XTrajectory::DefaultColour) {}
 
 XTrajectories::~XTrajectories() = default;
 
-XScene& XTrajectories::Scene() const { return XApplication::Instance().ActiveScene(); }
+XScene& XTrajectories::Scene() const
+{
+    return m_scene ? *m_scene : XApplication::Instance().ActiveScene();
+}
 
 XTrajectories& XTrajectories::Generate(const XGenerateTrajectory& command, KQutils::Vector<XObject>& out)
 {
@@ -212,6 +226,9 @@ XTrajectories& XTrajectories::Generate(const XGenerateTrajectory& command, KQuti
                        colour.Attribute(3).Float());
     m_visible = command.Visible().Boolean();
 
+    // The command's undo block is open on its scene: every read and edit
+    // goes there, whichever scene is active.
+    m_scene = &command.Scene();
     initialize();
     identifySourceTransforms();
     createTrajectories();
@@ -222,6 +239,7 @@ XTrajectories& XTrajectories::Generate(const XGenerateTrajectory& command, KQuti
 
 XTrajectories& XTrajectories::Generate(const KQutils::Vector<XObject>& sources, KQutils::Vector<XObject>& out)
 {
+    m_scene = sources.empty() ? nullptr : owningScene(sources.front());
     initialize();
     m_sources = sources;
     createTrajectories();
@@ -232,6 +250,7 @@ XTrajectories& XTrajectories::Generate(const KQutils::Vector<XObject>& sources, 
 
 XTrajectories& XTrajectories::Generate(const XObject& source, XTrajectory& out)
 {
+    m_scene = owningScene(source);
     initialize();
     m_sources.push_back(source);
     createTrajectories();
@@ -335,6 +354,7 @@ void XTrajectories::createTrajectories()
 
 void XTrajectories::finalize()
 {
+    m_scene = nullptr;
     m_results = m_trajectories;
     m_parentTransform = XTransform(XObject::Undefined);
     m_sources.clear();

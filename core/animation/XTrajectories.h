@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// KQX::XTrajectories: turns the motion of transforms over the active
-/// scene's time range into editable motion paths. For every source whose
+/// scene's time range into editable motion paths: the scene a command runs
+/// on, else the scene of the sources given. For every source whose
 /// position changes it makes one trajectory (object type "Trajectory")
 /// named <source>_trajectory, whose translation keys are the sampled
 /// positions and whose rotation keys sit on them (key j at curve parameter
@@ -31,8 +32,7 @@
 ///
 /// One process-wide instance (Instance), which keeps the options given by
 /// the last command-driven generation (and SetSamplingFactor) for the
-/// single-object and list forms. It works on the application's active
-/// scene inside the caller's change block. GUI thread only; not re-entrant.
+/// single-object and list forms. It works inside the caller's change block. GUI thread only; not re-entrant.
 
 #include "core/objects/XTransform.h"
 #include "core/values/XColour.h"
@@ -83,7 +83,8 @@ public:
     /// and NaN values keep the stored one.
     XTrajectories& SetSamplingFactor(float factor);
     float SamplingFactor() const { return m_samplingFactor; }
-    /// The application's active scene.
+    /// While a generation runs, its scene (the command's, or the first
+    /// source's); otherwise the application's active scene.
     XScene& Scene() const;
 
 private:
@@ -99,6 +100,8 @@ private:
     void finalize();
 
     KQutils::Vector<XObject> m_results;
+    /// The scene of the generation that runs (null between generations).
+    XScene* m_scene = nullptr;
     int m_parentFrameMode = WorldFrame;
     float m_samplingFactor = 1.0f;
     XColour m_colour;

@@ -175,8 +175,18 @@ bool XTrajectory::AdaptiveSampling(float tolerance, int minSegments, int testSam
         return p.AsVector();
     };
     const double step = 1.0 / minSegments;
+    // The end of the step from `from`. A start on the grid of steps ends at
+    // the next grid point, computed from its index: adding 1/n n times stays
+    // below 1 in floating point (ten steps of 0.1 end at 0.9999999999999999),
+    // which would add a last step of no length and end with the last key
+    // twice. An end within rounding of 1 is 1 for the same reason.
+    const auto stepEnd = [&](double from) {
+        const double index = std::round(from * minSegments);
+        const double end = std::abs(from * minSegments - index) < 1e-9 ? (index + 1.0) / minSegments : from + step;
+        return 1.0 - end < step * 1e-9 ? 1.0 : end;
+    };
     double s0 = 0.0;
-    double s1 = std::min(1.0, s0 + step);
+    double s1 = stepEnd(s0);
     std::vector<KQP::Vector3> samples{position(0.0), KQP::Vector3(0.0f, 0.0f, 0.0f)};
     double lo = s0;
     double hi = s1;
@@ -211,7 +221,7 @@ bool XTrajectory::AdaptiveSampling(float tolerance, int minSegments, int testSam
             continue;
         }
         s0 = lo;
-        s1 = std::min(1.0, s0 + step);
+        s1 = stepEnd(s0);
         lo = s0;
         hi = s1;
         samples.emplace_back(0.0f, 0.0f, 0.0f);
@@ -280,14 +290,17 @@ bool XTrajectory::FitSampledCurveTranslation(int preprocessingSegments, float to
             L"Fitting impossible as the trajectory is not sampled and it is specified not to be re-sampled.");
         return false;
     }
-    if (node->getTranslationKeyframeNum() == 0)
+    const int refinementLimit = std::min(maxRefinementIterations, MaxSimpleFitRefinements);
+    // Settings the fitter refuses are refused before the path is resampled:
+    // a refused fit changes nothing.
+    if (node->getTranslationKeyframeNum() == 0 ||
+        !SamplesFitter_simpleFit::acceptsSettings(tolerance, refinementLimit, maxSamplesToFit))
         return false;
     XChangeBlock block(Database(), std::wstring());
     if (preprocessingSegments >= 2 && !UniformSampling(preprocessingSegments))
         return false;
     SamplesFitter_simpleFit fitter;
-    if (!fitter.fit(filteredSamples(*node, minDistance), tolerance,
-                    std::min(maxRefinementIterations, MaxSimpleFitRefinements), maxSamplesToFit,
+    if (!fitter.fit(filteredSamples(*node, minDistance), tolerance, refinementLimit, maxSamplesToFit,
                     std::min(refinementSteps, MaxSimpleFitReparameterisations)))
         return false;
     const AttachPointsByArcLength attachPoints(*node);

@@ -160,6 +160,11 @@ XTrajectory& XTrajectory::InsertInBetweenTranslationKeyframe(int a, int b)
             return;
         const std::vector<int> order = node.getTranslationKeysOrderArray();
         sg::TranslationKeyframeArray& keys = node.getTranslationKeyframes();
+        // The split reads keys by their place in curve order, which equals
+        // their order index only while the indices run 0 to n-1; a file or a
+        // script can leave gaps or repeats, and the split refuses those.
+        if (!trajectory::numberedWithoutGaps(keys, order))
+            return;
         const auto key = [&](int ordinal) -> sg::TranslationKeyframeAttribute& {
             return *keys[static_cast<unsigned>(order[static_cast<std::size_t>(ordinal)])];
         };

@@ -227,6 +227,29 @@ void XScene::RunPython(const wchar_t* text)
 
 // Commands.
 
+namespace {
+
+/// Commands under way, in any scene: one run from inside another (a command
+/// that runs others to do its work) is not the user's, and is not
+/// remembered as the last command.
+int commandsRunning = 0;
+
+/// Remembers the command as the last one when the user ran it, and counts
+/// it as running for its lifetime.
+class CommandRun {
+public:
+    CommandRun(XApplication& application, const std::wstring& name)
+    {
+        if (commandsRunning++ == 0)
+            application.SetLastCommandName(name);
+    }
+    ~CommandRun() { --commandsRunning; }
+    CommandRun(const CommandRun&) = delete;
+    CommandRun& operator=(const CommandRun&) = delete;
+};
+
+} // namespace
+
 XObject XScene::RunCommand(const std::wstring& name, KQutils::Vector<XObject>& results)
 {
     XApplication& application = XApplication::Instance();
@@ -234,15 +257,18 @@ XObject XScene::RunCommand(const std::wstring& name, KQutils::Vector<XObject>& r
     if (settings.SceneGraph() && settings.SceneGraph()->Node(name)) {
         XCommand command(settings.Object(name));
         if (command.IsValid()) {
-            application.SetLastCommandName(name);
+            const CommandRun run(application, name);
             return command.Run(this, results);
         }
     }
-    if (const XObjectDef* definition = settings.ObjectDefinition(name)) {
+    // Only a command's own name: the class of an options node (for example
+    // "CreatePrimitive" of "CreateShape") would run its command over no
+    // options.
+    if (const XObjectDef* definition = settings.ObjectDefinition(name); definition && definition->ObjectType() == name) {
         // A temporary command over no node: its own class definition runs it.
         const std::unique_ptr<XObject> made(definition->CreateObject(*this, XObject::InvalidID));
         if (auto* command = dynamic_cast<XCommand*>(made.get())) {
-            application.SetLastCommandName(name);
+            const CommandRun run(application, name);
             return command->Run(this, results);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "core/application/XApplication.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XSceneSettings.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 #include <utility>
 
@@ -31,8 +33,7 @@ XSettings& XSettings::reset(bool keepContent)
         repairSceneFileErrors();
     else
         clearNodes();
-    sg::Node* node = graph.Node(L"|" + SceneSettingsPath);
-    m_sceneSettings = node ? XObject(node) : createNode(SceneSettingsPath, SceneSettingsPath);
+    bindSceneSettings();
     graph.setName(kDatabaseName);
     NotifySettingsCreated();
     EndChangeBlock(std::wstring());
@@ -41,6 +42,29 @@ XSettings& XSettings::reset(bool keepContent)
     graph.setMaxUndoItems(MaximumUndoSteps);
     NotifySettingsLoaded();
     return *this;
+}
+
+void XSettings::bindSceneSettings()
+{
+    sg::Node* node = SceneGraph()->Node(L"|" + SceneSettingsPath);
+    if (dynamic_cast<sg::SceneSettingsNode*>(node)) {
+        m_sceneSettings = XObject(node);
+        return;
+    }
+    if (node) {
+        // Bound, a node of another type would take every write meant for
+        // the settings (the plug-in list among them) and lose it: it moves
+        // aside, kept as it is, and new settings take its place.
+        XObject aside(node);
+        aside.SetName(SceneSettingsPath + L"1", true);
+        XApplication::Instance().LogWarning(
+            L"The settings node \"%ls\" is a \"%ls\", not scene settings: it was renamed \"%ls\" and new scene "
+            L"settings were made.",
+            SceneSettingsPath.c_str(), node->getNodeDef().getClassID().c_str(), aside.Name().c_str());
+    }
+    XSceneSettings made(createNode(SceneSettingsPath, SceneSettingsPath));
+    made.WriteDefaults();
+    m_sceneSettings = made;
 }
 
 XSettings& XSettings::New() { return reset(false); }

@@ -37,11 +37,15 @@ public:
     /// importing from the format ("<key>")" when the translator found does
     /// not import.
     bool ImportFile(const std::wstring& path);
+    /// The same into `scene`.
+    bool ImportFile(const std::wstring& path, XScene& scene);
     /// Exports the active scene to the file the same way, through this
     /// database's translators ("Unable to export the file to "<path>"",
     /// "There are no file translators which support exporting to the
     /// format ("<key>")").
     bool ExportFile(const std::wstring& path);
+    /// The same from `scene`.
+    bool ExportFile(const std::wstring& path, XScene& scene);
     void NotifySettingsCreated();
     void NotifySettingsLoaded();
     void NotifySettingsChanged(const XSettingsChange& change, bool transient);
@@ -64,6 +68,10 @@ private:
 
     /// The shared document-level change of New and Open.
     XSettings& reset(bool keepContent);
+    /// Binds the scene settings node, making one with the scene settings'
+    /// defaults when there is none; a node of another type in its place is
+    /// renamed aside with a warning.
+    void bindSceneSettings();
 
     XObject m_sceneSettings;
 };

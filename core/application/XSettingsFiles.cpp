@@ -18,14 +18,16 @@ XTranslatorDef* translatorFor(const XDatabase& database, const std::wstring& key
 
 } // namespace
 
-bool XSettings::ImportFile(const std::wstring& path)
+bool XSettings::ImportFile(const std::wstring& path) { return ImportFile(path, XApplication::Instance().ActiveScene()); }
+
+bool XSettings::ImportFile(const std::wstring& path, XScene& scene)
 {
     XApplication& app = XApplication::Instance();
     const std::wstring key = TranslatorKey(path);
     bool imported = false;
     if (XTranslatorDef* translator = translatorFor(app.Settings(), key)) {
         if (translator->SupportsImport())
-            imported = translator->Import(app.ActiveScene(), path);
+            imported = translator->Import(scene, path);
         else
             app.LogError(L"There are no file translators which support importing from the format (\"%ls\")",
                          key.c_str());
@@ -35,14 +37,16 @@ bool XSettings::ImportFile(const std::wstring& path)
     return imported;
 }
 
-bool XSettings::ExportFile(const std::wstring& path)
+bool XSettings::ExportFile(const std::wstring& path) { return ExportFile(path, XApplication::Instance().ActiveScene()); }
+
+bool XSettings::ExportFile(const std::wstring& path, XScene& scene)
 {
     XApplication& app = XApplication::Instance();
     const std::wstring key = TranslatorKey(path);
     bool exported = false;
     if (XTranslatorDef* translator = translatorFor(*this, key)) {
         if (translator->SupportsExport())
-            exported = translator->Export(app.ActiveScene(), path);
+            exported = translator->Export(scene, path);
         else
             app.LogError(L"There are no file translators which support exporting to the format (\"%ls\")",
                          key.c_str());

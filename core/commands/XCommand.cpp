@@ -2,6 +2,7 @@
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
+#include "core/application/XSettings.h"
 #include "core/commands/XPlaybackCommands.h"
 
 #include <memory>

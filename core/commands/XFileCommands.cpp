@@ -55,7 +55,7 @@ void XImportFile::ImportFileWithDialogue()
 {
     std::wstring path;
     if (chooseFile(Settings(), XTranslatorDirection::Import, path))
-        Settings().ImportFile(path);
+        Settings().ImportFile(path, Scene());
 }
 
 void XExportFile::onRun() { ExportFileWithDialogue(); }
@@ -64,7 +64,7 @@ void XExportFile::ExportFileWithDialogue()
 {
     std::wstring path;
     if (chooseFile(Settings(), XTranslatorDirection::Export, path))
-        Settings().ExportFile(path);
+        Settings().ExportFile(path, Scene());
 }
 
 } // namespace KQX

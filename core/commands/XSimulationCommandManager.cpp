@@ -2,7 +2,6 @@
 
 #include "core/animation/XTrajectories.h"
 #include "core/animation/XTrajectory.h"
-#include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/commands/XSimulationCommands.h"
 #include "core/objects/XCharacterObjects.h"
@@ -50,27 +49,26 @@ XSimulationCommandManager& XSimulationCommandManager::Instance()
     return instance;
 }
 
-XScene& XSimulationCommandManager::Scene() const { return XApplication::Instance().ActiveScene(); }
-
 void XSimulationCommandManager::BakeSimulation(const XBakeSimulation& command)
 {
+    XScene& scene = command.Scene();
     KQutils::Vector<XObject> joints;
     switch (command.SourceObjects().Enumeration()) {
     case XBakeSimulation::AllCharacters:
-        identifyPhysicsJointsAll(joints);
+        identifyPhysicsJointsAll(scene, joints);
         break;
     case XBakeSimulation::SelectedCharacters:
-        identifyPhysicsJointsSelectedCharacters(joints);
+        identifyPhysicsJointsSelectedCharacters(scene, joints);
         break;
     case XBakeSimulation::SelectedObjects:
-        identifyPhysicsJointsSelected(joints);
+        identifyPhysicsJointsSelected(scene, joints);
         break;
     default:
         break;
     }
     for (const XObject& object : joints) {
         XPhysicsJoint joint(object);
-        bakePhysicsJoint(command, joint);
+        bakePhysicsJoint(command, scene, joint);
     }
 }
 
@@ -87,20 +85,21 @@ void XSimulationCommandManager::identifyPhysicsJointsCharacter(const XCharacter&
             joints.push_back(object);
 }
 
-void XSimulationCommandManager::identifyPhysicsJointsAll(KQutils::Vector<XObject>& joints)
+void XSimulationCommandManager::identifyPhysicsJointsAll(XScene& scene, KQutils::Vector<XObject>& joints)
 {
     joints.clear();
     KQutils::Vector<XObject> characters;
-    Scene().Objects(XCharacter::TypeID, IsObjectType, characters);
+    scene.Objects(XCharacter::TypeID, IsObjectType, characters);
     for (const XObject& character : characters)
         identifyPhysicsJointsCharacter(XCharacter(character), joints);
 }
 
-void XSimulationCommandManager::identifyPhysicsJointsSelectedCharacters(KQutils::Vector<XObject>& joints)
+void XSimulationCommandManager::identifyPhysicsJointsSelectedCharacters(XScene& scene,
+                                                                        KQutils::Vector<XObject>& joints)
 {
     joints.clear();
     KQutils::Vector<XObject> selected;
-    Scene().Selection().Objects(selected);
+    scene.Selection().Objects(selected);
     std::set<XObject> characters;
     for (const XObject& object : selected)
         if (const XCharacter character = object.Character(); character.IsValid())
@@ -109,10 +108,10 @@ void XSimulationCommandManager::identifyPhysicsJointsSelectedCharacters(KQutils:
         identifyPhysicsJointsCharacter(XCharacter(character), joints);
 }
 
-void XSimulationCommandManager::identifyPhysicsJointsSelected(KQutils::Vector<XObject>& joints)
+void XSimulationCommandManager::identifyPhysicsJointsSelected(XScene& scene, KQutils::Vector<XObject>& joints)
 {
     joints.clear();
-    const XSelection selection = Scene().Selection();
+    const XSelection selection = scene.Selection();
     std::set<XObject> found;
     const auto keep = [&found](const XPhysicsJoint& joint) {
         if (joint.IsValid())
@@ -134,14 +133,15 @@ void XSimulationCommandManager::identifyPhysicsJointsSelected(KQutils::Vector<XO
     joints.insert(joints.end(), found.begin(), found.end());
 }
 
-void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command, XPhysicsJoint& joint)
+void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command, XScene& scene,
+                                                  XPhysicsJoint& joint)
 {
     if (!joint.MotionEnabled().Boolean())
         return;
     const int updateMode = command.UpdateMode().Enumeration();
     const bool preserve = updateMode == XBakeSimulation::PreserveExisting;
     const float factor = std::min(command.SamplingFactor().Float(), XTrajectories::MaxSamplingFactor);
-    const XSceneSettings settings = Scene().SceneSettings();
+    const XSceneSettings settings = scene.SceneSettings();
     const float rate = settings.FrameRate().Float() * factor;
 
     switch (command.TargetObjects().Enumeration()) {
@@ -186,11 +186,11 @@ void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command,
     }
 }
 
-void XSimulationCommandManager::ClearSimulation()
+void XSimulationCommandManager::ClearSimulation(XScene& scene)
 {
     // Depth first, parents before children, without recursion: a deep
     // hierarchy cannot exhaust the stack.
-    std::vector<XObject> pending{Scene().Origin()};
+    std::vector<XObject> pending{scene.Origin()};
     while (!pending.empty()) {
         const XObject object = pending.back();
         pending.pop_back();

@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// KQX::XSimulationCommandManager: the work of "BakeSimulation" and
-/// "ClearSimulation" on the application's active scene. Neither calls the
+/// "ClearSimulation" on the scene the command runs on. Neither calls the
 /// simulation: the bake reads the physics joints' motion by moving the
 /// scene time, through the trajectory generator (XTrajectories) or the
 /// transform bake (XTransform::BakeAnimation).
@@ -46,26 +46,25 @@ public:
     XSimulationCommandManager(const XSimulationCommandManager&) = default;
     XSimulationCommandManager& operator=(const XSimulationCommandManager&) = default;
 
-    /// The application's active scene.
-    XScene& Scene() const;
-    /// Bakes the joints the command's options name (see the file comment).
+    /// Bakes the joints the command's options name (see the file comment)
+    /// in the scene the command runs on.
     void BakeSimulation(const XBakeSimulation& command);
     /// Clears the translation and rotation animation of every physics joint
     /// under the scene's origin, parents before children; other objects'
     /// animation stays.
-    void ClearSimulation();
+    void ClearSimulation(XScene& scene);
 
 private:
     /// Fill `joints` (cleared first) with the physics joints of every
     /// character, of the selected objects' characters, or named by the
     /// selection.
-    void identifyPhysicsJointsAll(KQutils::Vector<XObject>& joints);
-    void identifyPhysicsJointsSelectedCharacters(KQutils::Vector<XObject>& joints);
-    void identifyPhysicsJointsSelected(KQutils::Vector<XObject>& joints);
+    void identifyPhysicsJointsAll(XScene& scene, KQutils::Vector<XObject>& joints);
+    void identifyPhysicsJointsSelectedCharacters(XScene& scene, KQutils::Vector<XObject>& joints);
+    void identifyPhysicsJointsSelected(XScene& scene, KQutils::Vector<XObject>& joints);
     /// Appends the physics joints of the character's physics character,
     /// depth first.
     void identifyPhysicsJointsCharacter(const XCharacter& character, KQutils::Vector<XObject>& joints);
-    void bakePhysicsJoint(const XBakeSimulation& command, XPhysicsJoint& joint);
+    void bakePhysicsJoint(const XBakeSimulation& command, XScene& scene, XPhysicsJoint& joint);
 };
 
 } // namespace KQX

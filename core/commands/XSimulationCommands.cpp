@@ -17,6 +17,6 @@ void XBakeSimulation::onInitialize()
 
 void XBakeSimulation::onRun() { XSimulationCommandManager::Instance().BakeSimulation(*this); }
 
-void XClearSimulation::onRun() { XSimulationCommandManager::Instance().ClearSimulation(); }
+void XClearSimulation::onRun() { XSimulationCommandManager::Instance().ClearSimulation(Scene()); }
 
 } // namespace KQX

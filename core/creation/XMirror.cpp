@@ -30,11 +30,12 @@ std::wstring replaceEvery(std::wstring text, const std::wstring& from, const std
     return text;
 }
 
-/// An axis option's value, or -1 outside the three axes.
+/// An axis option's value, clamped to the option's three axes: a value
+/// from a file or a script outside them would reflect nothing and leave
+/// the limit frames reversed.
 int axisOf(const XAttribute& option)
 {
-    const int axis = option.Enumeration();
-    return axis >= XMatrix::MirrorX && axis <= XMatrix::MirrorZ ? axis : -1;
+    return std::clamp(option.Enumeration(), int(XMatrix::MirrorX), int(XMatrix::MirrorZ));
 }
 
 /// Writes the XYZ Euler angles of `m` into three channels.
@@ -202,10 +203,7 @@ void XMirror::updateMirrorTransforms(const XObject& model, XObject& copy)
     if (model.SupportsType(XTransform::TypeID) && copy.SupportsType(XTransform::TypeID)) {
         XTransform copied(copy);
         copied.ClearAnimation();
-        const int worldAxis = axisOf(WorldMirrorAxis());
-        const int localAxis = axisOf(LocalMirrorAxis());
-        if (worldAxis >= 0 && localAxis >= 0)
-            updateMirrorTransform(XTransform(model), copied, worldAxis, localAxis);
+        updateMirrorTransform(XTransform(model), copied, axisOf(WorldMirrorAxis()), axisOf(LocalMirrorAxis()));
     }
     forChildPairs(model, copy, [this](const XObject& m, XObject& c) { updateMirrorTransforms(m, c); });
 }

@@ -1,6 +1,5 @@
 #include "core/creation/XRiggingCommands.h"
 
-#include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XPhysicsObjects.h"
@@ -92,7 +91,7 @@ void XAlignHingeOffset::onRun()
 {
     constexpr int HingeLimitType = 1;
     KQutils::Vector<XObject> limits;
-    XApplication::Instance().ActiveScene().Objects(XPhysicsJointLimit::TypeID, IsObjectType, limits);
+    Scene().Objects(XPhysicsJointLimit::TypeID, IsObjectType, limits);
     for (const XObject& object : limits) {
         XJointLimit limit(object);
         if (limit.LimitType().Enumeration() != HingeLimitType)

@@ -19,6 +19,25 @@ XObjectDef* XDatabase::ObjectDefinition(const std::wstring& typeName) const
     return nullptr;
 }
 
+namespace {
+
+/// After `gone` left the look-up of `type`, another registered definition
+/// of that type takes the entry: definitions of several plug-ins share a
+/// type (every translator's is "Translator"), and unloading one of them
+/// must not make the type unknown while the others stay registered.
+template <class Lookup, class Registered>
+void handOverEntry(Lookup& lookup, const std::wstring& type, const XObjectDef* gone, const Registered& registered,
+                   const std::wstring& (XObjectDef::*typeOf)() const)
+{
+    for (const auto& entry : registered)
+        if (entry.second != gone && (entry.second->*typeOf)() == type) {
+            lookup.emplace(type, entry.second);
+            return;
+        }
+}
+
+} // namespace
+
 void XDatabase::registerDefinition(XModule* module, XObjectDef* definition)
 {
     if (!definition)
@@ -76,15 +95,22 @@ bool XDatabase::unregisterDefinition(XObjectDef* definition)
             m_translators.erase(it);
     }
     if (auto it = m_nodeTypeDefinitions.find(definition->NodeType());
-        it != m_nodeTypeDefinitions.end() && it->second == definition)
+        it != m_nodeTypeDefinitions.end() && it->second == definition) {
         m_nodeTypeDefinitions.erase(it);
+        if (definition->NodeType() != sg::Node::ClassID)
+            handOverEntry(m_nodeTypeDefinitions, definition->NodeType(), definition, m_moduleDefinitions,
+                          &XObjectDef::NodeType);
+    }
     // Only the entry of this very definition goes: a refused duplicate that
     // is unloaded must not take the first definition's entry with it.
     const auto objectEntry = m_objectTypeDefinitions.find(definition->ObjectType());
     if (objectEntry == m_objectTypeDefinitions.end())
         return false;
-    if (objectEntry->second == definition)
+    if (objectEntry->second == definition) {
         m_objectTypeDefinitions.erase(objectEntry);
+        handOverEntry(m_objectTypeDefinitions, definition->ObjectType(), definition, m_moduleDefinitions,
+                      &XObjectDef::ObjectType);
+    }
     const auto range = m_moduleDefinitions.equal_range(definition->Module());
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == definition) {

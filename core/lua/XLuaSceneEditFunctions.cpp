@@ -1,10 +1,13 @@
 // The scene functions of the core's Lua API that copy, rename, reparent,
 // unparent, remove and delete objects: by object table, by paths (patterns)
-// or, given neither, the selection.
+// or, given neither, the selection. An object table whose object is gone
+// raises "Invalid object ID" and changes nothing.
 
 #include "core/application/XScene.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XObject.h"
+
+#include <lua5.1/lua.hpp>
 
 namespace KQX {
 
@@ -22,6 +25,22 @@ int XLuaScript::XScene_CopyObjects(LuaPlus::LuaState* state)
     return pushSceneOnToStack(state, scene);
 }
 
+namespace {
+
+/// The argument at `index` is an object table: a table with an integer
+/// "__objectID" (the invalid-object table's is -1).
+bool isObjectTable(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return false;
+    lua_getfield(L, index, "__objectID");
+    const bool integer = lua_type(L, -1) == LUA_TNUMBER;
+    lua_pop(L, 1);
+    return integer;
+}
+
+} // namespace
+
 int XLuaScript::editObjects(LuaPlus::LuaState* state, ObjectsEdit edit)
 {
     XScene& scene = XSceneFromStack(state, 1);
@@ -36,6 +55,10 @@ int XLuaScript::editObjects(LuaPlus::LuaState* state, ObjectsEdit edit)
         std::wstring firstAsText;
         extractLuaArguments(state, true, firstAsText, text);
     }
+    // An object table whose object is gone (deleted, or the invalid-object
+    // table) names nothing: it must not fall through to the selection.
+    if (!object.IsValid() && isObjectTable(state->GetCState(), 2))
+        return luaL_error(state->GetCState(), "Invalid object ID");
     if (object.IsValid()) {
         paths = {object.Path()};
     } else if (paths.empty()) {

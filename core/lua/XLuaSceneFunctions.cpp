@@ -9,10 +9,12 @@
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
+#include "core/seams/MainLoop.h"
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
 #include "scenegraph/base/AttributeUnit.h"
+#include "widgets/mainloop/AppMainLoop.h"
 
 #include <algorithm>
 #include <iterator>
@@ -107,18 +109,56 @@ int XLuaScript::XScene_RunPython(LuaPlus::LuaState* state)
 XLuaScript::UndoGroupRun::UndoGroupRun(XLuaScript& host)
     : m_host(host), m_enclosing(std::exchange(host.m_openUndoGroups, {}))
 {
+    ++host.m_runDepth;
 }
 
 XLuaScript::UndoGroupRun::~UndoGroupRun()
 {
+    m_host.closeOpenUndoGroups();
+    m_host.m_openUndoGroups = std::move(m_enclosing);
+    --m_host.m_runDepth;
+}
+
+void XLuaScript::closeOrphanUndoGroups()
+{
+    // Groups open while no run is under way were left by Lua the host did
+    // not run: that call is over.
+    if (m_runDepth == 0)
+        closeOpenUndoGroups();
+}
+
+void XLuaScript::closeOpenUndoGroups()
+{
     // Closing commits and notifies, which may run handlers (runs of their
     // own): the list is taken out first so they start from an empty one.
-    const std::vector<int> leftOpen = std::exchange(m_host.m_openUndoGroups, {});
+    const std::vector<int> leftOpen = std::exchange(m_openUndoGroups, {});
     XApplication* application = XApplication::Existing();
     for (auto id = leftOpen.rbegin(); application && id != leftOpen.rend(); ++id)
         if (XDatabase* database = application->GetDatabaseByID(*id))
             database->EndChangeBlock();
-    m_host.m_openUndoGroups = std::move(m_enclosing);
+}
+
+XLuaScript::OrphanGroupCloser::~OrphanGroupCloser() { leaveLoop(); }
+
+void XLuaScript::OrphanGroupCloser::schedule()
+{
+    if (m_scheduled || !MainLoopEntry())
+        return;
+    MainLoopEntry()->addTimerClient(this);
+    m_scheduled = true;
+}
+
+void XLuaScript::OrphanGroupCloser::onAppMainLoopTick(unsigned int, float)
+{
+    leaveLoop();
+    m_host.closeOrphanUndoGroups();
+}
+
+void XLuaScript::OrphanGroupCloser::leaveLoop()
+{
+    if (m_scheduled && MainLoopEntry())
+        MainLoopEntry()->removeTimerClient(this);
+    m_scheduled = false;
 }
 
 int XLuaScript::XScene_BatchCommitBegin(LuaPlus::LuaState* state)
@@ -129,6 +169,8 @@ int XLuaScript::XScene_BatchCommitBegin(LuaPlus::LuaState* state)
     if (!isUndefined(scene)) {
         scene.BeginChangeBlock();
         m_openUndoGroups.push_back(scene.DatabaseID());
+        if (m_runDepth == 0)
+            m_orphanCloser.schedule();
     }
     return pushSceneOnToStack(state, scene);
 }

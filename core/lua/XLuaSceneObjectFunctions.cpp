@@ -2,6 +2,7 @@
 // objects.
 
 #include "core/application/XScene.h"
+#include "core/lua/XLuaIndexArguments.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XObject.h"
@@ -96,6 +97,7 @@ int XLuaScript::XScene_GetSelectedObjectCount(LuaPlus::LuaState* state)
 int XLuaScript::XScene_GetSelectedObject(LuaPlus::LuaState* state)
 {
     XScene& scene = XSceneFromStack(state, 1);
+    refuseIndexOutOfRange(state, 2);
     int position = 1;
     extractLuaArguments(state, true, position);
     return pushObjectOnToStack(state, scene.Selection().Object(position - 1));

@@ -2,6 +2,7 @@
 // in Lua, 0 to 3 in the scene), the active tool and the edit mode.
 
 #include "core/application/XScene.h"
+#include "core/lua/XLuaIndexArguments.h"
 #include "core/lua/XLuaScript.h"
 
 namespace KQX {
@@ -12,6 +13,7 @@ int XLuaScript::viewportArgument(LuaPlus::LuaState* state)
 {
     // A missing number gives -1; the scene takes every index outside 0 to 3
     // as its active viewport.
+    refuseIndexOutOfRange(state, 2);
     int number = 0;
     extractLuaArguments(state, true, number);
     return number - 1;
@@ -50,6 +52,7 @@ int XLuaScript::namedViewportOperation(LuaPlus::LuaState* state, XScene& (XScene
 {
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring name;
+    refuseIndexOutOfRange(state, 3);
     int number = 0;
     extractLuaArguments(state, true, name, number);
     (scene.*operation)(name, number - 1);
@@ -106,6 +109,7 @@ int XLuaScript::XScene_IsObjectTypeShown(LuaPlus::LuaState* state)
 {
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring type;
+    refuseIndexOutOfRange(state, 3);
     int number = 0;
     extractLuaArguments(state, true, type, number);
     return pushBooleanOnToStack(state, scene.IsObjectTypeShown(type, number - 1));

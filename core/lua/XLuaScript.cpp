@@ -85,6 +85,7 @@ int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile)
     // test) the block falls on the undefined database, where it does nothing.
     XApplication* application = XApplication::Existing();
     XDatabase& target = application && application->SceneCount() > 0 ? application->ActiveScene() : XDatabase::Undefined;
+    closeOrphanUndoGroups(); // before this run's block, which they would hold
     XChangeBlock block(target, L"Execute Lua Script", true);
     const UndoGroupRun undoGroups(*this); // closes before the block
     std::wstring error;

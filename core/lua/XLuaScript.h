@@ -51,6 +51,7 @@
 #include "platform/kqutils/Point2D.h"
 #include "platform/kqutils/Vector.h"
 #include "platform/luaplus/LuaObject.h"
+#include "widgets/mainloop/AppMainLoopClients.h"
 
 #include <array>
 #include <map>
@@ -729,6 +730,34 @@ private:
     /// The undo groups the current run opened and has not closed, by the
     /// database id of their scene, innermost last.
     std::vector<int> m_openUndoGroups;
+
+    /// Ends the blocks of m_openUndoGroups, innermost first, and empties it.
+    void closeOpenUndoGroups();
+    /// The same outside any run: the groups are those Lua the host did not
+    /// run left open.
+    void closeOrphanUndoGroups();
+    /// Closes, on the next main-loop tick, the undo groups that Lua running
+    /// outside any run of the host (an idle or timer callback, a function
+    /// called by name) left open (XLuaSceneFunctions.cpp).
+    class OrphanGroupCloser : public wxUtils::AppMainLoopTimerClient {
+    public:
+        explicit OrphanGroupCloser(XLuaScript& host) : m_host(host) {}
+        ~OrphanGroupCloser() override;
+        OrphanGroupCloser(const OrphanGroupCloser&) = delete;
+        OrphanGroupCloser& operator=(const OrphanGroupCloser&) = delete;
+        /// Joins the main loop's timer clients until the next tick.
+        void schedule();
+        void onAppMainLoopTick(unsigned int count, float elapsedMs) override;
+        unsigned int getAppMainLoopTickPriority() const override { return 0; }
+
+    private:
+        void leaveLoop();
+        XLuaScript& m_host;
+        bool m_scheduled = false;
+    };
+    /// Runs of this host under way, nested ones included.
+    int m_runDepth = 0;
+    OrphanGroupCloser m_orphanCloser{*this};
 };
 
 } // namespace KQX

@@ -76,7 +76,11 @@ XKeyframe XAttribute::SetKeyframe()
         return XKeyframe();
     if (XTransform(Object()).SetRotationKeyframe(*this))
         return XKeyframe();
-    const float time = XApplication::Instance().ActiveScene().SceneSettings().Time().Float();
+    // The time of the scene the attribute belongs to, which need not be the
+    // active one.
+    const XScene& owner = XSceneObject(Object()).Scene();
+    const XScene& scene = &owner == &XScene::Undefined ? XApplication::Instance().ActiveScene() : owner;
+    const float time = scene.SceneSettings().Time().Float();
     const bool real = IsFloat() || IsDouble();
     const float value = IsBool()   ? (Boolean() ? 1.0f : 0.0f)
                         : real     ? Float()

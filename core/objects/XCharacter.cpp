@@ -162,7 +162,7 @@ void XCharacter::disconnectInternalConstraints()
 
 void XCharacter::initializeSimulatedAnimation()
 {
-    const float rate = XApplication::Instance().ActiveScene().SceneSettings().SimulationRate().Float();
+    const float rate = Scene().SceneSettings().SimulationRate().Float();
     for (const XObject& object : physicsJoints()) {
         XTransform joint(object);
         joint.ClearAnimation();

@@ -34,12 +34,13 @@ XTransform rotatedTransform(XObject& object)
 
 } // namespace
 
-void XJointController::onRotateToolRunObject(XScene&, XObject& object, const XVector3& axis, float angle)
+void XJointController::onRotateToolRunObject(XScene& scene, XObject& object, const XVector3& axis, float angle)
 {
     XJoint joint(rotatedTransform(object));
     if (!joint.IsValid())
         return;
-    if (joint.Name() != XScene::OriginName)
+    // The scene's origin stays put; a joint the user named "Scene" turns.
+    if (joint != scene.Origin())
         joint.WorldRotateByAxisAngle(axis, angle);
     XJointLimit limit = joint.JointLimit();
     if (limit.IsValid() && (AutoRotateJointLimits().Boolean() || limit.LimitType().Enumeration() == XJointLimit::HingeLimit))

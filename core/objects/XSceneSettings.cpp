@@ -77,6 +77,11 @@ void XSceneSettings::onInitialize()
     XTypedObject::onInitialize();
     // The class names its own objects: no renaming rule applies.
     SetName(DefaultName, true);
+    WriteDefaults();
+}
+
+XSceneSettings& XSceneSettings::WriteDefaults()
+{
     const auto setFloat = [this](unsigned index, float value) { writeNodeValue<db::FloatAttribute>(*this, index, value); };
     const auto setEnum = [this](unsigned index, int value) { writeNodeValue<db::EnumAttribute>(*this, index, value); };
     const auto setInt = [this](unsigned index, int value) { writeNodeValue<db::IntAttribute>(*this, index, value); };
@@ -103,6 +108,7 @@ void XSceneSettings::onInitialize()
     setString(Index::EndScript);
     setEnum(Index::ScriptingLanguage, DefaultScriptingLanguage);
     setEnum(Index::ActiveTool, DefaultActiveTool);
+    return *this;
 }
 
 } // namespace KQX

@@ -126,6 +126,10 @@ public:
 
     /// 1 / SimulationRate for a positive rate, else 1 / 60.
     float SimulationTimeStep() const;
+    /// Writes the defaults above into the object's attributes (those
+    /// onInitialize writes), whether or not the database registered the
+    /// class's definition.
+    XSceneSettings& WriteDefaults();
 
 protected:
     /// False for the system settings object; otherwise the scene object's

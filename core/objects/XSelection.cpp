@@ -126,7 +126,24 @@ void editSubObjects(XSelection& selection, Change change)
     writeNodeValue<db::IntArrayAttribute>(selection, sg::GroupNode::SubEntities, indices);
 }
 
-// Candidates of the hierarchy walk.
+// Candidates of the hierarchy walk and of selecting all.
+
+/// The scene's hidden origin, its grid and its four viewport cameras, which
+/// the user neither sees in the hierarchy nor may edit: selecting all and
+/// the hierarchy walks never reach them, so that an edit of the selection
+/// that follows (delete, group) meets only the user's own objects.
+bool isFixedObject(const XObject& object)
+{
+    const XScene& scene = XSceneObject(object).Scene();
+    return object == scene.Origin() || object == scene.Grid() || object == scene.PerspectiveCamera() ||
+           object == scene.TopCamera() || object == scene.FrontCamera() || object == scene.SideCamera();
+}
+
+/// A valid object that supports selection and is none of the fixed ones.
+bool reachable(const XObject& object)
+{
+    return object.IsValid() && XSceneObject(object).SupportsSelection() && !isFixedObject(object);
+}
 
 /// The first sibling after (`forward`) or before the object that supports
 /// selection, siblings wrapping around, stopping at the object itself;
@@ -137,7 +154,7 @@ XObject selectableSibling(const XObject& object, bool forward)
         return XObject();
     const auto step = [forward](const XObject& from) { return forward ? from.Next() : from.Previous(); };
     XObject candidate = step(object);
-    while (candidate.IsValid() && !XSceneObject(candidate).SupportsSelection() && candidate != object)
+    while (candidate.IsValid() && !reachable(candidate) && candidate != object)
         candidate = step(candidate);
     return candidate;
 }
@@ -350,7 +367,8 @@ XSelection& XSelection::SelectAll()
     KQutils::Vector<XObject> objects;
     Database().Objects(XTransform::TypeID, SupportsObjectType, objects);
     for (const XObject& object : objects)
-        edit.append(XTransform(object));
+        if (!isFixedObject(object))
+            edit.append(XTransform(object));
     Database().Objects(XPrimitive::TypeID, SupportsObjectType, objects);
     for (const XObject& object : objects)
         edit.append(XShape(object));
@@ -447,7 +465,7 @@ XSelection& XSelection::walkHierarchy(XObject (*candidateOf)(const XObject& obje
     bool found = false;
     for (const XObject& object : objects) {
         const XObject candidate = candidateOf(object);
-        if (!candidate.IsValid() || !XSceneObject(candidate).SupportsSelection())
+        if (!reachable(candidate))
             continue;
         if (!found)
             edit.clear();

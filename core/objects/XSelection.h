@@ -130,7 +130,7 @@ public:
     XSelection& Select(const std::vector<std::wstring>& paths);
     XSelection& Select(const KQutils::Vector<XObject>& objects);
     /// Clears, then appends every transform, then every shape, in database
-    /// order.
+    /// order; the scene's origin, grid and four viewport cameras stay out.
     XSelection& SelectAll();
     /// Clears, then appends every object of the type by the mode.
     XSelection& SelectByType(const std::wstring& type, XComparisonMode mode);
@@ -148,7 +148,8 @@ public:
     /// In object mode: replaces each selected object by its first child,
     /// its parent, its previous or its next selectable sibling (siblings
     /// wrap around). Objects without such a candidate drop out once any
-    /// candidate was found; without any, the selection stays.
+    /// candidate was found; without any, the selection stays. The scene's
+    /// origin, grid and viewport cameras are never candidates.
     XSelection& SelectChild();
     XSelection& SelectParent();
     XSelection& SelectPrevious();

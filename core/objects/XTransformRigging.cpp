@@ -169,10 +169,18 @@ XCharacter XTransform::Characterize()
     XTransform physics(character.CreateObject(XPhysicsCharacter::TypeID));
     kinematics.SetColour(XJoint::DefaultBoneColour);
     physics.SetColour(XPhysicsJoint::DefaultColour);
-    if (SupportsType(XPhysicsJoint::TypeID))
+    if (SupportsType(XPhysicsJoint::TypeID)) {
         XTransform(FindAncestor(XPhysicsJoint::TypeID, IsObjectType)).SetParent(physics);
-    else
-        XTransform(FindAncestor(XTransform::TypeID, SupportsObjectType)).SetParent(kinematics);
+        return character;
+    }
+    // The topmost transform of the chain, below the scene's origin: the
+    // origin is a transform too, and would be the one asked to move (and
+    // refuse), leaving the chain loose and the character empty.
+    const XTransform origin = Scene().Origin();
+    XTransform top = *this;
+    for (XTransform parent(Parent()); parent.IsValid() && parent != origin; parent = XTransform(parent.Parent()))
+        top = parent;
+    top.SetParent(kinematics);
     return character;
 }
 

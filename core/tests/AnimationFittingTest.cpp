@@ -134,9 +134,15 @@ TEST_F(AnimationFittingTest, FittingRefusesWhatItCannotFit)
     EXPECT_FALSE(unsampled.FitSampledCurve(0, 0.01f, 10, 10, 2));
     EXPECT_EQ(logger.count(NotSampled), 1);
 
+    // A curve without keys has nothing to sample or fit: it stays empty
+    // (resampling it made one key, fitting it after resampling two at one
+    // input).
     XAnimation empty = makeCurve({});
     empty.IsCurveSampled().SetBoolean(true);
     EXPECT_FALSE(empty.FitSampledCurve(0, 0.01f, 10, 10, 2));
+    EXPECT_FALSE(empty.FitSampledCurve(5, 0.01f, 10, 10, 2));
+    EXPECT_FALSE(empty.UniformSampling(5));
+    EXPECT_EQ(empty.KeyframeCount(), 0);
 
     XAnimation sampled = makeCurve({0, 1, 2}, {0, 3, 1});
     sampled.IsCurveSampled().SetBoolean(true);

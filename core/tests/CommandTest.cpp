@@ -7,6 +7,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/commands/XCommandClass.h"
 #include "core/commands/XAllCommands.h"
+#include "core/commands/XCommandCatalogue.h"
 #include "core/commands/XPlaybackCommands.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
@@ -120,6 +121,18 @@ TEST_F(CommandTest, AHandleOverTheOptionsRunsTheClassOfItsOptionsType)
     EXPECT_NE(dynamic_cast<const XCreatePrimitiveDef*>(app().Settings().ObjectDefinition(L"CreateShape")), nullptr);
     EXPECT_EQ(app().Settings().ObjectDefinition(L"CreatePrimitive"),
               app().Settings().ObjectDefinition(L"CreateShape"));
+}
+
+// Fault: the options node's class ran the shape command over no options,
+// making an invisible shape of size 0.
+TEST_F(CommandTest, TheClassOfAnOptionsNodeNamesNoCommand)
+{
+    const std::wstring last = app().LastCommandName();
+    EXPECT_FALSE(run(L"CreatePrimitive").IsValid());
+    EXPECT_TRUE(scenePaths().empty());
+    EXPECT_EQ(logger.count(L"RunCommand could not find command 'CreatePrimitive'"), 1);
+    EXPECT_EQ(app().LastCommandName(), last);
+    EXPECT_TRUE(run(L"CreateShape").IsValid()) << "the command's own name runs it";
 }
 
 TEST_F(CommandTest, DefinitionsUnregisterOnlyWithOneHandleLeft)

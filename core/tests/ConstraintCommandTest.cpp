@@ -199,6 +199,28 @@ TEST_F(ConstraintCommandTest, PoleVectorOfAChainIsTheShouldersChildAtTheElbowInA
     expectNear(first.WorldTranslation(), elbow.WorldTranslation(), "and follows the elbow");
 }
 
+// With the elbow turned, the pole's rotation is the elbow's (relative to the
+// shoulder) after the turn of the chain plane's normal onto Y: the normal
+// ends where the elbow's turn takes Y.
+TEST_F(ConstraintCommandTest, APoleVectorAtATurnedElbowTakesTheElbowsRotationAfterThePlaneTurn)
+{
+    XTransform(elbow).SetRotationEulerAngles(XVector3(0.3f, 0.2f, 0.5f));
+    select({shoulder, elbow, wrist});
+    const XPoleVector pole(run(L"CreatePoleVector"));
+    ASSERT_TRUE(pole.IsValid());
+    // The shoulder is not turned: positions relative to it are differences.
+    const KQP::Vector3 s = shoulder.WorldTranslation().AsVector();
+    KQP::Vector3 normal;
+    normal.cross(elbow.WorldTranslation().AsVector() - s, wrist.WorldTranslation().AsVector() - s);
+    normal.normalise();
+    XVector3 turnedNormal(normal);
+    turnedNormal.Rotate(pole.LocalMatrix().Matrix());
+    XVector3 turnedY(0.0f, 1.0f, 0.0f);
+    turnedY.Rotate(elbow.LocalMatrix().Matrix());
+    expectNear(turnedNormal, turnedY, "the normal goes where the elbow takes Y");
+    expectNear(pole.WorldTranslation(), elbow.WorldTranslation(), "at the elbow");
+}
+
 TEST_F(ConstraintCommandTest, PoleVectorOfTwoTransformsIsAReferencePoleUnderTheUpperOne)
 {
     XTransform(wrist).SetRotationEulerAngles(XVector3(0.0f, 0.0f, 0.7f));

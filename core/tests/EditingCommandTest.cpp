@@ -5,8 +5,11 @@
 #include "core/tests/RenderViewportProbe.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 
+#include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
+#include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSceneSettings.h"
@@ -93,6 +96,58 @@ TEST_F(EditingCommandTest, DeleteAndRemoveEmptyTheSelection)
         EXPECT_EQ(scene().Selection().Count(), 0);
         EXPECT_FALSE(a.IsValid());
         EXPECT_FALSE(b.IsValid());
+    }
+}
+
+// Fault: the climb to the chain's top went on to the scene's origin, which
+// refused to move: the chain stayed loose and the character empty.
+TEST_F(EditingCommandTest, CharacterizeGathersALooseChainUnderANewCharacter)
+{
+    XJoint hips(scene().CreateObject(XJoint::TypeID));
+    XJoint knee(scene().CreateObject(XJoint::TypeID, hips));
+    XJoint ankle(scene().CreateObject(XJoint::TypeID, knee));
+    hips.SetTranslation(XVector3(0, 1, 0));
+    select({ankle});
+    const int steps = undoSteps();
+    run(L"Characterize");
+    EXPECT_EQ(undoSteps(), steps + 1);
+    const XCharacter character = ankle.Character();
+    ASSERT_TRUE(character.IsValid());
+    const XObject kinematics = character.FindChildObject(XKinematicsCharacter::TypeID, IsObjectType);
+    EXPECT_EQ(hips.Parent(), kinematics) << "the chain's top joint";
+    EXPECT_EQ(knee.Parent(), hips);
+    EXPECT_TRUE(hips.WorldMatrix().Matrix().Translation() == XVector3(0, 1, 0));
+
+    select({knee});
+    run(L"Characterize");
+    KQutils::Vector<XObject> characters;
+    scene().Objects(XCharacter::TypeID, IsObjectType, characters);
+    EXPECT_EQ(characters.size(), 1u) << "a joint of a character makes no other";
+}
+
+TEST_F(EditingCommandTest, HierarchyEditsOfTheSelectionAreOneUndoStepEach)
+{
+    for (const wchar_t* name : {L"Group", L"Delete", L"Remove", L"Parent"}) {
+        SCOPED_TRACE(KQutils::wstringToString(name));
+        XTransform a, b, c;
+        {
+            XChangeBlock block(scene(), L"make");
+            a = transform(L"a");
+            b = transform(L"b");
+            c = transform(L"c");
+            XTransform(scene().CreateObject(XTransform::TypeID, a)).SetName(L"child");
+            select({a, b, c});
+        }
+        const std::vector<std::wstring> before = scenePaths();
+        const int steps = undoSteps();
+        run(name);
+        EXPECT_NE(scenePaths(), before) << "the command changed the hierarchy";
+        EXPECT_EQ(undoSteps(), steps + 1);
+        scene().Undo();
+        EXPECT_EQ(scenePaths(), before) << "one undo takes it all back";
+        XChangeBlock block(scene(), L"clear");
+        for (XTransform made : {a, b, c})
+            made.Delete();
     }
 }
 

@@ -226,6 +226,27 @@ TEST_F(IKRigTest, BindPoseCommandsRecordAndDropPoses)
     }
 }
 
+TEST_F(IKRigTest, ClearLastIKBindPoseDropsTheNewestPoseAndKeepsTheEarlierOnes)
+{
+    const XIKSolver solver = createArmRig();
+    ASSERT_TRUE(solver.IsValid());
+    std::vector<XMatrix> recorded{lower.LocalMatrix().Matrix()};
+    for (const float angle : {0.3f, 0.6f}) {
+        lower.RotationZ().SetFloat(angle);
+        recorded.push_back(lower.LocalMatrix().Matrix());
+        select({solver});
+        run(L"SetIKBindPose");
+    }
+    ASSERT_EQ(solver.BindPoses().ArraySize(), 3);
+    ASSERT_FALSE(recorded[1].IsEqual(recorded[2], 1e-3f));
+    select({solver});
+    run(L"ClearLastIKBindPose");
+    ASSERT_EQ(solver.BindPoses().ArraySize(), 2);
+    for (int pose = 0; pose < 2; ++pose)
+        EXPECT_TRUE(solver.BindPoses().Attribute(pose).Matrix(2).IsEqual(recorded[std::size_t(pose)], 1e-5f))
+            << "pose " << pose << " kept";
+}
+
 TEST_F(IKRigTest, SetEndEffectorsMakesARiggedJointPrimaryWithoutANewHandle)
 {
     const XIKSolver solver = createArmRig();
@@ -286,6 +307,7 @@ TEST_F(IKRigTest, PoleVectorPairsNestTwoPoleVectorRunsInOneUndoStep)
     run(L"SetIKPoleVectorPairs");
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(app().LastCommandName(), L"SetIKPoleVectorPairs") << "the pole vectors it ran inside are not the user's";
     const XPoleVector control(upper.Child(L"lower_controlPole"));
     const XPoleVector reference(character.Child(L"lower_referencePole"));
     ASSERT_TRUE(control.IsValid());

@@ -59,6 +59,61 @@ TEST_F(JointControllerTest, AHingeLimitTurnsWithItsJointWhateverTheOption)
     }
 }
 
+// Turning a limit with its own controller: a hinge (or any limit with the
+// option on) keeps its moving frame turning with it, re-expressed in the
+// joint's space; otherwise the moving offset stays.
+TEST_F(JointControllerTest, ALimitTurnedByItsControllerTakesItsMovingFrameAlongWhenAsked)
+{
+    struct Case {
+        const char* what;
+        int limitType;
+        bool option;
+        bool movingTurns;
+    };
+    for (const Case& c : std::vector<Case>{{"hinge, option off", 1, false, true},
+                                           {"ball and socket, option off", 0, false, false},
+                                           {"ball and socket, option on", 0, true, true}}) {
+        SCOPED_TRACE(c.what);
+        XJoint knee(scene().CreateObject(XJoint::TypeID));
+        knee.SetRotationEulerAngles(XVector3(0.4f, 0.0f, 0.3f));
+        XJointLimit limit = knee.CreateJointLimit();
+        limit.LimitType().SetEnumeration(c.limitType);
+        limit.MovingOffsetX().SetFloat(0.2f);
+        const auto movingInWorld = [&] {
+            XMatrix moving = limit.MovingOffsetMatrix().Matrix();
+            moving.Multiply(knee.WorldMatrix().Matrix());
+            return moving;
+        };
+        XMatrix expected = movingInWorld();
+        const XMatrix fixedBefore = limit.WorldMatrix().Matrix();
+        XObjectController* controller = scene().FindObjectController(limit);
+        ASSERT_NE(controller, nullptr);
+        XJointLimitController(*controller).RotateMovingFrameOffset().SetBoolean(c.option);
+        XObject object = limit;
+        controller->onRotateToolRun(scene(), object, XVector3(0, 1, 0), 0.5f);
+        if (c.movingTurns)
+            expected.RotateByAxisAngle(XVector3(0, 1, 0), 0.5f);
+        EXPECT_TRUE(movingInWorld().IsRotationEqual(expected, 1e-4f));
+        EXPECT_FALSE(limit.WorldMatrix().Matrix().IsRotationEqual(fixedBefore, 1e-3f)) << "the limit itself turns";
+        knee.Delete();
+    }
+}
+
+// The controller keeps the scene's origin still: it once compared the name,
+// so a joint the user called "Scene" would not turn.
+TEST_F(JointControllerTest, AJointNamedLikeTheOriginTurns)
+{
+    XJoint hips(scene().CreateObject(XJoint::TypeID));
+    XJoint joint(scene().CreateObject(XJoint::TypeID, hips));
+    joint.SetName(XScene::OriginName);
+    ASSERT_EQ(joint.Name(), XScene::OriginName);
+    XObjectController* controller = scene().FindObjectController(joint);
+    ASSERT_NE(controller, nullptr);
+    XObject object = joint;
+    controller->onRotateToolRun(scene(), object, XVector3(0, 0, 1), 0.5f);
+    EXPECT_NEAR(joint.RotationZ().Float(), 0.5f, 1e-5f);
+}
+
 TEST_F(JointControllerTest, ScalingAPhysicsLimitScalesTheCachedAngles)
 {
     XPhysicsJointLimit limit(scene().CreateObject(XPhysicsJointLimit::TypeID));

@@ -12,6 +12,8 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/tests/PythonProbe.h"
+#include "core/seams/MainLoop.h"
+#include "widgets/mainloop/AppMainLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,80 @@ TEST_F(LuaSceneFunctionsTest, UndoGroupsArePairedPerRun)
         EXPECT_FLOAT_EQ(settings().Time().Float(), 0.0f) << label;
         EXPECT_FLOAT_EQ(settings().EndTime().Float(), 0.5f) << label;
     }
+}
+
+TEST_F(LuaSceneFunctionsTest, AGroupAroundLuaThatRunsOtherLuaIsOneStep)
+{
+    // The group's script loads scripts (each a run of its own) and raises
+    // the scene's handlers by its edits: all of it undoes at once.
+    const std::wstring scripts = folder() + L"/grouped/";
+    std::filesystem::create_directories(std::filesystem::path(scripts));
+    std::ofstream(std::filesystem::path(scripts + L"one.lua")) << "S:setPlaybackEndTime(30)\n";
+    ASSERT_EQ(app().LuaScript().RunScript(L"S:setTime(0):setEndTime(12):setPlaybackEndTime(12)"), 0);
+    ASSERT_EQ(run(L"handled = 0; S:addEventHandler('OnSceneChanged', function() handled = handled + 1 end)"), L"");
+    const int steps = scene().SceneGraph()->getUndoStackSize();
+    ASSERT_EQ(app().LuaScript().RunScript(L"S:beginUndo():setTime(24):reloadScripts('" + scripts +
+                                          L"'):setEndTime(48):endUndo('all')"),
+              0);
+    EXPECT_FLOAT_EQ(settings().PlaybackEndTime().Float(), 1.25f);
+    EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), steps + 1);
+    EXPECT_GE(number(L"handled"), 1.0);
+    ASSERT_EQ(run(L"S:undo()"), L"");
+    EXPECT_FLOAT_EQ(settings().Time().Float(), 0.0f);
+    EXPECT_FLOAT_EQ(settings().EndTime().Float(), 0.5f);
+    EXPECT_FLOAT_EQ(settings().PlaybackEndTime().Float(), 0.5f);
+}
+
+/// The main loop with its tick driven by the test.
+class DrivenMainLoop : public wxUtils::AppMainLoop {
+public:
+    using AppMainLoop::onMultimediaTimerTick;
+};
+
+TEST_F(LuaSceneFunctionsTest, GroupsLeftOpenOutsideAnyRunCloseAtTheNextTickOrRun)
+{
+    // run() is Lua that the host does not run, as the framework runs an idle
+    // or timer callback or a function by name: a group it leaves open closes
+    // on the next main-loop tick, so later edits get undo steps again.
+    const auto steps = [this] { return scene().SceneGraph()->getUndoStackSize(); };
+    DrivenMainLoop loop;
+    MainLoopEntry() = &loop;
+    ASSERT_EQ(app().LuaScript().RunScript(L"S:setTime(0):setEndTime(12)"), 0);
+    const int before = steps();
+    EXPECT_EQ(run(L"S:beginUndo():setTime(24)"), L"");
+    EXPECT_EQ(steps(), before) << "the group is still open";
+    loop.onMultimediaTimerTick(1);
+    EXPECT_EQ(steps(), before + 1);
+    ASSERT_EQ(app().LuaScript().RunScript(L"S:setEndTime(48)"), 0);
+    EXPECT_EQ(steps(), before + 2) << "a later edit is a step of its own";
+    MainLoopEntry() = nullptr;
+
+    // Without a loop the next run of the host closes the group first, so
+    // the run's edits stay a step of their own.
+    EXPECT_EQ(run(L"S:beginUndo():setTime(12)"), L"");
+    ASSERT_EQ(app().LuaScript().RunScript(L"S:setEndTime(96)"), 0);
+    EXPECT_EQ(steps(), before + 4);
+    ASSERT_EQ(run(L"S:undo()"), L"");
+    EXPECT_FLOAT_EQ(settings().EndTime().Float(), 2.0f);
+    EXPECT_FLOAT_EQ(settings().Time().Float(), 0.5f) << "the group's edit is the step before";
+}
+
+TEST_F(LuaSceneFunctionsTest, IndexNumbersBeyondAnIntAreRefused)
+{
+    FourViewportProbes window(scene());
+    EXPECT_EQ(run(L"S:setActiveViewport(2):setActiveCamera('kept', 3)"), L"");
+    const wchar_t* calls[] = {
+        L"S:setActiveViewport(2^32 + 3)", L"S:setActiveViewport(2^31)",       L"S:setActiveViewport(0/0)",
+        L"S:activeCamera(2^32 + 3)",      L"S:setActiveCamera('c', 2^32 + 3)", L"S:displayMode(-2^31)",
+        L"S:isObjectTypeShown('Joint', 2^40)", L"S:selectedObject(2^32 + 1)", L"S:selectedObject(-2^53)",
+    };
+    for (const wchar_t* call : calls) {
+        const std::string label = KQutils::wstringToString(call);
+        EXPECT_NE(run(call).find(L"index out of range"), std::wstring::npos) << label;
+        EXPECT_EQ(scene().ActiveViewportIndex(), 1) << label;
+        EXPECT_EQ(scene().ActiveCamera(2), L"kept") << label;
+    }
+    EXPECT_EQ(run(L"S:setActiveViewport(2^31 - 1)"), L"") << "the largest int is a number like others";
 }
 
 TEST_F(LuaSceneFunctionsTest, ViewportsAreNumberedFromOne)
@@ -391,12 +467,15 @@ TEST_F(LuaSceneObjectFunctionsTest, SelectingByObjectTableOrPaths)
 }
 
 /// The Lua call of one editing function: "{J}" stands for the object table
-/// of the first joint, "{A}" and "{B}" for the two joints' paths.
+/// of the first joint, "{A}" and "{B}" for the two joints' paths, "{D}" for
+/// the table of a deleted joint and "{N}" for the invalid-object table.
 std::wstring editCall(std::wstring call, const XObject& first, const XObject& second)
 {
     const std::pair<std::wstring, std::wstring> slots[] = {{L"{A}", L"'" + first.Path() + L"'"},
                                                            {L"{B}", L"'" + second.Path() + L"'"},
-                                                           {L"{J}", L"J"}};
+                                                           {L"{J}", L"J"},
+                                                           {L"{D}", L"D"},
+                                                           {L"{N}", L"S:object('no|such|path')"}};
     for (const auto& [slot, text] : slots)
         for (std::size_t at = call.find(slot); at != std::wstring::npos; at = call.find(slot))
             call.replace(at, slot.size(), text);
@@ -407,19 +486,32 @@ TEST_F(LuaSceneObjectFunctionsTest, EditingByObjectTablePathOrSelection)
 {
     // Every case starts with a parent P, and two joints under P (for
     // unparent) or at the top (for the others), both selected: only the
-    // selection form may touch the second.
+    // selection form may touch the second. An object table that names no
+    // object is refused, and never stands for the selection.
     struct Case {
         const wchar_t* call;
         bool firstChanged;
         bool secondChanged;
-        bool refused; // with "Invalid scene ID", before anything changes
+        const wchar_t* refusal; // the error raised before anything changes
     };
     const Case forms[] = {
-        {L"({J}{T})", true, false, false},
-        {L"({A}{T})", true, false, false},
-        {L"(''{T})", true, true, false},
-        {L"({ {A}, {B} }{T})", false, false, true},
+        {L"({J}{T})", true, false, nullptr},
+        {L"({A}{T})", true, false, nullptr},
+        {L"(''{T})", true, true, nullptr},
+        {L"({ {A}, {B} }{T})", false, false, L"Invalid scene ID"},
+        {L"({D}{T})", false, false, L"Invalid object ID"},
+        {L"({N}{T})", false, false, L"Invalid object ID"},
     };
+    {
+        XObject gone;
+        {
+            XChangeBlock block(scene(), L"make");
+            gone = scene().CreateObject(XJoint::TypeID);
+        }
+        pushObjectGlobal(L"D", gone);
+        XChangeBlock block(scene(), L"delete");
+        gone.Delete();
+    }
     struct Function {
         const wchar_t* name;
         bool under; // the joints start under P
@@ -457,8 +549,10 @@ TEST_F(LuaSceneObjectFunctionsTest, EditingByObjectTablePathOrSelection)
             const std::string label = KQutils::wstringToString(call);
 
             const std::wstring error = run(call);
-            EXPECT_EQ(error.find(L"Invalid scene ID") != std::wstring::npos, form.refused)
-                << label << ": " << KQutils::wstringToString(error);
+            if (form.refusal)
+                EXPECT_NE(error.find(form.refusal), std::wstring::npos) << label << ": " << KQutils::wstringToString(error);
+            else
+                EXPECT_EQ(error, L"") << label;
             EXPECT_EQ(function.changed(first, parent), form.firstChanged) << label;
             EXPECT_EQ(function.changed(second, parent), form.secondChanged) << label;
             scene().Selection().Clear();

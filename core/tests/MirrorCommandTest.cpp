@@ -5,6 +5,7 @@
 #include "core/tests/CommandFixture.h"
 
 #include "core/creation/XMirror.h"
+#include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XDependencyObjects.h"
@@ -15,6 +16,7 @@
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
+#include "database/attributes/EnumAttribute.h"
 
 #include <algorithm>
 
@@ -124,6 +126,19 @@ TEST_F(MirrorCommandTest, TheChainIsReflectedAcrossThePlaneThroughItsParentWithL
         EXPECT_EQ(namesOf(spine.ChildObjects()), (Names{L"LeftArm"}));
         spine.Delete();
     }
+}
+
+TEST_F(MirrorCommandTest, ARightSourceGivesALeftCopy)
+{
+    XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
+    const XJoint rightArm = joint(L"RightArm", spine, XVector3(-0.3f, 0.1f, 0.0f));
+    joint(L"RightHand", rightArm, XVector3(-0.2f, 0.0f, 0.0f));
+    XSceneObject(rightArm).Select();
+    run(XMirror::TypeID);
+    const XJoint leftArm(spine.Child(L"LeftArm"));
+    ASSERT_TRUE(leftArm.IsValid());
+    EXPECT_TRUE(leftArm.Child(L"LeftHand").IsValid());
+    EXPECT_TRUE(leftArm.WorldMatrix().Matrix().IsEqual(reflectedAcross(rightArm.WorldMatrix().Matrix(), 0), 1e-4f));
 }
 
 TEST_F(MirrorCommandTest, TheSelectionDecidesTheSourceAndTheParent)
@@ -256,6 +271,44 @@ TEST_F(MirrorCommandTest, EveryJointLimitIsRebuiltMirroredWithItsTwistOffsetNega
     KQutils::Vector<XObject> limits;
     scene().Objects(XJointLimit::TypeID, IsObjectType, limits);
     EXPECT_EQ(limits.size(), 4u) << "the limits the copy brought are gone";
+}
+
+// An axis option outside its three choices (from a settings file or a
+// script) is taken as the nearest choice; it once reflected nothing and left
+// the limit frames reversed.
+TEST_F(MirrorCommandTest, AnAxisOptionOutsideItsChoicesIsClampedToThem)
+{
+    const struct {
+        int stored;
+        int used;
+    } cases[] = {{-4, XMatrix::MirrorX}, {9, XMatrix::MirrorZ}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "axis option " << c.stored);
+        XJoint spine = joint(L"spine", XObject(), XVector3(0, 1, 0));
+        buildArm(spine);
+        const XJointLimit model = arm.CreateJointLimit();
+        ASSERT_TRUE(model.IsValid());
+        // Written as a file or a script writes it: the attribute's own
+        // setters keep to the choices.
+        XAttribute axis = option(sg::MirrorOptions::WorldMirrorAxis);
+        auto* stored = dynamic_cast<db::EnumAttribute*>(axis.getAttribute());
+        ASSERT_NE(stored, nullptr);
+        stored->setValue(c.stored);
+        ASSERT_EQ(axis.Integer(), c.stored);
+        const XJoint mirror(mirrorOf(arm));
+        axis.SetEnumeration(XMatrix::MirrorX);
+        ASSERT_TRUE(mirror.IsValid());
+        const XJointLimit copy = mirror.JointLimit();
+        ASSERT_TRUE(copy.IsValid());
+        XMatrix expected = model.WorldMatrix().Matrix();
+        expected.Mirror(c.used, XMatrix::MirrorZ);
+        EXPECT_TRUE(copy.WorldMatrix().Matrix().IsEqual(expected, 1e-4f)) << "the fixed frame is reflected";
+        XMatrix expectedJoint = arm.WorldMatrix().Matrix();
+        expectedJoint.Mirror(c.used, XMatrix::MirrorZ);
+        EXPECT_TRUE(mirror.WorldMatrix().Matrix().IsEqual(expectedJoint, 1e-4f)) << "the joint is reflected";
+        XChangeBlock block(scene(), L"clear");
+        spine.Delete();
+    }
 }
 
 TEST_F(MirrorCommandTest, TheJointLimitModeTurnsTheFrameAboutItsAxisAndTheMovingOffsetAboutY)

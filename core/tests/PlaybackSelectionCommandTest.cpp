@@ -129,6 +129,21 @@ TEST_F(PlaybackSelectionCommandTest, FrameCommandsStopPlaybackThenMoveWithinTheR
     }
 }
 
+TEST_F(PlaybackSelectionCommandTest, ACommandRunDuringPlaybackIsAnUndoStepOfItsOwn)
+{
+    scene().Play();
+    ASSERT_TRUE(scene().IsPlaying());
+    const int steps = undoSteps();
+    const XObject made = run(L"CreateTransform");
+    ASSERT_TRUE(made.IsValid());
+    scene().onAppMainLoopTick(1, 16.0f);
+    EXPECT_TRUE(scene().IsPlaying()) << "the command does not stop playback";
+    scene().Stop();
+    EXPECT_EQ(undoSteps(), steps + 1);
+    scene().Undo();
+    EXPECT_FALSE(made.IsValid()) << "one undo takes the command back";
+}
+
 TEST_F(PlaybackSelectionCommandTest, SelectAllTakesTransformsThenShapesInOneStep)
 {
     const XObject box = run(L"CreateShape");
@@ -179,6 +194,58 @@ TEST_F(PlaybackSelectionCommandTest, SelectionWalksFollowTheHierarchyButNotInSub
         run(walk);
         EXPECT_EQ(selected(), middle) << KQutils::wstringToString(walk);
     }
+}
+
+// The scene's origin, grid and four viewport cameras are hidden from the user:
+// no selection command reaches them, so what follows a "SelectAll" (delete,
+// group) meets only the user's own objects.
+TEST_F(PlaybackSelectionCommandTest, SelectionCommandsNeverReachTheOriginGridOrViewportCameras)
+{
+    const std::vector<XObject> fixed{scene().Origin(),    scene().Grid(),        scene().PerspectiveCamera(),
+                                     scene().TopCamera(), scene().FrontCamera(), scene().SideCamera()};
+    const auto holdsFixed = [&](const std::vector<XObject>& objects) {
+        return std::any_of(objects.begin(), objects.end(), [&](const XObject& object) {
+            return std::find(fixed.begin(), fixed.end(), object) != fixed.end();
+        });
+    };
+    const XObject first = run(L"CreateTransform");
+    run(L"ClearSelection");
+    const XObject second = run(L"CreateTransform");
+    ASSERT_EQ(selected(), std::vector<XObject>{second});
+
+    run(L"SelectParent");
+    EXPECT_EQ(selected(), std::vector<XObject>{second}) << "a top-level object keeps the selection";
+    for (const wchar_t* walk : {L"SelectNext", L"SelectPrevious", L"SelectNext", L"SelectNext"}) {
+        run(walk);
+        const std::vector<XObject> now = selected();
+        EXPECT_FALSE(holdsFixed(now)) << KQutils::wstringToString(walk);
+        ASSERT_EQ(now.size(), 1u) << KQutils::wstringToString(walk);
+        EXPECT_TRUE(now[0] == first || now[0] == second) << KQutils::wstringToString(walk);
+    }
+
+    run(L"SelectAll");
+    EXPECT_EQ(selected(), (std::vector<XObject>{first, second}));
+    logger.lines.clear();
+    std::vector<XObject> fixedParents;
+    for (const XObject& object : fixed)
+        fixedParents.push_back(object.Parent());
+    const int steps = undoSteps();
+    run(L"Group");
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(first.Parent(), second.Parent());
+    EXPECT_EQ(first.Parent().Name(), L"group");
+    for (std::size_t k = 0; k < fixed.size(); ++k)
+        EXPECT_EQ(fixed[k].Parent(), fixedParents[k]) << fixed[k].Name() << " stays where it was";
+    scene().Undo();
+    run(L"SelectAll");
+    EXPECT_EQ(selected(), (std::vector<XObject>{first, second}));
+    logger.lines.clear();
+    run(L"Delete");
+    EXPECT_FALSE(first.IsValid());
+    EXPECT_FALSE(second.IsValid());
+    for (const XObject& object : fixed)
+        EXPECT_TRUE(object.IsValid()) << object.Name();
+    EXPECT_EQ(logger.countContaining(L"does not support deletion"), 0) << "no refusal is logged";
 }
 
 } // namespace playback_selection_command_test

@@ -236,6 +236,31 @@ TEST_F(RetargetingTest, ATargetFollowsTheSourceOnEvaluation)
     }
 }
 
+// Fault: the held frame stayed cut for good (and was saved so): a character
+// once used as a target could no longer be a source whose limit edits flow
+// into its parameters.
+TEST_F(RetargetingTest, DetachGivesATargetsLimitFrameItsInputBack)
+{
+    XJointLimit limit = target.arm.CreateJointLimit();
+    ASSERT_TRUE(limit.IsValid());
+    ASSERT_TRUE(runWith(L"RetargetAttach", {source.character, target.character}).IsValid());
+    ASSERT_FALSE(paramsOf(target.arm).Parameters().Attribute(LimitFrame).IsConnectedInput()) << "held while driven";
+    const int beforeDetach = undoSteps();
+    EXPECT_FALSE(runWith(L"RetargetDetach", {source.character}).IsValid());
+    const XAttribute released = paramsOf(target.arm).Parameters().Attribute(LimitFrame);
+    EXPECT_TRUE(released.InputAttribute() == limit.LocalMatrix());
+
+    // The former target as a source: its limit edits reach its parameters.
+    const Skeleton third = skeleton(scene(), L"third", 3.0f);
+    ASSERT_TRUE(runWith(L"RetargetAttach", {target.character, third.character}).IsValid());
+    limit.SetRotationEulerAngles(XVector3(0, 0, 0.5f));
+    EXPECT_TRUE(sameMatrix(released.Matrix(), limit.LocalMatrix().Matrix()));
+    while (undoSteps() > beforeDetach)
+        scene().Undo();
+    EXPECT_FALSE(paramsOf(target.arm).Parameters().Attribute(LimitFrame).IsConnectedInput())
+        << "undoing the detach holds the frame again";
+}
+
 TEST_F(RetargetingTest, DetachIsKeyedOnTheSourceAndKeepsTheParameters)
 {
     struct Case {

@@ -1,6 +1,9 @@
 #include "core/tests/CoreTestSupport.h"
 
+#include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XSceneSettings.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <cstdlib>
@@ -104,6 +107,65 @@ TEST_F(SettingsFileTest, FailedSaveReportsFalseAndKeepsThePreviousFile)
         EXPECT_FALSE(saved);
         EXPECT_EQ(readFile(path), "previous");
     }
+}
+
+class SceneSettingsFileTest : public SettingsFileTest {
+protected:
+    /// Settings saved with the "SceneSettings" node removed and, unless
+    /// `replacement` is empty, a node of that node type in its place.
+    std::wstring saveWithSceneSettingsNode(const std::wstring& path, const std::wstring& replacement)
+    {
+        app().Settings().New();
+        XSceneGraph& graph = *app().Settings().SceneGraph();
+        {
+            XChangeBlock block(app().Settings(), L"remove");
+            graph.DeleteNode(graph.Node(L"|SceneSettings"));
+        }
+        if (!replacement.empty())
+            makeNode(app().Settings(), L"SceneSettings", nullptr, replacement);
+        makeNode(app().Settings(), L"Translate");
+        EXPECT_TRUE(app().SaveSettings(path));
+        return path;
+    }
+};
+
+// Fault: new settings took the node's defaults (end time 0, simulation rate
+// 0, no gravity), and a "SceneSettings" node of another type was bound, so
+// that the plug-in list written into it was lost.
+TEST_F(SceneSettingsFileTest, SceneSettingsMissingOrOfAnotherTypeGetTheDefaults)
+{
+    for (const wchar_t* replacement : {L"", L"Node"}) {
+        SCOPED_TRACE(KQutils::wstringToString(replacement));
+        logger.lines.clear();
+        const std::wstring path = saveWithSceneSettingsNode(folder() + L"odd.xml", replacement);
+        ASSERT_TRUE(app().LoadSettings(path));
+        const XSceneSettings settings(app().Settings().SceneSettings());
+        ASSERT_TRUE(dynamic_cast<sg::SceneSettingsNode*>(settings.getNode()));
+        EXPECT_EQ(settings.Name(), L"SceneSettings");
+        EXPECT_FLOAT_EQ(settings.EndTime().Float(), XSceneSettings::DefaultEndTime);
+        EXPECT_FLOAT_EQ(settings.SimulationRate().Float(), XSceneSettings::DefaultSimulationRate);
+        EXPECT_FLOAT_EQ(settings.GravityY().Float(), XSceneSettings::DefaultGravityY);
+        EXPECT_FLOAT_EQ(settings.FrameRate().Float(), XSceneSettings::DefaultFrameRate);
+        const bool replaced = *replacement != 0;
+        EXPECT_EQ(logger.countContaining(L"The settings node \"SceneSettings\" is a \"Node\""), replaced ? 1 : 0);
+        EXPECT_EQ(app().Settings().Object(L"|SceneSettings1").IsValid(), replaced) << "the odd node is kept aside";
+
+        // The plug-in list now survives a save and a load.
+        {
+            XChangeBlock block(app().Settings(), L"plugins");
+            XAttribute plugins = settings.Plugins();
+            ASSERT_TRUE(plugins.AddAttribute());
+            plugins.Attribute(0).Attribute(0).SetString(L"zrf.kdl");
+        }
+        ASSERT_TRUE(app().SaveSettings(path));
+        ASSERT_TRUE(app().LoadSettings(path));
+        const XAttribute plugins = XSceneSettings(app().Settings().SceneSettings()).Plugins();
+        ASSERT_EQ(plugins.ArraySize(), 1);
+        EXPECT_EQ(plugins.Attribute(0).Attribute(0).String(), L"zrf.kdl");
+    }
+    app().Settings().New();
+    EXPECT_FLOAT_EQ(XSceneSettings(app().Settings().SceneSettings()).EndTime().Float(), XSceneSettings::DefaultEndTime)
+        << "new settings too";
 }
 
 TEST_F(SettingsFileTest, SettingsFolderFollowsTheEnvironment)

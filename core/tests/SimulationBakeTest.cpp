@@ -4,6 +4,7 @@
 
 #include "core/tests/CommandFixture.h"
 
+#include "core/animation/XKeyframe.h"
 #include "core/animation/XTrajectory.h"
 #include "core/commands/XSimulationCommands.h"
 #include "core/database/XChangeBlock.h"

@@ -190,8 +190,19 @@ TEST_F(TrajectoryCommandTest, OversizedCountsArePassedOnAtTheirLimits)
     }
     XTrajectory uniform = makeSpiral();
     selectOnly({uniform});
+    logger.lines.clear();
+    XSampleTrajectoryUniformly(options(L"SampleTrajectoryUniformly")).SegmentsNum().SetInteger(20000);
     run(L"SampleTrajectoryUniformly");
     EXPECT_EQ(uniform.TranslationKeyframesArray().ArraySize(), Limits::Segments + 1);
+    // Every lowered count is named with the value used, once a run.
+    EXPECT_EQ(logger.count(L"The option SegmentsNum is 20000, more than 10000; 10000 is used."), 1);
+    logger.lines.clear();
+    run(L"FitTrajectory");
+    for (const wchar_t* lowered : {L"The option MaxRefinementIterationsNum is 2147483647, more than 16; 16 is used.",
+                                   L"The option MaxSamplesNumberToFit is 2147483647, more than 256; 256 is used.",
+                                   L"The option RefinementsStepsNum is 2147483647, more than 16; 16 is used."})
+        EXPECT_EQ(logger.count(lowered), 1) << KQutils::wstringToString(lowered);
+    EXPECT_EQ(logger.countContaining(L"PreprocessingNewSegmentsNum"), 0) << "a count within its limit is no news";
 }
 
 TEST_F(TrajectoryCommandTest, EditModeTogglesEnterTheTrajectoryModes)

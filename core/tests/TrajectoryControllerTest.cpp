@@ -15,6 +15,7 @@
 #include "core/objects/XTool.h"
 #include "scenegraph/scene/Scene.h"
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -76,6 +77,39 @@ protected:
 
     XObject object;
 };
+
+// The renderer's picks reach the selection through the select tool: in the
+// keys mode and in the timing-handles mode a pick replaces (0), adds (1) or
+// toggles (2) sub-objects, and the trajectory stays the selected object.
+TEST_F(TrajectoryControllerTest, TheSelectToolPicksKeysAndTimingHandlesInTheirEditModes)
+{
+    XTrajectory keys = makeRow();
+    XTrajectory timed;
+    makeTimedStraightPath(timed, XVector3(1, 0, 0));
+    struct Pick {
+        std::vector<int> subItems;
+        int mode;
+        std::vector<int> picked;
+    };
+    const std::vector<Pick> picks = {
+        {{2}, 0, {2}}, {{2, 3}, 2, {3}}, {{4}, 1, {3, 4}}, {{5, 1}, 0, {1, 5}}, {{-1}, 1, {1, 5}},
+    };
+    for (auto [t, mode] : {std::pair{keys, 1}, std::pair{timed, 2}}) {
+        SCOPED_TRACE(testing::Message() << "edit mode " << mode);
+        pick(t, mode, {});
+        ASSERT_EQ(scene().Selection().EditMode(), mode);
+        for (const Pick& p : picks) {
+            std::vector<int> items, subItems = p.subItems;
+            scene().onControllerReportSelection(nullptr, items, subItems, p.mode);
+            for (int s = 0; s < 7; ++s)
+                EXPECT_EQ(scene().Selection().IsSelectedSubObject(s),
+                          std::find(p.picked.begin(), p.picked.end(), s) != p.picked.end())
+                    << "sub-object " << s << " after a pick of mode " << p.mode;
+            EXPECT_EQ(scene().Selection().Count(), 1);
+            EXPECT_EQ(scene().Selection().Object(0), t);
+        }
+    }
+}
 
 TEST_F(TrajectoryControllerTest, WithoutDropOffOnlyThePickedKeyMovesWithItsPointsAndLoosePointsMoveAlone)
 {

@@ -85,6 +85,10 @@ TEST_F(TrajectoryFittingTest, RefusedSamplingChangesNothing)
         {"no refinements", [](XTrajectory& t) { return t.AdaptiveSampling(0.1f, 4, 3, 0); }},
         {"spline to spline", [](XTrajectory& t) { return t.ToSpline(); }},
         {"multi-fit of a spline", [](XTrajectory& t) { return t.FitSampledCurveTranslation(1, 1); }},
+        // The fitter's settings are refused before the path is resampled.
+        {"fit, negative tolerance", [](XTrajectory& t) { return t.FitSampledCurveTranslation(20, -1.0f, 10, 50, 2); }},
+        {"fit, no refinement", [](XTrajectory& t) { return t.FitSampledCurveTranslation(20, 0.01f, 0, 50, 2); }},
+        {"fit, one sample a segment", [](XTrajectory& t) { return t.FitSampledCurveTranslation(20, 0.01f, 10, 1, 2); }},
     };
     for (const auto& c : cases) {
         XTrajectory t = makeLinear(keys);
@@ -99,12 +103,20 @@ TEST_F(TrajectoryFittingTest, RefusedSamplingChangesNothing)
 
 TEST_F(TrajectoryFittingTest, AdaptiveSamplingOfAStraightPathTakesFullSteps)
 {
-    XTrajectory t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0)});
-    ASSERT_TRUE(t.AdaptiveSampling(0.01f, 4, 3, 2));
-    EXPECT_TRUE(t.IsTranslationCurveSampled().Boolean());
-    ASSERT_EQ(count(t), 5);
-    for (int k = 0; k < 5; ++k)
-        expectNear(position(t, k), XVector3(0.75f * k, 0, 0), 1e-4f);
+    // Segment counts whose step sums stay below 1 in floating point (ten
+    // steps of 0.1 end at 0.9999999999999999) once added a step of no
+    // length: the path ended with its last key twice.
+    for (int segments : {4, 3, 10, 49, 100}) {
+        SCOPED_TRACE(testing::Message() << segments << " segments");
+        XTrajectory t = makeLinear({XVector3(0, 0, 0), XVector3(1, 0, 0), XVector3(2, 0, 0), XVector3(3, 0, 0)});
+        ASSERT_TRUE(t.AdaptiveSampling(0.01f, segments, 3, 2));
+        EXPECT_TRUE(t.IsTranslationCurveSampled().Boolean());
+        ASSERT_EQ(count(t), segments + 1);
+        for (int k = 0; k <= segments; ++k)
+            expectNear(position(t, k), XVector3(3.0f * float(k) / float(segments), 0, 0), 1e-4f);
+        ASSERT_TRUE(t.ToSpline());
+        EXPECT_EQ(count(t), segments + 1) << "the spline keeps one key per sample";
+    }
 }
 
 TEST_F(TrajectoryFittingTest, AdaptiveSamplingKeepsChordsWithinTheTolerance)

@@ -5,8 +5,16 @@
 
 #include "core/database/XSceneGraph.h"
 #include "database/attributes/EnumAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/formats/LoaderXML.h"
+#include "database/formats/SaverXML.h"
+#include "database/streams/FileInputStream.h"
+#include "database/streams/FileOutputStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 
 namespace KQX::test {
 namespace trajectory_key_structure_test {
@@ -108,6 +116,112 @@ TEST_F(TrajectoryKeyStructureTest, InBetweenOfASampledCurveInsertsMidpoints)
 
     t.InsertInBetweenTranslationKeyframe(0, 7); // a missing end: nothing
     EXPECT_EQ(orderIndices(t).size(), 5u);
+}
+
+/// A trajectory whose keys carry the given order indices, saved to a scene
+/// file and opened again, as a hand-edited or damaged file brings them.
+class KeyOrderFromFileTest : public TrajectoryKeyStructureTest {
+protected:
+    XTrajectory loadWithOrder(const std::vector<int>& orders, bool sampled)
+    {
+        XTrajectory t = makeTrajectory();
+        for (std::size_t k = 0; k < orders.size(); ++k)
+            t.AppendTranslationKeyframe(XVector3(float(k), float(k % 2), 0), XVector3(float(k) + 0.5f, 1, 0));
+        const std::wstring name = L"path" + std::to_wstring(++m_loaded);
+        edit([&] {
+            t.SetName(name);
+            t.IsTranslationCurveSampled().SetBoolean(sampled);
+            for (std::size_t k = 0; k < orders.size(); ++k)
+                node(t).getTranslationKeyframes()[unsigned(k)]->m_orderIndex->setValue(orders[k]);
+        });
+        const std::wstring file = folder() + L"keys.xml";
+        {
+            db::FileOutputStream stream(file, static_cast<db::FileOpenMode>(0),
+                                        static_cast<db::OutputStreamEncoding>(1));
+            db::SaverXML saver(stream, 0);
+            EXPECT_TRUE(saver.save(scene().SceneGraph()));
+            EXPECT_TRUE(stream.close());
+        }
+        {
+            XChangeBlock block(scene(), L"load");
+            scene().SceneGraph()->Clear();
+            db::FileInputStream stream(file, static_cast<db::FileOpenMode>(0));
+            db::LoaderXML loader(stream, 0, nullptr);
+            EXPECT_TRUE(loader.load(scene().SceneGraph()));
+        }
+        scene().Open();
+        return XTrajectory(scene().Object(L"|" + XScene::OriginName + L"|" + name));
+    }
+
+private:
+    int m_loaded = 0;
+};
+
+TEST_F(KeyOrderFromFileTest, InBetweenRefusesKeysNumberedWithGapsOrRepeats)
+{
+    const struct {
+        std::vector<int> orders;
+        int a, b;
+    } cases[] = {
+        {{0, 1, 5}, 1, 5}, // a gap: the last key's place is 2, not 5
+        {{0, 4, 9}, 0, 9},
+        {{0, 0, 1}, 0, 1}, // a repeat: one key has no place
+        {{-3, 0, 1}, -3, 1},
+    };
+    for (bool sampled : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "sampled " << sampled << ", split " << c.a << " to " << c.b);
+            XTrajectory t = loadWithOrder(c.orders, sampled);
+            ASSERT_TRUE(t.IsValid());
+            const std::vector<XVector3> before = keyPoints(t);
+            t.InsertInBetweenTranslationKeyframe(c.a, c.b);
+            EXPECT_EQ(orderIndices(t), c.orders);
+            expectSamePoints(keyPoints(t), before);
+        }
+    }
+}
+
+// Random order indices (gaps, repeats, negatives) from a file, then every
+// key edit with random arguments: nothing may read outside the key array
+// (the sanitizers watch), and a split or a delete of keys numbered without
+// gaps leaves them numbered without gaps.
+TEST_F(KeyOrderFromFileTest, KeyEditsOnRandomOrderIndicesStayInsideTheKeys)
+{
+    std::mt19937 random(66);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<int> orders(static_cast<std::size_t>(pick(0, 6)));
+        for (int& order : orders)
+            order = pick(-2, 8);
+        if (round % 4 == 0) { // every fourth round numbered without gaps, shuffled
+            std::iota(orders.begin(), orders.end(), 0);
+            std::shuffle(orders.begin(), orders.end(), random);
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        XTrajectory t = loadWithOrder(orders, round % 3 == 0);
+        ASSERT_TRUE(t.IsValid());
+        for (int step = 0; step < 6; ++step) {
+            const int a = pick(-2, 9);
+            const int b = pick(-2, 9);
+            switch (pick(0, 5)) {
+            case 0: t.InsertInBetweenTranslationKeyframe(a, b); break;
+            case 1: t.InsertTranslationKeyframe(a, XVector3(1, 2, 3), XVector3(2, 2, 3)); break;
+            case 2: t.DeleteTranslationKeyframe(KQutils::Vector<int>{a, b}); break;
+            case 3: t.EditTranslationKeyframeOutputTangent(a, XVector3(0, 1, 0)); break;
+            case 4: t.EditTranslationKeyframeContinuityType(KQutils::Vector<int>{a, b}, L"linear"); break;
+            default: t.EditTranslationKeyframePosition(KQutils::Vector<int>{a}, XVector3(0, 0, 1)); break;
+            }
+        }
+        std::vector<int> after = orderIndices(t);
+        XVector3 p;
+        for (float s : {0.0f, 0.5f, 1.0f})
+            t.ComputePosition(s, p);
+        std::sort(after.begin(), after.end());
+        if (round % 4 == 0) {
+            for (std::size_t k = 0; k < after.size(); ++k)
+                EXPECT_EQ(after[k], int(k));
+        }
+    }
 }
 
 TEST_F(TrajectoryKeyStructureTest, DeletingRenumbersInCurveOrder)

@@ -69,6 +69,19 @@ TEST_F(TrajectoryTimingTest, OneHandleWithRangeZeroGivesCatmullRomKeyWeights)
         EXPECT_NEAR(m[k], expected[k], 1e-5f) << "key " << k;
 }
 
+TEST_F(TrajectoryTimingTest, ASlideMovesTheWayItsAmountPoints)
+{
+    for (const float amount : {0.05f, -0.05f}) {
+        SCOPED_TRACE(amount);
+        edit([&] { timing.KeyframeOutputValues().SetFloat(startOutputs()); });
+        t.SlideTimingOnTrajectory(7, {3}, XDropOff(0.0f), amount);
+        const std::vector<float> m = moved();
+        EXPECT_NEAR(m[9], amount, 1e-6f) << "the handle's key";
+        EXPECT_NEAR(m[8], amount * 7 / 9.0f, 1e-6f) << "its neighbour, the same way";
+        EXPECT_NEAR(m[5], -amount * 2 / 27.0f, 1e-6f) << "the dip, the other way";
+    }
+}
+
 TEST_F(TrajectoryTimingTest, PreservedTipsWeighZero)
 {
     const struct {

@@ -104,6 +104,28 @@ TEST_F(TrajectoryWeightsTest, SafeGuardsFreezeKeysOnTheirHardSphere)
     EXPECT_NEAR(w[3], 0.5f, 1e-4f);
 }
 
+TEST_F(TrajectoryWeightsTest, WeightsFollowTheSafeGuardsAsTheyAreEdited)
+{
+    t.AddSafeGuard(XVector3(2, 1, 0), 1.0f, XDropOff(1.0f));
+    // Moved over key 1: key 2 is free again, key 1 frozen.
+    t.EditSafeGuard(0, XVector3(1, 1, 0), 1.0f, XDropOff(1.0f));
+    std::vector<float> w = weights({2}, XDropOff(2.0f, 0));
+    EXPECT_NEAR(w[2], 1.0f - XDropOff(1.0f).ComputeWeight(std::sqrt(2.0f) - 1.0f), 1e-4f);
+    EXPECT_EQ(w[1], 0.0f);
+    // A larger hard radius freezes both.
+    t.EditSafeGuard(0, XVector3(1, 1, 0), 2.0f, XDropOff(1.0f));
+    w = weights({2}, XDropOff(2.0f, 0));
+    EXPECT_EQ(w[1], 0.0f);
+    EXPECT_EQ(w[2], 0.0f);
+    EXPECT_EQ(w[0], 0.0f);
+    EXPECT_NEAR(w[3], 0.5f * (1.0f - XDropOff(1.0f).ComputeWeight(std::sqrt(5.0f) - 2.0f)), 1e-4f);
+    // Deleted, it weighs nothing any more.
+    t.DeleteSafeGuard(0);
+    w = weights({2}, XDropOff(2.0f, 0));
+    EXPECT_NEAR(w[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(w[2], 1.0f, 1e-6f);
+}
+
 TEST_F(TrajectoryWeightsTest, TimingHandlesWeighAlongTheCurveWithTheTipsPreserved)
 {
     // Five handles at a quarter of the curve (one unit) apart.

@@ -3,6 +3,7 @@
 
 #include "core/tests/CoreTestSupport.h"
 
+#include "core/objects/XModule.h"
 #include "core/objects/XTranslator.h"
 
 namespace KQX::test {
@@ -105,6 +106,35 @@ TEST_F(TranslatorTest, ImportAndExportAnswerWhetherTheyWorked)
     }
     EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import /tmp/.cfg/walk.zrf", L"import /tmp/walk.zrf"}));
     EXPECT_EQ(rig->calls, std::vector<std::wstring>{L"export /tmp/a.rig.xml"});
+}
+
+/// A plug-in's translator with no object type of its own: every such
+/// translator shares "Translator".
+class PlainTranslator : public XTranslatorDef {
+public:
+    explicit PlainTranslator(std::wstring extension) : m_extension(std::move(extension)) {}
+    const std::wstring& Extension() const override { return m_extension; }
+
+private:
+    std::wstring m_extension;
+};
+
+TEST_F(TranslatorTest, UnloadingOneOfTwoPluginsKeepsTheSharedTypeKnown)
+{
+    XModule first(app().Settings()), second(app().Settings());
+    auto* zrf = new PlainTranslator(L"ZRF");
+    auto* rig = new PlainTranslator(L"RIG.XML");
+    first.Register(zrf);
+    second.Register(rig);
+    ASSERT_EQ(zrf->ObjectType(), TranslatorTypeName);
+    ASSERT_NE(app().Settings().ObjectDefinition(TranslatorTypeName), nullptr);
+
+    ASSERT_TRUE(first.Unregister());
+    EXPECT_EQ(app().Settings().ObjectDefinition(TranslatorTypeName), rig) << "the remaining plug-in's translator";
+    EXPECT_EQ(app().Settings().Translators().count(L"RIG.XML"), 1u);
+    EXPECT_EQ(app().Settings().Translators().count(L"ZRF"), 0u);
+    ASSERT_TRUE(second.Unregister());
+    EXPECT_EQ(app().Settings().ObjectDefinition(TranslatorTypeName), nullptr);
 }
 
 } // namespace translator_test
