@@ -8,7 +8,8 @@
 -- by appending one more block to MainMenus before the window is built.
 --
 -- A command that its selection rule refuses logs why; the main window shows
--- that in the status bar.
+-- that in the status bar. Within one menu every mnemonic (the letter after
+-- "&") is different, so the keyboard reaches each item.
 
 MainMenus = {}
 
@@ -43,14 +44,14 @@ menu("&Edit", {
     "-",
     { "Select &All\tCtrl+A", "Select every object of the scene", command = "SelectAll" },
     { "C&lear Selection", "Select nothing", command = "ClearSelection" },
-    { "Select Pa&rent", "Select the parents of the selected objects", command = "SelectParent" },
+    { "&Select Parent", "Select the parents of the selected objects", command = "SelectParent" },
     { "Select C&hild", "Select the first children of the selected objects", command = "SelectChild" },
     { "Select Pre&vious", "Select the objects before the selected ones among their siblings", command = "SelectPrevious" },
     { "Select &Next", "Select the objects after the selected ones among their siblings", command = "SelectNext" },
     "-",
     { "&Group", "Put the selected objects under a new transform", command = "Group" },
-    { "Pa&rent", "Make the last selected object the parent of the others", command = "Parent" },
-    { "&Unparent", "Move the selected objects to the top of the scene", command = "Unparent" },
+    { "Paren&t", "Make the last selected object the parent of the others", command = "Parent" },
+    { "Unpar&ent", "Move the selected objects to the top of the scene", command = "Unparent" },
 })
 
 -- Create -------------------------------------------------------------------
@@ -62,10 +63,10 @@ menu("&Create", {
     "-",
     { "Physics &Body", "Create a physics body on each selected shape", command = "CreatePhysicsBody" },
     { "Physics J&oint", "Join two physics bodies with a physics joint", command = "CreatePhysicsJoint" },
-    { "Physics Joint L&imit", "Create a limit for the selected physics joint", command = "CreatePhysicsJointLimit" },
+    { "P&hysics Joint Limit", "Create a limit for the selected physics joint", command = "CreatePhysicsJointLimit" },
     { "Physics &Constraint", "Constrain the selected physics bodies", command = "CreatePhysicsConstraint" },
     "-",
-    { "&Kinematics Constraint", "Make the first selected transform follow the others", command = "CreateKinematicsConstraint" },
+    { "Ki&nematics Constraint", "Make the first selected transform follow the others", command = "CreateKinematicsConstraint" },
     { "&Aim Constraint", "Turn the third selected transform to aim at the first", command = "CreateAimConstraint" },
     { "&Pole Vector", "Create a pole vector for the two or three selected transforms of a branch", command = "CreatePoleVector" },
     { "S&keletal Constraint", "Make each joint of the first hierarchy follow the same-named joints of the others", command = "CreateSkeletalConstraint" },
@@ -121,10 +122,10 @@ menu("&Rig", {
     { "Retarget A&ttach", "Retarget the second selected character from the first", command = "RetargetAttach" },
     { "Retarget &Detach", "Remove the retargeting of the selected character", command = "RetargetDetach" },
     { "Retarget: Joints To &Origin", "Put the selected joints at their stored origins", command = "RetargetSetJointsToOrigin" },
-    { "Retarget: Store Joint &Origins", "Store the selected joints' poses as their origins", command = "RetargetSetJointOrigins" },
+    { "Retarget: &Store Joint Origins", "Store the selected joints' poses as their origins", command = "RetargetSetJointOrigins" },
     { "Retarget: Set Joint Re&ferent", "Set the referent of the selected joints", command = "RetargetSetJointReferent" },
     { "Retarget: Referent To &World", "Make the world the referent of the selected joints", command = "RetargetSetJointReferentToWorld" },
-    { "Retarget: Reset &Referents", "Reset the referents of the selected joints", command = "RetargetResetJointReferents" },
+    { "Retarget: Reset Refere&nts", "Reset the referents of the selected joints", command = "RetargetResetJointReferents" },
     "-",
     { "Set &Constraint Target", "Make the selected object the constraint's target", command = "SetConstraintTarget" },
     { "Clear Constraint Tar&get", "Clear the selected constraint's target", command = "ClearConstraintTarget" },
@@ -132,7 +133,7 @@ menu("&Rig", {
     { "Align A&xis", "Align the selected joints' axes", command = "AlignAxis" },
     { "Align Joint L&imit", "Align the selected joint limits to their joints", command = "AlignJointLimit" },
     { "Align &Hinge Offset", "Align the hinge offset of the selected joint limits", command = "AlignHingeOffset" },
-    { "&Freeze Transform", "Fold the selected transforms' channels into their pose", command = "FreezeTransform" },
+    { "Free&ze Transform", "Fold the selected transforms' channels into their pose", command = "FreezeTransform" },
 })
 
 -- View ---------------------------------------------------------------------

@@ -88,12 +88,21 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     }
 
     // Every item of the menu table is in its menu, with help, and running it
-    // runs its command once (or makes exactly one program call).
-    run(LR"(
+    // runs its command once (or makes exactly one program call); no two
+    // items of a menu share a mnemonic (the keyboard would reach neither).
+    run(LR"lua(
         problems = {}
         for _, block in ipairs(MainMenus) do
             local menuName = block.title:gsub("&", "")
+            local mnemonics = {}
             for _, item in ipairs(block.items) do
+                local letter = type(item) == "table" and item[1]:match("&(%w)")
+                if letter then
+                    if mnemonics[letter:lower()] then
+                        problems[#problems + 1] = "mnemonic " .. letter .. " twice in " .. menuName
+                    end
+                    mnemonics[letter:lower()] = true
+                end
                 if type(item) == "table" and not item.stock then
                     local name = item[1]:gsub("&", ""):gsub("\t.*", "")
                     local path = "MainFrame/" .. menuName .. "/" .. name
@@ -109,7 +118,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
                     end
                 end
             end
-        end)");
+        end)lua");
     EXPECT_EQ(eval(L"table.concat(problems, '; ')"), L"");
     EXPECT_EQ(eval(L"#alerts"), L"0");
 
