@@ -84,10 +84,11 @@ protected:
 };
 
 // A new user's first minutes: three joints and a shape from the Create
-// menu appear over the grid in their colours; a click selects the shape
-// (the selection colour); W picks the move tool; Alt-drag orbits; F frames
-// the selection; Edit > Undo and Redo take the shape back and make it again.
-TEST_F(MainWindowTest, CreateSelectOrbitAndFrameInTheViewport)
+// menu appear over the grid in their colours (Edit > Undo and Redo take the
+// shape back and make it again); a click selects the shape (the selection
+// colour); W and a drag on the move arrow move it, Edit > Undo puts it
+// back; Alt-drag orbits; F frames the selection.
+TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
 {
     start();
     const wxImage empty = screenImage();
@@ -127,11 +128,26 @@ TEST_F(MainWindowTest, CreateSelectOrbitAndFrameInTheViewport)
     const ColourPixels highlighted = findColour(selected, kSelected, viewport);
     EXPECT_GT(highlighted.count, 50) << "the selected shape takes the selection colour";
 
-    // W: the move tool, through the key of View > Move Tool.
+    // W: the move tool, through the key of View > Move Tool; its arrows
+    // stand at the shape. A drag on the x arrow (red) moves the shape, and
+    // Edit > Undo puts it back.
     pressKey('w');
     ASSERT_TRUE(remote("app.log('TOOL ' .. app.scene():activeTool())"));
     EXPECT_EQ(logged("TOOL "), "3");
+    const wxImage tool = screenImage();
     saveScreenshot("first-hour-3-move-tool");
+    wxRect aroundShape = highlighted.bounds;
+    aroundShape.Inflate(120);
+    const ColourPixels arrow = findColour(tool, Colour{255, 0, 0}, aroundShape.Intersect(viewport));
+    ASSERT_GT(arrow.count, 10) << "the move tool's x arrow";
+    drag(arrow.nearestToCentre, arrow.nearestToCentre + wxPoint(120, 0));
+    const ColourPixels moved = findColour(screenImage(), kSelected, viewport);
+    saveScreenshot("first-hour-4-moved");
+    EXPECT_GT(moved.centre().x, highlighted.centre().x + 40) << "the shape followed the arrow";
+    chooseMenu('e', 'u');
+    const ColourPixels back = findColour(screenImage(), kSelected, viewport);
+    saveScreenshot("first-hour-5-undone");
+    EXPECT_NEAR(back.centre().x, highlighted.centre().x, 3) << "undo put it back";
 
     // Alt-drag in an empty corner orbits: the grid's pixels change.
     const wxImage beforeOrbit = screenImage();
