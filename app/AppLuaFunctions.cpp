@@ -3,6 +3,7 @@
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
 #include "app/KalvoraFrame.h"
+#include "app/ProgramMessageSink.h"
 #include "app/seams/EditorSettings.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
@@ -204,7 +205,10 @@ void Kalvora::runSceneDocumentStep(Step step, Finish finish, bool needsFrame)
     // The document step and the scene's New or Open each commit on their
     // own: New and Open are document-level changes that clear the undo
     // history, which must not happen inside a block still collecting changes.
-    if (step(*m_sceneDocument) == dbui::Document::Done) {
+    // A failed open put the previous content back into the database: the
+    // scene binds its objects again just as after a successful one.
+    const dbui::Document::ErrorCode result = step(*m_sceneDocument);
+    if (result == dbui::Document::Done || result == dbui::Document::LoadFailed) {
         finish(scene);
         scene.SceneGraph()->clearUndoHistory();
         scene.SceneGraph()->setCheckpoint();
@@ -216,7 +220,11 @@ void Kalvora::runSceneDocumentStep(Step step, Finish finish, bool needsFrame)
 void Kalvora::newScene()
 {
     runSceneDocumentStep([](dbui::Document& document) { return document.createNew(); },
-                         [](KQX::XScene& scene) { scene.New(); }, true);
+                         [this](KQX::XScene& scene) {
+                             trustSceneScript(scene);
+                             scene.New();
+                         },
+                         true);
 }
 
 void Kalvora::openScene(const std::wstring& path)
@@ -230,6 +238,31 @@ void Kalvora::openSceneFile(const std::wstring& path)
 {
     runSceneDocumentStep([&path](dbui::Document& document) { return document.open(path); },
                          [](KQX::XScene& scene) { scene.Open(); }, false);
+}
+
+void Kalvora::openRecentScene(int index)
+{
+    runSceneDocumentStep([index](dbui::Document& document) { return document.openRecent(index); },
+                         [](KQX::XScene& scene) { scene.Open(); }, false);
+}
+
+bool Kalvora::canCloseScene()
+{
+    if (!m_sceneDocument)
+        return true;
+    KQX::XApplication::Instance().SetActiveScene(0);
+    if (m_messageSink && m_messageSink->unattended() && m_sceneDocument->hasChangedSinceLastSave()) {
+        // Nobody is there to answer the question: the work goes to the
+        // recovery file and the run may end.
+        const std::wstring recovery = m_sceneDocument->getCrashRecoveryFilename();
+        if (m_sceneDocument->saveFile(recovery)) {
+            logWarning(L"Kalvora:: Unsaved changes of the scene kept in '" + recovery + L"'.");
+            return true;
+        }
+    }
+    const bool allowed = m_sceneDocument->canClose();
+    setFrameTitle();
+    return allowed;
 }
 
 void Kalvora::saveScene()

@@ -16,6 +16,22 @@ namespace kalvora {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+/// The stack the handler runs on: a stack overflow leaves none of the
+/// thread's own stack to run it. Large enough for the backtrace and for
+/// the sanitizers' instrumented frames.
+constexpr std::size_t kAlternateStackSize = 256 * 1024;
+alignas(16) char g_alternateStack[kAlternateStackSize];
+
+/// Gives the calling thread (the GUI thread, which installs the handler)
+/// the alternate signal stack.
+void ensureAlternateStack()
+{
+    stack_t stack{};
+    stack.ss_sp = g_alternateStack;
+    stack.ss_size = kAlternateStackSize;
+    ::sigaltstack(&stack, nullptr);
+}
 constexpr std::size_t kNameCapacity = 512;
 
 /// What the handler reads; written only while no handler is installed.
@@ -202,7 +218,8 @@ bool installCrashHandler(const CrashReportSetup& setup)
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    ensureAlternateStack();
     for (int signal : kFatalSignals)
         ::sigaction(signal, &action, nullptr);
     return true;

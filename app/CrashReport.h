@@ -11,7 +11,8 @@
 /// it needs is prepared when the handler is installed: the output folder
 /// is opened as a descriptor, the names are kept as bytes, the local time
 /// offset is taken, and the backtrace machinery is loaded once. Only the
-/// first fatal signal writes a report.
+/// first fatal signal writes a report. The handler runs on an alternate
+/// signal stack, so a stack overflow is reported too.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include "app/KalvoraFrame.h"
 #include "app/LuaTables.h"
 #include "app/ProgramMessageSink.h"
+#include "app/StopSignals.h"
 #include "core/application/XApplication.h"
 #include "core/commands/XFileChooser.h"
 #include "core/plugins/XPluginManager.h"
@@ -122,14 +123,18 @@ bool Kalvora::OnInit()
         return false;
     }
     const bool started = initApplicationLayer() && initPlugins() && (raiseSplash(), true) && finishStartup();
-    if (!started)
+    if (!started) {
         m_exitRequested = true;
+        m_forceExit = true;
+    }
     return true;
 }
 
 void Kalvora::onIdle(wxIdleEvent& event)
 {
     event.Skip();
+    if (const int signal = takeStopSignal())
+        stopOnSignal(signal);
     processExitRequest(m_exitRequested);
     if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
         application->NotifyOnIdle();
@@ -141,15 +146,35 @@ void Kalvora::processExitRequest(bool requested)
     if (!windows)
         return;
     if (requested && !m_exitHandled) {
-        m_exitHandled = true;
-        if (wxFrame* frame = windows->getMainFrame())
-            frame->Close(true);
-        else
+        // One request, one close: a refused close (the scene's unsaved
+        // changes kept) leaves the program running until the next request.
+        m_exitRequested = false;
+        wxFrame* frame = windows->getMainFrame();
+        if (!frame) {
+            m_exitHandled = true;
             ExitMainLoop();
+        } else if (frame->Close(m_forceExit)) {
+            m_exitHandled = true;
+        }
         return;
     }
     if (!m_exitHandled)
         windows->callIdleHandlers();
+}
+
+void Kalvora::stopOnSignal(int signal)
+{
+    logWarning(L"Kalvora:: Stopping on signal " + std::to_wstring(signal) + L".");
+    if (m_sceneDocument && m_sceneDocument->hasChangedSinceLastSave()) {
+        // No question can be asked: the work goes to the recovery file.
+        const std::wstring recovery = m_sceneDocument->getCrashRecoveryFilename();
+        if (m_sceneDocument->saveFile(recovery))
+            logWarning(L"Kalvora:: Unsaved changes of the scene kept in '" + recovery + L"'.");
+        else
+            logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery + L"'.");
+    }
+    m_forceExit = true;
+    m_exitRequested = true;
 }
 
 int Kalvora::MainLoop()

@@ -36,6 +36,9 @@
 #include <memory>
 #include <string>
 
+namespace KQX {
+class XScene;
+}
 namespace LuaPlus {
 class LuaState;
 }
@@ -104,8 +107,15 @@ public:
     void newScene();
     /// Asks for a file (an empty `path`) or takes `path`, then opens it as the scene.
     void openScene(const std::wstring& path = {});
-    /// Opens `path` as the scene (the recent-files menu); the title follows.
+    /// Opens `path` as the scene; the title follows.
     void openSceneFile(const std::wstring& path);
+    /// Opens entry `index` of the recent-files list (which offers to drop
+    /// an entry that cannot be opened).
+    void openRecentScene(int index);
+    /// Whether the scene may close: true without unsaved changes, after the
+    /// user's No, or after a successful save; false after Cancel or a
+    /// failed save.
+    bool canCloseScene();
     void saveScene();
     /// Saves under a new name: asks for one when `path` is empty.
     void saveSceneAs(const std::wstring& path = {});
@@ -136,6 +146,8 @@ public:
     void OnSettingsCreated(KQX::XSettings* settings) override;
     void OnSceneRegistered(KQX::XScene* scene) override;
     void OnSceneCreated(KQX::XScene* scene) override;
+    /// The main window's viewport follows the active scene.
+    void OnSceneLoaded(KQX::XScene* scene) override;
 
 protected:
     // The start-up steps, each true on success (virtual: the tests make one fail).
@@ -173,6 +185,11 @@ private:
     /// false (after its message) at the first failing script or without the folder.
     bool runScriptFolder(const std::wstring& folder);
     void startKQXPluginManager();
+    /// Runs the trusted scripts of "Attributes/"; false when one fails.
+    bool runAttributeScripts();
+    /// Lets `scene` run "Scene/InitializeScene.lua" for each new scene only
+    /// when that file is trusted now.
+    void trustSceneScript(KQX::XScene& scene);
 
     // Lua functions (AppLuaFunctions.cpp).
     void registerAppLuaFunctions();
@@ -200,6 +217,9 @@ private:
     // Idle processing and the exit request (Kalvora.cpp).
     void onIdle(wxIdleEvent& event);
     void processExitRequest(bool requested);
+    /// SIGTERM or SIGINT arrived: keeps unsaved work in the recovery file,
+    /// then ends the session without a question.
+    void stopOnSignal(int signal);
     /// Everything OnExit deletes, in its order; safe to run on a partial start.
     void teardown();
 
@@ -213,6 +233,8 @@ private:
     bool m_exitRequested = false;
     /// The shown splash; it nulls this pointer when it closes.
     wxUtils::KQSplash* m_splash = nullptr;
+    /// A failed start-up closes the window without asking about the scene.
+    bool m_forceExit = false;
     bool m_exitHandled = false;
     bool m_fatalHandled = false;
     int m_eventSequence = 0;

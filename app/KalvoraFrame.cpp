@@ -4,12 +4,19 @@
 #include "app/KalvoraDocument.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
+#include "framework/log/Logger.h"
 #include "platform/kqlua/LuaClassManager.h"
 #include "platform/kqlua/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
 
+#include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace kalvora {
 
@@ -18,6 +25,36 @@ namespace {
 constexpr int kFirstRecentFileId = 5050;
 constexpr int kLastRecentFileId = 5059;
 constexpr int kMaxRecentFiles = 10;
+constexpr int kMinimumWidth = 1280;
+constexpr int kMinimumHeight = 800;
+
+// The configuration keys of the window's placement.
+constexpr const wchar_t* kGeometryKeys[] = {L"MainFrame/X", L"MainFrame/Y", L"MainFrame/Width", L"MainFrame/Height"};
+constexpr const wchar_t* kMaximisedKey = L"MainFrame/Maximised";
+
+/// The id of the item of `menu` (sub-menus included) whose key is `code`
+/// with `modifiers`; wxNOT_FOUND when none.
+int findItemWithKey(const wxMenu& menu, int code, int modifiers)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (const wxMenu* sub = item->GetSubMenu()) {
+            if (const int id = findItemWithKey(*sub, code, modifiers); id != wxNOT_FOUND)
+                return id;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> key(item->GetAccel());
+        if (key && key->GetKeyCode() == code && key->GetFlags() == modifiers && item->IsEnabled())
+            return item->GetId();
+    }
+    return wxNOT_FOUND;
+}
+
+/// The free area of the screen the frame is on (the first screen before it is shown).
+wxRect screenArea(const wxWindow& window)
+{
+    const int index = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
 
 } // namespace
 
@@ -41,6 +78,9 @@ KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName), m_a
     manager.addStockWindowFactory(this);
     manager.addStockMenuFactory(this);
     Bind(wxEVT_MENU, &KalvoraFrame::onRecentFile, this, kFirstRecentFileId, kLastRecentFileId);
+    Bind(wxEVT_CHAR_HOOK, &KalvoraFrame::onCharHook, this);
+    Bind(wxEVT_SIZE, &KalvoraFrame::onGeometryChanged, this);
+    Bind(wxEVT_MOVE, &KalvoraFrame::onGeometryChanged, this);
 }
 
 KalvoraFrame::~KalvoraFrame()
@@ -118,11 +158,104 @@ void KalvoraFrame::onRecentFile(wxCommandEvent& event)
     if (!m_history)
         return;
     const int index = event.GetId() - kFirstRecentFileId;
-    if (index < 0 || index >= m_history->getFileCount())
+    if (index < 0 || index >= m_history->getFileCount() || m_history->getFile(index).empty())
         return;
-    const wxString file = m_history->getFile(index);
-    if (!file.empty())
-        m_app.openSceneFile(file.ToStdWstring());
+    // Through the document, which offers to drop an entry that cannot be opened.
+    m_app.openRecentScene(index);
+}
+
+bool KalvoraFrame::runMenuItem(int id)
+{
+    const VEK::Logger* logger = VEK::gVEK.logger;
+    const unsigned long errors = logger ? logger->getErrorCount() : 0;
+    const bool ran = kqlua::LuaFrame::runMenuItem(id);
+    // The frame may be closing by now; the logger outlives it.
+    if (logger && logger->getErrorCount() != errors && GetStatusBar())
+        SetStatusText(logger->getLastError(), 0);
+    return ran;
+}
+
+void KalvoraFrame::onClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !m_app.canCloseScene()) {
+        event.Veto();
+        return;
+    }
+    saveGeometry();
+    kqlua::LuaFrame::onClose(event);
+}
+
+wxRect KalvoraFrame::defaultRect(const wxRect& screen)
+{
+    const int width = std::min(std::max(kMinimumWidth, screen.width * 2 / 3), screen.width);
+    const int height = std::min(std::max(kMinimumHeight, screen.height * 2 / 3), screen.height);
+    return wxRect(screen.x + (screen.width - width) / 2, screen.y + (screen.height - height) / 2, width, height);
+}
+
+wxRect KalvoraFrame::fitToScreen(const wxRect& stored, const wxRect& screen)
+{
+    wxRect fitted(stored.x, stored.y, std::min(stored.width, screen.width), std::min(stored.height, screen.height));
+    fitted.x = std::clamp(fitted.x, screen.x, screen.GetRight() + 1 - fitted.width);
+    fitted.y = std::clamp(fitted.y, screen.y, screen.GetBottom() + 1 - fitted.height);
+    return fitted;
+}
+
+void KalvoraFrame::restoreGeometry()
+{
+    const wxRect screen = screenArea(*this);
+    wxRect rect = defaultRect(screen);
+    bool maximised = false;
+    if (const VEK::EnvData* env = VEK::gVEK.envData) {
+        long values[4] = {};
+        bool stored = true;
+        for (std::size_t i = 0; i < std::size(kGeometryKeys); ++i)
+            stored = stored && env->configRead(kGeometryKeys[i], values[i]);
+        if (stored && values[2] > 0 && values[3] > 0)
+            rect = fitToScreen(wxRect(int(values[0]), int(values[1]), int(values[2]), int(values[3])), screen);
+        env->configRead(kMaximisedKey, maximised);
+    }
+    SetSize(rect);
+    m_normalRect = rect;
+    if (maximised)
+        Maximize(true);
+}
+
+void KalvoraFrame::saveGeometry() const
+{
+    VEK::EnvData* env = VEK::gVEK.envData;
+    if (!env || m_normalRect.IsEmpty())
+        return;
+    const long values[4] = {m_normalRect.x, m_normalRect.y, m_normalRect.width, m_normalRect.height};
+    for (std::size_t i = 0; i < std::size(kGeometryKeys); ++i)
+        env->configWrite(kGeometryKeys[i], values[i]);
+    env->configWrite(kMaximisedKey, IsMaximized());
+}
+
+void KalvoraFrame::onCharHook(wxKeyEvent& event)
+{
+    event.Skip();
+    const int modifiers = event.GetModifiers();
+    if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) != 0 || !GetMenuBar())
+        return;
+    if (dynamic_cast<wxTextCtrl*>(FindFocus()))
+        return;
+    int code = event.GetKeyCode();
+    if (code >= 'a' && code <= 'z')
+        code -= 'a' - 'A';
+    const int flags = (modifiers & wxMOD_SHIFT) ? wxACCEL_SHIFT : wxACCEL_NORMAL;
+    for (std::size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i)
+        if (const int id = findItemWithKey(*GetMenuBar()->GetMenu(i), code, flags); id != wxNOT_FOUND) {
+            event.Skip(false);
+            runMenuItem(id);
+            return;
+        }
+}
+
+void KalvoraFrame::onGeometryChanged(wxEvent& event)
+{
+    event.Skip();
+    if (IsShown() && !IsMaximized() && !IsIconized())
+        m_normalRect = GetRect();
 }
 
 void KalvoraFrame::onDocumentCreated()

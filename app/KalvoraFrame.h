@@ -9,6 +9,21 @@
 /// whose entries 5050 to 5059 open the recent scene files), and it runs the
 /// frame's UI functions for the application.
 ///
+/// The centre of the window (the Lua frame's document area) holds the
+/// active scene's viewport window (KQX::XViewport), made when the first
+/// scene is shown and attached again to the scene after every New and Open
+/// (showScene). It stands in for the viewport editor, which will take its
+/// place once the editors exist.
+///
+/// The window opens at its size, position and maximised state of the last
+/// run (kept in the program's configuration), or else at the larger of
+/// 1280 x 800 and two thirds of the screen, never larger than the screen.
+/// Closing it asks the application first (unsaved changes of the scene);
+/// a refusal keeps the window open. A menu item whose run logs an error
+/// (a command refused by its selection rule, a failed save) shows that
+/// error in the status bar. A menu item's key works wherever the focus is
+/// (a plain key such as W or F too).
+///
 /// Not built yet, so answered here as follows: the editors (every stock
 /// window name answers false and makes nothing), the about box and the
 /// colour editor (showAboutBox and showColourEditor only log), the layout
@@ -19,12 +34,18 @@
 #include "platform/kqlua/LuaFrame.h"
 #include "platform/kqlua/LuaUIStockFactories.h"
 
+#include <wx/gdicmn.h>
+
 #include <memory>
 #include <string>
 
 namespace wxUtils {
 class KQFileHistory2;
 }
+namespace KQX {
+class XScene;
+class XViewport;
+} // namespace KQX
 
 namespace kalvora {
 
@@ -63,6 +84,29 @@ public:
     /// The recent-files list; null until a "RecentFilesMenu" was made.
     wxUtils::KQFileHistory2* getFileHistory() const { return m_history.get(); }
 
+    /// Shows `scene` in the viewport window of the centre, making the window
+    /// on the first call.
+    void showScene(KQX::XScene& scene);
+    /// The viewport window of the centre; null before the first showScene.
+    KQX::XViewport* getViewport() const { return m_viewport; }
+
+    /// The rectangle a first run opens at on a screen whose free area is
+    /// `screen`: the larger of 1280 x 800 and two thirds of it, never
+    /// larger than it, centred in it.
+    static wxRect defaultRect(const wxRect& screen);
+    /// `stored` moved and shrunk as little as needed to lie inside `screen`.
+    static wxRect fitToScreen(const wxRect& stored, const wxRect& screen);
+    /// Places the window as the last run left it (defaultRect without one)
+    /// and maximises it when it was.
+    void restoreGeometry();
+    /// Keeps the window's unmaximised rectangle and its maximised state
+    /// for the next run.
+    void saveGeometry() const;
+
+    /// Runs the item's function; when that logs an error, the status bar
+    /// shows the error.
+    bool runMenuItem(int id) override;
+
     bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
                            wxWindow** window) override;
     bool createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu) override;
@@ -77,11 +121,26 @@ public:
     void onDocumentSaved() override;
     void onDocumentModified(bool transient) override;
 
+protected:
+    /// Asks the application whether the scene may close (unless the close
+    /// cannot be refused); a refusal vetoes it. Otherwise keeps the
+    /// geometry and closes as the Lua frame does.
+    void onClose(wxCloseEvent& event) override;
+
 private:
     void onRecentFile(wxCommandEvent& event);
+    /// Remembers the unmaximised rectangle as the window moves or resizes.
+    void onGeometryChanged(wxEvent& event);
+    /// Keys without Ctrl or Alt (W, F, Space, Delete, comma, ...) that a
+    /// menu item has as its key run that item wherever the focus is (the
+    /// toolkit's menus only take keys with Ctrl or Alt), unless the focus
+    /// is a text field, which keeps its typing.
+    void onCharHook(wxKeyEvent& event);
 
     Kalvora& m_app;
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
+    KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
+    wxRect m_normalRect;
 };
 
 } // namespace kalvora

@@ -7,6 +7,7 @@
 #include "app/CrashReport.h"
 #include "app/Kalvora.h"
 #include "app/ScriptFolders.h"
+#include "app/StopSignals.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
 #include "framework/env/EnvData.h"
@@ -67,6 +68,7 @@ bool Kalvora::initFrameworkLayer()
         return false;
     }
     VEK::gVEK.mainLoop = new wxUtils::AppMainLoop();
+    requireTrustedModulesOnly(VEK::gVEK.scriptManager->getLuaState()->GetCState());
     initLuaUserInterface();
     return true;
 }
@@ -85,6 +87,7 @@ bool Kalvora::createEnvironment()
                                          wxString(), kAppName, kVendor, m_clockTicks);
     if (!VEK::gVEK.envData->isDevBuild())
         installCrashReport();
+    installStopSignals();
     startupObjects.applicationName = kAppName;
     startupObjects.vendorName = kVendor;
     startupObjects.value = 0;
@@ -236,6 +239,7 @@ void Kalvora::destroyFrameworkManagers()
     VEK::Logger* logger = std::exchange(VEK::gVEK.logger, nullptr);
     delete logger;
     removeCrashHandler();
+    removeStopSignals();
     VEK::EnvData* env = std::exchange(VEK::gVEK.envData, nullptr);
     delete env;
     // The GUI services live for the whole process: only the entry is emptied.

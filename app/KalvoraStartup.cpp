@@ -191,21 +191,49 @@ bool Kalvora::finishStartup()
     if (folderUsable(applicationFolder) &&
         !trustedScript(applicationFolder + KQX::XApplication::InitializationScriptName).empty())
         application.RunStartupScripts(applicationFolder);
-    const std::wstring attributesFolder = scriptsDir() + L"Attributes/";
     KQX::XScene& scene = application.ActiveScene();
-    if (folderUsable(attributesFolder) && !scene.LoadScripts(attributesFolder)) {
+    if (!runAttributeScripts()) {
         showMessage(L"Error running the kalvora startup scripts...");
         return false;
     }
-    const std::wstring sceneFolder = scriptsDir() + L"Scene/";
-    if (folderUsable(sceneFolder))
-        scene.SetScriptPath(sceneFolder);
+    trustSceneScript(scene);
     scene.New();
+    // The new scene's fixed objects are no unsaved work.
+    scene.SceneGraph()->clearUndoHistory();
+    scene.SceneGraph()->setCheckpoint();
     scene.NotifySceneCreated();
+    m_mainFrame->showScene(scene);
+    m_mainFrame->restoreGeometry();
     m_mainFrame->display();
+    const wxRect placed = m_mainFrame->GetRect();
+    logInfo(wxString::Format("Main window at %d, %d, %d x %d%s", placed.x, placed.y, placed.width, placed.height,
+                             m_mainFrame->IsMaximized() ? " (maximised)" : "")
+                .ToStdWstring());
     m_mainFrame->refreshUI();
     VEK::gVEK.scriptManager->callEventTable(L"APPLICATION_FULLY_UP", std::wstring());
     return true;
+}
+
+bool Kalvora::runAttributeScripts()
+{
+    // Each file under the rule (the scene's own loader checks none).
+    const std::wstring folder = scriptsDir() + L"Attributes/";
+    bool found = false;
+    KQX::XApplication& application = KQX::XApplication::Instance();
+    for (const std::wstring& script : listScriptFolder(folder, found))
+        if (!trustedScript(script).empty() && application.LuaScript().RunScriptFromFile(script) != 0)
+            return false;
+    return true;
+}
+
+void Kalvora::trustSceneScript(KQX::XScene& scene)
+{
+    // Every new scene runs the folder's "InitializeScene.lua": only a
+    // trusted one (checked again before each new scene; a refusal is logged).
+    const std::wstring folder = scriptsDir() + L"Scene/";
+    const std::wstring script = folder + KQX::XScene::InitializationScriptName;
+    const bool trusted = folderUsable(folder) && !trustedScript(script).empty();
+    scene.SetScriptPath(trusted ? folder : std::wstring());
 }
 
 void Kalvora::OnSettingsRegistered(KQX::XSettings* settings)
@@ -230,6 +258,12 @@ void Kalvora::OnSceneCreated(KQX::XScene* scene)
 {
     if (scene)
         createEditorSettingsObjects(*scene);
+}
+
+void Kalvora::OnSceneLoaded(KQX::XScene* scene)
+{
+    if (m_mainFrame && scene && scene == &KQX::XApplication::Instance().ActiveScene())
+        m_mainFrame->showScene(*scene);
 }
 
 } // namespace kalvora

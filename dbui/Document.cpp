@@ -2,11 +2,16 @@
 
 #include "dbui/Document.h"
 
+#include "database/base/Log.h"
 #include "database/changes/Database.h"
 #include "database/formats/LoaderXML.h"
 #include "database/formats/SaverXML.h"
 #include "database/streams/FileInputStream.h"
 #include "database/streams/FileOutputStream.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
+#include "database/streams/MemoryOutputStream.h"
+#include "database/streams/TextEncoding.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
@@ -16,6 +21,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -54,6 +61,17 @@ int runFileDialog(const wchar_t* caption, const std::wstring& filter, long style
     return answer;
 }
 
+/// The bytes of a file name as the system sees it: the same UTF-8 form the
+/// database's file streams open, whatever the process's locale.
+std::string nativeName(const std::wstring& path) { return db::UTF8FromWide(path); }
+
+/// The database library's logger (the program's) records a failed open.
+void logOpenFailure(const std::wstring& path, const std::wstring& reason)
+{
+    if (KQutils::BasicLogger* logger = db::getLogger())
+        logger->log(KQutils::BasicLogger::ERR, L"Cannot open '" + path + L"': " + reason);
+}
+
 } // namespace
 
 Document::Document(db::Database& database, const std::wstring& fileExtension)
@@ -70,7 +88,10 @@ std::wstring Document::getTitleWithChangeIndicator() const
     return hasChangedSinceLastSave() ? m_title + L" *" : m_title;
 }
 
-bool Document::hasChangedSinceLastSave() const { return m_database->hasChangedSinceCheckpoint(); }
+bool Document::hasChangedSinceLastSave() const
+{
+    return m_changedBeyondHistory || m_database->hasChangedSinceCheckpoint();
+}
 
 std::wstring Document::getMostRecentFile() const
 {
@@ -106,9 +127,65 @@ Document::ErrorCode Document::open()
 
 Document::ErrorCode Document::open(const std::wstring& path)
 {
-    if (closeIfAllowed() == Cancelled)
+    const ErrorCode result = openKeepingPrevious(path);
+    if (result == LoadFailed)
+        messageBox(L"Cannot open '" + path + L"':\n" + m_lastLoadError + L".", StyleOK | StyleCentre | IconWarning);
+    return result;
+}
+
+Document::ErrorCode Document::openKeepingPrevious(const std::wstring& path)
+{
+    if (!canClose())
         return Cancelled;
-    return doOpen(path);
+    m_lastLoadError = unreadableReason(path);
+    if (!m_lastLoadError.empty()) {
+        // Nothing to load: the open document is not touched at all.
+        logOpenFailure(path, m_lastLoadError);
+        return LoadFailed;
+    }
+    // The open content, kept to be put back should the file not load.
+    db::MemoryBlock previous;
+    bool kept = false;
+    {
+        db::MemoryOutputStream out(previous, db::UTF8Encoding);
+        db::SaverXML saver(out, 0);
+        kept = saver.save(m_database);
+    }
+    const std::wstring previousFile = m_filename;
+    const std::wstring previousTitle = m_title;
+    const bool previousChanged = hasChangedSinceLastSave();
+    doClose();
+    const ErrorCode result = doOpen(path);
+    if (result != LoadFailed)
+        return result;
+    if (m_lastLoadError.empty())
+        m_lastLoadError = L"it is not a " + appDisplayName() + L" document";
+    logOpenFailure(path, m_lastLoadError);
+    if (kept) {
+        db::MemoryInputStream in(previous);
+        db::LoaderXML loader(in, 0, nullptr);
+        if (!loader.load(static_cast<db::Attribute*>(m_database)))
+            m_database->clear();
+    }
+    resetHistory();
+    m_filename = previousFile;
+    m_title = previousTitle;
+    m_changedBeyondHistory = previousChanged;
+    observers.notify(&DocumentObserver::onDocumentCreated);
+    return LoadFailed;
+}
+
+std::wstring Document::unreadableReason(const std::wstring& path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(nativeName(path), error);
+    if (!std::filesystem::exists(status))
+        return L"the file does not exist";
+    if (std::filesystem::is_directory(status))
+        return L"it is a folder, not a file";
+    if (::access(nativeName(path).c_str(), R_OK) != 0)
+        return L"the file cannot be read (" + wxString(std::strerror(errno)).ToStdWstring() + L")";
+    return std::wstring();
 }
 
 Document::ErrorCode Document::openRecent(int index)
@@ -118,9 +195,10 @@ Document::ErrorCode Document::openRecent(int index)
     const std::wstring path = m_fileHistory->getFile(index).ToStdWstring();
     if (path.empty())
         return LoadFailed;
-    const ErrorCode result = open(path);
+    const ErrorCode result = openKeepingPrevious(path);
     if (result == LoadFailed) {
-        const std::wstring text = L"File '" + path + L"' could not be loaded.\nRemove from recent files list?";
+        const std::wstring text =
+            L"File '" + path + L"' could not be loaded: " + m_lastLoadError + L".\nRemove from recent files list?";
         if (messageBox(text, StyleYes | StyleNo) == AnswerYes)
             m_fileHistory->removeFromHistory(index);
     }
@@ -144,15 +222,18 @@ Document::ErrorCode Document::save()
     std::wstring path;
     if (showFileSaveAsDialog(path) != DialogAccepted)
         return Cancelled;
-    return save(path);
+    return save(withExtension(path));
 }
 
 Document::ErrorCode Document::save(const std::wstring& path)
 {
     if (refuseUnwritable(path))
         return Cancelled;
-    if (!saveFile(path))
+    if (!saveFile(path)) {
+        // Every way of saving reports its failure.
+        signalSaveFailed();
         return SaveFailed;
+    }
     bindToSavedFile(path);
     observers.notify(&DocumentObserver::onDocumentSaved);
     return Done;
@@ -161,7 +242,7 @@ Document::ErrorCode Document::save(const std::wstring& path)
 Document::ErrorCode Document::saveCopy(const std::wstring& path)
 {
     std::error_code error;
-    if (std::filesystem::exists(path, error)) {
+    if (std::filesystem::exists(nativeName(path), error)) {
         if (refuseUnwritable(path))
             return Cancelled;
         const std::wstring text = path + L" already exists.  Are you sure you want to overwrite it?";
@@ -173,15 +254,29 @@ Document::ErrorCode Document::saveCopy(const std::wstring& path)
 
 Document::ErrorCode Document::saveAs(const std::wstring& path)
 {
-    std::wstring name = path;
-    if (name.empty() && showFileSaveAsDialog(name) != DialogAccepted)
-        return Cancelled;
-    const ErrorCode result = saveCopy(name);
-    if (result == Done) {
-        bindToSavedFile(name);
-        observers.notify(&DocumentObserver::onDocumentSaved);
+    // A name from the dialog was confirmed there, overwriting included: no
+    // second question.
+    ErrorCode result;
+    if (!path.empty()) {
+        result = saveCopy(withExtension(path));
+    } else {
+        std::wstring chosen;
+        if (showFileSaveAsDialog(chosen) != DialogAccepted)
+            return Cancelled;
+        // The dialog asked about the name it was given, not about one with
+        // the extension added.
+        const std::wstring target = withExtension(chosen);
+        result = target == chosen ? save(target) : saveCopy(target);
     }
     return result;
+}
+
+std::wstring Document::withExtension(const std::wstring& path) const
+{
+    const wxFileName name(path);
+    if (name.HasExt() || m_fileExtension.empty() || name.GetFullName().empty())
+        return path;
+    return path + L"." + m_fileExtension;
 }
 
 Document::ErrorCode Document::saveAfterCrash() { return save(getCrashRecoveryFilename()); }
@@ -191,12 +286,8 @@ Document::ErrorCode Document::userSavedOrAgreedToLoss()
     if (!hasChangedSinceLastSave())
         return Done;
     switch (showPromptForSaveDialog()) {
-    case AnswerYes: {
-        const ErrorCode result = save();
-        if (result == SaveFailed)
-            signalSaveFailed();
-        return result;
-    }
+    case AnswerYes:
+        return save(); // a failure has shown its message
     case AnswerCancel:
         return Cancelled;
     default:
@@ -217,7 +308,10 @@ bool Document::readDatabaseXML(const std::wstring& path)
 {
     db::FileInputStream stream(path, db::TextMode);
     db::LoaderXML loader(stream, 0, nullptr);
-    return loader.load(static_cast<db::Attribute*>(m_database));
+    const bool loaded = loader.load(static_cast<db::Attribute*>(m_database));
+    if (!loaded)
+        m_lastLoadError = loader.getErrorMessage();
+    return loaded;
 }
 
 bool Document::writeDatabaseXML(const std::wstring& path, bool (*exclude)(db::Attribute*)) const
@@ -313,6 +407,7 @@ void Document::addToFileHistory(const std::wstring& path)
 void Document::bindToSavedFile(const std::wstring& path)
 {
     m_database->setCheckpoint();
+    m_changedBeyondHistory = false;
     addToFileHistory(path);
     m_filename = path;
     setTitleFromFilename();
@@ -320,6 +415,7 @@ void Document::bindToSavedFile(const std::wstring& path)
 
 void Document::resetHistory()
 {
+    m_changedBeyondHistory = false;
     m_database->clearUndoHistory();
     m_database->setCheckpoint();
 }
@@ -327,7 +423,7 @@ void Document::resetHistory()
 bool Document::refuseUnwritable(const std::wstring& path) const
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error) || ::access(wxString(path).fn_str(), W_OK) == 0)
+    if (!std::filesystem::exists(nativeName(path), error) || ::access(nativeName(path).c_str(), W_OK) == 0)
         return false;
     messageBox(L"Cannot write to '" + path + L"'.", StyleOK | StyleCentre);
     return true;

@@ -19,8 +19,11 @@
 /// - A save replaces its file only when the whole new content was written
 ///   (the default saveFile writes a temporary file and renames it over the
 ///   target), so a failed save keeps the previous file.
-/// - A failed load leaves no partial content: the database is cleared and
-///   the document is closed ("No file open").
+/// - A failed open leaves the document as it was: its content (kept in
+///   memory while the new file loads, and put back when the load fails),
+///   its file, its title and whether it has unsaved changes; only the undo
+///   history is gone. A message names the file and the reason, and the
+///   logger records it as an error. Nothing is added to the recent files.
 /// - Answering Yes to the save prompt and then failing to save refuses the
 ///   close (and the new or open that asked): the changes are not dropped.
 /// - The recovery file of a document without a file lies in the user's
@@ -91,10 +94,12 @@ public:
     /// Asks for a file (the save prompt only after one was chosen), then opens it.
     ErrorCode open();
     /// Closes when allowed, then loads `path`. LoadFailed leaves the
-    /// document closed with an empty database.
+    /// document as it was (see the file comment), after a message naming
+    /// the file and the reason.
     ErrorCode open(const std::wstring& path);
     /// Opens entry `index` of the file history; LoadFailed without a history
-    /// or entry. When the load fails, asks whether to remove the entry.
+    /// or entry. When the load fails, asks (naming the reason) whether to
+    /// remove the entry.
     ErrorCode openRecent(int index);
     ErrorCode openMostRecent() { return openRecent(0); }
     /// False when the save prompt was cancelled, or answered Yes and the
@@ -109,14 +114,20 @@ public:
     ErrorCode save();
     /// Saves to `path`, which becomes the document's file. Cancelled (with
     /// "Cannot write to '<path>'.") when the file exists and is not writable;
-    /// SaveFailed when writing failed (the document stays as it was).
+    /// SaveFailed, after signalSaveFailed, when writing failed (the document
+    /// stays as it was).
     ErrorCode save(const std::wstring& path);
     /// Asks before overwriting an existing `path`, then save(path).
     ErrorCode saveCopy(const std::wstring& path);
-    /// saveCopy(path), asking for a name first when `path` is empty.
+    /// saveCopy(path); without `path`, asks for a name (the dialog confirms
+    /// an overwrite itself) and saves to it. A name without extension gets
+    /// the document's.
     ErrorCode saveAs(const std::wstring& path);
     /// save() of getCrashRecoveryFilename().
     ErrorCode saveAfterCrash();
+    /// Why the last open failed ("the file does not exist", the parser's
+    /// message, ...); empty after a successful one.
+    const std::wstring& getLastLoadError() const { return m_lastLoadError; }
     /// Done without unsaved changes; else the save prompt: Yes answers what
     /// save() answers (SaveFailed after "Saving failed"), Cancel answers
     /// Cancelled, No answers Done.
@@ -156,6 +167,8 @@ public:
 protected:
     /// Loads `path` into the closed document; LoadFailed clears the database.
     ErrorCode doOpen(const std::wstring& path);
+    /// Records why a load failed (readDatabaseXML does it for the parser's errors).
+    void setLastLoadError(const std::wstring& reason) { m_lastLoadError = reason; }
     /// Clears the database; "No file open", no file.
     ErrorCode doClose();
     void setTitle(const std::wstring& title) { m_title = title; }
@@ -172,6 +185,13 @@ protected:
     bool writeDatabaseXML(const std::wstring& path, bool (*exclude)(db::Attribute*)) const;
 
 private:
+    /// `path` with ".<extension>" added when its name has none.
+    std::wstring withExtension(const std::wstring& path) const;
+    /// open(path) without the message: what openRecent reports itself.
+    ErrorCode openKeepingPrevious(const std::wstring& path);
+    /// The reason `path` cannot be read at all (missing, a folder, not
+    /// readable); empty when it can.
+    static std::wstring unreadableReason(const std::wstring& path);
     /// After a successful save to `path`: checkpoint, history, file name, title.
     void bindToSavedFile(const std::wstring& path);
     /// Clears the undo history and sets the checkpoint.
@@ -185,6 +205,10 @@ private:
     std::wstring m_filename;
     std::wstring m_fileExtension;
     wxUtils::KQFileHistory2* m_fileHistory = nullptr;
+    std::wstring m_lastLoadError;
+    /// Unsaved changes that no undo item records: content put back after a
+    /// failed open that had unsaved changes.
+    bool m_changedBeyondHistory = false;
 };
 
 } // namespace dbui

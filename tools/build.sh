@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for the two set-up commands of the README.
-#   tools/build.sh run   install what is missing, build, run the program
+#   tools/build.sh run   install what is missing, build the program, run it
 #   tools/build.sh test  install what is missing, build with sanitizers, run the tests
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,12 +11,12 @@ jobs=$(nproc)
 
 case "$mode" in
   run)
-    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "$root/build" -j "$jobs"
-    if [ -x "$root/build/stage/kalvora" ]; then
-      exec "$root/build/stage/kalvora" "${@:2}"
-    fi
-    echo "The kalvora program is not built yet; the libraries, tests and benchmarks were built in build/."
+    # Only the program and what it loads (its libraries, plug-ins and the
+    # staged scripts): no tests, no benchmarks.
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DKALVORA_BUILD_TESTS=OFF -DKALVORA_BUILD_BENCHMARKS=OFF
+    cmake --build "$root/build" -j "$jobs" --target kalvora
+    exec "$root/build/stage/kalvora" "${@:2}"
     ;;
   test)
     cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -64,18 +64,21 @@ TEST_F(KalvoraDocumentTest, SavesRepeatAndLoadsRestoreAllButExcludedAttributes)
     EXPECT_FALSE(scene().Object(L"box").Attribute(L"Redraw").Boolean());
 }
 
-// A file that cannot be read leaves no document and prints nothing.
-TEST_F(KalvoraDocumentTest, FailedLoadLeavesNoFileOpen)
+// A file that cannot be read prints nothing and leaves the open scene as
+// it was, its objects included.
+TEST_F(KalvoraDocumentTest, FailedLoadPrintsNothingAndKeepsTheScene)
 {
     kalvora::KalvoraDocument document(*scene().SceneGraph(), L"kvx");
     std::ofstream(path("broken.kvx")) << "<Scene><unclosed";
+    const bool hadBox = scene().Object(L"box").IsValid();
+    ASSERT_TRUE(hadBox);
     for (const char* name : {"broken.kvx", "missing.kvx"}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(document.open(file(name)), dbui::Document::LoadFailed) << name;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << name;
         EXPECT_EQ(document.getTitle(), L"No file open");
         EXPECT_EQ(document.getFilename(), L"");
-        EXPECT_FALSE(scene().Object(L"box").IsValid());
+        EXPECT_EQ(scene().Object(L"box").IsValid(), hadBox);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <wx/imagpng.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ void ProgramRun::addPlugin(const fs::path& library) const
 bool ProgramRun::start(const std::vector<std::string>& arguments)
 {
     const std::string executable = (m_root / "kalvora").string();
-    std::vector<std::string> args = {executable, "--unattended"};
+    std::vector<std::string> args = {executable};
+    if (m_unattended)
+        args.push_back("--unattended");
     args.insert(args.end(), arguments.begin(), arguments.end());
     // Each run's log is its own (a test may run the program twice).
     std::error_code error;
@@ -87,6 +90,10 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
         ::setenv("KALVORA_SETTINGS_DIR", settings.c_str(), 1);
         // GTK and fontconfig keep process-wide caches the leak checker would report.
         ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        if (m_fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());
@@ -96,6 +103,8 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
     }
     return true;
 }
+
+bool ProgramRun::sendSignal(int signal) const { return m_pid > 0 && ::kill(m_pid, signal) == 0; }
 
 int ProgramRun::wait(int seconds)
 {

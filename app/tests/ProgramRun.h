@@ -30,9 +30,16 @@ public:
     /// Copies a library into the installation's "plugins/" folder.
     void addPlugin(const std::filesystem::path& library) const;
 
+    /// Whether the runs that follow answer message boxes themselves (the
+    /// default) or show them and wait for the user.
+    void setUnattended(bool unattended) { m_unattended = unattended; }
     /// Starts the program with `arguments` (the previous run's log removed);
     /// false when it could not be started.
     bool start(const std::vector<std::string>& arguments = {});
+    /// Sends `signal` to the running program; false when none runs.
+    bool sendSignal(int signal) const;
+    /// Files the runs that follow write may grow to `bytes` at most (0: no limit).
+    void setFileSizeLimit(long bytes) { m_fileSizeLimit = bytes; }
     /// Waits for the end (at most `seconds`, then kills it); the exit code,
     /// or -1 when it did not end by itself or died of a signal.
     int wait(int seconds = 120);
@@ -50,6 +57,8 @@ private:
     std::filesystem::path m_stage;
     std::filesystem::path m_root;
     int m_pid = -1;
+    bool m_unattended = true;
+    long m_fileSizeLimit = 0;
 };
 
 /// Saves a picture of the whole X screen as a PNG; false when it cannot.

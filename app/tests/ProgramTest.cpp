@@ -2,12 +2,15 @@
 // start-up lines, a session of new, create joint, save as and open, the
 // script order and the failures that stop or do not stop the start-up.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <wx/utils.h>
 
-
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <cctype>
@@ -28,6 +31,12 @@ std::string testName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+std::string readText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 /// True when `text` is `pattern` with a decimal digit wherever it has 'd'.
@@ -117,8 +126,7 @@ app.idleCallBack(function() say("up") waitForScreenshot() end)
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("SESSION: up"));
     wxMilliSleep(1500); // let the window reach the screen
-    const fs::path screenshot = fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-main-window.png";
-    EXPECT_TRUE(saveScreenshot(screenshot));
+    EXPECT_TRUE(kalvora::test::saveScreenshot("kalvora-main-window"));
     std::ofstream(go) << "go";
     ASSERT_EQ(program.wait(), 0);
 
@@ -199,6 +207,44 @@ TEST(ProgramScripts, FailingLayoutScriptShutsDownInFull)
     EXPECT_GE(program.findLine("TEST: shutdown script"), 0);
 }
 
+// Scripts run only when nobody but their owner may write them or any
+// folder above them in the installation: a group-writable Scene or
+// Attributes script and a group-writable module are refused (and the
+// refusals logged); a symbolic-link loop under the scripts folder runs each
+// start-up script once.
+TEST(ProgramScripts, OnlyTrustedScriptsRunAndEachOnce)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    const fs::path root = program.root();
+    program.writeFile("scripts/Scene/InitializeScene.lua", "app.log('TEST: scene script ran')");
+    program.writeFile("scripts/Attributes/extra.lua", "app.log('TEST: attribute script ran')");
+    program.writeFile("scripts/trusted_module.lua", "return 'trusted'");
+    program.writeFile("scripts/open_module.lua", "return 'open'");
+    for (const char* open : {"scripts/Scene/InitializeScene.lua", "scripts/Attributes/extra.lua",
+                             "scripts/open_module.lua"})
+        fs::permissions(root / open, fs::perms::group_write, fs::perm_options::add);
+    program.writeFile("scripts/sub/startup_once.lua",
+                      "app.log('TEST: once')\n"
+                      "app.log('TEST: require ' .. tostring(pcall(require, 'trusted_module')) .. ' ' ..\n"
+                      "        tostring(pcall(require, 'open_module')))\n");
+    fs::create_directory_symlink(root / "scripts", root / "scripts" / "sub" / "loop");
+    program.writeFile("scripts/startup_exit.lua", kExitWhenUp);
+    ASSERT_EQ(program.run(), 0);
+    const auto count = [&](const std::string& text) {
+        const std::vector<std::string> lines = program.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("TEST: once"), 1);
+    EXPECT_EQ(count("TEST: up"), 1);
+    EXPECT_EQ(count("TEST: require true false"), 1);
+    EXPECT_EQ(count("TEST: scene script ran"), 0);
+    EXPECT_EQ(count("TEST: attribute script ran"), 0);
+    for (const char* refused : {"scripts/Scene/InitializeScene.lua", "scripts/Attributes/extra.lua",
+                                "scripts/open_module.lua"})
+        EXPECT_GE(program.findLine("Refusing script " + (root / refused).string()), 0) << refused;
+}
+
 // The script editor's font is written only where the user has none: a
 // chosen font survives the next start.
 TEST(ProgramStart, PreferencesAreWrittenOnlyWhenMissing)
@@ -237,24 +283,80 @@ TEST(ProgramLua, PathAnswersTheInstallFoldersByExactName)
 }
 
 // A fatal signal writes the crash log beside the executable (the signal,
-// the backtrace, then the log so far) and ends the process with the signal.
+// the backtrace, then the log so far) and ends the process with the signal;
+// a stack overflow too (the handler has a stack of its own).
 TEST(ProgramCrash, FatalSignalWritesTheCrashLog)
 {
+    const struct {
+        const char* call;
+        const char* signal;
+    } cases[] = {{"app.testCrash()", "Kalvora crashed: signal 6"},
+                 {"app.overflowTestStack()", "Kalvora crashed: signal 11"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        ProgramRun program(testName(), KALVORA_STAGE_DIR);
+        program.addPlugin(EXCEPTION_PLUGIN_PATH);
+        program.writeFile("scripts/startup_crash.lua", std::string("app.log('TEST: before the crash') ") + c.call);
+        EXPECT_EQ(program.run(), -1);
+        std::vector<fs::path> reports;
+        for (const fs::directory_entry& entry : fs::directory_iterator(program.root()))
+            if (entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0)
+                reports.push_back(entry.path());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(matchesDigits(reports[0].filename().string(), "Kalvora_crashLog_dddd-dd-dd_dd_dd_dd.txt"))
+            << reports[0];
+        std::ifstream in(reports[0]);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find(c.signal), std::string::npos) << text.substr(0, 200);
+        EXPECT_NE(text.find("Backtrace:"), std::string::npos);
+        EXPECT_NE(text.find("TEST: before the crash"), std::string::npos);
+    }
+}
+
+// SIGTERM and SIGINT end the session in order, after keeping unsaved work
+// in the recovery file; a save beyond the file-size limit fails as a save
+// (its message, the program running, the previous file kept) instead of
+// killing the program.
+TEST(ProgramSignals, StopSignalsKeepTheWorkAndTheFileSizeLimitFailsASave)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ProgramRun program(testName(), KALVORA_STAGE_DIR);
+        program.writeFile("scripts/startup_work.lua",
+                          "app.idleCallBack(function() app.scene():run('CreateJoint') app.log('TEST: worked') end)");
+        program.writeFile("scripts/shutdown_test.lua", kShutdownScript);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("TEST: worked"));
+        ASSERT_TRUE(program.sendSignal(signal));
+        EXPECT_EQ(program.wait(60), 0);
+        EXPECT_GE(program.findLine("Unsaved changes of the scene kept in '"), 0);
+        EXPECT_GE(program.findLine("TEST: shutdown script"), 0);
+        bool recovered = false;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(program.root()))
+            recovered = recovered || entry.path().filename() == "unnamed.kvx.recovery";
+        EXPECT_TRUE(recovered);
+    }
+
     ProgramRun program(testName(), KALVORA_STAGE_DIR);
-    program.writeFile("scripts/startup_crash.lua", "app.log('TEST: before the crash') app.testCrash()");
-    EXPECT_EQ(program.run(), -1);
-    std::vector<fs::path> reports;
+    program.setFileSizeLimit(256 * 1024);
+    const std::string scene = (program.root() / "big.kvx").string();
+    program.writeFile("scripts/startup_big.lua", "app.idleCallBack(function()\n"
+                      "  app.saveSceneAs('" + scene + "')\n"
+                      "  for i = 1, 400 do app.scene():run('CreateJoint') end\n"
+                      "  app.saveScene()\n"
+                      "  app.log('TEST: alive after the save, joints ' .. #app.scene():objectsByType('Joint'))\n"
+                      "  for i = 1, 400 do app.scene():undo() end\n"
+                      "  app.exit()\n"
+                      "end)");
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_GE(program.findLine("Message box 'Kalvora': Saving failed"), 0);
+    EXPECT_GE(program.findLine("TEST: alive after the save, joints 400"), 0);
+    // The first save's file, whole; no temporary file left beside it.
+    const std::string kept = readText(scene);
+    EXPECT_GT(kept.size(), 100u);
+    EXPECT_NE(kept.find("</"), std::string::npos);
     for (const fs::directory_entry& entry : fs::directory_iterator(program.root()))
-        if (entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0)
-            reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(matchesDigits(reports[0].filename().string(), "Kalvora_crashLog_dddd-dd-dd_dd_dd_dd.txt"))
-        << reports[0];
-    std::ifstream in(reports[0]);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(text.find("Kalvora crashed: signal 6"), std::string::npos);
-    EXPECT_NE(text.find("Backtrace:"), std::string::npos);
-    EXPECT_NE(text.find("TEST: before the crash"), std::string::npos);
+        EXPECT_EQ(entry.path().filename().string().find(".big.kvx.tmp"), std::string::npos) << entry.path();
 }
 
 } // namespace program_test

@@ -54,7 +54,11 @@ bool XSceneChange::IsToolChange() const
 
 bool XSceneChange::IsTimeChange() const
 {
-    return m_scene && ownMarkChanged(*this, m_scene->SceneSettings().Time().getAttribute());
+    // A scene whose document is being replaced has no settings object for a while.
+    if (!m_scene)
+        return false;
+    const XSceneSettings settings = m_scene->SceneSettings();
+    return settings.IsValid() && ownMarkChanged(*this, settings.Time().getAttribute());
 }
 
 bool XSceneChange::IsSelectedObjectChanged() const

@@ -173,8 +173,10 @@ void XScene::clear()
 
 void XScene::runSceneInitializationLuaScript()
 {
+    // Without a script folder there is no script: never a file of the
+    // working folder.
     XApplication& application = XApplication::Instance();
-    if (application.HasLuaScript())
+    if (application.HasLuaScript() && !m_scriptPath.empty())
         application.LuaScript().RunScriptFromFile(m_scriptPath + InitializationScriptName);
 }
 

@@ -165,7 +165,9 @@ void XScene::onSceneChangedPostCommit(const XDatabaseChange& change, bool transi
     doNotifySceneChanged(sceneChange, transient);
     if (marked(change, Selection().getNode()))
         doNotifySceneSelectionChanged(transient);
-    if (marked(change, SceneSettings().Time().getAttribute()))
+    // A document being replaced has no settings object for a while.
+    const XSceneSettings settings = SceneSettings();
+    if (settings.IsValid() && marked(change, settings.Time().getAttribute()))
         doNotifySceneTimeChanged(transient);
 }
 

@@ -392,8 +392,11 @@ void XScene::reloadGroupCache()
     loadGroupTree(selectionGroups, GroupTree::Selection, members);
     loadGroupTree(collisionGroups, GroupTree::Collision, members);
     // The walks list the groups below the roots; a root may hold the focus.
-    m_renderCaches.focusedDisplayGroups += DisplayGroups().IsFocused().Boolean() ? 1 : 0;
-    m_renderCaches.focusedSelectionGroups += SelectionGroups().IsFocused().Boolean() ? 1 : 0;
+    // While a document is being replaced (its content cleared, the new one
+    // not bound yet) the roots do not exist: nothing to ask them.
+    const auto focusedRoot = [](const auto& root) { return root.IsValid() && root.IsFocused().Boolean() ? 1 : 0; };
+    m_renderCaches.focusedDisplayGroups += focusedRoot(DisplayGroups());
+    m_renderCaches.focusedSelectionGroups += focusedRoot(SelectionGroups());
     UpdateViewports();
 }
 

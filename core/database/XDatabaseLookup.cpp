@@ -6,6 +6,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/database/XSceneLookup.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XObject.h"
 #include "core/objects/XObjectDef.h"
 #include "scenegraph/scene/Node.h"
 
@@ -26,7 +27,9 @@ sg::Node* XDatabase::getNode(int id) const
     if (!m_lookup)
         return nullptr;
     sg::Node* node = m_lookup->Node(id);
-    if (!node)
+    // The empty handle's id names no node by definition (a command without
+    // options runs through such a handle): no error to report.
+    if (!node && id != XObject::InvalidID)
         XApplication::Instance().LogError(L"Unable to find a node with the id \"%d\"", id);
     return node;
 }

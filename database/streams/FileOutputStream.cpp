@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,15 +73,18 @@ FileOutputStream::FileOutputStream(const std::wstring& path, FileOpenMode /*mode
         return;
 
     // Only a regular file (or a new one) is replaced by renaming; devices and
-    // pipes are written in place.
-    if ((!exists || S_ISREG(info.st_mode)) && openTemporary(m_target)) {
+    // pipes are written in place. When the folder takes no temporary file,
+    // a regular file is not written at all: writing it in place would
+    // truncate it first, and a failure would destroy it.
+    if (!exists || S_ISREG(info.st_mode)) {
+        if (!openTemporary(m_target)) {
+            m_temporary.clear();
+            return;
+        }
         if (exists)
             ::fchmod(::fileno(m_file), info.st_mode & 07777);
         return;
     }
-    // No temporary file possible in that folder: write in place, as a plain
-    // open for writing would.
-    m_temporary.clear();
     m_file = std::fopen(m_target.c_str(), "wbe");
 }
 
@@ -89,6 +94,25 @@ FileOutputStream::~FileOutputStream()
         close();
 }
 
+void FileOutputStream::removeAbandonedTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    const std::string prefix = "." + name + ".tmp-";
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string file = entry->d_name;
+        if (file.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // ".<name>.tmp-<pid>-<n>": abandoned when no process <pid> runs.
+        char* end = nullptr;
+        const long pid = std::strtol(file.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || !end || *end != '-' || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            ::unlinkat(::dirfd(entries), file.c_str(), 0);
+    }
+    ::closedir(entries);
+}
+
 bool FileOutputStream::openTemporary(const std::string& target)
 {
     std::string folder;
@@ -96,6 +120,7 @@ bool FileOutputStream::openTemporary(const std::string& target)
     splitPath(target, folder, name);
     if (name.empty())
         return false;
+    removeAbandonedTemporaries(folder, name);
     const std::string stem = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         m_temporary = stem + std::to_string(++g_temporaryCounter);

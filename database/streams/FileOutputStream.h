@@ -18,9 +18,12 @@ namespace db {
 ///
 /// The target is resolved through a symbolic link (the link stays, its file
 /// is replaced) and an existing target keeps its permission bits. When the
-/// folder does not let a temporary file be created but the target itself is
-/// writable, the stream falls back to writing the target in place; a target
-/// that is not a regular file (a device, a pipe) is always written in place.
+/// folder does not let a temporary file be created, the stream is not OK,
+/// even when the target itself is writable (writing it in place would
+/// truncate it first); a target that is not a regular file (a device, a
+/// pipe) is always written in place. Temporary files of the same target
+/// that a killed process left behind (no process of their pid runs) are
+/// removed when the next one is made.
 ///
 /// A target that exists but is not writable, is a folder, or lies in a
 /// missing folder gives a stream that is not OK. Both open modes write the
@@ -51,12 +54,14 @@ public:
     /// target. False as well when the stream was not open or already closed.
     bool close();
     /// Abandons the output: closes and removes the temporary file; the
-    /// target keeps its previous content (in the in-place fallback it holds
-    /// whatever was written).
+    /// target keeps its previous content (a device or pipe written in place
+    /// has received whatever was written).
     void discard();
 
 private:
     bool openTemporary(const std::string& target);
+    /// Removes ".<name>.tmp-<pid>-<n>" files in `folder` whose process is gone.
+    static void removeAbandonedTemporaries(const std::string& folder, const std::string& name);
     void logFailure(int error) const;
 
     std::FILE* m_file = nullptr;

@@ -173,34 +173,60 @@ TEST_F(DocumentTest, OperationsSetTitleFileAndTellObserversInOrder)
 
     calls.calls.clear();
     ASSERT_EQ(document.saveAs(path("copy.kvx")), Document::Done);
-    EXPECT_EQ(calls.calls, (std::vector<std::string>{"saved", "saved"}));
+    EXPECT_EQ(calls.calls, (std::vector<std::string>{"saved"}));
     EXPECT_EQ(document.getTitle(), L"copy");
     EXPECT_TRUE(sink.texts.empty()); // nothing asked: no changes, no file in the way
 }
 
-// Fault guarded: a failed load used to leave what the reader had read so far
-// in the database of a document that reports itself closed.
-TEST_F(DocumentTest, FailedLoadLeavesAnEmptyClosedDocument)
+// Fault guarded: a failed open used to close the open document first and
+// leave it empty (or with what the reader had read so far), without a word.
+// Now the document stays as it was and a message names the file and why.
+TEST_F(DocumentTest, FailedOpenLeavesTheDocumentAsItWasAndSaysWhy)
 {
+    wxUtils::KQFileHistory2 history(nullptr, wxString(), 10);
+    document.setFileHistory(&history);
+    change(L"kept");
+    ASSERT_EQ(document.save(path("mine.kvx")), Document::Done);
+    change(L"unsaved");
     std::ofstream(folder / "broken.kvx") << "<?xml version=\"1.0\"?><Corvantis product=";
+    std::ofstream(folder / "notes.kvx") << "Just some notes.\n";
+    fs::create_directory(folder / "folder.kvx");
     const struct {
         const char* file;
         bool partial;
-    } cases[] = {{"missing.kvx", false}, {"broken.kvx", false}, {"broken.kvx", true}};
+        const wchar_t* reason; ///< part of the message; empty: the parser's own words
+    } cases[] = {
+        {"missing.kvx", false, L"the file does not exist"},
+        {"folder.kvx", false, L"it is a folder, not a file"},
+        {"broken.kvx", false, L""},
+        {"notes.kvx", false, L""},
+        {"broken.kvx", true, L"it is not a"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.partial ? " partial" : ""));
-        change();
-        document.close();
         if (c.partial)
             document.partialLoad = [this] { addGroup(L"halfRead"); };
+        sink.texts.clear();
+        sink.answers = {No, OK}; // the save prompt, then the failure's message
         EXPECT_EQ(document.open(path(c.file)), Document::LoadFailed);
         document.partialLoad = nullptr;
-        EXPECT_EQ(document.getTitle(), L"No file open");
-        EXPECT_TRUE(document.getFilename().empty());
-        EXPECT_EQ(database.nodes().size(), 0u);
-        EXPECT_EQ(database.getUndoStackSize(), 0);
-        EXPECT_FALSE(document.hasChangedSinceLastSave());
+        ASSERT_EQ(sink.texts.size(), 2u);
+        EXPECT_EQ(sink.texts[1].rfind(L"Cannot open '" + path(c.file) + L"':\n", 0), 0u) << sink.texts[1];
+        EXPECT_NE(sink.texts[1].find(c.reason), std::wstring::npos) << sink.texts[1];
+        EXPECT_TRUE(logger.contains(L"Cannot open '" + path(c.file) + L"': "));
+        EXPECT_EQ(document.getTitle(), L"mine");
+        EXPECT_EQ(document.getFilename(), path("mine.kvx"));
+        ASSERT_EQ(database.nodes().size(), 2u);
+        EXPECT_EQ(database.nodes().getNode(1)->getName(), L"unsaved");
+        EXPECT_EQ(weight(*database.nodes().getNode(1)).getValue(), 7);
+        EXPECT_TRUE(document.hasChangedSinceLastSave()) << "the unsaved change is still unsaved";
+        EXPECT_EQ(history.getFileCount(), 1);
     }
+    // Saved, the restored content is what the file holds.
+    ASSERT_EQ(document.save(), Document::Done);
+    EXPECT_FALSE(document.hasChangedSinceLastSave());
+    ASSERT_EQ(document.open(path("mine.kvx")), Document::Done);
+    EXPECT_EQ(database.nodes().size(), 2u);
 }
 
 TEST_F(DocumentTest, SavesRoundTripAndRepeatByteForByte)
@@ -325,16 +351,80 @@ TEST_F(DocumentTest, OpenAndSaveAsAskBeforeTheirDialogsAreActed)
     EXPECT_EQ(document.open(), Document::Cancelled);
     EXPECT_TRUE(sink.texts.empty());
 
+    // A name given by a caller is asked about before it is overwritten.
     std::ofstream(folder / "there.kvx") << "old";
-    document.chosen = path("there.kvx");
     sink.answers = {Cancel};
-    EXPECT_EQ(document.saveAs(L""), Document::Cancelled);
+    EXPECT_EQ(document.saveAs(path("there.kvx")), Document::Cancelled);
     EXPECT_EQ(sink.texts.back(), path("there.kvx") + L" already exists.  Are you sure you want to overwrite it?");
     EXPECT_EQ(sink.styles.back(), 0x15 | 0x800);
     EXPECT_EQ(readBytes(folder / "there.kvx"), "old");
-    sink.answers = {OK};
+
+    // Fault guarded: a name from the dialog, which confirmed the overwrite
+    // itself, used to be asked about a second time.
+    sink.texts.clear();
+    document.chosen = path("there.kvx");
     EXPECT_EQ(document.saveAs(L""), Document::Done);
+    EXPECT_TRUE(sink.texts.empty());
     EXPECT_EQ(document.getFilename(), path("there.kvx"));
+
+    // ... unless the extension was added to it: that name was never asked about.
+    document.chosen = path("there");
+    sink.answers = {Cancel};
+    EXPECT_EQ(document.saveAs(L""), Document::Cancelled);
+    EXPECT_EQ(sink.texts.size(), 1u);
+}
+
+// Fault guarded: Save As of a name without extension used to write the bare
+// name while the title promised the extension; a failed Save As showed no
+// message.
+TEST_F(DocumentTest, SaveAsAddsTheExtensionAndEveryFailedSaveSaysSo)
+{
+    change();
+    document.chosen = path("plain");
+    ASSERT_EQ(document.saveAs(L""), Document::Done);
+    EXPECT_TRUE(fs::exists(folder / "plain.kvx"));
+    EXPECT_FALSE(fs::exists(folder / "plain"));
+    EXPECT_EQ(document.getFilename(), path("plain.kvx"));
+    ASSERT_EQ(document.saveAs(path("given")), Document::Done);
+    EXPECT_TRUE(fs::exists(folder / "given.kvx"));
+    ASSERT_EQ(document.saveAs(path("named.xml")), Document::Done);
+    EXPECT_TRUE(fs::exists(folder / "named.xml")) << "an extension of its own stays";
+
+    document.failSaves = true;
+    change(L"b");
+    const std::function<Document::ErrorCode()> saves[] = {
+        [&] { return document.save(); },
+        [&] { return document.saveAs(path("other.kvx")); },
+        [&] {
+            document.chosen = path("chosen.kvx");
+            return document.saveAs(L"");
+        },
+    };
+    for (const auto& save : saves) {
+        sink.texts.clear();
+        sink.answers = {OK};
+        EXPECT_EQ(save(), Document::SaveFailed);
+        EXPECT_EQ(sink.texts, std::vector<std::wstring>{L"Saving failed"});
+        EXPECT_EQ(document.getFilename(), path("named.xml"));
+        EXPECT_TRUE(document.hasChangedSinceLastSave());
+    }
+}
+
+// File names with accents, CJK characters and spaces save and open.
+TEST_F(DocumentTest, NamesBeyondAsciiSaveAndOpen)
+{
+    const std::wstring names[] = {L"scène été.kvx", L"場面.kvx", L"with space.kvx", L"dossier é/inside.kvx"};
+    fs::create_directory(folder / fs::path(std::u8string(u8"dossier é")));
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(std::string(wxString(name).utf8_str()));
+        document.close();
+        change(L"n" + std::to_wstring(name.size()));
+        ASSERT_EQ(document.saveAs(path("") + name), Document::Done);
+        EXPECT_TRUE(sink.texts.empty());
+        ASSERT_EQ(document.open(path("") + name), Document::Done);
+        EXPECT_EQ(database.nodes().size(), 1u);
+        EXPECT_EQ(document.getFilename(), path("") + name);
+    }
 }
 
 // Fault guarded: the recovery file of a document without a file used to be
@@ -377,8 +467,9 @@ TEST_F(DocumentTest, RecentFilesOpenAndFailedEntriesAreRemovedOnYes)
     for (const auto& c : cases) {
         sink.answers = {c.answer};
         EXPECT_EQ(document.openRecent(1), Document::LoadFailed);
-        EXPECT_EQ(sink.texts.back(),
-                  L"File '" + path("gone.kvx") + L"' could not be loaded.\nRemove from recent files list?");
+        EXPECT_EQ(sink.texts.back(), L"File '" + path("gone.kvx") +
+                                         L"' could not be loaded: the file does not exist.\n"
+                                         L"Remove from recent files list?");
         std::vector<std::wstring> left;
         for (int i = 0; i < history.getFileCount(); ++i)
             left.push_back(history.getFile(i).ToStdWstring());

@@ -4,13 +4,15 @@
 /// written to it to a sink, one piece per line: a piece ends at every line
 /// feed (the sink receives the text up to and including it) or when the
 /// 510-character put area is full. A mutex serialises writers, so several
-/// threads may write to the standard streams it is installed in.
+/// threads may write to the standard streams it is installed in; it is
+/// never held while the sink runs.
 ///
 /// The sink has addTextFromEditStream(const CharT*) for the character type.
 
 #include <mutex>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace VEK::editlog {
 
@@ -28,53 +30,74 @@ public:
 protected:
     IntType overflow(IntType c) override
     {
-        std::lock_guard lock(m_mutex);
-        return overflowLocked(c);
+        Pieces pieces;
+        {
+            std::lock_guard lock(m_mutex);
+            takePiece(c, pieces);
+        }
+        deliver(pieces);
+        return Traits::eq_int_type(c, Traits::eof()) ? Traits::eof() : c;
     }
 
     int sync() override
     {
-        std::lock_guard lock(m_mutex);
-        overflowLocked(Traits::eof());
+        Pieces pieces;
+        {
+            std::lock_guard lock(m_mutex);
+            takePiece(Traits::eof(), pieces);
+        }
+        deliver(pieces);
         return 0;
     }
 
     std::streamsize xsputn(const CharT* text, std::streamsize count) override
     {
-        std::lock_guard lock(m_mutex);
+        Pieces pieces;
         std::streamsize taken = 0;
-        while (taken < count) {
-            const std::streamsize room = this->epptr() - this->pptr();
-            if (room == 0) {
-                overflowLocked(Traits::to_int_type(text[taken++]));
-                continue;
+        {
+            std::lock_guard lock(m_mutex);
+            while (taken < count) {
+                const std::streamsize room = this->epptr() - this->pptr();
+                if (room == 0) {
+                    takePiece(Traits::to_int_type(text[taken++]), pieces);
+                    continue;
+                }
+                const std::streamsize piece = std::min(room, count - taken);
+                Traits::copy(this->pptr(), text + taken, static_cast<std::size_t>(piece));
+                this->pbump(static_cast<int>(piece));
+                const bool hasLineFeed = Traits::find(text + taken, static_cast<std::size_t>(piece), CharT('\n'));
+                taken += piece;
+                if (hasLineFeed)
+                    takePiece(Traits::eof(), pieces);
             }
-            const std::streamsize piece = std::min(room, count - taken);
-            Traits::copy(this->pptr(), text + taken, static_cast<std::size_t>(piece));
-            this->pbump(static_cast<int>(piece));
-            const bool hasLineFeed = Traits::find(text + taken, static_cast<std::size_t>(piece), CharT('\n'));
-            taken += piece;
-            if (hasLineFeed)
-                overflowLocked(Traits::eof());
         }
+        deliver(pieces);
         return taken;
     }
 
 private:
     static constexpr std::size_t PutAreaSize = BufferSize - 2;
+    using Pieces = std::vector<std::basic_string<CharT>>;
 
-    /// Stores `c` unless it is end-of-file, gives the text to the sink and
-    /// empties the put area.
-    IntType overflowLocked(IntType c)
+    /// Stores `c` unless it is end-of-file, moves the text to `pieces` and
+    /// empties the put area. Called with the mutex held.
+    void takePiece(IntType c, Pieces& pieces)
     {
         CharT* end = this->pptr();
         if (!Traits::eq_int_type(c, Traits::eof()))
             *end++ = Traits::to_char_type(c);
-        *end = CharT();
         if (end != m_buffer)
-            m_sink->addTextFromEditStream(m_buffer);
+            pieces.emplace_back(m_buffer, end);
         resetPutArea();
-        return Traits::eq_int_type(c, Traits::eof()) ? Traits::eof() : c;
+    }
+
+    /// Hands the pieces to the sink with the mutex released: a sink that
+    /// writes to the same stream again (a log handler that prints) enters
+    /// the buffer afresh instead of waiting on a lock its own thread holds.
+    void deliver(const Pieces& pieces)
+    {
+        for (const std::basic_string<CharT>& piece : pieces)
+            m_sink->addTextFromEditStream(piece.c_str());
     }
 
     void resetPutArea() { this->setp(m_buffer, m_buffer + PutAreaSize); }

@@ -116,8 +116,10 @@ void Logger::logf(Level level, const wchar_t* format, ...)
 void Logger::doLog(Level level, const std::wstring& text)
 {
     flushStandardOutput(); // what reached descriptor 1 earlier goes first
-    if (level == ERR)
+    if (level == ERR) {
         m_lastError = text;
+        ++m_errorCount;
+    }
     if (text.empty() || m_suppressed)
         return;
     if (m_options & LogToFile)

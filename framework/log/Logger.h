@@ -75,6 +75,10 @@ public:
     void addTextFromEditStream(const char* text) { log(StdOut, text); }
 
     const std::wstring& getLastError() const { return m_lastError; }
+    /// How many ERR messages were logged (suppressed ones included): a
+    /// caller compares it before and after a step to learn whether the step
+    /// logged an error, even one with the same text as the last.
+    unsigned long getErrorCount() const { return m_errorCount; }
     void suppressLogging_l(bool suppress) { m_suppressed = suppress; }
 
     /// Leads descriptor 1 into the log (see above); true when it is (also
@@ -111,6 +115,7 @@ private:
     std::string m_fileName = "veklog.tmp";
     bool m_suppressed = false;
     std::wstring m_lastError;
+    unsigned long m_errorCount = 0;
     std::unique_ptr<editlog::basic_editstreambuf<wchar_t, Logger>> m_wideOut;
     std::wstreambuf* m_previousWideOut = nullptr;
     std::unique_ptr<editlog::basic_editstreambuf<char, Logger>> m_narrowOut;

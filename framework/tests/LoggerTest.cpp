@@ -1,4 +1,5 @@
 #include "framework/tests/FrameworkFixture.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,27 @@ TEST_F(LoggerTest, StandardStreamsReachTheLog)
     std::wcout << L"wide " << 42 << L"\n" << std::flush;
     std::cerr << "to the saved error stream only" << std::endl;
     EXPECT_EQ(logLines(), (std::vector<std::string>{" (StdOut): a", " (StdOut): wide 42"}));
+}
+
+// Fault guarded: the standard-output buffer held its lock while the log's
+// handlers ran, so a "LOG_STDOUT" handler that printed waited on itself.
+TEST_F(LoggerTest, StdOutHandlerThatPrintsIsLoggedOnceAndDoesNotHang)
+{
+    struct Printer {
+        int print(LuaPlus::LuaState* state)
+        {
+            std::cout << "echo " << KQutils::wstringToString(state->Stack(1).GetString()) << std::endl;
+            return 0;
+        }
+    } printer;
+    scripts().getLuaState()->GetGlobals().Register(L"printOut", printer, &Printer::print);
+    run("heard = 0; function onOut(text) heard = heard + 1; printOut(text) end");
+    scripts().addFunctionToEvent(L"LOG_STDOUT", L"onOut");
+    logger().clearLog();
+    std::cout << "Load file took 3 ms" << std::endl;
+    EXPECT_EQ(global("heard"), "1");
+    EXPECT_EQ(logLines(), (std::vector<std::string>{" (StdOut): Load file took 3 ms",
+                                                    " (StdOut): echo Load file took 3 ms"}));
 }
 
 TEST_F(LoggerTest, FileThatCannotBeOpenedLosesOnlyThatMessage)

@@ -28,7 +28,8 @@
 ///   menu; menu:addStockMenu(title, name [, args]) -> bool, a sub-menu a
 ///   stock menu factory makes; menu:addStockItems(name [, args]) -> bool;
 ///   menu:getName(); item:enable([bool]), item:isEnabled(), item:getLabel()
-///   (with mnemonic and accelerator), item:getName() (without);
+///   (with mnemonic and accelerator), item:getName() (without),
+///   item:getHelp(), item:run() (chooses it as the menu does);
 /// - setStatusFields(count), setStatusText(text [, field]),
 ///   getStatusText([field]): the status bar (fields count from 1);
 /// - addPane{ name = , caption = , stock = , side = , args = } -> bool: a
@@ -134,8 +135,9 @@ public:
     /// Shows or hides the pane called `name`; false when there is none.
     bool showPane(const wxString& name, bool show);
     /// Runs the function of the item with command id `id`; false when no
-    /// item of the frame has the id or its function failed.
-    bool runMenuItem(int id);
+    /// item of the frame has the id or its function failed. Choosing a menu
+    /// item calls it too, so a program's frame may wrap it.
+    virtual bool runMenuItem(int id);
 
 protected:
     /// The close event: tells the application (onMainFrameClosing), then

@@ -238,6 +238,22 @@ int itemGetLabel(lua_State* L)
     return pushText(L, item.getParent()->menu->GetLabel(item.itemId));
 }
 
+int itemGetHelp(lua_State* L)
+{
+    LuaUINode& item = itemSelf(L);
+    return pushText(L, item.getParent()->menu->GetHelpString(item.itemId));
+}
+
+/// Chooses the item as the menu does (through the frame, so a program's
+/// frame sees it); answers whether its function ran.
+int itemRun(lua_State* L)
+{
+    LuaUINode& item = itemSelf(L);
+    const int id = item.itemId;
+    lua_pushboolean(L, item.getFrame().runMenuItem(id));
+    return 1;
+}
+
 // ---- Panes --------------------------------------------------------------------------
 
 int paneShow(lua_State* L)
@@ -302,7 +318,8 @@ void LuaFrame::registerUINodeClasses(LuaPlus::LuaState& state)
           {"addStockItems", menuAddStockItems},
           {"getName", nodeGetName}}},
         {L"LuaMenuItem",
-         {{"enable", itemEnable}, {"isEnabled", itemIsEnabled}, {"getLabel", itemGetLabel}, {"getName", nodeGetName}}},
+         {{"enable", itemEnable}, {"isEnabled", itemIsEnabled}, {"getLabel", itemGetLabel}, {"getHelp", itemGetHelp},
+          {"run", itemRun}, {"getName", nodeGetName}}},
         {L"LuaPane", {{"show", paneShow}, {"isShown", paneIsShown}, {"getName", nodeGetName}}},
     };
     for (const auto& c : classes) {

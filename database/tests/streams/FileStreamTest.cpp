@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -203,6 +204,53 @@ TEST_F(FileStreamTest, UnwritableTargetsGiveStreamThatIsNotOk)
         EXPECT_FALSE(out.isOK());
         EXPECT_EQ(readFile(readOnly), "keep");
     }
+}
+
+// Fault guarded: when the folder took no temporary file, a writable target
+// used to be truncated and written in place, so a failure destroyed it.
+TEST_F(FileStreamTest, WritableFileInAnUnwritableFolderIsRefusedAndKept)
+{
+    const fs::path target = file("scene.xml");
+    writeFile(target, "keep");
+    ::chmod(target.c_str(), 0666);
+    ::chmod(m_folder.c_str(), 0555);
+    // Root writes anywhere: check as an unprivileged user in a child.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0)
+            ::_exit(100);
+        FileOutputStream out(wide(target), TextMode, UTF8Encoding);
+        const bool refused = !out.isOK() && !out.write("new", 3) && !out.close();
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(m_folder.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(target), "keep");
+}
+
+// A save killed half-way leaves its temporary file; the next save of that
+// file removes it, but never the temporary file of a save still running.
+TEST_F(FileStreamTest, NextSaveRemovesTemporariesOfKilledSaves)
+{
+    const fs::path target = file("scene.xml");
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string abandoned = ".scene.xml.tmp-" + std::to_string(gone) + "-1";
+    const std::string running = ".scene.xml.tmp-" + std::to_string(::getppid()) + "-7";
+    const std::string other = ".other.xml.tmp-" + std::to_string(gone) + "-1";
+    for (const std::string& name : {abandoned, running, other})
+        writeFile(m_folder / name, "partial");
+    {
+        FileOutputStream out(wide(target), TextMode, UTF8Encoding);
+        out << "new";
+        ASSERT_TRUE(out.close());
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{other, running, "scene.xml"}));
 }
 
 TEST_F(FileStreamTest, ReplacingKeepsPermissionsAndSymbolicLinks)

@@ -3,11 +3,14 @@
 // `app` functions are recorded here.
 
 #include "platform/kqlua/LuaScripts.h"
+#include "platform/kqlua/LuaUIPath.h"
 #include "platform/kqlua/tests/LuaUIFixture.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
+
+#include <lua5.1/lua.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,10 +20,18 @@ namespace layout_scripts_test {
 
 namespace fs = std::filesystem;
 
+/// uiNode(path): the Lua object of the element the path names, or nil.
+int uiNode(lua_State* L)
+{
+    LuaUIPath(wxString::FromUTF8(luaL_checkstring(L, 1))).pushLuaObject(L);
+    return 1;
+}
+
 class LayoutScriptsTest : public LuaUIFixture {
 protected:
     LayoutScriptsTest()
     {
+        lua_register(lua->GetCState(), "uiNode", &uiNode);
         // The program's functions, recording their calls.
         run(LR"(
             calls = {}
@@ -50,28 +61,24 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
     ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
-    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Simulation"}));
-    wxMenuBar& bar = *frame->GetMenuBar();
-    EXPECT_EQ(itemLabels(bar.GetMenu(0)), (std::vector<wxString>{"&New\tCtrl+N", "&Open\tCtrl+O", "-", "&Save\tCtrl+S",
-                                                                 "Save &As\tCtrl+Shift+S", "-", "E&xit\tCtrl+Q"}));
-    EXPECT_EQ(itemLabels(bar.GetMenu(1)), (std::vector<wxString>{"&Undo\tCtrl+Z", "&Redo\tCtrl+Y"}));
-    EXPECT_EQ(itemLabels(bar.GetMenu(2)), (std::vector<wxString>{"&Transform", "&Joint", "&Shape"}));
-    EXPECT_EQ(itemLabels(bar.GetMenu(3)), (std::vector<wxString>{"&Simulate", "S&top"}));
+    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Animate", "&Physics", "&Rig",
+                                                   "&View", "&Simulation"}));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
+    wxMenuBar& bar = *frame->GetMenuBar();
+    EXPECT_EQ(itemLabels(bar.GetMenu(0)),
+              (std::vector<wxString>{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save\tCtrl+S",
+                                     "Save &As...\tCtrl+Shift+S", "-", "&Import...", "&Export...", "-",
+                                     "E&xit\tCtrl+Q"}));
 
+    // The program functions of the items that are not commands ("Open
+    // Recent" is the program's stock menu, which this window has not).
     const struct {
         const char* path;
         const wchar_t* call;
     } cases[] = {
-        {"MainFrame/File/New", L"newScene"},
-        {"MainFrame/File/Open", L"openScene"},
-        {"MainFrame/File/Save", L"saveScene"},
-        {"MainFrame/File/Save As", L"saveSceneAs"},
-        {"MainFrame/File/Exit", L"exit"},
-        {"MainFrame/Edit/Undo", L"undo"},
-        {"MainFrame/Edit/Redo", L"redo"},
-        {"MainFrame/Create/Transform", L"run CreateTransform"},
-        {"MainFrame/Create/Joint", L"run CreateJoint"},
+        {"MainFrame/File/New", L"newScene"},        {"MainFrame/File/Open...", L"openScene"},
+        {"MainFrame/File/Save", L"saveScene"},      {"MainFrame/File/Save As...", L"saveSceneAs"},
+        {"MainFrame/File/Exit", L"exit"},           {"MainFrame/Edit/Undo", L"run Undo"},
         {"MainFrame/Create/Shape", L"run CreateShape"},
         {"MainFrame/Simulation/Simulate", L"run Simulate"},
         {"MainFrame/Simulation/Stop", L"run Stop"},
@@ -81,6 +88,40 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         EXPECT_TRUE(choose(c.path)) << c.path;
         EXPECT_EQ(eval(L"table.concat(calls, ',')"), c.call) << c.path;
     }
+
+    // Every item of the menu table is in its menu, with help, and running it
+    // runs its command once (or makes exactly one program call); no two
+    // items of a menu share a mnemonic (the keyboard would reach neither).
+    run(LR"lua(
+        problems = {}
+        for _, block in ipairs(MainMenus) do
+            local menuName = block.title:gsub("&", "")
+            local mnemonics = {}
+            for _, item in ipairs(block.items) do
+                local letter = type(item) == "table" and item[1]:match("&(%w)")
+                if letter then
+                    if mnemonics[letter:lower()] then
+                        problems[#problems + 1] = "mnemonic " .. letter .. " twice in " .. menuName
+                    end
+                    mnemonics[letter:lower()] = true
+                end
+                if type(item) == "table" and not item.stock then
+                    local name = item[1]:gsub("&", ""):gsub("\t.*", "")
+                    local path = "MainFrame/" .. menuName .. "/" .. name
+                    local node = uiNode(path)
+                    calls = {}
+                    if not node then
+                        problems[#problems + 1] = "missing " .. path
+                    elseif node:getHelp() == "" then
+                        problems[#problems + 1] = "no help " .. path
+                    elseif not node:run() or #calls ~= 1 or
+                           (item.command and calls[1] ~= "run " .. item.command) then
+                        problems[#problems + 1] = path .. " ran " .. table.concat(calls, ",")
+                    end
+                end
+            end
+        end)lua");
+    EXPECT_EQ(eval(L"table.concat(problems, '; ')"), L"");
     EXPECT_EQ(eval(L"#alerts"), L"0");
 
     // A picture of the window with its menu bar, for inspection.

@@ -1,0 +1,227 @@
+#include "app/tests/ScreenDriver.h"
+
+#include <wx/imagpng.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace kalvora::test {
+
+namespace fs = std::filesystem;
+
+std::string remoteScript(const ProgramRun& program)
+{
+    const std::string inbox = (program.root() / "inbox.lua").string();
+    return "local inbox = '" + inbox + "'\n" + R"(
+local function poll()
+  if app.fileExists(inbox) then
+    local chunk, problem = loadfile(inbox)
+    os.remove(inbox)
+    if chunk then
+      local ok, err = pcall(chunk)
+      if not ok then app.log("REMOTE: failed " .. tostring(err)) end
+    else
+      app.log("REMOTE: failed " .. tostring(problem))
+    end
+  end
+  app.idleCallBack(poll)
+end
+app.idleCallBack(function() app.log("REMOTE: up") poll() end)
+)";
+}
+
+bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds)
+{
+    const fs::path inbox = program.root() / "inbox.lua";
+    const fs::path written = program.root() / "inbox.tmp";
+    std::ofstream(written) << lua << "\n";
+    fs::rename(written, inbox);
+    // The program's idle moments come with its ticks; keep the pointer still.
+    return program.waitForLog(doneText, seconds);
+}
+
+wxImage screenImage()
+{
+    // Straight from the X server: the toolkit's screen device context of a
+    // process whose own event loop does not run shows a stale picture.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxImage();
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    wxImage image;
+    if (shot) {
+        image.Create(attributes.width, attributes.height, false);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(shot, x, y);
+                image.SetRGB(x, y, static_cast<unsigned char>((pixel & shot->red_mask) >> 16),
+                             static_cast<unsigned char>((pixel & shot->green_mask) >> 8),
+                             static_cast<unsigned char>(pixel & shot->blue_mask));
+            }
+        XDestroyImage(shot);
+    }
+    XCloseDisplay(display);
+    return image;
+}
+
+bool saveScreenshot(const std::string& name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const fs::path file = fs::path(KALVORA_SCREENSHOT_DIR) / (name + ".png");
+    fs::create_directories(file.parent_path());
+    return screenImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+}
+
+ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance)
+{
+    ColourPixels found;
+    int left = area.GetRight(), top = area.GetBottom(), right = area.x - 1, bottom = area.y - 1;
+    const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    for (int y = inside.y; y <= inside.GetBottom(); ++y)
+        for (int x = inside.x; x <= inside.GetRight(); ++x) {
+            if (std::abs(image.GetRed(x, y) - colour[0]) > tolerance ||
+                std::abs(image.GetGreen(x, y) - colour[1]) > tolerance ||
+                std::abs(image.GetBlue(x, y) - colour[2]) > tolerance)
+                continue;
+            ++found.count;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    if (found.count == 0)
+        return found;
+    found.bounds = wxRect(wxPoint(left, top), wxPoint(right, bottom));
+    const wxPoint centre = found.centre();
+    long best = -1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            if (std::abs(image.GetRed(x, y) - colour[0]) > tolerance ||
+                std::abs(image.GetGreen(x, y) - colour[1]) > tolerance ||
+                std::abs(image.GetBlue(x, y) - colour[2]) > tolerance)
+                continue;
+            const long distance = long(x - centre.x) * (x - centre.x) + long(y - centre.y) * (y - centre.y);
+            if (best < 0 || distance < best) {
+                best = distance;
+                found.nearestToCentre = wxPoint(x, y);
+            }
+        }
+    return found;
+}
+
+int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area)
+{
+    int changed = 0;
+    for (int y = area.y; y <= area.GetBottom(); ++y)
+        for (int x = area.x; x <= area.GetRight(); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y))
+                ++changed;
+    return changed;
+}
+
+void settle(int milliseconds) { wxMilliSleep(static_cast<unsigned long>(milliseconds)); }
+
+void moveMouse(const wxPoint& at)
+{
+    wxUIActionSimulator().MouseMove(at);
+    settle(150);
+}
+
+void click(const wxPoint& at)
+{
+    wxUIActionSimulator input;
+    input.MouseMove(at);
+    settle(150);
+    input.MouseDown();
+    settle(100);
+    input.MouseUp();
+    settle();
+}
+
+void drag(const wxPoint& from, const wxPoint& to, bool alt)
+{
+    wxUIActionSimulator input;
+    input.MouseMove(from);
+    settle(150);
+    if (alt)
+        input.KeyDown(WXK_ALT);
+    input.MouseDown();
+    settle(150);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        input.MouseMove(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
+        settle(40);
+    }
+    input.MouseUp();
+    if (alt)
+        input.KeyUp(WXK_ALT);
+    settle();
+}
+
+void pressKey(int key, int modifiers)
+{
+    wxUIActionSimulator().Char(key, modifiers);
+    settle();
+}
+
+namespace {
+
+/// The window below `window` (itself included) titled `prefix`...; 0 when none.
+Window findTitled(Display* display, Window window, const std::string& prefix)
+{
+    XTextProperty name{};
+    if (XGetWMName(display, window, &name) && name.value) {
+        const std::string title(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
+        if (title.rfind(prefix, 0) == 0)
+            return window;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = findTitled(display, children[i], prefix);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+bool clickCloseBox(const std::string& titlePrefix)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = findTitled(display, DefaultRootWindow(display), titlePrefix);
+    if (window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    settle();
+    return window != 0;
+}
+
+} // namespace kalvora::test

@@ -1,0 +1,60 @@
+#pragma once
+/// \file
+/// Drives the program's window from the test process as a user would: real
+/// pointer and key events through the X server (XTest), pictures of the
+/// whole X screen, and the pixels of a colour found in them. Lua snippets
+/// reach the running program through its "inbox" (see remoteScript).
+
+#include "app/tests/ProgramRun.h"
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace kalvora::test {
+
+using Colour = std::array<int, 3>;
+
+/// A start-up script that runs, at idle moments, the Lua file "inbox.lua"
+/// of the installation's root whenever one is there (then removes it), and
+/// logs "REMOTE: up" once the program is up.
+std::string remoteScript(const ProgramRun& program);
+/// Hands `lua` to the running program and waits until its log shows
+/// `doneText` (which the snippet logs last); true when it did.
+bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
+
+/// The whole X screen.
+wxImage screenImage();
+/// Saves the X screen as build-test/tests/screenshots/<name>.png; false when it cannot.
+bool saveScreenshot(const std::string& name);
+
+/// The pixels within `tolerance` per channel of `colour` inside `area`.
+struct ColourPixels {
+    int count = 0;
+    wxRect bounds;
+    wxPoint nearestToCentre; ///< the pixel of the colour nearest the bounds' centre
+    wxPoint centre() const { return wxPoint(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2); }
+};
+ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance = 3);
+/// How many pixels of `area` differ between the two pictures.
+int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area);
+
+// Input through the X server (lets the program handle each before returning).
+void moveMouse(const wxPoint& at);
+void click(const wxPoint& at);
+/// Presses the left button at `from`, moves to `to` in steps, releases;
+/// with Alt held when `alt`.
+void drag(const wxPoint& from, const wxPoint& to, bool alt = false);
+/// One key (a character or a WXK_ code) with modifiers (wxMOD_*).
+void pressKey(int key, int modifiers = 0);
+/// Asks the top-level window whose title starts with `titlePrefix` to
+/// close, as a window manager does when its close box is clicked; false
+/// when there is no such window.
+bool clickCloseBox(const std::string& titlePrefix);
+/// Lets the program handle what was sent.
+void settle(int milliseconds = 600);
+
+} // namespace kalvora::test
