@@ -4,7 +4,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XSceneSettings.h"
-#include "core/seams/ScriptHosts.h"
+#include "core/python/XPythonScript.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaState.h"
 #include "widgets/windows/KQMessageBox.h"

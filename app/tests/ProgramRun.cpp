@@ -1,11 +1,5 @@
 #include "app/tests/ProgramRun.h"
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -157,20 +151,6 @@ int ProgramRun::findLine(const std::string& text, int from) const
         if (lines[i].find(text) != std::string::npos)
             return i;
     return -1;
-}
-
-bool saveScreenshot(const std::filesystem::path& file)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    std::filesystem::create_directories(file.parent_path());
-    return bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
 }
 
 } // namespace kalvora::test

@@ -61,7 +61,4 @@ private:
     long m_fileSizeLimit = 0;
 };
 
-/// Saves a picture of the whole X screen as a PNG; false when it cannot.
-bool saveScreenshot(const std::filesystem::path& file);
-
 } // namespace kalvora::test

@@ -5,6 +5,7 @@
 // ends it, and Edit > Undo afterwards takes the whole run back. A
 // screenshot shows the open Simulation menu.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ end)
         wxMilliSleep(300);
         keys.Char('s', wxMOD_ALT);
         wxMilliSleep(800);
-        EXPECT_TRUE(kalvora::test::saveScreenshot(fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-simulation-menu.png"));
+        EXPECT_TRUE(kalvora::test::saveScreenshot("kalvora-simulation-menu"));
         keys.Char('s'); // Simulate
         for (int wait = 0; wait < 25 && !started; ++wait) {
             wxMilliSleep(200);

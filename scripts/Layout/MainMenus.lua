@@ -153,6 +153,14 @@ menu("&View", {
     { "Edit Mode &4", "Toggle the selected object's fourth sub-object edit mode", command = "ToggleSelectedObjectSubObjectEditMode_4" },
 })
 
+-- Simulation ---------------------------------------------------------------
+-- An interactive simulation of the active scene (one frame per main-loop
+-- tick) and its end.
+menu("&Simulation", {
+    { "&Simulate", "Simulate the physics characters of the scene", command = "Simulate" },
+    { "S&top", "End the running simulation", command = "Stop" },
+})
+
 -- Building -----------------------------------------------------------------
 
 local function runCommand(name)
@@ -176,16 +184,4 @@ function MainFrame:staticUI()
         addItems(self:addMenu(block.title), block.items)
     end
     self:setStatusFields(1)
-end
-
--- The Simulation menu: an interactive simulation of the active scene (one
--- frame per main-loop tick) and its end.
-do
-    local buildMainMenus = MainFrame.staticUI
-    function MainFrame:staticUI()
-        buildMainMenus(self)
-        local simulation = self:addMenu("&Simulation")
-        simulation:addItem("&Simulate", runCommand("Simulate"), "Simulate the physics characters of the scene")
-        simulation:addItem("S&top", runCommand("Stop"), "End the running simulation")
-    end
 end

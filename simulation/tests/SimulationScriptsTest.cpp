@@ -4,7 +4,8 @@
 
 #include "simulation/tests/SimulationFixture.h"
 
-#include "core/seams/ScriptHosts.h"
+#include "core/application/XApplication.h"
+#include "core/python/XPythonScript.h"
 #include "simulation/XSimulationScripts.h"
 #include "widgets/windows/KQMessageBox.h"
 
@@ -101,24 +102,25 @@ TEST_F(SimulationScriptsTest, OtherLanguagesRunNothing)
     setText(settings().StartScript(), report(L"1, 1, 1"));
     simulation().SimulateAll();
     EXPECT_TRUE(recording.callsStartingWith(L"force").empty());
-    EXPECT_TRUE(app().PythonScript().scriptsRun.empty());
+    EXPECT_EQ(logger.countContaining(L"Error running script"), 0);
 }
 
 // Python scripts (language 0) reach the application's Python host only
 // from a scene the user trusts; unattended runs answer No.
 TEST_F(SimulationScriptsTest, PythonScriptsRunOnlyFromATrustedScene)
 {
+    app().PythonScript().Initialise(); // false when an earlier test started it
     setLanguage(0);
-    setText(settings().StartScript(), L"start()");
-    setText(settings().UpdateScript(), L"update()");
-    std::vector<std::wstring>& ran = app().PythonScript().scriptsRun;
+    setText(settings().StartScript(), L"print('simulation start')");
+    setText(settings().UpdateScript(), L"print('simulation update')");
+    const auto ran = [this](const wchar_t* what) { return logger.countContaining(what); };
 
     AnsweringSink refuse(wxNO);
     {
         wxUtils::ScopedMessageBoxSink scoped(refuse);
         simulation().SimulateAll();
     }
-    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(ran(L"simulation start") + ran(L"simulation update"), 0);
     EXPECT_EQ(refuse.boxes, 1) << "asked once a run";
     EXPECT_EQ(logger.countContaining(L"were not run: the scene is not trusted"), 1);
 
@@ -129,18 +131,17 @@ TEST_F(SimulationScriptsTest, PythonScriptsRunOnlyFromATrustedScene)
         simulation().SimulateAll();
     }
     EXPECT_EQ(accept.boxes, 1) << "a Yes is kept for the session";
-    ASSERT_EQ(ran.size(), 2u * 5u);
-    EXPECT_EQ(ran[0], L"start()");
-    EXPECT_EQ(ran[1], L"update()");
+    EXPECT_EQ(ran(L"simulation start"), 2) << "once a run";
+    EXPECT_EQ(ran(L"simulation update"), 2 * 4) << "before each of the four steps";
 
     // Changed scripts are asked about again.
-    setText(settings().UpdateScript(), L"other()");
+    setText(settings().UpdateScript(), L"print('simulation changed')");
     {
         wxUtils::ScopedMessageBoxSink scoped(refuse);
         simulation().SimulateAll();
     }
     EXPECT_EQ(refuse.boxes, 2);
-    EXPECT_EQ(ran.size(), 10u);
+    EXPECT_EQ(ran(L"simulation changed"), 0);
 }
 
 } // namespace simulation_scripts_test
