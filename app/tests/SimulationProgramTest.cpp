@@ -21,7 +21,6 @@
 namespace simulation_program_test {
 
 using kalvora::test::ProgramRun;
-namespace fs = std::filesystem;
 
 /// The scene times the program logged ("SIM: time <t>") from line `from` on.
 std::vector<double> loggedTimes(const ProgramRun& program, int from = 0)
