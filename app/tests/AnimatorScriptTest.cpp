@@ -4,14 +4,10 @@
 // keys the knee and logs what it reads back; Edit > Undo, chosen with the
 // mouse as a user would, takes the whole file back.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -22,7 +18,6 @@
 namespace animator_script_test {
 
 using kalvora::test::ProgramRun;
-namespace fs = std::filesystem;
 
 /// The rig script: a hip with a knee and an ankle below it, a joint limit
 /// on each, the knee turned 3 degrees a frame and keyed on five frames;
@@ -79,21 +74,6 @@ std::string testName()
     return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-/// Saves a picture of the whole X screen as a PNG; false when it cannot.
-bool saveScreen(const fs::path& file)
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxScreenDC screen;
-    const wxSize size = screen.GetSize();
-    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    fs::create_directories(file.parent_path());
-    return bitmap.ConvertToImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
-}
-
 /// The three numbers after `label` in the log line that holds it.
 std::vector<double> numbersAfter(const ProgramRun& program, const std::string& label)
 {
@@ -140,7 +120,7 @@ TEST(ProgramAnimatorScript, TheRigScriptRunsAsOneUndoStep)
     EXPECT_EQ(program.findLine("Error running"), -1);
 
     wxMilliSleep(1500); // let the window reach the screen
-    EXPECT_TRUE(saveScreen(fs::path(KALVORA_SCREENSHOT_DIR) / "kalvora-animator-leg.png"));
+    EXPECT_TRUE(kalvora::test::saveScreenshot("kalvora-animator-leg"));
 
     // Edit > Undo with the mouse: the main window opens at the top left
     // corner of the screen, "Edit" is the second menu and "Undo" its first

@@ -364,8 +364,8 @@ TEST(ProgramSignals, StopSignalsKeepTheWorkAndTheFileSizeLimitFailsASave)
 namespace program_test {
 
 // A Python file run from a start-up script through the scene: its prints
-// reach the log file once, and its edits are one undo step that the
-// function of Edit > Undo takes back.
+// reach the log file once, and its edits are one undo step that Edit >
+// Undo takes back.
 TEST(ProgramPython, StartupScriptRunsAPythonFileAsOneUndoStep)
 {
     ProgramRun program(testName(), KALVORA_STAGE_DIR);
@@ -383,7 +383,7 @@ app.idleCallBack(function()
   file:close()
   app.scene():runPython(text)
   app.log("LUA: after run " .. #app.scene():objectsByType("Joint"))
-  app.scene():undo()
+  assert(ui.getWindow("MainFrame/Edit/Undo"):run())
   app.log("LUA: after undo " .. #app.scene():objectsByType("Joint"))
   app.exit()
 end)

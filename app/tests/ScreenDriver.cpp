@@ -1,4 +1,5 @@
 #include "app/tests/ScreenDriver.h"
+#include "widgets/tests/ScreenCapture.h"
 
 #include <wx/imagpng.h>
 #include <wx/uiaction.h>
@@ -50,28 +51,7 @@ wxImage screenImage()
 {
     // Straight from the X server: the toolkit's screen device context of a
     // process whose own event loop does not run shows a stale picture.
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return wxImage();
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    wxImage image;
-    if (shot) {
-        image.Create(attributes.width, attributes.height, false);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) {
-                const unsigned long pixel = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, static_cast<unsigned char>((pixel & shot->red_mask) >> 16),
-                             static_cast<unsigned char>((pixel & shot->green_mask) >> 8),
-                             static_cast<unsigned char>(pixel & shot->blue_mask));
-            }
-        XDestroyImage(shot);
-    }
-    XCloseDisplay(display);
-    return image;
+    return wxUtils::test::captureXScreen();
 }
 
 bool saveScreenshot(const std::string& name)
