@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cmath>
@@ -122,15 +121,13 @@ TEST(ProgramAnimatorScript, TheRigScriptRunsAsOneUndoStep)
     wxMilliSleep(1500); // let the window reach the screen
     EXPECT_TRUE(kalvora::test::saveScreenshot("kalvora-animator-leg"));
 
-    // Edit > Undo with the mouse: the main window opens at the top left
-    // corner of the screen, "Edit" is the second menu and "Undo" its first
-    // item. One step takes back the whole file.
-    wxUIActionSimulator user;
-    user.MouseMove(58, 12);
-    user.MouseClick();
-    wxMilliSleep(700);
-    user.MouseMove(80, 40);
-    user.MouseClick();
+    // Edit > Undo from the keyboard, as a user would (Alt+E, U); the keys
+    // go to the window under the pointer, and the main window covers the
+    // screen's centre. One step takes back the whole file.
+    const wxImage screen = kalvora::test::screenImage();
+    kalvora::test::moveMouse(wxPoint(screen.GetWidth() / 2, screen.GetHeight() / 2));
+    kalvora::test::pressKey('e', wxMOD_ALT);
+    kalvora::test::pressKey('u');
     const bool undone = program.waitForLog("ANIMATOR: undone", 30);
     EXPECT_TRUE(undone);
     EXPECT_EQ(program.wait(undone ? 120 : 1), undone ? 0 : -1);
