@@ -1,8 +1,8 @@
 // An animator's rig script, from a file, through the program's own script
 // path: a start-up script asks the new scene to load the scripts of a
 // folder, which runs each file as one undo step. The script builds a leg,
-// keys the knee and logs what it reads back; Edit > Undo, chosen with the
-// mouse as a user would, takes the whole file back.
+// keys the knee and logs what it reads back; Edit > Undo, chosen from the
+// keyboard as a user would, takes the whole file back.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ScreenDriver.h"
 
