@@ -205,6 +205,8 @@ bool Kalvora::finishStartup()
     m_mainFrame->showScene(scene);
     m_mainFrame->restoreGeometry();
     m_mainFrame->display();
+    // Without a window manager a window shown later covers the splash.
+    raiseSplash();
     const wxRect placed = m_mainFrame->GetRect();
     logInfo(wxString::Format("Main window at %d, %d, %d x %d%s", placed.x, placed.y, placed.width, placed.height,
                              m_mainFrame->IsMaximized() ? " (maximised)" : "")
