@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# Runs a test program on the current display, or under a virtual X server
-# of its own when there is none (GUI tests need a display).
-if [ -n "${DISPLAY:-}" ]; then
-  exec "$@"
+# Runs a GUI test program under a virtual X server of its own. The tests read
+# the whole screen back, so the windows of other test programs that CTest
+# runs at the same time must not share their screen. The server picks a free
+# display number itself (-displayfd), so parallel starts cannot collide.
+set -u
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
+for _ in $(seq 200); do
+  [ -s "$ready" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+display=$(head -n 1 "$ready")
+if [ -z "$display" ]; then
+  echo "run-with-display: the virtual X server did not start" >&2
+  exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
+DISPLAY=":$display" "$@"
