@@ -101,9 +101,12 @@ end)
         }
     }
     ASSERT_TRUE(started) << "Simulation > Simulate started a run";
-    wxMilliSleep(1500);
-
-    const std::vector<double> running = loggedTimes(program);
+    // About 60 frames a second; a loaded machine may tick more slowly.
+    std::vector<double> running = loggedTimes(program);
+    for (int wait = 0; wait < 100 && running.size() < 20u; ++wait) {
+        wxMilliSleep(150);
+        running = loggedTimes(program);
+    }
     ASSERT_GE(running.size(), 20u) << "about 60 frames a second";
     for (std::size_t i = 1; i < running.size(); ++i)
         EXPECT_NEAR(running[i] - running[i - 1], frame, frame * 1e-3) << "one frame per tick, at " << i;

@@ -30,8 +30,12 @@ TEST(KQSplashTest, PositiveTimeoutClosesItAndNullsTheOwner)
     test::settleUntil([&] { return owner->getFadeAlpha() == 255; });
     EXPECT_EQ(owner->getFadeAlpha(), 255) << "the fade ends opaque";
     EXPECT_FALSE(owner->isFading());
-    const wxImage screen = test::saveScreenshot("KQSplash_shown");
     const wxPoint centre = owner->getSplashWindow()->ClientToScreen(wxPoint(60, 30));
+    // The X server may show the last paint a little after the fade ends.
+    test::settleUntil([&] {
+        return test::pixelAt(test::captureXScreen(), centre.x, centre.y) == wxColour(40, 40, 200);
+    });
+    const wxImage screen = test::saveScreenshot("KQSplash_shown");
     EXPECT_EQ(test::pixelAt(screen, centre.x, centre.y), wxColour(40, 40, 200));
     for (int round = 0; round < 400 && owner; ++round) {
         test::yieldToToolkit();
