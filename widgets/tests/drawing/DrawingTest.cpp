@@ -209,9 +209,12 @@ TEST(DrawingTest, BufferedDCReusesItsBufferUntilAResize)
     EXPECT_FALSE(fresh->buffers.back().IsSameAs(fresh->buffers[fresh->buffers.size() - 2]));
     EXPECT_EQ(kept->buffers.back().GetSize(), kept->GetSize());
 
+    // The resize may bring its own paint before ours, so compare with the last
+    // buffer drawn at the old size rather than with the paint just before.
+    const wxBitmap oldSizeBuffer = kept->buffers.back();
     kept->SetSize(0, 0, 80, 60);
     repaint(kept);
-    EXPECT_FALSE(kept->buffers.back().IsSameAs(kept->buffers[kept->buffers.size() - 2]));
+    EXPECT_FALSE(kept->buffers.back().IsSameAs(oldSizeBuffer));
     EXPECT_EQ(kept->buffers.back().GetSize(), wxSize(80, 60));
 
     // What the buffer held reached the window.
