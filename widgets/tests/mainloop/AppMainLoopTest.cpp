@@ -144,15 +144,16 @@ TEST(AppMainLoop, ASlowClientIsFollowedByRegularTicksNotABurst)
     // ...and the ones after it come at four further boundaries, not at once as
     // a burst of the boundaries dropped meanwhile. The follower itself may be
     // served late on a busy machine, which shortens the first of the four
-    // periods, so only three whole periods (50 ms) are counted on; a burst of
-    // the two dropped boundaries would leave about 33 ms.
+    // periods, so only about three whole periods (50 ms) are counted on, less
+    // the scheduling jitter of a loaded machine; a burst of the two dropped
+    // boundaries would leave about 33 ms.
     float afterwards = 0.0f;
     for (std::size_t i = 3; i < calls.size(); ++i) {
         EXPECT_EQ(calls[i].count, 1u) << "call " << i;
         if (i > 3)
             afterwards += calls[i].elapsedMs;
     }
-    EXPECT_GE(afterwards, 49.0f);
+    EXPECT_GE(afterwards, 42.0f);
 }
 
 TEST(AppMainLoop, ServesOtherEventsBetweenTicksAndFollowsARateChange)

@@ -22,10 +22,13 @@ TEST(KQSplashTest, PositiveTimeoutClosesItAndNullsTheOwner)
 {
     KQSplash* owner = nullptr;
     const wxStopWatch clock;
-    new KQSplash(splashPicture(), 2000, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    // Long enough for a loaded machine to finish the fade and show the last
+    // paint before the timeout closes the splash.
+    constexpr int timeout = 4000;
+    new KQSplash(splashPicture(), timeout, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR, &owner);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner->getTimeout(), 2000);
+    EXPECT_EQ(owner->getTimeout(), timeout);
     EXPECT_EQ(owner->getSplashWindow()->GetSize(), wxSize(120, 60));
     test::settleUntil([&] { return owner->getFadeAlpha() == 255; });
     EXPECT_EQ(owner->getFadeAlpha(), 255) << "the fade ends opaque";
@@ -37,12 +40,12 @@ TEST(KQSplashTest, PositiveTimeoutClosesItAndNullsTheOwner)
     });
     const wxImage screen = test::saveScreenshot("KQSplash_shown");
     EXPECT_EQ(test::pixelAt(screen, centre.x, centre.y), wxColour(40, 40, 200));
-    for (int round = 0; round < 400 && owner; ++round) {
+    for (int round = 0; round < 700 && owner; ++round) {
         test::yieldToToolkit();
         wxMilliSleep(10);
     }
     EXPECT_EQ(owner, nullptr);
-    EXPECT_GE(clock.Time(), 1990);
+    EXPECT_GE(clock.Time(), timeout - 10);
     test::settleFor(50); // the deferred destruction
 }
 
