@@ -14,8 +14,10 @@ void KQSplashFader::Notify()
     m_alpha = std::min(m_alpha + Step, 255);
     m_splash.SetTransparent(static_cast<wxByte>(m_alpha));
     m_splash.Refresh();
-    if (m_alpha == 255)
+    if (m_alpha == 255) {
         Stop();
+        m_splash.onFadedIn();
+    }
 }
 
 KQSplash::KQSplash() : m_timer(this, wxNewId()) {}
@@ -41,7 +43,6 @@ KQSplash::KQSplash(const wxBitmap& bitmap, int timeout, wxWindow* parent, wxWind
 
     if (m_timeout > 0) {
         Bind(wxEVT_TIMER, &KQSplash::OnTimeOutClose, this, m_timer.GetId());
-        m_timer.StartOnce(m_timeout);
     } else if (m_timeout < 0) {
         Bind(wxEVT_TIMER, &KQSplash::OnTimeOutMayCloseNow, this, m_timer.GetId());
         m_timer.StartOnce(-m_timeout);
@@ -64,6 +65,12 @@ void KQSplash::setSplashStatusLabel(const wxString& text)
 {
     if (m_statusLabel)
         m_statusLabel->SetLabel(text);
+}
+
+void KQSplash::onFadedIn()
+{
+    if (m_timeout > 0)
+        m_timer.StartOnce(m_timeout);
 }
 
 void KQSplash::OnTimeOutClose(wxTimerEvent&)

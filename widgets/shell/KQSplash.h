@@ -4,7 +4,10 @@
 /// one bitmap centred on the screen. It fades in (transparency 0 to 255 in
 /// steps of 5 on a GUI-thread timer: only the GUI thread touches the
 /// toolkit) and closes by its timeout or when its owner closes it:
-/// - timeout > 0: closes itself after that many milliseconds;
+/// - timeout > 0: closes itself that many milliseconds after the fade ends
+///   (the fade runs on the GUI thread, so a start-up that keeps that thread
+///   busy would otherwise spend the whole timeout before the splash is ever
+///   drawn);
 /// - timeout < 0: `canClose` turns true after |timeout| milliseconds and the
 ///   owner closes it;
 /// - timeout 0: no timer; `canClose` stays false.
@@ -56,6 +59,8 @@ public:
     bool isTimerRunning() const { return m_timer.IsRunning(); }
 
 private:
+    friend class KQSplashFader;
+    void onFadedIn();
     void OnTimeOutClose(wxTimerEvent& event);
     void OnTimeOutMayCloseNow(wxTimerEvent& event);
     void OnCloseWindow(wxCloseEvent& event);

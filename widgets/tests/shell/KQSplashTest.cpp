@@ -22,13 +22,10 @@ TEST(KQSplashTest, PositiveTimeoutClosesItAndNullsTheOwner)
 {
     KQSplash* owner = nullptr;
     const wxStopWatch clock;
-    // Long enough for a loaded machine to finish the fade and show the last
-    // paint before the timeout closes the splash.
-    constexpr int timeout = 4000;
-    new KQSplash(splashPicture(), timeout, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    new KQSplash(splashPicture(), 2000, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR, &owner);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner->getTimeout(), timeout);
+    EXPECT_EQ(owner->getTimeout(), 2000);
     EXPECT_EQ(owner->getSplashWindow()->GetSize(), wxSize(120, 60));
     test::settleUntil([&] { return owner->getFadeAlpha() == 255; });
     EXPECT_EQ(owner->getFadeAlpha(), 255) << "the fade ends opaque";
@@ -40,13 +37,34 @@ TEST(KQSplashTest, PositiveTimeoutClosesItAndNullsTheOwner)
     });
     const wxImage screen = test::saveScreenshot("KQSplash_shown");
     EXPECT_EQ(test::pixelAt(screen, centre.x, centre.y), wxColour(40, 40, 200));
-    for (int round = 0; round < 700 && owner; ++round) {
+    for (int round = 0; round < 400 && owner; ++round) {
         test::yieldToToolkit();
         wxMilliSleep(10);
     }
     EXPECT_EQ(owner, nullptr);
-    EXPECT_GE(clock.Time(), timeout - 10);
+    EXPECT_GE(clock.Time(), 1990);
     test::settleFor(50); // the deferred destruction
+}
+
+// A start-up that keeps the GUI thread busy past the timeout: the fade has
+// not run yet, so the splash must still be shown for its time afterwards.
+TEST(KQSplashTest, ABusyStartUpStillShowsItForItsTimeout)
+{
+    KQSplash* owner = nullptr;
+    new KQSplash(splashPicture(), 300, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR, &owner);
+    wxMilliSleep(600);
+    test::settleUntil([&] { return !owner || owner->getFadeAlpha() == 255; });
+    ASSERT_NE(owner, nullptr) << "closed before it was ever drawn";
+    EXPECT_TRUE(owner->isTimerRunning());
+    const wxStopWatch shown;
+    for (int round = 0; round < 300 && owner; ++round) {
+        test::yieldToToolkit();
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_GE(shown.Time(), 250);
+    test::settleFor(50);
 }
 
 TEST(KQSplashTest, NegativeTimeoutOnlyAllowsClosingAndZeroRunsNoTimer)
