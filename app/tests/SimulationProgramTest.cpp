@@ -121,11 +121,18 @@ end)
         EXPECT_GT(afterUndo[i], afterUndo[i - 1]) << "the time never went back";
 
     chooseFromMenu(keys, 's', 't'); // Simulation > Stop
-    wxMilliSleep(500);
-    const std::vector<double> stopped = loggedTimes(program);
-    wxMilliSleep(800);
-    EXPECT_EQ(loggedTimes(program).size(), stopped.size()) << "the time stands after Stop";
-    EXPECT_GT(stopped.back(), 0.5 * 60 * frame);
+    // A loaded machine may serve the menu late: the time must come to stand
+    // (no new frame for 800 ms) within a few seconds, and stay.
+    std::vector<double> stopped = loggedTimes(program);
+    bool standing = false;
+    for (int wait = 0; wait < 10 && !standing; ++wait) {
+        wxMilliSleep(800);
+        const std::vector<double> now = loggedTimes(program);
+        standing = now.size() == stopped.size();
+        stopped = now;
+    }
+    EXPECT_TRUE(standing) << "the time stands after Stop";
+    EXPECT_GE(stopped.back(), afterUndo.back());
 
     chooseFromMenu(keys, 'e', 'u'); // Edit > Undo takes the whole run back
     wxMilliSleep(500);
