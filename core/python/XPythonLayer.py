@@ -95,7 +95,7 @@ class __kqx__(object):
                 """ % attribute.path())
             typeName = attribute.typeAsString()
             try:
-                # The core's type texts are lower case: "float" is set by setFloat.
+                # "Float" is set by setFloat, whatever the case of the type's first letter.
                 __kqx__.lookUp(attribute, "set" + typeName[:1].upper() + typeName[1:])(value)
             except Exception:
                 raise Exception("""

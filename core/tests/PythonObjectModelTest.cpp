@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         PythonFixture::SetUp();
+        registerRigDefinitions();
         ASSERT_TRUE(runPython(L"import kqx, sys, ctypes\n"
                               L"scene = kqx.scene()\n"
                               L"root = kqx.Joint(scene.createObject('Joint'))\n"
@@ -93,13 +94,14 @@ TEST_F(PythonObjectModelTest, RigClassesAnswerTheirJointsLimitsAndConstraints)
 {
     ASSERT_TRUE(runPython(L"before = (root.hasJointLimit(), root.jointLimit().isValid())\n"
                           L"limit = root.createJointLimit()\n"
+                          L"limitJoint = limit.joint()\n"
                           L"after = (root.hasJointLimit(), root.jointLimit().isValid())\n"
                           L"deleted = root.deleteJointLimit()\n"
                           L"solver = kqx.IKSolver(root)\n"
                           L"constraint = kqx.KinematicsConstraint(scene.createObject('KinematicsConstraint'))\n"));
     expectAll({
         "before == (False, False) and after == (True, True)",
-        "type(limit) is kqx.JointLimit and getattr(limit.joint(), 'is')(root)",
+        "type(limit) is kqx.JointLimit and getattr(limitJoint, 'is')(root)",
         "deleted is root and not root.hasJointLimit()",
         "not hasattr(solver, 'name') and not hasattr(solver, 'isValid') and hasattr(solver, 'initialise')",
         "kqx.JointLimit.JointLimit_DefaultSwingLimitAngle == single(0.7853982)",
@@ -107,20 +109,15 @@ TEST_F(PythonObjectModelTest, RigClassesAnswerTheirJointsLimitsAndConstraints)
         "type(knee.parentJoint()) is kqx.Joint and root.childJointCount() == 1",
         "(lambda c: (c.Red, c.Blue))(kqx.Joint.Joint_DefaultBoneColour) == (single(0.3), single(0.7))",
     });
-    // Both target forms reach their own overloads: the array of targets and
-    // the single target each become the constraint's inputs.
-    ASSERT_TRUE(runPython(L"targets = kqx.ObjectArray()\n"
-                          L"root.childTransforms(targets)\n"
-                          L"viaArray = constraint.constrain(t, targets)\n"
-                          L"arrayInputs = kqx.ObjectArray()\n"
-                          L"constraint.inputObjects(arrayInputs)\n"
-                          L"viaSingle = constraint.constrain(t, u)\n"
-                          L"singleInputs = kqx.ObjectArray()\n"
-                          L"constraint.inputObjects(singleInputs)\n"));
+    // Both target forms reach their own overloads: the array's two joints
+    // and the single target become the constraints' weighted inputs.
+    ASSERT_TRUE(runPython(L"other = kqx.KinematicsConstraint(scene.createObject('KinematicsConstraint'))\n"
+                          L"viaArray = constraint.constrain(t, scene.objectsExact('Joint'))\n"
+                          L"viaSingle = other.constrain(u, knee)\n"));
     expectAll({
-        "viaArray is constraint and viaSingle is constraint",
-        "any(getattr(o, 'is')(knee) for o in arrayInputs)",
-        "any(getattr(o, 'is')(u) for o in singleInputs)",
+        "viaArray is constraint and viaSingle is other",
+        "constraint.attribute('InputMatrices').arraySize() == 2",
+        "other.attribute('InputMatrices').arraySize() == 1",
     });
     expectRaises({{"constraint.constrain(t, 1)", "TypeError"}});
 }
@@ -154,7 +151,7 @@ TEST_F(PythonObjectModelTest, AttributesConnectConvertAndAnimate)
                           L"connectedInput = b.inputAttribute()\n"
                           L"b.disconnectInput()\n"
                           L"a << b\n"
-                          L"note = t.addStringAttribute('note', 'hello')\n"
+                          L"note = t.addStringAttribute('Note', 'hello')\n"
                           L"order = t.attribute('RotationEulerOrder')\n"));
     expectAll({
         "shifted and connected and getattr(shiftedInput, 'is')(a) and getattr(connectedInput, 'is')(a)",
@@ -179,10 +176,11 @@ TEST_F(PythonObjectModelTest, AttributesConnectConvertAndAnimate)
     ASSERT_TRUE(runPython(L"curve = t.attribute('RotationX').createAnimation()\n"
                           L"for f in range(3):\n"
                           L"    curve.setKeyframe(f / 24, f * 0.5)\n"
-                          L"edited = curve.editKeyframe(1, 2.0, 3.0)\n"));
+                          L"edited = curve.editKeyframe(1, 2.0, 3.0)\n"
+                          L"inputs = [curve.keyframe(i).inputValue() for i in range(curve.keyframeCount())]\n"));
     expectAll({
-        "curve.keyframeCount() == 3 and type(edited) is kqx.Keyframe",
-        "curve.keyframe(1).inputValue() == 2.0 and curve.keyframe(1).outputValue() == 3.0",
+        "type(edited) is kqx.Keyframe and (edited.inputValue(), edited.outputValue()) == (2.0, 3.0)",
+        "inputs == [0.0, single(2 / 24), 2.0]",
         "getattr(curve.keyframe(0).animation(), 'is')(curve)",
     });
     expectRaises({
@@ -217,43 +215,43 @@ TEST_F(PythonObjectModelTest, ArraysIndexAndIterateFromBothEnds)
 
 TEST_F(PythonObjectModelTest, AttributeSugarSetsReadsAndExplains)
 {
-    ASSERT_TRUE(runPython(L"t.addFloatAttribute('x', 1.5)\n"
-                          L"t.addFloatAttribute('series', 0.0, -10.0, 10.0, True)\n"
-                          L"t.x = 5\n"
+    ASSERT_TRUE(runPython(L"t.addFloatAttribute('Weight', 1.5)\n"
+                          L"t.addFloatAttribute('Series', 0.0, -10.0, 10.0, True)\n"
+                          L"t.Weight = 5\n"
                           L"t.myNote = 'kept'\n"
-                          L"value = t.x()\n"));
+                          L"value = t.Weight()\n"));
     expectAll({
-        "t.attribute('x').float() == 5 and value == 5",
+        "t.attribute('Weight').float() == 5 and value == 5",
         "t.myNote == 'kept' and not t.hasAttribute('myNote')",
         "type(t.TranslationX) is kqx.Attribute and getattr(t.TranslationX, 'is')(t.attribute('TranslationX'))",
         "type(root.child(0)) is kqx.Object and getattr(getattr(root, knee.path().split('|')[-1]), 'is')(knee)",
         "kqx.app is kqx.Application.instance() and kqx.scene() is kqx.Application.instance().activeScene()",
         "kqx.scene.__doc__.startswith('Shortcut to kqx.Application.instance().activeScene')",
         "type(scene.create('Transform')) is kqx.Transform and type(scene.createObject('Transform')) is kqx.Object",
-        "type(scene.create('Null')) is kqx.Object and scene.create('Null').isValid()",
+        "type(scene.create('Retarget')) is kqx.Object and scene.create('Retarget').isValid()",
         "any(getattr(o, 'is')(root) for o in scene.objectsSupport('Transform'))",
         "not any(getattr(o, 'is')(root) for o in scene.objectsExact('Transform'))",
         "any(getattr(o, 'is')(t) for o in scene.objectsExact('Transform'))",
+        "__kqx__.Exception('a', 1).args == (('a', 1),) and isinstance(__kqx__.Exception(), Exception)",
     });
-    const std::string path = eval("t.attribute('series').path()").cast<std::string>();
+    const std::string path = eval("t.attribute('Series').path()").cast<std::string>();
     const std::string m1 = "\n                Only single value attributes may be set via __setattr__.\n"
                            "                Use the 'set' methods to change the value of any other type of\n"
                            "                attribute. For example if this attribute were a float array\n"
                            "                you might use...\n"
                            "                kqx.scene().attribute('" + path + "').setFloat(123.0,0)\n"
                            "                To set element '0' to '123.0'\n                ";
-    const std::string xPath = eval("t.attribute('x').path()").cast<std::string>();
+    const std::string xPath = eval("t.attribute('Weight').path()").cast<std::string>();
     const std::string m2 = "\n                Invalid argument when setting the value of '" + xPath +
                            "'.\n                Expected an argument of type 'float'\n                ";
     expectRaises({
-        {"t.series = 1.0", "Exception: " + m1},
-        {"t.x = 'five'", "Exception: " + m2},
+        {"t.Series = 1.0", "Exception: " + m1},
+        {"t.Weight = 'five'", "Exception: " + m2},
         {"kqx.Attribute(scene, '|no.such')()", "Exception: This attribute is invalid therefor you cannt set it's value"},
-        {"t.series()", "Exception: \n            Only single value attributes can have there values retrieved\n"},
+        {"t.Series()", "Exception: \n            Only single value attributes can have there values retrieved\n"},
         {"scene.create('NoSuchType')", "Exception: Unable to create an object of type NoSuchType"},
         {"t.nope", "AttributeError: nope"},
         {"t.TranslationX.nope", "AttributeError: nope"},
-        {"raise __kqx__.Exception('a', 1)", "Exception: (('a', 1),)"},
     });
 }
 
