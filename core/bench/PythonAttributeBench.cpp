@@ -6,7 +6,7 @@
 // - PythonFloat: 100,000 `attr.float()` (reference PythonRefFloatCpp:
 //   XAttribute::Float).
 // - PythonSugarSetFloat / PythonSugarFloat: the same loops through the
-//   script layer, `obj.x = v` and `obj.x()`: each access looks the
+//   script layer, `obj.Weight = v` and `obj.Weight()`: each access looks the
 //   attribute up by name, then calls the setter or getter.
 // - PythonIterateArray: a `for` over a 10,000-object ObjectArray
 //   (reference PythonAtArray: `at(i)` for each index in a Python loop).
@@ -14,6 +14,7 @@
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XAttribute.h"
+#include "core/objects/XJoint.h"
 #include "core/python/XPythonScript.h"
 
 #include <pybind11/eval.h>
@@ -30,16 +31,20 @@ namespace {
 constexpr int PythonAccesses = 100000;
 constexpr int PythonArrayObjects = 10000;
 
-/// The application with its Python host started, a transform with the
-/// float attribute "x" bound as `obj` and `attr` in the main namespace.
+/// The application with its Python host started, a joint with the
+/// float attribute "Weight" (stored capitalised) bound as `obj` and `attr` in the main namespace.
 class PythonAttributeScope : public KQX::bench::ApplicationScope {
 public:
-    PythonAttributeScope() : names(py::module_::import("__main__").attr("__dict__"))
+    PythonAttributeScope()
     {
         KQX::XApplication::Instance().PythonScript().Initialise();
+        names = py::module_::import("__main__").attr("__dict__");
+        scene().CoreModule().Register(new KQX::XJointDef);
+        const KQX::XChangeBlock setUp(scene(), L"bench set-up");
         py::exec("import kqx\n"
-                 "obj = kqx.Transform(kqx.scene().createObject('Transform'))\n"
-                 "attr = obj.addFloatAttribute('x', 0.0)\n",
+                 "obj = kqx.Joint(kqx.scene().createObject('Joint'))\n"
+                 "attr = obj.addFloatAttribute('Weight', 0.0)\n"
+                 "assert attr.isValid()\n",
                  names);
         attribute = names["attr"].cast<KQX::XAttribute>();
     }
@@ -72,7 +77,7 @@ BENCHMARK(PythonSetFloat)->Unit(benchmark::kMillisecond);
 void PythonSugarSetFloat(benchmark::State& state)
 {
     PythonAttributeScope scope;
-    const std::string loop = PythonAttributeScope::pythonLoop(PythonAccesses, "obj.x = i");
+    const std::string loop = PythonAttributeScope::pythonLoop(PythonAccesses, "obj.Weight = i");
     inPythonBenchBlocks(state, scope, [&] { py::exec(loop, scope.names); });
 }
 BENCHMARK(PythonSugarSetFloat)->Unit(benchmark::kMillisecond);
@@ -98,7 +103,7 @@ BENCHMARK(PythonFloat)->Unit(benchmark::kMillisecond);
 void PythonSugarFloat(benchmark::State& state)
 {
     PythonAttributeScope scope;
-    const std::string loop = PythonAttributeScope::pythonLoop(PythonAccesses, "obj.x()");
+    const std::string loop = PythonAttributeScope::pythonLoop(PythonAccesses, "obj.Weight()");
     inPythonBenchBlocks(state, scope, [&] { py::exec(loop, scope.names); });
 }
 BENCHMARK(PythonSugarFloat)->Unit(benchmark::kMillisecond);
@@ -113,13 +118,14 @@ void PythonRefFloatCpp(benchmark::State& state)
 }
 BENCHMARK(PythonRefFloatCpp)->Unit(benchmark::kMillisecond);
 
-/// A 10,000-object array in `objects`, made by copying one transform.
+/// A 10,000-object array in `objects`: the joint and 9,999 more.
 void fillPythonObjectArray(PythonAttributeScope& scope)
 {
+    const KQX::XChangeBlock copies(scope.scene(), L"bench copies");
     py::exec("objects = kqx.ObjectArray()\n"
              "for i in range(" + std::to_string(PythonArrayObjects - 1) + "):\n"
-             "    obj.copy()\n"
-             "kqx.scene().objects('Transform', kqx.IsObjectType, objects)\n"
+             "    kqx.scene().createObject('Joint')\n"
+             "kqx.scene().objects('Joint', kqx.IsObjectType, objects)\n"
              "assert len(objects) == " + std::to_string(PythonArrayObjects) + ", len(objects)\n",
              scope.names);
 }
