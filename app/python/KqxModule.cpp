@@ -6,6 +6,8 @@
 
 #include "app/python/HeadlessCore.h"
 
+#include <pybind11/eval.h>
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -48,6 +50,12 @@ PYBIND11_MODULE(kqx, module)
                "Opens the scene file into the first scene; False when it cannot be read.");
     module.def("saveScene", [](const std::wstring& path) { return core().saveScene(path); }, py::arg("path"),
                "Saves the first scene to the file; False when it was not written whole.");
+    // The script layer imports "kqx", which is this module before its
+    // initialisation has returned: it is placed where the import finds it.
+    py::module_::import("sys").attr("modules")["kqx"] = module;
+    py::dict layerNames;
+    layerNames["__builtins__"] = py::module_::import("builtins");
+    py::exec(KQX::PurePythonLayerText(), layerNames);
     // Before the interpreter ends: the core still holds Python references.
     py::module_::import("atexit").attr("register")(py::cpp_function([] { headlessCore().reset(); }));
 }

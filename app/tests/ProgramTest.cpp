@@ -399,4 +399,23 @@ end)
         << "printed text is logged once";
 }
 
+// An animator's script, the same file the headless module runs: a keyed
+// knee's key count and its angle at frame 12 reach the log from the run.
+TEST(ProgramPython, AnimatorScriptKeysAKneeAndReadsItBack)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("scripts/knee_animation.py", readText(fs::path(KALVORA_APP_TEST_DIR) / "knee_animation.py"));
+    program.writeFile("scripts/startup_knee.lua", R"(
+app.idleCallBack(function()
+  local file = io.open(app.path("Scripts") .. "knee_animation.py")
+  local text = file:read("*a")
+  file:close()
+  app.scene():runPython(text)
+  app.exit()
+end)
+)");
+    ASSERT_EQ(program.run(), 0);
+    EXPECT_GE(program.findLine("KNEE: 25 keys, 36.0 degrees at frame 12"), 0);
+}
+
 } // namespace program_test

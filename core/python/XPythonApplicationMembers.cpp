@@ -26,7 +26,6 @@ namespace KQX::python {
 namespace {
 
 constexpr auto Existing = py::return_value_policy::reference;
-constexpr auto Self = py::return_value_policy::reference_internal;
 
 using Objects = KQutils::Vector<XObject>;
 using Strings = std::vector<std::wstring>;
@@ -329,13 +328,9 @@ void exportSelection(py::module_& m)
 void exportSelectionGroup(py::module_& m)
 {
     using G = XSelectionGroup;
-    classOf<G, XObjectGroup>(m, "SelectionGroup")
-        .def("selectionGroup", &G::SelectionGroup, py::arg("index"))
-        .def("addSelectionGroup", &G::AddSelectionGroup)
-        .def("addObject", [](G& g, const XObject& o) -> G& { return g.AddObject(o); }, Self)
-        .def("removeObject", [](G& g, const XObject& o) -> G& { return g.RemoveObject(o); }, Self)
-        .def("addObjectsFromSelection", [](G& g) -> G& { g.AddObjectsFromSelection(); return g; }, Self)
-        .def("removeObjectsFromSelection", [](G& g) -> G& { g.RemoveObjectsFromSelection(); return g; }, Self);
+    auto group = classOf<G, XObjectGroup>(m, "SelectionGroup");
+    group.def("selectionGroup", &G::SelectionGroup, py::arg("index")).def("addSelectionGroup", &G::AddSelectionGroup);
+    addMembershipMethods<G>(group);
 }
 
 void exportChangeBlock(py::module_& m)

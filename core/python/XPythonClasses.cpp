@@ -74,12 +74,14 @@ void emptyClass(py::module_& m, const char* name)
 
 void exportClasses(py::module_& m)
 {
-    py::class_<XObject>(m, "Object").def(py::init<const XObject&>(), py::arg("object"));
+    // Objects and attributes take plain Python attributes as well: the
+    // script layer stores a name that is no database attribute there.
+    py::class_<XObject>(m, "Object", py::dynamic_attr()).def(py::init<const XObject&>(), py::arg("object"));
     objectClass<XAimConstraint, XObject>(m, "AimConstraint");
     objectClass<XAnimation, XObject>(m, "Animation");
     objectClass<XAnimationLayers, XObject>(m, "AnimationLayers");
     coreOwnedClass<XApplication>(m, "Application");
-    py::class_<XAttribute>(m, "Attribute")
+    py::class_<XAttribute>(m, "Attribute", py::dynamic_attr())
         .def(py::init<const XDatabase&, int>(), py::arg("database"), py::arg("attributeID"));
     objectClass<XBlendShape, XObject>(m, "BlendShape");
     py::class_<XBoundingBox>(m, "BoundingBox").def(py::init<>());

@@ -18,6 +18,17 @@ void ExportPythonModule(pybind11::module_& module)
     python::exportClasses(module);
     python::exportValueMembers(module);
     python::exportApplicationMembers(module);
+    python::exportObjectMembers(module);
+    python::exportRigMembers(module);
+    python::exportPhysicsMembers(module);
+    python::exportAnimationMembers(module);
+}
+
+const char* PurePythonLayerText()
+{
+    return
+#include "core/python/XPythonLayer.inc"
+        ;
 }
 
 } // namespace KQX

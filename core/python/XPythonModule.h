@@ -23,6 +23,11 @@ namespace KQX {
 /// name: the binding library's types are hidden, which would hide it too.
 __attribute__((visibility("default"))) void ExportPythonModule(pybind11::module_& module);
 
+/// The module's script layer, Python source run once after the module is
+/// made: indexing and iteration of the arrays, attribute access by name,
+/// typed creation, `kqx.scene()` and `kqx.app`. It imports "kqx".
+__attribute__((visibility("default"))) const char* PurePythonLayerText();
+
 } // namespace KQX
 
 /// The built-in module's init function: a new module "kqx" with the body

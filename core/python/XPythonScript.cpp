@@ -53,43 +53,10 @@ namespace {
 
 constexpr const wchar_t* RunLabel = L"Execute Python Script";
 
-/// Routes sys.stdout and sys.stderr into the host's captures; `{echo}`
-/// becomes the echo to the process's own stream, or nothing.
-constexpr const char* RedirectText = R"(import sys
-import kqx
-
-class KQXStdOut(object):
-    def write(self, msg):
-        text = str(msg)
-{echo_out}        kqx.Application.instance().pythonScript().writeStdOut(text)
-        return len(text)
-    def flush(self):
-        pass
-
-class KQXStdError(object):
-    def write(self, msg):
-        text = str(msg)
-{echo_err}        kqx.Application.instance().pythonScript().writeStdError(text)
-        return len(text)
-    def flush(self):
-        pass
-
-sys.stdout = KQXStdOut()
-sys.stderr = KQXStdError()
-)";
-
-constexpr const char* EchoText = "        try:\n"
-                                 "            sys.{stream}.write(text)\n"
-                                 "        except Exception:\n"
-                                 "            pass\n";
-
-std::string replaced(std::string text, const std::string& key, const std::string& value)
-{
-    const std::size_t at = text.find(key);
-    if (at != std::string::npos)
-        text.replace(at, key.size(), value);
-    return text;
-}
+/// Routes sys.stdout and sys.stderr into the captures.
+constexpr const char* RedirectText =
+#include "core/python/XPythonRedirect.inc"
+    ;
 
 constexpr const wchar_t* CallbacksText = L"def KQXNullFunction():\n"
                                          L"  def DoNothing():\n"
@@ -127,6 +94,7 @@ bool XPythonScript::Initialise()
     RelativeAppendToPythonPath("python/");
     RelativeAppendToPythonPath("../common/python/");
     InitCallbacks();
+    InitPurePython();
     return true;
 }
 
@@ -164,11 +132,10 @@ bool XPythonScript::startInterpreter()
 
 void XPythonScript::RedirectStdoutStderr()
 {
-    std::string text = RedirectText;
-    text = replaced(text, "{echo_out}", m_echo ? replaced(EchoText, "{stream}", "__stdout__") : "");
-    text = replaced(text, "{echo_err}", m_echo ? replaced(EchoText, "{stream}", "__stderr__") : "");
     try {
-        py::exec(text, m_state->Namespace());
+        py::exec(RedirectText, m_state->Namespace());
+        if (!m_echo)
+            py::exec("KQXStdOut.echo = KQXStdError.echo = False", m_state->Namespace());
     } catch (py::error_already_set& error) {
         logText(KQutils::BasicLogger::ERR, L"Unable to redirect python stdout and stderror");
         error.discard_as_unraisable("redirecting the output");
@@ -200,6 +167,13 @@ void XPythonScript::InitCallbacks()
     RunScript(CallbacksText);
     for (const wchar_t* name : CallBacks)
         RunScript(L"kqx." + std::wstring(name) + L" = KQXNullFunction()");
+}
+
+void XPythonScript::InitPurePython()
+{
+    const char* layer = PurePythonLayerText();
+    if (!RunScript(db::wideFromUTF8(layer, strlen(layer))))
+        logText(KQutils::BasicLogger::ERR, L"Unable to execute the pure python initialization script");
 }
 
 // Runs.

@@ -95,6 +95,10 @@ protected:
     void AppendToPythonPath(const std::string& path);
     /// Defines the do-nothing callbacks on the module.
     void InitCallbacks();
+    /// Runs the module's script layer (indexing and iteration of the
+    /// arrays, attribute access by name, `kqx.scene()`, `kqx.app`...) in the
+    /// main namespace; a failure is logged after its traceback.
+    void InitPurePython();
 
 private:
     bool startInterpreter();
