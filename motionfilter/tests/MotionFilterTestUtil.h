@@ -17,18 +17,29 @@ namespace KQXMotionFilter::testutil {
 
 using RealTypes = ::testing::Types<float, double>;
 
-/// Collects what is written to std::cerr while it lives.
-class CapturedStderr {
+/// Collects what is written to a standard stream while it lives.
+class CapturedStream {
 public:
-    CapturedStderr() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
-    ~CapturedStderr() { std::cerr.rdbuf(m_previous); }
-    CapturedStderr(const CapturedStderr&) = delete;
-    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    explicit CapturedStream(std::ostream& stream) : m_stream(stream), m_previous(stream.rdbuf(m_text.rdbuf())) {}
+    ~CapturedStream() { m_stream.rdbuf(m_previous); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
     std::string text() const { return m_text.str(); }
 
 private:
     std::ostringstream m_text;
+    std::ostream& m_stream;
     std::streambuf* m_previous;
+};
+
+class CapturedStderr : public CapturedStream {
+public:
+    CapturedStderr() : CapturedStream(std::cerr) {}
+};
+
+class CapturedStdout : public CapturedStream {
+public:
+    CapturedStdout() : CapturedStream(std::cout) {}
 };
 
 template <class T>
