@@ -9,6 +9,7 @@
 #include "motionfilter/XExtractorBase.h"
 
 #include "numerics/curves/BSplineCurve.h"
+#include "numerics/curves/BSplineSolver.h"
 #include "numerics/dense/Matrix.h"
 #include "numerics/dense/Vector.h"
 
@@ -48,6 +49,19 @@ void markHardPoints(KQP::Vector<T>& weights, KQP::Vector<int>& hard);
 template <class T>
 void interpolateHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& values, const KQP::Vector<int>& ders,
                            const KQP::Vector<T>& parameters, const KQP::Vector<int>& hard);
+
+/// The weighted least-squares fit of the curve's control points over its
+/// own knots, exact at the hard points: negative weights are marked in hard
+/// and weigh kHardPointWeight; on success the curve takes the fitted
+/// control points, updateLine is written to standard output and the hard
+/// position points are interpolated. On failure the curve is unchanged.
+/// Returns the solver's status.
+template <class T>
+typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& values,
+                                                            const KQP::Vector<int>& ders,
+                                                            const KQP::Vector<T>& parameters,
+                                                            KQP::Vector<T>& weights, KQP::Vector<int>& hard,
+                                                            const char* updateLine);
 
 /// The curve becomes a copy of source (the curve has no assignment).
 template <class T>

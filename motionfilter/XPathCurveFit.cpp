@@ -57,16 +57,11 @@ void XPathExtractor<T>::fitPathCurve()
     this->getConstraints().makeConstraints(samples, this->getStartFrame(), this->getEndFrame(), 0, flags, args, ders,
                                            weights, parameters, values);
     this->curveFrameToParam(parameters);
-    markHardPoints(weights, hard);
 
-    KQP::BSplineSolver<T> solver(curve.getOrder(), curve.getKnots(), values, ders, parameters, weights);
-    const auto status = solver.getStatus();
-    if (status == KQP::BSplineSolver<T>::Success) {
-        replaceCurve(curve, solver.getCurve());
-        std::cout << "Updating path curve control points for hard constraints" << std::endl;
-        interpolateHardPoints(curve, values, ders, parameters, hard);
+    const auto status = fitExactAtHardPoints(curve, values, ders, parameters, weights, hard,
+                                             "Updating path curve control points for hard constraints");
+    if (status == KQP::BSplineSolver<T>::Success)
         return;
-    }
     if (status == KQP::BSplineSolver<T>::InvalidSamples) {
         std::cerr << XXPathExtractorStatus::message(XXPathExtractorStatus::eBadKnotInterval) << std::endl;
         m_status = XXPathExtractorStatus::eBadKnotInterval;
@@ -77,11 +72,10 @@ void XPathExtractor<T>::fitPathCurve()
         m_status = XXPathExtractorStatus::eCurveFailed;
         return;
     }
-    // Too few distinct data for one cubic span: a straight line between the
-    // last hard point at the start (else the first point) and the first hard
-    // point at the end (else the last point).
+    // Too few distinct data for one cubic span (the curve keeps its knots):
+    // a straight line between the last hard point at the start (else the
+    // first point) and the first hard point at the end (else the last point).
     std::cout << "KQP::BSplineSolver::Singular >>> Fitting single curve span to line" << std::endl;
-    replaceCurve(curve, solver.getCurve());
     uint32_t first = 0;
     for (uint32_t i = 1; i < count && curve.isStartParameter(parameters[i]); ++i)
         if (hard[i])
