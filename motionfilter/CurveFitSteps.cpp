@@ -99,9 +99,8 @@ void interpolateHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& va
 template <class T>
 typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& values,
                                                             const KQP::Vector<int>& ders,
-                                                            const KQP::Vector<T>& parameters,
-                                                            KQP::Vector<T>& weights, KQP::Vector<int>& hard,
-                                                            const char* updateLine)
+                                                            const KQP::Vector<T>& parameters, KQP::Vector<T>& weights,
+                                                            KQP::Vector<int>& hard, const char* updateLine)
 {
     markHardPoints(weights, hard);
     KQP::BSplineSolver<T> solver(curve.getOrder(), curve.getKnots(), values, ders, parameters, weights);
@@ -113,15 +112,15 @@ typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>
     return solver.getStatus();
 }
 
-#define KQX_CURVE_FIT_STEPS(T)                                                                                   \
-    template KQP::Vector<T> hardConstraintBreaks(const XExtractorBase<T>&);                                      \
-    template KQP::Vector<T> knotsOverBreaks(const KQP::Vector<T>&, T, uint32_t);                                 \
-    template void markHardPoints(KQP::Vector<T>&, KQP::Vector<int>&);                                            \
-    template void interpolateHardPoints(KQP::BSplineCurve<T>&, const KQP::Matrix<T>&, const KQP::Vector<int>&, \
-                                        const KQP::Vector<T>&, const KQP::Vector<int>&);           \
-    template KQP::BSplineSolver<T>::Status fitExactAtHardPoints(                                                  \
-        KQP::BSplineCurve<T>&, const KQP::Matrix<T>&, const KQP::Vector<int>&, const KQP::Vector<T>&,             \
-        KQP::Vector<T>&, KQP::Vector<int>&, const char*);
+#define KQX_CURVE_FIT_STEPS(T)                                                                                         \
+    template KQP::Vector<T> hardConstraintBreaks(const XExtractorBase<T>&);                                            \
+    template KQP::Vector<T> knotsOverBreaks(const KQP::Vector<T>&, T, uint32_t);                                       \
+    template void markHardPoints(KQP::Vector<T>&, KQP::Vector<int>&);                                                  \
+    template void interpolateHardPoints(KQP::BSplineCurve<T>&, const KQP::Matrix<T>&, const KQP::Vector<int>&,         \
+                                        const KQP::Vector<T>&, const KQP::Vector<int>&);                               \
+    template KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>&, const KQP::Matrix<T>&,          \
+                                                                const KQP::Vector<int>&, const KQP::Vector<T>&,        \
+                                                                KQP::Vector<T>&, KQP::Vector<int>&, const char*);
 KQX_CURVE_FIT_STEPS(float)
 KQX_CURVE_FIT_STEPS(double)
 #undef KQX_CURVE_FIT_STEPS

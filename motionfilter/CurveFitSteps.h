@@ -59,9 +59,8 @@ void interpolateHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& va
 template <class T>
 typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>& curve, const KQP::Matrix<T>& values,
                                                             const KQP::Vector<int>& ders,
-                                                            const KQP::Vector<T>& parameters,
-                                                            KQP::Vector<T>& weights, KQP::Vector<int>& hard,
-                                                            const char* updateLine);
+                                                            const KQP::Vector<T>& parameters, KQP::Vector<T>& weights,
+                                                            KQP::Vector<int>& hard, const char* updateLine);
 
 /// The curve becomes a copy of source (the curve has no assignment).
 template <class T>

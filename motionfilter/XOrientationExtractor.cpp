@@ -102,8 +102,8 @@ void XOrientationExtractor<T>::fitOrientationCurve()
     KQP::Vector<int> flags(count), ders(count), hard(count);
     KQP::Vector<T> args(count), weights(count), parameters(count);
     KQP::Matrix<T> values(count, 1);
-    this->getConstraints().makeConstraints(smoothed, this->getStartFrame(), this->getEndFrame(), 0, flags, args,
-                                           ders, weights, parameters, values);
+    this->getConstraints().makeConstraints(smoothed, this->getStartFrame(), this->getEndFrame(), 0, flags, args, ders,
+                                           weights, parameters, values);
     m_orientJoint.constsLocalToWS(flags, ders, parameters, values);
     this->curveFrameToParam(parameters);
 
@@ -123,16 +123,13 @@ bool XOrientationExtractor<T>::write(std::ostream& out, const std::string& inden
     if (!XExtractorBase<T>::write(out, indent))
         return false;
     out << '\n';
-    std::string body = this->beginBlock(out, indent, "ORIENT_JOINT");
-    if (!m_orientJoint.write(out, body))
+    if (!this->writeBlock(out, indent, "ORIENT_JOINT",
+                          [&](const std::string& body) { return m_orientJoint.write(out, body); }))
         return false;
-    this->endBlock(out, indent);
     out << '\n';
-    body = this->beginBlock(out, indent, "ORIENT_SMOOTHER");
-    if (!m_orientSmoother.write(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "ORIENT_SMOOTHER", [&](const std::string& body) {
+        return m_orientSmoother.write(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -140,11 +137,9 @@ bool XOrientationExtractor<T>::saveDefaults(std::ostream& out, const std::string
 {
     this->writeSetting(out, indent, "wndSpan", m_wndSpan);
     out << '\n';
-    const std::string body = this->beginBlock(out, indent, "ORIENT_SMOOTHER");
-    if (!m_orientSmoother.saveDefaults(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "ORIENT_SMOOTHER", [&](const std::string& body) {
+        return m_orientSmoother.saveDefaults(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -153,11 +148,8 @@ bool XOrientationExtractor<T>::read(std::istream& in)
     std::cout << "Reading XOrientationExtractor options data" << std::endl;
     if (!this->readSetting(in, kOrientationExtractorReader, "wndSpan", m_wndSpan) || !XExtractorBase<T>::read(in))
         return false;
-    if (!this->openBlock(in, kOrientationExtractorReader, "ORIENT_JOINT") || !m_orientJoint.read(in) ||
-        !this->closeBlock(in, kOrientationExtractorReader))
-        return false;
-    return this->openBlock(in, kOrientationExtractorReader, "ORIENT_SMOOTHER") && m_orientSmoother.read(in) &&
-           this->closeBlock(in, kOrientationExtractorReader);
+    return this->readBlock(in, kOrientationExtractorReader, "ORIENT_JOINT", m_orientJoint) &&
+           this->readBlock(in, kOrientationExtractorReader, "ORIENT_SMOOTHER", m_orientSmoother);
 }
 
 template class XOrientationExtractor<float>;

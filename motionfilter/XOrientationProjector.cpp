@@ -92,8 +92,8 @@ void XOrientationProjector<T>::compute()
             // joint, its sign chosen by the mode.
             for (uint32_t r = 0; r < 3; ++r)
                 d[r] = m_orientTs.element(i, r) - m_pathTs.element(i, r);
-            const bool negate = (vertical >= T(0) && m_orientSourceMode == 0) ||
-                                (vertical < T(0) && m_orientSourceMode == 1);
+            const bool negate =
+                (vertical >= T(0) && m_orientSourceMode == 0) || (vertical < T(0) && m_orientSourceMode == 1);
             if (negate)
                 for (T& x : d)
                     x = -x;

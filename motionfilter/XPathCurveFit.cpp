@@ -148,8 +148,13 @@ typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T u0,
 
     const KQP::Vector<T>& knots = curve.getKnots();
     const KQP::Matrix<T>& points = curve.getCoefficients();
-    SegmentBounds bounds{u0, u1, KQP::Vector<T>(3), KQP::Vector<T>(3), KQP::Vector<T>(k0 - degree + 1),
-                         KQP::Vector<T>(knots.size() - k1 - 1), KQP::Matrix<T>(3, c0),
+    SegmentBounds bounds{u0,
+                         u1,
+                         KQP::Vector<T>(3),
+                         KQP::Vector<T>(3),
+                         KQP::Vector<T>(k0 - degree + 1),
+                         KQP::Vector<T>(knots.size() - k1 - 1),
+                         KQP::Matrix<T>(3, c0),
                          KQP::Matrix<T>(3, points.numColumns() - c1 - 1)};
     curve.getControlPoint(c0, bounds.p0);
     curve.getControlPoint(c1, bounds.p1);
@@ -248,14 +253,14 @@ void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
     spliceSegment(bounds, segment);
 }
 
-#define KQX_PATH_CURVE_FIT(T)                                                        \
-    template void XPathExtractor<T>::makeKnotVector();                               \
-    template void XPathExtractor<T>::fitPathCurve();                                 \
-    template void XPathExtractor<T>::replacePathCurveSegments();                     \
-    template void XPathExtractor<T>::replacePathCurveSegmentLinear(T, T);            \
-    template void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T, T);        \
-    template void XPathExtractor<T>::reportSegment(T, T, const char*) const;          \
-    template typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T, T) const; \
+#define KQX_PATH_CURVE_FIT(T)                                                                                          \
+    template void XPathExtractor<T>::makeKnotVector();                                                                 \
+    template void XPathExtractor<T>::fitPathCurve();                                                                   \
+    template void XPathExtractor<T>::replacePathCurveSegments();                                                       \
+    template void XPathExtractor<T>::replacePathCurveSegmentLinear(T, T);                                              \
+    template void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T, T);                                          \
+    template void XPathExtractor<T>::reportSegment(T, T, const char*) const;                                           \
+    template typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T, T) const;                   \
     template void XPathExtractor<T>::spliceSegment(const SegmentBounds&, const KQP::BSplineCurve<T>&);
 KQX_PATH_CURVE_FIT(float)
 KQX_PATH_CURVE_FIT(double)

@@ -173,16 +173,13 @@ bool XPathExtractor<T>::write(std::ostream& out, const std::string& indent) cons
     if (!XExtractorBase<T>::write(out, indent))
         return false;
     out << '\n';
-    std::string body = this->beginBlock(out, indent, "PATH_JOINTS");
-    if (!m_pathJoints.write(out, body))
+    if (!this->writeBlock(out, indent, "PATH_JOINTS",
+                          [&](const std::string& body) { return m_pathJoints.write(out, body); }))
         return false;
-    this->endBlock(out, indent);
     out << '\n';
-    body = this->beginBlock(out, indent, "PATH_SMOOTHER");
-    if (!m_pathSmoother.write(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "PATH_SMOOTHER", [&](const std::string& body) {
+        return m_pathSmoother.write(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -191,11 +188,9 @@ bool XPathExtractor<T>::saveDefaults(std::ostream& out, const std::string& inden
     this->writeSetting(out, indent, "arcSpan", m_arcSpan);
     this->writeSetting(out, indent, "staticDist", m_staticDist);
     out << '\n';
-    const std::string body = this->beginBlock(out, indent, "PATH_SMOOTHER");
-    if (!m_pathSmoother.saveDefaults(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "PATH_SMOOTHER", [&](const std::string& body) {
+        return m_pathSmoother.saveDefaults(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -205,11 +200,8 @@ bool XPathExtractor<T>::read(std::istream& in)
     if (!this->readSetting(in, kPathExtractorReader, "arcSpan", m_arcSpan) ||
         !this->readSetting(in, kPathExtractorReader, "staticDist", m_staticDist) || !XExtractorBase<T>::read(in))
         return false;
-    if (!this->openBlock(in, kPathExtractorReader, "PATH_JOINTS") || !m_pathJoints.read(in) ||
-        !this->closeBlock(in, kPathExtractorReader))
-        return false;
-    return this->openBlock(in, kPathExtractorReader, "PATH_SMOOTHER") && m_pathSmoother.read(in) &&
-           this->closeBlock(in, kPathExtractorReader);
+    return this->readBlock(in, kPathExtractorReader, "PATH_JOINTS", m_pathJoints) &&
+           this->readBlock(in, kPathExtractorReader, "PATH_SMOOTHER", m_pathSmoother);
 }
 
 template class XPathExtractor<float>;

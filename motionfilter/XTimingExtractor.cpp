@@ -55,8 +55,7 @@ void XTimingExtractor<T>::endFlags(T frame, int& flag, T& arg) const
 }
 
 template <class T>
-void XTimingExtractor<T>::initSpatioTemporalConstraints(const KQP::BSplineCurve<T>& path,
-                                                        const KQP::Vector<T>& pathMap,
+void XTimingExtractor<T>::initSpatioTemporalConstraints(const KQP::BSplineCurve<T>& path, const KQP::Vector<T>& pathMap,
                                                         const KQP::Matrix<T>& samples)
 {
     struct Kept {
@@ -199,11 +198,9 @@ bool XTimingExtractor<T>::write(std::ostream& out, const std::string& indent) co
     if (!XExtractorBase<T>::write(out, indent))
         return false;
     out << '\n';
-    const std::string body = this->beginBlock(out, indent, "TIMING_SMOOTHER");
-    if (!m_smoother.write(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "TIMING_SMOOTHER", [&](const std::string& body) {
+        return m_smoother.write(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -211,11 +208,9 @@ bool XTimingExtractor<T>::saveDefaults(std::ostream& out, const std::string& ind
 {
     this->writeSetting(out, indent, "wndSpan", m_wndSpan);
     out << '\n';
-    const std::string body = this->beginBlock(out, indent, "TIMING_SMOOTHER");
-    if (!m_smoother.saveDefaults(out, body))
-        return false;
-    this->endBlock(out, indent);
-    return !out.fail();
+    return this->writeBlock(out, indent, "TIMING_SMOOTHER", [&](const std::string& body) {
+        return m_smoother.saveDefaults(out, body);
+    }) && !out.fail();
 }
 
 template <class T>
@@ -223,8 +218,7 @@ bool XTimingExtractor<T>::read(std::istream& in)
 {
     std::cout << "Reading XTimingExtractor options data" << std::endl;
     return this->readSetting(in, kTimingExtractorReader, "wndSpan", m_wndSpan) && XExtractorBase<T>::read(in) &&
-           this->openBlock(in, kTimingExtractorReader, "TIMING_SMOOTHER") && m_smoother.read(in) &&
-           this->closeBlock(in, kTimingExtractorReader);
+           this->readBlock(in, kTimingExtractorReader, "TIMING_SMOOTHER", m_smoother);
 }
 
 template class XTimingExtractor<float>;

@@ -52,6 +52,17 @@ bool extractPath(KQXMotionFilter::XPathExtractor<double>& e)
     return e.filter() == 0;
 }
 
+/// A path extractor after both passes; false, with the benchmark marked
+/// failed, when the extraction failed.
+bool extractedPath(benchmark::State& state, KQXMotionFilter::XPathExtractor<double>& e)
+{
+    loadFeet(e);
+    if (extractPath(e))
+        return true;
+    state.SkipWithError("the path extraction failed");
+    return false;
+}
+
 void PathExtraction(benchmark::State& state)
 {
     KQXMotionFilter::XPathExtractor<double> e;
@@ -69,11 +80,8 @@ BENCHMARK(PathExtraction)->Unit(benchmark::kMillisecond);
 void PathReferenceFit(benchmark::State& state)
 {
     KQXMotionFilter::XPathExtractor<double> e;
-    loadFeet(e);
-    if (!extractPath(e)) {
-        state.SkipWithError("the path extraction failed");
+    if (!extractedPath(state, e))
         return;
-    }
     const KQP::Matrix<double>& mix = e.getPathJoints().getWX();
     for (auto _ : state) {
         KQP::BSplineSolver<double> solver(4, e.getCurve().getKnots(), mix, e.getCurveMap());
@@ -86,11 +94,8 @@ BENCHMARK(PathReferenceFit)->Unit(benchmark::kMillisecond);
 void TimingData(benchmark::State& state)
 {
     KQXMotionFilter::XPathExtractor<double> path;
-    loadFeet(path);
-    if (!extractPath(path)) {
-        state.SkipWithError("the path extraction failed");
+    if (!extractedPath(state, path))
         return;
-    }
     KQXMotionFilter::XTimingExtractor<double> timing;
     timing.setSize(kFrames, 0, 0);
     for (auto _ : state) {
@@ -105,11 +110,8 @@ BENCHMARK(TimingData)->Unit(benchmark::kMillisecond);
 void TimingReferenceClosestPoints(benchmark::State& state)
 {
     KQXMotionFilter::XPathExtractor<double> path;
-    loadFeet(path);
-    if (!extractPath(path)) {
-        state.SkipWithError("the path extraction failed");
+    if (!extractedPath(state, path))
         return;
-    }
     const KQP::Matrix<double>& samples = path.getPathSmoother().getSX();
     KQP::Vector<double> sample(3), point(3);
     for (auto _ : state) {

@@ -42,6 +42,21 @@ public:
     CapturedStdout() : CapturedStream(std::cout) {}
 };
 
+/// Reads the saveDefaults() text of source into fresh (sized alike): the
+/// short layout lacks the base's constraint blocks, so the read fails where
+/// the first is expected and finds the block named found.
+template <class Extractor>
+void expectDefaultsRejected(const Extractor& source, Extractor& fresh, const std::string& found)
+{
+    std::ostringstream defaults;
+    ASSERT_TRUE(source.saveDefaults(defaults, ""));
+    std::istringstream in(defaults.str());
+    CapturedStdout out;
+    CapturedStderr err;
+    EXPECT_FALSE(fresh.read(in));
+    EXPECT_EQ(err.text(), "XExtractorBase.read(): Bad token - expecting CONSTRAINTS found " + found + "\n");
+}
+
 template <class T>
 KQP::Vector<T> vectorOf(std::initializer_list<T> values)
 {

@@ -47,7 +47,8 @@ T curveAt(const XOrientationExtractor<T>& e, T u)
 }
 
 template <class T>
-class OrientationExtractorTest : public ::testing::Test {};
+class OrientationExtractorTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(OrientationExtractorTest, testutil::RealTypes);
 
 TYPED_TEST(OrientationExtractorTest, KnotsOverNormalisedTime)
@@ -129,7 +130,8 @@ TYPED_TEST(OrientationExtractorTest, Failures)
     const std::vector<Case> cases = {
         {1, T(5), XXOrientationExtractorStatus::eTooFewFrames, "Bad number of frame samples\n"},
         {0, T(5), XXOrientationExtractorStatus::eTooFewFrames, "Bad number of frame samples\n"},
-        {20, T(0), XXOrientationExtractorStatus::eInvalidWindowSpan, "Failed to compute orientCurve: Invalid wndSpan\n"},
+        {20, T(0), XXOrientationExtractorStatus::eInvalidWindowSpan,
+         "Failed to compute orientCurve: Invalid wndSpan\n"},
         {20, T(-1), XXOrientationExtractorStatus::eInvalidWindowSpan,
          "Failed to compute orientCurve: Invalid wndSpan\n"},
     };
@@ -173,14 +175,9 @@ TYPED_TEST(OrientationExtractorTest, TextRoundTrip)
     EXPECT_EQ(back.getOrientationJoint().getOrientName(), "Hips");
     EXPECT_EQ(back.getConstraints().getConstraints().element(0), T(0.25));
 
-    std::ostringstream defaults;
-    ASSERT_TRUE(e.saveDefaults(defaults, ""));
     XOrientationExtractor<T> fromDefaults;
     fromDefaults.setSize(12, 1, 1);
-    std::istringstream din(defaults.str());
-    CapturedStderr err;
-    EXPECT_FALSE(fromDefaults.read(din));
-    EXPECT_EQ(err.text(), "XExtractorBase.read(): Bad token - expecting CONSTRAINTS found ORIENT_SMOOTHER\n");
+    testutil::expectDefaultsRejected(e, fromDefaults, "ORIENT_SMOOTHER");
 }
 
 } // namespace KQXMotionFilter::OrientationExtractorTest

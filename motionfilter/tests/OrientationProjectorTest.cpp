@@ -38,7 +38,8 @@ void setTiltedAxis(XOrientationProjector<T>& p, uint32_t i, double tilt, double 
 }
 
 template <class T>
-class OrientationProjectorTest : public ::testing::Test {};
+class OrientationProjectorTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(OrientationProjectorTest, testutil::RealTypes);
 
 TYPED_TEST(OrientationProjectorTest, HeadingsFromTheAxis)
@@ -86,8 +87,8 @@ TYPED_TEST(OrientationProjectorTest, FallbackDirection)
     };
     for (const Case& c : cases) {
         XOrientationProjector<T> p;
-        std::istringstream text("Hips offsetR 0 0 0 1 orientSourceTol 0.35 orientSourceMode " +
-                                std::to_string(c.mode) + "\n");
+        std::istringstream text("Hips offsetR 0 0 0 1 orientSourceTol 0.35 orientSourceMode " + std::to_string(c.mode) +
+                                "\n");
         ASSERT_TRUE(p.read(text));
         p.setSize(1);
         setZAxis(p, 0, 0, c.axisY, 0);
@@ -120,8 +121,12 @@ TYPED_TEST(OrientationProjectorTest, Interpolation)
     struct Case {
         T t, expected;
     };
-    const std::vector<Case> cases = {{T(2.25), T(0.75 * 2 + 0.25 * 4)}, {T(-1), T(0.5)},  {T(5), T(8)},
-                                     {T(0), T(0.5)},                    {T(4), T(8)},      {T(1.5), T(1.5)},
+    const std::vector<Case> cases = {{T(2.25), T(0.75 * 2 + 0.25 * 4)},
+                                     {T(-1), T(0.5)},
+                                     {T(5), T(8)},
+                                     {T(0), T(0.5)},
+                                     {T(4), T(8)},
+                                     {T(1.5), T(1.5)},
                                      {std::numeric_limits<T>::quiet_NaN(), T(0.5)}};
     for (const Case& c : cases)
         EXPECT_NEAR(p.getRefTheta(c.t), c.expected, T(1e-6)) << c.t;
@@ -129,8 +134,8 @@ TYPED_TEST(OrientationProjectorTest, Interpolation)
     struct Rate {
         T t, expected;
     };
-    const std::vector<Rate> rates = {{T(-1), T(0.5)}, {T(0.5), T(0.75)}, {T(2), T(1.5)}, {T(2.5), T(2.25)},
-                                     {T(3.5), T(3)},  {T(9), T(4)}};
+    const std::vector<Rate> rates = {{T(-1), T(0.5)},   {T(0.5), T(0.75)}, {T(2), T(1.5)},
+                                     {T(2.5), T(2.25)}, {T(3.5), T(3)},    {T(9), T(4)}};
     for (const Rate& r : rates)
         EXPECT_NEAR(p.getRefThetaDt(r.t), r.expected, T(1e-6)) << r.t;
 
@@ -180,8 +185,7 @@ TYPED_TEST(OrientationProjectorTest, BlendingTargets)
     }
     // 350 degrees against a track at 5 degrees takes the short way, to -10.
     KQP::Matrix<T> x(20, 1, five);
-    p.blend(x, vectorOf<T>({T(2)}), vectorOf<T>({T(0)}), vectorOf<T>({T(10)}),
-            KQP::Matrix<T>(1, 1, T(degrees(350))));
+    p.blend(x, vectorOf<T>({T(2)}), vectorOf<T>({T(0)}), vectorOf<T>({T(10)}), KQP::Matrix<T>(1, 1, T(degrees(350))));
     EXPECT_NEAR(x.element(10), T(degrees(-10)), T(1e-5));
     EXPECT_NEAR(x.element(9), T(degrees(-2.5)), T(1e-5));
     EXPECT_NEAR(x.element(8), five, T(1e-6));

@@ -336,14 +336,9 @@ TYPED_TEST(PathExtractorTest, TextRoundTrip)
     EXPECT_EQ(back.getPathJoints().getNames()[0], "LeftFoot");
     EXPECT_EQ(back.getArcWnd(), T(1000));
 
-    std::ostringstream defaults;
-    ASSERT_TRUE(e.saveDefaults(defaults, ""));
     XPathExtractor<T> fromDefaults;
     fromDefaults.setSize(41, 1, 1, 0);
-    std::istringstream din(defaults.str());
-    CapturedStderr err;
-    EXPECT_FALSE(fromDefaults.read(din));
-    EXPECT_EQ(err.text(), "XExtractorBase.read(): Bad token - expecting CONSTRAINTS found PATH_SMOOTHER\n");
+    testutil::expectDefaultsRejected(e, fromDefaults, "PATH_SMOOTHER");
     EXPECT_EQ(fromDefaults.getArcSpan(), T(1.25));
 }
 
@@ -433,8 +428,8 @@ TYPED_TEST(PathExtractorTest, LinearSegment)
     e.replacePathCurveSegments();
     EXPECT_FALSE(e.fail());
     std::ostringstream expected;
-    expected << "Replacing labeled path curve segments\nReplace path curve segment between u = [" << u0 << " : "
-             << u1 << "]\nwith linear path segment\n";
+    expected << "Replacing labeled path curve segments\nReplace path curve segment between u = [" << u0 << " : " << u1
+             << "]\nwith linear path segment\n";
     EXPECT_EQ(out.text(), expected.str());
     expectReplacedBetween<T>(e, before, u0, u1, u1);
     // The ends of the line are the constraint positions.
@@ -447,9 +442,9 @@ TYPED_TEST(PathExtractorTest, ChainedSegments)
 {
     using T = TypeParam;
     OpenPathExtractor<T> e;
-    fitWithLabels<T>(e, {{T(10), labelFlags(true, false, 0)},
-                         {T(20), labelFlags(true, true, 1)},
-                         {T(30), labelFlags(false, true, 2)}});
+    fitWithLabels<T>(
+        e,
+        {{T(10), labelFlags(true, false, 0)}, {T(20), labelFlags(true, true, 1)}, {T(30), labelFlags(false, true, 2)}});
     const auto before = sampleCurve<T>(e);
     const T u0 = e.curveFrameToParam(T(10));
     const T u1 = e.curveFrameToParam(T(20));

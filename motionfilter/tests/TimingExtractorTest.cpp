@@ -48,7 +48,8 @@ void setSpatial(XTimingExtractor<T>& e, uint32_t i, int flag, T arg, int der, T 
 }
 
 template <class T>
-class TimingExtractorTest : public ::testing::Test {};
+class TimingExtractorTest : public ::testing::Test {
+};
 TYPED_TEST_SUITE(TimingExtractorTest, testutil::RealTypes);
 
 TYPED_TEST(TimingExtractorTest, TimingConstraintsFromTheSpatialOnes)
@@ -74,7 +75,9 @@ TYPED_TEST(TimingExtractorTest, TimingConstraintsFromTheSpatialOnes)
         {"at the ends",
          {{6, T(0.5), 0, T(-1), T(0), T(0)}, {12, T(2), 0, T(2), T(10), T(9)}},
          {{6, T(0.5), T(-1), T(0), T(0)}, {12, T(2), T(-1), T(10), T(1)}}},
-        {"direction at the start", {{6, T(0.5), 1, T(-1), T(0), T(0)}}, {{0, T(0), T(-1), T(0), T(0)}, {0, T(0), T(-1), T(10), T(1)}}},
+        {"direction at the start",
+         {{6, T(0.5), 1, T(-1), T(0), T(0)}},
+         {{0, T(0), T(-1), T(0), T(0)}, {0, T(0), T(-1), T(10), T(1)}}},
         {"inside",
          {{3, T(1), 0, T(-1), T(7), T(6)}, {0, T(0), 1, T(-1), T(4), T(2)}, {5, T(0), 0, T(4), T(2), T(3)}},
          {{0, T(0), T(-1), T(0), T(0)},
@@ -241,14 +244,9 @@ TYPED_TEST(TimingExtractorTest, SizeStatusAndText)
     EXPECT_EQ(back.getWnd(), 4u);
     EXPECT_EQ(back.getConstraints().getConstraints().element(0, 0), T(1.5));
 
-    std::ostringstream defaults;
-    ASSERT_TRUE(e.saveDefaults(defaults, ""));
     XTimingExtractor<T> fromDefaults;
     fromDefaults.setSize(6, 1, 1);
-    std::istringstream din(defaults.str());
-    CapturedStderr err;
-    EXPECT_FALSE(fromDefaults.read(din));
-    EXPECT_EQ(err.text(), "XExtractorBase.read(): Bad token - expecting CONSTRAINTS found TIMING_SMOOTHER\n");
+    testutil::expectDefaultsRejected(e, fromDefaults, "TIMING_SMOOTHER");
 }
 
 } // namespace KQXMotionFilter::TimingExtractorTest
