@@ -294,9 +294,10 @@ TYPED_TEST(PathExtractorTest, StaticPoseEndPoints)
             x.element(i, 2) = T(1);
         e.getPathJoints().setX(x);
         for (uint32_t k = 0; k < c.constraints.size(); ++k) {
-            const Constraint& k_ = c.constraints[k];
-            e.getConstraints().setConstraint(k, 0, T(0), 0, k_.weight, k_.frame,
-                                             point(T(k_.value.x), T(k_.value.y), T(k_.value.z)));
+            const Constraint& constraint = c.constraints[k];
+            e.getConstraints().setConstraint(
+                k, 0, T(0), 0, constraint.weight, constraint.frame,
+                point(T(constraint.value.x), T(constraint.value.y), T(constraint.value.z)));
         }
         e.setStaticDist(T(1));
         CapturedStdout out;
