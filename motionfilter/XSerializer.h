@@ -89,6 +89,23 @@ protected:
     bool openBlock(std::istream& in, const std::string& name, const std::string& block) const;
     /// Reads a block's closing "}", reporting a mismatch as readToken().
     bool closeBlock(std::istream& in, const std::string& name) const;
+
+    /// Writes a named block whose body writeBody(bodyIndent) writes; false,
+    /// without the closing brace, when writeBody returns false.
+    template <class WriteBody>
+    static bool writeBlock(std::ostream& out, const std::string& indent, const char* block, WriteBody&& writeBody)
+    {
+        if (!writeBody(beginBlock(out, indent, block)))
+            return false;
+        endBlock(out, indent);
+        return true;
+    }
+    /// Reads a named block whose body is the text of nested; false at the
+    /// first mismatch (reported under name) or when nested's read fails.
+    bool readBlock(std::istream& in, const std::string& name, const std::string& block, XSerializer& nested) const
+    {
+        return openBlock(in, name, block) && nested.read(in) && closeBlock(in, name);
+    }
 };
 
 } // namespace KQXMotionFilter

@@ -8,6 +8,7 @@
 
 #include "motionfilter/XSpatialSmoother.h"
 #include "motionfilter/XTemporalSmoother.h"
+#include "motionfilter/bench/WalkingTrack.h"
 
 #include "numerics/curves/BSplineSmoother.h"
 
@@ -19,27 +20,7 @@
 
 namespace {
 
-/// A walk at 1.4 m/s sampled at 30 frames per second: forward along z, the
-/// root swaying sideways once per stride and bobbing in step, with a slow turn.
-KQP::Matrix<double> walkingTrack(uint32_t frames)
-{
-    KQP::Matrix<double> track(frames, 3);
-    double heading = 0.0;
-    double x = 0.0;
-    double z = 0.0;
-    for (uint32_t r = 0; r < frames; ++r) {
-        const double t = r / 30.0;
-        heading = 0.3 * std::sin(0.05 * t);
-        const double step = 1.4 / 30.0 * (1.0 + 0.15 * std::sin(4.0 * M_PI * t));
-        x += step * std::sin(heading);
-        z += step * std::cos(heading);
-        const double sway = 0.04 * std::sin(2.0 * M_PI * t);
-        track.element(r, 0) = x + sway * std::cos(heading);
-        track.element(r, 1) = 0.0;
-        track.element(r, 2) = z - sway * std::sin(heading);
-    }
-    return track;
-}
+using KQXMotionFilter::bench::walkingTrack;
 
 void SpatialSmootherTwoPasses(benchmark::State& state)
 {

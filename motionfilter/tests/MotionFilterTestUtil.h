@@ -17,19 +17,45 @@ namespace KQXMotionFilter::testutil {
 
 using RealTypes = ::testing::Types<float, double>;
 
-/// Collects what is written to std::cerr while it lives.
-class CapturedStderr {
+/// Collects what is written to a standard stream while it lives.
+class CapturedStream {
 public:
-    CapturedStderr() : m_previous(std::cerr.rdbuf(m_text.rdbuf())) {}
-    ~CapturedStderr() { std::cerr.rdbuf(m_previous); }
-    CapturedStderr(const CapturedStderr&) = delete;
-    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    explicit CapturedStream(std::ostream& stream) : m_stream(stream), m_previous(stream.rdbuf(m_text.rdbuf())) {}
+    ~CapturedStream() { m_stream.rdbuf(m_previous); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
     std::string text() const { return m_text.str(); }
 
 private:
     std::ostringstream m_text;
+    std::ostream& m_stream;
     std::streambuf* m_previous;
 };
+
+class CapturedStderr : public CapturedStream {
+public:
+    CapturedStderr() : CapturedStream(std::cerr) {}
+};
+
+class CapturedStdout : public CapturedStream {
+public:
+    CapturedStdout() : CapturedStream(std::cout) {}
+};
+
+/// Reads the saveDefaults() text of source into fresh (sized alike): the
+/// short layout lacks the base's constraint blocks, so the read fails where
+/// the first is expected and finds the block named found.
+template <class Extractor>
+void expectDefaultsRejected(const Extractor& source, Extractor& fresh, const std::string& found)
+{
+    std::ostringstream defaults;
+    ASSERT_TRUE(source.saveDefaults(defaults, ""));
+    std::istringstream in(defaults.str());
+    CapturedStdout out;
+    CapturedStderr err;
+    EXPECT_FALSE(fresh.read(in));
+    EXPECT_EQ(err.text(), "XExtractorBase.read(): Bad token - expecting CONSTRAINTS found " + found + "\n");
+}
 
 template <class T>
 KQP::Vector<T> vectorOf(std::initializer_list<T> values)

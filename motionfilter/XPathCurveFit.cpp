@@ -1,0 +1,269 @@
+// The path extractor's curve fit (knots by arc length, weighted least
+// squares, exact hard points) and its labelled segment replacement.
+#include "motionfilter/CurveFitSteps.h"
+#include "motionfilter/XFilterConstraintFlags.h"
+#include "motionfilter/XPathExtractor.h"
+
+#include "numerics/curves/BSplineSolver.h"
+#include "numerics/curves/KnotSpan.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace KQXMotionFilter {
+
+template <class T>
+void XPathExtractor<T>::makeKnotVector()
+{
+    KQP::Vector<T>& map = this->getCurveMap();
+    const uint32_t n = map.size();
+    const T start = map[0];
+    const T length = map[n - 1] - start;
+    this->setMapLength(length);
+    this->setMapStart(start);
+    if (length == T(0)) {
+        std::cerr << XXPathExtractorStatus::kZeroLengthPath << std::endl;
+        m_status = XXPathExtractorStatus::eCurveFailed;
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        map[i] = (map[i] - start) / length;
+    if (!(m_arcSpan > T(0))) {
+        std::cerr << XXPathExtractorStatus::message(XXPathExtractorStatus::eInvalidArcSpan) << std::endl;
+        m_status = XXPathExtractorStatus::eInvalidArcSpan;
+        return;
+    }
+    const uint32_t order = this->getCurve().getOrder();
+    const KQP::Vector<T> knots = knotsOverBreaks(hardConstraintBreaks(*this), m_arcSpan / length, order);
+    KQP::BSplineCurve<T> curve(order, 3, knots);
+    this->getCurve().swap(curve);
+}
+
+template <class T>
+void XPathExtractor<T>::fitPathCurve()
+{
+    const KQP::Matrix<T>& samples = m_pathSmoother.getSX();
+    m_pathSmoother.cumulativeArcLength(samples, this->getCurveMap());
+    makeKnotVector();
+    if (fail())
+        return;
+    KQP::BSplineCurve<T>& curve = this->getCurve();
+    const uint32_t intervals = curve.numDistinctKnots() - 1;
+
+    const uint32_t count = samples.numRows() + this->getNumConstraints();
+    KQP::Vector<int> flags(count), ders(count), hard(count);
+    KQP::Vector<T> args(count), weights(count), parameters(count);
+    KQP::Matrix<T> values(count, 3);
+    this->getConstraints().makeConstraints(samples, this->getStartFrame(), this->getEndFrame(), 0, flags, args, ders,
+                                           weights, parameters, values);
+    this->curveFrameToParam(parameters);
+
+    const auto status = fitExactAtHardPoints(curve, values, ders, parameters, weights, hard,
+                                             "Updating path curve control points for hard constraints");
+    if (status == KQP::BSplineSolver<T>::Success)
+        return;
+    if (status == KQP::BSplineSolver<T>::InvalidSamples) {
+        std::cerr << XXPathExtractorStatus::message(XXPathExtractorStatus::eBadKnotInterval) << std::endl;
+        m_status = XXPathExtractorStatus::eBadKnotInterval;
+        return;
+    }
+    if (intervals != 1) {
+        std::cerr << XXPathExtractorStatus::message(XXPathExtractorStatus::eCurveFailed) << std::endl;
+        m_status = XXPathExtractorStatus::eCurveFailed;
+        return;
+    }
+    // Too few distinct data for one cubic span (the curve keeps its knots):
+    // a straight line between the last hard point at the start (else the
+    // first point) and the first hard point at the end (else the last point).
+    std::cout << "KQP::BSplineSolver::Singular >>> Fitting single curve span to line" << std::endl;
+    uint32_t first = 0;
+    for (uint32_t i = 1; i < count && curve.isStartParameter(parameters[i]); ++i)
+        if (hard[i])
+            first = i;
+    uint32_t last = count - 1;
+    for (int64_t i = int64_t(count) - 2; i >= 1 && curve.isEndParameter(parameters[uint32_t(i)]); --i)
+        if (hard[uint32_t(i)])
+            last = uint32_t(i);
+    curve.setLinearControlPoints(values.getRow(first), values.getRow(last));
+}
+
+template <class T>
+void XPathExtractor<T>::replacePathCurveSegments()
+{
+    std::cout << "Replacing labeled path curve segments" << std::endl;
+    const XFilterConstraints<T>& constraints = this->getConstraints();
+    const uint32_t n = constraints.getNumConstraints();
+    KQP::Vector<int> flags(n), ders(n);
+    KQP::Vector<T> args(n), weights(n), frames(n);
+    KQP::Matrix<T> values(n, constraints.getDims());
+    constraints.sortConstraints(flags, args, ders, weights, frames, values);
+
+    int open = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!(weights[i] < T(0)) || ders[i] != 0)
+            continue;
+        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
+        if (open != -1 && flag.getEndLabelFlag()) {
+            const T f0 = frames[uint32_t(open)];
+            const T f1 = frames[i];
+            // Two labels at one parameter enclose no stretch: nothing to redraw.
+            const bool hasLength = this->curveFrameToParam(f0) < this->curveFrameToParam(f1);
+            const uint32_t mode = flag.getReplaceSegmentMode();
+            if (hasLength && mode == 1)
+                replacePathCurveSegmentLinear(f0, f1);
+            else if (hasLength && mode == 2)
+                replacePathCurveSegmentSingleSpan(f0, f1);
+            if (fail())
+                return;
+            open = flag.getBeginLabelFlag() ? int(i) : -1;
+        } else if (flag.getBeginLabelFlag()) {
+            open = int(i);
+        }
+    }
+}
+
+template <class T>
+void XPathExtractor<T>::reportSegment(T u0, T u1, const char* kind) const
+{
+    std::cout << "Replace path curve segment between u = [" << u0 << " : " << u1 << "]" << std::endl;
+    std::cout << kind << std::endl;
+}
+
+template <class T>
+typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T u0, T u1) const
+{
+    const KQP::BSplineCurve<T>& curve = this->getCurve();
+    const uint32_t degree = curve.getDegree();
+    KQP::KnotSpan span;
+    curve.findSpan(u0, span);
+    const uint32_t k0 = uint32_t(span.index());
+    curve.findSpan(u1, span);
+    uint32_t k1 = uint32_t(span.index());
+    const uint32_t c0 = k0 - degree;
+    // At the end parameter the span index is the last span's start: the
+    // segment then reaches the last control point.
+    if (curve.isEndParameter(u1))
+        k1 += degree;
+    const uint32_t c1 = k1 - degree;
+
+    const KQP::Vector<T>& knots = curve.getKnots();
+    const KQP::Matrix<T>& points = curve.getCoefficients();
+    SegmentBounds bounds{u0,
+                         u1,
+                         KQP::Vector<T>(3),
+                         KQP::Vector<T>(3),
+                         KQP::Vector<T>(k0 - degree + 1),
+                         KQP::Vector<T>(knots.size() - k1 - 1),
+                         KQP::Matrix<T>(3, c0),
+                         KQP::Matrix<T>(3, points.numColumns() - c1 - 1)};
+    curve.getControlPoint(c0, bounds.p0);
+    curve.getControlPoint(c1, bounds.p1);
+    knots.getValues(0, bounds.leftKnots);
+    knots.getValues(k1 + 1, bounds.rightKnots);
+    points.getSubMatrix(0, 0, bounds.leftPoints);
+    points.getSubMatrix(0, c1 + 1, bounds.rightPoints);
+    return bounds;
+}
+
+template <class T>
+void XPathExtractor<T>::spliceSegment(const SegmentBounds& bounds, const KQP::BSplineCurve<T>& segment)
+{
+    const uint32_t order = segment.getOrder();
+    const uint32_t leftKnots = bounds.leftKnots.size();
+    const uint32_t leftPoints = bounds.leftPoints.numColumns();
+    KQP::Vector<T> knots(leftKnots + 2 * (order - 1) + bounds.rightKnots.size());
+    knots.setValues(0, bounds.leftKnots);
+    knots.setValues(leftKnots, order - 1, bounds.u0);
+    knots.setValues(leftKnots + order - 1, order - 1, bounds.u1);
+    knots.setValues(leftKnots + 2 * (order - 1), bounds.rightKnots);
+    KQP::Matrix<T> points(3, leftPoints + order + bounds.rightPoints.numColumns());
+    points.setSubMatrix(0, 0, bounds.leftPoints);
+    points.setSubMatrix(0, leftPoints, segment.getCoefficients());
+    points.setSubMatrix(0, leftPoints + order, bounds.rightPoints);
+    KQP::BSplineCurve<T> spliced(order, 3, knots, points);
+    this->getCurve().swap(spliced);
+}
+
+template <class T>
+void XPathExtractor<T>::replacePathCurveSegmentLinear(T f0, T f1)
+{
+    const T u0 = this->curveFrameToParam(f0);
+    const T u1 = this->curveFrameToParam(f1);
+    reportSegment(u0, u1, "with linear path segment");
+    const SegmentBounds bounds = segmentBounds(u0, u1);
+    const uint32_t order = this->getCurve().getOrder();
+    KQP::BSplineCurve<T> segment(order, 3, order);
+    segment.setUniformKnots(u0, u1);
+    segment.setLinearControlPoints(bounds.p0, bounds.p1);
+    spliceSegment(bounds, segment);
+}
+
+template <class T>
+void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
+{
+    const int64_t i0 = static_cast<int64_t>(std::ceil(f0));
+    const int64_t i1 = static_cast<int64_t>(std::floor(f1));
+    const int64_t count = i1 - i0 + 1;
+    const T u0 = this->curveFrameToParam(f0);
+    const T u1 = this->curveFrameToParam(f1);
+    reportSegment(u0, u1, "with single span path segment fit to the data");
+    if (count < 2) {
+        m_status = XXPathExtractorStatus::eCurveFailed;
+        return;
+    }
+    const SegmentBounds bounds = segmentBounds(u0, u1);
+    const uint32_t order = this->getCurve().getOrder();
+    KQP::BSplineCurve<T> frame(order, 3, order);
+    frame.setUniformKnots(u0, u1);
+
+    // The segment's end points, weighted as hard points, and the samples between.
+    const KQP::Matrix<T>& samples = m_pathSmoother.getSX();
+    const uint32_t points = uint32_t(count) + 2;
+    KQP::Matrix<T> values(points, 3);
+    KQP::Vector<int> ders(points, 0);
+    KQP::Vector<T> parameters(points), weights(points, T(1));
+    values.setRow(0, bounds.p0);
+    parameters[0] = f0;
+    weights[0] = static_cast<T>(kHardPointWeight);
+    for (uint32_t k = 0; k < uint32_t(count); ++k) {
+        const uint32_t frameIndex = uint32_t(i0) + k;
+        for (uint32_t c = 0; c < 3; ++c)
+            values.element(k + 1, c) = samples.element(frameIndex, c);
+        parameters[k + 1] = static_cast<T>(frameIndex);
+    }
+    values.setRow(points - 1, bounds.p1);
+    parameters[points - 1] = f1;
+    weights[points - 1] = static_cast<T>(kHardPointWeight);
+    this->curveFrameToParam(parameters);
+
+    KQP::BSplineSolver<T> solver(order, frame.getKnots(), values, ders, parameters, weights);
+    if (solver.getStatus() == KQP::BSplineSolver<T>::InvalidSamples) {
+        std::cerr << XXPathExtractorStatus::kSegmentBadKnotInterval << std::endl;
+        m_status = XXPathExtractorStatus::eBadKnotInterval;
+        return;
+    }
+    if (solver.hasFailed()) {
+        std::cerr << XXPathExtractorStatus::kSegmentFailed << std::endl;
+        m_status = XXPathExtractorStatus::eCurveFailed;
+        return;
+    }
+    KQP::BSplineCurve<T> segment(solver.getCurve());
+    segment.setControlPoint(0, bounds.p0);
+    segment.setControlPoint(order - 1, bounds.p1);
+    spliceSegment(bounds, segment);
+}
+
+#define KQX_PATH_CURVE_FIT(T)                                                                                          \
+    template void XPathExtractor<T>::makeKnotVector();                                                                 \
+    template void XPathExtractor<T>::fitPathCurve();                                                                   \
+    template void XPathExtractor<T>::replacePathCurveSegments();                                                       \
+    template void XPathExtractor<T>::replacePathCurveSegmentLinear(T, T);                                              \
+    template void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T, T);                                          \
+    template void XPathExtractor<T>::reportSegment(T, T, const char*) const;                                           \
+    template typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T, T) const;                   \
+    template void XPathExtractor<T>::spliceSegment(const SegmentBounds&, const KQP::BSplineCurve<T>&);
+KQX_PATH_CURVE_FIT(float)
+KQX_PATH_CURVE_FIT(double)
+#undef KQX_PATH_CURVE_FIT
+
+} // namespace KQXMotionFilter
