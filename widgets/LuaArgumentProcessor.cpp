@@ -196,8 +196,13 @@ bool LuaArgumentProcessor::getArgAsInt(const wchar_t* name, int& result) const
 {
     const LuaPlus::LuaObject* value = valueIf(find(name), &LuaPlus::LuaObject::IsInteger);
     if (value)
-        result = static_cast<int>(static_cast<std::uint32_t>(truncatedTo64(value->GetNumber())));
+        result = intOfIntegral(value->GetNumber());
     return value != nullptr;
+}
+
+int LuaArgumentProcessor::intOfIntegral(double value)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(truncatedTo64(value)));
 }
 
 bool LuaArgumentProcessor::getArgAsUnsignedInt(const wchar_t* name, unsigned int& result) const

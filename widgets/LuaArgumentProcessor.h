@@ -93,6 +93,9 @@ public:
     bool getArgAsDouble(const wchar_t* name, double& result) const;
     bool getArgAsFloat(const wchar_t* name, float& result) const;
     bool getArgAsBool(const wchar_t* name, bool& result) const;
+    /// The int that getArgAsInt gives for the integral number `value`, for
+    /// readers that take numbers straight off a stack.
+    static int intOfIntegral(double value);
 
 private:
     /// The first declared argument named `name`, or null.

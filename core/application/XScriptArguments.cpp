@@ -12,6 +12,9 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <lua5.1/lua.hpp>
 
 namespace KQX {
 
@@ -47,6 +50,86 @@ void XScriptBase::bindArguments(wxUtils::LuaArgumentProcessor& arguments, LuaPlu
             wxUtils::LuaArgumentProcessor::StaticName(ArgumentNames[static_cast<std::size_t>(i)]));
     declareSurplusPosition(arguments, isObjectCall);
     arguments.process(state);
+}
+
+// ---- The general reader's positions, straight off the stack ----------------------
+
+XScriptBase::StackArguments XScriptBase::stackArguments(LuaPlus::LuaState* state, bool isObjectCall, int count)
+{
+    // As a processor with `count` optional positions (and the unread one
+    // of the method form) checks a positional call.
+    const int base = isObjectCall ? 1 : 0;
+    const int given = state->GetTop() - (isObjectCall ? 2 : 0);
+    const int declared = count + (isObjectCall ? 1 : 0);
+    if (given > declared) {
+        static const std::wstring tooMany = L"Too many arguments";
+        state->ArgError(base + declared, tooMany);
+    }
+    return {state, base, given < 0 ? 0 : given};
+}
+
+int XScriptBase::StackArguments::typeAt(int position, int& index) const
+{
+    index = indexOf(position);
+    return index ? lua_type(state->GetCState(), index) : LUA_TNONE;
+}
+
+bool XScriptBase::readScalar(const StackArguments& arguments, int position, int& out)
+{
+    int index = 0;
+    if (arguments.typeAt(position, index) != LUA_TNUMBER)
+        return false;
+    const double value = lua_tonumber(arguments.state->GetCState(), index);
+    if (!LuaPlus::LuaObject::IsIntegral(value))
+        return false;
+    out = wxUtils::LuaArgumentProcessor::intOfIntegral(value);
+    return true;
+}
+
+bool XScriptBase::readScalar(const StackArguments& arguments, int position, bool& out)
+{
+    int index = 0;
+    if (arguments.typeAt(position, index) != LUA_TBOOLEAN)
+        return false;
+    out = lua_toboolean(arguments.state->GetCState(), index) != 0;
+    return true;
+}
+
+bool XScriptBase::readScalar(const StackArguments& arguments, int position, float& out)
+{
+    int index = 0;
+    if (arguments.typeAt(position, index) != LUA_TNUMBER)
+        return false;
+    out = static_cast<float>(lua_tonumber(arguments.state->GetCState(), index));
+    return true;
+}
+
+bool XScriptBase::readScalar(const StackArguments& arguments, int position, std::wstring& out)
+{
+    int index = 0;
+    if (arguments.typeAt(position, index) != LUA_TSTRING)
+        return false;
+    // Up to the first zero byte, as the processor's getter reads the text.
+    out = KQutils::stringToWstring(lua_tostring(arguments.state->GetCState(), index));
+    return true;
+}
+
+bool XScriptBase::readScalar(const StackArguments& arguments, int position, LuaPlus::LuaObject& out)
+{
+    const int index = arguments.indexOf(position);
+    if (!index)
+        return false;
+    out = LuaPlus::LuaObject(arguments.state, index);
+    return true;
+}
+
+bool XScriptBase::tableAt(const StackArguments& arguments, int position, LuaPlus::LuaObject& out)
+{
+    int index = 0;
+    if (arguments.typeAt(position, index) != LUA_TTABLE)
+        return false;
+    out = LuaPlus::LuaObject(arguments.state, index);
+    return true;
 }
 
 // ---- Table conversions ---------------------------------------------------------

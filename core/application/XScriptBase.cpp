@@ -8,6 +8,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdlib>
+#include <optional>
 
 namespace KQX {
 
@@ -187,21 +188,55 @@ void XScriptBase::raiseInvalidSceneID(lua_State* state)
     std::abort(); // lua_error raises and never comes back
 }
 
+namespace {
+
+/// The raw "__sceneID" field of the table at `index` of `L` when it is an
+/// integer; nothing for a non-table or another field value. Narrow key: no
+/// text is converted or allocated per call.
+std::optional<int> sceneIDAt(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TTABLE)
+        return std::nullopt;
+    const int table = index < 0 ? lua_gettop(L) + index + 1 : index;
+    lua_pushliteral(L, "__sceneID");
+    lua_rawget(L, table);
+    std::optional<int> id;
+    if (lua_type(L, -1) == LUA_TNUMBER && LuaPlus::LuaObject::IsIntegral(lua_tonumber(L, -1)))
+        id = LuaPlus::LuaObject::ToInteger(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return id;
+}
+
+/// The database a scene id names: null for -1 and unknown ids.
+XDatabase* databaseOfSceneID(int id)
+{
+    if (id == XDatabase::InvalidID)
+        return nullptr;
+    XApplication* application = XApplication::Existing();
+    return application ? application->GetDatabaseByID(id) : nullptr;
+}
+
+} // namespace
+
 XDatabase* XScriptBase::databaseFromTable(const LuaPlus::LuaObject& value, lua_State* raiseOn)
 {
-    if (value.IsTable()) {
-        const LuaPlus::LuaObject id = value.GetByName(SceneID);
-        if (id.IsInteger()) {
-            const int databaseID = id.GetInteger();
-            if (databaseID == XDatabase::InvalidID)
-                return nullptr;
-            XApplication* application = XApplication::Existing();
-            return application ? application->GetDatabaseByID(databaseID) : nullptr;
-        }
+    std::optional<int> id;
+    if (lua_State* L = value.GetCState()) {
+        value.Push(L);
+        id = sceneIDAt(L, -1);
+        lua_pop(L, 1);
     }
-    if (raiseOn)
+    if (!id && raiseOn)
         raiseInvalidSceneID(raiseOn);
-    return nullptr;
+    return id ? databaseOfSceneID(*id) : nullptr;
+}
+
+XDatabase* XScriptBase::databaseAtStack(LuaPlus::LuaState* state, int index)
+{
+    const std::optional<int> id = sceneIDAt(state->GetCState(), index);
+    if (!id)
+        raiseInvalidSceneID(state->GetCState());
+    return databaseOfSceneID(*id);
 }
 
 XDatabase& XScriptBase::XDatabaseFromTable(const LuaPlus::LuaObject& value) const

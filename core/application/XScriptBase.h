@@ -17,9 +17,12 @@
 ///   that the Lua value tables share.
 ///
 /// Typed argument readers. A handler gives every output its default, then
-/// passes the outputs in the order of the Lua arguments; the reader declares
-/// one optional position ("argument01", ...) per Lua value it reads and binds
-/// them with wxUtils::LuaArgumentProcessor (never the named-table form).
+/// passes the outputs in the order of the Lua arguments; the reader reads one
+/// optional position per Lua value with the rules of
+/// wxUtils::LuaArgumentProcessor (never the named-table form): the special
+/// forms bind the positions ("argument01", ...) with a processor, the general
+/// reader takes its values straight off the call's stack (see
+/// `StackArguments`).
 /// `isObjectCall`: the method form, where the receiver table lies below the
 /// arguments and the dispatcher's copy of it on top; one surplus argument
 /// then passes unread and two raise "Too many arguments", while in the plain
@@ -207,6 +210,10 @@ protected:
     /// "Invalid scene ID" on `raiseOn` (when not null) for a value that is
     /// not a table with an integer "__sceneID".
     static XDatabase* databaseFromTable(const LuaPlus::LuaObject& value, lua_State* raiseOn);
+    /// As databaseFromTable for the value at `index` of the call's stack,
+    /// raising on `state`; reads the stack directly (no reference, no text
+    /// conversion), as handlers do for their receiver on every call.
+    static XDatabase* databaseAtStack(LuaPlus::LuaState* state, int index);
     /// Raises the Lua error "Invalid scene ID" (the message alone). Does not
     /// return.
     [[noreturn]] static void raiseInvalidSceneID(lua_State* state);
@@ -234,27 +241,39 @@ private:
     /// integer one): false when "__objectID" is not an integer.
     bool objectOfTable(LuaPlus::LuaState* state, const LuaPlus::LuaObject& value, XObject& object) const;
 
-    // One scalar output from its position.
-    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, int& out)
-    {
-        return a.getArgAsInt(name, out);
-    }
-    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, bool& out)
-    {
-        return a.getArgAsBool(name, out);
-    }
-    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, float& out)
-    {
-        return a.getArgAsFloat(name, out);
-    }
-    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, std::wstring& out)
-    {
-        return a.getArgAsString(name, out);
-    }
-    static bool readScalar(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, LuaPlus::LuaObject& out)
-    {
-        return a.getArgAsLuaObject(name, out);
-    }
+    /// The general reader's view of a call: its arguments read straight off
+    /// the stack. Binding every position as a registry reference in an
+    /// argument processor and finding each by name cost allocations and
+    /// most of the time of a short scripted call; the positional rules are
+    /// those of the processor, which the special forms still use (a test
+    /// holds the two readers to the same outputs, results and errors).
+    struct StackArguments {
+        LuaPlus::LuaState* state;
+        int base;  ///< the stack index below the first argument
+        int given; ///< how many arguments the call gives
+
+        /// The stack index of position `position` (0-based); 0 when the
+        /// call does not give it.
+        int indexOf(int position) const { return position < given ? base + 1 + position : 0; }
+        /// The Lua type at that position (LUA_TNONE when not given), with
+        /// its stack index in `index`.
+        int typeAt(int position, int& index) const;
+    };
+    /// The view of a call read as `count` positions (one more, unread, in
+    /// the method form); raises "Too many arguments" at the position the
+    /// processor names when the call gives more.
+    static StackArguments stackArguments(LuaPlus::LuaState* state, bool isObjectCall, int count);
+    // One scalar output from position `position` (0-based), with the
+    // processor's getter rules: false and `out` unchanged when the call does
+    // not give it or gives another type.
+    static bool readScalar(const StackArguments& arguments, int position, int& out);
+    static bool readScalar(const StackArguments& arguments, int position, bool& out);
+    static bool readScalar(const StackArguments& arguments, int position, float& out);
+    static bool readScalar(const StackArguments& arguments, int position, std::wstring& out);
+    static bool readScalar(const StackArguments& arguments, int position, LuaPlus::LuaObject& out);
+    /// The table at position `position` into `out`; false (and `out`
+    /// unchanged) when that argument is not a table.
+    static bool tableAt(const StackArguments& arguments, int position, LuaPlus::LuaObject& out);
     // One table output from a table, with the value forms of the
     // application's Lua host.
     void readTable(const LuaPlus::LuaObject& table, XVector3& out) const;
@@ -279,15 +298,14 @@ bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCal
     constexpr int tableCount = (int{XLuaTableArgument<Outputs>} + ...);
     if (!assertPreconditions(state))
         return false;
-    wxUtils::LuaArgumentProcessor arguments(isObjectCall, false);
-    bindArguments(arguments, state, isObjectCall, count);
+    const StackArguments arguments = stackArguments(state, isObjectCall, count);
 
     if constexpr (tableCount == 0) {
         if constexpr (count == 1) {
-            return readScalar(arguments, Argument01, outputs...);
+            return readScalar(arguments, 0, outputs...);
         } else {
             int position = 0;
-            (readScalar(arguments, ArgumentNames[position++], outputs), ...);
+            (readScalar(arguments, position++, outputs), ...);
             return true;
         }
     } else {
@@ -299,13 +317,10 @@ bool XScriptBase::extractLuaArguments(LuaPlus::LuaState* state, bool isObjectCal
         (
             [&](auto& output) {
                 using Output = std::remove_reference_t<decltype(output)>;
-                const wchar_t* name = ArgumentNames[position];
-                if constexpr (XLuaTableArgument<Output>) {
-                    arguments.getArgAsLuaObject(name, tables[position]);
-                    allTables = allTables && tables[position].IsTable();
-                } else {
-                    readScalar(arguments, name, output);
-                }
+                if constexpr (XLuaTableArgument<Output>)
+                    allTables = tableAt(arguments, position, tables[position]) && allTables;
+                else
+                    readScalar(arguments, position, output);
                 ++position;
             }(outputs),
             ...);

@@ -673,7 +673,7 @@ XScene& XLuaScript::XSceneFromStack(LuaPlus::LuaState* state, int index)
 {
     if (!state)
         return XScene::Undefined;
-    XDatabase* database = databaseFromTable(LuaPlus::LuaObject(state, index), state->GetCState());
+    XDatabase* database = databaseAtStack(state, index);
     return database && database->IsScene() ? static_cast<XScene&>(*database) : XScene::Undefined;
 }
 

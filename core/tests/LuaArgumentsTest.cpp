@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <concepts>
 #include <functional>
 #include <list>
+#include <tuple>
 
 namespace KQX::test {
 namespace lua_arguments_test {
@@ -159,6 +161,177 @@ TEST_F(LuaArgumentsTest, SurplusArgumentsInTheMethodAndPlainForms)
             EXPECT_EQ(first, -1) << label << ": missing arguments keep their defaults";
         }
     }
+}
+
+// ---- The general reader against the argument processor ------------------------
+
+// The argument processor's reading of a call, as the typed reader once
+// bound it: one optional position per output (and the unread one of the
+// method form), each read with the processor's getter; table outputs are
+// converted only when every one of them is a table.
+bool processorGet(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, int& out)
+{
+    return a.getArgAsInt(name, out);
+}
+bool processorGet(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, bool& out)
+{
+    return a.getArgAsBool(name, out);
+}
+bool processorGet(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, float& out)
+{
+    return a.getArgAsFloat(name, out);
+}
+bool processorGet(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, std::wstring& out)
+{
+    return a.getArgAsString(name, out);
+}
+bool processorGet(const wxUtils::LuaArgumentProcessor& a, const wchar_t* name, LuaPlus::LuaObject& out)
+{
+    return a.getArgAsLuaObject(name, out);
+}
+
+template <typename... Outputs>
+bool readWithProcessor(OpenLuaHost& host, LuaPlus::LuaState* L, bool method, Outputs&... outputs)
+{
+    wxUtils::LuaArgumentProcessor arguments(method, false);
+    for (std::size_t i = 0; i < sizeof...(Outputs); ++i)
+        arguments.addOptionalArgument(std::wstring(XScriptBase::ArgumentNames[i]));
+    if (method)
+        arguments.addOptionalArgument(std::wstring(L"(unread)"));
+    arguments.process(L);
+    std::size_t position = 0;
+    bool allTables = true;
+    bool taken = false;
+    std::vector<LuaPlus::LuaObject> tables(sizeof...(Outputs));
+    (
+        [&](auto& output) {
+            const wchar_t* name = XScriptBase::ArgumentNames[position];
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(output)>, XVector3>) {
+                arguments.getArgAsLuaObject(name, tables[position]);
+                allTables = allTables && tables[position].IsTable();
+            } else {
+                taken = processorGet(arguments, name, output);
+            }
+            ++position;
+        }(outputs),
+        ...);
+    constexpr bool hasTables = (std::is_same_v<Outputs, XVector3> || ...);
+    if constexpr (!hasTables)
+        return sizeof...(Outputs) == 1 ? taken : true;
+    if (!allTables)
+        return false;
+    position = 0;
+    (
+        [&](auto& output) {
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(output)>, XVector3>)
+                host.extractVector3FromTable(tables[position], output);
+            ++position;
+        }(outputs),
+        ...);
+    return true;
+}
+
+bool sameOutput(int a, int b) { return a == b; }
+bool sameOutput(bool a, bool b) { return a == b; }
+bool sameOutput(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameOutput(const std::wstring& a, const std::wstring& b) { return a == b; }
+bool sameOutput(const XVector3& a, const XVector3& b) { return a == b; }
+bool sameOutput(const LuaPlus::LuaObject& a, const LuaPlus::LuaObject& b)
+{
+    if (a.IsBound() != b.IsBound())
+        return false;
+    if (!a.IsBound())
+        return true;
+    // Each call evaluates its arguments afresh: tables compare by their
+    // entries' count, numbers by value (NaN as NaN), the rest as Lua values.
+    if (a.IsTable() || b.IsTable())
+        return a.IsTable() && b.IsTable() && a.GetTableCount() == b.GetTableCount();
+    if (a.IsNumber() || b.IsNumber())
+        return a.IsNumber() && b.IsNumber() &&
+               sameOutput(static_cast<float>(a.GetNumber()), static_cast<float>(b.GetNumber()));
+    lua_State* L = a.GetCState();
+    a.Push(L);
+    b.Push(L);
+    const bool same = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    return same;
+}
+
+/// One Lua value of every type and the edges of each reading: integral and
+/// fractional numbers, numbers beyond the int range, infinity and NaN,
+/// strings that look like numbers or hold UTF-8 and a zero byte, tables
+/// with and without vector fields, a function.
+const std::wstring kValues[] = {
+    L"nil", L"true", L"false", L"3",           L"-2",    L"2.5",     L"4294967297", L"-1e300",
+    L"1/0", L"0/0",  L"'5'",   L"'joint|hip'", L"'é→ü'", L"'a\\0b'", L"{}",         L"{ x = 1, y = 2, z = 3 }",
+    L"R",   L"print"};
+
+class ReadersAgreeTest : public LuaArgumentsTest {
+protected:
+    /// Reads argument lists of 0 to two more values than `defaults` has
+    /// outputs, in both forms, with the general reader and with the
+    /// processor, from the same defaults: the same outputs, results and
+    /// error texts.
+    template <typename... Outputs>
+    void expectReadersAgree(const char* outputsName, const std::tuple<Outputs...>& defaults)
+    {
+        constexpr int valueCount = static_cast<int>(std::size(kValues));
+        for (const bool method : {true, false}) {
+            for (int count = 0; count <= static_cast<int>(sizeof...(Outputs)) + 2; ++count) {
+                for (int start = 0; start < valueCount; ++start) {
+                    std::wstring list;
+                    for (int k = 0; k < count; ++k)
+                        list += (k ? L", " : L"") + kValues[(start + 7 * k) % valueCount];
+                    expectAgreement(outputsName, list, method, defaults);
+                }
+            }
+        }
+    }
+
+    template <typename... Outputs>
+    void expectAgreement(const char* outputsName, const std::wstring& list, bool method,
+                         const std::tuple<Outputs...>& defaults)
+    {
+        std::tuple<Outputs...> fast = defaults;
+        std::tuple<Outputs...> general = defaults;
+        bool fastResult = false;
+        bool generalResult = false;
+        const std::wstring fastError = call(
+            list,
+            [&](LuaPlus::LuaState* L, bool m) {
+                fastResult = std::apply([&](auto&... o) { return host->extractLuaArguments(L, m, o...); }, fast);
+            },
+            method);
+        const std::wstring generalError = call(
+            list,
+            [&](LuaPlus::LuaState* L, bool m) {
+                generalResult = std::apply([&](auto&... o) { return readWithProcessor(*host, L, m, o...); }, general);
+            },
+            method);
+        const std::string label = std::string(outputsName) + " from (" + KQutils::wstringToString(list) + ")" +
+                                  (method ? " method" : " plain");
+        EXPECT_EQ(fastError, generalError) << label;
+        EXPECT_EQ(fastResult, generalResult) << label;
+        const bool same = std::apply(
+            [&](const auto&... f) {
+                return std::apply([&](const auto&... g) { return (sameOutput(f, g) && ...); }, general);
+            },
+            fast);
+        EXPECT_TRUE(same) << label;
+    }
+};
+
+TEST_F(ReadersAgreeTest, EveryKindEveryValueAndTheCountErrors)
+{
+    const XVector3 nines(9.0f, 9.0f, 9.0f);
+    expectReadersAgree("int", std::tuple<int>{-7});
+    expectReadersAgree("bool", std::tuple<bool>{true});
+    expectReadersAgree("float", std::tuple<float>{-7.0f});
+    expectReadersAgree("string", std::tuple<std::wstring>{L"default"});
+    expectReadersAgree("value", std::tuple<LuaPlus::LuaObject>{});
+    expectReadersAgree("int, bool, float, string, value",
+                       std::tuple<int, bool, float, std::wstring, LuaPlus::LuaObject>{-7, false, -7.0f, L"d", {}});
+    expectReadersAgree("vector, float, vector", std::tuple<XVector3, float, XVector3>{nines, -7.0f, nines});
 }
 
 TEST_F(LuaArgumentsTest, ScalarsKeepTheirDefaultsWhenMissingOrOfAnotherKind)

@@ -116,9 +116,10 @@ bool LuaObject::IsInteger() const
 {
     if (!IsNumber())
         return false;
-    const double value = GetNumber();
-    return std::isfinite(value) && std::floor(value) == value;
+    return IsIntegral(GetNumber());
 }
+
+bool LuaObject::IsIntegral(double value) { return std::isfinite(value) && std::floor(value) == value; }
 
 const wchar_t* LuaObject::GetString() const
 {
@@ -143,9 +144,11 @@ double LuaObject::GetNumber() const
     return value;
 }
 
-int LuaObject::GetInteger() const
+int LuaObject::GetInteger() const { return ToInteger(GetNumber()); }
+
+int LuaObject::ToInteger(double number)
 {
-    const double value = std::trunc(GetNumber());
+    const double value = std::trunc(number);
     if (std::isnan(value))
         return 0;
     constexpr double lowest = std::numeric_limits<int>::min();

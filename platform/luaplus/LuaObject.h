@@ -52,6 +52,10 @@ public:
     /// NaN and for values of another type.
     int GetInteger() const;
     bool GetBoolean() const;
+    /// The integer tests and conversion of the two above, for readers that
+    /// take numbers straight off a stack.
+    static bool IsIntegral(double value);
+    static int ToInteger(double value);
 
     // Tables.
     /// The number of entries of a table (every key, not only the array
