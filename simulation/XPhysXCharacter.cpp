@@ -97,8 +97,9 @@ OPL::PhX::PhysXCharacterInterface::BodyMotionType XPhysXCharacter::getMotionType
     const NxActor* actor = getPartByIndex(part);
     if (!actor)
         return BodyMotionDynamic;
-    const int id = m_actorsByJoint.findKey(const_cast<NxActor*>(actor));
-    const KQX::XPhysicsJoint joint(m_scene.Object(id));
+    // Looked up by id in the scene: a joint deleted since is not found (the
+    // database logs the missing id).
+    const KQX::XPhysicsJoint joint(m_scene.Object(m_actorsByJoint.findKey(const_cast<NxActor*>(actor))));
     if (!joint.IsValid())
         return BodyMotionDynamic;
     return joint.MotionEnabled().Boolean() ? BodyMotionDynamic : BodyMotionKinematic;

@@ -53,8 +53,10 @@ struct NxSceneWorld {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     NxPairFilter filter;
-    /// Runs before every internal step (the damping law).
+    /// Run before and after every internal step (the damping law, the
+    /// sweeps of continuous collision).
     std::function<void(float)> preTick;
+    std::function<void(float)> postTick;
 };
 
 /// One actor's Bullet body: a compound of its shapes placed relative to the
@@ -68,4 +70,6 @@ struct NxActorBody {
     btTransform offset = btTransform::getIdentity();
     bool inWorld = false;
     bool continuous = false;
+    /// Where a continuous body was before the step.
+    btTransform before = btTransform::getIdentity();
 };

@@ -60,6 +60,58 @@ void preTickCallback(btDynamicsWorld* world, btScalar step)
         owner->preTick(step);
 }
 
+void postTickCallback(btDynamicsWorld* world, btScalar step)
+{
+    auto* owner = static_cast<NxSceneWorld*>(world->getWorldUserInfo());
+    if (owner && owner->postTick)
+        owner->postTick(step);
+}
+
+/// The nearest hit of a sweep other than the moving body itself and the
+/// pairs the filter keeps apart.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btCollisionObject* self, const NxPairFilter& filter, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), m_self(self), m_filter(filter)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == m_self || !other->hasContactResponse())
+            return false;
+        return m_filter.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(m_self)->getBroadphaseHandle());
+    }
+    const btCollisionObject* m_self;
+    const NxPairFilter& m_filter;
+};
+
+/// Bullet sweeps only convex bodies; an actor is a compound, so the layer
+/// sweeps a sphere of the body's swept radius along the step itself and
+/// stops the body at the first hit; the next step's contact takes it from
+/// there.
+void sweepContinuousBody(NxSceneWorld& owner, btRigidBody& rigid, const btTransform& before)
+{
+    const btTransform after = rigid.getWorldTransform();
+    const btVector3 motion = after.getOrigin() - before.getOrigin();
+    if (motion.length2() <= rigid.getCcdSquareMotionThreshold())
+        return;
+    btSphereShape sphere(rigid.getCcdSweptSphereRadius());
+    SweepCallback hit(&rigid, owner.filter, before.getOrigin(), after.getOrigin());
+    hit.m_collisionFilterGroup = rigid.getBroadphaseHandle()->m_collisionFilterGroup;
+    hit.m_collisionFilterMask = rigid.getBroadphaseHandle()->m_collisionFilterMask;
+    btTransform from(btMatrix3x3::getIdentity(), before.getOrigin());
+    btTransform to(btMatrix3x3::getIdentity(), after.getOrigin());
+    owner.world.convexSweepTest(&sphere, from, to, hit);
+    if (!hit.hasHit() || hit.m_closestHitFraction >= 1.0f)
+        return;
+    btTransform stopped = after;
+    stopped.setOrigin(before.getOrigin() + motion * hit.m_closestHitFraction);
+    rigid.setWorldTransform(stopped);
+    rigid.setInterpolationWorldTransform(stopped);
+    if (rigid.getMotionState())
+        rigid.getMotionState()->setWorldTransform(stopped);
+}
+
 bool g_failNextCreation = false;
 
 } // namespace
@@ -97,6 +149,11 @@ NxSceneWorld::NxSceneWorld()
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setInternalTickCallback(preTickCallback, this, true);
+    world.setInternalTickCallback(postTickCallback, this, false);
+    // Penetration is always recovered by split impulses, which move bodies
+    // apart without adding velocity: a bounce keeps its restitution.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     gContactAddedCallback = combineMaterials;
 }
 
@@ -117,7 +174,14 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
             rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + std::max(0.0f, actor->getLinearDamping()) * step));
             rigid.setAngularVelocity(rigid.getAngularVelocity() /
                                      (1.0f + std::max(0.0f, actor->getAngularDamping()) * step));
+            actor->body().before = rigid.getWorldTransform();
         }
+    };
+    m_world->postTick = [this](float) {
+        for (const std::unique_ptr<NxActor>& actor : m_actors)
+            if (actor->hasContinuousCollision() && actor->isDynamic() && !actor->readBodyFlag(NX_BF_KINEMATIC) &&
+                actor->body().inWorld)
+                sweepContinuousBody(*m_world, *actor->body().rigid, actor->body().before);
     };
 }
 

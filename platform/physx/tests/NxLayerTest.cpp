@@ -216,3 +216,32 @@ TEST(NxLayerSDK, CreationFailsForAnotherVersionOrWhenMadeTo)
 }
 
 } // namespace NxLayerTest
+
+namespace NxLayerTest {
+
+TEST_F(NxLayer, ContinuousCollisionStopsAFastSmallSphereAtAThinWall)
+{
+    for (const float continuous : {1.0f, 0.0f}) {
+        sdk->setParameter(NX_CONTINUOUS_CD, continuous);
+        NxScene* weightless = makeScene(NxVec3(0, 0, 0));
+        NxActor* wall = box(*weightless, NxVec3(0.01f, 1.0f, 1.0f), at(2, 0, 0));
+        wall->raiseBodyFlag(NX_BF_KINEMATIC);
+        NxSphereShapeDesc sphere;
+        sphere.radius = 0.05f;
+        NxBodyDesc body;
+        body.linearVelocity = NxVec3(100, 0, 0);
+        NxActorDesc desc;
+        desc.shapes.push_back(&sphere);
+        desc.body = &body;
+        NxActor* pellet = weightless->createActor(desc);
+        ASSERT_NE(pellet, nullptr);
+        EXPECT_EQ(pellet->hasContinuousCollision(), continuous == 1.0f);
+        step(*weightless, 6);
+        if (continuous == 1.0f)
+            EXPECT_LT(pellet->getGlobalPosition().x, 2.0f) << "stopped at the wall";
+        else
+            EXPECT_GT(pellet->getGlobalPosition().x, 2.0f) << "passed through";
+    }
+}
+
+} // namespace NxLayerTest
