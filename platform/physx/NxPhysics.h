@@ -236,6 +236,8 @@ public:
     NxShape* createShape(const NxShapeDesc& desc);
     unsigned getNbShapes() const { return unsigned(m_shapes.size()); }
     std::vector<NxShape*> getShapes() const;
+    /// Shape i, without the list (the contact callback's path).
+    const NxShape& getShape(unsigned i) const { return *m_shapes[i]; }
     void releaseShape(NxShape& shape);
 
     /// Mass, centre of mass and inertia from the shapes (see the file

@@ -38,8 +38,7 @@ float combined(const btCollisionObjectWrapper* wrapper, int childIndex, bool res
     const auto* actor = static_cast<const NxActor*>(wrapper->getCollisionObject()->getUserPointer());
     if (!actor || childIndex < 0 || unsigned(childIndex) >= actor->getNbShapes())
         return restitution ? 0.0f : 0.5f;
-    const NxShape* shape = actor->getShapes()[std::size_t(childIndex)];
-    const NxMaterial* material = actor->getScene().getMaterialFromIndex(shape->getMaterial());
+    const NxMaterial* material = actor->getScene().getMaterialFromIndex(actor->getShape(unsigned(childIndex)).getMaterial());
     if (!material)
         material = actor->getScene().getMaterialFromIndex(0);
     return restitution ? material->description().restitution : material->description().dynamicFriction;
