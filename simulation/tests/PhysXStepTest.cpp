@@ -2,7 +2,10 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
+#include "core/commands/XSimulationCommands.h"
 #include "core/database/XChangeBlock.h"
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XJoint.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,39 @@ TEST_F(PhysXStepTest, AnUpdateScriptsForceHoldsABoxAgainstGravity)
     runAll(1.0f);
     for (const float y : keys(KQX::XPhysicsJoint(box).TranslationY()))
         EXPECT_NEAR(y, 5.0f, 1e-4f);
+}
+
+TEST_F(PhysXStepTest, BakingTheSimulationOntoKinematicsJointsGivesTheCapturedKeys)
+{
+    const KQX::XPhysicsJoint box = makeCharacter(L"box", KQX::XVector3(0, 5, 0), BodySpec());
+    setFloat(KQX::XPhysicsJoint(box).LinearVelocityX(), 1.0f);
+    KQX::XJoint kinematic;
+    {
+        // The character's kinematics half: a joint of the same name.
+        KQX::XChangeBlock block(scene(), L"kinematics");
+        const KQX::XObject character = box.Parent().Parent();
+        KQX::XObject half = scene().CreateObject(KQX::XKinematicsCharacter::TypeID, character);
+        half.SetName(L"kinematics");
+        kinematic = KQX::XJoint(scene().CreateObject(KQX::XJoint::TypeID, half));
+        kinematic.SetName(box.Name());
+        settings().FrameRate().SetFloat(60.0f);
+    }
+    runAll(0.5f);
+    const std::vector<float> x = keys(KQX::XPhysicsJoint(box).TranslationX());
+    const std::vector<float> y = keys(KQX::XPhysicsJoint(box).TranslationY());
+    ASSERT_EQ(y.size(), 31u);
+
+    KQX::XBakeSimulation bake(options(L"BakeSimulation"));
+    bake.TargetObjects().SetEnumeration(KQX::XBakeSimulation::KinematicsJoints);
+    bake.CopyTranslation().SetBoolean(true);
+    bake.CopyRotation().SetBoolean(true);
+    run(L"BakeSimulation");
+    ASSERT_TRUE(kinematic.TranslationY().IsAnimated());
+    for (std::size_t frame = 0; frame < y.size(); frame += 5) {
+        setFloat(settings().Time(), float(frame) / 60.0f);
+        EXPECT_NEAR(kinematic.TranslationX().Float(), x[frame], 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(kinematic.TranslationY().Float(), y[frame], 1e-5f) << "frame " << frame;
+    }
 }
 
 } // namespace KQXSimulation::test::PhysXStepTest
