@@ -7,6 +7,7 @@
 #include "platform/luaplus/LuaObject.h"
 #include "platform/luaplus/LuaState.h"
 #include "simulation/XKarmaEngine.h"
+#include "simulation/XPhysXEngine.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -40,7 +41,8 @@ XSimulation::~XSimulation() = default;
 
 std::vector<XSimulation::EngineFactory>& XSimulation::EngineFactories()
 {
-    static std::vector<EngineFactory> factories{[] { return std::make_unique<XKarmaEngine>(); }};
+    static std::vector<EngineFactory> factories{[] { return std::make_unique<XPhysXEngine>(); },
+                                                [] { return std::make_unique<XKarmaEngine>(); }};
     return factories;
 }
 

@@ -14,8 +14,8 @@
 ///
 /// Engines: `EngineFactories` lists how they are made, in order; every one
 /// is made and started, and the first is the active one. The list holds the
-/// engine that does nothing (XKarmaEngine) until an engine with physics is
-/// put before it; tests put a recording engine there.
+/// engine with physics (XPhysXEngine) first, then the engine that does
+/// nothing (XKarmaEngine); tests put a recording engine there.
 ///
 /// Lua: `scene:applyForce(body, x, y, z)` and `scene:applyTorque(...)` on a
 /// scene table (the body a physics joint or body, as an object table or its

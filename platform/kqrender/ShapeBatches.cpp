@@ -25,6 +25,9 @@ GLMatrix translation(float x, float y, float z)
     return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(x, y, z));
 }
 
+/// Turns the unit meshes' y axis onto z (x stays; z goes to −y).
+GLMatrix alongZ() { return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, -1, 0), Vector3(0, 0, 0)); }
+
 /// Two unit vectors that make right-handed axes with the unit `axis`
 /// (first × axis = second).
 void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
@@ -316,14 +319,18 @@ void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
     case Attributes::Sphere:
         addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style, radial, arc);
         break;
+    // Capsules and cylinders lie along z, the axis a body's bone gives it
+    // and the one the simulation turns its capsules onto; the unit
+    // cylinder mesh stands along y, so it is turned y → z.
     case Attributes::Capsule:
         for (float end : {-0.5f, 0.5f})
             addStyled(MeshKind::Sphere,
-                      world * translation(0.0f, end * length, 0.0f) * GLMatrix::scaling(radius, radius, radius), colour,
+                      world * translation(0.0f, 0.0f, end * length) * GLMatrix::scaling(radius, radius, radius), colour,
                       style, radial, arc);
         [[fallthrough]]; // and the straight part between the ends
     case Attributes::Cylinder:
-        addStyled(MeshKind::Cylinder, world * GLMatrix::scaling(radius, length, radius), colour, style, radial);
+        addStyled(MeshKind::Cylinder, world * alongZ() * GLMatrix::scaling(radius, length, radius), colour, style,
+                  radial);
         break;
     default:
         break;

@@ -16,12 +16,11 @@ using test::Colour;
 using test::kBackground;
 
 const Colour kRed{255, 0, 0};
-constexpr float kQuarterTurn = 1.5707964f;
 
 class ShapeDetailTest : public test::RenderFixture {
 protected:
     /// A round primitive of radius 1 and its segment counts at the origin,
-    /// red; a cylinder is turned to face the camera end on.
+    /// red; a cylinder lies along z, so it faces the front camera end on.
     PrimitiveNode* roundShape(int shape, int radial, int arc)
     {
         auto* node = make<PrimitiveNode>(L"Primitive", L"round");
@@ -30,11 +29,6 @@ protected:
         node->option<PrimitiveSegmentAttributes::RadialSegments>()->setValue(radial);
         node->option<PrimitiveSegmentAttributes::ArcSegments>()->setValue(arc);
         scene.colours[node] = {1, 0, 0};
-        if (shape != PrimitiveShapeAttributes::Cylinder)
-            return node;
-        auto* holder = make<TransformNode>(L"Transform", L"turn");
-        holder->option<TransformNode::RotationX>()->setValue(kQuarterTurn);
-        EXPECT_TRUE(holder->addChild(node));
         return node;
     }
     static void setShowHierarchy(RenderableNode& node, bool on)

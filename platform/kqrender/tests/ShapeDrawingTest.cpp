@@ -68,50 +68,64 @@ TEST_F(ShapeDrawingTest, RoundShapesAndBodiesCoverTheirOutlinesOnly)
 {
     CameraNode* camera = orthographicFront();
     const Colour kShapeColour{0, 255, 0};
+    // Upright: turned a quarter about x, z onto y. Lying: a quarter about y,
+    // z onto x. End-on: not turned, seen along its axis.
+    enum class Turn { None, Upright, Lying };
     const struct {
         const wchar_t* classID;
         int shape;
         float radius, length;
-        bool lying; // turned a quarter about z, so it lies along x
+        Turn turn; // capsules and cylinders lie along z
         std::vector<Vector3> inside, outside;
     } cases[] = {
         {L"Primitive",
          PrimitiveShapeAttributes::Sphere,
          0.5f,
          3.0f,
-         false,
+         Turn::None,
          {{0, 0, 0}, {0.4f, 0, 0}, {0, -0.4f, 0}, {0.3f, 0.3f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0.42f, 0.42f, 0}}},
         {L"Primitive",
          PrimitiveShapeAttributes::Cylinder,
          0.5f,
          1.0f,
-         false,
+         Turn::Upright,
          {{0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}},
          {{0.6f, 0, 0}, {0, 0.6f, 0}, {0, -0.6f, 0}}},
         {L"Primitive",
          PrimitiveShapeAttributes::Capsule,
          0.5f,
          1.0f,
-         false,
+         Turn::Upright,
          {{0, 0.9f, 0}, {0, -0.9f, 0}, {0.4f, 0.4f, 0}, {-0.4f, -0.4f, 0}},
          {{0, 1.1f, 0}, {0, -1.1f, 0}, {0.45f, 0.9f, 0}, {0.6f, 0, 0}}},
+        // Seen along its axis a capsule is a disc of its radius: it lies
+        // along z, as the simulated capsule does.
+        {L"PhysicsBody",
+         PrimitiveShapeAttributes::Capsule,
+         0.5f,
+         1.0f,
+         Turn::None,
+         {{0, 0, 0}, {0.4f, 0, 0}, {0, 0.4f, 0}, {0, -0.4f, 0}},
+         {{0, 0.6f, 0}, {0, -0.6f, 0}, {0.6f, 0, 0}, {0.42f, 0.42f, 0}}},
         {L"PhysicsBody",
          PrimitiveShapeAttributes::Capsule,
          0.3f,
          1.2f,
-         true,
+         Turn::Lying,
          {{0.8f, 0, 0}, {-0.8f, 0, 0}, {0, 0.2f, 0}},
          {{1.0f, 0, 0}, {-1.0f, 0, 0}, {0, 0.4f, 0}}},
-        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, false, {{0.4f, 0.4f, 0}}, {{0.6f, 0, 0}}},
+        {L"PhysicsBody", PrimitiveShapeAttributes::Box, 0.5f, 0.4f, Turn::None, {{0.4f, 0.4f, 0}}, {{0.6f, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.classID << " shape " << c.shape);
         auto* holder = make<TransformNode>(L"Transform", L"holder");
         auto* shape = make<PrimitiveNode>(c.classID, L"shape");
         ASSERT_TRUE(holder->addChild(shape));
-        if (c.lying)
-            holder->option<TransformNode::RotationZ>()->setValue(1.5707964f);
+        if (c.turn == Turn::Upright)
+            holder->option<TransformNode::RotationX>()->setValue(1.5707964f);
+        if (c.turn == Turn::Lying)
+            holder->option<TransformNode::RotationY>()->setValue(1.5707964f);
         shape->option<PrimitiveShapeAttributes::Shape>()->setValue(c.shape);
         shape->option<PrimitiveShapeAttributes::Radius>()->setValue(c.radius);
         shape->option<PrimitiveShapeAttributes::Length>()->setValue(c.length);
@@ -246,6 +260,7 @@ TEST_F(ShapeDrawingTest, PickingFindsRoundShapesAndJoints)
     auto* body = make<PhysicsBodyNode>(L"PhysicsBody", L"body");
     ASSERT_TRUE(bodyHolder->addChild(body));
     bodyHolder->option<TransformNode::TranslationX>()->setValue(-1.4f);
+    bodyHolder->option<TransformNode::RotationX>()->setValue(1.5707964f); // upright: z onto y
     body->option<PrimitiveShapeAttributes::Shape>()->setValue(PrimitiveShapeAttributes::Capsule);
     body->option<PrimitiveShapeAttributes::Radius>()->setValue(0.2f);
     JointNode* root = joint(L"root", nullptr, 1.4f, -0.8f, 1);

@@ -1,0 +1,109 @@
+// A physics run tried as a new user tries it: a scene with a box body held
+// above a floor body is opened, Simulation > Simulate is chosen from the
+// menu bar, and once the run is over the last frame is shown. The box's
+// colour must then stand where a resting box is drawn: level with a still
+// marker box of another colour that the scene keeps at the resting height
+// beside it (the renderer's own projection of the resting place), and no
+// longer where the box started. Screenshots of both frames are kept.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace box_on_floor_program_test {
+
+using namespace kalvora::test;
+
+constexpr Colour kBackground{64, 64, 64};
+constexpr Colour kBox{255, 0, 255};
+constexpr Colour kRestMarker{255, 128, 0};
+
+/// The text after `tag` of the last log line holding it.
+std::string logged(const ProgramRun& program, const std::string& tag)
+{
+    const std::vector<std::string> lines = program.logLines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (const std::size_t at = line->find(tag); at != std::string::npos)
+            return line->substr(at + tag.size());
+    return {};
+}
+
+TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
+{
+    ProgramRun program("ProgramPhysics.ABoxDroppedOnAFloor", KALVORA_STAGE_DIR);
+    const std::filesystem::path scene = program.root() / "box-above-floor.kvx";
+    std::filesystem::copy_file(std::filesystem::path(KALVORA_APP_TEST_DATA) / "box-above-floor.kvx", scene);
+    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+    int remotes = 0;
+    const auto remote = [&](const std::string& lua) {
+        const std::string done = "DONE " + std::to_string(++remotes);
+        return runRemote(program, lua + "\napp.log('" + done + "')", done);
+    };
+    ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')\n"
+                       "app.log('OPENED ' .. #app.scene():objectsByType('PhysicsBody'))"));
+    EXPECT_EQ(logged(program, "OPENED "), "3");
+    settle(2000);
+    const wxImage screen = screenImage();
+    const wxRect viewport = findColour(screen, kBackground, wxRect(0, 0, screen.GetWidth(), screen.GetHeight())).bounds;
+    ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+    const wxImage start = screenImage();
+    saveScreenshot("box-on-floor-0-start");
+    const ColourPixels boxAtStart = findColour(start, kBox, viewport);
+    const ColourPixels marker = findColour(start, kRestMarker, viewport);
+    ASSERT_GT(boxAtStart.count, 20) << "the box is drawn";
+    ASSERT_GT(marker.count, 20) << "the marker is drawn";
+    ASSERT_LT(boxAtStart.bounds.GetBottom(), marker.bounds.GetTop()) << "the box starts above its resting place";
+
+    ASSERT_TRUE(remote("app.scene():addEventHandler('OnSceneTimeChanged', function()\n"
+                       "  app.log(string.format('TIME %.6f %.6f', app.scene():time(), app.scene():endTime()))\n"
+                       "end)"));
+    // Simulation > Simulate from the menu bar, with the pointer over the
+    // window so that it has the keyboard; a busy machine may show the menu
+    // late, so the keys are tried again (as a user would) until it runs.
+    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+        pressKey(WXK_ESCAPE);
+        pressKey('s', wxMOD_ALT);
+        pressKey('s');
+        for (int wait = 0; wait < 25 && !started; ++wait) {
+            settle(200);
+            started = !logged(program, "TIME ").empty();
+        }
+    }
+    ASSERT_TRUE(started) << "Simulation > Simulate started a run";
+    // The run steps one frame per tick up to the scene's end time, then
+    // the time goes back to the start.
+    double latest = 0.0;
+    double end = 1.0;
+    for (int wait = 0; wait < 120 && latest < end - 1e-3; ++wait) {
+        settle(500);
+        for (const std::string& line : program.logLines())
+            if (const std::size_t at = line.find("TIME "); at != std::string::npos) {
+                latest = std::max(latest, std::atof(line.c_str() + at + 5));
+                end = std::atof(line.c_str() + line.find(' ', at + 5));
+            }
+    }
+    ASSERT_NEAR(latest, end, 1e-3) << "the run reached the scene's end";
+    // The user goes to the last frame.
+    ASSERT_TRUE(remote("app.scene():setTime(app.scene():endTime())"));
+    settle(1500);
+    const wxImage last = screenImage();
+    saveScreenshot("box-on-floor-1-last-frame");
+    const ColourPixels boxAtRest = findColour(last, kBox, viewport);
+    ASSERT_GT(boxAtRest.count, 20) << "the box is drawn at the last frame";
+    EXPECT_NEAR(boxAtRest.bounds.GetTop(), marker.bounds.GetTop(), 4) << "level with the resting marker";
+    EXPECT_NEAR(boxAtRest.bounds.GetBottom(), marker.bounds.GetBottom(), 4) << "level with the resting marker";
+    EXPECT_LT(boxAtRest.bounds.GetRight(), marker.bounds.GetLeft()) << "beside it, where it fell";
+    EXPECT_GT(boxAtRest.bounds.GetTop(), boxAtStart.bounds.GetBottom()) << "no longer where it started";
+    EXPECT_EQ(findColour(last, kBox, boxAtStart.bounds).count, 0) << "nothing of the box left at the start";
+}
+
+} // namespace box_on_floor_program_test
