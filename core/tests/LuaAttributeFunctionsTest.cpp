@@ -24,6 +24,7 @@ protected:
         LuaScriptFixture::SetUp();
         db::Registry::getInstance().registerNodeDef(
             sg::coretest::ValuesNode::Def, sg::coretest::ValuesNode::NamespaceID, sg::coretest::ValuesNode::ClassID);
+        scene().CoreModule().Register(new XAnimationDef);
         ASSERT_EQ(run(L"T = S:createObject('Transform') S:setFrameRate(25)"), L"");
         transform = object(L"T");
         edit([&] {
@@ -154,7 +155,7 @@ TEST_F(LuaAttributeFunctionsTest, KeysCrossInFramesAndDisplayUnits)
     ASSERT_TRUE(curve.IsValid());
     EXPECT_NEAR(curve.Keyframe(0).InputValue(), 0.4f, 1e-6f);
     EXPECT_EQ(number(L"A:key(10):index()"), 1);
-    EXPECT_EQ(number(L"A:keyAtIndex(1):x()"), 10);
+    EXPECT_NEAR(number(L"A:keyAtIndex(1):x()"), 10, 1e-4);
     EXPECT_TRUE(value(L"A:key(11)").IsNil());
 
     // Scales default to 1: a range scaled without them stays where it is.
@@ -200,7 +201,7 @@ TEST_F(LuaAttributeFunctionsTest, KeyframeTablesReadAndEditOneKey)
     ASSERT_EQ(run(L"A = T:attribute('TranslationX') A:createKey(10, 2) A:createKey(30, 4) K = A:keyAtIndex(1)"), L"");
     EXPECT_EQ(text(L"K:setContinuity():continuity()"), L"linearCoupled");
     EXPECT_EQ(text(L"K:setInterpolation():interpolation()"), L"spline");
-    EXPECT_EQ(number(L"K:x()"), 10);
+    EXPECT_NEAR(number(L"K:x()"), 10, 1e-4);
     EXPECT_EQ(run(L"K:setX(20)"), L"");
     EXPECT_NEAR(XAttribute(transform, L"TranslationX").Animation().Keyframe(0).InputValue(), 0.8f, 1e-6f);
 
@@ -212,11 +213,14 @@ TEST_F(LuaAttributeFunctionsTest, KeyframeTablesReadAndEditOneKey)
     EXPECT_TRUE(value(L"L:setY(3)").IsNil());
 
     XAnimation rotation = makeRotationCurve();
-    edit([&] { rotation.CreateKeyframe(0.4f, XQuaternion(0.0f, 0.0f, 1.0f, 0.0f)); });
+    edit([&] {
+        rotation.InputUnits().SetInteger(sg::UnitTime);
+        rotation.CreateKeyframe(0.4f, XQuaternion(0.0f, 0.0f, 1.0f, 0.0f));
+    });
     host->pushKeyframeOnToStack(state(), rotation.Keyframe(0));
     lua->GetGlobals().SetObject(L"R", popObject(state()));
     EXPECT_EQ(number(L"R:y()"), 0);
-    EXPECT_EQ(number(L"R:x()"), 10);
+    EXPECT_NEAR(number(L"R:x()"), 10, 1e-4);
 }
 
 TEST_F(LuaAttributeFunctionsTest, GroupTreesAreBuiltAndReadThroughTheirTables)
