@@ -153,7 +153,7 @@ hip:select()
 knee:selectAppend()
 ankle:selectAppend()
 scene:run("CreateJointLimit")
-local limits = scene:selection()
+local limits = scene:objectsByType("JointLimit")
 for _, limit in ipairs(limits) do limit:attribute("TwistAngle"):set(60) end
 local rx = knee:attribute("RotationX")
 for f = 0, 24 do rx:createKey(f, 3 * f) end
@@ -194,7 +194,7 @@ double numberAfter(const ProgramRun& program, const std::string& label)
     const int line = program.findLine(label);
     if (line < 0)
         return std::nan("");
-    const std::string& text = program.logLines()[static_cast<std::size_t>(line)];
+    const std::string text = program.logLines()[static_cast<std::size_t>(line)];
     return std::stod(text.substr(text.find(label) + label.size()));
 }
 
