@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <string>
 
 namespace animator_script_test {
 
@@ -87,6 +88,17 @@ std::vector<double> numbersAfter(const ProgramRun& program, const std::string& l
     return numbers;
 }
 
+/// Edit > Undo from the keyboard, as a user would (Alt+E, U); the keys go
+/// to the window under the pointer, and the main window covers the
+/// screen's centre.
+void chooseEditUndo()
+{
+    const wxImage screen = kalvora::test::screenImage();
+    kalvora::test::moveMouse(wxPoint(screen.GetWidth() / 2, screen.GetHeight() / 2));
+    kalvora::test::pressKey('e', wxMOD_ALT);
+    kalvora::test::pressKey('u');
+}
+
 TEST(ProgramAnimatorScript, TheRigScriptRunsAsOneUndoStep)
 {
     ProgramRun program(testName(), KALVORA_STAGE_DIR);
@@ -121,14 +133,96 @@ TEST(ProgramAnimatorScript, TheRigScriptRunsAsOneUndoStep)
     wxMilliSleep(1500); // let the window reach the screen
     EXPECT_TRUE(kalvora::test::saveScreenshot("kalvora-animator-leg"));
 
-    // Edit > Undo from the keyboard, as a user would (Alt+E, U); the keys
-    // go to the window under the pointer, and the main window covers the
-    // screen's centre. One step takes back the whole file.
-    const wxImage screen = kalvora::test::screenImage();
-    kalvora::test::moveMouse(wxPoint(screen.GetWidth() / 2, screen.GetHeight() / 2));
-    kalvora::test::pressKey('e', wxMOD_ALT);
-    kalvora::test::pressKey('u');
+    // One step takes back the whole file.
+    chooseEditUndo();
     const bool undone = program.waitForLog("ANIMATOR: undone", 30);
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(program.wait(undone ? 120 : 1), undone ? 0 : -1);
+}
+
+/// The keying script: a hip, knee and ankle chain with a joint limit on
+/// each, every limit's twist set to 60, the knee's X rotation keyed on
+/// every frame from 0 to 24 (3 degrees a frame) and the hip's at 0 and 24;
+/// then what the keys and frame 12 read.
+const char* const kKeyScript = R"(
+local scene = app.scene()
+local hip = scene:createObject("Joint"):setName("hip")
+local knee = hip:createObject("Joint"):setName("knee")
+local ankle = knee:createObject("Joint"):setName("ankle")
+hip:select()
+knee:selectAppend()
+ankle:selectAppend()
+scene:run("CreateJointLimit")
+local limits = scene:objectsByType("JointLimit")
+for _, limit in ipairs(limits) do limit:attribute("TwistAngle"):set(60) end
+local rx = knee:attribute("RotationX")
+for f = 0, 24 do rx:createKey(f, 3 * f) end
+hip:attribute("RotationX"):createKey(0, 0):createKey(24, 10)
+scene:setTime(12)
+scene:info("KEYS: count " .. rx:keyCount())
+scene:info("KEYS: x " .. rx:keyAtIndex(13):x())
+scene:info("KEYS: y " .. rx:keyAtIndex(13):y())
+scene:info("KEYS: value " .. rx:get())
+scene:info("KEYS: limits " .. #limits .. " twist " .. limits[1]:attribute("TwistAngle"):get())
+)";
+
+/// The start-up script for it: the session ends once the knee has lost
+/// its curve again.
+const char* const kKeyStartupScript = R"(
+local function say(text) app.log("KEYS: " .. text) end
+local function knee()
+  for _, joint in ipairs(app.scene():objectsByType("Joint")) do
+    if joint:name() == "knee" then return joint end
+  end
+end
+local function waitForUndo()
+  local k = knee()
+  if not k or not k:attribute("RotationX"):isAnimated() then say("undone") app.exit()
+  else app.idleCallBack(waitForUndo) end
+end
+app.idleCallBack(function()
+  app.newScene()
+  app.scene():reloadScripts(app.path("Executable") .. "keys/")
+  say("animated " .. tostring(knee():attribute("RotationX"):isAnimated()))
+  app.idleCallBack(waitForUndo)
+end)
+)";
+
+/// The number after `label` in the log line that holds it; NaN without one.
+double numberAfter(const ProgramRun& program, const std::string& label)
+{
+    const int line = program.findLine(label);
+    if (line < 0)
+        return std::nan("");
+    const std::string text = program.logLines()[static_cast<std::size_t>(line)];
+    return std::stod(text.substr(text.find(label) + label.size()));
+}
+
+TEST(ProgramAnimatorScript, KeysAndAttributesReadBackInFramesAndDegrees)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    program.writeFile("keys/knee.lua", kKeyScript);
+    program.writeFile("scripts/startup_keys.lua", kKeyStartupScript);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("KEYS: animated"));
+    EXPECT_GE(program.findLine("KEYS: animated true"), 0);
+    EXPECT_EQ(program.findLine("Error running"), -1);
+
+    const struct {
+        const char* label;
+        double expected;
+    } reads[] = {{"KEYS: count ", 25},
+                 {"KEYS: x ", 12},
+                 {"KEYS: y ", 36},
+                 {"KEYS: value ", 36},
+                 {"KEYS: limits 3 twist ", 60}};
+    for (const auto& read : reads)
+        EXPECT_NEAR(numberAfter(program, read.label), read.expected, 1e-3) << read.label;
+
+    // One Edit > Undo from the keyboard takes the whole file back.
+    wxMilliSleep(1500);
+    chooseEditUndo();
+    const bool undone = program.waitForLog("KEYS: undone", 30);
     EXPECT_TRUE(undone);
     EXPECT_EQ(program.wait(undone ? 120 : 1), undone ? 0 : -1);
 }

@@ -5,6 +5,9 @@
 // - LuaSkeletonFrames: a 60-joint skeleton, 1,000 frames of `setRotation`
 //   and `worldTranslation` on every joint, each call making its tables
 //   (reference: XTransform::SetRotationEulerAngles and WorldTranslation).
+// - LuaAttributeSetGet: 100,000 `attr:set(v)` and 100,000 `attr:get()` on a
+//   Float attribute with a linear unit (reference: XAttribute::SetFloat and
+//   Float), in one change block per run.
 // Every Lua function call reads its receiver and arguments from tables,
 // writes its result back and builds a new table; the ratio to the
 // reference is the cost of that boundary.
@@ -13,6 +16,8 @@
 #include "core/bench/BenchSkeleton.h"
 #include "core/database/XChangeBlock.h"
 #include "core/lua/XLuaScript.h"
+#include "core/objects/XAttribute.h"
+#include "core/objects/XTransform.h"
 #include "core/values/XMatrix.h"
 
 #include <lua5.1/lua.hpp>
@@ -161,5 +166,42 @@ void LuaSkeletonFramesReference(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSkeletonFrames * static_cast<int64_t>(joints.size()));
 }
 BENCHMARK(LuaSkeletonFramesReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LuaAttributeSetGet(benchmark::State& state)
+{
+    KQX::bench::ApplicationScope application;
+    {
+        KQX::XChangeBlock block(application.scene(), L"make");
+        application.scene().CreateObject(L"Transform").SetName(L"moved");
+    }
+    LuaLoop loop(application.scene(), "local a = S:object('moved'):attribute('TranslationX')\n"
+                                      "local v = 0\n"
+                                      "for i = 1, " +
+                                          std::to_string(kValueCalls) +
+                                          " do a:set(i * 1e-3) v = v + a:get() end");
+    runLoop(state, loop, &application.scene());
+}
+BENCHMARK(LuaAttributeSetGet)->Unit(benchmark::kMillisecond);
+
+void LuaAttributeSetGetReference(benchmark::State& state)
+{
+    KQX::bench::ApplicationScope application;
+    KQX::XObject object;
+    {
+        KQX::XChangeBlock block(application.scene(), L"make");
+        object = application.scene().CreateObject(L"Transform");
+    }
+    KQX::XAttribute attribute(object, L"TranslationX");
+    for (auto _ : state) {
+        KQX::XChangeBlock block(application.scene(), L"frames");
+        float sum = 0.0f;
+        for (int i = 1; i <= kValueCalls; ++i) {
+            attribute.SetFloat(static_cast<float>(i) * 1e-3f);
+            sum += attribute.Float();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(LuaAttributeSetGetReference)->Unit(benchmark::kMillisecond);
 
 } // namespace

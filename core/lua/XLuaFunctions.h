@@ -13,10 +13,6 @@
 /// binding, keeps it in a table of its registry, and every later binding
 /// stores that same closure. A table therefore costs one field store per
 /// function and no allocation beyond the table itself.
-///
-/// A function whose handler is not built yet (a null `function` below) is
-/// bound to the host's `unavailableFunction`, which raises a Lua error that
-/// names it, so scripts see every name from the start.
 
 #include <array>
 #include <map>

@@ -187,16 +187,4 @@ void XLuaScript::registerAttributeFunctions(const LuaPlus::LuaObject* table)
     }
 }
 
-int XLuaScript::unavailableFunction(LuaPlus::LuaState* state)
-{
-    lua_State* L = state->GetCState();
-    const int id = static_cast<int>(lua_tointeger(L, lua_upvalueindex(1)));
-    const std::span<const XLuaFunction> functions = XLuaFunctions();
-    const auto function = std::find_if(functions.begin(), functions.end(),
-                                       [id](const XLuaFunction& entry) { return entry.id == id; });
-    if (function == functions.end())
-        return luaL_error(L, "function %d is not available", id);
-    return luaL_error(L, "%s is not available yet (function %d, %s)", function->name, id, function->handler);
-}
-
 } // namespace KQX

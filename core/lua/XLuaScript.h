@@ -473,10 +473,142 @@ public:
     int XMatrix_YAxis(LuaPlus::LuaState* state);
     int XMatrix_ZAxis(LuaPlus::LuaState* state);
 
-    /// The handler of every function whose own handler is not built yet:
-    /// raises the Lua error "<name> is not available yet (function <id>,
-    /// <handler>)" for the id its closure carries.
-    int unavailableFunction(LuaPlus::LuaState* state);
+    // Trajectory functions (XLuaTrajectoryFunctions.cpp). Lengths and angles
+    // cross in the display units of the scene the receiver names; each
+    // answers the receiver's table, the two ray picks a fraction of the
+    // path's arc length.
+    int XTrajectory_AppendTranslationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframePosition(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframePositionBallOfInfluence(LuaPlus::LuaState* state);
+    int XTrajectory_ScaleTranslationKeyframePosition(LuaPlus::LuaState* state);
+    int XTrajectory_ScaleTranslationKeyframePositionBallOfInfluence(LuaPlus::LuaState* state);
+    int XTrajectory_RotateTranslationKeyframePosition(LuaPlus::LuaState* state);
+    int XTrajectory_RotateTranslationKeyframePositionBallOfInfluence(LuaPlus::LuaState* state);
+    int XTrajectory_BendTranslationKeyframePosition(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframeInputTangent(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframeOutputTangent(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframeInterpolationType(LuaPlus::LuaState* state);
+    int XTrajectory_EditTranslationKeyframeContinuityType(LuaPlus::LuaState* state);
+    int XTrajectory_InsertTranslationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_InsertInBetweenTranslationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_DeleteTranslationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_AttachRotationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeOrientation(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeOrientationBallOfInfluence(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeAttachPoint(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeAttachPointBallOfInfluence(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeInTangent(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeOutTangent(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeInterpolationType(LuaPlus::LuaState* state);
+    int XTrajectory_EditRotationKeyframeContinuityType(LuaPlus::LuaState* state);
+    int XTrajectory_DeleteRotationKeyframe(LuaPlus::LuaState* state);
+    int XTrajectory_UseSafeGuards(LuaPlus::LuaState* state);
+    int XTrajectory_AddSafeGuard(LuaPlus::LuaState* state);
+    int XTrajectory_EditSafeGuard(LuaPlus::LuaState* state);
+    int XTrajectory_DeleteSafeGuard(LuaPlus::LuaState* state);
+    int XTrajectory_SlideTimingOnTrajectory(LuaPlus::LuaState* state);
+    int XTrajectory_FindRayClosestPointOnCurveParallelProjection(LuaPlus::LuaState* state);
+    int XTrajectory_FindRayClosestPointOnCurvePerspectiveProjection(LuaPlus::LuaState* state);
+    int XTrajectory_FitSampledCurveTranslation(LuaPlus::LuaState* state);
+
+    // Attribute functions (XLuaAttributeFunctions.cpp: identity, values,
+    // arrays, connections; XLuaAttributeKeyFunctions.cpp: the animation
+    // curve). Float and Double values, key values and value offsets cross in
+    // the attribute's display unit, times in frames; positions count from 1.
+    int XAttribute_GetID(LuaPlus::LuaState* state);
+    int XAttribute_IsValid(LuaPlus::LuaState* state);
+    int XAttribute_GetName(LuaPlus::LuaState* state);
+    int XAttribute_GetDisplayName(LuaPlus::LuaState* state);
+    int XAttribute_GetPath(LuaPlus::LuaState* state);
+    int XAttribute_GetType(LuaPlus::LuaState* state);
+    int XAttribute_GetUnits(LuaPlus::LuaState* state);
+    int XAttribute_GetObject(LuaPlus::LuaState* state);
+    int XAttribute_IsEditable(LuaPlus::LuaState* state);
+    int XAttribute_IsVisible(LuaPlus::LuaState* state);
+    int XAttribute_IsConnected(LuaPlus::LuaState* state);
+    int XAttribute_IsArrayAttribute(LuaPlus::LuaState* state);
+    int XAttribute_IsAttributeArray(LuaPlus::LuaState* state);
+    int XAttribute_IsAnimatable(LuaPlus::LuaState* state);
+    int XAttribute_IsAnimated(LuaPlus::LuaState* state);
+    int XAttribute_GetValue(LuaPlus::LuaState* state);
+    /// A value of another Lua type than the attribute's changes nothing and
+    /// answers no value; a missing one writes the type's default.
+    int XAttribute_SetValue(LuaPlus::LuaState* state);
+    int XAttribute_AddValue(LuaPlus::LuaState* state);
+    int XAttribute_InsertValue(LuaPlus::LuaState* state);
+    int XAttribute_DeleteValue(LuaPlus::LuaState* state);
+    int XAttribute_ArraySize(LuaPlus::LuaState* state);
+    int XAttribute_SetArraySize(LuaPlus::LuaState* state);
+    int XAttribute_ClearArray(LuaPlus::LuaState* state);
+    int XAttribute_ConnectOutputTo(LuaPlus::LuaState* state);
+    int XAttribute_Disconnect(LuaPlus::LuaState* state);
+    int XAttribute_DisconnectInput(LuaPlus::LuaState* state);
+    int XAttribute_DisconnectOutputs(LuaPlus::LuaState* state);
+    int XAttribute_GetInputObject(LuaPlus::LuaState* state);
+    int XAttribute_GetOutputObject(LuaPlus::LuaState* state);
+    int XAttribute_GetOutputConnectionCount(LuaPlus::LuaState* state);
+    int XAttribute_GetAttribute(LuaPlus::LuaState* state);
+    int XAttribute_GetAttributeCount(LuaPlus::LuaState* state);
+    int XAttribute_GetPreExtrapolation(LuaPlus::LuaState* state);
+    int XAttribute_GetPostExtrapolation(LuaPlus::LuaState* state);
+    int XAttribute_SetPostExtrapolation(LuaPlus::LuaState* state);
+    int XAttribute_SetPreExtrapolation(LuaPlus::LuaState* state);
+    int XAttribute_GetKeyframeCount(LuaPlus::LuaState* state);
+    int XAttribute_ClearAnimation(LuaPlus::LuaState* state);
+    int XAttribute_CreateKeyframe(LuaPlus::LuaState* state);
+    int XAttribute_SetKeyframe(LuaPlus::LuaState* state);
+    int XAttribute_EditKeyframeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_FitSampledCurve(LuaPlus::LuaState* state);
+    int XAttribute_UniformCurveSampling(LuaPlus::LuaState* state);
+    int XAttribute_DeleteKeyframe(LuaPlus::LuaState* state);
+    int XAttribute_DeleteKeyframeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_DeleteKeyframeRange(LuaPlus::LuaState* state);
+    int XAttribute_DeleteKeyframeRangeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_GetKeyframe(LuaPlus::LuaState* state);
+    int XAttribute_GetKeyframeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_MoveKeyframeRange(LuaPlus::LuaState* state);
+    int XAttribute_MoveKeyframeRangeByIndex(LuaPlus::LuaState* state);
+    /// The scales default to 1 (the keys stay where they are).
+    int XAttribute_ScaleKeyframeRange(LuaPlus::LuaState* state);
+    int XAttribute_ScaleKeyframeRangeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_SnapKeyframeRange(LuaPlus::LuaState* state);
+    int XAttribute_SnapKeyframeRangeByIndex(LuaPlus::LuaState* state);
+    int XAttribute_GetCurvePoints(LuaPlus::LuaState* state);
+
+    // Object-group and keyframe functions (XLuaGroupKeyFunctions.cpp). A
+    // keyframe function on a key that is gone answers 0 or "" (getters) or
+    // no value (setters).
+    int XObjectGroup_AddGroup(LuaPlus::LuaState* state);
+    int XObjectGroup_AddFolder(LuaPlus::LuaState* state);
+    int XObjectGroup_AddSeparator(LuaPlus::LuaState* state);
+    int XObjectGroup_ParentGroup(LuaPlus::LuaState* state);
+    int XObjectGroup_ChildGroup(LuaPlus::LuaState* state);
+    int XObjectGroup_ChildGroups(LuaPlus::LuaState* state);
+    int XObjectGroup_SelectGroup(LuaPlus::LuaState* state);
+    int XObjectGroup_MoveUp(LuaPlus::LuaState* state);
+    int XObjectGroup_MoveDown(LuaPlus::LuaState* state);
+    int XObjectGroup_AddSelectedItems(LuaPlus::LuaState* state);
+    int XObjectGroup_RemoveSelectedItems(LuaPlus::LuaState* state);
+    int XObjectGroup_ClearItems(LuaPlus::LuaState* state);
+    int XObjectGroup_GetItems(LuaPlus::LuaState* state);
+    int XKeyframe_GetIndex(LuaPlus::LuaState* state);
+    int XKeyframe_GetValueX(LuaPlus::LuaState* state);
+    int XKeyframe_GetValueY(LuaPlus::LuaState* state);
+    int XKeyframe_GetContinuity(LuaPlus::LuaState* state);
+    int XKeyframe_GetInterpolation(LuaPlus::LuaState* state);
+    int XKeyframe_GetInTangentX(LuaPlus::LuaState* state);
+    int XKeyframe_GetInTangentY(LuaPlus::LuaState* state);
+    int XKeyframe_GetOutTangentX(LuaPlus::LuaState* state);
+    int XKeyframe_GetOutTangentY(LuaPlus::LuaState* state);
+    int XKeyframe_SetValueX(LuaPlus::LuaState* state);
+    int XKeyframe_SetValueY(LuaPlus::LuaState* state);
+    int XKeyframe_SetContinuity(LuaPlus::LuaState* state);
+    int XKeyframe_SetInterpolation(LuaPlus::LuaState* state);
+    int XKeyframe_SetInTangentX(LuaPlus::LuaState* state);
+    int XKeyframe_SetInTangentY(LuaPlus::LuaState* state);
+    int XKeyframe_SetOutTangentX(LuaPlus::LuaState* state);
+    int XKeyframe_SetOutTangentY(LuaPlus::LuaState* state);
+    int XKeyframe_Delete(LuaPlus::LuaState* state);
 
 protected:
     // The typed argument readers of the script base convert tables with the
@@ -670,6 +802,54 @@ private:
     /// answers (a boolean, a vector table or a number).
     template <typename Value, typename Query>
     int queryValue(LuaPlus::LuaState* state, Query query);
+
+    // Attribute functions' shared steps.
+    int attributeFlag(LuaPlus::LuaState* state, bool (XAttribute::*flag)() const);
+    /// An edit without arguments, then the attribute table.
+    int attributeEdit(LuaPlus::LuaState* state, XAttribute& (XAttribute::*edit)());
+    enum class AttributeWrite { Set, Add, Insert };
+    /// Reads the value (and the position from 1, for set and insert) and
+    /// writes it; no value pushed when the type takes no such write or the
+    /// value is of another Lua type.
+    int attributeWrite(LuaPlus::LuaState* state, AttributeWrite write);
+    /// False, nothing written, for those two cases.
+    bool writeAttributeValue(LuaPlus::LuaState* state, XAttribute& attribute, AttributeWrite write,
+                             const LuaPlus::LuaObject& value, int index);
+    int attributeExtrapolation(LuaPlus::LuaState* state, XAttribute (XAnimation::*mode)() const);
+    int setAttributeExtrapolation(LuaPlus::LuaState* state, XAttribute (XAnimation::*mode)() const);
+    enum class AttributeKeyEdit { Delete, Move, Scale, Snap };
+    /// A range of keys by times in frames or by positions from 1.
+    int attributeKeyRangeEdit(LuaPlus::LuaState* state, AttributeKeyEdit edit, bool byIndex);
+
+    // Object-group and keyframe functions' shared steps.
+    int groupCreation(LuaPlus::LuaState* state, XObjectGroup (XObjectGroup::*create)(const std::wstring&));
+    int groupEdit(LuaPlus::LuaState* state, XObjectGroup& (XObjectGroup::*edit)());
+    int keyframeNumber(LuaPlus::LuaState* state, float (XKeyframe::*read)() const,
+                       XAttribute (XAnimation::*units)() const);
+    int setKeyframeNumber(LuaPlus::LuaState* state, XKeyframe& (XKeyframe::*write)(float),
+                          XAttribute (XAnimation::*units)() const);
+    int keyframeMode(LuaPlus::LuaState* state, std::wstring (XKeyframe::*read)() const);
+    int setKeyframeMode(LuaPlus::LuaState* state, XKeyframe& (XKeyframe::*write)(const std::wstring&),
+                        const wchar_t* defaultName);
+
+    // Trajectory functions' shared steps (defined with them).
+    struct TrajectoryCall;
+    struct TrajectoryKeys;
+    TrajectoryCall trajectoryCall(LuaPlus::LuaState* state);
+    /// The receiver's object table.
+    int trajectoryResult(LuaPlus::LuaState* state);
+    TrajectoryKeys trajectoryKeys(const LuaPlus::LuaObject& value);
+    /// The first argument as keys, the second as a type name.
+    TrajectoryKeys trajectoryKeysAndName(LuaPlus::LuaState* state, std::wstring& name);
+    enum class FrameEdit { Scale, Rotate };
+    int frameEdit(LuaPlus::LuaState* state, FrameEdit edit);
+    int frameEditBallOfInfluence(LuaPlus::LuaState* state, FrameEdit edit);
+    int translationTangentEdit(LuaPlus::LuaState* state, XTrajectory& (XTrajectory::*edit)(int, const XVector3&));
+    int translationTypeEdit(LuaPlus::LuaState* state, XTrajectory& (XTrajectory::*one)(int, const std::wstring&),
+                            XTrajectory& (XTrajectory::*set)(const KQutils::Vector<int>&, const std::wstring&));
+    int rotationTangentEdit(LuaPlus::LuaState* state, XTrajectory& (XTrajectory::*edit)(float, const XVector3&));
+    int rotationTypeEdit(LuaPlus::LuaState* state, XTrajectory& (XTrajectory::*one)(float, const std::wstring&),
+                         XTrajectory& (XTrajectory::*set)(const std::vector<float>&, const std::wstring&));
 
     /// One run's undo groups (see the file comment): starts with none, and
     /// on leaving closes the groups the run left open and gives the

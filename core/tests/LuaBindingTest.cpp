@@ -48,25 +48,27 @@ TEST_F(LuaBindingTest, OneNameReachesTheHandlerOfItsTable)
 {
     global(L"s", [&] { return host->PushScene(state(), scene()); });
     global(L"a", [&] { return host->pushAttributeOnToStack(state(), scene().SceneSettings().FrameRate()); });
-    objectTable(L"g", make(L"DisplayGroup"));
+    const XObject group = make(L"DisplayGroup");
+    objectTable(L"g", group);
 
-    // The scene's handler is built and clears the scene; the two others are
-    // still the placeholder, whose error names the function id it was
-    // reached by.
+    // "clear" is three handlers: the scene's clears the scene; the
+    // attribute's and the group's each answer their own receiver's table.
+    const struct {
+        const wchar_t* call;
+        int id;
+    } cases[] = {
+        {L"a:clear()", scene().SceneSettings().FrameRate().AttributeID()},
+        {L"g:clear()", group.ObjectID()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(std::wstring(L"answer = ") + c.call), L"") << KQutils::wstringToString(c.call);
+        const LuaPlus::LuaObject answer = lua->GetGlobals().GetByName(L"answer");
+        EXPECT_EQ(answer.GetByName(XScriptBase::SceneID).GetNumber(), scene().DatabaseID());
+        EXPECT_EQ(answer.GetByName(XScriptBase::ObjectID).GetNumber(), c.id) << KQutils::wstringToString(c.call);
+    }
     EXPECT_EQ(run(L"cleared = s:clear()"), L"");
     EXPECT_EQ(lua->GetGlobals().GetByName(L"cleared").GetByName(XScriptBase::SceneID).GetNumber(),
               scene().DatabaseID());
-    const struct {
-        const wchar_t* call;
-        const wchar_t* reached;
-    } cases[] = {
-        {L"a:clear()", L"clear is not available yet (function 226, XAttribute_ClearArray)"},
-        {L"g:clear()", L"clear is not available yet (function 271, XObjectGroup_ClearItems)"},
-    };
-    for (const auto& c : cases) {
-        const std::wstring error = run(c.call);
-        EXPECT_NE(error.find(c.reached), std::wstring::npos) << KQutils::wstringToString(error);
-    }
 }
 
 TEST_F(LuaBindingTest, ObjectTablesCarryTheSetsOfTheirTypes)
@@ -129,8 +131,8 @@ TEST_F(LuaBindingTest, TheDispatcherRefusesCallsWithoutAHostTable)
     };
     for (const auto& c : cases) {
         const std::wstring error = run(c.call);
-        EXPECT_NE(error.find(c.error), std::wstring::npos) << KQutils::wstringToString(c.call) << ": "
-                                                          << KQutils::wstringToString(error);
+        EXPECT_NE(error.find(c.error), std::wstring::npos)
+            << KQutils::wstringToString(c.call) << ": " << KQutils::wstringToString(error);
     }
 }
 
