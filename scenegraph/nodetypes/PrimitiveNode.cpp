@@ -100,13 +100,13 @@ void PrimitiveNode::computeCapsuleBoundingBox(float margin)
 {
     const float radius = (*option<Radius>())();
     expandAroundOrigin(
-        KQP::Vector3(radius + margin, (*option<Length>())() / 2 + radius + margin, radius + margin));
+        KQP::Vector3(radius + margin, radius + margin, (*option<Length>())() / 2 + radius + margin));
 }
 
 void PrimitiveNode::computeCylinderBoundingBox(float margin)
 {
     const float radius = (*option<Radius>())();
-    expandAroundOrigin(KQP::Vector3(radius + margin, (*option<Length>())() / 2 + margin, radius + margin));
+    expandAroundOrigin(KQP::Vector3(radius + margin, radius + margin, (*option<Length>())() / 2 + margin));
 }
 
 void PrimitiveNode::computeSphereBoundingBox(float margin)

@@ -23,8 +23,9 @@
 /// | 30    | "ArcSegments"    | int    | 0     | 0          | 12      | 1 to 255 |
 ///
 /// The box's extents run along x ("Width"), y ("Height") and z ("Length");
-/// capsules and cylinders stand along y, "Length" being their straight
-/// part. Every shape's box is centred on the origin. The dimensions and
+/// capsules and cylinders lie along z, "Length" being their straight
+/// part, as the renderer draws them and the simulation makes them (a body
+/// fitted to a bone turns its z axis along the bone). Every shape's box is centred on the origin. The dimensions and
 /// "InheritScale" affect "Volume" and "BoundingBox".
 
 #include "scenegraph/nodetypes/OptionTable.h"

@@ -123,9 +123,9 @@ TEST_F(PrimitiveNodeTest, VolumeAndBoundsOfEachShape)
     const Case cases[] = {
         {"box", {P::Box, 2, 3, 4, 9}, 24, {1, 1.5f, 2}},
         {"flat box", {P::Box, 2, 0, 4, 9}, 0, {1, 0, 2}},
-        {"capsule", {P::Capsule, 9, 9, 1, 0.5f}, 4 * kPi / 3 * r * r * r + kPi * r * r * 1, {0.5f, 1, 0.5f}},
+        {"capsule", {P::Capsule, 9, 9, 1, 0.5f}, 4 * kPi / 3 * r * r * r + kPi * r * r * 1, {0.5f, 0.5f, 1}},
         {"capsule without straight part", {P::Capsule, 9, 9, 0, 2}, 4 * kPi / 3 * R * R * R, {2, 2, 2}},
-        {"cylinder", {P::Cylinder, 9, 9, 3, 2}, kPi * R * R * 3, {2, 1.5f, 2}},
+        {"cylinder", {P::Cylinder, 9, 9, 3, 2}, kPi * R * R * 3, {2, 2, 1.5f}},
         {"sphere ignores width, height and length", {P::Sphere, 7, 8, 9, 1.5f}, 4 * kPi / 3 * s * s * s,
          {1.5f, 1.5f, 1.5f}},
         {"sphere of radius 0", {P::Sphere, 1, 1, 1, 0}, 0, {0, 0, 0}},
@@ -150,7 +150,7 @@ TEST_F(PrimitiveNodeTest, VolumeAndBoundsOfEachShape)
     }
 }
 
-// The spec's capsule figure, exactly as the float constants give it, and a
+// The documented capsule figure, exactly as the float constants give it, and a
 // skin of 0 that leaves the box bit for bit the primitive's.
 TEST_F(PrimitiveNodeTest, CapsuleFigureAndZeroSkin)
 {
@@ -160,8 +160,8 @@ TEST_F(PrimitiveNodeTest, CapsuleFigureAndZeroSkin)
     EXPECT_NEAR(volume(*node), 1.3090, 1e-4);
     const Vector3 maximum = node->getBoundingBox().getMaximum();
     EXPECT_EQ(maximum.x, 0.5f);
-    EXPECT_EQ(maximum.y, 1.0f);
-    EXPECT_EQ(maximum.z, 0.5f);
+    EXPECT_EQ(maximum.y, 0.5f);
+    EXPECT_EQ(maximum.z, 1.0f);
 }
 
 // A shape value outside the four (a file may hold one) writes no volume
