@@ -1,19 +1,13 @@
 #include "app/AppFolders.h"
 
 #include "framework/env/EnvData.h"
-#include "platform/kqutils/StringUtils.h"
-
-#include <unistd.h>
 
 namespace kalvora {
 
-std::wstring writableOutputFolder(const std::wstring& executableDir)
+std::wstring userOutputFolder(const VEK::EnvData& env)
 {
-    const std::string dir = KQutils::wstringToString(executableDir);
-    if (!dir.empty() && ::access(dir.c_str(), W_OK) == 0)
-        return executableDir;
-    const wxString state = VEK::EnvData::getUserStateDir(L"kalvora");
-    return state.empty() ? executableDir : state.ToStdWstring();
+    const wxString state = env.getUserStateDir();
+    return (state.empty() ? env.getAppExecutableDir() : state).ToStdWstring();
 }
 
 } // namespace kalvora

@@ -113,7 +113,7 @@ void Kalvora::installCrashReport()
     // The report goes where the log goes; the log's name is known before the
     // logger exists, and a crash during start-up copies what was written.
     const VEK::EnvData& env = *VEK::gVEK.envData;
-    const std::wstring folder = writableOutputFolder(env.getAppExecutableDir().ToStdWstring());
+    const std::wstring folder = userOutputFolder(env);
     const std::wstring name = env.getAppDisplayNameAsLegalFilename().ToStdWstring();
     installCrashHandler({folder, name, folder + name + L"_log.txt"});
 }
@@ -138,7 +138,7 @@ bool Kalvora::createFrameworkManagers()
 
     const VEK::EnvData& env = *VEK::gVEK.envData;
     VEK::Logger& logger = *VEK::gVEK.logger;
-    const std::wstring folder = writableOutputFolder(env.getAppExecutableDir().ToStdWstring());
+    const std::wstring folder = userOutputFolder(env);
     logger.setFilename(folder + env.getAppDisplayNameAsLegalFilename().ToStdWstring() + L"_log.txt");
     logger.enableLogging(VEK::Logger::LogToFile | VEK::Logger::RaiseEvents);
     logger.registerWithScripting();

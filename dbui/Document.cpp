@@ -22,6 +22,8 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cwchar>
 #include <cstring>
 #include <filesystem>
 
@@ -61,9 +63,21 @@ int runFileDialog(const wchar_t* caption, const std::wstring& filter, long style
     return answer;
 }
 
-/// The bytes of a file name as the system sees it: the same UTF-8 form the
+/// The bytes of a file name as the system sees it: the same form the
 /// database's file streams open, whatever the process's locale.
-std::string nativeName(const std::wstring& path) { return db::UTF8FromWide(path); }
+std::string nativeName(const std::wstring& path) { return db::fileNameFromWide(path); }
+
+/// Eight hex digits of the FNV-1a hash of the file name's bytes: recovery
+/// files of equally named documents of different folders stay apart.
+std::wstring recoveryTag(const std::wstring& path)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : nativeName(path))
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    wchar_t digits[9];
+    std::swprintf(digits, 9, L"%08x", static_cast<unsigned>(hash));
+    return digits;
+}
 
 /// The database library's logger (the program's) records a failed open.
 void logOpenFailure(const std::wstring& path, const std::wstring& reason)
@@ -361,11 +375,13 @@ std::wstring Document::getFileDialogFileTypeStringForSaving() const
 
 std::wstring Document::getCrashRecoveryFilename() const
 {
-    if (!m_filename.empty())
-        return m_filename + L".recovery";
-    const wxString folder =
-        VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : VEK::EnvData::getUserStateDir(wxString());
-    return folder.ToStdWstring() + L"unnamed." + m_fileExtension + L".recovery";
+    const std::wstring folder =
+        (VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : VEK::EnvData::getUserStateDir(wxString()))
+            .ToStdWstring();
+    if (m_filename.empty())
+        return folder + L"unnamed." + m_fileExtension + L".recovery";
+    return folder + wxFileName(m_filename).GetFullName().ToStdWstring() + L"." + recoveryTag(m_filename) +
+           L".recovery";
 }
 
 Document::ErrorCode Document::doOpen(const std::wstring& path)

@@ -26,8 +26,8 @@
 ///   logger records it as an error. Nothing is added to the recent files.
 /// - Answering Yes to the save prompt and then failing to save refuses the
 ///   close (and the new or open that asked): the changes are not dropped.
-/// - The recovery file of a document without a file lies in the user's
-///   state folder, never in the working folder.
+/// - Recovery files lie in the program's per-user state folder, never beside
+///   the document or in the working folder.
 ///
 /// Message boxes go through wxUtils::KQMessageBox (one sink for the
 /// program; tests answer the prompts there). GUI thread only.
@@ -160,8 +160,8 @@ public:
     virtual std::wstring getFileDialogFileTypeStringForOpening() const;
     /// "<display name> Documents (*.<ext>)|*.<ext>".
     virtual std::wstring getFileDialogFileTypeStringForSaving() const;
-    /// The file name followed by ".recovery"; for a document without a file,
-    /// "unnamed.<ext>.recovery" in the user's state folder.
+    /// In the program's per-user state folder: "<file name>.<hash of its
+    /// path>.recovery"; for a document without a file "unnamed.<ext>.recovery".
     virtual std::wstring getCrashRecoveryFilename() const;
 
 protected:

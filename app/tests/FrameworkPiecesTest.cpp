@@ -5,12 +5,14 @@
 #include "app/CrashReport.h"
 #include "app/ScriptFolders.h"
 #include "app/tests/AppTestSupport.h"
+#include "framework/env/EnvData.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 namespace framework_pieces_test {
 
@@ -48,17 +50,23 @@ TEST(CrashReport, NamesCarryTheLocalTimeWithoutColons)
     }
 }
 
-// Log and crash files go beside the executable when that folder takes
-// them, else into the user's state folder.
-TEST(OutputFolder, BesideTheExecutableElseTheUsersStateFolder)
+// Log and crash files go into the program's per-user state folder, even
+// when the executable's folder could take them; only when that folder
+// cannot be made do they go beside the executable.
+TEST(OutputFolder, TheProgramsStateFolderElseBesideTheExecutable)
 {
     TempFolder folder;
     const char* previous = std::getenv("XDG_STATE_HOME");
     const std::string saved = previous ? previous : "";
+    std::vector<wchar_t*> argv;
+    const VEK::EnvData env(nullptr, "kalvora", "Kalvora", 0, argv.data(), 3, 0, 0, 1, wxString(), "kalvora",
+                           "Corvantis", 1, wxString(folder.wide() + L"kalvora"));
     ::setenv("XDG_STATE_HOME", (folder.path() / "state").c_str(), 1);
-    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide()), folder.wide());
-    EXPECT_EQ(kalvora::writableOutputFolder(folder.wide() + L"missing/"), folder.wide() + L"state/kalvora/");
+    EXPECT_EQ(kalvora::userOutputFolder(env), folder.wide() + L"state/kalvora/");
     EXPECT_TRUE(fs::is_directory(folder.path() / "state" / "kalvora"));
+    std::ofstream(folder.path() / "blocked") << "a file where the state folder would be";
+    ::setenv("XDG_STATE_HOME", (folder.path() / "blocked").c_str(), 1);
+    EXPECT_EQ(kalvora::userOutputFolder(env), folder.wide());
     if (previous)
         ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
     else

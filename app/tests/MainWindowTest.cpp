@@ -169,6 +169,41 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     EXPECT_EQ(program.wait(), 0);
 }
 
+// Alt and a middle drag downward pan the view down with the pointer: the
+// framed shape moves down about as far as the pointer went, and not
+// sideways; the camera move adds no undo step (Edit > Undo then takes back
+// the click that selected the shape).
+TEST_F(MainWindowTest, AltMiddleDragDownwardPansTheViewDownWithThePointer)
+{
+    start();
+    chooseMenu('c', 's');
+    ASSERT_TRUE(remote("app.scene():clearSelection()"));
+    settle();
+    const ColourPixels shape = findColour(screenImage(), kShape, viewport);
+    ASSERT_GT(shape.count, 100) << "the new shape";
+    click(shape.nearestToCentre);
+    const wxPoint from = viewport.GetTopLeft() + wxPoint(40, 40);
+    moveMouse(from);
+    pressKey('f');
+    const ColourPixels before = findColour(screenImage(), kSelected, viewport);
+    saveScreenshot("pan-0-framed");
+    ASSERT_GT(before.count, 50) << "the selected shape";
+    const int distance = 90;
+    drag(from, from + wxPoint(0, distance), true, wxMOUSE_BTN_MIDDLE);
+    const ColourPixels after = findColour(screenImage(), kSelected, viewport);
+    saveScreenshot("pan-1-panned-down");
+    ASSERT_GT(after.count, 50) << "the shape is still in view";
+    const int down = after.centre().y - before.centre().y;
+    EXPECT_GT(down, distance / 2) << "the view moved down with the pointer";
+    EXPECT_LT(down, distance * 3 / 2);
+    EXPECT_NEAR(after.centre().x, before.centre().x, 6) << "and not sideways";
+    chooseMenu('e', 'u');
+    ASSERT_TRUE(remote("app.log('SELECTED ' .. #app.scene():selection())"));
+    EXPECT_EQ(logged("SELECTED "), "0") << "the pan made no undo step of its own";
+    ASSERT_TRUE(remote("app.exit()"));
+    EXPECT_EQ(program.wait(), 0);
+}
+
 // The window opens at the larger of 1280 x 800 and two thirds of the
 // screen, never larger than it; a size the user gave it comes back.
 TEST_F(MainWindowTest, OpensAtASensibleSizeAndKeepsTheUsersOne)

@@ -70,7 +70,7 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
     args.insert(args.end(), arguments.begin(), arguments.end());
     // Each run's log is its own (a test may run the program twice).
     std::error_code error;
-    fs::remove(m_root / "Kalvora_log.txt", error);
+    fs::remove(logFile(), error);
     const std::string config = (m_root / "config").string();
     const std::string state = (m_root / "state").string();
     const std::string settings = (m_root / "settings").string();
@@ -126,7 +126,7 @@ int ProgramRun::run(const std::vector<std::string>& arguments, int seconds)
 
 std::vector<std::string> ProgramRun::logLines() const
 {
-    std::ifstream in(m_root / "Kalvora_log.txt");
+    std::ifstream in(logFile());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);

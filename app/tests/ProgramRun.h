@@ -46,7 +46,12 @@ public:
     /// start() then wait().
     int run(const std::vector<std::string>& arguments = {}, int seconds = 120);
 
-    /// The log file's lines ("Kalvora_log.txt" beside the executable).
+    /// The program's per-user state folder ("state/kalvora/" under the root),
+    /// which holds the log, crash logs and recovery files.
+    std::filesystem::path stateFolder() const { return m_root / "state" / "kalvora"; }
+    /// The log file ("Kalvora_log.txt" in the state folder).
+    std::filesystem::path logFile() const { return stateFolder() / "Kalvora_log.txt"; }
+    /// The log file's lines.
     std::vector<std::string> logLines() const;
     /// Waits until a log line contains `text` (at most `seconds`); true when one did.
     bool waitForLog(const std::string& text, int seconds = 60) const;

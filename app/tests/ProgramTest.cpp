@@ -207,17 +207,58 @@ TEST(ProgramScripts, FailingLayoutScriptShutsDownInFull)
     EXPECT_GE(program.findLine("TEST: shutdown script"), 0);
 }
 
+// File names are bytes on Linux: a scene saved under a name that is not
+// valid UTF-8 (Latin-1 letters, a stray byte, in the file or its folder)
+// lands under exactly those bytes and opens again, as names with accents,
+// CJK characters and spaces do.
+TEST(ProgramSession, ScenesSaveAndOpenUnderNamesOfAnyBytes)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    const std::string names[] = {"sc\xC3\xA8ne \xE5\xA0\xB4\xE9\x9D\xA2.kvx", "sc\xE8ne.kvx", "stray\xFF\xC3.kvx",
+                                 "d\xE9j\xE0/inside.kvx"};
+    fs::create_directory(program.root() / "d\xE9j\xE0");
+    std::string script = "local names = {\n";
+    for (const std::string& name : names)
+        script += "  '" + (program.root() / name).string() + "',\n";
+    script += R"(}
+app.idleCallBack(function()
+  for i, name in ipairs(names) do
+    app.newScene()
+    for k = 1, i do app.scene():run("CreateJoint") end
+    app.saveSceneAs(name)
+    app.newScene()
+    app.openScene(name)
+    app.log("NAME " .. i .. " joints " .. #app.scene():objectsByType("Joint"))
+  end
+  app.exit()
+end)
+)";
+    program.writeFile("scripts/startup_names.lua", script);
+    ASSERT_EQ(program.run(), 0);
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(fs::is_regular_file(program.root() / names[i]));
+        EXPECT_GE(program.findLine("NAME " + std::to_string(i + 1) + " joints " + std::to_string(i + 1)), 0);
+    }
+    EXPECT_EQ(program.findLine("Message box"), -1);
+    EXPECT_EQ(program.findLine("(ERR)"), -1);
+}
+
 // Scripts run only when nobody but their owner may write them or any
 // folder above them in the installation: a group-writable Scene or
-// Attributes script and a group-writable module are refused (and the
-// refusals logged); a symbolic-link loop under the scripts folder runs each
-// start-up script once.
+// Attributes script, a group-writable module and an InitializeApplication.lua
+// that others can write are refused at start-up (and the refusals logged);
+// a symbolic-link loop under the scripts folder runs each start-up script
+// once.
 TEST(ProgramScripts, OnlyTrustedScriptsRunAndEachOnce)
 {
     ProgramRun program(testName(), KALVORA_STAGE_DIR);
     const fs::path root = program.root();
     program.writeFile("scripts/Scene/InitializeScene.lua", "app.log('TEST: scene script ran')");
     program.writeFile("scripts/Attributes/extra.lua", "app.log('TEST: attribute script ran')");
+    program.writeFile("scripts/Application/InitializeApplication.lua", "app.log('TEST: application script ran')");
+    fs::permissions(root / "scripts/Application/InitializeApplication.lua", fs::perms::others_write,
+                    fs::perm_options::add);
     program.writeFile("scripts/trusted_module.lua", "return 'trusted'");
     program.writeFile("scripts/open_module.lua", "return 'open'");
     for (const char* open : {"scripts/Scene/InitializeScene.lua", "scripts/Attributes/extra.lua",
@@ -240,8 +281,9 @@ TEST(ProgramScripts, OnlyTrustedScriptsRunAndEachOnce)
     EXPECT_EQ(count("TEST: require true false"), 1);
     EXPECT_EQ(count("TEST: scene script ran"), 0);
     EXPECT_EQ(count("TEST: attribute script ran"), 0);
+    EXPECT_EQ(count("TEST: application script ran"), 0);
     for (const char* refused : {"scripts/Scene/InitializeScene.lua", "scripts/Attributes/extra.lua",
-                                "scripts/open_module.lua"})
+                                "scripts/open_module.lua", "scripts/Application/InitializeApplication.lua"})
         EXPECT_GE(program.findLine("Refusing script " + (root / refused).string()), 0) << refused;
 }
 
@@ -282,7 +324,7 @@ TEST(ProgramLua, PathAnswersTheInstallFoldersByExactName)
     }
 }
 
-// A fatal signal writes the crash log beside the executable (the signal,
+// A fatal signal writes the crash log into the per-user folder (the signal,
 // the backtrace, then the log so far) and ends the process with the signal;
 // a stack overflow too (the handler has a stack of its own).
 TEST(ProgramCrash, FatalSignalWritesTheCrashLog)
@@ -299,7 +341,7 @@ TEST(ProgramCrash, FatalSignalWritesTheCrashLog)
         program.writeFile("scripts/startup_crash.lua", std::string("app.log('TEST: before the crash') ") + c.call);
         EXPECT_EQ(program.run(), -1);
         std::vector<fs::path> reports;
-        for (const fs::directory_entry& entry : fs::directory_iterator(program.root()))
+        for (const fs::directory_entry& entry : fs::directory_iterator(program.stateFolder()))
             if (entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0)
                 reports.push_back(entry.path());
         ASSERT_EQ(reports.size(), 1u);
@@ -331,10 +373,10 @@ TEST(ProgramSignals, StopSignalsKeepTheWorkAndTheFileSizeLimitFailsASave)
         EXPECT_EQ(program.wait(60), 0);
         EXPECT_GE(program.findLine("Unsaved changes of the scene kept in '"), 0);
         EXPECT_GE(program.findLine("TEST: shutdown script"), 0);
-        bool recovered = false;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(program.root()))
-            recovered = recovered || entry.path().filename() == "unnamed.kvx.recovery";
-        EXPECT_TRUE(recovered);
+        // The recovery file lies in the per-user folder, beside the log.
+        EXPECT_TRUE(fs::is_regular_file(program.stateFolder() / "unnamed.kvx.recovery"));
+        EXPECT_TRUE(fs::is_regular_file(program.logFile()));
+        EXPECT_FALSE(fs::exists(program.root() / "Kalvora_log.txt"));
     }
 
     ProgramRun program(testName(), KALVORA_STAGE_DIR);

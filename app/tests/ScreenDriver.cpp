@@ -130,21 +130,21 @@ void click(const wxPoint& at)
     settle();
 }
 
-void drag(const wxPoint& from, const wxPoint& to, bool alt)
+void drag(const wxPoint& from, const wxPoint& to, bool alt, int button)
 {
     wxUIActionSimulator input;
     input.MouseMove(from);
     settle(150);
     if (alt)
         input.KeyDown(WXK_ALT);
-    input.MouseDown();
+    input.MouseDown(button);
     settle(150);
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         input.MouseMove(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
         settle(40);
     }
-    input.MouseUp();
+    input.MouseUp(button);
     if (alt)
         input.KeyUp(WXK_ALT);
     settle();

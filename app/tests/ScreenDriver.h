@@ -9,6 +9,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/mousestate.h>
 
 #include <array>
 #include <filesystem>
@@ -45,9 +46,9 @@ int changedPixels(const wxImage& before, const wxImage& after, const wxRect& are
 // Input through the X server (lets the program handle each before returning).
 void moveMouse(const wxPoint& at);
 void click(const wxPoint& at);
-/// Presses the left button at `from`, moves to `to` in steps, releases;
-/// with Alt held when `alt`.
-void drag(const wxPoint& from, const wxPoint& to, bool alt = false);
+/// Presses `button` (a wxMOUSE_BTN_* value) at `from`, moves to `to` in
+/// steps, releases; with Alt held when `alt`.
+void drag(const wxPoint& from, const wxPoint& to, bool alt = false, int button = wxMOUSE_BTN_LEFT);
 /// One key (a character or a WXK_ code) with modifiers (wxMOD_*).
 void pressKey(int key, int modifiers = 0);
 /// Asks the top-level window whose title starts with `titlePrefix` to

@@ -15,7 +15,7 @@ namespace db {
 
 FileInputStream::FileInputStream(const std::wstring& path, FileOpenMode /*mode*/)
 {
-    const std::string nativePath = UTF8FromWide(path);
+    const std::string nativePath = fileNameFromWide(path);
     m_fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {

@@ -63,7 +63,7 @@ FileOutputStream::FileOutputStream(const std::wstring& path, FileOpenMode /*mode
                                    OutputStreamEncoding encoding)
     : OutputStream(encoding), m_path(path)
 {
-    m_target = resolveTarget(UTF8FromWide(path));
+    m_target = resolveTarget(fileNameFromWide(path));
     if (m_target.empty())
         return;
 

@@ -1,5 +1,7 @@
 #include "database/streams/TextEncoding.h"
 
+#include "platform/kqutils/StringUtils.h"
+
 #include <cstdint>
 
 namespace db {
@@ -233,5 +235,7 @@ std::string UTF8FromWide(const std::wstring& text)
     out.resize(UTF8FromUCS2(text.c_str(), length, out.data(), static_cast<unsigned>(out.size())));
     return out;
 }
+
+std::string fileNameFromWide(const std::wstring& path) { return KQutils::wstringToString(path); }
 
 } // namespace db

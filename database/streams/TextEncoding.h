@@ -58,4 +58,10 @@ std::wstring wideFromUTF8(const char* bytes, std::size_t size);
 /// The whole of `text` as UTF-8 (stops at a zero character, as UTF8FromUCS2).
 std::string UTF8FromWide(const std::wstring& text);
 
+/// The bytes of the file name `path` as the system takes it: UTF-8, with
+/// the bytes that were no UTF-8 when the name came in (escaped as
+/// U+DC80..U+DCFF by the utility layer's stringToWstring) restored, so a
+/// name that is not valid UTF-8 opens and saves the file it names.
+std::string fileNameFromWide(const std::wstring& path);
+
 } // namespace db

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -410,13 +411,16 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionAndEveryFailedSaveSaysSo)
     }
 }
 
-// File names with accents, CJK characters and spaces save and open.
+// File names with accents, CJK characters and spaces save and open; so do
+// names that are not UTF-8 (their bytes carried as U+DC80..U+DCFF), under
+// exactly their bytes.
 TEST_F(DocumentTest, NamesBeyondAsciiSaveAndOpen)
 {
-    const std::wstring names[] = {L"scène été.kvx", L"場面.kvx", L"with space.kvx", L"dossier é/inside.kvx"};
+    const std::wstring names[] = {L"scène été.kvx", L"場面.kvx", L"with space.kvx", L"dossier é/inside.kvx",
+                                  L"sc\xDCE8ne \xDCFF.kvx"};
     fs::create_directory(folder / fs::path(std::u8string(u8"dossier é")));
     for (const std::wstring& name : names) {
-        SCOPED_TRACE(std::string(wxString(name).utf8_str()));
+        SCOPED_TRACE(::testing::PrintToString(name));
         document.close();
         change(L"n" + std::to_wstring(name.size()));
         ASSERT_EQ(document.saveAs(path("") + name), Document::Done);
@@ -425,11 +429,14 @@ TEST_F(DocumentTest, NamesBeyondAsciiSaveAndOpen)
         EXPECT_EQ(database.nodes().size(), 1u);
         EXPECT_EQ(document.getFilename(), path("") + name);
     }
+    EXPECT_TRUE(fs::is_regular_file(folder / "sc\xE8ne \xFF.kvx"));
 }
 
 // Fault guarded: the recovery file of a document without a file used to be
-// ".recovery" in whatever the working folder was.
-TEST_F(DocumentTest, RecoveryFilesLieBesideTheFileOrInTheUsersStateFolder)
+// ".recovery" in whatever the working folder was. Every recovery file lies
+// in the user's state folder; documents of the same name in two folders
+// keep theirs apart.
+TEST_F(DocumentTest, RecoveryFilesLieInTheUsersStateFolder)
 {
     const char* previous = std::getenv("XDG_STATE_HOME");
     const std::string saved = previous ? previous : "";
@@ -439,7 +446,23 @@ TEST_F(DocumentTest, RecoveryFilesLieBesideTheFileOrInTheUsersStateFolder)
     EXPECT_EQ(document.getCrashRecoveryFilename(), (folder / "state" / "unnamed.kvx.recovery").wstring());
     EXPECT_EQ(document.saveAfterCrash(), Document::Done);
     EXPECT_TRUE(fs::exists(folder / "state" / "unnamed.kvx.recovery"));
-    EXPECT_EQ(document.getCrashRecoveryFilename(), (folder / "state" / "unnamed.kvx.recovery.recovery").wstring());
+
+    std::set<std::wstring> recoveries;
+    for (const char* sub : {"a", "b"}) {
+        fs::create_directory(folder / sub);
+        change();
+        ASSERT_EQ(document.saveAs((folder / sub / "scene.kvx").wstring()), Document::Done);
+        change();
+        const std::wstring recovery = document.getCrashRecoveryFilename();
+        EXPECT_EQ(fs::path(recovery).parent_path(), folder / "state");
+        EXPECT_EQ(fs::path(recovery).filename().wstring().rfind(L"scene.kvx.", 0), 0u) << recovery;
+        EXPECT_TRUE(recovery.ends_with(L".recovery")) << recovery;
+        recoveries.insert(recovery);
+        EXPECT_EQ(document.saveAfterCrash(), Document::Done);
+        EXPECT_TRUE(fs::exists(recovery));
+        EXPECT_FALSE(fs::exists(folder / sub / "scene.kvx.recovery"));
+    }
+    EXPECT_EQ(recoveries.size(), 2u);
     if (previous)
         ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
     else

@@ -110,8 +110,8 @@ EnvData::EnvData(const void* stampBlock, const wxString& appName, const wxString
                  wchar_t** argv, int major, int minor, int release, int revision, wxString specialVersion,
                  const wxString& appFolderName, const wxString& vendor, unsigned long clockTicksPerSecond,
                  const wxString& executablePath)
-    : m_displayName(displayName), m_vendor(vendor), m_major(major), m_minor(minor), m_release(release),
-      m_revision(revision), m_special(std::move(specialVersion)), m_clockTicks(clockTicksPerSecond)
+    : m_appName(appName), m_displayName(displayName), m_vendor(vendor), m_major(major), m_minor(minor),
+      m_release(release), m_revision(revision), m_special(std::move(specialVersion)), m_clockTicks(clockTicksPerSecond)
 {
     for (int i = 0; i < argc; ++i)
         m_arguments.emplace_back(argv[i]);
@@ -169,9 +169,9 @@ void EnvData::openConfig()
     m_config = std::make_unique<TypedFileConfig>(file);
 }
 
-wxString EnvData::getUserStateDir(const wxString& vendor)
+wxString EnvData::getUserStateDir(const wxString& name)
 {
-    const wxString folder = vendor.empty() ? stateHome() : stateHome() + vendor + "/";
+    const wxString folder = name.empty() ? stateHome() : stateHome() + name + "/";
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return wxString();
     return folder;

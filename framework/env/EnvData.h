@@ -99,14 +99,13 @@ public:
     wxString getCommonPluginsDir() const;
     wxString getAppResourcesDir() const { return getAppRootDir() + "resources/"; }
     wxString getLayoutsDir() const { return getAppResourcesDir() + "layouts/"; }
-    /// The user's own folder for files the program keeps between runs
-    /// (recovery files, logs that cannot lie beside the executable):
-    /// $XDG_STATE_HOME when absolute, else ~/.local/state, followed by the
-    /// vendor and "/"; created (mode 0700) when missing. Empty when it cannot
-    /// be created.
-    wxString getUserStateDir() const { return getUserStateDir(m_vendor); }
-    /// The same for `vendor`; the state folder itself for an empty vendor.
-    static wxString getUserStateDir(const wxString& vendor);
+    /// The program's per-user folder for the files it writes as it runs
+    /// (the log, crash logs, recovery files): $XDG_STATE_HOME when absolute,
+    /// else ~/.local/state, followed by the application name and "/";
+    /// created (mode 0700) when missing. Empty when it cannot be created.
+    wxString getUserStateDir() const { return getUserStateDir(m_appName); }
+    /// The same for the folder `name`; the state folder itself for an empty name.
+    static wxString getUserStateDir(const wxString& name);
 
     /// wxConfigBase's entry type (0 unknown, 1 text, 2 bool, 3 integer,
     /// 4 floating); 0 without configuration or key.
@@ -175,6 +174,7 @@ private:
     int luaIsDebugBuild(LuaPlus::LuaState* state);
     int luaTestCrash(LuaPlus::LuaState* state);
 
+    wxString m_appName;
     wxString m_displayName;
     wxString m_vendor;
     wxString m_codebaseRoot;

@@ -72,8 +72,8 @@ TEST_F(EnvDataTest, UserStateFolderIsPrivateAndMadeOnRequest)
     const std::optional<std::string> home = saved("HOME"), state = saved("XDG_STATE_HOME");
     setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
     auto env = make("inst/kalvora");
-    EXPECT_EQ(env->getUserStateDir(), dir("state/Corvantis"));
-    EXPECT_EQ(std::filesystem::status(folder / "state/Corvantis").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(env->getUserStateDir(), dir("state/kalvora")); // the program's, not the vendor's
+    EXPECT_EQ(std::filesystem::status(folder / "state/kalvora").permissions(), std::filesystem::perms::owner_all);
     setenv("XDG_STATE_HOME", "relative/state", 1); // not absolute: the home folder's
     setenv("HOME", (folder / "home").c_str(), 1);
     EXPECT_EQ(EnvData::getUserStateDir(""), dir("home/.local/state"));

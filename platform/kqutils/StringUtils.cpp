@@ -8,6 +8,13 @@ namespace KQutils {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte that starts no well-formed UTF-8 sequence is carried in wide text as
+// the lone low surrogate U+DC00 + byte (0x80..0xFF), which no decoded text
+// holds, and becomes that byte again on the way back: names the system hands
+// over as bytes (file names on Linux) survive a trip through wide text.
+constexpr char32_t kByteEscape = 0xDC00;
+
+bool isEscapedByte(char32_t c) { return c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF; }
 
 bool isWhitespace(wchar_t c)
 {
@@ -18,6 +25,10 @@ bool isScalarValue(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDF
 
 void appendUtf8(std::string& out, char32_t c)
 {
+    if (isEscapedByte(c)) {
+        out += static_cast<char>(c - kByteEscape);
+        return;
+    }
     if (!isScalarValue(c))
         c = kReplacement;
     if (c < 0x80) {
@@ -91,7 +102,7 @@ std::wstring stringToWstring(const std::string& text)
         } else if ((lead & 0xF8) == 0xF0) {
             extra = 3, c = lead & 0x07, minimum = 0x10000;
         } else {
-            out += static_cast<wchar_t>(kReplacement);
+            out += static_cast<wchar_t>(kByteEscape + lead);
             ++i;
             continue;
         }
@@ -105,8 +116,10 @@ std::wstring stringToWstring(const std::string& text)
             c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
         }
         if (!ok || c < minimum || !isScalarValue(c)) {
-            out += static_cast<wchar_t>(kReplacement);
-            i = j; // the lead and the well-formed continuation bytes read
+            // Only the lead is escaped: the bytes after it are read again,
+            // each escaped or starting a sequence of its own.
+            out += static_cast<wchar_t>(kByteEscape + lead);
+            ++i;
             continue;
         }
         out += static_cast<wchar_t>(c);

@@ -16,22 +16,34 @@ TEST(StringUtilsTest, Utf8RoundTripsEveryPlane)
     EXPECT_EQ(KQutils::stringToWstring(utf8), text);
 }
 
-TEST(StringUtilsTest, MalformedUtf8BecomesReplacementCharacters)
+// Bytes that are not UTF-8 (file names on Linux may hold any) are escaped
+// one by one and come back unchanged; lone surrogates of other origin are
+// still written as U+FFFD.
+TEST(StringUtilsTest, MalformedUtf8IsEscapedByteByByteAndComesBack)
 {
     struct Case {
         std::string bytes;
         std::wstring wide;
     };
     const Case cases[] = {
-        {"\xFFx", L"\uFFFDx"},             // no lead byte
-        {"\xC3", L"\uFFFD"},               // cut sequence
-        {"\xC0\xAFx", L"\uFFFDx"},         // overlong form
-        {"\xED\xA0\x80", L"\uFFFD"},       // surrogate
-        {"\xE2\x82z", L"\uFFFDz"},         // continuation missing before z
+        {"\xFFx", L"\xDCFFx"},                       // no lead byte
+        {"\xC3", L"\xDCC3"},                         // cut sequence
+        {"\xC0\xAFx", L"\xDCC0\xDCAFx"},             // overlong form
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},     // surrogate
+        {"\xE2\x82z", L"\xDCE2\xDC82z"},             // continuation missing before z
+        {"\xE9t\xE9.kvx", L"\xDCE9t\xDCE9.kvx"},     // Latin-1 name
+        {"\xC3\xA9\xFF", L"\u00E9\xDCFF"},           // valid then invalid
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(KQutils::stringToWstring(c.bytes), c.wide) << c.bytes;
+        EXPECT_EQ(KQutils::wstringToString(c.wide), c.bytes) << c.bytes;
+    }
     EXPECT_EQ(KQutils::wstringToString(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(KQutils::wstringToString(std::wstring(1, static_cast<wchar_t>(0xDC7F))), "\xEF\xBF\xBD");
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    EXPECT_EQ(KQutils::wstringToString(KQutils::stringToWstring(everyByte)), everyByte);
 }
 
 TEST(StringUtilsTest, CaseWhitespaceAndRounding)
