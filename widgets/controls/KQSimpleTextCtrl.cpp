@@ -487,6 +487,8 @@ bool KQSimpleTextCtrl::handleKey(wxKeyEvent& event)
         wxKeyEvent character(event);
         character.SetEventType(wxEVT_CHAR);
         character.SetEventObject(this);
+        if (event.ControlDown() && key >= 'A' && key <= 'Z') // as a character: the control code
+            character.m_keyCode = character.m_uniChar = key - 'A' + 1;
         validator->SetWindow(this);
         if (validator->ProcessEvent(character) && !character.GetSkipped())
             return true;

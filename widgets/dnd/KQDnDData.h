@@ -7,6 +7,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxWindow;
+
 namespace wxUtils {
 
 class KQDnDData;

@@ -41,6 +41,7 @@ class KQCheckBox;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
+class KQSimpleTextCtrl;
 class KQSplitter;
 class KQStaticText;
 
@@ -137,6 +138,9 @@ public:
     KQButton* addCheckButton(const wxBitmap& bitmap, const wxBitmap& checkedBitmap,
                              const wxString& toolTip = wxString(), int proportion = 0, int flags = 0,
                              const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// An empty text field with the default validator.
+    KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                 unsigned long style = 0);
     KQCheckBox* addCheckBox(const wxString& label, int proportion = 0, int flags = 0,
                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
     KQRadioBox* addRadioBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,

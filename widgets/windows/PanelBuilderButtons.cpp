@@ -1,11 +1,12 @@
-// The panel builder's makers of buttons, check and radio boxes and the
-// standard button rows.
+// The panel builder's makers of buttons, text boxes, check and radio boxes
+// and the standard button rows.
 
 #include "widgets/windows/PanelBuilder.h"
 
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQRadioBox.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
 
 #include <wx/sizer.h>
 
@@ -65,6 +66,14 @@ KQButton* PanelBuilder::addCheckButton(const wxBitmap& bitmap, const wxBitmap& c
     return placeButton(new KQButton(getParentWindow(), wxID_ANY, bitmap, checkedBitmap, wxDefaultPosition, size,
                                     style | KQButton::KQBU_CHECK),
                        toolTip, proportion, flags);
+}
+
+KQSimpleTextCtrl* PanelBuilder::addTextBox(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* text = new KQSimpleTextCtrl(getParentWindow(), wxID_ANY, wxString(), wxDefaultPosition, size, style,
+                                      wxDefaultValidator, "KQSimpleTextCtrl");
+    addWindowToSizer(text, AnyWindow, proportion, flags, 0);
+    return text;
 }
 
 KQCheckBox* PanelBuilder::addCheckBox(const wxString& label, int proportion, int flags, const wxSize& size,

@@ -3,6 +3,7 @@
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQRadioBox.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/windows/PanelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     KQButton* check = builder.addCheckButton(wxBitmap(wxImage(12, 12)), "Lock");
     KQCheckBox* box = builder.addCheckBox("Enabled");
     KQRadioBox* radio = builder.addRadioBox();
+    KQSimpleTextCtrl* text = builder.addTextBox(0, wxEXPAND);
     KQButton* apply = builder.addApplyButton("Apply", 0, 0, wxDefaultSize, KQButton::KQBU_CHECK);
     KQButton* ok = nullptr;
     KQButton* cancel = nullptr;
@@ -35,6 +37,9 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     EXPECT_EQ(box->GetName(), "KQCheckBox");
     EXPECT_EQ(box->getLabel(), "Enabled");
     EXPECT_EQ(radio->GetName(), "KQRadioBox");
+    EXPECT_EQ(text->GetName(), "KQSimpleTextCtrl");
+    EXPECT_TRUE(text->getText().empty());
+    EXPECT_EQ(text->GetParent(), frame);
     EXPECT_EQ(apply->GetId(), wxID_APPLY);
     EXPECT_FALSE(apply->hasKQStyle(KQButton::KQBU_CHECK)) << "the style of a standard button is not used";
     ASSERT_NE(ok, nullptr);
