@@ -324,22 +324,23 @@ int KQSimpleTextCtrl::pasteFromClipboard(int position)
 
 // ---- events ------------------------------------------------------------------
 
-void KQSimpleTextCtrl::sendTextUpdated()
+void KQSimpleTextCtrl::sendTextEvent(wxEventType type)
 {
-    wxCommandEvent event(wxEVT_COMMAND_TEXT_UPDATED, GetId());
+    wxCommandEvent event(type, GetId());
     event.SetEventObject(this);
     event.SetString(m_text);
     event.SetClientData(getUserData());
     GetEventHandler()->ProcessEvent(event);
 }
 
+void KQSimpleTextCtrl::sendTextUpdated()
+{
+    sendTextEvent(wxEVT_COMMAND_TEXT_UPDATED);
+}
+
 void KQSimpleTextCtrl::sendTextEnter()
 {
-    wxCommandEvent event(wxEVT_COMMAND_TEXT_ENTER, GetId());
-    event.SetEventObject(this);
-    event.SetString(m_text);
-    event.SetClientData(getUserData());
-    GetEventHandler()->ProcessEvent(event);
+    sendTextEvent(wxEVT_COMMAND_TEXT_ENTER);
 }
 
 void KQSimpleTextCtrl::sendNavigation(bool forward)

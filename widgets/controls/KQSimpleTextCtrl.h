@@ -150,6 +150,8 @@ protected:
 
 private:
     void updateCursor();
+    /// The whole text, the user data, processed by the field's handler.
+    void sendTextEvent(wxEventType type);
     void onPaint(wxPaintEvent& event);
     void onCharHook(wxKeyEvent& event);
     /// Printable characters, after the validator (wx offers it every event first).

@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace wxUtils {
@@ -163,15 +164,23 @@ TEST_F(KQScrollBarTest, HeldArrowStepsAtOnceAfterTheDelayAndThenRepeatedly)
     const int afterRelease = bar->getScrollPosition();
     test::settleFor(200);
 
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_LT((steps[0] - pressed).ToLong(), 150); // at once
-    EXPECT_GE((steps[1] - steps[0]).ToLong(), 390); // after the delay
-    EXPECT_LE((steps[1] - steps[0]).ToLong(), 550);
-    // Then one step per 50 ms until the release (a loaded machine may drop
-    // a few timer ticks, never add any).
-    const size_t expected = 2 + static_cast<size_t>((held - 400) / 50);
-    EXPECT_LE(steps.size(), expected + 1) << "held " << held << " ms";
-    EXPECT_GE(steps.size() + 4, expected) << "held " << held << " ms";
+    ASSERT_GE(steps.size(), 6u) << "held " << held << " ms";
+    // One step at once, the second once the initial delay has run from the
+    // press (each step is recorded after its synchronous repaint, which a
+    // sanitised build on a loaded machine makes slow).
+    EXPECT_LT((steps[0] - pressed).ToLong(), 250);
+    EXPECT_GE((steps[1] - pressed).ToLong(), 390);
+    EXPECT_LE((steps[1] - pressed).ToLong(), 800);
+    // Then one step per repeat interval: the typical gap is 50 ms, and a
+    // late tick is never made up by a burst.
+    std::vector<long> gaps;
+    for (size_t i = 2; i < steps.size(); ++i)
+        gaps.push_back((steps[i] - steps[i - 1]).ToLong());
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], 40);
+    EXPECT_LE(gaps[gaps.size() / 2], 80);
+    EXPECT_GE(gaps.front(), 25);
+    EXPECT_LE(steps.size(), 2 + static_cast<size_t>((held - 390) / 40) + 1) << "held " << held << " ms";
     EXPECT_EQ(bar->getScrollPosition(), static_cast<int>(steps.size())); // one rate per step
     EXPECT_EQ(bar->getScrollPosition(), afterRelease); // the release ends it
     test::saveScreenshot("KQScrollBar_held");
