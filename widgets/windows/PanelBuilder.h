@@ -41,6 +41,7 @@ class KQCheckBox;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
+class KQScrollWindow;
 class KQSimpleTextCtrl;
 class KQSplitter;
 class KQStaticText;
@@ -98,6 +99,11 @@ public:
     KQPanel* beginToolbar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                           unsigned long style = 0);
     void endToolbar() { popWindow(); }
+    /// The widgets that follow go into the scroll window's scrolled panel,
+    /// whose sizer the outermost sizer becomes.
+    KQScrollWindow* beginScrollWindow(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                      unsigned long style = 0);
+    void endScrollWindow() { popWindow(); }
     /// A splitter split vertically (side by side) at a relative sash value.
     KQSplitter* beginVSplitter(int proportion, int flags, const wxSize& size, unsigned long style,
                                float relativeSash);
