@@ -60,6 +60,7 @@ bool KQSimpleTextCtrl::Create(wxWindow* parent, wxWindowID id, const wxString& t
     Bind(wxEVT_CHAR, &KQSimpleTextCtrl::onChar, this);
     Bind(wxEVT_SET_FOCUS, &KQSimpleTextCtrl::onFocus, this);
     Bind(wxEVT_KILL_FOCUS, &KQSimpleTextCtrl::onFocus, this);
+    Bind(wxEVT_NAVIGATION_KEY, &KQSimpleTextCtrl::onNavigationKey, this);
     return true;
 }
 
@@ -349,8 +350,23 @@ void KQSimpleTextCtrl::sendNavigation(bool forward)
     navigation.SetDirection(forward);
     navigation.SetEventObject(this);
     navigation.SetCurrentFocus(this);
-    if (GetParent())
-        GetParent()->GetEventHandler()->ProcessEvent(navigation);
+    wxWindow* parent = GetParent();
+    if (!parent || parent->GetEventHandler()->ProcessEvent(navigation))
+        return;
+    // Toolkits that traverse natively (GTK) leave the event unhandled: the
+    // next sibling is entered here, by the keyboard (SetFocusFromKbd, which
+    // selects a text field's value); past the last one the toolkit goes on.
+    const wxWindowList& siblings = parent->GetChildren();
+    wxWindowList::compatibility_iterator node = siblings.Find(this);
+    for (node = node ? (forward ? node->GetNext() : node->GetPrevious()) : nullptr; node;
+         node = forward ? node->GetNext() : node->GetPrevious()) {
+        wxWindow* sibling = node->GetData();
+        if (!sibling->IsTopLevel() && sibling->IsShown() && sibling->CanAcceptFocusFromKeyboard()) {
+            sibling->SetFocusFromKbd();
+            return;
+        }
+    }
+    Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
 }
 
 void KQSimpleTextCtrl::ensureChangesApplied()
@@ -459,6 +475,17 @@ void KQSimpleTextCtrl::onFocus(wxFocusEvent& event)
     Refresh(false);
     event.Skip();
 }
+
+void KQSimpleTextCtrl::SetFocusFromKbd()
+{
+    KQWindow::SetFocusFromKbd();
+    if (isEditable()) {
+        selectAll();
+        setInsertionPointLast();
+    }
+}
+
+void KQSimpleTextCtrl::onNavigationKey(wxNavigationKeyEvent&) { SetFocusFromKbd(); }
 
 // ---- keys --------------------------------------------------------------------
 

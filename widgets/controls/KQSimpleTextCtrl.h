@@ -91,6 +91,10 @@ public:
     void setInsertionPoint(int position);
     void setInsertionPointFirst();
     void setInsertionPointLast() { setInsertionPoint(getTextLength()); }
+    /// Entered by the keyboard (Tab from a neighbour, or a navigation event
+    /// sent to it): takes the focus and, when editable, selects all with the
+    /// caret at the end, so that typing replaces the value.
+    void SetFocusFromKbd() override;
     /// One step, scrolling when the caret nears the edge.
     void incrementInsertionPoint();
     void decrementInsertionPoint();
@@ -158,6 +162,7 @@ private:
     void onChar(wxKeyEvent& event);
     void onCaretTimer(wxTimerEvent& event);
     void onFocus(wxFocusEvent& event);
+    void onNavigationKey(wxNavigationKeyEvent& event);
     void shiftLeft(bool ctrl);
     void shiftRight(bool ctrl);
     int widthOf(int from, int to) const;

@@ -2,6 +2,7 @@
 // the clipboard, the events of edits, and real typing into a field of a
 // frame whose accelerators use the same keys.
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/windows/KQPanel.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,39 @@ TEST_F(KQSimpleTextCtrlTest, TypingReachesTheFieldBeforeTheFramesAccelerators)
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(field->getSelectionLength(), field->getTextLength()); // Return selects all
     test::saveScreenshot("KQSimpleTextCtrl_typed");
+}
+
+TEST_F(KQSimpleTextCtrlTest, EnteredByTheKeyboardSelectsAllForReplacing)
+{
+    auto* panel = new KQPanel(frame, wxID_ANY, wxPoint(0, 60), wxSize(400, 80));
+    panel->SetSize(0, 60, 400, 80);
+    auto* first = new KQSimpleTextCtrl(panel, wxID_ANY, "first", wxPoint(10, 10), wxSize(150, 22));
+    auto* second = new KQSimpleTextCtrl(panel, wxID_ANY, "second", wxPoint(10, 40), wxSize(150, 22));
+    showAndFocus();
+    input.click(*first, wxPoint(5, 10));
+    ASSERT_EQ(wxWindow::FindFocus(), first);
+    EXPECT_FALSE(first->hasSelectedText()); // a click places the caret only
+
+    key(WXK_TAB); // a real Tab: the panel moves the focus on
+    ASSERT_EQ(wxWindow::FindFocus(), second);
+    EXPECT_EQ(second->getSelectionStart(), 0);
+    EXPECT_EQ(second->getSelectionEnd(), 6);
+    EXPECT_EQ(second->getInsertionPoint(), 6);
+    input.type("x");
+    EXPECT_EQ(second->getText(), "x");
+
+    // A navigation event sent to the field itself; a read-only field only takes the focus.
+    first->setEditable(false);
+    wxNavigationKeyEvent navigation;
+    first->GetEventHandler()->ProcessEvent(navigation);
+    test::settleFor(100);
+    EXPECT_EQ(wxWindow::FindFocus(), first);
+    EXPECT_FALSE(first->hasSelectedText());
+    first->setEditable(true);
+    second->GetEventHandler()->ProcessEvent(navigation);
+    test::settleFor(100);
+    EXPECT_EQ(wxWindow::FindFocus(), second);
+    EXPECT_EQ(second->getSelectionString(), "x");
 }
 
 } // namespace kq_simple_text_ctrl_test
