@@ -47,6 +47,14 @@ int positionByExtents(const wxArrayInt& extents, int x)
     return static_cast<int>(found - extents.begin());
 }
 
+/// The extent of every prefix of the field's text, measured in one call.
+wxArrayInt prefixExtents(wxDC& dc, const KQSimpleTextCtrl& field)
+{
+    wxArrayInt extents;
+    dc.GetPartialTextExtents(field.getText(), extents);
+    return extents;
+}
+
 void BM_ClickPlacesCaret(benchmark::State& state)
 {
     if (!toolkitStarted()) {
@@ -69,11 +77,8 @@ void BM_ClickByExtentsReference(benchmark::State& state)
     FieldFixture fixture;
     wxClientDC dc(fixture.field);
     dc.SetFont(fixture.field->GetFont());
-    for (auto _ : state) {
-        wxArrayInt extents;
-        dc.GetPartialTextExtents(fixture.field->getText(), extents);
-        benchmark::DoNotOptimize(positionByExtents(extents, ClickX));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(positionByExtents(prefixExtents(dc, *fixture.field), ClickX));
 }
 BENCHMARK(BM_ClickByExtentsReference)->Unit(benchmark::kMicrosecond);
 
@@ -106,8 +111,7 @@ void BM_EndByExtentsReference(benchmark::State& state)
     for (auto _ : state) {
         // The first visible position that lets the end fit: the last prefix
         // extent at most total - width, found by halving.
-        wxArrayInt extents;
-        dc.GetPartialTextExtents(fixture.field->getText(), extents);
+        const wxArrayInt extents = prefixExtents(dc, *fixture.field);
         const int total = extents.empty() ? 0 : extents.back();
         benchmark::DoNotOptimize(positionByExtents(extents, total - FieldWidth + 10));
     }
