@@ -116,11 +116,9 @@ bool KQScrollWindow::updateScrollBar(KQScrollBar* bar, wxBoxSizer* box, int tota
         return false;
     const bool wasEnabled = bar->isEnabled();
     const bool wasShown = bar->IsShown();
-    bar->setScrollRange(page, scroll, false);
-    if (bar->isEnabled() == wasEnabled && wasShown)
-        return false;
+    bar->setScrollRange(page, scroll, false); // enables the bar when the thumb is smaller than the range
     box->ShowItems(bar->isEnabled());
-    return true;
+    return bar->isEnabled() != wasEnabled || bar->IsShown() != wasShown;
 }
 
 void KQScrollWindow::updateScrollBars()
