@@ -2,8 +2,12 @@
 
 #include "widgets/shell/KQFileHistory2.h"
 
+#include "widgets/menus/KQMenu.h"
+
 #include <wx/confbase.h>
 #include <wx/filehistory.h>
+
+#include <algorithm>
 
 namespace wxUtils {
 
@@ -54,6 +58,41 @@ void KQFileHistory2::removeMenu(wxMenu* menu)
         m_history->RemoveMenu(menu);
 }
 
+void KQFileHistory2::setMenu(KQMenu* menu)
+{
+    if (!menu || std::find(m_menus.begin(), m_menus.end(), menu) != m_menus.end())
+        return;
+    m_menus.push_back(menu);
+    refreshMenus();
+}
+
+void KQFileHistory2::removeMenu(KQMenu* menu)
+{
+    m_menus.erase(std::remove(m_menus.begin(), m_menus.end(), menu), m_menus.end());
+}
+
+void KQFileHistory2::refreshMenus()
+{
+    const int maxFiles = static_cast<int>(m_history->GetMaxFiles());
+    for (KQMenu* menu : m_menus) {
+        // The entries go where the first old one was (appended at first).
+        int at = -1;
+        for (int index = menu->getItemCount() - 1; index >= 0; --index) {
+            const int id = menu->getItemByIndex(index)->getID();
+            if (id >= FirstCommandId && id < FirstCommandId + maxFiles) {
+                menu->removeAt(index);
+                at = index;
+            }
+        }
+        const KQMenuItem* next = menu->getItemByIndex(at);
+        const int insertionPoint = menu->getInsertionPoint();
+        menu->setInsertionPoint(next ? next->getID() : -1);
+        for (int i = 0; i < getFileCount(); ++i)
+            menu->add(FirstCommandId + i, getFile(i), false, false, wxString());
+        menu->setInsertionPoint(insertionPoint);
+    }
+}
+
 void KQFileHistory2::addToHistory(const wxString& path)
 {
     m_history->AddFileToHistory(path);
@@ -79,6 +118,7 @@ int KQFileHistory2::getFileCount() const { return static_cast<int>(m_history->Ge
 
 void KQFileHistory2::store()
 {
+    refreshMenus();
     if (!m_config)
         return;
     ConfigGroup inGroup(*m_config, m_group);

@@ -12,12 +12,15 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class wxConfigBase;
 class wxFileHistory;
 class wxMenu;
 
 namespace wxUtils {
+
+class KQMenu;
 
 class KQFileHistory2 {
 public:
@@ -35,6 +38,11 @@ public:
     virtual void setMenu(wxMenu* menu);
     /// Stops showing the list in `menu`.
     virtual void removeMenu(wxMenu* menu);
+    /// Shows the list in the library's `menu` as well: its entries are
+    /// appended as plain items (ids FirstCommandId and up) and kept up to
+    /// date in the place of the first one.
+    virtual void setMenu(KQMenu* menu);
+    virtual void removeMenu(KQMenu* menu);
     /// Puts `path` first (moving it when it is already listed) and drops the
     /// oldest entries beyond the maximum; stores the list.
     virtual void addToHistory(const wxString& path);
@@ -47,7 +55,10 @@ public:
 
 private:
     void store();
+    /// Replaces the entries of every library menu by the current list.
+    void refreshMenus();
 
+    std::vector<KQMenu*> m_menus;
     wxConfigBase* m_config;
     wxString m_group;
     std::unique_ptr<wxFileHistory> m_history;

@@ -13,6 +13,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace wxUtils {
 

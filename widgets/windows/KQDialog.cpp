@@ -1,7 +1,10 @@
 #include "widgets/windows/KQDialog.h"
 
+#include "widgets/controls/KQButton.h"
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -27,6 +30,14 @@ bool holdsWindow(const wxWindow* root, const wxWindow* target)
     return false;
 }
 } // namespace
+
+bool isLiveWindow(const wxWindow* window)
+{
+    for (const wxWindow* top : wxTopLevelWindows)
+        if (holdsWindow(top, window))
+            return true;
+    return false;
+}
 
 KQDialogModalData::KQDialogModalData(KQDialog* dialog)
     : m_loop(std::make_unique<wxModalEventLoop>(dialog)), m_disabler(std::make_unique<wxWindowDisabler>(dialog))
@@ -71,6 +82,7 @@ bool KQDialog::Create(wxWindow* parent, wxWindowID id, const wxString& title, co
     Bind(wxEVT_BUTTON, &KQDialog::onNo, this, wxID_NO);
     Bind(wxEVT_BUTTON, &KQDialog::onYesToAll, this, wxID_YESTOALL);
     Bind(wxEVT_BUTTON, &KQDialog::onNoToAll, this, wxID_NOTOALL);
+    Bind(wxEVT_CHAR_HOOK, &KQDialog::onCharHook, this);
     return true;
 }
 
@@ -93,7 +105,11 @@ int KQDialog::ShowModal()
 {
     m_endModalCalled = false;
     Show(true);
-    if (!m_endModalCalled) {
+    // Ended while showing (from InitDialog): its hide came before the window
+    // was shown, so it is hidden now and no loop runs.
+    if (m_endModalCalled)
+        wxTopLevelWindow::Show(false);
+    else {
         wxWindow* focusBack = m_creationFocus ? m_creationFocus : GetParent();
         if (!focusBack)
             focusBack = findSuitableParent();
@@ -104,14 +120,8 @@ int KQDialog::ShowModal()
             modal.RunLoop();
         m_modalData = previous;
         // Only a window that still exists among the top windows' children.
-        if (focusBack && focusBack != this) {
-            for (const wxWindow* top : wxTopLevelWindows) {
-                if (holdsWindow(top, focusBack)) {
-                    focusBack->SetFocus();
-                    break;
-                }
-            }
-        }
+        if (focusBack && focusBack != this && isLiveWindow(focusBack))
+            focusBack->SetFocus();
     }
     return GetReturnCode();
 }
@@ -167,5 +177,74 @@ void KQDialog::onYes(wxCommandEvent&) { endIfValid(wxID_YES); }
 void KQDialog::onNo(wxCommandEvent&) { endDialog(wxID_NO); }
 void KQDialog::onYesToAll(wxCommandEvent&) { endIfValid(wxID_YESTOALL); }
 void KQDialog::onNoToAll(wxCommandEvent&) { endDialog(wxID_NOTOALL); }
+
+wxSizer* KQDialog::createStandardButtons(int set, int leadingSpace)
+{
+    struct Entry {
+        const char* label;
+        int id;
+        KQButton* KQDialog::*field;
+    };
+    static const std::vector<std::vector<Entry>> sets = {
+        {{"OK", wxID_OK, &KQDialog::m_okButton}},
+        {{"OK", wxID_OK, &KQDialog::m_okButton}, {"Cancel", wxID_CANCEL, &KQDialog::m_cancelButton}},
+        {{"Yes", wxID_YES, &KQDialog::m_yesButton}, {"No", wxID_NO, &KQDialog::m_noButton}},
+        {{"Yes", wxID_YES, &KQDialog::m_yesButton},
+         {"No", wxID_NO, &KQDialog::m_noButton},
+         {"Cancel", wxID_CANCEL, &KQDialog::m_cancelButton}},
+        {{"Apply", wxID_APPLY, &KQDialog::m_applyButton}, {"Cancel", wxID_CANCEL, &KQDialog::m_cancelButton}},
+        {{"Accept", wxID_OK, &KQDialog::m_okButton}, {"Close", wxID_CANCEL, &KQDialog::m_cancelButton}},
+    };
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    if (set < 0 || set >= static_cast<int>(sets.size()))
+        return sizer;
+    if (leadingSpace != -1)
+        sizer->Add(leadingSpace, 0);
+    for (const Entry& entry : sets[set]) {
+        auto* button = new KQButton(this, entry.id, entry.label, wxDefaultPosition, wxSize(74, -1));
+        this->*entry.field = button;
+        sizer->Add(button, 0, wxALL, 2);
+    }
+    if ((set == BUTTONS_YES_NO || set == BUTTONS_YES_NO_CANCEL) && HasFlag(wxNO_DEFAULT))
+        m_noButton->SetFocus();
+    return sizer;
+}
+
+bool KQDialog::emulateButtonClickIfPresent(int id)
+{
+    auto* button = dynamic_cast<KQButton*>(FindWindow(id));
+    if (!button || !button->isEnabled() || !button->IsShown())
+        return false;
+    button->sendClickEvent();
+    return true;
+}
+
+bool KQDialog::handleStandardKey(int keyCode)
+{
+    bool clicked = false;
+    if (keyCode == WXK_ESCAPE) {
+        const int escape = GetEscapeId();
+        if (escape == wxID_ANY)
+            clicked = emulateButtonClickIfPresent(wxID_CANCEL) || emulateButtonClickIfPresent(wxID_OK);
+        else if (escape != wxID_NONE)
+            clicked = emulateButtonClickIfPresent(escape);
+    } else if (keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER) {
+        if (GetAffirmativeId() != wxID_NONE)
+            clicked = emulateButtonClickIfPresent(GetAffirmativeId());
+    }
+    if (clicked || !HasFlag(0x0001))
+        return clicked;
+    if (keyCode == 'Y' || keyCode == 'y')
+        return emulateButtonClickIfPresent(wxID_YES);
+    if (keyCode == 'N' || keyCode == 'n')
+        return emulateButtonClickIfPresent(wxID_NO);
+    return false;
+}
+
+void KQDialog::onCharHook(wxKeyEvent& event)
+{
+    if (!handleStandardKey(event.GetKeyCode()))
+        event.Skip();
+}
 
 } // namespace wxUtils

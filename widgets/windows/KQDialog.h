@@ -8,16 +8,28 @@
 /// top-level window is disabled. Closing the window acts exactly like the
 /// Cancel button. OK, Yes and "to all" validate and transfer the data
 /// first; Cancel and No do not; Apply transfers and stays open.
+///
+/// Keys (taken from the char hook, before the frame's accelerators):
+/// Escape clicks the button of the escape id (with the default id, Cancel
+/// or else OK; `wxID_NONE`: nothing); Return the affirmative id's; with
+/// style bit 0x0001 Y and N click Yes and No. A click is made only on an
+/// enabled, shown KQButton child; a key that clicked nothing goes on.
 
 #include <wx/dialog.h>
 
 #include <memory>
 
 class wxGUIEventLoop;
+class wxSizer;
 
 namespace wxUtils {
 
+class KQButton;
 class KQDialog;
+
+/// Whether the window is one of the top-level windows or below one; the
+/// pointer is compared, never dereferenced, so it may be stale.
+bool isLiveWindow(const wxWindow* window);
 
 /// One modal loop bound to a dialog; the other top-level windows are
 /// disabled while it exists.
@@ -38,6 +50,16 @@ private:
 
 class KQDialog : public wxDialogBase {
 public:
+    /// The standard button rows, left to right.
+    enum ButtonArrays {
+        BUTTONS_OK = 0,            ///< OK
+        BUTTONS_OK_CANCEL = 1,     ///< OK, Cancel
+        BUTTONS_YES_NO = 2,        ///< Yes, No
+        BUTTONS_YES_NO_CANCEL = 3, ///< Yes, No, Cancel
+        BUTTONS_APPLY_CANCEL = 4,  ///< Apply, Cancel
+        BUTTONS_ACCEPT_CLOSE = 5,  ///< "Accept" (wxID_OK), "Close" (wxID_CANCEL)
+    };
+
     KQDialog() = default;
     KQDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
              const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE,
@@ -59,12 +81,26 @@ public:
     /// Stores the code and hides the dialog, which ends the loop.
     void EndModal(int code) override;
 
+    /// A new horizontal sizer (the caller places it) holding the set's
+    /// buttons, 74 px wide, border 2, after a leading spacer unless
+    /// `leadingSpace` is -1; empty for an unknown set. Under wxNO_DEFAULT
+    /// the No button takes the focus.
+    wxSizer* createStandardButtons(int set, int leadingSpace = -1);
+    KQButton* getOkButton() const { return m_okButton; }
+    KQButton* getCancelButton() const { return m_cancelButton; }
+    KQButton* getApplyButton() const { return m_applyButton; }
+    KQButton* getYesButton() const { return m_yesButton; }
+    KQButton* getNoButton() const { return m_noButton; }
+
 protected:
     /// EndModal for a modal dialog, else hides it.
     void endDialog(int code);
     void handleStandardClosure(int code) { endDialog(code); }
     /// The shown foreground top window other than this dialog, or null.
     wxWindow* findSuitableParent() const;
+    /// Sends the click of the child KQButton with the id when it is enabled
+    /// and shown; false otherwise.
+    bool emulateButtonClickIfPresent(int id);
 
     void OnCloseWindow(wxCloseEvent& event);
     void OnOK(wxCommandEvent& event);
@@ -78,10 +114,18 @@ protected:
 private:
     /// endDialog with the code when the data validate and transfer.
     void endIfValid(int code);
+    void onCharHook(wxKeyEvent& event);
+    /// Whether the key clicked a standard button.
+    bool handleStandardKey(int keyCode);
 
     wxWindow* m_creationFocus = nullptr;
     bool m_endModalCalled = false;
     KQDialogModalData* m_modalData = nullptr;
+    KQButton* m_okButton = nullptr;
+    KQButton* m_cancelButton = nullptr;
+    KQButton* m_applyButton = nullptr;
+    KQButton* m_yesButton = nullptr;
+    KQButton* m_noButton = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(KQDialog);
 };

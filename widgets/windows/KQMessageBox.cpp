@@ -1,10 +1,11 @@
-// The message-box sink and its default: a wx dialog on a display, standard
-// error without one.
+// The message-box sink and its default: the library's own box on a
+// display, standard error without one.
 
 #include "widgets/windows/KQMessageBox.h"
 
+#include "widgets/windows/MessageBoxDialog.h"
+
 #include <wx/app.h>
-#include <wx/richmsgdlg.h>
 
 #include <cstdio>
 
@@ -33,24 +34,7 @@ public:
                          static_cast<const char*>(request.text.utf8_str()));
             return closingAnswer(request.style);
         }
-        wxRichMessageDialog dialog(request.parent, request.text, request.caption, request.style);
-        if (request.x != -1 || request.y != -1)
-            dialog.Move(request.x, request.y);
-        if (request.dontShowAgain)
-            dialog.ShowCheckBox("Do not show this message again", *request.dontShowAgain);
-        const int answer = dialog.ShowModal();
-        if (request.dontShowAgain)
-            *request.dontShowAgain = dialog.IsCheckBoxChecked();
-        switch (answer) {
-        case wxID_OK:
-            return wxOK;
-        case wxID_YES:
-            return wxYES;
-        case wxID_NO:
-            return wxNO;
-        default:
-            return wxCANCEL;
-        }
+        return showMessageBoxDialog(request);
     }
 };
 

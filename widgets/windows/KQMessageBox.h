@@ -3,7 +3,7 @@
 /// wxUtils::KQMessageBox: the one way the program shows a message box.
 ///
 /// Every message box of every library goes through one sink. The default
-/// sink shows a modal wx message dialog when the toolkit has a display and
+/// sink shows the library's own modal box (MessageBoxDialog.h) on a display and
 /// otherwise writes the caption and text to standard error and answers as a
 /// user who closed the box would (Cancel when the box has one, else No,
 /// else OK). A program or a test installs its own sink (setMessageBoxSink,

@@ -4,6 +4,7 @@
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/shell/KQSplitter.h"
 #include "widgets/utils/WindowUtils.h"
+#include "widgets/views/KQScrollWindow.h"
 #include "widgets/windows/KQPanel.h"
 
 #include <wx/frame.h>
@@ -87,7 +88,10 @@ void PanelBuilder::endSizer()
     wxWindow* window = frame->window;
     const bool dialogLike = window->IsTopLevel() && window->GetMinSize() == wxDefaultSize &&
                             !dynamic_cast<wxFrame*>(window);
-    window->SetSizer(sizer, true);
+    if (auto* scrollWindow = dynamic_cast<KQScrollWindow*>(window))
+        scrollWindow->getScrollablePanel()->SetSizer(sizer, true);
+    else
+        window->SetSizer(sizer, true);
     if (dialogLike)
         window->Fit();
     else
@@ -170,6 +174,14 @@ KQPanel* PanelBuilder::beginToolbar(int proportion, int flags, const wxSize& siz
     addWindowToSizer(panel, Toolbar, proportion, flags, 0);
     pushWindow(panel, Toolbar);
     return panel;
+}
+
+KQScrollWindow* PanelBuilder::beginScrollWindow(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* window = new KQScrollWindow(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQScrollWindow");
+    addWindowToSizer(window, ScrollWindow, proportion, flags, 0);
+    pushWindow(window, ScrollWindow);
+    return window;
 }
 
 KQSplitter* PanelBuilder::beginSplitter(int proportion, int flags, const wxSize& size, int splitMode, int sashMode,

@@ -23,18 +23,26 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
+class wxBitmap;
 class wxFlexGridSizer;
+class wxImage;
 class wxSizer;
 class wxSizerItem;
 class wxWindow;
 
 namespace wxUtils {
 
+class KQButton;
+class KQCheckBox;
 class KQPanel;
 class KQProgressBar;
+class KQRadioBox;
+class KQScrollWindow;
+class KQSimpleTextCtrl;
 class KQSplitter;
 class KQStaticText;
 
@@ -91,6 +99,11 @@ public:
     KQPanel* beginToolbar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                           unsigned long style = 0);
     void endToolbar() { popWindow(); }
+    /// The widgets that follow go into the scroll window's scrolled panel,
+    /// whose sizer the outermost sizer becomes.
+    KQScrollWindow* beginScrollWindow(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                      unsigned long style = 0);
+    void endScrollWindow() { popWindow(); }
     /// A splitter split vertically (side by side) at a relative sash value.
     KQSplitter* beginVSplitter(int proportion, int flags, const wxSize& size, unsigned long style,
                                float relativeSash);
@@ -112,6 +125,52 @@ public:
     /// border when its style has bit 0x200000.
     KQPanel* addPanel(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                       unsigned long style = 0);
+
+    // Buttons and boxes (PanelBuilderButtons.cpp). An empty tool tip sets none.
+    KQButton* addButton(const wxString& label, const wxString& toolTip = wxString(), int proportion = 0,
+                        int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addButton(const wxBitmap& bitmap, const wxString& toolTip = wxString(), int proportion = 0,
+                        int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addButton(const wxImage& image, const wxString& toolTip = wxString(), int proportion = 0,
+                        int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// `addButton` 74 px wide.
+    KQButton* addFixedButton(const wxString& label, const wxString& toolTip = wxString(), int proportion = 0,
+                             int flags = 0, unsigned long style = 0);
+    /// Check buttons (style plus 0x80).
+    KQButton* addCheckButton(const wxBitmap& bitmap, const wxString& toolTip = wxString(), int proportion = 0,
+                             int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addCheckButton(const wxImage& image, const wxString& toolTip = wxString(), int proportion = 0,
+                             int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addCheckButton(const wxBitmap& bitmap, const wxBitmap& checkedBitmap,
+                             const wxString& toolTip = wxString(), int proportion = 0, int flags = 0,
+                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// An empty text field with the default validator.
+    KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                 unsigned long style = 0);
+    KQCheckBox* addCheckBox(const wxString& label, int proportion = 0, int flags = 0,
+                            const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQRadioBox* addRadioBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                            unsigned long style = 0);
+    /// Buttons with the standard ids (the style is not used).
+    KQButton* addOKButton(const wxString& label = "OK", int proportion = 0, int flags = 0,
+                          const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addCancelButton(const wxString& label = "Cancel", int proportion = 0, int flags = 0,
+                              const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addYesButton(const wxString& label = "Yes", int proportion = 0, int flags = 0,
+                           const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addYesToAllButton(const wxString& label = "Yes to All", int proportion = 0, int flags = 0,
+                                const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addNoButton(const wxString& label = "No", int proportion = 0, int flags = 0,
+                          const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addNoToAllButton(const wxString& label = "No to All", int proportion = 0, int flags = 0,
+                               const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    KQButton* addApplyButton(const wxString& label = "Apply", int proportion = 0, int flags = 0,
+                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// A right-aligned row (after a stretch spacer, in an expanding
+    /// horizontal sizer); the buttons go to the pointers that are not null.
+    void addOKCancelButtons(KQButton** ok = nullptr, KQButton** cancel = nullptr);
+    void addYesNoCancelButtons(KQButton** yes = nullptr, KQButton** no = nullptr, KQButton** cancel = nullptr);
+
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
 
@@ -127,6 +186,14 @@ protected:
     void addWindowToSizer(wxWindow* window, WindowKind kind, int proportion, int flags, long style);
     void pushWindow(wxWindow* window, WindowKind kind);
     void popWindow();
+    KQButton* placeButton(KQButton* button, const wxString& toolTip, int proportion, int flags);
+    KQButton* addStandardButton(int id, const wxString& label, int proportion, int flags, const wxSize& size);
+    struct RowButton {
+        const char* label;
+        int id;
+        KQButton** out;
+    };
+    void addButtonRow(std::initializer_list<RowButton> buttons);
     KQSplitter* beginSplitter(int proportion, int flags, const wxSize& size, int splitMode, int sashMode,
                               float sashValue);
 

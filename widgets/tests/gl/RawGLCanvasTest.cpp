@@ -2,12 +2,14 @@
 // set-up, the surface size, off-screen rendering into images, and the shared
 // context outliving the windows that draw with it. Each test saves what the
 // canvas drew as a PNG screenshot.
+// gtest comes before the GL headers, whose X11 macros (None, Success) would
+// break it.
+#include <gtest/gtest.h>
+
 #include "widgets/gl/RawGLCanvas.h"
 #include "widgets/gl/SharedGLContext.h"
 
 #include "widgets/tests/SettleUntil.h"
-
-#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/filename.h>

@@ -1,6 +1,7 @@
 // wxUtils::KQFileHistory2: order, limit, removal and persistence in the
 // configuration.
 
+#include "widgets/menus/KQMenu.h"
 #include "widgets/shell/KQFileHistory2.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace kq_file_history2_test {
+
+using wxUtils::KQFileHistory2;
+using wxUtils::KQMenu;
+using wxUtils::KQMenuItem;
 
 std::vector<wxString> entries(const wxUtils::KQFileHistory2& history)
 {
@@ -36,6 +41,28 @@ TEST(KQFileHistory2Test, KeepsNewestFirstWithinTheLimitAndAcrossRuns)
     wxUtils::KQFileHistory2 again(&config, "Recent", 3); // a later run reads what was stored
     EXPECT_EQ(entries(again), (std::vector<wxString>{"/d.kvx", "/c.kvx"}));
     EXPECT_EQ(config.Read("Recent/file1"), "/d.kvx");
+}
+
+TEST(KQFileHistory2Test, LibraryMenuShowsTheListInPlaceOfItsFirstEntry)
+{
+    wxMemoryConfig config;
+    KQFileHistory2 history(&config, "Recent", 2);
+    history.addToHistory("/a.kvx");
+    KQMenu menu;
+    menu.add(1, "&Open...");
+    history.setMenu(&menu);
+    menu.addSeparator();
+    menu.add(2, "E&xit");
+    history.addToHistory("/b.kvx");
+    history.addToHistory("/c.kvx"); // the oldest drops out
+    std::vector<wxString> labels;
+    for (const KQMenuItem* item : menu.getMenuItems())
+        labels.push_back(item->isSeparator() ? wxString("--") : item->getText());
+    EXPECT_EQ(labels, (std::vector<wxString>{"&Open...", "/c.kvx", "/b.kvx", "--", "E&xit"}));
+    EXPECT_EQ(menu.getItemByIndex(1)->getID(), KQFileHistory2::FirstCommandId);
+    history.removeMenu(&menu);
+    history.addToHistory("/d.kvx");
+    EXPECT_EQ(menu.getText(KQFileHistory2::FirstCommandId), "/c.kvx");
 }
 
 } // namespace kq_file_history2_test
