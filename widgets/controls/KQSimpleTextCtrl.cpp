@@ -391,10 +391,19 @@ int KQSimpleTextCtrl::positionToPixels(int position) const
 
 int KQSimpleTextCtrl::pixelsToPosition(int x) const
 {
-    for (int n = getTextLength(); n > m_firstVisible; --n)
-        if (widthOf(m_firstVisible, n) < x)
-            return n;
-    return 0;
+    // The last position whose text from the first visible character is
+    // narrower than x, or 0 when none is. The width grows with the position,
+    // so halving finds it with a logarithmic number of measures; trying every
+    // position from the end measured a long text once per character.
+    int low = m_firstVisible, high = getTextLength(); // low: none found yet
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (widthOf(m_firstVisible, middle) < x)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low > m_firstVisible ? low : 0;
 }
 
 wxSize KQSimpleTextCtrl::DoGetBestSize() const

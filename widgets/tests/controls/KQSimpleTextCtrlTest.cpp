@@ -49,6 +49,27 @@ protected:
     test::UserInput input;
 };
 
+// A click's position by halving agrees with trying every position from the
+// end, for every pixel across the text, from the start and scrolled.
+TEST_F(KQSimpleTextCtrlTest, ClickPositionAgreesWithAScanOfEveryPosition)
+{
+    const wxString text = "Wil1 mmm iii. AVAV wWw ,;: fi ffl 0123 -- " + wxString(L"\u00e9\u00e8 \u4e2d");
+    field->setText(text);
+    for (const int first : {0, 7}) {
+        field->setFirstVisiblePosition(first);
+        ASSERT_EQ(field->getFirstVisiblePosition(), first);
+        const auto scan = [&](int x) {
+            for (int n = field->getTextLength(); n > first; --n)
+                if (field->GetTextExtent(text.Mid(first, n - first)).x < x)
+                    return n;
+            return 0;
+        };
+        const int whole = field->GetTextExtent(text.Mid(first)).x;
+        for (int x = -3; x <= whole + 5; ++x)
+            ASSERT_EQ(field->pixelsToPosition(x), scan(x)) << "x " << x << ", first visible " << first;
+    }
+}
+
 TEST_F(KQSimpleTextCtrlTest, WordMovesAndSelectionsByKeys)
 {
     field->setText("abc def");
