@@ -88,6 +88,23 @@ public:
         ++s_sourceEpoch;
     }
 
+    /// True when a change of `attribute`'s value can change what a walk
+    /// follows: containers, connections' pointers, instance links, string
+    /// arrays and every other non-single value but the plain value arrays
+    /// (numbers, vectors, matrices, flags). A plain array is walked as one
+    /// leaf whatever it holds, and no relation is read from its elements,
+    /// so writing keys into an animation's arrays keeps the recordings: a
+    /// run that writes a key per frame and reads the animated values would
+    /// otherwise walk afresh on every read, through every key of its
+    /// composite curves.
+    static bool valueShapesWalks(const db::Attribute& attribute)
+    {
+        if (attribute.isSingleValue())
+            return attribute.isPointer();
+        return !attribute.isArray() || attribute.asComposite() || attribute.isPointerArray() ||
+               attribute.asStringArray();
+    }
+
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
     /// Replays of recordings of more steps than this fetch the attributes
