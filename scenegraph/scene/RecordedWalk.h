@@ -81,6 +81,9 @@ class RecordedWalk {
 public:
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
+    /// The current source epoch: it rises whenever an attribute known to
+    /// be a source is made dirty, and with the structure version.
+    static std::uint64_t sourceEpoch() { return s_sourceEpoch; }
     /// Marks every recording out of date. The source epoch rises too.
     static void noteStructureChange()
     {

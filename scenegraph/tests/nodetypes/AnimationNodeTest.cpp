@@ -9,7 +9,9 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
+#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/tests/nodetypes/AnimationCurveFixture.h"
 #include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -501,6 +504,85 @@ TEST_F(AnimationRotationTest, AChangedMemberOfARotationKeyEmptiesTheRotationCach
     key->m_w->setValue(half.w);
     expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 4), "evaluation after");
     expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 4), "output after");
+}
+
+/// Offered every attribute of a walk, accepts the dirty ones; with
+/// `passesCleanComposites` it lets the walk pass over large composites of
+/// clean sources, as the update walk does.
+class DirtyCollector : public AttributeVisitor {
+public:
+    explicit DirtyCollector(bool passesCleanComposites) : m_passes(passesCleanComposites) {}
+    bool refusesEveryCleanAttribute() const override { return m_passes; }
+    bool preVisit(db::Attribute* attribute) override
+    {
+        ++offers;
+        if (!attribute->hasFlag(AttributeDirty))
+            return false;
+        accepted.push_back(attribute);
+        return true;
+    }
+    using AttributeVisitor::preVisit;
+
+    std::vector<db::Attribute*> accepted;
+    std::size_t offers = 0;
+
+private:
+    bool m_passes;
+};
+
+// A walk up from the output of a curve of 100 rotation keys, for a visitor
+// that refuses every clean attribute, accepts exactly what the walk offering
+// every key member accepts: with every key clean, after a key member was
+// made dirty, and with a key member fed by a connection. Only with every
+// key clean are the keys passed over.
+TEST_F(AnimationRotationTest, WalksPassingOverCleanKeysAcceptWhatTheFullWalkAccepts)
+{
+    std::vector<float> times;
+    std::vector<KQP::Quat> rotations;
+    for (int i = 0; i < 100; ++i) {
+        times.push_back(static_cast<float>(i));
+        rotations.push_back(aboutZ(0.01f * static_cast<float>(i)));
+    }
+    AnimationNode* node = makeRotationCurve(times, rotations);
+    node->option<A::InputValue>()->setValue(50.5f);
+    auto* output = node->option<A::OutputValueQuat>();
+    QuaternionAttribute* key = node->option<A::KeyframeYArrayQuat>()->getElement(50);
+    AnimationNode* source = makeCurve({{0, 0}, {1, 1}});
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool keysPassedOver;
+    };
+    const Case cases[] = {
+        {"every key clean", [] {}, true},
+        {"a key member made dirty", [&] { DirtyVisitor::dirtyAttribute(key->m_z); }, false},
+        {"a key member fed by a connection",
+         [&] {
+             (void)(*output)();
+             test::connectByHand(*source->option<A::OutputValue>(), *key->m_w);
+             source->option<A::InputValue>()->setValue(0.25f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        (void)(*output)();
+        DirtyCollector before(true);
+        before.visitAffectingAttributes(output);
+        EXPECT_TRUE(before.accepted.empty()) << c.what << ": everything read is clean";
+        c.prepare();
+        DirtyCollector passing(true);
+        DirtyCollector full(false);
+        passing.visitAffectingAttributes(output);
+        full.visitAffectingAttributes(output);
+        EXPECT_EQ(passing.accepted, full.accepted) << c.what;
+        EXPECT_EQ(passing.offers < full.offers, c.keysPassedOver) << c.what;
+        if (!c.keysPassedOver) {
+            EXPECT_FALSE(full.accepted.empty()) << c.what << ": the walk finds the dirty key";
+        }
+        (void)(*output)();
+        expectRotation((*output)(), rotationAt(*node, 50.5f), c.what);
+    }
 }
 
 TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)
