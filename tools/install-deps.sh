@@ -15,7 +15,7 @@ packages=(
   # fuzzing (KALVORA_BUILD_FUZZERS): clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # libraries the system calls
-  libwxgtk3.2-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev
+  libwxgtk3.2-dev libgtk-3-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev
   libbullet-dev libexpat1-dev zlib1g-dev
   # OpenGL canvas and renderer: GL 3.3 core functions through libepoxy;
   # Mesa's EGL and software driver for drawing without a display (tests)

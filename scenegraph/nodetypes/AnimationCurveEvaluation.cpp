@@ -116,7 +116,7 @@ float valueWithinKeys(const KeyArrays& keys, const KeyTimeMap& map, float x)
     return i0 == i1 ? keys.y(i0) : segmentValue(keys, x, i0, i1);
 }
 
-void SegmentTable::build(const KeyArrays& keys, const KeyTimeMap& map)
+void SegmentTable::build(const KeyTimeMap& map)
 {
     m_times.clear();
     m_segments.clear();
@@ -124,7 +124,7 @@ void SegmentTable::build(const KeyArrays& keys, const KeyTimeMap& map)
     int previous = -1;
     for (const auto& [time, key] : map) {
         if (!m_times.empty())
-            m_segments.push_back(SegmentRule::between(keys, previous, key));
+            m_segments.push_back({.from = previous, .to = key, .generation = 0, .rule = {}});
         m_times.push_back(time);
         previous = key;
     }
@@ -133,10 +133,9 @@ void SegmentTable::build(const KeyArrays& keys, const KeyTimeMap& map)
     m_final = ranged ? m_times.back() : 0.0f;
 }
 
-std::size_t SegmentTable::findSegment(float x) const
+void SegmentTable::findSegment(float x)
 {
     m_last = static_cast<std::size_t>(std::lower_bound(m_times.begin(), m_times.end(), x) - m_times.begin()) - 1;
-    return m_last;
 }
 
 namespace {

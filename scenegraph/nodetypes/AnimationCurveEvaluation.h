@@ -14,6 +14,7 @@
 #include "platform/kqutils/Point2D.h"
 #include "scenegraph/attributes/AnimationTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
@@ -139,38 +140,60 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
               float& out);
 
 /// The keyed range made ready for evaluating many times in a row: the
-/// distinct key times in order, every segment's rule worked out once, and
-/// the segment last evaluated, where a playback's next time most often
-/// falls. Built from the arrays and map whose values it then answers;
-/// rebuilt when either changes.
+/// distinct key times in order with the two keys of every segment, each
+/// segment's rule worked out when first needed, and the segment last
+/// evaluated, where a playback's next time most often falls. The times are
+/// built from the key time map and rebuilt when it changes; a change of the
+/// keys' values, handles or interpolations only marks every rule out of
+/// date (one count), so that a curve whose keys are written one per frame
+/// while it is evaluated (a simulation run recording into prepared keys)
+/// works out one or two rules per frame instead of the whole table.
 class SegmentTable {
 public:
-    void build(const KeyArrays& keys, const KeyTimeMap& map);
+    /// Takes the times and segments of `map`; every rule out of date.
+    void build(const KeyTimeMap& map);
+    /// The keys' values, handles or interpolations changed.
+    void forgetRules() { ++m_generation; }
     /// True when `x` lies strictly between the first and the last key time
     /// (never with fewer than two key times, never for a NaN).
     bool inside(float x) const { return m_first < x && x < m_final; }
-    /// valueWithinKeys(keys, map, x) of the arrays and map it was built
-    /// from, for an `x` inside.
-    float valueInside(float x) const
+    /// valueWithinKeys(keys, map, x) of the map it was built from and the
+    /// keys as they are now, for an `x` inside. `keysNow()` gives the keys;
+    /// it is called only when the segment's rule is out of date.
+    template <typename KeysNow>
+    float valueInside(float x, KeysNow&& keysNow)
     {
-        const SegmentRule* segment = &m_segments[m_last];
-        if (!(segment->x0 < x && x <= segment->x1))
-            segment = &m_segments[findSegment(x)];
-        return segment->value(x);
+        if (!(m_times[m_last] < x && x <= m_times[m_last + 1]))
+            findSegment(x);
+        Segment& segment = m_segments[m_last];
+        if (segment.generation != m_generation) {
+            segment.rule = SegmentRule::between(keysNow(), segment.from, segment.to);
+            segment.generation = m_generation;
+        }
+        return segment.rule.value(x);
     }
 
 private:
+    struct Segment {
+        int from = 0, to = 0;
+        /// The generation the rule was worked out at.
+        std::uint64_t generation = 0;
+        SegmentRule rule;
+    };
+
     /// The segment whose end is the first time not below `x` (as
     /// curve::findSegment finds it), remembered for the next evaluation.
-    std::size_t findSegment(float x) const;
+    void findSegment(float x);
 
     std::vector<float> m_times;
     /// Segment k runs from m_times[k] to m_times[k + 1].
-    std::vector<SegmentRule> m_segments;
+    std::vector<Segment> m_segments;
     /// The first and last key times; both 0 (nothing inside) with fewer
     /// than two.
     float m_first = 0.0f, m_final = 0.0f;
-    mutable std::size_t m_last = 0;
+    std::size_t m_last = 0;
+    /// Rises with every forgetRules; rules of another generation are out of date.
+    std::uint64_t m_generation = 1;
 };
 
 /// Smallest and largest curve value over the keys, each segment taken as a

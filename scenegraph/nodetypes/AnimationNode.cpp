@@ -114,20 +114,12 @@ curve::KeyArrays AnimationNode::keyArrays()
 
 curve::KeyArrays AnimationNode::refreshedKeyArrays()
 {
-    if (m_keysStale) {
-        m_keys.times = option<KeyframeXArray>()->getValue();
-        m_keys.values = option<KeyframeYArray>()->getValue();
-        m_keys.inX = option<KeyframeInTangentX>()->getValue();
-        m_keys.inY = option<KeyframeInTangentY>()->getValue();
-        m_keys.outX = option<KeyframeOutTangentX>()->getValue();
-        m_keys.outY = option<KeyframeOutTangentY>()->getValue();
-        m_keys.interpolation = option<KeyframeInterpolationArray>()->getValue();
-        m_keys.preInfinity = (*option<PreInfinity>())();
-        m_keys.postInfinity = (*option<PostInfinity>())();
-        m_keysStale = false;
-        m_segmentsStale = true;
-    }
-    return {m_keys.times, m_keys.values, m_keys.inX, m_keys.inY, m_keys.outX, m_keys.outY, m_keys.interpolation};
+    // Views of the arrays as they are now: taken afresh for every use, so
+    // that no view outlives a write (nothing copies the keys).
+    return {option<KeyframeXArray>()->getValue(),           option<KeyframeYArray>()->getValue(),
+            option<KeyframeInTangentX>()->getValue(),       option<KeyframeInTangentY>()->getValue(),
+            option<KeyframeOutTangentX>()->getValue(),      option<KeyframeOutTangentY>()->getValue(),
+            option<KeyframeInterpolationArray>()->getValue()};
 }
 
 const curve::KeyTimeMap& AnimationNode::keyTimeMap(const curve::KeyArrays& keys)
@@ -188,7 +180,7 @@ inline bool AnimationNode::floatInputsStale() const
 inline float AnimationNode::floatValue(float input)
 {
     if (!m_segmentsStale && m_segments.inside(input))
-        return m_segments.valueInside(input);
+        return m_segments.valueInside(input, [this] { return refreshedKeyArrays(); });
     return evaluateFloat(input);
 }
 
@@ -210,13 +202,13 @@ float AnimationNode::evaluateFloat(float input)
     if (keys.times.empty() || map.empty())
         return 0.0f;
     if (m_segmentsStale) {
-        m_segments.build(keys, map);
+        m_segments.build(map);
         m_segmentsStale = false;
     }
     if (m_segments.inside(input))
-        return m_segments.valueInside(input);
+        return m_segments.valueInside(input, [&keys] { return keys; });
     float out = 0.0f;
-    if (curve::evaluate(keys, map, m_keys.preInfinity, m_keys.postInfinity, input, out))
+    if (curve::evaluate(keys, map, (*option<PreInfinity>())(), (*option<PostInfinity>())(), input, out))
         m_valueCache.insert(input, out);
     return out;
 }
@@ -364,12 +356,12 @@ void AnimationNode::onAttributeValueChanged(db::Attribute* attribute)
                            member == option<PostInfinity>();
     if (floatKeys) {
         m_valueCache.clear();
-        m_keysStale = m_segmentsStale = true;
+        m_segments.forgetRules();
     }
     if (keyTimes || member == option<KeyframeYArrayQuat>())
         m_rotationCache.clear();
     if (keyTimes)
-        m_keyTimesStale = m_keyOrderStale = true;
+        m_keyTimesStale = m_keyOrderStale = m_segmentsStale = true;
 }
 
 bool AnimationNode::isRotationOutput(const db::Attribute* attribute) const

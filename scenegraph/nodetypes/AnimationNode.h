@@ -209,9 +209,8 @@ private:
     /// floatValue the general way: the derived data brought up to date,
     /// the infinities through the cache.
     float evaluateFloat(float input);
-    /// The float keys as they are now, from a copy taken after they last
-    /// changed (reading the attributes on every evaluation would cost more
-    /// than the evaluation).
+    /// Views of the float keys as they are now, their inputs brought up to
+    /// date first. Valid until the next write of a key array.
     curve::KeyArrays keyArrays();
     /// keyArrays() once the curve's inputs are known to be up to date.
     curve::KeyArrays refreshedKeyArrays();
@@ -234,18 +233,12 @@ private:
                db::EnumArrayAttribute*>
         m_attributes{};
 
-    /// The float keys and the two infinity modes, copied when stale.
-    struct KeyCopy {
-        std::vector<float> times, values, inX, inY, outX, outY;
-        std::vector<int> interpolation;
-        int preInfinity = 0, postInfinity = 0;
-    };
-    KeyCopy m_keys;
-    bool m_keysStale = true;
     curve::KeyTimeMap m_keyTimes;
     bool m_keyTimesStale = true;
+    /// Its times and segments follow the key time map: rebuilt when the key
+    /// times change. Its rules are forgotten when any other key array or an
+    /// infinity mode changes.
     curve::SegmentTable m_segments;
-    /// Set with m_keysStale; cleared once the table is built from fresh keys.
     bool m_segmentsStale = true;
     std::vector<int> m_keyOrder;
     bool m_keyOrderStale = true;

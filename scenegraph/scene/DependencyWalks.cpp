@@ -13,6 +13,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/WalkedMembers.h"
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace sg {
@@ -119,6 +121,76 @@ private:
 
 StackPool g_stacks;
 
+/// True when updating `attribute` could do nothing but clear a dirty mark
+/// it does not have: clean, no input, nothing affecting it, no hierarchy
+/// link feeding it. Fills the record's relation caches, as its walk would,
+/// so that a dirty walk reaching it later raises the source epoch.
+bool isCleanSource(db::Attribute& attribute)
+{
+    if (attribute.hasFlag(AttributeDirty))
+        return false;
+    const AssignedUserdata& record = AssignedUserdata::of(attribute);
+    (void)record.getInput();
+    (void)record.getAffecting();
+    (void)record.getHierarchyLink();
+    return record.isKnownSource();
+}
+
+/// The walk's one fast path: the large composites whose leaves were all
+/// found to be clean sources at the current source epoch. A visitor that
+/// refuses every clean attribute would refuse each of those leaves, one
+/// by one; the walk passes over the composite instead. It matters for the
+/// key arrays of animation curves: a read of a value computed from a long
+/// chain of curves whose walk is too large to record walks afresh through
+/// every key of every curve above it, four leaves for each quaternion key.
+/// A source made dirty, and any structure change, raises the source epoch
+/// (RecordedWalk.h), which empties the set.
+class CleanSourceComposites {
+public:
+    /// Composites with fewer members are walked member by member: looking
+    /// one up would cost more than refusing its leaves.
+    static constexpr std::size_t MinimumMembers = 64;
+
+    /// True when every leaf the walk would offer below `composite` (the
+    /// members' own offers and their members') is a clean source.
+    bool holds(db::CompositeAttribute& composite)
+    {
+        const std::uint64_t epoch = RecordedWalk::sourceEpoch();
+        if (epoch != m_epoch) {
+            m_known.clear();
+            m_epoch = epoch;
+        }
+        if (m_known.contains(&composite))
+            return true;
+        if (!leavesAreCleanSources(composite))
+            return false;
+        m_known.insert(&composite);
+        return true;
+    }
+
+private:
+    /// Mirrors what DependencyWalk::advanceMembers offers.
+    static bool leavesAreCleanSources(db::CompositeAttribute& composite)
+    {
+        for (unsigned i = 0; i < composite.size(); ++i) {
+            db::Attribute* member = composite.getAttribute(i);
+            if (!member || outsideGraph(*member))
+                continue;
+            db::CompositeAttribute* inner = member->asComposite();
+            if (!member->isComposite() && !isCleanSource(*member))
+                return false;
+            if (inner && !holdsPointers(*member) && !leavesAreCleanSources(*inner))
+                return false;
+        }
+        return true;
+    }
+
+    std::unordered_set<const db::CompositeAttribute*> m_known;
+    std::uint64_t m_epoch = 0;
+};
+
+CleanSourceComposites g_cleanSourceComposites;
+
 /// A dependency walk with an explicit stack. Relation lists are read afresh
 /// from the attribute's record at each step, never held: a visit may clear
 /// and refill the record a list lives in.
@@ -129,7 +201,8 @@ public:
           m_firstStep(kind == WalkKind::Dependants  ? Step::Outputs
                       : kind == WalkKind::Affecting ? Step::InputOrAffecting
                                                     : Step::Input),
-          m_stack(g_stacks.acquire())
+          m_stack(g_stacks.acquire()),
+          m_refusesClean(visitor.refusesEveryCleanAttribute())
     {
     }
     ~DependencyWalk() { g_stacks.release(); }
@@ -190,6 +263,12 @@ private:
         db::Attribute* parent = m_stack[top].attribute;
         db::CompositeAttribute* composite = parent->asComposite();
         if (!composite || holdsPointers(*parent)) {
+            m_stack.pop_back();
+            return;
+        }
+        if (m_stack[top].index == 0 && m_refusesClean &&
+            composite->size() >= CleanSourceComposites::MinimumMembers &&
+            g_cleanSourceComposites.holds(*composite)) {
             m_stack.pop_back();
             return;
         }
@@ -378,6 +457,8 @@ private:
     /// The first step of every attribute entered, by the kind of walk.
     Step m_firstStep;
     std::vector<Frame>& m_stack;
+    /// The visitor refuses every clean attribute (CleanSourceComposites).
+    bool m_refusesClean;
 };
 
 } // namespace

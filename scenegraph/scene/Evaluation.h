@@ -135,6 +135,8 @@ public:
     inline void finish(db::Attribute* attribute, StepFacts facts);
     /// Accepting only marks the attribute updating.
     static constexpr bool acceptsQuietly = true;
+    /// A clean attribute is refused and left as it is.
+    bool refusesEveryCleanAttribute() const override { return true; }
 
 private:
     UpdateVisitor() = default;

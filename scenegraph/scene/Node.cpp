@@ -176,11 +176,11 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
 {
     if (!attribute)
         return;
-    // Containers, connections' pointers, instance links and arrays shape
-    // the walks; single values do not. The kinds of plain values answer
-    // without asking the attribute.
+    // Containers, connections' pointers and instance links shape the walks;
+    // single values and plain value arrays do not. The kinds of plain
+    // values answer without asking the attribute.
     if (!holdsPlainValue(*attribute)) {
-        if (!attribute->isSingleValue() || attribute->isPointer())
+        if (RecordedWalk::valueShapesWalks(*attribute))
             RecordedWalk::noteStructureChange();
         if (attribute == m_children || attribute == m_instanceChildren || attribute == m_instanceParents)
             if (Scene* scene = getScene())

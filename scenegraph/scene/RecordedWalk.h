@@ -81,11 +81,31 @@ class RecordedWalk {
 public:
     /// The current structure version.
     static std::uint64_t structureVersion() { return s_structureVersion; }
+    /// The current source epoch: it rises whenever an attribute known to
+    /// be a source is made dirty, and with the structure version.
+    static std::uint64_t sourceEpoch() { return s_sourceEpoch; }
     /// Marks every recording out of date. The source epoch rises too.
     static void noteStructureChange()
     {
         ++s_structureVersion;
         ++s_sourceEpoch;
+    }
+
+    /// True when a change of `attribute`'s value can change what a walk
+    /// follows: containers, connections' pointers, instance links, string
+    /// arrays and every other non-single value but the plain value arrays
+    /// (numbers, vectors, matrices, flags). A plain array is walked as one
+    /// leaf whatever it holds, and no relation is read from its elements,
+    /// so writing keys into an animation's arrays keeps the recordings: a
+    /// run that writes a key per frame and reads the animated values would
+    /// otherwise walk afresh on every read, through every key of its
+    /// composite curves.
+    static bool valueShapesWalks(const db::Attribute& attribute)
+    {
+        if (attribute.isSingleValue())
+            return attribute.isPointer();
+        return !attribute.isArray() || attribute.asComposite() || attribute.isPointerArray() ||
+               attribute.asStringArray();
     }
 
     /// True when the recording can replay at the current version.

@@ -182,7 +182,7 @@ void Scene::preAttributeRemovedImmediate(db::Attribute* attribute)
 void Scene::onAttributeValueChangedImmediate(db::Attribute* attribute)
 {
     db::Database::onAttributeValueChangedImmediate(attribute);
-    if (attribute && (!attribute->isSingleValue() || attribute->isPointer()))
+    if (attribute && RecordedWalk::valueShapesWalks(*attribute))
         RecordedWalk::noteStructureChange();
     if (!attribute || !attribute->isNodeContainer())
         return;

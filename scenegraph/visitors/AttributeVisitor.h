@@ -47,6 +47,11 @@ public:
     /// refusal has no effect, lets a replay of a dependant walk park the
     /// leaves it refuses (RecordedDependantWalk.h).
     static constexpr bool parksRefusedLeaves = false;
+    /// True for a visitor whose preVisit refuses every clean attribute
+    /// (AttributeDirty off) and does nothing else for it: a fresh walk may
+    /// then pass over a large composite whose leaves are all clean sources
+    /// without offering them one by one (DependencyWalks.cpp).
+    virtual bool refusesEveryCleanAttribute() const { return false; }
 
     /// For each member of a composite `parent`, in index order: pre-visit,
     /// and when that answers true the same walk below the member, then its

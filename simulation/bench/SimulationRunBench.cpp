@@ -1,13 +1,13 @@
 // A whole simulation run of a character whose physics chain has 60 joints,
 // each with one body and one constraint (236 controllers), on the recording
-// engine with "PlayDuringSimulation" off, over 181 and 1,000 frames,
-// beside a plain reference in the same binary: preparing the same keys and
-// writing them straight through SetTranslationKeyframe and
+// engine with "PlayDuringSimulation" off, over 181, 1,000 and 10,000
+// frames, beside a plain reference in the same binary: preparing the same
+// keys and writing them straight through SetTranslationKeyframe and
 // SetRotationKeyframe. Counters: the frames, and milliseconds per frame for
-// the capture, the controllers' reads and the rest of the loop. The
-// controllers' reads per frame grow with the frames the run has already
-// written (about 7 ms at 181 frames, 146 ms at 1,000 on this machine), so a
-// run of 10,000 frames takes hours and is not listed.
+// the capture, the controllers' reads and the rest of the loop. The cost per
+// frame does not grow with the frames: writing a key neither ends the scene
+// graph's recorded walks nor rebuilds a curve's segments, and a walk too
+// large to record passes over the clean keys of the curves above it.
 
 #include "core/animation/XAnimation.h"
 #include "core/bench/BenchApplication.h"
@@ -124,7 +124,7 @@ void simulationRun(benchmark::State& state, bool ours)
 void BM_SimulationRun(benchmark::State& state) { simulationRun(state, true); }
 void BM_SimulationRunReferenceKeys(benchmark::State& state) { simulationRun(state, false); }
 
-BENCHMARK(BM_SimulationRun)->Arg(181)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SimulationRunReferenceKeys)->Arg(181)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SimulationRun)->Arg(181)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SimulationRunReferenceKeys)->Arg(181)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "widgets/utils/PathUtils.h"
 
+#include "widgets/utils/DirectoryTraversal.h"
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <dlfcn.h>
-#include <fnmatch.h>
-#include <ftw.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,48 +167,25 @@ wxString makeAbsolute(const wxString& path, const wxString& base)
     return name.GetFullPath();
 }
 
-namespace {
-
-/// nftw takes plain function pointers: the walk's state is per thread.
-thread_local KQutils::Vector<wxString>* t_enumerated = nullptr;
-thread_local const char* t_fileSpec = nullptr;
-thread_local int t_rootLevel = 0;
-
-int removeEntry(const char* path, const struct stat*, int, FTW* walk)
-{
-    if (walk->level > t_rootLevel)
-        ::remove(path); // files, links and (emptied, since deepest first) folders
-    return 0;
-}
-
-int enumerateEntry(const char* path, const struct stat*, int type, FTW* walk)
-{
-    const char* name = path + walk->base;
-    if (walk->level > 0 && name[0] == '.')
-        return type == FTW_D ? FTW_SKIP_SUBTREE : FTW_CONTINUE;
-    if (type == FTW_F && fnmatch(t_fileSpec, name, 0) == 0)
-        t_enumerated->push_back(wxString::FromUTF8(path));
-    return FTW_CONTINUE;
-}
-
-} // namespace
-
 void RecursiveRemoveDirectory(const wxString& dir, bool removeDir)
 {
     const wxString path = withSlashes(dir);
     if (!wxDirExists(path))
         return;
-    t_rootLevel = removeDir ? -1 : 0;
-    nftw(path.utf8_str(), removeEntry, 32, FTW_DEPTH | FTW_PHYS);
+    DirectoryDeletionTraverser deletion;
+    traverseWithoutLinks(path, deletion, wxString(), wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    // Each folder was offered before its contents: remove the emptied ones
+    // now, deepest first, so that nothing but what could not be deleted
+    // stays behind.
+    deletion.removeEmptiedFolders();
+    if (removeDir)
+        ::rmdir(path.utf8_str());
 }
 
 void EnumerateFilesRecursively(const wxString& dir, const wxString& fileSpec, KQutils::Vector<wxString>& files)
 {
-    const std::string spec = fileSpec.empty() ? std::string("*") : fileSpec.utf8_string();
-    t_enumerated = &files;
-    t_fileSpec = spec.c_str();
-    nftw(withSlashes(dir).utf8_str(), enumerateEntry, 32, FTW_PHYS | FTW_ACTIONRETVAL);
-    t_enumerated = nullptr;
+    FileEnumerator enumerator(files);
+    traverseWithoutLinks(withSlashes(dir), enumerator, fileSpec, wxDIR_FILES | wxDIR_DIRS);
 }
 
 void MakeFileReadOnly(const wxString& path, bool writable)

@@ -12,8 +12,11 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace wxUtils {
 
@@ -158,6 +161,29 @@ bool getFileInfo(const wxString& path, wxIcon* icon, wxString* typeName)
     if (icon && type->GetIcon(&location) && location.IsOk())
         icon->LoadFile(location.GetFileName(), wxBITMAP_TYPE_ANY);
     return true;
+}
+
+void yieldForSpecificMessage(int messageId)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return;
+    // The queue can only be read from its head: take every event off it,
+    // dispatch those of the kind, and queue the others again in the order
+    // they were taken.
+    std::vector<GdkEvent*> others;
+    while (GdkEvent* event = gdk_display_get_event(display)) {
+        if (static_cast<int>(event->type) == messageId) {
+            gtk_main_do_event(event);
+            gdk_event_free(event);
+        } else {
+            others.push_back(event);
+        }
+    }
+    for (GdkEvent* event : others) {
+        gdk_display_put_event(display, event); // queues a copy
+        gdk_event_free(event);
+    }
 }
 
 } // namespace wxUtils

@@ -60,6 +60,13 @@ void layoutParentsRecursively(wxWindow* window);
 /// spacers are skipped.
 void getWindowsInSizerRecursively(wxSizer* sizer, KQutils::Vector<wxWindow*>& windows);
 
+/// Dispatches every waiting toolkit event of the kind `messageId` (a
+/// GdkEventType here) until none is left, events its dispatch queues
+/// included; every other waiting event stays queued, in its order. (The
+/// toolkit's queue holds no quit message: ending the main loop is no
+/// event here.)
+void yieldForSpecificMessage(int messageId);
+
 /// True while the key (a wxKeyCode) is down.
 bool AsyncIsKeyPressed(int key);
 /// Moves the mouse pointer to the screen position (through a top-level

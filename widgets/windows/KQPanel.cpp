@@ -1,5 +1,7 @@
 #include "widgets/windows/KQPanel.h"
 
+#include <wx/dcclient.h>
+
 namespace wxUtils {
 
 wxDEFINE_EVENT(wxUTILS_EVT_BEST_SIZE_CHANGING, wxCommandEvent);
@@ -9,7 +11,10 @@ wxIMPLEMENT_ABSTRACT_CLASS(KQPanel, KQWindow);
 KQPanel::KQPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
                  const wxString& name)
 {
-    Create(parent, id, pos, size, kqStyle, name);
+    // Only this form clears itself when painted: a panel made in two steps
+    // is painted by whoever creates it that way.
+    if (Create(parent, id, pos, size, kqStyle, name))
+        Bind(wxEVT_PAINT, &KQPanel::OnPaint, this);
 }
 
 bool KQPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -47,6 +52,13 @@ void KQPanel::OnSize(wxSizeEvent& event)
     if (GetAutoLayout())
         Layout();
     event.Skip();
+}
+
+void KQPanel::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
 }
 
 void KQPanel::OnBestSizeChanged(wxCommandEvent& event)

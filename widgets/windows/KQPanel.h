@@ -19,6 +19,8 @@ wxDECLARE_EVENT(wxUTILS_EVT_BEST_SIZE_CHANGING, wxCommandEvent);
 class KQPanel : public wxNavigationEnabled<KQWindow> {
 public:
     KQPanel() = default;
+    /// Create, and a paint handler that clears the panel with its
+    /// background colour (the two-step form has none).
     KQPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
             const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQPanel");
 
@@ -35,6 +37,7 @@ public:
 private:
     void applyBackgroundRule();
     void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
     void OnBestSizeChanged(wxCommandEvent& event);
 
     wxDECLARE_ABSTRACT_CLASS(KQPanel);

@@ -9,6 +9,10 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/tests/nodetypes/AnimationCurveFixture.h"
 #include "scenegraph/tests/nodetypes/OptionGoldenTable.h"
 #include "scenegraph/visitors/SceneVisitor.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -201,6 +206,90 @@ TEST_F(AnimationNodeTest, ForwardBackwardAndJumpingEvaluationsMatchTheGeneralRul
         ASSERT_TRUE(curve::evaluate(arrays, map, Constant, Constant, t, expected));
         EXPECT_EQ(valueAt(*node, t), expected) << "at " << t;
     }
+}
+
+// A run writes one key per frame into prepared keys and reads the curve in
+// between: each write (values, handles, interpolations; the times stay) must
+// show in the next evaluation exactly as the general rule gives it, in the
+// segments already evaluated and in those not yet.
+TEST_F(AnimationNodeTest, KeysWrittenBetweenEvaluationsAgreeWithTheGeneralRule)
+{
+    std::vector<CurveKey> keys;
+    for (int i = 0; i < 12; ++i)
+        keys.push_back({float(i), float(i % 3), i % 2 ? KI::Spline : KI::Linear, -0.3f, 0.5f, 0.3f, -0.5f});
+    AnimationNode* node = makeCurve(keys, Constant, Constant);
+    const auto expectGeneralRule = [&](const char* after) {
+        const curve::KeyArrays arrays{
+            node->option<A::KeyframeXArray>()->getValue(),      node->option<A::KeyframeYArray>()->getValue(),
+            node->option<A::KeyframeInTangentX>()->getValue(),  node->option<A::KeyframeInTangentY>()->getValue(),
+            node->option<A::KeyframeOutTangentX>()->getValue(), node->option<A::KeyframeOutTangentY>()->getValue(),
+            node->option<A::KeyframeInterpolationArray>()->getValue()};
+        curve::KeyTimeMap map;
+        curve::buildKeyTimeMap(arrays, map);
+        for (int i = 1; i < 110; ++i) {
+            const float t = 0.1f * float(i) + 0.003f;
+            float expected = 0.0f;
+            ASSERT_TRUE(curve::evaluate(arrays, map, Constant, Constant, t, expected));
+            ASSERT_EQ(valueAt(*node, t), expected) << "at " << t << " after " << after;
+        }
+    };
+    expectGeneralRule("nothing");
+    struct Write {
+        const char* what;
+        std::function<void(AnimationNode&)> apply;
+    };
+    const Write writes[] = {
+        {"a value at the start", [](A& n) { n.option<A::KeyframeYArray>()->setElement(4.0f, 0); }},
+        {"a value in the middle", [](A& n) { n.option<A::KeyframeYArray>()->setElement(-2.0f, 6); }},
+        {"the last value", [](A& n) { n.option<A::KeyframeYArray>()->setElement(9.0f, 11); }},
+        {"an out-handle", [](A& n) { n.option<A::KeyframeOutTangentY>()->setElement(3.0f, 5); }},
+        {"an in-handle", [](A& n) { n.option<A::KeyframeInTangentY>()->setElement(-3.0f, 8); }},
+        {"an interpolation", [](A& n) { n.option<A::KeyframeInterpolationArray>()->setElement(int(KI::Constant), 3); }},
+        {"a key time", [](A& n) { n.option<A::KeyframeXArray>()->setElement(6.5f, 6); }},
+        {"a value after the time moved", [](A& n) { n.option<A::KeyframeYArray>()->setElement(1.5f, 7); }},
+    };
+    for (const Write& write : writes) {
+        write.apply(*node);
+        expectGeneralRule(write.what);
+    }
+}
+
+// Writing keys into a curve's plain arrays keeps the recorded walks: a run
+// writes a key a frame and reads the curve in between, and would otherwise
+// walk afresh, through every rotation key, on every read. The reads still
+// follow each write. Resizing the array of rotation keys (a composite,
+// whose members the walks visit) ends the recordings.
+TEST_F(AnimationNodeTest, WritingKeyValuesKeepsTheRecordedWalksAndReadsFollowThem)
+{
+    AnimationNode* node = makeCurve({{0, 0}, {1, 1}, {2, 2}}, Constant, Constant);
+    auto& input = *node->option<A::InputValue>();
+    auto& output = *node->option<A::OutputValue>();
+    for (const float time : {1.5f, 1.25f, 1.5f})
+        input.setValue(time), (void)output();
+    const RecordedAffectingWalk& walk = AssignedUserdata::of(output).getRecordedWalk<RecordedAffectingWalk>();
+    ASSERT_TRUE(walk.isCurrent()) << "read twice at one version: recorded";
+    const std::uint64_t version = RecordedWalk::structureVersion();
+
+    struct Write {
+        const char* what;
+        std::function<void(AnimationNode&)> apply;
+        float expected; ///< at 1.5
+    };
+    const Write writes[] = {
+        {"the end key's value", [](A& n) { n.option<A::KeyframeYArray>()->setElement(5.0f, 2); }, 3.0f},
+        {"the start key's interpolation",
+         [](A& n) { n.option<A::KeyframeInterpolationArray>()->setElement(int(KI::Constant), 1); }, 1.0f},
+    };
+    for (const Write& write : writes) {
+        write.apply(*node);
+        EXPECT_EQ(RecordedWalk::structureVersion(), version) << write.what;
+        EXPECT_TRUE(walk.isCurrent()) << write.what;
+        EXPECT_FLOAT_EQ(output(), write.expected) << write.what;
+    }
+
+    node->option<A::KeyframeYArrayQuat>()->resize(2);
+    EXPECT_GT(RecordedWalk::structureVersion(), version);
+    EXPECT_FALSE(walk.isCurrent());
 }
 
 // At the first key every pre-infinity gives the key; a single key holds its
@@ -415,6 +504,85 @@ TEST_F(AnimationRotationTest, AChangedMemberOfARotationKeyEmptiesTheRotationCach
     key->m_w->setValue(half.w);
     expectRotation(rotationAt(*node, 0.5f), aboutZ(quarter / 4), "evaluation after");
     expectRotation((*node->option<A::OutputValueQuat>())(), aboutZ(quarter / 4), "output after");
+}
+
+/// Offered every attribute of a walk, accepts the dirty ones; with
+/// `passesCleanComposites` it lets the walk pass over large composites of
+/// clean sources, as the update walk does.
+class DirtyCollector : public AttributeVisitor {
+public:
+    explicit DirtyCollector(bool passesCleanComposites) : m_passes(passesCleanComposites) {}
+    bool refusesEveryCleanAttribute() const override { return m_passes; }
+    bool preVisit(db::Attribute* attribute) override
+    {
+        ++offers;
+        if (!attribute->hasFlag(AttributeDirty))
+            return false;
+        accepted.push_back(attribute);
+        return true;
+    }
+    using AttributeVisitor::preVisit;
+
+    std::vector<db::Attribute*> accepted;
+    std::size_t offers = 0;
+
+private:
+    bool m_passes;
+};
+
+// A walk up from the output of a curve of 100 rotation keys, for a visitor
+// that refuses every clean attribute, accepts exactly what the walk offering
+// every key member accepts: with every key clean, after a key member was
+// made dirty, and with a key member fed by a connection. Only with every
+// key clean are the keys passed over.
+TEST_F(AnimationRotationTest, WalksPassingOverCleanKeysAcceptWhatTheFullWalkAccepts)
+{
+    std::vector<float> times;
+    std::vector<KQP::Quat> rotations;
+    for (int i = 0; i < 100; ++i) {
+        times.push_back(static_cast<float>(i));
+        rotations.push_back(aboutZ(0.01f * static_cast<float>(i)));
+    }
+    AnimationNode* node = makeRotationCurve(times, rotations);
+    node->option<A::InputValue>()->setValue(50.5f);
+    auto* output = node->option<A::OutputValueQuat>();
+    QuaternionAttribute* key = node->option<A::KeyframeYArrayQuat>()->getElement(50);
+    AnimationNode* source = makeCurve({{0, 0}, {1, 1}});
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool keysPassedOver;
+    };
+    const Case cases[] = {
+        {"every key clean", [] {}, true},
+        {"a key member made dirty", [&] { DirtyVisitor::dirtyAttribute(key->m_z); }, false},
+        {"a key member fed by a connection",
+         [&] {
+             (void)(*output)();
+             test::connectByHand(*source->option<A::OutputValue>(), *key->m_w);
+             source->option<A::InputValue>()->setValue(0.25f);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        (void)(*output)();
+        DirtyCollector before(true);
+        before.visitAffectingAttributes(output);
+        EXPECT_TRUE(before.accepted.empty()) << c.what << ": everything read is clean";
+        c.prepare();
+        DirtyCollector passing(true);
+        DirtyCollector full(false);
+        passing.visitAffectingAttributes(output);
+        full.visitAffectingAttributes(output);
+        EXPECT_EQ(passing.accepted, full.accepted) << c.what;
+        EXPECT_EQ(passing.offers < full.offers, c.keysPassedOver) << c.what;
+        if (!c.keysPassedOver) {
+            EXPECT_FALSE(full.accepted.empty()) << c.what << ": the walk finds the dirty key";
+        }
+        (void)(*output)();
+        expectRotation((*output)(), rotationAt(*node, 50.5f), c.what);
+    }
 }
 
 TEST_F(AnimationNodeTest, ConnectedKeysRefreshTheCurve)

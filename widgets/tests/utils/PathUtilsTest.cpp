@@ -2,6 +2,8 @@
 
 #include "widgets/utils/PathUtils.h"
 
+#include "widgets/utils/DirectoryTraversal.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/list.h>
@@ -160,6 +162,52 @@ TEST_F(PathUtilsFolderTest, RecursiveRemovalDeletesDepthFirstAndNeverFollowsLink
 
     wxUtils::RecursiveRemoveDirectory(path("tree"), true);
     EXPECT_FALSE(fs::exists(m_root / "tree"));
+}
+
+/// Stops the walk at the first file it is offered.
+class StopAtFirstFile : public wxDirTraverser {
+public:
+    wxDirTraverseResult OnFile(const wxString&) override
+    {
+        ++files;
+        return wxDIR_STOP;
+    }
+    wxDirTraverseResult OnDir(const wxString&) override { return wxDIR_CONTINUE; }
+    int files = 0;
+};
+
+TEST_F(PathUtilsFolderTest, TraversersOfferLinksAsFilesAndNeverEnterThem)
+{
+    fs::create_directories(m_root / "tree" / "Keep.SVN");
+    std::ofstream(m_root / "tree" / "Keep.SVN" / "f.txt") << "x";
+    const int all = wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN;
+
+    KQutils::Vector<wxString> files;
+    wxUtils::FileEnumerator enumerator(files);
+    EXPECT_TRUE(wxUtils::traverseWithoutLinks(path("tree"), enumerator, "", all));
+    std::vector<wxString> names;
+    for (const wxString& file : files)
+        names.push_back(file.Mid(path("tree").length()));
+    // Hidden entries are offered with the hidden flag; only ".svn" in that
+    // exact case is skipped; the link is listed itself, its target not.
+    EXPECT_EQ(names, (std::vector<wxString>{"/.hidden.txt", "/Keep.SVN/f.txt", "/a.txt", "/b.dat", "/sub/c.txt",
+                                            "/sub/deeper/d.txt", "/sub/link"}));
+
+    StopAtFirstFile stopper;
+    EXPECT_FALSE(wxUtils::traverseWithoutLinks(path("tree"), stopper, "", all));
+    EXPECT_EQ(stopper.files, 1);
+    EXPECT_FALSE(wxUtils::traverseWithoutLinks(path("missing"), stopper, "", all));
+
+    // Folders are offered before their contents: the deletion keeps the
+    // ones that were not empty yet until asked to remove them.
+    wxUtils::DirectoryDeletionTraverser deletion;
+    EXPECT_TRUE(wxUtils::traverseWithoutLinks(path("tree"), deletion, "", all));
+    EXPECT_TRUE(fs::is_directory(m_root / "tree" / "sub" / "deeper"));
+    EXPECT_TRUE(fs::is_empty(m_root / "tree" / "sub" / "deeper"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "tree" / "sub" / "link")));
+    EXPECT_TRUE(fs::exists(m_root / "outside" / "keep.txt")) << "the link was followed";
+    deletion.removeEmptiedFolders();
+    EXPECT_TRUE(fs::is_empty(m_root / "tree"));
 }
 
 TEST_F(PathUtilsFolderTest, PathPartsAndPermissions)

@@ -9,7 +9,11 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace wxUtils {
 namespace window_utils_test {
@@ -40,6 +44,51 @@ TEST(WindowUtilsTest, EventDisablerSwallowsItsTypesAndEverythingOnceItsWindowIsG
     wxCommandEvent later(wxEVT_TEXT_ENTER);
     EXPECT_TRUE(disabler.ProcessEvent(later)) << "consumed after the window went";
     EXPECT_EQ(enters, 1);
+}
+
+/// Queues a synthetic event of `type` for `window` (a key's value for key events).
+void queueEvent(GdkWindow* window, GdkEventType type, guint keyval = 0)
+{
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(window));
+    event->any.send_event = TRUE;
+    if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE)
+        event->key.keyval = keyval;
+    gdk_display_put_event(gdk_window_get_display(window), event);
+    gdk_event_free(event);
+}
+
+TEST(WindowUtilsTest, YieldForSpecificMessageDispatchesThatKindAndKeepsTheRestInOrder)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "queue");
+    frame->Show();
+    test::settleUntil([&] { return frame->IsShownOnScreen(); });
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Veto();
+    });
+    GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+    ASSERT_NE(window, nullptr);
+    queueEvent(window, GDK_KEY_PRESS, 101);
+    queueEvent(window, GDK_DELETE);
+    queueEvent(window, GDK_KEY_PRESS, 102);
+    queueEvent(window, GDK_DELETE);
+    queueEvent(window, GDK_KEY_RELEASE, 103);
+
+    yieldForSpecificMessage(GDK_DELETE);
+    EXPECT_EQ(closes, 2) << "each close request reached the frame";
+
+    std::vector<std::pair<int, guint>> keys;
+    while (GdkEvent* event = gdk_display_get_event(gdk_window_get_display(window))) {
+        if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE)
+            keys.emplace_back(event->type, event->key.keyval);
+        EXPECT_NE(event->type, GDK_DELETE);
+        gdk_event_free(event);
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<int, guint>>{
+                        {GDK_KEY_PRESS, 101}, {GDK_KEY_PRESS, 102}, {GDK_KEY_RELEASE, 103}}));
+    frame->Destroy();
 }
 
 TEST(WindowUtilsTest, PixelsToPointsRoundsAtTheResolution)

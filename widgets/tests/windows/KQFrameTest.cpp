@@ -51,6 +51,34 @@ TEST(KQFrameTest, IndeterminateWindowPaintsTheMixedBackground)
     frame->Destroy();
 }
 
+TEST(KQFrameTest, OnlyAPanelMadeInOneStepClearsItselfWhenPainted)
+{
+    const TestColourScheme scheme;
+    auto* frame = new KQFrame(nullptr, wxID_ANY, "panel paint", wxPoint(60, 60), wxSize(240, 120));
+    auto* oneStep = new KQPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(80, 60));
+    auto* twoSteps = new KQPanel;
+    twoSteps->Create(frame, wxID_ANY, wxPoint(120, 10), wxSize(80, 60));
+    const wxColour panelColour = GUIServices::getInstance()->getControlMixedBackgroundColour();
+    for (KQPanel* panel : {oneStep, twoSteps}) {
+        // Nothing but a paint handler draws the background now.
+        panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        panel->SetBackgroundColour(panelColour);
+    }
+    frame->Show();
+    test::settleUntil([&] { return twoSteps->IsShownOnScreen(); });
+    frame->Refresh();
+    frame->Update();
+    test::settleFor(200);
+    const wxImage screen = test::saveScreenshot("KQPanel_one_and_two_steps");
+    const auto slotAtCentre = [&](const KQPanel* panel) {
+        const wxPoint at = panel->ClientToScreen(wxPoint(40, 30));
+        return TestColourScheme::slotOfPixel(test::pixelAt(screen, at.x, at.y));
+    };
+    EXPECT_EQ(slotAtCentre(oneStep), GUIServices::ControlMixedBackground);
+    EXPECT_NE(slotAtCentre(twoSteps), GUIServices::ControlMixedBackground);
+    frame->Destroy();
+}
+
 TEST(KQFrameTest, PanelsTakeTheirParentsOrTheEdgeColourAfterASchemeChange)
 {
     const TestColourScheme scheme;
