@@ -144,12 +144,7 @@ public:
             m_bar.ReleaseMouse();
     }
 
-    void OnMouseEnter(wxMouseEvent&) override
-    {
-        while (wxWindow* holder = wxWindow::GetCapture())
-            holder->ReleaseMouse();
-        m_bar.CaptureMouse();
-    }
+    void OnMouseEnter(wxMouseEvent&) override { m_bar.takePointer(); }
 
     bool OnMouseMove(wxMouseEvent& event) override
     {
@@ -211,6 +206,8 @@ bool KQMenuBar::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     m_controller->setCurrentState(Hovering, nullptr);
     m_controller->connectToEvents(GuiController::ConnectMouse | GuiController::ConnectKeys |
                                   GuiController::ConnectFocus);
+    // Heard only from the open popup: the one the bar still knows.
+    Bind(wxUTILS_EVT_POPUP_DISMISSED, &KQMenuBar::onPopupDismissed, this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &KQMenuBar::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -256,7 +253,6 @@ void KQMenuBar::closePopup()
 {
     if (!m_popup)
         return;
-    Unbind(wxUTILS_EVT_POPUP_DISMISSED, &KQMenuBar::onPopupDismissed, this);
     // No notification: the bar is not told of a close it makes itself.
     m_popup->deletePopup();
     m_popup = nullptr;
@@ -284,7 +280,6 @@ void KQMenuBar::popupMenu(KQMenuItem* item)
     opened.SetEventObject(this);
     GetEventHandler()->ProcessEvent(opened);
 
-    Bind(wxUTILS_EVT_POPUP_DISMISSED, &KQMenuBar::onPopupDismissed, this);
     Update();
     m_popup->popUp();
 }
@@ -295,11 +290,17 @@ void KQMenuBar::onPopupDismissed(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    Unbind(wxUTILS_EVT_POPUP_DISMISSED, &KQMenuBar::onPopupDismissed, this);
     m_popup = nullptr;
     highlightItem(nullptr);
     m_controller->setCurrentState(Hovering, nullptr);
     restoreFocus();
+}
+
+void KQMenuBar::takePointer()
+{
+    while (wxWindow* holder = wxWindow::GetCapture())
+        holder->ReleaseMouse();
+    CaptureMouse();
 }
 
 void KQMenuBar::restoreFocus()
@@ -323,7 +324,7 @@ void KQMenuBar::onPaint(wxPaintEvent&)
     dc.Clear();
     dc.SetFont(getFont());
     computeBounds(&dc);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetBackgroundMode(wxTRANSPARENT);
     for (const KQMenuItem* item : m_menu.getMenuItems()) {
         const wxRect box = item->getBBox();
         if (item == m_highlightItem) {
@@ -337,13 +338,10 @@ void KQMenuBar::onPaint(wxPaintEvent&)
         } else {
             dc.SetTextForeground(gui.getControlTextColour());
         }
-        // With the marks on, DrawLabel underlines the marked letter.
-        wxString label = item->getTextWithoutAmpersands();
-        if (m_renderShortcutHints)
-            label = item->getText();
-        else
-            label.Replace("&", "&&");
-        dc.DrawLabel(label, wxRect(box.x + 10, box.y + 4, box.width, box.height), wxALIGN_LEFT | wxALIGN_TOP);
+        dc.SetBackgroundMode(wxTRANSPARENT); // the rectangle drawing may have changed it
+        const wxString label = m_renderShortcutHints ? item->getText() : item->getTextWithoutAmpersands();
+        drawMenuLabel(dc, label, wxRect(box.x + 10, box.y + 4, box.width - 10, box.height - 4),
+                      wxALIGN_LEFT | wxALIGN_TOP, m_renderShortcutHints);
     }
     dc.SetPen(gui.getControlEdgePen());
     dc.DrawLine(0, size.y - 1, size.x, size.y - 1);
@@ -358,9 +356,12 @@ KQMenuBarFocusHelper::KQMenuBarFocusHelper(KQMenuBar* menuBar, GuiController& co
     // the key to switch off here.
 }
 
-bool KQMenuBarFocusHelper::OnMouseEvent(wxMouseEvent&)
+// Alt is read from the event: the modifiers held when it happened (the
+// keyboard's state now may already have moved on from queued input).
+
+bool KQMenuBarFocusHelper::OnMouseEvent(wxMouseEvent& event)
 {
-    if (wxGetKeyState(WXK_ALT))
+    if (event.AltDown())
         m_otherInput = true;
     return false;
 }
@@ -371,7 +372,7 @@ bool KQMenuBarFocusHelper::OnMiddleButtonDown(wxMouseEvent& event) { return OnMo
 
 bool KQMenuBarFocusHelper::OnKeyDown(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ALT || !wxGetKeyState(WXK_ALT))
+    if (event.GetKeyCode() == WXK_ALT || !event.AltDown())
         return false;
     const wxChar character = event.GetUnicodeKey();
     if (character == WXK_NONE || !m_menuBar->getMenu().findShortcutItem(character, nullptr))

@@ -61,6 +61,9 @@ public:
     /// still exists and is shown), then forgets it, hides the letter marks
     /// and repaints.
     void restoreFocus();
+    /// Takes the mouse capture from whichever window holds it (while its
+    /// menu is open, so that sliding along the bar switches menus).
+    void takePointer();
     void setRenderShortcutHints(bool render) { m_renderShortcutHints = render; }
     bool getRenderShortcutHints() const { return m_renderShortcutHints; }
     void initAccelerators(std::vector<wxAcceleratorEntry>& entries) { m_menu.initAccelerators(entries); }

@@ -5,6 +5,7 @@
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/utils/WindowUtils.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
@@ -21,6 +22,18 @@ wxDEFINE_EVENT(wxUTILS_EVT_POPUP_OPENED, wxCommandEvent);
 wxDEFINE_EVENT(wxUTILS_EVT_POPUP_DISMISSED, wxCommandEvent);
 wxDEFINE_EVENT(wxUTILS_EVT_COMMAND_MENU_BUTTON_SELECTED, wxCommandEvent);
 wxIMPLEMENT_DYNAMIC_CLASS(KQPopupMenu, wxPopupTransientWindow);
+
+void drawMenuLabel(wxDC& dc, const wxString& label, const wxRect& rect, int alignment, bool showMark)
+{
+    const wxDCClipper clip(dc, rect);
+    if (!showMark) {
+        dc.DrawLabel(label, rect, alignment);
+        return;
+    }
+    wxString plain;
+    const int marked = wxControl::FindAccelIndex(label, &plain);
+    dc.DrawLabel(plain, rect, alignment, marked);
+}
 
 int menuLineHeight()
 {
@@ -92,21 +105,6 @@ PopupKeyRouter& keyRouter()
 {
     static PopupKeyRouter router;
     return router;
-}
-
-/// A label drawn inside a rectangle, cut at its edges; "&" marks the
-/// character to underline (DrawLabel's mnemonic), "&&" draws one "&".
-void drawClippedLabel(wxDC& dc, const wxString& text, const wxRect& rect, int alignment)
-{
-    const wxDCClipper clip(dc, rect);
-    dc.DrawLabel(text, rect, alignment);
-}
-
-wxString escapeAmpersands(const wxString& text)
-{
-    wxString escaped = text;
-    escaped.Replace("&", "&&");
-    return escaped;
 }
 
 } // namespace
@@ -500,6 +498,13 @@ void KQPopupMenu::takePointer()
     }
     if (m_closed || !IsShown())
         return;
+    // Over the menu bar that opened it, the bar keeps the pointer.
+    KQPopupMenu* root = chainRoot();
+    if (auto* bar = dynamic_cast<KQMenuBar*>(root->GetParent());
+        bar && bar->GetScreenRect().Contains(wxGetMousePosition())) {
+        bar->takePointer();
+        return;
+    }
     // One holder at a time: releasing each restores the one before it.
     while (wxWindow* holder = wxWindow::GetCapture())
         holder->ReleaseMouse();
@@ -712,9 +717,9 @@ void KQPopupMenu::onPaint(wxPaintEvent&)
             dc.DrawRectangle(2, y + 2, size.x - 4, m_itemHeight - 2);
             dc.SetFont(getFont());
             dc.SetTextForeground(gui.getControlTextColour());
-            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-            drawClippedLabel(dc, item.getText(), wxRect(m_textLeft - 22, y + 1, size.x - 60, m_itemHeight),
-                             wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+            dc.SetBackgroundMode(wxTRANSPARENT);
+            drawMenuLabel(dc, item.getText(), wxRect(m_textLeft - 22, y + 1, size.x - 60, m_itemHeight),
+                          wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, true);
             y += m_itemHeight + 1;
         } else {
             paintItem(dc, item, y, column);
@@ -746,14 +751,14 @@ void KQPopupMenu::paintItem(wxDC& dc, const KQMenuItem& item, int y, const wxCol
         dc.SetTextForeground(gui.getControlSelectedTextColour());
     else
         dc.SetTextForeground(gui.getControlTextColour());
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxString label = m_renderShortcutHints ? item.getText() : escapeAmpersands(item.getTextWithoutAmpersands());
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    wxString label = m_renderShortcutHints ? item.getText() : item.getTextWithoutAmpersands();
     if (item.isModal())
         label += "...";
     const wxRect text(m_textLeft + 5, y + 1, width - 60, m_itemHeight);
-    drawClippedLabel(dc, label, text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    drawMenuLabel(dc, label, text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, m_renderShortcutHints);
     if (item.hasHotKey())
-        drawClippedLabel(dc, escapeAmpersands(item.getHotKey()), text, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+        drawMenuLabel(dc, item.getHotKey(), text, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL, false);
 
     if (const wxBitmap* bitmap = item.getRightAlignedBitmap())
         dc.DrawBitmap(*bitmap, m_rightBitmapLeft, y + m_itemHeight / 2 - bitmap->GetHeight() / 2, true);

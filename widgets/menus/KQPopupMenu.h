@@ -37,6 +37,11 @@ wxDECLARE_EVENT(wxUTILS_EVT_POPUP_OPENED, wxCommandEvent);
 wxDECLARE_EVENT(wxUTILS_EVT_POPUP_DISMISSED, wxCommandEvent);
 wxDECLARE_EVENT(wxUTILS_EVT_COMMAND_MENU_BUTTON_SELECTED, wxCommandEvent);
 
+/// A menu label drawn inside `rect` (cut at its edges) with the wx
+/// alignment; with `showMark` the "&"-marked character of `label` is
+/// underlined and the markers are not drawn ("&&" draws one "&").
+void drawMenuLabel(wxDC& dc, const wxString& label, const wxRect& rect, int alignment, bool showMark);
+
 /// The height of one menu line: the text "M" in the standard font plus 10.
 int menuLineHeight();
 
