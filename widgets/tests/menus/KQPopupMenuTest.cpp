@@ -251,14 +251,16 @@ TEST_F(KQPopupMenuTest, SubMenuOpensAfterTheHoverDelayAndEmptyOnesNever)
 
     glideTo(itemCentre(*popup, *popup->getMenu()->getItemByIndex(0)));
     test::settleFor(100);
-    glideTo(itemCentre(*popup, *shownSub));
+    input.simulator().MouseMove(itemCentre(*popup, *shownSub)); // one motion onto the item
+    // The delay runs from the motion that highlighted the item.
+    test::settleUntil([&] { return popup->getHighlightItem() == shownSub; });
     wxStopWatch clock;
     test::settleUntil([&] { return clock.Time() > 300; });
     EXPECT_EQ(popup->getCurrentSubMenu(), nullptr) << "not before the delay";
     test::settleUntil([&] { return popup->getCurrentSubMenu() != nullptr; });
     const long opened = clock.Time();
     ASSERT_NE(popup->getCurrentSubMenu(), nullptr);
-    EXPECT_GE(opened, 450);
+    EXPECT_GE(opened, 420);
     EXPECT_LE(opened, 1200);
     EXPECT_EQ(recorder.count(wxUTILS_EVT_POPUP_OPENED), 1);
     test::saveScreenshot("KQPopupMenu_submenu");
