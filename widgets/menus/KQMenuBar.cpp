@@ -2,6 +2,7 @@
 
 #include "widgets/GUIServices.h"
 #include "widgets/menus/KQPopupMenu.h"
+#include "widgets/windows/KQDialog.h"
 
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
@@ -13,18 +14,6 @@ wxIMPLEMENT_DYNAMIC_CLASS(KQMenuBar, KQWindow);
 
 namespace {
 constexpr unsigned long WantsChars = 0x08;
-
-/// Whether `window` is `root` or lies below it (addresses compared only, so
-/// a window deleted meanwhile is simply not found).
-bool isInTree(const wxWindow* root, const wxWindow* window)
-{
-    if (root == window)
-        return true;
-    for (const wxWindow* child : root->GetChildren())
-        if (isInTree(child, window))
-            return true;
-    return false;
-}
 } // namespace
 
 namespace KQMenuBarStates {
@@ -150,12 +139,7 @@ public:
     {
         const wxPoint screen = m_bar.ClientToScreen(event.GetPosition());
         if (KQPopupMenu* popup = KQPopupMenu::findShownPopupAt(screen)) {
-            wxMouseEvent enter(wxEVT_ENTER_WINDOW);
-            enter.SetEventObject(popup);
-            const wxPoint client = popup->ScreenToClient(screen);
-            enter.m_x = client.x;
-            enter.m_y = client.y;
-            popup->GetEventHandler()->ProcessEvent(enter);
+            sendPointerEnter(popup, screen);
             return false;
         }
         KQMenuItem* entry = m_bar.hitTest(event.GetPosition());
@@ -296,17 +280,12 @@ void KQMenuBar::onPopupDismissed(wxCommandEvent& event)
     restoreFocus();
 }
 
-void KQMenuBar::takePointer()
-{
-    while (wxWindow* holder = wxWindow::GetCapture())
-        holder->ReleaseMouse();
-    CaptureMouse();
-}
+void KQMenuBar::takePointer() { takeMouseCapture(this); }
 
 void KQMenuBar::restoreFocus()
 {
-    wxWindow* top = wxGetTopLevelParent(this);
-    if (m_savedFocus && top && m_savedFocus != this && isInTree(top, m_savedFocus) && m_savedFocus->IsShown())
+    // Looked up by address first: the window may be gone meanwhile.
+    if (m_savedFocus && m_savedFocus != this && isLiveWindow(m_savedFocus) && m_savedFocus->IsShown())
         m_savedFocus->SetFocus();
     m_savedFocus = nullptr;
     m_renderShortcutHints = false;

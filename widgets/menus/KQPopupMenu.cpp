@@ -35,6 +35,23 @@ void drawMenuLabel(wxDC& dc, const wxString& label, const wxRect& rect, int alig
     dc.DrawLabel(plain, rect, alignment, marked);
 }
 
+void takeMouseCapture(wxWindow* window)
+{
+    while (wxWindow* holder = wxWindow::GetCapture())
+        holder->ReleaseMouse();
+    window->CaptureMouse();
+}
+
+void sendPointerEnter(wxWindow* window, const wxPoint& screenPoint)
+{
+    wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+    enter.SetEventObject(window);
+    const wxPoint client = window->ScreenToClient(screenPoint);
+    enter.m_x = client.x;
+    enter.m_y = client.y;
+    window->GetEventHandler()->ProcessEvent(enter);
+}
+
 int menuLineHeight()
 {
     wxScreenDC dc;
@@ -145,12 +162,7 @@ public:
         // takes the pointer over.
         const wxPoint screen = m_popup.ClientToScreen(event.GetPosition());
         if (wxWindow* other = otherMenuWindowAt(screen)) {
-            wxMouseEvent enter(wxEVT_ENTER_WINDOW);
-            enter.SetEventObject(other);
-            const wxPoint client = other->ScreenToClient(screen);
-            enter.m_x = client.x;
-            enter.m_y = client.y;
-            other->GetEventHandler()->ProcessEvent(enter);
+            sendPointerEnter(other, screen);
             return false;
         }
         KQMenuItem* button = m_popup.hitTestMenuButton(event.GetPosition());
@@ -432,25 +444,18 @@ const wxFont& KQPopupMenu::getLargeBoldFont() const { return GUIServices::getIns
 
 // Highlight and hit tests.
 
-void KQPopupMenu::highlightItem(KQMenuItem* item)
+void KQPopupMenu::setHighlight(KQMenuItem*& slot, KQMenuItem* item)
 {
     if (item && item->isSeparator())
         item = nullptr;
-    if (item == m_highlightItem)
+    if (item == slot)
         return;
-    m_highlightItem = item;
+    slot = item;
     Refresh(false);
 }
 
-void KQPopupMenu::highlightButton(KQMenuItem* item)
-{
-    if (item && item->isSeparator())
-        item = nullptr;
-    if (item == m_highlightButton)
-        return;
-    m_highlightButton = item;
-    Refresh(false);
-}
+void KQPopupMenu::highlightItem(KQMenuItem* item) { setHighlight(m_highlightItem, item); }
+void KQPopupMenu::highlightButton(KQMenuItem* item) { setHighlight(m_highlightButton, item); }
 
 KQMenuItem* KQPopupMenu::hitTestMenuItem(const wxPoint& point) const
 {
@@ -505,10 +510,7 @@ void KQPopupMenu::takePointer()
         bar->takePointer();
         return;
     }
-    // One holder at a time: releasing each restores the one before it.
-    while (wxWindow* holder = wxWindow::GetCapture())
-        holder->ReleaseMouse();
-    CaptureMouse();
+    takeMouseCapture(this);
 }
 
 void KQPopupMenu::popUp()

@@ -42,6 +42,13 @@ wxDECLARE_EVENT(wxUTILS_EVT_COMMAND_MENU_BUTTON_SELECTED, wxCommandEvent);
 /// underlined and the markers are not drawn ("&&" draws one "&").
 void drawMenuLabel(wxDC& dc, const wxString& label, const wxRect& rect, int alignment, bool showMark);
 
+/// The window takes the mouse capture from whichever window holds it (one
+/// holder at a time: releasing each restores the one before it).
+void takeMouseCapture(wxWindow* window);
+/// Hands the pointer over to another menu window: a synthesised enter event
+/// at the screen point, on which that window takes the capture.
+void sendPointerEnter(wxWindow* window, const wxPoint& screenPoint);
+
 /// The height of one menu line: the text "M" in the standard font plus 10.
 int menuLineHeight();
 
@@ -130,6 +137,8 @@ public:
 private:
     void init();
     KQPopupMenu* chainRoot();
+    /// A separator counts as none; repaints on a change.
+    void setHighlight(KQMenuItem*& slot, KQMenuItem* item);
     wxPoint placeOnDisplay(const wxPoint& screen, const wxSize& size) const;
     void sendCommand(wxEventType type, KQMenuItem* item);
     void onPaint(wxPaintEvent& event);

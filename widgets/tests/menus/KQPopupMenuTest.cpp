@@ -179,7 +179,7 @@ TEST_F(KQPopupMenuTest, LayoutFollowsItemsSeparatorsAndBitmaps)
     }
 }
 
-TEST_F(KQPopupMenuTest, ClickedCheckItemsReportTheirStateAfterTheToggle)
+TEST_F(KQPopupMenuTest, ClicksChooseItemsOrTheirButtons)
 {
     KQMenu menu;
     KQMenuItem* check = menu.addChecked(7001, "Check", false);
@@ -207,6 +207,23 @@ TEST_F(KQPopupMenuTest, ClickedCheckItemsReportTheirStateAfterTheToggle)
     }
     EXPECT_FALSE(check->isChecked());
     EXPECT_TRUE(manual->isChecked());
+
+    // A right click, or a click on an item's small button, sends the button
+    // event and leaves the popup open.
+    menu.add(7004, "Pinned", false, true);
+    recorder.events.clear();
+    KQPopupMenu* popup = open(menu);
+    ASSERT_NE(popup, nullptr);
+    glideTo(itemCentre(*popup, *popup->getMenu()->getItemByIndex(2)));
+    input.simulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    test::settleFor(150);
+    const wxRect pinned = popup->getMenu()->getItemByIndex(3)->getBBox();
+    clickAt(popup->ClientToScreen(wxPoint(popup->GetClientSize().x - 11, pinned.y + pinned.height / 2)));
+    ASSERT_EQ(recorder.count(wxUTILS_EVT_COMMAND_MENU_BUTTON_SELECTED), 2);
+    EXPECT_EQ(recorder.events[0].id, 7003);
+    EXPECT_EQ(recorder.events[1].id, 7004);
+    EXPECT_EQ(recorder.count(wxEVT_COMMAND_MENU_SELECTED), 0);
+    EXPECT_EQ(shownPopups().size(), 1u);
 }
 
 TEST_F(KQPopupMenuTest, KeysMoveChooseTitlesAndSkipDisabledLetters)
