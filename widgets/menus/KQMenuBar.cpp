@@ -190,7 +190,7 @@ bool KQMenuBar::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     m_controller->setCurrentState(Hovering, nullptr);
     m_controller->connectToEvents(GuiController::ConnectMouse | GuiController::ConnectKeys |
                                   GuiController::ConnectFocus);
-    // Heard only from the open popup: the one the bar still knows.
+    // Acted on only when the chain of the bar's popup has closed.
     Bind(wxUTILS_EVT_POPUP_DISMISSED, &KQMenuBar::onPopupDismissed, this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &KQMenuBar::onPaint, this);
@@ -270,7 +270,9 @@ void KQMenuBar::popupMenu(KQMenuItem* item)
 
 void KQMenuBar::onPopupDismissed(wxCommandEvent& event)
 {
-    if (!m_popup || event.GetEventObject() != m_popup) {
+    // Sent by the popup that closed the chain, which may be a sub menu of
+    // the bar's popup; the bar's popup is closed with it.
+    if (!m_popup || !m_popup->isClosed()) {
         event.Skip();
         return;
     }

@@ -37,6 +37,8 @@ protected:
     {
         file.add(8001, "&New");
         file.add(8002, "&Open");
+        recent.add(8003, "&Last");
+        file.addSubMenuByRef(&recent, "&Recent");
         edit.add(8101, "&Copy");
         help.add(8201, "&About");
         frame = new KQFrame(nullptr, wxID_ANY, "menu bar", wxPoint(0, 0), wxSize(500, 300));
@@ -100,6 +102,7 @@ protected:
         return popup && popup->IsShown() ? popup : nullptr;
     }
 
+    KQMenu recent;
     KQMenu file;
     KQMenu edit;
     KQMenu help;
@@ -136,6 +139,17 @@ TEST_F(KQMenuBarTest, AltAndALetterOpensTheMenuBelowItsEntryAndClosingGivesTheFo
     key('o');
     EXPECT_EQ(chosen, std::vector<int>{8002});
     EXPECT_EQ(openPopup(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), field);
+
+    // A choice in a sub menu closes the whole chain and the bar hears of it.
+    key('f', wxMOD_ALT);
+    key('r');
+    ASSERT_NE(openPopup(), nullptr);
+    ASSERT_NE(openPopup()->getCurrentSubMenu(), nullptr) << "the letter opened the sub menu";
+    key('l');
+    EXPECT_EQ(chosen, (std::vector<int>{8002, 8003}));
+    EXPECT_EQ(bar->getPoppedUpMenu(), nullptr);
+    EXPECT_EQ(bar->getController().getCurrentState(), KQMenuBar::Hovering);
     EXPECT_EQ(wxWindow::FindFocus(), field);
 }
 
