@@ -13,6 +13,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
 
@@ -325,6 +326,22 @@ TEST_F(KQPopupMenuTest, AnOutsideClickDismisses)
     EXPECT_EQ(recorder.count(wxEVT_COMMAND_MENU_SELECTED), 0);
     idle();
     EXPECT_EQ(popupWindowCount(), 0);
+}
+
+TEST_F(KQPopupMenuTest, NearTheRightEdgeASubMenuOpensOnTheLeftOfItsParent)
+{
+    KQMenu sub;
+    sub.add(7601, "An inner entry");
+    KQMenu menu;
+    KQMenuItem* subItem = menu.addSubMenu(sub, "More");
+    const int screenRight = wxDisplay(0u).GetGeometry().GetRight() + 1;
+    KQPopupMenu* popup = open(menu, owner->ScreenToClient(wxPoint(screenRight - 150, 100)));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetScreenPosition().x, screenRight - 150) << "the menu itself fits";
+    popup->showSubMenu(popup->getMenu()->findItem(subItem->getID(), false));
+    KQPopupMenu* child = popup->getCurrentSubMenu();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetScreenPosition().x, screenRight - child->GetSize().x - popup->GetSize().x);
 }
 
 TEST_F(KQPopupMenuTest, EveryBaseWindowShowsMenusAndNotEmptyOnes)
