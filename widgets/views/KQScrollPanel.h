@@ -32,6 +32,11 @@ public:
     void setScrollY(int y, bool refresh);
 
     wxPoint logicalToClient(const wxPoint& point) const { return point - wxPoint(m_scrollX, m_scrollY); }
+    /// The point is in content coordinates.
+    void popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler = nullptr) override
+    {
+        KQPanel::popupMenu(menu, logicalToClient(position), handler);
+    }
     wxPoint clientToLogical(const wxPoint& point) const { return point + wxPoint(m_scrollX, m_scrollY); }
 
     /// Device origin moved back by the position: draw in content coordinates.

@@ -240,4 +240,10 @@ void KQScrollWindow::onScrollPanelMouseWheel(wxMouseEvent& event)
         bar->scrollDecrease();
 }
 
+void KQScrollWindow::popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler)
+{
+    if (KQScrollPanel* panel = getScrollablePanel())
+        panel->popupMenu(menu, position, handler);
+}
+
 } // namespace wxUtils

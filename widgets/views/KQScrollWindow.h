@@ -55,6 +55,9 @@ public:
     void setScrollablePanelSize(const wxSize& size);
     /// Children waiting to be moved in are moved first.
     KQScrollPanel* getScrollablePanel() const;
+    /// Shown by the scrolled panel (the point in content coordinates);
+    /// nothing without a panel.
+    void popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler = nullptr) override;
     KQScrollPanel* getTopPanelBar() const { return m_client ? m_client->getPanelBar(wxTOP) : nullptr; }
     KQScrollPanel* getLeftPanelBar() const { return m_client ? m_client->getPanelBar(wxLEFT) : nullptr; }
     void setTopPanelBarHeight(int height);

@@ -1,6 +1,7 @@
 #include "widgets/windows/KQDialog.h"
 
 #include "widgets/controls/KQButton.h"
+#include "widgets/menus/KQPopupMenu.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -245,6 +246,11 @@ void KQDialog::onCharHook(wxKeyEvent& event)
 {
     if (!handleStandardKey(event.GetKeyCode()))
         event.Skip();
+}
+
+void KQDialog::popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler)
+{
+    showPopupMenu(this, menu, position, handler);
 }
 
 } // namespace wxUtils

@@ -25,6 +25,7 @@ class wxSizer;
 namespace wxUtils {
 
 class KQButton;
+class KQMenu;
 class KQDialog;
 
 /// Whether the window is one of the top-level windows or below one; the
@@ -91,6 +92,10 @@ public:
     KQButton* getApplyButton() const { return m_applyButton; }
     KQButton* getYesButton() const { return m_yesButton; }
     KQButton* getNoButton() const { return m_noButton; }
+    /// Shows the menu (a copy of it) in a popup at the point of this
+    /// window's client area, with `handler` (when not null) seeing its
+    /// events first; nothing for a menu without items. Does not wait.
+    virtual void popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler = nullptr);
 
 protected:
     /// EndModal for a modal dialog, else hides it.

@@ -1,5 +1,7 @@
 #include "widgets/windows/KQFrame.h"
 
+#include "widgets/menus/KQPopupMenu.h"
+
 namespace wxUtils {
 
 KQFrame::KQFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -25,5 +27,10 @@ void KQFrame::enable(bool enable)
 }
 
 void KQFrame::onActiveColourSchemeChanged() { GUIServices::setDefaultFontAndColours(this, false); }
+
+void KQFrame::popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler)
+{
+    showPopupMenu(this, menu, position, handler);
+}
 
 } // namespace wxUtils

@@ -11,6 +11,8 @@
 
 namespace wxUtils {
 
+class KQMenu;
+
 class KQFrame : public wxFrame, public ColourSchemeClient {
 public:
     KQFrame() = default;
@@ -28,6 +30,10 @@ public:
     /// Repaints and enables or disables each direct child; keeps no flag and
     /// leaves the frame itself enabled.
     virtual void enable(bool enable);
+    /// Shows the menu (a copy of it) in a popup at the point of this
+    /// window's client area, with `handler` (when not null) seeing its
+    /// events first; nothing for a menu without items. Does not wait.
+    virtual void popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler = nullptr);
     void onActiveColourSchemeChanged() override;
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/windows/KQWindow.h"
 
+#include "widgets/menus/KQPopupMenu.h"
+
 #include <wx/app.h>
 
 namespace wxUtils {
@@ -67,6 +69,11 @@ void KQWindow::setKQStyle(unsigned long kqStyle)
 {
     m_kqStyle = kqStyle;
     SetWindowStyleFlag(makeWxStyleFromKQStyle(kqStyle));
+}
+
+void KQWindow::popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler)
+{
+    showPopupMenu(this, menu, position, handler);
 }
 
 void KQWindow::destroyWhenIdle()

@@ -15,6 +15,8 @@
 
 namespace wxUtils {
 
+class KQMenu;
+
 /// False for a null window; else whether `ancestor` is a parent, a parent's
 /// parent, and so on. A window is not its own descendant.
 bool isDescendedFrom(const wxWindow* window, const wxWindow* ancestor);
@@ -33,6 +35,10 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQWindow");
 
+    /// Shows the menu (a copy of it) in a popup at the point of this
+    /// window's client area, with `handler` (when not null) seeing its
+    /// events first; nothing for a menu without items. Does not wait.
+    virtual void popupMenu(const KQMenu& menu, const wxPoint& position, wxEvtHandler* handler = nullptr);
     /// Queues the window for deletion at the next idle processing (once).
     virtual void destroyWhenIdle();
     /// Stores the flag, repaints, and enables or disables each direct child.

@@ -41,6 +41,7 @@ class KQCheckBox;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
+class KQMenuBar;
 class KQScrollWindow;
 class KQSimpleTextCtrl;
 class KQSplitter;
@@ -149,6 +150,9 @@ public:
                                  unsigned long style = 0);
     KQCheckBox* addCheckBox(const wxString& label, int proportion = 0, int flags = 0,
                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// A menu bar named "KQMenuBar"; the caller fills its menu.
+    KQMenuBar* addMenuBar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                          unsigned long style = 0);
     KQRadioBox* addRadioBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                             unsigned long style = 0);
     /// Buttons with the standard ids (the style is not used).

@@ -6,6 +6,7 @@
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQRadioBox.h"
+#include "widgets/menus/KQMenuBar.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
 
 #include <wx/sizer.h>
@@ -89,6 +90,13 @@ KQRadioBox* PanelBuilder::addRadioBox(int proportion, int flags, const wxSize& s
     auto* box = new KQRadioBox(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQRadioBox");
     addWindowToSizer(box, AnyWindow, proportion, flags, 0);
     return box;
+}
+
+KQMenuBar* PanelBuilder::addMenuBar(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* bar = new KQMenuBar(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQMenuBar");
+    addWindowToSizer(bar, MenuBar, proportion, flags, 0);
+    return bar;
 }
 
 KQButton* PanelBuilder::addStandardButton(int id, const wxString& label, int proportion, int flags,
