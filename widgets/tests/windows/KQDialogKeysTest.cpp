@@ -32,7 +32,8 @@ protected:
     void TearDown() override { frame->Destroy(); }
 
     /// Runs `showModal` while `step` runs inside its loop; whatever is still
-    /// modal after 1.5 s is ended with NothingHappened.
+    /// modal after 4 s is ended with NothingHappened (long enough for a
+    /// step on a busy machine, short enough to end a test that hangs).
     int runModal(const std::function<int()>& showModal, const std::function<void()>& step)
     {
         wxTimer fallback;
@@ -41,7 +42,7 @@ protected:
                 if (auto* dialog = dynamic_cast<KQDialog*>(window); dialog && dialog->IsModal())
                     dialog->EndModal(NothingHappened);
         });
-        fallback.StartOnce(1500);
+        fallback.StartOnce(4000);
         wxTheApp->CallAfter([step] {
             test::settleFor(200);
             step();
@@ -153,6 +154,11 @@ TEST_F(KQDialogKeysTest, YesNoBoxShowsTheQuestionAndAnswersByButtons)
                                     test::saveScreenshot("KQMessageBox_question");
                                     box->FindWindow(wxID_YES)->SetFocus();
                                     press(WXK_TAB);
+                                    // The focus moves when the toolkit has handled the key.
+                                    test::settleUntil([&] {
+                                        const wxWindow* focus = wxWindow::FindFocus();
+                                        return focus && focus->GetId() != wxID_YES;
+                                    });
                                     if (wxWindow* focus = wxWindow::FindFocus())
                                         focusedAfterTab = focus->GetId();
                                     press(WXK_SPACE);
