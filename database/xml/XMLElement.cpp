@@ -15,18 +15,28 @@ namespace db {
 
 namespace {
 
-/// Decimal text to int: leading white space and a sign are accepted,
-/// anything after the digits is ignored; values beyond the int range are
-/// clamped; no digits give 0.
-int decimalToInt(const wchar_t* text)
+int clampedToInt(long long v)
 {
-    const long long v = std::wcstoll(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
     if (v < INT_MIN)
         return INT_MIN;
     return static_cast<int>(v);
 }
+
+/// Decimal text to int: leading white space and a sign are accepted,
+/// anything after the digits is ignored; values beyond the int range are
+/// clamped; no digits give 0.
+int decimalToInt(const wchar_t* text) { return clampedToInt(std::wcstoll(text, nullptr, 10)); }
+
+/// The same for ASCII text.
+int decimalToInt(const char* text) { return clampedToInt(std::strtoll(text, nullptr, 10)); }
+
+// The hexadecimal readers for either form of an element's data.
+float hexFloatOf(const wchar_t* text) { return hexStringToFloat(text); }
+float hexFloatOf(const char* text) { return asciiHexToFloat(text); }
+double hexDoubleOf(const wchar_t* text) { return hexStringToDouble(text); }
+double hexDoubleOf(const char* text) { return asciiHexToDouble(text); }
 
 template <typename T>
 T* arenaArray(KQutils::FastHeap& heap, std::size_t count)
@@ -71,7 +81,7 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
     return element;
 }
 
-wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length)
+wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length) const
 {
     // Plain ASCII, by far the usual text, widens straight into the arena:
     // it holds no multi-byte sequence and no character marker.
@@ -122,9 +132,9 @@ bool XMLElement::appendRawData(const char* text, int length)
     const auto size = static_cast<std::size_t>(length);
     if (m_rawSize + size > m_rawCapacity) {
         // Text usually comes in one piece: the first piece gets room for
-        // itself only, later ones double the room.
-        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size;
-        while (capacity < m_rawSize + size)
+        // itself and the terminating zero only, later ones double the room.
+        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size + 1;
+        while (capacity < m_rawSize + size + 1)
             capacity *= 2;
         char* grown = arenaArray<char>(m_heap, capacity);
         if (!grown)
@@ -143,12 +153,42 @@ bool XMLElement::finishData()
 {
     if (m_rawSize == 0)
         return true;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < m_rawSize; ++i)
+        seen |= static_cast<unsigned char>(m_rawData[i]);
+    if (seen < 0x80) {
+        // Kept as it is (see the header); appendRawData left room for the zero.
+        m_rawData[m_rawSize] = '\0';
+        m_data = nullptr;
+        m_dataLength = m_rawSize;
+        return true;
+    }
     const wchar_t* decoded = decodeText(m_rawData, m_rawSize, m_dataLength);
     if (!decoded)
         return false;
     m_data = decoded;
     m_rawSize = 0;
     return true;
+}
+
+const wchar_t* XMLElement::getDataPtr() const
+{
+    if (m_data)
+        return m_data;
+    std::size_t length = 0;
+    const wchar_t* wide = decodeText(m_rawData, m_dataLength, length);
+    if (!wide)
+        throw std::bad_alloc();
+    m_data = wide;
+    return m_data;
+}
+
+template <typename Read>
+auto XMLElement::readData(Read read) const
+{
+    if (!m_data)
+        return read(static_cast<const char*>(m_rawData));
+    return read(m_data);
 }
 
 XMLElement* XMLElement::getChild(int index) const
@@ -242,25 +282,25 @@ bool XMLElement::getAttributeAsDouble(std::wstring_view name, double& out, bool 
 
 bool XMLElement::getDataAsInt(int& out) const
 {
-    out = decimalToInt(m_data);
+    out = readData([](const auto* text) { return decimalToInt(text); });
     return true;
 }
 
 bool XMLElement::getDataAsBool(bool& out) const
 {
-    out = decimalToInt(m_data) != 0;
+    out = readData([](const auto* text) { return decimalToInt(text); }) != 0;
     return true;
 }
 
 bool XMLElement::getDataAsFloat(float& out) const
 {
-    out = hexStringToFloat(m_data);
+    out = readData([](const auto* text) { return hexFloatOf(text); });
     return true;
 }
 
 bool XMLElement::getDataAsDouble(double& out) const
 {
-    out = hexStringToDouble(m_data);
+    out = readData([](const auto* text) { return hexDoubleOf(text); });
     return true;
 }
 

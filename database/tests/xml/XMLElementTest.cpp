@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace db {
 namespace {
 
@@ -130,6 +133,65 @@ TEST(XMLElementTest, NonAsciiTextIsDecoded)
     ASSERT_TRUE(doc.ok);
     EXPECT_EQ(doc.root().getAttributeAsString(L"n"), std::wstring(L"\u00e9\U0001F600"));
     EXPECT_EQ(doc.root().getData(), std::wstring(L"\u20ac"));
+}
+
+/// The numbers an element's data reads as, and the same data as text.
+struct DataReadings {
+    explicit DataReadings(const XMLElement& e)
+    {
+        e.getDataAsInt(asInt);
+        e.getDataAsBool(asBool);
+        e.getDataAsFloat(asFloat);
+        e.getDataAsDouble(asDouble);
+    }
+    bool operator==(const DataReadings& o) const
+    {
+        // Bit patterns, so that NaNs compare.
+        return asInt == o.asInt && asBool == o.asBool &&
+               std::bit_cast<std::uint32_t>(asFloat) == std::bit_cast<std::uint32_t>(o.asFloat) &&
+               std::bit_cast<std::uint64_t>(asDouble) == std::bit_cast<std::uint64_t>(o.asDouble);
+    }
+    int asInt = -1;
+    bool asBool = false;
+    float asFloat = -1;
+    double asDouble = -1;
+};
+
+// ASCII data is kept as bytes and read as numbers from them until the text
+// is asked for; afterwards the numbers come from the widened text. Both
+// readings must agree, whatever the text.
+TEST(XMLElementTest, NumbersReadFromKeptAsciiAgreeWithTheDecodedText)
+{
+    const struct {
+        const char* xml; // the element's content
+        const wchar_t* text;
+    } cases[] = {
+        {"", L""},
+        {" -17 ", L" -17 "},
+        {"\t+5x", L"\t+5x"},
+        {"99999999999", L"99999999999"},
+        {"-99999999999", L"-99999999999"},
+        {"3f800000", L"3f800000"},
+        {"  BF800000tail", L"  BF800000tail"},
+        {"7fc00001", L"7fc00001"},
+        {"0000000040000000", L"0000000040000000"},
+        {"00000000 3ff00000", L"00000000 3ff00000"},
+        {"0x10", L"0x10"},
+        {"abc", L"abc"},
+        {"&#51;f8&lt;", L"3f8<"},
+        {"3f<c/>800000", L"3f800000"},
+        {"\n  <c>1</c>\n", L"\n  \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Parsed doc(std::string("<r>") + c.xml + "</r>");
+        ASSERT_TRUE(doc.ok);
+        const DataReadings kept(doc.root());
+        EXPECT_EQ(doc.root().getData(), c.text);
+        EXPECT_EQ(std::wstring(doc.root().getDataPtr()), c.text);
+        const DataReadings decoded(doc.root());
+        EXPECT_TRUE(kept == decoded);
+    }
 }
 
 } // namespace
