@@ -6,7 +6,9 @@
 #include "numerics/Math3D.h"
 #include "platform/kqutils/FastHeap.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -44,9 +46,81 @@ T* arenaArray(KQutils::FastHeap& heap, std::size_t count)
     return static_cast<T*>(heap.allocate(count * sizeof(T)));
 }
 
+/// Widens `size` bytes and a terminating zero into `out`; answers the OR of
+/// the bytes (below 0x80: the text was plain ASCII and `out` is its
+/// decoded form).
+unsigned char widenBytes(const char* text, std::size_t size, wchar_t* out)
+{
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        out[i] = static_cast<wchar_t>(byte);
+    }
+    out[size] = L'\0';
+    return seen;
+}
+
+// The text cache: texts longer than this are not kept, nor any text once
+// the table holds kMaxSharedTexts (a document's distinct names are few;
+// its distinct values, such as node names, are not worth keeping).
+constexpr std::size_t kLongestSharedText = 32;
+constexpr std::size_t kMaxSharedTexts = 2048;
+constexpr std::size_t kSharedTextSlots = 2 * kMaxSharedTexts;
+
 } // namespace
 
-XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const char** attributes, XMLElement* parent)
+XMLElement::TextCache::TextCache(KQutils::FastHeap& heap) : m_heap(heap) {}
+
+const wchar_t* XMLElement::TextCache::find(const char* text, std::size_t size)
+{
+    if (size > kLongestSharedText)
+        return nullptr;
+    // FNV-1a over the bytes; a byte beyond ASCII leaves the text to the
+    // element's own decoding.
+    std::uint32_t hash = 2166136261u;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        hash = (hash ^ byte) * 16777619u;
+    }
+    if (seen >= 0x80)
+        return nullptr;
+    if (m_entries.empty())
+        m_entries.resize(kSharedTextSlots);
+    for (std::size_t slot = hash & (kSharedTextSlots - 1);; slot = (slot + 1) & (kSharedTextSlots - 1)) {
+        Entry& entry = m_entries[slot];
+        if (!entry.text) {
+            if (m_used == kMaxSharedTexts)
+                return nullptr;
+            auto* copy = arenaArray<wchar_t>(m_heap, size + 1);
+            if (!copy)
+                return nullptr;
+            widenBytes(text, size, copy);
+            entry = {copy, size};
+            ++m_used;
+            return copy;
+        }
+        if (entry.length == size && std::equal(text, text + size, entry.text,
+                                                [](char byte, wchar_t c) { return wchar_t(byte) == c; }))
+            return entry.text;
+    }
+}
+
+const wchar_t* XMLElement::nameText(TextCache* texts, const char* text, std::size_t& length) const
+{
+    const std::size_t size = std::strlen(text);
+    if (texts)
+        if (const wchar_t* shared = texts->find(text, size)) {
+            length = size;
+            return shared;
+        }
+    return decodeText(text, size, length);
+}
+
+XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const char** attributes, XMLElement* parent,
+                               TextCache* texts)
 {
     void* memory = heap.allocate(sizeof(XMLElement));
     if (!memory)
@@ -54,7 +128,7 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
     auto* element = new (memory) XMLElement(heap);
     element->m_parent = parent;
     if (tag) {
-        const wchar_t* decoded = element->decodeText(tag, std::strlen(tag), element->m_tagLength);
+        const wchar_t* decoded = element->nameText(texts, tag, element->m_tagLength);
         if (!decoded)
             return nullptr;
         element->m_tag = decoded;
@@ -68,8 +142,7 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
         if (!element->m_attributes || !element->m_attributeLengths)
             return nullptr;
         for (std::size_t i = 0; i < strings; ++i) {
-            const wchar_t* decoded =
-                element->decodeText(attributes[i], std::strlen(attributes[i]), element->m_attributeLengths[i]);
+            const wchar_t* decoded = element->nameText(texts, attributes[i], element->m_attributeLengths[i]);
             if (!decoded)
                 return nullptr;
             element->m_attributes[i] = decoded;
@@ -88,14 +161,7 @@ wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t&
     wchar_t* copy = arenaArray<wchar_t>(m_heap, size + 1);
     if (!copy)
         return nullptr;
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        seen |= byte;
-        copy[i] = static_cast<wchar_t>(byte);
-    }
-    if (seen < 0x80) {
-        copy[size] = L'\0';
+    if (widenBytes(text, size, copy) < 0x80) {
         length = size;
         return copy;
     }

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace KQutils {
 class FastHeap;
@@ -35,13 +36,41 @@ namespace db {
 
 class XMLElement {
 public:
+    /// The decoded copies of the short ASCII texts a document repeats (tags,
+    /// attribute names, kinds of values), made once per document in its
+    /// arena and shared by the elements that hold the same text, so that
+    /// most elements cost no copy of their names. Texts with a byte beyond
+    /// ASCII, long texts and texts arriving after the table is full are not
+    /// kept (the element decodes its own copy). Shared copies read exactly
+    /// as an element's own: ASCII widened.
+    class TextCache {
+    public:
+        explicit TextCache(KQutils::FastHeap& heap);
+        TextCache(const TextCache&) = delete;
+        TextCache& operator=(const TextCache&) = delete;
+        /// The shared copy of the `size` bytes at `text` (zero-terminated,
+        /// `size` characters long), made on first use; null for a text that
+        /// is not kept or when the arena is out of memory.
+        const wchar_t* find(const char* text, std::size_t size);
+
+    private:
+        struct Entry {
+            const wchar_t* text = nullptr;
+            std::size_t length = 0;
+        };
+        KQutils::FastHeap& m_heap;
+        std::vector<Entry> m_entries; // open addressing, a power of two long
+        std::size_t m_used = 0;
+    };
+
     /// A new element in `heap`: its tag and attributes are taken from the
     /// parser's UTF-8 strings (`attributes` is a null-terminated array of
     /// names and values alternately; null for none); it is appended to
-    /// `parent`'s children when `parent` is not null. Null when the arena is
-    /// out of memory.
+    /// `parent`'s children when `parent` is not null. With `texts`, its tag
+    /// and attribute strings are shared through that cache where it keeps
+    /// them. Null when the arena is out of memory.
     static XMLElement* create(KQutils::FastHeap& heap, const char* tag, const char** attributes,
-                              XMLElement* parent);
+                              XMLElement* parent, TextCache* texts = nullptr);
 
     XMLElement(const XMLElement&) = delete;
     XMLElement& operator=(const XMLElement&) = delete;
@@ -127,6 +156,8 @@ private:
     explicit XMLElement(KQutils::FastHeap& heap) : m_heap(heap) {}
     /// A zero-terminated decoded copy of the UTF-8 text in the arena.
     wchar_t* decodeText(const char* text, std::size_t size, std::size_t& length) const;
+    /// The shared copy from `texts` when it keeps the text, else decodeText.
+    const wchar_t* nameText(TextCache* texts, const char* text, std::size_t& length) const;
     bool addChild(XMLElement* child);
     /// Calls `read` with the character data as a zero-terminated text: the
     /// kept ASCII bytes when the data is kept so, else the decoded text.
