@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 namespace CreationBench {
@@ -37,7 +38,11 @@ void prepareScene(XScene& scene)
     scene.New();
 }
 
-/// Runs `create(count)` in a fresh scene per iteration.
+/// Runs `create(count)` in a fresh scene per iteration. One untimed run
+/// comes first: the first run of a size grows the process's heap and the
+/// object heap's regions (fresh pages from the kernel), a cost paid once
+/// per process that would otherwise weigh on the larger size alone, which
+/// runs few iterations. Its time is reported as "first_run" (seconds).
 template <typename Create>
 void timeCreation(benchmark::State& state, Create create)
 {
@@ -45,6 +50,9 @@ void timeCreation(benchmark::State& state, Create create)
     XScene& scene = scope.scene();
     prepareScene(scene);
     const int count = static_cast<int>(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    create(scene, count);
+    state.counters["first_run"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         state.PauseTiming();
         scene.New();

@@ -74,7 +74,7 @@ struct LoaderXML::Handlers {
             return;
         }
         XMLElement* parent = loader.m_stack.empty() ? nullptr : loader.m_stack.back();
-        XMLElement* element = XMLElement::create(loader.m_heap.heap(), name, attributes, parent);
+        XMLElement* element = XMLElement::create(loader.m_heap.heap(), name, attributes, parent, &loader.m_texts);
         if (!element) {
             loader.abort(L"out of memory");
             return;

@@ -15,6 +15,7 @@
 /// document nested deeper than kMaxElementDepth elements is refused.
 
 #include "database/formats/Loader.h"
+#include "database/xml/XMLElement.h"
 #include "platform/kqutils/FastHeap.h"
 
 #include <string>
@@ -99,6 +100,7 @@ private:
     void abort(const std::wstring& reason);
 
     KQutils::ScopedFastHeap m_heap;
+    XMLElement::TextCache m_texts{m_heap.heap()};
     XML_ParserStruct* m_parser = nullptr;
     std::vector<XMLElement*> m_stack;
     XMLElement* m_root = nullptr;

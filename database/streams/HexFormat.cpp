@@ -36,7 +36,8 @@ bool isSpace(wchar_t c)
 
 // Skips white space, then reads at most eight hexadecimal digits from `p`
 // into `bits` and moves `p` past them. A half without digits reads as 0.
-void readHex32(const wchar_t*& p, std::uint32_t& bits)
+template <typename Char>
+void readHex32(const Char*& p, std::uint32_t& bits)
 {
     bits = 0;
     while (isSpace(*p))
@@ -68,7 +69,10 @@ wchar_t* doubleToHexString(double value, wchar_t* buffer)
     return buffer;
 }
 
-float hexStringToFloat(const wchar_t* text)
+namespace {
+
+template <typename Char>
+float readHexFloat(const Char* text)
 {
     if (!text)
         return 0.0f;
@@ -77,7 +81,8 @@ float hexStringToFloat(const wchar_t* text)
     return std::bit_cast<float>(bits);
 }
 
-double hexStringToDouble(const wchar_t* text)
+template <typename Char>
+double readHexDouble(const Char* text)
 {
     if (!text)
         return 0.0;
@@ -87,5 +92,12 @@ double hexStringToDouble(const wchar_t* text)
     readHex32(text, high);
     return std::bit_cast<double>((std::uint64_t(high) << 32) | low);
 }
+
+} // namespace
+
+float hexStringToFloat(const wchar_t* text) { return readHexFloat(text); }
+float asciiHexToFloat(const char* text) { return readHexFloat(text); }
+double hexStringToDouble(const wchar_t* text) { return readHexDouble(text); }
+double asciiHexToDouble(const char* text) { return readHexDouble(text); }
 
 } // namespace db

@@ -23,10 +23,14 @@ wchar_t* doubleToHexString(double value, wchar_t* buffer);
 /// text that does not begin with a hexadecimal digit after the white space,
 /// reads as 0.0f.
 float hexStringToFloat(const wchar_t* text);
+/// hexStringToFloat for a narrow text (ASCII: a byte beyond it is no digit).
+float asciiHexToFloat(const char* text);
 
 /// Reads the sixteen-digit form: white space is skipped before each half,
 /// each half is at most eight hexadecimal digits, low half first. A missing
 /// half reads as 0; a null text reads as 0.0.
 double hexStringToDouble(const wchar_t* text);
+/// hexStringToDouble for a narrow text (ASCII: a byte beyond it is no digit).
+double asciiHexToDouble(const char* text);
 
 } // namespace db

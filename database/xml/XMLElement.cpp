@@ -6,7 +6,9 @@
 #include "numerics/Math3D.h"
 #include "platform/kqutils/FastHeap.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -15,12 +17,8 @@ namespace db {
 
 namespace {
 
-/// Decimal text to int: leading white space and a sign are accepted,
-/// anything after the digits is ignored; values beyond the int range are
-/// clamped; no digits give 0.
-int decimalToInt(const wchar_t* text)
+int clampedToInt(long long v)
 {
-    const long long v = std::wcstoll(text, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
     if (v < INT_MIN)
@@ -28,15 +26,101 @@ int decimalToInt(const wchar_t* text)
     return static_cast<int>(v);
 }
 
+/// Decimal text to int: leading white space and a sign are accepted,
+/// anything after the digits is ignored; values beyond the int range are
+/// clamped; no digits give 0.
+int decimalToInt(const wchar_t* text) { return clampedToInt(std::wcstoll(text, nullptr, 10)); }
+
+/// The same for ASCII text.
+int decimalToInt(const char* text) { return clampedToInt(std::strtoll(text, nullptr, 10)); }
+
+// The hexadecimal readers for either form of an element's data.
+float hexFloatOf(const wchar_t* text) { return hexStringToFloat(text); }
+float hexFloatOf(const char* text) { return asciiHexToFloat(text); }
+double hexDoubleOf(const wchar_t* text) { return hexStringToDouble(text); }
+double hexDoubleOf(const char* text) { return asciiHexToDouble(text); }
+
 template <typename T>
 T* arenaArray(KQutils::FastHeap& heap, std::size_t count)
 {
     return static_cast<T*>(heap.allocate(count * sizeof(T)));
 }
 
+/// Widens `size` bytes and a terminating zero into `out`; answers the OR of
+/// the bytes (below 0x80: the text was plain ASCII and `out` is its
+/// decoded form).
+unsigned char widenBytes(const char* text, std::size_t size, wchar_t* out)
+{
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        out[i] = static_cast<wchar_t>(byte);
+    }
+    out[size] = L'\0';
+    return seen;
+}
+
+// The text cache: texts longer than this are not kept, nor any text once
+// the table holds kMaxSharedTexts (a document's distinct names are few;
+// its distinct values, such as node names, are not worth keeping).
+constexpr std::size_t kLongestSharedText = 32;
+constexpr std::size_t kMaxSharedTexts = 2048;
+constexpr std::size_t kSharedTextSlots = 2 * kMaxSharedTexts;
+
 } // namespace
 
-XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const char** attributes, XMLElement* parent)
+XMLElement::TextCache::TextCache(KQutils::FastHeap& heap) : m_heap(heap) {}
+
+const wchar_t* XMLElement::TextCache::find(const char* text, std::size_t size)
+{
+    if (size > kLongestSharedText)
+        return nullptr;
+    // FNV-1a over the bytes; a byte beyond ASCII leaves the text to the
+    // element's own decoding.
+    std::uint32_t hash = 2166136261u;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        seen |= byte;
+        hash = (hash ^ byte) * 16777619u;
+    }
+    if (seen >= 0x80)
+        return nullptr;
+    if (m_entries.empty())
+        m_entries.resize(kSharedTextSlots);
+    for (std::size_t slot = hash & (kSharedTextSlots - 1);; slot = (slot + 1) & (kSharedTextSlots - 1)) {
+        Entry& entry = m_entries[slot];
+        if (!entry.text) {
+            if (m_used == kMaxSharedTexts)
+                return nullptr;
+            auto* copy = arenaArray<wchar_t>(m_heap, size + 1);
+            if (!copy)
+                return nullptr;
+            widenBytes(text, size, copy);
+            entry = {copy, size};
+            ++m_used;
+            return copy;
+        }
+        if (entry.length == size && std::equal(text, text + size, entry.text,
+                                                [](char byte, wchar_t c) { return wchar_t(byte) == c; }))
+            return entry.text;
+    }
+}
+
+const wchar_t* XMLElement::nameText(TextCache* texts, const char* text, std::size_t& length) const
+{
+    const std::size_t size = std::strlen(text);
+    if (texts)
+        if (const wchar_t* shared = texts->find(text, size)) {
+            length = size;
+            return shared;
+        }
+    return decodeText(text, size, length);
+}
+
+XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const char** attributes, XMLElement* parent,
+                               TextCache* texts)
 {
     void* memory = heap.allocate(sizeof(XMLElement));
     if (!memory)
@@ -44,7 +128,7 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
     auto* element = new (memory) XMLElement(heap);
     element->m_parent = parent;
     if (tag) {
-        const wchar_t* decoded = element->decodeText(tag, std::strlen(tag), element->m_tagLength);
+        const wchar_t* decoded = element->nameText(texts, tag, element->m_tagLength);
         if (!decoded)
             return nullptr;
         element->m_tag = decoded;
@@ -58,8 +142,7 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
         if (!element->m_attributes || !element->m_attributeLengths)
             return nullptr;
         for (std::size_t i = 0; i < strings; ++i) {
-            const wchar_t* decoded =
-                element->decodeText(attributes[i], std::strlen(attributes[i]), element->m_attributeLengths[i]);
+            const wchar_t* decoded = element->nameText(texts, attributes[i], element->m_attributeLengths[i]);
             if (!decoded)
                 return nullptr;
             element->m_attributes[i] = decoded;
@@ -71,21 +154,14 @@ XMLElement* XMLElement::create(KQutils::FastHeap& heap, const char* tag, const c
     return element;
 }
 
-wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length)
+wchar_t* XMLElement::decodeText(const char* text, std::size_t size, std::size_t& length) const
 {
     // Plain ASCII, by far the usual text, widens straight into the arena:
     // it holds no multi-byte sequence and no character marker.
     wchar_t* copy = arenaArray<wchar_t>(m_heap, size + 1);
     if (!copy)
         return nullptr;
-    unsigned char seen = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        seen |= byte;
-        copy[i] = static_cast<wchar_t>(byte);
-    }
-    if (seen < 0x80) {
-        copy[size] = L'\0';
+    if (widenBytes(text, size, copy) < 0x80) {
         length = size;
         return copy;
     }
@@ -122,9 +198,9 @@ bool XMLElement::appendRawData(const char* text, int length)
     const auto size = static_cast<std::size_t>(length);
     if (m_rawSize + size > m_rawCapacity) {
         // Text usually comes in one piece: the first piece gets room for
-        // itself only, later ones double the room.
-        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size;
-        while (capacity < m_rawSize + size)
+        // itself and the terminating zero only, later ones double the room.
+        std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size + 1;
+        while (capacity < m_rawSize + size + 1)
             capacity *= 2;
         char* grown = arenaArray<char>(m_heap, capacity);
         if (!grown)
@@ -143,12 +219,42 @@ bool XMLElement::finishData()
 {
     if (m_rawSize == 0)
         return true;
+    unsigned char seen = 0;
+    for (std::size_t i = 0; i < m_rawSize; ++i)
+        seen |= static_cast<unsigned char>(m_rawData[i]);
+    if (seen < 0x80) {
+        // Kept as it is (see the header); appendRawData left room for the zero.
+        m_rawData[m_rawSize] = '\0';
+        m_data = nullptr;
+        m_dataLength = m_rawSize;
+        return true;
+    }
     const wchar_t* decoded = decodeText(m_rawData, m_rawSize, m_dataLength);
     if (!decoded)
         return false;
     m_data = decoded;
     m_rawSize = 0;
     return true;
+}
+
+const wchar_t* XMLElement::getDataPtr() const
+{
+    if (m_data)
+        return m_data;
+    std::size_t length = 0;
+    const wchar_t* wide = decodeText(m_rawData, m_dataLength, length);
+    if (!wide)
+        throw std::bad_alloc();
+    m_data = wide;
+    return m_data;
+}
+
+template <typename Read>
+auto XMLElement::readData(Read read) const
+{
+    if (!m_data)
+        return read(static_cast<const char*>(m_rawData));
+    return read(m_data);
 }
 
 XMLElement* XMLElement::getChild(int index) const
@@ -242,25 +348,25 @@ bool XMLElement::getAttributeAsDouble(std::wstring_view name, double& out, bool 
 
 bool XMLElement::getDataAsInt(int& out) const
 {
-    out = decimalToInt(m_data);
+    out = readData([](const auto* text) { return decimalToInt(text); });
     return true;
 }
 
 bool XMLElement::getDataAsBool(bool& out) const
 {
-    out = decimalToInt(m_data) != 0;
+    out = readData([](const auto* text) { return decimalToInt(text); }) != 0;
     return true;
 }
 
 bool XMLElement::getDataAsFloat(float& out) const
 {
-    out = hexStringToFloat(m_data);
+    out = readData([](const auto* text) { return hexFloatOf(text); });
     return true;
 }
 
 bool XMLElement::getDataAsDouble(double& out) const
 {
-    out = hexStringToDouble(m_data);
+    out = readData([](const auto* text) { return hexDoubleOf(text); });
     return true;
 }
 

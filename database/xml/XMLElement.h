@@ -13,13 +13,20 @@
 /// hold no owning members.
 ///
 /// Texts are stored decoded: UTF-8 has become wide text and the character
-/// markers of the XML writer (see XMLEscape.h) are undone.
+/// markers of the XML writer (see XMLEscape.h) are undone. Character data
+/// that is plain ASCII is the exception: it stays as the parser gave it and
+/// is widened only when asked for as text, because most of it is never
+/// asked for as text (the white space around child elements) or is read as
+/// a number, which the getters read straight from the ASCII bytes; ASCII
+/// holds no multi-byte sequence and no character marker, so both forms read
+/// the same.
 
 #include "database/base/Forward.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace KQutils {
 class FastHeap;
@@ -29,13 +36,41 @@ namespace db {
 
 class XMLElement {
 public:
+    /// The decoded copies of the short ASCII texts a document repeats (tags,
+    /// attribute names, kinds of values), made once per document in its
+    /// arena and shared by the elements that hold the same text, so that
+    /// most elements cost no copy of their names. Texts with a byte beyond
+    /// ASCII, long texts and texts arriving after the table is full are not
+    /// kept (the element decodes its own copy). Shared copies read exactly
+    /// as an element's own: ASCII widened.
+    class TextCache {
+    public:
+        explicit TextCache(KQutils::FastHeap& heap);
+        TextCache(const TextCache&) = delete;
+        TextCache& operator=(const TextCache&) = delete;
+        /// The shared copy of the `size` bytes at `text` (zero-terminated,
+        /// `size` characters long), made on first use; null for a text that
+        /// is not kept or when the arena is out of memory.
+        const wchar_t* find(const char* text, std::size_t size);
+
+    private:
+        struct Entry {
+            const wchar_t* text = nullptr;
+            std::size_t length = 0;
+        };
+        KQutils::FastHeap& m_heap;
+        std::vector<Entry> m_entries; // open addressing, a power of two long
+        std::size_t m_used = 0;
+    };
+
     /// A new element in `heap`: its tag and attributes are taken from the
     /// parser's UTF-8 strings (`attributes` is a null-terminated array of
     /// names and values alternately; null for none); it is appended to
-    /// `parent`'s children when `parent` is not null. Null when the arena is
-    /// out of memory.
+    /// `parent`'s children when `parent` is not null. With `texts`, its tag
+    /// and attribute strings are shared through that cache where it keeps
+    /// them. Null when the arena is out of memory.
     static XMLElement* create(KQutils::FastHeap& heap, const char* tag, const char** attributes,
-                              XMLElement* parent);
+                              XMLElement* parent, TextCache* texts = nullptr);
 
     XMLElement(const XMLElement&) = delete;
     XMLElement& operator=(const XMLElement&) = delete;
@@ -79,10 +114,12 @@ public:
     /// hexadecimal bit pattern, low half first.
     bool getAttributeAsDouble(std::wstring_view name, double& out, bool required) const;
 
-    /// The character data.
-    std::wstring_view getData() const { return {m_data, m_dataLength}; }
-    /// The character data as a zero-terminated text (never null).
-    const wchar_t* getDataPtr() const { return m_data; }
+    /// The character data. Throws std::bad_alloc when the arena has no room
+    /// for widening kept ASCII data.
+    std::wstring_view getData() const { return {getDataPtr(), m_dataLength}; }
+    /// The character data as a zero-terminated text (never null); throws as
+    /// getData.
+    const wchar_t* getDataPtr() const;
     /// The text as a decimal int (0 when it holds no number); true.
     bool getDataAsInt(int& out) const;
     /// The text as a decimal int, non-zero meaning true; true.
@@ -118,8 +155,14 @@ public:
 private:
     explicit XMLElement(KQutils::FastHeap& heap) : m_heap(heap) {}
     /// A zero-terminated decoded copy of the UTF-8 text in the arena.
-    wchar_t* decodeText(const char* text, std::size_t size, std::size_t& length);
+    wchar_t* decodeText(const char* text, std::size_t size, std::size_t& length) const;
+    /// The shared copy from `texts` when it keeps the text, else decodeText.
+    const wchar_t* nameText(TextCache* texts, const char* text, std::size_t& length) const;
     bool addChild(XMLElement* child);
+    /// Calls `read` with the character data as a zero-terminated text: the
+    /// kept ASCII bytes when the data is kept so, else the decoded text.
+    template <typename Read>
+    auto readData(Read read) const;
     /// The value of `name`, or null when the element has no such attribute.
     const wchar_t* findAttribute(std::wstring_view name, std::size_t* length = nullptr) const;
 
@@ -129,7 +172,9 @@ private:
     const wchar_t** m_attributes = nullptr; // name, value, name, value, ...
     std::size_t* m_attributeLengths = nullptr;
     std::size_t m_attributeCount = 0;
-    const wchar_t* m_data = L"";
+    // Null while the data is kept as ASCII bytes in m_rawData and not yet
+    // widened; m_dataLength is the length in characters either way.
+    mutable const wchar_t* m_data = L"";
     std::size_t m_dataLength = 0;
     char* m_rawData = nullptr;
     std::size_t m_rawSize = 0;
