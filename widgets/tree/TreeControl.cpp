@@ -3,7 +3,10 @@
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQScrollBar.h"
 #include "widgets/drawing/KQFastBufferedDC.h"
+#include "widgets/statemachine/GuiController.h"
+#include "widgets/tree/TreeControlStates.h"
 
+#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/imaglist.h>
 
@@ -21,6 +24,39 @@ int TreeControl::COLUMN_HIT_TOLERANCE = 5;
 int TreeControl::DEFAULT_INDENT = 18;
 int TreeControl::MINIMUM_ITEM_HEIGHT = 17;
 
+namespace {
+/// A 32 x 32 arrow cursor (black outline, white fill) with a small sign
+/// right of the arrow head; the hot spot is the arrow's tip at (0, 0).
+wxCursor makeDragCursor(bool plusSign)
+{
+    wxBitmap bitmap(32, 32, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(255, 0, 255)));
+        dc.Clear();
+        const wxPoint arrow[] = {{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}};
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawPolygon(7, arrow);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        if (plusSign) {
+            dc.DrawRectangle(17, 14, 9, 3);
+            dc.DrawRectangle(20, 11, 3, 9);
+        } else {
+            dc.DrawLine(16, 10, 24, 10);
+            dc.DrawLine(24, 10, 24, 19);
+            const wxPoint head[] = {{21, 17}, {27, 17}, {24, 21}};
+            dc.DrawPolygon(3, head);
+        }
+    }
+    wxImage image = bitmap.ConvertToImage();
+    image.SetMaskColour(255, 0, 255);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 0);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
+    return wxCursor(image);
+}
+} // namespace
+
 TreeControl::TreeControl()
 {
     init();
@@ -35,6 +71,9 @@ TreeControl::TreeControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 
 TreeControl::~TreeControl()
 {
+    if (getRenameControl())
+        destroyRenameControl();
+    m_controller.reset();
     DeleteAllItems();
     for (ImageSlot& slot : m_imageSlots)
         if (slot.owned)
@@ -48,6 +87,8 @@ void TreeControl::init()
     m_itemHeight = std::max(dc.GetTextExtent("M").y + 4, MINIMUM_ITEM_HEIGHT);
     m_indent = DEFAULT_INDENT;
     addColumn(0, wxString());
+    m_dragCopyCursor = makeDragCursor(true);
+    m_dragReparentCursor = makeDragCursor(false);
 }
 
 bool TreeControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
@@ -59,10 +100,31 @@ bool TreeControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     showColumnHeader(false);
     SetFont(treeFont(false));
     KQScrollPanel* panel = getScrollablePanel();
+    m_controller = std::make_unique<GuiController>("TreeControl", panel);
+    registerStates();
+    m_controller->connectToEvents(GuiController::ConnectMouse | GuiController::ConnectKeys |
+                                  GuiController::ConnectFocus);
+    panel->Bind(wxEVT_MOUSE_CAPTURE_LOST, &TreeControl::onPanelCaptureLost, this);
     m_bufferedDC = std::make_unique<KQFastBufferedDC>(panel);
     panel->Bind(wxEVT_PAINT, &TreeControl::onPaintScrollPanel, this);
     panel->Bind(wxEVT_ERASE_BACKGROUND, &TreeControl::onEraseScrollPanel, this);
     return true;
+}
+
+void TreeControl::registerStates()
+{
+    using namespace TreeControlStates;
+    m_controller->registerState(WaitStateId, new WaitState(*m_controller, *this));
+    m_controller->registerState(DragStateId, new DragState(*m_controller, *this));
+    m_controller->setCurrentState(WaitStateId, nullptr);
+}
+
+void TreeControl::onPanelCaptureLost(wxMouseCaptureLostEvent&)
+{
+    if (m_controller->getCurrentState() == TreeControlStates::DragStateId) {
+        m_controller->setCurrentState(TreeControlStates::WaitStateId, nullptr);
+        FireEndDragEvent(nullptr, wxPoint(0, 0), false);
+    }
 }
 
 const wxFont& TreeControl::treeFont(bool bold) const
@@ -128,6 +190,7 @@ bool TreeControl::DeleteAllItems()
     m_selection.clear();
     m_focusItem = nullptr;
     m_pendingVisibleItem = nullptr;
+    m_renameItem = nullptr;
     dirtyBounds();
     return true;
 }
@@ -140,6 +203,8 @@ bool TreeControl::RemoveTreeItem(TreeItem* item)
         m_root = nullptr;
     if (m_pendingVisibleItem == item)
         m_pendingVisibleItem = nullptr;
+    if (m_renameItem == item)
+        m_renameItem = nullptr;
     std::erase(m_selection, item);
     dirtyBounds();
     return true;
@@ -534,6 +599,47 @@ void TreeControl::SetTreeControlColumnIndex(int column)
         m_treeColumn = column;
 }
 
+// Renaming
+
+void TreeControl::EditLabel(TreeItem* item)
+{
+    if (!item)
+        return;
+    if (getRenameControl())
+        destroyRenameControl();
+    TreeEvent begin = makeEvent(wxUTILS_EVT_TREE_BEGIN_LABEL_EDIT, item);
+    begin.SetLabel(item->GetLabel());
+    send(begin);
+    if (!begin.IsAllowed())
+        return;
+    EnsureVisible(item);
+    Update(); // the paint scrolls the item into view now
+    m_renameItem = item;
+    const wxRect label = item->GetLabelBoundingRect();
+    KQScrollPanel* panel = getScrollablePanel();
+    const wxPoint at = panel->logicalToClient(wxPoint(label.x - 3, std::max(label.y - 1, 0)));
+    auto* field = new KQTextRenameCtrl(this);
+    field->Create(panel, wxID_ANY, item->GetLabel(), at, wxSize(label.width + 13, label.height + 2), 0,
+                  wxDefaultValidator, "KQTextRenameCtrl");
+    if (const wxValidator* validator = begin.GetRenameValidator())
+        field->SetValidator(*validator);
+    showRenameControl(field);
+}
+
+bool TreeControl::onCommitRenameEdit()
+{
+    KQTextRenameCtrl* field = getRenameControl();
+    if (!field)
+        return true;
+    TreeEvent end = makeEvent(wxUTILS_EVT_TREE_END_LABEL_EDIT, m_renameItem);
+    end.SetLabel(field->getText());
+    if (send(end))
+        return end.IsAllowed();
+    if (m_renameItem)
+        m_renameItem->SetLabel(field->getText());
+    return true;
+}
+
 // Painting
 
 void TreeControl::redraw()
@@ -552,6 +658,7 @@ void TreeControl::onPaintScrollPanel(wxPaintEvent&)
     dc.Clear();
     getScrollablePanel()->PrepareDC(dc);
     renderTreeItems(dc);
+    m_controller->OnPaint(dc);
     dc.blit();
 }
 

@@ -13,12 +13,15 @@
 /// paint lays the items out; scrolling an item into view waits for that
 /// paint too (`EnsureVisible`).
 
+#include "widgets/controls/KQTextRenameCtrl.h"
 #include "widgets/tree/TreeEvent.h"
 #include "widgets/tree/TreeItem.h"
 #include "widgets/views/KQColumnWindow.h"
 
 #include <cstdint>
 #include <functional>
+#include <wx/cursor.h>
+
 #include <memory>
 #include <vector>
 
@@ -29,7 +32,7 @@ namespace wxUtils {
 
 class KQFastBufferedDC;
 
-class TreeControl : public KQColumnWindow {
+class TreeControl : public KQColumnWindow, public KQTextRenameCtrlOwner {
 public:
     static int INCREMENTAL_MATCH_TIMEOUT;
     static int HOVER_EXPAND_TIMEOUT;
@@ -181,6 +184,24 @@ public:
     bool FireSetTreeItemsEnabledStateEvent(bool copy);
     bool FireCollapseStateChangeEvent(TreeItem* item);
 
+    /// Asks with the begin-label-edit event (a veto stops it; a handler
+    /// may set a validator), then opens a rename field over the label.
+    void EditLabel(TreeItem* item);
+    TreeItem* getRenameItem() const { return m_renameItem; }
+    /// Sends end-label-edit with the typed text: vetoed keeps the field; not
+    /// processed sets the label; processed leaves it to the handler.
+    bool onCommitRenameEdit() override;
+    void onDestroyRenameControl() override { m_renameItem = nullptr; }
+
+    const wxCursor& getDragCopyCursor() const { return m_dragCopyCursor; }
+    void setDragCopyCursor(const wxCursor& cursor) { m_dragCopyCursor = cursor; }
+    const wxCursor& getDragReparentCursor() const { return m_dragReparentCursor; }
+    void setDragReparentCursor(const wxCursor& cursor) { m_dragReparentCursor = cursor; }
+    /// Runs the interaction states on the scrolled panel.
+    GuiController* getController() const { return m_controller.get(); }
+    /// Creates "WaitState" (0) and "DragState" (1) and makes 0 current.
+    virtual void registerStates();
+
     /// Refresh without erasing.
     void redraw();
     void renderTreeItems(wxDC& dc);
@@ -213,6 +234,8 @@ protected:
 private:
     void onPaintScrollPanel(wxPaintEvent& event);
     void onEraseScrollPanel(wxEraseEvent&) {}
+    /// A drag cannot go on without the capture: it ends as cancelled.
+    void onPanelCaptureLost(wxMouseCaptureLostEvent& event);
     void storeImageList(wxImageList* images, int slot, bool owned);
     void forEachFrom(TreeItem* start, const std::function<void(TreeItem&)>& action);
     /// The first item from start in document order that `match` accepts;
@@ -222,6 +245,7 @@ private:
     TreeItem* m_root = nullptr;
     TreeItem* m_focusItem = nullptr;
     TreeItem* m_pendingVisibleItem = nullptr;
+    TreeItem* m_renameItem = nullptr;
     ItemList m_selection;
     bool m_selectionDirty = false;
     int m_visibleItemCount = 0;
@@ -232,6 +256,9 @@ private:
     bool m_highlightFocusedItem = false;
     int m_indent = 18;
     std::unique_ptr<KQFastBufferedDC> m_bufferedDC;
+    std::unique_ptr<GuiController> m_controller;
+    wxCursor m_dragCopyCursor;
+    wxCursor m_dragReparentCursor;
     struct ImageSlot {
         wxImageList* images = nullptr;
         bool owned = false;
