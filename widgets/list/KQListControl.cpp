@@ -3,6 +3,8 @@
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQScrollBar.h"
 #include "widgets/drawing/KQFastBufferedDC.h"
+#include "widgets/list/KQListControlStates.h"
+#include "widgets/statemachine/GuiController.h"
 #include "widgets/utils/PathUtils.h"
 #include "widgets/views/CellRenderer.h"
 
@@ -47,6 +49,7 @@ KQListControl::KQListControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
 KQListControl::~KQListControl()
 {
+    m_controller.reset();
     m_selection.clear();
     m_items.clear();
     if (m_ownsRenderer)
@@ -80,6 +83,12 @@ bool KQListControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         SetMinSize(wxSize(size.x, getMinimumHeightForNoVerticalScrollbar(m_rowsHint)));
     KQScrollPanel* panel = getScrollablePanel();
     m_bufferedDC = std::make_unique<KQFastBufferedDC>(panel);
+    m_controller = std::make_unique<GuiController>("KQListControl", panel);
+    registerListControlStates();
+    m_controller->connectToEvents(GuiController::ConnectMouse | GuiController::ConnectKeys |
+                                  GuiController::ConnectFocus);
+    panel->Bind(wxEVT_CHAR_HOOK, &KQListControl::onPanelCharHook, this);
+    panel->Bind(wxEVT_MOUSE_CAPTURE_LOST, &KQListControl::onPanelCaptureLost, this);
     if (hasKQStyle(KQLC_SINGLE_COLUMN_NO_HEADER)) {
         addColumn(0, wxString());
         showColumnHeader(false);
@@ -89,6 +98,33 @@ bool KQListControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     panel->Bind(wxEVT_PAINT, &KQListControl::onPaintScrollPanel, this);
     panel->Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     return true;
+}
+
+void KQListControl::registerListControlStates()
+{
+    using namespace KQListControlStates;
+    m_controller->registerState(HoverStateId, new HoverState(*m_controller, *this));
+    m_controller->registerState(DragStateId, new DragState(*m_controller, *this));
+    m_controller->registerState(DragSelectStateId, new DragSelectState(*m_controller, *this));
+    m_controller->setCurrentState(HoverStateId, nullptr);
+}
+
+void KQListControl::onPanelCharHook(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    if (event.GetModifiers() == wxMOD_CONTROL && (code == 'C' || code == 'c')) {
+        wxKeyEvent keyDown(event);
+        keyDown.SetEventType(wxEVT_KEY_DOWN);
+        if (m_controller->OnEvent(keyDown))
+            return;
+    }
+    event.Skip();
+}
+
+void KQListControl::onPanelCaptureLost(wxMouseCaptureLostEvent&)
+{
+    if (m_controller->getCurrentState() != KQListControlStates::HoverStateId)
+        m_controller->setCurrentState(KQListControlStates::HoverStateId, nullptr);
 }
 
 void KQListControl::SetFocus() { getScrollablePanel()->SetFocus(); }

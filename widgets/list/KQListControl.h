@@ -20,6 +20,7 @@
 namespace wxUtils {
 
 class CellRenderer;
+class GuiController;
 class KQFastBufferedDC;
 
 class KQListControl : public KQColumnWindow {
@@ -47,6 +48,10 @@ public:
     ~KQListControl() override;
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "KQListControl");
+
+    /// Registers "HoverState" (0), "DragState" (1) and "DragSelectState" (2).
+    virtual void registerListControlStates();
+    GuiController* getController() const { return m_controller.get(); }
 
     // Request hooks: the interaction's selection changes and hit tests.
     virtual void onRequestSelectAll() { selectAll(); }
@@ -215,6 +220,10 @@ protected:
 
 private:
     void onPaintScrollPanel(wxPaintEvent& event);
+    /// Ctrl+C from the char hook, before a frame accelerator can take it.
+    void onPanelCharHook(wxKeyEvent& event);
+    /// A drag cannot go on without the capture.
+    void onPanelCaptureLost(wxMouseCaptureLostEvent& event);
     void renumber(size_t from = 0);
     wxString storedText(const wxString& text) const;
     void recalcItemHeight();
@@ -226,6 +235,7 @@ private:
 
     int m_rowsHint = -1;
     std::unique_ptr<KQFastBufferedDC> m_bufferedDC;
+    std::unique_ptr<GuiController> m_controller;
     std::vector<std::unique_ptr<KQListItem_>> m_items;
     Items m_selection;
     KQListItem_* m_focusItem = nullptr;
