@@ -147,3 +147,43 @@ TEST_F(KQListInteractionTest, APressOnASelectedRowDecidesAtTheReleaseOrOffersADr
 
 } // namespace kq_list_interaction_test
 } // namespace wxUtils
+
+namespace wxUtils {
+namespace kq_list_interaction_test {
+
+TEST_F(KQListInteractionTest, ADragSelectionHighlightsSelectsAndReportsToTheList)
+{
+    list->Destroy();
+    test::settleFor(50);
+    auto* host = frame->GetChildren().front();
+    list = new LC(host, wxID_ANY, wxPoint(0, 0), wxSize(300, 220), LC::KQLC_MULTIPLE_SELECTION | LC::KQLC_CELL_SELECTION);
+    list->SetSize(0, 0, 300, 220);
+    list->addColumn(0, "Name");
+    int notAWindow = 7;
+    for (int i = 0; i < 6; ++i)
+        list->appendItem(wxString::Format("row %d", i), &notAWindow); // user data that is no window
+    std::vector<KQListEvent> reported;
+    list->Bind(wxUTILS_EVT_LC_END_DRAG_SELECT, [&](KQListEvent& event) { reported.push_back(event); });
+    test::settleFor(150);
+    input.MouseMove(rowPoint(1));
+    test::settleFor(60);
+    input.MouseDown();
+    test::settleFor(60);
+    // The rectangle starts where the move became a drag selection.
+    for (const wxPoint& p : {rowPoint(1) + wxPoint(2, 0), rowPoint(2), rowPoint(3)}) {
+        input.MouseMove(p);
+        test::settleFor(60);
+    }
+    EXPECT_EQ(state(), KQListControlStates::DragSelectStateId);
+    EXPECT_TRUE(list->cellIsHighlighted(at(2), list->getSelectionColumn() < 0 ? 0 : list->getSelectionColumn()));
+    input.MouseUp();
+    test::settleFor(100);
+    EXPECT_EQ(state(), KQListControlStates::HoverStateId);
+    EXPECT_EQ(list->getSelectedItemCount(), 3);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.back().getItem(), at(3));
+    EXPECT_EQ(reported.back().GetEventObject(), list);
+}
+
+} // namespace kq_list_interaction_test
+} // namespace wxUtils
