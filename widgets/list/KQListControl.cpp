@@ -7,6 +7,9 @@
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/utils/PathUtils.h"
 #include "widgets/views/CellRenderer.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/windows/KQPopupPanel.h"
+#include "widgets/windows/PanelBuilder.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcscreen.h>
@@ -130,6 +133,13 @@ void KQListControl::onPanelCaptureLost(wxMouseCaptureLostEvent&)
 void KQListControl::SetFocus() { getScrollablePanel()->SetFocus(); }
 
 wxWindow* KQListControl::getListWindow() const { return getScrollablePanel(); }
+
+void KQListControl::forwardEvent(wxEvent& event)
+{
+    KQScrollPanel* panel = getScrollablePanel();
+    event.SetId(panel->GetId());
+    panel->GetEventHandler()->ProcessEvent(event);
+}
 
 void KQListControl::addColumn(unsigned index, const wxString& text)
 {
@@ -721,6 +731,65 @@ void KQListControl::copyTextToClipboard(int column, KQListItem_* from, KQListIte
     if (!open)
         return;
     wxTheClipboard->SetData(new wxTextDataObject(wxTextFile::Translate(text)));
+}
+
+// ---- in-place widgets ---------------------------------------------------------
+
+void KQListControl::popupWidget(wxWindow* window, KQListItem_* item, int column)
+{
+    if (!window || !item)
+        return;
+    if (m_popupPanel)
+        m_popupPanel->dismiss(true);
+    window->Hide();
+    ensureVisible(item);
+    Update(); // the pending scroll happens now
+    KQScrollPanel* panel = getScrollablePanel();
+    wxRect cell = getItemBoundingBox(item, column);
+    cell.SetPosition(panel->logicalToClient(cell.GetPosition()));
+    cell.SetRight(std::min(cell.GetRight(), panel->GetClientSize().x - 1));
+    cell.Inflate(0, 1);
+    m_popupPanel = new KQPopupPanel(panel, cell.GetPosition(), cell.GetSize());
+    m_popupPanel->Bind(wxUTILS_EVT_KQPOPUP_PANEL_DISMISSED, &KQListControl::onPopupPanelDismissed, this,
+                       m_popupPanel->GetId());
+    window->Reparent(m_popupPanel);
+    PanelBuilder builder(m_popupPanel, 0);
+    builder.beginVSizer(1, wxEXPAND);
+    builder.addWindow(window, 1, wxEXPAND);
+    builder.endSizer();
+    window->Show();
+    m_popupPanel->popup();
+}
+
+KQSimpleTextCtrl* KQListControl::popupTextBox(KQListItem_* item, int column, long style, const wxValidator& validator)
+{
+    if (!item)
+        return nullptr;
+    auto* field = new KQSimpleTextCtrl(getScrollablePanel(), wxID_ANY, getItemText(item, column), wxDefaultPosition,
+                                       wxDefaultSize, static_cast<unsigned long>(style), validator, "KQSimpleTextCtrl");
+    field->selectAll();
+    popupWidget(field, item, column);
+    return field;
+}
+
+bool KQListControl::dismissPopupWidget(bool validate)
+{
+    if (!m_popupPanel)
+        return true;
+    if (validate)
+        return m_popupPanel->dismissIfValid();
+    m_popupPanel->dismiss(false);
+    return true;
+}
+
+void KQListControl::onPopupPanelDismissed(wxNotifyEvent& event)
+{
+    event.Skip();
+    if (!m_popupPanel)
+        return;
+    m_popupPanel->Unbind(wxUTILS_EVT_KQPOPUP_PANEL_DISMISSED, &KQListControl::onPopupPanelDismissed, this,
+                         m_popupPanel->GetId());
+    m_popupPanel = nullptr;
 }
 
 // ---- painting ---------------------------------------------------------------

@@ -14,12 +14,16 @@
 #include "widgets/list/KQListItem.h"
 #include "widgets/views/KQColumnWindow.h"
 
+#include <wx/validate.h>
+
 #include <memory>
 #include <vector>
 
 namespace wxUtils {
 
 class CellRenderer;
+class KQPopupPanel;
+class KQSimpleTextCtrl;
 class GuiController;
 class KQFastBufferedDC;
 
@@ -93,6 +97,9 @@ public:
     int getItemCount() const { return static_cast<int>(m_items.size()); }
     KQListItem_* getItemByIndex(int index) const { return isValidIndex(index) ? m_items[index].get() : nullptr; }
     bool isValidIndex(int index) const { return index >= 0 && index < getItemCount(); }
+    const std::vector<std::unique_ptr<KQListItem_>>& getListItems() const { return m_items; }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
     int getItemIndex(const KQListItem_* item) const { return item ? item->index : -1; }
     KQListItem_* getFirstItem() const { return getItemByIndex(0); }
     KQListItem_* getLastItem() const { return getItemByIndex(getItemCount() - 1); }
@@ -105,6 +112,18 @@ public:
     void setItemText(KQListItem_* item, int column, const wxString& text);
     void setItemText(KQListItem_* item, const wxString& text) { setItemText(item, 0, text); }
     wxString getItemText(const KQListItem_* item, int column = 0) const;
+    void setItemTextByIndex(int index, int column, const wxString& text) { setItemText(getItemByIndex(index), column, text); }
+    wxString getItemTextByIndex(int index, int column = 0) const { return getItemText(getItemByIndex(index), column); }
+    void setItemImageByIndex(int index, int column, int image) { setItemImage(getItemByIndex(index), column, image); }
+    int getItemImageByIndex(int index, int column) const { return getItemImage(getItemByIndex(index), column); }
+    void setItemCheckStateByIndex(int index, int column, CheckState state) { setItemCheckState(getItemByIndex(index), column, state); }
+    CheckState getItemCheckStateByIndex(int index, int column) const { return getItemCheckState(getItemByIndex(index), column); }
+    void setItemCheckedByIndex(int index, int column, bool checked) { setItemChecked(getItemByIndex(index), column, checked); }
+    bool isItemCheckedByIndex(int index, int column) const { return isItemChecked(getItemByIndex(index), column); }
+    void setItemUserDataByIndex(int index, void* data) { setItemUserData(getItemByIndex(index), data); }
+    void* getItemUserDataByIndex(int index) const { return getItemUserData(getItemByIndex(index)); }
+    void setRowStyle(int index, long style) { setRowStyle(getItemByIndex(index), style); }
+    void setCellStyle(int index, int column, long style) { setCellStyle(getItemByIndex(index), column, style); }
     KQListItem_* findItem(const wxString& text, int column = 0) const;
     KQListItem_* getItemByText(const wxString& text, int column = 0) const { return findItem(text, column); }
     /// From `start` (the first item when null) to the end, no wrap-around.
@@ -151,11 +170,19 @@ public:
     void setRenderer(CellRenderer* renderer);
     void assignRenderer(CellRenderer* renderer);
     wxWindow* getListWindow() const;
+    /// Gives the event the scrolled panel's id and processes it there.
+    void forwardEvent(wxEvent& event);
+    /// A global and a per-list timing switch; the list itself times nothing.
+    static void enableProfiling(bool enable) { s_profiling = enable; }
+    static bool isProfilingEnabled() { return s_profiling; }
+    void noProfiling() { m_noProfiling = true; }
+    bool doProfiling() const { return s_profiling && !m_noProfiling; }
 
     // Selection.
     void select(KQListItem_* item, bool selected);
     void selectItemByIndex(int index, bool selected) { select(getItemByIndex(index), selected); }
     void selectExclusively(KQListItem_* item);
+    void selectExclusivelyByIndex(int index) { selectExclusively(getItemByIndex(index)); }
     void selectRange(KQListItem_* from, KQListItem_* to, bool clearFirst);
     void selectAll() { selectRange(getFirstItem(), getLastItem(), true); }
     void toggleSelected(KQListItem_* item);
@@ -166,6 +193,13 @@ public:
     /// The item when exactly one is selected.
     KQListItem_* getSelectedItem() const { return m_selection.size() == 1 ? m_selection.front() : nullptr; }
     int getSelectedItemCount() const { return static_cast<int>(m_selection.size()); }
+    int getSelectedItemIndex() const { return getItemIndex(getSelectedItem()); }
+    wxString getSelectedItemText(int column = 0) const { return getItemText(getSelectedItem(), column); }
+    Items::const_iterator selectionBegin() const { return m_selection.begin(); }
+    Items::const_iterator selectionEnd() const { return m_selection.end(); }
+    /// Of the view order.
+    KQListItem_* getFirstSelectedItem() const;
+    KQListItem_* getLastSelectedItem() const;
     void getSelectionInViewOrder(Items& out) const;
     void shiftSelect(KQListItem_* item);
     void controlShiftSelect(KQListItem_* item);
@@ -209,6 +243,15 @@ public:
     /// The text `copyTextToClipboard` puts on the clipboard.
     wxString textOfRows(int column, const KQListItem_* from, const KQListItem_* to) const;
 
+    /// Holds `window` in a popup panel over the item's cell (an open one is
+    /// dismissed first); the panel deletes itself when dismissed.
+    void popupWidget(wxWindow* window, KQListItem_* item, int column);
+    /// A text field with the cell's text, all selected, popped up over the cell.
+    KQSimpleTextCtrl* popupTextBox(KQListItem_* item, int column, long style, const wxValidator& validator);
+    /// With `validate`, the panel's `dismissIfValid`; true without a popup.
+    bool dismissPopupWidget(bool validate);
+    bool isWidgetPoppedUp() const { return m_popupPanel != nullptr; }
+
     void renderListItems(wxDC& dc);
 
 protected:
@@ -220,6 +263,7 @@ protected:
 
 private:
     void onPaintScrollPanel(wxPaintEvent& event);
+    void onPopupPanelDismissed(wxNotifyEvent& event);
     /// Ctrl+C from the char hook, before a frame accelerator can take it.
     void onPanelCharHook(wxKeyEvent& event);
     /// A drag cannot go on without the capture.
@@ -248,6 +292,9 @@ private:
     long m_defaultCellStyle = KQLC_CELL_TEXT;
     CellRenderer* m_renderer = nullptr;
     bool m_ownsRenderer = false;
+    bool m_noProfiling = false;
+    KQPopupPanel* m_popupPanel = nullptr;
+    static inline bool s_profiling = false;
 };
 
 } // namespace wxUtils

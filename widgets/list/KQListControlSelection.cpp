@@ -123,6 +123,20 @@ void KQListControl::getSelectionInViewOrder(Items& out) const
     std::sort(out.begin(), out.end(), [](const KQListItem_* a, const KQListItem_* b) { return a->index < b->index; });
 }
 
+KQListItem_* KQListControl::getFirstSelectedItem() const
+{
+    Items ordered;
+    getSelectionInViewOrder(ordered);
+    return ordered.empty() ? nullptr : ordered.front();
+}
+
+KQListItem_* KQListControl::getLastSelectedItem() const
+{
+    Items ordered;
+    getSelectionInViewOrder(ordered);
+    return ordered.empty() ? nullptr : ordered.back();
+}
+
 void KQListControl::shiftSelect(KQListItem_* p)
 {
     Items ordered;

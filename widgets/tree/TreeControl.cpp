@@ -5,6 +5,8 @@
 #include "widgets/drawing/KQFastBufferedDC.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/tree/TreeControlStates.h"
+#include "widgets/windows/KQPopupPanel.h"
+#include "widgets/windows/PanelBuilder.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -638,6 +640,58 @@ bool TreeControl::onCommitRenameEdit()
     if (m_renameItem)
         m_renameItem->SetLabel(field->getText());
     return true;
+}
+
+// Popup widgets
+
+void TreeControl::popupWidget(wxWindow* widget, TreeItem* item, int column)
+{
+    if (!widget || !item)
+        return;
+    if (m_popupPanel)
+        m_popupPanel->dismiss(true);
+    int x = 3;
+    for (int c = 0; c < column && c < static_cast<int>(getColumnCount()); ++c)
+        x += getColumnWidth(static_cast<unsigned>(c));
+    KQScrollPanel* panel = getScrollablePanel();
+    wxRect cell(x, item->getY(), getColumnWidth(static_cast<unsigned>(column)), item->getHeight());
+    cell.Inflate(0, 1);
+    m_popupPanel = new KQPopupPanel(panel, panel->logicalToClient(cell.GetPosition()), cell.GetSize());
+    m_popupPanel->Bind(wxUTILS_EVT_KQPOPUP_PANEL_DISMISSED, &TreeControl::onPopupPanelDismissed, this,
+                       m_popupPanel->GetId());
+    widget->Reparent(m_popupPanel);
+    PanelBuilder builder(m_popupPanel, 0);
+    builder.beginVSizer(1, wxEXPAND);
+    builder.addWindow(widget, 1, wxEXPAND);
+    builder.endSizer();
+    m_popupPanel->popup();
+}
+
+KQSimpleTextCtrl* TreeControl::popupTextBox(TreeItem* item, int column, long, const wxValidator& validator)
+{
+    if (!item)
+        return nullptr;
+    auto* field = new KQSimpleTextCtrl(getScrollablePanel(), wxID_ANY, item->getColumnText(static_cast<unsigned>(column)),
+                                       wxDefaultPosition, wxDefaultSize, 0, validator, "KQSimpleTextCtrl");
+    field->selectAll();
+    popupWidget(field, item, column);
+    return field;
+}
+
+void TreeControl::dismissPopupWidget()
+{
+    if (m_popupPanel)
+        m_popupPanel->dismiss(false);
+}
+
+void TreeControl::onPopupPanelDismissed(wxNotifyEvent& event)
+{
+    event.Skip();
+    if (!m_popupPanel)
+        return;
+    m_popupPanel->Unbind(wxUTILS_EVT_KQPOPUP_PANEL_DISMISSED, &TreeControl::onPopupPanelDismissed, this,
+                         m_popupPanel->GetId());
+    m_popupPanel = nullptr;
 }
 
 // Painting

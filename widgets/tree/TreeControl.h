@@ -31,6 +31,8 @@ class wxImageList;
 namespace wxUtils {
 
 class KQFastBufferedDC;
+class KQPopupPanel;
+class KQSimpleTextCtrl;
 
 class TreeControl : public KQColumnWindow, public KQTextRenameCtrlOwner {
 public:
@@ -202,6 +204,17 @@ public:
     /// Creates "WaitState" (0) and "DragState" (1) and makes 0 current.
     virtual void registerStates();
 
+    /// Holds `widget` in a popup panel over the item's cell (an open one is
+    /// dismissed first); the panel deletes itself when dismissed.
+    void popupWidget(wxWindow* widget, TreeItem* item, int column);
+    /// A text field with the cell's text, all selected, popped up over the
+    /// cell (style 0 whatever is given); committing is the caller's.
+    KQSimpleTextCtrl* popupTextBox(TreeItem* item, int column, long style, const wxValidator& validator);
+    /// The panel's handlers may veto.
+    void dismissPopupWidget();
+    bool isWidgetPoppedUp() const { return m_popupPanel != nullptr; }
+    KQPopupPanel* getPopupPanel() const { return m_popupPanel; }
+
     /// Refresh without erasing.
     void redraw();
     void renderTreeItems(wxDC& dc);
@@ -234,6 +247,7 @@ protected:
 private:
     void onPaintScrollPanel(wxPaintEvent& event);
     void onEraseScrollPanel(wxEraseEvent&) {}
+    void onPopupPanelDismissed(wxNotifyEvent& event);
     /// A drag cannot go on without the capture: it ends as cancelled.
     void onPanelCaptureLost(wxMouseCaptureLostEvent& event);
     void storeImageList(wxImageList* images, int slot, bool owned);
@@ -246,6 +260,7 @@ private:
     TreeItem* m_focusItem = nullptr;
     TreeItem* m_pendingVisibleItem = nullptr;
     TreeItem* m_renameItem = nullptr;
+    KQPopupPanel* m_popupPanel = nullptr;
     ItemList m_selection;
     bool m_selectionDirty = false;
     int m_visibleItemCount = 0;

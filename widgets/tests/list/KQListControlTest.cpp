@@ -149,6 +149,11 @@ TEST_F(KQListControlTest, ShiftMovesGrowAndShrinkTheSelection)
     EXPECT_EQ(list->getSelection(), (LC::Items{at(4)}));
     list->selectHome(list->getFocusItem(), false, true); // shift: the range to the top
     EXPECT_EQ(list->getSelectedItemCount(), 5);
+    EXPECT_EQ(list->getFirstSelectedItem(), at(0));
+    EXPECT_EQ(list->getLastSelectedItem(), at(4));
+    list->selectExclusivelyByIndex(2);
+    EXPECT_EQ(list->getSelectedItemIndex(), 2);
+    EXPECT_EQ(list->getSelectedItemText(1), "Body");
 }
 
 TEST_F(KQListControlTest, CopiedRowsEndWithATabBeforeTheLineEnd)

@@ -6,6 +6,8 @@
 #include "widgets/windows/KQPopupPanel.h"
 
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/list/KQListControl.h"
+#include "widgets/tree/TreeControl.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,54 @@ TEST_F(KQPopupPanelTest, ASafeDismissContextDefersTheDeletion)
         EXPECT_FALSE(wxPendingDelete.Member(panel));
     }
     EXPECT_TRUE(wxPendingDelete.Member(panel));
+}
+
+} // namespace kq_popup_panel_test
+} // namespace wxUtils
+
+namespace wxUtils {
+namespace kq_popup_panel_test {
+
+TEST(KQPopupPanelOverViews, TreeAndListOpenATextBoxOverACellAndForgetThePanelWhenItCloses)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "views", wxPoint(40, 40), wxSize(400, 300));
+    auto* host = new wxWindow(frame, wxID_ANY);
+    auto* tree = new TreeControl(host, wxID_ANY, wxPoint(0, 0), wxSize(180, 200));
+    tree->SetSize(0, 0, 180, 200);
+    tree->addColumn(1, "Value");
+    auto* root = new TreeItem("root", *tree);
+    tree->SetRoot(root);
+    root->setColumnText(1, "42");
+    auto* list = new KQListControl(host, wxID_ANY, wxPoint(190, 0), wxSize(180, 200));
+    list->SetSize(190, 0, 180, 200);
+    list->addColumn(0, "Name");
+    KQListItem_* row = list->appendItem("first");
+    frame->Show();
+    test::settleUntil([&] { return list->IsShownOnScreen(); });
+    test::settleFor(150);
+
+    KQSimpleTextCtrl* treeField = tree->popupTextBox(root, 1, 0x40, wxDefaultValidator);
+    ASSERT_TRUE(treeField);
+    EXPECT_EQ(treeField->getText(), "42");
+    EXPECT_EQ(treeField->getSelectionString(), "42");
+    EXPECT_FALSE(treeField->hasKQStyle(KQSimpleTextCtrl::KQTE_ENTER_NAVIGATES)); // style 0 whatever is given
+    ASSERT_TRUE(tree->isWidgetPoppedUp());
+    KQPopupPanel* panel = tree->getPopupPanel();
+    const wxPoint cellScreen = tree->getScrollablePanel()->ClientToScreen(
+        tree->getScrollablePanel()->logicalToClient(wxPoint(tree->getColumnWidth(0) + 3, root->getY() - 1)));
+    EXPECT_EQ(panel->GetScreenPosition(), cellScreen);
+    tree->dismissPopupWidget();
+    EXPECT_FALSE(tree->isWidgetPoppedUp());
+
+    KQSimpleTextCtrl* listField = list->popupTextBox(row, 0, 0, wxDefaultValidator);
+    ASSERT_TRUE(listField);
+    EXPECT_EQ(listField->getText(), "first");
+    EXPECT_TRUE(list->isWidgetPoppedUp());
+    EXPECT_TRUE(list->dismissPopupWidget(true));
+    EXPECT_FALSE(list->isWidgetPoppedUp());
+    test::settleFor(100);
+    frame->Destroy();
+    test::settleFor(50);
 }
 
 } // namespace kq_popup_panel_test
