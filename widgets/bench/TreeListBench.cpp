@@ -30,6 +30,15 @@ constexpr int SelectedRange = 5000;
 constexpr int ListRows = 100000;
 constexpr int RowsPerPaint = 100;
 
+/// Skips the benchmark when no display lets the toolkit start.
+bool displayMissing(benchmark::State& state)
+{
+    if (toolkitStarted())
+        return false;
+    state.SkipWithError("no display");
+    return true;
+}
+
 wxString characterLabel(int c) { return wxString::Format("Character %d", c); }
 wxString jointLabel(int c, int j) { return wxString::Format("Character %d joint %d", c, j); }
 
@@ -76,6 +85,12 @@ struct CharacterTree {
     }
 };
 
+/// The tree once laid out and painted, as a mouse move or a click finds it.
+struct LaidOutTree : CharacterTree {
+    PaintTarget target;
+    LaidOutTree() { layoutAndPaint(target.dc); }
+};
+
 /// The same labels as plain rows: a measured walk and the visible rows drawn.
 struct PlainRows {
     std::vector<wxString> labels;
@@ -118,10 +133,8 @@ struct PlainRows {
 
 void BM_TreeLayoutAndPaint6000(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     CharacterTree scene;
     PaintTarget target;
     for (auto _ : state)
@@ -131,10 +144,8 @@ void BM_TreeLayoutAndPaint6000(benchmark::State& state)
 
 void BM_PlainLayoutAndPaint6000(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     PlainRows rows;
     PaintTarget target;
     for (auto _ : state)
@@ -144,13 +155,9 @@ void BM_PlainLayoutAndPaint6000(benchmark::State& state)
 /// A mouse move over the last joint: the hit test walks the whole tree.
 void BM_TreeHitTestLastJoint(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
-    CharacterTree scene;
-    PaintTarget target;
-    scene.layoutAndPaint(target.dc);
+    LaidOutTree scene;
     const TreeItem* last = scene.joints.back();
     const wxPoint point(last->getX() + 2, last->getY() + last->getHeight() / 2);
     int part = 0;
@@ -162,10 +169,8 @@ void BM_TreeHitTestLastJoint(benchmark::State& state)
 
 void BM_PlainHitTestLastRow(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     PlainRows rows;
     PaintTarget target;
     rows.layoutAndPaint(target.dc, 600);
@@ -176,13 +181,9 @@ void BM_PlainHitTestLastRow(benchmark::State& state)
 
 void BM_TreeSelectRange5000(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
-    CharacterTree scene;
-    PaintTarget target;
-    scene.layoutAndPaint(target.dc);
+    LaidOutTree scene;
     TreeItem* first = scene.joints[100];
     // The item 4,999 rows below the first one, counting the character rows.
     TreeItem* last = first;
@@ -196,10 +197,8 @@ void BM_TreeSelectRange5000(benchmark::State& state)
 
 void BM_PlainSelectRange5000(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     PlainRows rows;
     std::vector<int> selection;
     for (auto _ : state) {
@@ -238,10 +237,8 @@ wxString rowText(int row) { return wxString::Format("Take %d", row); }
 
 void BM_ListAppendRowsPaintEvery100(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     const int rows = static_cast<int>(state.range(0));
     PaintTarget target;
     for (auto _ : state) {
@@ -268,10 +265,8 @@ void BM_PlainVectorOfRowTexts(benchmark::State& state)
 
 void BM_ListSelectAll100000(benchmark::State& state)
 {
-    if (!toolkitStarted()) {
-        state.SkipWithError("no display");
+    if (displayMissing(state))
         return;
-    }
     ListWindow window;
     for (int row = 0; row < ListRows; ++row)
         window.list->appendItem(rowText(row));
