@@ -299,9 +299,9 @@ BENCHMARK(BM_TreeHitTestLastJoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainHitTestLastRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeSelectRange5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSelectRange5000)->Unit(benchmark::kMicrosecond);
-// 100,000 rows as asked, and 10,000 to show how the cost grows with the rows.
-BENCHMARK(BM_ListAppendRowsPaintEvery100)->Arg(10000)->Arg(ListRows)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainVectorOfRowTexts)->Arg(10000)->Arg(ListRows)->Unit(benchmark::kMillisecond);
+// 100,000 rows, and 10,000 and 30,000 to show how the cost grows with the rows.
+BENCHMARK(BM_ListAppendRowsPaintEvery100)->Arg(10000)->Arg(30000)->Arg(ListRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainVectorOfRowTexts)->Arg(10000)->Arg(30000)->Arg(ListRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSelectAll100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMarkAll100000)->Unit(benchmark::kMillisecond);
 
