@@ -44,6 +44,8 @@ class KQRadioBox;
 class KQMenuBar;
 class KQScrollWindow;
 class KQSimpleTextCtrl;
+class KQListControl;
+class TreeControl;
 class KQSplitter;
 class KQStaticText;
 
@@ -174,6 +176,14 @@ public:
     /// horizontal sizer); the buttons go to the pointers that are not null.
     void addOKCancelButtons(KQButton** ok = nullptr, KQButton** cancel = nullptr);
     void addYesNoCancelButtons(KQButton** yes = nullptr, KQButton** no = nullptr, KQButton** cancel = nullptr);
+
+    // Views (PanelBuilderViews.cpp), placed with the current border.
+    /// Named "Tree Control".
+    TreeControl* addTreeControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                unsigned long style = 0);
+    /// `rows`: the least number of rows shown without a vertical bar (-1 none).
+    KQListControl* addListControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                  unsigned long style = 0, int rows = -1);
 
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);

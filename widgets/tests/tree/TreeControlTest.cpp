@@ -1,0 +1,381 @@
+// wxUtils::TreeControl and TreeItem: the layout of rows, labels and images,
+// navigation over the visible items, hit parts, the selection and its
+// grouped events, structure changes (reparenting, deleting), searching,
+// scrolling an item into view, check-box events, and a painted three-level
+// tree with images, check boxes and a swatch column.
+#include "widgets/tree/TreeControl.h"
+
+#include "widgets/tests/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/imaglist.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wxUtils {
+namespace tree_control_test {
+
+using TC = TreeControl;
+
+/// A 16-pixel image list of solid squares in distinct colours.
+wxImageList* makeImages()
+{
+    auto* images = new wxImageList(16, 16, true);
+    for (const wxColour& colour : {wxColour(200, 40, 40), wxColour(40, 160, 40), wxColour(40, 40, 200)}) {
+        wxImage image(16, 16);
+        image.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+        images->Add(wxBitmap(image));
+    }
+    return images;
+}
+
+class TreeControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "tree", wxPoint(30, 30), wxSize(460, 360));
+        host = new wxWindow(frame, wxID_ANY);
+    }
+    void TearDown() override { frame->Destroy(); }
+    TC* makeTree(long style)
+    {
+        auto* tree = new TC(host, wxID_ANY, wxPoint(0, 0), wxSize(400, 300), style);
+        tree->SetSize(0, 0, 400, 300);
+        for (auto type : {wxUTILS_EVT_TREE_ITEM_SELECTED, wxUTILS_EVT_TREE_ITEM_DESELECTED,
+                          wxUTILS_EVT_TREE_SEL_CHANGED, wxUTILS_EVT_TREE_CHECKBOX_STATE_CHANGING,
+                          wxUTILS_EVT_TREE_CHECKBOX_STATE_CHANGED})
+            tree->Bind(type, [this](TreeEvent& event) {
+                std::string name = event.GetEventType() == wxUTILS_EVT_TREE_ITEM_SELECTED     ? "+"
+                                   : event.GetEventType() == wxUTILS_EVT_TREE_ITEM_DESELECTED ? "-"
+                                   : event.GetEventType() == wxUTILS_EVT_TREE_SEL_CHANGED     ? "changed"
+                                   : event.GetEventType() == wxUTILS_EVT_TREE_CHECKBOX_STATE_CHANGING
+                                       ? "changing"
+                                       : "checked";
+                if (event.GetItem())
+                    name += event.GetItem()->GetLabel().ToStdString();
+                events.push_back(name);
+                if (vetoChecks)
+                    event.Veto();
+            });
+        return tree;
+    }
+    /// root ─ a (a1, a2) ─ b ─ c (c1 (c11))
+    TreeItem* fill(TC* tree)
+    {
+        auto* root = new TreeItem("root", *tree);
+        tree->SetRoot(root);
+        for (const char* name : {"a", "b", "c"})
+            root->AddChild(items[name] = new TreeItem(name, *tree));
+        for (const char* name : {"a1", "a2"})
+            items["a"]->AddChild(items[name] = new TreeItem(name, *tree));
+        items["c"]->AddChild(items["c1"] = new TreeItem("c1", *tree));
+        items["c1"]->AddChild(items["c11"] = new TreeItem("c11", *tree));
+        items["root"] = root;
+        return root;
+    }
+    void layOut(TC* tree)
+    {
+        wxClientDC dc(tree->getScrollablePanel());
+        tree->computeBounds(dc);
+    }
+    void show()
+    {
+        frame->Show();
+        test::settleUntil([&] { return frame->IsShownOnScreen(); });
+        test::settleFor(200);
+    }
+    std::string visibleLabels(TC* tree)
+    {
+        std::string out;
+        for (TreeItem* item = tree->GetFirstVisibleItem(); item; item = tree->GetNextVisibleItem(item))
+            out += item->GetLabel().ToStdString() + " ";
+        return out;
+    }
+
+    wxFrame* frame = nullptr;
+    wxWindow* host = nullptr;
+    std::map<std::string, TreeItem*> items;
+    std::vector<std::string> events;
+    bool vetoChecks = false;
+};
+
+TEST_F(TreeControlTest, LabelsImagesAndRowsAreLaidOutByLevel)
+{
+    struct Case {
+        bool image;
+        long style;
+        int rootText, childText, childX;
+    };
+    for (const Case& c : {Case{false, 0, 21, 39, 23}, Case{true, 0, 43, 61, 23},
+                          Case{true, TC::KQTR_NO_EXPANSION_BOXES, 5 + 16, 23 + 16, 23},
+                          Case{false, TC::KQTR_NO_EXPANSION_BOXES, 5, 23, 23}}) {
+        TC* tree = makeTree(c.style);
+        tree->AssignImageList(makeImages(), 0);
+        fill(tree);
+        if (c.image)
+            for (auto& [name, item] : items)
+                item->SetImageIndex(0);
+        layOut(tree);
+        const TreeItem& root = *items["root"];
+        const TreeItem& a = *items["a"];
+        EXPECT_EQ(root.getX(), 5);
+        EXPECT_EQ(root.getTextX(), c.rootText) << c.image << " " << c.style;
+        EXPECT_EQ(a.getX(), c.childX);
+        EXPECT_EQ(a.getTextX(), c.childText) << c.image << " " << c.style;
+        EXPECT_GE(root.getHeight(), 17);
+        EXPECT_EQ(a.getY(), root.getY() + root.getHeight());
+        EXPECT_EQ(tree->getVisibleItemCount(), 8);
+        if (c.style == 0) {
+            EXPECT_EQ(a.GetExpansionBoxRect(), wxRect(23, a.getY() + (a.getHeight() + 1) / 2 - 5 + 1, 9, 9));
+        }
+        tree->Destroy();
+        items.clear();
+    }
+
+    // A separator is 8 high and starts at x 0; a hidden root takes no row.
+    TC* tree = makeTree(TC::KQTR_HIDE_ROOT);
+    fill(tree);
+    items["b"]->SetIsSeparator(true);
+    layOut(tree);
+    EXPECT_EQ(items["b"]->getHeight(), 8);
+    EXPECT_EQ(items["b"]->getX(), 0);
+    EXPECT_EQ(items["a"]->getY(), 0);
+    EXPECT_EQ(tree->getVisibleItemCount(), 7);
+}
+
+TEST_F(TreeControlTest, NavigationWalksVisibleItemsAndSkipsAHiddenRoot)
+{
+    TC* tree = makeTree(0);
+    fill(tree);
+    items["c1"]->Collapse();
+    EXPECT_EQ(visibleLabels(tree), "root a a1 a2 b c c1 ");
+    EXPECT_EQ(tree->GetLastVisibleItem(nullptr), items["c1"]);
+    EXPECT_EQ(tree->GetPreviousVisibleItem(items["b"]), items["a2"]);
+    EXPECT_EQ(tree->GetPreviousVisibleItem(items["a"]), items["root"]);
+    EXPECT_EQ(tree->GetPreviousVisibleItem(items["root"]), nullptr);
+    EXPECT_EQ(tree->GetNextItem(items["c1"]), items["c11"]); // whatever the expansion
+    EXPECT_TRUE(items["c11"]->IsHidden());
+
+    tree->hideRoot(true);
+    EXPECT_EQ(visibleLabels(tree), "a a1 a2 b c c1 ");
+    EXPECT_EQ(tree->GetPreviousVisibleItem(items["a"]), nullptr);
+    EXPECT_EQ(tree->MatchItem("ro", nullptr, true), nullptr);
+    EXPECT_EQ(tree->MatchItem("A", items["a1"], true), items["a1"]);
+    EXPECT_EQ(tree->FindItem("C1", false, true, nullptr), items["c1"]);
+    EXPECT_EQ(tree->FindItem("C1", true, true, nullptr), nullptr);
+    EXPECT_EQ(tree->FindItem("1", false, false, nullptr), items["a1"]);
+    items["root"]->SetUserData(reinterpret_cast<void*>(intptr_t{7}));
+    items["b"]->SetUserData(reinterpret_cast<void*>(intptr_t{9}));
+    EXPECT_EQ(tree->FindItemByUserData(7), nullptr);
+    EXPECT_EQ(tree->FindItemByUserData(9), items["b"]);
+
+    tree->CollapseAll(nullptr);
+    EXPECT_TRUE(items["root"]->IsExpanded());
+    EXPECT_EQ(visibleLabels(tree), "a b c ");
+    tree->ExpandAll(items["c"]);
+    EXPECT_EQ(visibleLabels(tree), "a b c c1 c11 ");
+}
+
+TEST_F(TreeControlTest, SelectionEventsComeInGroupsWithOneChange)
+{
+    TC* tree = makeTree(TC::KQTR_MULTIPLE_SELECTION);
+    fill(tree);
+    tree->Select(items["a"], true);
+    tree->Select(items["b"], true);
+    EXPECT_EQ(events, (std::vector<std::string>{"+a", "changed", "+b", "changed"}));
+
+    events.clear();
+    tree->SetSelection({items["c"], items["a1"], items["c1"]});
+    EXPECT_EQ(events, (std::vector<std::string>{"-b", "-a", "+c", "+a1", "+c1", "changed"}));
+    EXPECT_EQ(tree->GetSelectedItem(), items["c"]);
+
+    events.clear();
+    {
+        KQTreeControlSelectionEventDisabler quiet(tree);
+        tree->ClearSelection();
+        tree->Select(items["b"], true);
+    }
+    EXPECT_TRUE(events.empty());
+    tree->Select(items["a"], true); // the next change reports everything once
+    EXPECT_EQ(events, (std::vector<std::string>{"+a", "changed"}));
+
+    events.clear();
+    tree->SelectExclusively(items["a"]);
+    EXPECT_EQ(events, (std::vector<std::string>{"-a", "-b", "+a", "changed"}));
+    events.clear();
+    EXPECT_FALSE(tree->SelectExclusively(items["a"]));
+    tree->ClearSelection();
+    tree->ClearSelection();
+    EXPECT_EQ(events, (std::vector<std::string>{"-a", "changed"}));
+
+    // A range in visible order, whichever end comes first.
+    layOut(tree);
+    events.clear();
+    EXPECT_TRUE(tree->SelectRange(items["b"], items["a1"], true));
+    EXPECT_EQ(tree->GetSelectedItemCount(), 3);
+    EXPECT_EQ(events.back(), "changed");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "changed"), 1);
+
+    // Children of selected items are left out of what a drag carries.
+    tree->Select(items["a"], true);
+    EXPECT_EQ(tree->GetSelectionWithoutChildren(), (TC::ItemList{items["a"], items["b"]}));
+}
+
+TEST_F(TreeControlTest, SingleSelectionReplacesAndRefusesRanges)
+{
+    TC* tree = makeTree(TC::KQTR_HIDE_ROOT);
+    fill(tree);
+    EXPECT_TRUE(tree->Select(items["root"], true)); // the hidden root: nothing changes
+    EXPECT_FALSE(items["root"]->IsSelected());
+    tree->Select(items["a"], true);
+    events.clear();
+    tree->Select(items["b"], true);
+    EXPECT_EQ(events, (std::vector<std::string>{"-a", "+b", "changed"}));
+    EXPECT_FALSE(tree->SelectRange(items["a"], items["c"], false));
+    EXPECT_FALSE(tree->Select(nullptr, true));
+}
+
+TEST_F(TreeControlTest, StructureChangesKeepListsAndReferencesSound)
+{
+    TC* tree = makeTree(TC::KQTR_MULTIPLE_SELECTION);
+    fill(tree);
+    EXPECT_FALSE(items["a1"]->Reparent(items["a"], nullptr)); // its parent already
+    EXPECT_FALSE(items["c"]->Reparent(items["c11"], nullptr)); // its own descendant
+    EXPECT_FALSE(items["c"]->Reparent(nullptr, nullptr));
+    EXPECT_TRUE(items["a1"]->Reparent(items["b"], nullptr));
+    EXPECT_EQ(items["a"]->GetChildCount(), 1);
+    EXPECT_EQ(items["a2"]->GetPreviousSibling(), nullptr);
+    EXPECT_EQ(items["a1"]->GetParent(), items["b"]);
+
+    items["a"]->Reorder(items["a2"]); // not a sibling: to the end
+    EXPECT_EQ(items["root"]->GetLastChild(), items["a"]);
+    EXPECT_EQ(items["c"]->GetNextSibling(), items["a"]);
+
+    // An item deleted directly leaves its parent's list and the selection
+    // silently; the tree walks on without it.
+    tree->Select(items["c1"], true);
+    events.clear();
+    delete items["c1"];
+    EXPECT_EQ(items["c"]->GetChildCount(), 0);
+    EXPECT_EQ(tree->GetSelectedItemCount(), 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(visibleLabels(tree), "root b a1 c a a2 ");
+    layOut(tree);
+    EXPECT_EQ(tree->getVisibleItemCount(), 6);
+
+    tree->Select(items["b"], true);
+    items["b"]->RemoveAllChildren();
+    EXPECT_TRUE(items["b"]->IsSelected());
+    delete items["a1"]; // taken out, so the caller deletes it
+    tree->SortChildren(items["root"], TC::CompareTreeItemsAlphabetically, true);
+    EXPECT_EQ(visibleLabels(tree), "root a a2 b c ");
+    EXPECT_TRUE(tree->DeleteAllItems());
+    EXPECT_EQ(tree->GetRoot(), nullptr);
+    EXPECT_EQ(tree->GetSelectedItemCount(), 0);
+}
+
+TEST_F(TreeControlTest, CheckBoxEventsFollowEveryChangeEvenVetoed)
+{
+    TC* tree = makeTree(0);
+    tree->addColumn(1, "On");
+    fill(tree);
+    vetoChecks = true;
+    tree->setItemChecked(items["a"], 1, true);
+    tree->setItemChecked(items["a"], 1, true); // no change, both events again
+    EXPECT_EQ(events, (std::vector<std::string>{"changinga", "checkeda", "changinga", "checkeda"}));
+    EXPECT_TRUE(tree->isItemChecked(items["a"], 1));
+    events.clear();
+    tree->setItemCheckState(items["a"], 5, KQColumnItemAttr::CheckStateChecked);
+    EXPECT_EQ(events, (std::vector<std::string>{"changinga"}));
+    EXPECT_EQ(tree->getItemCheckState(nullptr, 1), KQColumnItemAttr::CheckStateNone);
+}
+
+TEST_F(TreeControlTest, HitPartsAndEnsureVisibleScrollToRowBoundaries)
+{
+    struct Overshoot {
+        int overshoot, delta;
+    };
+    for (const Overshoot& o : {Overshoot{5, 7}, Overshoot{30, 47}, Overshoot{-5, -7}, Overshoot{17, 34},
+                               Overshoot{0, 0}})
+        EXPECT_EQ(TC::scrollDeltaForOvershoot(o.overshoot, 17), o.delta) << o.overshoot;
+
+    TC* tree = makeTree(0);
+    tree->addColumn(1, "On");
+    fill(tree);
+    show();
+    layOut(tree);
+    const TreeItem& a = *items["a"];
+    const int middle = a.getY() + a.getHeight() / 2;
+    int part = 0;
+    EXPECT_EQ(tree->itemHitTest(wxPoint(a.getX() + 4, middle), &part), &a);
+    EXPECT_EQ(part, 1);
+    EXPECT_EQ(tree->itemHitTest(wxPoint(a.getTextX() + 2, middle), &part), &a);
+    EXPECT_EQ(part, 2);
+    EXPECT_EQ(tree->itemHitTest(wxPoint(items["a1"]->getX() + 4, items["a1"]->getY() + 8), &part), items["a1"]);
+    EXPECT_NE(part, 1); // a leaf never reports the box
+    tree->setItemChecked(items["a"], 1, false);
+    EXPECT_EQ(tree->itemHitTest(wxPoint(tree->getColumnX(1) + 3, middle), &part), &a);
+    EXPECT_EQ(part, 4);
+    EXPECT_EQ(tree->itemHitTest(wxPoint(10, 5000), &part), nullptr);
+
+    // Many rows: the last one scrolls into view at the next paint.
+    for (int i = 0; i < 40; ++i)
+        items["b"]->AddChild(new TreeItem(wxString::Format("row %d", i), *tree));
+    TreeItem* last = items["b"]->GetLastChild();
+    items["b"]->Collapse();
+    tree->EnsureVisible(last);
+    test::settleFor(200);
+    EXPECT_TRUE(items["b"]->IsExpanded());
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    const int top = last->getY() - panel->getScrollY();
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + last->getHeight(), panel->GetClientSize().y);
+    EXPECT_GT(panel->getScrollY(), 0);
+}
+
+TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
+{
+    test::TestColourScheme scheme;
+    TC* tree = makeTree(TC::KQTR_MULTIPLE_SELECTION);
+    tree->addColumn(1, "Visible");
+    tree->addColumn(2, "Colour");
+    tree->setColumnAutosize(1, false);
+    tree->setColumnWidth(1, 40);
+    tree->setColumnAutosize(2, false);
+    tree->setColumnWidth(2, 60);
+    tree->AssignImageList(makeImages(), 0);
+    fill(tree);
+    for (auto& [name, item] : items) {
+        item->setNumberOfColumns();
+        item->SetImageIndex(static_cast<int>(name.size() % 3));
+        tree->setItemChecked(item, 1, name.size() == 1);
+        item->setColumnColour(2, wxColour(static_cast<unsigned char>(60 * name.size()), 90, 170));
+    }
+    tree->setColumnAutosize(0, false);
+    tree->setColumnWidth(0, 200);
+    tree->Select(items["a1"], true);
+    items["c1"]->Collapse();
+    show();
+    const wxImage shot = test::saveScreenshot("tree-three-levels");
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+    const GUIServices& services = *GUIServices::getInstance();
+    const TreeItem& a1 = *items["a1"];
+    // The selected row's band, the image of the root and a swatch's fill.
+    EXPECT_EQ(test::pixelAt(shot, origin.x + 190, origin.y + a1.getY() + 2),
+              tree->HasFocus() ? services.getControlSelectedBackgroundColour()
+                               : services.getControlSelectedUnfocusedColour());
+    const wxRect image = items["root"]->GetImageRect();
+    EXPECT_EQ(test::pixelAt(shot, origin.x + image.x + 8, origin.y + image.y + 8), wxColour(40, 160, 40));
+    const TreeItem& b = *items["b"];
+    EXPECT_EQ(test::pixelAt(shot, origin.x + 200 + 40 + 30, origin.y + b.getY() + b.getHeight() / 2),
+              wxColour(60, 90, 170));
+}
+
+} // namespace tree_control_test
+} // namespace wxUtils
