@@ -20,9 +20,14 @@
 #include "platform/kqutils/Vector.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+namespace sg {
+class Node;
+}
 
 namespace KQX {
 
@@ -66,6 +71,110 @@ private:
     std::unordered_map<int, XColour> m_colours;
 };
 
+/// The renderer's pass numbers, sorted into the groups the answers use.
+enum class XPassGroup { Plain, Secondary, Primary, SubObject, Other };
+
+inline XPassGroup passGroupOf(int pass)
+{
+    switch (pass) {
+    case 2:
+    case 14:
+        return XPassGroup::Plain;
+    case 3:
+    case 8:
+    case 11:
+    case 16:
+        return XPassGroup::Secondary;
+    case 4:
+    case 9:
+    case 12:
+    case 17:
+        return XPassGroup::Primary;
+    case 18:
+        return XPassGroup::SubObject;
+    default:
+        return XPassGroup::Other;
+    }
+}
+
+/// Whether a visible object of an unhidden type is drawn in the passes of
+/// `group`: a selected one in the primary passes instead of the plain ones,
+/// the transforms below it in the secondary ones; a selected object in
+/// sub-object edit mode in the plain passes and the sub-object pass.
+inline bool drawnInPass(XPassGroup group, bool selected, bool below, bool subObjectEditMode)
+{
+    const bool subObjectDrawing = selected && subObjectEditMode;
+    switch (group) {
+    case XPassGroup::Plain:
+        return !((selected || below) && !subObjectDrawing);
+    case XPassGroup::Secondary:
+        return below && !subObjectDrawing;
+    case XPassGroup::Primary:
+        return selected && !subObjectDrawing;
+    case XPassGroup::SubObject:
+        return subObjectDrawing;
+    case XPassGroup::Other:
+        break;
+    }
+    return true;
+}
+
+/// What the visibility and selectability of one node rest on, read once
+/// through the general path's own questions (XScene::renderFactsOf).
+struct XRenderFacts {
+    bool visible = false;    ///< XSceneObject::IsVisible: valid, in no hidden group
+    bool selectable = false; ///< XSceneObject::IsSelectable
+    bool selected = false;   ///< in the selection cache's selected set
+    bool below = false;      ///< in its below-selected set
+    std::uint8_t hiddenInViewport = 0; ///< bit v: viewport v hides the node's type
+};
+
+/// The fast path of the renderer's questions (XSceneRenderAnswers.cpp).
+///
+/// Why: the renderer asks every drawable node's visibility and colour in
+/// every pass of every viewport. Answering each through a scene object
+/// handle (an anchor copy and a look-up of the node's document per
+/// question, then virtual queries) cost about 30 times the decisions
+/// themselves. The facts an answer rests on change only with the scene's
+/// structure (kept by its stamp) or with a commit that reloads or patches
+/// the group, selection or visibility caches, so they are kept per node
+/// between frames and commits: an answer is one look-up. The colour modes
+/// of the viewports and the selection's sub-object edit mode are kept
+/// beside them. `Forget` is called by every change of those caches;
+/// `ForgetColourModes` by a change of the viewport settings.
+class XRenderAnswerCache {
+public:
+    /// The facts kept for `node` under `structureStamp`, or null. A new
+    /// stamp forgets every node's facts first.
+    const XRenderFacts* Find(const sg::Node* node, std::uint64_t structureStamp)
+    {
+        if (structureStamp != m_structureStamp) {
+            m_facts.clear();
+            m_structureStamp = structureStamp;
+        }
+        const auto found = m_facts.find(node);
+        return found == m_facts.end() ? nullptr : &found->second;
+    }
+    const XRenderFacts& Keep(const sg::Node* node, const XRenderFacts& facts) { return m_facts[node] = facts; }
+    void Forget()
+    {
+        m_facts.clear();
+        subObjectEditMode = -1;
+        ForgetColourModes();
+    }
+    void ForgetColourModes() { colourModesKnown = false; }
+
+    /// The selection's sub-object edit mode as 0 or 1; -1 until known.
+    int subObjectEditMode = -1;
+    /// Each viewport's colour mode, once `colourModesKnown`.
+    bool colourModesKnown = false;
+    std::array<int, 4> colourModes{};
+
+private:
+    std::unordered_map<const sg::Node*, XRenderFacts> m_facts;
+    std::uint64_t m_structureStamp = 0;
+};
+
 /// The four render caches of a scene, one home for their invariants:
 /// `groups[m]` holds the objects of every group that is not visible
 /// (editable, selectable) for mode m; `colours[v]` the colours worked out
@@ -95,6 +204,8 @@ struct XSceneRenderCaches {
     std::array<std::unordered_set<std::wstring>, ViewportCount> hiddenTypes;
     XObjectIDSet selected;
     XObjectIDSet belowSelected;
+    /// What answers rest on, per node (see XRenderAnswerCache).
+    XRenderAnswerCache answers;
 
     static bool IsViewportIndex(int viewport) { return viewport >= 0 && viewport < ViewportCount; }
 };
