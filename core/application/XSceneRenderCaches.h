@@ -19,11 +19,14 @@
 #include "core/values/XColour.h"
 #include "platform/kqutils/Vector.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace sg {
 class Node;
@@ -138,7 +141,9 @@ struct XRenderFacts {
 /// themselves. The facts an answer rests on change only with the scene's
 /// structure (kept by its stamp) or with a commit that reloads or patches
 /// the group, selection or visibility caches, so they are kept per node
-/// between frames and commits: an answer is one look-up. The colour modes
+/// between frames and commits: an answer is one look-up, in an open
+/// addressed table of the nodes (a node-based map's look-up missed the
+/// cache two or three times and took most of an answer). The colour modes
 /// of the viewports and the selection's sub-object edit mode are kept
 /// beside them. `Forget` is called by every change of those caches;
 /// `ForgetColourModes` by a change of the viewport settings.
@@ -149,16 +154,31 @@ public:
     const XRenderFacts* Find(const sg::Node* node, std::uint64_t structureStamp)
     {
         if (structureStamp != m_structureStamp) {
-            m_facts.clear();
+            forgetFacts();
             m_structureStamp = structureStamp;
         }
-        const auto found = m_facts.find(node);
-        return found == m_facts.end() ? nullptr : &found->second;
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t at = slotOf(node);; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot& slot = m_slots[at];
+            if (slot.node == node)
+                return &slot.facts;
+            if (!slot.node)
+                return nullptr;
+        }
     }
-    const XRenderFacts& Keep(const sg::Node* node, const XRenderFacts& facts) { return m_facts[node] = facts; }
+    /// Keeps the facts of a node not kept yet.
+    const XRenderFacts& Keep(const sg::Node* node, const XRenderFacts& facts)
+    {
+        // At most half full, so that a search ends soon at an empty slot.
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        ++m_count;
+        return place(node, facts);
+    }
     void Forget()
     {
-        m_facts.clear();
+        forgetFacts();
         subObjectEditMode = -1;
         ForgetColourModes();
     }
@@ -171,7 +191,44 @@ public:
     std::array<int, 4> colourModes{};
 
 private:
-    std::unordered_map<const sg::Node*, XRenderFacts> m_facts;
+    struct Slot {
+        const sg::Node* node = nullptr;
+        XRenderFacts facts;
+    };
+    std::size_t slotOf(const sg::Node* node) const
+    {
+        // Fibonacci hashing of the address: its high bits pick the slot.
+        const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+    XRenderFacts& place(const sg::Node* node, const XRenderFacts& facts)
+    {
+        std::size_t at = slotOf(node);
+        while (m_slots[at].node)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = Slot{node, facts};
+        return m_slots[at].facts;
+    }
+    void grow()
+    {
+        std::vector<Slot> kept(std::max<std::size_t>(64, m_slots.size() * 2));
+        kept.swap(m_slots);
+        m_shift = 64 - static_cast<unsigned>(std::countr_zero(m_slots.size()));
+        for (const Slot& slot : kept)
+            if (slot.node)
+                place(slot.node, slot.facts);
+    }
+    void forgetFacts()
+    {
+        if (m_count == 0)
+            return;
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_count = 0;
+    }
+
+    std::vector<Slot> m_slots; ///< a power of two long
+    std::size_t m_count = 0;
+    unsigned m_shift = 64;
     std::uint64_t m_structureStamp = 0;
 };
 
