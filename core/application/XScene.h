@@ -545,6 +545,13 @@ protected:
                                  float& alpha);
     bool getRenderVisibility(int viewport, const XSceneObject& object, bool& visible) const;
     bool getRenderSelectability(int viewport, const XSceneObject& object, bool& selectable) const;
+    // The renderer's fast path (XSceneRenderAnswers.cpp, see
+    // XRenderAnswerCache): the kept facts of a node of this scene's graph,
+    // read through the general path when not kept; null for another node.
+    const XRenderFacts* renderFactsOf(const sg::Node* node);
+    bool renderSubObjectEditMode();
+    /// The viewport's colour mode; ByObjectColourMode outside 0 to 3.
+    int renderColourMode(int viewport);
 
     void clearGroupCache();
     /// Refills the three sets from the group trees, then updates the

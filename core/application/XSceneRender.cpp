@@ -29,32 +29,6 @@ const XColour XScene::SubEntityDefaultColour(0.75f, 0.0f, 0.75f, 1.0f);
 
 namespace {
 
-/// The renderer's pass numbers, sorted into the groups the answers use.
-enum class PassGroup { Plain, Secondary, Primary, SubObject, Other };
-
-PassGroup passGroup(int pass)
-{
-    switch (pass) {
-    case 2:
-    case 14:
-        return PassGroup::Plain;
-    case 3:
-    case 8:
-    case 11:
-    case 16:
-        return PassGroup::Secondary;
-    case 4:
-    case 9:
-    case 12:
-    case 17:
-        return PassGroup::Primary;
-    case 18:
-        return PassGroup::SubObject;
-    default:
-        return PassGroup::Other;
-    }
-}
-
 void setRGB(const XColour& colour, float& red, float& green, float& blue)
 {
     red = colour.Red;
@@ -119,39 +93,6 @@ void storeGroupColour(XSceneRenderCaches& caches, int viewport, const XObject& o
 
 } // namespace
 
-// ---- Requests of the renderer --------------------------------------------------
-
-bool XScene::onRequestColour(sg::Scene*, int viewport, sg::RenderableNode* node, int subObject, float& red,
-                             float& green, float& blue, float& alpha, int subObjectKind)
-{
-    if (node)
-        RenderColour(viewport, XSceneObject(static_cast<sg::Node*>(node)), subObject, red, green, blue, alpha,
-                     subObjectKind);
-    return true;
-}
-
-bool XScene::onRequestColour(sg::Scene*, int viewport, sg::RenderableNode* node, float& red, float& green,
-                             float& blue, float& alpha)
-{
-    if (node)
-        RenderColour(viewport, XSceneObject(static_cast<sg::Node*>(node)), red, green, blue, alpha);
-    return true;
-}
-
-bool XScene::onRequestSelectability(sg::Scene*, int viewport, sg::RenderableNode* node, bool& selectable)
-{
-    if (node)
-        getRenderSelectability(viewport, XSceneObject(static_cast<sg::Node*>(node)), selectable);
-    return true;
-}
-
-bool XScene::onRequestVisibility(sg::Scene*, int viewport, sg::RenderableNode* node, bool& visible)
-{
-    if (node)
-        getRenderVisibility(viewport, XSceneObject(static_cast<sg::Node*>(node)), visible);
-    return true;
-}
-
 // ---- Colour ------------------------------------------------------------------------
 
 bool XScene::RenderColour(int viewport, const XSceneObject& object, float& red, float& green, float& blue,
@@ -183,7 +124,7 @@ bool XScene::RenderColour(int viewport, const XSceneObject& object, float& red, 
 bool XScene::RenderColour(int, const XSceneObject& object, int subObject, float& red, float& green, float& blue,
                           float& alpha, int subObjectKind)
 {
-    if (!SceneGraph() || passGroup(Renderer().getCurrentPass()) != PassGroup::SubObject)
+    if (!SceneGraph() || passGroupOf(Renderer().getCurrentPass()) != XPassGroup::SubObject)
         return true;
     if (!Selection().IsSubObjectEditMode()) {
         setRGB(SubEntityDefaultColour, red, green, blue);
@@ -204,7 +145,7 @@ bool XScene::RenderColour(int, const XSceneObject& object, int subObject, float&
 
 bool XScene::usePrimarySelectionColour(float& red, float& green, float& blue) const
 {
-    if (!SceneGraph() || passGroup(Renderer().getCurrentPass()) != PassGroup::Primary)
+    if (!SceneGraph() || passGroupOf(Renderer().getCurrentPass()) != XPassGroup::Primary)
         return false;
     setRGB(PrimarySelectionColour, red, green, blue);
     return true;
@@ -212,7 +153,7 @@ bool XScene::usePrimarySelectionColour(float& red, float& green, float& blue) co
 
 bool XScene::useSecondarySelectionColour(float& red, float& green, float& blue) const
 {
-    if (!SceneGraph() || passGroup(Renderer().getCurrentPass()) != PassGroup::Secondary)
+    if (!SceneGraph() || passGroupOf(Renderer().getCurrentPass()) != XPassGroup::Secondary)
         return false;
     setRGB(SecondarySelectionColour, red, green, blue);
     return true;
@@ -288,23 +229,8 @@ bool XScene::getRenderVisibility(int viewport, const XSceneObject& object, bool&
     const int id = object.ObjectID();
     const bool selected = m_renderCaches.selected.count(id) != 0;
     const bool below = m_renderCaches.belowSelected.count(id) != 0;
-    const bool subObjectDrawing = selected && Selection().IsSubObjectEditMode();
-    switch (passGroup(SceneGraph() ? Renderer().getCurrentPass() : 0)) {
-    case PassGroup::Plain:
-        visible = !((selected || below) && !subObjectDrawing);
-        break;
-    case PassGroup::Secondary:
-        visible = below && !subObjectDrawing;
-        break;
-    case PassGroup::Primary:
-        visible = selected && !subObjectDrawing;
-        break;
-    case PassGroup::SubObject:
-        visible = subObjectDrawing;
-        break;
-    case PassGroup::Other:
-        break;
-    }
+    visible = drawnInPass(passGroupOf(SceneGraph() ? Renderer().getCurrentPass() : 0), selected, below,
+                          selected && Selection().IsSubObjectEditMode());
     return true;
 }
 
@@ -367,6 +293,7 @@ void XScene::clearGroupCache()
 {
     for (XObjectIDSet& set : m_renderCaches.groups)
         set.clear();
+    m_renderCaches.answers.Forget();
     m_renderCaches.displayGroupOf.clear();
     m_renderCaches.selectionGroupsOf.clear();
     m_renderCaches.focusedDisplayGroups = 0;
@@ -406,6 +333,7 @@ void XScene::loadGroupTree(const KQutils::Vector<XObject>& groups, GroupTree tre
     // reading them costs a handle per member, and a reload reads 50,000
     // members in a large scene. Only display groups drive editability and
     // selectability.
+    m_renderCaches.answers.Forget();
     constexpr std::array<XGroupMode, 3> modes{NotVisibleGroup, NotEditableGroup, NotSelectableGroup};
     const std::size_t modeCount = tree == GroupTree::Display ? modes.size() : 1;
     std::array<XObjectIDSet*, modes.size()> sets{};
@@ -455,6 +383,7 @@ void XScene::removeFromGroupCache(const XObject& object)
     const int id = object.ObjectID();
     if (id == InvalidID)
         return;
+    m_renderCaches.answers.Forget();
     for (XObjectIDSet& set : m_renderCaches.groups)
         set.erase(id);
     m_renderCaches.displayGroupOf.erase(id);
@@ -465,16 +394,19 @@ void XScene::clearColourCache()
 {
     for (XColourMap& colours : m_renderCaches.colours)
         colours.Clear();
+    m_renderCaches.answers.ForgetColourModes();
 }
 
 void XScene::clearVisibilityCache()
 {
     for (auto& hidden : m_renderCaches.hiddenTypes)
         hidden.clear();
+    m_renderCaches.answers.Forget();
 }
 
 void XScene::loadVisibilityCache()
 {
+    m_renderCaches.answers.Forget();
     if (!ViewportSettings().IsValid())
         return;
     std::vector<std::wstring> types;
@@ -494,10 +426,12 @@ void XScene::clearSelectionCache()
 {
     m_renderCaches.selected.clear();
     m_renderCaches.belowSelected.clear();
+    m_renderCaches.answers.Forget();
 }
 
 void XScene::loadSelectionCache()
 {
+    m_renderCaches.answers.Forget();
     const XSelection selection = Selection();
     if (!selection.IsValid())
         return;
@@ -542,6 +476,9 @@ void XScene::updateGroupCache(const XSceneChange& change, bool transient)
 
 void XScene::updateObjectColourCache(const XSceneChange& change, bool transient)
 {
+    // The colour modes the renderer's answers keep, transient or not.
+    if (change.IsTypeChanged(&XViewportSettings::Definition))
+        m_renderCaches.answers.ForgetColourModes();
     if (change.IsTimeChange() || change.IsSelectionChange()) {
         clearColourCache();
         return;

@@ -1,15 +1,20 @@
 // The scene's render answers: selection colours by pass, visibility by
 // pass, group colours under focus, per-viewport colour modes (each viewport
 // keeps its own colours), per-viewport type filters, editability, the
-// group cache after a deletion, and indices outside the viewports.
+// group cache after a deletion, and indices outside the viewports; the
+// renderer's kept answers against the general path's in every state.
 
 #include "core/tests/GroupFixture.h"
 
+#include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XRenderObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -331,6 +336,139 @@ TEST_F(SceneRenderTest, SubObjectPassUsesTheSubObjectColour)
     bool selectable = false;
     EXPECT_TRUE(graph().requestClientSelectability(0, node(a), selectable));
     EXPECT_TRUE(selectable);
+}
+
+/// The general path of the answers, which the renderer's questions take
+/// only where nothing is kept.
+struct GeneralPath : XScene {
+    using XScene::getRenderSelectability;
+    using XScene::getRenderVisibility;
+    using XScene::RenderColour;
+};
+
+TEST_F(SceneRenderTest, KeptAnswersEqualTheGeneralPathsInEveryState)
+{
+    // One node of each kind the renderer draws, a transform and a joint
+    // below two of them, in display, selection and hidden groups; the four
+    // viewports in the four colour modes and different display modes, one
+    // hiding the joints.
+    const wchar_t* kinds[] = {L"Transform", L"Joint",       L"Camera",     L"Grid",  L"Primitive",
+                              L"PhysicsBody", L"MeshInstance", L"Trajectory", L"Light", L"JointLimit"};
+    std::vector<XObject> objects;
+    for (const wchar_t* kind : kinds)
+        objects.push_back(make(std::wstring(L"a") + kind, kind));
+    const XObject& parent = objects[0];
+    const XObject& joint = objects[1];
+    objects.push_back(make(L"belowTransform", L"Transform", parent));
+    objects.push_back(make(L"belowJoint", L"Joint", joint));
+    for (const XObject& object : objects)
+        ASSERT_TRUE(object.IsValid());
+    group(scene().DisplayGroups(), L"DisplayGroup", {0.0f, 0.0f, 1.0f, 1.0f}, {objects[0], objects[2], objects[4]});
+    group(scene().DisplayGroups(), L"DisplayGroup", {1.0f, 0.0f, 0.0f, 1.0f}, {objects[5], objects[10]})
+        .IsSelectable()
+        .SetBoolean(false);
+    XObjectGroup hiding = group(scene().DisplayGroups(), L"DisplayGroup", {0.0f, 1.0f, 0.0f, 1.0f}, {objects[6]});
+    group(scene().SelectionGroups(), L"SelectionGroup", {1.0f, 1.0f, 0.0f, 1.0f}, {objects[0], objects[1], objects[7]});
+    group(scene().SelectionGroups(), L"SelectionGroup", {0.0f, 1.0f, 1.0f, 1.0f}, {objects[1], objects[11]});
+    group(scene().CollisionGroups(), L"CollisionGroup", {1.0f, 0.5f, 0.0f, 1.0f}, {objects[5]});
+    for (int viewport = 0; viewport < XScene::ViewportCount; ++viewport) {
+        scene().SetActiveColourMode(static_cast<XColourMode>(viewport), viewport);
+        scene().SetActiveDisplayMode(static_cast<unsigned int>(viewport % 3), viewport);
+    }
+    scene().HideObjectType(L"Joint", 2);
+
+    XScene& general = scene();
+    const auto generalColour = static_cast<bool (XScene::*)(int, const XSceneObject&, float&, float&, float&, float&)>(
+        &GeneralPath::RenderColour);
+    const auto generalSubObjectColour =
+        static_cast<bool (XScene::*)(int, const XSceneObject&, int, float&, float&, float&, float&, int)>(
+            &GeneralPath::RenderColour);
+    // By path: an undone deletion brings back a node of its own.
+    std::vector<std::wstring> paths;
+    for (const XObject& object : objects)
+        paths.push_back(object.Path());
+    int drawn = 0;
+    int recoloured = 0;
+    const auto expectAgreement = [&](const std::string& state) {
+        std::vector<XObject> present;
+        for (const std::wstring& path : paths)
+            if (const XObject object = scene().Object(path); object.IsValid())
+                present.push_back(object);
+        for (int viewport : {-1, 0, 1, 2, 3, 4})
+            for (int number : {0, 2, 3, 4, 7, 8, 9, 11, 12, 14, 16, 17, 18}) {
+                pass(number);
+                for (const XObject& object : present) {
+                    const XSceneObject handle(object.getNode());
+                    const std::string what = state + ", viewport " + std::to_string(viewport) + ", pass " +
+                                             std::to_string(number) + ", " +
+                                             std::string(object.Name().begin(), object.Name().end());
+                    // The kept path first: a colour it failed to work out
+                    // would not be in the cache for the general path.
+                    const Colour own{0.1f, 0.2f, 0.3f, 0.4f};
+                    const Colour kept = colour(object, viewport, own);
+                    Colour expected = own;
+                    (general.*generalColour)(viewport, handle, expected[0], expected[1], expected[2], expected[3]);
+                    expectColour(kept, expected, what + " colour");
+                    recoloured += kept != own;
+
+                    Colour keptSub = own;
+                    Colour expectedSub = own;
+                    graph().requestClientColour(viewport, node(object), 1, keptSub[0], keptSub[1], keptSub[2],
+                                                keptSub[3], 0);
+                    if (number == 18)
+                        (general.*generalSubObjectColour)(viewport, handle, 1, expectedSub[0], expectedSub[1],
+                                                          expectedSub[2], expectedSub[3], 0);
+                    expectColour(keptSub, expectedSub, what + " sub-object colour");
+
+                    bool expectedVisible = true;
+                    (general.*(&GeneralPath::getRenderVisibility))(viewport, handle, expectedVisible);
+                    const bool keptVisible = visible(object, viewport);
+                    EXPECT_EQ(keptVisible, expectedVisible) << what << " visibility";
+                    drawn += keptVisible;
+
+                    bool keptSelectable = true, expectedSelectable = true;
+                    graph().requestClientSelectability(viewport, node(object), keptSelectable);
+                    (general.*(&GeneralPath::getRenderSelectability))(viewport, handle, expectedSelectable);
+                    EXPECT_EQ(keptSelectable, expectedSelectable) << what << " selectability";
+                }
+            }
+    };
+
+    const auto timeOf = [&] { return scene().SceneSettings().Time(); };
+    struct Step {
+        const char* state;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"after a time change", [&] { timeOf().SetFloat(0.5f); }},
+        {"after a selection change", [&] { scene().Selection().Select(KQutils::Vector<XObject>{parent, joint}); }},
+        {"after a hide", [&] { hiding.IsVisible().SetBoolean(false); }},
+        {"after a type shown again", [&] { scene().ShowObjectType(L"Joint", 2); }},
+        {"after colour modes turned", [&] {
+             for (int viewport = 0; viewport < XScene::ViewportCount; ++viewport)
+                 scene().SetActiveColourMode(static_cast<XColourMode>((viewport + 1) % 4), viewport);
+         }},
+        {"after a deletion", [&] { XObject(objects[4]).Delete(); }},
+        {"after an undo", [&] { scene().Undo(); }},
+        {"after undoing the colour modes", [&] { scene().Undo(); }},
+        {"in sub-object edit mode", [&] {
+             scene().Selection().Select(parent);
+             XChangeBlock block(scene(), L"edit mode");
+             scene().Selection().SetEditMode(1);
+         }},
+        {"after undoing the hide and the selection", [&] {
+             for (int step = 0; step < 5; ++step)
+                 scene().Undo();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        expectAgreement(step.state);
+    }
+    // The states are not all alike: some answers hide and some recolour.
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(recoloured, 0);
 }
 
 } // namespace scene_render_test
