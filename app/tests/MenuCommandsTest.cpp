@@ -130,18 +130,13 @@ TEST_F(MenuCommandsTest, EveryMenuCommandIsOneUndoStepWhereItChangesTheScene)
     // "Simulate" starts the running simulation (its own tests drive it).
     const std::set<std::wstring> noStepOfTheirOwn = {L"Undo",       L"Redo", L"Play",    L"PlayReverse",
                                                      L"PlayToggle", L"Stop", L"Simulate"};
-    // Faults this table found that are not mended yet: undoing "Remove" of
-    // a whole selected chain brings none of its joints back, and redoing
-    // "CreateSkeletalConstraint" on one chain leaves the joints where they
-    // were before it instead of where the command put them.
-    const std::set<std::wstring> notMendedYet = {L"Remove", L"CreateSkeletalConstraint"};
     CancellingChooser chooser;
     InstallFileChooser(&chooser);
     const std::vector<MenuCommand> commands = menuCommands();
     ASSERT_GT(commands.size(), 70u);
     int changing = 0;
     for (const MenuCommand& c : commands) {
-        if (noStepOfTheirOwn.count(c.command) || notMendedYet.count(c.command))
+        if (noStepOfTheirOwn.count(c.command))
             continue;
         SCOPED_TRACE(c.item);
         makeScene();

@@ -10,16 +10,23 @@ namespace KQX {
 
 namespace {
 
+enum class AfterEdit { KeepSelection, ClearSelection };
+
 /// Runs `edit` on each object selected at the call, in selection order,
-/// inside one change block of the scene.
+/// inside one change block of the scene. Clearing the selection of objects
+/// the edit took away belongs to the same block: one undo step gives back
+/// the objects and their selection.
 template <class Edit>
-void editSelection(XScene& scene, const std::wstring& label, Edit&& edit)
+void editSelection(XScene& scene, const std::wstring& label, Edit&& edit,
+                   AfterEdit after = AfterEdit::KeepSelection)
 {
     KQutils::Vector<XObject> objects;
     scene.Selection().Objects(objects);
     const XChangeBlock block(scene, label);
     for (XObject& object : objects)
         edit(object);
+    if (after == AfterEdit::ClearSelection)
+        scene.Selection().Clear();
 }
 
 } // namespace
@@ -38,8 +45,7 @@ XScene& XScene::UnparentSelection()
 
 XScene& XScene::RemoveSelection()
 {
-    editSelection(*this, std::wstring(), [](XObject& object) { object.Remove(); });
-    Selection().Clear();
+    editSelection(*this, std::wstring(), [](XObject& object) { object.Remove(); }, AfterEdit::ClearSelection);
     UpdateActiveToolTransform();
     UpdateActiveToolDisplay();
     return UpdateViewports();
@@ -47,8 +53,7 @@ XScene& XScene::RemoveSelection()
 
 XScene& XScene::DeleteSelection()
 {
-    editSelection(*this, std::wstring(), [](XObject& object) { object.Delete(); });
-    Selection().Clear();
+    editSelection(*this, std::wstring(), [](XObject& object) { object.Delete(); }, AfterEdit::ClearSelection);
     UpdateActiveToolTransform();
     UpdateActiveToolDisplay();
     return UpdateViewports();

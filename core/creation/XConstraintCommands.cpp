@@ -225,7 +225,12 @@ void XCreateSkeletalConstraint::onRun()
         XKinematicsConstraint constraint;
         for (const std::vector<XTransform>& hierarchy : others)
             for (const XTransform& match : hierarchy) {
-                if (match.Name() != constrained.Name())
+                // The transform itself, or one below it, whose world matrix
+                // depends on it (selected hierarchies that overlap, as the
+                // joints of one chain): following it would feed the
+                // constraint its own output, a cycle whose evaluated pose is
+                // not defined.
+                if (match.Name() != constrained.Name() || match == constrained || constrained.IsParentOf(match))
                     continue;
                 if (!constraint.IsValid()) {
                     constraint = createDrivingConstraint(Scene(), constrained);

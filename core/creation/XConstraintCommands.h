@@ -23,7 +23,9 @@
 ///   hierarchy follows the same-named transforms (exact case) of the other
 ///   selected hierarchies, each through one new kinematics constraint whose
 ///   targets are its matches in selection order; transforms without a match
-///   get none.
+///   get none. A transform never follows itself or a transform below it
+///   (their world matrices depend on it), so overlapping hierarchies, as
+///   the joints of one chain, make nothing for those.
 /// Each hands back what it made: the constraint, the pole vector, or the
 /// skeletal constraints in the order of the first hierarchy (its
 /// transforms below, depth first, then itself).

@@ -326,6 +326,66 @@ TEST_F(SkeletalConstraintTest, EachJointFollowsTheSameNamedJointsOfTheOtherSkele
     EXPECT_TRUE(madeNothing(L"CreateSkeletalConstraint"));
 }
 
+/// A transform never follows itself or a transform below it: overlapping
+/// hierarchies (the joints of one chain) make nothing for those, and what
+/// is made undoes and redoes to the poses the command gave.
+TEST_F(SkeletalConstraintTest, OverlappingHierarchiesMakeNoCycleAndRedoGivesTheCommandsPose)
+{
+    const Skeleton a = skeleton(L"first", 0.0f);
+    const Skeleton b = skeleton(L"second", 2.0f);
+    XTransform(b.knee).SetRotationEulerAngles(XVector3(0.4f, 0.0f, 0.2f));
+    XTransform(b.ankle).SetRotationEulerAngles(XVector3(-0.3f, 0.1f, 0.0f));
+    scene().SceneGraph()->clearUndoHistory();
+    const auto positions = [&] {
+        std::vector<XVector3> at;
+        for (const Skeleton* s : {&a, &b})
+            for (const XTransform* t : {&s->hip, &s->knee, &s->ankle})
+                at.push_back(t->WorldMatrix().Matrix().Translation());
+        return at;
+    };
+    const auto expectAt = [](const std::vector<XVector3>& actual, const std::vector<XVector3>& expected,
+                             const char* when) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            expectNear(actual[i], expected[i], when);
+    };
+    struct Case {
+        const char* what;
+        std::vector<XObject> selection;
+        std::size_t made; // constraints, each with one target of the second skeleton
+    };
+    const Case cases[] = {
+        {"a chain's joints and another skeleton", {a.hip, a.knee, b.top}, 3},
+        {"a selected joint and another skeleton", {a.knee, b.top}, 2},
+        {"the joints of one chain", {a.hip, a.knee, a.ankle}, 0},
+        {"a joint and the joint above it", {a.knee, a.hip}, 0},
+        {"two skeletons", {a.top, b.top}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<XVector3> before = positions();
+        select(c.selection);
+        const int steps = undoSteps();
+        run(L"CreateSkeletalConstraint");
+        ASSERT_EQ(results.size(), c.made);
+        const std::vector<XVector3> after = positions();
+        if (c.made == 0) {
+            EXPECT_EQ(undoSteps(), steps);
+            expectAt(after, before, "nothing made, nothing moved");
+            continue;
+        }
+        for (const XObject& made : results)
+            for (const XObject& target : targetsOf(XKinematicsConstraint(made)))
+                EXPECT_TRUE(b.top.IsParentOf(target)) << "only the second skeleton leads";
+        expectAt({after[1], after[2]}, {after[4], after[5]}, "the first skeleton takes the second's pose");
+        scene().Undo();
+        expectAt(positions(), before, "after undo");
+        scene().Redo();
+        expectAt(positions(), after, "after redo");
+        scene().Undo();
+    }
+}
+
 /// Runs through a scene other than the active one: every edit lands in the
 /// scene the command runs on, in one undo step of its own.
 TEST_F(ConstraintCommandTest, PoleVectorRunOnAnInactiveSceneEditsThatScene)

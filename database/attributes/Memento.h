@@ -16,6 +16,7 @@ namespace db {
 class Memento {
 public:
     Attribute* attribute = nullptr;     ///< the attribute the memento belongs to
+    bool kept = false;                  ///< kept to the block's end though unchanged
     Attribute* pointerTarget = nullptr; ///< pointer attributes
     bool boolValue = false;
     int intValue = 0;

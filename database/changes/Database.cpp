@@ -105,6 +105,21 @@ const Memento* Database::getMemento(Attribute* attr) const
     return nullptr;
 }
 
+void Database::keepCapturedValue(Attribute* attr)
+{
+    if (!attr->hasInternalFlag(ATTR_INTERNAL_CAPTURED) || m_mementos.empty())
+        return;
+    // Asked right after the write that captured it, the memento is the
+    // newest: found without a search.
+    if (m_mementos.back().attribute == attr) {
+        m_mementos.back().kept = true;
+        return;
+    }
+    for (Memento& memento : m_mementos)
+        if (memento.attribute == attr)
+            memento.kept = true;
+}
+
 void Database::registerAttribute(Attribute* attr)
 {
     attr->setDatabaseField(this);

@@ -225,6 +225,12 @@ public:
     /// Valid until the next change.
     const Memento* getMemento(Attribute* attr) const;
     int getMementoCount() const { return static_cast<int>(m_mementos.size()); }
+    /// The attribute's memento in the open block, if any, stays to the end
+    /// of the block even when the value is back as it was: its value is a
+    /// cache that later reads may change without a record (the destination
+    /// of a connection made in the block), and undoing the block must put
+    /// the captured value back.
+    void keepCapturedValue(Attribute* attr);
 
     // Undo and redo.
     /// False while a block is open; else whether the undo stack holds an item.

@@ -414,7 +414,7 @@ void Database::stripUnchangedAttributes()
 {
     if (std::erase_if(m_mementos, [](Memento& memento) {
             Attribute* attr = memento.attribute;
-            if (!attr->compareWithMemento(memento))
+            if (memento.kept || !attr->compareWithMemento(memento))
                 return false;
             attr->clearInternalFlags(ATTR_INTERNAL_CAPTURED);
             return true;

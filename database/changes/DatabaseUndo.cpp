@@ -15,6 +15,9 @@
 #include "database/streams/MemoryOutputStream.h"
 #include "database/changes/UndoRecordGate.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace db {
 
 namespace {
@@ -49,6 +52,25 @@ bool movedInBlock(const Attribute& a)
     if (!belowRemovedTop(a))
         return a.isReparented();
     return a.getOldParentAttribute() && a.getOldParentAttribute() != a.getParentAttribute();
+}
+
+/// How many removal records of the open block must be applied before the
+/// composite is back in the database: 0 for one that is in it. A removed
+/// composite comes back with the top of its removed subtree, which the
+/// record of that top's parent at the block's start brings back, and that
+/// parent may have been removed in the block too (a whole selected chain,
+/// each child handed on to its grandparent and then removed itself).
+int removalDepth(const Attribute& composite)
+{
+    int depth = 0;
+    for (const Attribute* a = &composite; a && a->isRemoved(); ++depth) {
+        const Attribute* top = a;
+        while (top->getParentAttribute() && !top->getParentAttribute()->getDef().hasFlag(ATTRDEF_REMOVED_ITEMS))
+            top = top->getParentAttribute();
+        // The parents at the block's start form a tree, so the walk ends.
+        a = top->getOldParentAttribute();
+    }
+    return depth;
 }
 
 std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i)
@@ -96,9 +118,17 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
     return true;
 }
 
-bool Database::serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream)
+bool Database::serialiseRemovedItems(const std::vector<const Memento*>& composites, OutputStream& stream)
 {
-    for (const Memento* memento : mementos) {
+    // Undo applies the records in order and needs the composite of each
+    // one in the database: a composite removed in the block comes after
+    // the record that brings it back.
+    std::vector<std::pair<int, const Memento*>> byDepth;
+    for (const Memento* memento : composites)
+        byDepth.emplace_back(removalDepth(*memento->attribute), memento);
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, memento] : byDepth) {
         const std::vector<Attribute*>& members = memento->memberList;
         for (size_t i = 0; i < members.size(); ++i) {
             // Only the top of a removed subtree gets a record. What lies

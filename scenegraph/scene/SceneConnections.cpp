@@ -25,15 +25,22 @@ sg::Node* sceneNodeOf(const db::Attribute* attribute)
 
 /// Re-assigns every leaf of `attribute` its own value, so that the open
 /// change block stores it: values a connection delivers are kept out of
-/// undo items, so only a value stored here lets undo bring it back.
+/// undo items, so only a value stored here lets undo bring it back. The
+/// record is kept to the block's end even where the value delivered in the
+/// block equals it: the connection's source may be wired further later in
+/// the block (a constraint given its targets after its outputs), and the
+/// value it then delivers is first read after the block.
 void recordCurrentValue(db::Attribute* attribute)
 {
     class Recorder : public AttributeVisitor {
     public:
         bool preVisit(db::Attribute* member) override
         {
-            if (!member->isComposite() && !member->isNode())
+            if (!member->isComposite() && !member->isNode()) {
                 member->assign(*member);
+                if (db::Database* database = member->getDatabase())
+                    database->keepCapturedValue(member);
+            }
             return !member->isNode();
         }
         using AttributeVisitor::preVisit;

@@ -70,6 +70,11 @@ bool KQUserDataObject::GetDataHere(const wxDataFormat&, void* buffer) const
 
 bool KQUserDataObject::SetData(const wxDataFormat&, size_t length, const void* buffer)
 {
+    // A receiving object holds the pointer of the last data it took and
+    // none after refused data: the toolkit may go on to the drop whatever
+    // this answers (GTK does), and must then find no pointer.
+    if (!m_registeredId)
+        m_pointer = nullptr;
     if (length != sizeof(Payload) || !buffer)
         return false;
     Payload payload;
@@ -92,9 +97,12 @@ KQUserDataDropTarget::KQUserDataDropTarget(const wxString& formatName)
 
 wxDragResult KQUserDataDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult defaultResult)
 {
+    // GTK's GetData answers true even when the data object refused the
+    // bytes: the refusal shows as no pointer.
     if (!GetData())
         return wxDragNone;
-    return onDropUserData(x, y, userDataObject()->getUserData(wxString())) ? defaultResult : wxDragNone;
+    void* pointer = userDataObject()->getUserData(wxString());
+    return pointer && onDropUserData(x, y, pointer) ? defaultResult : wxDragNone;
 }
 
 wxDataFormat KQMultipleDropTargetData::GetPreferredFormat(Direction direction) const
@@ -138,7 +146,8 @@ void KQMultipleDropTarget::addDataObject(wxDataObject* object) { multipleData()-
 
 wxDragResult KQMultipleDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult defaultResult)
 {
-    if (!GetData())
+    // As above: refused data shows as no receiving sub object.
+    if (!GetData() || !multipleData()->getReceived())
         return wxDragNone;
     return onDropDataObject(x, y, multipleData()->getReceived(), defaultResult);
 }

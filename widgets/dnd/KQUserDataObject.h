@@ -52,7 +52,8 @@ public:
     /// Writes this process's token and the pointer's registered id.
     bool GetDataHere(const wxDataFormat&, void* buffer) const override;
     /// Takes the pointer registered under the id; false for data of another
-    /// length, another process or an id not registered now.
+    /// length, another process or an id not registered now, after which a
+    /// receiving object holds no pointer.
     bool SetData(const wxDataFormat&, size_t length, const void* buffer) override;
 
 private:
@@ -65,7 +66,8 @@ class KQUserDataDropTarget : public wxDropTarget {
 public:
     explicit KQUserDataDropTarget(const wxString& formatName);
 
-    /// wxDragNone when the data cannot be read or `onDropUserData` declines.
+    /// wxDragNone when the data cannot be read or was refused (no pointer;
+    /// `onDropUserData` is not called), or `onDropUserData` declines.
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult defaultResult) override;
     /// True when the pointer dropped at (x, y) was taken.
     virtual bool onDropUserData(wxCoord x, wxCoord y, void* pointer) = 0;
