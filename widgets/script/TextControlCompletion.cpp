@@ -92,9 +92,10 @@ void TextControl::onCharAdded(wxStyledTextEvent& event)
     const int caret = GetCurrentPos();
     if (GetSelectionEmpty() && caret > 0) {
         // The editor styles lazily when it paints; style what was typed so
-        // far, so that the style three characters back is known.
+        // far, so that the style three characters back is known. Lexers
+        // start cleanly only at a line start.
         if (GetEndStyled() < caret)
-            Colourise(GetEndStyled(), caret);
+            Colourise(PositionFromLine(LineFromPosition(GetEndStyled())), caret);
         if (m_autoComplete && isAutoCompleteStyle(GetStyleAt(std::max(caret - 3, 0)))) {
             if (CallTipActive()) {
                 if (isCloseBrace(character) && --m_braceDepth < 1)
