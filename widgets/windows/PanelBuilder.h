@@ -38,6 +38,7 @@ namespace wxUtils {
 
 class KQButton;
 class KQCheckBox;
+class KQScriptControl;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
@@ -147,6 +148,9 @@ public:
     /// An empty text field with the default validator.
     KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                  unsigned long style = 0);
+    /// A script editor (style bit 2: checks by itself after typing).
+    KQScriptControl* addScriptControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                      unsigned long style = 0);
     KQCheckBox* addCheckBox(const wxString& label, int proportion = 0, int flags = 0,
                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
     KQRadioBox* addRadioBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,

@@ -7,6 +7,7 @@
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/script/KQScriptControl.h"
 
 #include <wx/sizer.h>
 
@@ -74,6 +75,14 @@ KQSimpleTextCtrl* PanelBuilder::addTextBox(int proportion, int flags, const wxSi
                                       wxDefaultValidator, "KQSimpleTextCtrl");
     addWindowToSizer(text, AnyWindow, proportion, flags, 0);
     return text;
+}
+
+KQScriptControl* PanelBuilder::addScriptControl(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* script = new KQScriptControl(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                                       "KQScriptControl");
+    addWindowToSizer(script, AnyWindow, proportion, flags, 0);
+    return script;
 }
 
 KQCheckBox* PanelBuilder::addCheckBox(const wxString& label, int proportion, int flags, const wxSize& size,

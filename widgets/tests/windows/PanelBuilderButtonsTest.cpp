@@ -4,6 +4,7 @@
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/script/KQScriptControl.h"
 #include "widgets/windows/PanelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     KQCheckBox* box = builder.addCheckBox("Enabled");
     KQRadioBox* radio = builder.addRadioBox();
     KQSimpleTextCtrl* text = builder.addTextBox(0, wxEXPAND);
+    KQScriptControl* script = builder.addScriptControl(1, wxEXPAND, wxSize(200, 80), KQScriptControl::AutoCheckStyle);
     KQButton* apply = builder.addApplyButton("Apply", 0, 0, wxDefaultSize, KQButton::KQBU_CHECK);
     KQButton* ok = nullptr;
     KQButton* cancel = nullptr;
@@ -40,6 +42,10 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     EXPECT_EQ(text->GetName(), "KQSimpleTextCtrl");
     EXPECT_TRUE(text->getText().empty());
     EXPECT_EQ(text->GetParent(), frame);
+    EXPECT_EQ(script->GetName(), "KQScriptControl");
+    EXPECT_EQ(script->GetContainingSizer(), text->GetContainingSizer());
+    script->SetText("x = 1");
+    EXPECT_TRUE(script->isAutoCheckPending()) << "the style reaches the control";
     EXPECT_EQ(apply->GetId(), wxID_APPLY);
     EXPECT_FALSE(apply->hasKQStyle(KQButton::KQBU_CHECK)) << "the style of a standard button is not used";
     ASSERT_NE(ok, nullptr);
