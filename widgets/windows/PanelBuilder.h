@@ -39,6 +39,8 @@ namespace wxUtils {
 class KQButton;
 class KQCheckBox;
 class KQScriptControl;
+class KQColourLegend;
+class KQColourSwatch;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
@@ -148,6 +150,10 @@ public:
     /// An empty text field with the default validator.
     KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                  unsigned long style = 0);
+    KQColourSwatch* addColourSwatch(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
+    KQColourLegend* addColourLegend(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
     /// A script editor (style bit 2: checks by itself after typing).
     KQScriptControl* addScriptControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                       unsigned long style = 0);

@@ -5,6 +5,8 @@
 
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
+#include "widgets/controls/KQColourLegend.h"
+#include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/script/KQScriptControl.h"
@@ -75,6 +77,23 @@ KQSimpleTextCtrl* PanelBuilder::addTextBox(int proportion, int flags, const wxSi
                                       wxDefaultValidator, "KQSimpleTextCtrl");
     addWindowToSizer(text, AnyWindow, proportion, flags, 0);
     return text;
+}
+
+KQColourSwatch* PanelBuilder::addColourSwatch(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* swatch = new KQColourSwatch(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                                      "KQColourSwatch");
+    addWindowToSizer(swatch, AnyWindow, proportion, flags, 0);
+    return swatch;
+}
+
+KQColourLegend* PanelBuilder::addColourLegend(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* legend = new KQColourLegend;
+    legend->Create(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                   "Colour Legend Control");
+    addWindowToSizer(legend, AnyWindow, proportion, flags, 0);
+    return legend;
 }
 
 KQScriptControl* PanelBuilder::addScriptControl(int proportion, int flags, const wxSize& size, unsigned long style)

@@ -2,6 +2,8 @@
 // standard button rows.
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
+#include "widgets/controls/KQColourLegend.h"
+#include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/script/KQScriptControl.h"
@@ -26,6 +28,8 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     KQRadioBox* radio = builder.addRadioBox();
     KQSimpleTextCtrl* text = builder.addTextBox(0, wxEXPAND);
     KQScriptControl* script = builder.addScriptControl(1, wxEXPAND, wxSize(200, 80), KQScriptControl::AutoCheckStyle);
+    KQColourSwatch* swatch = builder.addColourSwatch();
+    KQColourLegend* legend = builder.addColourLegend(0, 0, wxDefaultSize, KQColourLegend::SunkenFrame);
     KQButton* apply = builder.addApplyButton("Apply", 0, 0, wxDefaultSize, KQButton::KQBU_CHECK);
     KQButton* ok = nullptr;
     KQButton* cancel = nullptr;
@@ -43,6 +47,10 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     EXPECT_TRUE(text->getText().empty());
     EXPECT_EQ(text->GetParent(), frame);
     EXPECT_EQ(script->GetName(), "KQScriptControl");
+    EXPECT_EQ(swatch->GetName(), "KQColourSwatch");
+    EXPECT_EQ(swatch->GetBestSize(), wxSize(40, 14));
+    EXPECT_EQ(legend->GetName(), "Colour Legend Control");
+    EXPECT_TRUE(legend->hasKQStyle(KQColourLegend::SunkenFrame));
     EXPECT_EQ(script->GetContainingSizer(), text->GetContainingSizer());
     script->SetText("x = 1");
     EXPECT_TRUE(script->isAutoCheckPending()) << "the style reaches the control";
