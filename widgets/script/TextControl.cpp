@@ -202,25 +202,29 @@ void TextControl::setUseBoldFont(int style, bool bold)
             entry.bold = bold;
 }
 
-bool TextControl::getUseBoldFont(int style) const
+const TextControl::StyleEntry* TextControl::lastEntry(int style) const
 {
     const auto last = std::find_if(m_styles.rbegin(), m_styles.rend(),
                                    [style](const StyleEntry& entry) { return entry.style == style; });
-    return last != m_styles.rend() && last->bold;
+    return last == m_styles.rend() ? nullptr : &*last;
+}
+
+bool TextControl::getUseBoldFont(int style) const
+{
+    const StyleEntry* entry = lastEntry(style);
+    return entry && entry->bold;
 }
 
 wxColour TextControl::getForegroundColour(int style) const
 {
-    const auto last = std::find_if(m_styles.rbegin(), m_styles.rend(),
-                                   [style](const StyleEntry& entry) { return entry.style == style; });
-    return last == m_styles.rend() ? wxNullColour : last->foreground;
+    const StyleEntry* entry = lastEntry(style);
+    return entry ? entry->foreground : wxNullColour;
 }
 
 wxColour TextControl::getBackgroundColour(int style) const
 {
-    const auto last = std::find_if(m_styles.rbegin(), m_styles.rend(),
-                                   [style](const StyleEntry& entry) { return entry.style == style; });
-    return last == m_styles.rend() ? wxNullColour : last->background;
+    const StyleEntry* entry = lastEntry(style);
+    return entry ? entry->background : wxNullColour;
 }
 
 void TextControl::setFoldMarkerColours(const wxColour* foreground, const wxColour* background)
@@ -324,7 +328,8 @@ void TextControl::enableFolding(bool on, int look)
     Colourise(0, -1);
 }
 
-void TextControl::expandAllFoldedLines()
+template <typename Block>
+void TextControl::forEachTopLevelBlock(Block block)
 {
     if (!isFoldingEnabled())
         return;
@@ -333,29 +338,29 @@ void TextControl::expandAllFoldedLines()
         if (!(level & wxSTC_FOLDLEVELHEADERFLAG) || (level & wxSTC_FOLDLEVELNUMBERMASK) != BaseFoldLevel)
             continue;
         const int last = GetLastChild(line, -1);
-        for (int inner = line; inner <= last; ++inner)
-            if (GetFoldLevel(inner) & wxSTC_FOLDLEVELHEADERFLAG)
-                SetFoldExpanded(inner, true);
-        if (last > line)
-            ShowLines(line + 1, last);
+        block(line, last);
         line = std::max(line, last);
     }
 }
 
+void TextControl::expandAllFoldedLines()
+{
+    forEachTopLevelBlock([this](int header, int last) {
+        for (int inner = header; inner <= last; ++inner)
+            if (GetFoldLevel(inner) & wxSTC_FOLDLEVELHEADERFLAG)
+                SetFoldExpanded(inner, true);
+        if (last > header)
+            ShowLines(header + 1, last);
+    });
+}
+
 void TextControl::foldAllLines()
 {
-    if (!isFoldingEnabled())
-        return;
-    for (int line = 0; line < GetLineCount(); ++line) {
-        const int level = GetFoldLevel(line);
-        if (!(level & wxSTC_FOLDLEVELHEADERFLAG) || (level & wxSTC_FOLDLEVELNUMBERMASK) != BaseFoldLevel)
-            continue;
-        const int last = GetLastChild(line, -1);
-        SetFoldExpanded(line, false);
-        if (last > line)
-            HideLines(line + 1, last);
-        line = std::max(line, last);
-    }
+    forEachTopLevelBlock([this](int header, int last) {
+        SetFoldExpanded(header, false);
+        if (last > header)
+            HideLines(header + 1, last);
+    });
 }
 
 void TextControl::selectLine(int line) { SetSelection(GetLineIndentPosition(line), GetLineEndPosition(line)); }

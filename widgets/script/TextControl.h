@@ -187,6 +187,11 @@ private:
     void showList(const std::wstring& list, const wxString& word);
     void showCallTip(int position, const wxString& word, int overload);
     void setFoldMarkers(int look);
+    /// Calls `block` (header line, last line) for every folded block at the base level.
+    template <typename Block>
+    void forEachTopLevelBlock(Block block);
+    /// The last table row with the style number, or null.
+    const StyleEntry* lastEntry(int style) const;
 
     wxString m_fontFace;
     int m_fontSize = 10;

@@ -41,6 +41,8 @@ class KQCheckBox;
 class KQScriptControl;
 class KQColourLegend;
 class KQColourSwatch;
+class DirectoryControl;
+class FilenameControl;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
@@ -150,6 +152,12 @@ public:
     /// An empty text field with the default validator.
     KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                  unsigned long style = 0);
+    /// A file field with the prompt "Choose a file".
+    FilenameControl* addFilenameControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                        unsigned long style = 0);
+    /// A folder field, empty at first.
+    DirectoryControl* addDirectoryControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                          unsigned long style = 0);
     KQColourSwatch* addColourSwatch(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                     unsigned long style = 0);
     KQColourLegend* addColourLegend(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,

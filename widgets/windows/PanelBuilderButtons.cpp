@@ -9,6 +9,7 @@
 #include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/controls/PathControls.h"
 #include "widgets/script/KQScriptControl.h"
 
 #include <wx/sizer.h>
@@ -77,6 +78,25 @@ KQSimpleTextCtrl* PanelBuilder::addTextBox(int proportion, int flags, const wxSi
                                       wxDefaultValidator, "KQSimpleTextCtrl");
     addWindowToSizer(text, AnyWindow, proportion, flags, 0);
     return text;
+}
+
+FilenameControl* PanelBuilder::addFilenameControl(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* control = new FilenameControl("Choose a file", wxString());
+    control->Create(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                    "Filename control");
+    addWindowToSizer(control, AnyWindow, proportion, flags, 0);
+    return control;
+}
+
+DirectoryControl* PanelBuilder::addDirectoryControl(int proportion, int flags, const wxSize& size,
+                                                    unsigned long style)
+{
+    auto* control = new DirectoryControl;
+    control->Create(getParentWindow(), wxID_ANY, wxString(), wxDefaultPosition, size, static_cast<long>(style),
+                    "Directory control");
+    addWindowToSizer(control, AnyWindow, proportion, flags, 0);
+    return control;
 }
 
 KQColourSwatch* PanelBuilder::addColourSwatch(int proportion, int flags, const wxSize& size, unsigned long style)

@@ -3,6 +3,8 @@
 // look-ups of known words and the call tips with their overloads and breaks.
 #include "widgets/script/AutoCompleteHelper.h"
 
+#include "widgets/tests/script/CompletionDictionary.h"
+
 #include <gtest/gtest.h>
 
 namespace wxUtils {
@@ -12,14 +14,7 @@ class AutoCompleteHelperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dictionary.load(std::vector<std::wstring>{
-            L"nil app.load (path) loads a scene",
-            L"nil app.loadScript (path) runs a script",
-            L"nil app.quit () leaves",
-            L"int getItem*Count (item) counts",
-            L"nil print (e1, e2, ...) prints values",
-            L"nil print (text, colour) prints in colour",
-        });
+        dictionary.load(test::completionDictionaryLines());
         helper.setDictionary(&dictionary);
     }
     AutoCompleteDictionary dictionary;

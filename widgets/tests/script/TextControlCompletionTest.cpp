@@ -2,6 +2,8 @@
 // X input: dotted words by segment, wildcards, comments, overloads.
 #include "widgets/tests/script/ScriptTestFrame.h"
 
+#include "widgets/tests/script/CompletionDictionary.h"
+
 #include <gtest/gtest.h>
 
 namespace wxUtils {
@@ -11,14 +13,7 @@ class TextControlCompletionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dictionary.load(std::vector<std::wstring>{
-            L"nil app.load (path) loads a scene",
-            L"nil app.loadScript (path) runs a script",
-            L"nil app.quit () leaves",
-            L"int getItem*Count (item) counts",
-            L"nil print (e1, e2, ...) prints values",
-            L"nil print (text, colour) prints in colour",
-        });
+        dictionary.load(test::completionDictionaryLines());
         script.control->setAutoCompleteDictionary(&dictionary);
         script.showAndFocus();
     }

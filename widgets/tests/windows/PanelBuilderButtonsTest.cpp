@@ -6,6 +6,7 @@
 #include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/controls/PathControls.h"
 #include "widgets/script/KQScriptControl.h"
 #include "widgets/windows/PanelBuilder.h"
 
@@ -29,6 +30,8 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     KQSimpleTextCtrl* text = builder.addTextBox(0, wxEXPAND);
     KQScriptControl* script = builder.addScriptControl(1, wxEXPAND, wxSize(200, 80), KQScriptControl::AutoCheckStyle);
     KQColourSwatch* swatch = builder.addColourSwatch();
+    FilenameControl* file = builder.addFilenameControl(0, wxEXPAND);
+    DirectoryControl* folder = builder.addDirectoryControl(0, wxEXPAND);
     KQColourLegend* legend = builder.addColourLegend(0, 0, wxDefaultSize, KQColourLegend::SunkenFrame);
     KQButton* apply = builder.addApplyButton("Apply", 0, 0, wxDefaultSize, KQButton::KQBU_CHECK);
     KQButton* ok = nullptr;
@@ -48,6 +51,10 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     EXPECT_EQ(text->GetParent(), frame);
     EXPECT_EQ(script->GetName(), "KQScriptControl");
     EXPECT_EQ(swatch->GetName(), "KQColourSwatch");
+    EXPECT_EQ(file->GetName(), "Filename control");
+    EXPECT_EQ(file->getPrompt(), "Choose a file");
+    EXPECT_EQ(folder->GetName(), "Directory control");
+    EXPECT_EQ(folder->getDirectory(), "");
     EXPECT_EQ(swatch->GetBestSize(), wxSize(40, 14));
     EXPECT_EQ(legend->GetName(), "Colour Legend Control");
     EXPECT_TRUE(legend->hasKQStyle(KQColourLegend::SunkenFrame));
