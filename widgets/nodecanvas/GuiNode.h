@@ -10,7 +10,7 @@
 /// machine that makes it react to the mouse; both are registered with the
 /// GuiNodeManager, which deletes them after the nodes.
 
-#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Point2DArithmetic.h"
 #include "platform/kqutils/Vector.h"
 
 #include <memory>

@@ -13,7 +13,7 @@
 /// GuiNodeManager::logDebugError and leaves nothing captured or the active
 /// node as it was.
 
-#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Point2DArithmetic.h"
 
 #include <wx/event.h>
 

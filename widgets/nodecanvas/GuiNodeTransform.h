@@ -5,7 +5,7 @@
 /// (g + pan) × scale + pixel offset, per axis. Scale and pan are clamped to
 /// their limits on every change.
 
-#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Point2DArithmetic.h"
 
 #include <wx/gdicmn.h>
 

@@ -10,7 +10,7 @@
 /// While a node state is captured (a node being dragged) the window neither
 /// picks nodes nor starts a pan or a zoom.
 
-#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Point2DArithmetic.h"
 #include "platform/kqutils/Vector.h"
 
 #include <memory>

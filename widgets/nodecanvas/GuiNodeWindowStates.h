@@ -4,7 +4,7 @@
 /// node state manager and picks the node under it; pan (1) follows a middle
 /// drag and a right release cancels it; zoom (2) follows an Alt right drag.
 
-#include "platform/kqutils/Point2D.h"
+#include "platform/kqutils/Point2DArithmetic.h"
 #include "widgets/statemachine/GuiController.h"
 
 namespace wxUtils {
