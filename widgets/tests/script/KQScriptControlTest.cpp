@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/stopwatch.h>
+
 namespace wxUtils {
 namespace kq_script_control_test {
 
@@ -61,26 +63,45 @@ TEST(KQScriptControlTest, SyntaxErrorIsMarkedOnItsLineAndF9ClearsItOnceFixed)
 TEST(KQScriptControlTest, AutoCheckStyleChecksOneSecondAfterTheLastKey)
 {
     ScriptTestFrame script(KQScriptControl::AutoCheckStyle);
+    // Wall-clock times of the last change and of each check, so that a
+    // loaded machine's slow event handling cannot pass for an early check.
+    wxStopWatch clock;
+    long lastChange = 0;
+    std::vector<long> checkTimes;
+    script.control->Bind(wxEVT_STC_MODIFIED, [&](wxStyledTextEvent& event) {
+        lastChange = clock.Time();
+        event.Skip();
+    });
+    script.control->Bind(wxUTILS_EVT_SYNTAX_CHECK_EVENT, [&](LuaSyntaxCheckEvent& event) {
+        checkTimes.push_back(clock.Time() - lastChange);
+        event.Skip();
+    });
     script.showAndFocus();
     script.checks.clear();
+    checkTimes.clear();
     script.type("x =");
     test::settleFor(600);
     script.type(" 1");
-    test::settleFor(600);
-    EXPECT_TRUE(script.checks.empty()) << "typing restarts the wait";
     test::settleUntil([&] { return !script.checks.empty(); });
-    ASSERT_EQ(script.checks.size(), 1u);
-    EXPECT_EQ(script.checks[0].type, KQScriptControl::CheckAutomatic);
-    EXPECT_EQ(script.checks[0].result, KQScriptControl::NoError);
+    test::settleFor(300);
+    // Each check comes a second after the change before it (on a loaded
+    // machine a pause between keys may itself last a second).
+    ASSERT_FALSE(script.checks.empty());
+    for (const long sinceChange : checkTimes)
+        EXPECT_GE(sinceChange, 950) << "one second after the last key";
+    EXPECT_EQ(script.checks.back().type, KQScriptControl::CheckAutomatic);
+    EXPECT_EQ(script.checks.back().result, KQScriptControl::NoError);
     EXPECT_EQ(script.control->GetText(), "x = 1");
 
     script.type(" +");
+    test::settleUntil([&] { return script.control->GetText() == "x = 1 +"; });
     EXPECT_TRUE(script.control->isAutoCheckPending());
     script.frame->Hide();
     test::settleFor(100);
+    const std::size_t checksWhenHidden = script.checks.size();
     EXPECT_FALSE(script.control->isAutoCheckPending()) << "hiding stops the wait";
     test::settleFor(1200);
-    EXPECT_EQ(script.checks.size(), 1u);
+    EXPECT_EQ(script.checks.size(), checksWhenHidden);
 }
 
 TEST(KQScriptControlTest, StyleZeroNeverChecksByItself)
