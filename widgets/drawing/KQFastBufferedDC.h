@@ -38,6 +38,8 @@ public:
     /// drawing call already.
     void clear(bool erase);
 
+    /// Forgets the buffer's size, so that the next `start` makes it again.
+    void forceRebuildOnNextPaint() { m_bufferSize = wxSize(-1, -1); }
     /// The buffer drawn into (invalid before the first `start`).
     const wxBitmap& getBuffer() const { return m_buffer; }
     /// The buffer's depth for a screen of `screenDepth` bits a pixel.

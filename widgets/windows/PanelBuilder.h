@@ -38,6 +38,11 @@ namespace wxUtils {
 
 class KQButton;
 class KQCheckBox;
+class KQScriptControl;
+class KQColourLegend;
+class KQColourSwatch;
+class DirectoryControl;
+class FilenameControl;
 class KQPanel;
 class KQProgressBar;
 class KQRadioBox;
@@ -150,6 +155,19 @@ public:
     /// An empty text field with the default validator.
     KQSimpleTextCtrl* addTextBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                  unsigned long style = 0);
+    /// A file field with the prompt "Choose a file".
+    FilenameControl* addFilenameControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                        unsigned long style = 0);
+    /// A folder field, empty at first.
+    DirectoryControl* addDirectoryControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                          unsigned long style = 0);
+    KQColourSwatch* addColourSwatch(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
+    KQColourLegend* addColourLegend(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
+    /// A script editor (style bit 2: checks by itself after typing).
+    KQScriptControl* addScriptControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                      unsigned long style = 0);
     KQCheckBox* addCheckBox(const wxString& label, int proportion = 0, int flags = 0,
                             const wxSize& size = wxDefaultSize, unsigned long style = 0);
     /// A menu bar named "KQMenuBar"; the caller fills its menu.

@@ -5,9 +5,13 @@
 
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
+#include "widgets/controls/KQColourLegend.h"
+#include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/menus/KQMenuBar.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/controls/PathControls.h"
+#include "widgets/script/KQScriptControl.h"
 
 #include <wx/sizer.h>
 
@@ -75,6 +79,50 @@ KQSimpleTextCtrl* PanelBuilder::addTextBox(int proportion, int flags, const wxSi
                                       wxDefaultValidator, "KQSimpleTextCtrl");
     addWindowToSizer(text, AnyWindow, proportion, flags, 0);
     return text;
+}
+
+FilenameControl* PanelBuilder::addFilenameControl(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* control = new FilenameControl("Choose a file", wxString());
+    control->Create(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                    "Filename control");
+    addWindowToSizer(control, AnyWindow, proportion, flags, 0);
+    return control;
+}
+
+DirectoryControl* PanelBuilder::addDirectoryControl(int proportion, int flags, const wxSize& size,
+                                                    unsigned long style)
+{
+    auto* control = new DirectoryControl;
+    control->Create(getParentWindow(), wxID_ANY, wxString(), wxDefaultPosition, size, static_cast<long>(style),
+                    "Directory control");
+    addWindowToSizer(control, AnyWindow, proportion, flags, 0);
+    return control;
+}
+
+KQColourSwatch* PanelBuilder::addColourSwatch(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* swatch = new KQColourSwatch(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                                      "KQColourSwatch");
+    addWindowToSizer(swatch, AnyWindow, proportion, flags, 0);
+    return swatch;
+}
+
+KQColourLegend* PanelBuilder::addColourLegend(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* legend = new KQColourLegend;
+    legend->Create(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                   "Colour Legend Control");
+    addWindowToSizer(legend, AnyWindow, proportion, flags, 0);
+    return legend;
+}
+
+KQScriptControl* PanelBuilder::addScriptControl(int proportion, int flags, const wxSize& size, unsigned long style)
+{
+    auto* script = new KQScriptControl(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
+                                       "KQScriptControl");
+    addWindowToSizer(script, AnyWindow, proportion, flags, 0);
+    return script;
 }
 
 KQCheckBox* PanelBuilder::addCheckBox(const wxString& label, int proportion, int flags, const wxSize& size,

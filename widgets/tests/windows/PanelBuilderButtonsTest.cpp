@@ -2,8 +2,12 @@
 // standard button rows.
 #include "widgets/controls/KQButton.h"
 #include "widgets/controls/KQCheckBox.h"
+#include "widgets/controls/KQColourLegend.h"
+#include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQRadioBox.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/controls/PathControls.h"
+#include "widgets/script/KQScriptControl.h"
 #include "widgets/windows/PanelBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +28,11 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     KQCheckBox* box = builder.addCheckBox("Enabled");
     KQRadioBox* radio = builder.addRadioBox();
     KQSimpleTextCtrl* text = builder.addTextBox(0, wxEXPAND);
+    KQScriptControl* script = builder.addScriptControl(1, wxEXPAND, wxSize(200, 80), KQScriptControl::AutoCheckStyle);
+    KQColourSwatch* swatch = builder.addColourSwatch();
+    FilenameControl* file = builder.addFilenameControl(0, wxEXPAND);
+    DirectoryControl* folder = builder.addDirectoryControl(0, wxEXPAND);
+    KQColourLegend* legend = builder.addColourLegend(0, 0, wxDefaultSize, KQColourLegend::SunkenFrame);
     KQButton* apply = builder.addApplyButton("Apply", 0, 0, wxDefaultSize, KQButton::KQBU_CHECK);
     KQButton* ok = nullptr;
     KQButton* cancel = nullptr;
@@ -40,6 +49,18 @@ TEST(PanelBuilderButtonsTest, MakersCreateTheirWidgetsInTheCurrentSizer)
     EXPECT_EQ(text->GetName(), "KQSimpleTextCtrl");
     EXPECT_TRUE(text->getText().empty());
     EXPECT_EQ(text->GetParent(), frame);
+    EXPECT_EQ(script->GetName(), "KQScriptControl");
+    EXPECT_EQ(swatch->GetName(), "KQColourSwatch");
+    EXPECT_EQ(file->GetName(), "Filename control");
+    EXPECT_EQ(file->getPrompt(), "Choose a file");
+    EXPECT_EQ(folder->GetName(), "Directory control");
+    EXPECT_EQ(folder->getDirectory(), "");
+    EXPECT_EQ(swatch->GetBestSize(), wxSize(40, 14));
+    EXPECT_EQ(legend->GetName(), "Colour Legend Control");
+    EXPECT_TRUE(legend->hasKQStyle(KQColourLegend::SunkenFrame));
+    EXPECT_EQ(script->GetContainingSizer(), text->GetContainingSizer());
+    script->SetText("x = 1");
+    EXPECT_TRUE(script->isAutoCheckPending()) << "the style reaches the control";
     EXPECT_EQ(apply->GetId(), wxID_APPLY);
     EXPECT_FALSE(apply->hasKQStyle(KQButton::KQBU_CHECK)) << "the style of a standard button is not used";
     ASSERT_NE(ok, nullptr);

@@ -1,0 +1,73 @@
+#include "widgets/nodecanvas/GuiNodeWindow.h"
+
+#include "widgets/nodecanvas/GuiNodeManager.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+namespace wxUtils {
+
+GuiNodeWindow::GuiNodeWindow() : GuiNodeWindowBase(this) {}
+
+GuiNodeWindow::GuiNodeWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                             unsigned long style, const wxString& name)
+    : KQPanel(parent, id, pos, size, style, name), GuiNodeWindowBase(this)
+{
+    init();
+}
+
+GuiNodeWindow::~GuiNodeWindow() = default;
+
+bool GuiNodeWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           unsigned long style, const wxString& name)
+{
+    if (!KQPanel::Create(parent, id, pos, size, style, name))
+        return false;
+    init();
+    return true;
+}
+
+void GuiNodeWindow::init()
+{
+    initGuiNodeWindowBase();
+    if (m_bufferedDC)
+        return;
+    m_bufferedDC = std::make_unique<KQFastBufferedDC>(this, true);
+    Bind(wxEVT_PAINT, &GuiNodeWindow::onPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+}
+
+void GuiNodeWindow::forceRebuildOnNextPaint()
+{
+    if (m_bufferedDC)
+        m_bufferedDC->forceRebuildOnNextPaint();
+}
+
+void GuiNodeWindow::onPaint(wxPaintEvent&)
+{
+    const wxBrush background(getBackgroundColour());
+    m_bufferedDC->start();
+    m_bufferedDC->SetBackground(background);
+    m_bufferedDC->clear(true);
+    doRender(*m_bufferedDC);
+    m_bufferedDC->blit();
+}
+
+void GuiNodeWindowGdiPlus::doRender(wxDC& dc)
+{
+    auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
+    std::unique_ptr<wxGraphicsContext> context(memory ? wxGraphicsContext::Create(*memory) : nullptr);
+    if (!context)
+        return;
+    m_renderedDC = &dc;
+    const wxSize client = GetClientSize();
+    context->Clip(0, 0, client.x, client.y);
+    const GuiNodeTransform& transform = *getNodeManager()->getTransform();
+    context->Scale(transform.getScaleX(), transform.getScaleY());
+    context->Translate(transform.getPanX(), transform.getPanY());
+    doRender(*context);
+    context.reset();
+    m_renderedDC = nullptr;
+}
+
+} // namespace wxUtils

@@ -1,0 +1,66 @@
+#pragma once
+/// \file
+/// wxUtils::GuiNodeWindow: a panel that shows a node canvas: it carries the
+/// GuiNodeWindowBase machinery (node manager, picking, middle-drag pan, Alt
+/// right-drag zoom) and paints through one back buffer kept between paints
+/// (background erase is swallowed, so nothing flickers). Subclasses draw the
+/// nodes in `doRender` and find them in `doPointHitTest`.
+///
+/// wxUtils::GuiNodeWindowGdiPlus: the variant whose subclasses draw with a
+/// graphics context in canvas coordinates: a canvas point g is drawn at
+/// (g + pan) × scale, clipped to the client area (the transform's pixel
+/// offset is not applied).
+
+#include "widgets/drawing/KQFastBufferedDC.h"
+#include "widgets/nodecanvas/GuiNodeWindowBase.h"
+#include "widgets/windows/KQPanel.h"
+
+#include <memory>
+
+class wxGraphicsContext;
+
+namespace wxUtils {
+
+class GuiNodeWindow : public KQPanel, public GuiNodeWindowBase {
+public:
+    GuiNodeWindow();
+    GuiNodeWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                  const wxSize& size = wxDefaultSize, unsigned long style = 0, const wxString& name = "GuiNodeWindow");
+    ~GuiNodeWindow() override;
+    GuiNodeWindow(const GuiNodeWindow&) = delete;
+    GuiNodeWindow& operator=(const GuiNodeWindow&) = delete;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, unsigned long style = 0, const wxString& name = "GuiNodeWindow");
+
+    /// The colour the canvas is cleared with; black in the base.
+    virtual wxColour getBackgroundColour() const { return *wxBLACK; }
+    /// Draws the nodes into the back buffer; nothing in the base.
+    virtual void doRender(wxDC&) {}
+    /// The next paint makes the back buffer again.
+    void forceRebuildOnNextPaint();
+
+private:
+    void init();
+    void onPaint(wxPaintEvent& event);
+
+    std::unique_ptr<KQFastBufferedDC> m_bufferedDC;
+};
+
+class GuiNodeWindowGdiPlus : public GuiNodeWindow {
+public:
+    using GuiNodeWindow::GuiNodeWindow;
+
+    /// Makes a graphics context on `dc` in canvas coordinates and calls
+    /// doRender(wxGraphicsContext&).
+    void doRender(wxDC& dc) override;
+    /// Draws in canvas coordinates; nothing in the base.
+    virtual void doRender(wxGraphicsContext&) {}
+    /// The context being rendered into, only while rendering.
+    wxDC* getRenderedDC() const { return m_renderedDC; }
+
+private:
+    wxDC* m_renderedDC = nullptr;
+};
+
+} // namespace wxUtils
