@@ -10,6 +10,8 @@ constexpr float HalfPi = 1.57079632679490f;
 constexpr float LargestFloat = 3.4028235e38f;
 /// Swing 1 stays this far from ±π/2, where the order XYZ is singular.
 constexpr float Swing1Margin = 0.05f;
+/// Locked translation corrects most of its drift in one step.
+constexpr float LinearErrorReduction = 0.8f;
 
 /// The joint frame (axis, normal, axis × normal) at the anchor; false when
 /// the axis is zero or the normal lies along it.
@@ -111,9 +113,10 @@ void NxD6Joint::setDriveOrientation(const NxQuat& orientation)
     btQuaternion q(orientation.x, orientation.y, orientation.z, orientation.w);
     if (q.length2() < 1e-12f)
         q = btQuaternion::getIdentity();
+    // The target as Bullet measures it, on the child's frame as turned.
     btVector3 angles;
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(q.normalized()), angles);
-    angles.setX(normalizedAngle(angles.x() - m_body->twistShift));
+    const btMatrix3x3 target = btMatrix3x3(q.normalized()) * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -m_body->twistShift));
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(target, angles);
     m_body->equilibrium = angles;
     for (int i = 0; i < 3; ++i)
         m_body->constraint->setEquilibriumPoint(3 + i, angles[i]);
@@ -130,6 +133,8 @@ void NxD6Joint::apply()
     const btVector3 linear(linearLimit(m_desc.xMotion), linearLimit(m_desc.yMotion), linearLimit(m_desc.zMotion));
     c.setLinearLowerLimit(linear);
     c.setLinearUpperLimit(-linear);
+    for (int i = 0; i < 3; ++i)
+        c.setParam(BT_CONSTRAINT_STOP_ERP, LinearErrorReduction, i);
 
     // Angular limits: Bullet frees an axis whose low limit is above its high.
     const NxD6JointMotion motions[3] = {m_desc.twistMotion, m_desc.swing1Motion, m_desc.swing2Motion};
@@ -142,7 +147,8 @@ void NxD6Joint::apply()
     if (m_desc.twistMotion == NX_D6JOINT_MOTION_LIMITED) {
         const float lo = m_desc.twistLimit.low.value, hi = m_desc.twistLimit.high.value;
         if (hi >= lo && hi - lo < TwoPi) {
-            // A range outside [−π, π] is centred on the parent's turned frame.
+            // A range outside [−π, π] is centred by turning the child's
+            // frame back about the twist axis.
             if (lo < -TwoPi / 2 || hi > TwoPi / 2)
                 b.twistShift = 0.5f * (lo + hi);
             low[0] = lo - b.twistShift;
@@ -157,9 +163,11 @@ void NxD6Joint::apply()
         high[2] = std::min(std::fabs(m_desc.swing2Limit.value), TwoPi / 2);
         low[2] = -high[2];
     }
+    // Bullet's angles run against the turns (see `angles`): the limits are
+    // given reversed.
     for (int i = 0; i < 3; ++i)
-        c.setLimit(3 + i, low[i], high[i]);
-    b.frames[0] = b.frames[0] * btTransform(btQuaternion(btVector3(1, 0, 0), b.twistShift));
+        c.setLimitReversed(3 + i, low[i], high[i]);
+    b.frames[1] = b.frames[1] * btTransform(btQuaternion(btVector3(1, 0, 0), -b.twistShift));
 
     // Drives: the slerp drive acts on all three axes with one spring.
     const bool slerp = (m_desc.flags & NX_D6JOINT_SLERP_DRIVE) != 0;
@@ -228,16 +236,17 @@ void NxD6Joint::prepareStep(float step)
         }
         const float angle = c.getAngle(i);
         if (drive.active && drive.limited) {
+            // Bullet's angle falls as the child turns about the axis.
             const float rate = (body1.rigid->getAngularVelocity() - body0.rigid->getAngularVelocity()).dot(axis);
             const float wanted =
-                scale * (drive.spring * normalizedAngle(b.equilibrium[i] - angle) - drive.damping * rate);
+                scale * (drive.spring * normalizedAngle(angle - b.equilibrium[i]) - drive.damping * rate);
             const float torque = std::clamp(wanted, -drive.forceLimit, drive.forceLimit);
             body1.rigid->applyTorque(axis * torque);
             body0.rigid->applyTorque(axis * -torque);
         }
         if (motions[i] != NX_D6JOINT_MOTION_LIMITED)
             continue;
-        const NxJointLimitSoftDesc& side = i == 0   ? nearerSide(m_desc.twistLimit, angle + b.twistShift)
+        const NxJointLimitSoftDesc& side = i == 0   ? nearerSide(m_desc.twistLimit, b.twistShift - angle)
                                            : i == 1 ? m_desc.swing1Limit
                                                     : m_desc.swing2Limit;
         c.setBounce(3 + i, side.restitution);
@@ -258,7 +267,9 @@ NxVec3 NxD6Joint::angles() const
 {
     btGeneric6DofSpring2Constraint& c = *m_body->constraint;
     c.calculateTransforms();
-    return NxVec3(normalizedAngle(c.getAngle(0) + m_body->twistShift), c.getAngle(1), c.getAngle(2));
+    // Bullet decomposes the transposed relative rotation: its angles are the
+    // turns of R = Rz(swing 2)·Ry(swing 1)·Rx(twist), negated.
+    return NxVec3(m_body->twistShift - c.getAngle(0), -c.getAngle(1), -c.getAngle(2));
 }
 
 // Scene ------------------------------------------------------------------------
@@ -275,7 +286,7 @@ NxJoint* NxScene::createJoint(const NxD6JointDesc& desc)
     else if (desc.actor[0] == desc.actor[1])
         error = "createJoint: a joint needs two actors";
     else if (!desc.actor[0]->isDynamic() && !desc.actor[1]->isDynamic())
-        error = "createJoint: neither actor is dynamic";
+        error = "createJoint: both actors are static";
     else if (desc.xMotion == NX_D6JOINT_MOTION_LIMITED || desc.yMotion == NX_D6JOINT_MOTION_LIMITED ||
              desc.zMotion == NX_D6JOINT_MOTION_LIMITED)
         error = "createJoint: translation is locked or free, never limited";

@@ -200,7 +200,8 @@ struct NxJointDriveDesc {
 /// A six-degree-of-freedom joint. Each actor's joint frame is (axis,
 /// normal, axis × normal) at the anchor, in the actor's frame; the twist
 /// turns about the axis (x), swing 1 about the normal (y), swing 2 about the
-/// binormal (z), in the rotation order XYZ.
+/// binormal (z): actor 1's frame relative to actor 0's is
+/// Rz(swing 2)·Ry(swing 1)·Rx(twist), the twist turning first.
 struct NxD6JointDesc {
     void setToDefault() { *this = NxD6JointDesc(); }
     NxActor* actor[2] = {nullptr, nullptr};
@@ -372,8 +373,8 @@ protected:
 /// the layer's tests, `NxJointTest`):
 /// - The elliptical swing cone: each swing angle is limited on its own, so
 ///   the allowed swings form a box of the two angles; between the axes the
-///   joint allows more than the ellipse (at 45° for limits 0.5 and 0.3:
-///   0.42 against 0.36).
+///   joint allows more than the ellipse (at 45° for limits 0.5 and 0.3 it
+///   reaches the corner, a swing of 0.58 against the ellipse's 0.36).
 /// - Swing 1 beyond ±π/2: it is the middle angle of the order XYZ, which
 ///   never leaves ±π/2; its limit is held to ±(π/2 − 0.05), away from the
 ///   order's singular pose.
@@ -404,7 +405,8 @@ public:
     void setDriveOrientation(const NxQuat& orientation);
 
     /// The relative rotation of actor 1's frame in actor 0's, as the angles
-    /// of the order XYZ (twist, swing 1, swing 2), after the last step.
+    /// of the order XYZ (twist, swing 1, swing 2), now; a twist range beyond
+    /// [−π, π] counts the twist as the range does.
     NxVec3 angles() const;
     NxJointBody& body() const { return *m_body; }
 
@@ -450,7 +452,7 @@ public:
     NxMaterial* getMaterialFromIndex(std::uint16_t index) const;
 
     /// Null (reported) when an actor is missing, of another scene, both
-    /// actors are one, neither is dynamic, a translation is not locked or a
+    /// actors are one, both are static, a translation is not locked or a
     /// frame is degenerate.
     NxJoint* createJoint(const NxD6JointDesc& desc);
     /// A joint whose actor was released is only freed.
