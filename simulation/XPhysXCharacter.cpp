@@ -464,17 +464,23 @@ void XPhysXCharacter::updateJointDescriptionLimitParameters(NxD6JointDesc& desc,
     }
     if (!limit.TwistActive().Boolean())
         return;
-    const float offset = limit.TwistOffset().Float(), half = limit.TwistAngle().Float() * 0.5f;
-    const float low = offset - half;
-    float high = offset + half;
-    // A negative range runs the other way round: the high limit a turn up.
-    if (low > high)
-        high = float(double(high) + 6.2831854820251465);
+    float low = 0.0f, high = 0.0f;
+    twistRange(limit.TwistOffset().Float(), limit.TwistAngle().Float(), low, high);
     desc.twistMotion = NX_D6JOINT_MOTION_LIMITED;
     desc.twistLimit.low = softLimit(low, limit.LowerTwistRestitution(), limit.LowerTwistStiffness(),
                                     limit.LowerTwistDamping());
     desc.twistLimit.high = softLimit(high, limit.UpperTwistRestitution(), limit.UpperTwistStiffness(),
                                      limit.UpperTwistDamping());
+}
+
+void XPhysXCharacter::twistRange(float offset, float angle, float& low, float& high)
+{
+    const float half = angle * 0.5f;
+    low = offset - half;
+    high = offset + half;
+    // A negative angle runs the other way round: the high limit a turn up.
+    if (low > high)
+        high = float(double(high) + 6.2831854820251465);
 }
 
 void XPhysXCharacter::updateJointParameters(NxJoint* joint, const KQX::XPhysicsJoint& child)

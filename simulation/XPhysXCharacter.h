@@ -80,6 +80,9 @@ public:
     void updateJointDescriptionLimitOrientation(NxD6JointDesc& desc, const KQX::XPhysicsJoint& parent,
                                                 const KQX::XPhysicsJoint& child,
                                                 const KQX::XPhysicsJointLimit& limit) const;
+    /// The twist limits of a range `angle` wide about `offset`; with a
+    /// negative angle the high limit is a turn up.
+    static void twistRange(float offset, float angle, float& low, float& high);
     /// Swing and twist motions and soft limits; nothing without a limit.
     void updateJointDescriptionLimitParameters(NxD6JointDesc& desc, const KQX::XPhysicsJointLimit& limit) const;
 
