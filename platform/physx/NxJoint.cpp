@@ -236,7 +236,9 @@ void NxD6Joint::prepareStep(float step)
         }
         const float angle = c.getAngle(i);
         if (drive.active && drive.limited) {
-            // Bullet's angle falls as the child turns about the axis.
+            // Bullet's axes point the way the child turns, its angles the
+            // other way (see `angles`). The torque is explicit: stiff
+            // springs need steps well below 2/√(k/I).
             const float rate = (body1.rigid->getAngularVelocity() - body0.rigid->getAngularVelocity()).dot(axis);
             const float wanted =
                 scale * (drive.spring * normalizedAngle(angle - b.equilibrium[i]) - drive.damping * rate);

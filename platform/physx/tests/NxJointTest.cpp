@@ -18,6 +18,7 @@ struct Messages : NxUserOutputStream {
 };
 
 constexpr float Dt = 1.0f / 60.0f;
+constexpr float LargestForce = 3.4028235e38f;
 
 NxMat34 at(float x, float y, float z)
 {
@@ -419,6 +420,65 @@ TEST_F(NxJoints, WhatBulletCannotGiveIsApproximatedWithinItsMeasuredError)
         EXPECT_NEAR(rest.angles.x, asked, 0.03f);
         clear(post, bar, joint);
     }
+}
+
+TEST_F(NxJoints, DrivesBulletHasNoSpringForAreTheLayersOwnAndMeasured)
+{
+    // A force-limited twist drive (spring 5) holding a 1 m bar (mass 0.04)
+    // level against gravity: with a limit above what gravity asks it sags
+    // as far as Bullet's spring does; with 0.1 N·m it gives way to where
+    // gravity's torque m·g·0.5·cos θ equals the limit.
+    const float hold[3] = {LargestForce, 1000.0f, 0.1f};
+    float sag[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        NxActor* post = box(NxVec3(0.1f, 0.1f, 0.1f), at(0, 0, 0), true);
+        NxActor* bar = box(NxVec3(0.5f, 0.1f, 0.1f), at(0.5f, 0, 0));
+        NxD6JointDesc desc =
+            jointDesc(post, bar, NxVec3(0, 0, 0), NxVec3(-0.5f, 0, 0), NxVec3(0, 0, -1), NxVec3(1, 0, 0));
+        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+        desc.twistDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+        desc.twistDrive.spring = 5.0f;
+        desc.twistDrive.damping = 0.1f;
+        desc.twistDrive.forceLimit = hold[i];
+        NxD6Joint* joint = join(desc);
+        ASSERT_NE(joint, nullptr);
+        bar->setAngularDamping(5.0f); // settles where a clamped drive has no damping left
+        step(600);
+        sag[i] = joint->angles().x;
+        scene->releaseActor(*post);
+        scene->releaseActor(*bar);
+        scene->releaseJoint(*joint);
+    }
+    const float weight = 0.04f * 9.81f * 0.5f;
+    const float given = std::acos(0.1f / weight);
+    std::printf("force-limited drive: sag %.5f (spring), %.5f (limit 1000), %.5f (limit 0.1; balance at %.4f)\n",
+                sag[0], sag[1], sag[2], given);
+    EXPECT_NEAR(sag[1], sag[0], 2e-3f) << "the layer's torque agrees with Bullet's spring";
+    EXPECT_NEAR(sag[0], weight / 5.0f, 5e-3f);
+    // Measured: it settles 0.1 rad short of the balance (the explicit torque
+    // against the solver's implicit joint rows).
+    EXPECT_NEAR(sag[2], given, 0.15f);
+
+    // The slerp drive: one spring on the three axes. Released 1.2 rad about
+    // (1, 1, 1)/√3 from its target, a slerp turns the body back about that
+    // axis; per-axis springs turn it about a nearby axis.
+    noGravity();
+    NxActor* post = box(NxVec3(0.1f, 0.1f, 0.1f), at(0, 0, 0), true);
+    const float k = 1.0f / std::sqrt(3.0f);
+    NxActor* ball = sphere(0.5f, turned(at(0, 0, 0), 1.2f, k, k, k), 1.0f);
+    NxD6JointDesc desc = jointDesc(post, ball, NxVec3(), NxVec3());
+    desc.flags = NX_D6JOINT_SLERP_DRIVE;
+    desc.slerpDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+    desc.slerpDrive.spring = 100.0f;
+    desc.useAccelerationSpring = 1;
+    ASSERT_NE(join(desc), nullptr);
+    step(1);
+    const NxVec3 w = ball->getAngularVelocity();
+    const float speed = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    ASSERT_GT(speed, 0.0f);
+    const float off = std::acos(std::clamp(-(w.x + w.y + w.z) * k / speed, -1.0f, 1.0f));
+    std::printf("slerp drive: first turn %.2f degrees off the slerp's axis\n", off * 57.29578f);
+    EXPECT_LT(off, 0.45f);
 }
 
 TEST_F(NxJoints, ReleasingAnActorTakesItsJointsOutOfTheWorldAndTheJointIsThenOnlyFreed)
