@@ -96,6 +96,13 @@ struct NxJointBody {
     AxisDrive drives[3];
     /// The drive orientation as angles of the order XYZ (twist shifted).
     btVector3 equilibrium{0, 0, 0};
+    /// Inverse masses the springs were scaled with.
+    btScalar inverseMasses[2] = {-1.0f, -1.0f};
+    /// Something acts every step (force-limited drives, soft limits, a
+    /// twist whose two sides bounce differently).
+    bool perStep = false;
+    /// The next step refreshes springs and limits.
+    bool refresh = true;
     bool inWorld = false;
     bool released = false;
 };

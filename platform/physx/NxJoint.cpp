@@ -192,6 +192,16 @@ void NxD6Joint::apply()
     b.offsets[0] = m_desc.actor[0]->body().offset;
     b.offsets[1] = m_desc.actor[1]->body().offset;
     c.setFrames(b.offsets[0].inverse() * b.frames[0], b.offsets[1].inverse() * b.frames[1]);
+    const auto soft = [](const NxJointLimitSoftDesc& side) { return side.spring > 0.0f; };
+    b.perStep = false;
+    for (int i = 0; i < 3; ++i)
+        b.perStep = b.perStep || b.drives[i].limited;
+    if (m_desc.twistMotion == NX_D6JOINT_MOTION_LIMITED)
+        b.perStep = b.perStep || soft(m_desc.twistLimit.low) || soft(m_desc.twistLimit.high) ||
+                    m_desc.twistLimit.low.restitution != m_desc.twistLimit.high.restitution;
+    b.perStep = b.perStep || (m_desc.swing1Motion == NX_D6JOINT_MOTION_LIMITED && soft(m_desc.swing1Limit)) ||
+                (m_desc.swing2Motion == NX_D6JOINT_MOTION_LIMITED && soft(m_desc.swing2Limit));
+    b.refresh = true;
     prepareStep(1.0f / 60.0f);
 }
 
@@ -204,22 +214,29 @@ void NxD6Joint::prepareStep(float step)
     const NxActorBody& body0 = m_desc.actor[0]->body();
     const NxActorBody& body1 = m_desc.actor[1]->body();
     // The constraint's frames are on the bodies' centres of mass, which move
-    // when an actor's shapes or mass change.
+    // when an actor's shapes or mass change; the springs' inertia changes
+    // with the mass and the kinematic flag.
+    bool refresh = b.refresh;
+    b.refresh = false;
     if (!(body0.offset == b.offsets[0]) || !(body1.offset == b.offsets[1])) {
         b.offsets[0] = body0.offset;
         b.offsets[1] = body1.offset;
         c.setFrames(b.offsets[0].inverse() * b.frames[0], b.offsets[1].inverse() * b.frames[1]);
+        refresh = true;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const btScalar inverseMass = (side == 0 ? body0 : body1).rigid->getInvMass();
+        refresh = refresh || inverseMass != b.inverseMasses[side];
+        b.inverseMasses[side] = inverseMass;
     }
     c.setOverrideNumSolverIterations(
         int(std::max(m_desc.actor[0]->getSolverIterationCount(), m_desc.actor[1]->getSolverIterationCount())));
-
+    // Force-limited drives and soft limits act every step; springs and hard
+    // limits only change with the bodies.
+    if (!b.perStep && !refresh)
+        return;
     const bool acceleration = m_desc.useAccelerationSpring != 0;
     const NxD6JointMotion motions[3] = {m_desc.twistMotion, m_desc.swing1Motion, m_desc.swing2Motion};
-    bool needsAxes = acceleration;
-    for (int i = 0; i < 3; ++i)
-        needsAxes = needsAxes || b.drives[i].limited || motions[i] == NX_D6JOINT_MOTION_LIMITED;
-    if (!needsAxes)
-        return;
 
     c.calculateTransforms();
     const btMatrix3x3 inverse = inverseInertia(*body0.rigid) + inverseInertia(*body1.rigid);
@@ -230,7 +247,7 @@ void NxD6Joint::prepareStep(float step)
         const float inertia = resistance > SIMD_EPSILON ? float(1.0 / resistance) : 0.0f;
         const NxJointBody::AxisDrive& drive = b.drives[i];
         const float scale = acceleration ? inertia : 1.0f;
-        if (drive.active && !drive.limited && acceleration) {
+        if (refresh && drive.active && !drive.limited && acceleration) {
             c.setStiffness(3 + i, drive.spring * scale, false);
             c.setDamping(3 + i, drive.damping * scale, false);
         }

@@ -384,8 +384,9 @@ protected:
 ///   ranges of a whole turn or more leave the twist free.
 /// - The slerp drive: the same spring and damping on the three axes.
 /// - Acceleration springs: stiffness and damping are multiplied by the
-///   joint's effective inertia about each axis, recomputed before every
-///   step from the bodies' current inertia.
+///   joint's effective inertia about each axis, recomputed at the step after
+///   the joint is loaded or an actor's mass, shapes or kinematic flag change
+///   (about the axes as they then stand).
 /// - Force-limited drives: a drive whose force limit is below the largest
 ///   float is not a Bullet spring but a torque the layer computes before
 ///   each step, k·(target − angle) − c·rate clamped to the limit.
