@@ -1,6 +1,7 @@
 #include "simulation/tests/PhysXFixture.h"
 
 #include "core/database/XChangeBlock.h"
+#include "core/animation/XAnimation.h"
 #include "core/objects/XTransform.h"
 #include "core/values/XQuaternion.h"
 
@@ -249,6 +250,41 @@ TEST_F(PhysXJointTest, DrivesTakeTheDriveSpringsOnlyOnAnIntermediateJointWithIts
     EXPECT_NEAR(q.x, both.X(), 1e-6f);
     EXPECT_NEAR(q.y, both.Y(), 1e-6f);
     EXPECT_NEAR(q.z, both.Z(), 1e-6f);
+    finish();
+}
+
+TEST_F(PhysXJointTest, AnimatedLimitsAndSpringsReachTheLiveJointBeforeEachStep)
+{
+    const KQX::XPhysicsJoint root = makeCharacter(L"rig", KQX::XVector3(0, 5, 0), {});
+    const KQX::XPhysicsJoint child = addJoint(root, L"child", KQX::XVector3(1.5f, 0, 0), {});
+    KQX::XPhysicsJointLimit limit, rootLimit;
+    edit([&] {
+        limit = KQX::XPhysicsJoint(child).CreatePhysicsJointLimit();
+        limit.TwistActive().SetBoolean(true);
+        limit.TwistOffset().SetFloat(0.0f);
+        // The root's limit is animated too: it has no joint to refresh.
+        rootLimit = KQX::XPhysicsJoint(root).CreatePhysicsJointLimit();
+        for (const KQX::XAttribute& attribute :
+             {limit.TwistAngle(), rootLimit.TwistAngle(), KQX::XPhysicsJoint(child).TwistStiffness()}) {
+            KQX::XAnimation curve = KQX::XAttribute(attribute).CreateAnimation();
+            curve.SetKeyframe(0.0f, 0.5f);
+            curve.SetKeyframe(1.0f, 1.5f);
+        }
+    });
+    startRun(1.0f);
+    tick(31);
+    const float now = settings().Time().Float();
+    ASSERT_GT(now, 0.3f);
+    const float angle = limit.TwistAngle().Float();
+    EXPECT_GT(angle, 0.6f) << "the animation has moved on";
+    const NxD6JointDesc desc = saved(child);
+    // The refresh ran before the step at the time it had then: within a
+    // frame of the value now.
+    const float frame = 1.0f / 60.0f;
+    EXPECT_NEAR(desc.twistLimit.high.value, angle * 0.5f, frame * 0.5f + 1e-5f);
+    EXPECT_NEAR(desc.twistLimit.low.value, -angle * 0.5f, frame * 0.5f + 1e-5f);
+    EXPECT_NEAR(desc.twistDrive.spring, KQX::XPhysicsJoint(child).TwistStiffness().Float(), frame + 1e-5f);
+    EXPECT_EQ(character().findPhysXJoint(root), nullptr);
     finish();
 }
 
