@@ -85,6 +85,7 @@ struct LayerWorld {
     NullStream stream;
     NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
     NxScene* scene = nullptr;
+    NxActor* firstActor = nullptr;
 };
 
 LayerWorld::LayerWorld(int ragdolls, bool floor)
@@ -115,6 +116,8 @@ LayerWorld::LayerWorld(int ragdolls, bool floor)
             desc.body = &body;
             desc.globalPose.t = nx(origin(r) + link.at);
             actors.push_back(scene->createActor(desc));
+            if (!firstActor)
+                firstActor = actors.back();
             if (link.parent < 0)
                 continue;
             const Link& parent = links[std::size_t(link.parent)];
@@ -144,9 +147,9 @@ LayerWorld::LayerWorld(int ragdolls, bool floor)
     }
 }
 
-/// The same ragdolls in Bullet: one-child compounds (what the layer makes),
-/// the same constraints with their springs scaled once by the joint's
-/// effective inertia at the start.
+/// The same ragdolls in Bullet: one-child compounds (what the layer makes)
+/// with the layer's mass and inertia, the same constraints with their
+/// springs scaled once by the joint's effective inertia at the start.
 struct BulletWorld {
     BulletWorld(int ragdolls, bool floor);
     ~BulletWorld()
@@ -176,9 +179,17 @@ BulletWorld::BulletWorld(int ragdolls, bool floor)
     world.getSolverInfo().m_numIterations = int(Iterations);
     world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
     compound.addChildShape(btTransform::getIdentity(), &capsule);
-    const float mass = 3.14159265f * Radius * Radius * Height + 4.0f / 3.0f * 3.14159265f * Radius * Radius * Radius;
+    // The mass and inertia the layer gives a capsule link, so that both
+    // worlds move alike.
+    btScalar mass = 0.0f;
     btVector3 inertia;
-    capsule.calculateLocalInertia(mass, inertia);
+    {
+        const LayerWorld one(1, false);
+        const NxActor* link = one.scene->getNbActors() > 0 ? one.firstActor : nullptr;
+        mass = link->getMass();
+        const NxVec3 tensor = link->getMassSpaceInertiaTensor();
+        inertia.setValue(tensor.x, tensor.y, tensor.z);
+    }
     if (floor) {
         motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btMatrix3x3::getIdentity(), btVector3(0, -0.5f, 0))));
         bodies.push_back(std::make_unique<btRigidBody>(
