@@ -179,34 +179,9 @@ TEST(ProgramRagdoll, ASixtyJointCharacterFallsOntoTheFloorInOnePieceAndIsDrawnWh
     const wxRect viewport = findColour(start, kBackground, wxRect(0, 0, start.GetWidth(), start.GetHeight())).bounds;
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
 
-    ASSERT_TRUE(remote("app.scene():addEventHandler('OnSceneTimeChanged', function()\n"
-                       "  app.log(string.format('TIME %.6f %.6f', app.scene():time(), app.scene():endTime()))\n"
-                       "end)"));
-    // Simulation > Simulate from the menu bar, with the pointer over the
-    // window so that it has the keyboard; the keys are tried again (as a
-    // user would) when a busy machine shows the menu late.
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        pressKey(WXK_ESCAPE);
-        pressKey('s', wxMOD_ALT);
-        pressKey('s');
-        for (int wait = 0; wait < 25 && !started; ++wait) {
-            settle(200);
-            started = !loggedAfter(program, "TIME ").empty();
-        }
-    }
-    ASSERT_TRUE(started) << "Simulation > Simulate started a run";
-    double latest = 0.0;
-    double end = 1.0;
-    for (int wait = 0; wait < 360 && latest < end - 1e-3; ++wait) {
-        settle(500);
-        for (const std::string& time : loggedAfter(program, "TIME ")) {
-            latest = std::max(latest, std::atof(time.c_str()));
-            end = std::atof(time.c_str() + time.find(' '));
-        }
-    }
-    ASSERT_NEAR(latest, end, 1e-3) << "the run reached the scene's end";
+    const SimulatedRun run = simulateFromTheMenu(program, viewport.GetTopLeft() + wxPoint(10, 10), 180);
+    ASSERT_TRUE(run.started) << "Simulation > Simulate started a run";
+    ASSERT_NEAR(run.latest, run.end, 1e-3) << "the run reached the scene's end";
 
     // The user goes to the last frame; the captured pose is read there.
     ASSERT_TRUE(remote("app.scene():setTime(app.scene():endTime())"));
