@@ -291,6 +291,256 @@ void XPhysXCharacter::addPhysXShapeDescription(const KQX::XPhysicsBody& body, Nx
         actor.createShape(*shape);
 }
 
+// Skeletal joints ----------------------------------------------------------------
+
+namespace {
+
+NxVec3 toVector(const KQX::XVector3& v) { return NxVec3(v.X(), v.Y(), v.Z()); }
+
+/// The drive orientation from a matrix's rotation, passed as (w, x, y, z).
+NxQuat driveOrientation(const KQX::XMatrix& m)
+{
+    const KQX::XQuaternion q = m.RotationQuaternion();
+    NxQuat orientation;
+    orientation.setWXYZ(q.W(), q.X(), q.Y(), q.Z());
+    return orientation;
+}
+
+/// One side of a soft limit.
+NxJointLimitSoftDesc softLimit(float value, const KQX::XAttribute& restitution, const KQX::XAttribute& spring,
+                               const KQX::XAttribute& damping)
+{
+    NxJointLimitSoftDesc side;
+    side.value = value;
+    side.restitution = restitution.Float();
+    side.spring = spring.Float();
+    side.damping = damping.Float();
+    return side;
+}
+
+/// The frame (axis, normal, axis × normal) at the anchor as a matrix.
+KQX::XMatrix frameMatrix(const NxVec3& anchor, const NxVec3& axis, const NxVec3& normal)
+{
+    KQX::XVector3 x(axis.x, axis.y, axis.z), y(normal.x, normal.y, normal.z);
+    x.Normalize();
+    y.Normalize();
+    KQX::XVector3 z;
+    z.CrossProduct(x, y);
+    z.Normalize();
+    KQX::XMatrix frame;
+    frame.SetXAxis(x).SetYAxis(y).SetZAxis(z).SetTranslation(anchor.x, anchor.y, anchor.z);
+    return frame;
+}
+
+} // namespace
+
+NxJoint* XPhysXCharacter::findPhysXJoint(const KQX::XPhysicsJoint& joint) const
+{
+    return joint.IsValid() ? m_d6JointsByJoint.findValue(joint.ObjectID()) : nullptr;
+}
+
+NxD6Joint* XPhysXCharacter::findPhysXSkeletalJoint(const KQX::XPhysicsJoint& joint) const
+{
+    NxJoint* found = findPhysXJoint(joint);
+    return found ? found->isD6Joint() : nullptr;
+}
+
+void XPhysXCharacter::createPhysXJoint(const KQX::XPhysicsJoint& parent, const KQX::XPhysicsJoint& child)
+{
+    NxScene* scene = getScene();
+    if (!scene || !parent.IsValid() || !child.IsValid())
+        return;
+    NxActor* a0 = findPhysXActor(parent);
+    NxActor* a1 = findPhysXActor(child);
+    if (!a0 || !a1)
+        return;
+    const KQX::XPhysicsJointLimit limit = child.PhysicsJointLimit();
+
+    auto desc = std::make_unique<NxD6JointDesc>();
+    desc->actor[0] = a0;
+    desc->actor[1] = a1;
+    desc->xMotion = desc->yMotion = desc->zMotion = NX_D6JOINT_MOTION_LOCKED;
+    desc->swing1Motion = desc->swing2Motion = desc->twistMotion = NX_D6JOINT_MOTION_FREE;
+    desc->projectionMode = NX_JPM_NONE;
+    desc->useAccelerationSpring = 1;
+    for (NxJointDriveDesc* drive : {&desc->swingDrive, &desc->twistDrive}) {
+        drive->driveType = NX_D6JOINT_DRIVE_POSITION;
+        drive->forceLimit = 3.4028235e38f;
+    }
+    updateJointDescriptionParameters(*desc, child);
+    updateJointDescriptionLimitOrientation(*desc, parent, child, limit);
+    updateJointDescriptionLimitParameters(*desc, limit);
+
+    const NxD6JointDesc& made = *desc;
+    m_jointDescriptions.push_back(std::move(desc));
+    NxJoint* created = scene->createJoint(made);
+    NxD6Joint* joint = created ? created->isD6Joint() : nullptr;
+    m_d6Joints.push_back(joint);
+    m_d6JointsByJoint.insert(child.ObjectID(), joint);
+    if (!joint)
+        return;
+
+    // The target at creation is the rest pose: the frames' relative rotation.
+    KQX::XMatrix rest;
+    if (limit.IsValid()) {
+        KQX::XMatrix moving = limit.MovingOffsetMatrix().Matrix();
+        moving.Multiply(child.LocalMatrix().Matrix());
+        rest = KQX::XMatrix::MatrixTransformToLocalSpace(moving, limit.LocalMatrix().Matrix());
+    } else {
+        // Actor 1's frame carried into the parent by the child's transform,
+        // seen from actor 0's frame.
+        KQX::XMatrix relative = KQX::XMatrix::MatrixTransformToLocalSpace(child.WorldMatrix().Matrix(),
+                                                                          parent.WorldMatrix().Matrix());
+        const KQX::XMatrix frame1 = frameMatrix(made.localAnchor[1], made.localAxis[1], made.localNormal[1]);
+        const KQX::XMatrix frame0 = frameMatrix(made.localAnchor[0], made.localAxis[0], made.localNormal[0]);
+        rest = KQX::XMatrix::MatrixTransformToLocalSpace(KQX::XMatrix::MatrixTransformToWorldSpace(frame1, relative),
+                                                         frame0);
+    }
+    joint->setDriveOrientation(driveOrientation(rest));
+}
+
+void XPhysXCharacter::updateJointDescriptionParameters(NxD6JointDesc& desc, const KQX::XPhysicsJoint& joint) const
+{
+    // A root or terminating joint never uses the drive attributes.
+    if (joint.DriveEnabled().Boolean() && joint.IsIntermediatePhysicsJoint()) {
+        desc.swingDrive.spring = joint.DriveSwingStiffness().Float();
+        desc.twistDrive.spring = joint.DriveTwistStiffness().Float();
+        desc.swingDrive.damping = joint.DriveSwingDamping().Float();
+        desc.twistDrive.damping = joint.DriveTwistDamping().Float();
+    } else {
+        desc.swingDrive.spring = joint.SwingStiffness().Float();
+        desc.twistDrive.spring = joint.TwistStiffness().Float();
+        desc.swingDrive.damping = joint.SwingDamping().Float();
+        desc.twistDrive.damping = joint.TwistDamping().Float();
+    }
+}
+
+void XPhysXCharacter::updateJointDescriptionLimitOrientation(NxD6JointDesc& desc, const KQX::XPhysicsJoint& parent,
+                                                             const KQX::XPhysicsJoint& child,
+                                                             const KQX::XPhysicsJointLimit& limit) const
+{
+    const KQX::XMatrix parentWorld = parent.WorldMatrix().Matrix();
+    KQX::XMatrix relative = child.WorldMatrix().Matrix();
+    KQX::XMatrix parentInverse = parentWorld;
+    relative.Multiply(parentInverse.Invert());
+    desc.localAnchor[0] = toVector(relative.Translation());
+    // The parent's axes relative to the child, or the limit's frame relative
+    // to the parent.
+    KQX::XMatrix frame0 = relative;
+    frame0.Invert();
+    if (limit.IsValid())
+        frame0 = KQX::XMatrix::MatrixTransformToLocalSpace(limit.WorldMatrix().Matrix(), parentWorld);
+    desc.localAxis[0] = toVector(frame0.XAxis());
+    desc.localNormal[0] = toVector(frame0.YAxis());
+
+    desc.localAnchor[1] = NxVec3(0, 0, 0);
+    desc.localAxis[1] = NxVec3(1, 0, 0);
+    desc.localNormal[1] = NxVec3(0, 1, 0);
+    if (limit.IsValid()) {
+        const KQX::XMatrix moving = limit.MovingOffsetMatrix().Matrix();
+        desc.localAxis[1] = toVector(moving.XAxis());
+        desc.localNormal[1] = toVector(moving.YAxis());
+    }
+}
+
+void XPhysXCharacter::updateJointDescriptionLimitParameters(NxD6JointDesc& desc,
+                                                            const KQX::XPhysicsJointLimit& limit) const
+{
+    if (!limit.IsValid())
+        return;
+    if (limit.LimitType().Enumeration() == KQX::XJointLimit::HingeLimit) {
+        desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
+    } else {
+        if (limit.Swing1Active().Boolean()) {
+            desc.swing1Motion = NX_D6JOINT_MOTION_LIMITED;
+            desc.swing1Limit = softLimit(limit.Swing1Angle().Float(), limit.Swing1Restitution(),
+                                         limit.Swing1Stiffness(), limit.Swing1Damping());
+        }
+        if (limit.Swing2Active().Boolean()) {
+            desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+            desc.swing2Limit = softLimit(limit.Swing2Angle().Float(), limit.Swing2Restitution(),
+                                         limit.Swing2Stiffness(), limit.Swing2Damping());
+        }
+    }
+    if (!limit.TwistActive().Boolean())
+        return;
+    float low = 0.0f, high = 0.0f;
+    twistRange(limit.TwistOffset().Float(), limit.TwistAngle().Float(), low, high);
+    desc.twistMotion = NX_D6JOINT_MOTION_LIMITED;
+    desc.twistLimit.low = softLimit(low, limit.LowerTwistRestitution(), limit.LowerTwistStiffness(),
+                                    limit.LowerTwistDamping());
+    desc.twistLimit.high = softLimit(high, limit.UpperTwistRestitution(), limit.UpperTwistStiffness(),
+                                     limit.UpperTwistDamping());
+}
+
+void XPhysXCharacter::twistRange(float offset, float angle, float& low, float& high)
+{
+    const float half = angle * 0.5f;
+    low = offset - half;
+    high = offset + half;
+    // A negative angle runs the other way round: the high limit a turn up.
+    if (low > high)
+        high = float(double(high) + 6.2831854820251465);
+}
+
+void XPhysXCharacter::updateJointParameters(NxJoint* joint, const KQX::XPhysicsJoint& child)
+{
+    if (NxD6Joint* d6 = joint ? joint->isD6Joint() : nullptr) {
+        NxD6JointDesc desc;
+        d6->saveToDesc(desc);
+        updateJointDescriptionParameters(desc, child);
+        d6->loadFromDesc(desc);
+    }
+}
+
+void XPhysXCharacter::updateJointLimitOrientation(NxJoint* joint, const KQX::XPhysicsJoint& parent,
+                                                  const KQX::XPhysicsJoint& child,
+                                                  const KQX::XPhysicsJointLimit& limit)
+{
+    if (NxD6Joint* d6 = joint ? joint->isD6Joint() : nullptr) {
+        NxD6JointDesc desc;
+        d6->saveToDesc(desc);
+        updateJointDescriptionLimitOrientation(desc, parent, child, limit);
+        d6->loadFromDesc(desc);
+    }
+}
+
+void XPhysXCharacter::updateJointLimitParameters(NxJoint* joint, const KQX::XPhysicsJointLimit& limit)
+{
+    if (NxD6Joint* d6 = joint ? joint->isD6Joint() : nullptr) {
+        NxD6JointDesc desc;
+        d6->saveToDesc(desc);
+        updateJointDescriptionLimitParameters(desc, limit);
+        d6->loadFromDesc(desc);
+    }
+}
+
+KQX::XMatrix XPhysXCharacter::doGetPhysicsJointLocalRestingTransform(const KQX::XPhysicsJoint& joint) const
+{
+    const NxD6Joint* d6 = findPhysXSkeletalJoint(joint);
+    if (!d6)
+        return KQX::XMatrix();
+    NxD6JointDesc desc;
+    d6->saveToDesc(desc);
+    return frameMatrix(desc.localAnchor[0], desc.localAxis[0], desc.localNormal[0]);
+}
+
+void XPhysXCharacter::doSetPhysicsJointLocalDriveOrientation(const KQX::XPhysicsJoint& joint,
+                                                             const KQX::XPhysicsJointLimit& limit,
+                                                             const KQX::XMatrix& m)
+{
+    NxD6Joint* d6 = findPhysXSkeletalJoint(joint);
+    if (!d6)
+        return;
+    if (!limit.IsValid()) {
+        d6->setDriveOrientation(driveOrientation(m));
+        return;
+    }
+    KQX::XMatrix moved = limit.MovingOffsetMatrix().Matrix();
+    moved.Multiply(m);
+    d6->setDriveOrientation(driveOrientation(moved));
+}
+
 // Per-step updates ------------------------------------------------------------
 
 void XPhysXCharacter::updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint)
@@ -349,12 +599,22 @@ void XPhysXCharacter::doSimulationPreStep(float)
         const KQX::XPhysicsJoint handle = joint == m_physicsJointsById.end() ? KQX::XPhysicsJoint() : joint->second;
         if (m_physicsAnimatedJoints.count(id))
             updateActorParameters(actor, handle);
+        const auto limit = m_jointLimitsById.find(id);
+        const KQX::XPhysicsJointLimit limitHandle =
+            limit == m_jointLimitsById.end() ? KQX::XPhysicsJointLimit() : limit->second;
+        NxJoint* skeletal = findPhysXJoint(handle);
+        if (m_physicsAnimatedJoints.count(id)) {
+            updateActorParameters(actor, handle);
+            updateJointParameters(skeletal, handle);
+        }
         if (m_bodyAnimatedJoints.count(id)) {
             updateActorShapes(actor, handle);
             updateActorMass(actor);
         }
-        // Animated limits act on the joints between the bodies, which come
-        // with the six-degree-of-freedom joints.
+        if (limitHandle.IsValid() && m_animatedJointLimits.count(limitHandle.ObjectID())) {
+            updateJointLimitOrientation(skeletal, handle.ParentPhysicsJoint(), handle, limitHandle);
+            updateJointLimitParameters(skeletal, limitHandle);
+        }
     }
 }
 
@@ -386,9 +646,11 @@ void XPhysXCharacter::destroyPhysXObjects()
 {
     destroyPhysXControllers();
     destroyPhysXActors();
+    destroyPhysXJoints();
     destroyPhysXMaterials();
     m_actorDescriptions.clear();
     m_bodyDescriptions.clear();
+    m_jointDescriptions.clear();
     m_materialDescriptions.clear();
 }
 
@@ -410,6 +672,18 @@ void XPhysXCharacter::destroyPhysXActors()
     m_actorsByJoint.clear();
     m_physicsJointsById.clear();
     m_jointLimitsById.clear();
+}
+
+void XPhysXCharacter::destroyPhysXJoints()
+{
+    // The actors went first and took their joints out of the world: each
+    // joint is only freed here.
+    if (NxScene* scene = getScene()) {
+        for (NxJoint* joint : m_d6Joints)
+            if (joint)
+                scene->releaseJoint(*joint);
+        m_d6Joints.clear();
+    }
 }
 
 void XPhysXCharacter::destroyPhysXMaterials()

@@ -17,10 +17,17 @@
 ///   their kinematic flag and dampings again; joints whose bodies are
 ///   animated get new shapes from the current sizes, their materials
 ///   updated in place, and a new mass.
+/// - Every physics joint with a parent becomes a six-degree-of-freedom joint
+///   between the two actors: translation locked, swing and twist limited by
+///   the joint limit (soft, with restitution), swing and twist drives
+///   towards a target orientation with the joint's springs (the drive
+///   attributes on an intermediate joint with its drive enabled). Joints
+///   whose limit is animated get new frames and limits before every step,
+///   joints whose physics attributes are animated new drive springs.
 /// - Each frame the actor's pose is written back as one translation and one
 ///   rotation key of its joint, in the joint's local convention.
-/// - At the end everything made is released: controllers, actors,
-///   materials, descriptions.
+/// - At the end everything made is released: controllers, actors (which
+///   takes their joints out of the world), joints, materials, descriptions.
 ///
 /// Capsules: the layer's capsule lies along its local y; a capsule body is
 /// turned −π/2 about x so that it lies along the body's z (the bone).
@@ -59,6 +66,25 @@ public:
     NxActor* findPhysXTerminatingActor(const KQX::XPhysicsJoint& joint) const;
     /// The materials the character made (one per body).
     std::size_t MaterialCount() const { return m_materials.size(); }
+    /// The joint linking the physics joint to its parent; null for a root,
+    /// an invalid joint or before any joint was made.
+    NxJoint* findPhysXJoint(const KQX::XPhysicsJoint& joint) const;
+    NxD6Joint* findPhysXSkeletalJoint(const KQX::XPhysicsJoint& joint) const;
+    std::size_t JointCount() const { return m_d6Joints.size(); }
+
+    // The joint description's parts, filled from the scene's joints.
+    /// Drive springs and dampings: the drive attributes on an intermediate
+    /// joint whose drive is enabled, the joint's own springs otherwise.
+    void updateJointDescriptionParameters(NxD6JointDesc& desc, const KQX::XPhysicsJoint& joint) const;
+    /// Both actors' anchors, axes and normals.
+    void updateJointDescriptionLimitOrientation(NxD6JointDesc& desc, const KQX::XPhysicsJoint& parent,
+                                                const KQX::XPhysicsJoint& child,
+                                                const KQX::XPhysicsJointLimit& limit) const;
+    /// The twist limits of a range `angle` wide about `offset`; with a
+    /// negative angle the high limit is a turn up.
+    static void twistRange(float offset, float angle, float& low, float& high);
+    /// Swing and twist motions and soft limits; nothing without a limit.
+    void updateJointDescriptionLimitParameters(NxD6JointDesc& desc, const KQX::XPhysicsJointLimit& limit) const;
 
     // The task-control interface. The joint geometry is not given: the
     // operations leave their outputs.
@@ -85,9 +111,10 @@ public:
 
 protected:
     void doCreatePhysicsBody(const KQX::XPhysicsJoint& joint) override { createPhysXActor(joint); }
-    /// Joints between the bodies come with the six-degree-of-freedom joints;
-    /// until then bodies move apart.
-    void doCreatePhysicsJoint(const KQX::XPhysicsJoint&, const KQX::XPhysicsJoint&) override {}
+    void doCreatePhysicsJoint(const KQX::XPhysicsJoint& parent, const KQX::XPhysicsJoint& child) override
+    {
+        createPhysXJoint(parent, child);
+    }
     /// The physics controllers are not made yet: no controller.
     XSimulationController* doCreatePhysicsConstraint(XControllerType, const KQX::XPhysicsJoint&, int) override
     {
@@ -95,14 +122,13 @@ protected:
     }
     void doStorePhysicsState(KQX::XPhysicsJoint& joint) override;
     KQX::XMatrix doGetPhysicsBodyWorldTransform(const KQX::XPhysicsJoint& joint) const override;
-    KQX::XMatrix doGetPhysicsJointLocalRestingTransform(const KQX::XPhysicsJoint&) const override
-    {
-        return KQX::XMatrix();
-    }
-    void doSetPhysicsJointLocalDriveOrientation(const KQX::XPhysicsJoint&, const KQX::XPhysicsJointLimit&,
-                                                const KQX::XMatrix&) override
-    {
-    }
+    /// The joint frame on the parent's part, in the parent part's frame; the
+    /// identity without a joint.
+    KQX::XMatrix doGetPhysicsJointLocalRestingTransform(const KQX::XPhysicsJoint& joint) const override;
+    /// The drive target: M's rotation, after the limit's moving offset when
+    /// there is a limit.
+    void doSetPhysicsJointLocalDriveOrientation(const KQX::XPhysicsJoint& joint, const KQX::XPhysicsJointLimit& limit,
+                                                const KQX::XMatrix& m) override;
     void doSimulationPreStep(float step) override;
     void doSimulationPostStep(float) override {}
     void doDestroyPhysicsObjects() override { destroyPhysXObjects(); }
@@ -126,6 +152,14 @@ private:
     void addPhysXShapeDescription(const KQX::XPhysicsBody& body, ActorDescription& description);
     void addPhysXShapeDescription(const KQX::XPhysicsBody& body, NxActor& actor);
 
+    void createPhysXJoint(const KQX::XPhysicsJoint& parent, const KQX::XPhysicsJoint& child);
+    /// The same description functions applied to a live joint: saved, the
+    /// part refreshed, loaded back. Nothing for a null joint.
+    void updateJointParameters(NxJoint* joint, const KQX::XPhysicsJoint& child);
+    void updateJointLimitOrientation(NxJoint* joint, const KQX::XPhysicsJoint& parent, const KQX::XPhysicsJoint& child,
+                                     const KQX::XPhysicsJointLimit& limit);
+    void updateJointLimitParameters(NxJoint* joint, const KQX::XPhysicsJointLimit& limit);
+
     void updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint);
     void updateActorVelocity(NxActor* actor, const KQX::XPhysicsJoint& joint);
     void updateActorMass(NxActor* actor);
@@ -135,6 +169,7 @@ private:
     void destroyPhysXObjects();
     void destroyPhysXControllers();
     void destroyPhysXActors();
+    void destroyPhysXJoints();
     void destroyPhysXMaterials();
 
     KQX::XScene& m_scene;
@@ -145,6 +180,9 @@ private:
     std::map<int, NxMaterialDesc> m_materialDescriptions;
     std::vector<std::unique_ptr<ActorDescription>> m_actorDescriptions;
     std::vector<std::unique_ptr<NxBodyDesc>> m_bodyDescriptions;
+    std::vector<std::unique_ptr<NxD6JointDesc>> m_jointDescriptions;
+    std::vector<NxJoint*> m_d6Joints;
+    BiMap<int, NxJoint*> m_d6JointsByJoint{0, nullptr};
     BiMap<int, NxActor*> m_actorsByJoint{0, nullptr};
     BiMap<int, NxActor*> m_terminatingActorsByJoint{0, nullptr};
     BiMap<NxActor*, const NxActorDesc*> m_actorDescriptionsByActor{nullptr, nullptr};

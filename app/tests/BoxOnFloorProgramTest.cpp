@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -61,37 +59,11 @@ TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
     ASSERT_GT(marker.count, 20) << "the marker is drawn";
     ASSERT_LT(boxAtStart.bounds.GetBottom(), marker.bounds.GetTop()) << "the box starts above its resting place";
 
-    ASSERT_TRUE(remote("app.scene():addEventHandler('OnSceneTimeChanged', function()\n"
-                       "  app.log(string.format('TIME %.6f %.6f', app.scene():time(), app.scene():endTime()))\n"
-                       "end)"));
-    // Simulation > Simulate from the menu bar, with the pointer over the
-    // window so that it has the keyboard; a busy machine may show the menu
-    // late, so the keys are tried again (as a user would) until it runs.
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-        pressKey(WXK_ESCAPE);
-        pressKey('s', wxMOD_ALT);
-        pressKey('s');
-        for (int wait = 0; wait < 25 && !started; ++wait) {
-            settle(200);
-            started = !logged(program, "TIME ").empty();
-        }
-    }
-    ASSERT_TRUE(started) << "Simulation > Simulate started a run";
-    // The run steps one frame per tick up to the scene's end time, then
-    // the time goes back to the start.
-    double latest = 0.0;
-    double end = 1.0;
-    for (int wait = 0; wait < 120 && latest < end - 1e-3; ++wait) {
-        settle(500);
-        for (const std::string& line : program.logLines())
-            if (const std::size_t at = line.find("TIME "); at != std::string::npos) {
-                latest = std::max(latest, std::atof(line.c_str() + at + 5));
-                end = std::atof(line.c_str() + line.find(' ', at + 5));
-            }
-    }
-    ASSERT_NEAR(latest, end, 1e-3) << "the run reached the scene's end";
+    // Simulation > Simulate from the menu bar; the run steps one frame per
+    // tick up to the scene's end time, then the time goes back to the start.
+    const SimulatedRun run = simulateFromTheMenu(program, viewport.GetTopLeft() + wxPoint(10, 10));
+    ASSERT_TRUE(run.started) << "Simulation > Simulate started a run";
+    ASSERT_NEAR(run.latest, run.end, 1e-3) << "the run reached the scene's end";
     // The user goes to the last frame.
     ASSERT_TRUE(remote("app.scene():setTime(app.scene():endTime())"));
     settle(1500);

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -45,6 +46,41 @@ bool runRemote(const ProgramRun& program, const std::string& lua, const std::str
     fs::rename(written, inbox);
     // The program's idle moments come with its ticks; keep the pointer still.
     return program.waitForLog(doneText, seconds);
+}
+
+SimulatedRun simulateFromTheMenu(const ProgramRun& program, const wxPoint& pointer, int seconds)
+{
+    SimulatedRun run;
+    const auto readTimes = [&] {
+        for (const std::string& line : program.logLines())
+            if (const std::size_t at = line.find("TIME "); at != std::string::npos) {
+                run.started = true;
+                run.latest = std::max(run.latest, std::atof(line.c_str() + at + 5));
+                run.end = std::atof(line.c_str() + line.find(' ', at + 5));
+            }
+    };
+    if (!runRemote(program,
+                   "app.scene():addEventHandler('OnSceneTimeChanged', function()\n"
+                   "  app.log(string.format('TIME %.6f %.6f', app.scene():time(), app.scene():endTime()))\n"
+                   "end)\n"
+                   "app.log('TIMES LOGGED')",
+                   "TIMES LOGGED"))
+        return run;
+    moveMouse(pointer);
+    for (int attempt = 0; attempt < 3 && !run.started; ++attempt) {
+        pressKey(WXK_ESCAPE);
+        pressKey('s', wxMOD_ALT);
+        pressKey('s');
+        for (int wait = 0; wait < 25 && !run.started; ++wait) {
+            settle(200);
+            readTimes();
+        }
+    }
+    for (int wait = 0; run.started && wait < seconds * 2 && run.latest < run.end - 1e-3; ++wait) {
+        settle(500);
+        readTimes();
+    }
+    return run;
 }
 
 wxImage screenImage()

@@ -27,6 +27,21 @@ std::string remoteScript(const ProgramRun& program);
 /// `doneText` (which the snippet logs last); true when it did.
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
 
+/// How a run chosen from the menu went: whether it started, the latest
+/// scene time it reached and the scene's end time.
+struct SimulatedRun {
+    bool started = false;
+    double latest = 0.0;
+    double end = 0.0;
+};
+/// Chooses Simulation > Simulate from the menu bar with the pointer at
+/// `pointer` (over the window, so that it has the keyboard) and waits (at
+/// most `seconds`) until the run reaches the scene's end. The time is read
+/// from "TIME <time> <end>" log lines that a scene handler writes, which
+/// this installs first. A busy machine may show the menu late, so the keys
+/// are tried again, as a user would, until the run starts.
+SimulatedRun simulateFromTheMenu(const ProgramRun& program, const wxPoint& pointer, int seconds = 60);
+
 /// The whole X screen.
 wxImage screenImage();
 /// Saves the X screen as build-test/tests/screenshots/<name>.png; false when it cannot.

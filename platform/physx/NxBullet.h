@@ -4,6 +4,7 @@
 
 #include "platform/physx/NxPhysics.h"
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
@@ -72,4 +73,36 @@ struct NxActorBody {
     bool continuous = false;
     /// Where a continuous body was before the step.
     btTransform before = btTransform::getIdentity();
+};
+
+/// One six-degree-of-freedom joint's Bullet constraint and what the layer
+/// derives from its description.
+struct NxJointBody {
+    /// How one angular axis (0 twist, 1 swing 1, 2 swing 2) is driven.
+    struct AxisDrive {
+        float spring = 0.0f, damping = 0.0f;
+        /// A force limit below the largest float: the layer's own torque.
+        float forceLimit = 0.0f;
+        bool limited = false;
+        bool active = false;
+    };
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    /// The joint frames in the actors' frames; actor 0's turned by
+    /// `twistShift` about the twist axis.
+    btTransform frames[2];
+    float twistShift = 0.0f;
+    /// The actors' body offsets the constraint's frames were made with.
+    btTransform offsets[2];
+    AxisDrive drives[3];
+    /// The drive orientation as angles of the order XYZ (twist shifted).
+    btVector3 equilibrium{0, 0, 0};
+    /// Inverse masses the springs were scaled with.
+    btScalar inverseMasses[2] = {-1.0f, -1.0f};
+    /// Something acts every step (force-limited drives, soft limits, a
+    /// twist whose two sides bounce differently).
+    bool perStep = false;
+    /// The next step refreshes springs and limits.
+    bool refresh = true;
+    bool inWorld = false;
+    bool released = false;
 };

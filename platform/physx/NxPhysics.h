@@ -167,6 +167,64 @@ struct NxPhysicsSDKDesc {
     unsigned flags = 0;
 };
 
+class NxActor;
+
+/// Motions of a six-degree-of-freedom joint's axes.
+enum NxD6JointMotion { NX_D6JOINT_MOTION_LOCKED = 0, NX_D6JOINT_MOTION_LIMITED = 1, NX_D6JOINT_MOTION_FREE = 2 };
+/// Drive type bits: 1 drives towards the drive orientation (spring and
+/// damping), 2 towards the drive velocity (damping only).
+enum NxD6JointDriveType { NX_D6JOINT_DRIVE_POSITION = 1, NX_D6JOINT_DRIVE_VELOCITY = 2 };
+enum NxD6JointFlag { NX_D6JOINT_SLERP_DRIVE = 1 };
+enum NxJointProjectionMode { NX_JPM_NONE = 0, NX_JPM_POINT_MINDIST = 1 };
+
+/// One side of a soft limit: an angle, a bounce, and a spring and damping
+/// that make it soft when the spring is > 0.
+struct NxJointLimitSoftDesc {
+    float value = 0.0f;
+    float restitution = 0.0f;
+    float spring = 0.0f;
+    float damping = 0.0f;
+};
+
+struct NxJointLimitSoftPairDesc {
+    NxJointLimitSoftDesc low, high;
+};
+
+struct NxJointDriveDesc {
+    unsigned driveType = 0;
+    float spring = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = 3.4028235e38f;
+};
+
+/// A six-degree-of-freedom joint. Each actor's joint frame is (axis,
+/// normal, axis × normal) at the anchor, in the actor's frame; the twist
+/// turns about the axis (x), swing 1 about the normal (y), swing 2 about the
+/// binormal (z): actor 1's frame relative to actor 0's is
+/// Rz(swing 2)·Ry(swing 1)·Rx(twist), the twist turning first.
+struct NxD6JointDesc {
+    void setToDefault() { *this = NxD6JointDesc(); }
+    NxActor* actor[2] = {nullptr, nullptr};
+    NxVec3 localAnchor[2];
+    NxVec3 localAxis[2] = {NxVec3(0, 0, 1), NxVec3(0, 0, 1)};
+    NxVec3 localNormal[2] = {NxVec3(1, 0, 0), NxVec3(1, 0, 0)};
+    NxD6JointMotion xMotion = NX_D6JOINT_MOTION_FREE, yMotion = NX_D6JOINT_MOTION_FREE,
+                    zMotion = NX_D6JOINT_MOTION_FREE;
+    NxD6JointMotion swing1Motion = NX_D6JOINT_MOTION_FREE, swing2Motion = NX_D6JOINT_MOTION_FREE,
+                    twistMotion = NX_D6JOINT_MOTION_FREE;
+    /// Swing limits are symmetric: [−value, value].
+    NxJointLimitSoftDesc swing1Limit, swing2Limit;
+    NxJointLimitSoftPairDesc twistLimit;
+    NxJointDriveDesc swingDrive, twistDrive, slerpDrive;
+    /// The relative rotation the position drives aim for.
+    NxQuat driveOrientation;
+    unsigned flags = 0;
+    NxJointProjectionMode projectionMode = NX_JPM_NONE;
+    /// 1: drive springs and dampings are accelerations (scaled by the
+    /// joint's effective inertia about each axis).
+    unsigned useAccelerationSpring = 0;
+};
+
 // Callbacks -----------------------------------------------------------------
 
 class NxUserOutputStream {
@@ -181,6 +239,8 @@ public:
 
 class NxActor;
 class NxScene;
+class NxD6Joint;
+struct NxJointBody;
 class NxPhysicsSDK;
 struct NxSceneWorld;
 struct NxActorBody;
@@ -292,6 +352,80 @@ private:
     float m_linearDamping = 0.0f, m_angularDamping = 0.0f;
 };
 
+/// A joint between two actors of one scene. The scene owns it.
+class NxJoint {
+public:
+    virtual ~NxJoint() = default;
+    NxJoint(const NxJoint&) = delete;
+    NxJoint& operator=(const NxJoint&) = delete;
+    /// The joint as a six-degree-of-freedom joint; null for another kind.
+    virtual NxD6Joint* isD6Joint() { return nullptr; }
+
+protected:
+    NxJoint() = default;
+};
+
+/// A six-degree-of-freedom joint on Bullet's generic spring constraint
+/// (rotation order XYZ). Translation is locked or free; the jointed actors
+/// never touch each other.
+///
+/// What Bullet cannot give, and how the joint approximates it (measured in
+/// the layer's tests, `NxJointTest`):
+/// - The elliptical swing cone: each swing angle is limited on its own, so
+///   the allowed swings form a box of the two angles; between the axes the
+///   joint allows more than the ellipse (at 45° for limits 0.5 and 0.3 it
+///   reaches the corner, a swing of 0.58 against the ellipse's 0.36).
+/// - Swing 1 beyond ±π/2: it is the middle angle of the order XYZ, which
+///   never leaves ±π/2; its limit is held to ±(π/2 − 0.05), away from the
+///   order's singular pose.
+/// - Twist ranges outside [−π, π] (a low limit above the high one is given
+///   a high limit one turn up): the parent's frame is turned about the twist
+///   axis by the range's middle, so that the range lies within [−π, π];
+///   ranges of a whole turn or more leave the twist free.
+/// - The slerp drive: the same spring and damping on the three axes.
+/// - Acceleration springs: stiffness and damping are multiplied by the
+///   joint's effective inertia about each axis, recomputed at the step after
+///   the joint is loaded or an actor's mass, shapes or kinematic flag change
+///   (about the axes as they then stand).
+/// - Force-limited drives: a drive whose force limit is below the largest
+///   float is not a Bullet spring but a torque the layer computes before
+///   each step, k·(target − angle) − c·rate clamped to the limit.
+/// - Soft limits: the stop's error reduction and constraint force mixing
+///   for the step, from the spring, the damping and the effective inertia.
+/// - Solver iterations per actor: the joint iterates as often as the larger
+///   count of its two actors.
+class NxD6Joint : public NxJoint {
+public:
+    ~NxD6Joint() override;
+    NxD6Joint* isD6Joint() override { return this; }
+
+    void saveToDesc(NxD6JointDesc& desc) const { desc = m_desc; }
+    /// Sets frames, limits and drives; a description with other actors or
+    /// degenerate frames is refused (reported) and the joint kept.
+    void loadFromDesc(const NxD6JointDesc& desc);
+    void setDriveOrientation(const NxQuat& orientation);
+
+    /// The relative rotation of actor 1's frame in actor 0's, as the angles
+    /// of the order XYZ (twist, swing 1, swing 2), now; a twist range beyond
+    /// [−π, π] counts the twist as the range does.
+    NxVec3 angles() const;
+    NxJointBody& body() const { return *m_body; }
+
+private:
+    friend class NxScene;
+    NxD6Joint(NxScene& scene, const NxD6JointDesc& desc);
+    /// Before each step: frames re-based on the bodies' centres of mass,
+    /// springs, soft limits and the layer's own drive torques.
+    void prepareStep(float step);
+    void apply();
+    /// Out of the world, for good: an actor of it is released.
+    void detach();
+
+    NxScene& m_scene;
+    NxD6JointDesc m_desc;
+    std::unique_ptr<NxJointBody> m_body;
+};
+
 class NxScene {
 public:
     ~NxScene();
@@ -317,6 +451,16 @@ public:
     NxMaterial* createMaterial(const NxMaterialDesc& desc);
     void releaseMaterial(NxMaterial& material);
     NxMaterial* getMaterialFromIndex(std::uint16_t index) const;
+
+    /// Null (reported) when an actor is missing, of another scene, both
+    /// actors are one, both are static, a translation is not locked or a
+    /// frame is degenerate.
+    NxJoint* createJoint(const NxD6JointDesc& desc);
+    /// A joint whose actor was released is only freed.
+    void releaseJoint(NxJoint& joint);
+    unsigned getNbJoints() const { return unsigned(m_joints.size()); }
+    /// Bullet constraints in the world (a released actor's joints leave it).
+    int constraintsInWorld() const;
     unsigned getNbMaterials() const;
 
     /// Flag NX_IGNORE_PAIR keeps the two actors from ever touching; 0 lets
@@ -331,11 +475,15 @@ public:
 private:
     friend class NxPhysicsSDK;
     NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc);
+    /// Takes a released actor's joints out of the world.
+    void detachJoints(const NxActor& actor);
+    void prepareJoints(float step);
 
     NxPhysicsSDK& m_sdk;
     NxVec3 m_gravity;
     std::unique_ptr<NxSceneWorld> m_world;
     std::vector<std::unique_ptr<NxActor>> m_actors;
+    std::vector<std::unique_ptr<NxD6Joint>> m_joints;
     std::vector<std::unique_ptr<NxMaterial>> m_materials; // by index; null for free slots
     float m_maxTimestep = 1.0f / 60.0f;
     unsigned m_maxIterations = 8;

@@ -175,6 +175,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
                                      (1.0f + std::max(0.0f, actor->getAngularDamping()) * step));
             actor->body().before = rigid.getWorldTransform();
         }
+        prepareJoints(step);
     };
     m_world->postTick = [this](float) {
         for (const std::unique_ptr<NxActor>& actor : m_actors)
@@ -186,7 +187,8 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 
 NxScene::~NxScene()
 {
-    // Actors leave the world before it goes.
+    // Joints and actors leave the world before it goes.
+    m_joints.clear();
     m_actors.clear();
 }
 
@@ -253,6 +255,7 @@ void NxScene::releaseActor(NxActor& actor)
         return;
     }
     m_world->filter.forget(&actor);
+    detachJoints(actor);
     m_actors.erase(it);
     updateSolverIterations();
 }
