@@ -25,6 +25,10 @@ inline constexpr double kHardPointWeight = 1000.0;
 /// and 1.
 template <class T>
 KQP::Vector<T> hardConstraintBreaks(const XExtractorBase<T>& extractor);
+/// The same for another constraint set of the extractor (the timing
+/// constraints), its frames converted by the extractor's curve map.
+template <class T>
+KQP::Vector<T> hardConstraintBreaks(const XFilterConstraints<T>& constraints, const XExtractorBase<T>& extractor);
 
 /// Knots of a clamped curve of the given order over breaks (distinct,
 /// ascending): order - 1 knots at the first break, every interval cut into
@@ -61,6 +65,28 @@ typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>
                                                             const KQP::Vector<int>& ders,
                                                             const KQP::Vector<T>& parameters, KQP::Vector<T>& weights,
                                                             KQP::Vector<int>& hard, const char* updateLine);
+
+/// A stretch [u0, u1] of a curve to be redrawn: the curve's control points
+/// at both ends (its values there when the ends are knots of multiplicity
+/// degree, or the clamped ends) and the knots and control points kept
+/// before and after it.
+template <class T>
+struct CurveSegmentBounds {
+    T u0, u1;
+    KQP::Vector<T> p0, p1;
+    KQP::Vector<T> leftKnots, rightKnots;
+    KQP::Matrix<T> leftPoints, rightPoints;
+};
+
+template <class T>
+CurveSegmentBounds<T> curveSegmentBounds(const KQP::BSplineCurve<T>& curve, T u0, T u1);
+
+/// The curve becomes the kept part before, the piece (clamped on [u0, u1],
+/// of the curve's order and dimension) and the kept part after: the piece's
+/// knots without its first and last stand between the kept knots.
+template <class T>
+void spliceCurveSegment(KQP::BSplineCurve<T>& curve, const CurveSegmentBounds<T>& bounds,
+                        const KQP::BSplineCurve<T>& piece);
 
 /// The curve becomes a copy of source (the curve has no assignment).
 template <class T>
