@@ -67,6 +67,7 @@ public:
     KQP::Matrix<T>& getTimingData() { return m_timingData; }
     const KQP::Matrix<T>& getTimingData() const { return m_timingData; }
     /// The constraints of the timing curve: frame to path parameter.
+    XFilterConstraints<T>& getTimingConstraints() { return m_timingConstraints; }
     const XFilterConstraints<T>& getTimingConstraints() const { return m_timingConstraints; }
 
     /// Makes the timing constraints and the timing data from the path curve,
