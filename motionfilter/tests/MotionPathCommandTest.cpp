@@ -1,0 +1,197 @@
+// "GenerateMotionPath" on a scripted walk: the trajectory, timing animation,
+// matrix conversion and riding transform it makes, the characters it
+// skips, its undo step and the analysis lines it writes.
+#include "motionfilter/XGenerateMotionPath.h"
+#include "motionfilter/XMotionFilter.h"
+#include "motionfilter/tests/MotionFilterTestUtil.h"
+
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
+#include "core/animation/XTrajectory.h"
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/tests/CommandFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace KQXMotionFilter::MotionPathCommandTest {
+
+using namespace KQX;
+using testutil::CapturedStderr;
+using testutil::CapturedStdout;
+
+class MotionPathCommandTest : public test::CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        registerRigDefinitions();
+        app().Settings().CoreModule().Register(new XGenerateMotionPathDef);
+        XSceneSettings settings = scene().SceneSettings();
+        settings.FrameRate().SetFloat(30.0f);
+        settings.StartTime().SetFloat(0.0f);
+        settings.EndTime().SetFloat(2.0f);
+        settings.Time().SetFloat(0.5f);
+    }
+
+    XJoint joint(const std::wstring& name, const XObject& parent, const XVector3& at)
+    {
+        XJoint made(parent.IsValid() ? scene().CreateObject(XJoint::TypeID, parent)
+                                     : scene().CreateObject(XJoint::TypeID));
+        made.SetName(name);
+        made.SetTranslation(at);
+        return made;
+    }
+
+    /// Hips at 1.8 moving 3 units along +x in 2 s, feet 0.2 apart stepping
+    /// in turn, made a character.
+    XJoint walker(const std::wstring& hipsName = L"Hips", const std::wstring& leftName = L"LeftFoot")
+    {
+        XJoint hips = joint(hipsName, XObject(), XVector3(0, 1.8f, 0));
+        XAnimation x = hips.TranslationX().CreateAnimation();
+        x.SetKeyframe(0.0f, 0.0f);
+        x.SetKeyframe(2.0f, 3.0f);
+        XJoint left = joint(leftName, hips, XVector3(0, -1.8f, 0.1f));
+        joint(L"RightFoot", hips, XVector3(0, -1.8f, -0.1f));
+        XAnimation step = left.TranslationX().CreateAnimation();
+        step.SetKeyframe(0.0f, -0.1f);
+        step.SetKeyframe(1.0f, 0.1f);
+        step.SetKeyframe(2.0f, -0.1f);
+        scene().Selection().Clear();
+        XSceneObject(left).SelectAppend();
+        run(L"Characterize");
+        return hips;
+    }
+
+    std::vector<std::wstring> madePaths() { return scenePaths(); }
+};
+
+TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
+{
+    XJoint hips = walker();
+    const XKinematicsCharacter kinematics = hips.Character().KinematicsCharacter();
+    ASSERT_TRUE(kinematics.IsValid());
+    const int steps = undoSteps();
+    CapturedStdout out;
+    {
+        CapturedStderr err;
+        run(L"GenerateMotionPath");
+        EXPECT_EQ(err.text(), "");
+    }
+    EXPECT_EQ(undoSteps(), steps + 1);
+    const std::string text = out.text();
+    for (const char* line : {"Sampling rate: fps = 30\n", "Animation: start frame = 0\n", "Animation: end frame = 60\n",
+                             "arcWnd = 180\n", "arcSpan = 90\n", "staticDist = 1.8\n", "wnd = 15\n",
+                             "wndSpan = 7.5\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find("\n\n" + std::string(80, '_') + "\n"), std::string::npos);
+
+    const XTrajectory trajectory(kinematics.Child(L"motionFilterTrajectory"));
+    ASSERT_TRUE(trajectory.IsValid());
+    EXPECT_TRUE(scene().Selection().IsSelected(trajectory));
+    const float colour[] = {0.3f, 0.3f, 0.7f, 1.0f};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FLOAT_EQ(trajectory.Colour().Attribute(c).Float(), colour[c]);
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    EXPECT_EQ(scene().SceneSettings().Time().Float(), 0.5f) << "the time restored";
+
+    run(L"GenerateMotionPath");
+    EXPECT_TRUE(XObject(kinematics.Child(L"motionFilterTrajectory1")).IsValid()) << "a second, uniquely named set";
+    EXPECT_EQ(undoSteps(), steps + 2);
+    scene().Undo();
+    EXPECT_FALSE(XObject(kinematics.Child(L"motionFilterTrajectory1")).IsValid());
+    EXPECT_TRUE(XObject(kinematics.Child(L"motionFilterTrajectory")).IsValid());
+    scene().Undo();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_FALSE(XObject(kinematics.Child(L"motionFilterTrajectory")).IsValid()) << "one undo step removes all";
+    EXPECT_FALSE(XObject(scene().Origin().Child(L"motionFilterTrajectoryTM")).IsValid());
+
+    run(L"GenerateMotionPath");
+    const XTransform remade(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(remade.IsValid());
+    // Moving the time (outside the command's block), the rider follows the
+    // hips' ground position.
+    for (float t : {0.0f, 1.0f, 2.0f}) {
+        scene().SceneSettings().Time().SetFloat(t);
+        const XVector3 at = remade.WorldMatrix().Matrix().Translation();
+        EXPECT_NEAR(at.X(), 1.5f * t, 0.1f) << t;
+        EXPECT_NEAR(at.Z(), 0.0f, 0.1f) << t;
+    }
+}
+
+TEST_F(MotionPathCommandTest, CharactersWithoutHipsAndTwoFeetAreSkipped)
+{
+    struct Case {
+        const wchar_t* hips;
+        const wchar_t* left;
+    };
+    for (const Case& c : {Case{L"hips", L"LeftFoot"}, Case{L"Hips", L"LeftFoot1"}, Case{L"Pelvis", L"LeftFoot"}}) {
+        SCOPED_TRACE(KQutils::wstringToString(c.hips) + " " + KQutils::wstringToString(c.left));
+        XJoint hips = walker(c.hips, c.left);
+        const auto before = madePaths().size();
+        CapturedStdout out;
+        run(L"GenerateMotionPath");
+        EXPECT_EQ(madePaths().size(), before);
+        EXPECT_EQ(out.text(), "");
+        XObject(hips.Character()).Delete();
+    }
+}
+
+TEST_F(MotionPathCommandTest, ASingleSampleBuildsNothingAndLogsOneError)
+{
+    walker();
+    scene().SceneSettings().EndTime().SetFloat(0.0f);
+    const auto before = madePaths().size();
+    CapturedStdout out;
+    CapturedStderr err;
+    run(L"GenerateMotionPath");
+    EXPECT_EQ(madePaths().size(), before);
+    const std::string errors = err.text();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(MotionPathCommandTest, SamplingCoversTheRangeAndRefusesBadRanges)
+{
+    XJoint hips = walker();
+    XMotionFilter<double> filter;
+    filter.SetCharacter(hips.Character());
+    struct Case {
+        float rate, end;
+        uint32_t samples;
+        double step;
+    };
+    const Case cases[] = {{30.0f, 1.0f, 31, 1.0 / 30},
+                          {29.97f, 1.0f, 31, 1.0 / 30},
+                          {30.0f, -1.0f, 0, 0},
+                          {std::nanf(""), 1.0f, 0, 0},
+                          {30.0f, 1e9f, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        scene().SceneSettings().FrameRate().SetFloat(c.rate);
+        scene().SceneSettings().EndTime().SetFloat(c.end);
+        EXPECT_EQ(filter.getNumSamples(), c.samples);
+        EXPECT_NEAR(filter.getSampleStep(), c.step, 1e-6);
+    }
+    CapturedStderr err;
+    EXPECT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eNoData);
+    EXPECT_EQ(err.text(), "Failed to capture the character animation: Bad parameters\n");
+}
+
+TEST_F(MotionPathCommandTest, FilteringWithoutAnAnalysisFails)
+{
+    XMotionFilter<double> filter;
+    CapturedStdout out;
+    CapturedStderr err;
+    EXPECT_EQ(filter.FilterMotion(), XMotionFilterStatus::eNoData);
+    EXPECT_EQ(err.text(), "Failed to load path data: Invalid source joints\n");
+}
+
+} // namespace KQXMotionFilter::MotionPathCommandTest
