@@ -52,18 +52,19 @@ protected:
 
     /// Hips at 1.8 moving 3 units along +x in 2 s, feet 0.2 apart stepping
     /// in turn, made a character.
-    XJoint walker(const std::wstring& hipsName = L"Hips", const std::wstring& leftName = L"LeftFoot")
+    XJoint walker(const std::wstring& hipsName = L"Hips", const std::wstring& leftName = L"LeftFoot",
+                  float start = 0.0f)
     {
         XJoint hips = joint(hipsName, XObject(), XVector3(0, 1.8f, 0));
         XAnimation x = hips.TranslationX().CreateAnimation();
-        x.SetKeyframe(0.0f, 0.0f);
-        x.SetKeyframe(2.0f, 3.0f);
+        x.SetKeyframe(start, 0.0f);
+        x.SetKeyframe(start + 2.0f, 3.0f);
         XJoint left = joint(leftName, hips, XVector3(0, -1.8f, 0.1f));
         joint(L"RightFoot", hips, XVector3(0, -1.8f, -0.1f));
         XAnimation step = left.TranslationX().CreateAnimation();
-        step.SetKeyframe(0.0f, -0.1f);
-        step.SetKeyframe(1.0f, 0.1f);
-        step.SetKeyframe(2.0f, -0.1f);
+        step.SetKeyframe(start, -0.1f);
+        step.SetKeyframe(start + 1.0f, 0.1f);
+        step.SetKeyframe(start + 2.0f, -0.1f);
         scene().Selection().Clear();
         XSceneObject(left).SelectAppend();
         run(L"Characterize");
@@ -125,6 +126,67 @@ TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
         EXPECT_NEAR(at.X(), 1.5f * t, 0.1f) << t;
         EXPECT_NEAR(at.Z(), 0.0f, 0.1f) << t;
     }
+}
+
+// Faults: the timing keys sat at duration x knot without the start time,
+// and their tangents held absolute handle times and values where offsets
+// from the key belong.
+TEST_F(MotionPathCommandTest, TimingKeysSpanTheSceneRangeWithTangentOffsets)
+{
+    scene().SceneSettings().EndTime().SetFloat(3.0f);
+    scene().SceneSettings().StartTime().SetFloat(1.0f);
+    walker(L"Hips", L"LeftFoot", 1.0f);
+    CapturedStdout out;
+    CapturedStderr err;
+    run(L"GenerateMotionPath");
+    EXPECT_EQ(err.text(), "");
+    const XAnimation timing(scene().Object(L"|motionFilterTiming"));
+    ASSERT_TRUE(timing.IsValid());
+    ASSERT_GE(timing.KeyframeCount(), 2);
+    EXPECT_FLOAT_EQ(timing.KeyframeMinX().Float(), 1.0f);
+    EXPECT_FLOAT_EQ(timing.KeyframeMaxX().Float(), 3.0f);
+    const int last = timing.KeyframeCount() - 1;
+    EXPECT_NEAR(timing.KeyframeOutTangentsX().Float(0), 1.0f / 300, 1e-6f);
+    EXPECT_NEAR(timing.KeyframeInTangentsX().Float(last), -1.0f / 300, 1e-6f);
+    // The values: towards the neighbouring handle, a small rise at the start.
+    EXPECT_GT(timing.KeyframeOutTangentsY().Float(0), 0.0f);
+    EXPECT_LT(timing.KeyframeOutTangentsY().Float(0), 0.5f);
+}
+
+// Fault: world positions became keys of a trajectory placed at the
+// kinematics character's world matrix, so a moved or turned character's
+// path was offset twice.
+TEST_F(MotionPathCommandTest, AMovedAndTurnedCharacterKeepsItsWorldPath)
+{
+    XJoint hips = walker();
+    XTransform kinematics = hips.Character().KinematicsCharacter();
+    kinematics.SetTranslation(XVector3(5, 0, 0));
+    kinematics.SetRotationEulerAngles(XVector3(0, 1.5707963f, 0));
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    for (float t : {0.0f, 1.0f, 2.0f}) {
+        scene().SceneSettings().Time().SetFloat(t);
+        const XVector3 at = rider.WorldMatrix().Matrix().Translation();
+        const XVector3 expected = hips.WorldMatrix().Matrix().Translation();
+        EXPECT_NEAR(at.X(), expected.X(), 0.1f) << t;
+        EXPECT_NEAR(at.Z(), expected.Z(), 0.1f) << t;
+    }
+}
+
+TEST_F(MotionPathCommandTest, EachQualifyingCharacterGetsItsOwnTrajectory)
+{
+    const XJoint first = walker();
+    const XJoint second = walker();
+    // A third foot name makes a character ambiguous: skipped.
+    const XJoint third = walker();
+    joint(L"LeftFoot", third.Child(L"LeftFoot"), XVector3(0, 0, 0.1f));
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    for (const XJoint& hips : {first, second})
+        EXPECT_TRUE(XObject(hips.Character().KinematicsCharacter().Child(L"motionFilterTrajectory")).IsValid());
+    EXPECT_FALSE(XObject(third.Character().KinematicsCharacter().Child(L"motionFilterTrajectory")).IsValid());
 }
 
 TEST_F(MotionPathCommandTest, CharactersWithoutHipsAndTwoFeetAreSkipped)
