@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace KQXMotionFilter::MotionPathCommandTest {
 
@@ -245,6 +247,152 @@ TEST_F(MotionPathCommandTest, SamplingCoversTheRangeAndRefusesBadRanges)
     CapturedStderr err;
     EXPECT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eNoData);
     EXPECT_EQ(err.text(), "Failed to capture the character animation: Bad parameters\n");
+}
+
+/// The heading atan2(x, z) of a world matrix's z axis, in degrees.
+float headingOf(const XTransform& transform)
+{
+    const XVector3 z = transform.WorldMatrix().Matrix().ZAxis();
+    return std::atan2(z.X(), z.Z()) * 57.2957795f;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(MotionPathCommandTest, TheAnalysisWritesItsLinesInOrder)
+{
+    XJoint hips = walker();
+    XMotionFilter<double> filter;
+    filter.SetCharacter(hips.Character());
+    filter.SetPathTargets({hips.Child(L"LeftFoot"), hips.Child(L"RightFoot")});
+    filter.SetOrientTarget(hips);
+    CapturedStdout out;
+    ASSERT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eSuccess);
+    const std::string rule(80, '_');
+    // "Ep = " lines carry a number; the extractors' own lines (static test,
+    // hard points, segments) are skipped.
+    const std::vector<std::string> expected = {
+        "Sampling rate: fps = 30", "Animation: start frame = 0", "Animation: end frame = 60", "", rule,
+        "Performing path extraction", "Clearing all path constraints", "arcWnd = 180", "arcSpan = 90",
+        "staticDist = 1.8", "Setting TOLS for linear filtering", "Setting TOLS for linear filtering",
+        "Performing spatial filtering: Pass 1", "Ep", "Performing spatial filtering: Pass 2", "", rule,
+        "Performing timing extraction", "Clearing all timing constraints", "wnd = 15", "wndSpan = 7.5",
+        "Setting TOLS for linear filtering", "Performing temporal filtering: Pass 1", "Ep",
+        "Performing temporal filtering: Pass 2", "", rule, "Performing orientation extraction",
+        "Clearing all orientation constraints", "wnd = 15", "wndSpan = 7.5", "Setting TOLS for linear filtering",
+        "Performing temporal filtering: Pass 1", "Ep", "Performing temporal filtering: Pass 2", "", rule};
+    std::vector<std::string> own;
+    for (const std::string& line : linesOf(out.text()))
+        if (line.rfind("Replacing labeled", 0) != 0 && line.rfind("Updating ", 0) != 0 &&
+            line.rfind("staticDist: ", 0) != 0)
+            own.push_back(line);
+    ASSERT_EQ(own.size(), expected.size()) << out.text();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        if (expected[i] != "Ep") {
+            EXPECT_EQ(own[i], expected[i]) << i;
+            continue;
+        }
+        const std::string prefix = "Setting TOLS based on median error: Ep = ";
+        ASSERT_EQ(own[i].rfind(prefix, 0), 0u) << own[i];
+        std::istringstream number(own[i].substr(prefix.size()));
+        double ep = -1;
+        EXPECT_TRUE(number >> ep) << own[i];
+        EXPECT_GE(ep, 0.0);
+    }
+    // The feet reach the mixer in the joint list's order.
+    KQutils::Vector<XObject> joints;
+    hips.Character().KinematicsCharacter().DescendantObjects(joints, XTransform::TypeID, SupportsObjectType);
+    std::vector<uint32_t> feet;
+    for (uint32_t j = 0; j < joints.size(); ++j)
+        if (joints[j].Name() != L"Hips")
+            feet.push_back(j);
+    EXPECT_EQ(filter.getPathTargetIndices(), feet);
+}
+
+TEST_F(MotionPathCommandTest, AnalysisFailuresAndWindows)
+{
+    XJoint hips = walker();
+    struct Case {
+        const char* name;
+        bool feet, orient;
+        float rate, end;
+        XMotionFilterStatus::eType status;
+        const char* error;
+        const char* windows;
+    };
+    const Case cases[] = {
+        {"at 25 fps", true, true, 25.0f, 2.0f, XMotionFilterStatus::eSuccess, "", "wnd = 12\nwndSpan = 6.25\n"},
+        {"a reversed range", true, true, 30.0f, -1.0f, XMotionFilterStatus::eNoData,
+         "Failed to capture the character animation: Bad parameters\n", ""},
+        {"no path target", false, true, 30.0f, 2.0f, XMotionFilterStatus::eNoData,
+         "Failed to initialize path extractor\n", ""},
+        {"no orientation target", true, false, 30.0f, 2.0f, XMotionFilterStatus::eNoData, "",
+         "wnd = 15\nwndSpan = 7.5\n"},
+        {"one sample", true, true, 30.0f, 0.0f, XMotionFilterStatus::ePathExtractionFailed,
+         "Bad number of frame samples\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().SceneSettings().FrameRate().SetFloat(c.rate);
+        scene().SceneSettings().EndTime().SetFloat(c.end);
+        XMotionFilter<double> filter;
+        filter.SetCharacter(hips.Character());
+        if (c.feet)
+            filter.SetPathTargets({hips.Child(L"LeftFoot"), hips.Child(L"RightFoot")});
+        if (c.orient)
+            filter.SetOrientTarget(hips);
+        CapturedStdout out;
+        CapturedStderr err;
+        EXPECT_EQ(filter.AnalyseMotion(), c.status);
+        EXPECT_EQ(filter.getStatus(), c.status);
+        EXPECT_EQ(err.text(), c.error);
+        EXPECT_NE(out.text().find(c.windows), std::string::npos);
+        EXPECT_FLOAT_EQ(scene().SceneSettings().Time().Float(), 0.5f) << "the time restored";
+        if (!c.orient) {
+            EXPECT_GT(filter.getXTimingExtractor().getCurve().numControlPoints(), 0u) << "path and timing done";
+        }
+    }
+}
+
+// Fault: rotation keys were attached at their normalised time read as arc
+// length, so where the speed changes the facing landed elsewhere.
+TEST_F(MotionPathCommandTest, TheFacingKeepsTimeWhenTheSpeedChanges)
+{
+    XJoint hips = walker();
+    XAnimation x = hips.TranslationX().Animation();
+    x.SetKeyframe(1.0f, 1.0f);
+    x.SetKeyframe(2.0f, 4.0f);
+    XAnimation turn = hips.CreateRotationAnimation();
+    for (int k = 0; k <= 4; ++k)
+        turn.SetKeyframe(0.5f * float(k), XQuaternion(XVector3(0, 0.5235988f * 0.5f * float(k), 0)));
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    for (float t : {0.5f, 1.0f, 1.5f}) {
+        scene().SceneSettings().Time().SetFloat(t);
+        EXPECT_NEAR(headingOf(rider), headingOf(hips), 5.0f) << t;
+    }
+}
+
+TEST_F(MotionPathCommandTest, AQuarterTurnedWalkerFacesAlongItsPath)
+{
+    XJoint hips = walker();
+    hips.SetRotationEulerAngles(XVector3(0, 1.5707963f, 0));
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    for (float t : {0.0f, 1.0f, 2.0f}) {
+        scene().SceneSettings().Time().SetFloat(t);
+        EXPECT_NEAR(headingOf(rider), 90.0f, 0.1f) << t;
+    }
 }
 
 TEST_F(MotionPathCommandTest, FilteringWithoutAnAnalysisFails)
