@@ -7,6 +7,7 @@
 /// through the hard points.
 
 #include "motionfilter/XExtractorBase.h"
+#include "motionfilter/XFilterConstraintFlags.h"
 
 #include "numerics/curves/BSplineCurve.h"
 #include "numerics/curves/BSplineSolver.h"
@@ -87,6 +88,34 @@ CurveSegmentBounds<T> curveSegmentBounds(const KQP::BSplineCurve<T>& curve, T u0
 template <class T>
 void spliceCurveSegment(KQP::BSplineCurve<T>& curve, const CurveSegmentBounds<T>& bounds,
                         const KQP::BSplineCurve<T>& piece);
+
+/// Walks the hard position constraints in frame order and hands every
+/// labelled stretch to replace(f0, f1, mode, argument): from an open begin
+/// label to the next end label (whose mode and argument count); an end that
+/// is also a begin opens the next stretch, a later begin replaces an open
+/// one. replace returns false to stop the walk.
+template <class T, class Replace>
+void forEachLabelledSegment(const XFilterConstraints<T>& constraints, Replace&& replace)
+{
+    const uint32_t n = constraints.getNumConstraints();
+    KQP::Vector<int> flags(n), ders(n);
+    KQP::Vector<T> args(n), weights(n), frames(n);
+    KQP::Matrix<T> values(n, constraints.getDims());
+    constraints.sortConstraints(flags, args, ders, weights, frames, values);
+    int open = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!(weights[i] < T(0)) || ders[i] != 0)
+            continue;
+        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
+        if (open != -1 && flag.getEndLabelFlag()) {
+            if (!replace(frames[uint32_t(open)], frames[i], flag.getReplaceSegmentMode(), args[i]))
+                return;
+            open = flag.getBeginLabelFlag() ? int(i) : -1;
+        } else if (flag.getBeginLabelFlag()) {
+            open = int(i);
+        }
+    }
+}
 
 /// The curve becomes a copy of source (the curve has no assignment).
 template <class T>

@@ -27,6 +27,14 @@ KQX::XSceneSettings sceneSettingsOf(const KQX::XCharacter& character)
     return scene.SceneSettings();
 }
 
+/// A value read from the character's scene settings; 0 without them.
+template <class Read>
+float fromSettings(const KQX::XCharacter& character, Read read)
+{
+    const KQX::XSceneSettings settings = sceneSettingsOf(character);
+    return settings.IsValid() ? read(settings) : 0.0f;
+}
+
 /// The transforms under the kinematics character, in DescendantObjects order.
 KQutils::Vector<KQX::XObject> jointListOf(const KQX::XCharacter& character)
 {
@@ -48,36 +56,31 @@ XMotionFilter<T>::XMotionFilter()
 template <class T>
 float XMotionFilter<T>::getStartTime() const
 {
-    const KQX::XSceneSettings settings = sceneSettingsOf(m_character);
-    return settings.IsValid() ? settings.StartTime().Float() : 0.0f;
+    return fromSettings(m_character, [](const KQX::XSceneSettings& settings) { return settings.StartTime().Float(); });
 }
 
 template <class T>
 float XMotionFilter<T>::getEndTime() const
 {
-    const KQX::XSceneSettings settings = sceneSettingsOf(m_character);
-    return settings.IsValid() ? settings.EndTime().Float() : 0.0f;
+    return fromSettings(m_character, [](const KQX::XSceneSettings& settings) { return settings.EndTime().Float(); });
 }
 
 template <class T>
 float XMotionFilter<T>::getStartFrame() const
 {
-    const KQX::XSceneSettings settings = sceneSettingsOf(m_character);
-    return settings.IsValid() ? settings.StartFrame() : 0.0f;
+    return fromSettings(m_character, [](const KQX::XSceneSettings& settings) { return settings.StartFrame(); });
 }
 
 template <class T>
 float XMotionFilter<T>::getEndFrame() const
 {
-    const KQX::XSceneSettings settings = sceneSettingsOf(m_character);
-    return settings.IsValid() ? settings.EndFrame() : 0.0f;
+    return fromSettings(m_character, [](const KQX::XSceneSettings& settings) { return settings.EndFrame(); });
 }
 
 template <class T>
 float XMotionFilter<T>::getSamplingRate() const
 {
-    const KQX::XSceneSettings settings = sceneSettingsOf(m_character);
-    return settings.IsValid() ? settings.FrameRate().Float() : 0.0f;
+    return fromSettings(m_character, [](const KQX::XSceneSettings& settings) { return settings.FrameRate().Float(); });
 }
 
 template <class T>

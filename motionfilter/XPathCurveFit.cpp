@@ -91,35 +91,15 @@ template <class T>
 void XPathExtractor<T>::replacePathCurveSegments()
 {
     std::cout << "Replacing labeled path curve segments" << std::endl;
-    const XFilterConstraints<T>& constraints = this->getConstraints();
-    const uint32_t n = constraints.getNumConstraints();
-    KQP::Vector<int> flags(n), ders(n);
-    KQP::Vector<T> args(n), weights(n), frames(n);
-    KQP::Matrix<T> values(n, constraints.getDims());
-    constraints.sortConstraints(flags, args, ders, weights, frames, values);
-
-    int open = -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (!(weights[i] < T(0)) || ders[i] != 0)
-            continue;
-        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
-        if (open != -1 && flag.getEndLabelFlag()) {
-            const T f0 = frames[uint32_t(open)];
-            const T f1 = frames[i];
-            // Two labels at one parameter enclose no stretch: nothing to redraw.
-            const bool hasLength = this->curveFrameToParam(f0) < this->curveFrameToParam(f1);
-            const uint32_t mode = flag.getReplaceSegmentMode();
-            if (hasLength && mode == 1)
-                replacePathCurveSegmentLinear(f0, f1);
-            else if (hasLength && mode == 2)
-                replacePathCurveSegmentSingleSpan(f0, f1);
-            if (fail())
-                return;
-            open = flag.getBeginLabelFlag() ? int(i) : -1;
-        } else if (flag.getBeginLabelFlag()) {
-            open = int(i);
-        }
-    }
+    forEachLabelledSegment(this->getConstraints(), [this](T f0, T f1, uint32_t mode, T) {
+        // Two labels at one parameter enclose no stretch: nothing to redraw.
+        const bool hasLength = this->curveFrameToParam(f0) < this->curveFrameToParam(f1);
+        if (hasLength && mode == 1)
+            replacePathCurveSegmentLinear(f0, f1);
+        else if (hasLength && mode == 2)
+            replacePathCurveSegmentSingleSpan(f0, f1);
+        return !fail();
+    });
 }
 
 template <class T>

@@ -2,7 +2,6 @@
 // begin and an end label is redrawn as a line, one fitted span, a hold and
 // a ramp, or an exponential ease, spliced into the timing curve.
 #include "motionfilter/CurveFitSteps.h"
-#include "motionfilter/XFilterConstraintFlags.h"
 #include "motionfilter/XTimingExtractor.h"
 
 #include <cmath>
@@ -74,43 +73,25 @@ template <class T>
 void XTimingExtractor<T>::replaceTimingCurveSegments()
 {
     std::cout << "Replacing labeled timing curve segments" << std::endl;
-    const uint32_t n = m_timingConstraints.getNumConstraints();
-    KQP::Vector<int> flags(n), ders(n);
-    KQP::Vector<T> args(n), weights(n), frames(n);
-    KQP::Matrix<T> values(n, 1);
-    m_timingConstraints.sortConstraints(flags, args, ders, weights, frames, values);
-
-    int open = -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (!(weights[i] < T(0)) || ders[i] != 0)
-            continue;
-        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
-        if (open != -1 && flag.getEndLabelFlag()) {
-            const T f0 = frames[uint32_t(open)];
-            const T f1 = frames[i];
-            switch (flag.getReplaceSegmentMode()) {
-            case 1:
-                replaceTimingCurveSegmentLinear(f0, f1);
-                break;
-            case 2:
-                replaceTimingCurveSegmentSingleSpan(f0, f1);
-                break;
-            case 3:
-                replaceTimingCurveSegmentHoldAndRamp(f0, f1, args[i]);
-                break;
-            case 4:
-                replaceTimingCurveSegmentExponential(f0, f1, args[i]);
-                break;
-            default:
-                break;
-            }
-            if (fail())
-                return;
-            open = flag.getBeginLabelFlag() ? int(i) : -1;
-        } else if (flag.getBeginLabelFlag()) {
-            open = int(i);
+    forEachLabelledSegment(m_timingConstraints, [this](T f0, T f1, uint32_t mode, T a) {
+        switch (mode) {
+        case 1:
+            replaceTimingCurveSegmentLinear(f0, f1);
+            break;
+        case 2:
+            replaceTimingCurveSegmentSingleSpan(f0, f1);
+            break;
+        case 3:
+            replaceTimingCurveSegmentHoldAndRamp(f0, f1, a);
+            break;
+        case 4:
+            replaceTimingCurveSegmentExponential(f0, f1, a);
+            break;
+        default:
+            break;
         }
-    }
+        return !fail();
+    });
 }
 
 template <class T>

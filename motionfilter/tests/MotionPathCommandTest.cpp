@@ -74,6 +74,19 @@ protected:
     }
 
     std::vector<std::wstring> madePaths() { return scenePaths(); }
+
+    /// Moving the time (outside the command's block) to 0, 1 and 2 s, the
+    /// rider keeps within 0.1 of the hips' ground position.
+    void expectRiderFollows(const XTransform& rider, const XTransform& hips)
+    {
+        for (float t : {0.0f, 1.0f, 2.0f}) {
+            scene().SceneSettings().Time().SetFloat(t);
+            const XVector3 at = rider.WorldMatrix().Matrix().Translation();
+            const XVector3 expected = hips.WorldMatrix().Matrix().Translation();
+            EXPECT_NEAR(at.X(), expected.X(), 0.1f) << t;
+            EXPECT_NEAR(at.Z(), expected.Z(), 0.1f) << t;
+        }
+    }
 };
 
 TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
@@ -120,14 +133,7 @@ TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
     run(L"GenerateMotionPath");
     const XTransform remade(scene().Origin().Child(L"motionFilterTrajectoryTM"));
     ASSERT_TRUE(remade.IsValid());
-    // Moving the time (outside the command's block), the rider follows the
-    // hips' ground position.
-    for (float t : {0.0f, 1.0f, 2.0f}) {
-        scene().SceneSettings().Time().SetFloat(t);
-        const XVector3 at = remade.WorldMatrix().Matrix().Translation();
-        EXPECT_NEAR(at.X(), 1.5f * t, 0.1f) << t;
-        EXPECT_NEAR(at.Z(), 0.0f, 0.1f) << t;
-    }
+    expectRiderFollows(remade, hips);
 }
 
 // Faults: the timing keys sat at duration x knot without the start time,
@@ -168,13 +174,7 @@ TEST_F(MotionPathCommandTest, AMovedAndTurnedCharacterKeepsItsWorldPath)
     run(L"GenerateMotionPath");
     const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
     ASSERT_TRUE(rider.IsValid());
-    for (float t : {0.0f, 1.0f, 2.0f}) {
-        scene().SceneSettings().Time().SetFloat(t);
-        const XVector3 at = rider.WorldMatrix().Matrix().Translation();
-        const XVector3 expected = hips.WorldMatrix().Matrix().Translation();
-        EXPECT_NEAR(at.X(), expected.X(), 0.1f) << t;
-        EXPECT_NEAR(at.Z(), expected.Z(), 0.1f) << t;
-    }
+    expectRiderFollows(rider, hips);
 }
 
 TEST_F(MotionPathCommandTest, EachQualifyingCharacterGetsItsOwnTrajectory)
