@@ -8,7 +8,9 @@
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
 #include "core/animation/XTrajectory.h"
+#include "core/database/XChangeBlock.h"
 #include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSceneSettings.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KQXMotionFilter::MotionPathCommandTest {
@@ -118,6 +121,30 @@ TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
     const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
     ASSERT_TRUE(rider.IsValid());
     EXPECT_EQ(scene().SceneSettings().Time().Float(), 0.5f) << "the time restored";
+    EXPECT_EQ(trajectory.TranslationKeyframesArray().ArraySize(), 5) << "4 spans of 90 over 300";
+
+    // The timing animation between the scene time and the trajectory, the
+    // conversion fed by the trajectory's curve matrix, the rider by it.
+    const XAnimation timing(scene().Object(L"|motionFilterTiming"));
+    ASSERT_TRUE(timing.IsValid());
+    const XMatrixConversion conversion(trajectory.Child(L"conversion"));
+    ASSERT_TRUE(conversion.IsValid());
+    const std::pair<XAttribute, XAttribute> wires[] = {
+        {scene().SceneSettings().Time(), timing.InputValue()},
+        {timing.OutputValue(), trajectory.InputValue()},
+        {timing.KeyframeMinX(), trajectory.TimingCurveFirstKeyTime()},
+        {timing.KeyframeMaxX(), trajectory.TimingCurveLastKeyTime()},
+        {timing.OutputValuesArray(), trajectory.TimingHandlesArcLengthsArray()},
+        {trajectory.TimingHandlesTimesArray(), timing.InputValuesArray()},
+        {trajectory.WorldCurveMatrix(), conversion.InputMatrix()},
+        {conversion.TranslationX(), rider.TranslationX()},
+        {conversion.TranslationY(), rider.TranslationY()},
+        {conversion.TranslationZ(), rider.TranslationZ()},
+        {conversion.RotationX(), rider.RotationX()},
+        {conversion.RotationY(), rider.RotationY()},
+        {conversion.RotationZ(), rider.RotationZ()}};
+    for (const auto& [from, to] : wires)
+        EXPECT_TRUE(to.InputAttribute() == from) << KQutils::wstringToString(to.Name());
 
     run(L"GenerateMotionPath");
     EXPECT_TRUE(XObject(kinematics.Child(L"motionFilterTrajectory1")).IsValid()) << "a second, uniquely named set";
@@ -392,6 +419,44 @@ TEST_F(MotionPathCommandTest, AQuarterTurnedWalkerFacesAlongItsPath)
     for (float t : {0.0f, 1.0f, 2.0f}) {
         scene().SceneSettings().Time().SetFloat(t);
         EXPECT_NEAR(headingOf(rider), 90.0f, 0.1f) << t;
+    }
+}
+
+TEST_F(MotionPathCommandTest, PathKeysFromTheCurvesBezierPoints)
+{
+    XJoint hips = walker();
+    for (uint32_t points : {4u, 7u}) {
+        SCOPED_TRACE(points);
+        XMotionFilter<double> filter;
+        filter.SetCharacter(hips.Character());
+        filter.SetPathTargets({hips.Child(L"LeftFoot"), hips.Child(L"RightFoot")});
+        filter.SetOrientTarget(hips);
+        CapturedStdout out;
+        ASSERT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eSuccess);
+        // A path of one or two Bezier spans, in sampled units (x 100).
+        KQP::BSplineCurve<double> path(4, 3, points);
+        path.setUniformKnots(0.0, 1.0);
+        if (points == 7)
+            for (uint32_t k = 4; k < 7; ++k)
+                path.getKnots()[k] = 0.5;
+        for (uint32_t i = 0; i < points; ++i)
+            path.setControlPoint(i, testutil::vectorOf<double>({100.0 * i, 10.0 * (i % 2), 0.0}));
+        filter.getXPathExtractor().getCurve().swap(path);
+        {
+            XChangeBlock block(scene(), L"generate", true);
+            ASSERT_EQ(filter.GenerateTrajectory(), XMotionFilterStatus::eSuccess);
+        }
+        const XTrajectory trajectory(scene().Selection().Object(0));
+        ASSERT_TRUE(trajectory.IsValid());
+        EXPECT_EQ(trajectory.TranslationKeyframesArray().ArraySize(), points == 4 ? 2 : 3);
+        if (points == 7) {
+            // The middle key at cp[3] = (3, 0.1, 0) with its out-handle cp[4]
+            // = (4, 0, 0): the in-handle mirrored along the path, at x =
+            // 2 cp[3] - cp[4].
+            XVector3 in;
+            ASSERT_TRUE(trajectory.GetInputTangentControlPoint(1, in));
+            EXPECT_NEAR(in.X(), 2.0f, 1e-4f);
+        }
     }
 }
 
