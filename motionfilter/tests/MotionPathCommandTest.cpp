@@ -460,6 +460,33 @@ TEST_F(MotionPathCommandTest, PathKeysFromTheCurvesBezierPoints)
     }
 }
 
+TEST_F(MotionPathCommandTest, TheEnvironmentCharacterIsSkipped)
+{
+    XJoint hips = walker();
+    XCharacter character = hips.Character();
+    character.SetName(L"environment", true);
+    ASSERT_TRUE(character.IsEnvironmentCharacter());
+    const auto before = madePaths().size();
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    EXPECT_EQ(madePaths().size(), before);
+    EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(MotionPathCommandTest, OfTwoHipsTheLaterOneFaces)
+{
+    XJoint hips = walker();
+    // Listed after the top "Hips" (a child of it), turned a quarter.
+    XJoint later = joint(L"Hips", hips, XVector3(0, 0, 0));
+    later.SetRotationEulerAngles(XVector3(0, 1.5707963f, 0));
+    CapturedStdout out;
+    run(L"GenerateMotionPath");
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    scene().SceneSettings().Time().SetFloat(1.0f);
+    EXPECT_NEAR(headingOf(rider), 90.0f, 0.1f);
+}
+
 TEST_F(MotionPathCommandTest, FilteringWithoutAnAnalysisFails)
 {
     XMotionFilter<double> filter;
