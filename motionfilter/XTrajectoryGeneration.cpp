@@ -107,7 +107,10 @@ typename XMotionFilter<T>::StatusType XMotionFilter<T>::GenerateTrajectory()
     const KQP::Vector<T>& orientKnots = orientation.getKnots();
     for (uint32_t i = 0; i < orientation.numControlPoints(); i += 3) {
         const float angle = static_cast<float>(orientation.getCoefficients().element(0, i));
-        timingCurve.evaluate(orientKnots[i + 1], hint, progress, false);
+        // Without a timing curve (no analysis) the time stands for the progress.
+        progress[0] = orientKnots[i + 1];
+        if (timingCurve.numControlPoints() > 0)
+            timingCurve.evaluate(orientKnots[i + 1], hint, progress, false);
         const float arcLength = std::min(1.0f, std::max(0.0f, static_cast<float>(progress[0])));
         XMatrix facing(XQuaternion(XVector3(0.0f, angle, 0.0f)));
         facing.Multiply(toLocal);
