@@ -30,6 +30,7 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
+#include "motionfilter/XGenerateMotionPath.h"
 #include "simulation/XSimulate.h"
 
 #include <initializer_list>
@@ -58,10 +59,11 @@ void registerSharedDefinitions(KQX::XDatabase& database)
 void registerSettingsDefinitions(KQX::XSettings& settings)
 {
     registerSharedDefinitions(settings);
-    // The 84 commands (with and without options, the simulation's
-    // "Simulate", the stand-in of the motion filter, and the plain command)
-    // come from the core's one command catalogue.
+    // The core's commands (with and without options, the simulation's
+    // "Simulate" and the plain command) come from its one command
+    // catalogue; the motion filter's "GenerateMotionPath" follows.
     KQX::RegisterCommandDefinitions(settings, {new KQXSimulation::XSimulateDef});
+    registerAll(settings, {new KQXMotionFilter::XGenerateMotionPathDef});
 }
 
 void registerSceneDefinitions(KQX::XScene& scene)

@@ -7,6 +7,7 @@
 /// through the hard points.
 
 #include "motionfilter/XExtractorBase.h"
+#include "motionfilter/XFilterConstraintFlags.h"
 
 #include "numerics/curves/BSplineCurve.h"
 #include "numerics/curves/BSplineSolver.h"
@@ -25,6 +26,10 @@ inline constexpr double kHardPointWeight = 1000.0;
 /// and 1.
 template <class T>
 KQP::Vector<T> hardConstraintBreaks(const XExtractorBase<T>& extractor);
+/// The same for another constraint set of the extractor (the timing
+/// constraints), its frames converted by the extractor's curve map.
+template <class T>
+KQP::Vector<T> hardConstraintBreaks(const XFilterConstraints<T>& constraints, const XExtractorBase<T>& extractor);
 
 /// Knots of a clamped curve of the given order over breaks (distinct,
 /// ascending): order - 1 knots at the first break, every interval cut into
@@ -61,6 +66,56 @@ typename KQP::BSplineSolver<T>::Status fitExactAtHardPoints(KQP::BSplineCurve<T>
                                                             const KQP::Vector<int>& ders,
                                                             const KQP::Vector<T>& parameters, KQP::Vector<T>& weights,
                                                             KQP::Vector<int>& hard, const char* updateLine);
+
+/// A stretch [u0, u1] of a curve to be redrawn: the curve's control points
+/// at both ends (its values there when the ends are knots of multiplicity
+/// degree, or the clamped ends) and the knots and control points kept
+/// before and after it.
+template <class T>
+struct CurveSegmentBounds {
+    T u0, u1;
+    KQP::Vector<T> p0, p1;
+    KQP::Vector<T> leftKnots, rightKnots;
+    KQP::Matrix<T> leftPoints, rightPoints;
+};
+
+template <class T>
+CurveSegmentBounds<T> curveSegmentBounds(const KQP::BSplineCurve<T>& curve, T u0, T u1);
+
+/// The curve becomes the kept part before, the piece (clamped on [u0, u1],
+/// of the curve's order and dimension) and the kept part after: the piece's
+/// knots without its first and last stand between the kept knots.
+template <class T>
+void spliceCurveSegment(KQP::BSplineCurve<T>& curve, const CurveSegmentBounds<T>& bounds,
+                        const KQP::BSplineCurve<T>& piece);
+
+/// Walks the hard position constraints in frame order and hands every
+/// labelled stretch to replace(f0, f1, mode, argument): from an open begin
+/// label to the next end label (whose mode and argument count); an end that
+/// is also a begin opens the next stretch, a later begin replaces an open
+/// one. replace returns false to stop the walk.
+template <class T, class Replace>
+void forEachLabelledSegment(const XFilterConstraints<T>& constraints, Replace&& replace)
+{
+    const uint32_t n = constraints.getNumConstraints();
+    KQP::Vector<int> flags(n), ders(n);
+    KQP::Vector<T> args(n), weights(n), frames(n);
+    KQP::Matrix<T> values(n, constraints.getDims());
+    constraints.sortConstraints(flags, args, ders, weights, frames, values);
+    int open = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (!(weights[i] < T(0)) || ders[i] != 0)
+            continue;
+        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
+        if (open != -1 && flag.getEndLabelFlag()) {
+            if (!replace(frames[uint32_t(open)], frames[i], flag.getReplaceSegmentMode(), args[i]))
+                return;
+            open = flag.getBeginLabelFlag() ? int(i) : -1;
+        } else if (flag.getBeginLabelFlag()) {
+            open = int(i);
+        }
+    }
+}
 
 /// The curve becomes a copy of source (the curve has no assignment).
 template <class T>

@@ -91,35 +91,15 @@ template <class T>
 void XPathExtractor<T>::replacePathCurveSegments()
 {
     std::cout << "Replacing labeled path curve segments" << std::endl;
-    const XFilterConstraints<T>& constraints = this->getConstraints();
-    const uint32_t n = constraints.getNumConstraints();
-    KQP::Vector<int> flags(n), ders(n);
-    KQP::Vector<T> args(n), weights(n), frames(n);
-    KQP::Matrix<T> values(n, constraints.getDims());
-    constraints.sortConstraints(flags, args, ders, weights, frames, values);
-
-    int open = -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (!(weights[i] < T(0)) || ders[i] != 0)
-            continue;
-        const XFilterConstraintFlags flag(static_cast<uint32_t>(flags[i]));
-        if (open != -1 && flag.getEndLabelFlag()) {
-            const T f0 = frames[uint32_t(open)];
-            const T f1 = frames[i];
-            // Two labels at one parameter enclose no stretch: nothing to redraw.
-            const bool hasLength = this->curveFrameToParam(f0) < this->curveFrameToParam(f1);
-            const uint32_t mode = flag.getReplaceSegmentMode();
-            if (hasLength && mode == 1)
-                replacePathCurveSegmentLinear(f0, f1);
-            else if (hasLength && mode == 2)
-                replacePathCurveSegmentSingleSpan(f0, f1);
-            if (fail())
-                return;
-            open = flag.getBeginLabelFlag() ? int(i) : -1;
-        } else if (flag.getBeginLabelFlag()) {
-            open = int(i);
-        }
-    }
+    forEachLabelledSegment(this->getConstraints(), [this](T f0, T f1, uint32_t mode, T) {
+        // Two labels at one parameter enclose no stretch: nothing to redraw.
+        const bool hasLength = this->curveFrameToParam(f0) < this->curveFrameToParam(f1);
+        if (hasLength && mode == 1)
+            replacePathCurveSegmentLinear(f0, f1);
+        else if (hasLength && mode == 2)
+            replacePathCurveSegmentSingleSpan(f0, f1);
+        return !fail();
+    });
 }
 
 template <class T>
@@ -130,72 +110,17 @@ void XPathExtractor<T>::reportSegment(T u0, T u1, const char* kind) const
 }
 
 template <class T>
-typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T u0, T u1) const
-{
-    const KQP::BSplineCurve<T>& curve = this->getCurve();
-    const uint32_t degree = curve.getDegree();
-    KQP::KnotSpan span;
-    curve.findSpan(u0, span);
-    const uint32_t k0 = uint32_t(span.index());
-    curve.findSpan(u1, span);
-    uint32_t k1 = uint32_t(span.index());
-    const uint32_t c0 = k0 - degree;
-    // At the end parameter the span index is the last span's start: the
-    // segment then reaches the last control point.
-    if (curve.isEndParameter(u1))
-        k1 += degree;
-    const uint32_t c1 = k1 - degree;
-
-    const KQP::Vector<T>& knots = curve.getKnots();
-    const KQP::Matrix<T>& points = curve.getCoefficients();
-    SegmentBounds bounds{u0,
-                         u1,
-                         KQP::Vector<T>(3),
-                         KQP::Vector<T>(3),
-                         KQP::Vector<T>(k0 - degree + 1),
-                         KQP::Vector<T>(knots.size() - k1 - 1),
-                         KQP::Matrix<T>(3, c0),
-                         KQP::Matrix<T>(3, points.numColumns() - c1 - 1)};
-    curve.getControlPoint(c0, bounds.p0);
-    curve.getControlPoint(c1, bounds.p1);
-    knots.getValues(0, bounds.leftKnots);
-    knots.getValues(k1 + 1, bounds.rightKnots);
-    points.getSubMatrix(0, 0, bounds.leftPoints);
-    points.getSubMatrix(0, c1 + 1, bounds.rightPoints);
-    return bounds;
-}
-
-template <class T>
-void XPathExtractor<T>::spliceSegment(const SegmentBounds& bounds, const KQP::BSplineCurve<T>& segment)
-{
-    const uint32_t order = segment.getOrder();
-    const uint32_t leftKnots = bounds.leftKnots.size();
-    const uint32_t leftPoints = bounds.leftPoints.numColumns();
-    KQP::Vector<T> knots(leftKnots + 2 * (order - 1) + bounds.rightKnots.size());
-    knots.setValues(0, bounds.leftKnots);
-    knots.setValues(leftKnots, order - 1, bounds.u0);
-    knots.setValues(leftKnots + order - 1, order - 1, bounds.u1);
-    knots.setValues(leftKnots + 2 * (order - 1), bounds.rightKnots);
-    KQP::Matrix<T> points(3, leftPoints + order + bounds.rightPoints.numColumns());
-    points.setSubMatrix(0, 0, bounds.leftPoints);
-    points.setSubMatrix(0, leftPoints, segment.getCoefficients());
-    points.setSubMatrix(0, leftPoints + order, bounds.rightPoints);
-    KQP::BSplineCurve<T> spliced(order, 3, knots, points);
-    this->getCurve().swap(spliced);
-}
-
-template <class T>
 void XPathExtractor<T>::replacePathCurveSegmentLinear(T f0, T f1)
 {
     const T u0 = this->curveFrameToParam(f0);
     const T u1 = this->curveFrameToParam(f1);
     reportSegment(u0, u1, "with linear path segment");
-    const SegmentBounds bounds = segmentBounds(u0, u1);
+    const CurveSegmentBounds<T> bounds = curveSegmentBounds(this->getCurve(), u0, u1);
     const uint32_t order = this->getCurve().getOrder();
     KQP::BSplineCurve<T> segment(order, 3, order);
     segment.setUniformKnots(u0, u1);
     segment.setLinearControlPoints(bounds.p0, bounds.p1);
-    spliceSegment(bounds, segment);
+    spliceCurveSegment(this->getCurve(), bounds, segment);
 }
 
 template <class T>
@@ -211,7 +136,7 @@ void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
         m_status = XXPathExtractorStatus::eCurveFailed;
         return;
     }
-    const SegmentBounds bounds = segmentBounds(u0, u1);
+    const CurveSegmentBounds<T> bounds = curveSegmentBounds(this->getCurve(), u0, u1);
     const uint32_t order = this->getCurve().getOrder();
     KQP::BSplineCurve<T> frame(order, 3, order);
     frame.setUniformKnots(u0, u1);
@@ -250,7 +175,7 @@ void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
     KQP::BSplineCurve<T> segment(solver.getCurve());
     segment.setControlPoint(0, bounds.p0);
     segment.setControlPoint(order - 1, bounds.p1);
-    spliceSegment(bounds, segment);
+    spliceCurveSegment(this->getCurve(), bounds, segment);
 }
 
 #define KQX_PATH_CURVE_FIT(T)                                                                                          \
@@ -259,9 +184,7 @@ void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
     template void XPathExtractor<T>::replacePathCurveSegments();                                                       \
     template void XPathExtractor<T>::replacePathCurveSegmentLinear(T, T);                                              \
     template void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T, T);                                          \
-    template void XPathExtractor<T>::reportSegment(T, T, const char*) const;                                           \
-    template typename XPathExtractor<T>::SegmentBounds XPathExtractor<T>::segmentBounds(T, T) const;                   \
-    template void XPathExtractor<T>::spliceSegment(const SegmentBounds&, const KQP::BSplineCurve<T>&);
+    template void XPathExtractor<T>::reportSegment(T, T, const char*) const;
 KQX_PATH_CURVE_FIT(float)
 KQX_PATH_CURVE_FIT(double)
 #undef KQX_PATH_CURVE_FIT

@@ -101,19 +101,8 @@ protected:
     void replacePathCurveSegmentSingleSpan(T f0, T f1);
 
 private:
-    /// What both segment replacements share: the parameters, the curve's
-    /// points there and the outside of the curve to keep.
-    struct SegmentBounds {
-        T u0, u1;
-        KQP::Vector<T> p0, p1;
-        KQP::Vector<T> leftKnots, rightKnots;
-        KQP::Matrix<T> leftPoints, rightPoints;
-    };
-    SegmentBounds segmentBounds(T u0, T u1) const;
     /// Writes the "Replace path curve segment" lines.
     void reportSegment(T u0, T u1, const char* kind) const;
-    /// The curve becomes left part, segment, right part.
-    void spliceSegment(const SegmentBounds& bounds, const KQP::BSplineCurve<T>& segment);
     /// Replaces the curve by one straight span from start to end, with the
     /// map evenly from 0 to 1.
     void setStaticCurve(const KQP::Vector<T>& start, const KQP::Vector<T>& end);

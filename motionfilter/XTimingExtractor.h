@@ -67,6 +67,7 @@ public:
     KQP::Matrix<T>& getTimingData() { return m_timingData; }
     const KQP::Matrix<T>& getTimingData() const { return m_timingData; }
     /// The constraints of the timing curve: frame to path parameter.
+    XFilterConstraints<T>& getTimingConstraints() { return m_timingConstraints; }
     const XFilterConstraints<T>& getTimingConstraints() const { return m_timingConstraints; }
 
     /// Makes the timing constraints and the timing data from the path curve,
@@ -76,6 +77,11 @@ public:
     void initSpatioTemporalConstraints(const KQP::BSplineCurve<T>& path, const KQP::Vector<T>& pathMap,
                                        const KQP::Matrix<T>& samples);
 
+    /// Smooths the timing data, fits the timing curve (exact at the hard
+    /// timing constraints), redraws the labelled segments and conditions
+    /// the curve to rise from 0 to 1; stops at the first failing step.
+    /// Returns and keeps the status.
+    StatusType filter();
     StatusType getStatus() const { return m_status; }
     bool fail() const { return m_status != XXTimingExtractorStatus::eSuccess; }
 
@@ -89,6 +95,28 @@ public:
     bool saveDefaults(std::ostream& out, const std::string& indent) const;
 
 protected:
+    /// The temporal smoother over the timing data; its result clamped to
+    /// [0, 1].
+    void smoothTimingData();
+    /// Knots over normalised time: a break at every hard timing constraint,
+    /// each interval cut into spans shorter than wndSpan frames.
+    void makeKnotVector();
+    /// The weighted fit of the smoothed data and the timing constraints,
+    /// exact at the hard ones.
+    void fitTimingCurve();
+    /// Control polygon pinned to 0 and 1 at the ends; peaks and dips of the
+    /// inner points that the curve does not interpolate are evened out.
+    void conditionTimingCurve();
+    /// Redraws every labelled stretch by its closing constraint's mode.
+    void replaceTimingCurveSegments();
+    void replaceTimingCurveSegmentLinear(T f0, T f1);
+    void replaceTimingCurveSegmentSingleSpan(T f0, T f1);
+    /// a > 0: a hold for the fraction a, then a ramp; a < 0: a ramp, then a
+    /// hold for the fraction -a.
+    void replaceTimingCurveSegmentHoldAndRamp(T f0, T f1, T a);
+    /// The ease (e^(25 a x) - 1) / (e^(25 a) - 1) over the stretch.
+    void replaceTimingCurveSegmentExponential(T f0, T f1, T a);
+
     /// The timing data of the frames from ceil(f0) to floor(f1) into out,
     /// each in [u0, u1]; nothing when both are the same frame. A path whose
     /// control points are all one point copies the whole curve map instead.
@@ -96,6 +124,11 @@ protected:
                          const KQP::Matrix<T>& samples, KQP::Vector<T>& out) const;
 
 private:
+    /// Writes the two "Replace timing curve segment" lines.
+    void reportSegment(T t0, T t1, const char* kind) const;
+    /// Writes the solver failure line and sets the status; true on success.
+    bool segmentFitSucceeded(int solverStatus);
+
     /// Flag and argument of the spatial position constraint exactly at
     /// frame, or 0 and 0.
     void endFlags(T frame, int& flag, T& arg) const;

@@ -1,6 +1,7 @@
 #include "core/animation/XTrajectories.h"
 
 #include "core/animation/XAnimation.h"
+#include "core/animation/XSceneTimeRestorer.h"
 #include "core/animation/XTrajectory.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
@@ -32,20 +33,6 @@ struct SourceSamples {
     std::vector<Sample> samples;
     int first = -1;
     int last = -1;
-};
-
-/// Sets the scene time back to its value at construction, however the
-/// generation ends.
-class SceneTimeRestorer {
-public:
-    explicit SceneTimeRestorer(XAttribute time) : m_time(std::move(time)), m_saved(m_time.Float()) {}
-    ~SceneTimeRestorer() { m_time.SetFloat(m_saved); }
-    SceneTimeRestorer(const SceneTimeRestorer&) = delete;
-    SceneTimeRestorer& operator=(const SceneTimeRestorer&) = delete;
-
-private:
-    XAttribute m_time;
-    float m_saved;
 };
 
 XMatrix worldMatrixOf(const XTransform& transform) { return transform.WorldMatrix().Matrix(); }

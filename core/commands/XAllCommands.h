@@ -10,7 +10,6 @@
 #include "core/commands/XIKCommands.h"
 #include "core/commands/XPlaybackCommands.h"
 #include "core/commands/XRetargetCommands.h"
-#include "core/commands/XSeamCommands.h"
 #include "core/commands/XSelectionCommands.h"
 #include "core/commands/XSimulationCommands.h"
 #include "core/commands/XToolCommands.h"

@@ -1,5 +1,6 @@
 #include "core/commands/XBakeAnimation.h"
 
+#include "core/animation/XSceneTimeRestorer.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
@@ -16,22 +17,6 @@
 namespace KQX {
 
 namespace {
-
-/// Puts the scene time back when the bake leaves, whatever path it takes.
-class SceneTimeRestorer {
-public:
-    explicit SceneTimeRestorer(XBakeAnimation::RunState& run) : m_run(run) {}
-    SceneTimeRestorer(const SceneTimeRestorer&) = delete;
-    SceneTimeRestorer& operator=(const SceneTimeRestorer&) = delete;
-    ~SceneTimeRestorer()
-    {
-        if (m_run.timeAttribute)
-            m_run.timeAttribute->setValue(m_run.savedTime);
-    }
-
-private:
-    XBakeAnimation::RunState& m_run;
-};
 
 /// The samples the range holds: ceil((end − start) / step), the step kept
 /// as a float so that 0 to 1 s at 24 fps gives 24 (1 itself is not sampled).
@@ -139,7 +124,6 @@ bool XBakeAnimation::preRun(RunState& run)
     run.timeAttribute = time ? time->asFloat() : nullptr;
     if (!run.timeAttribute)
         return false;
-    run.savedTime = run.timeAttribute->getValue();
     run.baseName = AnimationCurveName().String();
 
     unsigned varyingCount = 0;
@@ -181,8 +165,9 @@ void XBakeAnimation::postRun(RunState& run)
 
 void XBakeAnimation::onRun()
 {
+    // Puts the scene time back when the bake leaves, whatever path it takes.
+    const SceneTimeRestorer restoreTime(Scene().SceneSettings().Time());
     RunState run;
-    const SceneTimeRestorer restoreTime(run);
     if (!preRun(run))
         return;
     for (run.step = 0; run.step < run.stepCount; ++run.step) {

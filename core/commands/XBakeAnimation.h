@@ -52,7 +52,6 @@ KQX_OPTIONS_COMMAND(BakeAnimation, XCommand, BakeAnimationNode,
         float startTime = 0.0f;
         float timeStep = 0.0f;
         db::FloatAttribute* timeAttribute = nullptr;
-        float savedTime = 0.0f;
         std::wstring baseName;
         float sampleTime(unsigned i) const { return static_cast<float>(i) * timeStep + startTime; }
     };

@@ -15,7 +15,6 @@ void RegisterCommandDefinitions(XDatabase& settings, const std::vector<XObjectDe
     KQX_PLAIN_COMMANDS(KQX_REGISTER_COMMAND)
     for (XObjectDef* definition : libraryCommands)
         module.Register(definition);
-    KQX_SEAM_COMMANDS(KQX_REGISTER_COMMAND)
 #undef KQX_REGISTER_COMMAND
     module.Register(new XCommandDef);
 }

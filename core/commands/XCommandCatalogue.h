@@ -2,7 +2,7 @@
 /// \file
 /// The register of every command of the core, in one place: the 25
 /// commands with options (each keeps a settings object named by its type
-/// name), the 56 without, and the stand-in of the motion filter. The host
+/// name) and the 56 without. The host
 /// calls RegisterCommandDefinitions when the settings database is
 /// registered (with the commands of other libraries it links, such as the
 /// simulation's "Simulate") and CreateCommandSettings when a settings
@@ -42,12 +42,9 @@ class XSettings;
     X(ClearSimulation) X(ToSplineTrajectory) X(CreateAimConstraint) X(CreatePoleVector)                           \
     X(CreateSkeletalConstraint) X(AlignHingeOffset)
 
-/// The commands of other libraries, held by stand-ins until those register.
-#define KQX_SEAM_COMMANDS(X) X(GenerateMotionPath)
-
 /// Registers with the core module of `settings` one definition of every
 /// command above (options first, then without), then `libraryCommands` in
-/// order, then the stand-ins, and a plain command definition; the module
+/// order, and a plain command definition; the module
 /// owns and deletes them all.
 void RegisterCommandDefinitions(XDatabase& settings, const std::vector<XObjectDef*>& libraryCommands = {});
 
