@@ -155,6 +155,10 @@ void KQListControl::doComputeBounds(wxDC& dc)
 {
     if (m_items.empty())
         return;
+    // Measuring text is the costly part of a layout and most layouts follow a
+    // few appended or edited rows, so each cell keeps its measured width and
+    // only cells never measured (or whose text or font changed) are measured.
+    const wxFont* dcFont = nullptr;
     for (unsigned c = 0; c < getColumnCount(); ++c) {
         if (!isColumnShown(c))
             continue;
@@ -164,16 +168,33 @@ void KQListControl::doComputeBounds(wxDC& dc)
         if (images)
             images->GetSize(0, imageWidth, imageHeight);
         for (const auto& item : m_items) {
-            const KQListCell& cell = item->cells[c];
+            KQListCell& cell = item->cells[c];
+            const bool bold = item->attributes && item->attributes->isBold();
+            if (cell.measuredTextWidth < 0 || cell.measuredBold != bold) {
+                const wxFont& font = bold ? m_listBoldFont : m_listFont;
+                if (dcFont != &font) {
+                    dc.SetFont(font);
+                    dcFont = &font;
+                }
+                cell.measuredTextWidth = dc.GetTextExtent(cell.text).x;
+                cell.measuredBold = bold;
+            }
             const bool image = images && cell.image != -1;
-            dc.SetFont(item->attributes && item->attributes->isBold() ? m_listBoldFont : m_listFont);
             int width = image ? imageWidth + 13 : 5;
             if (cell.check != KQColumnItemAttr::CheckStateNone)
                 width += 16;
-            width += dc.GetTextExtent(cell.text).x + 10;
+            width += cell.measuredTextWidth + 10;
             raiseColumnBestWidth(c, width);
         }
     }
+}
+
+void KQListControl::forgetMeasuredWidths()
+{
+    for (auto& item : m_items)
+        for (KQListCell& cell : item->cells)
+            cell.measuredTextWidth = -1;
+    dirtyBounds();
 }
 
 // ---- items ------------------------------------------------------------------
@@ -278,6 +299,7 @@ void KQListControl::setItemText(KQListItem_* item, int column, const wxString& t
     if (!cell)
         return;
     cell->text = storedText(text);
+    cell->measuredTextWidth = -1;
     dirtyBounds();
     Refresh(false);
 }
@@ -374,6 +396,7 @@ void KQListControl::setItemAttributes(KQListItem_* item, KQColumnItemAttr* attri
     if (!item)
         return;
     item->attributes = attributes;
+    dirtyBounds(); // a bold row is wider
     Refresh(false);
 }
 
@@ -481,7 +504,13 @@ void KQListControl::setListFont(const wxFont& font)
     recalcItemHeight();
     if (KQScrollBar* bar = getVerticalScrollBar())
         bar->setScrollStepClamp(m_itemHeight);
-    dirtyBounds();
+    forgetMeasuredWidths();
+}
+
+void KQListControl::setListBoldFont(const wxFont& font)
+{
+    m_listBoldFont = font;
+    forgetMeasuredWidths();
 }
 
 void KQListControl::setRenderer(CellRenderer* renderer)

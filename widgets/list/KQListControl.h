@@ -163,7 +163,7 @@ public:
     /// Also the row height (and the vertical bar's step).
     void setListFont(const wxFont& font);
     const wxFont& getListFont() const { return m_listFont; }
-    void setListBoldFont(const wxFont& font) { m_listBoldFont = font; }
+    void setListBoldFont(const wxFont& font);
     const wxFont& getListBoldFont() const { return m_listBoldFont; }
     CellRenderer* getRenderer() const { return m_renderer; }
     /// Not owned; a renderer the list owned is deleted.
@@ -271,6 +271,8 @@ private:
     void renumber(size_t from = 0);
     wxString storedText(const wxString& text) const;
     void recalcItemHeight();
+    /// After a font change: every cell is measured again at the next layout.
+    void forgetMeasuredWidths();
     void doEnsureVisible(KQListItem_* item);
     void stepVertical(int steps);
     /// The selection targets of a keyboard move, as the rules for rows ask.

@@ -42,6 +42,11 @@ struct KQListCell {
     bool highlighted = false;
     bool rightAligned = false;
     bool textTruncated = false;
+    /// Width of `text` as the last layout measured it, in the bold or the
+    /// plain list font; -1 until measured. The list forgets it whenever the
+    /// text or a list font changes.
+    int measuredTextWidth = -1;
+    bool measuredBold = false;
 };
 
 class KQListItem_ {

@@ -350,8 +350,29 @@ TreeItem* TreeControl::GetLastSelectedItem() const
 
 TreeItem* TreeControl::itemHitTest(const wxPoint& point, int* part) const
 {
+    // Runs at every mouse move. A fresh layout placed the expanded rows top
+    // to bottom in document order, so the walk follows only those rows, asks
+    // the toolkit for the width once, and stops at the first row below the
+    // point. A stale layout gives no such order: every item is tested.
+    if (boundsDirty() || !m_root)
+        return itemHitTestWalkingAll(point, part);
+    const int width = GetSize().x;
+    for (TreeItem* item = m_root; item && item->getY() <= point.y;) {
+        if (!item->isHiddenRoot() && item->hitTestRow(point, part, width))
+            return item;
+        if (item->IsExpanded() && item->GetChildCount() > 0)
+            item = item->GetFirstChild();
+        else
+            item = item->GetNextSibling() ? item->GetNextSibling() : item->GetParentNextSibling();
+    }
+    return nullptr;
+}
+
+TreeItem* TreeControl::itemHitTestWalkingAll(const wxPoint& point, int* part) const
+{
+    const int width = GetSize().x;
     for (TreeItem* item = m_root; item; item = GetNextItem(item))
-        if (item->hitTest(point, part))
+        if (!item->IsHidden() && item->hitTestRow(point, part, width))
             return item;
     return nullptr;
 }

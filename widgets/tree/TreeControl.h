@@ -115,6 +115,8 @@ public:
 
     // Hit testing (content coordinates).
     TreeItem* itemHitTest(const wxPoint& point, int* part) const;
+    /// The same answer by testing every item, whatever the layout state.
+    TreeItem* itemHitTestWalkingAll(const wxPoint& point, int* part) const;
     void GetIntersectingTreeItems(const wxRect& rect, ItemList& out) const;
     /// The first shown column whose cell of the item has a check box under the point.
     int hitTestCheckBox(const TreeItem* item, const wxPoint& point) const;

@@ -161,9 +161,11 @@ public:
     int getColumnOffsetX(int column) const;
     /// The column's width, or its best width for the last shown column.
     int getItemRenderingWidth(int column) const;
-    /// `part`: 1 expansion box, 2 label, 3 elsewhere on the row, 4 check box,
+    /// Whether the point is in this item's row (of the given width), and
+    /// which part of it; the caller knows the item is shown. `part`:
+    /// 1 expansion box, 2 label, 3 elsewhere on the row, 4 check box,
     /// 5 colour swatch; may be null.
-    bool hitTest(const wxPoint& point, int* part) const;
+    bool hitTestRow(const wxPoint& point, int* part, int treeWidth) const;
     bool intersectTest(const wxRect& rect) const;
 
 protected:

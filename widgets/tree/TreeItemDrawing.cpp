@@ -147,11 +147,9 @@ int TreeItem::getItemRenderingWidth(int column) const
     return column == m_tree->getLastColumnShown() ? m_tree->getColumnBestWidth(index) : m_tree->getColumnWidth(index);
 }
 
-bool TreeItem::hitTest(const wxPoint& point, int* part) const
+bool TreeItem::hitTestRow(const wxPoint& point, int* part, int treeWidth) const
 {
-    if (IsHidden())
-        return false;
-    if (!wxRect(0, m_y, m_tree->GetSize().x, m_height).Contains(point))
+    if (!wxRect(0, m_y, treeWidth, m_height).Contains(point))
         return false;
     if (!part)
         return true;

@@ -13,6 +13,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,50 @@ TEST_F(KQListControlTest, CopiedRowsEndWithATabBeforeTheLineEnd)
     list->sort(byType);
     EXPECT_EQ(list->getItemText(at(2), 1), "Joint");
     EXPECT_EQ(at(2)->getIndex(), 2);
+}
+
+// A list laid out after each change measures only the cells that changed;
+// its column widths must equal those of a fresh list holding the final
+// content, which measures every cell.
+TEST_F(KQListControlTest, LayoutAfterChangesEqualsAFullMeasure)
+{
+    KQColumnItemAttr bold;
+    bold.setIsBold(true);
+    wxFont bigBold = wxFont(wxFontInfo(20).Bold());
+    struct Step {
+        const char* what;
+        std::function<void(LC&)> apply;
+    };
+    const std::vector<Step> steps = {
+        {"append a wide row", [](LC& l) { l.appendItem("a much wider row than any other"); }},
+        {"shorten the widest text", [](LC& l) { l.setItemText(l.getItemByIndex(5), 0, "x"); }},
+        {"widen a second column", [](LC& l) { l.setItemText(l.getItemByIndex(2), 1, "Articulated joint"); }},
+        {"make a row bold", [&](LC& l) { l.setItemAttributes(l.getItemByIndex(1), &bold); }},
+        {"larger bold font", [&](LC& l) { l.setListBoldFont(bigBold); }},
+        {"plain row bold again", [](LC& l) { l.setItemAttributes(l.getItemByIndex(1), nullptr); }},
+        {"larger list font", [](LC& l) { l.setListFont(wxFont(wxFontInfo(18))); }},
+        {"delete the row with the widest type", [](LC& l) { l.deleteItem(l.getItemByIndex(2)); }},
+    };
+    wxBitmap bitmap(10, 10);
+    wxMemoryDC dc(bitmap);
+    makeList(0, 5);
+    LC* incremental = list;
+    incremental->computeBounds(dc);
+    const int initialWidth = incremental->getColumnBestWidth(0);
+    for (size_t done = 0; done < steps.size(); ++done) {
+        steps[done].apply(*incremental);
+        incremental->computeBounds(dc);
+        LC* fresh = makeList(0, 5);
+        for (size_t s = 0; s <= done; ++s)
+            steps[s].apply(*fresh);
+        fresh->computeBounds(dc);
+        for (unsigned c = 0; c < 2; ++c)
+            EXPECT_EQ(incremental->getColumnBestWidth(c), fresh->getColumnBestWidth(c))
+                << "after: " << steps[done].what << ", column " << c;
+        fresh->Destroy();
+    }
+    // The steps did change the widths (the comparison is not of constants).
+    EXPECT_NE(incremental->getColumnBestWidth(0), initialWidth);
 }
 
 TEST_F(KQListControlTest, CellElementsTakeTheirRoomAndNarrowTruncatedTextDrawsNothing)

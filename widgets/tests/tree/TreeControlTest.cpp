@@ -14,6 +14,7 @@
 #include <wx/imaglist.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,38 @@ TEST_F(TreeControlTest, CheckBoxEventsFollowEveryChangeEvenVetoed)
     tree->setItemCheckState(items["a"], 5, KQColumnItemAttr::CheckStateChecked);
     EXPECT_EQ(events, (std::vector<std::string>{"changinga"}));
     EXPECT_EQ(tree->getItemCheckState(nullptr, 1), KQColumnItemAttr::CheckStateNone);
+}
+
+// The mouse-move hit test follows only the laid-out rows and stops below the
+// point; it must answer as testing every item does, also where collapsed
+// items keep the places of an earlier layout under rows now shown there.
+TEST_F(TreeControlTest, RowHitTestAgreesWithTestingEveryItem)
+{
+    for (long style : {0L, static_cast<long>(TC::KQTR_HIDE_ROOT)}) {
+        TC* tree = makeTree(style);
+        tree->addColumn(1, "On");
+        fill(tree);
+        for (const char* name : {"root", "a", "c", "c1"})
+            items[name]->Expand();
+        tree->setItemChecked(items["b"], 1, false);
+        layOut(tree);
+        items["a"]->Collapse(); // a1 and a2 keep their old rows, now b's and c's
+        layOut(tree);
+        std::set<const TreeItem*> hit;
+        for (int y = -4; y < 160; y += 3)
+            for (int x : {2, 12, 30, 120, tree->getColumnX(1) + 3, 399, 420}) {
+                int fastPart = -1;
+                int allPart = -1;
+                TreeItem* fast = tree->itemHitTest(wxPoint(x, y), &fastPart);
+                EXPECT_EQ(fast, tree->itemHitTestWalkingAll(wxPoint(x, y), &allPart)) << style << " " << x << "," << y;
+                EXPECT_EQ(fastPart, allPart) << style << " " << x << "," << y;
+                hit.insert(fast);
+            }
+        EXPECT_EQ(hit.count(items["a1"]), 0u);
+        EXPECT_EQ(hit.size(), style ? 6u : 7u) << style; // each shown row, and nothing
+        tree->Destroy();
+        items.clear();
+    }
 }
 
 TEST_F(TreeControlTest, HitPartsAndEnsureVisibleScrollToRowBoundaries)
