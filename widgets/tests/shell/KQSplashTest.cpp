@@ -54,10 +54,13 @@ TEST(KQSplashTest, ABusyStartUpStillShowsItForItsTimeout)
     new KQSplash(splashPicture(), 300, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR, &owner);
     wxMilliSleep(600);
+    // Counted from before the fade ends: the timeout starts when it has, so
+    // the splash stays at least that long after this point however slowly
+    // the fade's ticks arrive on a busy machine.
+    const wxStopWatch shown;
     test::settleUntil([&] { return !owner || owner->getFadeAlpha() == 255; });
     ASSERT_NE(owner, nullptr) << "closed before it was ever drawn";
     EXPECT_TRUE(owner->isTimerRunning());
-    const wxStopWatch shown;
     for (int round = 0; round < 300 && owner; ++round) {
         test::yieldToToolkit();
         wxMilliSleep(10);
