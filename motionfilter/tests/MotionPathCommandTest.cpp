@@ -204,6 +204,27 @@ TEST_F(MotionPathCommandTest, AMovedAndTurnedCharacterKeepsItsWorldPath)
     expectRiderFollows(rider, hips);
 }
 
+// A character that stands still (unkeyed, away from the origin) gets a path
+// of one point under its hips; the rider stands there too.
+TEST_F(MotionPathCommandTest, AStandingCharacterKeepsItsRiderUnderTheHips)
+{
+    XJoint hips = joint(L"Hips", XObject(), XVector3(3, 1.8f, 1));
+    // Feet apart along x and z: a character without extent along an axis
+    // cannot be sampled.
+    joint(L"LeftFoot", hips, XVector3(0.1f, -1.8f, 0.1f));
+    joint(L"RightFoot", hips, XVector3(-0.1f, -1.8f, -0.1f));
+    scene().Selection().Clear();
+    XSceneObject(hips).SelectAppend();
+    run(L"Characterize");
+    CapturedStdout out;
+    CapturedStderr err;
+    run(L"GenerateMotionPath");
+    EXPECT_NE(out.text().find("Detected a static motion pose"), std::string::npos) << out.text() << err.text();
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid());
+    expectRiderFollows(rider, hips);
+}
+
 TEST_F(MotionPathCommandTest, EachQualifyingCharacterGetsItsOwnTrajectory)
 {
     const XJoint first = walker();

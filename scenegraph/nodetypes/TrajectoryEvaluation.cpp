@@ -81,12 +81,32 @@ bool TrajectoryNode::computePosition_parameter(double u, KQP::Vector3& out)
     return false;
 }
 
+bool TrajectoryNode::keysAtOnePoint(KQP::Vector3& out)
+{
+    // Two or more keys on one point make a path of no length: it has no
+    // arc-length map, yet every position along it (a standing character's
+    // path, say) is that point. One key alone is no path.
+    const auto n = static_cast<int>(getTranslationKeysOrderArray().size());
+    if (n < 2)
+        return false;
+    const KQP::Vector3 first = translationAt(0);
+    for (int i = 1; i < n; ++i) {
+        const KQP::Vector3 key = translationAt(i);
+        if (key.x != first.x || key.y != first.y || key.z != first.z)
+            return false;
+    }
+    out = first;
+    return true;
+}
+
 bool TrajectoryNode::computePosition(double t, KQP::Vector3& out, double h)
 {
     out = zeroVector();
     const std::vector<int>& order = getTranslationKeysOrderArray();
-    if (order.front() < 0 || getArcLengthMap().size() < 2)
+    if (order.front() < 0)
         return false;
+    if (getArcLengthMap().size() < 2)
+        return keysAtOnePoint(out);
     const auto evaluateAt = [&](double x) { return computePosition_parameter(inverseArcLengthMap(x), out); };
     if (0.0 <= t && t <= 1.0)
         return evaluateAt(t);

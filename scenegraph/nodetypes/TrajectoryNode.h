@@ -346,6 +346,9 @@ private:
 
     /// The "Translation" of the key at ordinal i.
     KQP::Vector3 translationAt(int ordinal);
+    /// With two or more translation keys all on one point, that point and
+    /// true; otherwise false and out untouched.
+    bool keysAtOnePoint(KQP::Vector3& out);
     /// The "Quaternion" of the rotation key at ordinal i.
     KQP::Quat rotationAt(int ordinal);
     /// The translation key at ordinal i (the order must be up to date).

@@ -493,6 +493,22 @@ TEST_F(TrajectoryFixture, FailsWithAZeroPositionWhenThereIsNoPath)
     EXPECT_TRUE(closeVector(p, Vector3(0, 0, 0), 0));
 }
 
+// Keys that all sit on one point have no arc-length map, yet the path is that
+// point: a rider of a standing character's path stays there, not at the origin.
+TEST_F(TrajectoryFixture, KeysOnOnePointAreAPathOfThatPoint)
+{
+    TrajectoryProbe& still = makeTrajectory(L"Still");
+    for (int i = 0; i < 3; ++i)
+        addKey(still, {i, Vector3(3, 0, 1)});
+    Vector3 p;
+    for (double t : {0.0, 0.5, 1.0, 1.5}) {
+        p = Vector3(7, 7, 7);
+        EXPECT_TRUE(still.computePosition(t, p, 0.01)) << t;
+        EXPECT_TRUE(closeVector(p, Vector3(3, 0, 1), 0)) << t;
+    }
+    EXPECT_EQ((*still.option<T::MaxArcLength>())(), 0.0f);
+}
+
 TEST_F(TrajectoryFixture, ZeroLengthEndSegmentsHoldTheEndInsteadOfDividingByZero)
 {
     TrajectoryProbe& path = makeTrajectory();
