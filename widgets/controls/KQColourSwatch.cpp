@@ -1,6 +1,7 @@
 #include "widgets/controls/KQColourSwatch.h"
 
 #include "widgets/GUIServices.h"
+#include "widgets/controls/KQColourWheel.h"
 
 #include <wx/dcbuffer.h>
 
@@ -160,6 +161,14 @@ void KQColourSwatch::editColour()
 {
     if (!m_editable)
         return;
+    if (hasKQStyle(ColourWheelStyle)) {
+        KQColourWheel wheel(this, "Colour", ClientToScreen(wxPoint(0, GetClientSize().y)), colourBytes());
+        if (wheel.ShowModal() != KQColourWheel::AcceptId)
+            return;
+        setColour(wheel.getColour(), m_alpha);
+        sendColourChanged();
+        return;
+    }
     wxColourData data;
     data.SetColour(colourBytes());
     data.SetChooseFull(true);
@@ -171,6 +180,11 @@ void KQColourSwatch::editColour()
     for (std::size_t i = 0; i < m_customColours.size(); ++i)
         if (data.GetCustomColour(static_cast<int>(i)).IsOk())
             m_customColours[i] = data.GetCustomColour(static_cast<int>(i));
+    sendColourChanged();
+}
+
+void KQColourSwatch::sendColourChanged()
+{
     wxCommandEvent changed(wxUTILS_EVT_COLOURCHANGED, GetId());
     changed.SetEventObject(this);
     changed.SetClientData(getUserData());

@@ -11,7 +11,8 @@
 /// The chooser is the platform colour dialog behind a replaceable function
 /// (`setColourChooser`), so tests need no native dialog. It shares the
 /// swatch's sixteen custom colours; the GTK chooser may hand back none, so
-/// the swatch keeps its own where the dialog returns no valid colour.
+/// the swatch keeps its own where the dialog returns no valid colour. With
+/// the style bit `ColourWheelStyle` the library's colour wheel opens instead.
 
 #include "widgets/windows/KQWindow.h"
 
@@ -30,6 +31,8 @@ public:
     /// Shows a chooser for `data` over `parent`; answers the dialog's result
     /// (wxID_OK when confirmed) and leaves the choice in `data`.
     using ColourChooser = std::function<int(wxWindow* parent, wxColourData& data)>;
+    /// Style bit: edit with the library's colour wheel instead of the chooser.
+    static constexpr unsigned long ColourWheelStyle = 0x10;
 
     KQColourSwatch() = default;
     KQColourSwatch(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -75,6 +78,7 @@ private:
     void onChar(wxKeyEvent& event);
     /// The stored colour's channels × 255, truncated.
     wxColour colourBytes() const;
+    void sendColourChanged();
 
     float m_red = 0.8f, m_green = 0.8f, m_blue = 0.8f, m_alpha = 1.0f;
     bool m_unknown = false;
