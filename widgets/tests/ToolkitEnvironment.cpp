@@ -1,10 +1,13 @@
 // Starts the toolkit once for a whole GUI test executable (run under a
 // virtual X server when there is no display). A toolkit assertion fails the
-// running test instead of opening a dialog.
+// running test instead of opening a dialog, and logged messages go to
+// standard error: the toolkit's own log target would show them in a modal
+// box that nobody closes when a later test changes the log target.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace wxUtils {
 namespace toolkit_environment {
@@ -24,6 +27,7 @@ public:
         wxApp::SetInstance(new wxApp); // owned and deleted by the toolkit
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
         ASSERT_TRUE(wxTheApp->CallOnInit());
+        delete wxLog::SetActiveTarget(new wxLogStderr);
     }
     void TearDown() override { wxEntryCleanup(); }
 };
