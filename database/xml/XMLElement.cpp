@@ -196,7 +196,8 @@ bool XMLElement::appendRawData(const char* text, int length)
     if (length <= 0)
         return true;
     const auto size = static_cast<std::size_t>(length);
-    if (m_rawSize + size > m_rawCapacity) {
+    // Room is always kept for the terminating zero that finishData writes.
+    if (m_rawSize + size + 1 > m_rawCapacity) {
         // Text usually comes in one piece: the first piece gets room for
         // itself and the terminating zero only, later ones double the room.
         std::size_t capacity = m_rawCapacity ? 2 * m_rawCapacity : size + 1;
