@@ -17,13 +17,27 @@ constexpr T anglePi()
     return T(3.141592653589793);
 }
 
-/// The turn index n with angle in [n 2π - π, n 2π + π).
+/// The turn index n with angle in [n 2π - π, n 2π + π). An angle that is
+/// not a number has index 0 and one beyond the index range the nearest end
+/// of it: converting those to an integer would be undefined.
 template <typename T>
 int32_t turnIndex(T angle)
 {
     const T twoPi = anglePi<T>() * T(2);
-    const T turns = (angle + anglePi<T>()) / twoPi;
-    return int32_t(std::floor(turns));
+    const T turns = std::floor((angle + anglePi<T>()) / twoPi);
+    if (std::isnan(turns))
+        return 0;
+    if (turns >= T(2147483648.0))
+        return INT32_MAX;
+    if (turns < T(-2147483648.0))
+        return INT32_MIN;
+    return int32_t(turns);
+}
+
+/// A turn index computed in 64 bits, held to the 32-bit range.
+inline int32_t clampedTurn(int64_t turn)
+{
+    return int32_t(turn < INT32_MIN ? INT32_MIN : turn > INT32_MAX ? INT32_MAX : turn);
 }
 
 } // namespace detail
@@ -45,18 +59,18 @@ int32_t unwrapAngle(T reference, T& angle)
 {
     const T pi = detail::anglePi<T>();
     const T twoPi = pi * T(2);
-    const int32_t nr = detail::turnIndex(reference);
-    const int32_t na = detail::turnIndex(angle);
+    const int64_t nr = detail::turnIndex(reference);
+    const int64_t na = detail::turnIndex(angle);
     angle = angle + T(nr - na) * twoPi;
     const T d = angle - reference;
     if (std::abs(d) <= pi)
-        return nr;
+        return detail::clampedTurn(nr);
     if (d < T(0)) {
         angle = angle + twoPi;
-        return nr + 1;
+        return detail::clampedTurn(nr + 1);
     }
     angle = angle - twoPi;
-    return nr - 1;
+    return detail::clampedTurn(nr - 1);
 }
 
 } // namespace KQP

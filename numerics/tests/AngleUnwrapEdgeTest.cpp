@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace KQP {
 namespace {
 
@@ -35,6 +38,33 @@ TYPED_TEST(AngleUnwrapEdgeTest, ExactTieOfPiKeepsTheAngle)
         EXPECT_EQ(c.turn, unwrapAngle(c.reference, angle)) << c.reference << " " << c.angle;
         EXPECT_EQ(c.result, angle) << c.reference << " " << c.angle;
     }
+}
+
+// Angles that are not numbers or lie beyond the turn index range (a bad
+// sample) give no undefined conversion: a NaN stays NaN with index 0, and
+// the index of a huge angle is held to the range.
+TYPED_TEST(AngleUnwrapEdgeTest, NonFiniteAndHugeAnglesAreHandledWithoutOverflow)
+{
+    using T = TypeParam;
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    const T inf = std::numeric_limits<T>::infinity();
+    T angle = nan;
+    EXPECT_EQ(0, wrapAngle(angle));
+    EXPECT_TRUE(std::isnan(angle));
+    angle = nan;
+    unwrapAngle(T(1), angle);
+    EXPECT_TRUE(std::isnan(angle));
+    angle = T(1);
+    unwrapAngle(nan, angle);
+    EXPECT_TRUE(std::isfinite(angle)); // a NaN reference leaves a number a number
+    angle = inf;
+    EXPECT_EQ(INT32_MAX, wrapAngle(angle));
+    angle = -inf;
+    EXPECT_EQ(INT32_MIN, wrapAngle(angle));
+    angle = T(1e30);
+    EXPECT_EQ(INT32_MAX, wrapAngle(angle));
+    angle = T(-1e30);
+    EXPECT_EQ(INT32_MAX, unwrapAngle(T(1e30), angle));
 }
 
 } // namespace
