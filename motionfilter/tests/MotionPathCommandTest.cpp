@@ -15,6 +15,7 @@
 #include "core/objects/XModule.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
+#include "core/values/XQuaternion.h"
 #include "core/tests/CommandFixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,7 @@ TEST_F(MotionPathCommandTest, TheWalkBecomesATrajectoryWithTimingAndARider)
     const XTrajectory trajectory(kinematics.Child(L"motionFilterTrajectory"));
     ASSERT_TRUE(trajectory.IsValid());
     EXPECT_TRUE(scene().Selection().IsSelected(trajectory));
+    EXPECT_TRUE(trajectory.Visible().Boolean());
     const float colour[] = {0.3f, 0.3f, 0.7f, 1.0f};
     for (int c = 0; c < 4; ++c)
         EXPECT_FLOAT_EQ(trajectory.Colour().Attribute(c).Float(), colour[c]);
@@ -384,6 +386,9 @@ TEST_F(MotionPathCommandTest, AnalysisFailuresAndWindows)
          "wnd = 15\nwndSpan = 7.5\n"},
         {"one sample", true, true, 30.0f, 0.0f, XMotionFilterStatus::ePathExtractionFailed,
          "Bad number of frame samples\n", ""},
+        // 9 samples with a knot every frame: more coefficients than samples.
+        {"a timing span of one frame", true, true, 4.0f, 2.0f, XMotionFilterStatus::eTimingExtractionFailed,
+         "Failed to compute timingCurve: Singular system\n", "wnd = 2\nwndSpan = 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,6 +446,21 @@ TEST_F(MotionPathCommandTest, AQuarterTurnedWalkerFacesAlongItsPath)
         scene().SceneSettings().Time().SetFloat(t);
         EXPECT_NEAR(headingOf(rider), 90.0f, 0.1f) << t;
     }
+    // The keys themselves: each a quarter turn about y (up to the sign).
+    const XTrajectory trajectory(scene().Selection().Object(0));
+    ASSERT_TRUE(trajectory.IsValid());
+    const XAttribute keys = trajectory.RotationKeyframesArray();
+    ASSERT_GT(keys.ArraySize(), 0);
+    const float half = std::sqrt(0.5f);
+    for (int k = 0; k < keys.ArraySize(); ++k) {
+        XQuaternion q;
+        trajectory.QuaternionFromAttribute(keys.Attribute(k), 2, q);
+        const float sign = q.W() < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(sign * q.X(), 0.0f, 1e-3f) << k;
+        EXPECT_NEAR(sign * q.Y(), half, 1e-3f) << k;
+        EXPECT_NEAR(sign * q.Z(), 0.0f, 1e-3f) << k;
+        EXPECT_NEAR(sign * q.W(), half, 1e-3f) << k;
+    }
 }
 
 TEST_F(MotionPathCommandTest, PathKeysFromTheCurvesBezierPoints)
@@ -472,11 +492,17 @@ TEST_F(MotionPathCommandTest, PathKeysFromTheCurvesBezierPoints)
         EXPECT_EQ(trajectory.TranslationKeyframesArray().ArraySize(), points == 4 ? 2 : 3);
         if (points == 7) {
             // The middle key at cp[3] = (3, 0.1, 0) with its out-handle cp[4]
-            // = (4, 0, 0): the in-handle mirrored along the path, at x =
-            // 2 cp[3] - cp[4].
-            XVector3 in;
-            ASSERT_TRUE(trajectory.GetInputTangentControlPoint(1, in));
-            EXPECT_NEAR(in.X(), 2.0f, 1e-4f);
+            // = (4, 0, 0): the stored in-handle is the mirror 2 cp[3] - cp[4]
+            // = (2, 0.2, 0). (The effective handle of a sampled curve is
+            // derived from the neighbouring keys instead, so the stored
+            // member is read.)
+            const XAttribute middle = trajectory.TranslationKeyframesArray().Attribute(1);
+            const XVector3 inHandle = middle.Attribute(1).Vector();
+            const XVector3 outHandle = middle.Attribute(3).Vector();
+            EXPECT_NEAR(inHandle.X(), 2.0f, 1e-4f);
+            EXPECT_NEAR(inHandle.Y(), 0.2f, 1e-4f);
+            EXPECT_NEAR(outHandle.X(), 4.0f, 1e-4f);
+            EXPECT_NEAR(outHandle.Y(), 0.0f, 1e-4f);
         }
     }
 }
@@ -506,6 +532,25 @@ TEST_F(MotionPathCommandTest, OfTwoHipsTheLaterOneFaces)
     ASSERT_TRUE(rider.IsValid());
     scene().SceneSettings().Time().SetFloat(1.0f);
     EXPECT_NEAR(headingOf(rider), 90.0f, 0.1f);
+}
+
+TEST_F(MotionPathCommandTest, ACharacterOfOneTransformCannotBeSampled)
+{
+    // A single joint has no extent: sampling refuses it.
+    XJoint hips = joint(L"Hips", XObject(), XVector3(0, 1.8f, 0));
+    scene().Selection().Clear();
+    XSceneObject(hips).SelectAppend();
+    run(L"Characterize");
+    ASSERT_TRUE(hips.Character().IsValid());
+    XMotionFilter<double> filter;
+    filter.SetCharacter(hips.Character());
+    filter.SetPathTargets({hips});
+    filter.SetOrientTarget(hips);
+    CapturedStdout out;
+    CapturedStderr err;
+    EXPECT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eNoData);
+    EXPECT_EQ(err.text(), "Failed to capture the character animation: Bad parameters\n");
+    EXPECT_FLOAT_EQ(scene().SceneSettings().Time().Float(), 0.5f) << "the time restored";
 }
 
 TEST_F(MotionPathCommandTest, FilteringWithoutAnAnalysisFails)
