@@ -34,16 +34,9 @@ std::string logged(const ProgramRun& program, const std::string& tag)
 TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
 {
     ProgramRun program("ProgramPhysics.ABoxDroppedOnAFloor", KALVORA_STAGE_DIR);
-    const std::filesystem::path scene = program.root() / "box-above-floor.kvx";
-    std::filesystem::copy_file(std::filesystem::path(KALVORA_APP_TEST_DATA) / "box-above-floor.kvx", scene);
-    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    int remotes = 0;
-    const auto remote = [&](const std::string& lua) {
-        const std::string done = "DONE " + std::to_string(++remotes);
-        return runRemote(program, lua + "\napp.log('" + done + "')", done);
-    };
+    std::filesystem::path scene;
+    ASSERT_TRUE(startWithSceneAndRemote(program, "box-above-floor.kvx", scene));
+    RemoteSnippets remote(program);
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')\n"
                        "app.log('OPENED ' .. #app.scene():objectsByType('PhysicsBody'))"));
     EXPECT_EQ(logged(program, "OPENED "), "3");

@@ -158,16 +158,9 @@ int bodyPixelsAround(const wxImage& image, const wxPoint& at, int half)
 TEST(ProgramRagdoll, ASixtyJointCharacterFallsOntoTheFloorInOnePieceAndIsDrawnWhereItLies)
 {
     ProgramRun program("ProgramRagdoll.ASixtyJointCharacterFalls", KALVORA_STAGE_DIR);
-    const std::filesystem::path scene = program.root() / "box-above-floor.kvx";
-    std::filesystem::copy_file(std::filesystem::path(KALVORA_APP_TEST_DATA) / "box-above-floor.kvx", scene);
-    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    int remotes = 0;
-    const auto remote = [&](const std::string& lua) {
-        const std::string done = "DONE " + std::to_string(++remotes);
-        return runRemote(program, lua + "\napp.log('" + done + "')", done, 120);
-    };
+    std::filesystem::path scene;
+    ASSERT_TRUE(startWithSceneAndRemote(program, "box-above-floor.kvx", scene));
+    RemoteSnippets remote(program, 120);
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')"));
     ASSERT_TRUE(remote(kBuildRagdoll));
     const std::vector<std::string> built = loggedAfter(program, "BUILT ");

@@ -48,6 +48,20 @@ bool runRemote(const ProgramRun& program, const std::string& lua, const std::str
     return program.waitForLog(doneText, seconds);
 }
 
+bool startWithSceneAndRemote(ProgramRun& program, const std::string& dataFile, fs::path& copied)
+{
+    copied = program.root() / dataFile;
+    fs::copy_file(fs::path(KALVORA_APP_TEST_DATA) / dataFile, copied);
+    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+    return program.start() && program.waitForLog("REMOTE: up");
+}
+
+bool RemoteSnippets::operator()(const std::string& lua)
+{
+    const std::string done = "DONE " + std::to_string(++m_count);
+    return runRemote(m_program, lua + "\napp.log('" + done + "')", done, m_seconds);
+}
+
 SimulatedRun simulateFromTheMenu(const ProgramRun& program, const wxPoint& pointer, int seconds)
 {
     SimulatedRun run;

@@ -27,6 +27,26 @@ std::string remoteScript(const ProgramRun& program);
 /// `doneText` (which the snippet logs last); true when it did.
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
 
+/// Copies the test scene `dataFile` (of the tests' data folder) into the
+/// installation's root as `copied`, installs remoteScript and starts the
+/// program; true once its inbox is up.
+bool startWithSceneAndRemote(ProgramRun& program, const std::string& dataFile, std::filesystem::path& copied);
+
+/// Runs Lua snippets in the program one after another, each ending with a
+/// numbered mark of its own, so that a wait never takes an earlier
+/// snippet's end for its own.
+class RemoteSnippets {
+public:
+    explicit RemoteSnippets(const ProgramRun& program, int seconds = 60) : m_program(program), m_seconds(seconds) {}
+    /// True when the snippet ran to its end within the time.
+    bool operator()(const std::string& lua);
+
+private:
+    const ProgramRun& m_program;
+    int m_seconds;
+    int m_count = 0;
+};
+
 /// How a run chosen from the menu went: whether it started, the latest
 /// scene time it reached and the scene's end time.
 struct SimulatedRun {
