@@ -41,6 +41,7 @@ class KQCheckBox;
 class KQScriptControl;
 class KQColourLegend;
 class KQColourSwatch;
+class KQComboBox;
 class DirectoryControl;
 class FilenameControl;
 class KQPanel;
@@ -202,6 +203,11 @@ public:
     /// `rows`: the least number of rows shown without a vertical bar (-1 none).
     KQListControl* addListControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                   unsigned long style = 0, int rows = -1);
+
+    // Combo boxes (PanelBuilderCombo.cpp).
+    /// An empty combo box named "KQComboBox", not editable.
+    KQComboBox* addComboBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                            unsigned long style = 0);
 
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
