@@ -14,6 +14,7 @@
 
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/panel.h>
 
 #include <functional>
@@ -160,6 +161,17 @@ TEST_F(KQComboBoxListTest, RowsWidthAndTheScrollBarFollowTheEntries)
     list->expand(30, 100);
     EXPECT_EQ(list->getHighlightIndex(), 15);
     EXPECT_EQ(list->getFirstVisibleItem(), 4);
+
+    // Images: rows as high as image 0 plus 4, the widest image in the width.
+    wxImageList images(24, 30);
+    images.Add(wxBitmap(24, 30));
+    combo->setImageList(&images);
+    EXPECT_EQ(list->getLineHeight(), 34);
+    combo->setImage(3, 0);
+    list->expand(30, 100);
+    EXPECT_EQ(list->GetSize(), wxSize(widest + 4 + 24 + 2 + 22, 12 * 34 + 4));
+    combo->setImageList(nullptr);
+    EXPECT_EQ(list->getLineHeight(), line);
 }
 
 TEST_F(KQComboBoxListTest, ScrollBarRectanglesAndHitTests)
@@ -291,26 +303,31 @@ TEST_F(KQComboBoxListTest, DraggingTheThumbScrollsInProportionWithinItsTrack)
 
 // ---- real input ---------------------------------------------------------------------
 
-TEST_F(KQComboBoxListTest, EscapeSendsTheChangedEventAnOutsideClickNothing)
+TEST_F(KQComboBoxListTest, EscapeSendsTheChangedEventAnOutsideClickOrFocusLossNothing)
 {
     fill(5);
     combo->setSelectionIndex(2);
+    auto* other = new KQSimpleTextCtrl(combo->GetParent(), wxID_ANY, "other", wxPoint(200, 20), wxSize(80, 22));
     show();
+    enum Closing { Escape, OutsideClick, FocusLoss };
     struct Case {
         const char* name;
-        bool escape;
+        Closing closing;
         std::size_t events;
     };
-    for (const Case& c : {Case{"Escape", true, 1}, Case{"outside click", false, 0}}) {
+    const Case cases[] = {{"Escape", Escape, 1}, {"outside click", OutsideClick, 0}, {"focus loss", FocusLoss, 0}};
+    for (const Case& c : cases) {
         changed.clear();
         openByButton();
         ASSERT_TRUE(list->IsShown()) << c.name;
         key(WXK_DOWN); // moves the highlight only
         EXPECT_EQ(list->getHighlightIndex(), 3) << c.name;
-        if (c.escape)
+        if (c.closing == Escape)
             key(WXK_ESCAPE);
-        else
+        else if (c.closing == OutsideClick)
             input.click(*frame, wxPoint(300, 100));
+        else
+            other->SetFocus();
         test::settleUntil([&] { return !list->IsShown(); });
         EXPECT_FALSE(list->IsShown()) << c.name;
         EXPECT_FALSE(list->HasCapture()) << c.name;
@@ -320,7 +337,27 @@ TEST_F(KQComboBoxListTest, EscapeSendsTheChangedEventAnOutsideClickNothing)
             EXPECT_EQ(changed[0].text, "Entry 2") << c.name;
         }
         EXPECT_EQ(combo->getSelectionIndex(), 2) << c.name;
+        EXPECT_EQ(combo->getSelectionString(), "Entry 2") << c.name;
     }
+}
+
+TEST_F(KQComboBoxListTest, AnExpandingHandlerMayStillChangeTheEntries)
+{
+    frame->Bind(wxUTILS_EVT_CB_EXPANDING, [this](wxCommandEvent& event) {
+        EXPECT_EQ(event.GetEventObject(), combo);
+        combo->clear();
+        fill(3, "Fresh ");
+    });
+    fill(20);
+    show();
+    openByButton();
+    ASSERT_TRUE(list->IsShown());
+    EXPECT_EQ(list->getVisibleRows(), 3);
+    EXPECT_FALSE(list->isScrollbarVisible());
+    key(WXK_END);
+    key(WXK_RETURN);
+    test::settleUntil([&] { return !list->IsShown(); });
+    EXPECT_EQ(combo->getSelectionString(), "Fresh 2");
 }
 
 TEST_F(KQComboBoxListTest, ThroughTheFieldDownThenReturnAppliesTheEntry)
