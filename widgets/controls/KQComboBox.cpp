@@ -53,10 +53,13 @@ void KQComboBoxTextCtrl::onKey(wxKeyEvent& event)
         return;
     }
     const int key = event.GetKeyCode();
-    if (!isEnabled() || (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_SPACE)) {
+    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_SPACE) {
         event.Skip();
         return;
     }
+    // Return and Space are the combo's, enabled or not: never typed.
+    if (!isEnabled())
+        return;
     if (key != WXK_SPACE && m_combo->isEditable())
         m_combo->sendTextEnter();
     else
