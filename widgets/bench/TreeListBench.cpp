@@ -3,7 +3,7 @@
 // the hit test of one mouse move, a range selection of 5,000 — each beside a
 // plain walk of the same labels; 100,000 rows appended to a list with a paint
 // every 100 rows, and selecting all of them, beside filling and marking a
-// plain vector of the texts.
+// plain vector of the texts (and filling it with each text measured).
 #include "widgets/list/KQListControl.h"
 #include "widgets/tree/TreeControl.h"
 #include "widgets/tree/TreeItem.h"
@@ -152,7 +152,7 @@ void BM_PlainLayoutAndPaint6000(benchmark::State& state)
         rows.layoutAndPaint(target.dc, 600);
 }
 
-/// A mouse move over the last joint: the hit test walks the whole tree.
+/// A mouse move over the last joint of 6,100 rows.
 void BM_TreeHitTestLastJoint(benchmark::State& state)
 {
     if (displayMissing(state))
@@ -263,6 +263,27 @@ void BM_PlainVectorOfRowTexts(benchmark::State& state)
     }
 }
 
+/// The same texts each measured once in the list's font, as a list must do
+/// to size its column: the part of appending that no layout can skip.
+void BM_PlainVectorOfMeasuredRowTexts(benchmark::State& state)
+{
+    if (displayMissing(state))
+        return;
+    const int rows = static_cast<int>(state.range(0));
+    PaintTarget target;
+    ListWindow window;
+    target.dc.SetFont(window.list->getListFont());
+    for (auto _ : state) {
+        std::vector<wxString> texts;
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            texts.push_back(rowText(row));
+            widest = std::max(widest, target.dc.GetTextExtent(texts.back()).x);
+        }
+        benchmark::DoNotOptimize(widest);
+    }
+}
+
 void BM_ListSelectAll100000(benchmark::State& state)
 {
     if (displayMissing(state))
@@ -302,6 +323,7 @@ BENCHMARK(BM_PlainSelectRange5000)->Unit(benchmark::kMicrosecond);
 // 100,000 rows, and 10,000 and 30,000 to show how the cost grows with the rows.
 BENCHMARK(BM_ListAppendRowsPaintEvery100)->Arg(10000)->Arg(30000)->Arg(ListRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVectorOfRowTexts)->Arg(10000)->Arg(30000)->Arg(ListRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainVectorOfMeasuredRowTexts)->Arg(10000)->Arg(30000)->Arg(ListRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListSelectAll100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMarkAll100000)->Unit(benchmark::kMillisecond);
 

@@ -153,40 +153,117 @@ wxSize KQListControl::getContentSize() const { return wxSize(getContentWidth(), 
 
 void KQListControl::doComputeBounds(wxDC& dc)
 {
-    if (m_items.empty())
-        return;
-    // Measuring text is the costly part of a layout and most layouts follow a
-    // few appended or edited rows, so each cell keeps its measured width and
-    // only cells never measured (or whose text or font changed) are measured.
+    // A list being filled is laid out again and again (a paint every few
+    // rows); looking at every row each time made filling a long list
+    // quadratic. The widest cell of each column is kept, so a layout after
+    // rows were added or changed looks only at those rows. Whatever may
+    // narrow a column (its widest cell deleted or shrunk, a column, image
+    // list or font change) takes the general path over every row.
     const wxFont* dcFont = nullptr;
+    if (m_layOutAllRows || !layOutChangedRows(dc, dcFont))
+        layOutAllRows(dc, dcFont);
+    forgetChangedRows();
+    m_layOutAllRows = false;
+    for (unsigned c = 0; c < getColumnCount(); ++c)
+        if (isColumnShown(c))
+            raiseColumnBestWidth(c, m_widestCells[c]);
+}
+
+int KQListControl::columnImageWidth(unsigned column) const
+{
+    wxImageList* images = getColumnImageList(column);
+    int width = 0;
+    int height = 0;
+    if (!images)
+        return -1;
+    images->GetSize(0, width, height);
+    return width;
+}
+
+int KQListControl::layOutCell(KQListCell& cell, bool bold, int imageWidth, wxDC& dc, const wxFont*& dcFont) const
+{
+    // Measuring text is the costly part of a layout: each cell keeps its width.
+    if (cell.measuredTextWidth < 0 || cell.measuredBold != bold) {
+        const wxFont& font = bold ? m_listBoldFont : m_listFont;
+        if (dcFont != &font) {
+            dc.SetFont(font);
+            dcFont = &font;
+        }
+        cell.measuredTextWidth = dc.GetTextExtent(cell.text).x;
+        cell.measuredBold = bold;
+    }
+    int width = imageWidth >= 0 && cell.image != -1 ? imageWidth + 13 : 5;
+    if (cell.check != KQColumnItemAttr::CheckStateNone)
+        width += 16;
+    width += cell.measuredTextWidth + 10;
+    cell.laidOutWidth = width;
+    return width;
+}
+
+void KQListControl::layOutAllRows(wxDC& dc, const wxFont*& dcFont)
+{
+    m_widestCells.assign(getColumnCount(), 0);
     for (unsigned c = 0; c < getColumnCount(); ++c) {
         if (!isColumnShown(c))
             continue;
-        wxImageList* images = getColumnImageList(c);
-        int imageWidth = 0;
-        int imageHeight = 0;
-        if (images)
-            images->GetSize(0, imageWidth, imageHeight);
+        const int imageWidth = columnImageWidth(c);
         for (const auto& item : m_items) {
-            KQListCell& cell = item->cells[c];
             const bool bold = item->attributes && item->attributes->isBold();
-            if (cell.measuredTextWidth < 0 || cell.measuredBold != bold) {
-                const wxFont& font = bold ? m_listBoldFont : m_listFont;
-                if (dcFont != &font) {
-                    dc.SetFont(font);
-                    dcFont = &font;
-                }
-                cell.measuredTextWidth = dc.GetTextExtent(cell.text).x;
-                cell.measuredBold = bold;
-            }
-            const bool image = images && cell.image != -1;
-            int width = image ? imageWidth + 13 : 5;
-            if (cell.check != KQColumnItemAttr::CheckStateNone)
-                width += 16;
-            width += cell.measuredTextWidth + 10;
-            raiseColumnBestWidth(c, width);
+            m_widestCells[c] = std::max(m_widestCells[c], layOutCell(item->cells[c], bold, imageWidth, dc, dcFont));
         }
     }
+}
+
+bool KQListControl::layOutChangedRows(wxDC& dc, const wxFont*& dcFont)
+{
+    if (m_widestCells.size() != getColumnCount())
+        return false;
+    for (unsigned c = 0; c < getColumnCount(); ++c) {
+        if (!isColumnShown(c))
+            continue;
+        const int imageWidth = columnImageWidth(c);
+        for (KQListItem_* item : m_changedRows) {
+            KQListCell& cell = item->cells[c];
+            const int before = cell.laidOutWidth;
+            const bool bold = item->attributes && item->attributes->isBold();
+            const int width = layOutCell(cell, bold, imageWidth, dc, dcFont);
+            if (before >= m_widestCells[c] && width < before)
+                return false;
+            m_widestCells[c] = std::max(m_widestCells[c], width);
+        }
+    }
+    return true;
+}
+
+void KQListControl::forgetChangedRows()
+{
+    for (KQListItem_* item : m_changedRows)
+        item->layoutPending = false;
+    m_changedRows.clear();
+}
+
+void KQListControl::dirtyBounds()
+{
+    m_layOutAllRows = true;
+    forgetChangedRows();
+    KQColumnWindow::dirtyBounds();
+}
+
+void KQListControl::dirtyRow(KQListItem_& item)
+{
+    if (!m_layOutAllRows && !item.layoutPending) {
+        item.layoutPending = true;
+        m_changedRows.push_back(&item);
+    }
+    KQColumnWindow::dirtyBounds();
+}
+
+bool KQListControl::holdsWidestCell(const KQListItem_& item) const
+{
+    for (unsigned c = 0; c < m_widestCells.size() && c < item.cells.size(); ++c)
+        if (isColumnShown(c) && item.cells[c].laidOutWidth >= m_widestCells[c])
+            return true;
+    return false;
 }
 
 void KQListControl::forgetMeasuredWidths()
@@ -233,7 +310,7 @@ KQListItem_* KQListControl::insertItem(KQListItem_* before, const wxString& text
     renumber(at);
     if (checkBox)
         setItemCheckState(made, 0, KQColumnItemAttr::CheckStateUnchecked);
-    dirtyBounds();
+    dirtyRow(*made);
     return made;
 }
 
@@ -252,10 +329,15 @@ void KQListControl::deleteItem(KQListItem_* item)
     if (m_pendingVisibleItem == item)
         m_pendingVisibleItem = nullptr;
     std::erase(m_selection, item); // also under KQLC_NO_SELECTION
+    // The changed rows must not keep a deleted one; a column whose widest
+    // cell goes may narrow.
+    if (item->layoutPending || holdsWidestCell(*item))
+        dirtyBounds();
+    else
+        KQColumnWindow::dirtyBounds();
     const size_t at = static_cast<size_t>(item->index);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
     renumber(at);
-    dirtyBounds();
     Refresh(false);
 }
 
@@ -272,10 +354,10 @@ void KQListControl::deleteAllItems()
         return;
     clearSelection();
     m_selection.clear();
+    dirtyBounds(); // before the rows go: it forgets the changed ones
     m_items.clear();
     m_focusItem = nullptr;
     m_pendingVisibleItem = nullptr;
-    dirtyBounds();
     Refresh(false);
 }
 
@@ -300,7 +382,7 @@ void KQListControl::setItemText(KQListItem_* item, int column, const wxString& t
         return;
     cell->text = storedText(text);
     cell->measuredTextWidth = -1;
-    dirtyBounds();
+    dirtyRow(*item);
     Refresh(false);
 }
 
@@ -334,7 +416,7 @@ void KQListControl::setItemImage(KQListItem_* item, int column, int image)
         return;
     cell->image = image;
     cell->style = (cell->style == KQLC_CELL_DEFAULT ? 0 : cell->style) | KQLC_CELL_IMAGE;
-    dirtyBounds();
+    dirtyRow(*item);
 }
 
 int KQListControl::getItemImage(const KQListItem_* item, int column) const
@@ -354,6 +436,8 @@ void KQListControl::setItemCheckState(KQListItem_* item, int column, CheckState 
     KQListCell* cell = item->cell(column);
     if (!cell)
         return;
+    if ((cell->check == KQColumnItemAttr::CheckStateNone) != (state == KQColumnItemAttr::CheckStateNone))
+        dirtyRow(*item); // a box takes room
     cell->check = state;
     const long base = cell->style == KQLC_CELL_DEFAULT ? 0 : cell->style;
     if (state == KQColumnItemAttr::CheckStateNone)
@@ -396,7 +480,7 @@ void KQListControl::setItemAttributes(KQListItem_* item, KQColumnItemAttr* attri
     if (!item)
         return;
     item->attributes = attributes;
-    dirtyBounds(); // a bold row is wider
+    dirtyRow(*item); // a bold row is wider
     Refresh(false);
 }
 
@@ -404,6 +488,7 @@ void KQListControl::clearAllAttributes()
 {
     for (auto& item : m_items)
         item->attributes = nullptr;
+    dirtyBounds(); // bold rows become narrower
 }
 
 KQColumnItemAttr* KQListControl::getCellAttributes(const KQListItem_* item, int column) const

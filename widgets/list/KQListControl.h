@@ -83,6 +83,9 @@ public:
     int getItemHeight() const override { return m_itemHeight; }
     wxSize getContentSize() const override;
     void doComputeBounds(wxDC& dc) override;
+    /// Any change the list does not track row by row: the next layout looks
+    /// at every row.
+    void dirtyBounds() override;
 
     // Items.
     KQListItem_* appendItem(const wxString& text, void* data = nullptr, bool checkBox = false);
@@ -273,6 +276,20 @@ private:
     void recalcItemHeight();
     /// After a font change: every cell is measured again at the next layout.
     void forgetMeasuredWidths();
+    /// A row was added or one of its cells changed: the next layout looks
+    /// at it (and, unless something else changed, only at such rows).
+    void dirtyRow(KQListItem_& item);
+    /// True when a shown column's widest cell at the last layout is the row's.
+    bool holdsWidestCell(const KQListItem_& item) const;
+    /// The room a cell asks of its column, its text measured only when it
+    /// never was or its text or font changed since.
+    int layOutCell(KQListCell& cell, bool bold, int imageWidth, wxDC& dc, const wxFont*& dcFont) const;
+    /// The width of the column's images, -1 without an image list.
+    int columnImageWidth(unsigned column) const;
+    void layOutAllRows(wxDC& dc, const wxFont*& dcFont);
+    /// False when a changed row may have narrowed a column.
+    bool layOutChangedRows(wxDC& dc, const wxFont*& dcFont);
+    void forgetChangedRows();
     void doEnsureVisible(KQListItem_* item);
     void stepVertical(int steps);
     /// The selection targets of a keyboard move, as the rules for rows ask.
@@ -296,6 +313,12 @@ private:
     bool m_ownsRenderer = false;
     bool m_noProfiling = false;
     KQPopupPanel* m_popupPanel = nullptr;
+    /// Per column: the widest cell of all rows at the last layout.
+    std::vector<int> m_widestCells;
+    /// The rows added or changed since the last layout (while it need not
+    /// look at every row).
+    Items m_changedRows;
+    bool m_layOutAllRows = true;
     static inline bool s_profiling = false;
 };
 

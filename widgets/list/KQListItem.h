@@ -47,6 +47,9 @@ struct KQListCell {
     /// text or a list font changes.
     int measuredTextWidth = -1;
     bool measuredBold = false;
+    /// The width the cell asked of its column at the last layout that
+    /// looked at it; -1 before.
+    int laidOutWidth = -1;
 };
 
 class KQListItem_ {
@@ -70,6 +73,8 @@ public:
     KQColumnItemAttr* attributes = nullptr;
     int index = 0;
     bool readOnly = false;
+    /// Waiting in the list's changed rows for the next layout.
+    bool layoutPending = false;
 };
 
 class KQListItemCompareStrategy {

@@ -2,7 +2,6 @@
 
 #include "widgets/dnd/KQUserDataObject.h"
 #include "widgets/menus/KQMenu.h"
-#include "widgets/views/KQMenuPopup.h"
 
 #include <wx/dc.h>
 #include <wx/dnd.h>
@@ -254,10 +253,9 @@ void NavigatorTree::onContextMenu(TreeEvent& event)
         Bind(wxEVT_MENU, &NavigatorTree::onGroupMenuItemSelected, this, id);
     for (int id : m_itemCommands)
         Bind(wxEVT_MENU, &NavigatorTree::onItemMenuItemSelected, this, id);
-    if (menu.getItemCount() > 0) {
-        KQScrollPanel* panel = getScrollablePanel();
-        popupKQMenu(*panel, menu, panel->logicalToClient(event.GetPoint()), *this);
-    }
+    // The popup shows a copy and returns at once; the chosen command comes
+    // later, to the handlers bound above.
+    popupMenu(menu, event.GetPoint());
 }
 
 void NavigatorTree::onGroupMenuItemSelected(wxCommandEvent& event)

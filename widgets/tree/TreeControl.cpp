@@ -3,6 +3,7 @@
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQScrollBar.h"
 #include "widgets/drawing/KQFastBufferedDC.h"
+#include "widgets/menus/KQPopupMenu.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/tree/TreeControlStates.h"
 #include "widgets/windows/KQPopupPanel.h"
@@ -91,6 +92,7 @@ void TreeControl::init()
     addColumn(0, wxString());
     m_dragCopyCursor = makeDragCursor(true);
     m_dragReparentCursor = makeDragCursor(false);
+    Bind(wxUTILS_EVT_POPUP_DISMISSED, &TreeControl::onPopupDismissed, this);
 }
 
 bool TreeControl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
@@ -156,13 +158,27 @@ wxSize TreeControl::getContentSize() const
 
 void TreeControl::doComputeBounds(wxDC& dc)
 {
-    m_visibleItemCount = 0;
+    m_laidOutRows.clear();
     dc.SetFont(treeFont(false));
     if (m_root) {
         int x = getColumnOffsetX(m_treeColumn) + 5;
         int y = 0;
         m_root->computeBounds(x, y, dc);
     }
+    m_visibleItemCount = static_cast<int>(m_laidOutRows.size());
+    m_rowsInTopOrder = std::is_sorted(m_laidOutRows.begin(), m_laidOutRows.end(),
+                                      [](const TreeItem* a, const TreeItem* b) { return a->getY() < b->getY(); });
+    m_tallestRow = 0;
+    for (const TreeItem* row : m_laidOutRows)
+        m_tallestRow = std::max(m_tallestRow, row->getHeight());
+}
+
+void TreeControl::dirtyBounds()
+{
+    // The rows may be deleted before the next layout lists them again.
+    m_laidOutRows.clear();
+    m_rowsInTopOrder = false;
+    KQColumnWindow::dirtyBounds();
 }
 
 int TreeControl::getColumnOffsetX(int column) const
@@ -350,21 +366,18 @@ TreeItem* TreeControl::GetLastSelectedItem() const
 
 TreeItem* TreeControl::itemHitTest(const wxPoint& point, int* part) const
 {
-    // Runs at every mouse move. A fresh layout placed the expanded rows top
-    // to bottom in document order, so the walk follows only those rows, asks
-    // the toolkit for the width once, and stops at the first row below the
-    // point. A stale layout gives no such order: every item is tested.
-    if (boundsDirty() || !m_root)
+    // Runs at every mouse move. A fresh layout listed the shown rows in top
+    // order, so the row under the point is found from its position: only
+    // rows starting less than the tallest row's height above the point can
+    // hold it. A stale layout has no such list: every item is tested.
+    if (boundsDirty() || !m_rowsInTopOrder)
         return itemHitTestWalkingAll(point, part);
     const int width = GetSize().x;
-    for (TreeItem* item = m_root; item && item->getY() <= point.y;) {
-        if (!item->isHiddenRoot() && item->hitTestRow(point, part, width))
-            return item;
-        if (item->IsExpanded() && item->GetChildCount() > 0)
-            item = item->GetFirstChild();
-        else
-            item = item->GetNextSibling() ? item->GetNextSibling() : item->GetParentNextSibling();
-    }
+    auto row = std::lower_bound(m_laidOutRows.begin(), m_laidOutRows.end(), point.y - m_tallestRow + 1,
+                                [](const TreeItem* item, int y) { return item->getY() < y; });
+    for (; row != m_laidOutRows.end() && (*row)->getY() <= point.y; ++row)
+        if ((*row)->hitTestRow(point, part, width))
+            return *row;
     return nullptr;
 }
 
@@ -434,6 +447,13 @@ void TreeControl::SetFocusItem(TreeItem* item)
 void TreeControl::SetHighlightFocusedItems(bool highlight)
 {
     m_highlightFocusedItem = highlight;
+    redraw();
+}
+
+void TreeControl::onPopupDismissed(wxCommandEvent&)
+{
+    m_highlightFocusedItem = false;
+    Update();
     redraw();
 }
 

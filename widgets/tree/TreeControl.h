@@ -112,6 +112,8 @@ public:
     TreeItem* GetFirstSelectedItem(TreeItem* start) const;
     TreeItem* GetLastSelectedItem() const;
     int getVisibleItemCount() const { return m_visibleItemCount; }
+    /// Also forgets the rows of the last layout.
+    void dirtyBounds() override;
 
     // Hit testing (content coordinates).
     TreeItem* itemHitTest(const wxPoint& point, int* part) const;
@@ -145,6 +147,9 @@ public:
     TreeItem* GetFocusItem() const { return m_focusItem; }
     void SetHighlightFocusedItems(bool highlight);
     bool getHighlightFocusedItems() const { return m_highlightFocusedItem; }
+    /// A popup menu opened over the tree closed: the focus item is no
+    /// longer highlighted as the item of a context menu.
+    void onPopupDismissed(wxCommandEvent& event);
 
     /// Scrolls the item into view at the next paint.
     bool EnsureVisible(TreeItem* item);
@@ -266,6 +271,11 @@ private:
     ItemList m_selection;
     bool m_selectionDirty = false;
     int m_visibleItemCount = 0;
+    /// The shown rows of the last layout, in document order; `m_rowsInTopOrder`
+    /// when each starts no higher than the one before.
+    std::vector<TreeItem*> m_laidOutRows;
+    bool m_rowsInTopOrder = false;
+    int m_tallestRow = 0;
     int m_treeColumn = 0;
     int m_itemHeight = 17;
     bool m_selectionEventsEnabled = true;

@@ -31,7 +31,7 @@ void TreeItem::computeBounds(int& x, int& y, wxDC& dc)
 {
     const bool hidden = isHiddenRoot();
     if (!hidden)
-        ++m_tree->m_visibleItemCount;
+        m_tree->m_laidOutRows.push_back(this);
     m_x = x;
     m_y = y;
     auto measure = [&](const wxString& text) {

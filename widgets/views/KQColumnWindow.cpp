@@ -3,6 +3,7 @@
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQScrollBar.h"
 #include "widgets/menus/KQMenu.h"
+#include "widgets/menus/KQPopupMenu.h"
 #include "widgets/views/KQColumnWindowStates.h"
 
 #include <wx/dcbuffer.h>
@@ -40,6 +41,12 @@ KQColumnWindow::~KQColumnWindow()
     for (Column& c : m_columns)
         if (c.ownsImages)
             delete c.images;
+    // A header menu still open, or closed and waiting for idle time, holds
+    // the header state as its handler: it goes before the state does.
+    if (KQScrollPanel* bar = getTopPanelBar())
+        for (wxWindow* child : wxWindowList(bar->GetChildren()))
+            if (child->IsKindOf(wxCLASSINFO(KQPopupMenu)))
+                delete child;
     m_headerController.reset();
 }
 

@@ -2,7 +2,7 @@
 
 #include "widgets/menus/KQMenu.h"
 #include "widgets/views/KQColumnWindow.h"
-#include "widgets/views/KQMenuPopup.h"
+#include "widgets/views/KQScrollPanel.h"
 
 #include <wx/cursor.h>
 #include <wx/utils.h>
@@ -56,11 +56,12 @@ bool NoButtonDown::OnRightButtonDown(wxMouseEvent&)
     return true;
 }
 
-bool NoButtonDown::OnRightButtonUp(wxMouseEvent&)
+bool NoButtonDown::OnRightButtonUp(wxMouseEvent& event)
 {
-    wxWindow* bar = getController().getWindow();
-    const KQMenu menu = window().buildHeaderMenu();
-    popupKQMenu(*bar, menu, bar->ScreenToClient(wxGetMousePosition()), *this);
+    // The popup shows a copy of the menu and returns at once; the chosen
+    // column comes later to `onMenuCommand`.
+    if (KQScrollPanel* bar = window().getTopPanelBar())
+        bar->popupMenu(window().buildHeaderMenu(), event.GetPosition(), this);
     return true;
 }
 

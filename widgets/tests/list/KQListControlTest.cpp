@@ -179,9 +179,10 @@ TEST_F(KQListControlTest, CopiedRowsEndWithATabBeforeTheLineEnd)
     EXPECT_EQ(at(2)->getIndex(), 2);
 }
 
-// A list laid out after each change measures only the cells that changed;
+// A list laid out after each change looks only at the rows that changed
+// (and measures only the cells that changed), unless a column may narrow;
 // its column widths must equal those of a fresh list holding the final
-// content, which measures every cell.
+// content, whose first layout looks at every row.
 TEST_F(KQListControlTest, LayoutAfterChangesEqualsAFullMeasure)
 {
     KQColumnItemAttr bold;
@@ -193,13 +194,22 @@ TEST_F(KQListControlTest, LayoutAfterChangesEqualsAFullMeasure)
     };
     const std::vector<Step> steps = {
         {"append a wide row", [](LC& l) { l.appendItem("a much wider row than any other"); }},
+        {"append narrower rows", [](LC& l) { l.appendItem("n1"), l.appendItem("n2", nullptr, true); }},
         {"shorten the widest text", [](LC& l) { l.setItemText(l.getItemByIndex(5), 0, "x"); }},
         {"widen a second column", [](LC& l) { l.setItemText(l.getItemByIndex(2), 1, "Articulated joint"); }},
+        {"a check box in the widest cell",
+         [](LC& l) { l.setItemCheckState(l.getItemByIndex(2), 1, KQColumnItemAttr::CheckStateUnchecked); }},
+        {"that check box gone",
+         [](LC& l) { l.setItemCheckState(l.getItemByIndex(2), 1, KQColumnItemAttr::CheckStateNone); }},
         {"make a row bold", [&](LC& l) { l.setItemAttributes(l.getItemByIndex(1), &bold); }},
         {"larger bold font", [&](LC& l) { l.setListBoldFont(bigBold); }},
         {"plain row bold again", [](LC& l) { l.setItemAttributes(l.getItemByIndex(1), nullptr); }},
         {"larger list font", [](LC& l) { l.setListFont(wxFont(wxFontInfo(18))); }},
+        {"delete a row holding no widest cell", [](LC& l) { l.deleteItem(l.getItemByIndex(6)); }},
         {"delete the row with the widest type", [](LC& l) { l.deleteItem(l.getItemByIndex(2)); }},
+        {"a bold row", [&](LC& l) { l.setItemAttributes(l.getItemByIndex(3), &bold); }},
+        {"all attributes cleared", [](LC& l) { l.clearAllAttributes(); }},
+        {"all rows deleted, one appended", [](LC& l) { l.deleteAllItems(), l.appendItem("alone"); }},
     };
     wxBitmap bitmap(10, 10);
     wxMemoryDC dc(bitmap);

@@ -1,14 +1,18 @@
 // wxUtils::NavigatorTree: items made by type (icons), groups shown and
 // hidden in registration order, selection heard once by the types, renaming
-// refused by a type (also from F2), drops decided by the types, and a real
-// drag over a tree whose types accept nothing.
+// refused by a type (also from F2), drops decided by the types, a real drag
+// over a tree whose types accept nothing, and real context menus whose
+// commands reach the type or the group and whose closing ends the context
+// item's highlight.
 #include "widgets/tree/NavigatorTree.h"
 
+#include "widgets/menus/KQPopupMenu.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/tree/TreeControlStates.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <wx/frame.h>
 #include <wx/imaglist.h>
@@ -42,6 +46,15 @@ struct JointType : NavigatorItemType {
         log.push_back("drop " + dragged->GetLabel().ToStdString() + " " + target->GetLabel().ToStdString());
     }
     bool canItemRename(NavigatorTreeItem*) override { return renamable; }
+    void onContextMenuShown(TreeEvent&, NavigatorTree* tree, NavigatorTreeItem*) override
+    {
+        tree->addMenuItem(ContextCommand, "Key this joint");
+    }
+    void onContextMenuItemSelected(NavigatorTreeItem* item, int id) override
+    {
+        log.push_back("menu " + item->GetLabel().ToStdString() + " " + std::to_string(id));
+    }
+    static constexpr int ContextCommand = 7301;
     bool supportsImages() override { return images; }
     std::vector<std::string>& log;
     bool images;
@@ -247,6 +260,107 @@ TEST_F(NavigatorTreeTest, ADragOverTypesThatAcceptNothingDisablesEveryItemUntilT
     end.SetItem(items[2]);
     tree->ProcessWindowEvent(end);
     EXPECT_EQ(log, (std::vector<std::string>{"drop hip ankle"}));
+}
+
+/// The shown popup menus whose parent is `parent`.
+std::vector<KQPopupMenu*> shownPopups(wxWindow* parent)
+{
+    std::vector<KQPopupMenu*> found;
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* popup = dynamic_cast<KQPopupMenu*>(child); popup && popup->IsShown())
+            found.push_back(popup);
+    return found;
+}
+
+TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighlight)
+{
+    test::TestColourScheme scheme;
+    makeTree(static_cast<long>(NavigatorTree::KQNT_GROUP_VISIBILITY_MENU) | TreeControl::KQTR_HIGHLIGHT_CONTEXT_ITEM |
+             TreeControl::KQTR_RIGHT_CLICK_KEEPS_SELECTION);
+    tree->registerNavigatorItemType(new JointType(log));
+    auto* cameras = new Group("Cameras", true);
+    tree->registerNavigatorGroup(cameras, true);
+    NavigatorTreeItem* hip = tree->createNavigatorItem("Joint", "hip");
+    NavigatorTreeItem* knee = tree->createNavigatorItem("Joint", "knee");
+    tree->GetRoot()->AddChild(hip);
+    tree->GetRoot()->AddChild(knee);
+    frame->Show();
+    test::settleUntil([&] { return tree->IsShownOnScreen(); });
+    // Without a window manager nobody makes the frame the active window.
+    gdk_window_focus(gtk_widget_get_window(frame->GetHandle()), GDK_CURRENT_TIME);
+    test::settleFor(150);
+    tree->SelectExclusively(hip);
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    const GUIServices& services = *GUIServices::getInstance();
+    auto screenOf = [&](const TreeItem& item, int dx = 4) {
+        return panel->ClientToScreen(
+            panel->logicalToClient(wxPoint(item.getTextX() + dx, item.getY() + item.getHeight() / 2)));
+    };
+    auto rightClick = [&](const wxPoint& at) {
+        input.MouseMove(at);
+        test::settleFor(80);
+        input.MouseClick(wxMOUSE_BTN_RIGHT);
+        test::settleFor(200);
+    };
+    // The knee's row, right of its label: the context item's highlight or
+    // the plain background.
+    auto kneeRowColour = [&](const char* shot) {
+        const wxPoint at = panel->ClientToScreen(panel->logicalToClient(wxPoint(2, knee->getY() + 2)));
+        return test::pixelAt(test::saveScreenshot(shot), at.x, at.y);
+    };
+
+    struct Case {
+        const char* what;
+        bool choose; // click the type's entry, or click outside the menu
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"the type's entry chosen", true, {"menu knee 7301"}},
+        {"closed by a click outside", false, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        rightClick(screenOf(*knee));
+        const auto popups = shownPopups(panel);
+        ASSERT_EQ(popups.size(), 1u) << c.what;
+        KQMenu& shown = *popups.front()->getMenu();
+        ASSERT_EQ(shown.getItemCount(), 1) << "items get no group visibility entries";
+        EXPECT_EQ(shown.getItemByIndex(0)->getText(), "Key this joint");
+        EXPECT_TRUE(tree->getHighlightFocusedItems());
+        EXPECT_EQ(tree->GetFocusItem(), knee);
+        EXPECT_EQ(kneeRowColour("navigator-context-menu-open"), services.getControlSelectedBackgroundColour())
+            << c.what;
+        EXPECT_TRUE(hip->IsSelected() && !knee->IsSelected());
+
+        const wxRect box = shown.getItemByIndex(0)->getBBox();
+        const wxPoint entry = popups.front()->GetScreenPosition() + wxPoint(box.x + 30, box.y + box.height / 2);
+        input.MouseMove(c.choose ? entry : screenOf(*hip, 120));
+        test::settleFor(80);
+        input.MouseClick();
+        test::settleFor(200);
+        EXPECT_TRUE(shownPopups(panel).empty()) << c.what;
+        EXPECT_EQ(log, c.heard) << c.what;
+        EXPECT_FALSE(tree->getHighlightFocusedItems()) << c.what;
+        EXPECT_EQ(kneeRowColour("navigator-context-menu-closed"), services.getControlBackgroundColour()) << c.what;
+        wxTheApp->ProcessIdle();
+    }
+
+    // Over the empty space: the group visibility entries; choosing one
+    // hides the group.
+    rightClick(panel->ClientToScreen(wxPoint(150, 200)));
+    const auto popups = shownPopups(panel);
+    ASSERT_EQ(popups.size(), 1u);
+    const KQMenuItem* groupEntry = popups.front()->getMenu()->getItemByIndex(0);
+    ASSERT_NE(groupEntry, nullptr);
+    EXPECT_EQ(groupEntry->getText(), "Cameras");
+    EXPECT_TRUE(groupEntry->isChecked());
+    const wxRect box = groupEntry->getBBox();
+    input.MouseMove(popups.front()->GetScreenPosition() + wxPoint(box.x + 30, box.y + box.height / 2));
+    test::settleFor(80);
+    input.MouseClick();
+    test::settleFor(200);
+    EXPECT_EQ(groupOrder(), "hip knee ");
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace navigator_tree_test

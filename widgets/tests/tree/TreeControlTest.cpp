@@ -35,6 +35,12 @@ wxImageList* makeImages()
     return images;
 }
 
+/// A row taller than the others.
+struct TallItem : TreeItem {
+    using TreeItem::TreeItem;
+    int getMinimumHeight() const override { return 40; }
+};
+
 class TreeControlTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -305,14 +311,19 @@ TEST_F(TreeControlTest, RowHitTestAgreesWithTestingEveryItem)
         TC* tree = makeTree(style);
         tree->addColumn(1, "On");
         fill(tree);
-        for (const char* name : {"root", "a", "c", "c1"})
+        // A tall row and a separator: rows of other heights than the rest.
+        items["b"]->AddChild(items["tall"] = new TallItem("tall", *tree));
+        items["c"]->InsertChild(items["line"] = new TreeItem("", *tree), items["c1"]);
+        items["line"]->SetIsSeparator(true);
+        for (const char* name : {"root", "a", "b", "c", "c1"})
             items[name]->Expand();
         tree->setItemChecked(items["b"], 1, false);
         layOut(tree);
         items["a"]->Collapse(); // a1 and a2 keep their old rows, now b's and c's
         layOut(tree);
+        ASSERT_EQ(items["tall"]->getHeight(), 40);
         std::set<const TreeItem*> hit;
-        for (int y = -4; y < 160; y += 3)
+        for (int y = -4; y < 240; y += 3)
             for (int x : {2, 12, 30, 120, tree->getColumnX(1) + 3, 399, 420}) {
                 int fastPart = -1;
                 int allPart = -1;
@@ -322,7 +333,7 @@ TEST_F(TreeControlTest, RowHitTestAgreesWithTestingEveryItem)
                 hit.insert(fast);
             }
         EXPECT_EQ(hit.count(items["a1"]), 0u);
-        EXPECT_EQ(hit.size(), style ? 6u : 7u) << style; // each shown row, and nothing
+        EXPECT_EQ(hit.size(), style ? 8u : 9u) << style; // each shown row, and nothing
         tree->Destroy();
         items.clear();
     }

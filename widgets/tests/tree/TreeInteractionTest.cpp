@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 
 #include <map>
 #include <string>
@@ -163,12 +164,18 @@ TEST_F(TreeInteractionTest, ACollapsedItemUnderARestingPointerExpandsAfterASecon
     input.MouseDown();
     test::settleFor(60);
     moveTo(labelPoint("beta"));
+    // Wall time from before the pointer comes to rest: on a loaded machine
+    // the waits take longer than they ask, never shorter.
+    const wxStopWatch resting;
     moveTo(labelPoint("beta", 2));
     ASSERT_EQ(state(), TreeControlStates::DragStateId);
     test::settleFor(600);
-    EXPECT_TRUE(items["beta"]->IsCollapsed()); // not yet
+    if (resting.Time() < 950) {
+        EXPECT_TRUE(items["beta"]->IsCollapsed()); // not yet
+    }
     test::settleUntil([&] { return items["beta"]->IsExpanded(); });
     EXPECT_TRUE(items["beta"]->IsExpanded());
+    EXPECT_GE(resting.Time(), 950); // not before the second is over
     test::saveScreenshot("tree-drag-hover");
     input.MouseUp();
     test::settleFor(100);

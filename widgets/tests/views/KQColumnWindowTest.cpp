@@ -1,16 +1,19 @@
 // wxUtils::KQColumnWindow: the column model and its lazy widths (auto-size,
 // minimum widths, the last column filling the page), the hit test with and
 // without the header, the header's look, a real drag of a column edge and
-// the auto-size menu.
+// the auto-size menu, shown by a real right click and chosen by real clicks.
 #include "widgets/views/KQColumnWindow.h"
 
 #include "widgets/menus/KQMenu.h"
+#include "widgets/menus/KQPopupMenu.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/views/KQColumnWindowStates.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
@@ -282,6 +285,59 @@ TEST_F(KQColumnWindowTest, DraggingAnEdgeResizesButNeverTo10PixelsOrLess)
     const int edge = view->getColumnX(1) + before;
     drag(edge, edge + 30);
     EXPECT_EQ(view->getColumnWidth(1), before);
+}
+
+/// The first shown popup menu whose parent is `parent`, or null.
+KQPopupMenu* shownPopup(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* popup = dynamic_cast<KQPopupMenu*>(child); popup && popup->IsShown())
+            return popup;
+    return nullptr;
+}
+
+TEST_F(KQColumnWindowTest, RightClickOnTheHeaderOffersAutoSizeAndAChoiceTogglesIt)
+{
+    show();
+    gdk_window_focus(gtk_widget_get_window(frame->GetHandle()), GDK_CURRENT_TIME);
+    test::settleFor(50);
+    KQScrollPanel* header = view->getTopPanelBar();
+    wxUIActionSimulator input;
+    auto clickAt = [&](const wxPoint& screen, int button) {
+        input.MouseMove(screen);
+        test::settleFor(80);
+        input.MouseClick(button);
+        test::settleFor(200);
+    };
+    auto entryCentre = [](const KQPopupMenu& popup, int index) {
+        const wxRect box = popup.getMenu()->getItemByIndex(index)->getBBox();
+        return popup.GetScreenPosition() + wxPoint(box.x + 30, box.y + box.height / 2);
+    };
+    const int middle = view->getHeaderHeight() / 2;
+    for (const bool autosizedBefore : {true, false}) {
+        clickAt(header->ClientToScreen(wxPoint(20, middle)), wxMOUSE_BTN_RIGHT);
+        KQPopupMenu* menu = shownPopup(header);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getMenu()->getItemByIndex(0)->getText(), "&Auto Size Column");
+        clickAt(entryCentre(*menu, 0), wxMOUSE_BTN_LEFT); // opens the column list
+        KQPopupMenu* columns = menu->getCurrentSubMenu();
+        ASSERT_NE(columns, nullptr);
+        ASSERT_EQ(columns->getMenu()->getItemCount(), 2);
+        EXPECT_EQ(columns->getMenu()->getItemByIndex(1)->getText(), "Type");
+        EXPECT_EQ(columns->getMenu()->getItemByIndex(1)->isChecked(), autosizedBefore);
+        clickAt(entryCentre(*columns, 1), wxMOUSE_BTN_LEFT);
+        EXPECT_EQ(shownPopup(header), nullptr);
+        EXPECT_EQ(view->getColumnAutosize(1), !autosizedBefore);
+        wxTheApp->ProcessIdle();
+    }
+
+    // The view goes while its header menu is open: the menu, which holds
+    // the header state as its handler, goes first.
+    clickAt(header->ClientToScreen(wxPoint(20, middle)), wxMOUSE_BTN_RIGHT);
+    ASSERT_NE(shownPopup(header), nullptr);
+    view->Destroy();
+    test::settleFor(50);
+    wxTheApp->ProcessIdle();
 }
 
 } // namespace kq_column_window_test
