@@ -117,7 +117,7 @@ public:
     bool addPaletteItem(KQPaletteItem* item);
     /// Takes the item out of the items, the layout, the selection, the
     /// anchor and the hover state, then lays out. The caller owns it again.
-    /// False (nothing changed) for an item of no palette's list here.
+    /// False (nothing changed) for an item that is not in this palette.
     bool removePaletteItem(KQPaletteItem* item);
     /// Deletes every item and clears the type images, layout, selection,
     /// anchor and render list; no layout or refresh.
@@ -213,8 +213,13 @@ private:
     void layoutDetailsView();
     void layoutThumbnailView();
     void layoutCustomView();
-    /// Stores the content size and hands it to the scrolled panel.
-    void finishLayout(const wxSize& contentSize);
+    /// Makes the layout table hold `place(item, has image, w, h, content)`
+    /// for each visible item in item order and nothing else (w by h: the size of
+    /// the item's image of `kind`, 48 by 48 without one; `content` is set by
+    /// the placer), then stores the content size and hands it to the
+    /// scrolled panel.
+    template <class Place>
+    void layoutVisibleItems(KQPaletteIconType kind, Place&& place);
     bool labels() const { return hasKQStyle(KQPALETTE_SHOW_LABELS); }
 
     void onPaint(wxPaintEvent& event);

@@ -13,7 +13,7 @@ namespace wxUtils {
 namespace {
 /// A text drawn inside a rectangle, clipped to it, with the wx alignment;
 /// a text wider than the rectangle breaks at its spaces.
-void drawTextClipped(wxDC& dc, const wxString& text, const wxRect& rect, int alignment)
+void drawPaletteLabel(wxDC& dc, const wxString& text, const wxRect& rect, int alignment)
 {
     const wxDCClipper clip(dc, rect);
     if (dc.GetTextExtent(text).x <= rect.width || !text.Contains(" ")) {
@@ -35,7 +35,7 @@ void drawTextClipped(wxDC& dc, const wxString& text, const wxRect& rect, int ali
     dc.DrawLabel(lines + line, rect, alignment);
 }
 
-constexpr int LeftTop = wxALIGN_LEFT | wxALIGN_TOP;
+constexpr int PaletteLabelLeftTop = wxALIGN_LEFT | wxALIGN_TOP;
 } // namespace
 
 void KQPalette::drawImage(wxDC& dc, const wxImage& image, const wxPoint& at)
@@ -113,9 +113,9 @@ void KQPalette::paintList(wxDC& dc, KQPaletteItem* item, bool selected, bool foc
         const wxSize text = dc.GetTextExtent(item->getLabel());
         setSelectionLook(dc, focused);
         dc.DrawRectangle(r.x + w, r.y - 1, text.x + 6, text.y + 5);
-        drawTextClipped(dc, item->getLabel(), wxRect(r.x + w + 2, r.y, r.width - w - 2, text.y + 5), LeftTop);
+        drawPaletteLabel(dc, item->getLabel(), wxRect(r.x + w + 2, r.y, r.width - w - 2, text.y + 5), PaletteLabelLeftTop);
     } else {
-        drawTextClipped(dc, item->getLabel(), wxRect(r.x + w + 2, r.y, r.width - w - 2, r.height), LeftTop);
+        drawPaletteLabel(dc, item->getLabel(), wxRect(r.x + w + 2, r.y, r.width - w - 2, r.height), PaletteLabelLeftTop);
     }
 }
 
@@ -134,7 +134,7 @@ void KQPalette::paintIcons(wxDC& dc, KQPaletteItem* item, bool selected, bool fo
         setSelectionLook(dc, focused);
         dc.DrawRectangle(r.x + w + 8, top, r.width - w - 4, 2 * th);
     }
-    drawTextClipped(dc, item->getLabel(), wxRect(r.x + w + 10, top, r.width - w - 6, th), LeftTop);
+    drawPaletteLabel(dc, item->getLabel(), wxRect(r.x + w + 10, top, r.width - w - 6, th), PaletteLabelLeftTop);
 }
 
 void KQPalette::paintThumbnails(wxDC& dc, KQPaletteItem* item, bool selected, bool focused)
@@ -155,10 +155,10 @@ void KQPalette::paintThumbnails(wxDC& dc, KQPaletteItem* item, bool selected, bo
         const wxRect box(r.x + (W - fitted.width) / 2, r.y + size.y + 2, fitted.width + 2, fitted.height + 2);
         setSelectionLook(dc, focused);
         dc.DrawRectangle(box);
-        drawTextClipped(dc, wrapped, wxRect(box.x + 2, box.y, fitted.width + 2, fitted.height + 2),
+        drawPaletteLabel(dc, wrapped, wxRect(box.x + 2, box.y, fitted.width + 2, fitted.height + 2),
                         wxALIGN_CENTRE_HORIZONTAL | wxALIGN_TOP);
     } else {
-        drawTextClipped(dc, item->getLabel(), wxRect(r.x + 2, r.y + size.y + 2, size.x, th + 2), wxALIGN_CENTRE);
+        drawPaletteLabel(dc, item->getLabel(), wxRect(r.x + 2, r.y + size.y + 2, size.x, th + 2), wxALIGN_CENTRE);
     }
 }
 
@@ -182,7 +182,7 @@ void KQPalette::paintCustomLayout(wxDC& dc, KQPaletteItem* item, bool selected)
         const wxFont font = dc.GetFont();
         dc.SetTextForeground(*wxWHITE);
         dc.SetFont(look.getSmallFont());
-        drawTextClipped(dc, item->getLabel(), r, wxALIGN_CENTRE);
+        drawPaletteLabel(dc, item->getLabel(), r, wxALIGN_CENTRE);
         dc.SetFont(font);
         dc.SetTextForeground(text);
     }
@@ -196,7 +196,7 @@ void KQPalette::paintCustomLayout(wxDC& dc, KQPaletteItem* item, bool selected)
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(below);
-        drawTextClipped(dc, item->getDescription(), below, wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
+        drawPaletteLabel(dc, item->getDescription(), below, wxALIGN_CENTRE_HORIZONTAL | wxALIGN_BOTTOM);
     }
 }
 

@@ -12,12 +12,7 @@ namespace wxUtils {
 
 namespace {
 /// Size used for an item whose view has no image.
-constexpr int MissingImageSide = 48;
-
-wxSize imageSize(const wxImage* image)
-{
-    return image && image->IsOk() ? image->GetSize() : wxSize(MissingImageSide, MissingImageSide);
-}
+constexpr int PaletteMissingImageSide = 48;
 } // namespace
 
 bool KQPalette::Layout()
@@ -42,33 +37,40 @@ bool KQPalette::Layout()
     return result;
 }
 
-void KQPalette::finishLayout(const wxSize& contentSize)
+template <class Place>
+void KQPalette::layoutVisibleItems(KQPaletteIconType kind, Place&& place)
 {
-    m_contentSize = contentSize;
-    setScrollablePanelSize(contentSize);
+    // Entries are overwritten in place rather than the table emptied first:
+    // the same table results (the visible items' rectangles) without
+    // allocating an entry per item at every layout.
+    wxSize content;
+    for (KQPaletteItem* item : m_items) {
+        if (!item->isVisible()) {
+            m_layout.erase(item);
+            continue;
+        }
+        const wxImage* image = getItemImage(item, kind);
+        const wxSize size = image && image->IsOk() ? image->GetSize() : wxSize(PaletteMissingImageSide, PaletteMissingImageSide);
+        m_layout[item] = place(*item, image != nullptr, size.x, size.y, content);
+    }
+    m_contentSize = content;
+    setScrollablePanelSize(content);
 }
 
 void KQPalette::layoutListView()
 {
     constexpr int m = 2;
-    m_layout.clear();
     const int clientHeight = GetClientSize().y;
     const KQScrollBar* bar = getHorizontalScrollBar();
     const int barButton = bar ? bar->getButtonSize().y : 0;
-    const int longest = m_longestLabelWidth;
+    const int L = m_longestLabelWidth;
     int columnX = 2, y = 2;
-    wxSize content;
-    for (KQPaletteItem* item : m_items) {
-        if (!item->isVisible())
-            continue;
-        const wxSize image = imageSize(getItemImage(item, KQPALETTE_ICON_SMALL));
-        const int w = image.x, h = image.y;
-        const int W = longest != 0 && labels() ? w + longest + 2 * m : w + 15;
+    layoutVisibleItems(KQPALETTE_ICON_SMALL, [&](const KQPaletteItem& item, bool, int w, int h, wxSize& content) {
+        const int W = L != 0 && labels() ? w + L + 2 * m : w + 15;
         const int H = h + 2 * m;
-        const int storedWidth = labels() ? w + item->getTextWidth() + 2 * m : W;
-        m_layout[item] = wxRect(columnX, y, storedWidth, H);
+        const wxRect rect(columnX, y, labels() ? w + item.getTextWidth() + 2 * m : W, H);
         content = wxSize(columnX + W + m, y + H + m);
-        m_scrollLineColumn = w + longest + 2 * m + m;
+        m_scrollLineColumn = w + L + 2 * m + m;
         // The column breaks before an item would reach the bar above the bottom.
         const int nextY = y + h + m;
         if (nextY + H + m >= clientHeight - barButton) {
@@ -77,58 +79,45 @@ void KQPalette::layoutListView()
         } else {
             y = nextY;
         }
-    }
-    finishLayout(content);
+        return rect;
+    });
 }
 
 void KQPalette::layoutDetailsView()
 {
     constexpr int m = 2;
-    m_layout.clear();
-    const int longest = m_longestLabelWidth;
+    const int L = m_longestLabelWidth;
     int y = 2;
-    wxSize content;
-    for (KQPaletteItem* item : m_items) {
-        if (!item->isVisible())
-            continue;
-        const wxSize image = imageSize(getItemImage(item, KQPALETTE_ICON_SMALL));
-        const int w = image.x, h = image.y;
-        const int W = longest != 0 && labels() ? w + 4 + item->getTextWidth() : w + 15;
+    layoutVisibleItems(KQPALETTE_ICON_SMALL, [&](const KQPaletteItem& item, bool, int w, int h, wxSize& content) {
+        const int W = L != 0 && labels() ? w + 4 + item.getTextWidth() : w + 15;
         const int H = h + 3;
-        m_layout[item] = wxRect(2, y, W, H);
-        content = wxSize(labels() ? w + 2 + 8 + longest : 2 + W + m, y + H + m);
+        const wxRect rect(2, y, W, H);
+        content = wxSize(labels() ? w + 2 + 8 + L : 2 + W + m, y + H + m);
         m_scrollLineHeight = h + 2;
         y += h + m; // rows overlap by one pixel
-    }
-    finishLayout(content);
+        return rect;
+    });
 }
 
 void KQPalette::layoutIconView()
 {
     constexpr int g = 12;
     const int R = labels() ? 120 : 0;
-    m_layout.clear();
     const int clientWidth = GetClientSize().x;
     int x = 12, y = 12, rowBottom = 12;
-    wxSize content;
-    for (KQPaletteItem* item : m_items) {
-        if (!item->isVisible())
-            continue;
-        const wxImage* image = getItemImage(item, KQPALETTE_ICON_LARGE);
-        const wxSize size = imageSize(image);
-        const int w = size.x, h = size.y;
+    layoutVisibleItems(KQPALETTE_ICON_LARGE, [&](const KQPaletteItem&, bool hasImage, int w, int h, wxSize& content) {
         if (x + w + R > clientWidth) {
             x = 12;
             y = rowBottom;
         }
-        m_layout[item] = wxRect(x, y, w + R, h);
+        const wxRect rect(x, y, w + R, h);
         x += w + 12 + R;
-        if (image)
+        if (hasImage)
             rowBottom = std::max(rowBottom, y + h + 12);
         m_scrollLineHeight = h + 12;
         content = wxSize(w + R + 2 * g + 6, y + h + g);
-    }
-    finishLayout(content);
+        return rect;
+    });
 }
 
 void KQPalette::layoutThumbnailView()
@@ -136,54 +125,41 @@ void KQPalette::layoutThumbnailView()
     const int g = labels() ? 48 : 24;
     // The thumbnail-like view shows each item's own picture.
     const KQPaletteIconType kind = m_view == KQPALETTE_VIEW_CUSTOM ? KQPALETTE_ICON_OWN : KQPALETTE_ICON_THUMBNAIL;
-    m_layout.clear();
     const int clientWidth = GetClientSize().x;
     int x = 24, y = 16, rowBottom = g;
-    wxSize content;
-    for (KQPaletteItem* item : m_items) {
-        if (!item->isVisible())
-            continue;
+    layoutVisibleItems(kind, [&](const KQPaletteItem& item, bool hasImage, int w, int h, wxSize& content) {
         int descriptionWidth = 0, descriptionHeight = 0;
-        if (!item->getDescription().empty())
-            GetTextExtent(item->getDescription(), &descriptionWidth, &descriptionHeight);
-        const wxImage* image = getItemImage(item, kind);
-        const wxSize size = imageSize(image);
-        const int w = size.x, h = size.y;
+        if (!item.getDescription().empty())
+            GetTextExtent(item.getDescription(), &descriptionWidth, &descriptionHeight);
         if (x + w > clientWidth && x != 24) {
             x = 24;
             y = rowBottom;
         }
-        m_layout[item] = wxRect(x, y, w, h + descriptionHeight);
+        const wxRect rect(x, y, w, h + descriptionHeight);
         x += w + g;
-        if (image)
+        if (hasImage)
             rowBottom = std::max(rowBottom, y + h + g);
         content = wxSize(w + 6 + 2 * g, y + h + g);
-    }
-    finishLayout(content);
+        return rect;
+    });
 }
 
 void KQPalette::layoutCustomView()
 {
     const int g = labels() ? 24 : 6;
-    m_layout.clear();
     const int clientWidth = GetClientSize().x;
     int x = g, y = g, rowBottom = g;
-    wxSize content;
-    for (KQPaletteItem* item : m_items) {
-        if (!item->isVisible())
-            continue;
-        const wxSize size = imageSize(getItemImage(item, KQPALETTE_ICON_OWN));
-        const int w = size.x, h = size.y;
+    layoutVisibleItems(KQPALETTE_ICON_OWN, [&](const KQPaletteItem&, bool, int w, int h, wxSize& content) {
         if (x + w > clientWidth && x != g) {
             x = g;
             y = rowBottom;
         }
-        m_layout[item] = wxRect(x, y, w, h);
+        const wxRect rect(x, y, w, h);
         x += w + g;
         rowBottom = std::max(rowBottom, y + h + g);
         content = wxSize(w + 2 * g, y + h + g);
-    }
-    finishLayout(content);
+        return rect;
+    });
 }
 
 bool KQPalette::formatRenderList(int view, Items* out) const

@@ -93,7 +93,8 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "palette input", wxPoint(20, 20), wxSize(760, 360), wxBORDER_NONE);
-        palette = makePalette(frame, wxPoint(0, 0));
+        host = new wxPanel(frame); // fills the frame; the palettes keep their sizes
+        palette = makePalette(host, wxPoint(0, 0));
         for (int i = 0; i < 6; ++i)
             palette->addPaletteItem(new LoggingItem(palette, wxString::Format("item %d", i), i == 2 ? 2 : 1, log));
         palette->Layout();
@@ -156,6 +157,7 @@ protected:
     unsigned state() const { return palette->getGuiController()->getCurrentState(); }
 
     wxFrame* frame = nullptr;
+    wxPanel* host = nullptr;
     RecordingPalette* palette = nullptr;
     std::vector<std::string> log;
     wxUIActionSimulator input;
@@ -300,10 +302,10 @@ void dragTo(wxUIActionSimulator& input, const wxPoint& from, const wxPoint& to, 
 
 TEST_F(KQPaletteInteractionTest, DraggingPastFivePixelsTakesTheWholeSelection)
 {
-    auto* viewport = new wxPanel(frame, wxID_ANY, wxPoint(400, 0), wxSize(340, 300));
+    auto* viewport = new wxPanel(host, wxID_ANY, wxPoint(400, 0), wxSize(340, 300));
     auto* accepting = new AcceptingTarget;
     viewport->SetDropTarget(accepting);
-    RecordingPalette* other = makePalette(frame, wxPoint(400, 0));
+    RecordingPalette* other = makePalette(host, wxPoint(400, 0));
     other->Hide();
     test::settleFor(100);
 

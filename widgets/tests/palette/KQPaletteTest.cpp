@@ -200,6 +200,19 @@ TEST_F(KQPaletteTest, ARemovedItemLeavesTheSelectionAndTheAnchor)
     EXPECT_FALSE(palette->removePaletteItem(b)) << "not in the palette any more";
 }
 
+TEST_F(KQPaletteTest, ClearingThePaletteForgetsItemsSelectionAndTypeImages)
+{
+    ProbePalette* palette = make(P::KQPALETTE_STANDARD_VIEWS);
+    const wxImage* defaultLarge = palette->getItemTypeImage(9, KQPALETTE_ICON_LARGE);
+    palette->selectItem(palette->getPaletteItem(1));
+    palette->clearPalette();
+    EXPECT_EQ(palette->getPaletteItemCount(), 0);
+    EXPECT_EQ(palette->getPaletteItem(0), nullptr);
+    EXPECT_TRUE(palette->getSelectedItems().empty());
+    EXPECT_EQ(palette->getLastSelected(), nullptr);
+    EXPECT_EQ(palette->getItemTypeImage(1, KQPALETTE_ICON_LARGE), defaultLarge);
+}
+
 TEST_F(KQPaletteTest, SelectionKeepsOrderAndTheAnchor)
 {
     ProbePalette* palette = make(P::KQPALETTE_STANDARD_VIEWS);
