@@ -11,10 +11,10 @@ namespace wxUtils {
 
 namespace {
 
-/// The pointers of the drags this process has under way, by id.
+/// The source objects of the drags this process has under way, by id.
 struct DragRegistry {
     std::mutex mutex;
-    std::map<std::uint64_t, void*> pointers;
+    std::map<std::uint64_t, KQUserDataObject*> sources;
     std::uint64_t nextId = 1;
 };
 
@@ -44,7 +44,7 @@ KQUserDataObject::KQUserDataObject(const wxString& formatName, void* pointer)
     DragRegistry& registry = dragRegistry();
     const std::lock_guard lock(registry.mutex);
     m_registeredId = registry.nextId++;
-    registry.pointers[m_registeredId] = pointer;
+    registry.sources[m_registeredId] = this;
 }
 
 KQUserDataObject::~KQUserDataObject()
@@ -53,7 +53,7 @@ KQUserDataObject::~KQUserDataObject()
         return;
     DragRegistry& registry = dragRegistry();
     const std::lock_guard lock(registry.mutex);
-    registry.pointers.erase(m_registeredId);
+    registry.sources.erase(m_registeredId);
 }
 
 void* KQUserDataObject::getUserData(const wxString& id) const
@@ -73,8 +73,10 @@ bool KQUserDataObject::SetData(const wxDataFormat&, size_t length, const void* b
     // A receiving object holds the pointer of the last data it took and
     // none after refused data: the toolkit may go on to the drop whatever
     // this answers (GTK does), and must then find no pointer.
-    if (!m_registeredId)
+    if (!m_registeredId) {
         m_pointer = nullptr;
+        m_receivedId = 0;
+    }
     if (length != sizeof(Payload) || !buffer)
         return false;
     Payload payload;
@@ -83,11 +85,28 @@ bool KQUserDataObject::SetData(const wxDataFormat&, size_t length, const void* b
         return false;
     DragRegistry& registry = dragRegistry();
     const std::lock_guard lock(registry.mutex);
-    const auto found = registry.pointers.find(payload.id);
-    if (found == registry.pointers.end())
+    const auto found = registry.sources.find(payload.id);
+    if (found == registry.sources.end())
         return false;
-    m_pointer = found->second;
+    m_pointer = found->second->m_pointer;
+    m_receivedId = payload.id;
     return true;
+}
+
+void KQUserDataObject::reportDropAnswer(wxDragResult answer) const
+{
+    if (!m_receivedId)
+        return;
+    DragRegistry& registry = dragRegistry();
+    const std::lock_guard lock(registry.mutex);
+    const auto found = registry.sources.find(m_receivedId);
+    if (found != registry.sources.end())
+        found->second->m_dropAnswer = answer;
+}
+
+wxDragResult KQUserDataObject::confirmDropResult(wxDragResult toolkitResult) const
+{
+    return m_dropAnswer.value_or(toolkitResult);
 }
 
 KQUserDataDropTarget::KQUserDataDropTarget(const wxString& formatName)
@@ -102,7 +121,9 @@ wxDragResult KQUserDataDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def
     if (!GetData())
         return wxDragNone;
     void* pointer = userDataObject()->getUserData(wxString());
-    return pointer && onDropUserData(x, y, pointer) ? defaultResult : wxDragNone;
+    const wxDragResult answer = pointer && onDropUserData(x, y, pointer) ? defaultResult : wxDragNone;
+    userDataObject()->reportDropAnswer(answer);
+    return answer;
 }
 
 wxDataFormat KQMultipleDropTargetData::GetPreferredFormat(Direction direction) const
@@ -149,7 +170,11 @@ wxDragResult KQMultipleDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def
     // As above: refused data shows as no receiving sub object.
     if (!GetData() || !multipleData()->getReceived())
         return wxDragNone;
-    return onDropDataObject(x, y, multipleData()->getReceived(), defaultResult);
+    wxDataObject* received = multipleData()->getReceived();
+    const wxDragResult answer = onDropDataObject(x, y, received, defaultResult);
+    if (const auto* object = dynamic_cast<const KQUserDataObject*>(received))
+        object->reportDropAnswer(answer);
+    return answer;
 }
 
 } // namespace wxUtils

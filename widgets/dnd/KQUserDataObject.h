@@ -10,6 +10,11 @@
 /// registered at that moment (the source object lives for the whole drag);
 /// anything else is refused, so a foreign drop cannot name an address.
 ///
+/// The toolkit tells a drag source the action agreed while the pointer
+/// moved, even when the target then refused the drop. Targets of this
+/// process therefore report their final answer to the source object
+/// (`reportDropAnswer`), and the source reads it with `confirmDropResult`.
+///
 /// wxUtils::KQUserDataDropTarget accepts one format and hands the pointer
 /// to `onDropUserData`. wxUtils::KQMultipleDropTarget accepts the formats of
 /// several data objects and hands over the one that received the data.
@@ -19,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wxUtils {
@@ -42,6 +48,13 @@ public:
     bool checkUserDataId(const wxString& id) const { return getId() == id; }
     wxString getId() const { return m_format.GetId(); }
 
+    /// On a receiving object: tells the source object of the data taken
+    /// last (when it still exists) what the drop target answered.
+    void reportDropAnswer(wxDragResult answer) const;
+    /// On a source object, after its drag: the answer a target of this
+    /// process reported, else the toolkit's result.
+    wxDragResult confirmDropResult(wxDragResult toolkitResult) const;
+
     /// This process's token (random, fixed for the process's life).
     static std::uint64_t processToken();
 
@@ -60,6 +73,9 @@ private:
     wxDataFormat m_format;
     void* m_pointer;
     std::uint64_t m_registeredId = 0;
+    /// The id of the data taken last (receiving objects).
+    std::uint64_t m_receivedId = 0;
+    std::optional<wxDragResult> m_dropAnswer;
 };
 
 class KQUserDataDropTarget : public wxDropTarget {

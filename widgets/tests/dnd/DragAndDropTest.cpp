@@ -116,6 +116,22 @@ TEST(DragAndDropTest, ForeignOrStaleDropsAreRefused)
     EXPECT_EQ(target.getUserData(""), nullptr);
 }
 
+TEST(DragAndDropTest, TheSourceLearnsTheAnswerOfATargetOfThisProcess)
+{
+    // The toolkit reports the action agreed during the drag even when the
+    // target refused the drop; the target's own answer wins.
+    int object = 0;
+    const KQUserDataObject source("kalvora/object", &object);
+    EXPECT_EQ(source.confirmDropResult(wxDragCopy), wxDragCopy) << "no answer: the toolkit's";
+    KQUserDataObject target("kalvora/object", nullptr);
+    target.reportDropAnswer(wxDragMove); // took nothing yet: reaches nobody
+    EXPECT_EQ(source.confirmDropResult(wxDragCopy), wxDragCopy);
+    const std::vector<char> bytes = wireBytes(source);
+    ASSERT_TRUE(target.SetData(target.GetPreferredFormat(), bytes.size(), bytes.data()));
+    target.reportDropAnswer(wxDragNone);
+    EXPECT_EQ(source.confirmDropResult(wxDragCopy), wxDragNone);
+}
+
 TEST(DragAndDropTest, MultipleTargetHandsTheDataToTheFirstTakingSubObject)
 {
     KQMultipleDropTargetData empty;
