@@ -53,6 +53,14 @@ class KQListControl;
 class TreeControl;
 class KQSplitter;
 class KQStaticText;
+// Spin buttons, spinners and sliders (PanelBuilderSpin.cpp).
+class KQSpinButton;
+class KQFloatSpinner;
+class KQIntSpinner;
+class KQSlider;
+class KQFloatSlider;
+class KQIntSlider;
+class KQExpFloatSlider;
 
 class PanelBuilder {
 public:
@@ -202,6 +210,31 @@ public:
     /// `rows`: the least number of rows shown without a vertical bar (-1 none).
     KQListControl* addListControl(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                   unsigned long style = 0, int rows = -1);
+
+    // Spin buttons, spinners and sliders (PanelBuilderSpin.cpp).
+    /// Named "KQSpinButton".
+    KQSpinButton* addSpinButton(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                unsigned long style = 0);
+    /// Named "KQFloatSpinner"; the label (none when empty) stands left of the field.
+    KQFloatSpinner* addFloatSpinner(float value, float increment, const wxString& label = wxString(),
+                                    int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
+    /// Named "KQIntSpinner".
+    KQIntSpinner* addIntSpinner(int value, int increment, const wxString& label = wxString(), int proportion = 0,
+                                int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// A bare slider named "KQSlider"; the caller gives its range.
+    KQSlider* addSlider(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                        unsigned long style = 0);
+    /// Named "KQFloatSlider".
+    KQFloatSlider* addFloatSlider(float value, float minimum, float maximum, int proportion = 0, int flags = 0,
+                                  const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// Named "KQIntSlider".
+    KQIntSlider* addIntSlider(int value, int minimum, int maximum, int proportion = 0, int flags = 0,
+                              const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// Named "KQExpFloatSlider": curvature k, bounded by kLimit.
+    KQExpFloatSlider* addExpFloatSlider(float value, float minimum, float maximum, float k, float kLimit,
+                                        int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                        unsigned long style = 0);
 
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
