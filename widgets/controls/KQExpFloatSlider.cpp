@@ -18,8 +18,8 @@ constexpr int ExpTextWidth = 64;
 
 // ---- the position slider -------------------------------------------------------
 
-KQExpSlider::KQExpSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                         unsigned long kqStyle, const wxString& name)
+KQExpSlider::KQExpSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                         const wxString& name)
     : KQSlider(parent, id, pos, size, kqStyle, name)
 {
 }
@@ -55,9 +55,9 @@ void KQExpSlider::handleChar(wxKeyEvent& event)
 
 // ---- the float slider ----------------------------------------------------------
 
-KQExpFloatSlider::KQExpFloatSlider(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum,
-                                   float k, float kLimit, const wxPoint& pos, const wxSize& size,
-                                   unsigned long kqStyle, const wxString& name)
+KQExpFloatSlider::KQExpFloatSlider(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum, float k,
+                                   float kLimit, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                                   const wxString& name)
 {
     Create(parent, id, value, minimum, maximum, k, kLimit, pos, size, kqStyle, name);
 }

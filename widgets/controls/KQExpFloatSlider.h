@@ -22,8 +22,7 @@ namespace wxUtils {
 class KQExpSlider : public KQSlider {
 public:
     KQExpSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
-                const wxString& name = "KQExpSlider");
+                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQExpSlider");
 
     double getRulerFactor() const { return m_rulerFactor; }
 
@@ -42,12 +41,12 @@ private:
 class KQExpFloatSlider : public KQFloatSlider {
 public:
     KQExpFloatSlider() = default;
-    KQExpFloatSlider(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum, float k,
-                     float kLimit, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+    KQExpFloatSlider(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum, float k, float kLimit,
+                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                      unsigned long kqStyle = 0, const wxString& name = "KQExpFloatSlider");
     bool Create(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum, float k, float kLimit,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQExpFloatSlider");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQExpFloatSlider");
 
     float GetValue() const override { return m_value; }
     /// Clamped to the range; the thumb goes to its position.

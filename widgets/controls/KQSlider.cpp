@@ -26,8 +26,8 @@ KQSlider::KQSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     Create(parent, id, pos, size, kqStyle, name);
 }
 
-bool KQSlider::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                      unsigned long kqStyle, const wxString& name)
+bool KQSlider::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                      const wxString& name)
 {
     if (!KQWindow::Create(parent, id, pos, size, kqStyle | WantsAllKeys, name))
         return false;
@@ -39,10 +39,9 @@ bool KQSlider::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
         Refresh(false);
         event.Skip();
     });
-    for (const auto& type :
-         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK,
-          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_MOUSEWHEEL, wxEVT_ENTER_WINDOW,
-          wxEVT_LEAVE_WINDOW})
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                             wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+                             wxEVT_MOUSEWHEEL, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Bind(type, &KQSlider::handleMouse, this);
     Bind(wxEVT_CHAR, &KQSlider::handleChar, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {

@@ -46,8 +46,8 @@ protected:
     SliderPanel() = default;
 
     /// The panel and its row; false when the panel cannot be made.
-    bool createPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                     unsigned long kqStyle, const wxString& name);
+    bool createPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                     const wxString& name);
     /// The number field of that size, unless KQSL_NO_TEXT; placed now
     /// unless it goes right of the slider.
     void createTextBox(const wxSize& size);
@@ -90,11 +90,11 @@ class KQFloatSlider : public SliderPanel {
 public:
     KQFloatSlider() = default;
     KQFloatSlider(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum,
-                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                  unsigned long kqStyle = 0, const wxString& name = "KQFloatSlider");
+                  const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                  const wxString& name = "KQFloatSlider");
     bool Create(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQFloatSlider");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQFloatSlider");
 
     virtual float GetValue() const;
     /// The slider's value (snapped, clamped), shown in the field.
@@ -119,11 +119,11 @@ class KQIntSlider : public SliderPanel {
 public:
     KQIntSlider() = default;
     KQIntSlider(wxWindow* parent, wxWindowID id, int value, int minimum, int maximum,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQIntSlider");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQIntSlider");
     bool Create(wxWindow* parent, wxWindowID id, int value, int minimum, int maximum,
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQIntSlider");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQIntSlider");
 
     /// The slider's value truncated toward zero.
     virtual int GetValue() const;

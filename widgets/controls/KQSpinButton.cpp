@@ -41,9 +41,8 @@ bool KQSpinButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
     Bind(wxEVT_PAINT, &KQSpinButton::onPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     // Another window took the pointer: the gesture ends as a focus loss does, silently.
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        m_controller->setCurrentState(KQSpinButtonStates::WaitStateId, nullptr);
-    });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST,
+         [this](wxMouseCaptureLostEvent&) { m_controller->setCurrentState(KQSpinButtonStates::WaitStateId, nullptr); });
     return true;
 }
 

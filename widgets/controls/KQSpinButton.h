@@ -33,14 +33,12 @@ public:
 
     KQSpinButton();
     KQSpinButton(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
-                 const wxString& name = "KQSpinButton");
+                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSpinButton");
     ~KQSpinButton() override;
 
     /// False when the window cannot be made.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
-                const wxString& name = "KQSpinButton");
+                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSpinButton");
 
     int getHighlight() const { return m_highlight; }
     void setHighlight(int highlight) { m_highlight = highlight; }

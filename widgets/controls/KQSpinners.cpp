@@ -36,7 +36,8 @@ struct SpinnerNumbers<int> {
     /// Held to the int range rather than wrapping around.
     static int step(int value, int increment, bool up)
     {
-        const long long sum = up ? static_cast<long long>(value) + increment : static_cast<long long>(value) - increment;
+        const long long sum =
+            up ? static_cast<long long>(value) + increment : static_cast<long long>(value) - increment;
         if (sum > std::numeric_limits<int>::max())
             return std::numeric_limits<int>::max();
         if (sum < std::numeric_limits<int>::min())

@@ -36,8 +36,8 @@ public:
 protected:
     KQNumberSpinner(T value, T increment) : m_increment(increment), m_value(value) {}
     /// The panel, its row and handlers; false when the panel cannot be made.
-    bool createParts(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                     const wxSize& size, unsigned long kqStyle, const wxString& name);
+    bool createParts(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                     unsigned long kqStyle, const wxString& name);
 
     T m_increment;
 
@@ -66,8 +66,8 @@ public:
                    const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                    unsigned long kqStyle = 0, const wxString& name = "KQFloatSpinner");
     bool Create(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQFloatSpinner");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQFloatSpinner");
 
     void setIncrement(float increment) { m_increment = increment; }
     float getIncrement() const { return m_increment; }
@@ -80,11 +80,11 @@ class KQIntSpinner : public KQNumberSpinner<int> {
 public:
     KQIntSpinner(int value, int increment) : KQNumberSpinner(value, increment) {}
     KQIntSpinner(wxWindow* parent, wxWindowID id, int value, int increment, const wxString& label = wxString(),
-                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                 unsigned long kqStyle = 0, const wxString& name = "KQIntSpinner");
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                 const wxString& name = "KQIntSpinner");
     bool Create(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
-                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
-                unsigned long kqStyle = 0, const wxString& name = "KQIntSpinner");
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
+                const wxString& name = "KQIntSpinner");
 
 private:
     wxDECLARE_ABSTRACT_CLASS(KQIntSpinner);

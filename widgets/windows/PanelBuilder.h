@@ -261,6 +261,14 @@ protected:
     void addButtonRow(std::initializer_list<RowButton> buttons);
     KQSplitter* beginSplitter(int proportion, int flags, const wxSize& size, int splitMode, int sashMode,
                               float sashValue);
+    /// Places a made widget like any other of the container and answers it
+    /// (PanelBuilderSpin.cpp).
+    template <typename Widget>
+    Widget* placeWidget(Widget* widget, int proportion, int flags)
+    {
+        addWindowToSizer(widget, AnyWindow, proportion, flags, 0);
+        return widget;
+    }
 
 private:
     WindowFrame* topFrame() const { return m_frames.empty() ? nullptr : m_frames.back().get(); }

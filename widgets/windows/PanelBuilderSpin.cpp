@@ -12,61 +12,54 @@ namespace wxUtils {
 
 KQSpinButton* PanelBuilder::addSpinButton(int proportion, int flags, const wxSize& size, unsigned long style)
 {
-    auto* button = new KQSpinButton(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQSpinButton");
-    addWindowToSizer(button, AnyWindow, proportion, flags, 0);
-    return button;
+    return placeWidget(new KQSpinButton(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQSpinButton"),
+                       proportion, flags);
 }
 
 KQFloatSpinner* PanelBuilder::addFloatSpinner(float value, float increment, const wxString& label, int proportion,
                                               int flags, const wxSize& size, unsigned long style)
 {
-    auto* spinner = new KQFloatSpinner(getParentWindow(), wxID_ANY, value, increment, label, wxDefaultPosition, size,
-                                       style, "KQFloatSpinner");
-    addWindowToSizer(spinner, AnyWindow, proportion, flags, 0);
-    return spinner;
+    return placeWidget(new KQFloatSpinner(getParentWindow(), wxID_ANY, value, increment, label, wxDefaultPosition, size,
+                                          style, "KQFloatSpinner"),
+                       proportion, flags);
 }
 
 KQIntSpinner* PanelBuilder::addIntSpinner(int value, int increment, const wxString& label, int proportion, int flags,
                                           const wxSize& size, unsigned long style)
 {
-    auto* spinner = new KQIntSpinner(getParentWindow(), wxID_ANY, value, increment, label, wxDefaultPosition, size,
-                                     style, "KQIntSpinner");
-    addWindowToSizer(spinner, AnyWindow, proportion, flags, 0);
-    return spinner;
+    return placeWidget(new KQIntSpinner(getParentWindow(), wxID_ANY, value, increment, label, wxDefaultPosition, size,
+                                        style, "KQIntSpinner"),
+                       proportion, flags);
 }
 
 KQSlider* PanelBuilder::addSlider(int proportion, int flags, const wxSize& size, unsigned long style)
 {
-    auto* slider = new KQSlider(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQSlider");
-    addWindowToSizer(slider, AnyWindow, proportion, flags, 0);
-    return slider;
+    return placeWidget(new KQSlider(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQSlider"),
+                       proportion, flags);
 }
 
 KQFloatSlider* PanelBuilder::addFloatSlider(float value, float minimum, float maximum, int proportion, int flags,
                                             const wxSize& size, unsigned long style)
 {
-    auto* slider = new KQFloatSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, wxDefaultPosition, size,
-                                     style, "KQFloatSlider");
-    addWindowToSizer(slider, AnyWindow, proportion, flags, 0);
-    return slider;
+    return placeWidget(new KQFloatSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, wxDefaultPosition, size,
+                                         style, "KQFloatSlider"),
+                       proportion, flags);
 }
 
 KQIntSlider* PanelBuilder::addIntSlider(int value, int minimum, int maximum, int proportion, int flags,
                                         const wxSize& size, unsigned long style)
 {
-    auto* slider = new KQIntSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, wxDefaultPosition, size,
-                                   style, "KQIntSlider");
-    addWindowToSizer(slider, AnyWindow, proportion, flags, 0);
-    return slider;
+    return placeWidget(new KQIntSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, wxDefaultPosition, size,
+                                       style, "KQIntSlider"),
+                       proportion, flags);
 }
 
 KQExpFloatSlider* PanelBuilder::addExpFloatSlider(float value, float minimum, float maximum, float k, float kLimit,
                                                   int proportion, int flags, const wxSize& size, unsigned long style)
 {
-    auto* slider = new KQExpFloatSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, k, kLimit,
-                                        wxDefaultPosition, size, style, "KQExpFloatSlider");
-    addWindowToSizer(slider, AnyWindow, proportion, flags, 0);
-    return slider;
+    return placeWidget(new KQExpFloatSlider(getParentWindow(), wxID_ANY, value, minimum, maximum, k, kLimit,
+                                            wxDefaultPosition, size, style, "KQExpFloatSlider"),
+                       proportion, flags);
 }
 
 } // namespace wxUtils

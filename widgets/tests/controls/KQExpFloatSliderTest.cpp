@@ -26,8 +26,8 @@ protected:
     void TearDown() override { frame->Destroy(); }
     KQExpFloatSlider* make(float value, float k, float kLimit, unsigned long style = 0)
     {
-        auto* slider = new KQExpFloatSlider(host, wxID_ANY, value, 0, 100, k, kLimit, wxPoint(10, 10),
-                                            wxDefaultSize, style);
+        auto* slider =
+            new KQExpFloatSlider(host, wxID_ANY, value, 0, 100, k, kLimit, wxPoint(10, 10), wxDefaultSize, style);
         slider->SetSize(301, slider->GetBestSize().y); // the inner slider 232 wide: it has a centre pixel
         slider->Layout();
         return slider;

@@ -3,8 +3,8 @@
 // cancelling with the right button, arrow keys, a slider without range,
 // and the panels' field (Return, focus loss, events under the panel's id)
 // and labels; the mouse and keys through real X input.
-#include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/controls/KQSlider.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/controls/KQSliderPanels.h"
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/tests/GuiHarness.h"
@@ -36,8 +36,12 @@ protected:
         slider = new KQSlider(host, wxID_ANY, wxPoint(10, 10), wxSize(122, 14));
         slider->SetSize(122, 14);
         slider->setup(0, 10, 5);
-        host->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) { heard.push_back({"TRACK", e.GetId(), e.GetEventObject()}); });
-        host->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent& e) { heard.push_back({"RELEASE", e.GetId(), e.GetEventObject()}); });
+        host->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) {
+            heard.push_back({"TRACK", e.GetId(), e.GetEventObject()});
+        });
+        host->Bind(wxEVT_SCROLL_THUMBRELEASE, [this](wxScrollEvent& e) {
+            heard.push_back({"RELEASE", e.GetId(), e.GetEventObject()});
+        });
     }
     void TearDown() override
     {
@@ -100,8 +104,7 @@ TEST_F(KQSliderTest, ScaleThumbAndSnapping)
     };
     slider->setRange(-5, 5);
     for (const Case& c : {Case{0.5, 1.2, 1.0}, Case{0.5, 1.3, 1.5}, Case{0.5, 1.25, 1.0}, Case{1, -0.7, 0},
-                          Case{0, 1.23, 1.23}, Case{0, 7, 5}, Case{0, -9, -5}})
-    {
+                          Case{0, 1.23, 1.23}, Case{0, 7, 5}, Case{0, -9, -5}}) {
         slider->setMinimumStepSize(c.step);
         slider->setValue(c.asked);
         EXPECT_DOUBLE_EQ(slider->getValue(), c.stored) << "step " << c.step << " value " << c.asked;
@@ -201,8 +204,8 @@ TEST_F(KQSliderTest, SliderWithoutRangeIsFixedAndTakesNoDrag)
 
 TEST_F(KQSliderTest, FloatPanelFieldAppliesEditsAndPassesEventsOnUnderItsId)
 {
-    auto* panel = new KQFloatSlider(host, wxID_ANY, 2.5f, 0, 10, wxPoint(10, 40), wxSize(200, 20),
-                                    SliderPanel::KQSL_SHOW_RANGE);
+    auto* panel =
+        new KQFloatSlider(host, wxID_ANY, 2.5f, 0, 10, wxPoint(10, 40), wxSize(200, 20), SliderPanel::KQSL_SHOW_RANGE);
     show();
     KQSimpleTextCtrl* field = panel->getTextBox();
     ASSERT_NE(field, nullptr);

@@ -80,6 +80,7 @@ protected:
         return out;
     }
 
+    test::TestColourScheme scheme;
     wxFrame* frame = nullptr;
     wxWindow* host = nullptr;
     KQSpinButton* button = nullptr;
@@ -105,7 +106,15 @@ TEST_F(KQSpinButtonTest, ClickStepsOnceOnReleaseThenCompletes)
         EXPECT_TRUE(sent.empty()) << "nothing before the release";
         EXPECT_EQ(button->getHighlight(), c.y < 20 ? KQSpinButton::HighlightUpper : KQSpinButton::HighlightLower);
         EXPECT_TRUE(button->HasCapture());
-        test::saveScreenshot(c.y < 20 ? "KQSpinButton_pressed_upper" : "KQSpinButton_pressed_lower");
+        // The pressed half is lit, the other keeps the control background.
+        const wxImage shot =
+            test::saveScreenshot(c.y < 20 ? "KQSpinButton_pressed_upper" : "KQSpinButton_pressed_lower");
+        const wxPoint upper = button->ClientToScreen(wxPoint(2, 12));
+        const wxPoint lower = button->ClientToScreen(wxPoint(2, 28));
+        const auto lit = GUIServices::ControlLighterTint;
+        const auto plain = GUIServices::ControlBackground;
+        EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, upper.x, upper.y)), c.y < 20 ? lit : plain);
+        EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, lower.x, lower.y)), c.y < 20 ? plain : lit);
         release();
         EXPECT_EQ(names(), c.expected) << "y " << c.y;
         EXPECT_EQ(button->getController().getCurrentState(), KQSpinButtonStates::WaitStateId);
@@ -139,10 +148,9 @@ TEST_F(KQSpinButtonTest, DragStepsOnlyFromSixPixels)
         int dy;
         Names expected;
     };
-    for (const Case& c : {Case{5, {"BEGIN_DRAG", "END_DRAG", "COMPLETE"}},
-                          Case{6, {"BEGIN_DRAG", "DECREMENT", "END_DRAG", "COMPLETE"}},
-                          Case{-6, {"BEGIN_DRAG", "INCREMENT", "END_DRAG", "COMPLETE"}}})
-    {
+    for (const Case& c :
+         {Case{5, {"BEGIN_DRAG", "END_DRAG", "COMPLETE"}}, Case{6, {"BEGIN_DRAG", "DECREMENT", "END_DRAG", "COMPLETE"}},
+          Case{-6, {"BEGIN_DRAG", "INCREMENT", "END_DRAG", "COMPLETE"}}}) {
         sent.clear();
         moveTo(8, 20);
         press();
@@ -159,8 +167,8 @@ TEST_F(KQSpinButtonTest, DragStepsOnlyFromSixPixels)
     for (int y = 11; y <= 35; y += 6)
         moveTo(8, y);
     release();
-    EXPECT_EQ(names(), (Names{"BEGIN_DRAG", "DECREMENT", "DECREMENT", "DECREMENT", "DECREMENT", "DECREMENT",
-                              "END_DRAG", "COMPLETE"}));
+    EXPECT_EQ(names(), (Names{"BEGIN_DRAG", "DECREMENT", "DECREMENT", "DECREMENT", "DECREMENT", "DECREMENT", "END_DRAG",
+                              "COMPLETE"}));
 }
 
 TEST_F(KQSpinButtonTest, RightReleaseCancelsTheDragAndFocusLossEndsItSilently)

@@ -82,8 +82,7 @@ TEST_F(KQSpinnerTest, BoundsClampEachNewValueAndTheMinimumWins)
         float expected;
     };
     for (const Case& c : {Case{false, 0, true, 10, 25, 10}, Case{false, 0, false, 100, 250, 250},
-                          Case{true, 20, true, 10, 15, 20}, Case{true, -1, false, 0, -7, -1}})
-    {
+                          Case{true, 20, true, 10, 15, 20}, Case{true, -1, false, 0, -7, -1}}) {
         floats->setMinimum(c.hasMinimum, c.minimum);
         floats->setMaximum(c.hasMaximum, c.maximum);
         floats->setValue(c.set);

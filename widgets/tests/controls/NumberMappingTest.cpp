@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
-#include <climits>
 #include <vector>
 
 namespace wxUtils {
@@ -38,10 +38,9 @@ TEST(NumberTextTest, ReadingTakesTheLeadingNumberAndGivesZeroForText)
         double number;
         int integer;
     };
-    for (const Case& c : {Case{"3.5x", 3.5, 3}, Case{"abc", 0, 0}, Case{"  -2.5e1 ", -25, -2}, Case{"+7", 7, 7},
-                          Case{"", 0, 0}, Case{"nan", 0, 0}, Case{"7.8", 7.8, 7}, Case{"-0.7", -0.7, 0},
-                          Case{"1e-999", 0, 1}})
-    {
+    for (const Case& c :
+         {Case{"3.5x", 3.5, 3}, Case{"abc", 0, 0}, Case{"  -2.5e1 ", -25, -2}, Case{"+7", 7, 7}, Case{"", 0, 0},
+          Case{"nan", 0, 0}, Case{"7.8", 7.8, 7}, Case{"-0.7", -0.7, 0}, Case{"1e-999", 0, 1}}) {
         EXPECT_DOUBLE_EQ(readLeadingNumber(c.text), c.number) << c.text;
         EXPECT_EQ(readLeadingInteger(c.text), c.integer) << c.text;
     }
@@ -62,8 +61,7 @@ TEST(KQExpFloatRangeTest, ExponentialPositionsAndValues)
         float y;
     };
     for (const Case& c : {Case{1, 0.25f, 16.53f}, Case{1, 0.5f, 37.75f}, Case{1, 0.75f, 65.01f}, Case{1, 0, 0},
-                          Case{1, 1, 100}, Case{-1, 0.5f, 62.25f}, Case{0.00005f, 0.5f, 50}})
-    {
+                          Case{1, 1, 100}, Case{-1, 0.5f, 62.25f}, Case{0.00005f, 0.5f, 50}}) {
         range.set(0, 100, c.k);
         EXPECT_NEAR(range.xToy(c.x), c.y, 0.01f) << "k " << c.k << " x " << c.x;
         EXPECT_NEAR(range.yTox(c.y), c.x, 0.0002f) << "k " << c.k << " y " << c.y;

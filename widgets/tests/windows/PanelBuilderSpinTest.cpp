@@ -32,11 +32,11 @@ TEST(PanelBuilderSpinTest, MakersCreateNamedWidgetsInTheCurrentSizer)
     KQIntSpinner* ints = builder.addIntSpinner(3, 1);
     builder.endSizer();
     KQSlider* bare = builder.addSlider(0, wxEXPAND);
-    KQFloatSlider* floatSlider = builder.addFloatSlider(2.5f, 0, 10, 0, wxEXPAND, wxDefaultSize,
-                                                        SliderPanel::KQSL_SHOW_RANGE);
+    KQFloatSlider* floatSlider =
+        builder.addFloatSlider(2.5f, 0, 10, 0, wxEXPAND, wxDefaultSize, SliderPanel::KQSL_SHOW_RANGE);
     KQIntSlider* intSlider = builder.addIntSlider(40, 0, 100, 0, wxEXPAND);
-    KQExpFloatSlider* expSlider = builder.addExpFloatSlider(37.75f, 0, 100, 1, 2, 0, wxEXPAND, wxDefaultSize,
-                                                            SliderPanel::KQSL_SHOW_RANGE);
+    KQExpFloatSlider* expSlider =
+        builder.addExpFloatSlider(37.75f, 0, 100, 1, 2, 0, wxEXPAND, wxDefaultSize, SliderPanel::KQSL_SHOW_RANGE);
     builder.endSizer();
     bare->setup(0, 1, 0.75);
 
@@ -77,8 +77,7 @@ TEST(PanelBuilderSpinTest, MakersCreateNamedWidgetsInTheCurrentSizer)
     EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, track.x, track.y)),
               GUIServices::ControlBackground);
     const wxPoint face = spin->ClientToScreen(wxPoint(2, spin->GetClientSize().y / 2));
-    EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, face.x, face.y)),
-              GUIServices::ControlBackground);
+    EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, face.x, face.y)), GUIServices::ControlBackground);
     frame->Destroy();
 }
 
