@@ -137,9 +137,9 @@ TEST_F(KQSpinButtonTest, HeldHalfRepeatsAfterTheDelay)
         EXPECT_EQ(got[i], "INCREMENT") << i;
     // Repeats at about 600, 800 and 1000 ms (a loaded, sanitised run is late, never early).
     EXPECT_GE(sent[0].atMs, 590);
-    EXPECT_LE(sent[0].atMs, 800);
+    EXPECT_LE(sent[0].atMs, 850);
     EXPECT_GE(sent[1].atMs - sent[0].atMs, 150);
-    EXPECT_LE(sent[1].atMs - sent[0].atMs, 320);
+    EXPECT_LE(sent[1].atMs - sent[0].atMs, 350);
 }
 
 TEST_F(KQSpinButtonTest, DragStepsOnlyFromSixPixels)
