@@ -17,7 +17,7 @@ constexpr double SmallestStep = 1e-6;
 /// An arrow key moves the thumb by this many pixels.
 constexpr int ArrowStepPixels = 5;
 /// Library style bit: the window wants all keys.
-constexpr unsigned long WantsAllKeys = 0x08;
+constexpr unsigned long SliderWantsAllKeys = 0x08;
 } // namespace
 
 KQSlider::KQSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
@@ -29,7 +29,7 @@ KQSlider::KQSlider(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 bool KQSlider::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
                       const wxString& name)
 {
-    if (!KQWindow::Create(parent, id, pos, size, kqStyle | WantsAllKeys, name))
+    if (!KQWindow::Create(parent, id, pos, size, kqStyle | SliderWantsAllKeys, name))
         return false;
     SetMinSize(size);
     Bind(wxEVT_PAINT, &KQSlider::onPaint, this);

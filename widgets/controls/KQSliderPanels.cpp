@@ -16,7 +16,7 @@ wxIMPLEMENT_ABSTRACT_CLASS(KQIntSlider, KQPanel);
 
 namespace {
 /// Library panel style: take the parent's background colour.
-constexpr unsigned long ParentBackground = 0x10;
+constexpr unsigned long SliderPanelParentBackground = 0x10;
 /// The field of the float and integer sliders is this wide.
 constexpr int SliderTextWidth = 40;
 } // namespace
@@ -156,7 +156,7 @@ KQFloatSlider::KQFloatSlider(wxWindow* parent, wxWindowID id, float value, float
 bool KQFloatSlider::Create(wxWindow* parent, wxWindowID id, float value, float minimum, float maximum,
                            const wxPoint& pos, const wxSize& size, unsigned long kqStyle, const wxString& name)
 {
-    if (!createPanel(parent, id, pos, size, kqStyle | ParentBackground, name))
+    if (!createPanel(parent, id, pos, size, kqStyle | SliderPanelParentBackground, name))
         return false;
     KQSlider* slider = createFieldAndSlider(pos, size, name);
     m_minimum = minimum;
