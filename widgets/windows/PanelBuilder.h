@@ -54,6 +54,14 @@ class KQListControl;
 class TreeControl;
 class KQSplitter;
 class KQStaticText;
+// Spin buttons, spinners and sliders (PanelBuilderSpin.cpp).
+class KQSpinButton;
+class KQFloatSpinner;
+class KQIntSpinner;
+class KQSlider;
+class KQFloatSlider;
+class KQIntSlider;
+class KQExpFloatSlider;
 
 class PanelBuilder {
 public:
@@ -209,6 +217,31 @@ public:
     KQComboBox* addComboBox(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                             unsigned long style = 0);
 
+    // Spin buttons, spinners and sliders (PanelBuilderSpin.cpp).
+    /// Named "KQSpinButton".
+    KQSpinButton* addSpinButton(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                unsigned long style = 0);
+    /// Named "KQFloatSpinner"; the label (none when empty) stands left of the field.
+    KQFloatSpinner* addFloatSpinner(float value, float increment, const wxString& label = wxString(),
+                                    int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                    unsigned long style = 0);
+    /// Named "KQIntSpinner".
+    KQIntSpinner* addIntSpinner(int value, int increment, const wxString& label = wxString(), int proportion = 0,
+                                int flags = 0, const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// A bare slider named "KQSlider"; the caller gives its range.
+    KQSlider* addSlider(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                        unsigned long style = 0);
+    /// Named "KQFloatSlider".
+    KQFloatSlider* addFloatSlider(float value, float minimum, float maximum, int proportion = 0, int flags = 0,
+                                  const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// Named "KQIntSlider".
+    KQIntSlider* addIntSlider(int value, int minimum, int maximum, int proportion = 0, int flags = 0,
+                              const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// Named "KQExpFloatSlider": curvature k, bounded by kLimit.
+    KQExpFloatSlider* addExpFloatSlider(float value, float minimum, float maximum, float k, float kLimit,
+                                        int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                        unsigned long style = 0);
+
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
 
@@ -234,6 +267,14 @@ protected:
     void addButtonRow(std::initializer_list<RowButton> buttons);
     KQSplitter* beginSplitter(int proportion, int flags, const wxSize& size, int splitMode, int sashMode,
                               float sashValue);
+    /// Places a made widget like any other of the container and answers it
+    /// (PanelBuilderSpin.cpp).
+    template <typename Widget>
+    Widget* placeWidget(Widget* widget, int proportion, int flags)
+    {
+        addWindowToSizer(widget, AnyWindow, proportion, flags, 0);
+        return widget;
+    }
 
 private:
     WindowFrame* topFrame() const { return m_frames.empty() ? nullptr : m_frames.back().get(); }
