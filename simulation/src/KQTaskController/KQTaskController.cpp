@@ -32,10 +32,14 @@ constexpr const char* kTaskControllerFile = ".\\src\\KQTaskController\\KQTaskCon
 constexpr uint32_t nextAxis(uint32_t a) { return (a + 1) % 3; }
 constexpr uint32_t previousAxis(uint32_t a) { return (a + 2) % 3; }
 
+/// Below this size of (N, D) the fit about one axis is flat: every angle
+/// fits as well (a half turn about another axis), and the frames, rounded
+/// from single precision, would only pick an angle from their rounding.
+constexpr double kFlatFit = 1e-6;
+
 /// s = Rot_a(theta) q with theta the least-squares angle about axis a that
-/// turns q towards r. The angle is atan2 of the sums of the two in-plane
-/// rows, so turns beyond a quarter keep their sign and equal sums (no
-/// defined best angle) give 0.
+/// turns q towards r: the fit is D cos + N sin, largest at atan2(N, D), so
+/// turns beyond a quarter keep their side; a flat fit keeps q (theta 0).
 void turnAboutOneAxis(uint32_t a, const MatrixD& q, const MatrixD& r, MatrixD& s)
 {
     const uint32_t i = nextAxis(a), j = previousAxis(a);
@@ -44,7 +48,7 @@ void turnAboutOneAxis(uint32_t a, const MatrixD& q, const MatrixD& r, MatrixD& s
         n += q.element(i, k) * r.element(j, k) - q.element(j, k) * r.element(i, k);
         d += q.element(i, k) * r.element(i, k) + q.element(j, k) * r.element(j, k);
     }
-    const double theta = (n == 0.0 && d == 0.0) ? 0.0 : std::atan2(n, d);
+    const double theta = std::hypot(n, d) < kFlatFit ? 0.0 : std::atan2(n, d);
     const double c = std::cos(theta), sn = std::sin(theta);
     for (uint32_t k = 0; k < 3; ++k) {
         s.element(a, k) = q.element(a, k);
