@@ -1,7 +1,7 @@
+#include "numerics/tests/AllocationCounter.h"
 #include "simulation/src/KQTaskController/KQLinear6DDamping.h"
 #include "simulation/src/KQTaskController/KQLinear6DStiffness.h"
 #include "simulation/src/KQTaskController/KQRigid6D.h"
-#include "numerics/tests/AllocationCounter.h"
 #include "simulation/tests/TaskControlSupport.h"
 
 #include <gtest/gtest.h>

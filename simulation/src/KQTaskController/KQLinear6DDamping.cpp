@@ -86,8 +86,8 @@ const VectorD& KQLinear6DDamping::compute()
     VectorD& relative = *w.relative;
     for (uint32_t half = 0; half < 6; half += 3)
         for (uint32_t i = 0; i < 3; ++i)
-            relative[half + i] = H.element(0, i) * b[half] + H.element(1, i) * b[half + 1] +
-                                 H.element(2, i) * b[half + 2] - a[half + i];
+            relative[half + i] =
+                H.element(0, i) * b[half] + H.element(1, i) * b[half + 1] + H.element(2, i) * b[half + 2] - a[half + i];
     m_wrench->setProduct(Kd, relative);
     return *m_wrench;
 }

@@ -174,7 +174,8 @@ const VectorD& twistBetween(const MatrixD& A, const MatrixD& B, double h, TwistB
     for (uint32_t i = 0; i < 3; ++i) {
         // omega = r^T log(r); v = R_B^T d.
         ws.result[i] = (ws.relative.element(0, i) * ws.log[0] + ws.relative.element(1, i) * ws.log[1] +
-                        ws.relative.element(2, i) * ws.log[2]) / h;
+                        ws.relative.element(2, i) * ws.log[2]) /
+                       h;
         ws.result[i + 3] = (B.element(0, i) * d[0] + B.element(1, i) * d[1] + B.element(2, i) * d[2]) / h;
     }
     return ws.result;
