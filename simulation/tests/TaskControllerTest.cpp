@@ -1,3 +1,5 @@
+#include "simulation/src/KQTaskController/KQLinear6DDamping.h"
+#include "simulation/src/KQTaskController/KQLinear6DStiffness.h"
 #include "simulation/src/KQTaskController/KQTaskController.h"
 #include "simulation/tests/TaskControlSupport.h"
 
@@ -6,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -326,5 +329,11 @@ TEST(TaskControllerTest, WorldFrameAndTransformSources)
     f.controller.applySource();
     EXPECT_LT(frameDistance(f.desired(), frames[1]), 1e-6f);
 }
+
+// The controllers own workspaces that a member-wise copy would free twice.
+static_assert(!std::is_copy_constructible_v<kqc::KQTaskController> &&
+              !std::is_copy_assignable_v<kqc::KQTaskController>);
+static_assert(!std::is_copy_constructible_v<kqc::KQLinear6DStiffness> &&
+              !std::is_copy_constructible_v<kqc::KQLinear6DDamping>);
 
 } // namespace KQXSimulation::test::TaskControllerTest
