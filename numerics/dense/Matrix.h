@@ -557,30 +557,10 @@ public:
     }
     /// this = a^T b over this matrix's positions, without a temporary
     /// (neither may be this matrix); returns this matrix.
-    Matrix& setTransposeProduct(const Matrix& a, const Matrix& b)
-    {
-        for (uint32_t c = 0; c < m_columns; ++c)
-            for (uint32_t r = 0; r < m_rows; ++r) {
-                T s = T(0);
-                for (uint32_t k = 0; k < a.m_rows; ++k)
-                    s += a.at(k, r) * b.at(k, c);
-                at(r, c) = s;
-            }
-        return *this;
-    }
+    Matrix& setTransposeProduct(const Matrix& a, const Matrix& b) { return setProductOf<true, false>(a, b); }
     /// this = a b^T over this matrix's positions, without a temporary
     /// (neither may be this matrix); returns this matrix.
-    Matrix& setProductTranspose(const Matrix& a, const Matrix& b)
-    {
-        for (uint32_t c = 0; c < m_columns; ++c)
-            for (uint32_t r = 0; r < m_rows; ++r) {
-                T s = T(0);
-                for (uint32_t k = 0; k < a.m_columns; ++k)
-                    s += a.at(r, k) * b.at(c, k);
-                at(r, c) = s;
-            }
-        return *this;
-    }
+    Matrix& setProductTranspose(const Matrix& a, const Matrix& b) { return setProductOf<false, true>(a, b); }
     /// this = m^T m over the first n rows of m (square, n >= 1).
     Matrix& setTransposeSelfProduct(uint32_t n, const Matrix& m)
     {
@@ -1173,6 +1153,21 @@ private:
         Matrix t(*this);
         t.transposeInPlace();
         return t;
+    }
+    /// this = op(a) op(b), op transposing where asked, read straight from
+    /// the operands' storage.
+    template <bool TransposeA, bool TransposeB>
+    Matrix& setProductOf(const Matrix& a, const Matrix& b)
+    {
+        const uint32_t inner = TransposeA ? a.m_rows : a.m_columns;
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r) {
+                T s = T(0);
+                for (uint32_t k = 0; k < inner; ++k)
+                    s += (TransposeA ? a.at(k, r) : a.at(r, k)) * (TransposeB ? b.at(c, k) : b.at(k, c));
+                at(r, c) = s;
+            }
+        return *this;
     }
     /// (i, j) = half of m(i, j) + sign m(j, i), each pair read before either
     /// is written, so m may be this matrix.

@@ -172,25 +172,32 @@ TEST(Rigid6DTest, TwistAndWrenchTransformsAgreeWithTheSixBySixAdjoint)
     EXPECT_NEAR(wrench.dot(twist), w0.dot(x), 1e-6);
 }
 
-struct Spring {
-    kqc::KQLinear6DStiffness_tmp workspace{nullptr};
-    kqc::KQLinear6DStiffness stiffness{nullptr};
-    Spring() { stiffness.setWorkspace(&workspace); }
+/// A stiffness or damping with its own scratch.
+template <class Element, class Scratch>
+struct WithScratch {
+    Scratch workspace{nullptr};
+    Element element{nullptr};
+    WithScratch() { element.setWorkspace(&workspace); }
+};
+using Spring = WithScratch<kqc::KQLinear6DStiffness, kqc::KQLinear6DStiffness_tmp>;
+using Damper = WithScratch<kqc::KQLinear6DDamping, kqc::KQLinear6DDamping_tmp>;
+kqc::KQLinear6DStiffness stiffness{nullptr};
+Spring() { stiffness.setWorkspace(&workspace); }
 };
 
 TEST(Rigid6DTest, StiffnessPullsTheCurrentFrameToTheDesiredOne)
 {
     Spring s;
-    s.stiffness.setGains(10, 10, 10, 100, 100, 100);
+    s.element.setGains(10, 10, 10, 100, 100, 100);
     const MatrixD b = frame(0.4f, Vector3(1, 0, 0), Vector3(1, 1, 1));
-    s.stiffness.setFrames(&b, &b);
-    EXPECT_TRUE(s.stiffness.compute().isNearZero(1e-12));
+    s.element.setFrames(&b, &b);
+    EXPECT_TRUE(s.element.compute().isNearZero(1e-12));
 
     // A turned by a small angle about B's z: a torque about -z of about K angle.
     MatrixD a(4, 4);
     a.setProduct(b, frame(0.01f, Vector3(0, 0, 1)));
-    s.stiffness.setFrames(&a, &b);
-    const VectorD& turned = s.stiffness.compute();
+    s.element.setFrames(&a, &b);
+    const VectorD& turned = s.element.compute();
     EXPECT_NEAR(turned[2], -10 * std::sin(0.01), 1e-5);
     EXPECT_NEAR(turned[0], 0.0, 1e-6);
     EXPECT_NEAR(turned[1], 0.0, 1e-6);
@@ -200,7 +207,7 @@ TEST(Rigid6DTest, StiffnessPullsTheCurrentFrameToTheDesiredOne)
     a = b;
     for (uint32_t i = 0; i < 3; ++i)
         a.element(i, 3) += 0.2 * b.element(i, 0);
-    const VectorD& pushed = s.stiffness.compute();
+    const VectorD& pushed = s.element.compute();
     EXPECT_NEAR(pushed[3], -100 * 0.2, 1e-4);
     EXPECT_NEAR(pushed[4], 0.0, 1e-4);
     EXPECT_NEAR(pushed[5], 0.0, 1e-4);
@@ -216,12 +223,12 @@ TEST(Rigid6DTest, TranslationalStiffnessAloneGivesNoTorqueForAPureTranslation)
         double offset[3];
     } cases[] = {{{50, 50, 50}, {0.3, -0.4, 0.5}}, {{10, 20, 30}, {0.0, 0.0, 0.7}}};
     for (const auto& c : cases) {
-        s.stiffness.setGains(0, 0, 0, c.gains[0], c.gains[1], c.gains[2]);
+        s.element.setGains(0, 0, 0, c.gains[0], c.gains[1], c.gains[2]);
         for (uint32_t i = 0; i < 3; ++i)
             a.element(i, 3) = b.element(i, 3) + c.offset[0] * b.element(i, 0) + c.offset[1] * b.element(i, 1) +
                               c.offset[2] * b.element(i, 2);
-        s.stiffness.setFrames(&a, &b);
-        const VectorD& w = s.stiffness.compute();
+        s.element.setFrames(&a, &b);
+        const VectorD& w = s.element.compute();
         for (uint32_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(w[i], 0.0, 1e-9);
             EXPECT_NEAR(w[i + 3], -c.gains[i] * c.offset[i], 1e-4);
@@ -229,16 +236,15 @@ TEST(Rigid6DTest, TranslationalStiffnessAloneGivesNoTorqueForAPureTranslation)
     }
 }
 
-struct Damper {
-    kqc::KQLinear6DDamping_tmp workspace{nullptr};
-    kqc::KQLinear6DDamping damping{nullptr};
-    Damper() { damping.setWorkspace(&workspace); }
-};
+kqc::KQLinear6DDamping damping{nullptr};
+Damper() { damping.setWorkspace(&workspace); }
+}
+;
 
 TEST(Rigid6DTest, DampingActsOnTheRelativeTwist)
 {
     Damper d;
-    d.damping.setGains(1, 2, 3, 4, 5, 6);
+    d.element.setGains(1, 2, 3, 4, 5, 6);
     const MatrixD b = frame(0.3f, Vector3(0, 1, 0), Vector3(0, 0, 1));
     MatrixD a(4, 4);
     a.setProduct(b, frame(0.8f, Vector3(0.6f, 0.8f, 0.0f), Vector3(0.1f, 0.2f, 0.3f)));
@@ -251,35 +257,35 @@ TEST(Rigid6DTest, DampingActsOnTheRelativeTwist)
     for (uint32_t half = 0; half < 6; half += 3)
         for (uint32_t i = 0; i < 3; ++i)
             va[half + i] = h.element(0, i) * vb[half] + h.element(1, i) * vb[half + 1] + h.element(2, i) * vb[half + 2];
-    d.damping.setFrames(&a, &b);
-    d.damping.setVelocities(&va, &vb);
-    EXPECT_TRUE(d.damping.compute().isNearZero(1e-9));
+    d.element.setFrames(&a, &b);
+    d.element.setVelocities(&va, &vb);
+    EXPECT_TRUE(d.element.compute().isNearZero(1e-9));
     // With A = B the symmetrised damping is D itself: wrench = D (vB - vA).
     const VectorD still = vector({0, 0, 0, 0, 0, 0});
-    d.damping.setFrames(&b, &b);
-    d.damping.setVelocities(&still, &vb);
-    EXPECT_TRUE(d.damping.compute().isNearEqual(vector({0.5, -0.6, 0.6, 4.0, 10.0, -6.0}), 1e-5));
+    d.element.setFrames(&b, &b);
+    d.element.setVelocities(&still, &vb);
+    EXPECT_TRUE(d.element.compute().isNearEqual(vector({0.5, -0.6, 0.6, 4.0, 10.0, -6.0}), 1e-5));
 }
 
 TEST(Rigid6DTest, ComputationsAllocateNothing)
 {
     Spring s;
     Damper d;
-    s.stiffness.setGains(1, 2, 3, 4, 5, 6);
-    d.damping.setGains(1, 2, 3, 4, 5, 6);
+    s.element.setGains(1, 2, 3, 4, 5, 6);
+    d.element.setGains(1, 2, 3, 4, 5, 6);
     const MatrixD a = frame(0.5f, Vector3(1, 0, 0), Vector3(1, 0, 0));
     const MatrixD b = frame(-0.2f, Vector3(0, 0, 1), Vector3(0, 1, 0));
     const VectorD v = vector({1, 2, 3, 4, 5, 6});
-    s.stiffness.setFrames(&a, &b);
-    d.damping.setFrames(&a, &b);
-    d.damping.setVelocities(&v, &v);
+    s.element.setFrames(&a, &b);
+    d.element.setFrames(&a, &b);
+    d.element.setVelocities(&v, &v);
     kqc::TwistTransformWorkspace tw;
     kqc::TwistBetweenWorkspace bw;
     kqc::RigidExpWorkspace ew;
     MatrixD inverse(4, 4);
     KQP::test::AllocationCounter counter;
-    s.stiffness.compute();
-    d.damping.compute();
+    s.element.compute();
+    d.element.compute();
     kqc::adjointTransform(a, v, tw);
     kqc::wrenchTransform(a, v, tw);
     kqc::twistBetween(a, b, 0.1, bw);
