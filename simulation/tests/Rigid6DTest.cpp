@@ -181,9 +181,6 @@ struct WithScratch {
 };
 using Spring = WithScratch<kqc::KQLinear6DStiffness, kqc::KQLinear6DStiffness_tmp>;
 using Damper = WithScratch<kqc::KQLinear6DDamping, kqc::KQLinear6DDamping_tmp>;
-kqc::KQLinear6DStiffness stiffness{nullptr};
-Spring() { stiffness.setWorkspace(&workspace); }
-};
 
 TEST(Rigid6DTest, StiffnessPullsTheCurrentFrameToTheDesiredOne)
 {
@@ -235,11 +232,6 @@ TEST(Rigid6DTest, TranslationalStiffnessAloneGivesNoTorqueForAPureTranslation)
         }
     }
 }
-
-kqc::KQLinear6DDamping damping{nullptr};
-Damper() { damping.setWorkspace(&workspace); }
-}
-;
 
 TEST(Rigid6DTest, DampingActsOnTheRelativeTwist)
 {
