@@ -90,7 +90,7 @@ TEST(PanelBuilderTest, PlacementBordersFollowTheContainer)
         EXPECT_EQ(item->GetFlag() & wxALL, c.sides) << c.what;
     }
     EXPECT_EQ(plain->GetName(), "KQStaticText");
-    EXPECT_EQ(toolbar->GetName(), "KQPanel");
+    EXPECT_EQ(toolbar->GetName(), "KQToolBar");
     frame->Destroy();
 }
 
