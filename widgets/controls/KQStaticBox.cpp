@@ -52,6 +52,7 @@ void KQStaticBox::makeTransparentToInput()
     cairo_region_t* empty = cairo_region_create();
     gdk_window_input_shape_combine_region(window, empty, 0, 0);
     cairo_region_destroy(empty);
+    gdk_window_set_pass_through(window, TRUE);
 }
 
 void KQStaticBox::setLabel(const wxString& label)

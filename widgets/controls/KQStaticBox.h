@@ -3,8 +3,9 @@
 /// wxUtils::KQStaticBox: the owner-drawn group box: a frame (or, with
 /// KQSB_LINE_ONLY, only a line along its top) with its label set into the
 /// top edge, in the GUI services' dialog colours. It is transparent to the
-/// mouse: its window has an empty input shape, so every click reaches the
-/// window underneath (the controls it surrounds, or its parent).
+/// mouse: its window has an empty input shape and passes input through, so
+/// every click reaches the window underneath (the controls it surrounds,
+/// or its parent).
 ///
 /// wxUtils::KQStaticBoxSizer: a box sizer that lays its items out inside
 /// such a box (label height above, 5 pixels on the other sides) and gives
@@ -52,7 +53,8 @@ protected:
 private:
     void onPaint(wxPaintEvent& event);
     void onSize(wxSizeEvent& event);
-    /// Gives the realised window an empty input shape.
+    /// Gives the realised window an empty input shape and lets input pass
+    /// through it to the window below.
     void makeTransparentToInput();
 
     wxString m_label;

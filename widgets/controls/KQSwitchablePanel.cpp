@@ -12,9 +12,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(KQSwitchablePanel, KQPanel);
 
 KQSwitchablePanel::~KQSwitchablePanel()
 {
-    // Children go after this body; they must no longer count as pages.
+    // The children go after this body; none of them is a page by then.
     m_pages.clear();
     m_current = nullptr;
+    m_currentIdentity = nullptr;
     m_sizer = nullptr;
 }
 
@@ -28,18 +29,31 @@ bool KQSwitchablePanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
     return true;
 }
 
-bool KQSwitchablePanel::isPage(const wxWindow* window) const
+std::vector<KQSwitchablePanel::Page>::iterator KQSwitchablePanel::findPage(const wxWindowBase* window)
 {
-    return window && std::find(m_pages.begin(), m_pages.end(), window) != m_pages.end();
+    return std::find_if(m_pages.begin(), m_pages.end(), [window](const Page& page) { return page.identity == window; });
+}
+
+std::vector<KQSwitchablePanel::Page>::const_iterator KQSwitchablePanel::findPage(const wxWindowBase* window) const
+{
+    return std::find_if(m_pages.begin(), m_pages.end(), [window](const Page& page) { return page.identity == window; });
+}
+
+std::vector<wxWindow*> KQSwitchablePanel::getPages() const
+{
+    std::vector<wxWindow*> pages;
+    for (const Page& page : m_pages)
+        pages.push_back(page.window);
+    return pages;
 }
 
 void KQSwitchablePanel::addWindow(wxWindow* window, wxWindow* before, bool select)
 {
     if (!window || !m_sizer || isPage(window))
         return;
-    const auto at = std::find(m_pages.begin(), m_pages.end(), before);
-    const size_t index = static_cast<size_t>(at - m_pages.begin()); // the end when `before` is no page
-    m_pages.insert(at, window);
+    const auto at = before ? findPage(before) : m_pages.end(); // the end when `before` is no page
+    const auto index = static_cast<size_t>(at - m_pages.begin());
+    m_pages.insert(at, Page{window, window});
     m_sizer->Insert(index, window, 1, wxEXPAND);
     if (select)
         setCurrentWindow(window);
@@ -47,18 +61,25 @@ void KQSwitchablePanel::addWindow(wxWindow* window, wxWindow* before, bool selec
         m_sizer->Show(window, false);
 }
 
-void KQSwitchablePanel::removeWindow(wxWindow* window)
+bool KQSwitchablePanel::forgetPage(const wxWindowBase* window)
 {
-    const auto at = std::find(m_pages.begin(), m_pages.end(), window);
+    const auto at = findPage(window);
     if (at == m_pages.end())
-        return;
+        return false;
+    wxWindow* page = at->window;
     m_pages.erase(at);
     if (m_sizer)
-        m_sizer->Detach(window);
-    if (window != m_current)
+        m_sizer->Detach(page); // false when the window already left it
+    return true;
+}
+
+void KQSwitchablePanel::removeWindow(wxWindow* window)
+{
+    if (!forgetPage(window) || window != m_current)
         return;
     if (!hasKQStyle(KQSP_KEEP_CURRENT)) {
         m_current = nullptr;
+        m_currentIdentity = nullptr;
         setCurrentWindow(getFirstWindow());
     }
 }
@@ -71,6 +92,7 @@ void KQSwitchablePanel::setCurrentWindow(wxWindow* window)
     if (m_current && isPage(m_current))
         m_sizer->Show(m_current, false);
     m_current = window;
+    m_currentIdentity = window;
     if (m_current)
         m_sizer->Show(m_current, true);
     Layout();
@@ -84,10 +106,10 @@ void KQSwitchablePanel::setCurrentWindow(wxWindow* window)
 
 wxWindow* KQSwitchablePanel::getNextWindow(wxWindow* window) const
 {
-    const auto at = std::find(m_pages.begin(), m_pages.end(), window);
+    const auto at = findPage(window);
     if (at == m_pages.end() || at + 1 == m_pages.end())
         return nullptr;
-    return *(at + 1);
+    return (at + 1)->window;
 }
 
 void KQSwitchablePanel::AddChild(wxWindowBase* child)
@@ -100,14 +122,17 @@ void KQSwitchablePanel::AddChild(wxWindowBase* child)
 void KQSwitchablePanel::RemoveChild(wxWindowBase* child)
 {
     KQPanel::RemoveChild(child);
-    auto* window = static_cast<wxWindow*>(child);
-    if (hasKQStyle(KQSP_AUTO_PAGES))
-        removeWindow(window);
-    // A window that leaves the panel (destroyed or moved away) is no page
-    // and is never used again, even as a kept current page.
-    m_pages.erase(std::remove(m_pages.begin(), m_pages.end(), window), m_pages.end());
-    if (window == m_current)
-        m_current = nullptr;
+    // The child may be half destroyed: it is only compared, never used.
+    const bool wasCurrent = m_current && m_currentIdentity == child;
+    const bool wasPage = forgetPage(child);
+    if (!wasCurrent)
+        return;
+    // A window that leaves the panel (destroyed or moved away) is never
+    // used again, even as a kept current page.
+    m_current = nullptr;
+    m_currentIdentity = nullptr;
+    if (wasPage && hasKQStyle(KQSP_AUTO_PAGES) && !hasKQStyle(KQSP_KEEP_CURRENT))
+        setCurrentWindow(getFirstWindow());
 }
 
 } // namespace wxUtils

@@ -39,19 +39,30 @@ public:
     /// parent out; nothing when it is current already.
     void setCurrentWindow(wxWindow* window);
     wxWindow* getCurrentWindow() const { return m_current; }
-    wxWindow* getFirstWindow() const { return m_pages.empty() ? nullptr : m_pages.front(); }
+    wxWindow* getFirstWindow() const { return m_pages.empty() ? nullptr : m_pages.front().window; }
     /// The page after `window`; null for the last page or a stranger.
     wxWindow* getNextWindow(wxWindow* window) const;
-    const std::vector<wxWindow*>& getPages() const { return m_pages; }
+    std::vector<wxWindow*> getPages() const;
 
     void AddChild(wxWindowBase* child) override;
     void RemoveChild(wxWindowBase* child) override;
 
 private:
-    bool isPage(const wxWindow* window) const;
+    struct Page {
+        wxWindow* window;
+        /// The same window as its base, taken while it was whole: a child
+        /// that is being destroyed is only a wxWindowBase when it leaves.
+        const wxWindowBase* identity;
+    };
+    std::vector<Page>::iterator findPage(const wxWindowBase* window);
+    std::vector<Page>::const_iterator findPage(const wxWindowBase* window) const;
+    bool isPage(const wxWindowBase* window) const { return findPage(window) != m_pages.end(); }
+    /// Takes the page out of the list and the sizer; true when it was one.
+    bool forgetPage(const wxWindowBase* window);
 
-    std::vector<wxWindow*> m_pages;
+    std::vector<Page> m_pages;
     wxWindow* m_current = nullptr;
+    const wxWindowBase* m_currentIdentity = nullptr; ///< m_current as its base
     wxBoxSizer* m_sizer = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(KQSwitchablePanel);

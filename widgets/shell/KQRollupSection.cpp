@@ -161,7 +161,7 @@ KQRollupHeading::KQRollupHeading(KQRollupSection* section, wxWindowID id, const 
     m_labelSpacer = m_sizer->Add(1, 0);
     m_controlSizer = new wxBoxSizer(wxVERTICAL);
     m_sizer->Add(m_controlSizer, 0, wxEXPAND);
-    m_arrowSpacer = m_sizer->Add(arrowWidth, 0, 0, wxALIGN_RIGHT);
+    m_arrowSpacer = m_sizer->Add(arrowWidth, 0); // the last item: at the right edge
     SetSizer(m_sizer);
     SetLabel(label);
     Bind(wxEVT_PAINT, &KQRollupHeading::onPaint, this);

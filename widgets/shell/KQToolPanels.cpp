@@ -44,7 +44,7 @@ void KQToolTitlePanel::setTitle(const wxString& title)
 
 wxPoint KQToolTitlePanel::getTextPosition() const
 {
-    const int x = 2 + (m_icon ? m_icon->GetWidth() + 2 : 0);
+    const int x = m_icon ? m_icon->GetWidth() + 2 : 2; // right of the icon drawn at x 0
     return wxPoint(x, 2);
 }
 

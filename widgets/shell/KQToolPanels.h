@@ -32,7 +32,7 @@ public:
     /// Stores the title and repaints.
     void setTitle(const wxString& title);
     const wxString& getTitle() const { return m_title; }
-    /// Where the title is drawn: x 2, or right of the icon.
+    /// Where the title is drawn: x 2, or 2 right of the icon.
     wxPoint getTextPosition() const;
     bool AcceptsFocus() const override { return false; }
 

@@ -2,6 +2,7 @@
 // installation of the outermost sizer.
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/shell/KQSplitter.h"
+#include "widgets/shell/KQToolBar.h"
 #include "widgets/tests/SettleUntil.h"
 #include "widgets/windows/KQPanel.h"
 #include "widgets/windows/PanelBuilder.h"
