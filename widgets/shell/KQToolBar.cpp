@@ -13,6 +13,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(KQToolBarSeparator, KQWindow);
 namespace {
 constexpr int ToolSize = 22;
 constexpr int LargeToolSize = 32;
+
+/// A square frameless bitmap or image button of the bar.
+template <typename Picture>
+KQButton* makeFramelessTool(KQToolBar* bar, int id, const Picture& picture, int side, unsigned long style)
+{
+    return new KQButton(bar, id, picture, wxDefaultPosition, wxSize(side, side),
+                        style | KQButton::KQBU_FRAMELESS_BITMAP);
+}
 } // namespace
 
 KQToolBar::KQToolBar(wxWindow* parent, wxWindowID id, int orientation, const wxPoint& pos, const wxSize& size,
@@ -59,30 +67,22 @@ KQButton* KQToolBar::addButton(int id, const wxString& label, bool framed, const
 
 KQButton* KQToolBar::addButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)
 {
-    auto* button = new KQButton(this, id, bitmap, wxDefaultPosition, wxSize(ToolSize, ToolSize),
-                                style | KQButton::KQBU_FRAMELESS_BITMAP);
-    return placeTool(button, id, toolTip, bitmapToolFlags(), 2);
+    return placeTool(makeFramelessTool(this, id, bitmap, ToolSize, style), id, toolTip, bitmapToolFlags(), 2);
 }
 
 KQButton* KQToolBar::addButton(int id, const wxImage& image, const wxString& toolTip, unsigned long style)
 {
-    auto* button = new KQButton(this, id, image, wxDefaultPosition, wxSize(ToolSize, ToolSize),
-                                style | KQButton::KQBU_FRAMELESS_BITMAP);
-    return placeTool(button, id, toolTip, bitmapToolFlags(), 2);
+    return placeTool(makeFramelessTool(this, id, image, ToolSize, style), id, toolTip, bitmapToolFlags(), 2);
 }
 
 KQButton* KQToolBar::addLargeButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)
 {
-    auto* button = new KQButton(this, id, bitmap, wxDefaultPosition, wxSize(LargeToolSize, LargeToolSize),
-                                style | KQButton::KQBU_FRAMELESS_BITMAP);
-    return placeTool(button, id, toolTip, bitmapToolFlags(), 3);
+    return placeTool(makeFramelessTool(this, id, bitmap, LargeToolSize, style), id, toolTip, bitmapToolFlags(), 3);
 }
 
 KQButton* KQToolBar::addLargeButton(int id, const wxImage& image, const wxString& toolTip, unsigned long style)
 {
-    auto* button = new KQButton(this, id, image, wxDefaultPosition, wxSize(LargeToolSize, LargeToolSize),
-                                style | KQButton::KQBU_FRAMELESS_BITMAP);
-    return placeTool(button, id, toolTip, bitmapToolFlags(), 3);
+    return placeTool(makeFramelessTool(this, id, image, LargeToolSize, style), id, toolTip, bitmapToolFlags(), 3);
 }
 
 KQButton* KQToolBar::addCheckButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)

@@ -120,6 +120,27 @@ TEST_F(KQRollupTest, AClickWithoutAFivePixelMoveTogglesAndFivePixelsStartADrag)
     EXPECT_FALSE(container->HasCapture());
 }
 
+TEST_F(KQRollupTest, APanelInTheHeadingPassesItsClicksToTheHeading)
+{
+    KQRollupSection* two = sections[1];
+    auto* control = new KQPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(40, 12));
+    int panelPresses = 0;
+    control->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) {
+        ++panelPresses;
+        e.Skip();
+    });
+    ASSERT_TRUE(two->addToHeading(control));
+    EXPECT_EQ(control->GetParent(), two->getHeading());
+    show();
+    input.click(*control, wxPoint(20, 6));
+    EXPECT_TRUE(two->isExpanded()) << "the click toggled the section";
+    EXPECT_EQ(panelPresses, 0) << "the panel itself does not see it";
+    control->Destroy(); // its handler takes itself off first
+    test::settleFor(50);
+    pressMoveRelease(two, {1, 2});
+    EXPECT_FALSE(two->isExpanded());
+}
+
 TEST_F(KQRollupTest, DroppingOnAHeadingsUpperHalfPutsTheSectionBeforeIt)
 {
     show();
