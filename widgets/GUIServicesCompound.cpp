@@ -14,7 +14,7 @@ namespace {
 /// Creates `control` inside a new framed panel of `parent` (placed in
 /// `sizer` when given) and lays both out; null when it cannot be made.
 template <typename Control>
-KQPanel* createFramedView(Control* control, wxWindow* parent, wxSizer* sizer, wxWindowID id, const wxPoint& pos,
+KQPanel* createViewInEdgePanel(Control* control, wxWindow* parent, wxSizer* sizer, wxWindowID id, const wxPoint& pos,
                           const wxSize& size, long style, const wxString& name, int proportion, bool prepend)
 {
     if (!control || !parent)
@@ -57,14 +57,14 @@ KQPanel* GUIServices::createListControl(KQListControl* control, wxWindow* parent
                                         int proportion, bool, bool prepend) const
 {
     // A list is always named "KQListControl", whatever name is given.
-    return createFramedView(control, parent, sizer, id, pos, size, style, "KQListControl", proportion, prepend);
+    return createViewInEdgePanel(control, parent, sizer, id, pos, size, style, "KQListControl", proportion, prepend);
 }
 
 KQPanel* GUIServices::createTreeControl(TreeControl* control, wxWindow* parent, wxSizer* sizer, wxWindowID id,
                                         const wxPoint& pos, const wxSize& size, long style, const wxString& name,
                                         int proportion, bool, bool prepend) const
 {
-    return createFramedView(control, parent, sizer, id, pos, size, style, name, proportion, prepend);
+    return createViewInEdgePanel(control, parent, sizer, id, pos, size, style, name, proportion, prepend);
 }
 
 } // namespace wxUtils

@@ -12,7 +12,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(KQStaticBox, wxControl);
 wxIMPLEMENT_CLASS(KQStaticBoxSizer, wxBoxSizer);
 
 namespace {
-constexpr int OtherBorder = 5;
+constexpr int StaticBoxSideBorder = 5;
 } // namespace
 
 KQStaticBox::KQStaticBox(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
@@ -68,7 +68,7 @@ void KQStaticBox::getBorders(int* top, int* other) const
     if (top)
         *top = m_labelHeight;
     if (other)
-        *other = OtherBorder;
+        *other = StaticBoxSideBorder;
 }
 
 wxRect KQStaticBox::GetBorderGeometry() const

@@ -20,12 +20,12 @@ wxDEFINE_EVENT(wxUTILS_EVT_ROLLUPSECTION_BEGINDRAG, KQRollupSectionEvent);
 wxDEFINE_EVENT(wxUTILS_EVT_ROLLUPSECTION_REORDERED, KQRollupSectionEvent);
 
 namespace {
-constexpr unsigned long LargeLook = 0x40;
-constexpr unsigned long HeaderLook = 0x100;
-constexpr unsigned long DarkBorderLook = 0x200;
-constexpr unsigned long ParentBackground = 0x10;
+constexpr unsigned long RollupLargeLook = 0x40;
+constexpr unsigned long RollupHeaderLook = 0x100;
+constexpr unsigned long RollupDarkBorderLook = 0x200;
+constexpr unsigned long RollupParentBackground = 0x10;
 /// Vertical pointer travel that turns a press on a heading into a drag.
-constexpr int DragDistance = 5;
+constexpr int RollupDragDistance = 5;
 } // namespace
 
 // --- event ---
@@ -76,9 +76,9 @@ void KQLightColourPanel::onActiveColourSchemeChanged()
 {
     KQPanel::onActiveColourSchemeChanged();
     const GUIServices& services = *GUIServices::getInstance();
-    if (m_section && m_section->hasKQStyle(HeaderLook))
+    if (m_section && m_section->hasKQStyle(RollupHeaderLook))
         SetBackgroundColour(services.getControlHeaderBackgroundColour());
-    else if (m_section && m_section->hasKQStyle(LargeLook))
+    else if (m_section && m_section->hasKQStyle(RollupLargeLook))
         SetBackgroundColour(services.getDialogBackgroundColour());
     else if (GetParent())
         SetBackgroundColour(GetParent()->GetBackgroundColour());
@@ -151,10 +151,10 @@ KQRollupHeading::KQRollupHeading(KQRollupSection* section, wxWindowID id, const 
                                  unsigned long look)
     : m_section(section), m_look(look)
 {
-    const int height = (look & LargeLook) ? 32 : 16;
-    KQPanel::Create(section, id, wxDefaultPosition, wxSize(-1, height), ParentBackground, "KQRollupHeading");
+    const int height = (look & RollupLargeLook) ? 32 : 16;
+    KQPanel::Create(section, id, wxDefaultPosition, wxSize(-1, height), RollupParentBackground, "KQRollupHeading");
     const GUIServices& services = *GUIServices::getInstance();
-    const int arrowWidth = (look & LargeLook)
+    const int arrowWidth = (look & RollupLargeLook)
                                ? std::max(services.getArrowDown().GetWidth(), services.getDarkArrowRight().GetWidth())
                                : std::max(services.getTinyArrowDown().GetWidth(), services.getTinyArrowLeft().GetWidth());
     m_sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -190,9 +190,9 @@ void KQRollupHeading::SetLabel(const wxString& label)
     } else {
         const GUIServices& services = *GUIServices::getInstance();
         wxClientDC dc(this);
-        dc.SetFont((m_look & LargeLook) ? services.getLargeFontBold() : services.getStandardFont());
+        dc.SetFont((m_look & RollupLargeLook) ? services.getLargeFontBold() : services.getStandardFont());
         const wxSize text = dc.GetTextExtent(label + "  ");
-        m_labelSpacer->SetMinSize(text.x + 6, (m_look & HeaderLook) ? text.y + 2 : 0);
+        m_labelSpacer->SetMinSize(text.x + 6, (m_look & RollupHeaderLook) ? text.y + 2 : 0);
     }
     Refresh();
 }
@@ -232,7 +232,7 @@ void KQRollupHeading::handleMouse(wxMouseEvent& event)
         m_firstMove = event.GetPosition();
         m_mouseState = PressedAndMoved;
     } else if (type == wxEVT_MOTION && m_mouseState == PressedAndMoved) {
-        if (std::abs(event.GetPosition().y - m_firstMove.y) < DragDistance)
+        if (std::abs(event.GetPosition().y - m_firstMove.y) < RollupDragDistance)
             return;
         m_mouseState = Idle;
         if (HasCapture())
@@ -264,20 +264,20 @@ void KQRollupHeading::onPaint(wxPaintEvent&)
     const GUIServices& services = *GUIServices::getInstance();
     const wxSize size = GetClientSize();
     wxColour background = GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();
-    if (m_look & HeaderLook)
+    if (m_look & RollupHeaderLook)
         background = services.getDialogDarkTintColour();
-    else if (m_look & LargeLook)
+    else if (m_look & RollupLargeLook)
         background = GetBackgroundColour();
     dc.SetBackground(wxBrush(background));
     dc.Clear();
 
     int x = 0;
-    if (m_look & HeaderLook) {
+    if (m_look & RollupHeaderLook) {
         dc.SetFont(services.getStandardFont());
         dc.SetTextForeground(services.getControlHeaderTextColour());
         x = 5;
     } else {
-        dc.SetFont((m_look & LargeLook) ? services.getLargeFont() : services.getStandardFont());
+        dc.SetFont((m_look & RollupLargeLook) ? services.getLargeFont() : services.getStandardFont());
         dc.SetTextForeground(services.getDialogTextColour());
     }
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -311,9 +311,9 @@ KQRollupSection::~KQRollupSection() = default; // heading, holder and page are c
 bool KQRollupSection::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                              const wxSize& size, unsigned long kqStyle)
 {
-    if (!KQPanel::Create(parent, id, pos, size, kqStyle | ParentBackground, "KQPanel"))
+    if (!KQPanel::Create(parent, id, pos, size, kqStyle | RollupParentBackground, "KQPanel"))
         return false;
-    const bool large = hasKQStyle(LargeLook);
+    const bool large = hasKQStyle(RollupLargeLook);
     if (large)
         m_topBorder = m_bottomBorder = 5;
     m_heading = new KQRollupHeading(this, wxID_ANY, label, kqStyle);
@@ -347,7 +347,7 @@ bool KQRollupSection::setPage(wxWindow* page, bool expanded)
     m_pageSizer->Add(page, 1, wxEXPAND | wxLEFT | wxRIGHT, m_leftRightBorder);
     m_bottomSpacer = m_pageSizer->Add(0, m_bottomBorder);
     m_pageSizer->Show(page, expanded);
-    if (!hasKQStyle(LargeLook))
+    if (!hasKQStyle(RollupLargeLook))
         m_bottomSpacer->Show(expanded);
     Layout();
     return true;
@@ -361,10 +361,10 @@ bool KQRollupSection::setEmptyPage()
     m_page = nullptr;
     m_expanded = false;
     m_heading->setExpanded(false);
-    const int border = hasKQStyle(LargeLook) ? 5 : 0;
+    const int border = hasKQStyle(RollupLargeLook) ? 5 : 0;
     m_topSpacer = m_pageSizer->Add(0, border);
     m_bottomSpacer = m_pageSizer->Add(0, border);
-    if (!hasKQStyle(LargeLook))
+    if (!hasKQStyle(RollupLargeLook))
         m_bottomSpacer->Show(false);
     Layout();
     return true;
@@ -423,7 +423,7 @@ void KQRollupSection::showDropDown(bool expand)
     if (!m_page)
         return;
     m_pageSizer->Show(m_page, expand);
-    if (!hasKQStyle(LargeLook) && m_bottomSpacer)
+    if (!hasKQStyle(RollupLargeLook) && m_bottomSpacer)
         m_bottomSpacer->Show(expand);
     KQRollupContainer* container = getParentContainer();
     WindowFreezer freeze(container ? container->getLayoutWindow() : nullptr);
@@ -475,10 +475,10 @@ void KQRollupSection::onPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
-    if (!hasKQStyle(HeaderLook | DarkBorderLook))
+    if (!hasKQStyle(RollupHeaderLook | RollupDarkBorderLook))
         return;
     const GUIServices& services = *GUIServices::getInstance();
-    dc.SetPen(hasKQStyle(HeaderLook) ? services.getDialogEdgePen() : services.getDialogDarkestTintPen());
+    dc.SetPen(hasKQStyle(RollupHeaderLook) ? services.getDialogEdgePen() : services.getDialogDarkestTintPen());
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(wxRect(wxPoint(0, 0), GetClientSize()));
 }

@@ -11,8 +11,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(KQToolBar, KQPanel);
 wxIMPLEMENT_DYNAMIC_CLASS(KQToolBarSeparator, KQWindow);
 
 namespace {
-constexpr int ToolSize = 22;
-constexpr int LargeToolSize = 32;
+constexpr int ToolButtonSide = 22;
+constexpr int LargeToolButtonSide = 32;
 
 /// A square frameless bitmap or image button of the bar.
 template <typename Picture>
@@ -59,7 +59,7 @@ KQButton* KQToolBar::addButton(int id, const wxString& label, bool framed, const
                                unsigned long style)
 {
     const bool vertical = m_orientation == wxVERTICAL;
-    const wxSize size = vertical ? wxSize(ToolSize, -1) : wxSize(-1, ToolSize);
+    const wxSize size = vertical ? wxSize(ToolButtonSide, -1) : wxSize(-1, ToolButtonSide);
     const unsigned long buttonStyle = framed ? KQButton::KQBU_FRAMED : style | KQButton::KQBU_NO_LOOK;
     auto* button = new KQButton(this, id, label, wxDefaultPosition, size, buttonStyle);
     return placeTool(button, id, toolTip, vertical ? (wxTOP | wxBOTTOM) : (wxLEFT | wxRIGHT), 2);
@@ -67,35 +67,35 @@ KQButton* KQToolBar::addButton(int id, const wxString& label, bool framed, const
 
 KQButton* KQToolBar::addButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)
 {
-    return placeTool(makeFramelessTool(this, id, bitmap, ToolSize, style), id, toolTip, bitmapToolFlags(), 2);
+    return placeTool(makeFramelessTool(this, id, bitmap, ToolButtonSide, style), id, toolTip, bitmapToolFlags(), 2);
 }
 
 KQButton* KQToolBar::addButton(int id, const wxImage& image, const wxString& toolTip, unsigned long style)
 {
-    return placeTool(makeFramelessTool(this, id, image, ToolSize, style), id, toolTip, bitmapToolFlags(), 2);
+    return placeTool(makeFramelessTool(this, id, image, ToolButtonSide, style), id, toolTip, bitmapToolFlags(), 2);
 }
 
 KQButton* KQToolBar::addLargeButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)
 {
-    return placeTool(makeFramelessTool(this, id, bitmap, LargeToolSize, style), id, toolTip, bitmapToolFlags(), 3);
+    return placeTool(makeFramelessTool(this, id, bitmap, LargeToolButtonSide, style), id, toolTip, bitmapToolFlags(), 3);
 }
 
 KQButton* KQToolBar::addLargeButton(int id, const wxImage& image, const wxString& toolTip, unsigned long style)
 {
-    return placeTool(makeFramelessTool(this, id, image, LargeToolSize, style), id, toolTip, bitmapToolFlags(), 3);
+    return placeTool(makeFramelessTool(this, id, image, LargeToolButtonSide, style), id, toolTip, bitmapToolFlags(), 3);
 }
 
 KQButton* KQToolBar::addCheckButton(int id, const wxBitmap& bitmap, const wxString& toolTip, unsigned long style)
 {
     auto* button =
-        new KQButton(this, id, bitmap, wxDefaultPosition, wxSize(ToolSize, ToolSize), style | KQButton::KQBU_CHECK);
+        new KQButton(this, id, bitmap, wxDefaultPosition, wxSize(ToolButtonSide, ToolButtonSide), style | KQButton::KQBU_CHECK);
     return placeTool(button, id, toolTip, wxRIGHT, 2);
 }
 
 KQButton* KQToolBar::addCheckButton(int id, const wxBitmap& bitmap, const wxBitmap& checkedBitmap,
                                     const wxString& toolTip, unsigned long style)
 {
-    auto* button = new KQButton(this, id, bitmap, checkedBitmap, wxDefaultPosition, wxSize(ToolSize, ToolSize),
+    auto* button = new KQButton(this, id, bitmap, checkedBitmap, wxDefaultPosition, wxSize(ToolButtonSide, ToolButtonSide),
                                 style | KQButton::KQBU_CHECK);
     return placeTool(button, id, toolTip, wxRIGHT, 2);
 }
@@ -218,7 +218,7 @@ KQToolBarSeparator::~KQToolBarSeparator() = default;
 bool KQToolBarSeparator::Create(wxWindow* parent, wxWindowID id, const wxString& name, int orientation)
 {
     m_orientation = orientation;
-    const wxSize size = orientation == wxVERTICAL ? wxSize(ToolSize, 10) : wxSize(10, ToolSize);
+    const wxSize size = orientation == wxVERTICAL ? wxSize(ToolButtonSide, 10) : wxSize(10, ToolButtonSide);
     if (!KQWindow::Create(parent, id, wxDefaultPosition, size, 0, name))
         return false;
     Bind(wxEVT_PAINT, &KQToolBarSeparator::onPaint, this);
