@@ -33,9 +33,15 @@
 class wxCursor;
 class wxDC;
 class wxImage;
+class wxSizer;
 class wxWindow;
 
 namespace wxUtils {
+
+class KQListControl;
+class KQPanel;
+class KQToolTitlePanel;
+class TreeControl;
 
 /// A window that restyles itself when the active colour scheme changes.
 /// Clients are found by walking a window tree, never registered.
@@ -288,6 +294,24 @@ public:
     wxBitmap generateDisabledBitmap(const wxBitmap& source) const;
     wxImage generateFocusedImage(const wxImage& source) const;
     wxImage generateUnfocusedImage(const wxImage& source) const;
+
+    // Compound widgets (GUIServicesCompound.cpp).
+    /// A title strip at the front of the parent's sizer (expanded, bottom
+    /// border 4), after a 6-pixel gap when `gapAbove`; null for a null
+    /// parent or one without a sizer. `icon` must outlive the strip.
+    KQToolTitlePanel* addTitlePanel(wxWindow* parent, const wxString& title, const wxBitmap* icon,
+                                    bool gapAbove) const;
+    /// Creates `control` (named "KQListControl") inside a new framed panel
+    /// of `parent`, which goes first (`prepend`) or last into `sizer` when
+    /// one is given. The framed panel, or null when an argument is null or
+    /// the control cannot be made (the panel then stays where it was put).
+    KQPanel* createListControl(KQListControl* control, wxWindow* parent, wxSizer* sizer, wxWindowID id,
+                               const wxPoint& pos, const wxSize& size, long style, const wxString& name,
+                               int proportion, bool unused, bool prepend) const;
+    /// The same for a tree, named `name`.
+    KQPanel* createTreeControl(TreeControl* control, wxWindow* parent, wxSizer* sizer, wxWindowID id,
+                               const wxPoint& pos, const wxSize& size, long style, const wxString& name,
+                               int proportion, bool unused, bool prepend) const;
 
 protected:
     GUIServices();

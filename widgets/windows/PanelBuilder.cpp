@@ -168,14 +168,6 @@ KQPanel* PanelBuilder::beginPanel(int proportion, int flags, const wxSize& size,
     return panel;
 }
 
-KQPanel* PanelBuilder::beginToolbar(int proportion, int flags, const wxSize& size, unsigned long style)
-{
-    auto* panel = new KQPanel(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQPanel");
-    addWindowToSizer(panel, Toolbar, proportion, flags, 0);
-    pushWindow(panel, Toolbar);
-    return panel;
-}
-
 KQScrollWindow* PanelBuilder::beginScrollWindow(int proportion, int flags, const wxSize& size, unsigned long style)
 {
     auto* window = new KQScrollWindow(getParentWindow(), wxID_ANY, wxDefaultPosition, size, style, "KQScrollWindow");

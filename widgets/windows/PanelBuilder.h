@@ -54,6 +54,11 @@ class KQListControl;
 class TreeControl;
 class KQSplitter;
 class KQStaticText;
+class KQStaticBox;
+class KQSwitchablePanel;
+class KQToolBar;
+class KQToolBarSeparator;
+class KQToolTitlePanel;
 // Spin buttons, spinners and sliders (PanelBuilderSpin.cpp).
 class KQSpinButton;
 class KQFloatSpinner;
@@ -113,9 +118,6 @@ public:
     KQPanel* beginPanel(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                         unsigned long style = 0);
     void endPanel() { popWindow(); }
-    KQPanel* beginToolbar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
-                          unsigned long style = 0);
-    void endToolbar() { popWindow(); }
     /// The widgets that follow go into the scroll window's scrolled panel,
     /// whose sizer the outermost sizer becomes.
     KQScrollWindow* beginScrollWindow(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
@@ -245,7 +247,33 @@ public:
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
 
+    // Tool bars, tool areas, boxed groups and page switchers
+    // (PanelBuilderTools.cpp).
+    /// A horizontal KQToolBar named "KQToolBar"; what follows goes into its
+    /// own sizer (or a sizer opened in it); `endToolbar` realises it.
+    KQToolBar* beginToolbar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                            unsigned long style = 0);
+    void endToolbar();
+    /// A line-only KQStaticBox with the label and a KQStaticBoxSizer on it,
+    /// open until endSizer.
+    KQStaticBox* beginStaticVSizer(const wxString& label, int proportion = 0, int flags = 0);
+    KQStaticBox* beginStaticHSizer(const wxString& label, int proportion = 0, int flags = 0);
+    /// A switchable panel whose children become its pages (style plus 0x20);
+    /// `endSwitchablePanel` shows its last child.
+    KQSwitchablePanel* beginSwitchablePanel(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                                            unsigned long style = 0);
+    void endSwitchablePanel();
+    /// A tool separator for a horizontal bar.
+    KQToolBarSeparator* addSeparator();
+    /// A title strip without icon (the size is not used).
+    KQToolTitlePanel* addToolTitlePanel(const wxString& title, int proportion = 0, int flags = 0,
+                                        const wxSize& size = wxDefaultSize, unsigned long style = 0);
+    /// Moves `window` into a new KQToolEdgePanel (border 1) placed here.
+    wxWindow* addWindowWithBorder(wxWindow* window, int proportion = 0, int flags = 0);
+
 protected:
+    KQStaticBox* pushStaticSizer(const wxString& label, int orientation, int proportion, int flags);
+
     struct WindowFrame {
         wxWindow* window;
         std::vector<wxSizer*> sizers;

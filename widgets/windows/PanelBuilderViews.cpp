@@ -1,4 +1,5 @@
-// PanelBuilder: the makers of the tree and list views.
+// PanelBuilder: the makers of the tree and list views, each framed by a
+// one-pixel line.
 #include "widgets/list/KQListControl.h"
 #include "widgets/tree/TreeControl.h"
 #include "widgets/windows/PanelBuilder.h"
@@ -9,7 +10,7 @@ TreeControl* PanelBuilder::addTreeControl(int proportion, int flags, const wxSiz
 {
     auto* tree = new TreeControl(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
                                  "Tree Control");
-    addWindowToSizer(tree, AnyWindow, proportion, flags, 0);
+    addWindowWithBorder(tree, proportion, flags);
     return tree;
 }
 
@@ -18,7 +19,7 @@ KQListControl* PanelBuilder::addListControl(int proportion, int flags, const wxS
 {
     auto* list = new KQListControl(getParentWindow(), wxID_ANY, wxDefaultPosition, size, static_cast<long>(style),
                                    rows, "KQListControl");
-    addWindowToSizer(list, AnyWindow, proportion, flags, 0);
+    addWindowWithBorder(list, proportion, flags);
     return list;
 }
 

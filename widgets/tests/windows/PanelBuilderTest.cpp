@@ -2,6 +2,7 @@
 // installation of the outermost sizer.
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/shell/KQSplitter.h"
+#include "widgets/shell/KQToolBar.h"
 #include "widgets/tests/SettleUntil.h"
 #include "widgets/windows/KQPanel.h"
 #include "widgets/windows/PanelBuilder.h"
@@ -90,7 +91,7 @@ TEST(PanelBuilderTest, PlacementBordersFollowTheContainer)
         EXPECT_EQ(item->GetFlag() & wxALL, c.sides) << c.what;
     }
     EXPECT_EQ(plain->GetName(), "KQStaticText");
-    EXPECT_EQ(toolbar->GetName(), "KQPanel");
+    EXPECT_EQ(toolbar->GetName(), "KQToolBar");
     frame->Destroy();
 }
 

@@ -1,6 +1,6 @@
-// PanelBuilder's tree and list makers: named, parented, placed in the
-// current sizer with the builder's border; a list's row hint sets its
-// least height.
+// PanelBuilder's tree and list makers: named, framed in an edge panel that
+// is placed in the current sizer with the builder's border; a list's row
+// hint sets its least height.
 #include "widgets/list/KQListControl.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/tree/TreeControl.h"
@@ -25,13 +25,17 @@ TEST(PanelBuilderViewsTest, TreeAndListArePlacedLikeOtherWidgets)
     builder.endSizer();
 
     EXPECT_EQ(tree->GetName(), "Tree Control");
-    EXPECT_EQ(tree->GetParent(), panel);
+    ASSERT_TRUE(tree->GetParent());
+    EXPECT_EQ(tree->GetParent()->GetName(), "KQToolEdgePanel");
+    EXPECT_EQ(tree->GetParent()->GetParent(), panel);
     EXPECT_TRUE(tree->IsRootHidden());
     EXPECT_EQ(list->GetName(), "KQListControl");
-    EXPECT_EQ(list->GetParent(), panel);
+    ASSERT_TRUE(list->GetParent());
+    EXPECT_EQ(list->GetParent()->GetName(), "KQToolEdgePanel");
+    EXPECT_EQ(list->GetParent()->GetParent(), panel);
     EXPECT_EQ(list->GetMinSize().y, list->getMinimumHeightForNoVerticalScrollbar(4));
     ASSERT_TRUE(panel->GetSizer());
-    wxSizerItem* treeItem = panel->GetSizer()->GetItem(tree, true);
+    wxSizerItem* treeItem = panel->GetSizer()->GetItem(tree->GetParent(), true);
     ASSERT_TRUE(treeItem);
     EXPECT_EQ(treeItem->GetBorder(), 6);
     EXPECT_EQ(treeItem->GetProportion(), 1);
