@@ -1,5 +1,6 @@
 #include "widgets/shell/KQNotebook.h"
 
+#include "widgets/icons/ShellIcons.h"
 #include "widgets/shell/KQNotebookFloating.h"
 #include "widgets/shell/KQNotebookStates.h"
 #include "widgets/statemachine/GuiController.h"
@@ -54,6 +55,8 @@ bool KQNotebook::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
 {
     if (!KQPanel::Create(parent, id, pos, size, kqStyle, name))
         return false;
+    constructCursorFromXPM(Cursors::folderMoveAllowed, m_dragAllowed);
+    constructCursorFromXPM(Cursors::folderMoveDisallowed, m_dragDisallowed);
     m_controller = std::make_unique<GuiController>("KQNotebook", this);
     KQNotebookStates::registerStates(*m_controller, *this);
     m_controller->connectToEvents(GuiController::ConnectMouse);

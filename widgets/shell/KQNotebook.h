@@ -20,6 +20,8 @@
 #include "widgets/shell/KQNotebookBase.h"
 #include "widgets/windows/KQPanel.h"
 
+#include <wx/cursor.h>
+
 #include <list>
 #include <map>
 #include <memory>
@@ -155,6 +157,8 @@ public:
     void setDnDHint(wxWindow* window, bool atEnd);
     void setWindowCloseButtonState(wxWindow* window, bool pressed);
     GuiController& getController() const { return *m_controller; }
+    /// The cursor of a tab drag where the page can go, or where it cannot.
+    const wxCursor& getDragCursor(bool allowed) const { return allowed ? m_dragAllowed : m_dragDisallowed; }
 
     // Floating.
     /// False for a window the notebook does not hold, one that cannot
@@ -219,6 +223,8 @@ private:
     bool m_collapsed = false;
     bool m_inSizeHandler = false;
     std::unique_ptr<GuiController> m_controller;
+    wxCursor m_dragAllowed;
+    wxCursor m_dragDisallowed;
 
     wxDECLARE_ABSTRACT_CLASS(KQNotebook);
 };

@@ -1,6 +1,5 @@
 #include "widgets/shell/KQNotebookStates.h"
 
-#include "widgets/icons/ShellIcons.h"
 #include "widgets/shell/KQNotebook.h"
 
 #include <wx/app.h>
@@ -134,12 +133,6 @@ bool LeftClicked::OnLeftButtonUp(wxMouseEvent& event)
 
 // ---- dragging -----------------------------------------------------------------
 
-Dragging::Dragging(GuiController& controller, KQNotebook& notebook) : BaseState("Dragging", controller, notebook)
-{
-    constructCursorFromXPM(Cursors::folderMoveAllowed, m_allowed);
-    constructCursorFromXPM(Cursors::folderMoveDisallowed, m_disallowed);
-}
-
 void Dragging::OnEntry(void* data)
 {
     KQNotebook& owner = notebook();
@@ -172,7 +165,7 @@ bool Dragging::OnMouseMove(wxMouseEvent& event)
     KQNotebook& owner = notebook();
     KQNotebook* target = targetUnder(event);
     if (!owner.canSendToNotebook(target)) {
-        owner.SetCursor(m_disallowed);
+        owner.SetCursor(owner.getDragCursor(false));
         if (target)
             target->setWindowDropMarker(nullptr);
         return true;
@@ -181,11 +174,11 @@ bool Dragging::OnMouseMove(wxMouseEvent& event)
     wxWindow* tab = nullptr;
     target->hitTest(target->ScreenToClient(owner.ClientToScreen(event.GetPosition())), &tab);
     if (tab == m_dragged) {
-        owner.SetCursor(m_disallowed);
+        owner.SetCursor(owner.getDragCursor(false));
         target->setWindowDropMarker(nullptr);
         return true;
     }
-    owner.SetCursor(m_allowed);
+    owner.SetCursor(owner.getDragCursor(true));
     if (target != m_current) {
         m_current->sendWindowToOtherNotebook(target, m_dragged, nullptr);
         m_current = target;

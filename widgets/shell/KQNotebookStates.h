@@ -14,8 +14,6 @@
 #include "widgets/dnd/KQUserDataObject.h"
 #include "widgets/statemachine/GuiController.h"
 
-#include <wx/cursor.h>
-
 namespace wxUtils {
 
 class KQNotebook;
@@ -71,7 +69,7 @@ private:
 
 class Dragging : public BaseState {
 public:
-    Dragging(GuiController& controller, KQNotebook& notebook);
+    Dragging(GuiController& controller, KQNotebook& notebook) : BaseState("Dragging", controller, notebook) {}
     void OnEntry(void* data) override;
     void OnExit() override;
     bool OnLeftButtonUp(wxMouseEvent& event) override;
@@ -85,8 +83,6 @@ private:
     wxWindow* m_dragged = nullptr;
     KQNotebook* m_current = nullptr;  ///< the notebook that holds the page now
     KQNotebook* m_starting = nullptr; ///< the notebook that held it when the drag began
-    wxCursor m_allowed;
-    wxCursor m_disallowed;
 };
 
 } // namespace KQNotebookStates
