@@ -72,6 +72,8 @@ bool KQNotebook::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
 
 KQNotebook::~KQNotebook()
 {
+    if (HasCapture()) // a press or a drag in progress
+        ReleaseMouse();
     m_controller.reset();
     while (!m_floating.empty())
         unfloatWindow(m_floating.front()->getPage());

@@ -41,6 +41,12 @@ KQSplitter::KQSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Create(parent, id, pos, size, kqStyle, name);
 }
 
+KQSplitter::~KQSplitter()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
 bool KQSplitter::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                         unsigned long kqStyle, const wxString& name)
 {
@@ -148,6 +154,8 @@ void KQSplitter::RemoveChild(wxWindowBase* child)
         m_window1 = nullptr;
     if (child == m_window2)
         m_window2 = nullptr;
+    if (child == m_trackerWindow)
+        m_trackerWindow = nullptr;
     KQPanel::RemoveChild(child);
 }
 
@@ -418,17 +426,30 @@ void KQSplitter::setCollapseHighlight(bool highlight)
 
 void KQSplitter::moveTracker(int position)
 {
-    // Drawn by the paint handler: GTK's screen contexts have no XOR, so the
-    // old line goes with a repaint of its strip.
-    const wxSize client = GetClientSize();
-    const auto strip = [&](int at) {
-        return m_splitMode == wxVERTICAL ? wxRect(at - 2, 0, 5, client.y) : wxRect(0, at - 2, client.x, 5);
-    };
-    if (m_trackerPosition >= 0)
-        RefreshRect(strip(m_trackerPosition), false);
+    // GTK's screen contexts have no XOR, and the windows cover the
+    // splitter's own paint: the line is a thin black window of its own,
+    // raised above both sides while the drag lasts.
     m_trackerPosition = position;
-    if (position >= 0)
-        RefreshRect(strip(position), false);
+    if (position < 0) {
+        if (m_trackerWindow)
+            m_trackerWindow->Hide();
+        return;
+    }
+    if (!m_trackerWindow) {
+        m_trackerWindow = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
+        m_trackerWindow->SetBackgroundColour(*wxBLACK);
+    }
+    const wxSize client = GetClientSize();
+    constexpr int width = 4; // the tracker pen's
+    if (m_splitMode == wxVERTICAL) {
+        const int x = std::clamp(position, 0, client.x);
+        m_trackerWindow->SetSize(x - width / 2, 2, width, std::max(0, client.y - 4));
+    } else {
+        const int y = std::clamp(position, 0, client.y);
+        m_trackerWindow->SetSize(2, y - width / 2, std::max(0, client.x - 4), width);
+    }
+    m_trackerWindow->Show();
+    m_trackerWindow->Raise();
 }
 
 void KQSplitter::OnCaptureLost(wxMouseCaptureLostEvent&)
@@ -486,17 +507,6 @@ void KQSplitter::OnPaint(wxPaintEvent&)
         paintGrip(dc, sash);
     if (m_lockToBestSize)
         paintLockedWarning(dc, sash);
-    if (m_tracking && m_trackerPosition >= 0) {
-        const wxSize client = GetClientSize();
-        dc.SetPen(wxPen(*wxBLACK, 4));
-        if (m_splitMode == wxVERTICAL) {
-            const int x = std::clamp(m_trackerPosition, 0, client.x);
-            dc.DrawLine(x, 2, x, client.y - 2);
-        } else {
-            const int y = std::clamp(m_trackerPosition, 0, client.y);
-            dc.DrawLine(2, y, client.x - 2, y);
-        }
-    }
 }
 
 void KQSplitter::paintGrip(wxDC& dc, const wxRect& sash)

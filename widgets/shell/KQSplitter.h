@@ -64,6 +64,9 @@ public:
     KQSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
 
+    /// Gives back a mouse capture still held (a highlight or a drag).
+    ~KQSplitter() override;
+
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
 
@@ -211,6 +214,7 @@ private:
     bool m_tracking = false;
     int m_trackStart = 0;    ///< drag start along the split axis
     int m_trackerPosition = -1; ///< where the tracker line is drawn, -1 for none
+    wxWindow* m_trackerWindow = nullptr; ///< the tracker line, made at the first drag
     bool m_contextMenuEnabled = true;
     bool m_lockToBestSize = false;
     bool m_highlight = false;
