@@ -128,13 +128,11 @@ bool KQNotebook::add(wxWindow* window, const wxString& title, wxWindow* insertBe
     data->canBeHidden = canBeHidden;
     data->hidden = hidden && !floating;
     data->canBeFloating = canBeFloating;
-    data->floating = floating;
     data->floatingPosition = floatingPosition;
     data->floatingSize = floatingSize;
     data->floatingMaximized = floatingMaximized;
-    // Floating takes the page out of the tab order again; it enters it first
-    // so that docking knows where it stood.
-    data->floating = false;
+    // A floating page enters the tab order first, so that docking knows
+    // where it stood; floating it below sets the flag and takes it out.
     m_records[window] = std::move(data);
     const int before = tabIndex(insertBefore);
     m_tabOrder.insert(before < 0 ? m_tabOrder.end() : m_tabOrder.begin() + before, window);

@@ -210,6 +210,15 @@ TEST_F(KQNotebookFloatingTest, FloatingPagesFollowThemToAnotherNotebookAndDockTh
     ASSERT_TRUE(other->unfloatWindow(made[2]));
     EXPECT_EQ(other->getNthWindow(0), made[2]);
     EXPECT_EQ(made[2]->GetParent(), other);
+
+    // Added floating: in its window at once, not selectable, not selected.
+    wxWindow* extra = new wxWindow(other, wxID_ANY);
+    ASSERT_TRUE(other->add(extra, "extra", nullptr, false, true, true, true, true, wxDefaultPosition, wxSize(160, 90)));
+    EXPECT_TRUE(other->isFloating(extra));
+    EXPECT_FALSE(other->isHidden(extra)); // hidden does not apply to a floating page
+    EXPECT_EQ(other->getFloatingWindow(extra)->GetSize(), wxSize(160, 90));
+    EXPECT_EQ(other->getSelectedWindow(), page);
+    ASSERT_TRUE(other->unfloatWindow(extra));
 }
 
 } // namespace kq_notebook_floating_test

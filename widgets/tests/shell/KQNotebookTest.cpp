@@ -2,6 +2,7 @@
 // announce, collapsing, group ids, and the drawn strip with close boxes and
 // scroll arrows.
 #include "widgets/shell/KQNotebook.h"
+#include "widgets/shell/KQNotebookStates.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,57 @@ TEST_F(KQNotebookTest, AFullStripShowsCloseBoxesAndScrollsWithItsArrows)
     EXPECT_EQ(notebook->getTabWidth(made[0]), -1); // scrolled out
     input.click(*notebook, wxPoint(400 - 16, 10)); // the left arrow
     EXPECT_EQ(notebook->getFirstVisibleTab(), 0);
+}
+
+/// Takes every drop and remembers where it went.
+class RecordingClient : public KQDnDClient {
+public:
+    bool onDataDropped(wxWindow* target, const wxPoint& point, KQDnDData* data) override
+    {
+        drops.push_back({target, point, data});
+        return true;
+    }
+    struct Drop {
+        wxWindow* target;
+        wxPoint point;
+        KQDnDData* data;
+    };
+    std::vector<Drop> drops;
+};
+
+TEST_F(KQNotebookTest, DroppedRecordsAreTakenOnlyFromThisProcessUnderTheGroupsFormat)
+{
+    notebook->setNotebookGroupID("docks");
+    auto* target = dynamic_cast<KQNotebookDropHandler*>(notebook->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    auto* received = dynamic_cast<KQUserDataObject*>(target->GetDataObject());
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->getId(), "KQ_Notebookdocks");
+
+    RecordingClient client;
+    KQDnDData record("pages", nullptr, &client);
+    KQUserDataObject source("KQ_Notebookdocks", &record);
+    KQUserDataObject::Payload payload{};
+    ASSERT_TRUE(source.GetDataHere(source.GetPreferredFormat(), &payload));
+
+    // Another process's token, or an id nobody registered: refused, no pointer.
+    const KQUserDataObject::Payload forged[] = {{payload.processToken + 1, payload.id},
+                                                {payload.processToken, payload.id + 1000}};
+    for (const auto& bytes : forged) {
+        EXPECT_FALSE(received->SetData(received->GetPreferredFormat(), sizeof bytes, &bytes));
+        EXPECT_EQ(received->getUserData(wxString()), nullptr);
+    }
+    ASSERT_TRUE(received->SetData(received->GetPreferredFormat(), sizeof payload, &payload));
+    void* pointer = received->getUserData(wxString());
+    ASSERT_EQ(pointer, &record);
+    EXPECT_TRUE(target->onDropUserData(12, 8, pointer));
+    ASSERT_EQ(client.drops.size(), 1u);
+    EXPECT_EQ(client.drops[0].target, notebook);
+    EXPECT_EQ(client.drops[0].point, wxPoint(12, 8));
+    EXPECT_EQ(client.drops[0].data, &record);
+
+    KQDnDData orphan("pages", nullptr, nullptr); // names no client
+    EXPECT_FALSE(target->onDropUserData(0, 0, &orphan));
 }
 
 } // namespace kq_notebook_test
