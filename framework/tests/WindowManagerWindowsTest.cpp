@@ -5,6 +5,7 @@
 #include "framework/tests/WindowManagerFixture.h"
 #include "widgets/controls/KQProgressBar.h"
 #include "widgets/controls/KQStaticText.h"
+#include "widgets/shell/KQNotebook.h"
 #include "widgets/shell/KQSplitter.h"
 #include "widgets/windows/KQDialog.h"
 
@@ -72,6 +73,25 @@ TEST_F(WindowManagerWindowsTest, SendToBackCollapsesTheSplitterSideAndTheFrontEx
         EXPECT_FALSE(splitter->isCollapsed()) << c.what;
         EXPECT_GT(right->GetSize().x, 0) << c.what;
     }
+}
+
+TEST_F(WindowManagerWindowsTest, BringingAWindowForwardSelectsItsNotebookPage)
+{
+    auto* notebook = new wxUtils::KQNotebook(left, wxID_ANY, wxDefaultPosition, wxSize(200, 200));
+    auto* first = new wxWindow(notebook, wxID_ANY);
+    auto* second = new wxWindow(notebook, wxID_ANY);
+    auto* hidden = new wxWindow(notebook, wxID_ANY);
+    notebook->add(first, "first");
+    notebook->add(second, "second");
+    notebook->add(hidden, "hidden", nullptr, false, true, true);
+    auto* field2 = new wxWindow(second, wxID_ANY);
+    windows->bringWindowToFront(field2);
+    EXPECT_EQ(notebook->getSelectedWindow(), second);
+    EXPECT_TRUE(second->IsShown());
+    EXPECT_FALSE(first->IsShown());
+    windows->bringWindowToFront(hidden);
+    EXPECT_EQ(notebook->getSelectedWindow(), hidden);
+    EXPECT_FALSE(notebook->isHidden(hidden));
 }
 
 TEST_F(WindowManagerWindowsTest, SendToBackHidesADialogOnlyWhenAsked)

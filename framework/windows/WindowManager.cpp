@@ -6,12 +6,12 @@
 #include "framework/windows/LuaIdleEvent.h"
 #include "widgets/controls/KQProgressBar.h"
 #include "widgets/controls/KQStaticText.h"
+#include "widgets/shell/KQNotebook.h"
 #include "widgets/shell/KQSplitter.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/windows/KQDialog.h"
 
 #include <lua5.1/lua.hpp>
-#include <wx/bookctrl.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/toplevel.h>
@@ -99,12 +99,16 @@ bool WindowManager::lookupWindowData(const wxWindow* window, RegisteredWindowDat
 void WindowManager::bringWindowToFront(wxWindow* window)
 {
     for (wxWindow* w = window; w; w = w->IsTopLevel() ? nullptr : w->GetParent()) {
+        if (auto* book = dynamic_cast<wxUtils::KQNotebook*>(w->GetParent()); book && book->containsWindow(w)) {
+            // The notebook shows its pages itself: a hidden page is shown
+            // again, then selected.
+            if (book->isHidden(w))
+                book->show(w, true);
+            book->selectWindow(w);
+            continue;
+        }
         w->Show();
-        if (auto* book = dynamic_cast<wxBookCtrlBase*>(w->GetParent())) {
-            const int page = book->FindPage(w);
-            if (page != wxNOT_FOUND)
-                book->SetSelection(static_cast<std::size_t>(page));
-        } else if (auto* splitter = dynamic_cast<wxUtils::KQSplitter*>(w->GetParent());
+        if (auto* splitter = dynamic_cast<wxUtils::KQSplitter*>(w->GetParent());
                    splitter && splitter->isWindowCollapsed(w)) {
             splitter->setCollapsed(false, true);
         }

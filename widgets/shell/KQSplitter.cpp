@@ -1,12 +1,16 @@
 #include "widgets/shell/KQSplitter.h"
 
+#include "widgets/shell/KQNotebookBase.h"
+
 #include <wx/dcbuffer.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 #include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace wxUtils {
 
@@ -37,6 +41,12 @@ KQSplitter::KQSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Create(parent, id, pos, size, kqStyle, name);
 }
 
+KQSplitter::~KQSplitter()
+{
+    if (HasCapture())
+        ReleaseMouse();
+}
+
 bool KQSplitter::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                         unsigned long kqStyle, const wxString& name)
 {
@@ -49,6 +59,15 @@ bool KQSplitter::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                              &wxEVT_LEAVE_WINDOW, &wxEVT_RIGHT_DOWN, &wxEVT_RIGHT_UP})
         Bind(*type, &KQSplitter::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &KQSplitter::OnCaptureLost, this);
+    Bind(wxEVT_KILL_FOCUS, &KQSplitter::OnAbandon, this);
+    Bind(wxEVT_ACTIVATE, &KQSplitter::OnAbandon, this);
+    Bind(wxEVT_SET_CURSOR, &KQSplitter::OnSetCursor, this);
+    Bind(wxEVT_MENU, &KQSplitter::OnMenu, this);
+    for (const auto* type : {&wxUTILS_EVT_NBK_HIDE_STATE_CHANGE, &wxUTILS_EVT_NBK_TAB_ABOUT_TO_BE_ADDED,
+                             &wxUTILS_EVT_NBK_TAB_ABOUT_TO_BE_REMOVED, &wxUTILS_EVT_NBK_TAB_ABOUT_TO_BE_UNFLOATED,
+                             &wxUTILS_EVT_NBK_TAB_FLOATED})
+        Bind(*type, &KQSplitter::OnNotebookEvent, this);
+    Bind(wxUTILS_EVT_BEST_SIZE_CHANGING, &KQSplitter::OnBestSizeChanging, this);
     return true;
 }
 
@@ -135,6 +154,8 @@ void KQSplitter::RemoveChild(wxWindowBase* child)
         m_window1 = nullptr;
     if (child == m_window2)
         m_window2 = nullptr;
+    if (child == m_trackerWindow)
+        m_trackerWindow = nullptr;
     KQPanel::RemoveChild(child);
 }
 
@@ -165,6 +186,8 @@ int KQSplitter::sashPosition(bool ignoreCollapse) const
     const int size = windowSize();
     if (m_collapsed && !ignoreCollapse)
         return m_toCollapse == SPLITTER_WINDOW_1 ? 0 : size - getSashSize();
+    if (m_lockToBestSize)
+        return bestSizePosition();
     const float value = clampSashValue(m_sashValue, m_sashMode);
     if (m_sashMode == SASH_RELATIVE)
         return static_cast<int>(value * static_cast<float>(size));
@@ -334,8 +357,10 @@ void KQSplitter::OnMouse(wxMouseEvent& event)
 {
     const wxPoint point = event.GetPosition();
     const int along = m_splitMode == wxVERTICAL ? point.x : point.y;
+    const wxEventType type = event.GetEventType();
     if (m_tracking) {
-        if (event.GetEventType() != wxEVT_LEFT_UP)
+        moveTracker(std::max(0, along));
+        if (type != wxEVT_LEFT_UP)
             return;
         const int offset = along - m_trackStart;
         float value = m_sashValue;
@@ -345,38 +370,112 @@ void KQSplitter::OnMouse(wxMouseEvent& event)
             value += static_cast<float>(offset) / static_cast<float>(windowSize());
         m_sashValue = clampSashValue(value, m_sashMode);
         endTracking();
+        setCollapseHighlight(false);
         updateWindowSizes();
         sendEvent(wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED);
         return;
     }
     const bool onSash = sashHitTest(point, kSplitterHitTolerance);
-    if (event.GetEventType() == wxEVT_LEFT_DOWN) {
-        if (onSash && !gripHitTest(point) && !m_collapsed && m_draggingEnabled) {
+    const bool onGrip = onSash && gripHitTest(point);
+    const bool fixed = m_collapsed || m_lockToBestSize || !m_draggingEnabled;
+    if (type == wxEVT_LEFT_DOWN) {
+        if (onSash && !onGrip && !fixed) {
             m_tracking = true;
             m_trackStart = along;
-            CaptureMouse();
+            if (!HasCapture())
+                CaptureMouse();
+            SetCursor(wxCursor(m_splitMode == wxVERTICAL ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
+            moveTracker(along);
         }
-    } else if (event.GetEventType() == wxEVT_LEFT_UP) {
-        if (onSash && gripHitTest(point))
+    } else if (type == wxEVT_LEFT_UP) {
+        if (onGrip)
             toggleCollapsed();
-    } else if (event.GetEventType() == wxEVT_MOTION || event.Entering() || event.Leaving()) {
-        const bool resize = onSash && !event.Leaving() && !gripHitTest(point) && !m_collapsed && m_draggingEnabled;
-        const bool grip = onSash && !event.Leaving() && gripHitTest(point);
-        SetCursor(grip     ? wxCursor(wxCURSOR_HAND)
-                  : resize ? wxCursor(m_splitMode == wxVERTICAL ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS)
-                           : wxNullCursor);
+    } else if (type == wxEVT_MOTION || event.Entering() || event.Leaving()) {
+        if (event.Leaving() || !onSash) {
+            SetCursor(wxNullCursor);
+            setCollapseHighlight(false);
+        } else if (onGrip) {
+            SetCursor(wxCursor(wxCURSOR_HAND));
+            setCollapseHighlight(true);
+        } else if (fixed) {
+            SetCursor(wxNullCursor);
+            setCollapseHighlight(false);
+        } else {
+            SetCursor(wxCursor(m_splitMode == wxVERTICAL ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
+            setCollapseHighlight(true);
+        }
+    } else if (type == wxEVT_RIGHT_UP && isSplit() && m_contextMenuEnabled) {
+        setCollapseHighlight(false);
+        std::unique_ptr<wxMenu> menu(createContextMenu());
+        PopupMenu(menu.get(), point);
     }
+}
+
+void KQSplitter::setCollapseHighlight(bool highlight)
+{
+    if (highlight == m_highlight)
+        return;
+    m_highlight = highlight;
+    // Held while highlighted, so that leaving the sash over a child is seen.
+    if (highlight && !HasCapture())
+        CaptureMouse();
+    else if (!highlight && HasCapture() && !m_tracking)
+        ReleaseMouse();
+    RefreshRect(sashRect(), false);
+}
+
+void KQSplitter::moveTracker(int position)
+{
+    // GTK's screen contexts have no XOR, and the windows cover the
+    // splitter's own paint: the line is a thin black window of its own,
+    // raised above both sides while the drag lasts.
+    m_trackerPosition = position;
+    if (position < 0) {
+        if (m_trackerWindow)
+            m_trackerWindow->Hide();
+        return;
+    }
+    if (!m_trackerWindow) {
+        m_trackerWindow = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), wxBORDER_NONE);
+        m_trackerWindow->SetBackgroundColour(*wxBLACK);
+    }
+    const wxSize client = GetClientSize();
+    constexpr int width = 4; // the tracker pen's
+    if (m_splitMode == wxVERTICAL) {
+        const int x = std::clamp(position, 0, client.x);
+        m_trackerWindow->SetSize(x - width / 2, 2, width, std::max(0, client.y - 4));
+    } else {
+        const int y = std::clamp(position, 0, client.y);
+        m_trackerWindow->SetSize(2, y - width / 2, std::max(0, client.x - 4), width);
+    }
+    m_trackerWindow->Show();
+    m_trackerWindow->Raise();
 }
 
 void KQSplitter::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
-    m_tracking = false; // the drag is abandoned; the sash stays
-    SetCursor(wxNullCursor);
+    m_highlight = false;
+    endTracking(); // an abandoned drag leaves the sash where it was
+    Refresh();
+}
+
+void KQSplitter::OnAbandon(wxEvent& event)
+{
+    if (m_tracking)
+        endTracking();
+    event.Skip();
+}
+
+void KQSplitter::OnSetCursor(wxSetCursorEvent& event)
+{
+    if (sashHitTest(wxPoint(event.GetX(), event.GetY()), 0))
+        event.Skip();
 }
 
 void KQSplitter::endTracking()
 {
     m_tracking = false;
+    moveTracker(-1);
     if (HasCapture())
         ReleaseMouse();
     SetCursor(wxNullCursor);
@@ -391,22 +490,87 @@ void KQSplitter::OnPaint(wxPaintEvent&)
     if (!isSplit())
         return;
     const wxRect sash = sashRect();
-    dc.SetPen(m_drawEdges ? services.getControlEdgePen() : *wxTRANSPARENT_PEN);
-    dc.SetBrush(services.getControlSplitterBrush());
+    dc.SetPen(m_highlight ? services.getControlSplitterHighlightPen() : services.getControlSplitterPen());
+    dc.SetBrush(m_highlight ? services.getControlSplitterHighlightBrush() : services.getControlSplitterBrush());
     dc.DrawRectangle(sash);
-    if (!m_collapsible)
-        return;
-    // The grip: sixteen ridges across the sash, centred along it.
-    const wxSize client = GetClientSize();
-    dc.SetPen(services.getControlEdgePen());
-    for (int k = 0; k < 16; ++k) {
+    if (m_drawEdges) {
+        dc.SetPen(services.getDialogDarkerTintPen());
         if (m_splitMode == wxVERTICAL) {
-            const int y = client.y / 2 - kSplitterGripLength / 2 + 5 * k;
-            dc.DrawLine(sash.x + 1, y, sash.x + sash.width - 1, y);
+            dc.DrawLine(sash.x, sash.y, sash.x, sash.GetBottom() + 1);
+            dc.DrawLine(sash.GetRight(), sash.y, sash.GetRight(), sash.GetBottom() + 1);
         } else {
-            const int x = client.x / 2 - kSplitterGripLength / 2 + 5 * k;
-            dc.DrawLine(x, sash.y + 1, x, sash.y + sash.height - 1);
+            dc.DrawLine(sash.x, sash.y, sash.GetRight() + 1, sash.y);
+            dc.DrawLine(sash.x, sash.GetBottom(), sash.GetRight() + 1, sash.GetBottom());
         }
+    }
+    if (m_collapsible)
+        paintGrip(dc, sash);
+    if (m_lockToBestSize)
+        paintLockedWarning(dc, sash);
+}
+
+void KQSplitter::paintGrip(wxDC& dc, const wxRect& sash)
+{
+    const GUIServices& services = *GUIServices::getInstance();
+    const wxSize client = GetClientSize();
+    // The arrows point the way the sash will go on a click.
+    const bool towardsEnd = m_collapsed ? m_toCollapse == SPLITTER_WINDOW_1 : m_toCollapse == SPLITTER_WINDOW_2;
+    if (m_splitMode == wxVERTICAL) {
+        const int y0 = client.y / 2 - kSplitterGripLength / 2;
+        for (int k = 0; k < 16; ++k) {
+            dc.SetPen(services.getControlLighterTintPen());
+            dc.DrawLine(sash.x + 1, y0 - 1 + 5 * k, sash.GetRight(), y0 - 1 + 5 * k);
+            dc.SetPen(services.getControlDarkerTintPen());
+            dc.DrawLine(sash.x + 1, y0 + 5 * k, sash.GetRight(), y0 + 5 * k);
+        }
+        dc.SetBrush(services.getControlLightestTintBrush());
+        dc.SetPen(services.getControlLightestTintPen());
+        const wxPoint right[] = {{0, 0}, {5, 5}, {0, 10}};
+        const wxPoint left[] = {{5, 0}, {0, 5}, {5, 10}};
+        for (const int offsetY : {y0 - 20, y0 + 83})
+            dc.DrawPolygon(3, towardsEnd ? right : left, sash.x + 1, offsetY);
+        return;
+    }
+    const wxBitmap& dots = services.getDotsBlockHorizontal();
+    const wxBitmap& arrow = towardsEnd ? services.getTinyArrowDown() : services.getTinyArrowUp();
+    const int dotsX = client.x / 2 - dots.GetWidth() / 2;
+    const int gripX = client.x / 2 - kSplitterGripLength / 2;
+    dc.SetPen(services.getDialogDarkerTintPen());
+    dc.DrawLine(gripX, sash.y, gripX, sash.y + sash.height);
+    dc.DrawLine(gripX + kSplitterGripLength, sash.y, gripX + kSplitterGripLength, sash.y + sash.height);
+    const int y = sash.y + sash.height / 2 - 1;
+    dc.DrawBitmap(dots, dotsX, y, true);
+    dc.DrawBitmap(arrow, dotsX - 2 * arrow.GetWidth(), y, true);
+    dc.DrawBitmap(arrow, dotsX + dots.GetWidth() + arrow.GetWidth(), y, true);
+}
+
+void KQSplitter::paintLockedWarning(wxDC& dc, const wxRect& sash)
+{
+    // Dotted lines along the sash, broken around its middle: the sash is
+    // held by the lock.
+    const GUIServices& services = *GUIServices::getInstance();
+    const wxSize client = GetClientSize();
+    constexpr int margin = 4;
+    const bool vertical = m_splitMode == wxVERTICAL;
+    const wxBitmap& dots = vertical ? services.getDotsBlockVertical() : services.getDotsBlockHorizontal();
+    const int arrow = vertical ? services.getTinyArrowRight().GetHeight() : services.getTinyArrowUp().GetWidth();
+    const int extent = vertical ? client.y : client.x;
+    if ((vertical ? client.x : client.y) < 4 * arrow + 32)
+        return;
+    const int middle = vertical ? sash.x + sash.width / 2 : sash.y + sash.height / 2;
+    const int block = vertical ? dots.GetHeight() : dots.GetWidth();
+    const int blockStart = extent / 2 - block / 2;
+    const int gap = 2 * arrow + 16;
+    const auto line = [&](int at, int from, int to) {
+        if (vertical)
+            dc.DrawLine(at, from, at, to);
+        else
+            dc.DrawLine(from, at, to, at);
+    };
+    for (const int shift : {0, -1}) {
+        dc.SetPen(shift == 0 ? services.getDialogLighterTintDottedPen() : services.getDialogDarkerTintDottedPen());
+        line(middle + shift, margin, blockStart - gap);
+        line(middle + shift, blockStart + block + gap, extent - margin);
     }
 }
 

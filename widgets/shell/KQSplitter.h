@@ -13,14 +13,25 @@
 ///
 /// Split modes: wxVERTICAL (a vertical sash, window 1 left) and
 /// wxHORIZONTAL (a horizontal sash, window 1 above).
+///
+/// Locking to best size: while the notebook on the dominant side holds one
+/// selectable page that supports it (KQWindow::supportsLockToBestSize), the
+/// sash keeps that page at its best size; the lock ends by itself when the
+/// notebook no longer qualifies (checked at its add, remove, hide and float
+/// events), the sash staying where it was. A right click on the sash opens
+/// a menu to swap the windows, switch collapsing and drag resizing, and
+/// collapse or auto-size the notebooks on either side.
 
 #include "widgets/windows/KQPanel.h"
+
+class wxMenu;
 
 namespace wxUtils {
 
 enum SashMode { SASH_RELATIVE = 0, SASH_ABSOLUTE = 1 };
 enum SplitterWindow { SPLITTER_WINDOW_1 = 0, SPLITTER_WINDOW_2 = 1 };
 
+class KQNotebook;
 class KQSplitter;
 
 /// Sent by a splitter; not vetoed by anyone.
@@ -52,6 +63,9 @@ public:
     KQSplitter() = default;
     KQSplitter(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
+
+    /// Gives back a mouse capture still held (a highlight or a drag).
+    ~KQSplitter() override;
 
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSplitter");
@@ -113,6 +127,32 @@ public:
     /// Collapsed, and `window` is the side that collapses.
     bool isWindowCollapsed(const wxWindow* window) const;
 
+    void enableContextMenu(bool enable) { m_contextMenuEnabled = enable; }
+    bool isContextMenuEnabled() const { return m_contextMenuEnabled; }
+
+    /// Unlocking always works; locking needs `force` or a notebook on side
+    /// `which` that qualifies, and makes `which` the dominant window.
+    void tryToLockToBestSize(bool lock, SplitterWindow which, bool force);
+    bool isLockingToBestSize() const { return m_lockToBestSize; }
+    /// The sash highlighted (the pointer is on it); on captures the mouse.
+    void setCollapseHighlight(bool highlight);
+    bool isCollapseHighlighted() const { return m_highlight; }
+    bool isTracking() const { return m_tracking; }
+
+    /// Menu item ids of the context menu.
+    enum MenuId {
+        MENU_SWAP_WINDOWS = 0,
+        MENU_SWAP_COLLAPSE_DIRECTION = 1,
+        MENU_TOGGLE_COLLAPSIBLE = 2,
+        MENU_TOGGLE_DRAGGING = 3,
+        MENU_TOGGLE_NOTEBOOK_1 = 4,
+        MENU_TOGGLE_NOTEBOOK_2 = 5,
+        MENU_LOCK_NOTEBOOK_1 = 6,
+        MENU_LOCK_NOTEBOOK_2 = 7,
+    };
+    /// The context menu as it would open now (the caller owns it).
+    wxMenu* createContextMenu();
+
     /// Places the windows and the sash.
     void updateWindowSizes();
 
@@ -121,6 +161,13 @@ public:
 
 protected:
     wxSize DoGetBestSize() const override;
+    /// Locking sets the flag; unlocking keeps the sash where the lock put it.
+    void lockSplitterToWindowBestSize(bool lock);
+    /// Unlocks when the dominant side's notebook no longer qualifies.
+    void checkLockToBestSizeStillValid();
+    /// The only selectable page of the notebook when it is a KQWindow that
+    /// supports the lock; else null.
+    static KQWindow* testNotebookForValidBestSizeLock(KQNotebook* notebook);
 
 private:
     bool split(int mode, wxWindow* window1, wxWindow* window2, SashMode sashMode, float value);
@@ -134,11 +181,23 @@ private:
     /// On the collapse grip in the middle of the sash.
     bool gripHitTest(const wxPoint& point) const;
     void sendEvent(wxEventType type);
+    KQNotebook* notebook(SplitterWindow which) const;
+    /// The sash position that keeps the dominant window at its best size.
+    int bestSizePosition() const;
+    void paintGrip(wxDC& dc, const wxRect& sash);
+    void paintLockedWarning(wxDC& dc, const wxRect& sash);
+    void moveTracker(int position);
+    void OnMenu(wxCommandEvent& event);
+    void OnNotebookEvent(wxCommandEvent& event);
+    void OnBestSizeChanging(wxCommandEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnAbandon(wxEvent& event);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    /// Ends a sash drag: no tracker, no capture, the standard cursor.
     void endTracking();
 
     int m_splitMode = wxVERTICAL;
@@ -153,7 +212,12 @@ private:
     wxWindow* m_window1 = nullptr;
     wxWindow* m_window2 = nullptr;
     bool m_tracking = false;
-    int m_trackStart = 0; ///< drag start along the split axis
+    int m_trackStart = 0;    ///< drag start along the split axis
+    int m_trackerPosition = -1; ///< where the tracker line is drawn, -1 for none
+    wxWindow* m_trackerWindow = nullptr; ///< the tracker line, made at the first drag
+    bool m_contextMenuEnabled = true;
+    bool m_lockToBestSize = false;
+    bool m_highlight = false;
 
     wxDECLARE_ABSTRACT_CLASS(KQSplitter);
 };

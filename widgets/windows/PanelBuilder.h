@@ -52,6 +52,7 @@ class KQScrollWindow;
 class KQSimpleTextCtrl;
 class KQListControl;
 class TreeControl;
+class KQNotebook;
 class KQSplitter;
 class KQStaticText;
 class KQStaticBox;
@@ -132,8 +133,24 @@ public:
     KQSplitter* beginHSplitterAbsolute(int proportion, int flags, const wxSize& size, unsigned long style, int sash);
     /// Splits the current splitter between the windows made in it, then closes it.
     void endSplitter();
-    /// On a current splitter: collapsible, collapsing `window` (1 or 2), collapsed or not.
+    /// On a current splitter: collapsible, collapsing `window` (a
+    /// SplitterWindow: 0 window 1, 1 window 2), collapsed or not.
     void setCollapseParams(int window, bool collapsed);
+
+    // Notebooks and locked splitters (PanelBuilderNotebook.cpp).
+    /// A notebook; the pages opened in it place themselves.
+    KQNotebook* beginNotebook(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                              unsigned long style = 0);
+    void endNotebook() { popWindow(); }
+    /// A panel added as a page of the current notebook (closable no,
+    /// hidable, shown, may float, docked); null when the current container
+    /// is no notebook.
+    KQPanel* beginNotebookPage(const wxString& title, unsigned long style = 0);
+    void endNotebookPage();
+    /// A splitter whose `window` side (a SplitterWindow) is held at its best
+    /// size from the start.
+    KQSplitter* beginVSplitterLocked(int proportion, int flags, const wxSize& size, unsigned long style, int window);
+    KQSplitter* beginHSplitterLocked(int proportion, int flags, const wxSize& size, unsigned long style, int window);
 
     // Widgets of the current container.
     KQStaticText* addStaticText(const wxString& label, int proportion = 0, int flags = 0,
