@@ -94,6 +94,8 @@ struct NxJointBody {
     /// The actors' body offsets the constraint's frames were made with.
     btTransform offsets[2];
     AxisDrive drives[3];
+    /// How the translation axes x, y, z are driven.
+    AxisDrive linearDrives[3];
     /// The drive orientation as angles of the order XYZ (twist shifted).
     btVector3 equilibrium{0, 0, 0};
     /// Inverse masses the springs were scaled with.
