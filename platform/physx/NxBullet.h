@@ -85,6 +85,9 @@ struct NxJointBody {
         float forceLimit = 0.0f;
         bool limited = false;
         bool active = false;
+        /// A position drive on a free axis: placed before every step as a
+        /// soft lock or Bullet's spring by its stiffness for the mass.
+        bool implicit = false;
     };
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     /// The joint frames in the actors' frames; actor 0's turned by

@@ -390,6 +390,13 @@ protected:
 ///   a high limit one turn up): the parent's frame is turned about the twist
 ///   axis by the range's middle, so that the range lies within [−π, π];
 ///   ranges of a whole turn or more leave the twist free.
+/// - Position drives on free axes (the drives of a controller's joints):
+///   the SDK's are implicit and hold at any stiffness; Bullet's springs are
+///   explicit. Where the stiffness is high for the axis's effective mass,
+///   such a drive is a soft lock at its target whose error reduction and
+///   mixing make the solver's row the implicit spring and damper; where it
+///   is low, Bullet's spring (see `placeImplicitDrive`). Drives on limited
+///   or locked axes stay Bullet's springs.
 /// - The slerp drive: the same spring and damping on the three axes.
 /// - Acceleration springs: stiffness and damping are multiplied by the
 ///   joint's effective inertia about each axis, recomputed at the step after
@@ -431,7 +438,7 @@ private:
     void prepareStep(float step, bool forces = true);
     /// The linear drives' part of it: acceleration springs rescaled, the
     /// force-limited ones' forces applied.
-    void prepareLinearDrives(bool refresh, bool forces);
+    void prepareLinearDrives(bool refresh, bool forces, float step);
     void apply();
     /// Out of the world, for good: an actor of it is released.
     void detach();
