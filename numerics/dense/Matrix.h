@@ -555,6 +555,32 @@ public:
                 at(r, c) = productTerm(a, b, r, c);
         return *this;
     }
+    /// this = a^T b over this matrix's positions, without a temporary
+    /// (neither may be this matrix); returns this matrix.
+    Matrix& setTransposeProduct(const Matrix& a, const Matrix& b)
+    {
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r) {
+                T s = T(0);
+                for (uint32_t k = 0; k < a.m_rows; ++k)
+                    s += a.at(k, r) * b.at(k, c);
+                at(r, c) = s;
+            }
+        return *this;
+    }
+    /// this = a b^T over this matrix's positions, without a temporary
+    /// (neither may be this matrix); returns this matrix.
+    Matrix& setProductTranspose(const Matrix& a, const Matrix& b)
+    {
+        for (uint32_t c = 0; c < m_columns; ++c)
+            for (uint32_t r = 0; r < m_rows; ++r) {
+                T s = T(0);
+                for (uint32_t k = 0; k < a.m_columns; ++k)
+                    s += a.at(r, k) * b.at(c, k);
+                at(r, c) = s;
+            }
+        return *this;
+    }
     /// this = m^T m over the first n rows of m (square, n >= 1).
     Matrix& setTransposeSelfProduct(uint32_t n, const Matrix& m)
     {
@@ -1017,6 +1043,10 @@ public:
     /// this = symmetric or antisymmetric part of m (copied into the storage).
     void setSymmetricPart(const Matrix& m) { *this = m.symmetricPart(); }
     void setAntisymmetricPart(const Matrix& m) { *this = m.antisymmetricPart(); }
+    /// The same parts written straight into this matrix's storage, without
+    /// a temporary (for loops that must not allocate); m may be this matrix.
+    void assignSymmetricPart(const Matrix& m) { assignHalfSums(m, T(1)); }
+    void assignAntisymmetricPart(const Matrix& m) { assignHalfSums(m, T(-1)); }
     /// For each column c + i (i below count), every row r + 1 + j below row r
     /// loses multipliers[j] times element (r, c + i).
     void eliminateBelow(uint32_t r, const T* multipliers, uint32_t c, uint32_t count)
@@ -1143,6 +1173,17 @@ private:
         Matrix t(*this);
         t.transposeInPlace();
         return t;
+    }
+    /// (i, j) = half of m(i, j) + sign m(j, i), each pair read before either
+    /// is written, so m may be this matrix.
+    void assignHalfSums(const Matrix& m, T sign)
+    {
+        for (uint32_t j = 0; j < m_columns; ++j)
+            for (uint32_t i = j; i < m_rows; ++i) {
+                const T a = m.at(i, j), b = m.at(j, i);
+                at(i, j) = detail::half(a + sign * b);
+                at(j, i) = detail::half(b + sign * a);
+            }
     }
     static Matrix halfOf(Matrix m)
     {

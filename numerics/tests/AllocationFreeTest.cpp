@@ -46,6 +46,19 @@ TEST(AllocationFree, BandCholeskySolveAllocatesNothing)
     EXPECT_EQ(counter.count(), 0);
 }
 
+// The in-place forms the task controllers step with.
+TEST(AllocationFree, InPlaceMatrixFormsAllocateNothing)
+{
+    KQP::Matrix<double> a(3, 3, 1.5), b(3, 3, -2.0), out(3, 3);
+    a.element(0, 1) = 4.0;
+    AllocationCounter counter;
+    out.assignAntisymmetricPart(a);
+    out.assignSymmetricPart(a);
+    out.setTransposeProduct(a, b);
+    out.setProductTranspose(a, b);
+    EXPECT_EQ(counter.count(), 0);
+}
+
 // The counter sees what it should: a vector's storage is one allocation.
 TEST(AllocationFree, CounterCountsAllocations)
 {

@@ -535,6 +535,26 @@ TYPED_TEST(MatrixTest, SymmetricAndAntisymmetricParts)
     Matrix<T> a(2, 2);
     a.setAntisymmetricPart(m);
     EXPECT_EQ(s + a, m);
+    // The in-place forms agree, also written over their own argument.
+    const Matrix<T> n = rows<T>(3, 3, {1, 4, -6, 8, 5, 2, 10, -4, 9});
+    Matrix<T> inPlace(3, 3);
+    inPlace.assignSymmetricPart(n);
+    EXPECT_EQ(inPlace, n.symmetricPart());
+    inPlace.assignAntisymmetricPart(n);
+    EXPECT_EQ(inPlace, n.antisymmetricPart());
+    Matrix<T> self(n);
+    self.assignAntisymmetricPart(self);
+    EXPECT_EQ(self, n.antisymmetricPart());
+}
+
+TYPED_TEST(MatrixTest, TransposedProductsAgreeWithTheGeneralProduct)
+{
+    using T = TypeParam;
+    const Matrix<T> a = rows<T>(3, 2, {1, 2, -3, 4, 5, -6});
+    const Matrix<T> b = rows<T>(3, 2, {7, -1, 2, 0, 3, 8});
+    Matrix<T> atb(2, 2), abt(3, 3);
+    EXPECT_EQ(atb.setTransposeProduct(a, b), a.transposed() * b);
+    EXPECT_EQ(abt.setProductTranspose(a, b), a * b.transposed());
 }
 
 TYPED_TEST(MatrixTest, EliminateBelow)
