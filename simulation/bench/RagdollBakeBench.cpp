@@ -1,0 +1,340 @@
+// A crowd of 100 ragdolls (the 60-joint "AutoCreatePhysics" character of
+// the ragdoll tests) simulated for 600 frames (10 s at 60 Hz) in one whole
+// run with "PlayDuringSimulation" off, with their force constraints enabled
+// (each driving its body through a drive body and two joints) and without
+// (plain ragdolls falling). Reported: the wall time against the 10 s of
+// real time, and milliseconds per frame split into capture (keys written),
+// refresh (animated values pushed), controllers and the physics step.
+// Beside it, in the same binary, the reference: a plain Bullet world with
+// the same bodies and the same joints (the drive bodies and their joints
+// included), copied from the run's last frame, stepped 600 times; the ratio
+// is the run's step time over Bullet's. Last, "BakeSimulation" of the
+// crowd's motion onto their kinematics joints, against the same 10 s.
+
+#include "core/animation/XTrajectory.h"
+#include "core/application/XSettings.h"
+#include "core/bench/BenchApplication.h"
+#include "core/commands/XCommandCatalogue.h"
+#include "core/commands/XSimulationCommands.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XShapes.h"
+#include "platform/physx/NxBullet.h"
+#include "simulation/XPhysXControllers.h"
+#include "simulation/XSimulation.h"
+#include "simulation/tests/RagdollCharacter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace RagdollBakeBench {
+
+using namespace KQX;
+using KQX::bench::ApplicationScope;
+using KQXSimulation::XPhysXCharacter;
+using KQXSimulation::XPhysXEngine;
+using KQXSimulation::XSimulation;
+using KQXSimulation::test::Ragdoll;
+
+constexpr int Crowd = 100;
+constexpr int Frames = 600;
+constexpr double RealSeconds = 10.0;
+
+// Where the time of a run goes --------------------------------------------------------
+
+enum Phase { Other, Capture, Refresh, Controllers, Step, PhaseCount };
+
+/// Attributes the time since the last switch to the phase that was running.
+struct PhaseClock {
+    using Clock = std::chrono::steady_clock;
+    double seconds[PhaseCount] = {};
+    Phase current = Other;
+    Clock::time_point mark = Clock::now();
+
+    void switchTo(Phase phase)
+    {
+        const Clock::time_point now = Clock::now();
+        seconds[current] += std::chrono::duration<double>(now - mark).count();
+        current = phase;
+        mark = now;
+    }
+};
+
+PhaseClock* g_clock = nullptr;
+
+/// The physics character with its phases marked: a capture per joint, the
+/// refresh before the controllers' pre-steps, the controllers' post-steps
+/// after the character's own.
+class TimedCharacter : public XPhysXCharacter {
+public:
+    using XPhysXCharacter::XPhysXCharacter;
+
+protected:
+    void doStorePhysicsState(XPhysicsJoint& joint) override
+    {
+        g_clock->switchTo(Capture);
+        XPhysXCharacter::doStorePhysicsState(joint);
+        g_clock->switchTo(Other);
+    }
+    void doSimulationPreStep(float step) override
+    {
+        g_clock->switchTo(Refresh);
+        XPhysXCharacter::doSimulationPreStep(step);
+        g_clock->switchTo(Controllers); // the controllers' pre-steps follow
+    }
+    void doSimulationPostStep(float step) override
+    {
+        XPhysXCharacter::doSimulationPostStep(step);
+        g_clock->switchTo(Controllers);
+    }
+    /// Copies the scene for the reference first (see g_copy).
+    void doDestroyPhysicsObjects() override;
+};
+
+class TimedEngine : public XPhysXEngine {
+protected:
+    KQXSimulation::XSimulationCharacter* doCreateCharacter(const XPhysicsJoint& root) override
+    {
+        return new TimedCharacter(XApplication::Instance().ActiveScene(), this, root);
+    }
+    void doRunSimulationStep() override
+    {
+        g_clock->switchTo(Step);
+        XPhysXEngine::doRunSimulationStep();
+        g_clock->switchTo(Other);
+    }
+};
+
+// The plain Bullet reference ---------------------------------------------------------
+
+/// A Bullet world holding copies of the layer's bodies (sharing their
+/// shapes) and of its joints' constraints.
+class BulletCopy {
+public:
+    void addBody(const NxActor& actor)
+    {
+        const btRigidBody& source = *actor.body().rigid;
+        const btScalar inverse = source.getInvMass();
+        const btVector3 inertiaInverse = source.getInvInertiaDiagLocal();
+        btVector3 inertia(0, 0, 0);
+        for (int i = 0; i < 3; ++i)
+            inertia[i] = inertiaInverse[i] > 0 ? 1 / inertiaInverse[i] : 0;
+        btRigidBody::btRigidBodyConstructionInfo info(inverse > 0 ? 1 / inverse : 0, nullptr,
+                                                      const_cast<btCollisionShape*>(source.getCollisionShape()),
+                                                      inertia);
+        info.m_startWorldTransform = source.getWorldTransform();
+        auto body = std::make_unique<btRigidBody>(info);
+        if (actor.readBodyFlag(NX_BF_KINEMATIC))
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        if (actor.readActorFlag(NX_AF_DISABLE_COLLISION))
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        m_world.addRigidBody(body.get());
+        m_copies[&source] = body.get();
+        m_bodies.push_back(std::move(body));
+    }
+    void addJoint(const NxD6Joint& joint)
+    {
+        const btGeneric6DofSpring2Constraint& source = *joint.body().constraint;
+        btRigidBody* a = m_copies.at(&source.getRigidBodyA());
+        btRigidBody* b = m_copies.at(&source.getRigidBodyB());
+        auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(*a, *b, source.getFrameOffsetA(),
+                                                                     source.getFrameOffsetB(), RO_XYZ);
+        btVector3 low, high;
+        source.getLinearLowerLimit(low);
+        source.getLinearUpperLimit(high);
+        copy->setLinearLowerLimit(low);
+        copy->setLinearUpperLimit(high);
+        source.getAngularLowerLimit(low);
+        source.getAngularUpperLimit(high);
+        copy->setAngularLowerLimit(low);
+        copy->setAngularUpperLimit(high);
+        auto& s = const_cast<btGeneric6DofSpring2Constraint&>(source);
+        for (int i = 0; i < 6; ++i) {
+            const bool angular = i >= 3;
+            const bool spring = angular ? s.getRotationalLimitMotor(i - 3)->m_enableSpring
+                                        : s.getTranslationalLimitMotor()->m_enableSpring[i];
+            copy->enableSpring(i, spring);
+            copy->setStiffness(i, angular ? s.getRotationalLimitMotor(i - 3)->m_springStiffness
+                                          : s.getTranslationalLimitMotor()->m_springStiffness[i], false);
+            copy->setDamping(i, angular ? s.getRotationalLimitMotor(i - 3)->m_springDamping
+                                        : s.getTranslationalLimitMotor()->m_springDamping[i], false);
+            copy->setEquilibriumPoint(i, angular ? s.getRotationalLimitMotor(i - 3)->m_equilibriumPoint
+                                                 : s.getTranslationalLimitMotor()->m_equilibriumPoint[i]);
+        }
+        m_world.addConstraint(copy.get(), true);
+        m_constraints.push_back(std::move(copy));
+    }
+    void setGravity(const NxVec3& g) { m_world.setGravity(btVector3(g.x, g.y, g.z)); }
+    void step(float dt) { m_world.stepSimulation(dt, 0, dt); }
+    ~BulletCopy()
+    {
+        for (auto& constraint : m_constraints)
+            m_world.removeConstraint(constraint.get());
+        for (auto& body : m_bodies)
+            m_world.removeRigidBody(body.get());
+    }
+    std::size_t bodies() const { return m_bodies.size(); }
+    std::size_t joints() const { return m_constraints.size(); }
+
+private:
+    btDefaultCollisionConfiguration m_configuration;
+    btCollisionDispatcher m_dispatcher{&m_configuration};
+    btDbvtBroadphase m_broadphase;
+    btSequentialImpulseConstraintSolver m_solver;
+    btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+    std::vector<std::unique_ptr<btRigidBody>> m_bodies;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> m_constraints;
+    std::unordered_map<const btRigidBody*, btRigidBody*> m_copies;
+};
+
+/// The crowd's bodies and joints (drive bodies and drive joints included)
+/// copied from the engine's characters.
+std::unique_ptr<BulletCopy> copyScene(const XPhysXEngine& engine, const std::vector<Ragdoll>& crowd)
+{
+    auto copy = std::make_unique<BulletCopy>();
+    copy->setGravity(engine.PhysXScene()->getGravity());
+    std::vector<const NxD6Joint*> joints;
+    for (std::size_t c = 0; c < crowd.size(); ++c) {
+        const auto& character = static_cast<const XPhysXCharacter&>(*engine.Characters()[c]);
+        for (const XPhysicsJoint& joint : crowd[c].physics) {
+            if (const NxActor* actor = character.findPhysXActor(joint))
+                copy->addBody(*actor);
+            if (NxD6Joint* skeletal = character.findPhysXSkeletalJoint(joint))
+                joints.push_back(skeletal);
+        }
+        for (KQXSimulation::XSimulationController* controller : character.Controllers()) {
+            const auto* force = dynamic_cast<const KQXSimulation::XPhysXForceController*>(controller);
+            if (!force || !force->runtime().driveBody())
+                continue;
+            copy->addBody(*force->runtime().driveBody());
+            for (const NxD6Joint* drive : {force->runtime().angularJoint(), force->runtime().linearJoint()})
+                if (drive)
+                    joints.push_back(drive);
+        }
+    }
+    for (const NxD6Joint* joint : joints)
+        copy->addJoint(*joint);
+    return copy;
+}
+
+// The run -----------------------------------------------------------------------------
+
+/// Set by the run to the crowd; the first character released copies the
+/// whole scene (the others still live) into g_copy.
+const std::vector<Ragdoll>* g_crowd = nullptr;
+std::unique_ptr<BulletCopy> g_copy;
+
+void TimedCharacter::doDestroyPhysicsObjects()
+{
+    if (g_crowd && !g_copy && getScene())
+        g_copy = copyScene(*static_cast<XPhysXEngine*>(Engine()), *g_crowd);
+    XPhysXCharacter::doDestroyPhysicsObjects();
+}
+
+void prepareScene(XScene& scene)
+{
+    XModule& module = scene.CoreModule();
+    for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
+             new XSceneSettingsDef, new XSelectionDef, new XTransformDef, new XJointDef, new XJointLimitDef,
+             new XPhysicsJointDef, new XPhysicsJointLimitDef, new XShapeDef, new XPrimitiveDef, new XPhysicsBodyDef,
+             new XPhysicsConstraintDef, new XKinematicsConstraintDef, new XMatrixConversionDef, new XAnimationDef,
+             new XCharacterDef, new XKinematicsCharacterDef, new XPhysicsCharacterDef, new XCollisionGroupDef,
+             new XRenderObjectDef, new XTrajectoryDef})
+        module.Register(definition);
+    scene.New();
+    scene.SceneGraph()->setMaxUndoItems(1);
+    RegisterCommandDefinitions(XApplication::Instance().Settings());
+    CreateCommandSettings(XApplication::Instance().Settings());
+    XChangeBlock block(scene, L"settings");
+    XSceneSettings settings = scene.SceneSettings();
+    settings.StartTime().SetFloat(0.0f);
+    settings.EndTime().SetFloat(float(Frames - 1) / 60.0f);
+    settings.SimulationRate().SetFloat(60.0f);
+    settings.PlayDuringSimulation().SetBoolean(false);
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void crowdRun(benchmark::State& state)
+{
+    const bool constraints = state.range(0) != 0;
+    ApplicationScope scope;
+    XScene& scene = scope.scene();
+    prepareScene(scene);
+    std::vector<Ragdoll> crowd;
+    for (int i = 0; i < Crowd; ++i)
+        crowd.push_back(Ragdoll::build(scene, XVector3(float(i % 10) * 4.0f, 1.0f, float(i / 10) * 4.0f),
+                                       L"doll" + std::to_wstring(i)));
+    if (constraints)
+        for (const Ragdoll& ragdoll : crowd)
+            ragdoll.enableConstraints(scene, 10000.0f);
+
+    const std::vector<XSimulation::EngineFactory> saved = XSimulation::EngineFactories();
+    XSimulation::Shutdown();
+    XSimulation::EngineFactories() = {[] { return std::make_unique<TimedEngine>(); }};
+    XSimulation::Instance().Startup();
+    PhaseClock clock;
+    g_clock = &clock;
+    g_crowd = &crowd;
+    double run = 0.0, bullet = 0.0, bake = 0.0;
+    for (auto _ : state) {
+        clock = PhaseClock();
+        run = secondsOf([] { XSimulation::Instance().SimulateAll(); });
+        clock.switchTo(Other);
+        if (g_copy)
+            bullet = secondsOf([] {
+                for (int frame = 0; frame < Frames; ++frame)
+                    g_copy->step(1.0f / 60.0f);
+            });
+        XBakeSimulation bakeOptions(XApplication::Instance().Settings().Object(L"BakeSimulation"));
+        bakeOptions.SourceObjects().SetEnumeration(XBakeSimulation::AllCharacters);
+        bakeOptions.TargetObjects().SetEnumeration(XBakeSimulation::KinematicsJoints);
+        bake = secondsOf([&scene] {
+            KQutils::Vector<XObject> results;
+            scene.RunCommand(L"BakeSimulation", results);
+        });
+    }
+    const double perFrame = 1000.0 / Frames;
+    state.counters["run_s"] = run;
+    state.counters["run_over_realtime"] = run / RealSeconds;
+    state.counters["capture_ms_per_frame"] = clock.seconds[Capture] * perFrame;
+    state.counters["refresh_ms_per_frame"] = clock.seconds[Refresh] * perFrame;
+    state.counters["controllers_ms_per_frame"] = clock.seconds[Controllers] * perFrame;
+    state.counters["step_ms_per_frame"] = clock.seconds[Step] * perFrame;
+    state.counters["rest_ms_per_frame"] = clock.seconds[Other] * perFrame;
+    if (g_copy) {
+        state.counters["bullet_bodies"] = double(g_copy->bodies());
+        state.counters["bullet_joints"] = double(g_copy->joints());
+        state.counters["bullet_ms_per_frame"] = bullet * perFrame;
+        state.counters["step_over_bullet"] = bullet > 0.0 ? clock.seconds[Step] / bullet : 0.0;
+    }
+    state.counters["bake_s"] = bake;
+    state.counters["bake_over_realtime"] = bake / RealSeconds;
+    g_copy.reset();
+    g_crowd = nullptr;
+    g_clock = nullptr;
+    XSimulation::Shutdown();
+    XSimulation::EngineFactories() = saved;
+}
+
+// Argument: 1 with the force constraints enabled, 0 without.
+BENCHMARK(crowdRun)->ArgName("constraints")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace RagdollBakeBench
