@@ -218,6 +218,32 @@ TEST_F(PhysXDriveBodyTest, AllRotationsDrivenTheSlerpJointSitsOnTheOffsetAndTheD
     pd.release();
 }
 
+TEST_F(PhysXDriveBodyTest, ADrivenAxisWhoseReferenceIsReversedGivesFiniteJointFrames)
+{
+    // Only x driven, its reference axis turned half round: the turn onto it
+    // has no cross product to give its axis; a perpendicular one is taken.
+    controller = std::make_unique<PhysXKQPDController>(0, nullptr);
+    PhysXKQPDController& pd = *controller;
+    pd.setCharacter(character.get());
+    pd.setControlledPart(character.get(), 0);
+    pd.setMode(1);
+    KQP::Matrix34 reversed(1);
+    reversed.rotationY(3.14159265f);
+    pd.setFreeAxes(0, 1, 1, nullptr, -1, reversed, 0, 0, 0, nullptr, -1, KQP::Matrix34(1));
+    pd.setSpring(50.0f, 100.0f);
+    pd.create();
+    pd.attach();
+    pd.activate();
+    step(2);
+    const NxD6JointDesc& angular = *pd.angularJointDescription();
+    for (int i = 0; i < 2; ++i) {
+        const NxVec3& axis = angular.localAxis[i];
+        EXPECT_TRUE(std::isfinite(axis.x) && std::isfinite(axis.y) && std::isfinite(axis.z));
+        EXPECT_NEAR(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z, 1.0f, 1e-4f);
+    }
+    EXPECT_NEAR(angular.localAxis[1].x, -1.0f, 1e-4f) << "frame 1 turns x onto the reversed axis";
+}
+
 TEST_F(PhysXDriveBodyTest, AForceLimitOfZeroOrBelowMeansNone)
 {
     const float cases[][2] = {{0.0f, PhysXKQPDController::NoForceLimit},
