@@ -2,9 +2,12 @@
 // the ragdoll tests) simulated for 600 frames (10 s at 60 Hz) in one whole
 // run with "PlayDuringSimulation" off, with their force constraints enabled
 // (each driving its body through a drive body and two joints) and without
-// (plain ragdolls falling). Reported: the wall time against the 10 s of
-// real time, and milliseconds per frame split into capture (keys written),
-// refresh (animated values pushed), controllers and the physics step.
+// (plain ragdolls falling; their controllers exist but stay inactive).
+// Reported: the wall time against the 10 s of real time, and milliseconds
+// per frame split into capture (keys written), refresh (animated values
+// pushed), controllers (pre- and post-steps; the post-steps' share also
+// holds the next frame's time being set, which no hook separates) and the
+// physics step.
 // Beside it, in the same binary, the reference: a plain Bullet world with
 // the same bodies and the same joints (the drive bodies and their joints
 // included), copied from the run's last frame, stepped 600 times; the ratio
@@ -53,13 +56,13 @@ constexpr double RealSeconds = 10.0;
 
 // Where the time of a run goes --------------------------------------------------------
 
-enum Phase { Other, Capture, Refresh, Controllers, Step, PhaseCount };
+enum Phase { OtherPhase, CapturePhase, RefreshPhase, ControllersPhase, StepPhase, PhaseCount };
 
 /// Attributes the time since the last switch to the phase that was running.
 struct PhaseClock {
     using Clock = std::chrono::steady_clock;
     double seconds[PhaseCount] = {};
-    Phase current = Other;
+    Phase current = OtherPhase;
     Clock::time_point mark = Clock::now();
 
     void switchTo(Phase phase)
@@ -83,20 +86,20 @@ public:
 protected:
     void doStorePhysicsState(XPhysicsJoint& joint) override
     {
-        g_clock->switchTo(Capture);
+        g_clock->switchTo(CapturePhase);
         XPhysXCharacter::doStorePhysicsState(joint);
-        g_clock->switchTo(Other);
+        g_clock->switchTo(OtherPhase);
     }
     void doSimulationPreStep(float step) override
     {
-        g_clock->switchTo(Refresh);
+        g_clock->switchTo(RefreshPhase);
         XPhysXCharacter::doSimulationPreStep(step);
-        g_clock->switchTo(Controllers); // the controllers' pre-steps follow
+        g_clock->switchTo(ControllersPhase); // the controllers' pre-steps follow
     }
     void doSimulationPostStep(float step) override
     {
         XPhysXCharacter::doSimulationPostStep(step);
-        g_clock->switchTo(Controllers);
+        g_clock->switchTo(ControllersPhase);
     }
     /// Copies the scene for the reference first (see g_copy).
     void doDestroyPhysicsObjects() override;
@@ -110,9 +113,9 @@ protected:
     }
     void doRunSimulationStep() override
     {
-        g_clock->switchTo(Step);
+        g_clock->switchTo(StepPhase);
         XPhysXEngine::doRunSimulationStep();
-        g_clock->switchTo(Other);
+        g_clock->switchTo(OtherPhase);
     }
 };
 
@@ -146,7 +149,8 @@ public:
     }
     void addJoint(const NxD6Joint& joint)
     {
-        const btGeneric6DofSpring2Constraint& source = *joint.body().constraint;
+        // Bullet's getters are not const.
+        btGeneric6DofSpring2Constraint& source = *joint.body().constraint;
         btRigidBody* a = m_copies.at(&source.getRigidBodyA());
         btRigidBody* b = m_copies.at(&source.getRigidBodyB());
         auto copy = std::make_unique<btGeneric6DofSpring2Constraint>(*a, *b, source.getFrameOffsetA(),
@@ -160,7 +164,7 @@ public:
         source.getAngularUpperLimit(high);
         copy->setAngularLowerLimit(low);
         copy->setAngularUpperLimit(high);
-        auto& s = const_cast<btGeneric6DofSpring2Constraint&>(source);
+        btGeneric6DofSpring2Constraint& s = source;
         for (int i = 0; i < 6; ++i) {
             const bool angular = i >= 3;
             const bool spring = angular ? s.getRotationalLimitMotor(i - 3)->m_enableSpring
@@ -297,7 +301,7 @@ void crowdRun(benchmark::State& state)
     for (auto _ : state) {
         clock = PhaseClock();
         run = secondsOf([] { XSimulation::Instance().SimulateAll(); });
-        clock.switchTo(Other);
+        clock.switchTo(OtherPhase);
         if (g_copy)
             bullet = secondsOf([] {
                 for (int frame = 0; frame < Frames; ++frame)
@@ -314,16 +318,16 @@ void crowdRun(benchmark::State& state)
     const double perFrame = 1000.0 / Frames;
     state.counters["run_s"] = run;
     state.counters["run_over_realtime"] = run / RealSeconds;
-    state.counters["capture_ms_per_frame"] = clock.seconds[Capture] * perFrame;
-    state.counters["refresh_ms_per_frame"] = clock.seconds[Refresh] * perFrame;
-    state.counters["controllers_ms_per_frame"] = clock.seconds[Controllers] * perFrame;
-    state.counters["step_ms_per_frame"] = clock.seconds[Step] * perFrame;
-    state.counters["rest_ms_per_frame"] = clock.seconds[Other] * perFrame;
+    state.counters["capture_ms_per_frame"] = clock.seconds[CapturePhase] * perFrame;
+    state.counters["refresh_ms_per_frame"] = clock.seconds[RefreshPhase] * perFrame;
+    state.counters["controllers_ms_per_frame"] = clock.seconds[ControllersPhase] * perFrame;
+    state.counters["step_ms_per_frame"] = clock.seconds[StepPhase] * perFrame;
+    state.counters["rest_ms_per_frame"] = clock.seconds[OtherPhase] * perFrame;
     if (g_copy) {
         state.counters["bullet_bodies"] = double(g_copy->bodies());
         state.counters["bullet_joints"] = double(g_copy->joints());
         state.counters["bullet_ms_per_frame"] = bullet * perFrame;
-        state.counters["step_over_bullet"] = bullet > 0.0 ? clock.seconds[Step] / bullet : 0.0;
+        state.counters["step_over_bullet"] = bullet > 0.0 ? clock.seconds[StepPhase] / bullet : 0.0;
     }
     state.counters["bake_s"] = bake;
     state.counters["bake_over_realtime"] = bake / RealSeconds;
