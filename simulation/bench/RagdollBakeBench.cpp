@@ -1,5 +1,5 @@
-// A crowd of 100 ragdolls (the 60-joint "AutoCreatePhysics" character of
-// the ragdoll tests) simulated for 600 frames (10 s at 60 Hz) in one whole
+// A crowd of ragdolls (the 60-joint "AutoCreatePhysics" character of the
+// ragdoll tests; 10, and 100 where memory allows) simulated for 600 frames (10 s at 60 Hz) in one whole
 // run with "PlayDuringSimulation" off, with their force constraints enabled
 // (each driving its body through a drive body and two joints) and without
 // (plain ragdolls falling; their controllers exist but stay inactive).
@@ -50,7 +50,6 @@ using KQXSimulation::XPhysXEngine;
 using KQXSimulation::XSimulation;
 using KQXSimulation::test::Ragdoll;
 
-constexpr int Crowd = 100;
 constexpr int Frames = 600;
 constexpr double RealSeconds = 10.0;
 
@@ -128,22 +127,24 @@ public:
     void addBody(const NxActor& actor)
     {
         const btRigidBody& source = *actor.body().rigid;
+        btCollisionShape* shape = cloneShape(*source.getCollisionShape());
         const btScalar inverse = source.getInvMass();
         const btVector3 inertiaInverse = source.getInvInertiaDiagLocal();
         btVector3 inertia(0, 0, 0);
         for (int i = 0; i < 3; ++i)
             inertia[i] = inertiaInverse[i] > 0 ? 1 / inertiaInverse[i] : 0;
-        btRigidBody::btRigidBodyConstructionInfo info(inverse > 0 ? 1 / inverse : 0, nullptr,
-                                                      const_cast<btCollisionShape*>(source.getCollisionShape()),
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(inverse > 0 ? 1 / inverse : 0, nullptr, shape, inertia);
         info.m_startWorldTransform = source.getWorldTransform();
         auto body = std::make_unique<btRigidBody>(info);
-        if (actor.readBodyFlag(NX_BF_KINEMATIC))
+        const bool kinematic = actor.readBodyFlag(NX_BF_KINEMATIC);
+        if (kinematic)
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body->setActivationState(DISABLE_DEACTIVATION);
+        body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        // An actor without collision (a drive body) takes part in no pair.
         if (actor.readActorFlag(NX_AF_DISABLE_COLLISION))
-            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        m_world.addRigidBody(body.get());
+            m_world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);
+        else
+            m_world.addRigidBody(body.get());
         m_copies[&source] = body.get();
         m_bodies.push_back(std::move(body));
     }
@@ -176,6 +177,8 @@ public:
                                         : s.getTranslationalLimitMotor()->m_springDamping[i], false);
             copy->setEquilibriumPoint(i, angular ? s.getRotationalLimitMotor(i - 3)->m_equilibriumPoint
                                                  : s.getTranslationalLimitMotor()->m_equilibriumPoint[i]);
+            copy->setParam(BT_CONSTRAINT_STOP_ERP, s.getParam(BT_CONSTRAINT_STOP_ERP, i), i);
+            copy->setParam(BT_CONSTRAINT_STOP_CFM, s.getParam(BT_CONSTRAINT_STOP_CFM, i), i);
         }
         m_world.addConstraint(copy.get(), true);
         m_constraints.push_back(std::move(copy));
@@ -193,11 +196,35 @@ public:
     std::size_t joints() const { return m_constraints.size(); }
 
 private:
+    /// A copy of the layer's shape (a compound of boxes, capsules and
+    /// spheres), which goes with its actor.
+    btCollisionShape* cloneShape(const btCollisionShape& shape)
+    {
+        std::unique_ptr<btCollisionShape> copy;
+        if (const auto* compound = dynamic_cast<const btCompoundShape*>(&shape)) {
+            auto parts = std::make_unique<btCompoundShape>(false);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                parts->addChildShape(compound->getChildTransform(i), cloneShape(*compound->getChildShape(i)));
+            copy = std::move(parts);
+        } else if (const auto* capsule = dynamic_cast<const btCapsuleShape*>(&shape)) {
+            copy = std::make_unique<btCapsuleShape>(capsule->getRadius(), 2 * capsule->getHalfHeight());
+        } else if (const auto* box = dynamic_cast<const btBoxShape*>(&shape)) {
+            copy = std::make_unique<btBoxShape>(box->getHalfExtentsWithMargin());
+        } else if (const auto* sphere = dynamic_cast<const btSphereShape*>(&shape)) {
+            copy = std::make_unique<btSphereShape>(sphere->getRadius());
+        } else {
+            copy = std::make_unique<btSphereShape>(0.05f);
+        }
+        m_shapes.push_back(std::move(copy));
+        return m_shapes.back().get();
+    }
+
     btDefaultCollisionConfiguration m_configuration;
     btCollisionDispatcher m_dispatcher{&m_configuration};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
+    std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
     std::vector<std::unique_ptr<btRigidBody>> m_bodies;
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> m_constraints;
     std::unordered_map<const btRigidBody*, btRigidBody*> m_copies;
@@ -279,17 +306,17 @@ double secondsOf(const std::function<void()>& work)
 void crowdRun(benchmark::State& state)
 {
     const bool constraints = state.range(0) != 0;
+    const int crowdSize = static_cast<int>(state.range(1));
     ApplicationScope scope;
     XScene& scene = scope.scene();
     prepareScene(scene);
     std::vector<Ragdoll> crowd;
-    for (int i = 0; i < Crowd; ++i)
+    for (int i = 0; i < crowdSize; ++i)
         crowd.push_back(Ragdoll::build(scene, XVector3(float(i % 10) * 4.0f, 1.0f, float(i / 10) * 4.0f),
                                        L"doll" + std::to_wstring(i)));
     if (constraints)
         for (const Ragdoll& ragdoll : crowd)
             ragdoll.enableConstraints(scene, 10000.0f);
-
     const std::vector<XSimulation::EngineFactory> saved = XSimulation::EngineFactories();
     XSimulation::Shutdown();
     XSimulation::EngineFactories() = {[] { return std::make_unique<TimedEngine>(); }};
@@ -338,7 +365,22 @@ void crowdRun(benchmark::State& state)
     XSimulation::EngineFactories() = saved;
 }
 
-// Argument: 1 with the force constraints enabled, 0 without.
-BENCHMARK(crowdRun)->ArgName("constraints")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(1);
+// Arguments: 1 with the force constraints enabled, 0 without; the number
+// of ragdolls. The keys a run writes take about 430 MB per ragdoll over
+// 600 frames, so a crowd of 100 needs some 45 GB: run it with
+// --benchmark_filter on a machine that has them.
+BENCHMARK(crowdRun)
+    ->ArgNames({"constraints", "ragdolls"})
+    ->Args({1, 10})
+    ->Args({0, 10})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(crowdRun)
+    ->Name("crowdRunHundred")
+    ->ArgNames({"constraints", "ragdolls"})
+    ->Args({1, 100})
+    ->Args({0, 100})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace RagdollBakeBench
