@@ -1,5 +1,7 @@
 #include "simulation/XPhysXCharacter.h"
 
+#include "simulation/XPhysXControllers.h"
+
 #include "core/application/XScene.h"
 #include "core/objects/XShapes.h"
 #include "core/values/XQuaternion.h"
@@ -638,6 +640,24 @@ void XPhysXCharacter::doStorePhysicsState(KQX::XPhysicsJoint& joint)
     joint.SetTranslationKeyframe(local.Translation(), frame);
     const KQX::XQuaternion rotation(local.RotationEulerAngles());
     joint.SetRotationKeyframe(KQX::XVector3(joint.SubtractPrePostRotation(rotation)), frame);
+}
+
+// Controllers ---------------------------------------------------------------------
+
+XSimulationController* XPhysXCharacter::doCreatePhysicsConstraint(XControllerType type,
+                                                                  const KQX::XPhysicsJoint& joint, int constraintIndex)
+{
+    switch (type) {
+    case ForceControllerType:
+        return new XPhysXForceController(*this, joint, constraintIndex);
+    case VelocityControllerType:
+        return new XPhysXVelocityController(*this, joint, constraintIndex);
+    case PositionControllerType:
+        return new XPhysXPositionController(*this, joint, constraintIndex);
+    case ActiveAnimationControllerType:
+        return new XPhysXActiveAnimationController(*this, joint);
+    }
+    return nullptr;
 }
 
 // Release -----------------------------------------------------------------------

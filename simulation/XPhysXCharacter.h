@@ -115,11 +115,10 @@ protected:
     {
         createPhysXJoint(parent, child);
     }
-    /// The physics controllers are not made yet: no controller.
-    XSimulationController* doCreatePhysicsConstraint(XControllerType, const KQX::XPhysicsJoint&, int) override
-    {
-        return nullptr;
-    }
+    /// A force, velocity, position or active-animation controller
+    /// (XPhysXControllers.h) by `type`.
+    XSimulationController* doCreatePhysicsConstraint(XControllerType type, const KQX::XPhysicsJoint& joint,
+                                                     int constraintIndex) override;
     void doStorePhysicsState(KQX::XPhysicsJoint& joint) override;
     KQX::XMatrix doGetPhysicsBodyWorldTransform(const KQX::XPhysicsJoint& joint) const override;
     /// The joint frame on the parent's part, in the parent part's frame; the

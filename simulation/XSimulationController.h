@@ -58,6 +58,8 @@ public:
     virtual void PreStep(float timeStep);
     virtual void PostStep() { doPostStep(); }
 
+    /// The world frame of what the controller drives (engine-specific).
+    KQX::XMatrix WorldFrame() const { return doGetControllerWorldFrame(); }
     XSimulationCharacter& Character() const { return m_character; }
     const KQX::XPhysicsJoint& PhysicsJoint() const { return m_joint; }
     const KQX::XPhysicsJointLimit& JointLimit() const { return m_jointLimit; }

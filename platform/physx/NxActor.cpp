@@ -128,7 +128,8 @@ NxVec3 NxShape::unitInertia() const
 // Actor ------------------------------------------------------------------------
 
 NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
-    : m_scene(scene), m_body(std::make_unique<NxActorBody>()), m_actorFlags(desc.flags)
+    : m_scene(scene), m_body(std::make_unique<NxActorBody>()), m_name(desc.name ? desc.name : ""),
+      m_actorFlags(desc.flags)
 {
     if (desc.body) {
         m_solverIterations = desc.body->solverIterationCount;

@@ -85,6 +85,9 @@ struct NxJointBody {
         float forceLimit = 0.0f;
         bool limited = false;
         bool active = false;
+        /// A position drive on a free axis: placed before every step as a
+        /// soft lock or Bullet's spring by its stiffness for the mass.
+        bool implicit = false;
     };
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
     /// The joint frames in the actors' frames; actor 0's turned by
@@ -94,6 +97,8 @@ struct NxJointBody {
     /// The actors' body offsets the constraint's frames were made with.
     btTransform offsets[2];
     AxisDrive drives[3];
+    /// How the translation axes x, y, z are driven.
+    AxisDrive linearDrives[3];
     /// The drive orientation as angles of the order XYZ (twist shifted).
     btVector3 equilibrium{0, 0, 0};
     /// Inverse masses the springs were scaled with.

@@ -58,6 +58,56 @@ btMatrix3x3 inverseInertia(const btRigidBody& rigid)
     return basis.scaled(rigid.getInvInertiaDiagLocal()) * basis.transpose();
 }
 
+/// One drive of axis `index` (0–2 translation, 3–5 rotation) from its
+/// description; `allowed` false leaves the axis undriven. A force limit
+/// below the largest float makes it the layer's own (prepareStep); a
+/// position drive on a free axis is implicit (placeImplicitDrive, each
+/// step); any other one is Bullet's spring.
+void loadDrive(const NxJointDriveDesc& drive, bool allowed, bool free, int index, NxJointBody::AxisDrive& axis,
+               btGeneric6DofSpring2Constraint& c)
+{
+    const bool position = (drive.driveType & NX_D6JOINT_DRIVE_POSITION) != 0;
+    const bool velocity = (drive.driveType & NX_D6JOINT_DRIVE_VELOCITY) != 0;
+    axis.spring = position ? drive.spring : 0.0f;
+    axis.damping = position || velocity ? drive.damping : 0.0f;
+    axis.active = allowed && (axis.spring > 0.0f || axis.damping > 0.0f);
+    axis.limited = drive.forceLimit < LargestFloat;
+    axis.forceLimit = std::max(0.0f, drive.forceLimit);
+    axis.implicit = axis.active && !axis.limited && free && axis.spring > 0.0f;
+    c.enableSpring(index, axis.active && !axis.limited && !axis.implicit);
+    c.setStiffness(index, axis.spring, false);
+    c.setDamping(index, axis.damping, false);
+}
+
+/// The solver's own mixing below which an implicit drive is a soft lock
+/// (above it Bullet's iterations stop converging, and the drive is soft
+/// enough for Bullet's spring).
+constexpr float SoftLockMixing = 0.25f;
+
+/// An implicit spring k and damper c on axis `index` (0–2 linear, 3–5
+/// angular) whose row has effective mass m, for a step h, towards
+/// `target`: where the stiffness is high for the mass, a soft lock at the
+/// target whose error reduction h·k / (h·k + c) and mixing m / (h·(h·k + c))
+/// make the solver's row the implicit spring-damper force; elsewhere
+/// Bullet's spring.
+void placeImplicitDrive(btGeneric6DofSpring2Constraint& c, int index, float k, float d, float m, float h,
+                        float target)
+{
+    const float denominator = h * k + d;
+    const float mixing = denominator > 0.0f ? m / (h * denominator) : SoftLockMixing + 1.0f;
+    const bool lock = mixing <= SoftLockMixing;
+    c.enableSpring(index, !lock);
+    if (lock) {
+        c.setLimit(index, target, target);
+        c.setParam(BT_CONSTRAINT_STOP_ERP, h * k / denominator, index);
+        c.setParam(BT_CONSTRAINT_STOP_CFM, mixing, index);
+    } else {
+        c.setLimit(index, 1.0f, -1.0f);
+        c.setStiffness(index, k, false);
+        c.setDamping(index, d, false);
+    }
+}
+
 const NxJointLimitSoftDesc& nearerSide(const NxJointLimitSoftPairDesc& pair, float angle)
 {
     return angle < 0.5f * (pair.low.value + pair.high.value) ? pair.low : pair.high;
@@ -118,8 +168,9 @@ void NxD6Joint::setDriveOrientation(const NxQuat& orientation)
     const btMatrix3x3 target = btMatrix3x3(q.normalized()) * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -m_body->twistShift));
     btGeneric6DofSpring2Constraint::matrixToEulerXYZ(target, angles);
     m_body->equilibrium = angles;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         m_body->constraint->setEquilibriumPoint(3 + i, angles[i]);
+    }
 }
 
 void NxD6Joint::apply()
@@ -133,8 +184,10 @@ void NxD6Joint::apply()
     const btVector3 linear(linearLimit(m_desc.xMotion), linearLimit(m_desc.yMotion), linearLimit(m_desc.zMotion));
     c.setLinearLowerLimit(linear);
     c.setLinearUpperLimit(-linear);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         c.setParam(BT_CONSTRAINT_STOP_ERP, LinearErrorReduction, i);
+        c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, i);
+    }
 
     // Angular limits: Bullet frees an axis whose low limit is above its high.
     const NxD6JointMotion motions[3] = {m_desc.twistMotion, m_desc.swing1Motion, m_desc.swing2Motion};
@@ -174,19 +227,16 @@ void NxD6Joint::apply()
     const NxJointDriveDesc* drives[3] = {slerp ? &m_desc.slerpDrive : &m_desc.twistDrive,
                                          slerp ? &m_desc.slerpDrive : &m_desc.swingDrive,
                                          slerp ? &m_desc.slerpDrive : &m_desc.swingDrive};
+    for (int i = 0; i < 3; ++i)
+        loadDrive(*drives[i], true, motions[i] == NX_D6JOINT_MOTION_FREE, 3 + i, b.drives[i], c);
+    // Linear drives act only on free translation axes; their target is
+    // the two anchors together.
+    const NxJointDriveDesc* linearDrives[3] = {&m_desc.xDrive, &m_desc.yDrive, &m_desc.zDrive};
+    const NxD6JointMotion linearMotions[3] = {m_desc.xMotion, m_desc.yMotion, m_desc.zMotion};
     for (int i = 0; i < 3; ++i) {
-        const NxJointDriveDesc& drive = *drives[i];
-        NxJointBody::AxisDrive& axis = b.drives[i];
-        const bool position = (drive.driveType & NX_D6JOINT_DRIVE_POSITION) != 0;
-        const bool velocity = (drive.driveType & NX_D6JOINT_DRIVE_VELOCITY) != 0;
-        axis.spring = position ? drive.spring : 0.0f;
-        axis.damping = position || velocity ? drive.damping : 0.0f;
-        axis.active = axis.spring > 0.0f || axis.damping > 0.0f;
-        axis.limited = drive.forceLimit < LargestFloat;
-        axis.forceLimit = std::max(0.0f, drive.forceLimit);
-        c.enableSpring(3 + i, axis.active && !axis.limited);
-        c.setStiffness(3 + i, axis.spring, false);
-        c.setDamping(3 + i, axis.damping, false);
+        const bool free = linearMotions[i] == NX_D6JOINT_MOTION_FREE;
+        loadDrive(*linearDrives[i], free, free, i, b.linearDrives[i], c);
+        c.setEquilibriumPoint(i, 0.0f);
     }
     setDriveOrientation(m_desc.driveOrientation);
     b.offsets[0] = m_desc.actor[0]->body().offset;
@@ -195,17 +245,19 @@ void NxD6Joint::apply()
     const auto soft = [](const NxJointLimitSoftDesc& side) { return side.spring > 0.0f; };
     b.perStep = false;
     for (int i = 0; i < 3; ++i)
-        b.perStep = b.perStep || b.drives[i].limited;
+        for (const NxJointBody::AxisDrive* drive : {&b.drives[i], &b.linearDrives[i]})
+            b.perStep = b.perStep || (drive->active && drive->limited) || drive->implicit;
     if (m_desc.twistMotion == NX_D6JOINT_MOTION_LIMITED)
         b.perStep = b.perStep || soft(m_desc.twistLimit.low) || soft(m_desc.twistLimit.high) ||
                     m_desc.twistLimit.low.restitution != m_desc.twistLimit.high.restitution;
     b.perStep = b.perStep || (m_desc.swing1Motion == NX_D6JOINT_MOTION_LIMITED && soft(m_desc.swing1Limit)) ||
                 (m_desc.swing2Motion == NX_D6JOINT_MOTION_LIMITED && soft(m_desc.swing2Limit));
     b.refresh = true;
-    prepareStep(1.0f / 60.0f);
+    // Springs and limits now; the explicit forces belong to the steps.
+    prepareStep(1.0f / 60.0f, false);
 }
 
-void NxD6Joint::prepareStep(float step)
+void NxD6Joint::prepareStep(float step, bool forces)
 {
     NxJointBody& b = *m_body;
     if (b.released)
@@ -239,6 +291,7 @@ void NxD6Joint::prepareStep(float step)
     const NxD6JointMotion motions[3] = {m_desc.twistMotion, m_desc.swing1Motion, m_desc.swing2Motion};
 
     c.calculateTransforms();
+    prepareLinearDrives(refresh, forces, step);
     const btMatrix3x3 inverse = inverseInertia(*body0.rigid) + inverseInertia(*body1.rigid);
     for (int i = 0; i < 3; ++i) {
         const btVector3 axis = c.getAxis(i);
@@ -247,12 +300,15 @@ void NxD6Joint::prepareStep(float step)
         const float inertia = resistance > SIMD_EPSILON ? float(1.0 / resistance) : 0.0f;
         const NxJointBody::AxisDrive& drive = b.drives[i];
         const float scale = acceleration ? inertia : 1.0f;
-        if (refresh && drive.active && !drive.limited && acceleration) {
+        if (refresh && drive.active && !drive.limited && !drive.implicit && acceleration) {
             c.setStiffness(3 + i, drive.spring * scale, false);
             c.setDamping(3 + i, drive.damping * scale, false);
         }
         const float angle = c.getAngle(i);
-        if (drive.active && drive.limited) {
+        if (drive.implicit)
+            placeImplicitDrive(c, 3 + i, drive.spring * scale, drive.damping * scale, inertia, step,
+                               b.equilibrium[i]);
+        if (forces && drive.active && drive.limited) {
             // Bullet's axes point the way the child turns, its angles the
             // other way (see `angles`). The torque is explicit: stiff
             // springs need steps well below 2/√(k/I).
@@ -279,6 +335,52 @@ void NxD6Joint::prepareStep(float step)
             c.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f, 3 + i);
             c.setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, 3 + i);
         }
+    }
+}
+
+void NxD6Joint::prepareLinearDrives(bool refresh, bool forces, float step)
+{
+    NxJointBody& b = *m_body;
+    btGeneric6DofSpring2Constraint& c = *b.constraint;
+    btRigidBody& rigid0 = *m_desc.actor[0]->body().rigid;
+    btRigidBody& rigid1 = *m_desc.actor[1]->body().rigid;
+    const btScalar inverseMass = rigid0.getInvMass() + rigid1.getInvMass();
+    const float scale =
+        m_desc.useAccelerationSpring != 0 ? (inverseMass > SIMD_EPSILON ? float(1.0 / inverseMass) : 0.0f) : 1.0f;
+    const btVector3 anchor0 = c.getCalculatedTransformA().getOrigin();
+    const btVector3 anchor1 = c.getCalculatedTransformB().getOrigin();
+    const btVector3 arm0 = anchor0 - rigid0.getCenterOfMassPosition();
+    const btVector3 arm1 = anchor1 - rigid1.getCenterOfMassPosition();
+    const btVector3 rate = rigid1.getVelocityInLocalPoint(arm1) - rigid0.getVelocityInLocalPoint(arm0);
+    for (int i = 0; i < 3; ++i) {
+        const NxJointBody::AxisDrive& drive = b.linearDrives[i];
+        if (!drive.active)
+            continue;
+        const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
+        if (drive.implicit) {
+            // The row's effective mass at the anchors, turning included.
+            const btVector3 turn0 = arm0.cross(axis), turn1 = arm1.cross(axis);
+            const btScalar resistance = inverseMass + turn0.dot(inverseInertia(rigid0) * turn0) +
+                                        turn1.dot(inverseInertia(rigid1) * turn1);
+            const float rowMass = resistance > SIMD_EPSILON ? float(1.0 / resistance) : 0.0f;
+            placeImplicitDrive(c, i, drive.spring * scale, drive.damping * scale, rowMass, step, 0.0f);
+            continue;
+        }
+        if (!drive.limited) {
+            if (refresh && m_desc.useAccelerationSpring != 0) {
+                c.setStiffness(i, drive.spring * scale, false);
+                c.setDamping(i, drive.damping * scale, false);
+            }
+            continue;
+        }
+        if (!forces)
+            continue;
+        // Actor 1's anchor is pulled back onto actor 0's along frame 0's axis.
+        const float wanted =
+            scale * (-drive.spring * (anchor1 - anchor0).dot(axis) - drive.damping * rate.dot(axis));
+        const btVector3 force = axis * std::clamp(wanted, -drive.forceLimit, drive.forceLimit);
+        rigid1.applyForce(force, arm1);
+        rigid0.applyForce(-force, arm0);
     }
 }
 

@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // Values ------------------------------------------------------------------
@@ -144,6 +145,8 @@ struct NxActorDesc {
     float density = 0.0f;
     NxMat34 globalPose;
     unsigned flags = 0;
+    /// Copied by the actor; null for none.
+    const char* name = nullptr;
 };
 
 struct NxMaterialDesc {
@@ -216,6 +219,9 @@ struct NxD6JointDesc {
     NxJointLimitSoftDesc swing1Limit, swing2Limit;
     NxJointLimitSoftPairDesc twistLimit;
     NxJointDriveDesc swingDrive, twistDrive, slerpDrive;
+    /// Drives along the joint frame's x, y and z axes (free translation
+    /// only): they pull actor 1's anchor onto actor 0's.
+    NxJointDriveDesc xDrive, yDrive, zDrive;
     /// The relative rotation the position drives aim for.
     NxQuat driveOrientation;
     unsigned flags = 0;
@@ -284,6 +290,7 @@ public:
     NxActor& operator=(const NxActor&) = delete;
 
     NxScene& getScene() const { return m_scene; }
+    const char* getName() const { return m_name.c_str(); }
     bool isDynamic() const { return m_dynamic; }
 
     NxMat34 getGlobalPose() const;
@@ -342,6 +349,7 @@ private:
 
     NxScene& m_scene;
     std::unique_ptr<NxActorBody> m_body;
+    std::string m_name;
     std::vector<std::unique_ptr<NxShape>> m_shapes;
     bool m_dynamic = false;
     bool m_kinematic = false;
@@ -382,6 +390,13 @@ protected:
 ///   a high limit one turn up): the parent's frame is turned about the twist
 ///   axis by the range's middle, so that the range lies within [−π, π];
 ///   ranges of a whole turn or more leave the twist free.
+/// - Position drives on free axes (the drives of a controller's joints):
+///   the SDK's are implicit and hold at any stiffness; Bullet's springs are
+///   explicit. Where the stiffness is high for the axis's effective mass,
+///   such a drive is a soft lock at its target whose error reduction and
+///   mixing make the solver's row the implicit spring and damper; where it
+///   is low, Bullet's spring (see `placeImplicitDrive`). Drives on limited
+///   or locked axes stay Bullet's springs.
 /// - The slerp drive: the same spring and damping on the three axes.
 /// - Acceleration springs: stiffness and damping are multiplied by the
 ///   joint's effective inertia about each axis, recomputed at the step after
@@ -390,6 +405,9 @@ protected:
 /// - Force-limited drives: a drive whose force limit is below the largest
 ///   float is not a Bullet spring but a torque the layer computes before
 ///   each step, k·(target − angle) − c·rate clamped to the limit.
+/// - Force-limited linear drives likewise: a force at the anchors,
+///   k·(−offset) − c·rate along each axis clamped to the limit; linear
+///   acceleration springs are scaled by the two actors' reduced mass.
 /// - Soft limits: the stop's error reduction and constraint force mixing
 ///   for the step, from the spring, the damping and the effective inertia.
 /// - Solver iterations per actor: the joint iterates as often as the larger
@@ -415,8 +433,12 @@ private:
     friend class NxScene;
     NxD6Joint(NxScene& scene, const NxD6JointDesc& desc);
     /// Before each step: frames re-based on the bodies' centres of mass,
-    /// springs, soft limits and the layer's own drive torques.
-    void prepareStep(float step);
+    /// springs, soft limits and (with `forces`) the layer's own drive
+    /// torques and forces.
+    void prepareStep(float step, bool forces = true);
+    /// The linear drives' part of it: acceleration springs rescaled, the
+    /// force-limited ones' forces applied.
+    void prepareLinearDrives(bool refresh, bool forces, float step);
     void apply();
     /// Out of the world, for good: an actor of it is released.
     void detach();

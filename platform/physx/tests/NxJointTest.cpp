@@ -481,6 +481,49 @@ TEST_F(NxJoints, DrivesBulletHasNoSpringForAreTheLayersOwnAndMeasured)
     EXPECT_LT(off, 0.45f);
 }
 
+TEST_F(NxJoints, LinearDrivesPullTheAnchorsTogetherAndAForceLimitCapsThePull)
+{
+    // A unit box (mass 1) 1 m from a kinematic post, every axis free, a
+    // critically damped spring on x, y and z: it arrives without
+    // overshooting. With a force limit of 1 N the first step gains only
+    // 1 N · dt / 1 kg of speed.
+    noGravity();
+    const float limits[2] = {LargestForce, 1.0f};
+    for (float limit : limits) {
+        SCOPED_TRACE(limit);
+        NxActor* post = box(NxVec3(0.05f, 0.05f, 0.05f), at(0, 0, 0), true);
+        NxActor* body = box(NxVec3(0.5f, 0.5f, 0.5f), at(1.0f, 0.0f, 0.0f));
+        NxD6JointDesc desc = jointDesc(post, body, NxVec3(), NxVec3());
+        desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_FREE;
+        for (NxJointDriveDesc* drive : {&desc.xDrive, &desc.yDrive, &desc.zDrive}) {
+            drive->driveType = NX_D6JOINT_DRIVE_POSITION;
+            drive->spring = 100.0f;
+            drive->damping = 20.0f;
+            drive->forceLimit = limit;
+        }
+        NxD6Joint* joint = join(desc);
+        ASSERT_NE(joint, nullptr);
+        step(1);
+        const float speed = -body->getLinearVelocity().x;
+        if (limit < LargestForce) {
+            EXPECT_NEAR(speed, limit * Dt, 0.1f * limit * Dt);
+        } else {
+            EXPECT_GT(speed, 0.5f) << "the spring pulls at once";
+            float closest = 1.0f;
+            for (int i = 0; i < 180; ++i) {
+                step(1);
+                closest = std::min(closest, body->getGlobalPosition().x);
+            }
+            EXPECT_LT(std::fabs(body->getGlobalPosition().x), 0.01f);
+            EXPECT_GT(closest, -0.01f) << "no overshoot";
+        }
+        scene->releaseJoint(*joint);
+        scene->releaseActor(*post);
+        scene->releaseActor(*body);
+    }
+    EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(NxJoints, ReleasingAnActorTakesItsJointsOutOfTheWorldAndTheJointIsThenOnlyFreed)
 {
     NxActor* a = box(NxVec3(0.5f, 0.5f, 0.5f), at(0, 0, 0), true);

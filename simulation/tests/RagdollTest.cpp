@@ -1,0 +1,110 @@
+// Ragdolls: a 60-joint character from "AutoCreatePhysics" whose enabled
+// physics constraints hold it on its kinematic skeleton, without gravity and
+// against it, and a joint whose animated drive bends it.
+
+#include "simulation/tests/PhysXFixture.h"
+#include "simulation/tests/RagdollCharacter.h"
+
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
+#include "core/database/XChangeBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace KQXSimulation::test::RagdollTest {
+
+class RagdollTest : public PhysXFixture {
+protected:
+    void TearDown() override
+    {
+        while (engine().IsRunning())
+            tick();
+        PhysXFixture::TearDown();
+    }
+    /// The largest joint error over a 3-second run (181 frames).
+    double worstOverRun(const Ragdoll& ragdoll)
+    {
+        startRun(3.0f);
+        double worst = 0.0;
+        int frames = 0;
+        while (engine().IsRunning()) {
+            tick();
+            if (engine().IsRunning()) {
+                worst = std::max(worst, ragdoll.largestJointError(character()));
+                ++frames;
+            }
+        }
+        EXPECT_GE(frames, 179);
+        return worst;
+    }
+};
+
+TEST_F(RagdollTest, WithoutGravityEveryJointStaysOnItsKinematicPose)
+{
+    setFloat(settings().GravityY(), 0.0f);
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    ASSERT_EQ(ragdoll.physics.size(), std::size_t(Ragdoll::JointCount));
+    for (const KQX::XPhysicsJoint& joint : ragdoll.physics)
+        ASSERT_EQ(joint.PhysicsConstraintCount(), 1);
+    ragdoll.enableConstraints(scene(), 10000.0f);
+    EXPECT_LT(worstOverRun(ragdoll), 1e-3);
+}
+
+TEST_F(RagdollTest, UnderGravityTheErrorFallsAsTheStiffnessGrows)
+{
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    const float stiffness[] = {100.0f, 1000.0f, 10000.0f};
+    double worst[3] = {};
+    std::printf("ragdoll under gravity, 181 frames: stiffness | largest joint error (rad)\n");
+    for (int i = 0; i < 3; ++i) {
+        ragdoll.enableConstraints(scene(), stiffness[i]);
+        worst[i] = worstOverRun(ragdoll);
+        std::printf("%9.0f | %.6f\n", double(stiffness[i]), worst[i]);
+    }
+    EXPECT_GT(worst[0], worst[1]);
+    EXPECT_GT(worst[1], worst[2]);
+    EXPECT_LT(worst[2], 0.05) << "the stiffest holds its pose";
+}
+
+TEST_F(RagdollTest, AnAnimatedDriveBendsAnIntermediateJointToItsTarget)
+{
+    setFloat(settings().GravityY(), 0.0f);
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    // Limb 0's third joint bends 0.5 rad about z, keyed through a transform
+    // that feeds the joint's drive input; the root is held kinematic.
+    const std::size_t bent = 20 + 2;
+    KQX::XPhysicsJoint joint = ragdoll.physics[bent];
+    ASSERT_TRUE(joint.IsIntermediatePhysicsJoint());
+    {
+        KQX::XChangeBlock block(scene(), L"drive");
+        KQX::XPhysicsJoint(ragdoll.physics.front()).MotionEnabled().SetBoolean(false);
+        KQX::XTransform target(scene().CreateObject(KQX::XTransform::TypeID));
+        target.SetTranslation(joint.WorldTranslation());
+        KQX::XAnimation curve = KQX::XAttribute(target.RotationZ()).CreateAnimation();
+        curve.SetKeyframe(0.0f, 0.5f);
+        curve.SetKeyframe(3.0f, 0.5f);
+        joint.DriveInputMatrix().ConnectInputTo(target.WorldMatrix());
+        joint.DriveEnabled().SetBoolean(true);
+        joint.DriveSwingStiffness().SetFloat(200.0f);
+        joint.DriveTwistStiffness().SetFloat(200.0f);
+        joint.DriveSwingDamping().SetFloat(20.0f);
+        joint.DriveTwistDamping().SetFloat(20.0f);
+    }
+    startRun(3.0f);
+    XPhysXCharacter& doll = character();
+    KQP::Matrix34 parent(1), child(1);
+    double bend = 0.0;
+    for (tick(); engine().IsRunning(); tick()) {
+        doll.getPartTM(parent, doll.PhysicsObjectIndex(ragdoll.physics[bent - 1]));
+        doll.getPartTM(child, doll.PhysicsObjectIndex(joint));
+        // The child's x axis turned about z in the parent's axes.
+        const KQP::Vector3 x = KQP::inverseRotateVector(parent, child.xAxis());
+        bend = std::atan2(double(x.y), double(x.x));
+    }
+    EXPECT_NEAR(bend, 0.5, 0.01);
+}
+
+} // namespace KQXSimulation::test::RagdollTest
