@@ -4,6 +4,7 @@
 
 #include <wx/dcbuffer.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wxUtils {
@@ -54,11 +55,14 @@ void KQProgressBar::setTextOverlay(const wxString& text)
 
 void KQProgressBar::recacheSize()
 {
+    const int width = GetClientSize().x;
     if (m_maximum == 0 || m_value == 0)
         m_filledWidth = 0;
     else
-        m_filledWidth = static_cast<int>(std::lround(static_cast<double>(GetClientSize().x) /
-                                                     static_cast<double>(m_maximum) * static_cast<double>(m_value)));
+        m_filledWidth = static_cast<int>(std::lround(static_cast<double>(width) / static_cast<double>(m_maximum) *
+                                                     static_cast<double>(m_value)));
+    // A maximum lowered below the value keeps the value: the fill still ends in the trough.
+    m_filledWidth = std::min(m_filledWidth, width);
     Refresh(false);
 }
 

@@ -41,11 +41,11 @@ TEST_F(KQControlsTest, FillIsTheRoundedShareOfTheWidthAndTheValueNeverPassesTheM
         EXPECT_EQ(bar->getValue(), c.storedValue) << c.value << " of " << c.maximum;
         EXPECT_EQ(bar->getFilledWidth(), c.fill) << c.value << " of " << c.maximum;
     }
-    // A smaller maximum afterwards keeps the value: the fill passes the width.
+    // A smaller maximum afterwards keeps the value, but the fill stays within the width.
     bar->setValue(100);
     bar->setMaxValue(50);
     EXPECT_EQ(bar->getValue(), 100u);
-    EXPECT_EQ(bar->getFilledWidth(), 400);
+    EXPECT_EQ(bar->getFilledWidth(), 200);
 }
 
 TEST_F(KQControlsTest, StaticTextKeepsItsLabelAndTakesOnlyKnownFontKinds)
