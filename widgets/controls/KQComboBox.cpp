@@ -4,6 +4,7 @@
 #include "widgets/controls/KQComboBoxListCtrl.h"
 
 #include <wx/imaglist.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 

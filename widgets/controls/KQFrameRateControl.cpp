@@ -6,6 +6,7 @@
 #include "widgets/controls/KQStaticText.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <charconv>
