@@ -34,6 +34,8 @@ bool insideButLastRowAndColumn(const wxRect& rect, const wxPoint& point)
 }
 } // namespace
 
+KQComboBoxListCtrl::KQComboBoxListCtrl() = default;
+
 KQComboBoxListCtrl::~KQComboBoxListCtrl()
 {
     m_pointerRetry.Stop();

@@ -35,7 +35,7 @@ class KQComboBox;
 
 class KQComboBoxListCtrl : public wxPopupTransientWindow {
 public:
-    KQComboBoxListCtrl() = default;
+    KQComboBoxListCtrl();
     ~KQComboBoxListCtrl() override;
     KQComboBoxListCtrl(const KQComboBoxListCtrl&) = delete;
     KQComboBoxListCtrl& operator=(const KQComboBoxListCtrl&) = delete;

@@ -1,6 +1,7 @@
 #include "widgets/shell/KQNotebookStates.h"
 
 #include "widgets/shell/KQNotebook.h"
+#include "widgets/shell/KQNotebookFloating.h"
 
 #include <wx/app.h>
 #include <wx/log.h>

@@ -1,5 +1,7 @@
 #include "simulation/src/KQTaskController/KQTaskController.h"
 
+#include "simulation/src/KQTaskController/KQAllocation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
