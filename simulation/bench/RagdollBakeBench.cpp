@@ -1,5 +1,6 @@
 // A crowd of ragdolls (the 60-joint "AutoCreatePhysics" character of the
-// ragdoll tests; 10, and 100 where memory allows) simulated for 600 frames (10 s at 60 Hz) in one whole
+// ragdoll tests; 10, 40, and 100 where memory allows) simulated for 600
+// frames (10 s at 60 Hz; shorter runs of one ragdoll too) in one whole
 // run with "PlayDuringSimulation" off, with their force constraints enabled
 // (each driving its body through a drive body and two joints) and without
 // (plain ragdolls falling; their controllers exist but stay inactive).
@@ -380,9 +381,13 @@ BENCHMARK(crowdRun)
     ->Args({0, 10, 600})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+// Larger crowds, each on its own (--benchmark_filter): 40 ragdolls take
+// about 10 GB, 100 about 24 GB.
 BENCHMARK(crowdRun)
-    ->Name("crowdRunHundred")
+    ->Name("crowdRunLarge")
     ->ArgNames({"constraints", "ragdolls", "frames"})
+    ->Args({1, 40, 600})
+    ->Args({0, 40, 600})
     ->Args({1, 100, 600})
     ->Args({0, 100, 600})
     ->Unit(benchmark::kSecond)
