@@ -23,7 +23,8 @@
 /// was made at. A walk is recorded the second time it starts from the same
 /// attribute at one version, so that a graph being edited pays nothing for
 /// walks it does not repeat; a walk too large to be worth keeping is not
-/// recorded.
+/// recorded, nor one that would take the steps kept at the version past
+/// their budget (DefaultKeptStepsBudget).
 ///
 /// The source epoch counts the times an attribute that may be the source of
 /// an affecting walk was made dirty (RecordedAffectingWalk.h); it rises
