@@ -11,6 +11,9 @@ namespace sg {
 
 std::uint64_t RecordedWalk::s_structureVersion = 1;
 std::uint64_t RecordedWalk::s_sourceEpoch = 1;
+std::size_t RecordedWalk::s_keptSteps = 0;
+std::size_t RecordedWalk::s_keptStepsBudget = RecordedWalk::DefaultKeptStepsBudget;
+std::uint64_t RecordedWalk::s_keptAtVersion = 0;
 RecordedWalk::OpenAttributes RecordedWalk::s_open;
 bool RecordedWalk::s_recording = false;
 
@@ -142,6 +145,18 @@ private:
 
 } // namespace
 
+bool RecordedWalk::keepWithinBudget(std::size_t steps, std::uint64_t version)
+{
+    if (s_keptAtVersion != version) {
+        s_keptAtVersion = version;
+        s_keptSteps = 0;
+    }
+    if (s_keptSteps > s_keptStepsBudget || steps > s_keptStepsBudget - s_keptSteps)
+        return false;
+    s_keptSteps += steps;
+    return true;
+}
+
 RecordedWalk::RunAtVersion RecordedWalk::noteRun()
 {
     const std::uint64_t now = s_structureVersion;
@@ -179,10 +194,13 @@ bool RecordedWalk::recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFa
     if (complete)
         m_startFacts = factsOfStart(*start);
     // Finding relations and facts may fill records but changes no
-    // structure; a walk that did change it is not kept.
-    if (!complete || version != s_structureVersion) {
+    // structure; a walk that did change it is not kept. Nor is one that
+    // would take the steps kept at this version past the budget: it is
+    // walked afresh at this version, as a walk too large is.
+    const bool withinBudget = complete && keepWithinBudget(recorder.steps().size(), version);
+    if (!complete || version != s_structureVersion || !withinBudget) {
         m_steps.shrink_to_fit();
-        m_tooLargeAt = recorder.overflowed() ? version : 0;
+        m_tooLargeAt = recorder.overflowed() || (complete && !withinBudget) ? version : 0;
         return false;
     }
     recorder.keepSteps(m_steps);

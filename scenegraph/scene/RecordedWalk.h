@@ -23,7 +23,8 @@
 /// was made at. A walk is recorded the second time it starts from the same
 /// attribute at one version, so that a graph being edited pays nothing for
 /// walks it does not repeat; a walk too large to be worth keeping is not
-/// recorded.
+/// recorded, nor one that would take the steps kept at the version past
+/// their budget (DefaultKeptStepsBudget).
 ///
 /// The source epoch counts the times an attribute that may be the source of
 /// an affecting walk was made dirty (RecordedAffectingWalk.h); it rises
@@ -40,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sg {
@@ -107,6 +109,23 @@ public:
         return !attribute.isArray() || attribute.asComposite() || attribute.isPointerArray() ||
                attribute.asStringArray();
     }
+
+    /// The most steps all recordings made at one structure version keep
+    /// together (32 MB of steps, their derived lists beside them). Every
+    /// attribute read in a large animated scene may record the walk up
+    /// through the keys of every curve above it, four leaves per
+    /// quaternion key: a crowd of 60-joint characters with 600 frames of
+    /// keys each kept hundreds of megabytes of steps per character, which
+    /// grew with the keys times the depth of the hierarchies. Past the
+    /// budget, walks are made afresh, which pass over clean key arrays as a
+    /// whole (DependencyWalks.cpp).
+    static constexpr std::size_t DefaultKeptStepsBudget = std::size_t(1) << 21;
+    /// Sets the budget (tests: a small one); answers the one it replaces.
+    static std::size_t setKeptStepsBudget(std::size_t steps) { return std::exchange(s_keptStepsBudget, steps); }
+    /// The steps kept by the recordings made at the current structure
+    /// version (recordings of earlier versions are out of date and are
+    /// replaced as their walks run again).
+    static std::size_t keptSteps() { return s_keptAtVersion == s_structureVersion ? s_keptSteps : 0; }
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
@@ -257,7 +276,14 @@ private:
 
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
+    /// Counts `steps` into the steps kept at `version`; false, counting
+    /// nothing, when they would exceed the budget.
+    static bool keepWithinBudget(std::size_t steps, std::uint64_t version);
+
     static std::uint64_t s_structureVersion;
+    static std::size_t s_keptSteps;
+    static std::size_t s_keptStepsBudget;
+    static std::uint64_t s_keptAtVersion;
     static OpenAttributes s_open;
     static bool s_recording;
 

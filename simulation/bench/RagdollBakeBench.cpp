@@ -1,5 +1,6 @@
 // A crowd of ragdolls (the 60-joint "AutoCreatePhysics" character of the
-// ragdoll tests; 10, and 100 where memory allows) simulated for 600 frames (10 s at 60 Hz) in one whole
+// ragdoll tests; 10, 40, and 100 where memory allows) simulated for 600
+// frames (10 s at 60 Hz; shorter runs of one ragdoll too) in one whole
 // run with "PlayDuringSimulation" off, with their force constraints enabled
 // (each driving its body through a drive body and two joints) and without
 // (plain ragdolls falling; their controllers exist but stay inactive).
@@ -33,6 +34,7 @@
 #include "simulation/tests/RagdollCharacter.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -50,8 +52,7 @@ using KQXSimulation::XPhysXEngine;
 using KQXSimulation::XSimulation;
 using KQXSimulation::test::Ragdoll;
 
-constexpr int Frames = 600;
-constexpr double RealSeconds = 10.0;
+constexpr double FramesPerSecond = 60.0;
 
 // Where the time of a run goes --------------------------------------------------------
 
@@ -274,7 +275,8 @@ void TimedCharacter::doDestroyPhysicsObjects()
     XPhysXCharacter::doDestroyPhysicsObjects();
 }
 
-void prepareScene(XScene& scene)
+/// A scene of `frames` frames at 60 Hz, played without drawing.
+void prepareScene(XScene& scene, int frames)
 {
     XModule& module = scene.CoreModule();
     for (XObjectDef* definition : std::initializer_list<XObjectDef*>{
@@ -291,8 +293,8 @@ void prepareScene(XScene& scene)
     XChangeBlock block(scene, L"settings");
     XSceneSettings settings = scene.SceneSettings();
     settings.StartTime().SetFloat(0.0f);
-    settings.EndTime().SetFloat(float(Frames - 1) / 60.0f);
-    settings.SimulationRate().SetFloat(60.0f);
+    settings.EndTime().SetFloat(float(frames - 1) / float(FramesPerSecond));
+    settings.SimulationRate().SetFloat(float(FramesPerSecond));
     settings.PlayDuringSimulation().SetBoolean(false);
 }
 
@@ -307,9 +309,10 @@ void crowdRun(benchmark::State& state)
 {
     const bool constraints = state.range(0) != 0;
     const int crowdSize = static_cast<int>(state.range(1));
+    const int frames = static_cast<int>(state.range(2));
     ApplicationScope scope;
     XScene& scene = scope.scene();
-    prepareScene(scene);
+    prepareScene(scene, frames);
     std::vector<Ragdoll> crowd;
     for (int i = 0; i < crowdSize; ++i)
         crowd.push_back(Ragdoll::build(scene, XVector3(float(i % 10) * 4.0f, 1.0f, float(i / 10) * 4.0f),
@@ -330,8 +333,8 @@ void crowdRun(benchmark::State& state)
         run = secondsOf([] { XSimulation::Instance().SimulateAll(); });
         clock.switchTo(OtherPhase);
         if (g_copy)
-            bullet = secondsOf([] {
-                for (int frame = 0; frame < Frames; ++frame)
+            bullet = secondsOf([frames] {
+                for (int frame = 0; frame < frames; ++frame)
                     g_copy->step(1.0f / 60.0f);
             });
         XBakeSimulation bakeOptions(XApplication::Instance().Settings().Object(L"BakeSimulation"));
@@ -342,9 +345,9 @@ void crowdRun(benchmark::State& state)
             scene.RunCommand(L"BakeSimulation", results);
         });
     }
-    const double perFrame = 1000.0 / Frames;
+    const double perFrame = 1000.0 / frames;
     state.counters["run_s"] = run;
-    state.counters["run_over_realtime"] = run / RealSeconds;
+    state.counters["run_over_realtime"] = run / (frames / FramesPerSecond);
     state.counters["capture_ms_per_frame"] = clock.seconds[CapturePhase] * perFrame;
     state.counters["refresh_ms_per_frame"] = clock.seconds[RefreshPhase] * perFrame;
     state.counters["controllers_ms_per_frame"] = clock.seconds[ControllersPhase] * perFrame;
@@ -356,8 +359,11 @@ void crowdRun(benchmark::State& state)
         state.counters["bullet_ms_per_frame"] = bullet * perFrame;
         state.counters["step_over_bullet"] = bullet > 0.0 ? clock.seconds[StepPhase] / bullet : 0.0;
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
     state.counters["bake_s"] = bake;
-    state.counters["bake_over_realtime"] = bake / RealSeconds;
+    state.counters["bake_over_realtime"] = bake / (frames / FramesPerSecond);
     g_copy.reset();
     g_crowd = nullptr;
     g_clock = nullptr;
@@ -366,20 +372,35 @@ void crowdRun(benchmark::State& state)
 }
 
 // Arguments: 1 with the force constraints enabled, 0 without; the number
-// of ragdolls. The keys a run writes take about 430 MB per ragdoll over
-// 600 frames, so a crowd of 100 needs some 45 GB: run it with
-// --benchmark_filter on a machine that has them.
+// of ragdolls; the number of frames (600: 10 s at 60 Hz).
+// The peak resident memory of the process is reported beside the times
+// (run one case per process with --benchmark_filter to read it per case).
 BENCHMARK(crowdRun)
-    ->ArgNames({"constraints", "ragdolls"})
-    ->Args({1, 10})
-    ->Args({0, 10})
+    ->ArgNames({"constraints", "ragdolls", "frames"})
+    ->Args({1, 10, 600})
+    ->Args({0, 10, 600})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+// Larger crowds, each on its own (--benchmark_filter): 40 ragdolls take
+// about 10 GB, 100 about 24 GB.
 BENCHMARK(crowdRun)
-    ->Name("crowdRunHundred")
-    ->ArgNames({"constraints", "ragdolls"})
-    ->Args({1, 100})
-    ->Args({0, 100})
+    ->Name("crowdRunLarge")
+    ->ArgNames({"constraints", "ragdolls", "frames"})
+    ->Args({1, 40, 600})
+    ->Args({0, 40, 600})
+    ->Args({1, 100, 600})
+    ->Args({0, 100, 600})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+// One ragdoll over growing runs: how the memory of a run grows with its
+// frames.
+BENCHMARK(crowdRun)
+    ->Name("crowdRunLength")
+    ->ArgNames({"constraints", "ragdolls", "frames"})
+    ->Args({1, 1, 150})
+    ->Args({1, 1, 300})
+    ->Args({1, 1, 600})
+    ->Args({0, 1, 600})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

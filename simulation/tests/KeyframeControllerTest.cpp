@@ -185,6 +185,28 @@ TEST_F(KeyframeControllerTest, AttachResetsTheAbsoluteLimitAndFindsTheActor)
     EXPECT_EQ(loose.getActor(), nullptr);
 }
 
+TEST_F(KeyframeControllerTest, ACharacterGivenAfterConstructionIsTheOneAttachUses)
+{
+    // Made without a character: attaching finds nothing and stays inert.
+    PhysXKeyframeController controller(nullptr, nullptr, -1, 0);
+    controller.attach();
+    EXPECT_EQ(controller.getActor(), nullptr);
+    controller.detach();
+
+    // Given the character afterwards, attach finds the part's actor, and the
+    // controller moves it.
+    controller.setCharacter(&character);
+    controller.setControlledPart(&character, 0);
+    attachAndActivate(controller);
+    ASSERT_EQ(controller.getActor(), &actor());
+    controller.setDesiredFrame(desired);
+    controller.update(Step);
+    character.scene->simulate(Step);
+    EXPECT_LT(frameDistance(pose(), target(desired)), 1e-5f);
+    controller.deactivate();
+    controller.detach();
+}
+
 TEST_F(KeyframeControllerTest, ActivationTouchesTheKinematicFlagOnlyOfSimulatedParts)
 {
     struct Case {

@@ -8,11 +8,13 @@
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
 #include "core/database/XChangeBlock.h"
+#include "scenegraph/scene/RecordedWalk.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace KQXSimulation::test::RagdollTest {
 
@@ -39,6 +41,32 @@ protected:
         }
         EXPECT_GE(frames, 179);
         return worst;
+    }
+    /// Every key value of the ragdoll's physics joints, channel by channel.
+    static std::vector<float> keysOf(const Ragdoll& ragdoll)
+    {
+        std::vector<float> keys;
+        for (const KQX::XPhysicsJoint& joint : ragdoll.physics)
+            for (const KQX::XAttribute& channel :
+                 {joint.TranslationX(), joint.TranslationY(), joint.TranslationZ(), joint.RotationX(),
+                  joint.RotationY(), joint.RotationZ(), joint.RotationQuaternion()}) {
+                const KQX::XAnimation animation = channel.Animation();
+                if (!animation.IsValid())
+                    continue;
+                KQutils::Vector<float> values;
+                animation.KeyframeOutputValues().Floats(values);
+                keys.insert(keys.end(), values.begin(), values.end());
+                for (const KQX::XQuaternion& q : animation.KeyframeOutputValuesQuat().Quaternions())
+                    keys.insert(keys.end(), {q.X(), q.Y(), q.Z(), q.W()});
+            }
+        return keys;
+    }
+    /// Runs a second under gravity to its end.
+    void runToEnd()
+    {
+        startRun(1.0f);
+        while (engine().IsRunning())
+            tick();
     }
 };
 
@@ -105,6 +133,32 @@ TEST_F(RagdollTest, AnAnimatedDriveBendsAnIntermediateJointToItsTarget)
         bend = std::atan2(double(x.y), double(x.x));
     }
     EXPECT_NEAR(bend, 0.5, 0.01);
+}
+
+// The evaluation keeps recorded walks only up to a budget and walks afresh
+// past it: a run must write the same keys either way, and one undo takes
+// the run's keys back whichever way they were written.
+TEST_F(RagdollTest, ARunWritesTheSameKeysWithOrWithoutRecordedWalksAndOneUndoTakesThemBack)
+{
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    ragdoll.enableConstraints(scene(), 1000.0f);
+    const std::vector<float> before = keysOf(ragdoll);
+
+    runToEnd();
+    const std::vector<float> recorded = keysOf(ragdoll);
+    ASSERT_GT(recorded.size(), before.size() + 60 * 60) << "a key per frame for every joint";
+    run(L"Undo");
+    EXPECT_EQ(keysOf(ragdoll), before) << "one undo takes the run back";
+
+    struct NoRecordings {
+        std::size_t saved = sg::RecordedWalk::setKeptStepsBudget(0);
+        ~NoRecordings() { sg::RecordedWalk::setKeptStepsBudget(saved); }
+    } noRecordings;
+    runToEnd();
+    EXPECT_EQ(sg::RecordedWalk::keptSteps(), 0u);
+    EXPECT_EQ(keysOf(ragdoll), recorded) << "walked afresh: the same keys";
+    run(L"Undo");
+    EXPECT_EQ(keysOf(ragdoll), before);
 }
 
 } // namespace KQXSimulation::test::RagdollTest

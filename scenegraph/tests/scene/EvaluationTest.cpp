@@ -557,6 +557,32 @@ TEST_F(Evaluation, RecordingsReplayTheirWalkExactly)
     }
 }
 
+// The steps all recordings keep at one structure version stay within a
+// budget; walks past it are made afresh and give the same values.
+TEST_F(Evaluation, RecordingsKeepNoMoreStepsThanTheBudgetAndWalksPastItStayRight)
+{
+    const std::vector<ProbeNode*> chain = makeChain(6);
+    const auto frames = [&](const char* what) {
+        std::size_t mostKept = 0;
+        for (int value = 1; value <= 4; ++value) {
+            chain[0]->input().setValue(value);
+            EXPECT_EQ(chain.back()->output()(), 64 * value) << what << ", value " << value;
+            mostKept = std::max(mostKept, RecordedWalk::keptSteps());
+        }
+        return mostKept;
+    };
+    const std::size_t unbounded = frames("default budget");
+    ASSERT_GT(unbounded, 4u) << "the frames' walks are recorded";
+
+    struct BudgetScope {
+        std::size_t saved;
+        ~BudgetScope() { RecordedWalk::setKeptStepsBudget(saved); }
+    } budget{RecordedWalk::setKeptStepsBudget(4)};
+    makeProbe(L"Other"); // a new structure version: the recordings are out of date
+    EXPECT_EQ(RecordedWalk::keptSteps(), 0u);
+    EXPECT_LE(frames("budget of 4 steps"), 4u);
+}
+
 // A dynamic attribute's name decides its hierarchy link: renaming one ends
 // the recordings of walks, which follow the link it has now.
 TEST_F(Evaluation, RenamingADynamicAttributeEndsTheRecordings)

@@ -20,20 +20,29 @@ KQP::Matrix34 translationBy(const KQP::Vector3& t)
 
 PhysXKeyframeController::PhysXKeyframeController(kqc::Allocator* allocator, PhysXCharacterInterface* character,
                                                  int part, std::uint8_t velocityMode)
-    : KQTaskController(Keyframe, allocator, nullptr), m_physicsCharacter(character), m_velocityMode(velocityMode)
+    : KQTaskController(Keyframe, allocator, nullptr), m_velocityMode(velocityMode)
 {
     setCharacter(character);
     setControlledPart(character, part);
 }
 
+PhysXCharacterInterface* PhysXKeyframeController::physicsCharacter() const
+{
+    kqc::PhysicsInterface* character = m_controlledCharacter != nullptr ? m_controlledCharacter : getCharacter();
+    return dynamic_cast<PhysXCharacterInterface*>(character);
+}
+
 void PhysXKeyframeController::attach()
 {
     m_absoluteLimit = 0.0f;
-    m_actor = m_physicsCharacter->getPartByIndex(m_controlledPart);
+    // The character is looked up now, not at construction: a controller
+    // made without one is given it later (setControlledPart / setCharacter).
+    PhysXCharacterInterface* character = physicsCharacter();
+    m_actor = character != nullptr ? character->getPartByIndex(m_controlledPart) : nullptr;
     if (m_actor == nullptr)
         return;
-    const PhysXCharacterInterface::BodyMotionType* cache = m_physicsCharacter->getMotionTypeCache();
-    m_motionType = cache != nullptr ? cache[m_controlledPart] : m_physicsCharacter->getMotionType(m_controlledPart);
+    const PhysXCharacterInterface::BodyMotionType* cache = character->getMotionTypeCache();
+    m_motionType = cache != nullptr ? cache[m_controlledPart] : character->getMotionType(m_controlledPart);
 }
 
 void PhysXKeyframeController::activate()

@@ -9,7 +9,8 @@
 /// The target pose of the actor is A = offset frame^-1 x desired frame.
 /// `activate` raises the actor's kinematic flag for velocity mode 0 and
 /// clears it for mode 1 on simulated parts; `deactivate` clears it again.
-/// A part without an actor leaves the controller inert.
+/// A part without an actor, or no character at `attach`, leaves the
+/// controller inert.
 /// Not copyable. Single-threaded (see KQRigid6D.h).
 
 #include "simulation/src/KQCharacter/PhysXCharacterInterface.h"
@@ -54,6 +55,9 @@ public:
     NxActor* getActor() const { return m_actor; }
 
 private:
+    /// The controlled part's character, else the controller's character, as
+    /// a physics character; null when neither is one.
+    PhysXCharacterInterface* physicsCharacter() const;
     /// The actor's target pose A.
     KQP::Matrix34 targetPose() const;
     /// Sets the velocities that reach A in one step, limited and weighted.
@@ -61,7 +65,6 @@ private:
     /// The change from current to wanted, cut to limit when longer.
     static KQP::Vector3 limitedChange(const KQP::Vector3& current, const KQP::Vector3& wanted, float limit);
 
-    PhysXCharacterInterface* m_physicsCharacter;
     NxActor* m_actor = nullptr;
     PhysXCharacterInterface::BodyMotionType m_motionType = PhysXCharacterInterface::BodyMotionKinematic;
     std::uint8_t m_velocityMode;
