@@ -47,7 +47,7 @@ bool KQProgressDialog::Create(const wxString& title, const wxString& message, un
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     if (canAbort) {
         m_button = new KQButton(this, wxID_CANCEL, "Cancel");
-        buttons->Add(m_button, 0, wxALL | wxALIGN_RIGHT, 4);
+        buttons->Add(m_button, 0, wxALL, 4); // the row itself is right-aligned
     }
     column->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 4);
     column->SetMinSize(size);

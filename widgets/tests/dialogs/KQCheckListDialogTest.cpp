@@ -85,7 +85,7 @@ TEST_F(KQCheckListDialogTest, TheSelectAllBoxFollowsTheRowsAndCancelKeepsTheFirs
         test::clickMiddle(input, *dialog->getSelectAllBox()); // all on again
         states.push_back(dialog->getSelectAllBox()->getState());
         clickRowBox(2);
-        test::clickMiddle(input, *dialog->getCancelButton());
+        test::clickMiddle(input, *dialog->FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(firstSelected);
@@ -120,7 +120,7 @@ TEST_F(KQCheckListDialogTest, AddUpperCasesTheTypedTextAndOKKeepsTheCheckedRows)
         test::clickMiddle(input, *dialog->getAddButton());
         test::settleFor(100);
         test::saveScreenshot("KQCheckListDialog_added");
-        test::clickMiddle(input, *dialog->getOkButton());
+        test::clickMiddle(input, *dialog->FindWindow(wxID_OK));
     });
     EXPECT_EQ(dialog->ShowModal(), wxID_OK);
     EXPECT_TRUE(removeEnabledAtStart); // the first row is selected at the start

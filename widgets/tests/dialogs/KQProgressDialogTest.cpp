@@ -93,7 +93,9 @@ TEST_F(KQProgressDialogTest, AClickOnCancelMakesTheNextUpdateFalse)
     EXPECT_FALSE(dialog->Update(2));
     // The close box of a cancelable dialog cancels too.
     auto* second = new KQProgressDialog("Again", "Working", 4, frame, wxPD_CAN_ABORT);
-    EXPECT_FALSE(second->Close());
+    second->Close();
+    EXPECT_EQ(second->getState(), KQProgressDialog::Canceled);
+    EXPECT_TRUE(second->IsShown());
     EXPECT_FALSE(second->Update(1));
     second->Destroy();
 }
