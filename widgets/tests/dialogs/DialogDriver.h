@@ -21,27 +21,46 @@ namespace wxUtils::test {
 /// The return code of a dialog ended by the fallback.
 constexpr int NothingHappened = -99;
 
-/// Runs `step` once, `delay` ms after it is made (from whatever loop runs
-/// then), and ends every modal KQDialog with NothingHappened after
-/// `limit` ms.
+/// Runs `step` once, from the first timer tick (every 50 ms) at which
+/// `ready` holds (by default: a KQDialog runs its modal loop), and ends
+/// every modal KQDialog with NothingHappened after `limit` ms.
 class DialogStep {
 public:
-    DialogStep(std::function<void()> step, int delay = 300, int limit = 8000) : m_step(std::move(step))
+    explicit DialogStep(std::function<void()> step, std::function<bool()> ready = anyModalDialog, int limit = 8000)
+        : m_step(std::move(step)), m_ready(std::move(ready))
     {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_step(); });
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (m_ran || !m_ready())
+                return;
+            m_ran = true;
+            m_timer.Stop();
+            settleFor(100); // the dialog's first paint
+            m_step();
+        });
         m_fallback.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<KQDialog*>(window); dialog && dialog->IsModal())
                     dialog->EndModal(NothingHappened);
         });
-        m_timer.StartOnce(delay);
+        m_timer.Start(50);
         m_fallback.StartOnce(limit);
     }
     DialogStep(const DialogStep&) = delete;
     DialogStep& operator=(const DialogStep&) = delete;
 
+    /// Whether some KQDialog runs its modal loop.
+    static bool anyModalDialog()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<KQDialog*>(window); dialog && dialog->IsModal())
+                return true;
+        return false;
+    }
+
 private:
     std::function<void()> m_step;
+    std::function<bool()> m_ready;
+    bool m_ran = false;
     wxTimer m_timer;
     wxTimer m_fallback;
 };

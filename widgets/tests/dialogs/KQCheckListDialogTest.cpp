@@ -37,7 +37,7 @@ protected:
     void make(const Strings* chosen, long style)
     {
         dialog = new KQCheckListDialog(items, chosen);
-        ASSERT_TRUE(dialog->Create(frame, wxID_ANY, "Channels", wxPoint(40, 40), wxSize(260, 240), style));
+        ASSERT_TRUE(dialog->Create(frame, wxID_ANY, "Channels", wxPoint(40, 40), wxSize(320, 240), style));
     }
     /// A real click on the check box of a row.
     void clickRowBox(int row)
@@ -109,12 +109,13 @@ TEST_F(KQCheckListDialogTest, AddUpperCasesTheTypedTextAndOKKeepsTheCheckedRows)
         removeEnabledAtStart = dialog->getRemoveButton()->isEnabled();
         test::DialogStep typeInForm([&] {
             auto* form = test::shownDialog<KQSimpleMultiOptionDialog>();
-            if (!form)
-                return;
             test::focusDialog(*form, input, form->getControl("text"));
             input.type("abc");
             formField = static_cast<KQSimpleTextCtrl*>(form->getControl("text"))->getText();
             test::clickMiddle(input, *form->getOkButton());
+        }, [] {
+            auto* form = test::shownDialog<KQSimpleMultiOptionDialog>();
+            return form && form->IsModal();
         });
         test::focusDialog(*dialog, input);
         test::clickMiddle(input, *dialog->getAddButton());

@@ -4,18 +4,15 @@
 #include "widgets/controls/KQProgressBar.h"
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/dialogs/KQProgressDialog.h"
-#include "widgets/tests/GuiHarness.h"
+#include "widgets/tests/dialogs/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 
 namespace wxUtils {
 namespace kq_progress_dialog_test {
@@ -107,18 +104,13 @@ TEST_F(KQProgressDialogTest, AtTheMaximumTheDialogShowsDoneAndWaitsForClose)
     EXPECT_TRUE(dialog->Update(2));
     bool sawModal = false;
     wxString buttonLabel, message;
-    wxTimer step, fallback;
-    step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    test::DialogStep step([&] {
         sawModal = dialog->IsModal();
         buttonLabel = dialog->getButton()->getLabel();
         message = dialog->getMessage()->GetLabel();
-        test::settleFor(100);
         test::saveScreenshot("KQProgressDialog_done");
         clickButton();
     });
-    fallback.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog->EndModal(wxID_NONE); });
-    step.StartOnce(300);
-    fallback.StartOnce(5000);
     // Reaching the maximum returns only once the user closed the dialog.
     EXPECT_TRUE(dialog->Update(3));
     EXPECT_TRUE(sawModal);
