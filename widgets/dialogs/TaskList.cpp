@@ -18,6 +18,11 @@ TaskResult TaskListItem::doTaskComplete()
 TaskList::TaskList() = default;
 TaskList::~TaskList() = default;
 
+TaskList::Categories::iterator TaskList::categoryPosition(const wxString& name)
+{
+    return std::find_if(m_categories.begin(), m_categories.end(), [&](const auto& c) { return c->name == name; });
+}
+
 TaskList::TaskCategory* TaskList::findCategory(const wxString& name) const
 {
     for (const auto& category : m_categories)
@@ -58,9 +63,7 @@ bool TaskList::removeTask(TaskListItemBase* task)
 {
     if (!task)
         return false;
-    const wxString name = task->getTaskCategory();
-    const auto category = std::find_if(m_categories.begin(), m_categories.end(),
-                                       [&](const auto& c) { return c->name == name; });
+    const auto category = categoryPosition(task->getTaskCategory());
     if (category == m_categories.end())
         return false;
     auto& tasks = (*category)->tasks;
@@ -94,8 +97,7 @@ bool TaskList::getTasksByCategory(const wchar_t* name, std::vector<TaskListItemB
 bool TaskList::promoteCategory(const wchar_t* name)
 {
     const wxString wanted = name ? name : L"";
-    const auto category = std::find_if(m_categories.begin(), m_categories.end(),
-                                       [&](const auto& c) { return c->name == wanted; });
+    const auto category = categoryPosition(wanted);
     if (category == m_categories.end())
         return false;
     std::rotate(m_categories.begin(), category, category + 1);

@@ -120,11 +120,13 @@ public:
     void removeObserver(TaskListObserver* observer);
 
 private:
+    using Categories = std::vector<std::unique_ptr<TaskCategory>>;
+    Categories::iterator categoryPosition(const wxString& name);
     TaskCategory* findCategory(const wxString& name) const;
     template <typename Call>
     void notify(Call call);
 
-    std::vector<std::unique_ptr<TaskCategory>> m_categories;
+    Categories m_categories;
     std::vector<TaskListObserver*> m_observers;
 };
 

@@ -8,7 +8,10 @@
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/windows/KQDialog.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
@@ -88,6 +91,29 @@ inline void focusDialog(wxTopLevelWindow& dialog, UserInput& input, wxWindow* fo
         dialog.SetFocus();
     settleFor(80);
 }
+
+/// A shown owner frame, the application's top window, for the dialogs
+/// under test; a derived fixture destroys its dialogs in `destroyDialogs`.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
+        frame->Show();
+        wxTheApp->SetTopWindow(frame);
+        settleUntil([&] { return frame->IsShownOnScreen(); });
+    }
+    void TearDown() override
+    {
+        destroyDialogs();
+        frame->Destroy();
+        settleFor(50);
+    }
+    virtual void destroyDialogs() {}
+
+    wxFrame* frame = nullptr;
+    UserInput input;
+};
 
 /// A real key press (down and up) of a key code.
 inline void pressKey(UserInput& input, int keyCode)

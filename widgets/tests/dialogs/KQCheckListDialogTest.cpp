@@ -19,20 +19,11 @@ namespace kq_check_list_dialog_test {
 
 using Strings = KQCheckListDialog::Strings;
 
-class KQCheckListDialogTest : public ::testing::Test {
+class KQCheckListDialogTest : public test::DialogTest {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
-        frame->Show();
-        wxTheApp->SetTopWindow(frame);
-        test::settleUntil([&] { return frame->IsShownOnScreen(); });
-    }
-    void TearDown() override
+    void destroyDialogs() override
     {
         dialog->Destroy();
-        frame->Destroy();
-        test::settleFor(50);
     }
     void make(const Strings* chosen, long style)
     {
@@ -59,9 +50,7 @@ protected:
     }
 
     Strings items{"Hips", "Spine", "Head"};
-    wxFrame* frame = nullptr;
     KQCheckListDialog* dialog = nullptr;
-    test::UserInput input;
 };
 
 TEST_F(KQCheckListDialogTest, TheSelectAllBoxFollowsTheRowsAndCancelKeepsTheFirstChoice)

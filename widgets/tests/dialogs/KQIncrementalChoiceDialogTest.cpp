@@ -15,22 +15,17 @@ namespace kq_incremental_choice_dialog_test {
 
 using Strings = KQIncrementalChoiceDialog::Strings;
 
-class KQIncrementalChoiceDialogTest : public ::testing::Test {
+class KQIncrementalChoiceDialogTest : public test::DialogTest {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
-        frame->Show();
-        wxTheApp->SetTopWindow(frame);
-        test::settleUntil([&] { return frame->IsShownOnScreen(); });
+        DialogTest::SetUp();
         dialog = new KQIncrementalChoiceDialog;
         EXPECT_TRUE(dialog->Create(frame, wxID_ANY, "Pick", wxPoint(40, 40), wxSize(260, 300)));
     }
-    void TearDown() override
+    void destroyDialogs() override
     {
         dialog->Destroy();
-        frame->Destroy();
-        test::settleFor(50);
     }
     /// The rows shown, top to bottom, and the selected one's text.
     Strings rows() const
@@ -56,9 +51,7 @@ protected:
             test::pressKey(input, WXK_BACK);
     }
 
-    wxFrame* frame = nullptr;
     KQIncrementalChoiceDialog* dialog = nullptr;
-    test::UserInput input;
 };
 
 TEST_F(KQIncrementalChoiceDialogTest, TypingNarrowsTheSortedListAndTheArrowsMoveItsSelection)

@@ -17,21 +17,12 @@
 namespace wxUtils {
 namespace kq_progress_dialog_test {
 
-class KQProgressDialogTest : public ::testing::Test {
+class KQProgressDialogTest : public test::DialogTest {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
-        frame->Show();
-        wxTheApp->SetTopWindow(frame);
-        test::settleUntil([&] { return frame->IsShownOnScreen(); });
-    }
-    void TearDown() override
+    void destroyDialogs() override
     {
         if (dialog)
             dialog->Destroy();
-        frame->Destroy();
-        test::settleFor(50);
     }
     KQProgressDialog* make(unsigned maximum, int style)
     {
@@ -46,15 +37,13 @@ protected:
         KQButton* button = dialog->getButton();
         ASSERT_NE(button, nullptr);
         dialog->Raise();
-        input.click(*button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+        test::clickMiddle(input, *button);
     }
 
     // Update yields to pending events only inside a running loop, as the program's.
     wxGUIEventLoop loop;
     wxEventLoopActivator active{&loop};
-    wxFrame* frame = nullptr;
     KQProgressDialog* dialog = nullptr;
-    test::UserInput input;
 };
 
 TEST_F(KQProgressDialogTest, WithoutAbortThereIsNoButtonAndTheDialogRefusesToClose)

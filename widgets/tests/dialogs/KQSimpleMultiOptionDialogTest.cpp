@@ -29,21 +29,16 @@ public:
     std::vector<MessageBoxRequest> requests;
 };
 
-class KQSimpleMultiOptionDialogTest : public ::testing::Test {
+class KQSimpleMultiOptionDialogTest : public test::DialogTest {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
-        frame->Show();
-        wxTheApp->SetTopWindow(frame);
-        test::settleUntil([&] { return frame->IsShownOnScreen(); });
+        DialogTest::SetUp();
         dialog = new KQSimpleMultiOptionDialog(frame, "New layout", wxDEFAULT_DIALOG_STYLE, wxPoint(40, 40));
     }
-    void TearDown() override
+    void destroyDialogs() override
     {
         dialog->Destroy();
-        frame->Destroy();
-        test::settleFor(50);
     }
     KQCheckBox* box(const char* key) const { return static_cast<KQCheckBox*>(dialog->getControl(key)); }
     KQSimpleTextCtrl* field(const char* key) const
@@ -51,9 +46,7 @@ protected:
         return static_cast<KQSimpleTextCtrl*>(dialog->getControl(key));
     }
 
-    wxFrame* frame = nullptr;
     KQSimpleMultiOptionDialog* dialog = nullptr;
-    test::UserInput input;
 };
 
 TEST_F(KQSimpleMultiOptionDialogTest, ATickedBoxReadsTrueOnlyAfterOK)

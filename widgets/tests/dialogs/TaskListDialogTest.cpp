@@ -69,20 +69,11 @@ private:
     std::deque<int> m_answers;
 };
 
-class TaskListDialogTest : public ::testing::Test {
+class TaskListDialogTest : public test::DialogTest {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(500, 400));
-        frame->Show();
-        wxTheApp->SetTopWindow(frame);
-        test::settleUntil([&] { return frame->IsShownOnScreen(); });
-    }
-    void TearDown() override
+    void destroyDialogs() override
     {
         delete dialog; // before the list it observes
-        frame->Destroy();
-        test::settleFor(50);
     }
     void make()
     {
@@ -136,9 +127,7 @@ protected:
 
     TaskList list;
     std::vector<std::string> log;
-    wxFrame* frame = nullptr;
     TaskListDialog* dialog = nullptr;
-    test::UserInput input;
 };
 
 TEST_F(TaskListDialogTest, AFailureAnsweredNoRunsTheRestAndLeavesTheTaskOutstanding)
