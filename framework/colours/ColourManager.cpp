@@ -323,8 +323,14 @@ void ColourManager::setDisplayItemColour(int scheme, const wxString& group, cons
     const DisplayItem* item = findDisplayItem(group, name);
     if (!item || !findColourScheme(scheme))
         return;
-    if (Colour* element = item->colours->getElement(static_cast<unsigned>(scheme)))
-        convertFromWxWidgetsColour(*element, colour);
+    Colour* element = item->colours->getElement(static_cast<unsigned>(scheme));
+    if (!element)
+        return;
+    // The three channels change together: one step, and the widgets never
+    // see a colour changed in one channel only.
+    freeze();
+    convertFromWxWidgetsColour(*element, colour);
+    thaw();
 }
 
 wxColour ColourManager::getActiveDisplayItemColour(const wxString& group, const wxString& name) const
@@ -346,18 +352,21 @@ void ColourManager::setSwatchCustomColour(int slot, const wxColour& colour)
     if (!m_database || slot < 0 || slot >= kCustomColourSlots)
         return;
     ColourManagerData::ColourArray& custom = *m_database->customColours;
+    freeze();
     while (custom.size() < kCustomColourSlots) {
         Colour* white = custom.add(false);
         if (!white)
-            return;
+            break;
         white->red->setValue(1.0);
         white->green->setValue(1.0);
         white->blue->setValue(1.0);
     }
-    Colour* element = custom.getElement(static_cast<unsigned>(slot));
-    element->red->setValue(colour.Red() / 255.0);
-    element->green->setValue(colour.Green() / 255.0);
-    element->blue->setValue(colour.Blue() / 255.0);
+    if (Colour* element = custom.getElement(static_cast<unsigned>(slot))) {
+        element->red->setValue(colour.Red() / 255.0);
+        element->green->setValue(colour.Green() / 255.0);
+        element->blue->setValue(colour.Blue() / 255.0);
+    }
+    thaw();
 }
 
 wxColour ColourManager::getSwatchCustomColour(int slot) const
