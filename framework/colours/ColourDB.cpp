@@ -42,7 +42,8 @@ db::Attribute* ColourDef::makeAttribute(db::CompositeAttribute* parent, void* me
 
 unsigned ColourDef::getClassSize() const { return sizeof(Colour); }
 
-Colour::Colour(ColourDef* def, db::CompositeAttribute* parent, bool loading) : db::CompoundAttribute(def, parent, loading)
+Colour::Colour(ColourDef* def, db::CompositeAttribute* parent, bool loading)
+    : db::CompoundAttribute(def, parent, loading)
 {
     red = boundColourMember<db::DoubleAttribute>(*this, 0);
     green = boundColourMember<db::DoubleAttribute>(*this, 1);
@@ -95,13 +96,13 @@ ColourDB::ColourDB(const std::wstring& name, db::DatabaseDef* def, bool loading)
 }
 
 // Registration, in this order: TypeID, identifiers, definition, registrar.
-#define COLOURDB_REGISTER_TYPE(Class, classID, Base)                                                                 \
-    int Class::TypeID = db::Registry::getInstance().getNewTypeID();                                         \
-    const std::wstring Class::NamespaceID = kColourDBNamespace;                                                     \
-    const std::wstring Class::ClassID = classID;                                                             \
-    db::NodeDef* const Class::SuperDef = &Base::Def;                                                        \
-    const bool Class::Abstract = false;                                                                     \
-    Class##Def Class::Def;                                                                                  \
+#define COLOURDB_REGISTER_TYPE(Class, classID, Base)                                                                   \
+    int Class::TypeID = db::Registry::getInstance().getNewTypeID();                                                    \
+    const std::wstring Class::NamespaceID = kColourDBNamespace;                                                        \
+    const std::wstring Class::ClassID = classID;                                                                       \
+    db::NodeDef* const Class::SuperDef = &Base::Def;                                                                   \
+    const bool Class::Abstract = false;                                                                                \
+    Class##Def Class::Def;                                                                                             \
     static const db::NodeDefRegistrar s_register##Class(Class::Def, kColourDBNamespace, Class::ClassID);
 
 COLOURDB_REGISTER_TYPE(ColourScheme, L"ColourScheme", db::Node)

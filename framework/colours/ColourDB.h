@@ -51,13 +51,13 @@ private:
 using ColourArray = db::TypedAttributeArray<Colour>;
 
 /// The identity statics every type of the schema carries.
-#define COLOURDB_TYPE_IDENTITY(DefClass)                                                                    \
-public:                                                                                                     \
-    static int TypeID;                                                                                      \
-    static const std::wstring NamespaceID;                                                                  \
-    static const std::wstring ClassID;                                                                      \
-    static DefClass Def;                                                                                    \
-    static db::NodeDef* const SuperDef;                                                                     \
+#define COLOURDB_TYPE_IDENTITY(DefClass)                                                                               \
+public:                                                                                                                \
+    static int TypeID;                                                                                                 \
+    static const std::wstring NamespaceID;                                                                             \
+    static const std::wstring ClassID;                                                                                 \
+    static DefClass Def;                                                                                               \
+    static db::NodeDef* const SuperDef;                                                                                \
     static const bool Abstract;
 
 /// The definition of node class `NodeClass` below `BaseDef`: identity from
@@ -90,8 +90,7 @@ class ColourScheme : public db::Node {
     COLOURDB_TYPE_IDENTITY(ColourSchemeDef)
 
 public:
-    explicit ColourScheme(const std::wstring& name = std::wstring(), db::NodeDef* def = nullptr,
-                          bool loading = false);
+    explicit ColourScheme(const std::wstring& name = std::wstring(), db::NodeDef* def = nullptr, bool loading = false);
 
 private:
     void destruct() override { this->~ColourScheme(); }
@@ -109,8 +108,7 @@ class DisplayItem : public db::Node {
 public:
     enum Member : unsigned { DisplayNameIndex = 1, GroupIndex = 2, DefaultColourIndex = 3, ColoursIndex = 4 };
 
-    explicit DisplayItem(const std::wstring& name = std::wstring(), db::NodeDef* def = nullptr,
-                         bool loading = false);
+    explicit DisplayItem(const std::wstring& name = std::wstring(), db::NodeDef* def = nullptr, bool loading = false);
 
     db::StringAttribute* displayName = nullptr;
     db::StringAttribute* group = nullptr;
@@ -141,8 +139,7 @@ public:
         GammaCorrectionIndex = 5,
     };
 
-    explicit ColourDB(const std::wstring& name = std::wstring(), db::DatabaseDef* def = nullptr,
-                      bool loading = false);
+    explicit ColourDB(const std::wstring& name = std::wstring(), db::DatabaseDef* def = nullptr, bool loading = false);
 
     /// The sixteen custom colours of the colour picker (fewer when never set).
     ColourArray* customColours = nullptr;

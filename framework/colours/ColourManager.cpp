@@ -265,10 +265,7 @@ wxString ColourManager::getColourSchemeName(int index) const
     return scheme ? wxString(scheme->getName()) : wxString();
 }
 
-int ColourManager::getActiveColourSchemeIndex() const
-{
-    return m_database ? m_database->activeScheme->getValue() : -1;
-}
+int ColourManager::getActiveColourSchemeIndex() const { return m_database ? m_database->activeScheme->getValue() : -1; }
 
 void ColourManager::setActiveColourScheme(int index)
 {

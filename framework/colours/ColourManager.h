@@ -58,8 +58,8 @@ struct ColourSchemeData {
 };
 
 // Groups, the default scheme and the exported item names.
-extern const wxString APPLICATION_GROUP;    ///< "Application"
-extern const wxString SCRIPT_EDITORS_GROUP; ///< "Script Editors"
+extern const wxString APPLICATION_GROUP;          ///< "Application"
+extern const wxString SCRIPT_EDITORS_GROUP;       ///< "Script Editors"
 extern const wxString DEFAULT_COLOUR_SCHEME_NAME; ///< "Standard"
 
 extern const wxString EDITABLE_TEXT;

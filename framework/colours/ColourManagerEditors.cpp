@@ -50,12 +50,9 @@ struct BoldStyle {
 };
 
 const BoldStyle kBoldStyles[] = {
-    {L"Preferences/ScriptEditor/StandardText/Bold", 11},
-    {L"Preferences/ScriptEditor/BraceHighlight/Bold", 34},
-    {L"Preferences/ScriptEditor/LuaComment/Bold", 1},
-    {L"Preferences/ScriptEditor/LuaCommentLine/Bold", 2},
-    {L"Preferences/ScriptEditor/LuaReservedWord/Bold", 5},
-    {L"Preferences/ScriptEditor/LuaString/Bold", 6},
+    {L"Preferences/ScriptEditor/StandardText/Bold", 11},    {L"Preferences/ScriptEditor/BraceHighlight/Bold", 34},
+    {L"Preferences/ScriptEditor/LuaComment/Bold", 1},       {L"Preferences/ScriptEditor/LuaCommentLine/Bold", 2},
+    {L"Preferences/ScriptEditor/LuaReservedWord/Bold", 5},  {L"Preferences/ScriptEditor/LuaString/Bold", 6},
     {L"Preferences/ScriptEditor/LuaLiteralString/Bold", 8},
 };
 

@@ -44,7 +44,8 @@ std::string oldFormFile(const char* gamma)
             "</colourschemes><displayitems>"
             "<displayitem><name>Window Edges</name><group>Application</group>" +
             vector("defaultcolour", kOne, kZero, kZero) + "<colours>" + vector("c", kHalf, kHalf, kHalf) +
-            vector("c", kZero, kOne, kZero) + "</colours></displayitem>"
+            vector("c", kZero, kOne, kZero) +
+            "</colours></displayitem>"
             "<displayitem><name>Bare</name><group>Extra</group>" +
             vector("defaultcolour", kOne, kOne, kOne) + "</displayitem></displayitems><customcolours>" +
             vector("c", kOne, kZero, kZero) + vector("c", kZero, kZero, kOne) + "</customcolours></colourdb>\n";
@@ -184,9 +185,11 @@ TEST_F(ColourFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readText(userFile()), previous);
     const std::vector<std::string> lines = logLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("(ERR): Could not write the colour scheme file") != std::string::npos;
-    })) << "log: " << lines.size() << " lines";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("(ERR): Could not write the colour scheme file") != std::string::npos;
+                            }))
+        << "log: " << lines.size() << " lines";
 }
 
 } // namespace colour_files_test
