@@ -6,8 +6,10 @@
 /// from the widgets' colour service at each call, so a scheme change shows
 /// at the next repaint.
 
-#include <wx/aui/dockart.h>
+// The pane information the art's interface names comes first.
 #include <wx/aui/framemanager.h>
+
+#include <wx/aui/dockart.h>
 
 namespace VEK {
 
