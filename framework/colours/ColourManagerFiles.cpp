@@ -48,6 +48,23 @@ ColourManager::ColourManager()
 
 ColourManager::~ColourManager()
 {
+    // The table's function is bound to this object: scripts lose the table
+    // with it.
+    if (ScriptManager* scripts = gVEK.scriptManager) {
+        lua_State* L = scripts->getLuaState()->GetCState();
+        const int top = lua_gettop(L);
+        lua_getglobal(L, "colours");
+        bool ours = false;
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "__object");
+            ours = lua_touserdata(L, -1) == this;
+        }
+        lua_settop(L, top);
+        if (ours) {
+            lua_pushnil(L);
+            lua_setglobal(L, "colours");
+        }
+    }
     m_databaseObserver.reset();
     m_database.reset();
 }

@@ -5,6 +5,9 @@
 #include "framework/tests/ColourFixture.h"
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/GUIServices.h"
+#include "widgets/script/KQScriptControl.h"
+
+#include <wx/frame.h>
 
 #include <lua5.1/lua.hpp>
 
@@ -255,6 +258,50 @@ TEST_F(ColourManagerTest, TheColoursTableSavesTheDefaultsFromLua)
         EXPECT_NE(scripts().getLuaState()->DoString(KQutils::stringToWstring(c.code), &error), 0) << c.code;
         EXPECT_NE(KQutils::wstringToString(error).find(c.error), std::string::npos) << KQutils::wstringToString(error);
     }
+    // Scripts lose the table with the manager.
+    colours.reset();
+    gVEK.colourManager = nullptr;
+    EXPECT_EQ(global("colours"), "nil");
+}
+
+TEST_F(ColourManagerTest, ScriptControlsTakeTheSchemesColoursAndTheStoredPreferences)
+{
+    colours->init();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "scripts");
+    const auto luaControl = [frame] {
+        auto* control = new wxUtils::KQScriptControl(frame, wxID_ANY);
+        control->setSyntaxHighlighting(15);
+        return control;
+    };
+    const wchar_t* sizeKey = L"Preferences/ScriptEditor/FontSize";
+    const wchar_t* boldKey = L"Preferences/ScriptEditor/LuaReservedWord/Bold";
+
+    // The first run writes the control's own settings.
+    wxUtils::KQScriptControl* first = luaControl();
+    colours->initEditor(first, false);
+    long size = 0;
+    bool bold = false;
+    ASSERT_TRUE(env->configRead(sizeKey, size));
+    ASSERT_TRUE(env->configRead(boldKey, bold));
+    EXPECT_EQ(size, first->getFontSize());
+    EXPECT_EQ(bold, first->getUseBoldFont(5));
+    EXPECT_EQ(first->StyleGetForeground(5), rgb(255, 0, 0)); // "Lua Reserved Word"
+    EXPECT_EQ(first->StyleGetForeground(4), rgb(0, 0, 0));   // "Lua Number"
+    EXPECT_EQ(first->StyleGetBackground(wxSTC_STYLE_DEFAULT), rgb(255, 255, 255));
+
+    // Later runs apply what the configuration holds, and the colours of the
+    // scheme as it is now; the mixed variant has its own background.
+    env->configWrite(sizeKey, 17L);
+    env->configWrite(boldKey, !bold);
+    colours->setActiveDisplayItemColour(SCRIPT_EDITORS_GROUP, "Lua Reserved Word", rgb(1, 2, 3));
+    wxUtils::KQScriptControl* second = luaControl();
+    colours->initEditor(second, true);
+    EXPECT_EQ(second->getFontSize(), 17);
+    EXPECT_EQ(second->getUseBoldFont(5), !bold);
+    EXPECT_EQ(second->StyleGetForeground(5), rgb(1, 2, 3));
+    EXPECT_EQ(second->StyleGetBackground(wxSTC_STYLE_DEFAULT), rgb(0, 255, 0)); // "Mixed Data Background"
+    colours->initEditor(nullptr, false); // nothing
+    frame->Destroy();
 }
 
 } // namespace colour_manager_test
