@@ -9,7 +9,9 @@
 #include "app/ScriptFolders.h"
 #include "app/StopSignals.h"
 #include "framework/app/VEKglobals.h"
+#include "database/Library.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
+#include "framework/colours/ColourManager.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
 #include "framework/plugins/PluginManager.h"
@@ -144,7 +146,11 @@ bool Kalvora::createFrameworkManagers()
     logger.registerWithScripting();
     logger.redirectStandardOutput();
     writeStartupLines();
-    // The colour manager (created last) is not built yet.
+    // The colour-scheme files are database files: the database library
+    // knows the product before the colour manager, created last, reads them.
+    db::initLibrary(VEK::gVEK.logger, L"kalvora", env.getVersionNumber().ToStdWstring());
+    VEK::gVEK.colourManager = new VEK::ColourManager();
+    VEK::gVEK.colourManager->init();
     return true;
 }
 
@@ -232,6 +238,8 @@ void Kalvora::destroyFrameworkManagers()
     delete windows;
     VEK::PluginManager* plugins = std::exchange(VEK::gVEK.pluginManager, nullptr);
     delete plugins;
+    VEK::ColourManager* colours = std::exchange(VEK::gVEK.colourManager, nullptr);
+    delete colours;
     if (VEK::gVEK.logger)
         VEK::gVEK.logger->restoreStandardOutput();
     VEK::ScriptManager* scripts = std::exchange(VEK::gVEK.scriptManager, nullptr);
