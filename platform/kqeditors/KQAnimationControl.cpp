@@ -387,7 +387,9 @@ void KQAnimationControl::renderGrid(wxGraphicsContext& gc, const wxSize& size)
         const double y = std::round(toPixel({0.0f, v}).y) + 0.5;
         gc.SetPen(v == 0.0f ? axis : line);
         gc.StrokeLine(0, y, size.x, y);
-        gc.DrawText(gridLabel(v), 2, y + 1);
+        // The top row belongs to the time labels.
+        if (y > GetCharHeight() + 2)
+            gc.DrawText(gridLabel(v), 2, y + 1);
     }
 }
 

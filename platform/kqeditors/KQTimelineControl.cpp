@@ -297,7 +297,11 @@ void KQTimelineControl::renderRuler(wxGraphicsContext& gc, const wxSize& size)
     for (float frame : gridLines(doGetStartFrame(), doGetEndFrame(), usable, doGetLabelSpacing())) {
         const double x = std::round(frameToPixel(frame)) + 0.5;
         gc.StrokeLine(x, rulerHeight - 10, x, rulerHeight);
-        gc.DrawText(doFormatFrame(frame), x + 2, 1);
+        // A label that would run off the right edge stands left of its tick.
+        const wxString label = doFormatFrame(frame);
+        double width = 0, height = 0;
+        gc.GetTextExtent(label, &width, &height);
+        gc.DrawText(label, x + 2 + width > size.x ? x - 2 - width : x + 2, 1);
     }
 }
 

@@ -23,8 +23,10 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "attributes", wxPoint(40, 40), wxSize(360, 300));
+        // The frame would stretch its only child: the list lies on a host.
+        auto* host = new wxWindow(frame, wxID_ANY);
         control = new AC;
-        ASSERT_TRUE(control->Create(frame, wxID_ANY, wxPoint(0, 0), wxSize(320, 240), AC::KQLC_MULTIPLE_SELECTION));
+        ASSERT_TRUE(control->Create(host, wxID_ANY, wxPoint(0, 0), wxSize(320, 240), AC::KQLC_MULTIPLE_SELECTION));
         control->SetSize(0, 0, 320, 240);
         control->setColumnAutosize(0, false);
         control->setColumnAutosize(1, false);
@@ -117,6 +119,7 @@ TEST_F(KQAttributeControlTest, RowsShowLabelAndValueByKind)
     for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
         const Case& c = cases[row];
         EXPECT_EQ(control->getItemTextByIndex(row, 0), c.label);
+        EXPECT_EQ(control->getItemByIndex(row)->owner, control) << "a row knows its list";
         EXPECT_EQ(valueText(row), c.shown) << c.label;
         EXPECT_EQ(group(row)->getType(), c.kind) << c.label;
         if (c.check != KQColumnItemAttr::CheckStateNone) {
