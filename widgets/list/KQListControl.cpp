@@ -304,6 +304,7 @@ KQListItem_* KQListControl::insertItem(KQListItem_* before, const wxString& text
     item->cells.resize(getColumnCount());
     item->cells[0].text = storedText(text);
     item->userData = data;
+    item->owner = this;
     KQListItem_* made = item.get();
     const size_t at = before ? static_cast<size_t>(before->index) : m_items.size();
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));

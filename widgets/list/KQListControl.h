@@ -130,7 +130,7 @@ public:
     KQListItem_* findItem(const wxString& text, int column = 0) const;
     KQListItem_* getItemByText(const wxString& text, int column = 0) const { return findItem(text, column); }
     /// From `start` (the first item when null) to the end, no wrap-around.
-    KQListItem_* matchItem(const wxString& prefix, KQListItem_* start, int column = 0) const;
+    KQListItem_* matchItem(const wxString& prefix, KQListItem_* start = nullptr, int column = 0) const;
     void setItemImage(KQListItem_* item, int column, int image);
     int getItemImage(const KQListItem_* item, int column) const;
     /// Sends changing, stores, and sends changed for a valid column (also

@@ -72,6 +72,9 @@ public:
     int flags = Enabled;
     KQColumnItemAttr* attributes = nullptr;
     int index = 0;
+    /// The list that holds the row, set when it is added; a control that
+    /// hit-tests several lists may tag a row with the list it found it in.
+    KQListControl* owner = nullptr;
     bool readOnly = false;
     /// Waiting in the list's changed rows for the next layout.
     bool layoutPending = false;
