@@ -21,8 +21,8 @@
 /// digits, "_" and blanks only: every operation that turns a name into a
 /// file path refuses any other name.
 ///
-/// The layouts folder is $XDG_CONFIG_HOME/kalvora/layouts/ for the program
-/// (see LayoutFolders.h); tests and other hosts give their own.
+/// The program's layouts folder is $XDG_CONFIG_HOME/kalvora/layouts/ (see
+/// LayoutFolders.h); tests and other hosts give their own.
 ///
 /// Multi-step changes run with the docking manager's update suspended; it
 /// is updated once, when the outermost step ends. GUI thread only.
@@ -78,8 +78,9 @@ public:
     /// notification ends.
     ObserverManager<LayoutObserver> observers;
 
-    /// A manager over the layouts folder `layoutsDir` (ending with "/"; made
-    /// when missing); empty means the folder LayoutFolders.h names.
+    /// A manager over the layouts folder `layoutsDir` (made when missing);
+    /// with an empty folder, layouts live in memory only and writing them
+    /// fails.
     explicit LayoutManager(const wxString& layoutsDir = wxString());
     /// Deletes the layouts and the docking manager; saves nothing.
     ~LayoutManager() override;
@@ -277,6 +278,7 @@ private:
     int m_updateSuspension = 0;
     bool m_recording = false;
     bool m_layoutUpdatedConnected = false;
+    bool m_managing = false;
 };
 
 } // namespace VEK

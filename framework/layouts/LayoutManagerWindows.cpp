@@ -10,7 +10,6 @@
 #include "framework/layouts/KQAuiNotebook.h"
 #include "framework/layouts/LayoutAuiManager.h"
 #include "framework/layouts/LayoutData.h"
-#include "framework/layouts/LayoutFolders.h"
 #include "framework/log/Logger.h"
 #include "widgets/utils/WindowUtils.h"
 
@@ -76,7 +75,7 @@ LayoutManager::UpdateSuspension::~UpdateSuspension()
 }
 
 LayoutManager::LayoutManager(const wxString& layoutsDir)
-    : m_layoutsDir(layoutsDir.empty() ? getUserLayoutsDir() : layoutsDir),
+    : m_layoutsDir(layoutsDir),
       m_aui(std::make_unique<LayoutAuiManager>(kAuiFlags))
 {
     if (!m_layoutsDir.empty() && !m_layoutsDir.EndsWith("/"))
@@ -88,13 +87,14 @@ LayoutManager::LayoutManager(const wxString& layoutsDir)
 LayoutManager::~LayoutManager()
 {
     m_layouts.clear();
-    if (m_aui->GetManagedWindow())
+    if (m_managing)
         m_aui->UnInit();
 }
 
 void LayoutManager::init(wxWindow* window)
 {
     m_aui->SetManagedWindow(window);
+    m_managing = true;
     connectLayoutUpdated();
     m_aui->Bind(wxEVT_AUI_PANE_CLOSE, &LayoutManager::onFloatingPaneClosed, this);
 }
@@ -103,7 +103,9 @@ void LayoutManager::term()
 {
     disconnectLayoutUpdated();
     m_aui->Unbind(wxEVT_AUI_PANE_CLOSE, &LayoutManager::onFloatingPaneClosed, this);
-    m_aui->UnInit();
+    if (m_managing)
+        m_aui->UnInit();
+    m_managing = false;
 }
 
 wxWindow* LayoutManager::getManagedWindow() const { return m_aui->GetManagedWindow(); }
