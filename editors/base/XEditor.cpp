@@ -8,6 +8,9 @@
 #include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XTool.h"
+#include "framework/layouts/LayoutManager.h"
+
+#include <wx/window.h>
 
 namespace KQXUI {
 
@@ -22,8 +25,15 @@ void XEditor::Create(wxWindow*, VEK::LayoutManager* layoutManager) { m_layoutMan
 
 bool XEditor::IsVisible() const
 {
-    // The layout manager's window registry is not in this tree yet: every
-    // editor counts as shown until it is.
+    if (!m_layoutManager)
+        return true;
+    // The nearest window the layout knows by name decides; one outside the
+    // layout counts as shown.
+    for (wxWindow* window = Window(); window; window = window->GetParent()) {
+        const wxString name = m_layoutManager->getWindowName(window);
+        if (!name.empty())
+            return m_layoutManager->isWindowShown(name);
+    }
     return true;
 }
 
