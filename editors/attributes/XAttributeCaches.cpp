@@ -35,8 +35,9 @@ XAttributeCaches::~XAttributeCaches() = default;
 
 XAttributeEditorSettings XAttributeCaches::EditorSettings() const
 {
+    // Before start-up and after shutdown there is no active scene to ask.
     KQX::XApplication* application = KQX::XApplication::Existing();
-    if (!application)
+    if (!application || application->ActiveSceneIndex() < 0)
         return {};
     return XAttributeEditorSettings(application->ActiveScene().Object(XAttributeEditorSettings::TypeID));
 }

@@ -269,4 +269,41 @@ TEST_F(AttributeCachesTest, DisplayFilterShowsGovernedAttributesOnlyForTheirValu
     EXPECT_TRUE(caches->satisfiesDisplayFilter(make(KQX::XCamera::TypeID, L"camera").Attribute(L"ShowAxis")));
 }
 
+/// Asks the caches about every committed scene change.
+class ShownChangeWatcher : public KQX::XSceneObserver {
+public:
+    explicit ShownChangeWatcher(const CachesProbe& caches) : m_caches(caches) {}
+    void OnSceneChanged(const KQX::XSceneChange& change, bool) override
+    {
+        answers.push_back(m_caches.isDisplayedAttributeChanged(change));
+    }
+    std::vector<bool> answers;
+
+private:
+    const CachesProbe& m_caches;
+};
+
+TEST_F(AttributeCachesTest, AChangeOfACachedAttributeIsRecognised)
+{
+    const XObject shown = make(KQX::XJoint::TypeID, L"shown");
+    const XObject hidden = make(KQX::XJoint::TypeID, L"hidden");
+    select({shown});
+    caches->load();
+
+    ShownChangeWatcher watcher(*caches);
+    app().AddSceneObserver(&watcher);
+    {
+        KQX::XChangeBlock block(scene(), L"hidden");
+        hidden.Attribute(L"BoneRadius").SetFloat(3.0f);
+    }
+    {
+        KQX::XChangeBlock block(scene(), L"shown");
+        shown.Attribute(L"BoneRadius").SetFloat(3.0f);
+    }
+    app().RemoveSceneObserver(&watcher);
+    ASSERT_FALSE(watcher.answers.empty());
+    EXPECT_FALSE(watcher.answers.front()) << "an object that is not shown";
+    EXPECT_TRUE(watcher.answers.back());
+}
+
 } // namespace AttributeCachesTest
