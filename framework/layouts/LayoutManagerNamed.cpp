@@ -12,6 +12,7 @@
 #include "framework/layouts/LayoutData.h"
 
 #include <wx/filename.h>
+#include <wx/window.h>
 
 #include <cfloat>
 #include <climits>
@@ -57,7 +58,9 @@ void LayoutManager::loadLayouts()
 void LayoutManager::onLayoutUpdated(wxAuiManagerEvent& event)
 {
     event.Skip();
-    if (!m_recording)
+    // While the frame is built and not yet on the screen its panes have no
+    // real size: what the docking manager lays out then is no arrangement.
+    if (!m_recording || !getManagedWindow() || !getManagedWindow()->IsShownOnScreen())
         return;
     if (m_currentName.empty()) {
         const wxString name = saveNewLayout(makeUniqueLayoutName("New Layout"), false);
