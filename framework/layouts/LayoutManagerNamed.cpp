@@ -292,32 +292,25 @@ void LayoutManager::revertLayout(const wxString& name)
     observers.notify(&LayoutObserver::onCurrentLayoutChanged);
 }
 
-bool LayoutManager::undoLayoutChange()
-{
-    Layout* layout = getCurrentLayoutRecord();
-    if (!layout)
-        return false;
-    if (!layout->database->canUndo())
-        return true;
-    layout->database->undo();
-    buildAuiManagerFromLayoutDB(layout, true);
-    if (!layout->locked && !saveLayoutToDisk(*layout))
-        logError("Failed to save layout to disk in LayoutManager::undoLayoutChange().");
-    observers.notify(&LayoutObserver::onCurrentLayoutChanged);
-    return true;
-}
+bool LayoutManager::undoLayoutChange() { return stepLayoutChange(true); }
 
-bool LayoutManager::redoLayoutChange()
+bool LayoutManager::redoLayoutChange() { return stepLayoutChange(false); }
+
+bool LayoutManager::stepLayoutChange(bool undo)
 {
     Layout* layout = getCurrentLayoutRecord();
     if (!layout)
         return false;
-    if (!layout->database->canRedo())
+    LayoutData::LayoutDB& database = *layout->database;
+    if (!(undo ? database.canUndo() : database.canRedo()))
         return true;
-    layout->database->redo();
+    if (undo)
+        database.undo();
+    else
+        database.redo();
     buildAuiManagerFromLayoutDB(layout, true);
     if (!layout->locked && !saveLayoutToDisk(*layout))
-        logError("Failed to save layout to disk in LayoutManager::redoLayoutChange().");
+        logError(wxString::Format("Failed to save layout '%s' after an undo or redo.", layout->name));
     observers.notify(&LayoutObserver::onCurrentLayoutChanged);
     return true;
 }
