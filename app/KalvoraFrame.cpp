@@ -97,6 +97,11 @@ KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, user
 KalvoraFrame::~KalvoraFrame()
 {
     clearLayoutUI();
+    // The docking manager lets its panes go while their windows live.
+    if (VEK::LayoutManager* layouts = getLayoutManager()) {
+        layouts->stopRecordingLayoutChanges();
+        layouts->term();
+    }
     DestroyChildren();
     // The scene document outlives the frame: it must not keep the history.
     if (KalvoraDocument* document = m_app.getSceneDocument(); document && m_history &&
@@ -113,6 +118,10 @@ bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title
 {
     if (!kqlua::LuaFrame::create(parent, id, title, pos, size, style, name))
         return false;
+    // Docked panes take their first sizes from the window's: it has its own
+    // before the layout scripts dock anything.
+    restoreGeometry();
+    SendSizeEvent();
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->observers.add(this, 2);
         layouts->loadLayouts();

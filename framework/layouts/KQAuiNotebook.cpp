@@ -24,7 +24,7 @@ constexpr long kNotebookStyle = wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_TAB_
 bool isOverTabStrip(const wxPoint& screenPoint)
 {
     for (wxWindow* window = wxFindWindowAtPoint(screenPoint); window; window = window->GetParent())
-        if (wxDynamicCast(window, wxAuiTabCtrl))
+        if (dynamic_cast<wxAuiTabCtrl*>(window))
             return true;
     return false;
 }
@@ -142,18 +142,26 @@ void KQAuiNotebook::onTabRightUp(wxAuiNotebookEvent& event)
 
 void KQAuiNotebook::onTabEndDrag(wxAuiNotebookEvent& event)
 {
-    auto* tabs = wxDynamicCast(event.GetEventObject(), wxAuiTabCtrl);
-    wxWindow* page = tabs ? tabs->GetWindowFromIdx(event.GetSelection()) : nullptr;
+    // Pressing the tab selected it: the selection is the dragged page.
+    const int selection = GetSelection();
     const wxPoint drop = wxGetMousePosition();
-    {
-        LayoutManager::UpdateSuspension suspension(*m_manager);
-        OnTabEndDrag(event);
-    }
-    // A tab dropped outside this notebook and over no tab strip floats there.
-    if (page && page->GetParent() == this && !GetScreenRect().Contains(drop) && !isOverTabStrip(drop))
-        floatPage(GetPageIndex(page), drop);
-    else
+    if (isOverTabStrip(drop)) {
+        // Moved along a tab strip, this one's or another notebook's.
+        {
+            LayoutManager::UpdateSuspension suspension(*m_manager);
+            OnTabEndDrag(event);
+        }
         m_manager->removeEmptyPanes();
+        return;
+    }
+    // Anywhere else the notebook's own handling would take the control under
+    // the pointer for a tab strip (the tab strip has no class information of
+    // its own): it is not run. What it would undo of the drag is undone here.
+    m_mgr.HideHint();
+    if (auto* tabs = dynamic_cast<wxAuiTabCtrl*>(event.GetEventObject()))
+        tabs->SetCursor(wxNullCursor);
+    if (selection >= 0 && !GetScreenRect().Contains(drop))
+        floatPage(selection, drop);
 }
 
 void KQAuiNotebook::onMenu(wxCommandEvent& event)

@@ -263,6 +263,8 @@ protected:
     };
 
 private:
+    /// Undoes (or redoes) one arrangement change of the current layout.
+    bool stepLayoutChange(bool undo);
     void connectLayoutUpdated();
     void disconnectLayoutUpdated();
     void logWarning(const wxString& text) const;

@@ -12,6 +12,7 @@
 #include "framework/layouts/LayoutData.h"
 
 #include <wx/filename.h>
+#include <wx/window.h>
 
 #include <cfloat>
 #include <climits>
@@ -57,7 +58,9 @@ void LayoutManager::loadLayouts()
 void LayoutManager::onLayoutUpdated(wxAuiManagerEvent& event)
 {
     event.Skip();
-    if (!m_recording)
+    // While the frame is built and not yet on the screen its panes have no
+    // real size: what the docking manager lays out then is no arrangement.
+    if (!m_recording || !getManagedWindow() || !getManagedWindow()->IsShownOnScreen())
         return;
     if (m_currentName.empty()) {
         const wxString name = saveNewLayout(makeUniqueLayoutName("New Layout"), false);
@@ -289,32 +292,25 @@ void LayoutManager::revertLayout(const wxString& name)
     observers.notify(&LayoutObserver::onCurrentLayoutChanged);
 }
 
-bool LayoutManager::undoLayoutChange()
-{
-    Layout* layout = getCurrentLayoutRecord();
-    if (!layout)
-        return false;
-    if (!layout->database->canUndo())
-        return true;
-    layout->database->undo();
-    buildAuiManagerFromLayoutDB(layout, true);
-    if (!layout->locked && !saveLayoutToDisk(*layout))
-        logError("Failed to save layout to disk in LayoutManager::undoLayoutChange().");
-    observers.notify(&LayoutObserver::onCurrentLayoutChanged);
-    return true;
-}
+bool LayoutManager::undoLayoutChange() { return stepLayoutChange(true); }
 
-bool LayoutManager::redoLayoutChange()
+bool LayoutManager::redoLayoutChange() { return stepLayoutChange(false); }
+
+bool LayoutManager::stepLayoutChange(bool undo)
 {
     Layout* layout = getCurrentLayoutRecord();
     if (!layout)
         return false;
-    if (!layout->database->canRedo())
+    LayoutData::LayoutDB& database = *layout->database;
+    if (!(undo ? database.canUndo() : database.canRedo()))
         return true;
-    layout->database->redo();
+    if (undo)
+        database.undo();
+    else
+        database.redo();
     buildAuiManagerFromLayoutDB(layout, true);
     if (!layout->locked && !saveLayoutToDisk(*layout))
-        logError("Failed to save layout to disk in LayoutManager::redoLayoutChange().");
+        logError(wxString::Format("Failed to save layout '%s' after an undo or redo.", layout->name));
     observers.notify(&LayoutObserver::onCurrentLayoutChanged);
     return true;
 }

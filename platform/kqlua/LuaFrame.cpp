@@ -134,6 +134,13 @@ void LuaFrame::display()
 {
     Show(true);
     Raise();
+    // Floating panes made before the frame was shown stay above it.
+    if (m_layoutManager) {
+        const wxAuiPaneInfoArray& panes = m_layoutManager->getAuiManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i)
+            if (panes.Item(i).frame && panes.Item(i).frame->IsShown())
+                panes.Item(i).frame->Raise();
+    }
 }
 
 LuaUINode* LuaFrame::addMenu(const wxString& title)

@@ -112,7 +112,7 @@ public:
     void updateUI(const std::wstring& frameName) override { runUIFunction(frameName); }
     /// Removes and destroys every pane.
     void clearLayoutUI();
-    /// Shows the frame and brings it to the front.
+    /// Shows the frame and brings it to the front, its floating panes above it.
     void display();
 
     /// The panel of the frame's client area that holds the panes.
