@@ -54,9 +54,14 @@ bool RecordedDependantWalk::shouldRecord(db::Attribute* start)
     case RunAtVersion::First:
         break;
     }
+    return recordsFirstRun(*start);
+}
+
+bool RecordedDependantWalk::recordsFirstRun(db::Attribute& start)
+{
     // The outputs are the first relation a dependant walk reads: finding
     // them here leaves that walk nothing more to do.
-    return AssignedUserdata::of(*start).getOutputs().size() >= RecordAtOnceOutputs;
+    return AssignedUserdata::of(start).getOutputs().size() >= RecordAtOnceOutputs;
 }
 
 bool RecordedDependantWalk::record(db::Attribute* start)

@@ -127,6 +127,11 @@ public:
     /// replaced as their walks run again).
     static std::size_t keptSteps() { return s_keptAtVersion == s_structureVersion ? s_keptSteps : 0; }
 
+    /// Notes a run of the walk at the current version made before this
+    /// recording existed (AssignedUserdata::recordedWalkToRun), so that the
+    /// next run there records it.
+    void noteEarlierRun() { m_seenAt = s_structureVersion; }
+
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
     /// Replays of recordings of more steps than this fetch the attributes
@@ -304,6 +309,17 @@ template <typename Visitor, typename Walk>
 {
     if (walk.isCurrent() || (walk.shouldRecord(start) && walk.record(start)))
         return walk.replay(visitor);
+    Walk::walkFresh(visitor, start);
+    return false;
+}
+
+/// walkRecorded with the recording `walk` when there is one; afresh when
+/// null (AssignedUserdata::recordedWalkToRun).
+template <typename Visitor, typename Walk>
+[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, Walk* walk)
+{
+    if (walk)
+        return walkRecorded(visitor, start, *walk);
     Walk::walkFresh(visitor, start);
     return false;
 }
