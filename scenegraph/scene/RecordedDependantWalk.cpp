@@ -74,7 +74,7 @@ bool RecordedDependantWalk::record(db::Attribute* start)
     m_unparked.clear();
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
-    if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf))
+    if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf, recordsFirstRun(*start)))
         return false;
     leaveOutExits();
     return true;

@@ -118,7 +118,11 @@ public:
     /// keys each kept hundreds of megabytes of steps per character, which
     /// grew with the keys times the depth of the hierarchies. Past the
     /// budget, walks are made afresh, which pass over clean key arrays as a
-    /// whole (DependencyWalks.cpp).
+    /// whole (DependencyWalks.cpp). The walks from RecordAtOnceOutputs
+    /// outputs or more (RecordedDependantWalk: the time of an animated
+    /// scene) are kept past it: they are few, each bounded, and repeat on
+    /// every frame, and walking the time afresh on each frame made playback
+    /// of 100 rigs twice as slow once other recordings had spent the budget.
     static constexpr std::size_t DefaultKeptStepsBudget = std::size_t(1) << 21;
     /// Sets the budget (tests: a small one); answers the one it replaces.
     static std::size_t setKeptStepsBudget(std::size_t steps) { return std::exchange(s_keptStepsBudget, steps); }
@@ -209,8 +213,10 @@ protected:
     /// Records the walk from `start` at the current version, with the facts
     /// `factsOf` gives and the facts of the start `factsOfStart`; false (and
     /// nothing kept) when it is too large, the structure changed meanwhile
-    /// or another recording is being made.
-    bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart);
+    /// or another recording is being made. An `unbudgeted` recording is
+    /// kept whatever the budget holds, and counted in it.
+    bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart,
+                     bool unbudgeted = false);
 
     /// Replays `list` through `visitor`, with the fresh walks of `Walk`:
     /// each attribute entered is offered to preVisit; when refused, what
@@ -282,8 +288,8 @@ private:
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     /// Counts `steps` into the steps kept at `version`; false, counting
-    /// nothing, when they would exceed the budget.
-    static bool keepWithinBudget(std::size_t steps, std::uint64_t version);
+    /// nothing, when they would exceed the budget, unless `unbudgeted`.
+    static bool keepWithinBudget(std::size_t steps, std::uint64_t version, bool unbudgeted);
 
     static std::uint64_t s_structureVersion;
     static std::size_t s_keptSteps;

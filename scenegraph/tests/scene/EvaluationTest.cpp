@@ -746,6 +746,22 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         EXPECT_EQ(fed.back()->output()(), 4);
     }
     EXPECT_GT(walk.stepCount(), RecordedWalk::FetchAheadFrom);
+
+    // Such a walk repeats on every frame: it is kept whatever the budget
+    // holds, where a walk from few outputs is walked afresh.
+    struct BudgetScope {
+        std::size_t saved;
+        ~BudgetScope() { RecordedWalk::setKeptStepsBudget(saved); }
+    } budget{RecordedWalk::setKeptStepsBudget(0)};
+    const std::vector<ProbeNode*> chain = makeChain(2);
+    for (const int write : {5, 6}) {
+        source->output().setValue(write);
+        chain[0]->input().setValue(write);
+    }
+    EXPECT_TRUE(walk.isCurrent());
+    EXPECT_FALSE(AssignedUserdata::of(chain[0]->input()).getRecordedWalk<RecordedDependantWalk>().isCurrent());
+    EXPECT_EQ(fed.back()->output()(), 12);
+    EXPECT_EQ(chain[1]->output()(), 24);
 }
 
 // A dirty leaf nobody reads is passed over by the replays until something
