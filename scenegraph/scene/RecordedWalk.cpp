@@ -151,7 +151,9 @@ bool RecordedWalk::keepWithinBudget(std::size_t steps, std::uint64_t version, bo
         s_keptAtVersion = version;
         s_keptSteps = 0;
     }
-    if (!unbudgeted && (s_keptSteps > s_keptStepsBudget || steps > s_keptStepsBudget - s_keptSteps))
+    if (unbudgeted)
+        return true;
+    if (s_keptSteps > s_keptStepsBudget || steps > s_keptStepsBudget - s_keptSteps)
         return false;
     s_keptSteps += steps;
     return true;

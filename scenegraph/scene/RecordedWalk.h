@@ -120,9 +120,10 @@ public:
     /// budget, walks are made afresh, which pass over clean key arrays as a
     /// whole (DependencyWalks.cpp). The walks from RecordAtOnceOutputs
     /// outputs or more (RecordedDependantWalk: the time of an animated
-    /// scene) are kept past it: they are few, each bounded, and repeat on
-    /// every frame, and walking the time afresh on each frame made playback
-    /// of 100 rigs twice as slow once other recordings had spent the budget.
+    /// scene) are kept apart from it: they are few, each bounded, and
+    /// repeat on every frame. Counted in it, the time's walk of 100 rigs
+    /// spent half the budget, and the reads of each frame were walked
+    /// afresh: playback with evaluation took a quarter longer.
     static constexpr std::size_t DefaultKeptStepsBudget = std::size_t(1) << 21;
     /// Sets the budget (tests: a small one); answers the one it replaces.
     static std::size_t setKeptStepsBudget(std::size_t steps) { return std::exchange(s_keptStepsBudget, steps); }
@@ -214,7 +215,7 @@ protected:
     /// `factsOf` gives and the facts of the start `factsOfStart`; false (and
     /// nothing kept) when it is too large, the structure changed meanwhile
     /// or another recording is being made. An `unbudgeted` recording is
-    /// kept whatever the budget holds, and counted in it.
+    /// kept whatever the budget holds, and not counted in it.
     bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart,
                      bool unbudgeted = false);
 
@@ -288,7 +289,8 @@ private:
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     /// Counts `steps` into the steps kept at `version`; false, counting
-    /// nothing, when they would exceed the budget, unless `unbudgeted`.
+    /// nothing, when they would exceed the budget; an `unbudgeted`
+    /// recording is kept without being counted.
     static bool keepWithinBudget(std::size_t steps, std::uint64_t version, bool unbudgeted);
 
     static std::uint64_t s_structureVersion;
