@@ -13,6 +13,10 @@
 // "changed_per_tick" counts the attributes one tick's change set lists as
 // changed.
 //
+// The third argument is the budget of recorded walk steps: 0 the default
+// (RecordedWalk::DefaultKeptStepsBudget), 1 none, every walk kept as it
+// was before the budget, to show what the bound costs playback.
+//
 // The second argument says what happens to the joints' rotations between
 // ticks, standing in for the redraw: 0 nothing (values stay dirty, so a
 // tick's dirtying stops at once), 1 read outside the timing (each tick
@@ -32,12 +36,14 @@
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/RecordedWalk.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -140,6 +146,11 @@ void BM_PlaybackTick(benchmark::State& state)
     KQX::XScene& scene = app.scene();
     const std::vector<db::FloatAttribute*> rotations = buildScene(scene, static_cast<int>(state.range(0)));
     const int between = static_cast<int>(state.range(1));
+    struct BudgetScope {
+        std::size_t saved;
+        ~BudgetScope() { sg::RecordedWalk::setKeptStepsBudget(saved); }
+    } budget{sg::RecordedWalk::setKeptStepsBudget(state.range(2) == 0 ? sg::RecordedWalk::DefaultKeptStepsBudget
+                                                                         : SIZE_MAX)};
     FanOutObserver observer;
     KQX::XApplication::Instance().AddSceneObserver(&observer);
     std::uint32_t now = 0;
@@ -177,8 +188,8 @@ void BM_PlaybackTick(benchmark::State& state)
     state.counters["median_tick"] = tickSeconds[tickSeconds.size() / 2];
 }
 BENCHMARK(BM_PlaybackTick)
-    ->ArgNames({"rigs", "between"})
-    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}})
+    ->ArgNames({"rigs", "between", "unbounded_walks"})
+    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}, {0, 1}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 

@@ -66,10 +66,18 @@ void XSimulationCommandManager::BakeSimulation(const XBakeSimulation& command)
     default:
         break;
     }
+    KeyedBake keyed;
     for (const XObject& object : joints) {
         XPhysicsJoint joint(object);
-        bakePhysicsJoint(command, scene, joint);
+        bakePhysicsJoint(command, scene, joint, keyed);
     }
+    // The keyed targets are sampled together: the time moves through the
+    // range once for all of them (XTransform::BakeAnimations).
+    if (command.TargetObjects().Enumeration() == XBakeSimulation::KinematicsJoints)
+        XTransform::BakeAnimations(keyed.pairs, keyed.rate, LocalWorkingFrame, command.CopyTranslation().Boolean(),
+                                   command.CopyRotation().Boolean());
+    else
+        XTransform::BakeAnimations(keyed.pairs, keyed.rate, WorldWorkingFrame, true, true);
 }
 
 void XSimulationCommandManager::identifyPhysicsJointsCharacter(const XCharacter& character,
@@ -134,7 +142,7 @@ void XSimulationCommandManager::identifyPhysicsJointsSelected(XScene& scene, KQu
 }
 
 void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command, XScene& scene,
-                                                  XPhysicsJoint& joint)
+                                                  XPhysicsJoint& joint, KeyedBake& keyed)
 {
     if (!joint.MotionEnabled().Boolean())
         return;
@@ -143,6 +151,7 @@ void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command,
     const float factor = std::min(command.SamplingFactor().Float(), XTrajectories::MaxSamplingFactor);
     const XSceneSettings settings = scene.SceneSettings();
     const float rate = settings.FrameRate().Float() * factor;
+    keyed.rate = rate;
 
     switch (command.TargetObjects().Enumeration()) {
     case XBakeSimulation::TrajectoryHandles: {
@@ -166,8 +175,7 @@ void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command,
         // leave a target without motion in their place.
         if (!(rate > 0.0f) || !(settings.EndTime().Float() - settings.StartTime().Float() > 0.0f))
             return;
-        XTransform target = replaceConstraints(joint, updateMode).PhysicsConstraintTarget();
-        target.BakeAnimation(joint, rate, WorldWorkingFrame, true, true);
+        keyed.pairs.push_back({replaceConstraints(joint, updateMode).PhysicsConstraintTarget(), joint});
         break;
     }
     case XBakeSimulation::KinematicsJoints: {
@@ -176,9 +184,13 @@ void XSimulationCommandManager::bakePhysicsJoint(const XBakeSimulation& command,
             return;
         const bool translation = command.CopyTranslation().Boolean();
         const bool rotation = command.CopyRotation().Boolean();
-        if (preserve && bakedChannelsAnimated(kinematics, translation, rotation))
+        // A kinematics joint already queued counts as animated, as it would
+        // be had each joint been baked in turn.
+        if (preserve && (bakedChannelsAnimated(kinematics, translation, rotation) ||
+                         keyed.targets.contains(kinematics)))
             return;
-        kinematics.BakeAnimation(joint, rate, LocalWorkingFrame, translation, rotation);
+        keyed.targets.insert(kinematics);
+        keyed.pairs.push_back({kinematics, joint});
         break;
     }
     default:

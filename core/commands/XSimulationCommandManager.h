@@ -4,7 +4,8 @@
 /// "ClearSimulation" on the scene the command runs on. Neither calls the
 /// simulation: the bake reads the physics joints' motion by moving the
 /// scene time, through the trajectory generator (XTrajectories) or the
-/// transform bake (XTransform::BakeAnimation).
+/// transform bake (XTransform::BakeAnimations, which samples every keyed
+/// target in one pass of the time).
 ///
 /// Baking, per physics joint with MotionEnabled on, in the order the
 /// source option lists them (a set of characters or joints is ordered by
@@ -27,7 +28,10 @@
 ///
 /// One static instance, no state. GUI thread only.
 
+#include "core/objects/XTransform.h"
 #include "platform/kqutils/Vector.h"
+
+#include <set>
 
 namespace KQX {
 
@@ -64,7 +68,17 @@ private:
     /// Appends the physics joints of the character's physics character,
     /// depth first.
     void identifyPhysicsJointsCharacter(const XCharacter& character, KQutils::Vector<XObject>& joints);
-    void bakePhysicsJoint(const XBakeSimulation& command, XScene& scene, XPhysicsJoint& joint);
+    /// The transforms a bake keys, with their sources, and the sampling
+    /// rate of the command.
+    struct KeyedBake {
+        KQutils::Vector<XBakePair> pairs;
+        std::set<XObject> targets;
+        float rate = 0.0f;
+    };
+    /// Bakes a joint onto a trajectory handle at once; for the targets
+    /// keyed from its motion, makes way for the keys and queues the pair in
+    /// `keyed`.
+    void bakePhysicsJoint(const XBakeSimulation& command, XScene& scene, XPhysicsJoint& joint, KeyedBake& keyed);
 };
 
 } // namespace KQX

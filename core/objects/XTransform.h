@@ -38,6 +38,7 @@ namespace KQX {
 
 class XTransform;
 class XTransformDef;
+struct XBakePair;
 class XTrajectory;
 
 /// An axis of a frame.
@@ -236,6 +237,17 @@ public:
     /// 0, another frame) changes nothing. No change block of its own.
     XTransform& BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation,
                               bool rotation);
+    /// BakeAnimation of every pair's target from its source, with the
+    /// targets' earlier curves replaced in the pairs' order first, then the
+    /// time moved through the range once, each sample read from every
+    /// source and keyed on its target. Baking the transforms one after the
+    /// other would move the time through the range once per transform, and
+    /// each move of the time dirties everything it drives: a bake of a
+    /// whole crowd grew with the square of the crowd. The same keys as one
+    /// BakeAnimation per pair while no source follows another pair's
+    /// target (tested).
+    static void BakeAnimations(const KQutils::Vector<XBakePair>& pairs, float sampleRate, WorkingFrame frame,
+                               bool translation, bool rotation);
     XTransform& BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation)
     {
         return BakeAnimation(source, sampleRate, frame, translation, true);
@@ -331,6 +343,13 @@ private:
     XVector3 channels() const;
     /// Writes RotationQuaternion when the object is editable.
     void setQuaternionChannel(const XQuaternion& q);
+};
+
+/// A transform to key and the transform whose motion it records
+/// (XTransform::BakeAnimations).
+struct XBakePair {
+    XTransform target;
+    XTransform source;
 };
 
 class XTransformDef : public XTypedDef<XTransformTable> {};

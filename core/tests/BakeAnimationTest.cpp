@@ -8,6 +8,7 @@
 #include "core/objects/XTransform.h"
 
 #include <cmath>
+#include <vector>
 
 namespace KQX::test {
 namespace bake_animation_test {
@@ -107,6 +108,60 @@ TEST_F(BakeAnimationTest, LocalSpaceTakesTheTargetsPostRotationOff)
     const float dot = wanted.X() * got.X() + wanted.Y() * got.Y() + wanted.Z() * got.Z() + wanted.W() * got.W();
     EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-5f);
     EXPECT_NEAR(target.LocalTranslation().Z(), 2.0f, 1e-5f);
+}
+
+// Baking many targets in one pass of the time keys each exactly as baking
+// it alone does, in both frames, with a source moving under a moving parent
+// and targets whose post-rotation the local frame takes off.
+TEST_F(BakeAnimationTest, BakingManyTargetsInOnePassKeysEachAsBakingItAloneDoes)
+{
+    XTransform parent(make(L"parent"));
+    parent.TranslationX().SetKeyframe(0.0f, 0.0f);
+    parent.TranslationX().SetKeyframe(1.0f, 3.0f);
+    parent.RotationY().SetKeyframe(0.0f, 0.0f);
+    parent.RotationY().SetKeyframe(1.0f, 1.2f);
+    XTransform child(make(L"child", L"Transform", parent));
+    child.TranslationZ().SetKeyframe(0.0f, 1.0f);
+    child.TranslationZ().SetKeyframe(1.0f, -2.0f);
+    child.RotationX().SetKeyframe(0.0f, 0.3f);
+    child.RotationX().SetKeyframe(1.0f, -0.7f);
+    const XTransform sources[] = {parent, child};
+    for (const WorkingFrame frame : {WorldWorkingFrame, LocalWorkingFrame}) {
+        SCOPED_TRACE(frame);
+        KQutils::Vector<XBakePair> together;
+        std::vector<XTransform> alone;
+        for (const XTransform& source : sources) {
+            XTransform target(make(L"together"));
+            target.SetPostRotationEulerAngles(XVector3(0.4f, 0, 0));
+            together.push_back({target, source});
+            alone.push_back(XTransform(make(L"alone")));
+            alone.back().SetPostRotationEulerAngles(XVector3(0.4f, 0, 0));
+            alone.back().BakeAnimation(source, 12.0f, frame);
+        }
+        XTransform::BakeAnimations(together, 12.0f, frame, true, true);
+        for (std::size_t p = 0; p < together.size(); ++p) {
+            XTransform target = together[p].target;
+            EXPECT_EQ(target.CreateRotationAnimation().KeyframeCount(), 13) << p;
+            // Between the samples too: the curves are the same.
+            for (float t = 0.0f; t <= 1.0f; t += 1.0f / 36.0f) {
+                settings().Time().SetFloat(t);
+                const XAttribute channels[][2] = {
+                    {target.TranslationX(), alone[p].TranslationX()}, {target.TranslationY(), alone[p].TranslationY()},
+                    {target.TranslationZ(), alone[p].TranslationZ()}, {target.RotationX(), alone[p].RotationX()},
+                    {target.RotationY(), alone[p].RotationY()},       {target.RotationZ(), alone[p].RotationZ()}};
+                for (const auto& channel : channels)
+                    ASSERT_EQ(XAttribute(channel[0]).Float(), XAttribute(channel[1]).Float())
+                        << p << " " << XAttribute(channel[0]).Name() << " at " << t;
+            }
+        }
+    }
+    // A bake that cannot run changes none of the targets.
+    KQutils::Vector<XBakePair> pairs{{XTransform(make(L"kept")), parent}};
+    XAnimation kept = pairs[0].target.TranslationY().CreateAnimation();
+    kept.SetKeyframe(0.0f, 1.0f);
+    XTransform::BakeAnimations(pairs, 0.0f, WorldWorkingFrame, true, true);
+    EXPECT_EQ(pairs[0].target.TranslationY().Animation(), kept);
+    EXPECT_EQ(kept.KeyframeCount(), 1);
 }
 
 TEST_F(BakeAnimationTest, AutoSetKeyframeKeysTheChannelsOfTheActiveTool)

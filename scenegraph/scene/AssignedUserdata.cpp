@@ -19,6 +19,16 @@ AssignedUserdata::~AssignedUserdata()
     RecordedWalk::noteStructureChange();
 }
 
+void AssignedUserdata::makeRecordedWalks()
+{
+    m_walks = std::make_unique<RecordedWalks>();
+    const auto now = static_cast<std::uint32_t>(RecordedWalk::structureVersion());
+    if (m_firstDependantRun == now)
+        std::get<RecordedDependantWalk>(*m_walks).noteEarlierRun();
+    if (m_firstAffectingRun == now)
+        std::get<RecordedAffectingWalk>(*m_walks).noteEarlierRun();
+}
+
 AssignedUserdata& AssignedUserdata::attach(db::Attribute& attribute) { return Scene::getAssignedUserdata(&attribute); }
 
 void AssignedUserdata::fillInput() const

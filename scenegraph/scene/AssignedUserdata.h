@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace sg {
@@ -147,8 +148,33 @@ public:
     Walk& getRecordedWalk()
     {
         if (!m_walks)
-            m_walks = std::make_unique<RecordedWalks>();
+            makeRecordedWalks();
         return std::get<Walk>(*m_walks);
+    }
+    /// True once the attribute carries its recordings (made on a walk's
+    /// second run at a structure version, or by getRecordedWalk).
+    bool hasRecordedWalks() const { return m_walks != nullptr; }
+    /// The recording to run the walk of type `Walk` from the attribute with
+    /// (walkRecorded), or null for a walk to run afresh: its first run at
+    /// the structure version, unless Walk::recordsFirstRun. The recordings
+    /// are made on a second run only. Most attributes start a walk once per
+    /// version (a key written by a simulation dirties its dependants once),
+    /// and a pair of empty recordings on each of them was the largest part
+    /// of the memory of a long run after its keys.
+    template <typename Walk>
+    Walk* recordedWalkToRun()
+    {
+        if (!m_walks) {
+            const auto now = static_cast<std::uint32_t>(RecordedWalk::structureVersion());
+            std::uint32_t& firstRun = firstRunStamp<Walk>();
+            if (firstRun != now) {
+                firstRun = now;
+                if (!Walk::recordsFirstRun(getAttribute()))
+                    return nullptr;
+            }
+            makeRecordedWalks();
+        }
+        return &std::get<Walk>(*m_walks);
     }
 
 protected:
@@ -170,15 +196,34 @@ private:
     /// Works out the hierarchy link from the attribute's name and node.
     HierarchyLink findHierarchyLink() const;
 
+    /// Makes both recordings empty, each noting the run its walk made
+    /// without one at the current version.
+    void makeRecordedWalks();
+
     friend class RecordedDependantWalk;
+
+    /// The structure version (its low 32 bits: a stamp that matches by
+    /// chance only records a walk one run early) of the first run of the
+    /// walk of type `Walk` while no recording was made.
+    template <typename Walk>
+    std::uint32_t& firstRunStamp()
+    {
+        if constexpr (std::is_same_v<Walk, RecordedDependantWalk>)
+            return m_firstDependantRun;
+        else
+            return m_firstAffectingRun;
+    }
 
     /// The recording that has parked the attribute (RecordedDependantWalk.h),
     /// and the index of its step there; null when none.
     RecordedDependantWalk* m_parkedIn = nullptr;
     std::uint32_t m_parkedStep = 0;
+    /// firstRunStamp; each fills room left before a pointer.
+    std::uint32_t m_firstDependantRun = 0;
     mutable db::Attribute* m_input = nullptr;
     mutable HierarchyLink m_hierarchyLink = HierarchyLink::None;
     mutable bool m_hierarchyLinkKnown = false;
+    std::uint32_t m_firstAffectingRun = 0;
     mutable std::vector<db::Attribute*> m_outputs;
     mutable std::vector<db::Attribute*> m_affecting;
     mutable std::vector<db::Attribute*> m_affected;

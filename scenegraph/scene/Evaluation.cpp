@@ -84,7 +84,7 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     s_dirtying = true;
     DirtyVisitor visitor;
     visitor.m_startDatabase = attribute->getDatabase();
-    walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).getRecordedWalk<RecordedDependantWalk>());
+    walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).recordedWalkToRun<RecordedDependantWalk>());
     updateQueue(s_updateImmediately);
     s_dirtying = false;
 }
@@ -151,10 +151,10 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
     attribute.turnOn(AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
-    RecordedAffectingWalk& walk = AssignedUserdata::of(attribute).getRecordedWalk<RecordedAffectingWalk>();
+    RecordedAffectingWalk* walk = AssignedUserdata::of(attribute).recordedWalkToRun<RecordedAffectingWalk>();
     // The recording's facts of its start hold while it is current.
     const bool current = walkRecorded(visitor, &attribute, walk);
-    visitor.finish(&attribute, current ? walk.startFacts() : RecordedAffectingWalk::factsOf(attribute));
+    visitor.finish(&attribute, current ? walk->startFacts() : RecordedAffectingWalk::factsOf(attribute));
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

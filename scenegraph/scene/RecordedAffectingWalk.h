@@ -46,6 +46,8 @@ public:
     /// Walks what affects `attribute` afresh.
     static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute);
 
+    /// False: an affecting walk is recorded on its second run at a version.
+    static bool recordsFirstRun(db::Attribute&) { return false; }
     /// True when the walk from `start` should be recorded now: it was not
     /// found too large at this version and it ran once before at this
     /// version. Notes the run otherwise.

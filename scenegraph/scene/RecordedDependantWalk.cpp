@@ -54,9 +54,14 @@ bool RecordedDependantWalk::shouldRecord(db::Attribute* start)
     case RunAtVersion::First:
         break;
     }
+    return recordsFirstRun(*start);
+}
+
+bool RecordedDependantWalk::recordsFirstRun(db::Attribute& start)
+{
     // The outputs are the first relation a dependant walk reads: finding
     // them here leaves that walk nothing more to do.
-    return AssignedUserdata::of(*start).getOutputs().size() >= RecordAtOnceOutputs;
+    return AssignedUserdata::of(start).getOutputs().size() >= RecordAtOnceOutputs;
 }
 
 bool RecordedDependantWalk::record(db::Attribute* start)
@@ -69,7 +74,7 @@ bool RecordedDependantWalk::record(db::Attribute* start)
     m_unparked.clear();
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
-    if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf))
+    if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf, recordsFirstRun(*start)))
         return false;
     leaveOutExits();
     return true;

@@ -58,6 +58,9 @@ public:
     /// Walks what depends on `attribute` afresh.
     static void walkFresh(AttributeVisitor& visitor, db::Attribute* attribute);
 
+    /// True when the walk from `start` is recorded on its first run at a
+    /// version: it starts from RecordAtOnceOutputs outputs or more.
+    static bool recordsFirstRun(db::Attribute& start);
     /// True when the walk from `start` should be recorded now: it was not
     /// found too large at this version, and it ran once before at this
     /// version or starts from RecordAtOnceOutputs outputs or more. Notes

@@ -145,12 +145,14 @@ private:
 
 } // namespace
 
-bool RecordedWalk::keepWithinBudget(std::size_t steps, std::uint64_t version)
+bool RecordedWalk::keepWithinBudget(std::size_t steps, std::uint64_t version, bool unbudgeted)
 {
     if (s_keptAtVersion != version) {
         s_keptAtVersion = version;
         s_keptSteps = 0;
     }
+    if (unbudgeted)
+        return true;
     if (s_keptSteps > s_keptStepsBudget || steps > s_keptStepsBudget - s_keptSteps)
         return false;
     s_keptSteps += steps;
@@ -169,7 +171,7 @@ RecordedWalk::RunAtVersion RecordedWalk::noteRun()
 }
 
 bool RecordedWalk::recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf,
-                               StartFactsOf factsOfStart)
+                               StartFactsOf factsOfStart, bool unbudgeted)
 {
     if (s_recording)
         return false;
@@ -197,7 +199,7 @@ bool RecordedWalk::recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFa
     // structure; a walk that did change it is not kept. Nor is one that
     // would take the steps kept at this version past the budget: it is
     // walked afresh at this version, as a walk too large is.
-    const bool withinBudget = complete && keepWithinBudget(recorder.steps().size(), version);
+    const bool withinBudget = complete && keepWithinBudget(recorder.steps().size(), version, unbudgeted);
     if (!complete || version != s_structureVersion || !withinBudget) {
         m_steps.shrink_to_fit();
         m_tooLargeAt = recorder.overflowed() || (complete && !withinBudget) ? version : 0;

@@ -118,7 +118,12 @@ public:
     /// keys each kept hundreds of megabytes of steps per character, which
     /// grew with the keys times the depth of the hierarchies. Past the
     /// budget, walks are made afresh, which pass over clean key arrays as a
-    /// whole (DependencyWalks.cpp).
+    /// whole (DependencyWalks.cpp). The walks from RecordAtOnceOutputs
+    /// outputs or more (RecordedDependantWalk: the time of an animated
+    /// scene) are kept apart from it: they are few, each bounded, and
+    /// repeat on every frame. Counted in it, the time's walk of 100 rigs
+    /// spent half the budget, and the reads of each frame were walked
+    /// afresh: playback with evaluation took a quarter longer.
     static constexpr std::size_t DefaultKeptStepsBudget = std::size_t(1) << 21;
     /// Sets the budget (tests: a small one); answers the one it replaces.
     static std::size_t setKeptStepsBudget(std::size_t steps) { return std::exchange(s_keptStepsBudget, steps); }
@@ -126,6 +131,11 @@ public:
     /// version (recordings of earlier versions are out of date and are
     /// replaced as their walks run again).
     static std::size_t keptSteps() { return s_keptAtVersion == s_structureVersion ? s_keptSteps : 0; }
+
+    /// Notes a run of the walk at the current version made before this
+    /// recording existed (AssignedUserdata::recordedWalkToRun), so that the
+    /// next run there records it.
+    void noteEarlierRun() { m_seenAt = s_structureVersion; }
 
     /// True when the recording can replay at the current version.
     bool isCurrent() const { return m_recordedAt == s_structureVersion && m_recordedAt != 0; }
@@ -204,8 +214,10 @@ protected:
     /// Records the walk from `start` at the current version, with the facts
     /// `factsOf` gives and the facts of the start `factsOfStart`; false (and
     /// nothing kept) when it is too large, the structure changed meanwhile
-    /// or another recording is being made.
-    bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart);
+    /// or another recording is being made. An `unbudgeted` recording is
+    /// kept whatever the budget holds, and not counted in it.
+    bool recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFactsOf factsOf, StartFactsOf factsOfStart,
+                     bool unbudgeted = false);
 
     /// Replays `list` through `visitor`, with the fresh walks of `Walk`:
     /// each attribute entered is offered to preVisit; when refused, what
@@ -277,8 +289,9 @@ private:
     static constexpr std::ptrdiff_t FetchAheadDistance = 16;
 
     /// Counts `steps` into the steps kept at `version`; false, counting
-    /// nothing, when they would exceed the budget.
-    static bool keepWithinBudget(std::size_t steps, std::uint64_t version);
+    /// nothing, when they would exceed the budget; an `unbudgeted`
+    /// recording is kept without being counted.
+    static bool keepWithinBudget(std::size_t steps, std::uint64_t version, bool unbudgeted);
 
     static std::uint64_t s_structureVersion;
     static std::size_t s_keptSteps;
@@ -304,6 +317,17 @@ template <typename Visitor, typename Walk>
 {
     if (walk.isCurrent() || (walk.shouldRecord(start) && walk.record(start)))
         return walk.replay(visitor);
+    Walk::walkFresh(visitor, start);
+    return false;
+}
+
+/// walkRecorded with the recording `walk` when there is one; afresh when
+/// null (AssignedUserdata::recordedWalkToRun).
+template <typename Visitor, typename Walk>
+[[gnu::always_inline]] inline bool walkRecorded(Visitor& visitor, db::Attribute* start, Walk* walk)
+{
+    if (walk)
+        return walkRecorded(visitor, start, *walk);
     Walk::walkFresh(visitor, start);
     return false;
 }

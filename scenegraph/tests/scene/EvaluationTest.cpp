@@ -583,6 +583,56 @@ TEST_F(Evaluation, RecordingsKeepNoMoreStepsThanTheBudgetAndWalksPastItStayRight
     EXPECT_LE(frames("budget of 4 steps"), 4u);
 }
 
+// An attribute whose walks run once at a structure version carries no
+// recording (a key written once dirties its dependants once, and a pair of
+// empty recordings on every key was most of a long run's memory); a second
+// run at that version records and replays. Either way every frame's value
+// and dirty marks are right, and a structure change starts the count again.
+TEST_F(Evaluation, AWalkIsRecordedOnItsSecondRunAtAVersionAndNothingIsKeptForOne)
+{
+    const std::vector<ProbeNode*> chain = makeChain(4);
+    db::IntAttribute& written = chain[0]->input();
+    db::IntAttribute& read = chain.back()->output();
+    const AssignedUserdata& writtenRecord = AssignedUserdata::of(written);
+    const AssignedUserdata& readRecord = AssignedUserdata::of(read);
+    const auto frame = [&](int value, bool recordedAfter) {
+        written.setValue(value);
+        EXPECT_TRUE(dirty(read)) << value;
+        EXPECT_EQ(read(), 16 * value);
+        EXPECT_EQ(writtenRecord.hasRecordedWalks(), recordedAfter) << value;
+        EXPECT_EQ(readRecord.hasRecordedWalks(), recordedAfter) << value;
+    };
+    // makeChain's read walked up from the output once already: a new
+    // version makes the first frame the first run of both walks.
+    ASSERT_FALSE(readRecord.hasRecordedWalks());
+    makeProbe(L"Fresh");
+    frame(1, false);
+    frame(2, true);
+    auto& dependant = AssignedUserdata::of(written).getRecordedWalk<RecordedDependantWalk>();
+    auto& affecting = AssignedUserdata::of(read).getRecordedWalk<RecordedAffectingWalk>();
+    EXPECT_TRUE(dependant.isCurrent());
+    EXPECT_TRUE(affecting.isCurrent());
+    frame(3, true);
+
+    // A new version: the first run walks afresh, the second records again.
+    makeProbe(L"Other");
+    frame(4, true);
+    EXPECT_FALSE(dependant.isCurrent());
+    EXPECT_FALSE(affecting.isCurrent());
+    frame(5, true);
+    EXPECT_TRUE(dependant.isCurrent());
+    EXPECT_TRUE(affecting.isCurrent());
+
+    // A walk that ran once, at an earlier version, is not recorded by one
+    // run at the next.
+    db::IntAttribute& middle = chain[1]->output();
+    middle();
+    makeProbe(L"Another");
+    chain[0]->input().setValue(6);
+    EXPECT_EQ(middle(), 24);
+    EXPECT_FALSE(AssignedUserdata::of(middle).hasRecordedWalks());
+}
+
 // A dynamic attribute's name decides its hierarchy link: renaming one ends
 // the recordings of walks, which follow the link it has now.
 TEST_F(Evaluation, RenamingADynamicAttributeEndsTheRecordings)
@@ -696,6 +746,22 @@ TEST_F(Evaluation, AWalkFromManyOutputsIsRecordedOnItsFirstRun)
         EXPECT_EQ(fed.back()->output()(), 4);
     }
     EXPECT_GT(walk.stepCount(), RecordedWalk::FetchAheadFrom);
+
+    // Such a walk repeats on every frame: it is kept whatever the budget
+    // holds, where a walk from few outputs is walked afresh.
+    struct BudgetScope {
+        std::size_t saved;
+        ~BudgetScope() { RecordedWalk::setKeptStepsBudget(saved); }
+    } budget{RecordedWalk::setKeptStepsBudget(0)};
+    const std::vector<ProbeNode*> chain = makeChain(2);
+    for (const int write : {5, 6}) {
+        source->output().setValue(write);
+        chain[0]->input().setValue(write);
+    }
+    EXPECT_TRUE(walk.isCurrent());
+    EXPECT_FALSE(AssignedUserdata::of(chain[0]->input()).getRecordedWalk<RecordedDependantWalk>().isCurrent());
+    EXPECT_EQ(fed.back()->output()(), 12);
+    EXPECT_EQ(chain[1]->output()(), 24);
 }
 
 // A dirty leaf nobody reads is passed over by the replays until something
