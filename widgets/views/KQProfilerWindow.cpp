@@ -22,6 +22,13 @@ void KQProfilerWindowTreeItem::drawColumnItem(wxDC& dc, int column)
     TreeItem::drawColumnItem(dc, column);
 }
 
+int KQProfilerWindowTreeItem::getMinimumWidth(int column) const
+{
+    auto* window = dynamic_cast<KQProfilerWindow*>(GetTreeControl());
+    KQProfilerReportingStrategy* strategy = window ? window->getReportStrategy() : nullptr;
+    return strategy ? strategy->getColumnWidth(column) + 1 : TreeItem::getMinimumWidth(column);
+}
+
 KQProfilerWindow::KQProfilerWindow(wxWindow* parent, KQP::Profiler* profiler, KQProfilerReportingStrategy* strategy)
     : m_profiler(profiler), m_timer(this, wxID_ANY), m_strategy(strategy)
 {

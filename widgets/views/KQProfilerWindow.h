@@ -42,6 +42,9 @@ class KQProfilerWindowTreeItem : public TreeItem {
 public:
     KQProfilerWindowTreeItem(const wxString& label, TreeControl* tree) : TreeItem(label, *tree) {}
     void drawColumnItem(wxDC& dc, int column) override;
+    /// The strategy's column width and one pixel more, so that a last
+    /// column (drawn as wide as its best width) shows a mark on its far edge.
+    int getMinimumWidth(int column) const override;
 };
 
 class KQProfilerWindow : public TreeControl {

@@ -212,6 +212,12 @@ TEST_F(KQProfilerWindowTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOn
     EXPECT_EQ(test::pixelAt(shot, mid.x, mid.y), *wxGREEN) << "the green bar runs along the row's middle";
     const wxPoint past = rows->ClientToScreen(wxPoint(rootRow->getColumnOffsetX(6) + 100, middle));
     EXPECT_NE(test::pixelAt(shot, past.x, past.y), *wxGREEN) << "and stops at 50 pixels";
+    // The red peak marks: the root's on the column's 200th pixel, A's at 150.
+    const wxPoint rootPeak = rows->ClientToScreen(wxPoint(rootRow->getColumnOffsetX(6) + 200, rootRow->getY() + 1));
+    EXPECT_EQ(test::pixelAt(shot, rootPeak.x, rootPeak.y), *wxRED);
+    TreeItem* a = row(rootRow, "A");
+    const wxPoint aPeak = rows->ClientToScreen(wxPoint(a->getColumnOffsetX(6) + 150, a->getY() + 1));
+    EXPECT_EQ(test::pixelAt(shot, aPeak.x, aPeak.y), *wxRED);
 }
 
 TEST_F(KQProfilerWindowTest, AFullRowPoolSkipsNewSectionsUntilASlotFrees)

@@ -389,7 +389,11 @@ TEST_F(KQSimpleGraphTest, AWorkerThreadFillsEightChannelsWhileTheGuiPaints)
         ++paints;
     }
     worker.join();
+    graph->enableValueMarker(true);
+    graph->setValueMarker(20.0f);
+    graph->markAsCurrentPosition(Frames - 50);
     paint();
+    test::saveScreenshot("simple_graph_eight_stacked_channels");
     EXPECT_GT(paints, 0);
     EXPECT_EQ(graph->getWritePoint(), Frames % 200);
     EXPECT_EQ(graph->getMaxTotal(), 36.0f); // 1 + 2 + ... + 8
