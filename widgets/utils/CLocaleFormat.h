@@ -10,11 +10,18 @@ namespace wxUtils {
 
 /// True when `format` holds exactly one conversion, and that conversion is
 /// a floating-point one (f, F, e, E, g, G, a, A) with optional flags, width
-/// and precision given as digits and no length modifier; "%%" is text.
+/// and precision of at most two digits each and no length modifier; "%%" is
+/// text.
 bool isSingleFloatFormat(const wxString& format);
 
-/// `format` applied to `value` in the C locale. The caller makes sure the
+/// `format` applied to `value` in the C locale, cut at 1,023 characters (a
+/// format from outside may ask for any width). The caller makes sure the
 /// format is a single floating-point one (`isSingleFloatFormat`).
 wxString formatFloatInCLocale(const wxString& format, double value);
+
+/// The value as "%.2f" would print it in the C locale, followed by the
+/// suffix: the fast form for tables that format thousands of cells a
+/// second (no format parsing, no locale switch).
+wxString formatTwoDecimals(double value, const char* suffix = "");
 
 } // namespace wxUtils

@@ -84,7 +84,9 @@ constexpr ColumnSpec MinMaxPeakColumns[KQProfilerMinMaxPeakStrategy::ColumnCount
     {"Hierarchy", 200}, {"Min", 60}, {"Max", 60}, {"Calls", 30}, {"Total", 60}, {"Peak", 60}, {"Display", 200},
 };
 
-wxString milliseconds(float value) { return formatFloatInCLocale("%.2fms", value); }
+/// "%.2fms" in the C locale, through the fast form: a period formats five
+/// cells of every row.
+wxString milliseconds(float value) { return formatTwoDecimals(value, "ms"); }
 } // namespace
 
 void KQProfilerMinMaxPeakStrategy::init(KQProfilerWindow* window, TreeItem** root)
@@ -176,7 +178,7 @@ void KQProfilerMinMaxPeakStrategy::updateTreeItemRecursively(ProfilerEntry* entr
     if (KQProfilerWindowTreeItem* item = entry->treeItem) {
         item->setColumnText(1, milliseconds(entry->min));
         item->setColumnText(2, milliseconds(entry->max));
-        item->setColumnText(3, wxString::Format("%i", entry->calls));
+        item->setColumnText(3, wxString() << entry->calls);
         item->setColumnText(4, milliseconds(entry->total));
         item->setColumnText(5, milliseconds(entry->peak));
     }

@@ -3,11 +3,11 @@
 #include "widgets/views/KQSimpleGraph.h"
 
 #include "widgets/GUIServices.h"
+#include "widgets/drawing/KQFastBufferedDC.h"
 #include "widgets/statemachine/GuiController.h"
 #include "widgets/utils/CLocaleFormat.h"
 #include "widgets/views/KQSimpleGraphStates.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/dcscreen.h>
 
 #include <algorithm>
@@ -133,6 +133,7 @@ KQSimpleGraph::~KQSimpleGraph()
 {
     const std::lock_guard<std::mutex> lock(m_lock);
     m_controller.reset();
+    m_bufferedDC.reset();
     m_channels.clear();
     m_frames.clear();
 }
@@ -150,6 +151,7 @@ bool KQSimpleGraph::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         m_readPoint = 1;
         resetExtremes();
     }
+    m_bufferedDC = std::make_unique<KQFastBufferedDC>(this, true);
     m_controller = std::make_unique<GuiController>("KQSimpleGraph", this);
     registerGraphControlStates();
     m_controller->connectToEvents(GuiController::ConnectMouse | GuiController::ConnectKeys |
@@ -235,8 +237,10 @@ int KQSimpleGraph::getNumChannels() const
 bool KQSimpleGraph::addValueToChannel(int index, float value)
 {
     const std::lock_guard<std::mutex> lock(m_lock);
-    if (index < 0 || index >= static_cast<int>(m_channels.size()) || m_dataBufferSize == 0)
-        return index >= 0 && index < static_cast<int>(m_channels.size());
+    if (index < 0 || index >= static_cast<int>(m_channels.size()))
+        return false;
+    if (m_dataBufferSize == 0)
+        return true; // no slot to write into yet
     KQSimpleGraphChannel& c = *m_channels[index];
     c.samples[m_writePoint] = value;
     if (value > c.maximum) {
@@ -560,7 +564,14 @@ unsigned KQSimpleGraph::getStateIfClicked(const wxPoint& point) const
 
 void KQSimpleGraph::onPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this);
+    KQFastBufferedDC& dc = *m_bufferedDC;
+    dc.start();
+    paintGraph(dc);
+    dc.blit();
+}
+
+void KQSimpleGraph::paintGraph(wxDC& dc)
+{
     const std::lock_guard<std::mutex> lock(m_lock);
     const GUIServices& services = *GUIServices::getInstance();
     dc.SetBrush(services.getDialogDarkerTintBrush());

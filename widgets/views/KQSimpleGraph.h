@@ -31,6 +31,7 @@
 namespace wxUtils {
 
 class GuiController;
+class KQFastBufferedDC;
 class KQSimpleGraph;
 
 /// The mapping between sample space and the pixels of a plot region.
@@ -226,6 +227,10 @@ public:
     /// What a press at the point would drag: a StateId.
     unsigned getStateIfClicked(const wxPoint& point) const;
 
+    /// Everything the window shows, drawn into `dc` (of the window's size)
+    /// under the lock: what the paint handler draws into its back buffer.
+    void paintGraph(wxDC& dc);
+
     GuiController* getController() const { return m_controller.get(); }
     void sendGraphEvent(wxEventType type, const wxPoint& point);
 
@@ -242,6 +247,10 @@ private:
     void drawRuler(wxDC& dc, const KQSimpleGraphAxes& axes) const;
 
     std::unique_ptr<GuiController> m_controller;
+    /// The kept back buffer of the painter: lines are drawn into an image
+    /// in memory and the window receives one copy (stroking 8,000-point
+    /// polylines straight onto the window is three times slower).
+    std::unique_ptr<KQFastBufferedDC> m_bufferedDC;
     int m_viewMode = ViewOverlaid;
     wxString m_plotTitle;
     int m_dataBufferSize = 0;

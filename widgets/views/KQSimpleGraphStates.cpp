@@ -88,7 +88,7 @@ bool DragMarkerState::OnMouseMove(wxMouseEvent& event)
     const float value = valueAt(event.GetPosition());
     if (value != m_lastValue) {
         setMarkerValue(value);
-        m_graph.sendGraphEvent(changingEvent(), event.GetPosition());
+        m_graph.sendGraphEvent(m_events.changing, event.GetPosition());
         m_graph.Refresh(false);
     }
     m_lastValue = value;
@@ -98,7 +98,7 @@ bool DragMarkerState::OnMouseMove(wxMouseEvent& event)
 bool DragMarkerState::OnLeftButtonUp(wxMouseEvent& event)
 {
     if (m_lastValue != m_startValue)
-        m_graph.sendGraphEvent(changedEvent(), event.GetPosition());
+        m_graph.sendGraphEvent(m_events.changed, event.GetPosition());
     getController().setCurrentState(KQSimpleGraph::HoverStateId, nullptr);
     return true;
 }
@@ -106,13 +106,19 @@ bool DragMarkerState::OnLeftButtonUp(wxMouseEvent& event)
 bool DragMarkerState::OnRightButtonUp(wxMouseEvent&)
 {
     setMarkerValue(m_startValue);
-    m_graph.sendGraphEvent(cancelledEvent(), m_pressPoint);
+    m_graph.sendGraphEvent(m_events.cancelled, m_pressPoint);
     m_graph.Refresh(false);
     getController().setCurrentState(KQSimpleGraph::HoverStateId, nullptr);
     return true;
 }
 
 // The frame marker: the frame of the slot drawn nearest the pointer.
+DragFrameMarkerState::DragFrameMarkerState(KQSimpleGraph& graph)
+    : DragMarkerState("DragFrameMarkerState", graph,
+                      {wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CHANGING, wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CHANGED,
+                       wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CANCELLED})
+{
+}
 float DragFrameMarkerState::markerValue() const { return static_cast<float>(m_graph.getCurrentFrameMarker()); }
 void DragFrameMarkerState::setMarkerValue(float value) { m_graph.setCurrentFrameMarker(static_cast<int>(value)); }
 float DragFrameMarkerState::valueAt(const wxPoint& point) const
@@ -123,11 +129,14 @@ float DragFrameMarkerState::valueAt(const wxPoint& point) const
         std::clamp(static_cast<int>(axes.screenToGraphX(static_cast<float>(point.x)) + 0.5f), 0, last);
     return static_cast<float>(m_graph.getFrameAtPosition(position));
 }
-wxEventType DragFrameMarkerState::changingEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CHANGING; }
-wxEventType DragFrameMarkerState::changedEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CHANGED; }
-wxEventType DragFrameMarkerState::cancelledEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_FRAMEMARKER_CANCELLED; }
 
 // The value marker: the value under the pointer, held to the axes' range.
+DragValueMarkerState::DragValueMarkerState(KQSimpleGraph& graph)
+    : DragMarkerState("DragValueMarkerState", graph,
+                      {wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CHANGING, wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CHANGED,
+                       wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CANCELLED})
+{
+}
 float DragValueMarkerState::markerValue() const { return m_graph.getValueMarker(); }
 void DragValueMarkerState::setMarkerValue(float value) { m_graph.setValueMarker(value); }
 float DragValueMarkerState::valueAt(const wxPoint& point) const
@@ -136,8 +145,5 @@ float DragValueMarkerState::valueAt(const wxPoint& point) const
     const float value = axes.screenToGraphY(static_cast<float>(point.y));
     return std::clamp(value, std::min(axes.getMinY(), axes.getMaxY()), std::max(axes.getMinY(), axes.getMaxY()));
 }
-wxEventType DragValueMarkerState::changingEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CHANGING; }
-wxEventType DragValueMarkerState::changedEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CHANGED; }
-wxEventType DragValueMarkerState::cancelledEvent() const { return wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CANCELLED; }
 
 } // namespace wxUtils::KQSimpleGraphStates

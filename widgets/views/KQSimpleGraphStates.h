@@ -33,11 +33,20 @@ private:
     bool setRulerK(const wxPoint& point, bool linear);
 };
 
-/// Dragging one marker: the derived state reads, writes and picks its
-/// value and names its events.
+/// The events of one marker's drag.
+struct MarkerEvents {
+    wxEventType changing;
+    wxEventType changed;
+    wxEventType cancelled;
+};
+
+/// Dragging one marker: the derived state reads, writes and picks its value.
 class DragMarkerState : public KQSimpleGraphState {
 public:
-    using KQSimpleGraphState::KQSimpleGraphState;
+    DragMarkerState(const wxString& name, KQSimpleGraph& graph, const MarkerEvents& events)
+        : KQSimpleGraphState(name, graph), m_events(events)
+    {
+    }
     /// `data`: the press point (wxPoint*).
     void OnEntry(void* data) override;
     void OnExit() override;
@@ -53,11 +62,9 @@ protected:
     virtual void setMarkerValue(float value) = 0;
     /// The marker's value for a pointer position.
     virtual float valueAt(const wxPoint& point) const = 0;
-    virtual wxEventType changingEvent() const = 0;
-    virtual wxEventType changedEvent() const = 0;
-    virtual wxEventType cancelledEvent() const = 0;
 
 private:
+    MarkerEvents m_events;
     wxPoint m_pressPoint;
     float m_startValue = 0.0f;
     float m_lastValue = 0.0f;
@@ -65,28 +72,22 @@ private:
 
 class DragFrameMarkerState : public DragMarkerState {
 public:
-    explicit DragFrameMarkerState(KQSimpleGraph& graph) : DragMarkerState("DragFrameMarkerState", graph) {}
+    explicit DragFrameMarkerState(KQSimpleGraph& graph);
 
 protected:
     float markerValue() const override;
     void setMarkerValue(float value) override;
     float valueAt(const wxPoint& point) const override;
-    wxEventType changingEvent() const override;
-    wxEventType changedEvent() const override;
-    wxEventType cancelledEvent() const override;
 };
 
 class DragValueMarkerState : public DragMarkerState {
 public:
-    explicit DragValueMarkerState(KQSimpleGraph& graph) : DragMarkerState("DragValueMarkerState", graph) {}
+    explicit DragValueMarkerState(KQSimpleGraph& graph);
 
 protected:
     float markerValue() const override;
     void setMarkerValue(float value) override;
     float valueAt(const wxPoint& point) const override;
-    wxEventType changingEvent() const override;
-    wxEventType changedEvent() const override;
-    wxEventType cancelledEvent() const override;
 };
 
 } // namespace KQSimpleGraphStates

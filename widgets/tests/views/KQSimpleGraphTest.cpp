@@ -217,11 +217,14 @@ TEST_F(KQSimpleGraphTest, LabelFormatTakesOnlyOneFloatingPointConversion)
         {"%%%.0f", true, "%2"},      {"%s", false, "2.50"},     {"%d", false, "2.50"},
         {"%f %f", false, "2.50"},    {"none", false, "2.50"},   {"%n%f", false, "2.50"},
         {"%lf", false, "2.50"},      {"%*f", false, "2.50"},    {"%", false, "2.50"},
+        {"%99.99f", true, nullptr},  {"%100f", false, "2.50"},  {"%.100f", false, "2.50"},
     };
     for (const Case& c : cases) {
         KQSimpleGraphAxes axes;
         EXPECT_EQ(axes.setYLabelFormat(c.format), c.accepted) << c.format;
-        EXPECT_EQ(axes.formatYLabel(2.5f), c.label) << c.format;
+        if (c.label) {
+            EXPECT_EQ(axes.formatYLabel(2.5f), c.label) << c.format;
+        }
     }
     // Assignment keeps the target's format; copying takes it.
     KQSimpleGraphAxes source;
