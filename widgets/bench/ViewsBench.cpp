@@ -110,11 +110,16 @@ void BM_PlainPolylines8x1000(benchmark::State& state)
     for (int c = 0; c < Channels; ++c)
         pens.emplace_back(channelColour(c));
     int frameNumber = 0;
-    for (auto _ : state) {
+    const auto feed = [&] {
         const int write = frameNumber % (Frames + 1);
         for (int c = 0; c < Channels; ++c)
             ring[c][write] = sample(c, frameNumber);
         ++frameNumber;
+    };
+    for (int f = 0; f <= Frames; ++f) // filled like the graph's ring
+        feed();
+    for (auto _ : state) {
+        feed();
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         for (int c = 0; c < Channels; ++c) {
