@@ -84,9 +84,19 @@ constexpr ColumnSpec MinMaxPeakColumns[KQProfilerMinMaxPeakStrategy::ColumnCount
     {"Hierarchy", 200}, {"Min", 60}, {"Max", 60}, {"Calls", 30}, {"Total", 60}, {"Peak", 60}, {"Display", 200},
 };
 
+/// A cell holds at most 19 characters.
+constexpr size_t MaxCellLength = 19;
+
 /// "%.2fms" in the C locale, through the fast form: a period formats five
 /// cells of every row.
-wxString milliseconds(float value) { return formatTwoDecimals(value, "ms"); }
+wxString milliseconds(float value) { return formatTwoDecimals(value, "ms").Left(MaxCellLength); }
+
+/// A section name as a row label: UTF-8 when it is, else read byte by byte.
+wxString sectionLabel(const char* name)
+{
+    const wxString utf8 = wxString::FromUTF8(name);
+    return utf8.empty() && name[0] != '\0' ? wxString(name, wxConvISO8859_1) : utf8;
+}
 } // namespace
 
 void KQProfilerMinMaxPeakStrategy::init(KQProfilerWindow* window, TreeItem** root)
@@ -165,7 +175,7 @@ KQProfilerMinMaxPeakStrategy::addChildEntry(const KQP::Profiler::ProfilerRecord*
     else
         parent->firstChild = entry;
     parent->lastChild = entry;
-    entry->treeItem = new KQProfilerWindowTreeItem(wxString::FromUTF8(entry->name), m_window);
+    entry->treeItem = new KQProfilerWindowTreeItem(sectionLabel(entry->name), m_window);
     entry->treeItem->SetUserData(entry);
     parent->treeItem->AddChild(entry->treeItem);
     return entry;

@@ -140,6 +140,12 @@ TEST_F(KQProfilerWindowTest, CallsOfOneTwoAndThreeMillisecondsMergeIntoOneRow)
     EXPECT_EQ(cells(solve), (std::vector<wxString>{"0.50ms", "0.50ms", "1", "0.50ms", "6.00ms"}));
     // The profiler is empty again after each period.
     EXPECT_EQ(profiler.getRootRecord()->firstChild, nullptr);
+
+    // Cells keep at most 19 characters; a name that is not UTF-8 still labels its row.
+    period({{"Solve", 1e30f, {}}, {"Gr\xfc\xdf", 1.0f, {}}});
+    EXPECT_EQ(solve->getColumnText(4).length(), 19u);
+    EXPECT_TRUE(solve->getColumnText(4).StartsWith("10000000"));
+    EXPECT_EQ(root->GetChild(2)->GetLabel(), wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"));
 }
 
 TEST_F(KQProfilerWindowTest, BranchesAppearOneLevelPerPeriodAndIdleRowsGoAfterFivePeriods)
