@@ -92,8 +92,8 @@ void BM_GraphFeedAndPaint8x1000(benchmark::State& state)
         window.feed();
         window.paint();
     }
-    state.counters["paints_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["paints_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 /// The same eight polylines, computed from a plain ring and drawn straight
@@ -133,8 +133,8 @@ void BM_PlainPolylines8x1000(benchmark::State& state)
         }
         benchmark::DoNotOptimize(points.data());
     }
-    state.counters["paints_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["paints_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 /// The graph's own painter into a memory DC: the drawing work of one paint

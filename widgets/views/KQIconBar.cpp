@@ -222,21 +222,21 @@ void KQIconBarSlots::onPaint(wxPaintEvent&)
 
 // ---- icon bar ----------------------------------------------------------------
 
-KQIconBar::KQIconBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                     unsigned long kqStyle, const wxString& name)
+KQIconBar::KQIconBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                     const wxString& name)
 {
     Create(parent, id, pos, size, kqStyle, name);
 }
 
-bool KQIconBar::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                       unsigned long kqStyle, const wxString& name)
+bool KQIconBar::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, unsigned long kqStyle,
+                       const wxString& name)
 {
     if (!KQPanel::Create(parent, id, pos, size, kqStyle, name))
         return false;
     const GUIServices& services = *GUIServices::getInstance();
     const bool horizontal = isHorizontal();
-    const wxSize buttonSize = horizontal ? wxSize(12, KQIconBarSlots::SlotHeight)
-                                         : wxSize(KQIconBarSlots::SlotWidth, 12);
+    const wxSize buttonSize =
+        horizontal ? wxSize(12, KQIconBarSlots::SlotHeight) : wxSize(KQIconBarSlots::SlotWidth, 12);
     m_back = new KQButton;
     m_back->Create(this, wxID_ANY, horizontal ? services.getTinyArrowLeft() : services.getTinyArrowUp(),
                    wxDefaultPosition, buttonSize, KQButton::KQBU_FRAMED_SOURCE_BITMAP, "KQButton");
@@ -322,10 +322,7 @@ void KQIconBar::setItemLabel(KQIconBarItem_* item, const wxString& label)
     m_slots->Refresh();
 }
 
-wxRect KQIconBar::getItemBoundingBox(const KQIconBarItem_* item) const
-{
-    return item ? item->m_boundingBox : wxRect();
-}
+wxRect KQIconBar::getItemBoundingBox(const KQIconBarItem_* item) const { return item ? item->m_boundingBox : wxRect(); }
 
 wxBitmap KQIconBar::getItemIcon(const KQIconBarItem_* item) const { return item ? item->m_icon : wxBitmap(); }
 

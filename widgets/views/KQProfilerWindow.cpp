@@ -76,23 +76,23 @@ void KQProfilerWindow::onTimer(wxTimerEvent&)
 // ---- min-max-peak strategy -----------------------------------------------------
 
 namespace {
-struct ColumnSpec {
+struct ProfilerColumnSpec {
     const char* name;
     int width;
 };
-constexpr ColumnSpec MinMaxPeakColumns[KQProfilerMinMaxPeakStrategy::ColumnCount] = {
+constexpr ProfilerColumnSpec MinMaxPeakColumns[KQProfilerMinMaxPeakStrategy::ColumnCount] = {
     {"Hierarchy", 200}, {"Min", 60}, {"Max", 60}, {"Calls", 30}, {"Total", 60}, {"Peak", 60}, {"Display", 200},
 };
 
 /// A cell holds at most 19 characters.
-constexpr size_t MaxCellLength = 19;
+constexpr size_t ProfilerMaxCellLength = 19;
 
 /// "%.2fms" in the C locale, through the fast form: a period formats five
 /// cells of every row.
-wxString milliseconds(float value) { return formatTwoDecimals(value, "ms").Left(MaxCellLength); }
+wxString profilerMilliseconds(float value) { return formatTwoDecimals(value, "ms").Left(ProfilerMaxCellLength); }
 
 /// A section name as a row label: UTF-8 when it is, else read byte by byte.
-wxString sectionLabel(const char* name)
+wxString profilerSectionLabel(const char* name)
 {
     const wxString utf8 = wxString::FromUTF8(name);
     return utf8.empty() && name[0] != '\0' ? wxString(name, wxConvISO8859_1) : utf8;
@@ -175,7 +175,7 @@ KQProfilerMinMaxPeakStrategy::addChildEntry(const KQP::Profiler::ProfilerRecord*
     else
         parent->firstChild = entry;
     parent->lastChild = entry;
-    entry->treeItem = new KQProfilerWindowTreeItem(sectionLabel(entry->name), m_window);
+    entry->treeItem = new KQProfilerWindowTreeItem(profilerSectionLabel(entry->name), m_window);
     entry->treeItem->SetUserData(entry);
     parent->treeItem->AddChild(entry->treeItem);
     return entry;
@@ -186,11 +186,11 @@ void KQProfilerMinMaxPeakStrategy::updateTreeItemRecursively(ProfilerEntry* entr
     entry->idlePeriods = entry->calls > 0 ? 0 : entry->idlePeriods + 1;
     entry->peak = std::max(entry->peak, entry->total);
     if (KQProfilerWindowTreeItem* item = entry->treeItem) {
-        item->setColumnText(1, milliseconds(entry->min));
-        item->setColumnText(2, milliseconds(entry->max));
+        item->setColumnText(1, profilerMilliseconds(entry->min));
+        item->setColumnText(2, profilerMilliseconds(entry->max));
         item->setColumnText(3, wxString() << entry->calls);
-        item->setColumnText(4, milliseconds(entry->total));
-        item->setColumnText(5, milliseconds(entry->peak));
+        item->setColumnText(4, profilerMilliseconds(entry->total));
+        item->setColumnText(5, profilerMilliseconds(entry->peak));
     }
     ProfilerEntry* child = entry->firstChild;
     while (child) {

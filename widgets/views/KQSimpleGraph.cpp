@@ -26,7 +26,7 @@ wxDEFINE_EVENT(wxUTILS_EVT_SIMPLEGRAPH_VALUEMARKER_CANCELLED, KQSimpleGraphEvent
 wxDEFINE_EVENT(wxUTILS_EVT_SIMPLEGRAPH_RULER_CHANGED, KQSimpleGraphEvent);
 
 namespace {
-constexpr float Infinity = std::numeric_limits<float>::infinity();
+constexpr float GraphInfinity = std::numeric_limits<float>::infinity();
 } // namespace
 
 // ---- axes -------------------------------------------------------------------------
@@ -106,9 +106,8 @@ void KQSimpleGraphAxes::screenToGraph(float& x, float& y) const
 
 KQSimpleGraphChannel::KQSimpleGraphChannel(KQSimpleGraph* owner, const wxColour& colour_, const wxString& name_,
                                            int flags_, int size)
-    : graph(owner), name(name_), flags(flags_), samples(static_cast<size_t>(size)),
-      points(static_cast<size_t>(size)), colour(colour_),
-      pen(colour_, 1, (flags_ & SeparateSeries) ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID)
+    : graph(owner), name(name_), flags(flags_), samples(static_cast<size_t>(size)), points(static_cast<size_t>(size)),
+      colour(colour_), pen(colour_, 1, (flags_ & SeparateSeries) ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID)
 {
     reset();
 }
@@ -117,8 +116,8 @@ void KQSimpleGraphChannel::reset()
 {
     std::fill(samples.begin(), samples.end(), 0.0f);
     std::fill(points.begin(), points.end(), wxPoint(0, 0));
-    minimum = Infinity;
-    maximum = -Infinity;
+    minimum = GraphInfinity;
+    maximum = -GraphInfinity;
 }
 
 // ---- graph: creation -------------------------------------------------------------
@@ -202,8 +201,8 @@ void KQSimpleGraph::sendGraphEvent(wxEventType type, const wxPoint& point)
 
 void KQSimpleGraph::resetExtremes()
 {
-    m_minValue = Infinity;
-    m_maxValue = -Infinity;
+    m_minValue = GraphInfinity;
+    m_maxValue = -GraphInfinity;
     m_minTotal = m_maxTotal = 0.0f;
 }
 
@@ -225,7 +224,8 @@ bool KQSimpleGraph::setChannelEnabled(int index, bool enabled)
 int KQSimpleGraph::getNumEnabledChannels() const
 {
     const std::lock_guard<std::mutex> lock(m_lock);
-    return static_cast<int>(std::count_if(m_channels.begin(), m_channels.end(), [](const auto& c) { return c->enabled; }));
+    return static_cast<int>(
+        std::count_if(m_channels.begin(), m_channels.end(), [](const auto& c) { return c->enabled; }));
 }
 
 int KQSimpleGraph::getNumChannels() const
@@ -552,9 +552,8 @@ unsigned KQSimpleGraph::getStateIfClicked(const wxPoint& point) const
     if (m_frameMarkerShown && !m_frameMarkerReadOnly) {
         // Hit where the marker is drawn: at the position of its frame.
         const int position = getPositionOfFrame(m_currentFrameMarker);
-        if (position >= 0 &&
-            std::abs(m_axes.graphToScreenX(static_cast<float>(position)) - static_cast<float>(point.x)) <
-                MarkerHitDistance)
+        if (position >= 0 && std::abs(m_axes.graphToScreenX(static_cast<float>(position)) -
+                                      static_cast<float>(point.x)) < MarkerHitDistance)
             return DragFrameMarkerStateId;
     }
     return HoverStateId;

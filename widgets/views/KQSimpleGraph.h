@@ -148,8 +148,7 @@ public:
                   const wxString& name = "KQSimpleGraph");
     ~KQSimpleGraph() override;
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0,
-                const wxString& name = "KQSimpleGraph");
+                const wxSize& size = wxDefaultSize, unsigned long kqStyle = 0, const wxString& name = "KQSimpleGraph");
     /// Registers the three states and makes the hover state current.
     virtual void registerGraphControlStates();
 

@@ -125,8 +125,7 @@ float DragFrameMarkerState::valueAt(const wxPoint& point) const
 {
     const KQSimpleGraphAxes& axes = m_graph.getAxes();
     const int last = std::max(0, axes.getNumSamples() - 1);
-    const int position =
-        std::clamp(static_cast<int>(axes.screenToGraphX(static_cast<float>(point.x)) + 0.5f), 0, last);
+    const int position = std::clamp(static_cast<int>(axes.screenToGraphX(static_cast<float>(point.x)) + 0.5f), 0, last);
     return static_cast<float>(m_graph.getFrameAtPosition(position));
 }
 

@@ -13,9 +13,25 @@ namespace c_locale_format_test {
 
 TEST(CLocaleFormatTest, TwoDecimalsAgreeWithThePrintfForm)
 {
-    const double values[] = {0.0, -0.0, 1.0, 0.005, 0.015, 0.125, 1.125, 2.675, 2.665, -3.14159, 999.995,
-                             1234567.891, 1e-9, 6.0f, 0.1f + 0.2f, 1e300, -1e300,
-                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max()};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             0.005,
+                             0.015,
+                             0.125,
+                             1.125,
+                             2.675,
+                             2.665,
+                             -3.14159,
+                             999.995,
+                             1234567.891,
+                             1e-9,
+                             6.0f,
+                             0.1f + 0.2f,
+                             1e300,
+                             -1e300,
+                             std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::max()};
     for (double v : values) {
         EXPECT_EQ(formatTwoDecimals(v, "ms"), formatFloatInCLocale("%.2fms", v)) << v;
         EXPECT_EQ(formatTwoDecimals(v), formatFloatInCLocale("%.2f", v)) << v;

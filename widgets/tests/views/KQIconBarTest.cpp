@@ -127,7 +127,7 @@ TEST_F(KQIconBarTest, RealClicksSelectOnceAndDoubleClickReportsTheSelectedItem)
     EXPECT_EQ(events[0].id, 7000);
     EXPECT_EQ(bar->getSelectedItemIndex(), 1);
 
-    test::settleFor(700); // past the double-click time
+    test::settleFor(700);                      // past the double-click time
     input.click(*slots, wxPoint(84 + 40, 30)); // the selected one again: nothing
     EXPECT_EQ(events.size(), 1u);
 

@@ -213,11 +213,10 @@ TEST_F(KQSimpleGraphTest, LabelFormatTakesOnlyOneFloatingPointConversion)
         const char* label; // of 2.5
     };
     const Case cases[] = {
-        {"%.1f ms", true, "2.5 ms"}, {"%g", true, "2.5"},       {"%08.3e", true, "2.500e+00"},
-        {"%%%.0f", true, "%2"},      {"%s", false, "2.50"},     {"%d", false, "2.50"},
-        {"%f %f", false, "2.50"},    {"none", false, "2.50"},   {"%n%f", false, "2.50"},
-        {"%lf", false, "2.50"},      {"%*f", false, "2.50"},    {"%", false, "2.50"},
-        {"%99.99f", true, nullptr},  {"%100f", false, "2.50"},  {"%.100f", false, "2.50"},
+        {"%.1f ms", true, "2.5 ms"}, {"%g", true, "2.5"},      {"%08.3e", true, "2.500e+00"}, {"%%%.0f", true, "%2"},
+        {"%s", false, "2.50"},       {"%d", false, "2.50"},    {"%f %f", false, "2.50"},      {"none", false, "2.50"},
+        {"%n%f", false, "2.50"},     {"%lf", false, "2.50"},   {"%*f", false, "2.50"},        {"%", false, "2.50"},
+        {"%99.99f", true, nullptr},  {"%100f", false, "2.50"}, {"%.100f", false, "2.50"},
     };
     for (const Case& c : cases) {
         KQSimpleGraphAxes axes;
@@ -358,8 +357,7 @@ TEST_F(KQSimpleGraphTest, RulerClicksBendTheScaleAndLabelsAndGridShowOnScreen)
     ASSERT_EQ(rows.size(), 3u); // a plot 204 px high
     const wxPoint gridPoint = test::screenPoint(*graph, wxPoint(graph->getAxes().getPlotRegion().x + 3, rows[0]));
     // The grid line is drawn in the dialog background colour (a channel may cross it elsewhere).
-    EXPECT_EQ(test::pixelAt(shot, gridPoint.x, gridPoint.y),
-              GUIServices::getInstance()->getDialogBackgroundColour());
+    EXPECT_EQ(test::pixelAt(shot, gridPoint.x, gridPoint.y), GUIServices::getInstance()->getDialogBackgroundColour());
     const wxPoint axisPoint = test::screenPoint(*graph, wxPoint(graph->getAxes().getPlotRegion().x - 1, 100));
     EXPECT_EQ(test::pixelAt(shot, axisPoint.x, axisPoint.y), *wxBLACK);
 }
