@@ -68,6 +68,8 @@ class KQSlider;
 class KQFloatSlider;
 class KQIntSlider;
 class KQExpFloatSlider;
+// Icon bar (PanelBuilderIconBar.cpp).
+class KQIconBar;
 
 class PanelBuilder {
 public:
@@ -260,6 +262,11 @@ public:
     KQExpFloatSlider* addExpFloatSlider(float value, float minimum, float maximum, float k, float kLimit,
                                         int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
                                         unsigned long style = 0);
+
+    // Icon bar (PanelBuilderIconBar.cpp).
+    /// Named "KQIconBar"; style bit 0x10 runs it left to right.
+    KQIconBar* addIconBar(int proportion = 0, int flags = 0, const wxSize& size = wxDefaultSize,
+                          unsigned long style = 0);
 
     /// Reparents an existing window to the current parent and places it.
     wxWindow* addWindow(wxWindow* window, int proportion = 0, int flags = 0);
