@@ -3,7 +3,9 @@
 
 #include "framework/layouts/KQAuiNotebook.h"
 
+#include "framework/layouts/DockArt.h"
 #include "framework/layouts/LayoutManager.h"
+#include "framework/layouts/TabArt.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
@@ -36,6 +38,10 @@ KQAuiNotebook::KQAuiNotebook(LayoutManager* manager, const wxString& paneName)
       m_paneName(paneName), m_manager(manager), m_floatId(wxNewId()), m_closeId(wxNewId()), m_dockId(wxNewId()),
       m_dockingId(wxNewId()), m_maximizeId(wxNewId()), m_undoId(wxNewId()), m_redoId(wxNewId())
 {
+    // The manager's looks: its dock art for the notebook's own docking of
+    // tab strips, a copy of its tab art for the tabs.
+    m_mgr.SetArtProvider(new KQAuiDockArt);
+    SetArtProvider(manager->getTabArt().Clone());
     Bind(wxEVT_AUINOTEBOOK_ALLOW_DND, &KQAuiNotebook::onAllowDnd, this);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &KQAuiNotebook::onPageClose, this);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &KQAuiNotebook::onTabRightUp, this);

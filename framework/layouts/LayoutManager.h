@@ -56,6 +56,7 @@ class Window;
 namespace VEK {
 
 class KQAuiNotebook;
+class KQAuiTabArt;
 class LayoutAuiManager;
 
 class LayoutManager : public wxEvtHandler {
@@ -94,6 +95,7 @@ public:
     wxWindow* getManagedWindow() const;
     /// The docking manager (for the frame's own fixed panes).
     LayoutAuiManager& getAuiManager() const { return *m_aui; }
+    KQAuiTabArt& getTabArt() const { return *m_tabArt; }
     /// The folder of the layout files, ending with "/".
     const wxString& getLayoutsDir() const { return m_layoutsDir; }
     /// Passes a mouse event to the docking manager.
@@ -273,6 +275,9 @@ private:
 
     wxString m_layoutsDir;
     std::unique_ptr<LayoutAuiManager> m_aui;
+    /// The art every notebook of the manager draws its tabs with (each
+    /// notebook owns a copy, as wx deletes a notebook's art with it).
+    std::unique_ptr<KQAuiTabArt> m_tabArt;
     std::vector<std::unique_ptr<Layout>> m_layouts;
     wxString m_currentName;
     std::map<wxString, wxWindow*> m_windowsByName;

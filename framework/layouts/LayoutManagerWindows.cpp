@@ -7,9 +7,11 @@
 #include "database/nodes/Node.h"
 #include "database/streams/MemoryBlock.h"
 #include "framework/app/VEKglobals.h"
+#include "framework/layouts/DockArt.h"
 #include "framework/layouts/KQAuiNotebook.h"
 #include "framework/layouts/LayoutAuiManager.h"
 #include "framework/layouts/LayoutData.h"
+#include "framework/layouts/TabArt.h"
 #include "framework/log/Logger.h"
 #include "widgets/utils/WindowUtils.h"
 
@@ -76,8 +78,11 @@ LayoutManager::UpdateSuspension::~UpdateSuspension()
 
 LayoutManager::LayoutManager(const wxString& layoutsDir)
     : m_layoutsDir(layoutsDir),
-      m_aui(std::make_unique<LayoutAuiManager>(kAuiFlags))
+      m_aui(std::make_unique<LayoutAuiManager>(kAuiFlags)),
+      m_tabArt(std::make_unique<KQAuiTabArt>())
 {
+    // The docking manager owns the art it is given.
+    m_aui->SetArtProvider(new KQAuiDockArt);
     if (!m_layoutsDir.empty() && !m_layoutsDir.EndsWith("/"))
         m_layoutsDir += "/";
     if (!m_layoutsDir.empty() && !wxFileName::DirExists(m_layoutsDir))

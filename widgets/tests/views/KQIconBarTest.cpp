@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/sizer.h>
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 // screenshot of a labelled graph.
 #include "widgets/views/KQSimpleGraph.h"
 
+#include "widgets/statemachine/GuiController.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
