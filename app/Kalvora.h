@@ -178,6 +178,9 @@ private:
     // Application layer (KalvoraStartup.cpp).
     bool writeDefaultPreferences();
     void startCoreLibraries();
+    /// Adds the editor controls' display items to the colour manager in
+    /// one frozen batch, leaving no undo step.
+    void registerEditorDisplayItems();
     bool createMainFrame();
     bool runUIScripts();
     bool checkStartupComplete() const;

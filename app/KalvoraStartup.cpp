@@ -16,10 +16,12 @@
 #include "core/python/XPythonScript.h"
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
+#include "framework/colours/ColourManager.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
+#include "platform/kqeditors/EditorColours.h"
 #include "scenegraph/Library.h"
 #include "simulation/XSimulation.h"
 #include "simulation/XSimulationScripts.h"
@@ -52,8 +54,14 @@ bool Kalvora::initApplicationLayer()
         return false;
     startCoreLibraries();
     registerAppLuaFunctions();
-    // The editors' display items join the colour manager once both exist.
+    registerEditorDisplayItems();
     return createMainFrame() && runUIScripts() && checkStartupComplete();
+}
+
+void Kalvora::registerEditorDisplayItems()
+{
+    if (VEK::ColourManager* colours = VEK::gVEK.colourManager)
+        wxUtils::editorColours::addAllEditorDisplayItems(*colours);
 }
 
 bool Kalvora::writeDefaultPreferences()

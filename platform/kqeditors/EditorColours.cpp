@@ -3,6 +3,9 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/colours/ColourObserver.h"
+#include "platform/kqeditors/KQAnimationControl.h"
+#include "platform/kqeditors/KQAttributeControl.h"
+#include "platform/kqeditors/KQTimelineControl.h"
 
 namespace wxUtils::editorColours {
 
@@ -10,6 +13,16 @@ void addDisplayItems(VEK::ColourManager& manager, const wxString& group, std::in
 {
     for (const DisplayItem& item : items)
         manager.addDisplayItem(group, item.name, item.defaultColour);
+}
+
+void addAllEditorDisplayItems(VEK::ColourManager& manager)
+{
+    manager.freeze();
+    KQAttributeControl::addDisplayItems(manager);
+    KQAnimationControl::addDisplayItems(manager);
+    KQTimelineControl::addDisplayItems(manager);
+    manager.thaw();
+    manager.clearUndoHistory();
 }
 
 wxColour activeColour(const wxString& group, const DisplayItem& item)

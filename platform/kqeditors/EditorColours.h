@@ -24,6 +24,10 @@ struct DisplayItem {
 };
 
 void addDisplayItems(VEK::ColourManager& manager, const wxString& group, std::initializer_list<DisplayItem> items);
+/// Adds the display items of all three controls (attribute list, curve
+/// view, timeline) in one frozen batch and leaves no undo step: what the
+/// program does once at start-up.
+void addAllEditorDisplayItems(VEK::ColourManager& manager);
 /// The item's colour in the active scheme, else `fallback`.
 wxColour activeColour(const wxString& group, const DisplayItem& item);
 /// Joins (leaves) the colour manager's observers when there is a manager.

@@ -3,6 +3,7 @@
 // leaves the manager's observers.
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
+#include "platform/kqeditors/EditorColours.h"
 #include "platform/kqeditors/KQAnimationControl.h"
 #include "platform/kqeditors/KQAttributeControl.h"
 #include "platform/kqeditors/KQTimelineControl.h"
@@ -20,9 +21,7 @@ protected:
     void SetUp() override
     {
         manager.addColourScheme(VEK::DEFAULT_COLOUR_SCHEME_NAME);
-        KQAttributeControl::addDisplayItems(manager);
-        KQAnimationControl::addDisplayItems(manager);
-        KQTimelineControl::addDisplayItems(manager);
+        editorColours::addAllEditorDisplayItems(manager);
         VEK::gVEK.colourManager = &manager;
         frame = new wxFrame(nullptr, wxID_ANY, "colours", wxPoint(40, 40), wxSize(460, 120));
         host = new wxWindow(frame, wxID_ANY);
@@ -54,6 +53,8 @@ TEST_F(EditorColoursTest, DisplayItemsJoinTheManager)
     }
     EXPECT_EQ(manager.getActiveDisplayItemColour(KQAnimationControl::ColourGroup, KQAnimationControl::CurveXColour),
               KQAnimationControl::displayColour(KQAnimationControl::CurveXColour));
+    // Added at start-up: nothing the user could undo.
+    EXPECT_FALSE(manager.canUndo());
 }
 
 TEST_F(EditorColoursTest, ASchemeChangeRepaintsAndAControlThatGoesIsToldNoMore)
