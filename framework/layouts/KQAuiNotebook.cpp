@@ -6,9 +6,10 @@
 #include "framework/layouts/DockArt.h"
 #include "framework/layouts/LayoutManager.h"
 #include "framework/layouts/TabArt.h"
+#include "widgets/menus/KQMenu.h"
+#include "widgets/menus/KQPopupMenu.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/menu.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -60,7 +61,7 @@ wxString KQAuiNotebook::pageName(int page) const
 
 int KQAuiNotebook::commandPage() const { return m_contextPage >= 0 ? m_contextPage : GetSelection(); }
 
-wxMenu* KQAuiNotebook::buildTabMenu(int page)
+std::unique_ptr<wxUtils::KQMenu> KQAuiNotebook::buildTabMenu(int page)
 {
     if (page < 0 || page >= static_cast<int>(GetPageCount()))
         return nullptr;
@@ -68,27 +69,27 @@ wxMenu* KQAuiNotebook::buildTabMenu(int page)
     const wxString name = pageName(page);
     const bool single = GetPageCount() == 1;
     const bool floating = m_manager->isWindowFloating(name);
-    auto menu = std::make_unique<wxMenu>();
+    auto menu = std::make_unique<wxUtils::KQMenu>();
     if (!floating)
-        menu->Append(m_floatId, single ? wxString("Float") : "Float " + name);
-    menu->Append(m_closeId, single ? wxString("Close") : "Close " + name);
+        menu->add(m_floatId, single ? wxString("Float") : "Float " + name);
+    menu->add(m_closeId, single ? wxString("Close") : "Close " + name);
     if (floating) {
-        menu->AppendSeparator();
-        menu->AppendCheckItem(m_dockingId, "Docking")->Check(m_manager->isWindowDockable(name));
+        menu->addSeparator();
+        menu->addChecked(m_dockingId, "Docking", m_manager->isWindowDockable(name));
     }
     if (!m_manager->isWindowCentered(name)) {
-        menu->AppendSeparator();
-        menu->Append(m_maximizeId, "Maximize");
+        menu->addSeparator();
+        menu->add(m_maximizeId, "Maximize");
     }
     const bool undo = m_manager->canUndoLayoutChange();
     const bool redo = m_manager->canRedoLayoutChange();
     if (undo || redo)
-        menu->AppendSeparator();
+        menu->addSeparator();
     if (undo)
-        menu->Append(m_undoId, "Undo Layout Change");
+        menu->add(m_undoId, "Undo Layout Change");
     if (redo)
-        menu->Append(m_redoId, "Redo Layout Change");
-    return menu.release();
+        menu->add(m_redoId, "Redo Layout Change");
+    return menu;
 }
 
 void KQAuiNotebook::runCommand(int id)
@@ -139,11 +140,12 @@ void KQAuiNotebook::onPageClose(wxAuiNotebookEvent& event)
 void KQAuiNotebook::onTabRightUp(wxAuiNotebookEvent& event)
 {
     const int page = event.GetSelection() >= 0 ? event.GetSelection() : GetSelection();
-    std::unique_ptr<wxMenu> menu(buildTabMenu(page));
+    const std::unique_ptr<wxUtils::KQMenu> menu = buildTabMenu(page);
     if (!menu)
         return;
-    PopupMenu(menu.get(), ScreenToClient(wxGetMousePosition()));
-    m_contextPage = -1;
+    // The popup shows a copy and returns at once; the chosen command comes
+    // later to `onMenu`, which still finds the context page.
+    wxUtils::showPopupMenu(this, *menu, ScreenToClient(wxGetMousePosition()), nullptr);
 }
 
 void KQAuiNotebook::onTabEndDrag(wxAuiNotebookEvent& event)

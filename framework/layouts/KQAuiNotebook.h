@@ -11,7 +11,11 @@
 
 #include <wx/aui/auibook.h>
 
-class wxMenu;
+#include <memory>
+
+namespace wxUtils {
+class KQMenu;
+}
 
 namespace VEK {
 
@@ -27,7 +31,7 @@ public:
     const wxString& getPaneName() const { return m_paneName; }
     /// The tab menu for page `page` (see the file comment); null when there
     /// is no such page. The page becomes the menu's context page.
-    wxMenu* buildTabMenu(int page);
+    std::unique_ptr<wxUtils::KQMenu> buildTabMenu(int page);
     /// Runs a command of the tab menu on the context page (or the selection).
     void runCommand(int id);
 

@@ -7,10 +7,10 @@
 #include "framework/layouts/LayoutData.h"
 #include "framework/layouts/LayoutManager.h"
 #include "framework/tests/FrameworkFixture.h"
+#include "widgets/menus/KQMenu.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
 
 #include <algorithm>
 #include <map>
@@ -244,11 +244,11 @@ TEST_F(LayoutManagerTest, TabMenuOffersWhatThePaneAllows)
     manager->showWindow("Log", true);
     moveTab("Log", "Scene");
     KQAuiNotebook* book = notebook(manager->getWindow("Scene"));
-    std::unique_ptr<wxMenu> menu(book->buildTabMenu(1));
+    const std::unique_ptr<wxUtils::KQMenu> menu = book->buildTabMenu(1);
     std::vector<wxString> labels;
-    for (const wxMenuItem* item : menu->GetMenuItems())
-        if (!item->IsSeparator())
-            labels.push_back(item->GetItemLabelText());
+    for (const wxUtils::KQMenuItem* item : menu->getMenuItems())
+        if (!item->isSeparator())
+            labels.push_back(item->getText());
     // Floating: no float item, the docking switch instead.
     EXPECT_EQ(labels, (std::vector<wxString>{"Close Log", "Docking", "Maximize"}));
     EXPECT_EQ(book->buildTabMenu(2), nullptr);
@@ -258,8 +258,8 @@ TEST_F(LayoutManagerTest, TabMenuOffersWhatThePaneAllows)
     book->buildTabMenu(0);
     book->runCommand(book->getMaximizeId());
     EXPECT_TRUE(manager->isWindowCentered("Scene"));
-    std::unique_ptr<wxMenu> single(book->buildTabMenu(0));
-    EXPECT_EQ(single->FindItemByPosition(0)->GetItemLabelText(), "Float");
+    const std::unique_ptr<wxUtils::KQMenu> single = book->buildTabMenu(0);
+    EXPECT_EQ(single->getItemByIndex(0)->getText(), "Float");
 }
 
 TEST_F(LayoutManagerTest, CaptureAndRestoreKeepPanesPagesAndTheirOrder)
