@@ -177,6 +177,14 @@ wxString EnvData::getUserStateDir(const wxString& name)
     return folder;
 }
 
+wxString EnvData::getUserConfigDir() const
+{
+    const wxString folder = configHome() + m_appName + "/";
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
+        return wxString();
+    return folder;
+}
+
 wxString EnvData::getAppDisplayNameAsLegalFilename() const
 {
     wxString name;

@@ -106,6 +106,11 @@ public:
     wxString getUserStateDir() const { return getUserStateDir(m_appName); }
     /// The same for the folder `name`; the state folder itself for an empty name.
     static wxString getUserStateDir(const wxString& name);
+    /// The program's per-user folder for the files the user's choices are
+    /// kept in (colour schemes, layouts): $XDG_CONFIG_HOME when absolute,
+    /// else ~/.config, followed by the application name and "/"; created
+    /// (mode 0700) when missing. Empty when it cannot be created.
+    wxString getUserConfigDir() const;
 
     /// wxConfigBase's entry type (0 unknown, 1 text, 2 bool, 3 integer,
     /// 4 floating); 0 without configuration or key.

@@ -39,3 +39,25 @@ void pushStringList(lua_State* L, const std::vector<std::wstring>& texts)
 }
 
 } // namespace VEK::lua
+
+namespace VEK::lua {
+
+void* getLuaCallReceiver(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TUSERDATA)
+        return lua_touserdata(L, 1);
+    if (!lua_istable(L, 1)) {
+        luaL_argerror(L, 1, "must be userdata or a table with a userdata member called __object");
+        return nullptr;
+    }
+    lua_pushstring(L, "__object");
+    lua_rawget(L, 1);
+    void* receiver = lua_isuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+    const bool carries = lua_isuserdata(L, -1) != 0;
+    lua_pop(L, 1);
+    if (!carries)
+        luaL_error(L, "The table does not have a userdata member called __object.");
+    return receiver;
+}
+
+} // namespace VEK::lua

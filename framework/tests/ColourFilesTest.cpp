@@ -1,0 +1,193 @@
+// The colour-scheme files: which file is read, the current and the older
+// file form, files that cannot be read or written, and the reset.
+#include "framework/colours/ColourDB.h"
+#include "framework/tests/ColourFixture.h"
+
+#include "widgets/GUIServices.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace VEK::testing {
+namespace colour_files_test {
+
+using ColourFilesTest = ColourTest;
+
+wxColour rgb(int r, int g, int b) { return wxColour(r, g, b); }
+
+const wxString kApp = APPLICATION_GROUP;
+
+// Doubles of the older form: the bit pattern in hexadecimal, low half first.
+constexpr const char* kOne = "000000003ff00000";
+constexpr const char* kHalf = "000000003fe00000";
+constexpr const char* kZero = "0000000000000000";
+
+std::string vector(const char* tag, const char* x, const char* y, const char* z)
+{
+    return std::string("<") + tag + " x=\"" + x + "\" y=\"" + y + "\" z=\"" + z + "\"/>";
+}
+
+/// An old-form file: two schemes ("Old", "Older", the second active), one
+/// item with colours in both, one without colours, two custom colours, and
+/// the gamma when `gamma` is given.
+std::string oldFormFile(const char* gamma)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<colourdb master_version=\"1\" representation_version=\"1\" "
+                       "db_version=\"1\"><colourschemes><activescheme>1</activescheme>";
+    if (gamma)
+        text += std::string("<gammacorrection>") + gamma + "</gammacorrection>";
+    text += "<colourscheme><name>Old</name></colourscheme><colourscheme><name>Older</name></colourscheme>"
+            "</colourschemes><displayitems>"
+            "<displayitem><name>Window Edges</name><group>Application</group>" +
+            vector("defaultcolour", kOne, kZero, kZero) + "<colours>" + vector("c", kHalf, kHalf, kHalf) +
+            vector("c", kZero, kOne, kZero) + "</colours></displayitem>"
+            "<displayitem><name>Bare</name><group>Extra</group>" +
+            vector("defaultcolour", kOne, kOne, kOne) + "</displayitem></displayitems><customcolours>" +
+            vector("c", kOne, kZero, kZero) + vector("c", kZero, kZero, kOne) + "</customcolours></colourdb>\n";
+    return text;
+}
+
+std::string readText(const std::filesystem::path& path) { return readFile(path); }
+
+/// Builds a state with the scheme `scheme` active (its "Window Edges"
+/// (7, 8, 9)), custom colour 2 (1, 2, 3) and `gamma`, and writes it to the
+/// user file.
+void saveState(ColourManager& colours, const wxString& scheme, float gamma)
+{
+    colours.init();
+    colours.addColourScheme(scheme);
+    colours.setActiveColourScheme(scheme);
+    colours.setGammaCorrection(gamma);
+    colours.setActiveDisplayItemColour(APPLICATION_GROUP, "Window Edges", rgb(7, 8, 9));
+    colours.setSwatchCustomColour(2, rgb(1, 2, 3));
+    ASSERT_TRUE(colours.saveToPreferences());
+}
+
+TEST_F(ColourFilesTest, SavedSchemesComeBackAtTheNextStart)
+{
+    saveState(*colours, "Mine", 1.5f);
+    ASSERT_TRUE(std::filesystem::exists(userFile()));
+    EXPECT_EQ(colours->getUserFile(), wxString(userFile().wstring()));
+
+    // The next start: a new manager reads the file.
+    colours.reset();
+    colours = std::make_unique<ColourManager>();
+    gVEK.colourManager = colours.get();
+    colours->observers.add(&observer);
+    observer.calls.clear();
+    colours->init();
+    EXPECT_EQ(colours->getActiveColourSchemeName(), "Mine");
+    EXPECT_EQ(colours->getColourSchemeCount(), 2);
+    EXPECT_FLOAT_EQ(colours->getGammaCorrection(), 1.5f);
+    const wxColour edges = colours->getActiveDisplayItemColour(kApp, "Window Edges");
+    EXPECT_NEAR(edges.Red(), 7, 1);
+    EXPECT_NEAR(edges.Blue(), 9, 1);
+    EXPECT_EQ(colours->getSwatchCustomColour(2), rgb(1, 2, 3));
+    EXPECT_EQ(wxUtils::GUIServices::getInstance()->getDialogEdgeColour(), edges);
+    EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "loaded"), observer.calls.end());
+    EXPECT_FALSE(colours->canUndo()); // neither defaults nor file are undoable
+}
+
+TEST_F(ColourFilesTest, TheUserFileWinsAndTheResetFallsBackToTheShippedFile)
+{
+    saveState(*colours, "Mine", 1.0f);
+    std::filesystem::rename(userFile(), folder / "mine.xml");
+    saveState(*colours, "Shipped", 1.0f); // built without reading any file
+    std::filesystem::rename(userFile(), defaultsFile());
+    std::filesystem::rename(folder / "mine.xml", userFile());
+
+    colours->init();
+    EXPECT_EQ(colours->getColourSchemeIndex("Shipped"), -1);
+    EXPECT_EQ(colours->getActiveColourSchemeName(), "Mine");
+
+    // The reset deletes the user file; the shipped file is never written.
+    const std::string shipped = readText(defaultsFile());
+    colours->restoreToDefaults();
+    EXPECT_FALSE(std::filesystem::exists(userFile()));
+    EXPECT_EQ(colours->getActiveColourSchemeName(), "Shipped");
+    EXPECT_EQ(readText(defaultsFile()), shipped);
+}
+
+TEST_F(ColourFilesTest, OldFormFilesAreRead)
+{
+    struct Case {
+        const char* gamma;
+        float expected;
+    };
+    // Without a gamma element the gamma stays as it was before loading.
+    for (const Case& c : {Case{nullptr, 1.0f}, Case{"000000003ff80000", 1.5f}}) {
+        writeFile(userFile(), oldFormFile(c.gamma));
+        colours->init();
+        EXPECT_FLOAT_EQ(colours->getGammaCorrection(), c.expected);
+        ASSERT_EQ(colours->getColourSchemeCount(), 2);
+        EXPECT_EQ(colours->getColourSchemeName(0), "Old");
+        EXPECT_EQ(colours->getActiveColourSchemeName(), "Older");
+        ASSERT_EQ(colours->getDisplayItemCount(), 2);
+        // Items carry their display name as node name and are found by
+        // group and name.
+        EXPECT_EQ(colours->getDatabase()->displayItems->getNode(0)->getName(), L"Window Edges");
+        EXPECT_EQ(colours->getDisplayItemIndex("Extra", "Bare"), 1);
+        EXPECT_EQ(colours->getDisplayItemColour(1, kApp, "Window Edges"), rgb(0, 255, 0));
+        EXPECT_FALSE(colours->getDisplayItemColour(0, "Extra", "Bare").IsOk());
+        EXPECT_FALSE(colours->getDisplayItemColour(1, "Extra", "Bare").IsOk());
+        EXPECT_EQ(colours->getSwatchCustomColour(0), rgb(255, 0, 0));
+        EXPECT_EQ(colours->getSwatchCustomColour(1), rgb(0, 0, 255));
+    }
+    // Stored values are taken as encoded already: 0.5 reads as 127 at gamma 1.
+    EXPECT_EQ(colours->getDisplayItemColour(0, kApp, "Window Edges"), rgb(160, 160, 160)); // gamma 1.5
+    writeFile(userFile(), oldFormFile(nullptr));
+    colours->init();
+    EXPECT_EQ(colours->getDisplayItemColour(0, kApp, "Window Edges"), rgb(127, 127, 127));
+}
+
+TEST_F(ColourFilesTest, UnreadableFilesKeepTheBuiltInDefaults)
+{
+    saveState(*colours, "Mine", 1.0f);
+    std::string foreign = readText(userFile());
+    const std::string own = "namespace=\"ColourDB\"";
+    const std::size_t at = foreign.find(own);
+    ASSERT_NE(at, std::string::npos);
+    foreign.replace(at, own.size(), "namespace=\"Elsewhere\"");
+    for (const std::string& text : {foreign, std::string("not a colour file"), std::string()}) {
+        writeFile(userFile(), text);
+        observer.calls.clear();
+        colours->init();
+        EXPECT_EQ(colours->getColourSchemeCount(), 1);
+        EXPECT_EQ(colours->getActiveColourSchemeName(), "Standard");
+        EXPECT_EQ(colours->getDisplayItemCount(), 54);
+        EXPECT_EQ(colours->getActiveDisplayItemColour(kApp, "Window Edges"), rgb(40, 40, 40));
+        EXPECT_EQ(std::find(observer.calls.begin(), observer.calls.end(), "loaded"), observer.calls.end());
+        EXPECT_EQ(wxUtils::GUIServices::getInstance()->getDialogEdgeColour(), rgb(40, 40, 40));
+    }
+}
+
+TEST_F(ColourFilesTest, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    saveState(*colours, "Mine", 1.0f);
+    const std::string previous = readText(userFile());
+    colours->addColourScheme("Another");
+    // Files may grow to 1 kB only: the new content cannot be written.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(colours->saveToPreferences() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readText(userFile()), previous);
+    const std::vector<std::string> lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("(ERR): Could not write the colour scheme file") != std::string::npos;
+    })) << "log: " << lines.size() << " lines";
+}
+
+} // namespace colour_files_test
+} // namespace VEK::testing
