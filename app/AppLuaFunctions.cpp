@@ -4,7 +4,7 @@
 #include "app/KalvoraDocument.h"
 #include "app/KalvoraFrame.h"
 #include "app/ProgramMessageSink.h"
-#include "app/seams/EditorSettings.h"
+#include "editors/attributes/XAttributeEditorSettings.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"

@@ -1,6 +1,7 @@
 #include "app/Definitions.h"
 
 #include "app/seams/EditorSettings.h"
+#include "editors/attributes/XAttributeEditorSettings.h"
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
 #include "core/animation/XKeyframe.h"

@@ -4,6 +4,8 @@
 #include "app/KalvoraDocument.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
+#include "framework/layouts/LayoutFolders.h"
+#include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
 #include "platform/kqlua/LuaClassManager.h"
 #include "platform/kqlua/LuaUIManager.h"
@@ -56,6 +58,15 @@ wxRect screenArea(const wxWindow& window)
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
+/// The user's layouts folder, seeded from the install's on a first start.
+wxString userLayoutsDir()
+{
+    const wxString dir = VEK::getUserLayoutsDir();
+    if (VEK::gVEK.envData)
+        VEK::seedLayoutsDir(dir, VEK::gVEK.envData->getAppRootDir() + "layouts/");
+    return dir;
+}
+
 } // namespace
 
 void KalvoraFrame::registerMainFrameLuaClass()
@@ -72,7 +83,7 @@ void KalvoraFrame::registerMainFrameLuaClass()
 
 bool KalvoraFrame::hasLuaState() { return kqlua::LuaUIManager::getInstance().getLuaState() != nullptr; }
 
-KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName), m_app(app)
+KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, userLayoutsDir()), m_app(app)
 {
     kqlua::LuaUIManager& manager = kqlua::LuaUIManager::getInstance();
     manager.addStockWindowFactory(this);
@@ -95,6 +106,18 @@ KalvoraFrame::~KalvoraFrame()
     kqlua::LuaUIManager& manager = kqlua::LuaUIManager::getInstance();
     manager.removeStockWindowFactory(this);
     manager.removeStockMenuFactory(this);
+}
+
+bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                          const wxSize& size, long style, const wxString& name)
+{
+    if (!kqlua::LuaFrame::create(parent, id, title, pos, size, style, name))
+        return false;
+    if (VEK::LayoutManager* layouts = getLayoutManager()) {
+        layouts->observers.add(this, 2);
+        layouts->loadLayouts();
+    }
+    return true;
 }
 
 bool KalvoraFrame::initUI() { return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI(); }
@@ -182,6 +205,10 @@ void KalvoraFrame::onClose(wxCloseEvent& event)
         return;
     }
     saveGeometry();
+    if (VEK::LayoutManager* layouts = getLayoutManager()) {
+        layouts->stopRecordingLayoutChanges();
+        layouts->observers.remove(this, 1);
+    }
     kqlua::LuaFrame::onClose(event);
 }
 

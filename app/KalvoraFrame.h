@@ -26,11 +26,14 @@
 ///
 /// Not built yet, so answered here as follows: the editors (every stock
 /// window name answers false and makes nothing), the about box and the
-/// colour editor (showAboutBox and showColourEditor only log), the layout
-/// manager (no layout observer). The frame is handed to the core as the Lua
+/// colour editor (showAboutBox and showColourEditor only log). The frame
+/// observes its layout manager (no editor to refresh yet on a switch). The
+/// layout files are the user's ($XDG_CONFIG_HOME/kalvora/layouts/, seeded
+/// from the install's "layouts/" on a first start). The frame is handed to the core as the Lua
 /// frame it refreshes (KQX::LuaFrame) through its base.
 
 #include "dbui/DocumentObserver.h"
+#include "framework/layouts/LayoutObserver.h"
 #include "platform/kqlua/LuaFrame.h"
 #include "platform/kqlua/LuaUIStockFactories.h"
 
@@ -55,7 +58,8 @@ class KalvoraFrame : public kqlua::LuaFrame,
                      public kqlua::LuaUIStockWindowFactory,
                      public kqlua::LuaUIStockMenuFactory,
                      public kqlua::LuaUIStockButtonFactory,
-                     public dbui::DocumentObserver {
+                     public dbui::DocumentObserver,
+                     public VEK::LayoutObserver {
 public:
     /// The Lua class of the frame.
     static constexpr const wchar_t* ClassName = L"MainFrame";
@@ -71,6 +75,11 @@ public:
     explicit KalvoraFrame(Kalvora& app);
     ~KalvoraFrame() override;
 
+    /// Makes the window as the Lua frame does, then observes its layout
+    /// manager and loads the layouts, so that the panes the layout scripts
+    /// add take their places in the current layout.
+    bool create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style, const wxString& name);
     /// "staticUI", then "layoutUI", then refreshUI; false at the first failure.
     bool initUI();
     /// The Lua function "updateUI".
@@ -124,7 +133,8 @@ public:
 protected:
     /// Asks the application whether the scene may close (unless the close
     /// cannot be refused); a refusal vetoes it. Otherwise keeps the
-    /// geometry and closes as the Lua frame does.
+    /// geometry, stops recording layout changes and observing the layout
+    /// manager, and closes as the Lua frame does.
     void onClose(wxCloseEvent& event) override;
 
 private:

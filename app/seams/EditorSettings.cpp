@@ -1,11 +1,9 @@
-// The one instantiation of the editor settings classes in the program.
+// The one instantiation of the stand-in editor settings classes.
 #include "app/seams/EditorSettings.h"
 
 #include "core/objects/XTypedObjectImpl.h"
 
 namespace KQX {
-template class XTypedObject<KQXUI::XAttributeEditorSettingsTable>;
-template class XTypedDef<KQXUI::XAttributeEditorSettingsTable>;
 template class XTypedObject<KQXUI::XCurveEditorSettingsTable>;
 template class XTypedDef<KQXUI::XCurveEditorSettingsTable>;
 template class XTypedObject<KQXUI::XTimelineEditorSettingsTable>;

@@ -2,6 +2,7 @@
 // and scene.
 #include "app/Definitions.h"
 #include "app/seams/EditorSettings.h"
+#include "editors/attributes/XAttributeEditorSettings.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"

@@ -3,12 +3,13 @@
 #include "platform/kqlua/LuaFrame.h"
 
 #include "framework/app/VEKCommonApp.h"
+#include "framework/layouts/LayoutAuiManager.h"
+#include "framework/layouts/LayoutManager.h"
 #include "platform/kqlua/LuaClassManager.h"
 #include "platform/kqlua/LuaScripts.h"
 #include "platform/kqlua/LuaUIManager.h"
 #include "platform/kqlua/LuaUIStockFactories.h"
 
-#include <wx/aui/framemanager.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
@@ -31,8 +32,9 @@ int nextMenuItemId()
 
 } // namespace
 
-LuaFrame::LuaFrame(VEK::VEKCommonApp* app, const wxString& name)
-    : m_app(app), m_frameName(name), m_root(std::make_unique<LuaUINode>(Kind::Frame, name, *this))
+LuaFrame::LuaFrame(VEK::VEKCommonApp* app, const wxString& name, const wxString& layoutsDir)
+    : m_app(app), m_frameName(name), m_root(std::make_unique<LuaUINode>(Kind::Frame, name, *this)),
+      m_layoutsDir(layoutsDir)
 {
     LuaUIManager::getInstance().addFrameNode(m_root.get());
     Bind(wxEVT_MENU, &LuaFrame::onMenu, this);
@@ -43,8 +45,10 @@ LuaFrame::~LuaFrame()
 {
     releaseStockParts(*m_root); // wx destroys the menu bar and panes after this body
     LuaUIManager::getInstance().removeFrameNode(m_root.get());
-    if (m_aui)
-        m_aui->UnInit();
+    if (m_layoutManager) {
+        m_layoutManager->stopRecordingLayoutChanges();
+        m_layoutManager->term();
+    }
 }
 
 bool LuaFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
@@ -54,9 +58,10 @@ bool LuaFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, co
         return false;
     m_layoutArea = new wxPanel(this, wxID_ANY);
     m_documentArea = new wxPanel(m_layoutArea, wxID_ANY);
-    m_aui = std::make_unique<wxAuiManager>(m_layoutArea);
-    m_aui->AddPane(m_documentArea, wxAuiPaneInfo().Name("DocumentArea").CenterPane());
-    m_aui->Update();
+    m_layoutManager = std::make_unique<VEK::LayoutManager>(m_layoutsDir);
+    m_layoutManager->init(m_layoutArea);
+    m_layoutManager->getAuiManager().AddPane(m_documentArea, wxAuiPaneInfo().Name("DocumentArea").CenterPane());
+    m_layoutManager->getAuiManager().Update();
     return true;
 }
 
@@ -82,8 +87,8 @@ bool LuaFrame::initStaticUI(const std::wstring& functionName)
 bool LuaFrame::initLayoutUI(const std::wstring& functionName)
 {
     const bool ran = runUIFunction(functionName);
-    if (m_aui)
-        m_aui->Update();
+    if (m_layoutManager)
+        m_layoutManager->getAuiManager().update();
     return ran;
 }
 
@@ -116,13 +121,13 @@ void LuaFrame::clearLayoutUI()
     for (const std::unique_ptr<LuaUINode>& child : m_root->getChildren())
         if (child->getKind() == Kind::Pane && child->window) {
             releaseStockParts(*child);
-            if (m_aui)
-                m_aui->DetachPane(child->window);
+            if (m_layoutManager)
+                m_layoutManager->removeWindow(child->window);
             child->window->Destroy();
         }
     m_root->removeChildren(Kind::Pane);
-    if (m_aui)
-        m_aui->Update();
+    if (m_layoutManager)
+        m_layoutManager->removeEmptyPanes();
 }
 
 void LuaFrame::display()
@@ -178,7 +183,7 @@ LuaUINode* LuaFrame::addStockMenu(LuaUINode& menu, const wxString& title, const 
 LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, const wxString& stock, const wxString& side,
                              const LuaPlus::LuaObject& args)
 {
-    if (!m_aui || name.empty() || m_root->findChild(name))
+    if (!m_layoutManager || name.empty() || m_root->findChild(name))
         return nullptr;
     wxWindow* window = nullptr;
     if (stock.empty())
@@ -197,8 +202,10 @@ LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, cons
         info.Center().Layer(0).Position(1);
     else
         info.Left();
-    m_aui->AddPane(window, info);
-    m_aui->Update();
+    // The window takes its place in the current layout when that has it;
+    // otherwise it is docked as asked.
+    m_layoutManager->addWindow(window, name);
+    m_layoutManager->showWindow(m_layoutManager->getWindowName(window), true, &info);
     auto node = std::make_unique<LuaUINode>(Kind::Pane, name, *this);
     node->window = window;
     node->stockWindow = !stock.empty();
@@ -208,11 +215,9 @@ LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, cons
 bool LuaFrame::showPane(const wxString& name, bool show)
 {
     LuaUINode* pane = m_root->findChild(name);
-    if (!pane || pane->getKind() != Kind::Pane || !m_aui)
+    if (!pane || pane->getKind() != Kind::Pane || !m_layoutManager)
         return false;
-    m_aui->GetPane(pane->window).Show(show);
-    m_aui->Update();
-    return true;
+    return m_layoutManager->showWindow(m_layoutManager->getWindowName(pane->window), show);
 }
 
 bool LuaFrame::runMenuItem(int id)

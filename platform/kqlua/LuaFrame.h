@@ -42,7 +42,10 @@
 /// - getName(), getTitle(), setTitle(text).
 ///
 /// The frame's client area is the layout area, a panel whose panes are
-/// docked around the document area (its centre).
+/// docked around the document area (its centre) by the frame's layout
+/// manager: every pane is a window registered with it under the pane's
+/// name, shown as a tab of a docking pane that can be dragged, floated and
+/// closed, and placed by the current layout when that has it.
 
 #include "core/seams/LuaFrame.h"
 #include "platform/kqlua/LuaClass.h"
@@ -53,7 +56,6 @@
 #include <memory>
 #include <string>
 
-class wxAuiManager;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxMenuBar;
@@ -63,8 +65,9 @@ namespace LuaPlus {
 class LuaObject;
 }
 namespace VEK {
+class LayoutManager;
 class VEKCommonApp;
-}
+} // namespace VEK
 
 namespace kqlua {
 
@@ -74,9 +77,10 @@ public:
     /// program's frame class names it as its base.
     static constexpr const wchar_t* ClassAlias = L"LuaFrame";
 
-    /// A frame of `app` (not owned; may be null) called `name`; the window
-    /// is made by create().
-    LuaFrame(VEK::VEKCommonApp* app, const wxString& name);
+    /// A frame of `app` (not owned; may be null) called `name` whose layout
+    /// manager keeps its layout files in `layoutsDir` (none when empty); the
+    /// window is made by create().
+    LuaFrame(VEK::VEKCommonApp* app, const wxString& name, const wxString& layoutsDir = wxString());
     ~LuaFrame() override;
 
     /// Makes the window with its layout and document areas; false when wx
@@ -115,6 +119,8 @@ public:
     wxPanel* getLayoutArea() const { return m_layoutArea; }
     /// The centre of the layout area.
     wxPanel* getDocumentArea() const { return m_documentArea; }
+    /// The docking and layout manager of the layout area; null before create().
+    VEK::LayoutManager* getLayoutManager() const { return m_layoutManager.get(); }
     /// The root of the frame's UI nodes (menus, items, panes).
     LuaUINode& getUINode() { return *m_root; }
 
@@ -155,7 +161,8 @@ private:
     VEK::VEKCommonApp* m_app;
     wxString m_frameName;
     std::unique_ptr<LuaUINode> m_root;
-    std::unique_ptr<wxAuiManager> m_aui;
+    wxString m_layoutsDir;
+    std::unique_ptr<VEK::LayoutManager> m_layoutManager;
     wxPanel* m_layoutArea = nullptr;
     wxPanel* m_documentArea = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "platform/kqlua/tests/LuaUIFixture.h"
 
 #include "framework/app/VEKCommonApp.h"
+#include "framework/layouts/KQAuiNotebook.h"
+#include "framework/layouts/LayoutManager.h"
 
 #include <wx/panel.h>
 #include <wx/statusbr.h>
@@ -156,7 +158,13 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     LuaUINode* pane = LuaUIPath("MainFrame/A").getNode();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->window->GetName(), "KnownPanel");
-    EXPECT_EQ(pane->window->GetParent(), frame->getLayoutArea());
+    // A pane is a registered window, a tab of a notebook docked in the layout area.
+    VEK::LayoutManager& layouts = *frame->getLayoutManager();
+    EXPECT_EQ(layouts.getWindow("A"), pane->window);
+    EXPECT_TRUE(layouts.isWindowShown("A"));
+    EXPECT_FALSE(layouts.isWindowFloating("A"));
+    ASSERT_NE(dynamic_cast<VEK::KQAuiNotebook*>(pane->window->GetParent()), nullptr);
+    EXPECT_EQ(pane->window->GetParent()->GetParent(), frame->getLayoutArea());
     EXPECT_FALSE(LuaUIPath("MainFrame/B").isValid());
     wxMenu* recent = LuaUIPath("MainFrame/File/Recent").getNode()->menu;
     EXPECT_EQ(itemLabels(recent), (std::vector<wxString>{"first", "second"}));
@@ -167,9 +175,14 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
 
     EXPECT_TRUE(frame->showPane("A", false));
     EXPECT_FALSE(pane->window->IsShown());
+    EXPECT_FALSE(layouts.isWindowShown("A"));
+    EXPECT_TRUE(frame->showPane("A", true));
+    EXPECT_TRUE(layouts.isWindowFloating("A")); // shown again, it floats
+    EXPECT_TRUE(frame->showPane("A", false));
     wxWindow* const paneWindow = pane->window;
     frame->clearLayoutUI(); // the factory lets go of its window first
     EXPECT_EQ(factory.releasedWindows, std::vector<wxWindow*>{paneWindow});
+    EXPECT_TRUE(layouts.getWindows().empty());
     EXPECT_FALSE(LuaUIPath("MainFrame/A").isValid());
 
     wxMenu* rebuilt = LuaUIPath("MainFrame/File/Recent").getNode()->menu;

@@ -1,0 +1,305 @@
+#include "core/animation/XKeyframe.h"
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XJoint.h"
+#include "core/tests/AttributeValuesFixture.h"
+#include "editors/tests/EditorFixture.h"
+#include "editors/attributes/XAttributeSource.h"
+#include "platform/kqutils/StringUtils.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace AttributeSourceTest {
+
+using KQX::XAttribute;
+using KQXUI::XAttributeSource;
+
+class AttributeSourceTest : public KQX::test::AttributeValuesFixture {
+protected:
+    /// A source over the member `name` of "values" and of each of `others`.
+    XAttributeSource source(const wchar_t* name, std::initializer_list<KQX::XObject> others = {})
+    {
+        XAttributeSource made(nullptr, member(name), false);
+        for (const KQX::XObject& other : others)
+            made.addAttribute(XAttribute(other, std::wstring(name)));
+        return made;
+    }
+};
+
+TEST_F(AttributeSourceTest, TheKindDecidesTheRowTypeAndWhetherARowIsMade)
+{
+    const struct {
+        const wchar_t* member;
+        int type;
+        bool shown;
+    } cases[] = {
+        {L"Count", wxUtils::TypeInteger, true},      {L"Flag", wxUtils::TypeBoolean, true},
+        {L"Mode", wxUtils::TypeEnumeration, true},   {L"Length", wxUtils::TypeFloat, true},
+        {L"Label", wxUtils::TypeString, true},       {L"Placement", wxUtils::TypeString, true},
+        {L"Precise", wxUtils::TypeNone, false},      {L"Offset", wxUtils::TypeNone, false},
+        {L"Spin", wxUtils::TypeNone, false},         {L"Target", wxUtils::TypeNone, false},
+    };
+    for (const auto& c : cases) {
+        XAttributeSource row = source(c.member);
+        EXPECT_EQ(row.getType(), c.type) << KQutils::wstringToString(c.member);
+        EXPECT_EQ(row.isShown(), c.shown) << KQutils::wstringToString(c.member);
+        std::wstring label;
+        EXPECT_TRUE(row.getName(label));
+        EXPECT_EQ(label, member(c.member).DisplayName());
+        EXPECT_EQ(row.LocalPathName(), c.member);
+    }
+}
+
+TEST_F(AttributeSourceTest, ARowShowsTheLastValueAndAnEditReachesEveryObject)
+{
+    const KQX::XObject other = another(L"other");
+    member(L"Length").SetFloat(1.0f);
+    XAttribute(other, L"Length").SetFloat(2.0f);
+    XAttributeSource row = source(L"Length", {other});
+
+    float value = 0;
+    std::wstring units;
+    ASSERT_TRUE(row.getFloatValue(value, units));
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_TRUE(row.hasMultipleValues());
+
+    EXPECT_TRUE(row.setFloatValue(3.0f));
+    EXPECT_EQ(member(L"Length").Float(), 3.0f);
+    EXPECT_EQ(XAttribute(other, L"Length").Float(), 3.0f);
+    ASSERT_TRUE(row.getFloatValue(value, units));
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_FALSE(row.hasMultipleValues());
+}
+
+TEST_F(AttributeSourceTest, EveryKindReadsDiffersAndWritesThroughItsOwnCalls)
+{
+    const KQX::XObject other = another(L"other");
+    // "values" keeps the defaults (0, false, 1, ""), "other" differs.
+    const auto differ = [&other] {
+        XAttribute(other, L"Count").SetInteger(5);
+        XAttribute(other, L"Flag").SetBoolean(true);
+        XAttribute(other, L"Mode").SetEnumeration(0);
+        XAttribute(other, L"Label").SetString(L"right");
+    };
+
+    struct Case {
+        const wchar_t* member;
+        std::function<void(XAttributeSource&)> checkRead; ///< the other object's value
+        std::function<void(XAttributeSource&)> write;     ///< one value for both
+        std::function<bool(const XAttribute&)> written;
+    };
+    const Case cases[] = {
+        {L"Count", [](XAttributeSource& s) { int v = 0; s.getIntegerValue(v); EXPECT_EQ(v, 5); },
+         [](XAttributeSource& s) { s.setIntegerValue(-7); }, [](const XAttribute& a) { return a.Integer() == -7; }},
+        {L"Flag", [](XAttributeSource& s) { bool v = false; s.getBooleanValue(v); EXPECT_TRUE(v); },
+         [](XAttributeSource& s) { s.setBooleanValue(false); }, [](const XAttribute& a) { return !a.Boolean(); }},
+        {L"Mode",
+         [](XAttributeSource& s) {
+             int index = -1;
+             std::wstring text;
+             s.getEnumerationIndex(index);
+             s.getEnumerationValue(text);
+             EXPECT_EQ(index, 0);
+             EXPECT_EQ(text, XAttribute::ConvertToDisplayName(L"linearCoupled"));
+         },
+         [](XAttributeSource& s) { int index = 1; s.setEnumerationIndex(index); },
+         [](const XAttribute& a) { return a.Enumeration() == 1; }},
+        {L"Mode", [](XAttributeSource& s) { int index = -1; s.getEnumerationIndex(index); EXPECT_EQ(index, 0); },
+         [](XAttributeSource& s) { s.setEnumerationValue(L"constant"); },
+         [](const XAttribute& a) { return a.Enumeration() == 1; }},
+        {L"Label", [](XAttributeSource& s) { std::wstring v; s.getStringValue(v); EXPECT_EQ(v, L"right"); },
+         [](XAttributeSource& s) { s.setStringValue(L"both"); }, [](const XAttribute& a) { return a.String() == L"both"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KQutils::wstringToString(c.member));
+        differ();
+        XAttributeSource row = source(c.member, {other});
+        c.checkRead(row);
+        EXPECT_TRUE(row.hasMultipleValues());
+        c.write(row);
+        EXPECT_TRUE(c.written(member(c.member)));
+        EXPECT_TRUE(c.written(XAttribute(other, std::wstring(c.member))));
+        EXPECT_FALSE(row.hasMultipleValues());
+    }
+
+    std::vector<std::wstring> choices{L"stale"};
+    XAttributeSource modes = source(L"Mode");
+    modes.getEnumerationValues(choices);
+    EXPECT_EQ(choices, member(L"Mode").EnumerationDisplayStrings());
+}
+
+TEST_F(AttributeSourceTest, AMatrixRowNamesItsInputObjectReadOnly)
+{
+    const KQX::XObject driver = another(L"driver");
+    XAttributeSource row = source(L"Placement");
+    std::wstring text;
+    row.getStringValue(text);
+    EXPECT_EQ(text, L"None");
+    EXPECT_FALSE(row.isEditable());
+
+    ASSERT_TRUE(member(L"Placement").ConnectInputTo(XAttribute(driver, L"Placement")));
+    row.getStringValue(text);
+    EXPECT_EQ(text, L"driver");
+    EXPECT_FALSE(row.isEditable());
+    EXPECT_TRUE(row.isConnected());
+    EXPECT_FALSE(row.hasMultipleValues());
+
+    // Two matrices never sum up to one text.
+    row.addAttribute(XAttribute(driver, L"Placement"));
+    row.getStringValue(text);
+    EXPECT_TRUE(row.hasMultipleValues());
+    EXPECT_FALSE(row.isConnected()) << "the driver's own placement has no input";
+}
+
+TEST_F(AttributeSourceTest, NaNAlwaysCountsAsDiffering)
+{
+    const KQX::XObject other = another(L"other");
+    member(L"Length").SetFloat(std::nanf(""));
+    XAttribute(other, L"Length").SetFloat(std::nanf(""));
+    XAttributeSource row = source(L"Length", {other});
+    float value = 0;
+    std::wstring units;
+    row.getFloatValue(value, units);
+    EXPECT_TRUE(row.hasMultipleValues());
+}
+
+TEST_F(AttributeSourceTest, RangesReportNoLimits)
+{
+    XAttributeSource row = source(L"Count"); // the attribute itself has limits -100 .. 100
+    int minimum = 1, maximum = 1;
+    bool hasMinimum = true, hasMaximum = true;
+    EXPECT_TRUE(row.getIntegerRange(minimum, maximum, hasMinimum, hasMaximum));
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 0);
+    EXPECT_FALSE(hasMinimum || hasMaximum);
+    float low = 1, high = 1;
+    hasMinimum = hasMaximum = true;
+    EXPECT_TRUE(row.getFloatRange(low, high, hasMinimum, hasMaximum));
+    EXPECT_EQ(low, 0.0f);
+    EXPECT_EQ(high, 0.0f);
+    EXPECT_FALSE(hasMinimum || hasMaximum);
+}
+
+TEST_F(AttributeSourceTest, UnifyingCopiesTheLastObjectsValue)
+{
+    const KQX::XObject second = another(L"second");
+    const KQX::XObject third = another(L"third");
+    member(L"Count").SetInteger(1);
+    XAttribute(second, L"Count").SetInteger(2);
+    XAttribute(third, L"Count").SetInteger(3);
+
+    XAttributeSource alone = source(L"Count");
+    alone.setDirty(true);
+    alone.unifyValues();
+    EXPECT_EQ(member(L"Count").Integer(), 1);
+    EXPECT_TRUE(alone.isDirty()) << "one attribute: nothing done, not even a refresh";
+
+    XAttributeSource row = source(L"Count", {second, third});
+    row.unifyValues();
+    EXPECT_EQ(member(L"Count").Integer(), 3);
+    EXPECT_EQ(XAttribute(second, L"Count").Integer(), 3);
+    EXPECT_FALSE(row.hasMultipleValues());
+    EXPECT_FALSE(row.isDirty());
+}
+
+TEST_F(AttributeSourceTest, DisconnectingCutsEveryInput)
+{
+    const KQX::XObject driver = another(L"driver");
+    const KQX::XObject other = another(L"other");
+    ASSERT_TRUE(member(L"Count").ConnectInputTo(XAttribute(driver, L"Count")));
+    ASSERT_TRUE(XAttribute(other, L"Count").ConnectInputTo(XAttribute(driver, L"Count")));
+    XAttributeSource row = source(L"Count", {other});
+    EXPECT_TRUE(row.isConnected());
+    row.disconnectInputs();
+    EXPECT_FALSE(member(L"Count").IsConnectedInput());
+    EXPECT_FALSE(XAttribute(other, L"Count").IsConnectedInput());
+    EXPECT_FALSE(row.isConnected());
+}
+
+/// Sources over joints of the scene, owned by caches of the scene.
+class AttributeSourceSceneTest : public KQXUI::test::EditorFixture {
+protected:
+    XAttributeSource jointSource(const std::wstring& name)
+    {
+        XAttributeSource made(&*caches, first.Attribute(name), false);
+        made.addAttribute(second.Attribute(name));
+        return made;
+    }
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        caches.emplace(scene());
+        first = make(KQX::XJoint::TypeID, L"first");
+        second = make(KQX::XJoint::TypeID, L"second");
+    }
+    void TearDown() override
+    {
+        caches.reset();
+        EditorFixture::TearDown();
+    }
+
+    std::optional<KQXUI::test::CachesProbe> caches;
+    KQX::XObject first;
+    KQX::XObject second;
+};
+
+TEST_F(AttributeSourceSceneTest, AnimatedAndConnectedHoldOnlyWhenTheyHoldForAll)
+{
+    XAttributeSource row = jointSource(L"TranslationX");
+    float value = 0;
+    std::wstring units;
+    row.getFloatValue(value, units);
+    EXPECT_EQ(units, scene().Units(first.Attribute(L"TranslationX").Units()));
+    EXPECT_FALSE(row.isAnimated());
+
+    {
+        KQX::XChangeBlock block(scene(), L"key first");
+        first.Attribute(L"TranslationX").SetKeyframe();
+    }
+    row.getFloatValue(value, units);
+    EXPECT_FALSE(row.isAnimated()) << "one of two is animated";
+    EXPECT_FALSE(row.isConnected());
+
+    {
+        KQX::XChangeBlock block(scene(), L"key both");
+        row.setKeyframes();
+    }
+    EXPECT_TRUE(row.isAnimated());
+    EXPECT_TRUE(row.isConnected()) << "an animation feeds each input";
+    EXPECT_TRUE(second.Attribute(L"TranslationX").IsAnimated());
+
+    {
+        KQX::XChangeBlock block(scene(), L"clear");
+        row.clearKeyframes();
+    }
+    EXPECT_FALSE(row.isAnimated());
+    EXPECT_FALSE(first.Attribute(L"TranslationX").IsAnimated());
+    EXPECT_FALSE(second.Attribute(L"TranslationX").IsAnimated());
+}
+
+TEST_F(AttributeSourceSceneTest, KeyingSkipsAttributesThatCannotBeAnimated)
+{
+    XAttributeSource row = jointSource(L"BoneRadius");
+    ASSERT_FALSE(first.Attribute(L"BoneRadius").IsAnimatable());
+    {
+        KQX::XChangeBlock block(scene(), L"key");
+        row.setKeyframes();
+    }
+    EXPECT_FALSE(first.Attribute(L"BoneRadius").IsAnimated());
+    EXPECT_FALSE(second.Attribute(L"BoneRadius").IsAnimated());
+    EXPECT_FALSE(row.isAnimated());
+}
+
+TEST_F(AttributeSourceSceneTest, RowsFollowTheDisplayFilterOfTheirOwner)
+{
+    runLua(L"AttributeEditor = { RelatedAttributes = { Joint = function() return {"
+           L"  { 'BoneStyle', { 'NoSuchStyle', { 'BoneRadius' } } } } end } }");
+    XAttributeSource row = jointSource(L"BoneRadius");
+    EXPECT_TRUE(row.isShown());
+    caches->initializeDisplayFilter(L"Joint");
+    EXPECT_FALSE(row.isShown());
+    EXPECT_TRUE(jointSource(L"TranslationX").isShown());
+}
+
+} // namespace AttributeSourceTest

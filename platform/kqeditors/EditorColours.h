@@ -1,0 +1,33 @@
+#pragma once
+/// \file
+/// The editor controls' colours: each control names its display items (a
+/// group and a name, with a default colour), the program adds them to the
+/// colour manager when it rebuilds its defaults, and a control reads them
+/// from the active scheme on every scheme change. Without a colour manager
+/// (or an item it does not hold) the default colour is used.
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <initializer_list>
+
+namespace VEK {
+class ColourManager;
+class ColourObserver;
+} // namespace VEK
+
+namespace wxUtils::editorColours {
+
+struct DisplayItem {
+    const wxString& name;
+    wxColour defaultColour;
+};
+
+void addDisplayItems(VEK::ColourManager& manager, const wxString& group, std::initializer_list<DisplayItem> items);
+/// The item's colour in the active scheme, else `fallback`.
+wxColour activeColour(const wxString& group, const DisplayItem& item);
+/// Joins (leaves) the colour manager's observers when there is a manager.
+bool observe(VEK::ColourObserver* observer);
+void stopObserving(VEK::ColourObserver* observer);
+
+} // namespace wxUtils::editorColours
