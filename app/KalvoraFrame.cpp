@@ -2,6 +2,8 @@
 
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
+#include "core/application/XApplication.h"
+#include "editors/attributes/XAttributeEditor.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
@@ -124,9 +126,12 @@ bool KalvoraFrame::initUI() { return initStaticUI(L"staticUI") && initLayoutUI(L
 
 bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
 
-void KalvoraFrame::focusWindow(const std::wstring&)
+void KalvoraFrame::focusWindow(const std::wstring& name)
 {
-    // The editors are not built: no stock window is ever made to be focused.
+    const auto found = m_stockWindows.find(name);
+    if (found != m_stockWindows.end())
+        if (wxWindow* window = found->second->Window())
+            window->SetFocus();
 }
 
 void KalvoraFrame::showAboutBox() { m_app.logInfo(L"Kalvora:: The about box is not available yet."); }
@@ -135,13 +140,73 @@ void KalvoraFrame::showColourEditor() { m_app.logInfo(L"Kalvora:: The colour edi
 
 void KalvoraFrame::clearAccelerators() { SetAcceleratorTable(wxAcceleratorTable()); }
 
-bool KalvoraFrame::createStockWindow(const wxString&, const LuaPlus::LuaObject&, wxWindow*, wxWindow** window)
+KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent, wxWindow** window)
 {
-    // The program's stock windows are its editors and the database debug
-    // panel, none of which is built yet: every name makes nothing.
-    if (window)
-        *window = nullptr;
-    return false;
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    if (!application)
+        return nullptr;
+    KQX::XScene& scene = application->ActiveScene();
+    if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XAttributeEditor(scene);
+        if (!editor->Create(scene, parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    return nullptr;
+}
+
+namespace {
+
+/// What an editor hears when it is shown again or the layout switched.
+void bringUpToDate(KQXUI::XEditor& editor)
+{
+    if (KQX::XApplication* application = KQX::XApplication::Existing()) {
+        editor.OnSceneLoaded(&application->ActiveScene());
+        editor.OnSceneSelectionChanged(&application->ActiveScene(), false);
+    }
+}
+
+} // namespace
+
+void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
+{
+    if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end())
+        bringUpToDate(*found->second);
+}
+
+void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)
+{
+    for (const auto& [name, editor] : m_stockWindows)
+        bringUpToDate(*editor);
+}
+
+bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
+                                     wxWindow** window)
+{
+    if (!window)
+        return false;
+    *window = nullptr;
+    // The editors by name; the other stock windows (the database debug
+    // panel, the remaining editors) are not built yet and make nothing.
+    KQXUI::XEditor* editor = makeEditor(name, parent, window);
+    if (!editor)
+        return *window != nullptr;
+    const LuaPlus::LuaObject entry = args.IsTable() ? args.GetByName(L"name") : LuaPlus::LuaObject();
+    const wxString key = entry.IsString() ? wxString(entry.GetString()) : wxString();
+    if (key.empty())
+        return false;
+    if (m_stockWindows.emplace(key, editor).second) {
+        // A window destroyed before the frame leaves the table with it.
+        (*window)->Bind(wxEVT_DESTROY, [this, key, made = *window](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == made)
+                m_stockWindows.erase(key);
+            event.Skip();
+        });
+    }
+    return true;
 }
 
 bool KalvoraFrame::createStockMenu(const wxString& name, const LuaPlus::LuaObject&, wxMenu** menu)
