@@ -8,11 +8,13 @@
 #include "core/application/XApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
+#include "framework/layouts/LayoutManager.h"
 #include "widgets/shell/KQRollup.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 namespace KQXUI::test {
 namespace attribute_panel_test {
@@ -135,6 +137,42 @@ TEST_F(AttributePanelTest, FiveHundredPixelsGiveColumnsOfThreeHundredAndOneNinet
     const XAttributeListControl& list = *control().Sections()[0].list;
     EXPECT_EQ(list.getColumnWidth(0), 300);
     EXPECT_EQ(list.getColumnWidth(1), 199);
+}
+
+TEST_F(AttributePanelTest, AHiddenEditorDoesNotRebuildOnSelection)
+{
+    // A frame of its own: the layout manager stays bound to the frame it
+    // docks in, so that frame goes first.
+    VEK::LayoutManager layout; // layouts in memory only
+    auto* docking = new wxFrame(nullptr, wxID_ANY, "docking", wxDefaultPosition, wxSize(400, 400));
+    layout.init(docking);
+    docking->Show();
+    wxPanel* pane = new wxPanel(docking);
+    ASSERT_TRUE(layout.addWindow(pane, "Attributes"));
+    auto* docked = new XAttributeEditor(scene());
+    ASSERT_TRUE(docked->Create(scene(), pane, &layout));
+    XAttributeControl& hidden = *docked->Control();
+    const KQX::XObject joint = make(KQX::XJoint::TypeID, L"joint");
+
+    ASSERT_TRUE(layout.showWindow("Attributes", false));
+    const int builds = hidden.BuildCount();
+    selectObjects({joint});
+    {
+        KQX::XChangeBlock block(scene(), L"rename");
+        KQX::XObject(joint).SetName(L"renamed", true);
+    }
+    EXPECT_EQ(hidden.BuildCount(), builds);
+    EXPECT_FALSE(hidden.IsRebuildNeeded());
+    EXPECT_GT(control().BuildCount(), 0) << "the shown editor did rebuild";
+
+    ASSERT_TRUE(layout.showWindow("Attributes", true));
+    selectObjects({});
+    selectObjects({joint});
+    EXPECT_GT(hidden.BuildCount(), builds);
+    ASSERT_EQ(hidden.Titles().size(), 1u);
+    EXPECT_EQ(hidden.Titles()[0]->GetNameLabel(), "renamed");
+    layout.term();
+    delete docking;
 }
 
 TEST_F(AttributePanelTest, EditorsAreNumberedInTheOrderMade)
