@@ -119,7 +119,8 @@ bool LayoutManager::loadLayoutDBFromDisk(LayoutData::LayoutDB& database, const w
 bool LayoutManager::loadLayoutFromDisk(const wxString& path)
 {
     const wxString name = wxFileName(path).GetName();
-    if (!isLegalLayoutName(name))
+    // Names differing only in case would share one file where case is ignored.
+    if (!isLegalLayoutName(name) || getLayout(name))
         return false;
     auto database = std::make_unique<LayoutData::LayoutDB>();
     if (!loadLayoutDBFromDisk(*database, path))

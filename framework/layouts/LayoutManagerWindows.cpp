@@ -88,7 +88,7 @@ LayoutManager::~LayoutManager()
 {
     m_layouts.clear();
     if (m_managing)
-        m_aui->UnInit();
+        term();
 }
 
 void LayoutManager::init(wxWindow* window)
@@ -103,8 +103,18 @@ void LayoutManager::term()
 {
     disconnectLayoutUpdated();
     m_aui->Unbind(wxEVT_AUI_PANE_CLOSE, &LayoutManager::onFloatingPaneClosed, this);
-    if (m_managing)
-        m_aui->UnInit();
+    if (!m_managing)
+        return;
+    // Floating frames refer to the docking manager and to their panes'
+    // windows: they are docked away before the panes are let go.
+    wxAuiPaneInfoArray& floating = m_aui->GetAllPanes();
+    for (size_t i = 0; i < floating.GetCount(); ++i)
+        floating.Item(i).Dock();
+    m_aui->Update();
+    wxAuiPaneInfoArray panes = m_aui->GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        m_aui->DetachPane(panes.Item(i).window);
+    m_aui->UnInit();
     m_managing = false;
 }
 
@@ -454,11 +464,9 @@ void LayoutManager::buildLayoutDB(Layout& layout, const wxString& name)
     database.saveToMemoryBlock(before);
     database.beginChangeBlock(db::CHANGE_MODE_DEFAULT);
     auto& panes = database.panes();
-    while (panes.size() > 0) {
-        db::Node* pane = panes.getNode(panes.size() - 1);
-        panes.remove(pane);
-        delete pane;
-    }
+    // Inside the block the database keeps what leaves it, for undo.
+    while (panes.size() > 0)
+        panes.getNode(panes.size() - 1)->remove();
     database.setName(name.ToStdWstring());
     database.auiPerspectiveString().setValue(m_aui->SavePerspective().ToStdWstring());
     const wxAuiPaneInfoArray& auiPanes = m_aui->GetAllPanes();
@@ -483,10 +491,8 @@ void LayoutManager::buildLayoutDB(Layout& layout, const wxString& name)
 void LayoutManager::buildAuiManagerFromLayoutDB(Layout* layout, bool removeEmpty)
 {
     wxUtils::WindowFreezer freezer(getManagedWindow());
-    for (const auto& [name, window] : m_windowsByName) {
-        window->Hide();
-        window->Reparent(getManagedWindow());
-    }
+    for (const auto& [name, window] : m_windowsByName)
+        detachPage(window);
     wxAuiPaneInfoArray panes = m_aui->GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
         if (paneNotebook(panes.Item(i)))

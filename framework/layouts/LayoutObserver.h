@@ -30,8 +30,7 @@ public:
     /// updated or reverted.
     virtual void onCurrentLayoutChanged();
 
-protected:
-    ~LayoutObserver() = default;
+    virtual ~LayoutObserver() = default;
 };
 
 } // namespace VEK
