@@ -122,7 +122,14 @@ bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title
     return true;
 }
 
-bool KalvoraFrame::initUI() { return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI(); }
+bool KalvoraFrame::initUI()
+{
+    // The panes are docked at sizes that fit the window: give it its
+    // size first, or the docking squeezes them into the toolkit's default.
+    bool maximised = false;
+    SetSize(restoredRect(maximised));
+    return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI();
+}
 
 bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
 
@@ -294,9 +301,19 @@ wxRect KalvoraFrame::fitToScreen(const wxRect& stored, const wxRect& screen)
 
 void KalvoraFrame::restoreGeometry()
 {
+    bool maximised = false;
+    const wxRect rect = restoredRect(maximised);
+    SetSize(rect);
+    m_normalRect = rect;
+    if (maximised)
+        Maximize(true);
+}
+
+wxRect KalvoraFrame::restoredRect(bool& maximised) const
+{
     const wxRect screen = screenArea(*this);
     wxRect rect = defaultRect(screen);
-    bool maximised = false;
+    maximised = false;
     if (const VEK::EnvData* env = VEK::gVEK.envData) {
         long values[4] = {};
         bool stored = true;
@@ -306,10 +323,7 @@ void KalvoraFrame::restoreGeometry()
             rect = fitToScreen(wxRect(int(values[0]), int(values[1]), int(values[2]), int(values[3])), screen);
         env->configRead(kMaximisedKey, maximised);
     }
-    SetSize(rect);
-    m_normalRect = rect;
-    if (maximised)
-        Maximize(true);
+    return rect;
 }
 
 void KalvoraFrame::saveGeometry() const

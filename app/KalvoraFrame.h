@@ -119,6 +119,9 @@ public:
     /// Places the window as the last run left it (defaultRect without one)
     /// and maximises it when it was.
     void restoreGeometry();
+    /// The rectangle restoreGeometry places the window at, and whether it
+    /// maximises it.
+    wxRect restoredRect(bool& maximised) const;
     /// Keeps the window's unmaximised rectangle and its maximised state
     /// for the next run.
     void saveGeometry() const;

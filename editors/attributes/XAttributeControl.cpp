@@ -476,6 +476,7 @@ void XAttributeControl::insertAttributeIntoListControl(XAttributeSource* source,
         return;
     auto* copy = new XAttributeSource(*source);
     group->addAttribute(copy);
+    group->rebuild();
     m_handedOutSources.push_back(copy);
 }
 
