@@ -41,12 +41,6 @@ protected:
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
     }
-    /// Runs `lua` in the program and waits for "DONE <n>" it logs after it.
-    bool remote(const std::string& lua)
-    {
-        const std::string done = "DONE " + std::to_string(++remotes);
-        return runRemote(program, lua + "\napp.log('" + done + "')", done);
-    }
     /// The text after `tag` of the last log line holding it.
     std::string logged(const std::string& tag) const
     {
@@ -60,7 +54,7 @@ protected:
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     wxRect screenRect;
     wxRect viewport;
-    int remotes = 0;
+    RemoteSnippets remote{program};
 };
 
 /// Where the row `index` rows below the selected band's row lies.

@@ -153,6 +153,14 @@ struct DockedEditor {
     KQXUI::XAttributeEditor* editor = nullptr;
 };
 
+/// The application, the animated rig and the docked editor of one run.
+struct BenchScene {
+    ApplicationScope app;
+    std::vector<KQX::XJoint> joints = buildAnimatedRig(app.scene());
+    DockedEditor docked{app.scene()};
+    KQX::XScene& scene() { return app.scene(); }
+};
+
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 double median(std::vector<double> values)
@@ -169,10 +177,10 @@ void BM_PlaybackRedraw(benchmark::State& state)
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    ApplicationScope app;
-    KQX::XScene& scene = app.scene();
-    const std::vector<KQX::XJoint> joints = buildAnimatedRig(scene);
-    DockedEditor docked(scene);
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    const std::vector<KQX::XJoint>& joints = bench.joints;
+    DockedEditor& docked = bench.docked;
     const auto selected = static_cast<std::size_t>(state.range(0));
     scene.Selection().Select(KQutils::Vector<KQX::XObject>(joints.begin(), joints.begin() + long(selected)));
     docked.expandSections();
@@ -208,10 +216,10 @@ void BM_SelectionRebuild(benchmark::State& state)
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    ApplicationScope app;
-    KQX::XScene& scene = app.scene();
-    const std::vector<KQX::XJoint> joints = buildAnimatedRig(scene);
-    DockedEditor docked(scene);
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    const std::vector<KQX::XJoint>& joints = bench.joints;
+    DockedEditor& docked = bench.docked;
     const KQutils::Vector<KQX::XObject> all(joints.begin(), joints.end());
     scene.Selection().Select(all);
 
