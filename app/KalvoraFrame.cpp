@@ -99,6 +99,9 @@ KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, user
 KalvoraFrame::~KalvoraFrame()
 {
     clearLayoutUI();
+    // The docking lets its panes go while their windows still live.
+    if (VEK::LayoutManager* layouts = getLayoutManager())
+        layouts->term();
     DestroyChildren();
     // The scene document outlives the frame: it must not keep the history.
     if (KalvoraDocument* document = m_app.getSceneDocument(); document && m_history &&
@@ -136,8 +139,8 @@ bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
 void KalvoraFrame::focusWindow(const std::wstring& name)
 {
     const auto found = m_stockWindows.find(name);
-    if (found != m_stockWindows.end())
-        if (wxWindow* window = found->second->Window())
+    if (found != m_stockWindows.end() && found->second.window)
+        if (wxWindow* window = found->second.editor->Window())
             window->SetFocus();
 }
 
@@ -180,14 +183,15 @@ void bringUpToDate(KQXUI::XEditor& editor)
 
 void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
 {
-    if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end())
-        bringUpToDate(*found->second);
+    if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end() && found->second.window)
+        bringUpToDate(*found->second.editor);
 }
 
 void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)
 {
-    for (const auto& [name, editor] : m_stockWindows)
-        bringUpToDate(*editor);
+    for (const auto& [name, entry] : m_stockWindows)
+        if (entry.window)
+            bringUpToDate(*entry.editor);
 }
 
 bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
@@ -205,14 +209,9 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     const wxString key = entry.IsString() ? wxString(entry.GetString()) : wxString();
     if (key.empty())
         return false;
-    if (m_stockWindows.emplace(key, editor).second) {
-        // A window destroyed before the frame leaves the table with it.
-        (*window)->Bind(wxEVT_DESTROY, [this, key, made = *window](wxWindowDestroyEvent& event) {
-            if (event.GetEventObject() == made)
-                m_stockWindows.erase(key);
-            event.Skip();
-        });
-    }
+    // The first editor of a name stays; the weak reference tells when its
+    // window is gone.
+    m_stockWindows.emplace(key, StockEditor{editor, wxWeakRef<wxWindow>(*window)});
     return true;
 }
 

@@ -42,6 +42,8 @@
 #include "platform/kqlua/LuaUIStockFactories.h"
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <map>
 #include <memory>
@@ -175,8 +177,13 @@ private:
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
     KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
     wxRect m_normalRect;
-    /// The editors made by name (windows owned by their parents).
-    std::map<wxString, KQXUI::XEditor*> m_stockWindows;
+    /// An editor made by name and its window (owned by its parent; the
+    /// reference empties when the window is destroyed).
+    struct StockEditor {
+        KQXUI::XEditor* editor;
+        wxWeakRef<wxWindow> window;
+    };
+    std::map<wxString, StockEditor> m_stockWindows;
 };
 
 } // namespace kalvora

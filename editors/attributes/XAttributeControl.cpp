@@ -8,6 +8,7 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/commands/XCommand.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
@@ -132,8 +133,19 @@ void XAttributeControl::Refresh(bool eraseBackground, const wxRect* rect)
 
 void XAttributeControl::Update() { wxUtils::KQPanel::Update(); }
 
+bool XAttributeControl::hasEditorSettings() const
+{
+    // A quiet look-up: a scene between New and its fixed objects has none,
+    // which is no error worth a log line.
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    KQX::XSceneGraph* graph = application ? application->ActiveScene().SceneGraph() : nullptr;
+    return graph && graph->Node(XAttributeEditorSettings::TypeID) != nullptr;
+}
+
 int XAttributeControl::displayMode() const
 {
+    if (!hasEditorSettings())
+        return -1;
     const KQX::XAttribute mode = EditorSettings().DisplayMode();
     return mode.IsValid() ? mode.Enumeration() : -1;
 }
@@ -167,7 +179,7 @@ void XAttributeControl::onDatabaseChanged(const KQX::XDatabaseChange& change)
         m_attributesDirty = true;
         setAttributeSourceDirtyFlags(change);
     }
-    const XAttributeEditorSettings settings = EditorSettings();
+    const XAttributeEditorSettings settings = hasEditorSettings() ? EditorSettings() : XAttributeEditorSettings();
     if ((settings.IsValid() && change.IsObjectChanged(settings)) || change.IsNameChanged(AllObjects()) ||
         change.IsAttributeTypeChanged(3))
         m_rebuildNeeded = true;
@@ -213,7 +225,10 @@ void XAttributeControl::OnSceneSelectionChanged(KQX::XScene*, bool)
 
 void XAttributeControl::rebuildAttributeControls()
 {
-    loadObjectCache();
+    if (hasEditorSettings())
+        loadObjectCache();
+    else
+        clearObjectCache(); // what the load finds without settings: nothing
     loadAttributeCache();
     buildAttributeControls();
 }

@@ -181,6 +181,9 @@ private:
     /// Sets the flags of a scene or settings change (file comment).
     void onDatabaseChanged(const KQX::XDatabaseChange& change);
     void setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change);
+    /// The active scene has its editor settings object.
+    bool hasEditorSettings() const;
+    /// The settings' display mode; -1 without settings.
     int displayMode() const;
 
     // Building, in the order it happens.
