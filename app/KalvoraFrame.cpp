@@ -2,6 +2,8 @@
 
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
+#include "core/application/XApplication.h"
+#include "editors/attributes/XAttributeEditor.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
@@ -129,13 +131,23 @@ bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title
     return true;
 }
 
-bool KalvoraFrame::initUI() { return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI(); }
+bool KalvoraFrame::initUI()
+{
+    // The panes are docked at sizes that fit the window: give it its
+    // size first, or the docking squeezes them into the toolkit's default.
+    bool maximised = false;
+    SetSize(restoredRect(maximised));
+    return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI();
+}
 
 bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
 
-void KalvoraFrame::focusWindow(const std::wstring&)
+void KalvoraFrame::focusWindow(const std::wstring& name)
 {
-    // The editors are not built: no stock window is ever made to be focused.
+    const auto found = m_stockWindows.find(name);
+    if (found != m_stockWindows.end() && found->second.window)
+        if (wxWindow* window = found->second.editor->Window())
+            window->SetFocus();
 }
 
 void KalvoraFrame::showAboutBox() { m_app.logInfo(L"Kalvora:: The about box is not available yet."); }
@@ -144,13 +156,69 @@ void KalvoraFrame::showColourEditor() { m_app.logInfo(L"Kalvora:: The colour edi
 
 void KalvoraFrame::clearAccelerators() { SetAcceleratorTable(wxAcceleratorTable()); }
 
-bool KalvoraFrame::createStockWindow(const wxString&, const LuaPlus::LuaObject&, wxWindow*, wxWindow** window)
+KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent, wxWindow** window)
 {
-    // The program's stock windows are its editors and the database debug
-    // panel, none of which is built yet: every name makes nothing.
-    if (window)
-        *window = nullptr;
-    return false;
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    if (!application)
+        return nullptr;
+    KQX::XScene& scene = application->ActiveScene();
+    if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XAttributeEditor(scene);
+        if (!editor->Create(scene, parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    return nullptr;
+}
+
+namespace {
+
+/// What an editor hears when it is shown again or the layout switched.
+void bringUpToDate(KQXUI::XEditor& editor)
+{
+    if (KQX::XApplication* application = KQX::XApplication::Existing()) {
+        editor.OnSceneLoaded(&application->ActiveScene());
+        editor.OnSceneSelectionChanged(&application->ActiveScene(), false);
+    }
+}
+
+} // namespace
+
+void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
+{
+    if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end() && found->second.window)
+        bringUpToDate(*found->second.editor);
+}
+
+void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)
+{
+    for (const auto& [name, entry] : m_stockWindows)
+        if (entry.window)
+            bringUpToDate(*entry.editor);
+}
+
+bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
+                                     wxWindow** window)
+{
+    if (!window)
+        return false;
+    *window = nullptr;
+    // The editors by name; the other stock windows (the database debug
+    // panel, the remaining editors) are not built yet and make nothing.
+    KQXUI::XEditor* editor = makeEditor(name, parent, window);
+    if (!editor)
+        return *window != nullptr;
+    const LuaPlus::LuaObject entry = args.IsTable() ? args.GetByName(L"name") : LuaPlus::LuaObject();
+    const wxString key = entry.IsString() ? wxString(entry.GetString()) : wxString();
+    if (key.empty())
+        return false;
+    // The first editor of a name stays; the weak reference tells when its
+    // window is gone.
+    m_stockWindows.emplace(key, StockEditor{editor, wxWeakRef<wxWindow>(*window)});
+    return true;
 }
 
 bool KalvoraFrame::createStockMenu(const wxString& name, const LuaPlus::LuaObject&, wxMenu** menu)
@@ -238,9 +306,19 @@ wxRect KalvoraFrame::fitToScreen(const wxRect& stored, const wxRect& screen)
 
 void KalvoraFrame::restoreGeometry()
 {
+    bool maximised = false;
+    const wxRect rect = restoredRect(maximised);
+    SetSize(rect);
+    m_normalRect = rect;
+    if (maximised)
+        Maximize(true);
+}
+
+wxRect KalvoraFrame::restoredRect(bool& maximised) const
+{
     const wxRect screen = screenArea(*this);
     wxRect rect = defaultRect(screen);
-    bool maximised = false;
+    maximised = false;
     if (const VEK::EnvData* env = VEK::gVEK.envData) {
         long values[4] = {};
         bool stored = true;
@@ -250,10 +328,7 @@ void KalvoraFrame::restoreGeometry()
             rect = fitToScreen(wxRect(int(values[0]), int(values[1]), int(values[2]), int(values[3])), screen);
         env->configRead(kMaximisedKey, maximised);
     }
-    SetSize(rect);
-    m_normalRect = rect;
-    if (maximised)
-        Maximize(true);
+    return rect;
 }
 
 void KalvoraFrame::saveGeometry() const

@@ -24,10 +24,14 @@
 /// error in the status bar. A menu item's key works wherever the focus is
 /// (a plain key such as W or F too).
 ///
-/// Not built yet, so answered here as follows: the editors (every stock
-/// window name answers false and makes nothing), the about box and the
-/// colour editor (showAboutBox and showColourEditor only log). The frame
-/// observes its layout manager (no editor to refresh yet on a switch). The
+/// Stock windows: "XAttributeEditor" (any case) makes the attribute editor
+/// over the active scene; an editor made with a "name" entry in its
+/// argument table is kept under that name (the first of a name stays) until
+/// its window is destroyed. Not built yet, so answered here as follows: the
+/// other editors and the database debug panel (their names make nothing and
+/// answer false), the about box and the colour editor (showAboutBox and
+/// showColourEditor only log). The frame observes its layout manager; a
+/// switch or a shown pane brings the named editors up to date. The
 /// layout files are the user's ($XDG_CONFIG_HOME/kalvora/layouts/, seeded
 /// from the install's "layouts/" on a first start). The frame is handed to the core as the Lua
 /// frame it refreshes (KQX::LuaFrame) through its base.
@@ -38,7 +42,10 @@
 #include "platform/kqlua/LuaUIStockFactories.h"
 
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -49,6 +56,12 @@ namespace KQX {
 class XScene;
 class XViewport;
 } // namespace KQX
+namespace KQXUI {
+class XEditor;
+}
+namespace VEK {
+class LayoutManager;
+}
 
 namespace kalvora {
 
@@ -84,7 +97,7 @@ public:
     bool initUI();
     /// The Lua function "updateUI".
     bool refreshUI();
-    /// Gives the focus to the editor made under `name` (none exist yet).
+    /// Gives the focus to the window of the editor made under `name`.
     void focusWindow(const std::wstring& name);
     void showAboutBox();
     void showColourEditor();
@@ -108,6 +121,9 @@ public:
     /// Places the window as the last run left it (defaultRect without one)
     /// and maximises it when it was.
     void restoreGeometry();
+    /// The rectangle restoreGeometry places the window at, and whether it
+    /// maximises it.
+    wxRect restoredRect(bool& maximised) const;
     /// Keeps the window's unmaximised rectangle and its maximised state
     /// for the next run.
     void saveGeometry() const;
@@ -130,6 +146,12 @@ public:
     void onDocumentSaved() override;
     void onDocumentModified(bool transient) override;
 
+    /// A named editor whose pane is shown again, and every named editor
+    /// after a layout switch (in name order), hears the active scene as
+    /// loaded and its selection as changed.
+    void onLayoutWindowShown(wxWindow* window, const wxString& name, bool shown) override;
+    void onLayoutSwitched(const wxString& oldName, const wxString& newName) override;
+
 protected:
     /// Asks the application whether the scene may close (unless the close
     /// cannot be refused); a refusal vetoes it. Otherwise keeps the
@@ -138,6 +160,10 @@ protected:
     void onClose(wxCloseEvent& event) override;
 
 private:
+    /// The editor of the stock window `name` (compared ignoring case) over
+    /// the active scene, created under `parent` and stored in `window`;
+    /// null for names of no editor.
+    KQXUI::XEditor* makeEditor(const wxString& name, wxWindow* parent, wxWindow** window);
     void onRecentFile(wxCommandEvent& event);
     /// Remembers the unmaximised rectangle as the window moves or resizes.
     void onGeometryChanged(wxEvent& event);
@@ -151,6 +177,13 @@ private:
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
     KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
     wxRect m_normalRect;
+    /// An editor made by name and its window (owned by its parent; the
+    /// reference empties when the window is destroyed).
+    struct StockEditor {
+        KQXUI::XEditor* editor;
+        wxWeakRef<wxWindow> window;
+    };
+    std::map<wxString, StockEditor> m_stockWindows;
 };
 
 } // namespace kalvora

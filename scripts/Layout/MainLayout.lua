@@ -1,11 +1,14 @@
 -- The main window's panes and its refresh. The editors come from the
--- program's stock window factory; an editor it cannot make yet leaves its
--- pane out.
+-- program's stock window factory, which keeps each under the "name" of its
+-- args; an editor it cannot make yet leaves its pane out.
 
 function MainFrame:layoutUI()
-    self:addPane{ name = "Scene", caption = "Scene", stock = "XSceneExplorer", side = "left" }
-    self:addPane{ name = "Attributes", caption = "Attributes", stock = "XAttributeEditor", side = "right" }
-    self:addPane{ name = "Timeline", caption = "Timeline", stock = "XTimelineEditor", side = "bottom" }
+    self:addPane{ name = "Scene", caption = "Scene", stock = "XSceneExplorer", side = "left",
+                   args = { name = "Scene" } }
+    self:addPane{ name = "Attributes", caption = "Attributes", stock = "XAttributeEditor", side = "right",
+                   args = { name = "Attributes" } }
+    self:addPane{ name = "Timeline", caption = "Timeline", stock = "XTimelineEditor", side = "bottom",
+                   args = { name = "Timeline" } }
 end
 
 function MainFrame:updateUI()

@@ -1,0 +1,158 @@
+// The "Attributes" pane of the main window as a new user meets it, through
+// the X server: Create > Joint shows the joint's title in its colour and
+// its rows; a rotation value clicked, typed and entered turns the joint,
+// Edit > Undo turns it back, and the row's context menu keys it. Each step
+// keeps its screenshot.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace attribute_editor_program_test {
+
+using namespace kalvora::test;
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// The program started with the remote script, up and drawn.
+class AttributeEditorProgramTest : public ::testing::Test {
+protected:
+    void start()
+    {
+        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+        settle(2000);
+        const wxImage screen = screenImage();
+        screenRect = wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
+        viewport = findColour(screen, Colour{64, 64, 64}, screenRect).bounds;
+        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    }
+    /// The text after `tag` of the last log line holding it.
+    std::string logged(const std::string& tag) const
+    {
+        const std::vector<std::string> lines = program.logLines();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (const std::size_t at = line->find(tag); at != std::string::npos)
+                return line->substr(at + tag.size());
+        return {};
+    }
+
+    ProgramRun program{testName(), KALVORA_STAGE_DIR};
+    wxRect screenRect;
+    wxRect viewport;
+    RemoteSnippets remote{program};
+};
+
+/// Where the row `index` rows below the selected band's row lies.
+struct RowBand {
+    int top = -1;
+    int bottom = -1;
+    int pitch() const { return bottom - top + 1; }
+    int centreOf(int rowsBelow) const { return (top + bottom) / 2 + rowsBelow * pitch(); }
+};
+
+/// The band of the selected row: the first run of strongly coloured
+/// pixels down column `x` from `fromY`.
+RowBand selectedBand(const wxImage& image, int x, int fromY)
+{
+    RowBand band;
+    for (int y = fromY; y < image.GetHeight(); ++y) {
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        const bool coloured = std::max({r, g, b}) - std::min({r, g, b}) > 60;
+        if (coloured && band.top < 0)
+            band.top = y;
+        if (coloured)
+            band.bottom = y;
+        else if (band.top >= 0)
+            break;
+    }
+    return band;
+}
+
+// The joint's rows sorted by label put "Rotation X" 20 rows below "Axes
+// Style", the first.
+constexpr int kRotationXRow = 20;
+
+TEST_F(AttributeEditorProgramTest, CreateAJointThenEditUndoAndKeyItsRotationInTheAttributesPane)
+{
+    start();
+    pressKey('c', wxMOD_ALT);
+    pressKey('j');
+    settle(1000);
+    ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Blue'):get() * 255))"));
+    // The title bar: the joint's colour blended 60 % over mid grey.
+    int red = 0, green = 0, blue = 0;
+    ASSERT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+    const Colour bar{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+    saveScreenshot("attribute-editor-1-joint");
+    const ColourPixels title = findColour(screenImage(), bar, screenRect, 2);
+    ASSERT_GT(title.count, 1000) << "no title bar in the joint's colour";
+    EXPECT_GE(title.bounds.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
+    EXPECT_GT(title.bounds.width, 150);
+    EXPECT_NEAR(title.bounds.height, 22, 3);
+
+    // Its rows come in one section below the title, collapsed: a click on
+    // the section's heading opens it, a click on the first row selects it.
+    const int firstRowY = title.bounds.GetBottom() + 30;
+    click(wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 14));
+    settle(800);
+    click(wxPoint(title.bounds.x + 30, firstRowY));
+    settle(600);
+    saveScreenshot("attribute-editor-2-rows");
+    const RowBand first = selectedBand(screenImage(), title.bounds.x + 3, title.bounds.GetBottom() + 20);
+    ASSERT_GT(first.pitch(), 10) << "no selected row";
+
+    // A click on the value of "Rotation X", 45, Return: the joint turns.
+    const int rotationY = first.centreOf(kRotationXRow);
+    click(wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rotationY));
+    settle(800);
+    saveScreenshot("attribute-editor-3-editing");
+    pressKey('4');
+    pressKey('5');
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("attribute-editor-4-edited");
+    const std::string readRotation = "local j = app.scene():objectsByType('Joint')[1]\n"
+                                     "app.log('ROTATION ' .. j:attribute('RotationX'):get() .. ' ' .."
+                                     " tostring(j:attribute('RotationX'):isAnimated()))";
+    ASSERT_TRUE(remote(readRotation));
+    EXPECT_EQ(logged("ROTATION "), "45 false");
+
+    // Edit > Undo turns it back.
+    pressKey('e', wxMOD_ALT);
+    pressKey('u');
+    settle(800);
+    ASSERT_TRUE(remote(readRotation));
+    EXPECT_EQ(logged("ROTATION "), "0 false");
+
+    // Right-click on the row, "Add Keyframe": the rotation is keyed.
+    const wxPoint label(title.bounds.x + 30, rotationY);
+    click(label);
+    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    settle(800);
+    saveScreenshot("attribute-editor-5-menu");
+    click(label + wxPoint(60, 12));
+    settle(800);
+    saveScreenshot("attribute-editor-6-keyed");
+    ASSERT_TRUE(remote(readRotation));
+    EXPECT_EQ(logged("ROTATION "), "0 true");
+}
+
+} // namespace attribute_editor_program_test

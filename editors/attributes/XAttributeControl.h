@@ -1,0 +1,240 @@
+#pragma once
+/// \file
+/// KQXUI::XAttributeControl: the panel inside the attribute editor. It shows
+/// what its caches hold (XAttributeCaches: the selection, the active tool or
+/// the active command, by the scene's attribute editor settings) as a
+/// scrolling column: per object type a painted title (XAttributeListTitle)
+/// and one or more collapsible sections, each an XAttributeListControl whose
+/// rows are copies of the cached attribute sources.
+///
+/// Work is deferred: the scene, settings and colour observers only set
+/// flags (rebuild needed, attributes dirty, refresh needed), and the next
+/// main-loop redraw (a redraw client of the framework record's main loop)
+/// rebuilds the panel or re-reads the dirty rows once, however many changes
+/// arrived. Only a new scene, new settings or a new selection rebuild at
+/// once. A hidden editor (its pane not shown by the layout) ignores scene
+/// and settings events until a later one finds it shown.
+///
+/// Sections: a scripted attribute set (`AttributeEditor.AttributeSets`)
+/// gives one section per set and a "Custom Attributes" section; without
+/// sets, one unlabelled section of every shown attribute, sorted by label.
+/// A section starts collapsed; the labels the user expands are remembered
+/// per object type across rebuilds (the unlabelled one is not).
+///
+/// The sections act as one list: selection, keyboard moves across
+/// sections, rubber-band highlight and hit tests go through this control,
+/// an edited value reaches every selected row of a fitting kind in every
+/// section, and eight row commands key, un-key, disconnect or unify the
+/// rows' attributes. Every edit and command is one change block (one undo
+/// step) on the editor's scene. Sections are kept top to bottom.
+
+#include "editors/attributes/XAttributeCaches.h"
+#include "editors/attributes/XAttributeEditorConstants.h"
+
+#include "core/application/XObservers.h"
+#include "framework/colours/ColourObserver.h"
+#include "widgets/mainloop/AppMainLoopClients.h"
+#include "widgets/windows/KQPanel.h"
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class wxSizeEvent;
+
+namespace wxUtils {
+class KQListItem_;
+class KQRollupSection;
+class KQRollupSectionEvent;
+class KQListEvent;
+class KQScrollWindow;
+class PanelBuilder;
+} // namespace wxUtils
+
+namespace KQXUI {
+
+class XAttributeListControl;
+class XAttributeListTitle;
+
+class XAttributeControl : public wxUtils::KQPanel,
+                          public VEK::ColourObserver,
+                          public wxUtils::AppMainLoopRedrawClient,
+                          public XAttributeCaches,
+                          public KQX::XSettingsObserver {
+public:
+    /// The eight row commands, in the order of
+    /// XAttributeEditorConstants::CommandNames.
+    enum Command {
+        KeySelected,
+        KeyAll,
+        DeleteSelectedKeys,
+        DeleteAllKeys,
+        DisconnectSelectedInputs,
+        DisconnectAllInputs,
+        CopySelectedValues,
+        CopyAllValues,
+        CommandCount
+    };
+    /// The undo label of a value edited in a row.
+    static constexpr const wchar_t* EditLabel = L"Edit Attributes";
+
+    /// One section: its list and the rollup section that holds it.
+    struct Section {
+        XAttributeListControl* list;
+        wxUtils::KQRollupSection* section;
+    };
+
+    /// Observes the application's scenes and settings, the colour manager
+    /// and, when the framework record has a main loop, its redraws.
+    explicit XAttributeControl(KQX::XScene& scene);
+    ~XAttributeControl() override;
+
+    /// The panel under `parent` and the command handlers; true.
+    virtual bool Create(wxWindow* parent, VEK::LayoutManager* layoutManager);
+
+    /// The editor panel that holds the control.
+    wxWindow* Window() const override { return GetParent(); }
+
+    /// Only marks the control for a repaint at the next redraw (at once
+    /// when no main loop redraws it).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    void Update() override;
+
+    /// Refills the caches and builds the panel anew, at once.
+    void Rebuild() { rebuildAttributeControls(); }
+
+    // Observers: they set flags; the redraw does the work.
+    void onColourSchemeChanged() override;
+    void onAppMainLoopRedraw() override;
+    void OnSceneLoaded(KQX::XScene* scene) override;
+    void OnSceneSelectionChanged(KQX::XScene* scene, bool transient) override;
+    void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override;
+    void OnSettingsLoaded(KQX::XSettings* settings) override;
+    void OnSettingsChanged(const KQX::XSettingsChange& change, bool transient) override;
+
+    // Row commands: each one change block over the rows of every section.
+    void onKeySelected(wxCommandEvent& event);
+    void onKeyAll(wxCommandEvent& event);
+    void onDeleteSelectedKeys(wxCommandEvent& event);
+    void onDeleteAllKeys(wxCommandEvent& event);
+    void onDisconnectSelectedInputs(wxCommandEvent& event);
+    void onDisconnectAllInputs(wxCommandEvent& event);
+    void onCopySelectedValues(wxCommandEvent& event);
+    void onCopyAllValues(wxCommandEvent& event);
+    /// The menu identifier of a command (fresh per control).
+    int commandId(int command) const { return m_commandIds[static_cast<size_t>(command)]; }
+    /// Runs a command as its menu item does.
+    void runCommand(Command command);
+
+    /// Sets the value on every selected row of every section whose kind
+    /// takes it (an int sets integer and float rows, a float float rows and
+    /// integer rows truncated toward zero, a bool boolean rows, a string
+    /// string and enumeration rows). The caller opens the change block.
+    void SetAttributes(int value);
+    void SetAttributes(bool value);
+    void SetAttributes(float value);
+    void SetAttributes(const std::wstring& value);
+
+    // Selection across all sections.
+    void ClearSelection();
+    void SelectAll();
+    void SelectHome(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    void SelectEnd(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    /// On a section's last row, moves to the next section's first row.
+    void SelectNextRow(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    /// On a section's first row, moves to the previous section's last row.
+    void SelectPreviousRow(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    /// The section's last row first; on it, as SelectNextRow.
+    void SelectPageDown(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    /// The section's first row first; on it, as SelectPreviousRow.
+    void SelectPageUp(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift);
+    void SelectExclusively(XAttributeListControl* list, wxUtils::KQListItem_* item);
+    void ClearHighlightedItems(int column);
+    void HighlightItemsInScreenRect(int column, const wxRect& screenRect, bool select);
+    /// The row under a screen point in any expanded section, or null.
+    wxUtils::KQListItem_* ItemHitTest(const wxPoint& screenPoint, int* column) const;
+
+    // What the panel shows (read by tests and the editor).
+    const std::vector<Section>& Sections() const { return m_sections; }
+    const std::vector<XAttributeListTitle*>& Titles() const { return m_titles; }
+    /// The static texts of the panel (placeholder, command title lines).
+    std::vector<wxString> StaticTexts() const;
+    wxUtils::KQScrollWindow* ScrollWindow() const { return m_scrollWindow; }
+    /// How many times the panel was built.
+    int BuildCount() const { return m_buildCount; }
+    bool IsRebuildNeeded() const { return m_rebuildNeeded; }
+    bool AreAttributesDirty() const { return m_attributesDirty; }
+
+protected:
+    void rebuildAttributeControls();
+    void buildAttributeControls();
+    /// Every row of every section re-reads its attributes.
+    void updateAttributeControls();
+    /// Rows whose source is dirty re-read their attributes.
+    void updateDirtyAttributeControls();
+
+private:
+    void initializeCommands();
+    void onCommandEvent(wxCommandEvent& event);
+    /// Sets the flags of a scene or settings change (file comment).
+    void onDatabaseChanged(const KQX::XDatabaseChange& change);
+    void setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change);
+    /// The active scene has its editor settings object.
+    bool hasEditorSettings() const;
+    /// The settings' display mode; -1 without settings.
+    int displayMode() const;
+
+    // Building, in the order it happens.
+    void resetAttributePanel();
+    void initializeAttributePanelBuilder(wxUtils::PanelBuilder& builder);
+    void createAttributeListControls(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record);
+    /// False when the type has no scripted sets (no table).
+    bool displayScriptedAttributeSets(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
+                                      bool& titleMade);
+    void displayCustomAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record, bool& titleMade);
+    void displayDefaultAttributeSet(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record, bool& titleMade);
+    void conditionalCreateObjectTitle(wxUtils::PanelBuilder& builder, const XObjectCacheRecord& record,
+                                      bool& titleMade);
+    void createObjectTitle(wxUtils::PanelBuilder& builder, const KQutils::Vector<KQX::XObject>& objects);
+    void createObjectDefaultTitle(wxUtils::PanelBuilder& builder, const std::wstring& first,
+                                  const std::wstring& second);
+    void createAttributeListControl(wxUtils::PanelBuilder& builder, const std::wstring& objectType,
+                                    const std::wstring& label);
+    void insertAttributeIntoListControl(XAttributeSource* source, const std::wstring& customLabel);
+    void finalizeAttributePanelBuilder(wxUtils::PanelBuilder& builder);
+    void updateAttributeListControlWidths(XAttributeListControl& list) const;
+
+    void onSize(wxSizeEvent& event);
+    void onRollupSectionExpandCollapse(wxUtils::KQRollupSectionEvent& event);
+    void onListItemSelected(wxUtils::KQListEvent& event);
+
+    // Commands and navigation.
+    template <typename Action>
+    void applyToRows(const wchar_t* label, bool selectedOnly, bool byRowSource, bool updateEachList, Action action);
+    XAttributeListControl* neighbour(XAttributeListControl* list, int step) const;
+    void moveIntoList(XAttributeListControl* from, XAttributeListControl* target, bool toFirst,
+                      wxUtils::KQListItem_* item, bool control, bool shift);
+    template <typename Value>
+    void setOnSelectedRows(const Value& value);
+
+    bool m_refreshNeeded = false;
+    bool m_rebuildNeeded = false;
+    bool m_attributesDirty = false;
+    bool m_panelEmpty = true;
+    bool m_redrawClient = false;
+    int m_buildCount = 0;
+    wxUtils::KQScrollWindow* m_scrollWindow = nullptr; ///< a child window
+    XAttributeListControl* m_currentList = nullptr;
+    std::vector<Section> m_sections;
+    std::vector<XAttributeListTitle*> m_titles;
+    std::vector<wxWindow*> m_staticTexts;
+    /// Per object type, the section labels the user left expanded.
+    std::map<std::wstring, std::set<std::wstring>> m_expansionState;
+    /// The source copies given to rows (owned by the rows).
+    std::vector<XAttributeSource*> m_handedOutSources;
+    std::array<int, CommandCount> m_commandIds{};
+};
+
+} // namespace KQXUI

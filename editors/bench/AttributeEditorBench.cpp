@@ -1,0 +1,260 @@
+// The attribute editor while a rig plays, and its rebuild on a selection.
+//
+// BM_PlaybackRedraw: a 60-joint rig whose nine transform channels are all
+// driven by keyframed curves plays; each tick is the scene's main-loop tick
+// then the editor's redraw and the window's paint, as the main loop runs
+// them. Ticks alternate between the editor's pane shown and hidden in the
+// docking layout (a hidden editor ignores the changes), so both run over
+// the same scene: "shown_ms" and "hidden_ms" are the median ticks and
+// "ratio" their quotient. The argument is how many joints are selected
+// (60: one row set for all, 1: one joint).
+//
+// BM_SelectionRebuild: selecting the 60 joints rebuilds the editor (caches,
+// titles, section, rows with their values read), beside filling a plain
+// wxListCtrl with the same label and value texts: "ours_ms", "plain_ms" and
+// "ratio".
+//
+// Needs a display: run under xvfb-run.
+
+#include "core/bench/BenchApplication.h"
+#include "core/bench/BenchSkeleton.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XRenderObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XTransform.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XSelection.h"
+#include "editors/attributes/XAttributeControl.h"
+#include "editors/attributes/XAttributeEditor.h"
+#include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/attributes/XAttributeListControl.h"
+#include "framework/layouts/LayoutManager.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
+#include "scenegraph/nodetypes/TransformNode.h"
+#include "widgets/shell/KQRollup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+long long KQX::bench::AllocationsSoFar() { return 0; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using KQX::bench::ApplicationScope;
+using sg::AnimationNode;
+
+constexpr int kKeys = 11;
+constexpr float kRangeSeconds = 10.0f;
+
+/// The toolkit, started once for the whole program.
+bool toolkitUp()
+{
+    static const bool up = [] {
+        static char name[] = "KQXUIBench";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return up;
+}
+
+/// The scene with its editor settings, a 10 s range and a 60-joint rig
+/// whose translation, rotation and scale channels follow keyed curves.
+std::vector<KQX::XJoint> buildAnimatedRig(KQX::XScene& scene)
+{
+    // The definitions a scene of joints needs (the program registers them all).
+    for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
+             new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
+             new KQX::XSelectionDef, new KQXUI::XAttributeEditorSettingsDef})
+        scene.CoreModule().Register(definition);
+    scene.New();
+    KQX::XSceneGraph& graph = *scene.SceneGraph();
+    graph.setMaxUndoItems(0);
+    std::vector<KQX::XJoint> joints = KQX::bench::buildSkeleton(scene);
+    KQX::XChangeBlock block(scene, L"rig");
+    KQX::XObject settingsObject = scene.CreateObject(KQXUI::XAttributeEditorSettings::TypeID);
+    settingsObject.Initialize();
+    settingsObject.SetName(KQXUI::XAttributeEditorSettings::TypeID, true);
+    auto* settings = dynamic_cast<sg::SceneSettingsNode*>(scene.SceneSettings().getNode());
+    settings->option<sg::SceneSettingsAttributes::PlaybackEndTime>()->setValue(kRangeSeconds);
+    db::Attribute& time = *settings->option<sg::SceneSettingsAttributes::Time>();
+    int seed = 0;
+    for (const KQX::XJoint& joint : joints) {
+        sg::Node* node = joint.getNode();
+        for (const unsigned first : {sg::TransformNode::TranslationX, sg::TransformNode::RotationX,
+                                     sg::TransformNode::ScaleX})
+            for (unsigned channel = 0; channel < 3; ++channel, ++seed) {
+                auto* curve = dynamic_cast<AnimationNode*>(graph.makeNode(L"Animation", L"curve"));
+                std::vector<float> x(kKeys), y(kKeys);
+                for (int i = 0; i < kKeys; ++i) {
+                    x[i] = kRangeSeconds * float(i) / float(kKeys - 1);
+                    y[i] = (first == sg::TransformNode::ScaleX ? 1.0f : 0.0f) +
+                           0.5f * std::sin(0.37f * float(seed) + 0.9f * float(i));
+                }
+                curve->option<AnimationNode::KeyframeYArray>()->setValue(y);
+                curve->option<AnimationNode::KeyframeXArray>()->setValue(x);
+                graph.connect(time, *curve->option<AnimationNode::InputValue>(), false);
+                graph.connect(*curve->option<AnimationNode::OutputValue>(), *node->getAttribute(first + channel),
+                              false);
+            }
+    }
+    return joints;
+}
+
+/// The attribute editor docked as the pane "Attributes" of a frame.
+struct DockedEditor {
+    explicit DockedEditor(KQX::XScene& scene)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(900, 900));
+        layout.init(frame);
+        pane = new wxPanel(frame);
+        layout.addWindow(pane, "Attributes");
+        editor = new KQXUI::XAttributeEditor(scene);
+        editor->Create(scene, pane, &layout);
+        editor->SetSize(pane->GetClientSize());
+        layout.showWindow("Attributes", true);
+        frame->Show();
+        wxTheApp->Yield(true);
+    }
+    ~DockedEditor()
+    {
+        layout.term();
+        delete frame;
+    }
+    KQXUI::XAttributeControl& control() const { return *editor->Control(); }
+    /// Opens every section, as a user reading the values does.
+    void expandSections() const
+    {
+        for (const KQXUI::XAttributeControl::Section& section : control().Sections())
+            section.section->expand(true);
+        frame->Layout();
+        frame->Update();
+    }
+
+    VEK::LayoutManager layout;
+    wxFrame* frame = nullptr;
+    wxPanel* pane = nullptr;
+    KQXUI::XAttributeEditor* editor = nullptr;
+};
+
+/// The application, the animated rig and the docked editor of one run.
+struct BenchScene {
+    ApplicationScope app;
+    std::vector<KQX::XJoint> joints = buildAnimatedRig(app.scene());
+    DockedEditor docked{app.scene()};
+    KQX::XScene& scene() { return app.scene(); }
+};
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PlaybackRedraw(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    const std::vector<KQX::XJoint>& joints = bench.joints;
+    DockedEditor& docked = bench.docked;
+    const auto selected = static_cast<std::size_t>(state.range(0));
+    scene.Selection().Select(KQutils::Vector<KQX::XObject>(joints.begin(), joints.begin() + long(selected)));
+    docked.expandSections();
+
+    std::uint32_t now = 0;
+    scene.SetPlaybackClock([&now] { return now; });
+    scene.Play();
+    std::vector<double> shown, hidden;
+    bool show = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        docked.layout.showWindow("Attributes", show);
+        state.ResumeTiming();
+        now += 17;
+        const Clock::time_point start = Clock::now();
+        scene.onAppMainLoopTick(1, 17.0f);
+        docked.control().onAppMainLoopRedraw();
+        docked.frame->Update();
+        (show ? shown : hidden).push_back(milliseconds(Clock::now() - start));
+        show = !show;
+    }
+    scene.Stop();
+    state.counters["shown_ms"] = median(shown);
+    state.counters["hidden_ms"] = median(hidden);
+    state.counters["ratio"] = median(hidden) > 0 ? median(shown) / median(hidden) : 0.0;
+    state.counters["rebuilds"] = docked.control().BuildCount();
+}
+BENCHMARK(BM_PlaybackRedraw)->ArgName("selected")->Arg(60)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionRebuild(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    const std::vector<KQX::XJoint>& joints = bench.joints;
+    DockedEditor& docked = bench.docked;
+    const KQutils::Vector<KQX::XObject> all(joints.begin(), joints.end());
+    scene.Selection().Select(all);
+
+    // The texts the rows show, for the plain list.
+    std::vector<std::pair<wxString, wxString>> texts;
+    for (const KQXUI::XAttributeControl::Section& section : docked.control().Sections())
+        for (int i = 0; i < section.list->getItemCount(); ++i)
+            texts.emplace_back(section.list->getItemTextByIndex(i, 0), section.list->getItemTextByIndex(i, 1));
+    auto* plain = new wxListCtrl(docked.pane, wxID_ANY, wxDefaultPosition, wxSize(300, 600), wxLC_REPORT);
+    plain->InsertColumn(0, "Name");
+    plain->InsertColumn(1, "Value");
+
+    std::vector<double> ours, reference;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        docked.control().Rebuild();
+        docked.frame->Update();
+        ours.push_back(milliseconds(Clock::now() - start));
+
+        start = Clock::now();
+        plain->DeleteAllItems();
+        for (std::size_t row = 0; row < texts.size(); ++row) {
+            const long item = plain->InsertItem(long(row), texts[row].first);
+            plain->SetItem(item, 1, texts[row].second);
+        }
+        docked.frame->Update();
+        reference.push_back(milliseconds(Clock::now() - start));
+    }
+    state.counters["rows"] = double(texts.size());
+    state.counters["sections"] = double(docked.control().Sections().size());
+    state.counters["titles"] = double(docked.control().Titles().size());
+    state.counters["ours_ms"] = median(ours);
+    state.counters["plain_ms"] = median(reference);
+    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+}
+BENCHMARK(BM_SelectionRebuild)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace
