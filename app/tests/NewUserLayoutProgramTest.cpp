@@ -42,22 +42,11 @@ Placement parsePlacement(const std::string& line)
     return placement;
 }
 
-/// Until the attribute editor is a stock window, a plain pane under its name
-/// stands in for it (the script adds nothing when the stock pane is there).
-const char* const kAttributesPane = R"(
-local layoutUI = MainFrame.layoutUI
-function MainFrame:layoutUI()
-    if layoutUI then layoutUI(self) end
-    self:addPane{ name = "Attributes", caption = "Attributes", side = "right" }
-end
-)";
-
 class NewUserLayoutProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         program.addPlugin(LAYOUT_PROBE_PLUGIN_PATH);
-        program.writeFile("scripts/Layout/ZZAttributesPane.lua", kAttributesPane);
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     }
     void startProgram()
