@@ -36,7 +36,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALVORA_UNITY_B
       -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
 
 # One syntax-only command per file: a source with its own flags; a header
-# with the flags of a source of its folder, in a unit that includes only it.
+# with the flags of a source of its folder (one that includes it, when there
+# is one), in a unit that includes only it.
 commands=$build/check-includes.commands
 FILES="$files" python3 - "$build/compile_commands.json" "$root" >"$commands" <<'EOF'
 import json, os, shlex, sys
@@ -50,7 +51,12 @@ def syntax_only(command):
 by_file = {os.path.relpath(e['file'], root): e for e in entries}
 by_folder = {}
 for path, e in by_file.items():
-    by_folder.setdefault(os.path.dirname(path), e)
+    by_folder.setdefault(os.path.dirname(path), []).append(e)
+def includes(entry, header):
+    try:
+        return ('#include "%s"' % header) in open(entry['file'], errors='replace').read()
+    except OSError:
+        return False
 for path in os.environ['FILES'].split():
     if path.endswith('.cpp'):
         e = by_file.get(path)
@@ -60,9 +66,12 @@ for path in os.environ['FILES'].split():
     folder = os.path.dirname(path)
     while folder and folder not in by_folder:
         folder = os.path.dirname(folder)
-    e = by_folder.get(folder)
-    if not e:
+    candidates = by_folder.get(folder)
+    if not candidates:
         continue
+    # Prefer the flags of a source that includes the header (a test harness
+    # header needs its test target's definitions).
+    e = next((c for c in candidates if includes(c, path)), candidates[0])
     args = syntax_only(e['command'])
     args[args.index(e['file']):args.index(e['file']) + 1] = ['-x', 'c++', '-']
     print(shlex.join(['echo', '#include "%s"' % path]) + ' | (cd ' + shlex.quote(e['directory']) + ' && ' +

@@ -6,6 +6,7 @@
 
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "widgets/shell/KQRollup.h"
 #include "widgets/list/KQListItem.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "core/objects/XTool.h"
 #include "core/objects/XTransform.h"
 #include "core/objects/XTransformObjects.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "editors/tests/EditorFixture.h"
 
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSelection.h"
 #include "platform/kqutils/StringUtils.h"

@@ -1,6 +1,7 @@
 #include "platform/kqeditors/KQAnimationControlNodes.h"
 
 #include "platform/kqeditors/KQAnimationControl.h"
+#include "widgets/nodecanvas/GuiNodeManager.h"
 
 namespace wxUtils {
 

@@ -1,5 +1,6 @@
 #include "editors/tests/attributes/AttributeControlFixture.h"
 
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XSelection.h"
 #include "database/changes/Database.h"
 #include "platform/kqutils/StringUtils.h"
