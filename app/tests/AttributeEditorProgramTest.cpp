@@ -37,15 +37,7 @@ protected:
         settle(2000);
         const wxImage screen = screenImage();
         screenRect = wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
-        viewport = findColour(screen, Colour{64, 64, 64}, screenRect).bounds;
-        // A few pixels of the panes' edges share the viewport's grey: the
-        // viewport ends where its top row stops being that grey.
-        const int row = viewport.y + 3;
-        int right = viewport.x;
-        while (right + 1 < screen.GetWidth() &&
-               findColour(screen, Colour{64, 64, 64}, wxRect(right + 1, row, 1, 1)).count == 1)
-            ++right;
-        viewport.SetRight(right);
+        viewport = findViewport(screen);
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
     }

@@ -17,7 +17,6 @@ namespace box_on_floor_program_test {
 
 using namespace kalvora::test;
 
-constexpr Colour kBackground{64, 64, 64};
 constexpr Colour kBox{255, 0, 255};
 constexpr Colour kRestMarker{255, 128, 0};
 
@@ -42,7 +41,7 @@ TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
     EXPECT_EQ(logged(program, "OPENED "), "3");
     settle(2000);
     const wxImage screen = screenImage();
-    const wxRect viewport = findColour(screen, kBackground, wxRect(0, 0, screen.GetWidth(), screen.GetHeight())).bounds;
+    const wxRect viewport = findViewport(screen);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     const wxImage start = screenImage();
     saveScreenshot("box-on-floor-0-start");

@@ -18,7 +18,6 @@ namespace main_window_test {
 using namespace kalvora::test;
 namespace fs = std::filesystem;
 
-constexpr Colour kBackground{64, 64, 64};
 constexpr Colour kSelected{255, 230, 0};
 constexpr Colour kShape{0, 128, 178};
 constexpr Colour kJoint{76, 76, 178};
@@ -45,7 +44,7 @@ protected:
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
         settle(2000);
-        viewport = findColour(screenImage(), kBackground, screenRect()).bounds;
+        viewport = findViewport(screenImage());
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         // The keys go to the window under the pointer.
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));

@@ -194,10 +194,9 @@ inline std::vector<std::string> bonesNotDrawn(const std::map<std::string, Report
 /// to reach the scene's end.
 inline void simulateFromTheViewport(const ProgramRun& program, int seconds, wxRect& viewport, wxImage& before)
 {
-    constexpr Colour background{64, 64, 64};
     settle(2000);
     before = screenImage();
-    viewport = findColour(before, background, wxRect(0, 0, before.GetWidth(), before.GetHeight())).bounds;
+    viewport = findViewport(before);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     const SimulatedRun run = simulateFromTheMenu(program, viewport.GetTopLeft() + wxPoint(10, 10), seconds);
     ASSERT_TRUE(run.started) << "Simulation > Simulate started a run";

@@ -113,6 +113,20 @@ bool saveScreenshot(const std::string& name)
     return screenImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
 }
 
+wxRect findViewport(const wxImage& screen)
+{
+    constexpr Colour background{64, 64, 64};
+    wxRect viewport = findColour(screen, background, wxRect(0, 0, screen.GetWidth(), screen.GetHeight())).bounds;
+    if (viewport.IsEmpty())
+        return viewport;
+    const int row = viewport.y + 3;
+    int right = viewport.x;
+    while (right + 1 < screen.GetWidth() && findColour(screen, background, wxRect(right + 1, row, 1, 1)).count == 1)
+        ++right;
+    viewport.SetRight(right);
+    return viewport;
+}
+
 ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance)
 {
     ColourPixels found;

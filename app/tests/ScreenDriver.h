@@ -75,6 +75,10 @@ struct ColourPixels {
     wxPoint centre() const { return wxPoint(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2); }
 };
 ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance = 3);
+/// The viewport on the screen, found by its background grey (64, 64, 64).
+/// A few pixels of the docked panes' edges share that grey: the viewport
+/// ends where its top row stops being it.
+wxRect findViewport(const wxImage& screen);
 /// How many pixels of `area` differ between the two pictures.
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area);
 
