@@ -3,11 +3,14 @@
 // Lua attribute sets, and the item state kept across selection changes.
 #include "editors/explorers/XAttributeExplorer.h"
 
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XAttributeFlags.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XTransform.h"
 #include "editors/tests/EditorFixture.h"
 #include "framework/layouts/LayoutManager.h"
-#include "platform/kqutils/StringUtils.h"
+#include "database/attributes/AttributeDef.h"
+#include "database/attributes/Attribute.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +68,14 @@ protected:
                 return item;
         return nullptr;
     }
-    /// Adds a custom float attribute through the object's Lua functions.
-    void addCustomFloat(const XObject& object, const std::wstring& name)
+    /// Adds an animatable custom float attribute to the object.
+    void addAnimatableFloat(const XObject& object, const std::wstring& name)
     {
-        runLua(L"app.scene():object('" + object.Path() + L"'):addCustomFloat('" + name + L"')");
+        KQX::XChangeBlock block(scene(), L"add " + name);
+        KQX::XObject target = object;
+        const KQX::XAttribute added = target.AddFloatAttribute(name);
+        ASSERT_TRUE(added.IsValid());
+        added.getAttribute()->getDef().turnOn(KQX::kAnimatableFlag);
     }
 
     wxFrame* frame = nullptr;
@@ -130,8 +137,11 @@ TEST_F(AttributeExplorerTest, AnAttributeOnlySomeObjectsHaveIsListedOnceWithThei
     const XObject a = make(KQX::XTransform::TypeID, L"a");
     const XObject b = make(KQX::XTransform::TypeID, L"b");
     const XObject c = make(KQX::XTransform::TypeID, L"c");
-    addCustomFloat(a, L"extra");
-    addCustomFloat(c, L"extra");
+    addAnimatableFloat(a, L"extra");
+    addAnimatableFloat(c, L"extra");
+    const KQX::XAttribute extra = a.Attribute(L"Extra");
+    ASSERT_TRUE(extra.IsValid());
+    ASSERT_TRUE(extra.IsAnimatable() && extra.IsVisible()) << extra.IsAnimatable() << extra.IsVisible();
     select({a, b, c});
     const XSelectionData* record = explorer->FindSelectionData(KQX::XTransform::TypeID);
     ASSERT_NE(record, nullptr);
@@ -147,8 +157,8 @@ TEST_F(AttributeExplorerTest, AnAttributeOnlySomeObjectsHaveIsListedOnceWithThei
 TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
 {
     runLua(L"AttributeEditor = { AttributeSets = { Joint = function() return { "
-           L"{ 'Rotation', { 'rotateX', 'rotateY' } }, { '', { 'visibility' } }, { 'Empty', {} }, "
-           L"{ 'Display', { 'showAxis' } } } end } }");
+           L"{ 'Rotation', { 'RotateX', 'RotateY' } }, { '', { 'Visibility' } }, { 'Empty', {} }, "
+           L"{ 'Display', { 'ShowAxis' } } } end } }");
     const XObject joint = make(KQX::XJoint::TypeID, L"j");
     const XObject transform = make(KQX::XTransform::TypeID, L"t");
     select({joint, transform});
@@ -165,7 +175,7 @@ TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
 TEST_F(AttributeExplorerTest, ExpandedAndSelectedStateFollowsTheIdentifierAcrossSelections)
 {
     runLua(L"AttributeEditor = { AttributeSets = { Joint = function() return { "
-           L"{ 'Rotation', { 'rotateX' } }, { 'Display', { 'showAxis' } } } end } }");
+           L"{ 'Rotation', { 'RotateX' } }, { 'Display', { 'ShowAxis' } } } end } }");
     const XObject a = make(KQX::XJoint::TypeID, L"a");
     const XObject b = make(KQX::XJoint::TypeID, L"b");
     const XObject t = make(KQX::XTransform::TypeID, L"t");
@@ -174,22 +184,23 @@ TEST_F(AttributeExplorerTest, ExpandedAndSelectedStateFollowsTheIdentifierAcross
 
     select({a});
     ASSERT_NE(rotation(), nullptr);
-    rotation()->Expand();
+    ASSERT_TRUE(rotation()->IsExpanded()) << "items are made expanded";
+    rotation()->Collapse();
     explorer->Select(rotation(), true);
     select({b});
     ASSERT_EQ(topLabels(), std::vector<std::wstring>{L"Joint: b"});
-    EXPECT_TRUE(rotation()->IsExpanded()) << "one joint to another keeps the set open";
+    EXPECT_FALSE(rotation()->IsExpanded()) << "one joint to another keeps the set closed";
     EXPECT_TRUE(rotation()->IsSelected());
     EXPECT_FALSE(child(top(0), L"Display")->IsSelected());
 
     // Two types: the identifiers change to "Joint:Rotation"; nothing matches.
     select({a, t});
-    EXPECT_FALSE(rotation()->IsExpanded());
+    EXPECT_TRUE(rotation()->IsExpanded());
     EXPECT_FALSE(rotation()->IsSelected());
     // Between selections of both types the typed identifiers match.
-    rotation()->Expand();
+    rotation()->Collapse();
     select({b, u});
-    EXPECT_TRUE(rotation()->IsExpanded());
+    EXPECT_FALSE(rotation()->IsExpanded());
 }
 
 TEST_F(AttributeExplorerTest, SelectionChangesAreIgnoredWhileThePaneIsHidden)
