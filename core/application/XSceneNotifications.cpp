@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace KQX {
 
@@ -31,15 +32,21 @@ XLuaScript* luaHost()
     return application && application->HasLuaScript() ? &application->LuaScript() : nullptr;
 }
 
-/// Calls `call` on every non-null scene observer, in list order.
+/// Calls `call` on every non-null scene observer, in list order. An
+/// observer may add or remove observers while it is called (the program's
+/// window makes its viewport editor when the first scene is loaded): the
+/// list is walked as it was when the notification began, skipping those
+/// removed since.
 template <typename Call>
 void eachObserver(Call&& call)
 {
     XApplication* application = XApplication::Existing();
     if (!application)
         return;
-    for (XSceneObserver* observer : application->SceneObservers())
-        if (observer)
+    const KQutils::Vector<XSceneObserver*>& current = application->SceneObservers();
+    const std::vector<XSceneObserver*> observers(current.begin(), current.end());
+    for (XSceneObserver* observer : observers)
+        if (observer && current.indexOf(observer) >= 0)
             call(*observer);
 }
 

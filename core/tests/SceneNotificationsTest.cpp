@@ -185,6 +185,47 @@ TEST_F(SceneNotificationsTest, DocumentEventsReachLuaOnlyWhenLoaded)
     EXPECT_EQ(luaEvents(), std::vector<std::wstring>{L"OnSceneLoaded"});
 }
 
+/// On a load: registers many observers (so the list grows into new
+/// storage) and removes one that comes after it.
+class Rearranger : public XSceneObserver {
+public:
+    Rearranger(std::vector<Listener>& added, XSceneObserver& removed) : m_added(added), m_removed(removed) {}
+    void OnSceneLoaded(XScene*) override
+    {
+        ++loads;
+        for (Listener& listener : m_added)
+            XApplication::Instance().AddSceneObserver(&listener);
+        XApplication::Instance().RemoveSceneObserver(&m_removed);
+    }
+    int loads = 0;
+
+private:
+    std::vector<Listener>& m_added;
+    XSceneObserver& m_removed;
+};
+
+TEST_F(SceneNotificationsTest, ObserversAddedOrRemovedDuringANotificationAreNotCalledByIt)
+{
+    Log addedLog;
+    std::vector<Listener> added(64, Listener(L"added", addedLog));
+    app().RemoveSceneObserver(&second);
+    Rearranger rearranger(added, second);
+    app().AddSceneObserver(&rearranger);
+    app().AddSceneObserver(&second);
+
+    scene().onSceneLoaded(XDatabaseChange(scene(), db::ChangeSet()));
+    EXPECT_EQ(rearranger.loads, 1);
+    ASSERT_EQ(log.lines.size(), 1u) << "the removed listener was not called";
+    EXPECT_EQ(log.lines[0].substr(0, 12), L"first Loaded");
+    EXPECT_TRUE(addedLog.lines.empty()) << "observers added during the call hear the next one";
+
+    app().RemoveSceneObserver(&rearranger);
+    scene().onSceneLoaded(XDatabaseChange(scene(), db::ChangeSet()));
+    EXPECT_EQ(addedLog.lines.size(), added.size());
+    for (Listener& listener : added)
+        app().RemoveSceneObserver(&listener);
+}
+
 namespace tools {
 /// An observer whose class name the timing line shows without namespaces.
 class XEditor : public XSceneObserver {};
