@@ -23,6 +23,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstdint>
+
 #include <wx/accel.h>
 #include <wx/config.h>
 #include <wx/dnd.h>
@@ -93,9 +95,33 @@ private:
     ScriptEditor* m_editor;
 };
 
+namespace {
+
+/// The number of bytes of the text in UTF-8, the control's own encoding.
+std::size_t utf8Length(const wxString& text)
+{
+    const std::wstring& wide = text.ToStdWstring();
+    std::size_t bytes = wide.size();
+    for (const wchar_t c : wide) {
+        const auto code = static_cast<std::uint32_t>(c);
+        bytes += (code >= 0x80) + (code >= 0x800) + (code >= 0x10000);
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool ScriptEditor::EditorData::isModified() const
 {
-    return control && control->GetText() != savedText;
+    if (!control)
+        return false;
+    // Fast path: this runs on every keystroke, and almost every keystroke
+    // changes the length. Texts whose UTF-8 lengths differ differ, which is
+    // known without copying the control's whole text; equal lengths take
+    // the exact comparison.
+    if (static_cast<std::size_t>(control->GetLength()) != utf8Length(savedText))
+        return true;
+    return control->GetText() != savedText;
 }
 
 ScriptEditor::ScriptEditor() = default;

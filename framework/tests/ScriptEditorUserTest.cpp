@@ -102,6 +102,12 @@ TEST_F(ScriptEditorUserTest, TypingSavingRunningAndColoursAsAUserSeesThem)
         for (int x = page.GetLeft(); x < page.GetRight() && x < screen.GetWidth(); ++x)
             reservedPixels += wxColour(screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)) == reserved;
     EXPECT_GT(reservedPixels, 10) << "\"local\" is drawn in the reserved-word colour";
+    const std::pair<int, const char*> outputStyles[] = {{ScriptEditor::OutputNormal, "Log Standard Output Text"},
+                                                        {ScriptEditor::OutputLog, "Log Warning Text"},
+                                                        {ScriptEditor::OutputError, "Log Error Text"}};
+    for (const auto& [style, item] : outputStyles)
+        EXPECT_EQ(editor->getOutputPane()->StyleGetForeground(style), colours->getActiveDisplayItemColour("Application", item))
+            << item;
 
     // Ctrl+S asks for a path and saves; the marker goes.
     chooser.path = wxString((folder / "typed.lua").wstring());
