@@ -45,16 +45,6 @@ constexpr const wchar_t* kOpenWildcard = L"Python File (*.py)|*.py|Text File (*.
 constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py";
 constexpr int kFunctionListWidth = 125;
 constexpr int kOutputScrollWidth = 2000;
-/// Message box styles and answers (wx's bits).
-constexpr long kBoxOK = 0x4;
-constexpr long kBoxCancel = 0x10;
-constexpr long kBoxYesNo = 0x2 | 0x8;
-constexpr long kIconWarning = 0x100;
-constexpr long kIconQuestion = 0x400;
-constexpr int kAnswerYes = 2;
-constexpr int kAnswerOK = 4;
-constexpr int kAnswerNo = 8;
-
 /// Scroll width of a page after a file was read into it.
 constexpr int kPageScrollWidth = 2000;
 
@@ -384,7 +374,7 @@ void ScriptEditor::openScript()
     for (const wxString& file : files) {
         if (isFileOpen(file)) {
             wxUtils::KQMessageBox(wxString::Format("'%s' is already open", baseName(file)),
-                                  scripttools::appDisplayName(), kBoxOK | kIconWarning, this);
+                                  scripttools::appDisplayName(), wxOK | wxICON_WARNING, this);
             continue;
         }
         openScript(file);
@@ -425,8 +415,8 @@ bool ScriptEditor::saveScript(EditorData* data)
         if (wxFileName::FileExists(chosen)) {
             const int answer =
                 wxUtils::KQMessageBox(wxString::Format("'%s' already exists. Do you want to overwrite it?", chosen),
-                                      scripttools::appDisplayName(), kBoxOK | kBoxCancel, this);
-            if (answer != kAnswerOK)
+                                      scripttools::appDisplayName(), wxOK | wxCANCEL, this);
+            if (answer != wxOK)
                 return true;
         }
         if (m_config)
@@ -446,7 +436,7 @@ bool ScriptEditor::saveScript(EditorData* data)
 void ScriptEditor::reportSaveFailure(const EditorData& data)
 {
     wxUtils::KQMessageBox(wxString::Format("Unable to save file %s.\n\nCheck Log for details.", data.title),
-                          "File Save Failed", kBoxOK, this);
+                          "File Save Failed", wxOK, this);
 }
 
 int ScriptEditor::indexOf(const EditorData* data) const
@@ -717,10 +707,10 @@ void ScriptEditor::onNotebookTabClosing(wxUtils::KQNotebookEvent& event)
     EditorData* data = m_scripts[index].get();
     if (data->isModified()) {
         const int answer = wxUtils::KQMessageBox("Would you like to save changes?", scripttools::appDisplayName(),
-                                                 kBoxYesNo | kBoxCancel | kIconQuestion, this);
-        if (answer != kAnswerYes && answer != kAnswerNo)
+                                                 wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer != wxYES && answer != wxNO)
             return;
-        if (answer == kAnswerYes) {
+        if (answer == wxYES) {
             // Only a good save closes the page: a failed write, a cancelled
             // "Save as" or a refused overwrite keep it, modified.
             const bool saved = saveScript(data);
