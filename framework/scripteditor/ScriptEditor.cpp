@@ -401,7 +401,13 @@ bool ScriptEditor::saveScriptToFile(EditorData* data)
 {
     if (!data || !data->control || data->path.empty())
         return false;
-    return scriptfiles::writeUtf8(data->path, data->control->GetText());
+    if (scriptfiles::writeUtf8(data->path, data->control->GetText()))
+        return true;
+    // The failure's message sends the user to the log.
+    if (KQutils::BasicLogger* logger = m_logger ? m_logger : gVEK.logger)
+        logger->log(KQutils::BasicLogger::ERR,
+                    wxString::Format("Unable to write the script file '%s'.", data->path).wc_str());
+    return false;
 }
 
 bool ScriptEditor::saveScript(EditorData* data)
@@ -459,7 +465,6 @@ void ScriptEditor::closeScript(int index)
         return;
     wxUtils::KQScriptControl* control = m_scripts[index]->control;
     dropRecord(index);
-    updateUI();
     m_notebook->remove(control);
     control->Destroy();
     updateUI();

@@ -109,6 +109,10 @@ TEST_F(ScriptEditorTest, ViewOptionsAndHighlightingReachEveryPage)
     editor().getCurrentEditor()->SetSelection(0, 6);
     command(ScriptEditor::CmdComment);
     EXPECT_EQ(editor().getCurrentEditor()->GetText(), "--a = 1\n");
+
+    editor().getCurrentEditor()->SetText("ok = 1\nbroken = = 2\n");
+    command(ScriptEditor::CmdCheckSyntax);
+    EXPECT_EQ(editor().getCurrentEditor()->getMarkedLine(), 1) << "the page marks the line of the error";
 }
 
 /// The tools on a control in a frame, and a key typed on the control.

@@ -185,6 +185,8 @@ TEST_F(ScriptEditorTest, ClosingAModifiedTabAsksAndOnlyAGoodSaveCloses)
         }
     }
     EXPECT_EQ(readFile(folder / "good.py"), "text\n");
+    EXPECT_EQ(count(" (ERR): Unable to write the script file '" + unwritable.ToStdString() + "'."), 1)
+        << "the failure message sends the user to the log";
 
     // An unmodified page closes without a question.
     command(ScriptEditor::CmdNewScript);
