@@ -14,10 +14,8 @@
 
 #include <wx/uiaction.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace timeline_program_test {
 
@@ -29,15 +27,6 @@ constexpr Colour kMarker{255, 128, 0};
 constexpr Colour kPlaybackBand{110, 150, 200};
 /// The test scene's range: 3 seconds at 24 frames per second.
 constexpr double kLastFrame = 72.0;
-
-std::string logged(const ProgramRun& program, const std::string& tag)
-{
-    const std::vector<std::string> lines = program.logLines();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (const std::size_t at = line->find(tag); at != std::string::npos)
-            return line->substr(at + tag.size());
-    return {};
-}
 
 // The box's joint keyed from its own height at the start to the marker's
 // height at frame 50 (times in the scene's time unit, as a fraction of its
@@ -73,7 +62,7 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     RemoteSnippets remote(program);
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')"));
     ASSERT_TRUE(remote(kKeyTheBox));
-    EXPECT_EQ(logged(program, "KEYED "), "2 24");
+    EXPECT_EQ(program.lastLogged("KEYED "), "2 24");
     settle(2000);
 
     const wxImage start = screenImage();
@@ -105,7 +94,7 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     click(pixelOf(20) + wxPoint(40, 37));
     settle(800);
     ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(logged(program, "TIMELINE "), "0.000 true") << "snapping is on and the scene still at frame 0";
+    EXPECT_EQ(program.lastLogged("TIMELINE "), "0.000 true") << "snapping is on and the scene still at frame 0";
 
     // Drag the current frame along the ruler from frame 0 to frame 50.
     drag(pixelOf(0), pixelOf(50));
@@ -113,7 +102,7 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     const wxImage atFifty = screenImage();
     saveScreenshot("timeline-2-frame-50");
     ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(logged(program, "TIMELINE "), "50.000 true") << "the scene is at frame 50";
+    EXPECT_EQ(program.lastLogged("TIMELINE "), "50.000 true") << "the scene is at frame 50";
 
     const ColourPixels boxAtFifty = findColour(atFifty, kBox, viewport);
     ASSERT_GT(boxAtFifty.count, 20) << "the box is drawn at frame 50";
@@ -127,7 +116,7 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     settle(1000);
     saveScreenshot("timeline-3-undone");
     ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(logged(program, "TIMELINE "), "0.000 true");
+    EXPECT_EQ(program.lastLogged("TIMELINE "), "0.000 true");
     EXPECT_GT(findColour(screenImage(), kBox, boxAtStart.bounds).count, 20) << "the box is back at its start";
 }
 

@@ -196,7 +196,7 @@ TEST_F(TimelineEditorTest, ZoomToFitSetsThePlaybackRangeToTheWholeRangeAsOneStep
     EXPECT_NEAR(sceneSettings().PlaybackEndFrame(), 60, 1e-3);
 }
 
-TEST_F(TimelineEditorTest, ToggleSnappingTwiceRestoresTheSetting)
+TEST_F(TimelineEditorTest, ToggleSnappingTwiceRestoresTheSettingAndWithoutOneDoesNothing)
 {
     makeEditor();
     ASSERT_FALSE(snapping()) << "new settings do not snap";
@@ -204,6 +204,16 @@ TEST_F(TimelineEditorTest, ToggleSnappingTwiceRestoresTheSetting)
     EXPECT_TRUE(snapping());
     runCommand(XTimelineEditor::ToggleSnapping);
     EXPECT_FALSE(snapping());
+
+    // A scene without the settings object: the setting reads as off and
+    // toggling it changes nothing.
+    {
+        KQX::XChangeBlock block(scene(), L"delete");
+        scene().Object(XTimelineEditorSettings::TypeID).Delete();
+    }
+    ASSERT_FALSE(XTimelineEditor::EditorSettings().IsValid());
+    runCommand(XTimelineEditor::ToggleSnapping);
+    EXPECT_FALSE(editor->doGetSnapToFrames());
 }
 
 TEST_F(TimelineEditorTest, TheContextMenuHasTheTitleAndBothCommands)
@@ -227,7 +237,7 @@ TEST_F(TimelineEditorTest, TheContextMenuHasTheTitleAndBothCommands)
     EXPECT_NE(timeline.CommandId(XTimelineEditor::ToggleSnapping), timeline.CommandId(XTimelineEditor::ZoomToFit));
 }
 
-TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesMarkARedraw)
+TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesAndLoadsMarkARedraw)
 {
     XTimelineEditor& timeline = makeEditor(true);
     timeline.onAppMainLoopRedraw();
@@ -250,12 +260,17 @@ TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesMarkARedraw)
     EXPECT_TRUE(timeline.IsRedrawPending()) << "a refresh only marks";
     timeline.onAppMainLoopRedraw();
 
+    timeline.OnSceneLoaded(&scene());
+    EXPECT_TRUE(timeline.IsRedrawPending()) << "a loaded scene";
+    timeline.onAppMainLoopRedraw();
+
     // A hidden pane is not marked by scene changes.
     ASSERT_TRUE(layout.showWindow("Timeline", false));
     wxYield();
     timeline.onAppMainLoopRedraw();
     setFrame(20);
     setRanges(0, 90, 0, 90);
+    timeline.OnSceneLoaded(&scene());
     EXPECT_FALSE(timeline.IsRedrawPending());
 }
 
