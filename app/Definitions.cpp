@@ -2,6 +2,7 @@
 
 #include "app/seams/EditorSettings.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/timeline/XTimelineEditorSettings.h"
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
 #include "core/animation/XKeyframe.h"

@@ -4,6 +4,7 @@
 #include "app/KalvoraDocument.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
+#include "editors/timeline/XTimelineEditor.h"
 #include "editors/viewport/XViewportEditorMaker.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
@@ -174,6 +175,15 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     }
     if (name.CmpNoCase(KQXUI::ViewportEditorWindowName) == 0)
         return KQXUI::MakeViewportEditor(scene, parent, getLayoutManager(), window);
+    if (name.CmpNoCase(KQXUI::XTimelineEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XTimelineEditor(scene);
+        if (!editor->Create(parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
     return nullptr;
 }
 

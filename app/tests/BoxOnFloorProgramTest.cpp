@@ -20,16 +20,6 @@ using namespace kalvora::test;
 constexpr Colour kBox{255, 0, 255};
 constexpr Colour kRestMarker{255, 128, 0};
 
-/// The text after `tag` of the last log line holding it.
-std::string logged(const ProgramRun& program, const std::string& tag)
-{
-    const std::vector<std::string> lines = program.logLines();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (const std::size_t at = line->find(tag); at != std::string::npos)
-            return line->substr(at + tag.size());
-    return {};
-}
-
 TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
 {
     ProgramRun program("ProgramPhysics.ABoxDroppedOnAFloor", KALVORA_STAGE_DIR);
@@ -38,7 +28,7 @@ TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
     RemoteSnippets remote(program);
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')\n"
                        "app.log('OPENED ' .. #app.scene():objectsByType('PhysicsBody'))"));
-    EXPECT_EQ(logged(program, "OPENED "), "3");
+    EXPECT_EQ(program.lastLogged("OPENED "), "3");
     settle(2000);
     const wxImage screen = screenImage();
     const wxRect viewport = findViewport(screen);

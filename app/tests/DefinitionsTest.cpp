@@ -3,6 +3,7 @@
 #include "app/Definitions.h"
 #include "app/seams/EditorSettings.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/timeline/XTimelineEditorSettings.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"

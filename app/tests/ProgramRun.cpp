@@ -153,4 +153,13 @@ int ProgramRun::findLine(const std::string& text, int from) const
     return -1;
 }
 
+std::string ProgramRun::lastLogged(const std::string& tag) const
+{
+    const std::vector<std::string> lines = logLines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (const std::size_t at = line->find(tag); at != std::string::npos)
+            return line->substr(at + tag.size());
+    return {};
+}
+
 } // namespace kalvora::test

@@ -57,6 +57,8 @@ public:
     bool waitForLog(const std::string& text, int seconds = 60) const;
     /// The index of the first log line containing `text` at or after `from`; -1 when none.
     int findLine(const std::string& text, int from = 0) const;
+    /// The text after `tag` in the last log line holding it; empty when none.
+    std::string lastLogged(const std::string& tag) const;
 
 private:
     std::filesystem::path m_stage;
