@@ -65,14 +65,6 @@ class Canvas:
                 edge = x in (x0, x1) or y in (y0, y1)
                 self.set(x, y, border if border and edge else colour)
 
-    def frame(self, x0, y0, x1, y1, colour):
-        for x in range(x0, x1 + 1):
-            self.set(x, y0, colour)
-            self.set(x, y1, colour)
-        for y in range(y0, y1 + 1):
-            self.set(x0, y, colour)
-            self.set(x1, y, colour)
-
     def line(self, x0, y0, x1, y1, colour, dash=0):
         """A one-pixel line between pixel positions (Bresenham); dash > 0
         leaves every other run of that many pixels out."""
@@ -104,10 +96,6 @@ class Canvas:
                         self.set(x + column, y + row, colour)
             x += len(glyph[0]) + 1
         return x
-
-
-def text_width(label):
-    return sum(len(FONT[letter][0]) + 1 for letter in label) - 1
 
 
 # The 3 x 5 font (a few letters are narrower or wider).
@@ -1137,27 +1125,28 @@ def write_sources(folder):
         out.write('\n'.join(header) + '\n')
 
 
-def write_preview(path, scale=8, columns=10):
+def write_preview(path, columns=10):
+    """A PNG sheet of every picture in registration order (the unregistered
+    ones last), 16-pixel pictures eight times and the 32-pixel logo four
+    times enlarged, so that each fills a cell of 136 pixels."""
     names = [name for _, _, group in GROUPS for name in group]
-    cell = 34 * scale // 2 + 8
+    cell = 8 + 16 * 8
     rows = (len(names) + columns - 1) // columns
     width, height = columns * cell, rows * cell
     image = [[(0xB0, 0xB0, 0xB0)] * width for _ in range(height)]
     for index, name in enumerate(names):
         canvas = draw(name)
-        ox, oy = (index % columns) * cell + 4, (index // columns) * cell + 4
-        for y in range(canvas.height):
-            for x in range(canvas.width):
-                colour = canvas.pixels[y][x]
+        scale = 128 // max(canvas.width, canvas.height, 16)
+        left, top = (index % columns) * cell + 4, (index // columns) * cell + 4
+        for y, row in enumerate(canvas.pixels):
+            for x, colour in enumerate(row):
                 if colour is None:
                     continue
                 value = colour_value(colour)
                 rgb = tuple(int(value[i:i + 2], 16) for i in (1, 3, 5))
-                for sy in range(scale // (2 if canvas.width > 20 else 1)):
-                    for sx in range(scale // (2 if canvas.width > 20 else 1)):
-                        s = scale // (2 if canvas.width > 20 else 1)
-                        image[oy + y * s + sy][ox + x * s + sx] = rgb
-    raw = b''.join(b'\0' + bytes(v for p in row for v in p) for row in image)
+                for sy in range(scale):
+                    image[top + y * scale + sy][left + x * scale:left + (x + 1) * scale] = [rgb] * scale
+    raw = b''.join(b'\0' + bytes(v for pixel in row for v in pixel) for row in image)
 
     def chunk(kind, data):
         return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
