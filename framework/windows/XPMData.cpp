@@ -137,10 +137,4 @@ bool createIconFromLuaXPM(const LuaPlus::LuaObject& object, wxIcon& out)
     return true;
 }
 
-void registerXPMsWithWindowManager()
-{
-    // The built-in pictures come with the program's icon set; until then
-    // nothing is registered here and scripts register their own.
-}
-
 } // namespace VEK::Icons

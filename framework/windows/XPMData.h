@@ -42,8 +42,8 @@ bool assignXPMdataToLuaTable(const char* const* xpm, LuaPlus::LuaObject& out, Lu
 /// Builds the toolkit icon of a Lua XPM; false, `out` unchanged, when the
 /// conversion fails or the toolkit cannot use the image.
 bool createIconFromLuaXPM(const LuaPlus::LuaObject& object, wxIcon& out);
-/// Registers the built-in icons with the window manager of gVEK. The
-/// built-in pictures are not made yet: it registers none.
+/// Registers the 100 built-in icons (BuiltinIcons.h) with the window
+/// manager of gVEK, each under its own name, in a fixed order.
 void registerXPMsWithWindowManager();
 
 } // namespace VEK::Icons
