@@ -2,6 +2,7 @@
 
 #include "app/seams/EditorSettings.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/curves/XCurveEditorSettings.h"
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"
 #include "core/animation/XKeyframe.h"

@@ -1,12 +1,13 @@
 #pragma once
 /// \file
-/// The curve and timeline editors' settings objects every scene carries:
-/// typed handles over the scene graph's editor settings nodes. Those two
-/// editors are not built yet; these classes stand in for the editors
-/// library's own until they exist, so the program registers the definitions
-/// and makes the objects already. Their type names are the names scripts and
-/// files use. (The attribute editor's settings are the editors library's:
-/// editors/attributes/XAttributeEditorSettings.h.)
+/// The timeline editor's settings object every scene carries: a typed
+/// handle over the scene graph's editor settings node. That editor is not
+/// built yet; this class stands in for the editors library's own until it
+/// exists, so the program registers the definition and makes the object
+/// already. Its type name is the name scripts and files use. (The attribute
+/// and curve editors' settings are the editors library's:
+/// editors/attributes/XAttributeEditorSettings.h,
+/// editors/curves/XCurveEditorSettings.h.)
 
 #include "core/objects/XSceneObject.h"
 #include "core/objects/XTypedObject.h"
@@ -14,26 +15,14 @@
 
 namespace KQXUI {
 
-class XCurveEditorSettings;
-class XCurveEditorSettingsDef;
 class XTimelineEditorSettings;
 class XTimelineEditorSettingsDef;
 
-inline constexpr wchar_t CurveEditorSettingsTypeName[] = L"CurveEditorSettings";
 inline constexpr wchar_t TimelineEditorSettingsTypeName[] = L"TimelineEditorSettings";
 
-using XCurveEditorSettingsTable =
-    KQX::XTypedTable<XCurveEditorSettings, KQX::XSceneObject, XCurveEditorSettingsDef, CurveEditorSettingsTypeName,
-                     KQX::XNodeTypeList<sg::CurveEditorSettingsNode>>;
 using XTimelineEditorSettingsTable =
     KQX::XTypedTable<XTimelineEditorSettings, KQX::XSceneObject, XTimelineEditorSettingsDef,
                      TimelineEditorSettingsTypeName, KQX::XNodeTypeList<sg::TimelineEditorSettingsNode>>;
-
-class XCurveEditorSettings : public KQX::XTypedObject<XCurveEditorSettingsTable> {
-public:
-    using XTypedObject::XTypedObject;
-};
-class XCurveEditorSettingsDef : public KQX::XTypedDef<XCurveEditorSettingsTable> {};
 
 class XTimelineEditorSettings : public KQX::XTypedObject<XTimelineEditorSettingsTable> {
 public:
