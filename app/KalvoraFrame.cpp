@@ -4,6 +4,7 @@
 #include "app/KalvoraDocument.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
+#include "editors/viewport/XViewportEditorMaker.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
@@ -171,6 +172,8 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
         *window = editor;
         return editor;
     }
+    if (name.CmpNoCase(KQXUI::ViewportEditorWindowName) == 0)
+        return KQXUI::MakeViewportEditor(scene, parent, getLayoutManager(), window);
     return nullptr;
 }
 

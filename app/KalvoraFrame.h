@@ -10,10 +10,9 @@
 /// frame's UI functions for the application.
 ///
 /// The centre of the window (the Lua frame's document area) holds the
-/// active scene's viewport window (KQX::XViewport), made when the first
-/// scene is shown and attached again to the scene after every New and Open
-/// (showScene). It stands in for the viewport editor, which will take its
-/// place once the editors exist.
+/// active scene's viewport editor (KQXUI::XViewportEditor), made when the
+/// first scene is shown and attached again to the scene after every New and
+/// Open (showScene). "XViewportEditor" makes another one as a pane.
 ///
 /// The window opens at its size, position and maximised state of the last
 /// run (kept in the program's configuration), or else at the larger of
@@ -109,7 +108,7 @@ public:
     /// Shows `scene` in the viewport window of the centre, making the window
     /// on the first call.
     void showScene(KQX::XScene& scene);
-    /// The viewport window of the centre; null before the first showScene.
+    /// The viewport editor of the centre; null before the first showScene.
     KQX::XViewport* getViewport() const { return m_viewport; }
 
     /// The rectangle a first run opens at on a screen whose free area is
