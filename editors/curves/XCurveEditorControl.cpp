@@ -2,6 +2,7 @@
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "widgets/nodecanvas/GuiNodeStates.h"
@@ -87,8 +88,12 @@ XCurveEditorCurve* XCurveEditorControl::lookupCurve(const std::wstring& attribut
 
 XCurveEditorSettings XCurveEditorControl::EditorSettings() const
 {
+    // Asked on every paint, also before a new scene has its settings object:
+    // a missing one is no error worth a log line.
     KQX::XScene* scene = activeScene();
-    return scene ? XCurveEditorSettings(scene->Object(XCurveEditorSettings::TypeID)) : XCurveEditorSettings();
+    if (!scene || !scene->SceneGraph() || !scene->SceneGraph()->Node(XCurveEditorSettings::TypeID))
+        return XCurveEditorSettings();
+    return XCurveEditorSettings(scene->Object(XCurveEditorSettings::TypeID));
 }
 
 void XCurveEditorControl::OnSceneTimeChanged(KQX::XScene*, bool immediate)

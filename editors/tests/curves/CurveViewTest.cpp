@@ -245,6 +245,7 @@ TEST_F(CurveViewTest, DraggingAKeyPastItsNeighbourWithTheMouseIsOneUndoStep)
 {
     const KQX::XAnimation animation = animate(transform, L"TranslationX", {{10, 0}, {20, 40}});
     const float neighbour = animation.Keyframe(1).OutputValue();
+    EXPECT_EQ(transform.Attribute(L"TranslationX").Float(), 0.0f);
     show(L"TranslationX");
     scene().SceneGraph()->clearUndoHistory();
     control->Refresh();
@@ -258,6 +259,10 @@ TEST_F(CurveViewTest, DraggingAKeyPastItsNeighbourWithTheMouseIsOneUndoStep)
     EXPECT_NEAR(moved.OutputValue(), internalValue(transform.Attribute(L"TranslationX"), -30), 2.0f);
     EXPECT_EQ(animation.Keyframe(0).OutputValue(), neighbour) << "the neighbour stays where it was";
     EXPECT_NEAR(animation.Keyframe(0).InputValue(), internalTime(20), 1e-5);
+    // The attribute follows its curve: at frame 0, before both keys, it
+    // holds the first key's value, now the neighbour's.
+    EXPECT_EQ(scene().SceneSettings().Frame(), 0.0f);
+    EXPECT_EQ(transform.Attribute(L"TranslationX").Float(), neighbour);
 
     scene().Undo();
     EXPECT_NEAR(animation.Keyframe(0).InputValue(), internalTime(10), 1e-5);
