@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace curve_editor_program_test {
 
@@ -33,15 +32,7 @@ constexpr const char* kAttributeSets =
 
 class CurveEditorProgramTest : public ::testing::Test {
 protected:
-    /// The text after `tag` of the last log line holding it.
-    std::string logged(const std::string& tag) const
-    {
-        const std::vector<std::string> lines = program.logLines();
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            if (const std::size_t at = line->find(tag); at != std::string::npos)
-                return line->substr(at + tag.size());
-        return {};
-    }
+    std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
     /// The value of the transform's TranslationY at frame 10 and its
     /// TranslationZ, as the program logs them.
     void readValues(double& atFrame10, double& z)

@@ -38,6 +38,15 @@ app.idleCallBack(function() app.log("REMOTE: up") poll() end)
 )";
 }
 
+std::string lastLogged(const ProgramRun& program, const std::string& tag)
+{
+    const std::vector<std::string> lines = program.logLines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (const std::size_t at = line->find(tag); at != std::string::npos)
+            return line->substr(at + tag.size());
+    return {};
+}
+
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds)
 {
     const fs::path inbox = program.root() / "inbox.lua";

@@ -27,6 +27,10 @@ std::string remoteScript(const ProgramRun& program);
 /// `doneText` (which the snippet logs last); true when it did.
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
 
+/// The text after `tag` in the last line of the program's log that holds
+/// it; empty when none does.
+std::string lastLogged(const ProgramRun& program, const std::string& tag);
+
 /// Copies the test scene `dataFile` (of the tests' data folder) into the
 /// installation's root as `copied`, installs remoteScript and starts the
 /// program; true once its inbox is up.
