@@ -133,6 +133,14 @@ wxRect findViewport(const wxImage& screen)
     while (right + 1 < screen.GetWidth() && findColour(screen, background, wxRect(right + 1, row, 1, 1)).count == 1)
         ++right;
     viewport.SetRight(right);
+    // Panes docked below it hold a few pixels of that grey too (the edges of
+    // text): the viewport ends with the last row a quarter of which is its
+    // grey (the horizon's dense grid lines may thin it out higher up).
+    int bottom = viewport.y;
+    for (int y = viewport.y; y <= viewport.GetBottom(); ++y)
+        if (findColour(screen, background, wxRect(viewport.x, y, viewport.width, 1)).count * 4 > viewport.width)
+            bottom = y;
+    viewport.SetBottom(bottom);
     return viewport;
 }
 
