@@ -1,7 +1,7 @@
 #include "app/Definitions.h"
 
-#include "app/seams/EditorSettings.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/curves/XCurveEditorSettings.h"
 #include "editors/timeline/XTimelineEditorSettings.h"
 #include "core/animation/XAnimation.h"
 #include "core/animation/XAnimationLayers.h"

@@ -5,6 +5,7 @@
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/timeline/XTimelineEditor.h"
+#include "editors/curves/XCurveEditor.h"
 #include "editors/viewport/XViewportEditorMaker.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
@@ -166,6 +167,15 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     KQX::XScene& scene = application->ActiveScene();
     if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
         auto* editor = new KQXUI::XAttributeEditor(scene);
+        if (!editor->Create(scene, parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    if (name.CmpNoCase(KQXUI::XCurveEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XCurveEditor(scene);
         if (!editor->Create(scene, parent, getLayoutManager())) {
             delete editor;
             return nullptr;

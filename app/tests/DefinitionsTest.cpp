@@ -1,8 +1,8 @@
 // The program's definitions and default objects in every settings database
 // and scene.
 #include "app/Definitions.h"
-#include "app/seams/EditorSettings.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
+#include "editors/curves/XCurveEditorSettings.h"
 #include "editors/timeline/XTimelineEditorSettings.h"
 #include "app/tests/AppTestSupport.h"
 #include "core/application/XApplication.h"
@@ -120,6 +120,13 @@ TEST_F(DefinitionsTest, EveryCreatedSceneHoldsTheEditorSettingsOnce)
     const KQXUI::XAttributeEditorSettings settings(second.Object(L"AttributeEditorSettings"));
     ASSERT_TRUE(settings.IsValid());
     EXPECT_EQ(settings.DisplayMode().Integer(), KQXUI::XAttributeEditorSettings::ActiveSelection);
+    // The curve view of a new scene spans frames -5 to 77 and values -100 to 100.
+    const KQXUI::XCurveEditorSettings curves(second.Object(L"CurveEditorSettings"));
+    ASSERT_TRUE(curves.IsValid());
+    EXPECT_EQ(curves.HorizontalRangeStart().Float(), -5.0f);
+    EXPECT_EQ(curves.HorizontalRangeEnd().Float(), 77.0f);
+    EXPECT_EQ(curves.VerticalRangeStart().Float(), -100.0f);
+    EXPECT_EQ(curves.VerticalRangeEnd().Float(), 100.0f);
 }
 
 } // namespace definitions_test

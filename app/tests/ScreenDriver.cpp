@@ -38,6 +38,15 @@ app.idleCallBack(function() app.log("REMOTE: up") poll() end)
 )";
 }
 
+std::string lastLogged(const ProgramRun& program, const std::string& tag)
+{
+    const std::vector<std::string> lines = program.logLines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (const std::size_t at = line->find(tag); at != std::string::npos)
+            return line->substr(at + tag.size());
+    return {};
+}
+
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds)
 {
     const fs::path inbox = program.root() / "inbox.lua";
@@ -124,6 +133,14 @@ wxRect findViewport(const wxImage& screen)
     while (right + 1 < screen.GetWidth() && findColour(screen, background, wxRect(right + 1, row, 1, 1)).count == 1)
         ++right;
     viewport.SetRight(right);
+    // Panes docked below it hold a few pixels of that grey too (the edges of
+    // text): the viewport ends with the last row a quarter of which is its
+    // grey (the horizon's dense grid lines may thin it out higher up).
+    int bottom = viewport.y;
+    for (int y = viewport.y; y <= viewport.GetBottom(); ++y)
+        if (findColour(screen, background, wxRect(viewport.x, y, viewport.width, 1)).count * 4 > viewport.width)
+            bottom = y;
+    viewport.SetBottom(bottom);
     return viewport;
 }
 

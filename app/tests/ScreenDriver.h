@@ -27,6 +27,10 @@ std::string remoteScript(const ProgramRun& program);
 /// `doneText` (which the snippet logs last); true when it did.
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
 
+/// The text after `tag` in the last line of the program's log that holds
+/// it; empty when none does.
+std::string lastLogged(const ProgramRun& program, const std::string& tag);
+
 /// Copies the test scene `dataFile` (of the tests' data folder) into the
 /// installation's root as `copied`, installs remoteScript and starts the
 /// program; true once its inbox is up.
@@ -77,7 +81,8 @@ struct ColourPixels {
 ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance = 3);
 /// The viewport on the screen, found by its background grey (64, 64, 64).
 /// A few pixels of the docked panes' edges share that grey: the viewport
-/// ends where its top row stops being it.
+/// ends where its top row stops being it, and with the last row that is a
+/// quarter that grey.
 wxRect findViewport(const wxImage& screen);
 /// How many pixels of `area` differ between the two pictures.
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area);

@@ -9,6 +9,7 @@ function MainFrame:layoutUI()
                    args = { name = "Attributes" } }
     self:addPane{ name = "Timeline", caption = "Timeline", stock = "XTimelineEditor", side = "bottom",
                    args = { name = "Timeline" } }
+    self:addPane{ name = "Curves", caption = "Curves", stock = "XCurveEditor", side = "bottom", args = { name = "Curves" } }
 end
 
 function MainFrame:updateUI()

@@ -1,9 +1,0 @@
-// The one instantiation of the stand-in editor settings class.
-#include "app/seams/EditorSettings.h"
-
-#include "core/objects/XTypedObjectImpl.h"
-
-namespace KQX {
-template class XTypedObject<KQXUI::XCurveEditorSettingsTable>;
-template class XTypedDef<KQXUI::XCurveEditorSettingsTable>;
-} // namespace KQX

@@ -1,0 +1,164 @@
+#include "editors/curves/XCurveEditorControl.h"
+
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XSceneSettings.h"
+#include "editors/curves/XCurveEditorCurve.h"
+#include "widgets/nodecanvas/GuiNodeStates.h"
+
+#include <wx/menu.h>
+
+#include <utility>
+
+namespace KQXUI {
+
+namespace {
+
+KQX::XScene* activeScene()
+{
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    return application ? &application->ActiveScene() : nullptr;
+}
+
+} // namespace
+
+XCurveEditorControl::XCurveEditorControl(KQX::XScene& scene)
+    : XEditor(scene)
+    , m_zoomToFitId(wxNewId())
+{
+    if (KQX::XApplication* application = KQX::XApplication::Existing())
+        application->AddSceneObserver(this);
+    Bind(wxEVT_MENU, &XCurveEditorControl::onZoomToFit, this, m_zoomToFitId);
+}
+
+XCurveEditorControl::~XCurveEditorControl()
+{
+    // A drag cut short by the window going ends as the step it made.
+    doUnlock();
+    if (KQX::XApplication* application = KQX::XApplication::Existing())
+        application->RemoveSceneObserver(this);
+}
+
+bool XCurveEditorControl::Create(wxWindow* parent, VEK::LayoutManager* layoutManager)
+{
+    XEditor::Create(parent, layoutManager);
+    if (!KQAnimationControl::Create(parent))
+        return false;
+    createSliderNode();
+    return true;
+}
+
+void XCurveEditorControl::createSliderNode()
+{
+    if (wxUtils::KQAnimationControlBackground* background = getBackgroundNode())
+        background->CreateSliderNode(new XCurveEditorSlider(*this));
+}
+
+void XCurveEditorControl::AddCurve(const std::wstring& attributePath)
+{
+    wxUtils::KQAnimationControlBackground* background = getBackgroundNode();
+    if (!background)
+        return;
+    XCurveEditorCurve* curve = lookupCurve(attributePath);
+    if (!curve) {
+        curve = new XCurveEditorCurve(attributePath);
+        if (wxUtils::GuiNode* node = background->CreateCurveNode(curve))
+            getCurveMap().add(attributePath, node);
+        else
+            return;
+    }
+    curve->CreatePoints();
+    curve->Refresh();
+}
+
+void XCurveEditorControl::ClearCurves()
+{
+    if (wxUtils::KQAnimationControlBackground* background = getBackgroundNode()) {
+        background->DeleteCurveNodes();
+        getCurveMap().clear();
+    }
+}
+
+XCurveEditorCurve* XCurveEditorControl::lookupCurve(const std::wstring& attributePath)
+{
+    wxUtils::GuiNode* node = getCurveMap().getValue(attributePath);
+    return node ? dynamic_cast<XCurveEditorCurve*>(node->getData()) : nullptr;
+}
+
+XCurveEditorSettings XCurveEditorControl::EditorSettings() const
+{
+    // Asked on every paint, also before a new scene has its settings object:
+    // a missing one is no error worth a log line.
+    KQX::XScene* scene = activeScene();
+    if (!scene || !scene->SceneGraph() || !scene->SceneGraph()->Node(XCurveEditorSettings::TypeID))
+        return XCurveEditorSettings();
+    return XCurveEditorSettings(scene->Object(XCurveEditorSettings::TypeID));
+}
+
+void XCurveEditorControl::OnSceneTimeChanged(KQX::XScene*, bool immediate)
+{
+    Refresh(true);
+    if (immediate)
+        Update();
+}
+
+void XCurveEditorControl::onContextMenuShown(wxUtils::GuiNodeEvent& event)
+{
+    wxMenu menu(DisplayMenuTitle);
+    menu.Append(m_zoomToFitId, CommandNames[0]);
+    const wxPoint where = event.getScreenPosition();
+    PopupMenu(&menu, where.x, where.y);
+}
+
+void XCurveEditorControl::onZoomToFit(wxCommandEvent&) { ZoomToFit(); }
+
+float XCurveEditorControl::doGetSliderPosition() { return Scene().SceneSettings().Frame(); }
+
+void XCurveEditorControl::doSetSliderPosition(float frame) { Scene().SceneSettings().SetFrame(frame); }
+
+void XCurveEditorControl::doLock()
+{
+    doUnlock();
+    m_dragScene = activeScene();
+    m_dragMovedKeys = false;
+    if (m_dragScene)
+        m_dragScene->BeginChangeBlock(true);
+}
+
+void XCurveEditorControl::doOnMoveEvent()
+{
+    m_dragMovedKeys = true;
+    reportDrag();
+}
+
+void XCurveEditorControl::reportDrag()
+{
+    if (m_dragScene)
+        m_dragScene->CommitTransient();
+}
+
+void XCurveEditorControl::doUnlock()
+{
+    if (!m_dragScene)
+        return;
+    // The block closes under the label of what the drag did.
+    KQX::XScene* scene = std::exchange(m_dragScene, nullptr);
+    scene->EndChangeBlock(m_dragMovedKeys ? MoveKeysLabel : SetTimeLabel);
+}
+
+float XCurveEditorSlider::doGetPosition()
+{
+    KQX::XScene* scene = activeScene();
+    return scene ? scene->SceneSettings().Frame() : 0.0f;
+}
+
+void XCurveEditorSlider::doSetPosition(float frame)
+{
+    if (KQX::XScene* scene = activeScene())
+        scene->SceneSettings().SetFrame(frame);
+    if (auto* control = dynamic_cast<XCurveEditorControl*>(GetCurveEditor()))
+        control->reportDrag();
+}
+
+} // namespace KQXUI
