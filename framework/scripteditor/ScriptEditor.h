@@ -188,6 +188,7 @@ protected:
 private:
     friend class ScriptEditorDropTarget;
 
+    void updateToolStates(const wxWindow* selected);
     void fillToolBar();
     void installDropTargets();
     void installAccelerators();
