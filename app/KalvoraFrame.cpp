@@ -4,11 +4,14 @@
 #include "app/KalvoraDocument.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
+#include "editors/scripts/XScriptEditor.h"
+#include "editors/scripts/XSimulationScriptEditor.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
+#include "framework/scripteditor/SimpleScriptEntryPanel.h"
 #include "platform/kqlua/LuaClassManager.h"
 #include "platform/kqlua/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
@@ -17,10 +20,13 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/stc/stc.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace kalvora {
 
@@ -137,7 +143,38 @@ bool KalvoraFrame::initUI()
     // size first, or the docking squeezes them into the toolkit's default.
     bool maximised = false;
     SetSize(restoredRect(maximised));
-    return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI();
+    if (!initStaticUI(L"staticUI"))
+        return false;
+    addScriptEntry();
+    return initLayoutUI(L"layoutUI") && refreshUI();
+}
+
+void KalvoraFrame::addScriptEntry()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    // A field of its own after the fields the scripts asked for.
+    const int field = bar->GetFieldsCount();
+    const std::vector<int> widths(static_cast<std::size_t>(field) + 1, -1);
+    bar->SetFieldsCount(field + 1, widths.data());
+    const wxString state = VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : wxString();
+    const wxString history = state.empty() ? wxString() : state + "scriptHistory";
+    auto* entry = new VEK::SimpleScriptEntryPanel(history.empty() ? nullptr : history.wc_str(), 200, false);
+    if (!entry->Create(bar, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "SimpleScriptEntryPanel")) {
+        delete entry;
+        return;
+    }
+    auto place = [bar, entry, field] {
+        wxRect rect;
+        if (bar->GetFieldRect(field, rect))
+            entry->SetSize(rect);
+    };
+    bar->Bind(wxEVT_SIZE, [place](wxSizeEvent& event) {
+        place();
+        event.Skip();
+    });
+    place();
 }
 
 bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
@@ -165,6 +202,24 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
         auto* editor = new KQXUI::XAttributeEditor(scene);
         if (!editor->Create(scene, parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    if (name.CmpNoCase(KQXUI::XScriptEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XScriptEditor(scene);
+        if (!editor->Create(parent, getLayoutManager(), VEK::gVEK.logger)) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    if (name.CmpNoCase(KQXUI::XSimulationScriptEditor::WindowName) == 0) {
+        auto* editor = new KQXUI::XSimulationScriptEditor(scene);
+        if (!editor->Create(parent, getLayoutManager(), VEK::gVEK.logger)) {
             delete editor;
             return nullptr;
         }
@@ -348,7 +403,9 @@ void KalvoraFrame::onCharHook(wxKeyEvent& event)
     const int modifiers = event.GetModifiers();
     if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) != 0 || !GetMenuBar())
         return;
-    if (dynamic_cast<wxTextCtrl*>(FindFocus()))
+    // Text fields keep their typing: the toolkit's and the styled-text
+    // editors (the script editors, the status bar's script entry).
+    if (wxWindow* focus = FindFocus(); dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxStyledTextCtrl*>(focus))
         return;
     int code = event.GetKeyCode();
     if (code >= 'a' && code <= 'z')

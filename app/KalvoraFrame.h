@@ -164,6 +164,10 @@ private:
     /// the active scene, created under `parent` and stored in `window`;
     /// null for names of no editor.
     KQXUI::XEditor* makeEditor(const wxString& name, wxWindow* parent, wxWindow** window);
+    /// The one-line Lua entry (its history "scriptHistory" in the user's
+    /// state folder, 200 lines) in a field of its own at the right of the
+    /// status bar.
+    void addScriptEntry();
     void onRecentFile(wxCommandEvent& event);
     /// Remembers the unmaximised rectangle as the window moves or resizes.
     void onGeometryChanged(wxEvent& event);
