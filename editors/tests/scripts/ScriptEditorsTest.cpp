@@ -163,6 +163,20 @@ TEST_F(ScriptEditorsTest, RunHandsThePageToTheHostOfTheScenesLanguage)
     }
 }
 
+TEST_F(ScriptEditorsTest, ARunInTheControlsOwnLuaStateIsOneUndoStep)
+{
+    makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
+    control.setLuaState(lua.operator->());
+    control.getCurrentEditor()->SetText("app.scene():createObject('Joint') app.scene():createObject('Joint')");
+    const int steps = undoSteps();
+    const int joints = jointCount();
+    control.runCommand(VEK::ScriptEditor::CmdRun);
+    EXPECT_EQ(jointCount() - joints, 2);
+    EXPECT_EQ(undoSteps() - steps, 1) << "both joints in the one block around the run";
+    control.deInitializeLuaState();
+}
+
 TEST_F(ScriptEditorsTest, HighlightingFollowsTheLanguageWhileShownAndCatchesUpAtTheNextLoad)
 {
     setLanguage(KQXUI::XScriptEditor::Python);
