@@ -83,6 +83,19 @@ protected:
                 return line->substr(at + tag.size());
         return {};
     }
+    /// Chooses the Window menu's item with the mnemonic `key` (the focus
+    /// first leaves any editor page, as a click on the Attributes pane
+    /// takes it) and answers where the screen changed: the pane shown.
+    wxRect showFromWindowMenu(char key, const std::string& screenshot)
+    {
+        click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+        const wxImage before = screenImage();
+        pressKey('w', wxMOD_ALT);
+        pressKey(key);
+        settle(1500);
+        saveScreenshot(screenshot);
+        return changedBounds(before, screenImage());
+    }
     std::string query(const std::string& expression)
     {
         EXPECT_TRUE(remote("app.log('VALUE ' .. tostring(" + expression + "))"));
@@ -120,12 +133,7 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
             ADD_FAILURE() << line;
 
     // Window > Script Editor: the pane appears.
-    const wxImage beforeEditor = screenImage();
-    pressKey('w', wxMOD_ALT);
-    pressKey('s');
-    settle(1500);
-    saveScreenshot("script-editor-2-shown");
-    const wxRect editor = changedBounds(beforeEditor, screenImage());
+    const wxRect editor = showFromWindowMenu('s', "script-editor-2-shown");
     ASSERT_GT(editor.width, 200) << "no script editor appeared";
     ASSERT_GT(editor.height, 200);
 
@@ -146,15 +154,8 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     // Saved: from here on only the update script changes the scene.
     ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "work.kvx").string() + "')"));
 
-    // Window > Simulation Scripts (the focus first leaves the page, as a
-    // click elsewhere takes it).
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    const wxImage beforeSimulation = screenImage();
-    pressKey('w', wxMOD_ALT);
-    pressKey('i');
-    settle(1500);
-    saveScreenshot("script-editor-5-simulation");
-    const wxRect simulation = changedBounds(beforeSimulation, screenImage());
+    // Window > Simulation Scripts.
+    const wxRect simulation = showFromWindowMenu('i', "script-editor-5-simulation");
     ASSERT_GT(simulation.width, 200) << "no simulation script editor appeared";
 
     // The " Update Simulation " tab (second of the tab row under the
