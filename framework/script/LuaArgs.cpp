@@ -42,6 +42,20 @@ void pushStringList(lua_State* L, const std::vector<std::wstring>& texts)
 
 namespace VEK::lua {
 
+std::string printedText(lua_State* L, int index)
+{
+    lua_getglobal(L, "tostring");
+    lua_pushvalue(L, index);
+    lua_call(L, 1, 1);
+    std::size_t length = 0;
+    const char* piece = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+    if (!piece)
+        luaL_error(L, "`tostring' must return a string to `print'");
+    std::string text(piece, length);
+    lua_pop(L, 1);
+    return text;
+}
+
 void* getLuaCallReceiver(lua_State* L)
 {
     if (lua_type(L, 1) == LUA_TUSERDATA)

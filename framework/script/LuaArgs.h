@@ -26,6 +26,10 @@ void checkArguments(LuaPlus::LuaState* state, std::initializer_list<int> types);
 /// raises the argument error "must be userdata or a table with a userdata
 /// member called __object".
 void* getLuaCallReceiver(lua_State* L);
+/// The value at stack position `index` (positive) through the global
+/// `tostring`, as print shows it; a result that is no string raises the Lua
+/// error "`tostring' must return a string to `print'".
+std::string printedText(lua_State* L, int index);
 /// A new array (from index 1) of the texts.
 void pushStringList(lua_State* L, const std::vector<std::wstring>& texts);
 

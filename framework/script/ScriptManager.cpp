@@ -283,19 +283,8 @@ std::wstring argumentsText(lua_State* L)
 {
     std::string text;
     const int count = lua_gettop(L);
-    lua_getglobal(L, "tostring");
-    for (int i = 1; i <= count; ++i) {
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        std::size_t length = 0;
-        const char* piece = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
-        if (!piece)
-            luaL_error(L, "`tostring' must return a string to `print'");
-        text.append(piece, length).push_back(' ');
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    for (int i = 1; i <= count; ++i)
+        text.append(lua::printedText(L, i)).push_back(' ');
     return KQutils::stringToWstring(text);
 }
 

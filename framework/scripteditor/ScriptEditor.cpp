@@ -23,6 +23,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstdint>
+
 #include <wx/accel.h>
 #include <wx/config.h>
 #include <wx/dnd.h>
@@ -43,16 +45,6 @@ constexpr const wchar_t* kOpenWildcard = L"Python File (*.py)|*.py|Text File (*.
 constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py";
 constexpr int kFunctionListWidth = 125;
 constexpr int kOutputScrollWidth = 2000;
-/// Message box styles and answers (wx's bits).
-constexpr long kBoxOK = 0x4;
-constexpr long kBoxCancel = 0x10;
-constexpr long kBoxYesNo = 0x2 | 0x8;
-constexpr long kIconWarning = 0x100;
-constexpr long kIconQuestion = 0x400;
-constexpr int kAnswerYes = 2;
-constexpr int kAnswerOK = 4;
-constexpr int kAnswerNo = 8;
-
 /// Scroll width of a page after a file was read into it.
 constexpr int kPageScrollWidth = 2000;
 
@@ -93,9 +85,33 @@ private:
     ScriptEditor* m_editor;
 };
 
+namespace {
+
+/// The number of bytes of the text in UTF-8, the control's own encoding.
+std::size_t utf8Length(const wxString& text)
+{
+    const std::wstring& wide = text.ToStdWstring();
+    std::size_t bytes = wide.size();
+    for (const wchar_t c : wide) {
+        const auto code = static_cast<std::uint32_t>(c);
+        bytes += (code >= 0x80) + (code >= 0x800) + (code >= 0x10000);
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool ScriptEditor::EditorData::isModified() const
 {
-    return control && control->GetText() != savedText;
+    if (!control)
+        return false;
+    // Fast path: this runs on every keystroke, and almost every keystroke
+    // changes the length. Texts whose UTF-8 lengths differ differ, which is
+    // known without copying the control's whole text; equal lengths take
+    // the exact comparison.
+    if (static_cast<std::size_t>(control->GetLength()) != utf8Length(savedText))
+        return true;
+    return control->GetText() != savedText;
 }
 
 ScriptEditor::ScriptEditor() = default;
@@ -358,7 +374,7 @@ void ScriptEditor::openScript()
     for (const wxString& file : files) {
         if (isFileOpen(file)) {
             wxUtils::KQMessageBox(wxString::Format("'%s' is already open", baseName(file)),
-                                  scripttools::appDisplayName(), kBoxOK | kIconWarning, this);
+                                  scripttools::appDisplayName(), wxOK | wxICON_WARNING, this);
             continue;
         }
         openScript(file);
@@ -385,7 +401,13 @@ bool ScriptEditor::saveScriptToFile(EditorData* data)
 {
     if (!data || !data->control || data->path.empty())
         return false;
-    return scriptfiles::writeUtf8(data->path, data->control->GetText());
+    if (scriptfiles::writeUtf8(data->path, data->control->GetText()))
+        return true;
+    // The failure's message sends the user to the log.
+    if (KQutils::BasicLogger* logger = m_logger ? m_logger : gVEK.logger)
+        logger->log(KQutils::BasicLogger::ERR,
+                    wxString::Format("Unable to write the script file '%s'.", data->path).wc_str());
+    return false;
 }
 
 bool ScriptEditor::saveScript(EditorData* data)
@@ -399,8 +421,8 @@ bool ScriptEditor::saveScript(EditorData* data)
         if (wxFileName::FileExists(chosen)) {
             const int answer =
                 wxUtils::KQMessageBox(wxString::Format("'%s' already exists. Do you want to overwrite it?", chosen),
-                                      scripttools::appDisplayName(), kBoxOK | kBoxCancel, this);
-            if (answer != kAnswerOK)
+                                      scripttools::appDisplayName(), wxOK | wxCANCEL, this);
+            if (answer != wxOK)
                 return true;
         }
         if (m_config)
@@ -420,7 +442,7 @@ bool ScriptEditor::saveScript(EditorData* data)
 void ScriptEditor::reportSaveFailure(const EditorData& data)
 {
     wxUtils::KQMessageBox(wxString::Format("Unable to save file %s.\n\nCheck Log for details.", data.title),
-                          "File Save Failed", kBoxOK, this);
+                          "File Save Failed", wxOK, this);
 }
 
 int ScriptEditor::indexOf(const EditorData* data) const
@@ -443,7 +465,6 @@ void ScriptEditor::closeScript(int index)
         return;
     wxUtils::KQScriptControl* control = m_scripts[index]->control;
     dropRecord(index);
-    updateUI();
     m_notebook->remove(control);
     control->Destroy();
     updateUI();
@@ -691,10 +712,10 @@ void ScriptEditor::onNotebookTabClosing(wxUtils::KQNotebookEvent& event)
     EditorData* data = m_scripts[index].get();
     if (data->isModified()) {
         const int answer = wxUtils::KQMessageBox("Would you like to save changes?", scripttools::appDisplayName(),
-                                                 kBoxYesNo | kBoxCancel | kIconQuestion, this);
-        if (answer != kAnswerYes && answer != kAnswerNo)
+                                                 wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer != wxYES && answer != wxNO)
             return;
-        if (answer == kAnswerYes) {
+        if (answer == wxYES) {
             // Only a good save closes the page: a failed write, a cancelled
             // "Save as" or a refused overwrite keep it, modified.
             const bool saved = saveScript(data);

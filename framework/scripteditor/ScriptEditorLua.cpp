@@ -2,6 +2,7 @@
 // and `_print`, each called as a method of an object whose `__object` is
 // the editor, appending to the output pane.
 
+#include "framework/script/LuaArgs.h"
 #include "framework/scripteditor/ScriptEditor.h"
 
 #include "platform/luaplus/LuaObject.h"
@@ -67,19 +68,11 @@ wxString ScriptEditor::luaLogErrState(LuaPlus::LuaState* state, const wxString& 
     lua_State* L = state->GetCState();
     wxString line = lead;
     const int count = lua_gettop(L);
-    lua_getglobal(L, "tostring");
     for (int i = 2; i <= count; ++i) {
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, i);
-        lua_call(L, 1, 1);
-        std::size_t length = 0;
-        const char* piece = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
-        if (!piece)
-            luaL_error(L, "`tostring' must return a string to `print'");
-        wxString text = wxString::FromUTF8(piece, length);
-        if (text.empty() && length > 0)
-            text = wxString(piece, wxConvISO8859_1, length);
-        lua_pop(L, 1);
+        const std::string printed = lua::printedText(L, i);
+        wxString text = wxString::FromUTF8(printed.data(), printed.size());
+        if (text.empty() && !printed.empty())
+            text = wxString(printed.data(), wxConvISO8859_1, printed.size());
         if (i == 2) {
             // The chunk's location becomes the page's name and line: init(12):
             static const wxRegEx location(kChunkLocation, wxRE_ADVANCED);
@@ -94,7 +87,6 @@ wxString ScriptEditor::luaLogErrState(LuaPlus::LuaState* state, const wxString& 
         }
         line << text << ' ';
     }
-    lua_pop(L, 1);
     return line;
 }
 

@@ -84,6 +84,23 @@ TEST_F(ScriptEditorTest, TypingMarksTheTabAndUndoingBackUnmarksIt)
     }
 }
 
+TEST_F(ScriptEditorTest, TheLengthShortcutAgreesWithTheWholeTextComparison)
+{
+    makeEditor();
+    ScriptEditor::EditorData* data = editor().getCurrentEditorData();
+    const std::pair<const char*, const char*> cases[] = {
+        {"same", "same"},         {"é ü", "é ü"},   {"é", "ab"}, // equal UTF-8 lengths, different text
+        {"é", "e"},                {"abc", "abcd"},  {"", "x"},
+        {"\xf0\x9f\x98\x80", "😀"}, {"😀", "abcd"},
+    };
+    for (const auto& [saved, current] : cases) {
+        SCOPED_TRACE(current);
+        data->control->SetText(wxString::FromUTF8(current));
+        data->savedText = wxString::FromUTF8(saved);
+        EXPECT_EQ(data->isModified(), data->control->GetText() != data->savedText);
+    }
+}
+
 TEST_F(ScriptEditorTest, SavingANewPageAsksForAPathAndNamesThePageAfterIt)
 {
     makeEditor();
@@ -168,6 +185,8 @@ TEST_F(ScriptEditorTest, ClosingAModifiedTabAsksAndOnlyAGoodSaveCloses)
         }
     }
     EXPECT_EQ(readFile(folder / "good.py"), "text\n");
+    EXPECT_EQ(count(" (ERR): Unable to write the script file '" + unwritable.ToStdString() + "'."), 1)
+        << "the failure message sends the user to the log";
 
     // An unmodified page closes without a question.
     command(ScriptEditor::CmdNewScript);
@@ -242,6 +261,7 @@ TEST_F(ScriptEditorTest, DroppedFilesOpenByTheirExactExtension)
     const wxString lower = fileWith("a.lua", "x = 1\n\n\ny = 2\n");
     auto* target = dynamic_cast<wxUtils::KQMultipleDropTarget*>(editor().GetDropTarget());
     ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->OnDragOver(0, 0, wxDragNone), wxDragCopy);
     wxFileDataObject dropped;
     dropped.AddFile(upper);
     dropped.AddFile(wxString(folder.wstring())); // a folder is skipped too
