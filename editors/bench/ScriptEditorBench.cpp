@@ -13,8 +13,6 @@
 // Needs a display: run under xvfb-run.
 
 #include "core/bench/BenchApplication.h"
-#include "core/database/XSceneGraph.h"
-#include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XRenderObject.h"
 #include "core/objects/XSceneSettings.h"
