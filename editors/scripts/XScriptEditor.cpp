@@ -80,7 +80,9 @@ int XScriptEditor::ActiveLanguage()
     KQX::XApplication* application = KQX::XApplication::Existing();
     if (!application)
         return -1;
-    return application->ActiveScene().SceneSettings().ScriptingLanguage().Enumeration();
+    // A scene between New and the binding of its fixed objects has none.
+    const KQX::XSceneSettings settings = application->ActiveScene().SceneSettings();
+    return settings.IsValid() ? settings.ScriptingLanguage().Enumeration() : -1;
 }
 
 void XScriptEditor::HighlightForActiveLanguage(VEK::ScriptEditor& control)
@@ -133,7 +135,8 @@ void XScriptEditor::OnSceneChanged(const KQX::XSceneChange& change, bool)
     KQX::XApplication* application = KQX::XApplication::Existing();
     if (!application || !IsVisible())
         return;
-    if (change.IsAttributeChanged(application->ActiveScene().SceneSettings().ScriptingLanguage()))
+    const KQX::XSceneSettings settings = application->ActiveScene().SceneSettings();
+    if (settings.IsValid() && change.IsAttributeChanged(settings.ScriptingLanguage()))
         updateSyntaxHighlighting();
 }
 

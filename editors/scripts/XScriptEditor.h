@@ -66,8 +66,9 @@ public:
     /// highlighted; false, making nothing more, when the panel cannot be made.
     bool Create(wxWindow* parent, VEK::LayoutManager* layoutManager, VEK::Logger* logger);
 
-    /// The docking window the editor was created in.
-    wxWindow* Window() const override { return GetParent(); }
+    /// The editor panel itself: the program docks it as its pane, and an
+    /// editor placed inside a named pane finds that pane among its ancestors.
+    wxWindow* Window() const override { return const_cast<XScriptEditor*>(this); }
     int GetEditorIndex() const { return m_editorIndex; }
     /// Null until Create.
     XApplicationScriptControl* Control() const { return m_control; }

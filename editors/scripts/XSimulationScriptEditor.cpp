@@ -108,6 +108,8 @@ void XSimulationScriptEditor::loadScripts()
     if (!busy.entered())
         return;
     const KQX::XSceneSettings settings = Scene().SceneSettings();
+    if (!settings.IsValid()) // a scene between New and the binding of its fixed objects
+        return;
     for (int page = 0; page < 3; ++page) {
         VEK::ScriptEditor::EditorData* data = m_pages[page];
         if (!data || !data->control)
@@ -125,6 +127,8 @@ void XSimulationScriptEditor::storeScripts()
         return;
     KQX::XScene& scene = Scene();
     const KQX::XSceneSettings settings = scene.SceneSettings();
+    if (!settings.IsValid())
+        return;
     scene.BeginChangeBlock(true);
     for (int page = 0; page < 3; ++page)
         if (const VEK::ScriptEditor::EditorData* data = m_pages[page]; data && data->control)

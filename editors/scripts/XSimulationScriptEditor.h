@@ -66,7 +66,9 @@ public:
     /// the panel cannot be made.
     bool Create(wxWindow* parent, VEK::LayoutManager* layoutManager, VEK::Logger* logger);
 
-    wxWindow* Window() const override { return GetParent(); }
+    /// The editor panel itself: the program docks it as its pane, and an
+    /// editor placed inside a named pane finds that pane among its ancestors.
+    wxWindow* Window() const override { return const_cast<XSimulationScriptEditor*>(this); }
     int GetEditorIndex() const { return m_editorIndex; }
     /// Null until Create.
     XSimulationScriptControl* Control() const { return m_control; }

@@ -61,11 +61,12 @@ protected:
     }
     void TearDown() override
     {
+        // The docking lets its panes go while their windows live.
+        layout.term();
         for (wxWindow* editor : {static_cast<wxWindow*>(application), static_cast<wxWindow*>(simulation)})
             if (editor)
                 editor->Destroy();
-        layout.term();
-        frame->Destroy();
+        delete frame; // at once: the editors observe the application, which shuts down next
         settleFor(20);
         EditorFixture::TearDown();
     }
@@ -311,6 +312,32 @@ TEST_F(ScriptEditorsTest, OutsideChangesAndLoadsReloadThePagesOnlyWhileShown)
     showPane(true);
     scene().NotifySceneLoaded();
     EXPECT_EQ(pageTexts(), (std::vector<wxString>{"hidden", "change", "made"}));
+}
+
+// The program docks each editor itself as its pane; a scene being made new
+// has no settings object for a moment, which the editors pass over quietly.
+TEST_F(ScriptEditorsTest, EditorsDockedAsTheirOwnPanesFollowThatPaneAndPassOverANewScene)
+{
+    setScripts(L"a", L"b", L"c");
+    simulation = new KQXUI::XSimulationScriptEditor(scene());
+    ASSERT_TRUE(simulation->Create(frame, &layout, nullptr));
+    ASSERT_TRUE(layout.addWindow(simulation, "Simulation Scripts"));
+    ASSERT_TRUE(layout.showWindow("Simulation Scripts", false));
+    EXPECT_FALSE(simulation->IsVisible()) << "its own pane is hidden";
+    setScripts(L"hidden", L"b", L"c");
+    EXPECT_EQ(pageTexts()[0], "a");
+    ASSERT_TRUE(layout.showWindow("Simulation Scripts", true));
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(pageTexts()[0], "hidden");
+
+    makeApplicationEditor();
+    logger.lines.clear();
+    newScene();
+    scene().NotifySceneLoaded();
+    for (const auto& line : logger.lines)
+        EXPECT_NE(line.level, KQutils::BasicLogger::ERR) << KQutils::wstringToString(line.text);
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"", "", ""})) << "the new scene's scripts";
+    simulation = nullptr; // a page of the docking's notebook now: it goes with the frame
 }
 
 } // namespace script_editors_test
