@@ -4,14 +4,17 @@
 #include "app/KalvoraDocument.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
-#include "editors/timeline/XTimelineEditor.h"
 #include "editors/curves/XCurveEditor.h"
+#include "editors/scripts/XScriptEditor.h"
+#include "editors/scripts/XSimulationScriptEditor.h"
+#include "editors/timeline/XTimelineEditor.h"
 #include "editors/viewport/XViewportEditorMaker.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
+#include "framework/scripteditor/SimpleScriptEntryPanel.h"
 #include "platform/kqlua/LuaClassManager.h"
 #include "platform/kqlua/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
@@ -20,10 +23,14 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/stc/stc.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace kalvora {
 
@@ -140,7 +147,38 @@ bool KalvoraFrame::initUI()
     // size first, or the docking squeezes them into the toolkit's default.
     bool maximised = false;
     SetSize(restoredRect(maximised));
-    return initStaticUI(L"staticUI") && initLayoutUI(L"layoutUI") && refreshUI();
+    if (!initStaticUI(L"staticUI"))
+        return false;
+    addScriptEntry();
+    return initLayoutUI(L"layoutUI") && refreshUI();
+}
+
+void KalvoraFrame::addScriptEntry()
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    // A field of its own after the fields the scripts asked for.
+    const int field = bar->GetFieldsCount();
+    const std::vector<int> widths(static_cast<std::size_t>(field) + 1, -1);
+    bar->SetFieldsCount(field + 1, widths.data());
+    const wxString state = VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : wxString();
+    const wxString history = state.empty() ? wxString() : state + "scriptHistory";
+    auto* entry = new VEK::SimpleScriptEntryPanel(history.empty() ? nullptr : history.wc_str(), 200, false);
+    if (!entry->Create(bar, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "SimpleScriptEntryPanel")) {
+        delete entry;
+        return;
+    }
+    auto place = [bar, entry, field] {
+        wxRect rect;
+        if (bar->GetFieldRect(field, rect))
+            entry->SetSize(rect);
+    };
+    bar->Bind(wxEVT_SIZE, [place](wxSizeEvent& event) {
+        place();
+        event.Skip();
+    });
+    place();
 }
 
 bool KalvoraFrame::refreshUI() { return runUIFunction(L"updateUI"); }
@@ -159,41 +197,47 @@ void KalvoraFrame::showColourEditor() { m_app.logInfo(L"Kalvora:: The colour edi
 
 void KalvoraFrame::clearAccelerators() { SetAcceleratorTable(wxAcceleratorTable()); }
 
+namespace {
+
+/// Takes a new stock editor and lets it make its window; an editor whose
+/// window cannot be made is dropped.
+template <class Editor, class Create>
+KQXUI::XEditor* adoptCreated(Editor* made, wxWindow** window, Create create)
+{
+    std::unique_ptr<Editor> editor(made);
+    if (!create(*editor))
+        return nullptr;
+    *window = editor.get();
+    return editor.release();
+}
+
+} // namespace
+
 KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent, wxWindow** window)
 {
     KQX::XApplication* application = KQX::XApplication::Existing();
     if (!application)
         return nullptr;
     KQX::XScene& scene = application->ActiveScene();
-    if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
-        auto* editor = new KQXUI::XAttributeEditor(scene);
-        if (!editor->Create(scene, parent, getLayoutManager())) {
-            delete editor;
-            return nullptr;
-        }
-        *window = editor;
-        return editor;
-    }
-    if (name.CmpNoCase(KQXUI::XCurveEditor::WindowName) == 0) {
-        auto* editor = new KQXUI::XCurveEditor(scene);
-        if (!editor->Create(scene, parent, getLayoutManager())) {
-            delete editor;
-            return nullptr;
-        }
-        *window = editor;
-        return editor;
-    }
-    if (name.CmpNoCase(KQXUI::ViewportEditorWindowName) == 0)
-        return KQXUI::MakeViewportEditor(scene, parent, getLayoutManager(), window);
-    if (name.CmpNoCase(KQXUI::XTimelineEditor::WindowName) == 0) {
-        auto* editor = new KQXUI::XTimelineEditor(scene);
-        if (!editor->Create(parent, getLayoutManager())) {
-            delete editor;
-            return nullptr;
-        }
-        *window = editor;
-        return editor;
-    }
+    auto* layout = getLayoutManager();
+    const auto is = [&name](const wxString& windowName) { return name.CmpNoCase(windowName) == 0; };
+    if (is(KQXUI::XAttributeEditor::WindowName))
+        return adoptCreated(new KQXUI::XAttributeEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(scene, parent, layout); });
+    if (is(KQXUI::XCurveEditor::WindowName))
+        return adoptCreated(new KQXUI::XCurveEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(scene, parent, layout); });
+    if (is(KQXUI::XScriptEditor::WindowName))
+        return adoptCreated(new KQXUI::XScriptEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout, VEK::gVEK.logger); });
+    if (is(KQXUI::XSimulationScriptEditor::WindowName))
+        return adoptCreated(new KQXUI::XSimulationScriptEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout, VEK::gVEK.logger); });
+    if (is(KQXUI::XTimelineEditor::WindowName))
+        return adoptCreated(new KQXUI::XTimelineEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::ViewportEditorWindowName))
+        return KQXUI::MakeViewportEditor(scene, parent, layout, window);
     return nullptr;
 }
 
@@ -371,7 +415,9 @@ void KalvoraFrame::onCharHook(wxKeyEvent& event)
     const int modifiers = event.GetModifiers();
     if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) != 0 || !GetMenuBar())
         return;
-    if (dynamic_cast<wxTextCtrl*>(FindFocus()))
+    // Text fields keep their typing: the toolkit's and the styled-text
+    // editors (the script editors, the status bar's script entry).
+    if (wxWindow* focus = FindFocus(); dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxStyledTextCtrl*>(focus))
         return;
     int code = event.GetKeyCode();
     if (code >= 'a' && code <= 'z')

@@ -20,11 +20,13 @@
 /// Closing it asks the application first (unsaved changes of the scene);
 /// a refusal keeps the window open. A menu item whose run logs an error
 /// (a command refused by its selection rule, a failed save) shows that
-/// error in the status bar. A menu item's key works wherever the focus is
+/// error in the status bar. The status bar's last field holds the one-line Lua
+/// entry (VEK::SimpleScriptEntryPanel). A menu item's key works wherever the focus is
 /// (a plain key such as W or F too).
 ///
-/// Stock windows: "XAttributeEditor" (any case) makes the attribute editor
-/// over the active scene; an editor made with a "name" entry in its
+/// Stock windows: "XAttributeEditor", "XScriptEditor" and
+/// "XSimulationScriptEditor" (any case) make those editors over the active
+/// scene; an editor made with a "name" entry in its
 /// argument table is kept under that name (the first of a name stays) until
 /// its window is destroyed. Not built yet, so answered here as follows: the
 /// other editors and the database debug panel (their names make nothing and
@@ -163,6 +165,10 @@ private:
     /// the active scene, created under `parent` and stored in `window`;
     /// null for names of no editor.
     KQXUI::XEditor* makeEditor(const wxString& name, wxWindow* parent, wxWindow** window);
+    /// The one-line Lua entry (its history "scriptHistory" in the user's
+    /// state folder, 200 lines) in a field of its own at the right of the
+    /// status bar.
+    void addScriptEntry();
     void onRecentFile(wxCommandEvent& event);
     /// Remembers the unmaximised rectangle as the window moves or resizes.
     void onGeometryChanged(wxEvent& event);

@@ -10,6 +10,13 @@ function MainFrame:layoutUI()
     self:addPane{ name = "Timeline", caption = "Timeline", stock = "XTimelineEditor", side = "bottom",
                    args = { name = "Timeline" } }
     self:addPane{ name = "Curves", caption = "Curves", stock = "XCurveEditor", side = "bottom", args = { name = "Curves" } }
+    -- The script editors start hidden; the Window menu shows them.
+    self:addPane{ name = "Script Editor", caption = "Script Editor", stock = "XScriptEditor", side = "bottom",
+                   args = { name = "Script Editor" } }
+    self:showPane("Script Editor", false)
+    self:addPane{ name = "Simulation Scripts", caption = "Simulation Scripts", stock = "XSimulationScriptEditor",
+                   side = "bottom", args = { name = "Simulation Scripts" } }
+    self:showPane("Simulation Scripts", false)
 end
 
 function MainFrame:updateUI()

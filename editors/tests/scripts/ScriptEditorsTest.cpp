@@ -1,0 +1,343 @@
+// The application and simulation script editors over the editors' test
+// scene, docked in a layout whose pane can be shown and hidden: Run goes to
+// the host of the scene's scripting language, highlighting follows that
+// setting while shown, the open files come back after a restart; the three
+// simulation scripts are written back at every keystroke in one transient
+// change and read again on outside changes and loads while shown.
+#include "editors/scripts/XScriptEditor.h"
+#include "editors/scripts/XSimulationScriptEditor.h"
+
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/python/XPythonScript.h"
+#include "editors/tests/EditorFixture.h"
+#include "framework/app/VEKglobals.h"
+#include "framework/env/EnvData.h"
+#include "framework/layouts/LayoutManager.h"
+#include "platform/kqutils/StringUtils.h"
+#include "widgets/script/KQScriptControl.h"
+#include "widgets/shell/KQNotebook.h"
+#include "widgets/tests/GuiHarness.h"
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+namespace script_editors_test {
+
+using wxUtils::test::settleFor;
+using wxUtils::test::settleUntil;
+
+/// Records the scene changes it hears: whether each was transient and
+/// whether it touched the scene settings.
+class ChangeRecorder : public KQX::XSceneObserver {
+public:
+    void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override
+    {
+        if (change.IsTypeChanged(&KQX::XSceneSettings::Definition))
+            settingsChanges.push_back(transient);
+    }
+    std::vector<bool> settingsChanges;
+};
+
+class ScriptEditorsTest : public KQXUI::test::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "scripts", wxPoint(40, 40), wxSize(700, 500));
+        layout.init(frame);
+        host = new wxPanel(frame);
+        ASSERT_TRUE(layout.addWindow(host, "Scripts"));
+        ASSERT_TRUE(layout.showWindow("Scripts", true));
+        frame->Show();
+        settleFor(50);
+    }
+    void TearDown() override
+    {
+        // The docking lets its panes go while their windows live.
+        layout.term();
+        for (wxWindow* editor : {static_cast<wxWindow*>(application), static_cast<wxWindow*>(simulation)})
+            if (editor)
+                editor->Destroy();
+        delete frame; // at once: the editors observe the application, which shuts down next
+        settleFor(20);
+        EditorFixture::TearDown();
+    }
+
+    KQXUI::XScriptEditor& makeApplicationEditor()
+    {
+        application = new KQXUI::XScriptEditor(scene());
+        EXPECT_TRUE(application->Create(host, &layout, nullptr));
+        fill(application);
+        return *application;
+    }
+    KQXUI::XSimulationScriptEditor& makeSimulationEditor()
+    {
+        simulation = new KQXUI::XSimulationScriptEditor(scene());
+        EXPECT_TRUE(simulation->Create(host, &layout, nullptr));
+        fill(simulation);
+        return *simulation;
+    }
+    void fill(wxWindow* editor)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(editor, 1, wxEXPAND);
+        host->SetSizer(sizer);
+        host->Layout();
+        settleFor(50);
+    }
+    void showPane(bool shown) { ASSERT_TRUE(layout.showWindow("Scripts", shown)); }
+
+    KQX::XSceneSettings sceneSettings() { return scene().SceneSettings(); }
+    void setLanguage(int language)
+    {
+        KQX::XChangeBlock block(scene(), L"language");
+        sceneSettings().ScriptingLanguage().SetEnumeration(language);
+    }
+    /// Writes the three scripts in one change block (transient or not).
+    void setScripts(const std::wstring& start, const std::wstring& update, const std::wstring& end,
+                    bool transient = false)
+    {
+        scene().BeginChangeBlock(transient);
+        sceneSettings().StartScript().SetString(start);
+        sceneSettings().UpdateScript().SetString(update);
+        sceneSettings().EndScript().SetString(end);
+        scene().EndChangeBlock(L"scripts");
+    }
+    std::vector<std::wstring> storedScripts()
+    {
+        return {sceneSettings().StartScript().String(), sceneSettings().UpdateScript().String(),
+                sceneSettings().EndScript().String()};
+    }
+    std::vector<wxString> pageTexts() const
+    {
+        std::vector<wxString> texts;
+        for (int page = 0; page < 3; ++page)
+            texts.push_back(simulation->Page(page)->control->GetText());
+        return texts;
+    }
+    /// The names of the scene's joints.
+    int jointCount()
+    {
+        int count = 0;
+        for (const std::wstring& path : scenePaths())
+            count += path.find(L"joint") != std::wstring::npos || path.find(L"Joint") != std::wstring::npos;
+        return count;
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* host = nullptr;
+    VEK::LayoutManager layout; // layouts in memory only
+    KQXUI::XScriptEditor* application = nullptr;
+    KQXUI::XSimulationScriptEditor* simulation = nullptr;
+};
+
+// ---- the application script editor ----
+
+TEST_F(ScriptEditorsTest, RunHandsThePageToTheHostOfTheScenesLanguage)
+{
+    ASSERT_TRUE(app().PythonScript().IsInitialised() || app().PythonScript().Initialise());
+    makeApplicationEditor();
+    const struct {
+        int language;
+        const wchar_t* text;
+        int jointsMade;
+    } cases[] = {
+        {KQXUI::XScriptEditor::Python, L"import kqx\nkqx.scene().createObject('Joint')\n", 1},
+        {KQXUI::XScriptEditor::Lua, L"app.scene():createObject('Joint')\n", 1},
+        {2, L"app.scene():createObject('Joint')\n", 0}, // no language: Run does nothing
+    };
+    for (const auto& c : cases) {
+        setLanguage(c.language);
+        ASSERT_EQ(KQXUI::XScriptEditor::ActiveLanguage(), c.language);
+        application->Control()->getCurrentEditor()->SetText(c.text);
+        const int before = jointCount();
+        application->Control()->runCommand(VEK::ScriptEditor::CmdRun);
+        EXPECT_EQ(jointCount() - before, c.jointsMade) << "language " << c.language;
+    }
+}
+
+TEST_F(ScriptEditorsTest, ARunInTheControlsOwnLuaStateIsOneUndoStep)
+{
+    makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
+    control.setLuaState(lua.operator->());
+    control.getCurrentEditor()->SetText("app.scene():createObject('Joint') app.scene():createObject('Joint')");
+    const int steps = undoSteps();
+    const int joints = jointCount();
+    control.runCommand(VEK::ScriptEditor::CmdRun);
+    EXPECT_EQ(jointCount() - joints, 2);
+    EXPECT_EQ(undoSteps() - steps, 1) << "both joints in the one block around the run";
+    control.deInitializeLuaState();
+}
+
+TEST_F(ScriptEditorsTest, HighlightingFollowsTheLanguageWhileShownAndCatchesUpAtTheNextLoad)
+{
+    setLanguage(KQXUI::XScriptEditor::Python);
+    makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
+    control.createNewScript(wxString(), true, true);
+    auto lexers = [&] {
+        std::vector<int> all;
+        for (int i = 0; i < control.getEditorCount(); ++i)
+            all.push_back(control.getEditorDataAt(i)->control->GetLexer());
+        return all;
+    };
+    EXPECT_EQ(lexers(), (std::vector<int>{wxSTC_LEX_PYTHON, wxSTC_LEX_PYTHON}));
+
+    setLanguage(KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(lexers(), (std::vector<int>{wxSTC_LEX_LUA, wxSTC_LEX_LUA})) << "every page, while shown";
+
+    showPane(false);
+    setLanguage(KQXUI::XScriptEditor::Python);
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(lexers(), (std::vector<int>{wxSTC_LEX_LUA, wxSTC_LEX_LUA})) << "hidden: unchanged";
+
+    showPane(true);
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(lexers(), (std::vector<int>{wxSTC_LEX_PYTHON, wxSTC_LEX_PYTHON})) << "the next load while shown";
+}
+
+TEST_F(ScriptEditorsTest, OpenFilesComeBackAfterARestart)
+{
+    // A configuration of the test's own, as the program's environment makes it.
+    const std::optional<std::string> previous =
+        std::getenv("XDG_CONFIG_HOME") ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME")) : std::nullopt;
+    const std::string base = KQutils::wstringToString(folder());
+    setenv("XDG_CONFIG_HOME", (base + "config").c_str(), 1);
+    std::vector<wchar_t*> argv;
+    auto env = std::make_unique<VEK::EnvData>(nullptr, "kalvora", "Kalvora", 0, argv.data(), 3, 0, 0, 1, L"",
+                                              "kalvora", "Corvantis", 1000UL, wxString(base + "bin/kalvora"));
+    VEK::gVEK.envData = env.get();
+
+    const std::string script = base + "walk.lua";
+    std::ofstream(script) << "print('walk')\n";
+    makeApplicationEditor();
+    ASSERT_TRUE(application->Control()->openScript(wxString(script)));
+    application->Destroy(); // the program closes: the control saves its configuration
+    application = nullptr;
+
+    makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
+    ASSERT_TRUE(control.isFileOpen(wxString(script)));
+    EXPECT_EQ(control.getEditorData(wxString(script))->title, "walk");
+    EXPECT_EQ(control.getEditorData(wxString(script))->control->GetText(), "print('walk')\n");
+
+    application->Destroy();
+    application = nullptr;
+    VEK::gVEK.envData = nullptr;
+    env.reset();
+    if (previous)
+        setenv("XDG_CONFIG_HOME", previous->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+// ---- the simulation script editor ----
+
+TEST_F(ScriptEditorsTest, SimulationPagesAreFixedAndHoldTheScenesScripts)
+{
+    setScripts(L"start()", L"update()", L"finish()");
+    makeSimulationEditor();
+    VEK::ScriptEditor& control = *simulation->Control();
+
+    ASSERT_EQ(control.getEditorCount(), 3) << "the panel's own first page is gone";
+    const wxString titles[] = {" Start Simulation ", " Update Simulation ", " End Simulation "};
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(control.getEditorDataAt(page)->title, titles[page]);
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"start()", "update()", "finish()"}));
+    EXPECT_EQ(control.getCurrentEditorData(), simulation->Page(0)) << "the start page is selected";
+
+    // Typing never marks a tab, and a tab cannot be closed.
+    control.activateScript(1);
+    simulation->Page(1)->control->AppendText("x");
+    wxUtils::KQNotebook& notebook = *control.getNotebook();
+    ASSERT_EQ(notebook.numberOfWindows(), 3);
+    for (int page = 0; page < 3; ++page) {
+        wxWindow* window = notebook.getNthWindow(page);
+        EXPECT_EQ(notebook.getTitle(window), titles[page]);
+        EXPECT_FALSE(notebook.getCanBeClosed(window)) << page;
+        EXPECT_FALSE(notebook.getCanBeHidden(window)) << page;
+    }
+}
+
+TEST_F(ScriptEditorsTest, OneTypedCharacterWritesAllThreeScriptsInOneTransientChange)
+{
+    setScripts(L"s", L"u", L"e");
+    makeSimulationEditor();
+    setScripts(L"elsewhere", L"u", L"e", true); // transient: the editor keeps its pages
+    ASSERT_EQ(pageTexts()[0], "s");
+    ChangeRecorder recorder;
+    app().AddSceneObserver(&recorder);
+
+    simulation->Control()->activateScript(1);
+    wxUtils::KQScriptControl& update = *simulation->Page(1)->control;
+    wxUtils::test::UserInput input;
+    input.click(update, wxPoint(update.GetClientSize().x - 20, 10));
+    update.DocumentEnd();
+    input.type("x");
+    settleUntil([&] { return update.GetText() == "ux"; });
+    app().RemoveSceneObserver(&recorder);
+
+    EXPECT_EQ(update.GetText(), "ux");
+    EXPECT_EQ(storedScripts(), (std::vector<std::wstring>{L"s", L"ux", L"e"})) << "all three pages written";
+    EXPECT_EQ(recorder.settingsChanges, std::vector<bool>{true}) << "one transient change";
+    EXPECT_EQ(simulation->Page(1)->savedText, "u") << "its own store does not reload the pages";
+}
+
+TEST_F(ScriptEditorsTest, OutsideChangesAndLoadsReloadThePagesOnlyWhileShown)
+{
+    setScripts(L"a", L"b", L"c");
+    makeSimulationEditor();
+
+    setScripts(L"undo-like", L"b", L"c"); // a non-transient change made elsewhere
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"undo-like", "b", "c"}));
+
+    setScripts(L"loaded", L"scene", L"scripts", true);
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"loaded", "scene", "scripts"})) << "a load while shown";
+
+    showPane(false);
+    setScripts(L"hidden", L"change", L"made");
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"loaded", "scene", "scripts"})) << "hidden: the old text stays";
+
+    showPane(true);
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"hidden", "change", "made"}));
+}
+
+// The program docks each editor itself as its pane; a scene being made new
+// has no settings object for a moment, which the editors pass over quietly.
+TEST_F(ScriptEditorsTest, EditorsDockedAsTheirOwnPanesFollowThatPaneAndPassOverANewScene)
+{
+    setScripts(L"a", L"b", L"c");
+    simulation = new KQXUI::XSimulationScriptEditor(scene());
+    ASSERT_TRUE(simulation->Create(frame, &layout, nullptr));
+    ASSERT_TRUE(layout.addWindow(simulation, "Simulation Scripts"));
+    ASSERT_TRUE(layout.showWindow("Simulation Scripts", false));
+    EXPECT_FALSE(simulation->IsVisible()) << "its own pane is hidden";
+    setScripts(L"hidden", L"b", L"c");
+    EXPECT_EQ(pageTexts()[0], "a");
+    ASSERT_TRUE(layout.showWindow("Simulation Scripts", true));
+    scene().NotifySceneLoaded();
+    EXPECT_EQ(pageTexts()[0], "hidden");
+
+    makeApplicationEditor();
+    logger.lines.clear();
+    newScene();
+    scene().NotifySceneLoaded();
+    for (const auto& line : logger.lines)
+        EXPECT_NE(line.level, KQutils::BasicLogger::ERR) << KQutils::wstringToString(line.text);
+    EXPECT_EQ(pageTexts(), (std::vector<wxString>{"", "", ""})) << "the new scene's scripts";
+    simulation = nullptr; // a page of the docking's notebook now: it goes with the frame
+}
+
+} // namespace script_editors_test

@@ -1,0 +1,236 @@
+#include "framework/scripteditor/SimpleScriptEntryPanel.h"
+
+#include "framework/app/VEKglobals.h"
+#include "framework/autocomplete/AutoCompleteManager.h"
+#include "framework/colours/ColourManager.h"
+#include "framework/script/ScriptManager.h"
+#include "widgets/GUIServices.h"
+#include "widgets/controls/KQButton.h"
+#include "widgets/script/KQScriptControl.h"
+#include "widgets/shell/KQToolPanels.h"
+
+#include <wx/dcclient.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace VEK {
+
+namespace {
+
+/// The one-line script control: Up and Down walk the owner's history and
+/// Return runs the line, unless the completion list is open, which then
+/// takes every key.
+class UpDownTextCtrl : public wxUtils::KQScriptControl {
+public:
+    UpDownTextCtrl(SimpleScriptEntryPanel& owner, wxWindow* parent, const wxSize& size)
+        : wxUtils::KQScriptControl(parent, wxID_ANY, wxDefaultPosition, size, wxTE_PROCESS_ENTER), m_owner(owner)
+    {
+        Bind(wxEVT_KEY_DOWN, &UpDownTextCtrl::onKeyDown, this);
+    }
+
+private:
+    void onKeyDown(wxKeyEvent& event)
+    {
+        if (AutoCompActive()) {
+            event.Skip();
+            return;
+        }
+        switch (event.GetKeyCode()) {
+        case WXK_UP:
+        case WXK_NUMPAD_UP:
+            m_owner.onUpDownButton(true);
+            break;
+        case WXK_DOWN:
+        case WXK_NUMPAD_DOWN:
+            m_owner.onUpDownButton(false);
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: {
+            wxCommandEvent run(wxEVT_TEXT_ENTER, GetId());
+            m_owner.onRunButton(run);
+            break;
+        }
+        default:
+            event.Skip();
+        }
+    }
+
+    SimpleScriptEntryPanel& m_owner;
+
+    wxDECLARE_CLASS(UpDownTextCtrl);
+};
+
+wxIMPLEMENT_CLASS(UpDownTextCtrl, wxUtils::KQScriptControl);
+
+/// The lines of `text` without their ends ("\n" or "\r\n"), empty ones dropped.
+std::vector<wxString> nonEmptyLines(const wxString& text)
+{
+    std::vector<wxString> lines;
+    wxString line;
+    auto flush = [&] {
+        if (!line.empty() && line.Last() == '\r')
+            line.RemoveLast();
+        if (!line.empty())
+            lines.push_back(line);
+        line.clear();
+    };
+    for (const wxUniChar c : text) {
+        if (c == '\n')
+            flush();
+        else
+            line += c;
+    }
+    flush();
+    return lines;
+}
+
+} // namespace
+
+wxIMPLEMENT_CLASS(SimpleScriptEntryPanel, wxUtils::KQPanel);
+
+SimpleScriptEntryPanel::SimpleScriptEntryPanel(bool showButton) : m_showButton(showButton) {}
+
+SimpleScriptEntryPanel::SimpleScriptEntryPanel(const wchar_t* historyFile, int historyLimit, bool showButton)
+    : m_showButton(showButton), m_historyFile(historyFile ? historyFile : L""), m_historyLimit(historyLimit)
+{
+    readHistory();
+}
+
+SimpleScriptEntryPanel::~SimpleScriptEntryPanel() { saveHistory(); }
+
+void SimpleScriptEntryPanel::readHistory()
+{
+    if (m_historyFile.empty() || !wxFileName::FileExists(m_historyFile))
+        return;
+    wxLogNull quiet; // an unreadable file gives an empty history, no message
+    wxFFile file(m_historyFile, "rb");
+    wxString text;
+    if (!file.IsOpened())
+        return;
+    // The file is written as UTF-8; a file that is not valid UTF-8 (edited
+    // by hand in another encoding) is taken byte by byte as Latin-1 rather
+    // than lost.
+    if (!file.ReadAll(&text, wxConvUTF8)) {
+        file.Seek(0);
+        if (!file.ReadAll(&text, wxConvISO8859_1))
+            return;
+    }
+    m_history = nonEmptyLines(text);
+    m_position = static_cast<int>(m_history.size());
+}
+
+bool SimpleScriptEntryPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                    long style, const wxString& name)
+{
+    if (!wxUtils::KQPanel::Create(parent, id, pos, size, static_cast<unsigned long>(style), name))
+        return false;
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+
+    // One line of the standard font high.
+    int lineHeight = 0;
+    {
+        wxClientDC dc(this);
+        if (wxUtils::GUIServices* services = wxUtils::GUIServices::getInstance())
+            dc.SetFont(services->getFont(wxUtils::GUIServices::FontStandardFont));
+        lineHeight = dc.GetTextExtent("W").GetHeight();
+    }
+
+    auto* edge = new wxUtils::KQToolEdgePanel(this, wxID_ANY);
+    auto* edgeSizer = new wxBoxSizer(wxVERTICAL);
+    auto* control = new UpDownTextCtrl(*this, edge, wxSize(wxDefaultCoord, lineHeight));
+    m_control = control;
+    control->SetUseHorizontalScrollBar(false);
+    control->SetUseVerticalScrollBar(false);
+    control->SetMargins(0, 0);
+    for (int margin = 0; margin <= 2; ++margin)
+        control->SetMarginWidth(margin, 0);
+    if (gVEK.autoCompleteManager)
+        control->setAutoCompleteDictionary(
+            gVEK.autoCompleteManager->getAutoCompleteDictionary(L"DefaultAutoCompleteAPI"));
+    edgeSizer->Add(control, 1, wxEXPAND | wxALL, 1);
+    edge->SetSizer(edgeSizer);
+    sizer->Add(edge, 1, wxEXPAND);
+
+    if (m_showButton) {
+        auto* button = new wxUtils::KQButton(this, wxID_ANY, "Run");
+        button->Bind(wxEVT_BUTTON, &SimpleScriptEntryPanel::onRunButton, this);
+        sizer->Add(button, 0, wxLEFT, 2);
+    }
+
+    SetSizer(sizer);
+    Layout();
+    updateColours();
+    control->Bind(wxEVT_TEXT_ENTER, &SimpleScriptEntryPanel::onRunButton, this);
+    return true;
+}
+
+void SimpleScriptEntryPanel::setHistoryFilename(const wchar_t* name) { m_historyFile = name ? name : L""; }
+
+wxUtils::KQScriptControl* SimpleScriptEntryPanel::getScriptControl() const { return m_control; }
+
+void SimpleScriptEntryPanel::onRunButton(wxCommandEvent&)
+{
+    if (!m_control)
+        return;
+    const wxString text = m_control->GetText();
+    if (text.empty())
+        return;
+    if (m_history.empty() || m_history.back() != text)
+        m_history.push_back(text);
+    m_control->ClearAll();
+    m_position = static_cast<int>(m_history.size());
+    saveHistory();
+    if (gVEK.scriptManager)
+        gVEK.scriptManager->doString(text.wc_str(), L"SimpleScriptEntryPanel");
+}
+
+void SimpleScriptEntryPanel::onUpDownButton(bool older)
+{
+    const int count = static_cast<int>(m_history.size());
+    m_position = std::clamp(m_position + (older ? -1 : 1), 0, count);
+    if (!m_control)
+        return;
+    m_control->SetText(m_position == count ? wxString() : m_history[static_cast<size_t>(m_position)]);
+    m_control->DocumentEnd();
+}
+
+void SimpleScriptEntryPanel::saveHistory()
+{
+    if (m_historyFile.empty())
+        return;
+    wxLogNull quiet; // a file that cannot be written is skipped silently
+    wxFFile file(m_historyFile, "wb");
+    if (!file.IsOpened())
+        return;
+    const size_t kept = std::min(m_history.size(), static_cast<size_t>(std::max(m_historyLimit, 0)));
+    wxString text;
+    for (size_t i = m_history.size() - kept; i < m_history.size(); ++i)
+        text << m_history[i] << '\n';
+    file.Write(text, wxConvUTF8);
+}
+
+void SimpleScriptEntryPanel::updateColours()
+{
+    if (!m_control)
+        return;
+    if (gVEK.colourManager)
+        gVEK.colourManager->initEditor(m_control, false);
+    if (wxUtils::GUIServices* services = wxUtils::GUIServices::getInstance())
+        m_control->setFont(services->getFont(wxUtils::GUIServices::FontStandardFont).GetFaceName());
+    m_control->setFontSize(8);
+    m_control->setUseBoldFont(32, false);
+    m_control->setUseBoldFont(11, false);
+    m_control->applySyntaxHighlighting();
+}
+
+void SimpleScriptEntryPanel::onActiveColourSchemeChanged()
+{
+    wxUtils::KQPanel::onActiveColourSchemeChanged();
+    updateColours();
+}
+
+} // namespace VEK

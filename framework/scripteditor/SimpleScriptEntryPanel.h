@@ -1,0 +1,98 @@
+#pragma once
+/// \file
+/// VEK::SimpleScriptEntryPanel: a one-line Lua command field. The user types
+/// a line and presses Return (or the optional "Run" button); the line runs
+/// in the framework's shared Lua state through the script manager under the
+/// chunk name "SimpleScriptEntryPanel". Up and Down walk through the lines
+/// run before; the history is kept in a text file (one entry per line,
+/// UTF-8) from one run of the program to the next.
+///
+/// History rules: a line equal to the newest entry is not stored again;
+/// the file keeps only the newest entries up to the limit; empty lines of
+/// the file are dropped when it is read; a file that cannot be read gives
+/// an empty history and one that cannot be written is skipped silently.
+/// The file is written after every run and when the panel is destroyed.
+///
+/// While the control's completion list is open every key (Return, Up,
+/// Down included) goes to the list, so Return picks a completion and does
+/// not run the line.
+
+#include "widgets/windows/KQPanel.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+class wxCommandEvent;
+
+namespace wxUtils {
+class KQScriptControl;
+}
+
+namespace VEK {
+
+class SimpleScriptEntryPanel : public wxUtils::KQPanel {
+public:
+    /// The limit used when none was given (the panel made with the button
+    /// flag alone and given a file name later).
+    static constexpr int DefaultHistoryLimit = 200;
+
+    /// No history file, an empty history at position 0.
+    explicit SimpleScriptEntryPanel(bool showButton = false);
+    /// Keeps `historyFile` (null: none) and `historyLimit`; reads the
+    /// file's non-empty lines, oldest first, when it exists and opens. The
+    /// position is then after the newest entry.
+    SimpleScriptEntryPanel(const wchar_t* historyFile, int historyLimit, bool showButton);
+    /// Writes the history file.
+    ~SimpleScriptEntryPanel() override;
+    SimpleScriptEntryPanel(const SimpleScriptEntryPanel&) = delete;
+    SimpleScriptEntryPanel& operator=(const SimpleScriptEntryPanel&) = delete;
+
+    /// Builds the window: the one-line script control in an edged panel
+    /// and, with the button flag, a "Run" button. False when the panel
+    /// window cannot be made.
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "SimpleScriptEntryPanel");
+
+    /// Sets the history file (null: none); the history itself stays.
+    void setHistoryFilename(const wchar_t* name);
+    const wxString& getHistoryFilename() const { return m_historyFile; }
+    /// The one-line script control; null before Create.
+    wxUtils::KQScriptControl* getScriptControl() const;
+
+    /// The lines run, oldest first, without immediate repeats.
+    const std::vector<wxString>& getHistory() const { return m_history; }
+    /// The entry Up and Down show; the history's size means a new line.
+    int getHistoryPosition() const { return m_position; }
+
+    /// Runs the control's text (nothing for an empty line): stores it in
+    /// the history, empties the control, writes the history file, then runs
+    /// the text in the shared Lua state. Errors are the script manager's
+    /// to report.
+    void onRunButton(wxCommandEvent& event);
+    /// Shows the older (true) or newer (false) entry; past the newest the
+    /// line is empty.
+    void onUpDownButton(bool older);
+    /// Writes the newest entries (at most the limit), oldest first, one a
+    /// line, replacing the file; nothing without a file name.
+    void saveHistory();
+
+    /// Styles the control as a script editor of the colour scheme, in the
+    /// standard font's face at 8 points without bold keywords.
+    void updateColours();
+    void onActiveColourSchemeChanged() override;
+
+private:
+    void readHistory();
+
+    std::vector<wxString> m_history;
+    int m_position = 0;
+    wxUtils::KQScriptControl* m_control = nullptr; ///< a child window
+    bool m_showButton;
+    wxString m_historyFile;
+    int m_historyLimit = DefaultHistoryLimit;
+
+    wxDECLARE_CLASS(SimpleScriptEntryPanel);
+};
+
+} // namespace VEK
