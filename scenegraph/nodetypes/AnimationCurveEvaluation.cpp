@@ -15,11 +15,21 @@ KQutils::KQPoint2D SplinePolynomial::position(double t) const
 
 void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map)
 {
-    map.clear();
+    auto& entries = map.m_entries;
+    entries.clear();
     // A NaN time cannot be ordered: such a key takes no part in the curve.
     for (int i = 0; i < keys.count(); ++i)
         if (!std::isnan(keys.x(i)))
-            map.emplace(keys.x(i), i);
+            entries.emplace_back(keys.x(i), i);
+    // Entries are in index order, so a stable sort keeps the lowest index
+    // first among equal times, and unique keeps that one. Keys are mostly
+    // written in time order; the check spares the sort's buffer then.
+    const auto byTime = [](const KeyTimeMap::Entry& a, const KeyTimeMap::Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byTime))
+        std::stable_sort(entries.begin(), entries.end(), byTime);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const KeyTimeMap::Entry& a, const KeyTimeMap::Entry& b) { return a.first == b.first; }),
+                  entries.end());
 }
 
 void buildKeyOrder(const KeyArrays& keys, std::vector<int>& order)

@@ -14,9 +14,10 @@
 #include "platform/kqutils/Point2D.h"
 #include "scenegraph/attributes/AnimationTypes.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sg::curve {
@@ -24,8 +25,35 @@ namespace sg::curve {
 /// Behaviour of the curve before its first and after its last key.
 enum class Infinity : int { Constant = 0, Linear = 1, Cyclic = 2, ReverseCyclic = 3, OffsetCyclic = 4 };
 
-/// Distinct key times to the lowest key index at that time.
-using KeyTimeMap = std::map<float, int>;
+struct KeyArrays;
+
+/// Distinct key times in increasing order, each with the lowest key index
+/// at that time (first: the time, second: the index). A sorted array rather
+/// than a tree: a long recording holds one per curve with hundreds of keys,
+/// and rebuilding it reuses its storage instead of a node per key.
+class KeyTimeMap {
+public:
+    using Entry = std::pair<float, int>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using const_reverse_iterator = std::vector<Entry>::const_reverse_iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    const_reverse_iterator rbegin() const { return m_entries.rbegin(); }
+    const_reverse_iterator rend() const { return m_entries.rend(); }
+    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+    /// The first entry whose time is not below `x`.
+    const_iterator lower_bound(float x) const
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), x,
+                                [](const Entry& entry, float time) { return entry.first < time; });
+    }
+
+private:
+    friend void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map);
+    std::vector<Entry> m_entries;
+};
 
 /// Read-only views of a curve's key arrays, indexed by key.
 struct KeyArrays {

@@ -28,12 +28,14 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
+#include "database/base/ObjectHeap.h"
 #include "platform/physx/NxBullet.h"
 #include "simulation/XPhysXControllers.h"
 #include "simulation/XSimulation.h"
 #include "simulation/tests/RagdollCharacter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -362,9 +364,21 @@ void crowdRun(benchmark::State& state)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+    // Where the memory is at the end of the bake: the regions of the
+    // database's object heap (attributes, nodes and their records, which a
+    // profiler of the process heap does not see), and the process heap's
+    // blocks in use and what it holds from the system.
+    constexpr double MB = 1024.0 * 1024.0;
+    state.counters["object_heap_mb"] = double(db::objectHeap().regionCount() * db::ObjectHeap::kRegionBytes) / MB;
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_in_use_mb"] = double(heap.uordblks + heap.hblkhd) / MB;
+    state.counters["heap_held_mb"] = double(heap.arena + heap.hblkhd) / MB;
     state.counters["bake_s"] = bake;
     state.counters["bake_over_realtime"] = bake / (frames / FramesPerSecond);
     g_copy.reset();
+    // Closing the scene records no undo of its removal: at a hundred
+    // ragdolls that record alone would be gigabytes.
+    scene.SceneGraph()->setMaxUndoItems(0);
     g_crowd = nullptr;
     g_clock = nullptr;
     XSimulation::Shutdown();
