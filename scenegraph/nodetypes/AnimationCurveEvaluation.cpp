@@ -17,6 +17,7 @@ void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map)
 {
     auto& entries = map.m_entries;
     entries.clear();
+    entries.reserve(keys.times.size());
     // A NaN time cannot be ordered: such a key takes no part in the curve.
     for (int i = 0; i < keys.count(); ++i)
         if (!std::isnan(keys.x(i)))
@@ -130,11 +131,15 @@ void SegmentTable::build(const KeyTimeMap& map)
 {
     m_times.clear();
     m_segments.clear();
+    // Sized to the keys: a table lives as long as its curve.
+    m_times.reserve(map.size());
+    m_segments.reserve(map.empty() ? 0 : map.size() - 1);
     m_last = 0;
+    m_ruleGeneration = 0;
     int previous = -1;
     for (const auto& [time, key] : map) {
         if (!m_times.empty())
-            m_segments.push_back({.from = previous, .to = key, .generation = 0, .rule = {}});
+            m_segments.push_back({.from = previous, .to = key});
         m_times.push_back(time);
         previous = key;
     }
