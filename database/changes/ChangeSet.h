@@ -135,6 +135,7 @@ public:
 
 private:
     friend class Database;
+    friend class DirtiedAttributes;
 
     const NodeList& byType(NodeTypeIndex::Of of, const NodeList& list, int typeID) const
     {

@@ -21,6 +21,12 @@ void DirtiedAttributes::listInto(ChangeSet& changes)
     m_skippedWhileListed = false;
 }
 
+bool DirtiedAttributes::listedAlready(const Attribute* attribute) const
+{
+    return m_listing && !m_list.empty() && m_listed.count == m_list.size() &&
+           m_listed.stamp == m_listing->listsStamp() && m_listing->isListed(attribute);
+}
+
 void DirtiedAttributes::listAtOnce(Attribute* attribute)
 {
     const std::size_t before = m_list.size() - 1;

@@ -20,6 +20,9 @@
 ///   what is still registered in the database stays (keepRegistered): the
 ///   list never holds an attribute that may have been deleted.
 ///
+/// While a set lists added attributes at once, an attribute it lists
+/// already is not added again (listedAlready): the list holds each once.
+///
 /// Attributes carrying a skipped flag (bits of the public flag word: the
 /// scene graph's cleaned mark) are never listed; one that gains it while
 /// part of the list is listed is taken out of the set again at the next
@@ -54,6 +57,8 @@ public:
     /// listed there.
     void add(Attribute* attribute)
     {
+        if (listedAlready(attribute))
+            return;
         if (m_list.size() == m_list.capacity())
             grow();
         m_list.push_back(attribute);
@@ -89,6 +94,11 @@ private:
     /// Edits dirty many attributes at once: the list grows by its size plus
     /// half the database's attribute count.
     void grow();
+    /// True when `attribute` needs no entry: the whole list is listed in
+    /// the listing set, which lists `attribute` already. A long transient
+    /// block (a simulation run) dirties the same attributes on every frame;
+    /// without this the list would hold each of them once per frame.
+    bool listedAlready(const Attribute* attribute) const;
     /// Lists the entry just added in the listing set when every entry
     /// before it is listed there. Out of line: the dirty walks inline add().
     void listAtOnce(Attribute* attribute);

@@ -15,11 +15,22 @@ KQutils::KQPoint2D SplinePolynomial::position(double t) const
 
 void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map)
 {
-    map.clear();
+    auto& entries = map.m_entries;
+    entries.clear();
+    entries.reserve(keys.times.size());
     // A NaN time cannot be ordered: such a key takes no part in the curve.
     for (int i = 0; i < keys.count(); ++i)
         if (!std::isnan(keys.x(i)))
-            map.emplace(keys.x(i), i);
+            entries.emplace_back(keys.x(i), i);
+    // Entries are in index order, so a stable sort keeps the lowest index
+    // first among equal times, and unique keeps that one. Keys are mostly
+    // written in time order; the check spares the sort's buffer then.
+    const auto byTime = [](const KeyTimeMap::Entry& a, const KeyTimeMap::Entry& b) { return a.first < b.first; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byTime))
+        std::stable_sort(entries.begin(), entries.end(), byTime);
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const KeyTimeMap::Entry& a, const KeyTimeMap::Entry& b) { return a.first == b.first; }),
+                  entries.end());
 }
 
 void buildKeyOrder(const KeyArrays& keys, std::vector<int>& order)
@@ -120,11 +131,15 @@ void SegmentTable::build(const KeyTimeMap& map)
 {
     m_times.clear();
     m_segments.clear();
+    // Sized to the keys: a table lives as long as its curve.
+    m_times.reserve(map.size());
+    m_segments.reserve(map.empty() ? 0 : map.size() - 1);
     m_last = 0;
+    m_ruleGeneration = 0;
     int previous = -1;
     for (const auto& [time, key] : map) {
         if (!m_times.empty())
-            m_segments.push_back({.from = previous, .to = key, .generation = 0, .rule = {}});
+            m_segments.push_back({.from = previous, .to = key});
         m_times.push_back(time);
         previous = key;
     }

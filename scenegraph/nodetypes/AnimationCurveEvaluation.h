@@ -14,9 +14,10 @@
 #include "platform/kqutils/Point2D.h"
 #include "scenegraph/attributes/AnimationTypes.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace sg::curve {
@@ -24,8 +25,35 @@ namespace sg::curve {
 /// Behaviour of the curve before its first and after its last key.
 enum class Infinity : int { Constant = 0, Linear = 1, Cyclic = 2, ReverseCyclic = 3, OffsetCyclic = 4 };
 
-/// Distinct key times to the lowest key index at that time.
-using KeyTimeMap = std::map<float, int>;
+struct KeyArrays;
+
+/// Distinct key times in increasing order, each with the lowest key index
+/// at that time (first: the time, second: the index). A sorted array rather
+/// than a tree: a long recording holds one per curve with hundreds of keys,
+/// and rebuilding it reuses its storage instead of a node per key.
+class KeyTimeMap {
+public:
+    using Entry = std::pair<float, int>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    using const_reverse_iterator = std::vector<Entry>::const_reverse_iterator;
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+    const_reverse_iterator rbegin() const { return m_entries.rbegin(); }
+    const_reverse_iterator rend() const { return m_entries.rend(); }
+    bool empty() const { return m_entries.empty(); }
+    std::size_t size() const { return m_entries.size(); }
+    /// The first entry whose time is not below `x`.
+    const_iterator lower_bound(float x) const
+    {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), x,
+                                [](const Entry& entry, float time) { return entry.first < time; });
+    }
+
+private:
+    friend void buildKeyTimeMap(const KeyArrays& keys, KeyTimeMap& map);
+    std::vector<Entry> m_entries;
+};
 
 /// Read-only views of a curve's key arrays, indexed by key.
 struct KeyArrays {
@@ -140,14 +168,16 @@ bool evaluate(const KeyArrays& keys, const KeyTimeMap& map, int preInfinity, int
               float& out);
 
 /// The keyed range made ready for evaluating many times in a row: the
-/// distinct key times in order with the two keys of every segment, each
-/// segment's rule worked out when first needed, and the segment last
-/// evaluated, where a playback's next time most often falls. The times are
-/// built from the key time map and rebuilt when it changes; a change of the
-/// keys' values, handles or interpolations only marks every rule out of
-/// date (one count), so that a curve whose keys are written one per frame
-/// while it is evaluated (a simulation run recording into prepared keys)
-/// works out one or two rules per frame instead of the whole table.
+/// distinct key times in order with the two keys of every segment, and the
+/// segment last evaluated with its rule, where a playback's next time most
+/// often falls. Only that one rule is kept: a curve keyed on every frame
+/// (a simulation's result) moves to the next segment on every frame, and a
+/// rule per segment made its table four times larger than its keys. The
+/// times are built from the key time map and rebuilt when it changes; a
+/// change of the keys' values, handles or interpolations only marks the
+/// rule out of date (one count), so that a curve whose keys are written one
+/// per frame while it is evaluated (a simulation run recording into
+/// prepared keys) works out one rule per segment it evaluates.
 class SegmentTable {
 public:
     /// Takes the times and segments of `map`; every rule out of date.
@@ -163,22 +193,22 @@ public:
     template <typename KeysNow>
     float valueInside(float x, KeysNow&& keysNow)
     {
-        if (!(m_times[m_last] < x && x <= m_times[m_last + 1]))
+        if (!(m_times[m_last] < x && x <= m_times[m_last + 1])) {
             findSegment(x);
-        Segment& segment = m_segments[m_last];
-        if (segment.generation != m_generation) {
-            segment.rule = SegmentRule::between(keysNow(), segment.from, segment.to);
-            segment.generation = m_generation;
+            m_ruleGeneration = 0;
         }
-        return segment.rule.value(x);
+        if (m_ruleGeneration != m_generation) {
+            const Segment& segment = m_segments[m_last];
+            m_rule = SegmentRule::between(keysNow(), segment.from, segment.to);
+            m_ruleGeneration = m_generation;
+        }
+        return m_rule.value(x);
     }
 
 private:
+    /// The keys at the start and the end of a segment.
     struct Segment {
         int from = 0, to = 0;
-        /// The generation the rule was worked out at.
-        std::uint64_t generation = 0;
-        SegmentRule rule;
     };
 
     /// The segment whose end is the first time not below `x` (as
@@ -192,7 +222,10 @@ private:
     /// than two.
     float m_first = 0.0f, m_final = 0.0f;
     std::size_t m_last = 0;
-    /// Rises with every forgetRules; rules of another generation are out of date.
+    /// The rule of segment m_last, worked out at m_ruleGeneration (0: none).
+    SegmentRule m_rule;
+    std::uint64_t m_ruleGeneration = 0;
+    /// Rises with every forgetRules; a rule of another generation is out of date.
     std::uint64_t m_generation = 1;
 };
 

@@ -8,7 +8,10 @@
 // per frame split into capture (keys written), refresh (animated values
 // pushed), controllers (pre- and post-steps; the post-steps' share also
 // holds the next frame's time being set, which no hook separates) and the
-// physics step.
+// physics step; the processor time of the run and of the bake beside
+// their wall times (on a shared machine the wall time holds what other
+// processes took); the peak resident memory and, at the end, the database's
+// object heap and the process heap.
 // Beside it, in the same binary, the reference: a plain Bullet world with
 // the same bodies and the same joints (the drive bodies and their joints
 // included), copied from the run's last frame, stepped 600 times; the ratio
@@ -28,13 +31,16 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XShapes.h"
+#include "database/base/ObjectHeap.h"
 #include "platform/physx/NxBullet.h"
 #include "simulation/XPhysXControllers.h"
 #include "simulation/XSimulation.h"
 #include "simulation/tests/RagdollCharacter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <functional>
@@ -298,11 +304,26 @@ void prepareScene(XScene& scene, int frames)
     settings.PlayDuringSimulation().SetBoolean(false);
 }
 
-double secondsOf(const std::function<void()>& work)
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// The wall time and the processor time of a piece of work: on a shared
+/// machine the wall time holds what other processes took.
+struct Seconds {
+    double wall = 0.0, cpu = 0.0;
+};
+
+Seconds secondsOf(const std::function<void()>& work)
 {
     const auto begin = std::chrono::steady_clock::now();
+    const double cpuBegin = processCpuSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+            processCpuSeconds() - cpuBegin};
 }
 
 void crowdRun(benchmark::State& state)
@@ -327,7 +348,7 @@ void crowdRun(benchmark::State& state)
     PhaseClock clock;
     g_clock = &clock;
     g_crowd = &crowd;
-    double run = 0.0, bullet = 0.0, bake = 0.0;
+    Seconds run, bullet, bake;
     for (auto _ : state) {
         clock = PhaseClock();
         run = secondsOf([] { XSimulation::Instance().SimulateAll(); });
@@ -346,8 +367,11 @@ void crowdRun(benchmark::State& state)
         });
     }
     const double perFrame = 1000.0 / frames;
-    state.counters["run_s"] = run;
-    state.counters["run_over_realtime"] = run / (frames / FramesPerSecond);
+    const double realtime = frames / FramesPerSecond;
+    state.counters["run_s"] = run.wall;
+    state.counters["run_over_realtime"] = run.wall / realtime;
+    state.counters["run_cpu_s"] = run.cpu;
+    state.counters["run_cpu_over_realtime"] = run.cpu / realtime;
     state.counters["capture_ms_per_frame"] = clock.seconds[CapturePhase] * perFrame;
     state.counters["refresh_ms_per_frame"] = clock.seconds[RefreshPhase] * perFrame;
     state.counters["controllers_ms_per_frame"] = clock.seconds[ControllersPhase] * perFrame;
@@ -356,15 +380,30 @@ void crowdRun(benchmark::State& state)
     if (g_copy) {
         state.counters["bullet_bodies"] = double(g_copy->bodies());
         state.counters["bullet_joints"] = double(g_copy->joints());
-        state.counters["bullet_ms_per_frame"] = bullet * perFrame;
-        state.counters["step_over_bullet"] = bullet > 0.0 ? clock.seconds[StepPhase] / bullet : 0.0;
+        state.counters["bullet_ms_per_frame"] = bullet.wall * perFrame;
+        state.counters["bullet_cpu_ms_per_frame"] = bullet.cpu * perFrame;
+        state.counters["step_over_bullet"] = bullet.wall > 0.0 ? clock.seconds[StepPhase] / bullet.wall : 0.0;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
-    state.counters["bake_s"] = bake;
-    state.counters["bake_over_realtime"] = bake / (frames / FramesPerSecond);
+    // Where the memory is at the end of the bake: the regions of the
+    // database's object heap (attributes, nodes and their records, which a
+    // profiler of the process heap does not see), and the process heap's
+    // blocks in use and what it holds from the system.
+    constexpr double MB = 1024.0 * 1024.0;
+    state.counters["object_heap_mb"] = double(db::objectHeap().regionCount() * db::ObjectHeap::kRegionBytes) / MB;
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_in_use_mb"] = double(heap.uordblks + heap.hblkhd) / MB;
+    state.counters["heap_held_mb"] = double(heap.arena + heap.hblkhd) / MB;
+    state.counters["bake_s"] = bake.wall;
+    state.counters["bake_over_realtime"] = bake.wall / realtime;
+    state.counters["bake_cpu_s"] = bake.cpu;
+    state.counters["bake_cpu_over_realtime"] = bake.cpu / realtime;
     g_copy.reset();
+    // Closing the scene records no undo of its removal: at a hundred
+    // ragdolls that record alone would be gigabytes.
+    scene.SceneGraph()->setMaxUndoItems(0);
     g_crowd = nullptr;
     g_clock = nullptr;
     XSimulation::Shutdown();
@@ -382,7 +421,7 @@ BENCHMARK(crowdRun)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 // Larger crowds, each on its own (--benchmark_filter): 40 ragdolls take
-// about 10 GB, 100 about 24 GB.
+// about 7 GB, 100 about 17 GB.
 BENCHMARK(crowdRun)
     ->Name("crowdRunLarge")
     ->ArgNames({"constraints", "ragdolls", "frames"})

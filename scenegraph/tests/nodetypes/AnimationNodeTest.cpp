@@ -24,6 +24,8 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sg {
 namespace animation_node_test {
@@ -337,6 +339,39 @@ TEST_F(AnimationNodeTest, NaNTimesAndInputs)
     for (float x : {0.25f, 1.0f, 1.75f})
         EXPECT_FLOAT_EQ(valueAt(*node, x), x <= 1 ? x : 2 - x) << x;
     EXPECT_EQ(node->getKeysOrderArray().size(), 4u);
+}
+
+// The key time map: distinct times in order, each with the lowest key index
+// at that time; keys at a NaN time left out.
+TEST(AnimationKeyTimeMap, OrdersDistinctTimesWithTheirLowestIndex)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+        std::vector<std::pair<float, int>> entries;
+    };
+    for (const Case& c : {
+             Case{"no keys", {}, {}},
+             Case{"in order", {0, 1, 2}, {{0, 0}, {1, 1}, {2, 2}}},
+             Case{"out of order", {2, 0, 1}, {{0, 1}, {1, 2}, {2, 0}}},
+             Case{"shared times, in order", {0, 1, 1, 2}, {{0, 0}, {1, 1}, {2, 3}}},
+             Case{"shared times, out of order", {3, 1, 3, 1, 0}, {{0, 4}, {1, 1}, {3, 0}}},
+             Case{"NaN times", {nan, 1, nan, 0}, {{0, 3}, {1, 1}}},
+         }) {
+        curve::KeyTimeMap map;
+        // Filled twice: a rebuild replaces what the map held.
+        const std::vector<float> before = {5, 4};
+        curve::KeyArrays keys{};
+        keys.times = before;
+        curve::buildKeyTimeMap(keys, map);
+        keys.times = c.times;
+        curve::buildKeyTimeMap(keys, map);
+        const std::vector<std::pair<float, int>> entries(map.begin(), map.end());
+        EXPECT_EQ(entries, c.entries) << c.what;
+        for (const auto& [time, index] : c.entries)
+            EXPECT_EQ(map.lower_bound(time)->second, index) << c.what << " at " << time;
+    }
 }
 
 TEST_F(AnimationNodeTest, Gradients)

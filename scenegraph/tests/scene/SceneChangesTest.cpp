@@ -353,6 +353,37 @@ TEST_F(SceneChanges, TransientReportsListComputedAndDirtiedValuesOnce)
     EXPECT_EQ(probe->output()(), 10);
 }
 
+// A long transient block (a simulation run) dirties the same attributes on
+// every frame without a report between: the change list holds each once,
+// and the report still lists it. After a report, what is dirtied again is
+// listed again for the next one.
+TEST_F(SceneChanges, ATransientBlockListsWhatItDirtiesAgainOnce)
+{
+    ChangeRecorder recorder;
+    scene.observers.add(&recorder);
+    const auto listedOutputs = [&] {
+        const auto& list = scene.getChangeList();
+        return std::count(list.begin(), list.end(), &probe->output());
+    };
+    scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+    for (const int report : {0, 1}) {
+        for (const int value : {3, 4, 5}) {
+            probe->output()();
+            probe->input().setValue(value + 10 * report);
+            EXPECT_TRUE(probe->output().hasFlag(AttributeDirty)) << value;
+            EXPECT_EQ(listedOutputs(), 1) << "report " << report << ", value " << value;
+        }
+        scene.commitTransient();
+        EXPECT_EQ(listedOutputs(), 0) << report;
+    }
+    scene.endChangeBlock(L"Run");
+    scene.observers.remove(&recorder);
+    ASSERT_GE(recorder.heard.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(std::count(recorder.heard[i].begin(), recorder.heard[i].end(), L"Output"), 1) << i;
+    EXPECT_EQ(probe->output()(), 30);
+}
+
 // A transient block lists what it dirties as it is dirtied. An attribute
 // cleaned before the report is taken out again, and a cancelled step
 // reports what it dirtied with the rollback.
