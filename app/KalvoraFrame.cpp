@@ -4,6 +4,7 @@
 #include "app/KalvoraDocument.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
+#include "editors/explorers/XSceneExplorer.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutFolders.h"
@@ -165,6 +166,15 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (name.CmpNoCase(KQXUI::XAttributeEditor::WindowName) == 0) {
         auto* editor = new KQXUI::XAttributeEditor(scene);
         if (!editor->Create(scene, parent, getLayoutManager())) {
+            delete editor;
+            return nullptr;
+        }
+        *window = editor;
+        return editor;
+    }
+    if (name.CmpNoCase(KQXUI::XSceneExplorer::WindowName) == 0) {
+        auto* editor = new KQXUI::XSceneExplorer(scene);
+        if (!editor->Create(parent, getLayoutManager())) {
             delete editor;
             return nullptr;
         }

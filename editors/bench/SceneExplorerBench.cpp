@@ -1,0 +1,277 @@
+// The scene explorer over a large scene, beside a plain wxTreeCtrl holding
+// the same labels nested the same way.
+//
+// BM_OpenAndScroll: a scene of 10,000 objects (1,000 transforms under the
+// scene's root, each carrying a chain of nine joints). "Open" makes the
+// explorer (its tree filled from the scene), expands every item and paints
+// it; the plain tree is filled with the same labels, expanded and painted.
+// "Scroll" then brings each page of rows into view from top to bottom,
+// painting each: "open_ms", "plain_open_ms", "open_ratio", "scroll_ms",
+// "plain_scroll_ms", "scroll_ratio".
+//
+// BM_ThousandCreated: one change that creates 1,000 transforms reaches the
+// explorer (its items added, then its redraw and paint), beside appending
+// 1,000 items to the plain tree and painting it: "ours_ms", "plain_ms",
+// "ratio". The change is undone between runs.
+//
+// Needs a display: run under xvfb-run.
+
+#include "core/bench/BenchApplication.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XRenderObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XTransform.h"
+#include "editors/explorers/XSceneExplorer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+long long KQX::bench::AllocationsSoFar() { return 0; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTransforms = 1000;
+constexpr int kJointsPerChain = 9;
+constexpr int kCreated = 1000;
+
+bool toolkitUp()
+{
+    static const bool up = [] {
+        static char name[] = "SceneExplorerBench";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return up;
+}
+
+double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void registerDefinitions(KQX::XScene& scene)
+{
+    for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
+             new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
+             new KQX::XSelectionDef})
+        scene.CoreModule().Register(definition);
+    scene.New();
+    scene.SceneGraph()->setMaxUndoItems(0);
+}
+
+/// 1,000 transforms under the root, each with a chain of nine joints.
+void buildHierarchy(KQX::XScene& scene)
+{
+    KQX::XChangeBlock block(scene, L"hierarchy");
+    for (int t = 0; t < kTransforms; ++t) {
+        KQX::XObject parent = scene.CreateObject(KQX::XTransform::TypeID);
+        parent.SetName(L"transform" + std::to_wstring(t));
+        for (int j = 0; j < kJointsPerChain; ++j) {
+            KQX::XObject joint = scene.CreateObject(KQX::XJoint::TypeID, parent);
+            joint.SetName(L"joint" + std::to_wstring(j));
+            parent = joint;
+        }
+    }
+}
+
+/// The plain tree filled as the explorer's: the same labels, nested alike.
+void fillPlain(wxTreeCtrl& tree, const wxUtils::TreeItem& from, const wxTreeItemId& parent)
+{
+    for (const wxUtils::TreeItem* child : from.GetChildren())
+        fillPlain(tree, *child, tree.AppendItem(parent, child->GetLabel()));
+}
+
+/// Every `step`-th item of the expanded tree in row order, then the last.
+template <typename Item, typename Next>
+std::vector<Item> pageStarts(Item first, Next next, int step)
+{
+    std::vector<Item> pages;
+    Item last = first;
+    int row = 0;
+    for (Item item = first; item; item = next(item), ++row) {
+        if (row % step == 0)
+            pages.push_back(item);
+        last = item;
+    }
+    if (pages.empty() || pages.back() != last)
+        pages.push_back(last);
+    return pages;
+}
+
+struct Frame {
+    Frame()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 700));
+        frame->Show();
+        wxTheApp->Yield(true);
+    }
+    ~Frame() { delete frame; }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    wxFrame* frame;
+};
+
+void BM_OpenAndScroll(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    KQX::bench::ApplicationScope app;
+    KQX::XScene& scene = app.scene();
+    registerDefinitions(scene);
+    buildHierarchy(scene);
+    Frame host;
+
+    std::vector<double> open, plainOpen, scroll, plainScroll;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        auto* explorer = new KQXUI::XSceneExplorer(scene);
+        explorer->Create(host.frame, nullptr);
+        explorer->SetSize(host.frame->GetClientSize());
+        explorer->ExpandAll(explorer->GetRoot());
+        explorer->Update();
+        open.push_back(milliseconds(Clock::now() - start));
+        items = explorer->mappedItemCount();
+
+        const int rows = std::max(1, host.frame->GetClientSize().y / explorer->getItemHeight());
+        const std::vector<wxUtils::TreeItem*> ourPages = pageStarts<wxUtils::TreeItem*>(
+            explorer->GetRoot(), [&](wxUtils::TreeItem* item) { return explorer->GetNextVisibleItem(item); }, rows);
+        start = Clock::now();
+        for (wxUtils::TreeItem* page : ourPages) {
+            explorer->EnsureVisible(page);
+            explorer->Refresh(false);
+            explorer->Update();
+        }
+        scroll.push_back(milliseconds(Clock::now() - start));
+
+        start = Clock::now();
+        auto* plain = new wxTreeCtrl(host.frame, wxID_ANY, wxDefaultPosition, host.frame->GetClientSize(),
+                                     wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
+        fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
+        plain->ExpandAll();
+        plain->Update();
+        plainOpen.push_back(milliseconds(Clock::now() - start));
+
+        const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
+            plain->GetRootItem(), [&](const wxTreeItemId& item) { return plain->GetNextVisible(item); }, rows);
+        start = Clock::now();
+        for (const wxTreeItemId& page : plainPages) {
+            plain->EnsureVisible(page);
+            plain->Update();
+        }
+        plainScroll.push_back(milliseconds(Clock::now() - start));
+
+        state.PauseTiming();
+        plain->Destroy();
+        explorer->Destroy();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(items);
+    state.counters["open_ms"] = median(open);
+    state.counters["plain_open_ms"] = median(plainOpen);
+    state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
+    state.counters["scroll_ms"] = median(scroll);
+    state.counters["plain_scroll_ms"] = median(plainScroll);
+    state.counters["scroll_ratio"] = median(plainScroll) > 0 ? median(scroll) / median(plainScroll) : 0.0;
+}
+BENCHMARK(BM_OpenAndScroll)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+/// Hands the scene's changes to the explorer and times what it does with
+/// them (its items, then its redraw and paint).
+class TimedForwarder : public KQX::XSceneObserver {
+public:
+    explicit TimedForwarder(KQXUI::XSceneExplorer& explorer) : m_explorer(explorer) {}
+    void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override
+    {
+        const Clock::time_point start = Clock::now();
+        m_explorer.OnSceneChanged(change, transient);
+        m_explorer.onAppMainLoopRedraw();
+        m_explorer.Update();
+        last = milliseconds(Clock::now() - start);
+    }
+    double last = 0.0;
+
+private:
+    KQXUI::XSceneExplorer& m_explorer;
+};
+
+void BM_ThousandCreated(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    KQX::bench::ApplicationScope app;
+    KQX::XScene& scene = app.scene();
+    registerDefinitions(scene);
+    scene.SceneGraph()->setMaxUndoItems(10);
+    Frame host;
+    auto* explorer = new KQXUI::XSceneExplorer(scene);
+    explorer->Create(host.frame, nullptr);
+    explorer->SetSize(host.frame->GetClientSize());
+    explorer->Update();
+    // Only the forwarder hears the scene, so that its clock holds the
+    // explorer's work alone.
+    KQX::XApplication::Instance().RemoveSceneObserver(explorer);
+    TimedForwarder forwarder(*explorer);
+    KQX::XApplication::Instance().AddSceneObserver(&forwarder);
+    auto* plain = new wxTreeCtrl(host.frame, wxID_ANY, wxDefaultPosition, host.frame->GetClientSize());
+    const wxTreeItemId plainRoot = plain->AddRoot("Scene");
+
+    std::vector<double> ours, reference;
+    std::size_t added = 0;
+    for (auto _ : state) {
+        {
+            KQX::XChangeBlock block(scene, L"create");
+            for (int i = 0; i < kCreated; ++i)
+                scene.CreateObject(KQX::XTransform::TypeID).SetName(L"made" + std::to_wstring(i));
+        }
+        ours.push_back(forwarder.last);
+        added = explorer->mappedItemCount();
+
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kCreated; ++i)
+            plain->AppendItem(plainRoot, "made" + std::to_string(i));
+        plain->Expand(plainRoot);
+        plain->Update();
+        reference.push_back(milliseconds(Clock::now() - start));
+
+        state.PauseTiming();
+        scene.Undo();
+        plain->DeleteChildren(plainRoot);
+        state.ResumeTiming();
+    }
+    KQX::XApplication::Instance().RemoveSceneObserver(&forwarder);
+    KQX::XApplication::Instance().AddSceneObserver(explorer);
+    state.counters["items_after"] = double(added);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["plain_ms"] = median(reference);
+    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+}
+BENCHMARK(BM_ThousandCreated)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
