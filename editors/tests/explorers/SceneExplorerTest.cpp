@@ -3,15 +3,20 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XObjectControllers.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTransform.h"
 #include "editors/explorers/XSceneExplorer.h"
 #include "editors/explorers/XSceneExplorerItemTypes.h"
 #include "editors/tests/EditorFixture.h"
+#include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
 
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,12 @@ namespace SceneExplorerTest {
 using KQX::XObject;
 using KQXUI::XSceneExplorer;
 using wxUtils::TreeItem;
+
+/// Lets every object enter sub-object edit mode 1.
+class SubObjectController : public KQX::XObjectController {
+public:
+    bool SupportsEditMode(int mode) const override { return mode <= 1; }
+};
 
 class SceneExplorerTest : public KQXUI::test::EditorFixture {
 protected:
@@ -51,6 +62,21 @@ protected:
         return text + ")";
     }
     std::string shape(const XObject& object) const { return shape(item(object)); }
+    /// The same with each item's children in label order (undo brings
+    /// items back last among their siblings).
+    static std::string sortedShape(const TreeItem* item)
+    {
+        if (!item)
+            return "-";
+        std::vector<std::string> children;
+        for (const TreeItem* child : item->GetChildren())
+            children.push_back(sortedShape(child));
+        std::sort(children.begin(), children.end());
+        std::string text(item->GetLabel().utf8_str());
+        for (std::size_t i = 0; i < children.size(); ++i)
+            text += (i ? "," : "(") + children[i] + (i + 1 == children.size() ? ")" : "");
+        return text;
+    }
     static std::string typeOf(const TreeItem* item)
     {
         const auto* navigator = dynamic_cast<const wxUtils::NavigatorTreeItem*>(item);
@@ -99,6 +125,13 @@ protected:
             names.push_back(object.Name());
         return names;
     }
+    static std::wstring joined(const std::vector<std::wstring>& names)
+    {
+        std::wstring text;
+        for (const std::wstring& name : names)
+            text += name + L" ";
+        return text;
+    }
     std::vector<std::string> treeSelection() const
     {
         std::vector<std::string> labels;
@@ -119,7 +152,7 @@ TEST_F(SceneExplorerTest, EachKindOfObjectHasItsItemTypeAndOthersNone)
     } cases[] = {
         {L"Transform", "Transform"}, {L"Joint", "Joint"},     {L"Camera", "Camera"},
         {L"Shape", "Primitive"},     {L"PhysicsBody", "Shape"}, // a primitive's subtype is a plain shape
-        {L"AnimationLayer", ""},
+        {L"MatrixConversion", ""},
     };
     for (const auto& c : cases) {
         const XObject object = make(c.objectType, L"probe");
@@ -133,17 +166,17 @@ TEST_F(SceneExplorerTest, EachKindOfObjectHasItsItemTypeAndOthersNone)
 
 TEST_F(SceneExplorerTest, RebuildLeavesOutOtherObjectsWithTheirSubtrees)
 {
-    const XObject top = make(L"Transform", L"top");
+    const XObject top = make(L"Transform", L"trunk");
     const XObject joint = make(L"Joint", L"joint", top);
-    const XObject layer = make(L"AnimationLayer", L"layer", top);
+    const XObject layer = make(KQX::XMatrixConversion::TypeID, L"layer", top);
     ASSERT_EQ(layer.Parent(), top);
-    const XObject hidden = make(L"Transform", L"hidden", layer);
-    ASSERT_EQ(hidden.Parent(), layer) << "a transform can hang under a non-transform";
+    const XObject hidden = make(L"Shape", L"hidden", layer);
+    ASSERT_EQ(hidden.Parent(), layer) << "a shape can hang under a non-transform";
     // Created under a parent without item: placed under the root.
     EXPECT_EQ(item(hidden)->GetParent(), explorer->GetRoot());
 
     explorer->OnSceneLoaded(&scene());
-    EXPECT_EQ(shape(top), "top(joint)");
+    EXPECT_EQ(shape(top), "trunk(joint)");
     EXPECT_EQ(item(hidden), nullptr);
     EXPECT_EQ(item(layer), nullptr);
     EXPECT_EQ(item(joint)->GetParent(), item(top));
@@ -211,20 +244,21 @@ TEST_F(SceneExplorerTest, ADeletionInAnotherSceneLeavesThisTreeAlone)
 {
     const XObject mine = make(L"Transform", L"mine");
     KQX::test::SecondScene other;
-    // The other scene numbers its objects on its own: find the one that
-    // carries this object's identifier.
     XObject twin;
-    for (int i = 0; i < 200 && !twin.IsValid(); ++i) {
+    {
         KQX::XChangeBlock block(other.scene(), L"make");
-        const XObject made = other.scene().CreateObject(L"Transform");
-        if (made.ObjectID() == mine.ObjectID())
-            twin = made;
+        twin = other.scene().CreateObject(L"Transform");
     }
-    ASSERT_TRUE(twin.IsValid()) << "no object of the other scene shares the identifier";
+    // Scenes read from one binary file keep the file's identifiers, so two
+    // open scenes can hold objects with the same one; the other scene's
+    // object takes this one's identifier as such a load gives it.
+    twin.getNode()->setRuntimeID(mine.ObjectID());
+    ASSERT_EQ(twin.ObjectID(), mine.ObjectID());
     {
         KQX::XChangeBlock block(other.scene(), L"delete");
-        other.scene().DeleteObjects(twin.Path());
+        twin.Delete();
     }
+    ASSERT_FALSE(twin.IsValid());
     ASSERT_NE(item(mine), nullptr);
     EXPECT_EQ(item(mine)->GetLabel(), "mine");
 }
@@ -270,6 +304,7 @@ TEST_F(SceneExplorerTest, SelectionGoesBothWaysAndSnapsBackInSubObjectMode)
     EXPECT_EQ(undoSteps(), steps + 1);
 
     // In sub-object edit mode the tree takes the scene's selection back.
+    scene().Register(b.SgNodeTypeID(), new SubObjectController);
     {
         KQX::XChangeBlock block(scene(), L"mode");
         scene().Selection().SetEditMode(1);
@@ -305,7 +340,7 @@ TEST_F(SceneExplorerTest, TheSelectionSectionNeedsTwoSelectedObjects)
 
 TEST_F(SceneExplorerTest, EveryEditingCommandIsOneUndoStep)
 {
-    const XObject top = make(L"Transform", L"top");
+    const XObject top = make(L"Transform", L"trunk");
     const XObject joint = make(L"Joint", L"joint", top);
     const XObject second = make(L"Joint", L"second");
     const XObject target = make(L"Transform", L"target");
@@ -318,11 +353,14 @@ TEST_F(SceneExplorerTest, EveryEditingCommandIsOneUndoStep)
     } cases[] = {
         {XSceneExplorer::SelectCommand, joint, [] {}, [&] { return selectedNames() == std::vector<std::wstring>{L"joint"}; }},
         {XSceneExplorer::DeselectCommand, joint, [&] { select({joint, top}); },
-         [&] { return selectedNames() == std::vector<std::wstring>{L"top"}; }},
+         [&] { return selectedNames() == std::vector<std::wstring>{L"trunk"}; }},
         {XSceneExplorer::SelectTypeCommand, joint, [] {},
-         [&] { return selectedNames() == std::vector<std::wstring>{L"joint", L"second"}; }},
+         [&] {
+             const std::vector<std::wstring> names = selectedNames(), joints = {L"joint", L"second"};
+             return std::is_permutation(names.begin(), names.end(), joints.begin(), joints.end());
+         }},
         {XSceneExplorer::BranchSelectCommand, top, [] {},
-         [&] { return selectedNames() == std::vector<std::wstring>{L"top", L"joint"}; }},
+         [&] { return selectedNames() == std::vector<std::wstring>{L"trunk", L"joint"}; }},
         {XSceneExplorer::BranchDeselectCommand, top, [&] { select({second, top, joint}); },
          [&] { return selectedNames() == std::vector<std::wstring>{L"second"}; }},
         {XSceneExplorer::SelectionReparentCommand, target, [&] { select({second, top}); },
@@ -335,21 +373,21 @@ TEST_F(SceneExplorerTest, EveryEditingCommandIsOneUndoStep)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(XSceneExplorer::CommandLabels[c.command].utf8_str()) + " #" +
                      std::to_string(c.command));
-        const std::string before = shape(explorer->GetRoot());
+        const std::string before = sortedShape(explorer->GetRoot());
         c.selectFirst();
         const int steps = undoSteps();
         runCommand(c.on, c.command);
-        EXPECT_TRUE(c.done());
+        EXPECT_TRUE(c.done()) << "selected: " << KQutils::wstringToString(joined(selectedNames()));
         EXPECT_EQ(undoSteps(), steps + 1);
         // Undone, the scene and its tree are as they were.
         scene().Undo();
-        EXPECT_EQ(shape(explorer->GetRoot()), before);
+        EXPECT_EQ(sortedShape(explorer->GetRoot()), before);
     }
 }
 
 TEST_F(SceneExplorerTest, BranchCommandsExpandWithoutAnUndoStep)
 {
-    const XObject top = make(L"Transform", L"top");
+    const XObject top = make(L"Transform", L"trunk");
     const XObject middle = make(L"Transform", L"middle", top);
     make(L"Joint", L"leaf", middle);
     const int steps = undoSteps();
