@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,11 @@ namespace scene_explorer_program_test {
 
 using namespace kalvora::test;
 
-// The fill colours of the joint's and the primitive's tree icons
-// (resources/Images/ExplorerJoint16.png, ExplorerPrimitive16.png).
+// The fill colours of the joint's and the primitive's tree icons and the
+// x axis of the transform's (resources/Images/Explorer*16.png).
 constexpr Colour kJointIcon{110, 170, 240};
 constexpr Colour kPrimitiveIcon{190, 160, 110};
+constexpr Colour kTransformIcon{220, 60, 60};
 constexpr Colour kShape{0, 128, 178};
 
 std::string testName()
@@ -33,6 +35,11 @@ class SceneExplorerProgramTest : public ::testing::Test {
 protected:
     void start()
     {
+        // The tree's icons, from the staged resources.
+        const std::filesystem::path icons = std::filesystem::path(KALVORA_STAGE_DIR) / "resources" / "Images";
+        std::filesystem::create_directories(program.root() / "resources" / "Images");
+        std::filesystem::copy(icons, program.root() / "resources" / "Images",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
@@ -60,11 +67,6 @@ protected:
             if (const std::size_t at = line->find(tag); at != std::string::npos)
                 return line->substr(at + tag.size());
         return {};
-    }
-    /// The row of the tree whose icon is `icon`, the full width of the pane.
-    wxRect rowOf(const ColourPixels& icon) const
-    {
-        return wxRect(scenePane.x, icon.bounds.y - 2, scenePane.width, icon.bounds.height + 4);
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
@@ -128,12 +130,15 @@ TEST_F(SceneExplorerProgramTest, AShapeClickedInTheViewportHasItsTreeItemSelecte
     ASSERT_EQ(logged("SELECTED "), "1 true");
     const wxImage after = screenImage();
     saveScreenshot("scene-explorer-4-selected");
-    // The shape's row takes the selection band; the row above it (its
-    // transform's) stays as it was.
-    const wxRect row = rowOf(icon);
-    EXPECT_GT(changedPixels(before, after, row), row.width * 4) << "the shape's row is highlighted";
-    const wxRect above(row.x, row.y - row.height, row.width, row.height - 2);
-    EXPECT_LT(changedPixels(before, after, above), row.width) << "only the shape's row changed";
+    // The shape's row takes the selection band across the pane; its
+    // transform's row, just above, stays as it was.
+    const ColourPixels transformIcon = findColour(before, kTransformIcon, scenePane);
+    ASSERT_GT(transformIcon.count, 3) << "the shape's transform in the Scene pane";
+    ASSERT_LT(transformIcon.centre().y, icon.centre().y);
+    const auto line = [&](int y) { return wxRect(scenePane.x, y, scenePane.width, 1); };
+    EXPECT_GT(changedPixels(before, after, line(icon.centre().y)), scenePane.width / 2)
+        << "the shape's row is highlighted";
+    EXPECT_LT(changedPixels(before, after, line(transformIcon.centre().y)), 3) << "only the shape's row changed";
 }
 
 } // namespace scene_explorer_program_test

@@ -116,15 +116,25 @@ bool saveScreenshot(const std::string& name)
 wxRect findViewport(const wxImage& screen)
 {
     constexpr Colour background{64, 64, 64};
-    wxRect viewport = findColour(screen, background, wxRect(0, 0, screen.GetWidth(), screen.GetHeight())).bounds;
-    if (viewport.IsEmpty())
-        return viewport;
-    const int row = viewport.y + 3;
-    int right = viewport.x;
-    while (right + 1 < screen.GetWidth() && findColour(screen, background, wxRect(right + 1, row, 1, 1)).count == 1)
-        ++right;
-    viewport.SetRight(right);
-    return viewport;
+    // Docked panes hold a few pixels of the same grey (edges, a tree's
+    // connectors): the viewport spans the widest run of it on one row, and
+    // reaches as high and low as the grey does between that run's ends.
+    const auto isBackground = [&](int x, int y) {
+        return std::abs(screen.GetRed(x, y) - background[0]) <= 3 &&
+               std::abs(screen.GetGreen(x, y) - background[1]) <= 3 && std::abs(screen.GetBlue(x, y) - background[2]) <= 3;
+    };
+    int bestLeft = 0, bestWidth = 0;
+    for (int y = 0; y < screen.GetHeight(); ++y)
+        for (int x = 0, run = 0; x < screen.GetWidth(); ++x) {
+            run = isBackground(x, y) ? run + 1 : 0;
+            if (run > bestWidth) {
+                bestWidth = run;
+                bestLeft = x - run + 1;
+            }
+        }
+    if (bestWidth == 0)
+        return {};
+    return findColour(screen, background, wxRect(bestLeft, 0, bestWidth, screen.GetHeight())).bounds;
 }
 
 ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance)
