@@ -71,16 +71,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void registerDefinitions(KQX::XScene& scene)
-{
-    for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
-             new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
-             new KQX::XSelectionDef})
-        scene.CoreModule().Register(definition);
-    scene.New();
-    scene.SceneGraph()->setMaxUndoItems(0);
-}
-
 /// 1,000 transforms under the root, each with a chain of nine joints.
 void buildHierarchy(KQX::XScene& scene)
 {
@@ -120,17 +110,36 @@ std::vector<Item> pageStarts(Item first, Next next, int step)
     return pages;
 }
 
-struct Frame {
-    Frame()
+/// The application with a scene of the definitions the bench needs, and a
+/// shown frame for the trees.
+struct BenchScene {
+    BenchScene()
     {
+        for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
+                 new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
+                 new KQX::XSelectionDef})
+            scene().CoreModule().Register(definition);
+        scene().New();
         frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 700));
         frame->Show();
         wxTheApp->Yield(true);
     }
-    ~Frame() { delete frame; }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-    wxFrame* frame;
+    ~BenchScene() { delete frame; }
+    BenchScene(const BenchScene&) = delete;
+    BenchScene& operator=(const BenchScene&) = delete;
+
+    KQX::XScene& scene() { return app.scene(); }
+    /// An explorer filling the frame, filled from the scene.
+    KQXUI::XSceneExplorer* openExplorer()
+    {
+        auto* explorer = new KQXUI::XSceneExplorer(scene());
+        explorer->Create(frame, nullptr);
+        explorer->SetSize(frame->GetClientSize());
+        return explorer;
+    }
+
+    KQX::bench::ApplicationScope app;
+    wxFrame* frame = nullptr;
 };
 
 void BM_OpenAndScroll(benchmark::State& state)
@@ -139,25 +148,22 @@ void BM_OpenAndScroll(benchmark::State& state)
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    KQX::bench::ApplicationScope app;
-    KQX::XScene& scene = app.scene();
-    registerDefinitions(scene);
-    buildHierarchy(scene);
-    Frame host;
+    BenchScene bench;
+    bench.scene().SceneGraph()->setMaxUndoItems(0);
+    buildHierarchy(bench.scene());
+    wxFrame* host = bench.frame;
 
     std::vector<double> open, plainOpen, scroll, plainScroll;
     std::size_t items = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        auto* explorer = new KQXUI::XSceneExplorer(scene);
-        explorer->Create(host.frame, nullptr);
-        explorer->SetSize(host.frame->GetClientSize());
+        KQXUI::XSceneExplorer* explorer = bench.openExplorer();
         explorer->ExpandAll(explorer->GetRoot());
         explorer->Update();
         open.push_back(milliseconds(Clock::now() - start));
         items = explorer->mappedItemCount();
 
-        const int rows = std::max(1, host.frame->GetClientSize().y / explorer->getItemHeight());
+        const int rows = std::max(1, host->GetClientSize().y / explorer->getItemHeight());
         const std::vector<wxUtils::TreeItem*> ourPages = pageStarts<wxUtils::TreeItem*>(
             explorer->GetRoot(), [&](wxUtils::TreeItem* item) { return explorer->GetNextVisibleItem(item); }, rows);
         start = Clock::now();
@@ -169,7 +175,7 @@ void BM_OpenAndScroll(benchmark::State& state)
         scroll.push_back(milliseconds(Clock::now() - start));
 
         start = Clock::now();
-        auto* plain = new wxTreeCtrl(host.frame, wxID_ANY, wxDefaultPosition, host.frame->GetClientSize(),
+        auto* plain = new wxTreeCtrl(host, wxID_ANY, wxDefaultPosition, host->GetClientSize(),
                                      wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
         fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
         plain->ExpandAll();
@@ -225,21 +231,17 @@ void BM_ThousandCreated(benchmark::State& state)
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    KQX::bench::ApplicationScope app;
-    KQX::XScene& scene = app.scene();
-    registerDefinitions(scene);
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
     scene.SceneGraph()->setMaxUndoItems(10);
-    Frame host;
-    auto* explorer = new KQXUI::XSceneExplorer(scene);
-    explorer->Create(host.frame, nullptr);
-    explorer->SetSize(host.frame->GetClientSize());
+    KQXUI::XSceneExplorer* explorer = bench.openExplorer();
     explorer->Update();
     // Only the forwarder hears the scene, so that its clock holds the
     // explorer's work alone.
     KQX::XApplication::Instance().RemoveSceneObserver(explorer);
     TimedForwarder forwarder(*explorer);
     KQX::XApplication::Instance().AddSceneObserver(&forwarder);
-    auto* plain = new wxTreeCtrl(host.frame, wxID_ANY, wxDefaultPosition, host.frame->GetClientSize());
+    auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
     const wxTreeItemId plainRoot = plain->AddRoot("Scene");
 
     std::vector<double> ours, reference;

@@ -10,7 +10,9 @@
 #include "editors/explorers/XSceneExplorer.h"
 #include "editors/explorers/XSceneExplorerItemTypes.h"
 #include "editors/tests/EditorFixture.h"
+#include "framework/app/VEKglobals.h"
 #include "platform/kqutils/StringUtils.h"
+#include "widgets/mainloop/AppMainLoop.h"
 #include "widgets/menus/KQMenu.h"
 
 #include <wx/frame.h>
@@ -398,6 +400,40 @@ TEST_F(SceneExplorerTest, BranchCommandsExpandWithoutAnUndoStep)
     EXPECT_FALSE(item(top)->IsExpanded());
     EXPECT_FALSE(item(middle)->IsExpanded());
     EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(SceneExplorerTest, WithAMainLoopALoadAndTheRepaintsWaitForItsRedraw)
+{
+    wxUtils::AppMainLoop loop;
+    VEK::gVEK.mainLoop = &loop;
+    struct Restore {
+        ~Restore() { VEK::gVEK.mainLoop = nullptr; }
+    } restore;
+    auto* deferred = new XSceneExplorer(scene());
+    ASSERT_TRUE(deferred->Create(frame, nullptr));
+    EXPECT_FALSE(deferred->isRefreshPending());
+
+    // Changes reach the items at once; the one repaint waits for the redraw.
+    const XObject a = make(L"Transform", L"a");
+    const XObject b = make(L"Joint", L"b", a);
+    select({b});
+    EXPECT_NE(deferred->findTreeItemInMap(b.ObjectID()), nullptr);
+    EXPECT_TRUE(deferred->isRefreshPending());
+    loop.redraw();
+    EXPECT_FALSE(deferred->isRefreshPending());
+
+    // A load only marks the rebuild; changes meanwhile wait for it.
+    deferred->OnSceneLoaded(&scene());
+    EXPECT_TRUE(deferred->isRebuildPending());
+    const XObject c = make(L"Transform", L"c");
+    EXPECT_EQ(deferred->findTreeItemInMap(c.ObjectID()), nullptr);
+    loop.redraw();
+    EXPECT_FALSE(deferred->isRebuildPending());
+    EXPECT_FALSE(deferred->isRefreshPending());
+    ASSERT_NE(deferred->findTreeItemInMap(c.ObjectID()), nullptr);
+    EXPECT_FALSE(deferred->findTreeItemInMap(a.ObjectID())->IsExpanded()) << "rebuilt: collapsed";
+    ASSERT_EQ(deferred->GetSelectedItemCount(), 1) << "the scene's selection taken over";
+    EXPECT_EQ(deferred->GetSelectedItem(), deferred->findTreeItemInMap(b.ObjectID()));
 }
 
 TEST_F(SceneExplorerTest, AMissingIconFileGivesABlankIcon)
