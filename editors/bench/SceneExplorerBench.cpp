@@ -10,9 +10,12 @@
 // "plain_scroll_ms", "scroll_ratio".
 //
 // BM_ThousandCreated: one change that creates 1,000 transforms reaches the
-// explorer (its items added, then its redraw and paint), beside appending
-// 1,000 items to the plain tree and painting it: "ours_ms", "plain_ms",
-// "ratio". The change is undone between runs.
+// explorer (its items added during the notification, then its next redraw
+// and paint), beside appending 1,000 items to the plain tree and painting
+// it: "ours_ms", "plain_ms", "ratio". The change is undone between runs.
+//
+// Every paint is a refresh, an update and a yield: GTK 3 paints only from
+// its event loop.
 //
 // Needs a display: run under xvfb-run.
 
@@ -110,6 +113,15 @@ std::vector<Item> pageStarts(Item first, Next next, int step)
     return pages;
 }
 
+/// Repaints the window now: GTK 3 paints only from its event loop, so the
+/// pending events are handled too.
+void paint(wxWindow& window)
+{
+    window.Refresh(false);
+    window.Update();
+    wxTheApp->Yield(true);
+}
+
 /// The application with a scene of the definitions the bench needs, and a
 /// shown frame for the trees.
 struct BenchScene {
@@ -159,7 +171,7 @@ void BM_OpenAndScroll(benchmark::State& state)
         Clock::time_point start = Clock::now();
         KQXUI::XSceneExplorer* explorer = bench.openExplorer();
         explorer->ExpandAll(explorer->GetRoot());
-        explorer->Update();
+        paint(*explorer);
         open.push_back(milliseconds(Clock::now() - start));
         items = explorer->mappedItemCount();
 
@@ -169,17 +181,17 @@ void BM_OpenAndScroll(benchmark::State& state)
         start = Clock::now();
         for (wxUtils::TreeItem* page : ourPages) {
             explorer->EnsureVisible(page);
-            explorer->Refresh(false);
-            explorer->Update();
+            paint(*explorer);
         }
         scroll.push_back(milliseconds(Clock::now() - start));
 
+        explorer->Hide(); // the plain tree alone is painted from here
         start = Clock::now();
         auto* plain = new wxTreeCtrl(host, wxID_ANY, wxDefaultPosition, host->GetClientSize(),
                                      wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
         fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
         plain->ExpandAll();
-        plain->Update();
+        paint(*plain);
         plainOpen.push_back(milliseconds(Clock::now() - start));
 
         const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
@@ -187,7 +199,7 @@ void BM_OpenAndScroll(benchmark::State& state)
         start = Clock::now();
         for (const wxTreeItemId& page : plainPages) {
             plain->EnsureVisible(page);
-            plain->Update();
+            paint(*plain);
         }
         plainScroll.push_back(milliseconds(Clock::now() - start));
 
@@ -207,7 +219,7 @@ void BM_OpenAndScroll(benchmark::State& state)
 BENCHMARK(BM_OpenAndScroll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 /// Hands the scene's changes to the explorer and times what it does with
-/// them (its items, then its redraw and paint).
+/// them during the notification (its items).
 class TimedForwarder : public KQX::XSceneObserver {
 public:
     explicit TimedForwarder(KQXUI::XSceneExplorer& explorer) : m_explorer(explorer) {}
@@ -215,8 +227,6 @@ public:
     {
         const Clock::time_point start = Clock::now();
         m_explorer.OnSceneChanged(change, transient);
-        m_explorer.onAppMainLoopRedraw();
-        m_explorer.Update();
         last = milliseconds(Clock::now() - start);
     }
     double last = 0.0;
@@ -247,19 +257,31 @@ void BM_ThousandCreated(benchmark::State& state)
     std::vector<double> ours, reference;
     std::size_t added = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        plain->Hide();
+        explorer->Show();
+        state.ResumeTiming();
         {
             KQX::XChangeBlock block(scene, L"create");
             for (int i = 0; i < kCreated; ++i)
                 scene.CreateObject(KQX::XTransform::TypeID).SetName(L"made" + std::to_wstring(i));
         }
-        ours.push_back(forwarder.last);
+        // The items during the notification, then the next redraw's paint.
+        Clock::time_point start = Clock::now();
+        explorer->onAppMainLoopRedraw();
+        paint(*explorer);
+        ours.push_back(forwarder.last + milliseconds(Clock::now() - start));
         added = explorer->mappedItemCount();
 
-        const Clock::time_point start = Clock::now();
+        state.PauseTiming();
+        explorer->Hide();
+        plain->Show();
+        state.ResumeTiming();
+        start = Clock::now();
         for (int i = 0; i < kCreated; ++i)
             plain->AppendItem(plainRoot, "made" + std::to_string(i));
         plain->Expand(plainRoot);
-        plain->Update();
+        paint(*plain);
         reference.push_back(milliseconds(Clock::now() - start));
 
         state.PauseTiming();

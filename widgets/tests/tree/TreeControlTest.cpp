@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -419,6 +420,49 @@ TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
     const TreeItem& b = *items["b"];
     EXPECT_EQ(test::pixelAt(shot, origin.x + 200 + 40 + 30, origin.y + b.getY() + b.getHeight() / 2),
               wxColour(60, 90, 170));
+}
+
+/// Counts the rows it draws.
+struct CountedItem : TreeItem {
+    CountedItem(const wxString& label, TreeControl& tree, int& drawn) : TreeItem(label, tree), m_drawn(drawn) {}
+    void DrawTreeItem(wxDC& dc) override
+    {
+        ++m_drawn;
+        TreeItem::DrawTreeItem(dc);
+    }
+    int& m_drawn;
+};
+
+// A paint draws the rows in view, not every child of a shown parent below
+// it, and the rows it draws look as when the children below are not there.
+TEST_F(TreeControlTest, PaintingSkipsChildrenBelowTheAreaAndDrawsTheSameRows)
+{
+    test::TestColourScheme scheme;
+    int drawn = 0;
+    const auto picture = [&](int children) {
+        TC* tree = makeTree(0);
+        auto* root = new CountedItem("root", *tree, drawn);
+        tree->SetRoot(root);
+        for (int i = 0; i < children; ++i)
+            root->AddChild(new CountedItem("child " + std::to_string(i), *tree, drawn));
+        show();
+        drawn = 0;
+        tree->Refresh(false);
+        tree->Update();
+        test::settleFor(200);
+        const int rows = tree->getScrollablePanel()->GetClientSize().y / tree->getItemHeight() + 2;
+        EXPECT_LE(drawn, rows) << children << " children";
+        KQScrollPanel* panel = tree->getScrollablePanel();
+        const wxRect area(panel->ClientToScreen(wxPoint(0, 0)), wxSize(panel->GetClientSize().x - 20, rows * 10));
+        const wxImage shot = test::saveScreenshot("tree-rows-" + std::to_string(children));
+        const wxImage part = shot.GetSubImage(area);
+        tree->Destroy();
+        return part;
+    };
+    const wxImage few = picture(30);
+    const wxImage many = picture(600);
+    ASSERT_EQ(few.GetSize(), many.GetSize());
+    EXPECT_EQ(std::memcmp(few.GetData(), many.GetData(), std::size_t(few.GetWidth()) * few.GetHeight() * 3), 0);
 }
 
 } // namespace tree_control_test
