@@ -236,6 +236,10 @@ void TreeItem::Draw(wxDC& dc, int top, int bottom, int right)
             cx += w;
         }
     }
+    // The children's rows lie between this row and the next sibling's: when
+    // that starts above the area, none of them shows.
+    if (m_next && m_next->m_y < top)
+        return;
     if (m_expanded || isHiddenRoot())
         for (TreeItem* child : m_children)
             child->Draw(dc, top, bottom, right);
