@@ -118,6 +118,7 @@ std::vector<Item> pageStarts(Item first, Next next, int step)
 void paint(wxWindow& window)
 {
     window.Refresh(false);
+    wxTheApp->ProcessIdle(); // a wxTreeCtrl lays its items out when idle
     window.Update();
     wxTheApp->Yield(true);
 }
@@ -166,7 +167,16 @@ void BM_OpenAndScroll(benchmark::State& state)
     wxFrame* host = bench.frame;
 
     std::vector<double> open, plainOpen, scroll, plainScroll;
-    std::size_t items = 0;
+    std::size_t items = 0, pages = 0;
+    // How many paints each scroll made, so that the figures are known to
+    // hold real paints.
+    int paints = 0, plainPaints = 0;
+    const auto counting = [](int& count) {
+        return [&count](wxPaintEvent& event) {
+            ++count;
+            event.Skip();
+        };
+    };
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         KQXUI::XSceneExplorer* explorer = bench.openExplorer();
@@ -178,6 +188,8 @@ void BM_OpenAndScroll(benchmark::State& state)
         const int rows = std::max(1, host->GetClientSize().y / explorer->getItemHeight());
         const std::vector<wxUtils::TreeItem*> ourPages = pageStarts<wxUtils::TreeItem*>(
             explorer->GetRoot(), [&](wxUtils::TreeItem* item) { return explorer->GetNextVisibleItem(item); }, rows);
+        pages = ourPages.size();
+        explorer->getScrollablePanel()->Bind(wxEVT_PAINT, counting(paints));
         start = Clock::now();
         for (wxUtils::TreeItem* page : ourPages) {
             explorer->EnsureVisible(page);
@@ -196,6 +208,7 @@ void BM_OpenAndScroll(benchmark::State& state)
 
         const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
             plain->GetRootItem(), [&](const wxTreeItemId& item) { return plain->GetNextVisible(item); }, rows);
+        plain->Bind(wxEVT_PAINT, counting(plainPaints));
         start = Clock::now();
         for (const wxTreeItemId& page : plainPages) {
             plain->EnsureVisible(page);
@@ -209,6 +222,9 @@ void BM_OpenAndScroll(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["items"] = double(items);
+    state.counters["pages"] = double(pages);
+    state.counters["paints"] = double(paints) / double(state.iterations());
+    state.counters["plain_paints"] = double(plainPaints) / double(state.iterations());
     state.counters["open_ms"] = median(open);
     state.counters["plain_open_ms"] = median(plainOpen);
     state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
