@@ -30,6 +30,8 @@
 #include "core/objects/XTransform.h"
 #include "editors/explorers/XSceneExplorer.h"
 
+#include "editors/bench/EditorBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -46,33 +48,14 @@ long long KQX::bench::AllocationsSoFar() { return 0; }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using KQXUI::bench::Clock;
+using KQXUI::bench::median;
+using KQXUI::bench::milliseconds;
+using KQXUI::bench::toolkitUp;
 
 constexpr int kTransforms = 1000;
 constexpr int kJointsPerChain = 9;
 constexpr int kCreated = 1000;
-
-bool toolkitUp()
-{
-    static const bool up = [] {
-        static char name[] = "SceneExplorerBench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return up;
-}
-
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 /// 1,000 transforms under the root, each with a chain of nine joints.
 void buildHierarchy(KQX::XScene& scene)
