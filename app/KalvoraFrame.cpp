@@ -5,6 +5,7 @@
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
+#include "editors/explorers/XSceneExplorer.h"
 #include "editors/scripts/XScriptEditor.h"
 #include "editors/scripts/XSimulationScriptEditor.h"
 #include "editors/timeline/XTimelineEditor.h"
@@ -227,6 +228,9 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (is(KQXUI::XCurveEditor::WindowName))
         return adoptCreated(new KQXUI::XCurveEditor(scene), window,
                             [&](auto& editor) { return editor.Create(scene, parent, layout); });
+    if (is(KQXUI::XSceneExplorer::WindowName))
+        return adoptCreated(new KQXUI::XSceneExplorer(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
     if (is(KQXUI::XScriptEditor::WindowName))
         return adoptCreated(new KQXUI::XScriptEditor(scene), window,
                             [&](auto& editor) { return editor.Create(parent, layout, VEK::gVEK.logger); });

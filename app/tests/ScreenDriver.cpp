@@ -125,17 +125,27 @@ bool saveScreenshot(const std::string& name)
 wxRect findViewport(const wxImage& screen)
 {
     constexpr Colour background{64, 64, 64};
-    wxRect viewport = findColour(screen, background, wxRect(0, 0, screen.GetWidth(), screen.GetHeight())).bounds;
-    if (viewport.IsEmpty())
-        return viewport;
-    const int row = viewport.y + 3;
-    int right = viewport.x;
-    while (right + 1 < screen.GetWidth() && findColour(screen, background, wxRect(right + 1, row, 1, 1)).count == 1)
-        ++right;
-    viewport.SetRight(right);
-    // Panes docked below it hold a few pixels of that grey too (the edges of
-    // text): the viewport ends with the last row a quarter of which is its
-    // grey (the horizon's dense grid lines may thin it out higher up).
+    // Docked panes hold a few pixels of the same grey (edges, a tree's
+    // connectors, the edges of text): the viewport spans the widest run of it
+    // on one row, reaches as high as the grey does between that run's ends,
+    // and ends with the last row a quarter of which is its grey (the
+    // horizon's dense grid lines may thin it out higher up).
+    const auto isBackground = [&](int x, int y) {
+        return std::abs(screen.GetRed(x, y) - background[0]) <= 3 &&
+               std::abs(screen.GetGreen(x, y) - background[1]) <= 3 && std::abs(screen.GetBlue(x, y) - background[2]) <= 3;
+    };
+    int bestLeft = 0, bestWidth = 0;
+    for (int y = 0; y < screen.GetHeight(); ++y)
+        for (int x = 0, run = 0; x < screen.GetWidth(); ++x) {
+            run = isBackground(x, y) ? run + 1 : 0;
+            if (run > bestWidth) {
+                bestWidth = run;
+                bestLeft = x - run + 1;
+            }
+        }
+    if (bestWidth == 0)
+        return {};
+    wxRect viewport = findColour(screen, background, wxRect(bestLeft, 0, bestWidth, screen.GetHeight())).bounds;
     int bottom = viewport.y;
     for (int y = viewport.y; y <= viewport.GetBottom(); ++y)
         if (findColour(screen, background, wxRect(viewport.x, y, viewport.width, 1)).count * 4 > viewport.width)

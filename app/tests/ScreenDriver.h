@@ -80,9 +80,9 @@ struct ColourPixels {
 };
 ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect& area, int tolerance = 3);
 /// The viewport on the screen, found by its background grey (64, 64, 64).
-/// A few pixels of the docked panes' edges share that grey: the viewport
-/// ends where its top row stops being it, and with the last row that is a
-/// quarter that grey.
+/// A few pixels of the docked panes (edges, tree connectors, text) share
+/// that grey: the viewport is as wide as the widest run of it on one row and
+/// ends with the last row that is a quarter that grey.
 wxRect findViewport(const wxImage& screen);
 /// How many pixels of `area` differ between the two pictures.
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area);

@@ -37,6 +37,8 @@
 #include "scenegraph/nodetypes/TransformNode.h"
 #include "widgets/shell/KQRollup.h"
 
+#include "editors/bench/EditorBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -54,7 +56,10 @@ long long KQX::bench::AllocationsSoFar() { return 0; }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using KQXUI::bench::Clock;
+using KQXUI::bench::median;
+using KQXUI::bench::milliseconds;
+using KQXUI::bench::toolkitUp;
 using KQX::bench::ApplicationScope;
 using sg::AnimationNode;
 
@@ -62,17 +67,6 @@ constexpr int kKeys = 11;
 constexpr float kRangeSeconds = 10.0f;
 
 /// The toolkit, started once for the whole program.
-bool toolkitUp()
-{
-    static const bool up = [] {
-        static char name[] = "KQXUIBench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return up;
-}
 
 /// The scene with its editor settings, a 10 s range and a 60-joint rig
 /// whose translation, rotation and scale channels follow keyed curves.
@@ -160,16 +154,6 @@ struct BenchScene {
     DockedEditor docked{app.scene()};
     KQX::XScene& scene() { return app.scene(); }
 };
-
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 
 void BM_PlaybackRedraw(benchmark::State& state)
 {

@@ -190,7 +190,11 @@ void TreeItem::drawItemText(wxDC& dc, const wxString& text, const wxPoint& at, b
 void TreeItem::Draw(wxDC& dc, int top, int bottom, int right)
 {
     wxCriticalSectionLocker lock(m_lock);
-    const int anchorY = m_parent ? m_parent->m_y : m_y;
+    // Nothing of the item shows when the top its connector starts from (the
+    // previous sibling's, else the parent's) is below the area: its row and
+    // its children are lower still. Without the sibling, every child of a
+    // shown parent would be drawn, clipped, however far below it lies.
+    const int anchorY = m_previous ? m_previous->m_y : (m_parent ? m_parent->m_y : m_y);
     if (anchorY > bottom)
         return;
     const GUIServices& services = *GUIServices::getInstance();
@@ -232,6 +236,10 @@ void TreeItem::Draw(wxDC& dc, int top, int bottom, int right)
             cx += w;
         }
     }
+    // The children's rows lie between this row and the next sibling's: when
+    // that starts above the area, none of them shows.
+    if (m_next && m_next->m_y < top)
+        return;
     if (m_expanded || isHiddenRoot())
         for (TreeItem* child : m_children)
             child->Draw(dc, top, bottom, right);

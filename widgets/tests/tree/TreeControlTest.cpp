@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -419,6 +420,104 @@ TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
     const TreeItem& b = *items["b"];
     EXPECT_EQ(test::pixelAt(shot, origin.x + 200 + 40 + 30, origin.y + b.getY() + b.getHeight() / 2),
               wxColour(60, 90, 170));
+}
+
+/// Counts the rows it draws.
+struct CountedItem : TreeItem {
+    CountedItem(const wxString& label, TreeControl& tree, int& drawn) : TreeItem(label, tree), m_drawn(drawn) {}
+    void DrawTreeItem(wxDC& dc) override
+    {
+        ++m_drawn;
+        TreeItem::DrawTreeItem(dc);
+    }
+    int& m_drawn;
+};
+
+// A paint draws the rows in view, not every child of a shown parent below
+// it, and the rows it draws look as when the children below are not there.
+TEST_F(TreeControlTest, PaintingSkipsChildrenBelowTheAreaAndDrawsTheSameRows)
+{
+    test::TestColourScheme scheme;
+    int drawn = 0;
+    const auto picture = [&](int children) {
+        TC* tree = makeTree(0);
+        auto* root = new CountedItem("root", *tree, drawn);
+        tree->SetRoot(root);
+        for (int i = 0; i < children; ++i)
+            root->AddChild(new CountedItem("child " + std::to_string(i), *tree, drawn));
+        show();
+        drawn = 0;
+        tree->Refresh(false);
+        tree->Update();
+        test::settleFor(200);
+        const int rows = tree->getScrollablePanel()->GetClientSize().y / tree->getItemHeight() + 2;
+        EXPECT_LE(drawn, rows) << children << " children";
+        KQScrollPanel* panel = tree->getScrollablePanel();
+        const wxRect area(panel->ClientToScreen(wxPoint(0, 0)), wxSize(panel->GetClientSize().x - 20, rows * 10));
+        const wxImage shot = test::saveScreenshot("tree-rows-" + std::to_string(children));
+        const wxImage part = shot.GetSubImage(area);
+        tree->Destroy();
+        return part;
+    };
+    const wxImage few = picture(30);
+    const wxImage many = picture(600);
+    ASSERT_EQ(few.GetSize(), many.GetSize());
+    EXPECT_EQ(std::memcmp(few.GetData(), many.GetData(), std::size_t(few.GetWidth()) * few.GetHeight() * 3), 0);
+}
+
+/// Counts the calls that reach it.
+struct VisitedItem : TreeItem {
+    VisitedItem(const wxString& label, TreeControl& tree, int& visits) : TreeItem(label, tree), m_visits(visits) {}
+    void Draw(wxDC& dc, int top, int bottom, int right) override
+    {
+        ++m_visits;
+        TreeItem::Draw(dc, top, bottom, right);
+    }
+    int& m_visits;
+};
+
+// Scrolled to the end, a paint does not walk into the branches above the
+// area; the last rows are drawn as before.
+TEST_F(TreeControlTest, PaintingScrolledDownSkipsTheBranchesAboveTheArea)
+{
+    test::TestColourScheme scheme;
+    TC* tree = makeTree(0);
+    int leafVisits = 0;
+    auto* root = new TreeItem("root", *tree);
+    tree->SetRoot(root);
+    TreeItem* last = nullptr;
+    for (int g = 0; g < 30; ++g) {
+        auto* group = new TreeItem("group " + std::to_string(g), *tree);
+        root->AddChild(group);
+        for (int i = 0; i < 20; ++i)
+            group->AddChild(last = new VisitedItem("leaf " + std::to_string(i), *tree, leafVisits));
+    }
+    show();
+    tree->EnsureVisible(last);
+    tree->Refresh(false);
+    tree->Update();
+    test::settleFor(200);
+    ASSERT_GT(tree->getScrollablePanel()->getScrollY(), 0) << "scrolled down";
+    leafVisits = 0;
+    tree->Refresh(false);
+    tree->Update();
+    test::settleFor(200);
+    const int rows = tree->getScrollablePanel()->GetClientSize().y / tree->getItemHeight() + 2;
+    // The leaves of the group in view and of the one before it at most.
+    EXPECT_GT(leafVisits, 0);
+    EXPECT_LE(leafVisits, rows + 20);
+    const wxImage shot = test::saveScreenshot("tree-scrolled-down");
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+    const GUIServices& services = *GUIServices::getInstance();
+    // The last leaf's label is drawn: its row holds text-coloured pixels.
+    const wxRect label = last->GetLabelBoundingRect();
+    int inked = 0;
+    for (int x = label.x; x < label.GetRight(); ++x)
+        for (int y = label.y; y < label.GetBottom(); ++y)
+            inked += test::pixelAt(shot, origin.x + x, origin.y + y - panel->getScrollY()) !=
+                     services.getControlBackgroundColour();
+    EXPECT_GT(inked, 10);
 }
 
 } // namespace tree_control_test

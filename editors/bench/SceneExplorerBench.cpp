@@ -1,0 +1,300 @@
+// The scene explorer over a large scene, beside a plain wxTreeCtrl holding
+// the same labels nested the same way.
+//
+// BM_OpenAndScroll: a scene of 10,000 objects (1,000 transforms under the
+// scene's root, each carrying a chain of nine joints). "Open" makes the
+// explorer (its tree filled from the scene), expands every item and paints
+// it; the plain tree is filled with the same labels, expanded and painted.
+// "Scroll" then brings each page of rows into view from top to bottom,
+// painting each: "open_ms", "plain_open_ms", "open_ratio", "scroll_ms",
+// "plain_scroll_ms", "scroll_ratio".
+//
+// BM_ThousandCreated: one change that creates 1,000 transforms reaches the
+// explorer (its items added during the notification, then its next redraw
+// and paint), beside appending 1,000 items to the plain tree and painting
+// it: "ours_ms", "plain_ms", "ratio". The change is undone between runs.
+//
+// Every paint is a refresh, an update and a yield: GTK 3 paints only from
+// its event loop.
+//
+// Needs a display: run under xvfb-run.
+
+#include "core/bench/BenchApplication.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XRenderObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XTransform.h"
+#include "editors/explorers/XSceneExplorer.h"
+
+#include "editors/bench/EditorBenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/treectrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+long long KQX::bench::AllocationsSoFar() { return 0; }
+
+namespace {
+
+using KQXUI::bench::Clock;
+using KQXUI::bench::median;
+using KQXUI::bench::milliseconds;
+using KQXUI::bench::toolkitUp;
+
+constexpr int kTransforms = 1000;
+constexpr int kJointsPerChain = 9;
+constexpr int kCreated = 1000;
+
+/// 1,000 transforms under the root, each with a chain of nine joints.
+void buildHierarchy(KQX::XScene& scene)
+{
+    KQX::XChangeBlock block(scene, L"hierarchy");
+    for (int t = 0; t < kTransforms; ++t) {
+        KQX::XObject parent = scene.CreateObject(KQX::XTransform::TypeID);
+        parent.SetName(L"transform" + std::to_wstring(t));
+        for (int j = 0; j < kJointsPerChain; ++j) {
+            KQX::XObject joint = scene.CreateObject(KQX::XJoint::TypeID, parent);
+            joint.SetName(L"joint" + std::to_wstring(j));
+            parent = joint;
+        }
+    }
+}
+
+/// The plain tree filled as the explorer's: the same labels, nested alike.
+void fillPlain(wxTreeCtrl& tree, const wxUtils::TreeItem& from, const wxTreeItemId& parent)
+{
+    for (const wxUtils::TreeItem* child : from.GetChildren())
+        fillPlain(tree, *child, tree.AppendItem(parent, child->GetLabel()));
+}
+
+/// Every `step`-th item of the expanded tree in row order, then the last.
+template <typename Item, typename Next>
+std::vector<Item> pageStarts(Item first, Next next, int step)
+{
+    std::vector<Item> pages;
+    Item last = first;
+    int row = 0;
+    for (Item item = first; item; item = next(item), ++row) {
+        if (row % step == 0)
+            pages.push_back(item);
+        last = item;
+    }
+    if (pages.empty() || pages.back() != last)
+        pages.push_back(last);
+    return pages;
+}
+
+/// Repaints the window now: GTK 3 paints only from its event loop, so the
+/// pending events are handled too.
+void paint(wxWindow& window)
+{
+    window.Refresh(false);
+    wxTheApp->ProcessIdle(); // a wxTreeCtrl lays its items out when idle
+    window.Update();
+    wxTheApp->Yield(true);
+}
+
+/// The application with a scene of the definitions the bench needs, and a
+/// shown frame for the trees.
+struct BenchScene {
+    BenchScene()
+    {
+        for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
+                 new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
+                 new KQX::XSelectionDef})
+            scene().CoreModule().Register(definition);
+        scene().New();
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 700));
+        frame->Show();
+        wxTheApp->Yield(true);
+    }
+    ~BenchScene() { delete frame; }
+    BenchScene(const BenchScene&) = delete;
+    BenchScene& operator=(const BenchScene&) = delete;
+
+    KQX::XScene& scene() { return app.scene(); }
+    /// An explorer filling the frame, filled from the scene.
+    KQXUI::XSceneExplorer* openExplorer()
+    {
+        auto* explorer = new KQXUI::XSceneExplorer(scene());
+        explorer->Create(frame, nullptr);
+        explorer->SetSize(frame->GetClientSize());
+        return explorer;
+    }
+
+    KQX::bench::ApplicationScope app;
+    wxFrame* frame = nullptr;
+};
+
+void BM_OpenAndScroll(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    bench.scene().SceneGraph()->setMaxUndoItems(0);
+    buildHierarchy(bench.scene());
+    wxFrame* host = bench.frame;
+
+    std::vector<double> open, plainOpen, scroll, plainScroll;
+    std::size_t items = 0, pages = 0;
+    // How many paints each scroll made, so that the figures are known to
+    // hold real paints.
+    int paints = 0, plainPaints = 0;
+    const auto counting = [](int& count) {
+        return [&count](wxPaintEvent& event) {
+            ++count;
+            event.Skip();
+        };
+    };
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        KQXUI::XSceneExplorer* explorer = bench.openExplorer();
+        explorer->ExpandAll(explorer->GetRoot());
+        paint(*explorer);
+        open.push_back(milliseconds(Clock::now() - start));
+        items = explorer->mappedItemCount();
+
+        const int rows = std::max(1, host->GetClientSize().y / explorer->getItemHeight());
+        const std::vector<wxUtils::TreeItem*> ourPages = pageStarts<wxUtils::TreeItem*>(
+            explorer->GetRoot(), [&](wxUtils::TreeItem* item) { return explorer->GetNextVisibleItem(item); }, rows);
+        pages = ourPages.size();
+        explorer->getScrollablePanel()->Bind(wxEVT_PAINT, counting(paints));
+        start = Clock::now();
+        for (wxUtils::TreeItem* page : ourPages) {
+            explorer->EnsureVisible(page);
+            paint(*explorer);
+        }
+        scroll.push_back(milliseconds(Clock::now() - start));
+
+        explorer->Hide(); // the plain tree alone is painted from here
+        start = Clock::now();
+        auto* plain = new wxTreeCtrl(host, wxID_ANY, wxDefaultPosition, host->GetClientSize(),
+                                     wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
+        fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
+        plain->ExpandAll();
+        paint(*plain);
+        plainOpen.push_back(milliseconds(Clock::now() - start));
+
+        const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
+            plain->GetRootItem(), [&](const wxTreeItemId& item) { return plain->GetNextVisible(item); }, rows);
+        plain->Bind(wxEVT_PAINT, counting(plainPaints));
+        start = Clock::now();
+        for (const wxTreeItemId& page : plainPages) {
+            plain->EnsureVisible(page);
+            paint(*plain);
+        }
+        plainScroll.push_back(milliseconds(Clock::now() - start));
+
+        state.PauseTiming();
+        plain->Destroy();
+        explorer->Destroy();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(items);
+    state.counters["pages"] = double(pages);
+    state.counters["paints"] = double(paints) / double(state.iterations());
+    state.counters["plain_paints"] = double(plainPaints) / double(state.iterations());
+    state.counters["open_ms"] = median(open);
+    state.counters["plain_open_ms"] = median(plainOpen);
+    state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
+    state.counters["scroll_ms"] = median(scroll);
+    state.counters["plain_scroll_ms"] = median(plainScroll);
+    state.counters["scroll_ratio"] = median(plainScroll) > 0 ? median(scroll) / median(plainScroll) : 0.0;
+}
+BENCHMARK(BM_OpenAndScroll)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+/// Hands the scene's changes to the explorer and times what it does with
+/// them during the notification (its items).
+class TimedForwarder : public KQX::XSceneObserver {
+public:
+    explicit TimedForwarder(KQXUI::XSceneExplorer& explorer) : m_explorer(explorer) {}
+    void OnSceneChanged(const KQX::XSceneChange& change, bool transient) override
+    {
+        const Clock::time_point start = Clock::now();
+        m_explorer.OnSceneChanged(change, transient);
+        last = milliseconds(Clock::now() - start);
+    }
+    double last = 0.0;
+
+private:
+    KQXUI::XSceneExplorer& m_explorer;
+};
+
+void BM_ThousandCreated(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    KQX::XScene& scene = bench.scene();
+    scene.SceneGraph()->setMaxUndoItems(10);
+    KQXUI::XSceneExplorer* explorer = bench.openExplorer();
+    explorer->Update();
+    // Only the forwarder hears the scene, so that its clock holds the
+    // explorer's work alone.
+    KQX::XApplication::Instance().RemoveSceneObserver(explorer);
+    TimedForwarder forwarder(*explorer);
+    KQX::XApplication::Instance().AddSceneObserver(&forwarder);
+    auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
+    const wxTreeItemId plainRoot = plain->AddRoot("Scene");
+
+    std::vector<double> ours, reference;
+    std::size_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plain->Hide();
+        explorer->Show();
+        state.ResumeTiming();
+        {
+            KQX::XChangeBlock block(scene, L"create");
+            for (int i = 0; i < kCreated; ++i)
+                scene.CreateObject(KQX::XTransform::TypeID).SetName(L"made" + std::to_wstring(i));
+        }
+        // The items during the notification, then the next redraw's paint.
+        Clock::time_point start = Clock::now();
+        explorer->onAppMainLoopRedraw();
+        paint(*explorer);
+        ours.push_back(forwarder.last + milliseconds(Clock::now() - start));
+        added = explorer->mappedItemCount();
+
+        state.PauseTiming();
+        explorer->Hide();
+        plain->Show();
+        state.ResumeTiming();
+        start = Clock::now();
+        for (int i = 0; i < kCreated; ++i)
+            plain->AppendItem(plainRoot, "made" + std::to_string(i));
+        plain->Expand(plainRoot);
+        paint(*plain);
+        reference.push_back(milliseconds(Clock::now() - start));
+
+        state.PauseTiming();
+        scene.Undo();
+        plain->DeleteChildren(plainRoot);
+        state.ResumeTiming();
+    }
+    KQX::XApplication::Instance().RemoveSceneObserver(&forwarder);
+    KQX::XApplication::Instance().AddSceneObserver(explorer);
+    state.counters["items_after"] = double(added);
+    state.counters["ours_ms"] = median(ours);
+    state.counters["plain_ms"] = median(reference);
+    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+}
+BENCHMARK(BM_ThousandCreated)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
