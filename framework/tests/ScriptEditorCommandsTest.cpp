@@ -14,6 +14,7 @@
 #include "widgets/script/KQScriptControl.h"
 #include "widgets/shell/KQNotebook.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace VEK::testing {

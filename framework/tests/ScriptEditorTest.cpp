@@ -11,6 +11,7 @@
 #include "widgets/shell/KQToolBar.h"
 
 #include <wx/dnd.h>
+#include <wx/frame.h>
 
 namespace VEK::testing {
 namespace script_editor_test {
