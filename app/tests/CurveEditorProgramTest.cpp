@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -71,7 +72,14 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
     // its bottom; left and right it ends where its greys end. The explorer
     // left of it lists the transform first.
     const wxImage shown = screenImage();
-    const wxRect slider = findColour(shown, {240, 140, 40}, wxRect(0, 0, shown.GetWidth(), shown.GetHeight()), 8).bounds;
+    // The timeline's current-frame marker has the same orange: the curve
+    // view's slider is the right-most tall orange column (the Curves pane
+    // docks right of the Timeline).
+    constexpr Colour sliderOrange{240, 140, 40};
+    wxRect slider;
+    for (int x = shown.GetWidth() - 1; x >= 0 && slider.IsEmpty(); --x)
+        if (findColour(shown, sliderOrange, wxRect(x, 0, 1, shown.GetHeight()), 8).count > 80)
+            slider = findColour(shown, sliderOrange, wxRect(std::max(0, x - 4), 0, 5, shown.GetHeight()), 8).bounds;
     saveScreenshot("curve-editor-0-pane");
     ASSERT_GT(slider.height, 80) << "no curve view on the screen";
     const int row = slider.y + slider.height / 2;

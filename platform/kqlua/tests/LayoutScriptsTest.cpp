@@ -62,7 +62,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Animate", "&Physics", "&Rig",
-                                                   "&View", "&Simulation"}));
+                                                   "&View", "&Simulation", "&Window"}));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
     wxMenuBar& bar = *frame->GetMenuBar();
     EXPECT_EQ(itemLabels(bar.GetMenu(0)),
@@ -90,8 +90,10 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     }
 
     // Every item of the menu table is in its menu, with help, and running it
-    // runs its command once (or makes exactly one program call); no two
-    // items of a menu share a mnemonic (the keyboard would reach neither).
+    // runs its command once (or makes exactly one program call; the Window
+    // menu's items show panes, which this window has not, and call nothing);
+    // no two items of a menu share a mnemonic (the keyboard would reach
+    // neither).
     run(LR"lua(
         problems = {}
         for _, block in ipairs(MainMenus) do
@@ -114,7 +116,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
                         problems[#problems + 1] = "missing " .. path
                     elseif node:getHelp() == "" then
                         problems[#problems + 1] = "no help " .. path
-                    elseif not node:run() or #calls ~= 1 or
+                    elseif not node:run() or #calls ~= (menuName == "Window" and 0 or 1) or
                            (item.command and calls[1] ~= "run " .. item.command) then
                         problems[#problems + 1] = path .. " ran " .. table.concat(calls, ",")
                     end
