@@ -146,10 +146,14 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     const ColourPixels reserved = findColour(screenImage(), {255, 0, 0}, editor, 10);
     EXPECT_GT(reserved.count, 20) << "the reserved word 'local' in its colour";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "0");
+    const wxImage beforeRun = screenImage();
     pressKey(WXK_F5);
     settle(1000);
     saveScreenshot("script-editor-4-run");
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1") << "Run made the joint";
+    // The Scene pane, left of the viewport, shows the new joint's item.
+    const wxRect scenePane(0, viewport.y, viewport.x - 1, viewport.height);
+    EXPECT_GT(changedPixels(beforeRun, screenImage(), scenePane), 20) << "the joint's item in the Scene pane";
 
     // Saved: from here on only the update script changes the scene.
     ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "work.kvx").string() + "')"));
