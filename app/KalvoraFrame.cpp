@@ -16,8 +16,8 @@
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
 #include "framework/scripteditor/SimpleScriptEntryPanel.h"
-#include "platform/kqlua/LuaClassManager.h"
-#include "platform/kqlua/LuaUIManager.h"
+#include "luaui/LuaClassManager.h"
+#include "luaui/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
 
 #include <wx/accel.h>

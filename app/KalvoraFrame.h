@@ -39,8 +39,8 @@
 
 #include "dbui/DocumentObserver.h"
 #include "framework/layouts/LayoutObserver.h"
-#include "platform/kqlua/LuaFrame.h"
-#include "platform/kqlua/LuaUIStockFactories.h"
+#include "luaui/LuaFrame.h"
+#include "luaui/LuaUIStockFactories.h"
 
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>

@@ -21,7 +21,7 @@
 #include "framework/log/Logger.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
-#include "platform/kqeditors/EditorColours.h"
+#include "editorcontrols/EditorColours.h"
 #include "scenegraph/Library.h"
 #include "simulation/XSimulation.h"
 #include "simulation/XSimulationScripts.h"

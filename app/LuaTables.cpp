@@ -2,7 +2,7 @@
 
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
-#include "platform/kqlua/LuaUIPath.h"
+#include "luaui/LuaUIPath.h"
 #include "platform/luaplus/LuaObject.h"
 #include "platform/luaplus/LuaState.h"
 #include "widgets/LuaArgumentProcessor.h"

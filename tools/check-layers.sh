@@ -12,6 +12,9 @@
 #    top folder, of the layers listed below it;
 #  - files under tests/, bench/ and fuzz/ belong to the folder holding that
 #    sub-folder and may also include everything of their library.
+# The table itself must run one way, from the lowest floor up: every folder
+# after a colon belongs to a library listed before the line's own library,
+# or is a layer of the line's own library listed before the line.
 # Only includes in double quotes whose first folder is a project folder of
 # the table are checked; system and third-party includes are not.
 set -euo pipefail
@@ -51,6 +54,34 @@ function mayInclude(rule, incDir,    n, i, ok) {
         if (ok[i] != "" && inFolder(incDir, ok[i])) return 1
     return 0
 }
+# The line of `folder` may name `target` (a listed folder) only when
+# `target` lies on a lower floor: an earlier library, or an earlier layer of
+# its own library.
+function isBelow(folder, target,    lib, targetLib) {
+    lib = libraryOf(folder); targetLib = libraryOf(target)
+    if (targetLib == lib) return order[target] < order[folder]
+    return order[targetLib] < order[lib]
+}
+function checkFloors(folder,    n, i, j, entries, found) {
+    n = split(allowed[folder], entries, /[ \t]+/)
+    for (i = 1; i <= n; ++i) {
+        # A layer may name the top of its library: the files no layer claims.
+        if (entries[i] == "" || entries[i] == libraryOf(folder)) continue
+        found = 0
+        for (j = 1; j <= listed; ++j) {
+            if (!inFolder(folderAt[j], entries[i])) continue
+            found = 1
+            if (!isBelow(folder, folderAt[j])) {
+                printf "%s: \"%s\" names %s, which is listed on a floor above it\n", table, folder, folderAt[j] > "/dev/stderr"
+                bad = 1
+            }
+        }
+        if (!found && ruleOf(entries[i]) != "" && !isBelow(folder, ruleOf(entries[i]))) {
+            printf "%s: \"%s\" names %s, which is listed on a floor above it\n", table, folder, entries[i] > "/dev/stderr"
+            bad = 1
+        }
+    }
+}
 BEGIN {
     while ((getline line < table) > 0) {
         sub(/#.*/, "", line)
@@ -61,8 +92,16 @@ BEGIN {
         allowed[folder] = trim(substr(line, colon + 1))
         top = folder; sub(/\/.*/, "", top)
         projectTop[top] = 1
+        order[folder] = ++listed
+        folderAt[listed] = folder
     }
     bad = 0
+    for (i = 1; i <= listed; ++i) checkFloors(folderAt[i])
+    if (bad) {
+        print table ": the table must list every floor before the folders above it." > "/dev/stderr"
+        badTable = 1
+        exit 2
+    }
 }
 FNR == 1 {
     owner = dirOf(FILENAME)
@@ -81,7 +120,7 @@ rule != "" && /^[ \t]*#[ \t]*include[ \t]*"/ {
     printf "%s:%d: includes \"%s\": %s may not include %s\n", FILENAME, FNR, inc, rule, incDir
     bad = 1
 }
-END { exit bad }
+END { exit badTable ? 2 : bad }
 ' "${files[@]}" && echo "Layers: every include follows $(basename "$table")." || {
     status=$?
     [ $status -eq 1 ] && echo "Layers: the includes above break $(basename "$table")." >&2

@@ -2,7 +2,7 @@
 // item runs, run on a scene with a selected joint chain and a shape, makes
 // at most one undo step, and where it changed the scene that one step takes
 // the whole change back. (Which item runs which command is checked with
-// the window itself in platform/kqlua's layout test.)
+// the window itself in luaui's layout test.)
 #include "app/tests/AppTestSupport.h"
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"

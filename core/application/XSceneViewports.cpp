@@ -8,7 +8,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XRenderObject.h"
-#include "platform/kqrender/GLViewport.h"
+#include "render/GLViewport.h"
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/nodetypes/CameraNode.h"
 

@@ -5,7 +5,7 @@
 /// 1. ties the scene graph back to the facade that owns it (Database,
 ///    OwnerOf), so code holding a raw node or attribute reaches the document;
 /// 2. owns the renderer and the interactive controller of the scene
-///    (platform/kqrender); the controller starts with active tool index 1.
+///    (render); the controller starts with active tool index 1.
 ///    Neither touches OpenGL until a viewport window draws;
 /// 3. forwards the renderer's client requests (visibility, colour,
 ///    selectability, edit mode) and the database's pre-commit hook to the
@@ -17,8 +17,8 @@
 /// Unregister). Destruction empties the scene before the controller and the
 /// renderer go, so that no node outlives its renderer. GUI thread only.
 
-#include "platform/kqrender/Controller.h"
-#include "platform/kqrender/Renderer.h"
+#include "render/Controller.h"
+#include "render/Renderer.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <memory>

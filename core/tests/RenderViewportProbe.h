@@ -6,7 +6,7 @@
 
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
-#include "platform/kqrender/GLViewport.h"
+#include "render/GLViewport.h"
 
 #include <array>
 #include <memory>

@@ -6,7 +6,7 @@
 
 #include "core/database/XSceneGraph.h"
 #include "database/attributes/Attribute.h"
-#include "platform/kqrender/GLViewport.h"
+#include "render/GLViewport.h"
 #include "database/attributes/FloatAttribute.h"
 #include "scenegraph/scene/Node.h"
 

@@ -19,7 +19,7 @@
 
 #include "core/application/XScene.h"
 #include "core/objects/XTransformObjects.h"
-#include "platform/kqrender/GLViewport.h"
+#include "render/GLViewport.h"
 #include "widgets/gl/RawGLCanvas.h"
 
 #include <wx/cursor.h>

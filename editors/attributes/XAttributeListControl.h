@@ -9,7 +9,7 @@
 /// "Clear Keyframes", "Clear Inputs" and "Unify Values"; their menu events
 /// travel up to the owning control.
 
-#include "platform/kqeditors/KQAttributeControl.h"
+#include "editorcontrols/KQAttributeControl.h"
 
 #include <memory>
 #include <string>

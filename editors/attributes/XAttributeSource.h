@@ -23,7 +23,7 @@
 /// attribute and re-read them after. The caller opens the change block.
 
 #include "core/objects/XAttribute.h"
-#include "platform/kqeditors/KQAttribute.h"
+#include "editorcontrols/KQAttribute.h"
 
 #include <string>
 #include <vector>

@@ -16,7 +16,7 @@
 
 #include "editors/base/XEditor.h"
 #include "editors/curves/XCurveEditorSettings.h"
-#include "platform/kqeditors/KQAnimationControl.h"
+#include "editorcontrols/KQAnimationControl.h"
 
 #include <string>
 

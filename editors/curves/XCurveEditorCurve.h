@@ -12,7 +12,7 @@
 /// attribute that is missing or not animated gives no points, no polyline,
 /// constant extrapolation and zero gradients.
 
-#include "platform/kqeditors/KQAnimationControlNodes.h"
+#include "editorcontrols/KQAnimationControlNodes.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 /// the key under the pointer and every point still names its own key. The
 /// curve's polyline follows each move.
 
-#include "platform/kqeditors/KQAnimationControlNodes.h"
+#include "editorcontrols/KQAnimationControlNodes.h"
 
 namespace KQX {
 class XAnimation;

@@ -17,7 +17,7 @@
 
 #include "editors/base/XEditor.h"
 #include "editors/timeline/XTimelineEditorSettings.h"
-#include "platform/kqeditors/KQTimelineControl.h"
+#include "editorcontrols/KQTimelineControl.h"
 #include "widgets/mainloop/AppMainLoopClients.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 -- command on the active scene), { label, help, run = function } (runs the
 -- function) or "-" (a separator). A label may end with "\t" and its key.
 --
--- Built by the frame's "staticUI" function (see platform/kqlua/LuaFrame.h
+-- Built by the frame's "staticUI" function (see luaui/LuaFrame.h
 -- for the menu functions). Another layout script may add a menu of its own
 -- by appending one more block to MainMenus before the window is built.
 --

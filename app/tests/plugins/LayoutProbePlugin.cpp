@@ -12,7 +12,7 @@
 #include "framework/script/LuaArgs.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
-#include "platform/kqlua/LuaFrame.h"
+#include "luaui/LuaFrame.h"
 
 #include <wx/aui/floatpane.h>
 

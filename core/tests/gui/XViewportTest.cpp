@@ -11,8 +11,8 @@
 #include "scenegraph/scene/SceneObserver.h"
 
 #include "core/viewport/XViewport.h"
-#include "platform/kqrender/Controller.h"
-#include "platform/kqrender/Manipulators.h"
+#include "render/Controller.h"
+#include "render/Manipulators.h"
 #include "widgets/icons/Icons.h"
 
 #include "widgets/tests/SettleUntil.h"

@@ -1,0 +1,337 @@
+#include "editorcontrols/KQTimelineControl.h"
+
+#include "editorcontrols/EditorColours.h"
+#include "editorcontrols/GridSteps.h"
+#include "widgets/nodecanvas/GuiNodeManager.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wxUtils {
+
+namespace {
+
+const wxColour DefaultBackground(70, 70, 70);
+const wxColour DefaultRuler(96, 96, 96);
+const wxColour DefaultPlaybackRange(110, 150, 200);
+const wxColour DefaultTicks(200, 200, 200);
+const wxColour DefaultFrame(240, 140, 40);
+
+/// Pixels kept free at both ends of the ruler.
+constexpr float Margin = 8.0f;
+/// Height of the playback band under the ruler.
+constexpr int BandHeight = 12;
+/// Pixels around an end of the playback range that grab that end.
+constexpr float HandleReach = 5.0f;
+constexpr int MachineId = 1;
+
+struct PressData {
+    KQTimelineControl::DragTarget target;
+    float x;
+};
+
+/// The ruler's one machine: a press starts the drag of what lies under it,
+/// which lasts until the release or a lost capture.
+class TimelineMachine : public GuiNodeStateMachine {
+public:
+    static constexpr int DragStateId = 0;
+
+    TimelineMachine(GuiNodeStateManager* states, KQTimelineControl& control) : GuiNodeStateMachine(states)
+    {
+        setHoverState(new Hover(this, control));
+        addState(DragStateId, new Drag(this, control));
+    }
+
+private:
+    class Hover : public GuiNodeHoverState {
+    public:
+        Hover(GuiNodeStateMachine* machine, KQTimelineControl& control) : GuiNodeHoverState(machine), m_control(control) {}
+        void onLeftButtonDown(GuiNodeEvent& event) override
+        {
+            PressData press{m_control.dragTargetAt(event.getScreenPosition()),
+                            static_cast<float>(event.getScreenPosition().x)};
+            if (press.target != KQTimelineControl::DragNone)
+                captureState(DragStateId, &press);
+        }
+        void onRightButtonUp(GuiNodeEvent& event) override { m_control.onContextMenuShown(event); }
+
+    private:
+        KQTimelineControl& m_control;
+    };
+
+    class Drag : public GuiNodeState {
+    public:
+        Drag(GuiNodeStateMachine* machine, KQTimelineControl& control) : GuiNodeState(machine), m_control(control) {}
+        void onStateEnter(GuiNode*, void* data) override
+        {
+            if (!m_control.HasCapture())
+                m_control.CaptureMouse();
+            const auto* press = static_cast<const PressData*>(data);
+            if (press)
+                m_control.beginDrag(press->target, press->x);
+        }
+        void onStateExit(GuiNode*) override
+        {
+            if (m_control.HasCapture())
+                m_control.ReleaseMouse();
+            m_control.endDrag();
+        }
+        void onMouseMove(GuiNodeEvent& event) override
+        {
+            m_control.dragTo(static_cast<float>(event.getScreenPosition().x));
+        }
+        void onLeftButtonUp(GuiNodeEvent&) override { releaseState(); }
+
+    private:
+        KQTimelineControl& m_control;
+    };
+};
+
+} // namespace
+
+const wxString KQTimelineControl::ColourGroup = "Timeline Control";
+const wxString KQTimelineControl::BackgroundColour = "Background";
+const wxString KQTimelineControl::RulerColour = "Ruler";
+const wxString KQTimelineControl::PlaybackRangeColour = "Playback Range";
+const wxString KQTimelineControl::TickColour = "Ticks";
+const wxString KQTimelineControl::FrameColour = "Current Frame";
+
+void KQTimelineControl::addDisplayItems(VEK::ColourManager& manager)
+{
+    editorColours::addDisplayItems(manager, ColourGroup,
+                                   {{BackgroundColour, DefaultBackground},
+                                    {RulerColour, DefaultRuler},
+                                    {PlaybackRangeColour, DefaultPlaybackRange},
+                                    {TickColour, DefaultTicks},
+                                    {FrameColour, DefaultFrame}});
+}
+
+KQTimelineControl::KQTimelineControl() { onColourSchemeChanged(); }
+
+KQTimelineControl::~KQTimelineControl()
+{
+    if (m_observingColours)
+        editorColours::stopObserving(this);
+    // A drag still going ends now (a derived control has gone already, so
+    // it ends its own drags in its destructor: `endDrag`).
+    if (getNodeManager())
+        getNodeManager()->getStateManager()->releaseState();
+    endDrag();
+}
+
+bool KQTimelineControl::Create(wxWindow* parent, long style)
+{
+    if (!GuiNodeWindow::Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, static_cast<unsigned long>(style)))
+        return false;
+    GuiNodeManager& manager = *getNodeManager();
+    manager.registerStateMachine(MachineId, new TimelineMachine(manager.getStateManager(), *this));
+    m_backgroundNode = new GuiNode(nullptr, nullptr, manager.getStateMachine(MachineId));
+    manager.setRoot(m_backgroundNode);
+    setPanType(PAN_NONE);
+    setScaleType(SCALE_NONE);
+    SetMinSize(wxSize(-1, GetCharHeight() + BandHeight + 12));
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &KQTimelineControl::onCaptureLost, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        Refresh();
+    });
+    m_observingColours = editorColours::observe(this);
+    return true;
+}
+
+// ---- geometry -----------------------------------------------------------------
+
+float KQTimelineControl::frameToPixel(float frame)
+{
+    const float start = doGetStartFrame();
+    const float span = std::max(doGetEndFrame() - start, 1e-6f);
+    const float width = std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f);
+    return Margin + (frame - start) / span * width;
+}
+
+float KQTimelineControl::pixelToFrame(float x)
+{
+    const float start = doGetStartFrame();
+    const float span = std::max(doGetEndFrame() - start, 1e-6f);
+    const float width = std::max(static_cast<float>(GetClientSize().x) - 2.0f * Margin, 1.0f);
+    return start + (x - Margin) / width * span;
+}
+
+int KQTimelineControl::doGetRulerHeight() { return std::max(GetClientSize().y - BandHeight, 1); }
+
+KQTimelineControl::DragTarget KQTimelineControl::dragTargetAt(const wxPoint& client)
+{
+    if (client.y < doGetRulerHeight())
+        return DragFrame;
+    const float startX = frameToPixel(doGetPlaybackStartFrame());
+    const float endX = frameToPixel(doGetPlaybackEndFrame());
+    const float x = static_cast<float>(client.x);
+    const float toStart = std::abs(x - startX), toEnd = std::abs(x - endX);
+    if (toStart <= HandleReach || toEnd <= HandleReach)
+        return toStart <= toEnd ? DragPlaybackStart : DragPlaybackEnd;
+    if (x > startX && x < endX)
+        return DragPlaybackRange;
+    return DragFrame;
+}
+
+GuiNode* KQTimelineControl::doPointHitTest(const KQutils::KQPoint2D&) { return m_backgroundNode; }
+
+// ---- dragging -----------------------------------------------------------------
+
+float KQTimelineControl::snapped(float frame)
+{
+    frame = std::clamp(frame, doGetStartFrame(), std::max(doGetStartFrame(), doGetEndFrame()));
+    return doGetSnapToFrames() ? std::round(frame) : frame;
+}
+
+void KQTimelineControl::beginDrag(DragTarget target, float pointerX)
+{
+    if (target == DragNone)
+        return;
+    endDrag();
+    m_drag = target;
+    m_dragStartFrame = snapped(pixelToFrame(pointerX));
+    m_dragStartPlaybackStart = doGetPlaybackStartFrame();
+    m_dragStartPlaybackEnd = doGetPlaybackEndFrame();
+    onOperationBegin();
+    dragTo(pointerX);
+}
+
+void KQTimelineControl::dragTo(float pointerX)
+{
+    const float frame = snapped(pixelToFrame(pointerX));
+    switch (m_drag) {
+    case DragNone:
+        return;
+    case DragFrame:
+        doSetFrame(frame);
+        break;
+    case DragPlaybackStart:
+        doSetPlaybackStartFrame(std::min(frame, doGetPlaybackEndFrame()));
+        break;
+    case DragPlaybackEnd:
+        doSetPlaybackEndFrame(std::max(frame, doGetPlaybackStartFrame()));
+        break;
+    case DragPlaybackRange: {
+        // The range keeps its length and stays within the whole range.
+        const float lowest = doGetStartFrame() - m_dragStartPlaybackStart;
+        const float highest = doGetEndFrame() - m_dragStartPlaybackEnd;
+        const float moved = std::clamp(frame - m_dragStartFrame, std::min(lowest, 0.0f), std::max(highest, 0.0f));
+        doSetPlaybackStartFrame(m_dragStartPlaybackStart + moved);
+        doSetPlaybackEndFrame(m_dragStartPlaybackEnd + moved);
+        break;
+    }
+    }
+    onOperationDuring();
+    Refresh();
+}
+
+void KQTimelineControl::endDrag()
+{
+    if (m_drag == DragNone)
+        return;
+    m_drag = DragNone;
+    onOperationEnd();
+    if (GetHandle())
+        Refresh();
+}
+
+void KQTimelineControl::onCaptureLost(wxMouseCaptureLostEvent&)
+{
+    if (GuiNodeManager* manager = getNodeManager())
+        manager->getStateManager()->releaseState();
+    endDrag();
+}
+
+void KQTimelineControl::onContextMenuShown(GuiNodeEvent&) {}
+
+wxString KQTimelineControl::doFormatFrame(float frame) { return gridLabel(frame); }
+
+// ---- drawing ------------------------------------------------------------------
+
+void KQTimelineControl::onColourSchemeChanged()
+{
+    auto colour = [](const wxString& name, const wxColour& fallback) {
+        return editorColours::activeColour(ColourGroup, {name, fallback});
+    };
+    m_colours.background = colour(BackgroundColour, DefaultBackground);
+    m_colours.ruler = colour(RulerColour, DefaultRuler);
+    m_colours.playbackRange = colour(PlaybackRangeColour, DefaultPlaybackRange);
+    m_colours.ticks = colour(TickColour, DefaultTicks);
+    m_colours.frame = colour(FrameColour, DefaultFrame);
+    if (GetHandle())
+        Refresh();
+}
+
+void KQTimelineControl::doRender(wxDC& dc)
+{
+    auto* memory = dynamic_cast<wxMemoryDC*>(&dc);
+    std::unique_ptr<wxGraphicsContext> gc(memory ? wxGraphicsContext::Create(*memory) : nullptr);
+    if (!gc)
+        return;
+    const wxSize size = GetClientSize();
+    gc->Clip(0, 0, size.x, size.y);
+    renderRuler(*gc, size);
+    renderPlaybackRange(*gc, size);
+    renderFrameMarker(*gc, size);
+}
+
+void KQTimelineControl::renderRuler(wxGraphicsContext& gc, const wxSize& size)
+{
+    const int rulerHeight = doGetRulerHeight();
+    const float left = frameToPixel(doGetStartFrame()), right = frameToPixel(doGetEndFrame());
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(m_colours.ruler));
+    gc.DrawRectangle(left, 0, right - left, rulerHeight);
+    gc.SetPen(wxPen(m_colours.ticks, 1));
+    gc.SetFont(GetFont(), m_colours.ticks);
+    const int usable = std::max(size.x - 2 * static_cast<int>(Margin), 1);
+    // Whole frames get short ticks while they are at least 4 pixels apart.
+    for (float frame : gridLines(doGetStartFrame(), doGetEndFrame(), usable, 4)) {
+        const double x = std::round(frameToPixel(frame)) + 0.5;
+        gc.StrokeLine(x, rulerHeight - 4, x, rulerHeight);
+    }
+    for (float frame : gridLines(doGetStartFrame(), doGetEndFrame(), usable, doGetLabelSpacing())) {
+        const double x = std::round(frameToPixel(frame)) + 0.5;
+        gc.StrokeLine(x, rulerHeight - 10, x, rulerHeight);
+        // A label that would run off the right edge stands left of its tick.
+        const wxString label = doFormatFrame(frame);
+        double width = 0, height = 0;
+        gc.GetTextExtent(label, &width, &height);
+        gc.DrawText(label, x + 2 + width > size.x ? x - 2 - width : x + 2, 1);
+    }
+}
+
+void KQTimelineControl::renderPlaybackRange(wxGraphicsContext& gc, const wxSize& size)
+{
+    const int top = doGetRulerHeight();
+    const double startX = frameToPixel(doGetPlaybackStartFrame());
+    const double endX = frameToPixel(doGetPlaybackEndFrame());
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(m_colours.playbackRange));
+    gc.DrawRectangle(startX, top + 2, std::max(endX - startX, 1.0), size.y - top - 4);
+    gc.SetBrush(wxBrush(m_colours.playbackRange.ChangeLightness(60)));
+    for (double x : {startX, endX})
+        gc.DrawRectangle(x - 2, top + 1, 4, size.y - top - 2);
+}
+
+void KQTimelineControl::renderFrameMarker(wxGraphicsContext& gc, const wxSize& size)
+{
+    const float frame = doGetFrame();
+    const double x = std::round(frameToPixel(frame)) + 0.5;
+    gc.SetPen(wxPen(m_colours.frame, 2));
+    gc.StrokeLine(x, 0, x, size.y);
+    const wxString label = doFormatFrame(frame);
+    double width = 0, height = 0;
+    gc.SetFont(GetFont(), *wxBLACK);
+    gc.GetTextExtent(label, &width, &height);
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(m_colours.frame));
+    gc.DrawRectangle(x + 1, 0, width + 4, height + 2);
+    gc.DrawText(label, x + 3, 1);
+}
+
+} // namespace wxUtils

@@ -1,0 +1,167 @@
+// The timeline with real X input: drags of the current frame and of the
+// playback range, each one operation begun and ended exactly once, also
+// when the mouse capture goes elsewhere; the marker painted at its frame.
+#include "editorcontrols/KQTimelineControl.h"
+
+#include "widgets/tests/GuiHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <string>
+#include <vector>
+
+namespace wxUtils {
+namespace kq_timeline_control_test {
+
+class RecordingTimeline : public KQTimelineControl {
+public:
+    void onOperationBegin() override { log.push_back('b'); }
+    void onOperationDuring() override { log.push_back('d'); }
+    void onOperationEnd() override { log.push_back('e'); }
+    /// 'b' once first, 'e' once last, only 'd' between.
+    bool onePairedOperation() const
+    {
+        return log.size() >= 2 && log.front() == 'b' && log.back() == 'e' &&
+               log.find_first_not_of('d', 1) == log.size() - 1;
+    }
+    std::string log;
+};
+
+class KQTimelineControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "timeline", wxPoint(40, 40), wxSize(460, 120));
+        // The frame would stretch its only child: the timeline lies on a host.
+        auto* host = new wxWindow(frame, wxID_ANY);
+        timeline = new RecordingTimeline;
+        ASSERT_TRUE(timeline->Create(host));
+        // 400 usable pixels for frames 0..100: frame f at x = 8 + 4 f.
+        timeline->SetSize(0, 0, 416, 40);
+        frame->Show();
+        test::settleUntil([&] { return timeline->IsShownOnScreen(); });
+        test::settleFor(200);
+    }
+    void TearDown() override
+    {
+        input.MouseUp();
+        frame->Destroy();
+        test::settleFor(50);
+    }
+    wxPoint at(float f, int y) { return timeline->ClientToScreen(wxPoint(static_cast<int>(8 + 4 * f), y)); }
+    int bandY() { return timeline->doGetRulerHeight() + 5; }
+    void press(const wxPoint& where)
+    {
+        input.MouseMove(where);
+        test::settleFor(80);
+        input.MouseDown();
+        test::settleFor(80);
+    }
+    void glide(const wxPoint& to)
+    {
+        const wxPoint from = wxGetMousePosition();
+        for (int step = 1; step <= 4; ++step) {
+            input.MouseMove(from + (to - from) * step / 4);
+            test::settleFor(30);
+        }
+    }
+    void release()
+    {
+        input.MouseUp();
+        test::settleFor(100);
+    }
+
+    wxFrame* frame = nullptr;
+    RecordingTimeline* timeline = nullptr;
+    wxUIActionSimulator input;
+};
+
+TEST_F(KQTimelineControlTest, DraggingTheRulerSetsTheFrameInOneOperation)
+{
+    struct Case {
+        const char* name;
+        bool snap;
+        float to;
+        float frame;
+    };
+    const Case cases[] = {
+        {"snapped to whole frames", true, 50.25f, 50},
+        {"free without snapping", false, 62.25f, 62.25f},
+        {"held inside the range", true, 103, 100},
+    };
+    for (const Case& c : cases) {
+        timeline->log.clear();
+        timeline->doSetSnapToFrames(c.snap);
+        press(at(20, 5));
+        EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragFrame) << c.name;
+        glide(at(c.to, 5));
+        release();
+        EXPECT_FLOAT_EQ(timeline->doGetFrame(), c.frame) << c.name;
+        EXPECT_TRUE(timeline->onePairedOperation()) << c.name << ": " << timeline->log;
+        EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragNone);
+    }
+}
+
+TEST_F(KQTimelineControlTest, TheEndsAndTheBandMoveThePlaybackRange)
+{
+    // The end's handle, then the band between the ends (its length kept,
+    // held inside the whole range).
+    press(at(100, bandY()));
+    EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragPlaybackEnd);
+    glide(at(80, bandY()));
+    release();
+    EXPECT_FLOAT_EQ(timeline->doGetPlaybackEndFrame(), 80);
+    press(at(0, bandY()));
+    glide(at(10, bandY()));
+    release();
+    EXPECT_FLOAT_EQ(timeline->doGetPlaybackStartFrame(), 10);
+
+    timeline->log.clear();
+    press(at(40, bandY()));
+    EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragPlaybackRange);
+    glide(at(98, bandY()));
+    release();
+    EXPECT_FLOAT_EQ(timeline->doGetPlaybackStartFrame(), 30);
+    EXPECT_FLOAT_EQ(timeline->doGetPlaybackEndFrame(), 100);
+    EXPECT_TRUE(timeline->onePairedOperation()) << timeline->log;
+}
+
+TEST_F(KQTimelineControlTest, ALostCaptureEndsTheOperation)
+{
+    press(at(10, 5));
+    glide(at(30, 5));
+    ASSERT_TRUE(timeline->HasCapture());
+    // The system takes the mouse away in the middle of the drag.
+    wxMouseCaptureLostEvent lost(timeline->GetId());
+    lost.SetEventObject(timeline);
+    timeline->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_TRUE(timeline->onePairedOperation()) << timeline->log;
+    EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragNone);
+    EXPECT_FALSE(timeline->HasCapture());
+    // What the mouse does afterwards belongs to no operation.
+    const std::string ended = timeline->log;
+    glide(at(60, 5));
+    release();
+    EXPECT_EQ(timeline->log, ended);
+    EXPECT_FLOAT_EQ(timeline->doGetFrame(), 30);
+}
+
+TEST_F(KQTimelineControlTest, TheMarkerIsPaintedAtTheFrame)
+{
+    timeline->doSetFrame(25);
+    timeline->Refresh();
+    test::settleFor(150);
+    const wxImage shot = test::saveScreenshot("timeline-control");
+    const wxPoint marker = at(25, timeline->doGetRulerHeight() - 2);
+    const wxColour pixel = test::pixelAt(shot, marker.x, marker.y);
+    EXPECT_NEAR(pixel.Red(), 240, 12);
+    EXPECT_NEAR(pixel.Green(), 140, 12);
+    EXPECT_NEAR(pixel.Blue(), 40, 12);
+    const wxColour away = test::pixelAt(shot, at(60, 0).x, marker.y);
+    EXPECT_NE(away, pixel);
+}
+
+} // namespace kq_timeline_control_test
+} // namespace wxUtils

@@ -1,0 +1,390 @@
+#include "render/ShapeBatches.h"
+
+#include "database/attributes/EnumAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "render/GLObjects.h"
+#include "render/UnitMeshes.h"
+#include "scenegraph/nodetypes/CameraNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/LightNode.h"
+#include "scenegraph/nodetypes/PrimitiveNode.h"
+
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+namespace sg {
+
+namespace {
+
+using KQP::Vector3;
+
+GLMatrix translation(float x, float y, float z)
+{
+    return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1), Vector3(x, y, z));
+}
+
+/// Turns the unit meshes' y axis onto z (x stays; z goes to −y).
+GLMatrix alongZ() { return GLMatrix::fromAxes(Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, -1, 0), Vector3(0, 0, 0)); }
+
+/// Two unit vectors that make right-handed axes with the unit `axis`
+/// (first × axis = second).
+void perpendicularAxes(const Vector3& axis, Vector3& first, Vector3& second)
+{
+    const Vector3 helper = std::fabs(axis.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+    first.cross(axis, helper);
+    first.normalise();
+    second.cross(first, axis);
+}
+
+/// Glyph sizes in pixels (half the cross, the camera's depth, the light's
+/// circles' radius).
+constexpr float kLocatorPixels = 10.0f;
+constexpr float kCameraPixels = 24.0f;
+constexpr float kLightPixels = 8.0f;
+/// The parts each name of "DisplayStyle" and "HighlightStyle" draws.
+struct StyleName {
+    const wchar_t* name;
+    bool fill, edges, wireframe;
+};
+constexpr StyleName kStyleNames[] = {{L"Shaded", true, false, false},
+                                     {L"ShadedEdges", true, true, false},
+                                     {L"ShadedWireframe", true, false, true},
+                                     {L"Edges", false, true, false},
+                                     {L"Wireframe", false, false, true}};
+
+/// The entry of the style named by item `value` of `items`; "Shaded" for a
+/// value outside them.
+const StyleName& styleOf(const auto& items, int value)
+{
+    if (value < 0 || value >= int(std::size(items)))
+        return kStyleNames[0];
+    for (const StyleName& style : kStyleNames)
+        if (std::wstring_view(style.name) == items[value])
+            return style;
+    return kStyleNames[0];
+}
+
+/// Whether a piece placed by `placed` (its model-view-projection) lies
+/// wholly outside one plane of the clip volume, where none of it can be
+/// drawn: tested on kUnitMeshBounds, which holds every unit mesh.
+bool outsideClipVolume(const GLMatrix& placed)
+{
+    const Vector3 centre = (kUnitMeshBounds.low + kUnitMeshBounds.high) * 0.5f;
+    const Vector3 half = (kUnitMeshBounds.high - kUnitMeshBounds.low) * 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-1.0f, 1.0f}) {
+            // Inside: w - side * coordinate >= 0 (-w <= x, y, z <= w).
+            const auto plane = [&](int column) { return placed.at(3, column) - side * placed.at(axis, column); };
+            const float atCentre = plane(0) * centre.x + plane(1) * centre.y + plane(2) * centre.z + plane(3);
+            const float reach =
+                std::fabs(plane(0)) * half.x + std::fabs(plane(1)) * half.y + std::fabs(plane(2)) * half.z;
+            if (atCentre + reach < 0.0f)
+                return true;
+        }
+    return false;
+}
+
+/// Values of "AxesStyle" (AxesStyleItems).
+constexpr int kShowAxesWhenSelected = 0;
+constexpr int kShowAxes = 1;
+/// The length of a joint's axes in pixels.
+constexpr float kAxesPixels = 24.0f;
+
+} // namespace
+
+std::vector<float> unitMeshPositions(MeshKind kind)
+{
+    switch (kind) {
+    case MeshKind::Cube:
+        return unitCubeTriangles();
+    case MeshKind::Sphere:
+        return unitSphereTriangles();
+    case MeshKind::Cylinder:
+        return unitCylinderTriangles();
+    case MeshKind::Circles:
+        return unitCircleLines();
+    case MeshKind::Segment:
+        return unitSegmentLines();
+    case MeshKind::Cross:
+        return axisCrossLines();
+    case MeshKind::CameraGlyph:
+        return cameraGlyphLines();
+    case MeshKind::Arrow:
+        return arrowLines();
+    case MeshKind::Axes:
+        return axisTripodLines();
+    case MeshKind::CubeEdges:
+        return unitCubeEdgeLines();
+    case MeshKind::CylinderEdges:
+        return unitCylinderEdgeLines();
+    case MeshKind::CoarseSphere:
+        return unitSphereTriangles(kCoarseSegments, kCoarseRings);
+    case MeshKind::CoarseCylinder:
+        return unitCylinderTriangles(kCoarseSegments);
+    case MeshKind::TinySphere:
+        return unitSphereTriangles(kTinySegments, kTinyRings);
+    case MeshKind::TinyCylinder:
+        return unitCylinderTriangles(kTinySegments);
+    case MeshKind::CoarseCircles:
+        return unitCircleLines(kCoarseSegments);
+    case MeshKind::TinyCircles:
+        return unitCircleLines(kTinySegments);
+    }
+    return {};
+}
+
+std::vector<float> roundMeshPositions(const RoundMeshKey& key)
+{
+    switch (key.kind) {
+    case MeshKind::Sphere:
+        return unitSphereTriangles(key.radial, 2 * key.arc);
+    case MeshKind::Cylinder:
+        return unitCylinderTriangles(key.radial);
+    case MeshKind::Circles:
+        return unitCircleLines(key.radial);
+    default:
+        return unitCylinderEdgeLines(key.radial);
+    }
+}
+
+GLMatrix ShapeBatches::glyphPlacement(TransformNode& node, float pixels) const
+{
+    KQP::Matrix34 axes = node.getWorldMatrix();
+    axes.orthonormalise();
+    const float size = pixels * m_pixelScale.at(axes.rows[3]);
+    return GLMatrix::fromAxes(axes.rows[0] * size, axes.rows[1] * size, axes.rows[2] * size, axes.rows[3]);
+}
+
+GLMatrix ShapeBatches::glyphAt(const Vector3& point, float pixels) const
+{
+    const float size = pixels * m_pixelScale.at(point);
+    return GLMatrix::fromAxes(Vector3(size, 0, 0), Vector3(0, size, 0), Vector3(0, 0, size), point);
+}
+
+void ShapeBatches::restart(const GLMatrix& viewProjection, const PixelScale& pixelScale, BatchOptions options)
+{
+    m_viewProjection = viewProjection;
+    m_pixelScale = pixelScale;
+    m_options = options;
+    const auto empty = [](const InstanceLists& lists) {
+        return std::all_of(lists.begin(), lists.end(), [](const std::vector<float>& list) { return list.empty(); });
+    };
+    std::erase_if(m_variants, [&](const auto& entry) { return empty(entry.second); });
+    const auto clear = [](InstanceLists& lists) {
+        for (std::vector<float>& list : lists)
+            list.clear();
+    };
+    for (InstanceLists& lists : m_instances)
+        clear(lists);
+    for (auto& entry : m_variants)
+        clear(entry.second);
+}
+
+void ShapeBatches::addLine(const Vector3& from, const Vector3& to, const float colour[4])
+{
+    add(MeshKind::Segment, GLMatrix::fromAxes(Vector3(0, 0, 0), to - from, Vector3(0, 0, 0), from), colour);
+}
+
+void ShapeBatches::addLocator(TransformNode& locator, const float colour[4])
+{
+    add(MeshKind::Cross, glyphPlacement(locator, kLocatorPixels), colour);
+}
+
+void ShapeBatches::addCamera(CameraNode& camera, const float colour[4])
+{
+    add(MeshKind::CameraGlyph, glyphPlacement(camera, kCameraPixels), colour);
+}
+
+void ShapeBatches::addLight(LightNode& light, const float colour[4])
+{
+    const GLMatrix placement = glyphPlacement(light, kLightPixels);
+    add(MeshKind::Circles, placement, colour);
+    if ((*light.option<LightAttributes::LightType>())() == LightAttributes::DirectionalLight)
+        add(MeshKind::Arrow, placement, colour);
+}
+
+void ShapeBatches::add(MeshKind kind, const GLMatrix& model, const float colour[4])
+{
+    addTo(m_instances[static_cast<size_t>(kind)], isSolidMesh(kind), false, model, colour);
+}
+
+void ShapeBatches::addTo(InstanceLists& lists, bool solid, bool wireframe, const GLMatrix& model,
+                         const float colour[4]) const
+{
+    const GLMatrix placed = m_viewProjection * model;
+    // Nothing of it would be drawn; a narrowed view (picking around a
+    // pixel) leaves the rasteriser few pieces of a crowded scene.
+    if (outsideClipVolume(placed))
+        return;
+    std::vector<float>& list = lists[wireframe ? kWireframeList : solid && model.isMirroring() ? 1 : 0];
+    list.insert(list.end(), placed.m, placed.m + 16);
+    list.insert(list.end(), colour, colour + 4);
+    static_assert(GLInstancedMesh::kFloatsPerInstance == 20, "a matrix and a colour per instance");
+}
+
+ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
+{
+    using Attributes = PrimitiveShapeAttributes;
+    const StyleName& display =
+        styleOf(Attributes::DisplayStyleItems, (*primitive.option<Attributes::DisplayStyle>())());
+    Style style{display.fill, display.edges, display.wireframe};
+    if (m_options.selectedPass) {
+        const StyleName& highlight =
+            styleOf(Attributes::HighlightStyleItems, (*primitive.option<Attributes::HighlightStyle>())());
+        style.fill |= highlight.fill;
+        style.edges |= highlight.edges;
+        style.wireframe |= highlight.wireframe;
+    }
+    return style;
+}
+
+void ShapeBatches::addStyled(MeshKind kind, const GLMatrix& model, const float colour[4], const Style& style,
+                             int radial, int arc)
+{
+    const bool round = kind != MeshKind::Cube && radial > 0;
+    if (kind == MeshKind::Cylinder)
+        arc = 0; // a cylinder has no arcs
+    // The pieces of a round shape go to the variant of its segment counts.
+    const auto listsOf = [&](MeshKind variant) -> InstanceLists& {
+        return round ? m_variants[RoundMeshKey{variant, radial, variant == MeshKind::Sphere ? arc : 0}]
+                     : m_instances[static_cast<size_t>(variant)];
+    };
+    if (style.fill) {
+        const MeshKind fill = fillKind(kind, model);
+        const int fillSegments =
+            fill == MeshKind::TinySphere || fill == MeshKind::TinyCylinder ? kTinySegments : kCoarseSegments;
+        if (fill != kind && !(round && radial <= fillSegments))
+            add(fill, model, colour); // small on screen: the coarse mesh, unless the shape asks for fewer facets
+        else
+            addTo(listsOf(kind), true, false, model, colour);
+    }
+    if (!style.edges && !style.wireframe)
+        return;
+    float lineColour[4] = {colour[0], colour[1], colour[2], colour[3]};
+    if (style.fill && !m_options.picking)
+        for (int i = 0; i < 3; ++i)
+            lineColour[i] *= kEdgeOverFillShade;
+    if (style.edges) {
+        const MeshKind edges = kind == MeshKind::Cube     ? MeshKind::CubeEdges
+                               : kind == MeshKind::Sphere ? MeshKind::Circles
+                                                          : MeshKind::CylinderEdges;
+        addTo(listsOf(edges), false, false, model, lineColour);
+    }
+    if (style.wireframe)
+        addTo(listsOf(kind), true, true, model, lineColour);
+}
+
+MeshKind ShapeBatches::fillKind(MeshKind kind, const GLMatrix& model) const
+{
+    if (!m_options.levelOfDetail ||
+        (kind != MeshKind::Sphere && kind != MeshKind::Cylinder && kind != MeshKind::Circles))
+        return kind;
+    // The radius is the length of the placed x axis (the meshes have
+    // radius 1 across x and z, the circles across x).
+    const Vector3 xAxis(model.at(0, 0), model.at(1, 0), model.at(2, 0));
+    const Vector3 centre(model.at(0, 3), model.at(1, 3), model.at(2, 3));
+    const float pixelSize = m_pixelScale.at(centre);
+    const float radiusPixels = pixelSize > 0.0f ? xAxis.magnitude() / pixelSize : kCoarsePixels;
+    if (!(radiusPixels < kCoarsePixels))
+        return kind;
+    const bool tiny = radiusPixels < kTinyPixels;
+    switch (kind) {
+    case MeshKind::Sphere:
+        return tiny ? MeshKind::TinySphere : MeshKind::CoarseSphere;
+    case MeshKind::Cylinder:
+        return tiny ? MeshKind::TinyCylinder : MeshKind::CoarseCylinder;
+    default:
+        return tiny ? MeshKind::TinyCircles : MeshKind::CoarseCircles;
+    }
+}
+
+void ShapeBatches::addPrimitive(PrimitiveNode& primitive, const float colour[4])
+{
+    using Attributes = PrimitiveShapeAttributes;
+    const Style style = primitiveStyle(primitive);
+    const GLMatrix world = GLMatrix::fromMatrix34(primitive.getWorldMatrix());
+    const float radius = primitive.option<Attributes::Radius>()->getValue();
+    const float length = primitive.option<Attributes::Length>()->getValue();
+    const int radial = (*primitive.option<PrimitiveSegmentAttributes::RadialSegments>())();
+    const int arc = (*primitive.option<PrimitiveSegmentAttributes::ArcSegments>())();
+    switch ((*primitive.option<Attributes::Shape>())()) {
+    case Attributes::Box:
+        addStyled(MeshKind::Cube,
+                  world * GLMatrix::scaling(primitive.option<Attributes::Width>()->getValue(),
+                                            primitive.option<Attributes::Height>()->getValue(), length),
+                  colour, style);
+        break;
+    case Attributes::Sphere:
+        addStyled(MeshKind::Sphere, world * GLMatrix::scaling(radius, radius, radius), colour, style, radial, arc);
+        break;
+    // Capsules and cylinders lie along z, the axis a body's bone gives it
+    // and the one the simulation turns its capsules onto; the unit
+    // cylinder mesh stands along y, so it is turned y → z.
+    case Attributes::Capsule:
+        for (float end : {-0.5f, 0.5f})
+            addStyled(MeshKind::Sphere,
+                      world * translation(0.0f, 0.0f, end * length) * GLMatrix::scaling(radius, radius, radius), colour,
+                      style, radial, arc);
+        [[fallthrough]]; // and the straight part between the ends
+    case Attributes::Cylinder:
+        addStyled(MeshKind::Cylinder, world * alongZ() * GLMatrix::scaling(radius, length, radius), colour, style,
+                  radial);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
+{
+    const Vector3 origin = joint.getWorldMatrix().rows[3];
+    const float locatorRadius = joint.option<JointAttributes::LocatorRadius>()->getValue();
+    const GLMatrix locator = GLMatrix::fromAxes(Vector3(locatorRadius, 0, 0), Vector3(0, locatorRadius, 0),
+                                                Vector3(0, 0, locatorRadius), origin);
+    switch ((*joint.option<JointAttributes::LocatorStyle>())()) {
+    case JointAttributes::LocatorSolid:
+        add(fillKind(MeshKind::Sphere, locator), locator, colour);
+        break;
+    case JointAttributes::LocatorWireframe:
+    case JointAttributes::LocatorWireframeAxes:
+        add(fillKind(MeshKind::Circles, locator), locator, colour);
+        break;
+    default:
+        break; // hidden
+    }
+    const int axesStyle = (*joint.option<JointAttributes::AxesStyle>())();
+    if (axesStyle == kShowAxes || (axesStyle == kShowAxesWhenSelected && m_options.selectedPass) ||
+        (*joint.option<JointAttributes::LocatorStyle>())() == JointAttributes::LocatorWireframeAxes)
+        add(MeshKind::Axes, glyphPlacement(joint, kAxesPixels), colour);
+
+    if (!showsHierarchy(joint))
+        return; // no bones
+    const bool solidBones = (*joint.option<JointAttributes::BoneStyle>())() == 1;
+    const float boneRadius = joint.option<JointAttributes::BoneRadius>()->getValue();
+    for (int i = 0, n = joint.getChildCount(); i < n; ++i) {
+        // Told by its definition: a dynamic cast compares type names across
+        // the libraries, for every child of every joint in every frame.
+        Node* node = joint.getChild(i);
+        if (!node || !node->isOfType(JointNode::Def))
+            continue;
+        auto* child = static_cast<JointNode*>(node);
+        if (!child->getVisible()())
+            continue;
+        const Vector3 bone = child->getWorldMatrix().rows[3] - origin;
+        Vector3 axis = bone;
+        if (!(axis.normalise() > 0.0f))
+            continue; // the child sits on the joint: no bone
+        if (!solidBones) {
+            addLine(origin, origin + bone, colour);
+            continue;
+        }
+        Vector3 first, second;
+        perpendicularAxes(axis, first, second);
+        const GLMatrix placement = GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f);
+        add(fillKind(MeshKind::Cylinder, placement), placement, colour);
+    }
+}
+
+} // namespace sg
