@@ -4,7 +4,7 @@
 # common headers and compile the shared inline functions fewer times; smaller
 # ones keep more batches for the cores and recompile less after an edit.
 set(KALVORA_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources per unity batch")
-set(KALVORA_TEST_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+set(KALVORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
 # CTest runs each test executable in this many processes (GoogleTest shards)
 # at most: one process per test would start the executable, load its
 # libraries under the sanitizers and register every node type ~1600 times.
@@ -83,4 +83,37 @@ function(kalvora_add_benchmark name)
   # one by one.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
                                            UNITY_BUILD OFF)
+endfunction()
+
+# kalvora_collect_targets(<dir> <out>)
+# Every target defined in <dir> and the folders below it.
+function(kalvora_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    kalvora_collect_targets(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# kalvora_compile_test_code_unoptimized()
+# In the sanitized build, the test and benchmark executables compile their
+# own sources at -O0; the libraries they test keep the build's -O1. GCC with
+# both sanitizers spends about twice as long optimising the macro-heavy test
+# bodies as it does compiling them plainly, while the time the tests run is
+# spent in the libraries. Sanitized benchmarks measure nothing worth
+# optimising for. The fuzz targets keep their optimisation: their speed is
+# their reach.
+function(kalvora_compile_test_code_unoptimized)
+  if(NOT KALVORA_SANITIZE)
+    return()
+  endif()
+  kalvora_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND target MATCHES "(Tests|Bench)$")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
+  endforeach()
 endfunction()

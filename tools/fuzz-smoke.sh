@@ -23,7 +23,10 @@ targets=(
 
 "$root/tools/install-deps.sh"
 
+# Optimised as libFuzzer advises (-O1) with line tables only: enough for the
+# sanitizers' reports, and far cheaper to build than full debug information.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
       -DKALVORA_SANITIZE=ON -DKALVORA_BUILD_FUZZERS=ON -DKALVORA_BUILD_TESTS=OFF \
       -DKALVORA_BUILD_BENCHMARKS=OFF >/dev/null
 names=()

@@ -70,7 +70,7 @@ TEST(ProgramStart, LogStartsWithTheProgramAndItsEnvironment)
                                     "(Info): Build ID: kalvora-3.0.0.1",
                                     "(Info): Build SKU ID: ",
                                     "(Info): Build stamp version: ",
-                                    "(Info): Build type: DEBUG",
+                                    std::string("(Info): Build type: ") + KALVORA_BUILD_TYPE,
                                     "(Info): Build codeline: ",
                                     "(Info): Build revision: ",
                                     "(Info): Build number: ",

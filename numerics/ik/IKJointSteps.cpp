@@ -2,6 +2,7 @@
 // with its hinge, redundancy, pole-vector and orientation corrections, and
 // the point-at step.
 
+#include "numerics/ik/IKChainIndex.h"
 #include "numerics/ik/IKSolver.h"
 
 #include <algorithm>
@@ -11,9 +12,8 @@ namespace KQP {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-int32_t jointAt(const int32_t* chain, uint32_t level) { return chain != nullptr ? chain[level] : int32_t(level); }
+using IKChainIndex::jointAt;
+using IKChainIndex::kPi;
 
 /// Unit hinge axis of P (a zero axis stays (1, 0, 0)).
 Vector3 unitHingeAxis(const IKJointParams& P)

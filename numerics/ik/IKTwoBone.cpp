@@ -1,6 +1,7 @@
 // The analytic two-bone solve and the joint step that runs it for a joint
 // together with each joint below it on the chain.
 
+#include "numerics/ik/IKChainIndex.h"
 #include "numerics/ik/IKSolver.h"
 
 #include <cmath>
@@ -10,9 +11,8 @@ namespace KQP {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-int32_t jointAt(const int32_t* chain, uint32_t level) { return chain != nullptr ? chain[level] : int32_t(level); }
+using IKChainIndex::jointAt;
+using IKChainIndex::kPi;
 
 /// Signed angle from unit a to unit b about the unit axis.
 float signedAngle(const Vector3& a, const Vector3& b, const Vector3& axis)

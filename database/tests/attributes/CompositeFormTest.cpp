@@ -2,6 +2,7 @@
 // and nodes at element level: the exact text and bytes of small fixtures,
 // reading them back into equal attributes, and refusing bad elements.
 
+#include "database/tests/support/BinaryBytes.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/LoaderXML.h"
 #include "database/streams/MemoryBlock.h"
@@ -26,23 +27,8 @@ using test::BytesInputStream;
 using test::BytesOutputStream;
 using test::member;
 
-std::string i32(std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF), static_cast<char>((u >> 16) & 0xFF),
-            static_cast<char>((u >> 24) & 0xFF)};
-}
-
-/// int32 count of UTF-16 code units, then the units (text of the BMP only).
-std::string u16(const std::wstring& text)
-{
-    std::string out = i32(static_cast<std::int32_t>(text.size()));
-    for (wchar_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>((c >> 8) & 0xFF));
-    }
-    return out;
-}
+using test::i32;
+using test::u16;
 
 /// Head of an attribute record: type code, name, dynamic byte.
 std::string head(char code, const std::wstring& name, bool dynamic = false)

@@ -2,6 +2,7 @@
 // text and bytes each class writes, reading back what was written, and the
 // refusal of hostile elements and streams.
 
+#include "database/tests/support/BinaryBytes.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/formats/LoaderBinary.h"
@@ -95,32 +96,8 @@ bool readValueBytes(Attribute& attribute, const std::string& bytes, bool* consum
     return ok;
 }
 
-std::string i32(std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    return {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF), static_cast<char>((u >> 16) & 0xFF),
-            static_cast<char>((u >> 24) & 0xFF)};
-}
-
-/// int32 count of UTF-16 code units, then the units little-endian.
-std::string u16(const std::wstring& text)
-{
-    std::string units;
-    for (wchar_t c : text) {
-        auto push = [&](unsigned unit) {
-            units.push_back(static_cast<char>(unit & 0xFF));
-            units.push_back(static_cast<char>((unit >> 8) & 0xFF));
-        };
-        const auto code = static_cast<unsigned>(c);
-        if (code > 0xFFFF) {
-            push(0xD800 + ((code - 0x10000) >> 10));
-            push(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            push(code);
-        }
-    }
-    return i32(static_cast<std::int32_t>(units.size() / 2)) + units;
-}
+using test::i32;
+using test::u16;
 
 /// The value bytes of a record: what follows the head of `name`.
 std::string valuePart(const std::string& bytes, const std::wstring& name)
