@@ -55,6 +55,10 @@ void TextBoxBasedAttributeWidget::applyValue()
 {
     setCommonValue();
     textBox->resetModifiedFlag();
+    // A commit that changed nothing (a clamped or unchanged value) tells
+    // nobody: the box shows the stored value all the same.
+    if (!attributes.empty())
+        populateFromData(false);
 }
 
 void TextBoxBasedAttributeWidget::onTextBoxEnter(wxCommandEvent&) { applyValue(); }
@@ -145,6 +149,8 @@ void MultiTextBoxBasedAttributeWidget::applyValue(int row, int column, wxUtils::
 {
     setCommonValue(row, column, box);
     box->resetModifiedFlag();
+    if (!attributes.empty())
+        populateFromData(false);
 }
 
 void MultiTextBoxBasedAttributeWidget::onTextBoxEnter(wxCommandEvent& event)

@@ -9,7 +9,9 @@
 /// the database drops a block that changes nothing) or when a box loses
 /// the keyboard focus with its text modified; each apply clears the box's
 /// modified mark, so the same text is never applied twice by focus moves
-/// or a closing popup. A box whose value differs across the set is empty
+/// or a closing popup, and leaves the boxes showing the stored values (a
+/// value clamped to what it was already changes nothing in the database,
+/// and the typed text must not stay as if it had been stored). A box whose value differs across the set is empty
 /// and indeterminate.
 
 #include "dbui/widgets/AttributeWidget.h"
