@@ -13,7 +13,8 @@ namespace {
 
 /// Check-box style: the parent's background; a click only reports.
 constexpr unsigned long ReportingCheckBoxStyle = 0x30;
-/// Combo-box style passed on as the enum widget's own.
+/// Combo-box style bit 0x100: an empty text selects no entry (so that
+/// differing values show none). The combo reads it from its window style.
 constexpr unsigned long EnumComboStyle = 0x100;
 
 } // namespace
@@ -58,6 +59,7 @@ EnumWidget::EnumWidget(wxWindow* parent, const wxSize& size, long style, const w
     wxUtils::PanelBuilder builder(this, 0);
     builder.beginHSizer(0, 0);
     comboBox = builder.addComboBox(1, 0, wxDefaultSize, EnumComboStyle);
+    comboBox->SetWindowStyleFlag(comboBox->GetWindowStyleFlag() | static_cast<long>(EnumComboStyle));
     builder.endSizer();
     Bind(wxUtils::wxUTILS_EVT_CB_CHANGED, &EnumWidget::onComboChanged, this, wxID_ANY);
 }

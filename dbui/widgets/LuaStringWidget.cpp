@@ -67,6 +67,7 @@ void LuaStringWidget::populateFromData(bool transient)
     else
         clearWindow();
     styleEditor(!common);
+    scriptControl->applySyntaxHighlighting();
     scriptControl->SetSavePoint();
     scriptControl->GotoPos(std::min(caret, scriptControl->GetLength()));
     scriptControl->Refresh(true);
@@ -106,6 +107,12 @@ void LuaStringWidget::onKeyDown(wxKeyEvent& event)
         leftControlDown = true;
     if (event.GetKeyCode() == WXK_RETURN && leftControlDown) {
         applyValue();
+        return;
+    }
+    if (event.GetKeyCode() == WXK_RETURN && event.ControlDown()) {
+        // The editor maps no command to Control+Return: with the right
+        // Control key it types a line feed, as Return alone does.
+        scriptControl->NewLine();
         return;
     }
     event.Skip(true);

@@ -57,7 +57,7 @@ protected:
     /// A factory-made widget for the attribute of that name on the nodes,
     /// bound, laid out in the frame and shown.
     template <typename Widget>
-    Widget& widget(const std::wstring& name, std::vector<db::Node*> nodes = {})
+    Widget& widget(const std::wstring& name, std::vector<db::Node*> nodes = {}, int proportion = 0)
     {
         const std::vector<db::Attribute*> set = attrs(name, nodes);
         AttributeWidget* made = makeAttributeWidget(set.front()->getDef(), panel);
@@ -67,7 +67,7 @@ protected:
             throw std::runtime_error("wrong widget class");
         }
         typed->setAttributes(set);
-        place(*typed);
+        place(*typed, proportion);
         return *typed;
     }
     /// Adds the window to the frame's column and waits until it is on screen.
