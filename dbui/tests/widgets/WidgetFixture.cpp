@@ -6,7 +6,13 @@
 #include "database/nodes/Registry.h"
 #include "framework/app/VEKglobals.h"
 #include "widgets/controls/KQSimpleTextCtrl.h"
+#include "widgets/controls/KQButton.h"
+#include "widgets/dialogs/KQSimpleMultiOptionDialog.h"
+#include "widgets/menus/KQMenu.h"
+#include "widgets/menus/KQPopupMenu.h"
 #include "widgets/windows/KQPanel.h"
+
+#include <gtk/gtk.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -84,6 +90,10 @@ WidgetFixture::WidgetFixture() : database(dbDef)
     b = addThing(L"B");
     c = addThing(L"C");
     database.clearUndoHistory();
+    dialogTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (dialogAnswer)
+            dialogAnswer();
+    });
     frame = new wxFrame(nullptr, wxID_ANY, "attribute widgets", wxPoint(0, 0), wxSize(640, 1000));
     panel = new wxUtils::KQPanel(frame, wxID_ANY);
     column = new wxBoxSizer(wxVERTICAL);
@@ -91,7 +101,10 @@ WidgetFixture::WidgetFixture() : database(dbDef)
     column->Add(elsewhere, 0, wxEXPAND | wxALL, 2);
     panel->SetSizer(column);
     frame->Show();
+    wxTheApp->SetTopWindow(frame);
     wxUtils::test::settleUntil([this] { return elsewhere->IsShownOnScreen(); });
+    // Without a window manager nobody makes the frame the active window.
+    gdk_window_focus(gtk_widget_get_window(frame->GetHandle()), GDK_CURRENT_TIME);
     wxUtils::test::settleFor(100);
 }
 
@@ -157,6 +170,63 @@ void WidgetFixture::pressKey(int keyCode)
 {
     input.simulator().Char(keyCode);
     wxUtils::test::settleFor(100);
+}
+
+namespace {
+
+wxUtils::KQPopupMenu* findShownPopup(wxWindow& parent)
+{
+    for (wxWindow* child : parent.GetChildren()) {
+        if (auto* popup = dynamic_cast<wxUtils::KQPopupMenu*>(child); popup && popup->IsShown())
+            return popup;
+        if (wxUtils::KQPopupMenu* inner = findShownPopup(*child))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<wxString> WidgetFixture::shownMenuTexts(wxWindow& owner) const
+{
+    std::vector<wxString> texts;
+    if (wxUtils::KQPopupMenu* popup = findShownPopup(owner))
+        for (wxUtils::KQMenuItem* item : popup->getMenu()->getMenuItems())
+            texts.push_back(item->getText());
+    return texts;
+}
+
+void WidgetFixture::chooseMenuItem(wxWindow& owner, const wxString& text)
+{
+    wxUtils::KQPopupMenu* popup = findShownPopup(owner);
+    ASSERT_NE(popup, nullptr);
+    wxUtils::KQMenuItem* item = popup->getMenu()->findItemByText(text, false);
+    ASSERT_NE(item, nullptr);
+    const wxRect box = item->getBBox();
+    click(*popup, wxPoint(box.x + box.width / 2, box.y + box.height / 2));
+}
+
+void WidgetFixture::answerNextDialog(std::vector<std::pair<wxString, wxString>> texts, bool cancel)
+{
+    dialogAnswered = false;
+    dialogAnswer = [this, texts, cancel] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxUtils::KQSimpleMultiOptionDialog*>(window);
+            if (!dialog || !dialog->IsShown())
+                continue;
+            dialogTimer.Stop();
+            dialogAnswered = true;
+            for (const auto& [key, text] : texts)
+                if (auto* field = dynamic_cast<wxUtils::KQSimpleTextCtrl*>(dialog->getControl(key)))
+                    field->setText(text);
+            if (cancel)
+                dialog->EndModal(wxID_CANCEL);
+            else if (auto* ok = dynamic_cast<wxUtils::KQButton*>(dialog->FindWindow(wxID_OK)))
+                ok->sendClickEvent();
+            return;
+        }
+    };
+    dialogTimer.Start(50);
 }
 
 void WidgetFixture::clickElsewhere() { clickCentre(*elsewhere); }

@@ -16,7 +16,9 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,16 @@ protected:
     /// Gives the focus to a window outside every widget (a plain text field).
     void clickElsewhere();
 
+    /// The texts of the shown popup menu under `owner` (empty when none).
+    std::vector<wxString> shownMenuTexts(wxWindow& owner) const;
+    /// Clicks the shown popup menu's item with that text.
+    void chooseMenuItem(wxWindow& owner, const wxString& text);
+    /// The next option dialog that shows gets these texts (key, text) and
+    /// is confirmed with its OK button; `cancel` closes it instead.
+    void answerNextDialog(std::vector<std::pair<wxString, wxString>> texts, bool cancel = false);
+    /// Whether the last answered dialog was seen.
+    bool dialogAnswered = false;
+
     int undoSteps() const { return database.getUndoStackSize(); }
     std::wstring lastUndo() const { return database.getUndoDescription(-1); }
 
@@ -97,6 +109,8 @@ protected:
     wxBoxSizer* column = nullptr;
     wxWindow* elsewhere = nullptr;
     wxUtils::test::UserInput input;
+    wxTimer dialogTimer;
+    std::function<void()> dialogAnswer;
 };
 
 } // namespace dbui::test
