@@ -94,12 +94,14 @@ void AttributeWidget::onDatabaseChanged(db::Database*, const db::ChangeSet& chan
         rebuild();
         return;
     }
-    if (!changes.hasChangedAny(attributes, false))
+    if (!isTouchedBy(changes))
         return;
     onDataChanged(changes, transient);
     if (transient)
         Update();
 }
+
+bool AttributeWidget::isTouchedBy(const db::ChangeSet& changes) { return changes.hasChangedAny(attributes, false); }
 
 bool AttributeWidget::dropRemovedAttributes(const db::ChangeSet& changes)
 {

@@ -75,6 +75,9 @@ protected:
     virtual void populateFromData(bool transient) = 0;
     /// After a committed change that touched at least one held attribute.
     virtual void onDataChanged(const db::ChangeSet& changes, bool transient) = 0;
+    /// Whether the change touches the set: by default, whether it lists a
+    /// held attribute as changed (one membership test per notification).
+    virtual bool isTouchedBy(const db::ChangeSet& changes);
 
     /// The reference attribute; null for the empty set.
     db::Attribute* firstAttribute() const { return attributes.empty() ? nullptr : attributes.front(); }

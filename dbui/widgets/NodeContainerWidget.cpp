@@ -90,6 +90,17 @@ void NodeContainerWidget::onDataChanged(const db::ChangeSet& changes, bool trans
         Update();
 }
 
+bool NodeContainerWidget::isTouchedBy(const db::ChangeSet& changes)
+{
+    if (AttributeWidget::isTouchedBy(changes))
+        return true;
+    const db::NodeContainer* container = firstAttribute() ? firstAttribute()->asNodeContainer() : nullptr;
+    for (db::Node* node : changes.RenamedNodes())
+        if (container && node->getParentAttribute() == container)
+            return true;
+    return false;
+}
+
 void NodeContainerWidget::onKeyDown(wxUtils::KQListEvent& event)
 {
     if (event.getKeyCode() == WXK_DELETE)

@@ -41,6 +41,9 @@ protected:
     /// are common; no rows otherwise.
     void populateFromData(bool transient) override;
     void onDataChanged(const db::ChangeSet& changes, bool transient) override;
+    /// Also a rename of a node of the first container, which the database
+    /// lists as a change of the node, not of its container.
+    bool isTouchedBy(const db::ChangeSet& changes) override;
 
     void fillListControl();
     /// A row for a node of the first container that has none yet.
