@@ -20,8 +20,8 @@ constexpr int RemoveAtOnce = 1;
 AttributeWidget::AttributeWidget(wxWindow* parent, const wxSize& size, long style, const wxString& name)
     : wxUtils::KQPanel(parent, wxID_ANY, wxDefaultPosition, size, static_cast<unsigned long>(style), name)
 {
-    if (size != wxDefaultSize)
-        SetMinSize(size);
+    // The window library makes the size the minimum size, so that the
+    // factory's widths hold in sizers.
 }
 
 AttributeWidget::~AttributeWidget() { synchWithDatabase(nullptr); }

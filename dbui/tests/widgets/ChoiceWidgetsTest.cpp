@@ -11,6 +11,7 @@
 #include "dbui/widgets/LuaStringWidget.h"
 #include "widgets/controls/KQCheckBox.h"
 #include "widgets/controls/KQComboBox.h"
+#include "widgets/controls/KQComboBoxListCtrl.h"
 #include "widgets/script/KQScriptControl.h"
 
 #include <X11/keysym.h>
@@ -70,13 +71,13 @@ TEST_F(ChoiceWidgetsTest, AnEnumChoiceSetsEveryNodeAndDifferingValuesShowNoEntry
     EXPECT_EQ(combo.getSelectionString(), "");
     EXPECT_TRUE(combo.isIndeterminate());
 
-    // "Jump" chosen as the combo reports a choice (its popup list does not
-    // stay open reliably under Xvfb without a window manager; the combo's
-    // own tests drive the list).
-    combo.setSelectionString("Jump");
-    wxCommandEvent chosen(wxUtils::wxUTILS_EVT_CB_CHANGED, combo.GetId());
-    chosen.SetEventObject(&combo);
-    combo.GetEventHandler()->ProcessEvent(chosen);
+    // Open the list with its button and click "Jump".
+    clickCentre(*combo.getButton());
+    wxUtils::test::settleUntil([&] { return combo.isDropDownListShown(); });
+    ASSERT_TRUE(combo.isDropDownListShown());
+    const wxUtils::KQComboBoxListCtrl& list = *combo.getListControl();
+    const wxRect entries = list.getListItemsRect();
+    click(list, wxPoint(entries.x + 10, entries.y + list.getLineHeight() * 2 + list.getLineHeight() / 2));
     EXPECT_EQ(mode(*a), L"Jump");
     EXPECT_EQ(mode(*b), L"Jump");
     EXPECT_EQ(lastUndo(), L"Set enum attribute(s)");
