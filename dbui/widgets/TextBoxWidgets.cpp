@@ -4,6 +4,7 @@
 #include "widgets/windows/PanelBuilder.h"
 
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 namespace dbui {
 
