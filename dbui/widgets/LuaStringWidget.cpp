@@ -40,8 +40,10 @@ LuaStringWidget::LuaStringWidget(wxWindow* parent, const wxSize& size, long styl
 void LuaStringWidget::onActiveColourSchemeChanged()
 {
     AttributeWidget::onActiveColourSchemeChanged();
+    // Restyled in the new scheme, keeping the read-only variant of a set
+    // whose texts differ.
     if (VEK::ColourManager* colours = VEK::gVEK.colourManager)
-        colours->initEditor(scriptControl, false);
+        colours->initEditor(scriptControl, !attributes.empty() && !isValueCommon());
 }
 
 void LuaStringWidget::clearWindow() { scriptControl->ClearAll(); }

@@ -156,6 +156,14 @@ TEST_F(ChoiceWidgetsTest, DifferentScriptsShowAnEmptyEditorInTheReadOnlyColours)
     EXPECT_EQ(script(*a), L"both()\n");
     EXPECT_EQ(script(*b), L"both()\n");
     EXPECT_EQ(editor.StyleGetBackground(wxSTC_STYLE_DEFAULT), normal);
+
+    // A change of the scheme restyles both editors at once, each in its variant.
+    attr(*b, L"Script").asString()->setValue(L"two()\n");
+    const wxColour newBackground(1, 2, 3);
+    colours.setActiveDisplayItemColour(VEK::SCRIPT_EDITORS_GROUP, "Background", newBackground);
+    wxUtils::GUIServices::getInstance()->changeColourScheme(frame);
+    EXPECT_EQ(single.getTextControl()->StyleGetBackground(wxSTC_STYLE_DEFAULT), newBackground);
+    EXPECT_EQ(editor.StyleGetBackground(wxSTC_STYLE_DEFAULT), readOnly);
 }
 
 } // namespace choice_widgets_test
