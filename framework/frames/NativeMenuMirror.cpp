@@ -88,7 +88,11 @@ void NativeMenuMirror::refill()
 
 void NativeMenuMirror::copyItems(wxUtils::KQMenu& model, wxMenu& target, const std::map<int, wxString>& accelerators)
 {
+    // The items' own mnemonics first, so that none is given twice.
     std::set<wxUniChar> taken;
+    for (const wxUtils::KQMenuItem* item : model.getMenuItems())
+        if (const int at = item->getText().Find('&'); at != wxNOT_FOUND && at + 1 < int(item->getText().length()))
+            taken.insert(wxUniChar(wxTolower(item->getText()[at + 1])));
     for (wxUtils::KQMenuItem* item : model.getMenuItems()) {
         if (item->isSeparator()) {
             if (target.GetMenuItemCount() > 0)
