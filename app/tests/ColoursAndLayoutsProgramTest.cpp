@@ -253,6 +253,10 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     saveScreenshot("colours-layouts-17-full-screen");
     const std::string full = mainFrame();
     EXPECT_NE(full.find("fullscreen 1 menubar 1"), std::string::npos) << full;
+    EXPECT_EQ(full.substr(0, full.find(" fullscreen")), "0 0 1280 1024");
+    // The menu bar is on the screen: its "File" title in the top row.
+    const ColourPixels menuText = findColour(screenImage(), {0, 0, 0}, wxRect(0, 0, 200, 30), 80);
+    EXPECT_GT(menuText.count, 20) << "no menu bar at the top of the screen";
     quit();
 }
 

@@ -5,6 +5,8 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 
+#include <wx/display.h>
+
 namespace VEK {
 
 namespace {
@@ -110,6 +112,15 @@ void VEKBasicFrame::showFullScreen(bool show)
         env->configWrite(kFullScreenKey, show);
     }
     ShowFullScreen(show, wxFULLSCREEN_NOBORDER | wxFULLSCREEN_NOCAPTION);
+    if (show) {
+        // Without a window manager the toolkit places the window as if a
+        // frame surrounded it, pushing the menu bar off the screen: a
+        // full-screen window covers exactly its screen.
+        const int index = wxDisplay::GetFromWindow(this);
+        const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+        if (GetRect() != screen)
+            SetSize(screen);
+    }
 }
 
 void VEKBasicFrame::savePlacement()
