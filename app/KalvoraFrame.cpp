@@ -287,14 +287,32 @@ void bringUpToDate(KQXUI::XEditor& editor)
 
 } // namespace
 
+void KalvoraFrame::refillModelMenus()
+{
+    for (VEK::NativeMenuMirror* menu : getModelMenus())
+        menu->refill();
+}
+
+void KalvoraFrame::onLayoutCreated(const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutDeleted(const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutRenamed(const wxString&, const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutLocked(const wxString&, bool) { refillModelMenus(); }
+
+void KalvoraFrame::onCurrentLayoutChanged() { refillModelMenus(); }
+
 void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
 {
+    refillModelMenus();
     if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end() && found->second.window)
         bringUpToDate(*found->second.editor);
 }
 
 void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)
 {
+    refillModelMenus();
     for (const auto& [name, entry] : m_stockWindows)
         if (entry.window)
             bringUpToDate(*entry.editor);

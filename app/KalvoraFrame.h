@@ -162,6 +162,13 @@ public:
     /// loaded and its selection as changed.
     void onLayoutWindowShown(wxWindow* window, const wxString& name, bool shown) override;
     void onLayoutSwitched(const wxString& oldName, const wxString& newName) override;
+    // Every layout change refills the Window and Layout menus at once, so
+    // that they open already showing it.
+    void onLayoutCreated(const wxString& name) override;
+    void onLayoutDeleted(const wxString& name) override;
+    void onLayoutRenamed(const wxString& oldName, const wxString& newName) override;
+    void onLayoutLocked(const wxString& name, bool locked) override;
+    void onCurrentLayoutChanged() override;
 
 protected:
     /// Asks the application whether the scene may close (unless the close
@@ -189,6 +196,7 @@ private:
     /// toolkit's menus only take keys with Ctrl or Alt), unless the focus
     /// is a text field, which keeps its typing.
     void onCharHook(wxKeyEvent& event);
+    void refillModelMenus();
 
     Kalvora& m_app;
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;

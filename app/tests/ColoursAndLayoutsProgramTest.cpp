@@ -4,7 +4,7 @@
 // "Application"/"Window Edges" (the sashes redraw in it), Reset All > Yes;
 // the "Scene" tab closed by its close box and brought back from the Window
 // menu; Layout > Save Layout As "Mine", locked (the Layout menu lists it,
-// checked, with the lock); Window > Attributes hides the pane; the window
+// checked, "(locked)": the toolkit's menus show no lock picture); Window > Attributes hides the pane; the window
 // moved and resized; after a restart the same place and size, "Attributes"
 // still hidden and "Mine" current; Layout > Full Screen.
 #include "app/tests/ProgramRun.h"
@@ -227,6 +227,8 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     saveScreenshot("colours-layouts-14-layout-menu");
     pressKey(WXK_ESCAPE);
     settle(500);
+    const std::string layoutMenu = probe("app.logMenu('Layout')", "MENU Layout ");
+    EXPECT_EQ(layoutMenu.substr(0, layoutMenu.find("|Manage")), "Mine  (locked)*|New Layout");
 
     // Window > Attributes ("&Attributes") hides the pane; the locked layout
     // keeps it by Layout > Update Layout ("Up&date Layout").

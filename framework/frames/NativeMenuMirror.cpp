@@ -3,9 +3,6 @@
 
 #include "widgets/menus/KQMenu.h"
 
-#include <wx/dcmemory.h>
-#include <wx/image.h>
-#include <wx/settings.h>
 
 #include <set>
 #include <vector>
@@ -32,26 +29,6 @@ wxString withMnemonic(const wxString& text, std::set<wxUniChar>& taken)
     return text;
 }
 
-/// A check mark (when `checked`) beside `picture`, for a native item that
-/// cannot show both.
-wxBitmap checkAndPicture(const wxBitmap& picture, bool checked)
-{
-    const int size = 16;
-    wxBitmap combined(size * 2 + 2, size, 32);
-    {
-        wxMemoryDC dc(combined);
-        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_MENU)));
-        dc.Clear();
-        if (checked) {
-            dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_MENUTEXT), 2));
-            dc.DrawLine(3, 8, 6, 12);
-            dc.DrawLine(6, 12, 13, 3);
-        }
-        dc.DrawBitmap(picture, size + 2, 0, true);
-    }
-    return combined;
-}
-
 } // namespace
 
 NativeMenuMirror::NativeMenuMirror(wxUtils::KQMenu* model) : m_model(model)
@@ -69,13 +46,35 @@ void NativeMenuMirror::releaseModel()
     m_entries.clear();
 }
 
+std::string NativeMenuMirror::shapeOf(wxUtils::KQMenu& model)
+{
+    std::string shape;
+    for (wxUtils::KQMenuItem* item : model.getMenuItems()) {
+        if (item->isSeparator())
+            shape += shape.empty() ? "" : "-";
+        else if (item->isSubMenu() && item->getSubMenu()) {
+            item->getSubMenu()->onPoppedUp();
+            shape += "S(" + shapeOf(*item->getSubMenu()) + ")";
+        } else if (!item->isSubMenu())
+            shape += item->isRadioItem() ? "R" : item->isCheckedItem() ? "C" : "N";
+    }
+    return shape;
+}
+
 void NativeMenuMirror::refill()
 {
     if (!m_model)
         return;
     m_model->onPoppedUp();
-    while (GetMenuItemCount() > 0)
-        Destroy(FindItemByPosition(0));
+    // The same kinds of items in the same places: the items change in
+    // place, which a menu that is opening shows at its right size.
+    const std::string shape = shapeOf(*m_model);
+    const bool update = shape == m_shape;
+    if (!update) {
+        while (GetMenuItemCount() > 0)
+            Destroy(FindItemByPosition(0));
+        m_shape = shape;
+    }
     m_entries.clear();
     std::vector<wxAcceleratorEntry> entries;
     m_model->onInitAccelerators(entries);
@@ -83,41 +82,58 @@ void NativeMenuMirror::refill()
     std::map<int, wxString> accelerators;
     for (const wxAcceleratorEntry& entry : entries)
         accelerators.emplace(entry.GetCommand(), entry.ToString());
-    copyItems(*m_model, *this, accelerators);
+    copyItems(*m_model, *this, accelerators, update);
 }
 
-void NativeMenuMirror::copyItems(wxUtils::KQMenu& model, wxMenu& target, const std::map<int, wxString>& accelerators)
+void NativeMenuMirror::copyItems(wxUtils::KQMenu& model, wxMenu& target, const std::map<int, wxString>& accelerators,
+                                 bool update)
 {
     // The items' own mnemonics first, so that none is given twice.
     std::set<wxUniChar> taken;
     for (const wxUtils::KQMenuItem* item : model.getMenuItems())
         if (const int at = item->getText().Find('&'); at != wxNOT_FOUND && at + 1 < int(item->getText().length()))
             taken.insert(wxUniChar(wxTolower(item->getText()[at + 1])));
+    size_t position = 0;
     for (wxUtils::KQMenuItem* item : model.getMenuItems()) {
         if (item->isSeparator()) {
-            if (target.GetMenuItemCount() > 0)
+            if (position == 0)
+                continue;
+            if (!update)
                 target.AppendSeparator();
+            ++position;
             continue;
         }
         wxString label = withMnemonic(item->getText(), taken);
         if (item->isSubMenu()) {
-            if (wxUtils::KQMenu* sub = item->getSubMenu()) {
-                sub->onPoppedUp();
-                auto* native = new wxMenu;
-                copyItems(*sub, *native, accelerators);
-                target.AppendSubMenu(native, label)->Enable(item->isEnabled());
+            wxUtils::KQMenu* sub = item->getSubMenu();
+            if (!sub)
+                continue;
+            wxMenuItem* native = nullptr;
+            if (update) {
+                native = target.FindItemByPosition(position);
+                native->SetItemLabel(label);
+                copyItems(*sub, *native->GetSubMenu(), accelerators, true);
+            } else {
+                auto* nativeSub = new wxMenu;
+                copyItems(*sub, *nativeSub, accelerators, false);
+                native = target.AppendSubMenu(nativeSub, label);
             }
+            native->Enable(item->isEnabled());
+            ++position;
             continue;
         }
         if (const auto key = accelerators.find(item->getID()); key != accelerators.end())
             label += "\t" + key->second;
         else if (item->hasHotKey())
             label += "\t" + item->getHotKey();
+        // The toolkit's menus show no pictures (GTK 3): the right-aligned
+        // picture, the layout menu's lock, is said in words.
+        if (item->getRightAlignedBitmap())
+            label = label.BeforeFirst('\t') + "  (locked)" + (label.Contains("\t") ? "\t" + label.AfterFirst('\t') : "");
         wxMenuItem* native = nullptr;
-        if (item->isCheckedItem() && item->getRightAlignedBitmap()) {
-            native = new wxMenuItem(&target, item->getID(), label);
-            native->SetBitmap(checkAndPicture(*item->getRightAlignedBitmap(), item->isChecked()));
-            target.Append(native);
+        if (update) {
+            native = target.FindItemByPosition(position);
+            native->SetItemLabel(label);
         } else if (item->isRadioItem()) {
             native = target.AppendRadioItem(item->getID(), label);
         } else if (item->isCheckedItem()) {
@@ -130,7 +146,8 @@ void NativeMenuMirror::copyItems(wxUtils::KQMenu& model, wxMenu& target, const s
         if (native->IsCheckable())
             native->Check(item->isChecked());
         native->Enable(item->isEnabled());
-        m_entries[item->getID()] = Entry{&model, item};
+        m_entries[native->GetId()] = Entry{&model, item};
+        ++position;
     }
 }
 
@@ -157,11 +174,24 @@ void NativeMenuMirror::onOpen(wxMenuEvent& event)
 
 void NativeMenuMirror::onCommand(wxCommandEvent& event)
 {
-    // The command goes on to the window: the model's own commands are
-    // connected there.
-    event.Skip();
+    const auto found = m_entries.find(event.GetId());
+    if (found == m_entries.end()) {
+        event.Skip();
+        return;
+    }
+    // Read first: choosing may rebuild the model.
+    const int modelId = found->second.item->getID();
     if (!choose(event.GetId()))
         return;
+    // The command goes on to the window under the model's id: the model's
+    // own commands are connected there.
+    if (modelId == event.GetId())
+        event.Skip();
+    else if (wxWindow* window = GetWindow()) {
+        wxCommandEvent forwarded(wxEVT_MENU, modelId);
+        forwarded.SetEventObject(this);
+        window->GetEventHandler()->ProcessEvent(forwarded);
+    }
     // The model may have rebuilt itself (a layout switch, a window shown):
     // the menu shows its new state at once.
     CallAfter([this] { refill(); });

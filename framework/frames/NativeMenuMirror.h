@@ -4,20 +4,24 @@
 /// a wxUtils::KQMenu model. Every time it opens it lets the model refill
 /// itself (onPoppedUp) and copies the model's items: separators, sub menus,
 /// normal, check and radio items with their enabled and checked states.
-/// Choosing an item toggles the model item's check mark (as the library's
-/// own menus do), calls onItemSelected on the model menu that holds it, and
-/// then lets the command event go on to the window, so commands the model
-/// connected to the frame arrive there too. Labels without a mnemonic get
+/// When the model's items are of the same kinds in the same places as
+/// before, the menu's items change in place (a menu being opened keeps its
+/// size right) and keep their ids. Choosing an item toggles the model
+/// item's check mark (as the library's own menus do), calls onItemSelected
+/// on the model menu that holds it, and then sends the command on to the
+/// window under the model item's id, so commands the model connected to
+/// the frame arrive there too. Labels without a mnemonic get
 /// the first letter not yet taken in their menu, and the model's
-/// accelerators are shown in (and work through) the labels. A check item
-/// with a right-aligned picture (the layout menu's lock) shows check mark
-/// and picture as its image, since native check items show no image.
+/// accelerators are shown in (and work through) the labels. The toolkit's
+/// menus show no pictures, so an item's right-aligned picture (the layout
+/// menu's lock) is said in its label: "Mine  (locked)".
 ///
 /// The model is not owned; its owner keeps it alive as long as the menu.
 
 #include <wx/menu.h>
 
 #include <map>
+#include <string>
 
 namespace wxUtils {
 class KQMenu;
@@ -46,12 +50,19 @@ private:
         wxUtils::KQMenu* owner;
         wxUtils::KQMenuItem* item;
     };
-    void copyItems(wxUtils::KQMenu& model, wxMenu& target, const std::map<int, wxString>& accelerators);
+    /// The kinds of the model's items as built here ("N", "C", "R", "-",
+    /// "S(...)"); the sub menus refill first.
+    static std::string shapeOf(wxUtils::KQMenu& model);
+    /// Builds the items of `model` into `target`, or with `update` changes
+    /// the items already there (of the same shape) in place.
+    void copyItems(wxUtils::KQMenu& model, wxMenu& target, const std::map<int, wxString>& accelerators, bool update);
     void onOpen(wxMenuEvent& event);
     void onCommand(wxCommandEvent& event);
 
     wxUtils::KQMenu* m_model;
+    /// Native item id to the model item it shows.
     std::map<int, Entry> m_entries;
+    std::string m_shape;
 };
 
 } // namespace VEK

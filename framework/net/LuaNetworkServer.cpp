@@ -82,7 +82,7 @@ bool sameInConstantTime(const std::string& a, const std::string& b)
 } // namespace
 
 LuaNetworkServer::LuaNetworkServer(const std::string& tokenFolder)
-    : wxThread(wxTHREAD_DETACHED), m_tokenFolder(tokenFolder), m_memory(std::make_unique<LuaServerMemory>())
+    : wxThread(wxTHREAD_DETACHED), m_memory(std::make_unique<LuaServerMemory>()), m_tokenFolder(tokenFolder)
 {
     m_memory->limit = MemoryLimitBytes;
     m_lua = lua_newstate(&serverAllocate, m_memory.get());

@@ -150,13 +150,13 @@ TEST_F(FramesTest, TheDefaultMainFrameHasItsMenusStatusBarColourEditorAndDocksRe
     EXPECT_EQ(windows->getMainFrame(), nullptr); // the program's business, not the frame's
 
     // Edit > Colours: the modeless editor, made once.
-    wxCommandEvent colours(wxEVT_MENU, frame->getEditColoursId());
-    frame->GetEventHandler()->ProcessEvent(colours);
+    wxCommandEvent editColours(wxEVT_MENU, frame->getEditColoursId());
+    frame->GetEventHandler()->ProcessEvent(editColours);
     ModelessColourEditor* dialog = frame->getColourEditorDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->GetTitle(), "Colours");
-    frame->GetEventHandler()->ProcessEvent(colours);
+    frame->GetEventHandler()->ProcessEvent(editColours);
     EXPECT_EQ(frame->getColourEditorDialog(), dialog);
 
     // A window registered with the window manager docks; the Window menu lists it.

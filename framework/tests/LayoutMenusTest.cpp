@@ -220,19 +220,32 @@ TEST_F(LayoutMenusTest, TheNativeMirrorShowsTheModelAndPassesChoicesOn)
     makeLayouts();
     auto model = std::make_unique<VEKLayoutMenu>(layouts.get(), nullptr);
     auto native = std::make_unique<NativeMenuMirror>(model.get());
-    // The current layout checked, the locked one with check and lock as image.
+    // The current layout checked, the locked one said to be locked.
     const wxMenuItem* beta = native->FindItemByPosition(1);
     EXPECT_EQ(beta->GetItemLabelText(), "Beta");
     EXPECT_TRUE(beta->IsChecked());
-    const wxMenuItem* gamma = native->FindItemByPosition(2);
-    EXPECT_TRUE(gamma->GetBitmap().IsOk());
+    EXPECT_EQ(native->FindItemByPosition(2)->GetItemLabelText(), "Gamma  (locked)");
+    EXPECT_FALSE(native->FindItemByPosition(2)->IsChecked());
     // Mnemonics and the accelerators in the labels.
     EXPECT_EQ(native->FindItem(model->getUndoId())->GetItemLabel(), "&Undo\tCtrl+Shift+Z");
     EXPECT_EQ(native->FindItemByPosition(0)->GetItemLabel(), "&Alpha");
     EXPECT_TRUE(native->choose(native->FindItemByPosition(2)->GetId()));
     EXPECT_EQ(layouts->getCurrentLayout(), "Gamma");
     native->refill();
-    EXPECT_TRUE(native->FindItemByPosition(2)->GetBitmap().IsOk());
+    EXPECT_TRUE(native->FindItemByPosition(2)->IsChecked());
+    // A window menu whose items change only their checks keeps its items.
+    WindowMenu windows(layouts.get());
+    NativeMenuMirror windowItems(&windows);
+    const int logId = windowItems.FindItemByPosition(0)->GetId();
+    ASSERT_EQ(windowItems.FindItemByPosition(0)->GetItemLabelText(), "Log");
+    EXPECT_TRUE(windowItems.choose(logId)); // hides "Log"
+    windowItems.refill();
+    EXPECT_EQ(windowItems.FindItemByPosition(0)->GetId(), logId);
+    EXPECT_FALSE(windowItems.FindItemByPosition(0)->IsChecked());
+    EXPECT_TRUE(windowItems.choose(logId)); // shows it again
+    EXPECT_TRUE(layouts->isWindowShown("Log"));
+    windowItems.releaseModel();
+
     native->releaseModel();
     model.reset();
     EXPECT_FALSE(native->choose(native->FindItemByPosition(0)->GetId()));

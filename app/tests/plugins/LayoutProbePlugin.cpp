@@ -10,7 +10,9 @@
 // <0|1> menubar <0|1> layout <name> locked <0|1>"; app.logColour(group,
 // name): "COLOUR <group>/<name> r g b" of the active scheme; and
 // app.placeMainFrame(x, y, w, h), which moves and sizes the main window as
-// a window manager does (the test display has none).
+// a window manager does (the test display has none); app.logMenu(title):
+// "MENU <title> <label>[*]|..." of the menu bar's menu, "*" marking checked
+// items.
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/layouts/KQAuiNotebook.h"
@@ -43,6 +45,7 @@ public:
         app.Register(L"logMainFrame", *this, &LayoutProbePlugin::logMainFrame);
         app.Register(L"logColour", *this, &LayoutProbePlugin::logColour);
         app.Register(L"placeMainFrame", *this, &LayoutProbePlugin::placeMainFrame);
+        app.Register(L"logMenu", *this, &LayoutProbePlugin::logMenu);
     }
     void unregisterPlugin() override {}
     void fillPluginInfo(VEK::PluginInfo& info) override
@@ -107,6 +110,21 @@ private:
         if (kqlua::LuaFrame* frame = mainFrame())
             frame->SetSize(int(luaL_checknumber(L, 1)), int(luaL_checknumber(L, 2)), int(luaL_checknumber(L, 3)),
                            int(luaL_checknumber(L, 4)));
+        return 0;
+    }
+
+    int logMenu(LuaPlus::LuaState* state)
+    {
+        const wxString title = VEK::lua::wide(state->GetCState(), 1);
+        kqlua::LuaFrame* frame = mainFrame();
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        const int index = bar ? bar->FindMenu(title) : wxNOT_FOUND;
+        wxString line = "MENU " + title + " ";
+        if (index != wxNOT_FOUND)
+            for (const wxMenuItem* item : bar->GetMenu(static_cast<size_t>(index))->GetMenuItems())
+                if (!item->IsSeparator())
+                    line += item->GetItemLabelText() + (item->IsCheckable() && item->IsChecked() ? "*" : "") + "|";
+        logLine(line);
         return 0;
     }
 
