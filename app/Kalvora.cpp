@@ -3,6 +3,7 @@
 #include "app/Kalvora.h"
 
 #include "app/CrashReport.h"
+#include "app/KalvoraColours.h"
 #include "app/KalvoraDocument.h"
 #include "app/KalvoraFrame.h"
 #include "app/LuaTables.h"

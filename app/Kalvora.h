@@ -51,6 +51,7 @@ class KQSplash;
 
 namespace kalvora {
 
+class KalvoraColours;
 class KalvoraDocument;
 class KalvoraFrame;
 class LuaTables;
@@ -178,9 +179,10 @@ private:
     // Application layer (KalvoraStartup.cpp).
     bool writeDefaultPreferences();
     void startCoreLibraries();
-    /// Adds the editor controls' display items to the colour manager in
-    /// one frozen batch, leaving no undo step.
-    void registerEditorDisplayItems();
+    /// Makes the program's colour observer, which adds the editor
+    /// controls' display items now and whenever the colour manager rebuilds
+    /// its defaults.
+    void observeColours();
     bool createMainFrame();
     bool runUIScripts();
     bool checkStartupComplete() const;
@@ -229,6 +231,8 @@ private:
     std::unique_ptr<KalvoraDocument> m_sceneDocument;
     std::unique_ptr<KalvoraDocument> m_settingsDocument;
     std::unique_ptr<LuaTables> m_luaTables;
+    /// Lives from the application layer's start until the colour manager goes.
+    std::unique_ptr<KalvoraColours> m_colours;
     KalvoraFrame* m_mainFrame = nullptr; ///< destroyed by wx
     std::unique_ptr<ProgramMessageSink> m_messageSink;
     const void* m_buildStamp;

@@ -11,7 +11,11 @@
 #include "editors/timeline/XTimelineEditor.h"
 #include "editors/viewport/XViewportEditorMaker.h"
 #include "framework/app/VEKglobals.h"
+#include "framework/colours/ModelessColourEditor.h"
 #include "framework/env/EnvData.h"
+#include "framework/frames/NativeMenuMirror.h"
+#include "framework/frames/VEKLayoutMenu.h"
+#include "framework/frames/VEKWindowMenu.h"
 #include "framework/layouts/LayoutFolders.h"
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
@@ -43,9 +47,13 @@ constexpr int kMaxRecentFiles = 10;
 constexpr int kMinimumWidth = 1280;
 constexpr int kMinimumHeight = 800;
 
-// The configuration keys of the window's placement.
-constexpr const wchar_t* kGeometryKeys[] = {L"MainFrame/X", L"MainFrame/Y", L"MainFrame/Width", L"MainFrame/Height"};
-constexpr const wchar_t* kMaximisedKey = L"MainFrame/Maximised";
+// The placement keys of earlier runs and the frame's present ones.
+constexpr const wchar_t* kEarlierGeometryKeys[] = {L"MainFrame/X", L"MainFrame/Y", L"MainFrame/Width",
+                                                   L"MainFrame/Height"};
+constexpr const wchar_t* kGeometryKeys[] = {L"MainFrame/pos/x", L"MainFrame/pos/y", L"MainFrame/size/x",
+                                            L"MainFrame/size/y"};
+constexpr const wchar_t* kEarlierMaximisedKey = L"MainFrame/Maximised";
+constexpr const wchar_t* kMaximisedKey = L"MainFrame/maximized";
 
 /// The id of the item of `menu` (sub-menus included) whose key is `code`
 /// with `modifiers`; wxNOT_FOUND when none.
@@ -64,12 +72,8 @@ int findItemWithKey(const wxMenu& menu, int code, int modifiers)
     return wxNOT_FOUND;
 }
 
-/// The free area of the screen the frame is on (the first screen before it is shown).
-wxRect screenArea(const wxWindow& window)
-{
-    const int index = wxDisplay::GetFromWindow(&window);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-}
+/// The free area of the first screen, where the frame opens.
+wxRect firstScreenArea() { return wxDisplay(0u).GetClientArea(); }
 
 /// The user's layouts folder, seeded from the install's on a first start.
 wxString userLayoutsDir()
@@ -103,12 +107,15 @@ KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, user
     manager.addStockMenuFactory(this);
     Bind(wxEVT_MENU, &KalvoraFrame::onRecentFile, this, kFirstRecentFileId, kLastRecentFileId);
     Bind(wxEVT_CHAR_HOOK, &KalvoraFrame::onCharHook, this);
-    Bind(wxEVT_SIZE, &KalvoraFrame::onGeometryChanged, this);
-    Bind(wxEVT_MOVE, &KalvoraFrame::onGeometryChanged, this);
 }
 
 KalvoraFrame::~KalvoraFrame()
 {
+    // The Window and Layout menus' models (and the layouts dialog) go while
+    // their menus and the layout manager live.
+    for (auto& [menu, model] : m_menuModels)
+        static_cast<VEK::NativeMenuMirror*>(menu)->releaseModel();
+    m_menuModels.clear();
     clearLayoutUI();
     // The docking manager lets its panes go while their windows live.
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
@@ -129,11 +136,11 @@ KalvoraFrame::~KalvoraFrame()
 bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                           const wxSize& size, long style, const wxString& name)
 {
+    adoptEarlierPlacement();
     if (!kqlua::LuaFrame::create(parent, id, title, pos, size, style, name))
         return false;
     // Docked panes take their first sizes from the window's: it has its own
     // before the layout scripts dock anything.
-    restoreGeometry();
     SendSizeEvent();
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->observers.add(this, 2);
@@ -194,7 +201,29 @@ void KalvoraFrame::focusWindow(const std::wstring& name)
 
 void KalvoraFrame::showAboutBox() { m_app.logInfo(L"Kalvora:: The about box is not available yet."); }
 
-void KalvoraFrame::showColourEditor() { m_app.logInfo(L"Kalvora:: The colour editor is not available yet."); }
+void KalvoraFrame::showColourEditor()
+{
+    if (!m_colourEditor) {
+        auto* dialog = new VEK::ModelessColourEditor;
+        if (!dialog->Create(this, wxID_ANY, "Colours", wxDefaultPosition, wxSize(340, 540),
+                            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)) {
+            delete dialog;
+            m_app.logError(L"Kalvora:: The colour editor could not be made.");
+            return;
+        }
+        m_colourEditor = dialog;
+    }
+    m_colourEditor->Show();
+    m_colourEditor->Raise();
+}
+
+std::vector<VEK::NativeMenuMirror*> KalvoraFrame::getModelMenus() const
+{
+    std::vector<VEK::NativeMenuMirror*> menus;
+    for (const auto& [menu, model] : m_menuModels)
+        menus.push_back(static_cast<VEK::NativeMenuMirror*>(menu));
+    return menus;
+}
 
 void KalvoraFrame::clearAccelerators() { SetAcceleratorTable(wxAcceleratorTable()); }
 
@@ -258,14 +287,32 @@ void bringUpToDate(KQXUI::XEditor& editor)
 
 } // namespace
 
+void KalvoraFrame::refillModelMenus()
+{
+    for (VEK::NativeMenuMirror* menu : getModelMenus())
+        menu->refill();
+}
+
+void KalvoraFrame::onLayoutCreated(const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutDeleted(const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutRenamed(const wxString&, const wxString&) { refillModelMenus(); }
+
+void KalvoraFrame::onLayoutLocked(const wxString&, bool) { refillModelMenus(); }
+
+void KalvoraFrame::onCurrentLayoutChanged() { refillModelMenus(); }
+
 void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
 {
+    refillModelMenus();
     if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end() && found->second.window)
         bringUpToDate(*found->second.editor);
 }
 
 void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)
 {
+    refillModelMenus();
     for (const auto& [name, entry] : m_stockWindows)
         if (entry.window)
             bringUpToDate(*entry.editor);
@@ -292,10 +339,21 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     return true;
 }
 
-bool KalvoraFrame::createStockMenu(const wxString& name, const LuaPlus::LuaObject&, wxMenu** menu)
+bool KalvoraFrame::createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu)
 {
     if (!menu)
         return false;
+    if (name.CmpNoCase("WindowMenu") == 0 || name.CmpNoCase("LayoutMenu") == 0) {
+        std::unique_ptr<wxUtils::KQMenu> model;
+        if (name.CmpNoCase("WindowMenu") == 0)
+            model = std::make_unique<VEK::VEKWindowMenu>(getLayoutManager(), this, args);
+        else
+            model = std::make_unique<VEK::VEKLayoutMenu>(getLayoutManager(), this);
+        auto* native = new VEK::NativeMenuMirror(model.get());
+        m_menuModels.emplace(native, std::move(model));
+        *menu = native;
+        return true;
+    }
     if (name.CmpNoCase("RecentFilesMenu") == 0) {
         auto* recent = new wxMenu;
         if (!m_history) {
@@ -315,6 +373,11 @@ void KalvoraFrame::releaseStockMenu(wxMenu* menu)
 {
     if (m_history && menu)
         m_history->removeMenu(menu);
+    // Only a menu still listed is alive here (the destructor lets them go first).
+    if (const auto found = m_menuModels.find(menu); found != m_menuModels.end()) {
+        static_cast<VEK::NativeMenuMirror*>(menu)->releaseModel();
+        m_menuModels.erase(found);
+    }
 }
 
 bool KalvoraFrame::createStockMenuItems(const wxString&, const LuaPlus::LuaObject&, wxMenu*) { return false; }
@@ -352,7 +415,6 @@ void KalvoraFrame::onClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    saveGeometry();
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->stopRecordingLayoutChanges();
         layouts->observers.remove(this, 1);
@@ -375,42 +437,28 @@ wxRect KalvoraFrame::fitToScreen(const wxRect& stored, const wxRect& screen)
     return fitted;
 }
 
-void KalvoraFrame::restoreGeometry()
-{
-    bool maximised = false;
-    const wxRect rect = restoredRect(maximised);
-    SetSize(rect);
-    m_normalRect = rect;
-    if (maximised)
-        Maximize(true);
-}
+wxRect KalvoraFrame::firstStartRect() const { return defaultRect(firstScreenArea()); }
 
-wxRect KalvoraFrame::restoredRect(bool& maximised) const
-{
-    const wxRect screen = screenArea(*this);
-    wxRect rect = defaultRect(screen);
-    maximised = false;
-    if (const VEK::EnvData* env = VEK::gVEK.envData) {
-        long values[4] = {};
-        bool stored = true;
-        for (std::size_t i = 0; i < std::size(kGeometryKeys); ++i)
-            stored = stored && env->configRead(kGeometryKeys[i], values[i]);
-        if (stored && values[2] > 0 && values[3] > 0)
-            rect = fitToScreen(wxRect(int(values[0]), int(values[1]), int(values[2]), int(values[3])), screen);
-        env->configRead(kMaximisedKey, maximised);
-    }
-    return rect;
-}
+wxRect KalvoraFrame::adjustStoredRect(const wxRect& stored) const { return fitToScreen(stored, firstScreenArea()); }
 
-void KalvoraFrame::saveGeometry() const
+void KalvoraFrame::adoptEarlierPlacement()
 {
     VEK::EnvData* env = VEK::gVEK.envData;
-    if (!env || m_normalRect.IsEmpty())
+    if (!env)
         return;
-    const long values[4] = {m_normalRect.x, m_normalRect.y, m_normalRect.width, m_normalRect.height};
+    long values[4] = {};
+    for (std::size_t i = 0; i < std::size(kGeometryKeys); ++i)
+        if (env->configRead(kGeometryKeys[i], values[i]))
+            return; // the present keys are there
+    bool stored = true;
+    for (std::size_t i = 0; i < std::size(kEarlierGeometryKeys); ++i)
+        stored = stored && env->configRead(kEarlierGeometryKeys[i], values[i]);
+    if (!stored)
+        return;
     for (std::size_t i = 0; i < std::size(kGeometryKeys); ++i)
         env->configWrite(kGeometryKeys[i], values[i]);
-    env->configWrite(kMaximisedKey, IsMaximized());
+    if (bool maximised = false; env->configRead(kEarlierMaximisedKey, maximised))
+        env->configWrite(kMaximisedKey, maximised);
 }
 
 void KalvoraFrame::onCharHook(wxKeyEvent& event)
@@ -433,13 +481,6 @@ void KalvoraFrame::onCharHook(wxKeyEvent& event)
             runMenuItem(id);
             return;
         }
-}
-
-void KalvoraFrame::onGeometryChanged(wxEvent& event)
-{
-    event.Skip();
-    if (IsShown() && !IsMaximized() && !IsIconized())
-        m_normalRect = GetRect();
 }
 
 void KalvoraFrame::onDocumentCreated()

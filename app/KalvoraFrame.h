@@ -14,9 +14,11 @@
 /// first scene is shown and attached again to the scene after every New and
 /// Open (showScene). "XViewportEditor" makes another one as a pane.
 ///
-/// The window opens at its size, position and maximised state of the last
-/// run (kept in the program's configuration), or else at the larger of
-/// 1280 x 800 and two thirds of the screen, never larger than the screen.
+/// The window opens at its size, position, maximised and full-screen state
+/// of the last run (VEK::VEKBasicFrame keeps them in the program's
+/// configuration), moved onto the screen when it would lie off it, or else
+/// at the larger of 1280 x 800 and two thirds of the screen, never larger
+/// than the screen.
 /// Closing it asks the application first (unsaved changes of the scene);
 /// a refusal keeps the window open. A menu item whose run logs an error
 /// (a command refused by its selection rule, a failed save) shows that
@@ -30,8 +32,9 @@
 /// argument table is kept under that name (the first of a name stays) until
 /// its window is destroyed. Not built yet, so answered here as follows: the
 /// other editors and the database debug panel (their names make nothing and
-/// answer false), the about box and the colour editor (showAboutBox and
-/// showColourEditor only log). The frame observes its layout manager; a
+/// answer false) and the about box (showAboutBox only logs). The colour
+/// editor (showColourEditor, Edit > Colours) is the modeless "Colours"
+/// dialog, made once and shown again. The frame observes its layout manager; a
 /// switch or a shown pane brings the named editors up to date. The
 /// layout files are the user's ($XDG_CONFIG_HOME/kalvora/layouts/, seeded
 /// from the install's "layouts/" on a first start). The frame is handed to the core as the Lua
@@ -49,10 +52,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wxUtils {
 class KQFileHistory2;
-}
+class KQMenu;
+} // namespace wxUtils
 namespace KQX {
 class XScene;
 class XViewport;
@@ -62,7 +67,9 @@ class XEditor;
 }
 namespace VEK {
 class LayoutManager;
-}
+class ModelessColourEditor;
+class NativeMenuMirror;
+} // namespace VEK
 
 namespace kalvora {
 
@@ -101,7 +108,13 @@ public:
     /// Gives the focus to the window of the editor made under `name`.
     void focusWindow(const std::wstring& name);
     void showAboutBox();
+    /// Makes the modeless colour editor "Colours" (340 x 540) once, then
+    /// shows it.
     void showColourEditor();
+    /// The colour editor; null before showColourEditor.
+    VEK::ModelessColourEditor* getColourEditor() const { return m_colourEditor; }
+    /// The native Window and Layout menus made so far (for tests and tools).
+    std::vector<VEK::NativeMenuMirror*> getModelMenus() const;
     /// Installs an empty accelerator table.
     void clearAccelerators();
     /// The recent-files list; null until a "RecentFilesMenu" was made.
@@ -119,15 +132,11 @@ public:
     static wxRect defaultRect(const wxRect& screen);
     /// `stored` moved and shrunk as little as needed to lie inside `screen`.
     static wxRect fitToScreen(const wxRect& stored, const wxRect& screen);
-    /// Places the window as the last run left it (defaultRect without one)
-    /// and maximises it when it was.
-    void restoreGeometry();
-    /// The rectangle restoreGeometry places the window at, and whether it
-    /// maximises it.
-    wxRect restoredRect(bool& maximised) const;
-    /// Keeps the window's unmaximised rectangle and its maximised state
-    /// for the next run.
-    void saveGeometry() const;
+    /// The placement of a run before the frame kept it under its present
+    /// keys ("MainFrame/X", "MainFrame/Y", "MainFrame/Width",
+    /// "MainFrame/Height", "MainFrame/Maximised") is copied to those keys
+    /// once, when they are missing.
+    static void adoptEarlierPlacement();
 
     /// Runs the item's function; when that logs an error, the status bar
     /// shows the error.
@@ -137,7 +146,8 @@ public:
                            wxWindow** window) override;
     bool createStockMenu(const wxString& name, const LuaPlus::LuaObject& args, wxMenu** menu) override;
     bool createStockMenuItems(const wxString& name, const LuaPlus::LuaObject& args, wxMenu* menu) override;
-    /// A recent-files menu about to be destroyed leaves the history.
+    /// A recent-files menu about to be destroyed leaves the history; a
+    /// Window or Layout menu lets its model go.
     void releaseStockMenu(wxMenu* menu) override;
     bool createStockButton(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
                            wxWindow** button) override;
@@ -152,13 +162,24 @@ public:
     /// loaded and its selection as changed.
     void onLayoutWindowShown(wxWindow* window, const wxString& name, bool shown) override;
     void onLayoutSwitched(const wxString& oldName, const wxString& newName) override;
+    // Every layout change refills the Window and Layout menus at once, so
+    // that they open already showing it.
+    void onLayoutCreated(const wxString& name) override;
+    void onLayoutDeleted(const wxString& name) override;
+    void onLayoutRenamed(const wxString& oldName, const wxString& newName) override;
+    void onLayoutLocked(const wxString& name, bool locked) override;
+    void onCurrentLayoutChanged() override;
 
 protected:
     /// Asks the application whether the scene may close (unless the close
-    /// cannot be refused); a refusal vetoes it. Otherwise keeps the
-    /// geometry, stops recording layout changes and observing the layout
-    /// manager, and closes as the Lua frame does.
+    /// cannot be refused); a refusal vetoes it. Otherwise stops recording
+    /// layout changes and observing the layout manager, and closes as the
+    /// Lua frame does (which keeps the placement).
     void onClose(wxCloseEvent& event) override;
+    /// defaultRect of the first screen.
+    wxRect firstStartRect() const override;
+    /// fitToScreen of the first screen.
+    wxRect adjustStoredRect(const wxRect& stored) const override;
 
 private:
     /// The editor of the stock window `name` (compared ignoring case) over
@@ -170,18 +191,16 @@ private:
     /// status bar.
     void addScriptEntry();
     void onRecentFile(wxCommandEvent& event);
-    /// Remembers the unmaximised rectangle as the window moves or resizes.
-    void onGeometryChanged(wxEvent& event);
     /// Keys without Ctrl or Alt (W, F, Space, Delete, comma, ...) that a
     /// menu item has as its key run that item wherever the focus is (the
     /// toolkit's menus only take keys with Ctrl or Alt), unless the focus
     /// is a text field, which keeps its typing.
     void onCharHook(wxKeyEvent& event);
+    void refillModelMenus();
 
     Kalvora& m_app;
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
     KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
-    wxRect m_normalRect;
     /// An editor made by name and its window (owned by its parent; the
     /// reference empties when the window is destroyed).
     struct StockEditor {
@@ -189,6 +208,9 @@ private:
         wxWeakRef<wxWindow> window;
     };
     std::map<wxString, StockEditor> m_stockWindows;
+    /// The models of the native Window and Layout menus, by menu.
+    std::map<wxMenu*, std::unique_ptr<wxUtils::KQMenu>> m_menuModels;
+    wxWeakRef<VEK::ModelessColourEditor> m_colourEditor;
 };
 
 } // namespace kalvora

@@ -6,6 +6,7 @@
 #include "app/ClockCalibration.h"
 #include "app/CrashReport.h"
 #include "app/Kalvora.h"
+#include "app/KalvoraColours.h"
 #include "app/ScriptFolders.h"
 #include "app/StopSignals.h"
 #include "framework/app/VEKglobals.h"
@@ -238,6 +239,7 @@ void Kalvora::destroyFrameworkManagers()
     delete windows;
     VEK::PluginManager* plugins = std::exchange(VEK::gVEK.pluginManager, nullptr);
     delete plugins;
+    m_colours.reset(); // observes the colour manager
     VEK::ColourManager* colours = std::exchange(VEK::gVEK.colourManager, nullptr);
     delete colours;
     if (VEK::gVEK.logger)

@@ -3,6 +3,7 @@
 // scene receives.
 #include "app/Definitions.h"
 #include "app/Kalvora.h"
+#include "app/KalvoraColours.h"
 #include "app/KalvoraDocument.h"
 #include "app/KalvoraFrame.h"
 #include "app/LuaTables.h"
@@ -16,12 +17,10 @@
 #include "core/python/XPythonScript.h"
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
-#include "framework/colours/ColourManager.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
-#include "editorcontrols/EditorColours.h"
 #include "scenegraph/Library.h"
 #include "simulation/XSimulation.h"
 #include "simulation/XSimulationScripts.h"
@@ -54,14 +53,14 @@ bool Kalvora::initApplicationLayer()
         return false;
     startCoreLibraries();
     registerAppLuaFunctions();
-    registerEditorDisplayItems();
+    observeColours();
     return createMainFrame() && runUIScripts() && checkStartupComplete();
 }
 
-void Kalvora::registerEditorDisplayItems()
+void Kalvora::observeColours()
 {
-    if (VEK::ColourManager* colours = VEK::gVEK.colourManager)
-        wxUtils::editorColours::addAllEditorDisplayItems(*colours);
+    if (!m_colours)
+        m_colours = std::make_unique<KalvoraColours>();
 }
 
 bool Kalvora::writeDefaultPreferences()
@@ -211,7 +210,7 @@ bool Kalvora::finishStartup()
     scene.SceneGraph()->setCheckpoint();
     scene.NotifySceneCreated();
     m_mainFrame->showScene(scene);
-    m_mainFrame->restoreGeometry();
+    m_mainFrame->restorePlacement();
     m_mainFrame->display();
     // Without a window manager a window shown later covers the splash.
     raiseSplash();

@@ -15,12 +15,17 @@ void addDisplayItems(VEK::ColourManager& manager, const wxString& group, std::in
         manager.addDisplayItem(group, item.name, item.defaultColour);
 }
 
-void addAllEditorDisplayItems(VEK::ColourManager& manager)
+void addEditorDisplayItems(VEK::ColourManager& manager)
 {
-    manager.freeze();
     KQAttributeControl::addDisplayItems(manager);
     KQAnimationControl::addDisplayItems(manager);
     KQTimelineControl::addDisplayItems(manager);
+}
+
+void addAllEditorDisplayItems(VEK::ColourManager& manager)
+{
+    manager.freeze();
+    addEditorDisplayItems(manager);
     manager.thaw();
     manager.clearUndoHistory();
 }

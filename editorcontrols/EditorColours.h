@@ -25,8 +25,11 @@ struct DisplayItem {
 
 void addDisplayItems(VEK::ColourManager& manager, const wxString& group, std::initializer_list<DisplayItem> items);
 /// Adds the display items of all three controls (attribute list, curve
-/// view, timeline) in one frozen batch and leaves no undo step: what the
-/// program does once at start-up.
+/// view, timeline), in that order, inside whatever change block is open:
+/// what a colour observer does when the manager rebuilds its defaults.
+void addEditorDisplayItems(VEK::ColourManager& manager);
+/// addEditorDisplayItems in one frozen batch, leaving no undo step: what
+/// the program's colour observer does when it starts.
 void addAllEditorDisplayItems(VEK::ColourManager& manager);
 /// The item's colour in the active scheme, else `fallback`.
 wxColour activeColour(const wxString& group, const DisplayItem& item);

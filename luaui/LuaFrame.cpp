@@ -2,7 +2,6 @@
 
 #include "luaui/LuaFrame.h"
 
-#include "framework/app/VEKCommonApp.h"
 #include "framework/layouts/LayoutAuiManager.h"
 #include "framework/layouts/LayoutManager.h"
 #include "luaui/LuaClassManager.h"
@@ -33,12 +32,11 @@ int nextMenuItemId()
 } // namespace
 
 LuaFrame::LuaFrame(VEK::VEKCommonApp* app, const wxString& name, const wxString& layoutsDir)
-    : m_app(app), m_frameName(name), m_root(std::make_unique<LuaUINode>(Kind::Frame, name, *this)),
+    : VEK::VEKBasicFrame(app), m_frameName(name), m_root(std::make_unique<LuaUINode>(Kind::Frame, name, *this)),
       m_layoutsDir(layoutsDir)
 {
     LuaUIManager::getInstance().addFrameNode(m_root.get());
     Bind(wxEVT_MENU, &LuaFrame::onMenu, this);
-    Bind(wxEVT_CLOSE_WINDOW, &LuaFrame::onClose, this);
 }
 
 LuaFrame::~LuaFrame()
@@ -54,7 +52,7 @@ LuaFrame::~LuaFrame()
 bool LuaFrame::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                       long style, const wxString& name)
 {
-    if (!wxFrame::Create(parent, id, title, pos, size, style, name))
+    if (!VEK::VEKBasicFrame::Create(parent, id, title, pos, size, style, name))
         return false;
     m_layoutArea = new wxPanel(this, wxID_ANY);
     m_documentArea = new wxPanel(m_layoutArea, wxID_ANY);
@@ -132,7 +130,7 @@ void LuaFrame::clearLayoutUI()
 
 void LuaFrame::display()
 {
-    Show(true);
+    VEK::VEKBasicFrame::display();
     Raise();
     // Floating panes made before the frame was shown stay above it.
     if (m_layoutManager) {
@@ -153,6 +151,23 @@ LuaUINode* LuaFrame::addMenu(const wxString& title)
     auto node = std::make_unique<LuaUINode>(Kind::Menu, LuaUINode::plainLabel(title), *this);
     node->menu = new wxMenu;
     bar->Append(node->menu, title);
+    return m_root->addChild(std::move(node));
+}
+
+LuaUINode* LuaFrame::addMenuBarStockMenu(const wxString& title, const wxString& name, const LuaPlus::LuaObject& args)
+{
+    wxMenu* made = nullptr;
+    if (!LuaUIManager::getInstance().createStockMenu(name, args, &made) || !made)
+        return nullptr;
+    wxMenuBar* bar = GetMenuBar();
+    if (!bar) {
+        bar = new wxMenuBar;
+        SetMenuBar(bar);
+    }
+    auto node = std::make_unique<LuaUINode>(Kind::Menu, LuaUINode::plainLabel(title), *this);
+    node->menu = made;
+    node->stockMenu = true;
+    bar->Append(made, title);
     return m_root->addChild(std::move(node));
 }
 
@@ -209,10 +224,11 @@ LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, cons
         info.Center().Layer(0).Position(1);
     else
         info.Left();
-    // The window takes its place in the current layout when that has it;
-    // otherwise it is docked as asked.
+    // While a layout is current the window takes its place there, shown or
+    // hidden as the layout has it; without one it is docked as asked.
     m_layoutManager->addWindow(window, name);
-    m_layoutManager->showWindow(m_layoutManager->getWindowName(window), true, &info);
+    if (m_layoutManager->getCurrentLayout().empty())
+        m_layoutManager->showWindow(m_layoutManager->getWindowName(window), true, &info);
     auto node = std::make_unique<LuaUINode>(Kind::Pane, name, *this);
     node->window = window;
     node->stockWindow = !stock.empty();
@@ -241,12 +257,7 @@ bool LuaFrame::runMenuItem(int id)
     });
 }
 
-void LuaFrame::onClose(wxCloseEvent&)
-{
-    if (m_app)
-        m_app->onMainFrameClosing();
-    Destroy();
-}
+void LuaFrame::onClose(wxCloseEvent& event) { VEK::VEKBasicFrame::onClose(event); }
 
 void LuaFrame::onMenu(wxCommandEvent& event)
 {

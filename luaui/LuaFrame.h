@@ -23,6 +23,8 @@
 ///
 /// The frame's methods (see LuaFrameFunctions.cpp for the exact forms):
 /// - addMenu(title) -> menu: a menu of the menu bar;
+///   addStockMenu(title, name [, args]) -> bool: a menu of the menu bar
+///   that a stock menu factory makes (false, and no menu, when none does);
 ///   menu:addItem(label, function [, help]) -> item, runs the function with
 ///   the frame when chosen; menu:addSeparator(); menu:addSubMenu(title) ->
 ///   menu; menu:addStockMenu(title, name [, args]) -> bool, a sub-menu a
@@ -35,7 +37,9 @@
 /// - addPane{ name = , caption = , stock = , side = , args = } -> bool: a
 ///   docked pane: the stock window `stock` (made by a stock window
 ///   factory; false, and no pane, when none makes it) or an empty panel; a
-///   name already taken answers false;
+///   name already taken answers false; while a layout is current the pane
+///   is shown or hidden as that layout has it (a pane the user hid stays
+///   hidden), otherwise it is docked as asked;
 ///   side "left", "right", "top", "bottom" or "centre" (default "left");
 ///   pane:show(bool), pane:isShown(), pane:getName();
 ///   showPane(name, bool) -> bool; clearPanes();
@@ -48,10 +52,9 @@
 /// closed, and placed by the current layout when that has it.
 
 #include "core/seams/LuaFrame.h"
+#include "framework/frames/VEKBasicFrame.h"
 #include "luaui/LuaClass.h"
 #include "luaui/LuaUINode.h"
-
-#include <wx/frame.h>
 
 #include <memory>
 #include <string>
@@ -71,7 +74,7 @@ class VEKCommonApp;
 
 namespace kqlua {
 
-class LuaFrame : public wxFrame, public KQX::LuaFrame, public LuaClass {
+class LuaFrame : public VEK::VEKBasicFrame, public KQX::LuaFrame, public LuaClass {
 public:
     /// The class name under which the frame's own functions are known; a
     /// program's frame class names it as its base.
@@ -83,8 +86,9 @@ public:
     LuaFrame(VEK::VEKCommonApp* app, const wxString& name, const wxString& layoutsDir = wxString());
     ~LuaFrame() override;
 
-    /// Makes the window with its layout and document areas; false when wx
-    /// cannot.
+    /// Makes the window with its layout and document areas at the placement
+    /// the last run left (VEKBasicFrame; the given position and size are not
+    /// used); false when wx cannot.
     bool create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                 long style, const wxString& name);
 
@@ -112,8 +116,9 @@ public:
     void updateUI(const std::wstring& frameName) override { runUIFunction(frameName); }
     /// Removes and destroys every pane.
     void clearLayoutUI();
-    /// Shows the frame and brings it to the front, its floating panes above it.
-    void display();
+    /// Shows the frame (full screen when it was closed so) and brings it to
+    /// the front, its floating panes above it.
+    void display() override;
 
     /// The panel of the frame's client area that holds the panes.
     wxPanel* getLayoutArea() const { return m_layoutArea; }
@@ -132,6 +137,9 @@ public:
                            const wxString& help);
     /// A sub-menu of `menu`; its node.
     LuaUINode* addSubMenu(LuaUINode& menu, const wxString& title);
+    /// A menu of the menu bar made by the stock menu factories; null when
+    /// none made it.
+    LuaUINode* addMenuBarStockMenu(const wxString& title, const wxString& name, const LuaPlus::LuaObject& args);
     /// A sub-menu made by the stock menu factories; null when none made it.
     LuaUINode* addStockMenu(LuaUINode& menu, const wxString& title, const wxString& name,
                             const LuaPlus::LuaObject& args);
@@ -146,9 +154,10 @@ public:
     virtual bool runMenuItem(int id);
 
 protected:
-    /// The close event: tells the application (onMainFrameClosing), then
-    /// destroys the frame. Subclasses that override it call it last.
-    virtual void onClose(wxCloseEvent& event);
+    /// The close event: keeps the placement, tells the application
+    /// (onMainFrameClosing), then destroys the frame. Subclasses that
+    /// override it call it last.
+    void onClose(wxCloseEvent& event) override;
 
 private:
     void onMenu(wxCommandEvent& event);
@@ -158,7 +167,6 @@ private:
     /// The item node with command id `id` below `node`; null when none.
     static LuaUINode* findItem(LuaUINode& node, int id);
 
-    VEK::VEKCommonApp* m_app;
     wxString m_frameName;
     std::unique_ptr<LuaUINode> m_root;
     wxString m_layoutsDir;

@@ -86,6 +86,15 @@ int frameAddMenu(lua_State* L)
     return pushNode(L, frame.addMenu(checkText(L, 2)));
 }
 
+int frameAddStockMenu(lua_State* L)
+{
+    LuaFrame& frame = frameSelf(L);
+    const wxString title = checkText(L, 2);
+    const wxString name = checkText(L, 3);
+    lua_pushboolean(L, frame.addMenuBarStockMenu(title, name, objectAt(L, 4)) != nullptr);
+    return 1;
+}
+
 wxStatusBar& statusBar(LuaFrame& frame)
 {
     if (!frame.GetStatusBar())
@@ -293,6 +302,7 @@ void LuaFrame::registerLuaFunctions(const LuaPlus::LuaObject& table)
         return;
     setMethods(table.GetCState(), table,
                {{"addMenu", frameAddMenu},
+                {"addStockMenu", frameAddStockMenu},
                 {"setStatusFields", frameSetStatusFields},
                 {"setStatusText", frameSetStatusText},
                 {"getStatusText", frameGetStatusText},

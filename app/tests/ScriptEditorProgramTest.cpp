@@ -132,8 +132,9 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
         if (line.find("ERR") != std::string::npos || line.find("rror") != std::string::npos)
             ADD_FAILURE() << line;
 
-    // Window > Script Editor: the pane appears.
-    const wxRect editor = showFromWindowMenu('s', "script-editor-2-shown");
+    // Window > Script Editor ("Sc&ript Editor": S and C go to Scene and
+    // Curves): the pane appears.
+    const wxRect editor = showFromWindowMenu('r', "script-editor-2-shown");
     ASSERT_GT(editor.width, 200) << "no script editor appeared";
     ASSERT_GT(editor.height, 200);
 

@@ -2,6 +2,7 @@
 
 #include "editors/curves/XCurveEditorControl.h"
 #include "editors/curves/XCurveEditorExplorer.h"
+#include "framework/layouts/KQSplitterLayoutSynchroniser.h"
 #include "widgets/shell/KQSplitter.h"
 #include "widgets/windows/PanelBuilder.h"
 
@@ -19,6 +20,7 @@ XCurveEditor::XCurveEditor(KQX::XScene& scene)
 
 XCurveEditor::~XCurveEditor()
 {
+    m_sashLayout.reset(); // it listens to the splitter
     // Both observe the scenes: they leave them before the panel goes, and
     // the splitter forgets them first.
     if (auto* splitter = m_control ? dynamic_cast<wxUtils::KQSplitter*>(m_control->GetParent()) : nullptr) {
@@ -50,6 +52,9 @@ bool XCurveEditor::Create(KQX::XScene& scene, wxWindow* parent, VEK::LayoutManag
     splitter->setWindow2(m_control);
     builder.endSplitter();
     builder.endSizer();
+    if (layoutManager)
+        m_sashLayout = std::make_unique<VEK::KQSplitterLayoutSynchroniser>(
+            layoutManager, wxString::Format("CurveEditor%d", m_editorIndex), splitter, float(DefaultExplorerWidth));
     return true;
 }
 

@@ -12,6 +12,12 @@
 #include "editors/curves/XCurveEditorSettings.h"
 #include "widgets/windows/KQPanel.h"
 
+#include <memory>
+
+namespace VEK {
+class KQSplitterLayoutSynchroniser;
+}
+
 namespace KQXUI {
 
 class XCurveEditorControl;
@@ -47,6 +53,9 @@ private:
     static int EditorIndex;
 
     int m_editorIndex;
+    /// Keeps the explorer's width as the current layout's
+    /// "CurveEditor<index>Sash" (none without a layout manager).
+    std::unique_ptr<VEK::KQSplitterLayoutSynchroniser> m_sashLayout;
     XCurveEditorExplorer* m_explorer = nullptr; ///< a child window
     XCurveEditorControl* m_control = nullptr;   ///< a child window
 };

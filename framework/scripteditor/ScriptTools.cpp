@@ -20,7 +20,7 @@ namespace {
 
 constexpr const wchar_t* kScriptWildcard = L"Python File (*.py)|*.py|Text File (*.txt)|*.txt";
 constexpr unsigned long kToolBarStyleBits = 0x224;
-constexpr int kFunctionListWidth = 125;
+constexpr int kToolsFunctionListWidth = 125;
 constexpr int kSearchBoxWidth = 100;
 /// Centred vertically, a border above and on the right.
 constexpr int kComboFlags = 0x860;
@@ -75,7 +75,7 @@ void ScriptTools::addTools(long flags)
     if (flags & FunctionListTool) {
         m_functionList = new wxUtils::KQComboBox(this, FunctionListId);
         m_functionList->setIsSorted(true);
-        holdWidth(m_functionList, kFunctionListWidth);
+        holdWidth(m_functionList, kToolsFunctionListWidth);
         addControl(m_functionList, "Functions", 0, kComboFlags);
         addSeparator();
         m_functionList->Bind(wxUtils::wxUTILS_EVT_CB_EXPANDING, &ScriptTools::onFunctionListExpanding, this);

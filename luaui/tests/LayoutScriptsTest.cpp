@@ -42,7 +42,8 @@ protected:
             function scene:redo() calls[#calls + 1] = "redo" end
             app = { newScene = record("newScene"), openScene = record("openScene"),
                     saveScene = record("saveScene"), saveSceneAs = record("saveSceneAs"),
-                    exit = record("exit"), scene = function() return scene end })");
+                    exit = record("exit"), showWindow = record("showWindow"),
+                    scene = function() return scene end })");
         std::vector<fs::path> scripts;
         for (const fs::directory_entry& entry : fs::directory_iterator(KALVORA_LAYOUT_SCRIPTS))
             if (entry.path().extension() == ".lua")
@@ -61,8 +62,11 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->initStaticUI(L"staticUI"));
     ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
+    // The Window and Layout menus are the program's stock menus, which this
+    // window has no factory for.
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Animate", "&Physics", "&Rig",
-                                                   "&View", "&Simulation", "&Window"}));
+                                                   "&View", "&Simulation"}));
+    EXPECT_EQ(eval(L"MainMenus[#MainMenus - 1].stock .. ',' .. MainMenus[#MainMenus].stock"), L"WindowMenu,LayoutMenu");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
     wxMenuBar& bar = *frame->GetMenuBar();
     EXPECT_EQ(itemLabels(bar.GetMenu(0)),
@@ -82,6 +86,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         {"MainFrame/Create/Shape", L"run CreateShape"},
         {"MainFrame/Simulation/Simulate", L"run Simulate"},
         {"MainFrame/Simulation/Stop", L"run Stop"},
+        {"MainFrame/Edit/Colours", L"showWindow"},
     };
     for (const auto& c : cases) {
         run(L"calls = {}");
@@ -90,8 +95,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     }
 
     // Every item of the menu table is in its menu, with help, and running it
-    // runs its command once (or makes exactly one program call; the Window
-    // menu's items show panes, which this window has not, and call nothing);
+    // runs its command once (or makes exactly one program call);
     // no two items of a menu share a mnemonic (the keyboard would reach
     // neither).
     run(LR"lua(
@@ -99,7 +103,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         for _, block in ipairs(MainMenus) do
             local menuName = block.title:gsub("&", "")
             local mnemonics = {}
-            for _, item in ipairs(block.items) do
+            for _, item in ipairs(block.items or {}) do
                 local letter = type(item) == "table" and item[1]:match("&(%w)")
                 if letter then
                     if mnemonics[letter:lower()] then
@@ -116,7 +120,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
                         problems[#problems + 1] = "missing " .. path
                     elseif node:getHelp() == "" then
                         problems[#problems + 1] = "no help " .. path
-                    elseif not node:run() or #calls ~= (menuName == "Window" and 0 or 1) or
+                    elseif not node:run() or #calls ~= 1 or
                            (item.command and calls[1] ~= "run " .. item.command) then
                         problems[#problems + 1] = path .. " ran " .. table.concat(calls, ",")
                     end

@@ -5,12 +5,17 @@
 #include "luaui/LuaUIStockFactories.h"
 #include "luaui/tests/LuaUIFixture.h"
 
+#include "database/Library.h"
 #include "framework/app/VEKCommonApp.h"
 #include "framework/layouts/KQAuiNotebook.h"
 #include "framework/layouts/LayoutManager.h"
 
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+
+#include <filesystem>
+
+#include <unistd.h>
 
 namespace kqlua::testing {
 namespace lua_frame_test {
@@ -195,6 +200,60 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     wxWindow* made = nullptr;
     EXPECT_FALSE(LuaUIManager::getInstance().createStockWindow("Known", LuaPlus::LuaObject(), nullptr, &made));
     EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(LuaFrameTest, APaneTheCurrentLayoutHidesStaysHiddenAndStockMenusJoinTheMenuBar)
+{
+    KnownFactory factory;
+    LuaUIManager::getInstance().addStockWindowFactory(&factory);
+    LuaUIManager::getInstance().addStockMenuFactory(&factory);
+    run(LR"(function MainFrame:staticUI()
+                self:addMenu("&File")
+                window = self:addStockMenu("&Window", "Known")
+                nothing = self:addStockMenu("&Nothing", "Unknown")
+            end
+            function MainFrame:layoutUI()
+                self:addPane{ name = "A", stock = "Known" }
+                self:addPane{ name = "C", stock = "Known", side = "right" }
+            end)");
+    db::initLibrary(nullptr, L"kalvora", L"3.0.0.1"); // layout files are database files
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("luaframe-layouts-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    /// A frame over the layouts of `dir`, as the program makes it at a start.
+    const auto start = [&] {
+        frame = new LuaFrame(nullptr, "MainFrame", wxString(dir.string()) + "/");
+        EXPECT_TRUE(frame->create(nullptr, wxID_ANY, "Test frame", wxDefaultPosition, wxSize(640, 480),
+                                  wxDEFAULT_FRAME_STYLE, "MainFrame"));
+        frame->getLayoutManager()->loadLayouts();
+        EXPECT_TRUE(frame->initStaticUI(L"staticUI"));
+        EXPECT_TRUE(frame->initLayoutUI(L"layoutUI"));
+        return frame->getLayoutManager();
+    };
+    VEK::LayoutManager* layouts = start();
+    EXPECT_EQ(eval(L"window") + eval(L"nothing"), L"truefalse");
+    EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Window"}));
+    EXPECT_EQ(itemLabels(frame->GetMenuBar()->GetMenu(1)), (std::vector<wxString>{"first", "second"}));
+    // Without a current layout the panes dock as asked.
+    EXPECT_TRUE(layouts->isWindowShown("A"));
+    EXPECT_TRUE(layouts->isWindowShown("C"));
+    // The user hides "A" under a layout of their own; at the next start the
+    // layout's state wins.
+    ASSERT_EQ(layouts->saveNewLayout("Mine", false), "Mine");
+    ASSERT_TRUE(layouts->switchToLayout("Mine", false));
+    EXPECT_TRUE(frame->showPane("A", false));
+    EXPECT_TRUE(layouts->saveCurrentLayout());
+    delete frame;
+    layouts = start();
+    EXPECT_EQ(layouts->getCurrentLayout(), "Mine");
+    EXPECT_FALSE(layouts->isWindowShown("A"));
+    EXPECT_TRUE(layouts->isWindowShown("C"));
+    delete frame;
+    frame = nullptr;
+    std::filesystem::remove_all(dir);
+    db::initLibrary(nullptr, L"", L"");
+    LuaUIManager::getInstance().removeStockWindowFactory(&factory);
+    LuaUIManager::getInstance().removeStockMenuFactory(&factory);
 }
 
 TEST_F(LuaFrameTest, ScriptErrorsAreReportedAndStaleObjectsRefused)

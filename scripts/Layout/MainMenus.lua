@@ -2,6 +2,8 @@
 -- items, in order. An item is { label, help, command = name } (runs the
 -- command on the active scene), { label, help, run = function } (runs the
 -- function) or "-" (a separator). A label may end with "\t" and its key.
+-- A block { title = , stock = name, args = } is a whole menu that the
+-- program makes (its "WindowMenu" and "LayoutMenu", see WindowMenu.lua).
 --
 -- Built by the frame's "staticUI" function (see luaui/LuaFrame.h
 -- for the menu functions). Another layout script may add a menu of its own
@@ -52,6 +54,8 @@ menu("&Edit", {
     { "&Group", "Put the selected objects under a new transform", command = "Group" },
     { "Paren&t", "Make the last selected object the parent of the others", command = "Parent" },
     { "Unpar&ent", "Move the selected objects to the top of the scene", command = "Unparent" },
+    "-",
+    { "C&olours", "Edit the colour schemes of the windows", run = function() app.showWindow("ColourManager") end },
 })
 
 -- Create -------------------------------------------------------------------
@@ -181,7 +185,11 @@ end
 
 function MainFrame:staticUI()
     for _, block in ipairs(MainMenus) do
-        addItems(self:addMenu(block.title), block.items)
+        if block.stock then
+            self:addStockMenu(block.title, block.stock, block.args)
+        else
+            addItems(self:addMenu(block.title), block.items)
+        end
     end
     self:setStatusFields(1)
 end

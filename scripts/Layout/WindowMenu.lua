@@ -1,9 +1,21 @@
--- The Window menu: the panes that start hidden, shown on request. Runs
--- after MainMenus.lua (scripts run in name order) and adds its block there.
+-- The Window and Layout menus, made by the program and refilled each time
+-- they open. Runs after MainMenus.lua (scripts run in name order) and adds
+-- its blocks there.
+--
+-- The Window menu lists the panes, checked while shown: choosing a shown
+-- pane hides it, choosing a hidden one brings it back. Its args describe
+-- the layout of the menu: a list of pane names gives one item each; a pair
+-- { "Title", { ... } } a sub menu; panes named nowhere follow under
+-- "Additional".
+--
+-- The Layout menu lists the saved layouts (the current one checked, locked
+-- ones with a lock) and manages them: save the arrangement under a name,
+-- the layouts dialog, update or revert a locked layout, undo and redo of
+-- arrangement changes, and full screen.
 
-MainMenus[#MainMenus + 1] = { title = "&Window", items = {
-    { "&Script Editor", "Show the script editor, which runs scripts in the scene's language",
-      run = function(frame) frame:showPane("Script Editor", true) end },
-    { "S&imulation Scripts", "Show the scene's start, update and end simulation scripts",
-      run = function(frame) frame:showPane("Simulation Scripts", true) end },
+MainMenus[#MainMenus + 1] = { title = "&Window", stock = "WindowMenu", args = {
+    { "Scene", "Attributes", "Timeline", "Curves" },
+    { "Script Editor", "Simulation Scripts" },
 } }
+
+MainMenus[#MainMenus + 1] = { title = "&Layout", stock = "LayoutMenu" }
