@@ -2,6 +2,7 @@
 
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
+#include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
@@ -110,6 +111,7 @@ KalvoraFrame::KalvoraFrame(Kalvora& app) : kqlua::LuaFrame(&app, ClassName, user
 KalvoraFrame::~KalvoraFrame()
 {
     clearLayoutUI();
+    m_registeredWindows.reset();
     // The docking manager lets its panes go while their windows live.
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->stopRecordingLayoutChanges();
@@ -138,6 +140,7 @@ bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->observers.add(this, 2);
         layouts->loadLayouts();
+        m_registeredWindows = std::make_unique<RegisteredWindowDocking>(*layouts);
     }
     return true;
 }

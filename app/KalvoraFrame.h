@@ -36,6 +36,10 @@
 /// layout files are the user's ($XDG_CONFIG_HOME/kalvora/layouts/, seeded
 /// from the install's "layouts/" on a first start). The frame is handed to the core as the Lua
 /// frame it refreshes (KQX::LuaFrame) through its base.
+///
+/// Windows registered with the window manager (a plug-in's panel, such as
+/// the log view's "Log") become panes of the layout manager while they are
+/// registered (RegisteredWindowDocking).
 
 #include "dbui/DocumentObserver.h"
 #include "framework/layouts/LayoutObserver.h"
@@ -67,6 +71,7 @@ class LayoutManager;
 namespace kalvora {
 
 class Kalvora;
+class RegisteredWindowDocking;
 
 class KalvoraFrame : public kqlua::LuaFrame,
                      public kqlua::LuaUIStockWindowFactory,
@@ -189,6 +194,9 @@ private:
         wxWeakRef<wxWindow> window;
     };
     std::map<wxString, StockEditor> m_stockWindows;
+    /// Docks the registered windows; made by create(), gone before the
+    /// layout manager stops.
+    std::unique_ptr<RegisteredWindowDocking> m_registeredWindows;
 };
 
 } // namespace kalvora
