@@ -12,7 +12,7 @@ constexpr std::size_t kMaxTagName = 32;
 constexpr std::size_t kTagEndLookAhead = 33;
 
 struct Entity {
-    wxUniChar character;
+    wchar_t character;
     const char* text;
 };
 constexpr Entity kEntities[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
@@ -24,7 +24,7 @@ wxString escapeText(const wxString& text)
     for (const wxUniChar c : text) {
         const Entity* entity = nullptr;
         for (const Entity& candidate : kEntities)
-            if (candidate.character == c)
+            if (c == candidate.character)
                 entity = &candidate;
         if (entity)
             out += entity->text;

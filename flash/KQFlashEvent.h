@@ -21,7 +21,6 @@ public:
     /// An event of `type` from the window `id`, with room for `reserve` arguments.
     explicit KQFlashEvent(wxEventType type = wxEVT_NULL, int id = 0, int reserve = 0);
     KQFlashEvent(const KQFlashEvent& other) = default;
-    KQFlashEvent& operator=(const KQFlashEvent&) = delete;
 
     wxEvent* Clone() const override { return new KQFlashEvent(*this); }
 

@@ -17,6 +17,12 @@ namespace RegisteredWindowDockingTest {
 
 using VEK::testing::WindowManagerFixture;
 
+/// Lets the test see where a window's pane is docked.
+class ProbedLayoutManager : public VEK::LayoutManager {
+public:
+    using LayoutManager::getPaneInfoForWindow;
+};
+
 class RegisteredWindowDockingTest : public WindowManagerFixture {
 protected:
     void SetUp() override
@@ -26,7 +32,7 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "docking", wxPoint(0, 0), wxSize(900, 700));
         area = new wxWindow(frame, wxID_ANY);
         frame->Show();
-        layouts = std::make_unique<VEK::LayoutManager>();
+        layouts = std::make_unique<ProbedLayoutManager>();
         layouts->init(area);
     }
     void TearDown() override
@@ -46,7 +52,7 @@ protected:
 
     wxFrame* frame = nullptr;
     wxWindow* area = nullptr;
-    std::unique_ptr<VEK::LayoutManager> layouts;
+    std::unique_ptr<ProbedLayoutManager> layouts;
     std::unique_ptr<kalvora::RegisteredWindowDocking> docking;
 };
 

@@ -1,5 +1,7 @@
 #include "plugins/logsight/LogMessages.h"
 
+#include <wx/wxcrt.h>
+
 #include <fstream>
 #include <string>
 

@@ -37,8 +37,10 @@ TEST(LogMessagesTest, OneLineGivesItsLevelAndJustItsText)
         {"20110314170509 (StdOut): printed", LevelStdOut, "printed"},
         {"(Note): x", LevelInfo, "x"},
         {"   (ERR): indented\tand tabbed", LevelError, "indented  and tabbed"},
-        // A stamp that is no number stays part of the text.
-        {"2011x (Warn): y", LevelInfo, "2011x (Warn): y"},
+        // A stamp that is no number makes the tag unknown: Info, the text after it.
+        {"2011x (Warn): y", LevelInfo, "y"},
+        // A tag with too little after it stays text.
+        {"(Warn):x", LevelInfo, "(Warn):x"},
     };
     for (const LineCase& c : cases) {
         const LogMessages messages = read({c.line});
@@ -64,7 +66,7 @@ TEST(LogMessagesTest, LineWithoutStampOrTagContinuesTheMessageBefore)
 
 TEST(LogMessagesTest, LinesWithoutTextAreDropped)
 {
-    EXPECT_TRUE(read({"20110314170509 (Info): ", "", "   ", "20110314170509 (Warn):   \t"}).empty());
+    EXPECT_TRUE(read({"", "   ", "\t", "20110314170509 (Warn):   \t", "(Info):  "}).empty());
 }
 
 TEST(LogMessagesTest, FilterKeepsTheShownLevelsInOrder)

@@ -4,10 +4,12 @@
 #include "plugins/logsight/LogViewWindow.h"
 #include "plugins/logsight/tests/LogsightFixture.h"
 #include "widgets/list/KQListControl.h"
+#include "widgets/shell/KQToolBar.h"
 #include "widgets/GUIServices.h"
 #include "widgets/tests/ScreenCapture.h"
 #include "widgets/views/KQScrollPanel.h"
 
+#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include <cstdlib>
@@ -154,13 +156,29 @@ TEST_F(LogViewWindowTest, RowsTakeTheSchemeColoursAndFollowAChange)
         wxUtils::test::settleUntil([] { return false; });
         const wxImage screen = wxUtils::test::captureXScreen();
         ASSERT_TRUE(screen.IsOk());
+        // The list's background, where no row reaches.
+        const wxRect last = rowBand(3);
+        const wxPoint empty(last.GetRight() - 4, last.GetBottom() + 20);
+        const wxColour background(screen.GetRed(empty.x, empty.y), screen.GetGreen(empty.x, empty.y),
+                                  screen.GetBlue(empty.x, empty.y));
         for (int row = 0; row < 4; ++row) {
             const wxColour want = colours->getActiveDisplayItemColour(VEK::APPLICATION_GROUP, items[row]);
-            EXPECT_GT(pixelsNear(screen, rowBand(row), want), 20) << when << " row " << row << " " << want.GetAsString();
+            // Text drawn in the colour: some pixels of the row, not its whole background.
+            const int drawn = pixelsNear(screen, rowBand(row), want);
+            EXPECT_GT(drawn, 20) << when << " row " << row << " " << want.GetAsString();
+            EXPECT_LT(drawn, rowBand(row).width * rowBand(row).height / 2) << when << " row " << row;
+            // Readable on the list's background.
+            EXPECT_GT(std::abs(wxUtils::GUIServices::getLuminescence(want) -
+                               wxUtils::GUIServices::getLuminescence(background)),
+                      0.25f)
+                << when << " row " << row << " " << want.GetAsString() << " on " << background.GetAsString();
         }
-        screen.SaveFile(wxString(KALVORA_SCREENSHOT_DIR) + "/logview-colours-" + when + ".png", wxBITMAP_TYPE_PNG);
+        const wxRect shown = frame->GetScreenRect().Intersect(wxRect(screen.GetSize()));
+        screen.GetSubImage(shown).SaveFile(wxString(KALVORA_SCREENSHOT_DIR) + "/logview-colours-" + when + ".png",
+                                           wxBITMAP_TYPE_PNG);
     };
     std::filesystem::create_directories(KALVORA_SCREENSHOT_DIR);
+    wxInitAllImageHandlers();
     check("standard");
 
     const wxColour changed[] = {wxColour(0, 200, 0), wxColour(0, 0, 255), wxColour(255, 0, 255), wxColour(0, 160, 160)};
