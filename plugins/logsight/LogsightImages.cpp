@@ -148,7 +148,7 @@ const char* const Types_xpm[] = {
     ". c None",
     "w c #FFFFFF",
     "e c #505050",
-    "b c #2060C0",
+    "b c #4080E0",
     "................",
     "................",
     ".eeeeeeeeeeeeee.",
