@@ -6,7 +6,6 @@
 #include "framework/windows/BuiltinIcons.h"
 #include "plugins/logsight/LogsightImages.h"
 #include "widgets/GUIServices.h"
-#include "widgets/controls/KQButton.h"
 #include "widgets/list/KQListControl.h"
 #include "widgets/shell/KQToolBar.h"
 #include "widgets/utils/PathUtils.h"

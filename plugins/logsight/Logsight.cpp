@@ -42,7 +42,20 @@ bool LogDropTarget::OnDropText(wxCoord, wxCoord, const wxString& text)
     return true;
 }
 
-Logsight::~Logsight() = default;
+Logsight::~Logsight() { detachFromScripts(); }
+
+void Logsight::detachFromScripts()
+{
+    VEK::ScriptManager* scripts = VEK::gVEK.scriptManager;
+    for (int level = 0; level < LevelCount; ++level) {
+        if (scripts && m_handlers[level] >= 0)
+            scripts->removeFunctionFromEvent(kLogEvents[level].event, m_handlers[level]);
+        m_handlers[level] = -1;
+    }
+    if (scripts && m_tableMade)
+        scripts->doString(L"plugin80=nil");
+    m_tableMade = false;
+}
 
 void Logsight::fillPluginInfo(VEK::PluginInfo& info)
 {
@@ -69,15 +82,14 @@ void Logsight::registerPlugin()
         return;
     registerLuaFunctions();
 
-    m_window = new LogViewWindow;
-    if (!m_window->Create(windows->getMainFrame(), WindowId, wxDefaultPosition, wxDefaultSize, 0,
-                          "LogViewWindow")) {
-        delete m_window;
-        m_window = nullptr;
+    auto* window = new LogViewWindow;
+    if (!window->Create(windows->getMainFrame(), WindowId, wxDefaultPosition, wxDefaultSize, 0, "LogViewWindow")) {
+        delete window;
         return;
     }
-    m_window->Show();
-    windows->registerWindow(WindowId, m_window, "Log");
+    m_window = window;
+    window->Show();
+    windows->registerWindow(WindowId, window, "Log");
 
     for (int level = 0; level < LevelCount; ++level)
         m_handlers[level] = scripts->addFunctionToEvent(kLogEvents[level].event, TableName, kLogEvents[level].function);
@@ -89,19 +101,12 @@ void Logsight::registerPlugin()
 void Logsight::unregisterPlugin()
 {
     logInfo(L"Logsight::unregisterPlugin()");
-    VEK::ScriptManager* scripts = VEK::gVEK.scriptManager;
-    for (int level = 0; level < LevelCount; ++level) {
-        if (scripts && m_handlers[level] >= 0)
-            scripts->removeFunctionFromEvent(kLogEvents[level].event, m_handlers[level]);
-        m_handlers[level] = -1;
-    }
-    if (scripts)
-        scripts->doString(L"plugin80=nil");
-    if (m_window) {
+    detachFromScripts();
+    if (LogViewWindow* window = m_window.get()) {
         if (VEK::gVEK.windowManager)
             VEK::gVEK.windowManager->unregisterWindow(WindowId);
-        m_window->Destroy();
         m_window = nullptr;
+        window->Destroy();
     }
 }
 
@@ -109,6 +114,7 @@ void Logsight::registerLuaFunctions()
 {
     VEK::ScriptManager& scripts = *VEK::gVEK.scriptManager;
     scripts.createTable(TableName);
+    m_tableMade = true;
     const LuaPlus::LuaObject table = scripts.getLuaState()->GetGlobals().GetByName(TableName);
     if (!table.IsTable())
         return;

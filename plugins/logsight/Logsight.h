@@ -22,6 +22,7 @@
 #include "framework/plugins/Plugin.h"
 
 #include <wx/dnd.h>
+#include <wx/weakref.h>
 
 #include <array>
 
@@ -46,6 +47,8 @@ public:
     static constexpr const wchar_t* TableName = L"plugin80";
 
     Logsight() = default;
+    /// A plug-in deleted while still registered leaves no handler behind
+    /// that could call it.
     ~Logsight() override;
     Logsight(const Logsight&) = delete;
     Logsight& operator=(const Logsight&) = delete;
@@ -57,7 +60,7 @@ public:
     bool supportsApplication(const VEK::Application::Spec& spec) override;
 
     /// The window while registered; null otherwise.
-    LogViewWindow* getWindow() const { return m_window; }
+    LogViewWindow* getWindow() const { return m_window.get(); }
 
 private:
     void registerLuaFunctions();
@@ -86,7 +89,13 @@ private:
 
     /// Handler ids of "LOG_INFO" ... "LOG_STDOUT"; -1 when not attached.
     std::array<int, 5> m_handlers{-1, -1, -1, -1, -1};
-    LogViewWindow* m_window = nullptr; ///< a child of the main frame, destroyed by unregisterPlugin
+    bool m_tableMade = false; ///< `plugin80` exists
+    /// Detaches the log events and removes `plugin80` (the global made nil).
+    void detachFromScripts();
+
+    /// A child of the main frame, destroyed by unregisterPlugin (or with the
+    /// frame); the reference empties when it goes.
+    wxWeakRef<LogViewWindow> m_window;
 };
 
 } // namespace logsight

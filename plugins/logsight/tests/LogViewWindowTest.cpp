@@ -3,6 +3,7 @@
 // (pixels, in the program's own scheme).
 #include "plugins/logsight/LogViewWindow.h"
 #include "plugins/logsight/tests/LogsightFixture.h"
+#include "widgets/controls/KQScrollBar.h"
 #include "widgets/list/KQListControl.h"
 #include "widgets/shell/KQToolBar.h"
 #include "widgets/GUIServices.h"
@@ -186,6 +187,31 @@ TEST_F(LogViewWindowTest, RowsTakeTheSchemeColoursAndFollowAChange)
         colours->setActiveDisplayItemColour(VEK::APPLICATION_GROUP, items[i], changed[i]);
     wxUtils::GUIServices::getInstance()->changeColourScheme(frame);
     check("changed");
+}
+
+TEST_F(LogViewWindowTest, ManyRowsScrollToTheLastOneAndDrawIt)
+{
+    std::filesystem::create_directories(KALVORA_SCREENSHOT_DIR);
+    wxInitAllImageHandlers();
+    for (int i = 0; i < 300; ++i)
+        window->addMessage(i % 5, wxString::Format("line %d of a long log", i));
+    window->setLevelShown(LevelInfo, false);
+    window->setLevelShown(LevelInfo, true);
+    frame->Refresh();
+    frame->Update();
+    wxUtils::test::settleUntil([] { return false; });
+    const wxImage screen = wxUtils::test::captureXScreen();
+    ASSERT_TRUE(screen.IsOk());
+    const wxRect list = window->getList().getScrollablePanel()->GetScreenRect().Intersect(wxRect(screen.GetSize()));
+    screen.GetSubImage(frame->GetScreenRect().Intersect(wxRect(screen.GetSize())))
+        .SaveFile(wxString(KALVORA_SCREENSHOT_DIR) + "/logview-many-rows.png", wxBITMAP_TYPE_PNG);
+    // Info rows are black text on the list's background.
+    EXPECT_GT(pixelsNear(screen, list, *wxBLACK, 60), 100) << "rows drawn";
+    // Scrolled to the end: the last row is in view.
+    const wxUtils::KQScrollBar* bar = window->getList().getVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(bar->getScrollPosition(), 0);
+    EXPECT_EQ(bar->getScrollPosition() + bar->getScrollThumbSize(), bar->getScrollRange());
 }
 
 } // namespace LogViewWindowTest

@@ -6,6 +6,8 @@
 #include "plugins/logsight/tests/LogsightFixture.h"
 #include "widgets/list/KQListControl.h"
 
+#include <memory>
+
 namespace LogsightPluginTest {
 
 using namespace logsight;
@@ -132,6 +134,20 @@ TEST_F(LogsightPluginTest, UnregisteredNoTableNoWindowAndNoHandlerRemain)
         EXPECT_EQ(handlerCount(event), before) << event;
     logger().log(KQutils::BasicLogger::Info, L"after unregistration"); // reaches no handler
     EXPECT_EQ(count(" (Info): after unregistration"), 1);
+}
+
+TEST_F(LogsightPluginTest, DeletedWhileRegisteredItLeavesNoHandlerBehind)
+{
+    const std::string before = handlerCount("LOG_WARN");
+    auto dropped = std::make_unique<Logsight>();
+    ASSERT_TRUE(dropped->supportsApplication({L"kalvora", L"Corvantis"}));
+    dropped->registerPlugin();
+    dropped.reset(); // as the plug-in manager does with plug-ins still loaded at its end
+    EXPECT_EQ(global("plugin80"), "nil");
+    EXPECT_EQ(handlerCount("LOG_WARN"), before);
+    logger().log(KQutils::BasicLogger::Warn, L"reaches no deleted plug-in");
+    EXPECT_EQ(count(" (Warn): reaches no deleted plug-in"), 1);
+    ASSERT_TRUE(windows->unregisterWindow(52));
 }
 
 } // namespace LogsightPluginTest
