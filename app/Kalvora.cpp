@@ -16,6 +16,7 @@
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
+#include "framework/plugins/DebugPluginLoader.h"
 #include "framework/windows/EventInfoWx.h"
 #include "framework/windows/WindowManager.h"
 #include "platform/kqutils/StringUtils.h"

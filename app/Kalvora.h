@@ -162,6 +162,9 @@ protected:
 
 private:
     // Framework layer (KalvoraFramework.cpp).
+    /// Makes the debug-hook loader (startupObjects.debugPluginLoader); in a
+    /// development build it loads the hooks of the install's common and
+    /// application plug-in folders and calls their preGVEKcreate.
     bool loadDebugPlugins();
     bool createFrameworkManagers();
     void writeStartupLines();
@@ -233,6 +236,8 @@ private:
     std::unique_ptr<LuaTables> m_luaTables;
     /// Lives from the application layer's start until the colour manager goes.
     std::unique_ptr<KalvoraColours> m_colours;
+    /// The debug-hook plug-ins, from the framework layer's start to its end.
+    std::unique_ptr<VEK::DebugPluginLoader> m_debugPlugins;
     KalvoraFrame* m_mainFrame = nullptr; ///< destroyed by wx
     std::unique_ptr<ProgramMessageSink> m_messageSink;
     const void* m_buildStamp;

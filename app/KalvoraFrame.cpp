@@ -2,6 +2,7 @@
 
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
+#include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
@@ -117,6 +118,7 @@ KalvoraFrame::~KalvoraFrame()
         static_cast<VEK::NativeMenuMirror*>(menu)->releaseModel();
     m_menuModels.clear();
     clearLayoutUI();
+    m_registeredWindows.reset();
     // The docking manager lets its panes go while their windows live.
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->stopRecordingLayoutChanges();
@@ -145,6 +147,7 @@ bool KalvoraFrame::create(wxWindow* parent, wxWindowID id, const wxString& title
     if (VEK::LayoutManager* layouts = getLayoutManager()) {
         layouts->observers.add(this, 2);
         layouts->loadLayouts();
+        m_registeredWindows = std::make_unique<RegisteredWindowDocking>(*layouts);
     }
     return true;
 }

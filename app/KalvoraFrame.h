@@ -39,6 +39,10 @@
 /// layout files are the user's ($XDG_CONFIG_HOME/kalvora/layouts/, seeded
 /// from the install's "layouts/" on a first start). The frame is handed to the core as the Lua
 /// frame it refreshes (KQX::LuaFrame) through its base.
+///
+/// Windows registered with the window manager (a plug-in's panel, such as
+/// the log view's "Log") become panes of the layout manager while they are
+/// registered (RegisteredWindowDocking).
 
 #include "dbui/DocumentObserver.h"
 #include "framework/layouts/LayoutObserver.h"
@@ -74,6 +78,7 @@ class NativeMenuMirror;
 namespace kalvora {
 
 class Kalvora;
+class RegisteredWindowDocking;
 
 class KalvoraFrame : public kqlua::LuaFrame,
                      public kqlua::LuaUIStockWindowFactory,
@@ -211,6 +216,9 @@ private:
     /// The models of the native Window and Layout menus, by menu.
     std::map<wxMenu*, std::unique_ptr<wxUtils::KQMenu>> m_menuModels;
     wxWeakRef<VEK::ModelessColourEditor> m_colourEditor;
+    /// Docks the registered windows; made by create(), gone before the
+    /// layout manager stops.
+    std::unique_ptr<RegisteredWindowDocking> m_registeredWindows;
 };
 
 } // namespace kalvora

@@ -15,6 +15,7 @@
 #include "framework/colours/ColourManager.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
+#include "framework/plugins/DebugPluginLoader.h"
 #include "framework/plugins/PluginManager.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/windows/WindowManager.h"
@@ -123,7 +124,14 @@ void Kalvora::installCrashReport()
 
 bool Kalvora::loadDebugPlugins()
 {
-    // Debug-hook plug-ins are not built: there is no loader and no hook.
+    m_debugPlugins = std::make_unique<VEK::DebugPluginLoader>();
+    startupObjects.debugPluginLoader = m_debugPlugins.get();
+    // Hooks run inside the program before anything else: only a developer's
+    // own build loads them, and only from the install's plug-in folders.
+    const VEK::EnvData& env = *VEK::gVEK.envData;
+    if (env.isDevBuild())
+        m_debugPlugins->LoadPlugins(KQutils::Vector<wxString>{env.getCommonPluginsDir(), env.getAppPluginsDir()});
+    m_debugPlugins->preGVEKcreate();
     return true;
 }
 
@@ -147,6 +155,7 @@ bool Kalvora::createFrameworkManagers()
     logger.registerWithScripting();
     logger.redirectStandardOutput();
     writeStartupLines();
+    m_debugPlugins->postGVEKcreate();
     // The colour-scheme files are database files: the database library
     // knows the product before the colour manager, created last, reads them.
     db::initLibrary(VEK::gVEK.logger, L"kalvora", env.getVersionNumber().ToStdWstring());
@@ -203,8 +212,12 @@ bool Kalvora::loadFrameworkPlugins()
     scripts.doString(L"if type(app) == 'table' then app.blockedplugins = {} end", L"blockedplugins");
     runScripts(scriptsOfKind(L"prepluginload"), false);
     const VEK::EnvData& env = *VEK::gVEK.envData;
+    if (m_debugPlugins)
+        m_debugPlugins->prePluginLoad();
     VEK::gVEK.pluginManager->loadAndRegisterPlugins(
         std::vector<std::wstring>{env.getCommonPluginsDir().ToStdWstring(), env.getAppPluginsDir().ToStdWstring()});
+    if (m_debugPlugins)
+        m_debugPlugins->postPluginLoad();
     raiseSplash();
     return true;
 }
@@ -228,13 +241,20 @@ bool Kalvora::runShutdownScripts()
     if (!VEK::gVEK.scriptManager)
         return true;
     runScripts(scriptsOfKind(L"shutdown"), false);
-    if (VEK::gVEK.pluginManager)
+    if (VEK::gVEK.pluginManager) {
+        if (m_debugPlugins)
+            m_debugPlugins->prePluginUnload();
         VEK::gVEK.pluginManager->unregisterAndUnloadAllPlugins();
+        if (m_debugPlugins)
+            m_debugPlugins->postPluginUnload();
+    }
     return true;
 }
 
 void Kalvora::destroyFrameworkManagers()
 {
+    if (m_debugPlugins)
+        m_debugPlugins->preGVEKdestroy();
     VEK::WindowManager* windows = std::exchange(VEK::gVEK.windowManager, nullptr);
     delete windows;
     VEK::PluginManager* plugins = std::exchange(VEK::gVEK.pluginManager, nullptr);
@@ -256,6 +276,12 @@ void Kalvora::destroyFrameworkManagers()
     VEK::gVEK.guiServices = nullptr;
     VEK::AutoCompleteManager* autoComplete = std::exchange(VEK::gVEK.autoCompleteManager, nullptr);
     delete autoComplete;
+    if (m_debugPlugins) {
+        m_debugPlugins->postGVEKdestroy();
+        m_debugPlugins->UnloadPlugins();
+        startupObjects.debugPluginLoader = nullptr;
+        m_debugPlugins.reset();
+    }
 }
 
 void Kalvora::detachLogTargets()

@@ -89,7 +89,7 @@ const DisplayItemData kBuiltInItems[] = {
     {"Application", "Window Edges", 40, 40, 40},
     {"Application", "Log Debug Text", 205, 158, 228},
     {"Application", "Log Error Text", 237, 63, 63},
-    {"Application", "Log Standard Output Text", 255, 255, 255},
+    {"Application", "Log Standard Output Text", 80, 80, 80},
     {"Application", "Log Warning Text", 232, 163, 2},
     {"Script Editors", "Brace Highlight", 255, 0, 0},
     {"Script Editors", "Text", 0, 0, 0},

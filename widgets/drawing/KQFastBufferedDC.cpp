@@ -43,7 +43,13 @@ void KQFastBufferedDC::blit()
 {
     if (!m_paintDC)
         return;
-    // Only the rows from the top of the invalid area down are copied.
+    // Only the rows from the top of the invalid area down are copied. The
+    // buffer is read in device pixels: a scrolled window prepared this
+    // context with its scroll offset, which would otherwise move the copied
+    // area off the buffer (a list scrolled by more than its height showed
+    // nothing).
+    SetDeviceOrigin(0, 0);
+    SetLogicalOrigin(0, 0);
     const int top = std::max(0, m_window->GetUpdateRegion().GetBox().y);
     m_paintDC->Blit(0, top, m_currentSize.x, m_currentSize.y - top, this, 0, top);
     m_paintDC.reset();
