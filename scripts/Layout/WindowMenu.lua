@@ -6,4 +6,10 @@ MainMenus[#MainMenus + 1] = { title = "&Window", items = {
       run = function(frame) frame:showPane("Script Editor", true) end },
     { "S&imulation Scripts", "Show the scene's start, update and end simulation scripts",
       run = function(frame) frame:showPane("Simulation Scripts", true) end },
+    { "&Display Groups", "Show the scene's display groups: which objects are drawn, and in which colour",
+      run = function(frame) frame:showPane("Display Groups", true) end },
+    { "&Collision Groups", "Show the scene's collision groups: which physics joints collide",
+      run = function(frame) frame:showPane("Collision Groups", true) end },
+    { "S&election Groups", "Show the scene's selection groups: sets of objects selected together",
+      run = function(frame) frame:showPane("Selection Groups", true) end },
 } }
