@@ -12,4 +12,6 @@ MainMenus[#MainMenus + 1] = { title = "&Window", items = {
       run = function(frame) frame:showPane("Collision Groups", true) end },
     { "S&election Groups", "Show the scene's selection groups: sets of objects selected together",
       run = function(frame) frame:showPane("Selection Groups", true) end },
+    { "&Hierarchy", "Show the scene's objects as a graph; drop a box on another to re-parent it",
+      run = function(frame) frame:showPane("Hierarchy", true) end },
 } }
