@@ -11,6 +11,7 @@
 
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,35 @@ wxRect changedBounds(const wxImage& before, const wxImage& after)
                 before.GetBlue(x, y) != after.GetBlue(x, y))
                 bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
     return bounds;
+}
+
+/// The height of a context menu's entry: the menu opened with its top-left
+/// corner at `at`, `entries` entries and `separators` 1-pixel separators
+/// tall, plus a 2-pixel border; read from where the screen changed below
+/// and right of the pointer (the clicked row's highlight lies above it).
+int menuRowHeight(const wxImage& before, const wxImage& after, const wxPoint& at, int entries, int separators)
+{
+    const wxRect below(at.x + 4, at.y + 10, 260, after.GetHeight() - at.y - 10);
+    int bottom = -1;
+    for (int y = below.y; y < below.GetBottom(); ++y)
+        for (int x = below.x; x < below.GetRight() && x < after.GetWidth(); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y))
+                bottom = y;
+    return bottom < 0 ? -1 : (bottom + 1 - at.y - separators - 2) / entries;
+}
+
+/// The joint-blue pixels (blue well above red) of the viewport left of the
+/// floating pane (whose left edge lies about 110 pixels left of its root
+/// folder's icon), above the axis gizmo of the bottom-left corner.
+int jointPixels(const wxImage& image, const wxRect& viewport, const ColourPixels& folder)
+{
+    const wxRect left(viewport.x, viewport.y, std::max(0, folder.bounds.x - 110 - viewport.x), viewport.height - 80);
+    int count = 0;
+    for (int y = left.y; y < left.GetBottom(); ++y)
+        for (int x = left.x; x < left.GetRight(); ++x)
+            count += image.GetBlue(x, y) > image.GetRed(x, y) + 30 ? 1 : 0;
+    return count;
 }
 
 void rightClick(const wxPoint& at)
@@ -95,7 +125,7 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
                        "app.log('JOINTS ' .. #js)\n"
                        "for i, j in ipairs(js) do j:unparent() "
-                       "j:setTranslation(app.scene():vector((i - 2) * 4, 0, 0)) end\n"
+                       "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
                        "app.scene():clearSelection()"));
     ASSERT_EQ(logged("JOINTS "), "3");
     settle(800);
@@ -113,39 +143,36 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     const ColourPixels folder = findColour(shown, kFolderIcon, pane);
     ASSERT_GT(folder.count, 10) << "the root folder's item";
 
-    // Right-click the root > New Display Group (the menu's first entry
-    // below its leading separator).
+    // Right-click the root > New Display Group. The menu opens at the
+    // pointer: a leading separator (1 pixel), then "New Display Group".
     const wxPoint rootRow = folder.centre() + wxPoint(30, 0);
     rightClick(rootRow);
     saveScreenshot("group-editors-3-menu");
-    const wxImage menu = screenImage();
-    const wxRect popup = changedBounds(shown, menu);
-    ASSERT_GT(popup.height, 40) << "the context menu";
-    click(wxPoint(popup.x + 30, popup.y + 12));
+    const int rowHeight = menuRowHeight(shown, screenImage(), rootRow, 4, 2);
+    ASSERT_GT(rowHeight, 10) << "the context menu";
+    click(rootRow + wxPoint(30, 1 + rowHeight / 2));
     settle(800);
-    ASSERT_TRUE(remote("app.log('GROUPS ' .. #app.scene():objectsByType('DisplayGroup'))"));
-    ASSERT_EQ(logged("GROUPS "), "2") << "a new display group beside the root";
     const wxImage withGroup = screenImage();
     saveScreenshot("group-editors-4-new-group");
+    ASSERT_TRUE(remote(kNewGroup + "app.log('GROUPS ' .. tostring(newGroup() ~= nil))"));
+    ASSERT_EQ(logged("GROUPS "), "true") << "a new display group";
     const ColourPixels group = findColour(withGroup, kGroupIcon, pane);
     ASSERT_GT(group.count, 3) << "the new group's item";
 
     // Two joints selected; right-click the group > Add Selected Items (the
     // first entry after creation, move, rename and delete).
     ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
-                       "js[1]:select() js[2]:selectAppend()"));
+                       "js[1]:select() js[3]:selectAppend()"));
     settle(500);
     const wxImage beforeMenu = screenImage();
-    rightClick(group.centre() + wxPoint(40, 0));
-    const wxRect groupMenu = changedBounds(beforeMenu, screenImage());
+    const wxPoint groupRow = group.centre() + wxPoint(40, 0);
+    rightClick(groupRow);
     saveScreenshot("group-editors-5-group-menu");
-    ASSERT_TRUE(remote("app.log('MENU ' .. #app.scene():selection())"));
-    ASSERT_GT(groupMenu.height, 120) << "the group's context menu";
-    // Entries: separator, 3 creation, separator, 2 moves, separator, rename,
-    // delete, separator, Add Selected Items: the tenth row of entries.
-    const int rows = 10; // entries drawn above "Add Selected Items"
-    const int rowHeight = (groupMenu.height - 8) / 13;
-    click(wxPoint(groupMenu.x + 30, groupMenu.y + 4 + rowHeight * rows - rowHeight / 2 + rowHeight / 2));
+    // New (3), Move Up, Move Down, Rename, Delete, then Add Selected Items,
+    // after four separators.
+    const int groupRowHeight = menuRowHeight(beforeMenu, screenImage(), groupRow, 11, 5);
+    ASSERT_GT(groupRowHeight, 10) << "the group's context menu";
+    click(groupRow + wxPoint(30, 4 + 7 * groupRowHeight + groupRowHeight / 2));
     settle(800);
     ASSERT_TRUE(remote(kNewGroup + "app.log('MEMBERS ' .. #newGroup():objects())"));
     EXPECT_EQ(logged("MEMBERS "), "2") << "the two selected joints joined the group";
@@ -155,23 +182,29 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     // Untick "V" on the group's row: both joints vanish from the viewport.
     const wxImage visible = screenImage();
     saveScreenshot("group-editors-6-members");
-    click(wxPoint(pane.x + 28 + 10, group.centre().y));
+    // The "V" column is the first of the three 20-pixel flag columns left of
+    // the name column, where the root folder's icon starts.
+    click(wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y));
     settle(1000);
     const wxImage hidden = screenImage();
     saveScreenshot("group-editors-7-hidden");
     ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
     EXPECT_EQ(logged("VISIBLE "), "false");
-    EXPECT_GT(changedPixels(visible, hidden, viewport), 50) << "the two joints left the viewport";
+    // The left joint (the other lies beyond the pane) is drawn, then gone.
+    const int drawn = jointPixels(visible, viewport, folder);
+    EXPECT_GT(drawn, 0) << "the left joint in the viewport";
+    EXPECT_EQ(jointPixels(hidden, viewport, folder), 0) << "the left joint left the viewport";
 
-    // Edit > Undo shows them again.
-    click(viewport.GetTopLeft() + wxPoint(10, 10));
+    // Edit > Undo shows them again (the main window takes the keyboard
+    // with a click on the empty Attributes pane).
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
     chooseMenu('e', 'u');
     settle(1000);
     const wxImage undone = screenImage();
     saveScreenshot("group-editors-8-undone");
     ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
     EXPECT_EQ(logged("VISIBLE "), "true");
-    EXPECT_LT(changedPixels(visible, undone, viewport), 20) << "the viewport as before the untick";
+    EXPECT_EQ(jointPixels(undone, viewport, folder), drawn) << "the left joint is back";
 }
 
 } // namespace group_editors_program_test

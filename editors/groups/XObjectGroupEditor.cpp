@@ -162,6 +162,9 @@ void XObjectGroupEditor::createTreeItems(const KQX::XObjectGroup& root)
 {
     if (root.IsValid())
         m_rootGroup = root;
+    // The focus item names the group the context menu's commands act on:
+    // a rebuild between the right click and the choice keeps it.
+    const int focusedId = m_itemMap->getKey(GetFocusItem());
     m_itemMap->clear();
     wxUtils::TreeItem* top = GetRoot();
     if (top)
@@ -173,6 +176,8 @@ void XObjectGroupEditor::createTreeItems(const KQX::XObjectGroup& root)
             top->AddChild(item);
             recursiveAddTreeItems(root, item);
         }
+    if (wxUtils::TreeItem* focus = focusedId ? m_itemMap->getValue(focusedId) : nullptr)
+        SetFocusItem(focus);
     updateSelectionFromFocus();
 }
 

@@ -113,9 +113,12 @@ protected:
             out.push_back(entry->isSeparator() ? "--" : std::string(entry->getText().utf8_str()));
         return out;
     }
-    void runCommand(XObjectGroupEditor& editor, const XObjectGroup& on, XObjectGroupEditor::Command command)
+    /// Runs a menu command on `on` (or on the focus item as it is).
+    void runCommand(XObjectGroupEditor& editor, const XObjectGroup& on, XObjectGroupEditor::Command command,
+                    bool focus = true)
     {
-        editor.SetFocusItem(editor.findTreeItemInMap(on));
+        if (focus)
+            editor.SetFocusItem(editor.findTreeItemInMap(on));
         wxCommandEvent event(wxEVT_MENU, editor.commandId(command));
         event.SetEventObject(&editor);
         editor.ProcessWindowEvent(event);
@@ -389,6 +392,12 @@ TEST_F(ObjectGroupEditorTest, TheContextMenuOffersWhatTheItemsKindAllows)
                      "Remove Selected Items", "Clear Items", "--", "Select"})},
         {separator, with({"--", "Move Up", "Move Down", "--", "Delete"})},
     };
+    // The menu's group stays the focus over a rebuild before the choice
+    // (the right click's selection change rebuilds the tree).
+    display->showContextMenu(display->findTreeItemInMap(legs), wxPoint(5, 5));
+    display->Reload();
+    runCommand(*display, XObjectGroup(), XObjectGroupEditor::NewFolderCommand, false);
+    EXPECT_EQ(legs.ChildGroupCount(), 5) << "a folder made inside legs";
     for (const auto& [group, expected] : cases) {
         display->showContextMenu(display->findTreeItemInMap(group), wxPoint(5, 5));
         ASSERT_NE(display->lastContextMenu(), nullptr);
