@@ -1,9 +1,11 @@
-// The "Display Groups" pane as a new user meets it, through the X server:
-// three joints made from the Create menu; Window > Display Groups shows the
-// pane; right-click > New Display Group; with two joints selected, right-
-// click > Add Selected Items; unticking the group's "V" box hides both
-// joints in the viewport, and Edit > Undo shows them again. Each step keeps
-// its screenshot.
+// The "Display Groups" and "Hierarchy" panes as a new user meets them,
+// through the X server, over three joints made from the Create menu:
+// Window > Display Groups shows the pane; right-click > New Display Group;
+// with two joints selected, right-click > Add Selected Items; unticking the
+// group's "V" box hides the joints in the viewport, and Edit > Undo shows
+// them again. Window > Hierarchy shows the graph; right-click > Zoom All;
+// the third joint's box dragged onto the first's re-parents it, keeping its
+// world position, in one undo step. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ScreenDriver.h"
 
@@ -12,6 +14,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +115,20 @@ protected:
     }
     std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
 
+    /// Three joints from the Create menu, apart and at top level.
+    void makeThreeJoints()
+    {
+        for (int i = 0; i < 3; ++i)
+            chooseMenu('c', 'j');
+        ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                           "app.log('JOINTS ' .. #js)\n"
+                           "for i, j in ipairs(js) do j:unparent() "
+                           "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
+                           "app.scene():clearSelection()"));
+        ASSERT_EQ(logged("JOINTS "), "3");
+        settle(800);
+    }
+
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     wxRect viewport;
     RemoteSnippets remote{program};
@@ -119,16 +137,7 @@ protected:
 TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
 {
     start();
-    // Three joints, apart so that each shows in the viewport.
-    for (int i = 0; i < 3; ++i)
-        chooseMenu('c', 'j');
-    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
-                       "app.log('JOINTS ' .. #js)\n"
-                       "for i, j in ipairs(js) do j:unparent() "
-                       "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
-                       "app.scene():clearSelection()"));
-    ASSERT_EQ(logged("JOINTS "), "3");
-    settle(800);
+    makeThreeJoints();
     saveScreenshot("group-editors-1-joints");
 
     // Window > Display Groups: the pane appears with the root folder.
@@ -205,6 +214,85 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
     EXPECT_EQ(logged("VISIBLE "), "true");
     EXPECT_EQ(jointPixels(undone, viewport, folder), drawn) << "the left joint is back";
+}
+
+/// The horizontal runs of `colour` along row `y` of `area`: the boxes it
+/// crosses, left to right.
+std::vector<wxRect> runsOfColour(const wxImage& image, const Colour& colour, const wxRect& area, int y)
+{
+    std::vector<wxRect> runs;
+    for (int x = area.x; x < area.GetRight(); ++x) {
+        const bool match = std::abs(image.GetRed(x, y) - colour[0]) <= 3 &&
+                           std::abs(image.GetGreen(x, y) - colour[1]) <= 3 && std::abs(image.GetBlue(x, y) - colour[2]) <= 3;
+        if (!match)
+            continue;
+        if (!runs.empty() && x - runs.back().GetRight() <= 4)
+            runs.back().SetRight(x);
+        else
+            runs.emplace_back(x, y, 1, 1);
+    }
+    return runs;
+}
+
+TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
+{
+    start();
+    makeThreeJoints();
+    ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Blue'):get() * 255))"));
+    int red = 0, green = 0, blue = 0;
+    ASSERT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+    const Colour box{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+
+    // Window > Hierarchy, then right-click > Zoom All: every box in view.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    const wxImage before = screenImage();
+    chooseMenu('w', 'h');
+    settle(800);
+    const wxRect pane = changedBounds(before, screenImage());
+    saveScreenshot("hierarchy-program-1-pane");
+    ASSERT_GT(pane.width, 100) << "the Hierarchy pane appeared";
+    const wxPoint empty(pane.x + pane.width / 2, pane.GetBottom() - 40);
+    const wxImage beforeMenu = screenImage();
+    rightClick(empty);
+    saveScreenshot("hierarchy-program-2-menu");
+    const int rowHeight = menuRowHeight(beforeMenu, screenImage(), empty, 10, 4);
+    ASSERT_GT(rowHeight, 10) << "the context menu";
+    click(empty + wxPoint(30, 4 * rowHeight + 2 + rowHeight / 2));
+    settle(800);
+    const wxImage zoomed = screenImage();
+    saveScreenshot("hierarchy-program-3-zoomed");
+    const ColourPixels boxes = findColour(zoomed, box, pane);
+    ASSERT_GT(boxes.count, 100) << "the joints' boxes";
+    const std::vector<wxRect> runs = runsOfColour(zoomed, box, pane, boxes.centre().y);
+    ASSERT_EQ(runs.size(), 3u) << "three joint boxes in a row";
+
+    // The third box dropped on the first.
+    ASSERT_TRUE(remote("local j = app.scene():objectsByType('Joint')[3]\n"
+                       "local p = j:worldTranslation()\n"
+                       "app.log(string.format('WORLD %.3f %.3f %.3f', p.x, p.y, p.z))"));
+    const std::string world = logged("WORLD ");
+    drag(wxPoint(runs[2].x + 20, runs[2].y), wxPoint(runs[0].x + 30, runs[0].y));
+    settle(1000);
+    saveScreenshot("hierarchy-program-4-reparented");
+    const std::string parentQuery = "local js = app.scene():objectsByType('Joint')\n"
+                                    "local p = js[3]:parent()\n"
+                                    "local w = js[3]:worldTranslation()\n"
+                                    "app.log('PARENT ' .. tostring(p and p:name()) .. "
+                                    "string.format(' %.3f %.3f %.3f', w.x, w.y, w.z))";
+    ASSERT_TRUE(remote(parentQuery));
+    ASSERT_TRUE(remote("app.log('FIRST ' .. app.scene():objectsByType('Joint')[1]:name())"));
+    EXPECT_EQ(logged("PARENT "), logged("FIRST ") + " " + world) << "re-parented, world position kept";
+
+    // One undo step takes it back.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    chooseMenu('e', 'u');
+    settle(1000);
+    saveScreenshot("hierarchy-program-5-undone");
+    ASSERT_TRUE(remote(parentQuery));
+    EXPECT_NE(logged("PARENT ").rfind(logged("FIRST ") + " ", 0), 0u) << "no longer under the first joint";
 }
 
 } // namespace group_editors_program_test

@@ -118,7 +118,7 @@ private:
     void walkVertical(const KQX::XObject& object);
     void calculateObjectPositionsTableLayout();
     void storeObjectData(const KQX::XObject& object);
-    void assignObjectPositions() { recursiveAssignPositions(Origin()); }
+    void assignObjectPositions();
     void recursiveAssignPositions(const KQX::XObject& object);
     void setIncrementalObjectPosition(const KQX::XObject& object, std::set<wxUtils::GuiNode*>& newNodes);
     bool getObjectExtents(const wxUtils::GuiNode* leftOut, KQutils::KQPoint2D& minimum, KQutils::KQPoint2D& maximum,

@@ -120,6 +120,8 @@ void XObjectConnectionsControl::calculateObjectPositionsTableLayout()
 
 // Assigning ---------------------------------------------------------------
 
+void XObjectConnectionsControl::assignObjectPositions() { recursiveAssignPositions(Origin()); }
+
 void XObjectConnectionsControl::recursiveAssignPositions(const KQX::XObject& object)
 {
     KQutils::Vector<KQX::XObject> children;

@@ -8,11 +8,17 @@
 #include "editors/connections/XObjectConnectionsData.h"
 #include "editors/connections/XObjectConnectionsEditor.h"
 #include "editors/tests/EditorFixture.h"
+#include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace ObjectConnectionsEditorTest {
 
