@@ -46,7 +46,6 @@ bool KQNetworkControl::Create(wxWindow* parent)
     Bind(wxEVT_LEFT_DOWN, &KQNetworkControl::onLeftDown, this);
     Bind(wxEVT_MOTION, &KQNetworkControl::onMotion, this);
     Bind(wxEVT_LEFT_UP, &KQNetworkControl::onLeftUp, this);
-    Bind(wxEVT_RIGHT_UP, &KQNetworkControl::onRightUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &KQNetworkControl::onCaptureLost, this);
     editorColours::observe(this);
     return true;
@@ -462,12 +461,17 @@ void KQNetworkControl::endDrag(const wxPoint& at, bool cancelled)
     Refresh();
 }
 
-void KQNetworkControl::onRightUp(wxMouseEvent& event)
+bool KQNetworkControl::TryBefore(wxEvent& event)
 {
-    event.Skip();
-    if (event.HasAnyModifiers() || m_dragging)
-        return;
-    doShowContextMenu(event);
+
+    if (event.GetEventType() == wxEVT_RIGHT_UP && event.GetEventObject() == this && !m_dragging) {
+        auto& mouse = static_cast<wxMouseEvent&>(event);
+        // Shown once the release is handled, so that nothing the canvas
+        // does with it closes the menu again.
+        if (!mouse.HasAnyModifiers())
+            CallAfter([this, copy = wxMouseEvent(mouse)]() mutable { doShowContextMenu(copy); });
+    }
+    return GuiNodeWindowGdiPlus::TryBefore(event);
 }
 
 void KQNetworkControl::onCaptureLost(wxMouseCaptureLostEvent&)

@@ -155,7 +155,9 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onMotion(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
-    void onRightUp(wxMouseEvent& event);
+    /// The canvas's pan and zoom handling takes the right button: the
+    /// context menu is asked for before any handler sees the release.
+    bool TryBefore(wxEvent& event) override;
     void onCaptureLost(wxMouseCaptureLostEvent& event);
     void endDrag(const wxPoint& at, bool cancelled);
 

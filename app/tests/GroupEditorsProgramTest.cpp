@@ -28,6 +28,8 @@ using namespace kalvora::test;
 // body and the group's blue dot.
 constexpr Colour kFolderIcon{235, 190, 80};
 constexpr Colour kGroupIcon{70, 130, 200};
+// The Hierarchy graph's background (KQNetworkControl::BackgroundColour).
+constexpr Colour kCanvas{58, 58, 62};
 /// Lua: the display group that is no folder (the root is one).
 const std::string kNewGroup = "local function newGroup()\n"
                               "  for _, g in ipairs(app.scene():objectsByType('DisplayGroup')) do\n"
@@ -251,10 +253,13 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     const wxImage before = screenImage();
     chooseMenu('w', 'h');
     settle(800);
-    const wxRect pane = changedBounds(before, screenImage());
+    const wxImage shown = screenImage();
     saveScreenshot("hierarchy-program-1-pane");
-    ASSERT_GT(pane.width, 100) << "the Hierarchy pane appeared";
-    const wxPoint empty(pane.x + pane.width / 2, pane.GetBottom() - 40);
+    // The graph: the pixels of its background colour.
+    const ColourPixels canvas = findColour(shown, kCanvas, changedBounds(before, shown), 1);
+    ASSERT_GT(canvas.count, 5000) << "the Hierarchy pane appeared";
+    const wxRect pane = canvas.bounds;
+    const wxPoint empty(pane.x + 20, pane.y + pane.height / 2);
     const wxImage beforeMenu = screenImage();
     rightClick(empty);
     saveScreenshot("hierarchy-program-2-menu");
@@ -266,7 +271,20 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     saveScreenshot("hierarchy-program-3-zoomed");
     const ColourPixels boxes = findColour(zoomed, box, pane);
     ASSERT_GT(boxes.count, 100) << "the joints' boxes";
-    const std::vector<wxRect> runs = runsOfColour(zoomed, box, pane, boxes.centre().y);
+    // The row that crosses the three top-level joints' boxes (the
+    // character's joints lie a row lower).
+    // Zoomed out, the 5-unit gaps between boxes may shrink below a pixel: a
+    // single run of three boxes (120 units each, 5 apart) is split.
+    std::vector<wxRect> runs;
+    for (int y = boxes.bounds.y; y <= boxes.bounds.GetBottom() && runs.size() != 3; ++y) {
+        runs = runsOfColour(zoomed, box, pane, y);
+        if (runs.size() == 1 && runs[0].width > 30) {
+            const wxRect all = runs[0];
+            runs.clear();
+            for (int i = 0; i < 3; ++i)
+                runs.emplace_back(all.x + all.width * (i * 125) / 370, y, all.width * 120 / 370, 1);
+        }
+    }
     ASSERT_EQ(runs.size(), 3u) << "three joint boxes in a row";
 
     // The third box dropped on the first.
@@ -274,7 +292,7 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
                        "local p = j:worldTranslation()\n"
                        "app.log(string.format('WORLD %.3f %.3f %.3f', p.x, p.y, p.z))"));
     const std::string world = logged("WORLD ");
-    drag(wxPoint(runs[2].x + 20, runs[2].y), wxPoint(runs[0].x + 30, runs[0].y));
+    drag(wxPoint(runs[2].x + runs[2].width / 3, runs[2].y), wxPoint(runs[0].x + runs[0].width / 2, runs[0].y));
     settle(1000);
     saveScreenshot("hierarchy-program-4-reparented");
     const std::string parentQuery = "local js = app.scene():objectsByType('Joint')\n"

@@ -224,7 +224,8 @@ TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAnd
     EXPECT_EQ(undoSteps(), steps + 1);
     EXPECT_EQ(control->FindObject(third.ObjectID())->getParent(), control->FindObject(first.ObjectID()));
 
-    // A click selects; the graph shows it without a rebuild.
+    // A click selects; a right click on empty space opens the menu, made
+    // ready for the selection.
     gui::UserInput input;
     input.simulator().MouseMove(screenPoint(second));
     gui::settleFor(100);
@@ -232,6 +233,18 @@ TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAnd
     gui::settleFor(200);
     EXPECT_TRUE(KQX::XSceneObject(second).IsSelected());
     EXPECT_EQ(scene().Selection().Count(), 1);
+    input.simulator().MouseMove(control->ClientToScreen(wxPoint(20, control->GetClientSize().y - 20)));
+    gui::settleFor(100);
+    input.simulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    gui::settleFor(400);
+    gui::saveScreenshot("hierarchy-3-menu");
+    const wxUtils::KQMenuItem* horizontal =
+        control->contextMenu().findItem(control->commandId(XObjectConnectionsControl::HorizontalViewCommand), false);
+    EXPECT_TRUE(horizontal->isChecked()) << "the menu was prepared for showing";
+    EXPECT_TRUE(control->contextMenu().findItem(control->commandId(XObjectConnectionsControl::ZoomToSelectionCommand), false)
+                    ->isEnabled());
+    input.simulator().Char(WXK_ESCAPE);
+    gui::settleFor(200);
 
     // The node colour: the editor colour 40 % toward mid grey.
     const KQX::XColour colour = KQXUI::XEditor::ObjectColour(second);
