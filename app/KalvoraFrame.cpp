@@ -6,7 +6,9 @@
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
+#include "editors/connections/XObjectConnectionsEditor.h"
 #include "editors/explorers/XSceneExplorer.h"
+#include "editors/groups/XGroupEditors.h"
 #include "editors/scripts/XScriptEditor.h"
 #include "editors/scripts/XSimulationScriptEditor.h"
 #include "editors/timeline/XTimelineEditor.h"
@@ -272,6 +274,18 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (is(KQXUI::XTimelineEditor::WindowName))
         return adoptCreated(new KQXUI::XTimelineEditor(scene), window,
                             [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::XCollisionGroupEditor::WindowName))
+        return adoptCreated(new KQXUI::XCollisionGroupEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::XDisplayGroupEditor::WindowName))
+        return adoptCreated(new KQXUI::XDisplayGroupEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::XSelectionGroupEditor::WindowName))
+        return adoptCreated(new KQXUI::XSelectionGroupEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::XObjectConnectionsEditor::WindowName))
+        return adoptCreated(new KQXUI::XObjectConnectionsEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(scene, parent, layout); });
     if (is(KQXUI::ViewportEditorWindowName))
         return KQXUI::MakeViewportEditor(scene, parent, layout, window);
     return nullptr;

@@ -1,0 +1,316 @@
+// The "Display Groups" and "Hierarchy" panes as a new user meets them,
+// through the X server, over three joints made from the Create menu:
+// Window > Display Groups shows the pane; right-click > New Display Group;
+// with two joints selected, right-click > Add Selected Items; unticking the
+// group's "V" box hides the joints in the viewport, and Edit > Undo shows
+// them again. Window > Hierarchy shows the graph; right-click > Zoom All;
+// the third joint's box dragged onto the first's re-parents it, keeping its
+// world position, in one undo step. Each step keeps its screenshot.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace group_editors_program_test {
+
+using namespace kalvora::test;
+
+// The fills of the group icons (resources/Images/Group*16.png): the folder's
+// body and the group's blue dot.
+constexpr Colour kFolderIcon{235, 190, 80};
+constexpr Colour kGroupIcon{70, 130, 200};
+// The Hierarchy graph's background (KQNetworkControl::BackgroundColour).
+constexpr Colour kCanvas{58, 58, 62};
+/// Lua: the display group that is no folder (the root is one).
+const std::string kNewGroup = "local function newGroup()\n"
+                              "  for _, g in ipairs(app.scene():objectsByType('DisplayGroup')) do\n"
+                              "    if not g:attribute('IsGroupFolder'):get() then return g end\n"
+                              "  end\n"
+                              "end\n";
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// The bounds of the pixels that differ between the two pictures.
+wxRect changedBounds(const wxImage& before, const wxImage& after)
+{
+    wxRect bounds;
+    for (int y = 0; y < before.GetHeight(); ++y)
+        for (int x = 0; x < before.GetWidth(); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y))
+                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
+    return bounds;
+}
+
+/// The height of a context menu's entry: the menu opened with its top-left
+/// corner at `at`, `entries` entries and `separators` 1-pixel separators
+/// tall, plus a 2-pixel border; read from where the screen changed below
+/// and right of the pointer (the clicked row's highlight lies above it).
+int menuRowHeight(const wxImage& before, const wxImage& after, const wxPoint& at, int entries, int separators)
+{
+    const wxRect below(at.x + 4, at.y + 10, 260, after.GetHeight() - at.y - 10);
+    int bottom = -1;
+    for (int y = below.y; y < below.GetBottom(); ++y)
+        for (int x = below.x; x < below.GetRight() && x < after.GetWidth(); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y))
+                bottom = y;
+    return bottom < 0 ? -1 : (bottom + 1 - at.y - separators - 2) / entries;
+}
+
+/// The joint-blue pixels (blue well above red) of the viewport left of the
+/// floating pane (whose left edge lies about 110 pixels left of its root
+/// folder's icon), above the axis gizmo of the bottom-left corner.
+int jointPixels(const wxImage& image, const wxRect& viewport, const ColourPixels& folder)
+{
+    const wxRect left(viewport.x, viewport.y, std::max(0, folder.bounds.x - 110 - viewport.x), viewport.height - 80);
+    int count = 0;
+    for (int y = left.y; y < left.GetBottom(); ++y)
+        for (int x = left.x; x < left.GetRight(); ++x)
+            count += image.GetBlue(x, y) > image.GetRed(x, y) + 30 ? 1 : 0;
+    return count;
+}
+
+void rightClick(const wxPoint& at)
+{
+    moveMouse(at);
+    settle(200);
+    wxUIActionSimulator input;
+    input.MouseClick(wxMOUSE_BTN_RIGHT);
+    settle(800);
+}
+
+class GroupEditorsProgramTest : public ::testing::Test {
+protected:
+    void start()
+    {
+        const std::filesystem::path icons = std::filesystem::path(KALVORA_STAGE_DIR) / "resources" / "Images";
+        std::filesystem::create_directories(program.root() / "resources" / "Images");
+        std::filesystem::copy(icons, program.root() / "resources" / "Images",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+        settle(2000);
+        viewport = findViewport(screenImage());
+        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    }
+    static void chooseMenu(char menu, char item)
+    {
+        pressKey(menu, wxMOD_ALT);
+        pressKey(item);
+        settle(1000);
+    }
+    std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
+
+    /// Three joints from the Create menu, apart and at top level.
+    void makeThreeJoints()
+    {
+        for (int i = 0; i < 3; ++i)
+            chooseMenu('c', 'j');
+        ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                           "app.log('JOINTS ' .. #js)\n"
+                           "for i, j in ipairs(js) do j:unparent() "
+                           "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
+                           "app.scene():clearSelection()"));
+        ASSERT_EQ(logged("JOINTS "), "3");
+        settle(800);
+    }
+
+    ProgramRun program{testName(), KALVORA_STAGE_DIR};
+    wxRect viewport;
+    RemoteSnippets remote{program};
+};
+
+TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
+{
+    start();
+    makeThreeJoints();
+    saveScreenshot("group-editors-1-joints");
+
+    // Window > Display Groups: the pane appears with the root folder.
+    click(viewport.GetTopLeft() + wxPoint(10, 10));
+    const wxImage before = screenImage();
+    chooseMenu('w', 'd');
+    settle(800);
+    const wxImage shown = screenImage();
+    saveScreenshot("group-editors-2-pane");
+    const wxRect pane = changedBounds(before, shown);
+    ASSERT_GT(pane.width, 60) << "the Display Groups pane appeared";
+    const ColourPixels folder = findColour(shown, kFolderIcon, pane);
+    ASSERT_GT(folder.count, 10) << "the root folder's item";
+
+    // Right-click the root > New Display Group. The menu opens at the
+    // pointer: a leading separator (1 pixel), then "New Display Group".
+    const wxPoint rootRow = folder.centre() + wxPoint(30, 0);
+    rightClick(rootRow);
+    saveScreenshot("group-editors-3-menu");
+    const int rowHeight = menuRowHeight(shown, screenImage(), rootRow, 4, 2);
+    ASSERT_GT(rowHeight, 10) << "the context menu";
+    click(rootRow + wxPoint(30, 1 + rowHeight / 2));
+    settle(800);
+    const wxImage withGroup = screenImage();
+    saveScreenshot("group-editors-4-new-group");
+    ASSERT_TRUE(remote(kNewGroup + "app.log('GROUPS ' .. tostring(newGroup() ~= nil))"));
+    ASSERT_EQ(logged("GROUPS "), "true") << "a new display group";
+    const ColourPixels group = findColour(withGroup, kGroupIcon, pane);
+    ASSERT_GT(group.count, 3) << "the new group's item";
+
+    // Two joints selected; right-click the group > Add Selected Items (the
+    // first entry after creation, move, rename and delete).
+    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                       "js[1]:select() js[3]:selectAppend()"));
+    settle(500);
+    const wxImage beforeMenu = screenImage();
+    const wxPoint groupRow = group.centre() + wxPoint(40, 0);
+    rightClick(groupRow);
+    saveScreenshot("group-editors-5-group-menu");
+    // New (3), Move Up, Move Down, Rename, Delete, then Add Selected Items,
+    // after four separators.
+    const int groupRowHeight = menuRowHeight(beforeMenu, screenImage(), groupRow, 11, 5);
+    ASSERT_GT(groupRowHeight, 10) << "the group's context menu";
+    click(groupRow + wxPoint(30, 4 + 7 * groupRowHeight + groupRowHeight / 2));
+    settle(800);
+    ASSERT_TRUE(remote(kNewGroup + "app.log('MEMBERS ' .. #newGroup():objects())"));
+    EXPECT_EQ(logged("MEMBERS "), "2") << "the two selected joints joined the group";
+    ASSERT_TRUE(remote("app.scene():clearSelection()"));
+    settle(800);
+
+    // Untick "V" on the group's row: both joints vanish from the viewport.
+    const wxImage visible = screenImage();
+    saveScreenshot("group-editors-6-members");
+    // The "V" column is the first of the three 20-pixel flag columns left of
+    // the name column, where the root folder's icon starts.
+    click(wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y));
+    settle(1000);
+    const wxImage hidden = screenImage();
+    saveScreenshot("group-editors-7-hidden");
+    ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
+    EXPECT_EQ(logged("VISIBLE "), "false");
+    // The left joint (the other lies beyond the pane) is drawn, then gone.
+    const int drawn = jointPixels(visible, viewport, folder);
+    EXPECT_GT(drawn, 0) << "the left joint in the viewport";
+    EXPECT_EQ(jointPixels(hidden, viewport, folder), 0) << "the left joint left the viewport";
+
+    // Edit > Undo shows them again (the main window takes the keyboard
+    // with a click on the empty Attributes pane).
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    chooseMenu('e', 'u');
+    settle(1000);
+    const wxImage undone = screenImage();
+    saveScreenshot("group-editors-8-undone");
+    ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
+    EXPECT_EQ(logged("VISIBLE "), "true");
+    EXPECT_EQ(jointPixels(undone, viewport, folder), drawn) << "the left joint is back";
+}
+
+/// The horizontal runs of `colour` along row `y` of `area`: the boxes it
+/// crosses, left to right.
+std::vector<wxRect> runsOfColour(const wxImage& image, const Colour& colour, const wxRect& area, int y)
+{
+    std::vector<wxRect> runs;
+    for (int x = area.x; x < area.GetRight(); ++x) {
+        const bool match = std::abs(image.GetRed(x, y) - colour[0]) <= 3 &&
+                           std::abs(image.GetGreen(x, y) - colour[1]) <= 3 && std::abs(image.GetBlue(x, y) - colour[2]) <= 3;
+        if (!match)
+            continue;
+        if (!runs.empty() && x - runs.back().GetRight() <= 4)
+            runs.back().SetRight(x);
+        else
+            runs.emplace_back(x, y, 1, 1);
+    }
+    return runs;
+}
+
+TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
+{
+    start();
+    makeThreeJoints();
+    ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Blue'):get() * 255))"));
+    int red = 0, green = 0, blue = 0;
+    ASSERT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+    const Colour box{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+
+    // Window > Hierarchy, then right-click > Zoom All: every box in view.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    const wxImage before = screenImage();
+    chooseMenu('w', 'h');
+    settle(800);
+    const wxImage shown = screenImage();
+    saveScreenshot("hierarchy-program-1-pane");
+    // The graph: the pixels of its background colour.
+    const ColourPixels canvas = findColour(shown, kCanvas, changedBounds(before, shown), 1);
+    ASSERT_GT(canvas.count, 5000) << "the Hierarchy pane appeared";
+    const wxRect pane = canvas.bounds;
+    const wxPoint empty(pane.x + 20, pane.y + pane.height / 2);
+    const wxImage beforeMenu = screenImage();
+    rightClick(empty);
+    saveScreenshot("hierarchy-program-2-menu");
+    const int rowHeight = menuRowHeight(beforeMenu, screenImage(), empty, 10, 4);
+    ASSERT_GT(rowHeight, 10) << "the context menu";
+    click(empty + wxPoint(30, 4 * rowHeight + 2 + rowHeight / 2));
+    settle(800);
+    const wxImage zoomed = screenImage();
+    saveScreenshot("hierarchy-program-3-zoomed");
+    const ColourPixels boxes = findColour(zoomed, box, pane);
+    ASSERT_GT(boxes.count, 100) << "the joints' boxes";
+    // The row that crosses the three top-level joints' boxes (the
+    // character's joints lie a row lower).
+    // Zoomed out, the 5-unit gaps between boxes may shrink below a pixel: a
+    // single run of three boxes (120 units each, 5 apart) is split.
+    std::vector<wxRect> runs;
+    for (int y = boxes.bounds.y; y <= boxes.bounds.GetBottom() && runs.size() != 3; ++y) {
+        runs = runsOfColour(zoomed, box, pane, y);
+        if (runs.size() == 1 && runs[0].width > 30) {
+            const wxRect all = runs[0];
+            runs.clear();
+            for (int i = 0; i < 3; ++i)
+                runs.emplace_back(all.x + all.width * (i * 125) / 370, y, all.width * 120 / 370, 1);
+        }
+    }
+    ASSERT_EQ(runs.size(), 3u) << "three joint boxes in a row";
+
+    // The third box dropped on the first.
+    ASSERT_TRUE(remote("local j = app.scene():objectsByType('Joint')[3]\n"
+                       "local p = j:worldTranslation()\n"
+                       "app.log(string.format('WORLD %.3f %.3f %.3f', p.x, p.y, p.z))"));
+    const std::string world = logged("WORLD ");
+    drag(wxPoint(runs[2].x + runs[2].width / 3, runs[2].y), wxPoint(runs[0].x + runs[0].width / 2, runs[0].y));
+    settle(1000);
+    saveScreenshot("hierarchy-program-4-reparented");
+    const std::string parentQuery = "local js = app.scene():objectsByType('Joint')\n"
+                                    "local p = js[3]:parent()\n"
+                                    "local w = js[3]:worldTranslation()\n"
+                                    "app.log('PARENT ' .. tostring(p and p:name()) .. "
+                                    "string.format(' %.3f %.3f %.3f', w.x, w.y, w.z))";
+    ASSERT_TRUE(remote(parentQuery));
+    ASSERT_TRUE(remote("app.log('FIRST ' .. app.scene():objectsByType('Joint')[1]:name())"));
+    EXPECT_EQ(logged("PARENT "), logged("FIRST ") + " " + world) << "re-parented, world position kept";
+
+    // One undo step takes it back.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    chooseMenu('e', 'u');
+    settle(1000);
+    saveScreenshot("hierarchy-program-5-undone");
+    ASSERT_TRUE(remote(parentQuery));
+    EXPECT_NE(logged("PARENT ").rfind(logged("FIRST ") + " ", 0), 0u) << "no longer under the first joint";
+}
+
+} // namespace group_editors_program_test

@@ -1,0 +1,179 @@
+#pragma once
+/// \file
+/// wxUtils::KQNetworkControl: a node canvas of object boxes joined by
+/// parent-to-child wires, which the user selects, moves and re-parents.
+///
+/// A box is a title row of `AttributeHeight` (the object's name; name and
+/// type for title styles 2 and 3) padded by `VerticalPadding` above and
+/// below, `ObjectWidth` wide, filled with the object's colour. A box that
+/// takes a parent shows a parent handle at the middle of its top edge (the
+/// end of the wire from its parent); a box that takes children shows a
+/// child handle at the middle of its bottom edge. Wires run from a parent's
+/// child handle to a child's parent handle (connector style 0 and 2), or
+/// from the parent's bottom-left corner down and across to the child's
+/// left edge (style 1).
+///
+/// Gestures, each bracketed by `doNotifyBeginChange` / `doNotifyEndChange`
+/// so that an editor makes it one undo step:
+/// - a click on a box selects its object alone; with Shift it adds the
+///   object, with Ctrl it deselects it; a click on empty space clears the
+///   selection (`doNotifyClearSelection`);
+/// - dragging a box moves it (with its child boxes), and marks the layout
+///   user-defined; a box dropped on another box re-parents its object to
+///   the other's (`doNotifyReparent`);
+/// - dragging a box's parent handle away and dropping it on another box
+///   re-parents it there, dropping it on empty space un-parents it
+///   (`doNotifyUnparent`).
+/// The middle button pans and Alt with the right button zooms (the node
+/// canvas); a right click without a modifier asks for the context menu.
+///
+/// Nodes: every box is a node under the background node, or under its
+/// parent object's box when it was added with a parent; an origin is
+/// relative to the parent node. The control owns all data it is given and
+/// deletes it with its node (boxes) or with the wire list (wires).
+
+#include "editorcontrols/KQNetworkControlData.h"
+#include "framework/colours/ColourObserver.h"
+#include "widgets/nodecanvas/GuiNodeWindow.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class wxGraphicsContext;
+
+namespace wxUtils {
+
+class KQNetworkControl : public GuiNodeWindowGdiPlus, public VEK::ColourObserver {
+public:
+    enum Direction { Input = 0, Output = 1 };
+    static constexpr int AttributeHeight = 18;
+    static constexpr int VerticalPadding = 4;
+    static constexpr int HorizontalPadding = 6;
+    /// The width of every object box.
+    static constexpr float BoxWidth = 120.0f;
+    /// The half size of a handle and the pixels around it that still hit it.
+    static constexpr float HandleRadius = 4.0f;
+    /// Pixels the pointer must travel before a press becomes a drag.
+    static constexpr int DragThreshold = 4;
+    static const wxColour wxConnectorColour;
+    static const wxColour BackgroundColour;
+    static const wxColour SelectedOutlineColour;
+
+    KQNetworkControl();
+    ~KQNetworkControl() override;
+    KQNetworkControl(const KQNetworkControl&) = delete;
+    KQNetworkControl& operator=(const KQNetworkControl&) = delete;
+
+    /// The window, the background node and the mouse handling.
+    bool Create(wxWindow* parent);
+
+    void SetTitleStyle(int style);
+    int GetTitleStyle() const { return m_titleStyle; }
+    void SetConnectorStyle(int style);
+    int GetConnectorStyle() const { return m_connectorStyle; }
+    /// Deletes every box, wire and their data.
+    void ClearObjects();
+
+    /// Adds a box for the object under the box of `parentId` (-1: the
+    /// background; a parent not shown counts as -1). An id already shown
+    /// keeps its box: the data is deleted and that box answered.
+    GuiNode* AddObject(KQNetworkControlObjectData* data, long objectId, long parentId);
+    void AddObjectConnector(KQNetworkControlObjectConnectorData* data);
+    void RemoveObjectConnectors();
+    /// The box of the object, or null.
+    GuiNode* FindObject(long objectId) const;
+    /// Forgets the object's box (the caller removed the node).
+    void ForgetObject(long objectId) { m_objects.erase(objectId); }
+    const std::map<long, GuiNode*>& Objects() const { return m_objects; }
+    const std::vector<std::unique_ptr<KQNetworkControlObjectConnectorData>>& ObjectConnectors() const
+    {
+        return m_objectConnectors;
+    }
+    /// Repaints the object's box at the next paint.
+    void SetDirty(long objectId);
+
+    /// The box size; -1 asks for any box.
+    float ObjectWidth(long objectId = -1) const;
+    float ObjectHeight(long objectId = -1) const;
+    /// The selected boxes share the y (Horizontal) or x (Vertical) of the
+    /// first one met; with EqualSpace the boxes between the outermost two
+    /// are spaced evenly in x or y.
+    void AlignHorizontal();
+    void AlignVertical();
+    void EqualSpaceHorizontal();
+    void EqualSpaceVertical();
+    /// Zoom and pan so that every box (the selected boxes) fits the window.
+    void ZoomToFit();
+    void ZoomToSelection();
+    void SetUserDefinedLayout(bool userDefined) { m_userDefinedLayout = userDefined; }
+    bool IsUserDefinedLayout() const { return m_userDefinedLayout; }
+    GuiNode* Background() const { return m_background; }
+    /// The node's position on the canvas: the sum of the origins up to the
+    /// background node.
+    KQutils::KQPoint2D getWorldPosition(const GuiNode* node) const;
+    /// The topmost box under a canvas point, leaving out `ignored` and the
+    /// boxes below it.
+    GuiNode* objectAt(const KQutils::KQPoint2D& canvas, const GuiNode* ignored = nullptr) const;
+    static KQNetworkControlObjectData* objectData(const GuiNode* node);
+    /// The canvas point of a window pixel and back.
+    KQutils::KQPoint2D toCanvas(const wxPoint& window) const;
+    wxPoint toWindow(const KQutils::KQPoint2D& canvas) const;
+    /// The boxes whose objects are selected, in id order.
+    std::vector<GuiNode*> selectedObjects() const;
+
+    void onColourSchemeChanged() override { Refresh(); }
+
+protected:
+    using GuiNodeWindowGdiPlus::doRender;
+    void doRender(wxGraphicsContext& context) override;
+    wxColour getBackgroundColour() const override { return BackgroundColour; }
+
+    // Hooks of derived controls.
+    virtual void doShowContextMenu(wxMouseEvent&) {}
+    virtual bool doSupportsObjectMovement() { return true; }
+    virtual bool doSupportsObjectConnections() { return true; }
+    virtual void doNotifyClearSelection() {}
+    virtual void doNotifyBeginChange() {}
+    virtual void doNotifyEndChange() {}
+    virtual void doNotifyUserDefinedLayout() { m_userDefinedLayout = true; }
+
+private:
+    enum class Drag { None, Box, ParentHandle };
+    void drawBox(wxGraphicsContext& context, const GuiNode& node) const;
+    void drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire) const;
+    KQutils::KQPoint2D parentHandle(const GuiNode& node) const;
+    KQutils::KQPoint2D childHandle(const GuiNode& node) const;
+    void setWorldPosition(GuiNode* node, const KQutils::KQPoint2D& world);
+    void zoomTo(const std::vector<GuiNode*>& nodes);
+    void align(bool horizontal);
+    void equalSpace(bool horizontal);
+    /// Runs the gesture between the begin and end hooks.
+    template <class Gesture>
+    void asOneChange(Gesture gesture);
+
+    void onLeftDown(wxMouseEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onLeftUp(wxMouseEvent& event);
+    /// The canvas's pan and zoom handling takes the right button: the
+    /// context menu is asked for before any handler sees the release.
+    bool TryBefore(wxEvent& event) override;
+    void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void endDrag(const wxPoint& at, bool cancelled);
+
+    GuiNode* m_background = nullptr;
+    std::map<long, GuiNode*> m_objects;
+    std::vector<std::unique_ptr<KQNetworkControlObjectConnectorData>> m_objectConnectors;
+    int m_titleStyle = 1;
+    int m_connectorStyle = 0;
+    bool m_userDefinedLayout = false;
+
+    Drag m_drag = Drag::None;
+    bool m_dragging = false;
+    GuiNode* m_dragNode = nullptr;
+    wxPoint m_pressPoint;
+    KQutils::KQPoint2D m_pressWorld;
+    KQutils::KQPoint2D m_dragEnd; ///< where a dragged handle's wire ends
+};
+
+} // namespace wxUtils

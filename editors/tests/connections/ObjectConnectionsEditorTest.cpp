@@ -1,0 +1,269 @@
+// The "Hierarchy" graph: its three layouts, boxes placed as one change
+// creates them, the context menu's entries, and re-parenting by dropping a
+// box on another with real input, one undo step.
+#include "core/application/XScene.h"
+#include "core/database/XChangeBlock.h"
+#include "core/objects/XSelection.h"
+#include "editors/connections/XObjectConnectionsControl.h"
+#include "editors/connections/XObjectConnectionsData.h"
+#include "editors/connections/XObjectConnectionsEditor.h"
+#include "editors/tests/EditorFixture.h"
+#include "platform/kqutils/StringUtils.h"
+#include "widgets/menus/KQMenu.h"
+#include "widgets/tests/GuiHarness.h"
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ObjectConnectionsEditorTest {
+
+using KQX::XObject;
+using KQXUI::XObjectConnectionsControl;
+using KQutils::KQPoint2D;
+namespace gui = wxUtils::test;
+
+class ObjectConnectionsEditorTest : public KQXUI::test::EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "hierarchy", wxPoint(30, 30), wxSize(900, 600));
+        editor = new KQXUI::XObjectConnectionsEditor(scene());
+        ASSERT_TRUE(editor->Create(scene(), frame, nullptr));
+        control = editor->Control();
+        frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+        frame->GetSizer()->Add(editor, 1, wxEXPAND);
+        frame->Layout();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        gui::settleFor(0);
+        EditorFixture::TearDown();
+    }
+    void runCommand(XObjectConnectionsControl::Command command)
+    {
+        wxCommandEvent event(wxEVT_MENU, control->commandId(command));
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+    KQPoint2D at(const XObject& object) const
+    {
+        const wxUtils::GuiNode* node = control->FindObject(object.ObjectID());
+        EXPECT_NE(node, nullptr) << KQutils::wstringToString(object.Name());
+        return node ? control->getWorldPosition(node) : KQPoint2D{-1e6f, -1e6f};
+    }
+    static std::string text(const KQPoint2D& p)
+    {
+        return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y)));
+    }
+    /// The screen point of a box's title.
+    wxPoint screenPoint(const XObject& object) const
+    {
+        const KQPoint2D world = at(object);
+        return control->ClientToScreen(control->toWindow({world.x + 20.0f, world.y + 10.0f}));
+    }
+    void dragAndDrop(const wxPoint& from, const wxPoint& to)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(from);
+        gui::settleFor(100);
+        input.MouseDown();
+        gui::settleFor(50);
+        for (int step = 1; step <= 8; ++step) {
+            input.MouseMove(from + (to - from) * step / 8);
+            gui::settleFor(30);
+        }
+        input.MouseUp();
+        gui::settleFor(300);
+    }
+
+    wxFrame* frame = nullptr;
+    KQXUI::XObjectConnectionsEditor* editor = nullptr;
+    XObjectConnectionsControl* control = nullptr;
+};
+
+TEST_F(ObjectConnectionsEditorTest, TheTreeLayoutsPlaceParentsOverOrBeforeTheirChildren)
+{
+    const XObject p = make(L"Transform", L"p");
+    const XObject a = make(L"Transform", L"a", p);
+    const XObject b = make(L"Transform", L"b", p);
+    const XObject q = make(L"Transform", L"q");
+    const XObject r = make(L"Transform", L"r", q);
+    const XObject s = make(L"Transform", L"s", r);
+    const float w = control->ObjectWidth();
+    control->OnReload();
+    EXPECT_FALSE(control->IsUserDefinedLayout());
+    // Horizontal: p centred over its two leaves; the next tree starts right
+    // of the widest box plus the spacing. The scene's own objects (the
+    // cameras) head the trees before p's.
+    const float offset = at(a).x;
+    EXPECT_EQ(text(at(a)), text({offset, 60.0f}));
+    EXPECT_EQ(text(at(b)), text({offset + w + 5.0f, 60.0f}));
+    EXPECT_EQ(text(at(p)), text({offset + (w + 5.0f) / 2.0f, 0.0f}));
+    const float second = offset + w + (w + 5.0f) + 5.0f;
+    EXPECT_EQ(text(at(q)), text({second, 0.0f}));
+    EXPECT_EQ(text(at(s)), text({second, 120.0f}));
+    EXPECT_EQ(control->ObjectConnectors().size(), 4u) << "p-a, p-b, q-r, r-s";
+    KQutils::Vector<XObject> tops;
+    scene().Origin().ChildObjects(tops);
+    ASSERT_FALSE(tops.empty());
+    EXPECT_EQ(text(at(tops.front())), text({0.0f, 0.0f})) << "the first tree of leaves starts at 0";
+
+    runCommand(XObjectConnectionsControl::VerticalViewCommand);
+    EXPECT_EQ(control->GetLayoutStyle(), XObjectConnectionsControl::VerticalLayout);
+    EXPECT_EQ(text(at(tops.front())), "5,0") << "the first object";
+    EXPECT_EQ(at(p).y, 0.0f);
+    EXPECT_EQ(text(at(a) - at(p)), "5,40") << "a child, indented one row down";
+    EXPECT_EQ(text(at(b) - at(p)), "5,80");
+    EXPECT_EQ(control->GetConnectorStyle(), 1);
+}
+
+TEST_F(ObjectConnectionsEditorTest, TheTableGivesATypeAColumnAndLeavesNamelessAndRepeatedNamesAtTheOrigin)
+{
+    const XObject first = make(L"Transform", L"same");
+    const XObject holder = make(L"Transform", L"holder");
+    const XObject second = make(L"Transform", L"same", holder);
+    runCommand(XObjectConnectionsControl::TableViewCommand);
+    EXPECT_EQ(control->GetLayoutStyle(), XObjectConnectionsControl::TableLayout);
+    EXPECT_TRUE(control->ObjectConnectors().empty()) << "no wires in a table";
+    EXPECT_EQ(text(at(second)), "0,0") << "the second of two equal names";
+    EXPECT_EQ(at(first).x, at(holder).x) << "one column per type";
+    EXPECT_NE(at(first).y, at(holder).y);
+
+    // Re-parenting in the scene moves nothing in the table.
+    const KQPoint2D before = at(first);
+    {
+        KQX::XChangeBlock block(scene(), L"reparent");
+        XObject(first).SetParent(holder);
+    }
+    EXPECT_EQ(text(at(first)), text(before));
+}
+
+TEST_F(ObjectConnectionsEditorTest, ObjectsMadeInOneChangeUnderOneParentDoNotOverlap)
+{
+    const XObject parent = make(L"Transform", L"parent");
+    control->OnReload();
+    for (const auto view : {XObjectConnectionsControl::HorizontalViewCommand, XObjectConnectionsControl::VerticalViewCommand}) {
+        const bool horizontal = view == XObjectConnectionsControl::HorizontalViewCommand;
+        runCommand(view);
+        runCommand(XObjectConnectionsControl::ArrangeLayoutCommand);
+        XObject one, two;
+        {
+            KQX::XChangeBlock block(scene(), L"two");
+            one = scene().CreateObject(L"Transform", parent);
+            two = scene().CreateObject(L"Transform", parent);
+        }
+        const KQPoint2D a = at(one), b = at(two);
+        if (horizontal) {
+            EXPECT_EQ(a.y, b.y) << "side by side";
+            EXPECT_GE(std::fabs(b.x - a.x), control->ObjectWidth());
+        } else {
+            EXPECT_EQ(a.x, b.x) << "one below the other";
+            EXPECT_GE(std::fabs(b.y - a.y), control->ObjectHeight());
+        }
+        EXPECT_TRUE(control->IsUserDefinedLayout());
+    }
+}
+
+TEST_F(ObjectConnectionsEditorTest, TheMenuEnablesWhatTheSelectionAllows)
+{
+    const XObject a = make(L"Transform", L"a");
+    const XObject b = make(L"Transform", L"b");
+    const XObject c = make(L"Transform", L"c");
+    const auto enabled = [&](XObjectConnectionsControl::Command command) {
+        const wxUtils::KQMenuItem* item = control->contextMenu().findItem(control->commandId(command), true);
+        return item && item->isEnabled();
+    };
+    struct Row {
+        std::vector<XObject> selected;
+        bool zoom, align, space;
+    };
+    const Row rows[] = {{{}, false, false, false}, {{a}, true, false, false}, {{a, b}, true, true, false},
+                        {{a, b, c}, true, true, true}};
+    for (const Row& row : rows) {
+        {
+            KQX::XChangeBlock block(scene(), L"select");
+            scene().Selection().Clear();
+            for (const XObject& object : row.selected)
+                KQX::XSceneObject(object).SelectAppend();
+        }
+        ASSERT_EQ(scene().Selection().Count(), int(row.selected.size()));
+        control->prepareContextMenu();
+        EXPECT_TRUE(enabled(XObjectConnectionsControl::ArrangeLayoutCommand));
+        EXPECT_EQ(enabled(XObjectConnectionsControl::ZoomToSelectionCommand), row.zoom) << row.selected.size();
+        EXPECT_EQ(enabled(XObjectConnectionsControl::AlignHorizontalCommand), row.align) << row.selected.size();
+        EXPECT_EQ(enabled(XObjectConnectionsControl::EqualSpaceVerticalCommand), row.space) << row.selected.size();
+    }
+    EXPECT_TRUE(control->contextMenu().findItem(control->commandId(XObjectConnectionsControl::HorizontalViewCommand), false)
+                    ->isChecked());
+}
+
+TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAndAClickSelects)
+{
+    const XObject first = make(L"Joint", L"first");
+    const XObject second = make(L"Joint", L"second");
+    const XObject third = make(L"Joint", L"third");
+    control->OnReload();
+    frame->Show();
+    frame->Raise();
+    gui::settleFor(300);
+    control->ZoomToFit();
+    gui::settleFor(300);
+    gui::saveScreenshot("hierarchy-1-three-joints");
+
+    const int steps = undoSteps();
+    dragAndDrop(screenPoint(third), screenPoint(first));
+    gui::saveScreenshot("hierarchy-2-reparented");
+    EXPECT_EQ(third.Parent().ObjectID(), first.ObjectID());
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(control->FindObject(third.ObjectID())->getParent(), control->FindObject(first.ObjectID()));
+
+    // A click selects; a right click on empty space opens the menu, made
+    // ready for the selection.
+    gui::UserInput input;
+    input.simulator().MouseMove(screenPoint(second));
+    gui::settleFor(100);
+    input.simulator().MouseClick();
+    gui::settleFor(200);
+    EXPECT_TRUE(KQX::XSceneObject(second).IsSelected());
+    EXPECT_EQ(scene().Selection().Count(), 1);
+    input.simulator().MouseMove(control->ClientToScreen(wxPoint(20, control->GetClientSize().y - 20)));
+    gui::settleFor(100);
+    input.simulator().MouseClick(wxMOUSE_BTN_RIGHT);
+    gui::settleFor(400);
+    gui::saveScreenshot("hierarchy-3-menu");
+    const wxUtils::KQMenuItem* horizontal =
+        control->contextMenu().findItem(control->commandId(XObjectConnectionsControl::HorizontalViewCommand), false);
+    EXPECT_TRUE(horizontal->isChecked()) << "the menu was prepared for showing";
+    EXPECT_TRUE(control->contextMenu().findItem(control->commandId(XObjectConnectionsControl::ZoomToSelectionCommand), false)
+                    ->isEnabled());
+    input.simulator().Char(WXK_ESCAPE);
+    gui::settleFor(200);
+
+    // The node colour: the editor colour 40 % toward mid grey.
+    const KQX::XColour colour = KQXUI::XEditor::ObjectColour(second);
+    const wxColour node = KQXUI::XObjectConnectionsEditorObjectData::nodeColour(second);
+    EXPECT_NEAR(node.Red(), 0.4 * 128 + 0.6 * int(colour.Red * 255.0f), 1.0);
+    EXPECT_NEAR(node.Blue(), 0.4 * 128 + 0.6 * int(colour.Blue * 255.0f), 1.0);
+}
+
+TEST_F(ObjectConnectionsEditorTest, TransientChangesLeaveTheGraphAlone)
+{
+    control->OnReload();
+    const std::size_t shown = control->Objects().size();
+    {
+        KQX::XChangeBlock block(scene(), L"drag", true);
+        scene().CreateObject(L"Transform");
+    }
+    EXPECT_EQ(control->Objects().size(), shown);
+    make(L"Transform", L"kept");
+    EXPECT_EQ(control->Objects().size(), shown + 1);
+}
+
+} // namespace ObjectConnectionsEditorTest
