@@ -15,6 +15,7 @@
 #include "database/Library.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
+#include "framework/script/ScriptStop.h"
 #include "framework/windows/EventInfoWx.h"
 #include "framework/windows/WindowManager.h"
 #include "platform/kqutils/StringUtils.h"
@@ -135,6 +136,7 @@ void Kalvora::onIdle(wxIdleEvent& event)
     event.Skip();
     if (const int signal = takeStopSignal())
         stopOnSignal(signal);
+    VEK::ScriptStop::NoteIdle();
     processExitRequest(m_exitRequested);
     if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
         application->NotifyOnIdle();
@@ -173,6 +175,8 @@ void Kalvora::stopOnSignal(int signal)
         else
             logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery + L"'.");
     }
+    recoveryKept();
+    VEK::ScriptStop::Clear(); // the shutdown scripts run
     m_forceExit = true;
     m_exitRequested = true;
 }
