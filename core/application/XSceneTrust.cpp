@@ -1,5 +1,6 @@
 #include "core/application/XSceneTrust.h"
 
+#include "core/application/XApplication.h"
 #include "widgets/windows/KQMessageBox.h"
 
 #include <wx/defs.h>
@@ -31,6 +32,8 @@ bool XSceneTrust::Ask(const std::wstring& key, const std::wstring& scenePath)
     if (IsTrusted(key))
         return true;
     std::wstring shown = Describe(scenePath);
+    if (XApplication* application = XApplication::Existing())
+        application->Log(KQutils::BasicLogger::Info, shown + L" asks to be trusted.");
     shown[0] = L'T';
     const int answer = wxUtils::KQMessageBox(
         shown + L" has scripts that want to reach this computer beyond the scene (files, programs, Python).\n"
