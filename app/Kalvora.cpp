@@ -199,6 +199,14 @@ void Kalvora::onMainFrameClosing()
     runShutdownScripts();
 }
 
+namespace {
+int g_exitStatus = 0;
+} // namespace
+
+int Kalvora::exitStatus() { return g_exitStatus; }
+
+void Kalvora::setExitStatus(int status) { g_exitStatus = status; }
+
 int Kalvora::OnExit()
 {
     teardown();

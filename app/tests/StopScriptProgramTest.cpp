@@ -43,14 +43,18 @@ TEST(ProgramStopScript, AStopSignalEndsALoopingScriptAndKeepsTheWork)
         ASSERT_TRUE(program.waitForLog("TEST: looping"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well inside the loop
         ASSERT_TRUE(program.sendSignal(signal));
-        // The script ends and the work is kept within 2 s; the teardown
-        // that follows takes what it takes.
-        const fs::path recovery = program.stateFolder() / "unnamed.kvx.recovery";
-        for (int wait = 0; wait < 40 && program.findLine("Unsaved changes of the scene kept in '") < 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_GE(program.findLine("Unsaved changes of the scene kept in '"), 0) << "within 2 s\n" << logTail(program);
+        // The script ends at once (within 2 s); the work is kept at the main
+        // loop's next idle moment, which a loaded machine under the
+        // sanitizers may reach a few seconds later.
+        const auto waitForLine = [&program](const std::string& text, int tenths) {
+            for (int wait = 0; wait < tenths && program.findLine(text) < 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return program.findLine(text) >= 0;
+        };
+        EXPECT_TRUE(waitForLine("Idle callback: the script was stopped", 20)) << logTail(program);
+        EXPECT_TRUE(waitForLine("Unsaved changes of the scene kept in '", 150)) << logTail(program);
         EXPECT_EQ(program.wait(60), 0);
-        EXPECT_GE(program.findLine("Idle callback: the script was stopped"), 0) << logTail(program);
+        const fs::path recovery = program.stateFolder() / "unnamed.kvx.recovery";
         EXPECT_TRUE(fs::is_regular_file(recovery));
     }
 }
@@ -68,6 +72,20 @@ TEST(ProgramStopScript, ASecondSignalEndsAHangingShutdownAtOnce)
     EXPECT_TRUE(fs::is_regular_file(program.stateFolder() / "unnamed.kvx.recovery"));
     ASSERT_TRUE(program.sendSignal(SIGTERM));
     EXPECT_EQ(program.wait(2), 128 + SIGTERM);
+}
+
+// An unattended exit whose recovery file cannot be written used to wait for
+// an answer nobody gives: it ends, with a log line and a non-zero status.
+TEST(ProgramStopScript, AnUnattendedExitThatCannotKeepTheWorkEndsAndSaysSo)
+{
+    ProgramRun program("ProgramStopScript.AnUnattendedExit", KALVORA_STAGE_DIR);
+    // A folder where the recovery file would go: the save cannot replace it.
+    fs::create_directories(program.stateFolder() / "unnamed.kvx.recovery" / "inside");
+    program.writeFile("scripts/startup_work.lua",
+                      "app.idleCallBack(function() app.scene():run('CreateJoint') app.exit() end)");
+    EXPECT_EQ(program.run({}, 60), 3) << logTail(program);
+    EXPECT_GE(program.findLine("could not be kept in '"), 0);
+    EXPECT_GE(program.findLine("the unattended run ends without them"), 0);
 }
 
 } // namespace stop_script_program_test

@@ -242,11 +242,12 @@ bool ColourManager::loadFromPreferences()
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
     const std::vector<ItemDefault> before = displayItemDefaults();
+    const float gammaBefore = getGammaCorrection();
     db::FileInputStream stream(path.ToStdWstring(), db::TextMode);
     ColourDBLoader loader(stream, 0, nullptr, *m_database);
     if (!loader.load(*m_database))
         return false;
-    mendLoadedSchemes(before, path);
+    mendLoadedSchemes(before, gammaBefore, path);
     observers.notify(&ColourObserver::onColourDatabaseLoaded);
     return true;
 }
@@ -264,7 +265,7 @@ std::vector<ColourManager::ItemDefault> ColourManager::displayItemDefaults() con
     return defaults;
 }
 
-void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, const wxString& path)
+void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, float gammaBefore, const wxString& path)
 {
     const auto logWarning = [&path](const wxString& what) {
         if (gVEK.logger)
@@ -273,8 +274,8 @@ void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, co
     freeze();
     const float gamma = m_database->gammaCorrection->getValue();
     if (!(std::isfinite(gamma) && gamma > 0.0f)) {
-        logWarning("the gamma correction is not a positive number; 1 is used.");
-        m_database->gammaCorrection->setValue(1.0f);
+        logWarning("the gamma correction is not a positive number; the previous one is kept.");
+        m_database->gammaCorrection->setValue(gammaBefore);
     }
     m_gamma = m_database->gammaCorrection->getValue();
     bool badChannels = false;
