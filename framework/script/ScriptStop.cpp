@@ -1,6 +1,7 @@
 #include "framework/script/ScriptStop.h"
 
 #include <lua5.1/lua.hpp>
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include <atomic>
