@@ -259,6 +259,12 @@ bool Kalvora::canCloseScene()
             logWarning(L"Kalvora:: Unsaved changes of the scene kept in '" + recovery + L"'.");
             return true;
         }
+        // Nobody can answer a question either: waiting would hang the run
+        // for ever. It ends, and its exit status says the work was lost.
+        logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery +
+                 L"'; the unattended run ends without them.");
+        setExitStatus(kExitWorkLost);
+        return true;
     }
     const bool allowed = m_sceneDocument->canClose();
     setFrameTitle();

@@ -17,6 +17,7 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
 #include "framework/plugins/DebugPluginLoader.h"
+#include "framework/script/ScriptStop.h"
 #include "framework/windows/EventInfoWx.h"
 #include "framework/windows/WindowManager.h"
 #include "platform/kqutils/StringUtils.h"
@@ -137,6 +138,7 @@ void Kalvora::onIdle(wxIdleEvent& event)
     event.Skip();
     if (const int signal = takeStopSignal())
         stopOnSignal(signal);
+    VEK::ScriptStop::NoteIdle();
     processExitRequest(m_exitRequested);
     if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
         application->NotifyOnIdle();
@@ -175,6 +177,8 @@ void Kalvora::stopOnSignal(int signal)
         else
             logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery + L"'.");
     }
+    recoveryKept();
+    VEK::ScriptStop::Clear(); // the shutdown scripts run
     m_forceExit = true;
     m_exitRequested = true;
 }
@@ -196,6 +200,14 @@ void Kalvora::onMainFrameClosing()
     logInfo(L"Kalvora terminating.");
     runShutdownScripts();
 }
+
+namespace {
+int g_exitStatus = 0;
+} // namespace
+
+int Kalvora::exitStatus() { return g_exitStatus; }
+
+void Kalvora::setExitStatus(int status) { g_exitStatus = status; }
 
 int Kalvora::OnExit()
 {

@@ -77,6 +77,11 @@ public:
     LuaTables* getLuaTables() const { return m_luaTables.get(); }
     /// "Kalvora": the caption of every message box of the program.
     static const wchar_t* getAppCaption() { return L"Kalvora"; }
+    /// The process's exit status: 0, or kExitWorkLost after an unattended
+    /// exit that could not keep the unsaved work.
+    static int exitStatus();
+    static void setExitStatus(int status);
+    static constexpr int kExitWorkLost = 3;
 
     /// A message box captioned "Kalvora"; answers the button (2 Yes, 4 OK,
     /// 8 No, 16 Cancel). Start-up failures use style 5 (OK, centred).

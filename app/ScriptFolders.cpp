@@ -61,8 +61,10 @@ fs::path installFolder()
 }
 
 /// True when every folder from the one holding `file` up to the
-/// installation's folder passes the rule (a file outside the installation:
-/// its own folder only). Each refused folder is reported.
+/// installation's folder passes the rule; for a file outside the
+/// installation (a folder added to package.path), every folder up to the
+/// root, since anyone able to write any of them could swap the file.
+/// Each refused folder is reported.
 bool trustedFolderChain(const fs::path& file)
 {
     const fs::path install = installFolder();
@@ -71,7 +73,7 @@ bool trustedFolderChain(const fs::path& file)
     for (fs::path folder = file.parent_path();; folder = folder.parent_path()) {
         if (!VEK::pluginFiles::trustedFolder(KQutils::stringToWstring(folder.string()), reportRefusedScript))
             return false;
-        if (!inside || folder == install || folder == folder.parent_path())
+        if ((inside && folder == install) || folder == folder.parent_path())
             return true;
     }
 }

@@ -1,8 +1,15 @@
 #include "app/StopSignals.h"
 
-#include <csignal>
+#include "framework/script/ScriptStop.h"
 
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace kalvora {
 
@@ -11,8 +18,40 @@ namespace {
 constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+/// Seconds (monotonic clock) of the stop whose work was kept; 0 before.
+volatile std::sig_atomic_t g_keptAt = 0;
+/// The pipe that wakes the helper thread: a byte 's' for a stop, 'q' to end.
+int g_wake[2] = {-1, -1};
+std::thread g_helper;
 
-void onStopSignal(int signal) { g_stopSignal = signal; }
+long monotonicSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) + 1; // never 0
+}
+
+void onStopSignal(int signal)
+{
+    const long keptAt = g_keptAt;
+    if (keptAt != 0 && monotonicSeconds() - keptAt <= kSecondSignalWindow)
+        ::_exit(128 + signal);
+    g_stopSignal = signal;
+    VEK::ScriptStop::Request();
+    if (g_wake[1] >= 0) {
+        const int saved = errno;
+        const char stop = 's';
+        [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &stop, 1);
+        errno = saved;
+    }
+}
+
+void runHelper(int wake)
+{
+    char byte = 0;
+    while (::read(wake, &byte, 1) == 1 && byte != 'q')
+        VEK::ScriptStop::Interrupt();
+}
 
 void setDisposition(int signal, void (*handler)(int))
 {
@@ -27,6 +66,8 @@ void setDisposition(int signal, void (*handler)(int))
 
 void installStopSignals()
 {
+    if (!g_helper.joinable() && ::pipe2(g_wake, O_CLOEXEC) == 0)
+        g_helper = std::thread(runHelper, g_wake[0]);
     for (int signal : kStopSignals)
         setDisposition(signal, onStopSignal);
     setDisposition(SIGXFSZ, SIG_IGN);
@@ -37,6 +78,15 @@ void removeStopSignals()
     for (int signal : kStopSignals)
         setDisposition(signal, SIG_DFL);
     setDisposition(SIGXFSZ, SIG_DFL);
+    if (g_helper.joinable()) {
+        const char quit = 'q';
+        [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &quit, 1);
+        g_helper.join();
+        ::close(g_wake[0]);
+        ::close(g_wake[1]);
+        g_wake[0] = g_wake[1] = -1;
+    }
+    g_keptAt = 0;
 }
 
 int takeStopSignal()
@@ -45,5 +95,7 @@ int takeStopSignal()
     g_stopSignal = 0;
     return signal;
 }
+
+void recoveryKept() { g_keptAt = monotonicSeconds(); }
 
 } // namespace kalvora

@@ -1,20 +1,30 @@
 #pragma once
 /// \file
-/// The signals that ask the program to stop, SIGTERM and SIGINT: their
-/// handler only records which arrived; the GUI thread takes it at its next
-/// idle moment and ends the session there, after keeping unsaved work in
-/// the recovery file. SIGXFSZ is ignored, so that a write beyond the
+/// The signals that ask the program to stop, SIGTERM and SIGINT. Their
+/// handler records which arrived and asks a running script to stop
+/// (VEK::ScriptStop: the Lua hook raises at once; a helper thread, woken
+/// through a pipe, has the Python interpreter raise), so that the GUI thread
+/// comes back to its main loop; there, at its next idle moment, it keeps
+/// unsaved work in the recovery file and ends the session. Once that work
+/// is kept (recoveryKept), a second stop signal within kSecondSignalWindow
+/// of the first ends the process at once (exit status 128 + signal), for a
+/// shutdown that hangs. SIGXFSZ is ignored, so that a write beyond the
 /// file-size limit fails (EFBIG) as a failed save instead of killing the
 /// program in the middle of it.
 
 namespace kalvora {
 
-/// Installs the handlers and ignores SIGXFSZ.
+constexpr int kSecondSignalWindow = 5; // seconds
+
+/// Installs the handlers, starts the helper thread and ignores SIGXFSZ.
 void installStopSignals();
-/// Puts the default dispositions back.
+/// Puts the default dispositions back and ends the helper thread.
 void removeStopSignals();
 /// The stop signal that arrived since the last call (SIGTERM or SIGINT);
 /// 0 when none did.
 int takeStopSignal();
+/// The unsaved work of a stop signal is kept (or there was none): a second
+/// signal may now end the process at once.
+void recoveryKept();
 
 } // namespace kalvora

@@ -243,6 +243,8 @@ Document::ErrorCode Document::save(const std::wstring& path)
 {
     if (refuseUnwritable(path))
         return Cancelled;
+    m_lastSaveFile = path;
+    m_lastSaveError.clear();
     if (!saveFile(path)) {
         // Every way of saving reports its failure.
         signalSaveFailed();
@@ -334,7 +336,9 @@ bool Document::writeDatabaseXML(const std::wstring& path, bool (*exclude)(db::At
     db::SaverXML saver(stream, 0);
     saver.setExcludeStrategy(exclude);
     // The stream replaces the target only when close() finishes the whole output.
-    return saver.save(m_database) && stream.close();
+    const bool saved = saver.save(m_database) && stream.close();
+    m_lastSaveError = saved ? std::wstring() : stream.failureReason();
+    return saved;
 }
 
 int Document::showFileNewDialog() const { return DialogAccepted; }
@@ -364,7 +368,12 @@ int Document::showPromptForSaveDialog() const
     return messageBox(L"Would you like to save your changes?", StyleYes | StyleNo | StyleCancel | IconQuestion);
 }
 
-void Document::signalSaveFailed() const { messageBox(L"Saving failed", IconWarning); }
+void Document::signalSaveFailed() const
+{
+    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" +
+                   (m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError) + L").",
+               IconWarning);
+}
 
 std::wstring Document::getFileDialogFileTypeStringForOpening() const { return getFileDialogFileTypeStringForSaving(); }
 
@@ -439,7 +448,15 @@ void Document::resetHistory()
 bool Document::refuseUnwritable(const std::wstring& path) const
 {
     std::error_code error;
-    if (!std::filesystem::exists(nativeName(path), error) || ::access(nativeName(path).c_str(), W_OK) == 0)
+    const std::filesystem::file_status status = std::filesystem::status(nativeName(path), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        // A pipe would block the save until a reader comes, a device would
+        // take the scene's bytes: neither is a document file.
+        messageBox(L"Cannot save to '" + path + L"': it is not a regular file.", StyleOK | StyleCentre);
+        return true;
+    }
+    if (!std::filesystem::exists(status) || ::access(nativeName(path).c_str(), W_OK) == 0)
         return false;
     messageBox(L"Cannot write to '" + path + L"'.", StyleOK | StyleCentre);
     return true;

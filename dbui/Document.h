@@ -206,6 +206,9 @@ private:
     std::wstring m_fileExtension;
     wxUtils::KQFileHistory2* m_fileHistory = nullptr;
     std::wstring m_lastLoadError;
+    /// The file and the system's reason of the last failed save.
+    mutable std::wstring m_lastSaveFile;
+    mutable std::wstring m_lastSaveError;
     /// Unsaved changes that no undo item records: content put back after a
     /// failed open that had unsaved changes.
     bool m_changedBeyondHistory = false;

@@ -6,27 +6,28 @@
 /// other value nothing). One object lives for one run.
 ///
 /// The scripts come from the scene file, so they are not run with the
-/// user's full rights:
-/// - Lua runs in an environment of the run's own (globals a script sets are
-///   seen by the run's later scripts) that reads the application's globals
-///   except `os`, `io`, `package`, `debug`, `require`, `dofile`,
-///   `loadfile`, `module`, and the ways out of an environment (`load`,
-///   `loadstring`, `getfenv`, `setfenv`; `_G` is the environment itself).
-///   Each script runs in one transient block "Execute Lua Script" on the
-///   active scene; an error is logged ("Error running script: <message>")
-///   and the run goes on.
-/// - Python runs through the application's Python host only for a scene
-///   the user trusts: the first Python script of a run asks once (a Yes/No
-///   message box; an unattended program answers No), and a Yes is kept for
-///   the session under the scene's file path and the hash of its three
-///   scripts. A refusal logs one warning per run.
+/// user's full rights unless the user trusts the scene (KQX::XSceneTrust,
+/// the one question for both languages, asked at most once a run, when a
+/// script first needs more than the scene; an unattended program answers
+/// No):
+/// - Lua runs in a KQX::XSceneScriptSandbox of the run's own (globals a
+///   script sets are seen by the run's later scripts): the scene, math,
+///   string and table; any other name stops the script of an untrusted
+///   scene with one logged error. Each script runs in one transient block
+///   "Execute Lua Script" on the active scene; an error is logged ("Error
+///   running script: <message>") and the run goes on.
+/// - Python runs through the application's Python host only for a trusted
+///   scene; a refusal logs one warning per run.
+/// The trust key is the scene's file path and the hash of its three
+/// scripts.
 ///
 /// GUI thread only.
 
 #include "core/application/XScriptBase.h"
+#include "core/lua/XSceneScriptSandbox.h"
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,7 +38,7 @@ public:
     enum Language { PythonLanguage = 0, LuaLanguage = 1 };
 
     XSimulationScripts() = default;
-    /// Releases the run's Lua environment.
+    /// Releases the run's Lua sandbox.
     ~XSimulationScripts() override;
     XSimulationScripts(const XSimulationScripts&) = delete;
     XSimulationScripts& operator=(const XSimulationScripts&) = delete;
@@ -46,12 +47,7 @@ public:
     /// language.
     void Run(const std::wstring& source, int language);
 
-    /// The global names a Lua simulation script cannot reach.
-    static constexpr std::array<const char*, 12> BlockedLuaNames = {"os",      "io",         "package",  "debug",
-                                                                    "require", "dofile",     "loadfile", "module",
-                                                                    "load",    "loadstring", "getfenv",  "setfenv"};
-
-    /// Where the trust of Python scripts learns the active scene's file
+    /// Where the trust of the scripts learns the active scene's file
     /// path (the program sets its scene document's); empty without one.
     static void SetScenePathSource(std::function<std::wstring()> source);
     /// Forgets every scene trusted in this session.
@@ -60,14 +56,17 @@ public:
 private:
     void runLua(const std::wstring& source);
     void runPython(const std::wstring& source);
-    /// Pushes the run's Lua environment, made on first use.
-    void pushEnvironment(lua_State* L);
-    /// Whether the active scene's Python scripts may run (asked once a run).
-    bool pythonAllowed();
+    /// The run's sandbox in `L`, made on first use.
+    KQX::XSceneScriptSandbox& sandbox(lua_State* L);
+    /// Whether the user trusts the active scene (asked once a run).
+    bool sceneTrusted();
+    /// The active scene's file path (empty without one).
+    static std::wstring scenePath();
 
-    lua_State* m_environmentState = nullptr;
-    int m_environment = -2; // LUA_NOREF
-    std::optional<bool> m_pythonAllowed;
+    std::unique_ptr<KQX::XSceneScriptSandbox> m_sandbox;
+    lua_State* m_sandboxState = nullptr;
+    std::optional<bool> m_trusted;
+    bool m_pythonRefusalLogged = false;
 };
 
 } // namespace KQXSimulation

@@ -289,6 +289,27 @@ TEST(ProgramScripts, OnlyTrustedScriptsRunAndEachOnce)
 
 // The script editor's font is written only where the user has none: a
 // chosen font survives the next start.
+// A folder added to package.path is checked up to the root: a module whose
+// own folder is private but which lies under a folder others may write was
+// once loaded.
+TEST(ProgramScripts, RequireThroughAnAddedFolderChecksEveryFolderAbove)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    const fs::path open = program.root().parent_path() / (testName() + "-added");
+    fs::remove_all(open);
+    fs::create_directories(open / "mods");
+    fs::permissions(open, fs::perms::group_write, fs::perm_options::add);
+    std::ofstream(open / "mods" / "added_module.lua") << "return 'added'";
+    program.writeFile("scripts/startup_require.lua",
+                      "package.path = package.path .. ';" + (open / "mods").string() + "/?.lua'\n"
+                      "app.log('TEST: added ' .. tostring(pcall(require, 'added_module')))\n");
+    program.writeFile("scripts/startup_exit.lua", kExitWhenUp);
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_GE(program.findLine("TEST: added false"), 0);
+    EXPECT_GE(program.findLine("Refusing script " + open.string() + ":"), 0);
+    fs::remove_all(open);
+}
+
 TEST(ProgramStart, PreferencesAreWrittenOnlyWhenMissing)
 {
     ProgramRun program(testName(), KALVORA_STAGE_DIR);
@@ -391,7 +412,7 @@ TEST(ProgramSignals, StopSignalsKeepTheWorkAndTheFileSizeLimitFailsASave)
                       "  app.exit()\n"
                       "end)");
     EXPECT_EQ(program.run(), 0);
-    EXPECT_GE(program.findLine("Message box 'Kalvora': Saving failed"), 0);
+    EXPECT_GE(program.findLine("Message box 'Kalvora': Saving failed: '" + scene + "' could not be written (File too large)."), 0);
     EXPECT_GE(program.findLine("TEST: alive after the save, joints 400"), 0);
     // The first save's file, whole; no temporary file left beside it.
     const std::string kept = readText(scene);

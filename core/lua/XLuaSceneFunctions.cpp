@@ -6,6 +6,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
+#include "core/lua/XSceneScriptSandbox.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
@@ -88,6 +89,7 @@ int XLuaScript::XScene_Clear(LuaPlus::LuaState* state) { return sceneOperation(s
 
 int XLuaScript::XScene_LoadScripts(LuaPlus::LuaState* state)
 {
+    XSceneScriptSandbox::CheckCallerMayReach(state->GetCState(), "reloadScripts");
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring folder;
     extractLuaArguments(state, true, folder);
@@ -97,6 +99,7 @@ int XLuaScript::XScene_LoadScripts(LuaPlus::LuaState* state)
 
 int XLuaScript::XScene_RunPython(LuaPlus::LuaState* state)
 {
+    XSceneScriptSandbox::CheckCallerMayReach(state->GetCState(), "runPython");
     XScene& scene = XSceneFromStack(state, 1);
     std::wstring source;
     extractLuaArguments(state, true, source);

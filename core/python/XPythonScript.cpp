@@ -10,6 +10,7 @@
 #include "core/database/XChangeBlock.h"
 #include "core/python/XPythonChangeBlock.h"
 #include "database/streams/TextEncoding.h"
+#include "framework/script/ScriptStop.h"
 
 namespace py = pybind11;
 
@@ -63,6 +64,18 @@ constexpr const wchar_t* CallbacksText = L"def KQXNullFunction():\n"
                                          L"    pass\n"
                                          L"  return DoNothing\n";
 
+/// The interpreter's pending call after a stop request: the running script
+/// ends with KeyboardInterrupt.
+int raiseWhenStopped(void*)
+{
+    if (!VEK::ScriptStop::Requested())
+        return 0;
+    PyErr_SetString(PyExc_KeyboardInterrupt, VEK::ScriptStop::Message());
+    return -1;
+}
+
+void interruptPython() { Py_AddPendingCall(&raiseWhenStopped, nullptr); }
+
 void logText(KQutils::BasicLogger::Level level, const std::wstring& text)
 {
     if (XApplication* application = XApplication::Existing())
@@ -75,6 +88,7 @@ XPythonScript::XPythonScript() : m_state(std::make_unique<XPythonScriptState>())
 
 XPythonScript::~XPythonScript()
 {
+    VEK::ScriptStop::SetInterrupter(nullptr);
     m_state.reset();
     m_initialised = false;
 }
@@ -90,6 +104,7 @@ bool XPythonScript::Initialise()
     m_initialised = Py_IsInitialized() != 0;
     if (!m_initialised)
         return false;
+    VEK::ScriptStop::SetInterrupter(&interruptPython);
     RedirectStdoutStderr();
     RelativeAppendToPythonPath("python/");
     RelativeAppendToPythonPath("../common/python/");
@@ -98,7 +113,11 @@ bool XPythonScript::Initialise()
     return true;
 }
 
-void XPythonScript::Finalise() { m_initialised = false; }
+void XPythonScript::Finalise()
+{
+    VEK::ScriptStop::SetInterrupter(nullptr);
+    m_initialised = false;
+}
 
 bool XPythonScript::RegisterKQX()
 {

@@ -64,13 +64,21 @@ FileOutputStream::FileOutputStream(const std::wstring& path, FileOpenMode /*mode
     : OutputStream(encoding), m_path(path)
 {
     m_target = resolveTarget(fileNameFromWide(path));
-    if (m_target.empty())
+    if (m_target.empty()) {
+        m_error = ENOENT;
         return;
+    }
 
     struct stat info {};
     const bool exists = ::stat(m_target.c_str(), &info) == 0;
-    if (exists && (S_ISDIR(info.st_mode) || ::access(m_target.c_str(), W_OK) != 0))
+    if (exists && S_ISDIR(info.st_mode)) {
+        m_error = EISDIR;
         return;
+    }
+    if (exists && ::access(m_target.c_str(), W_OK) != 0) {
+        m_error = errno;
+        return;
+    }
 
     // Only a regular file (or a new one) is replaced by renaming; devices and
     // pipes are written in place. When the folder takes no temporary file,
@@ -78,6 +86,7 @@ FileOutputStream::FileOutputStream(const std::wstring& path, FileOpenMode /*mode
     // truncate it first, and a failure would destroy it.
     if (!exists || S_ISREG(info.st_mode)) {
         if (!openTemporary(m_target)) {
+            m_error = errno;
             m_temporary.clear();
             return;
         }
@@ -86,6 +95,8 @@ FileOutputStream::FileOutputStream(const std::wstring& path, FileOpenMode /*mode
         return;
     }
     m_file = std::fopen(m_target.c_str(), "wbe");
+    if (!m_file)
+        m_error = errno;
 }
 
 FileOutputStream::~FileOutputStream()
@@ -186,8 +197,10 @@ bool FileOutputStream::close()
             ::unlink(m_temporary.c_str());
         }
     }
-    if (!ok)
+    if (!ok) {
+        m_error = error;
         logFailure(error);
+    }
     return ok;
 }
 
@@ -195,10 +208,19 @@ void FileOutputStream::discard()
 {
     if (!m_file)
         return;
+    // The caller gives up because something failed: the system's reason is
+    // what the user needs to mend it (a full disk, a quota, a size limit).
+    logFailure(m_failed ? m_error : 0);
     std::fclose(m_file);
     m_file = nullptr;
     if (!m_temporary.empty())
         ::unlink(m_temporary.c_str());
+}
+
+std::wstring FileOutputStream::failureReason() const
+{
+    const char* reason = m_error != 0 ? std::strerror(m_error) : "write failed";
+    return wideFromUTF8(reason, std::strlen(reason));
 }
 
 void FileOutputStream::logFailure(int error) const

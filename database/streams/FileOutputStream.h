@@ -53,10 +53,14 @@ public:
     /// '<path>': <reason>", removes the temporary file and keeps the previous
     /// target. False as well when the stream was not open or already closed.
     bool close();
-    /// Abandons the output: closes and removes the temporary file; the
-    /// target keeps its previous content (a device or pipe written in place
-    /// has received whatever was written).
+    /// Abandons the output: logs "Failed to write file '<path>': <reason>",
+    /// closes and removes the temporary file; the target keeps its previous
+    /// content (a device or pipe written in place has received whatever was
+    /// written).
     void discard();
+    /// The system's reason for the first failure (opening, a write, or a
+    /// step of close()); "write failed" when the system gave none.
+    std::wstring failureReason() const;
 
 private:
     bool openTemporary(const std::string& target);

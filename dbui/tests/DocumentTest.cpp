@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,7 +326,8 @@ TEST_F(DocumentTest, SavePromptAnswersDecideWhetherChangesMayGo)
          L"kept.kvx",
          true,
          Document::Cancelled,
-         {L"Would you like to save your changes?", L"Saving failed"}},
+         {L"Would you like to save your changes?",
+          L"Saving failed: '" + path("kept.kvx") + L"' could not be written (write failed)."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,20 +395,43 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionAndEveryFailedSaveSaysSo)
 
     document.failSaves = true;
     change(L"b");
-    const std::function<Document::ErrorCode()> saves[] = {
-        [&] { return document.save(); },
-        [&] { return document.saveAs(path("other.kvx")); },
-        [&] {
-            document.chosen = path("chosen.kvx");
-            return document.saveAs(L"");
-        },
+    const std::pair<std::function<Document::ErrorCode()>, std::wstring> saves[] = {
+        {[&] { return document.save(); }, path("named.xml")},
+        {[&] { return document.saveAs(path("other.kvx")); }, path("other.kvx")},
+        {[&] {
+             document.chosen = path("chosen.kvx");
+             return document.saveAs(L"");
+         },
+         path("chosen.kvx")},
     };
-    for (const auto& save : saves) {
+    for (const auto& [save, file] : saves) {
         sink.texts.clear();
         sink.answers = {OK};
         EXPECT_EQ(save(), Document::SaveFailed);
-        EXPECT_EQ(sink.texts, std::vector<std::wstring>{L"Saving failed"});
+        EXPECT_EQ(sink.texts,
+                  std::vector<std::wstring>{L"Saving failed: '" + file + L"' could not be written (write failed)."});
         EXPECT_EQ(document.getFilename(), path("named.xml"));
+        EXPECT_TRUE(document.hasChangedSinceLastSave());
+    }
+}
+
+// A failed save names the file and the system's reason; Save As onto a pipe
+// (which would block until a reader comes) or a device is refused.
+TEST_F(DocumentTest, AFailedSaveSaysWhyAndPipesAreRefused)
+{
+    change();
+    sink.answers = {OK};
+    EXPECT_EQ(document.saveAs(path("missing/scene.kvx")), Document::SaveFailed);
+    EXPECT_EQ(sink.texts.back(), L"Saving failed: '" + path("missing/scene.kvx") +
+                                     L"' could not be written (No such file or directory).");
+
+    ASSERT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder / "device.kvx");
+    for (const std::wstring& target : {path("pipe.kvx"), path("device.kvx")}) {
+        sink.texts.clear();
+        sink.answers = {Yes, OK}; // overwrite? yes
+        EXPECT_EQ(document.saveAs(target), Document::Cancelled);
+        EXPECT_EQ(sink.texts.back(), L"Cannot save to '" + target + L"': it is not a regular file.");
         EXPECT_TRUE(document.hasChangedSinceLastSave());
     }
 }

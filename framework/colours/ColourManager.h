@@ -24,6 +24,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 namespace ColourManagerData {
 class ColourDB;
@@ -227,6 +228,17 @@ private:
     bool saveToDefaults();
     bool saveTo(const wxString& path);
     bool loadFromPreferences();
+    /// After a load: a gamma that is not a positive number goes back to
+    /// `gammaBefore`, colour channels that are not numbers take their
+    /// item's default (one log line each kind); every item of `before` the
+    /// file lacks, and every scheme colour an item lacks, takes the item's
+    /// default colour.
+    struct ItemDefault {
+        wxString group, name;
+        wxColour colour;
+    };
+    std::vector<ItemDefault> displayItemDefaults() const;
+    void mendLoadedSchemes(const std::vector<ItemDefault>& before, float gammaBefore, const wxString& path);
     void initColours();
     void initColourSchemes();
     void initDisplayItems();

@@ -24,6 +24,7 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include <cmath>
 #include <iterator>
 
 namespace VEK {
@@ -240,12 +241,75 @@ bool ColourManager::loadFromPreferences()
         path = getDefaultsFile();
     if (path.empty() || !wxFileName::FileExists(path))
         return false;
+    const std::vector<ItemDefault> before = displayItemDefaults();
+    const float gammaBefore = getGammaCorrection();
     db::FileInputStream stream(path.ToStdWstring(), db::TextMode);
     ColourDBLoader loader(stream, 0, nullptr, *m_database);
     if (!loader.load(*m_database))
         return false;
+    mendLoadedSchemes(before, gammaBefore, path);
     observers.notify(&ColourObserver::onColourDatabaseLoaded);
     return true;
+}
+
+std::vector<ColourManager::ItemDefault> ColourManager::displayItemDefaults() const
+{
+    std::vector<ItemDefault> defaults;
+    const auto& items = *m_database->displayItems;
+    for (unsigned i = 0; i < items.size(); ++i)
+        if (const ColourManagerData::DisplayItem* item = items.getNode(i)) {
+            wxColour colour;
+            convertToWxWidgetsColour(*item->defaultColour, colour);
+            defaults.push_back({item->group->getValue(), item->displayName->getValue(), colour});
+        }
+    return defaults;
+}
+
+void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, float gammaBefore, const wxString& path)
+{
+    const auto logWarning = [&path](const wxString& what) {
+        if (gVEK.logger)
+            gVEK.logger->log(KQutils::BasicLogger::Warn, ("Colour scheme file '" + path + "': " + what).wc_str());
+    };
+    freeze();
+    const float gamma = m_database->gammaCorrection->getValue();
+    if (!(std::isfinite(gamma) && gamma > 0.0f)) {
+        logWarning("the gamma correction is not a positive number; the previous one is kept.");
+        m_database->gammaCorrection->setValue(gammaBefore);
+    }
+    m_gamma = m_database->gammaCorrection->getValue();
+    bool badChannels = false;
+    const int schemes = getColourSchemeCount();
+    const auto& items = *m_database->displayItems;
+    for (unsigned i = 0; i < items.size(); ++i) {
+        ColourManagerData::DisplayItem* item = items.getNode(i);
+        if (!item)
+            continue;
+        ColourManagerData::Colour& fallback = *item->defaultColour;
+        for (db::DoubleAttribute* channel : {fallback.red, fallback.green, fallback.blue})
+            if (!std::isfinite(channel->getValue())) {
+                channel->setValue(0.0);
+                badChannels = true;
+            }
+        for (unsigned c = 0; c < item->colours->size(); ++c) {
+            ColourManagerData::Colour* colour = item->colours->getElement(c);
+            if (colour && !(std::isfinite(colour->red->getValue()) && std::isfinite(colour->green->getValue()) &&
+                            std::isfinite(colour->blue->getValue()))) {
+                colour->assign(fallback);
+                badChannels = true;
+            }
+        }
+        while (static_cast<int>(item->colours->size()) < schemes)
+            if (ColourManagerData::Colour* added = item->colours->add(false))
+                added->assign(fallback);
+            else
+                break;
+    }
+    if (badChannels)
+        logWarning("colour channels that are not numbers take their item's default colour.");
+    for (const ItemDefault& item : before)
+        addDisplayItem(item.group, item.name, item.colour); // nothing for an item the file has
+    thaw();
 }
 
 } // namespace VEK

@@ -1,9 +1,11 @@
 #include "framework/env/TypedFileConfig.h"
 
-#include <wx/sstream.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,22 +15,45 @@ namespace VEK {
 
 namespace {
 
-/// The file's text, empty when it does not exist yet.
-wxString readText(const wxString& path)
+/// UTF-8 whose invalid bytes read as private-use characters and are
+/// written back as the same bytes, so that a file another program wrote
+/// (or a damaged one) is kept byte for byte.
+const wxMBConv& keepingInvalidBytes()
 {
-    std::ifstream file(path.utf8_string(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return wxString::FromUTF8(text.str());
+    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    return conversion;
 }
 
 } // namespace
 
+/// The file's bytes; none when it does not exist yet. `unreadable` when it
+/// exists but cannot be read.
+TypedFileConfig::FileBytes TypedFileConfig::readFile(const wxString& path)
+{
+    std::error_code error;
+    const std::filesystem::path file = path.utf8_string();
+    if (!std::filesystem::exists(file, error))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    if (in)
+        bytes << in.rdbuf();
+    return {bytes.str(), !in || in.bad()};
+}
+
 // Loaded from a stream: the file-name constructor would ask the standard
 // paths for a folder, which needs an application object.
-TypedFileConfig::TypedFileConfig(const wxString& path)
-    : wxFileConfig(*std::make_unique<wxStringInputStream>(readText(path)), wxConvUTF8), m_path(path)
+TypedFileConfig::TypedFileConfig(const wxString& path) : TypedFileConfig(path, readFile(path)) {}
+
+TypedFileConfig::TypedFileConfig(const wxString& path, const FileBytes& file)
+    : wxFileConfig(*std::make_unique<wxMemoryInputStream>(file.bytes.data(), file.bytes.size()),
+                   keepingInvalidBytes()),
+      m_path(path), m_unreadable(file.unreadable)
 {
+    if (m_unreadable)
+        wxLogWarning("The configuration file '%s' could not be read; it is left as it is and this session's "
+                     "settings are not saved.",
+                     path);
 }
 
 TypedFileConfig::~TypedFileConfig()
@@ -39,9 +64,12 @@ TypedFileConfig::~TypedFileConfig()
 bool TypedFileConfig::Flush(bool)
 {
     // Written beside the file and renamed over it, so a failed write never
-    // loses the previous settings; readable by the user only.
+    // loses the previous settings; readable by the user only. A file that
+    // could not be read is never replaced by what this session knows.
+    if (m_unreadable)
+        return false;
     wxTempFileOutputStream out(m_path);
-    if (!out.IsOk() || !Save(out) || !out.Commit())
+    if (!out.IsOk() || !Save(out, keepingInvalidBytes()) || !out.Commit())
         return false;
     chmod(m_path.utf8_string().c_str(), 0600);
     return true;

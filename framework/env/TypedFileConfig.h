@@ -5,10 +5,16 @@
 /// as written (GetEntryType answers the type, not always "string"). The
 /// types live in the same file under the group TypesGroup, at the value's
 /// path. Doubles are written with full precision.
+///
+/// The file is read as UTF-8 with invalid bytes kept: they come back as the
+/// same bytes when the file is written, so one stray byte loses nothing. A
+/// file that exists but cannot be read is logged once and never written
+/// over (Flush answers false), so it is not replaced by defaults.
 
 #include <wx/fileconf.h>
 
 #include <memory>
+#include <string>
 
 namespace VEK {
 
@@ -20,6 +26,8 @@ public:
     /// Reads the file at `path` (an absolute path; missing: no values) and
     /// writes it back on Flush and at destruction.
     explicit TypedFileConfig(const wxString& path);
+    /// Whether the file existed but could not be read.
+    bool unreadable() const { return m_unreadable; }
     ~TypedFileConfig() override;
 
     bool Flush(bool currentOnly = false) override;
@@ -34,12 +42,19 @@ protected:
     bool DoWriteBool(const wxString& key, bool value) override;
 
 private:
+    struct FileBytes {
+        std::string bytes;
+        bool unreadable = false;
+    };
+    static FileBytes readFile(const wxString& path);
+    TypedFileConfig(const wxString& path, const FileBytes& file);
     /// The path of `key`'s type entry (relative keys resolve against the
     /// current path).
     wxString typeKey(const wxString& key) const;
     bool writeTyped(const wxString& key, const wxString& text, EntryType type);
 
     wxString m_path;
+    bool m_unreadable = false;
 };
 
 } // namespace VEK

@@ -61,6 +61,10 @@ class LayoutAuiManager;
 
 class LayoutManager : public wxEvtHandler {
 public:
+    /// The largest layout file read, and the most panes a layout may hold.
+    static constexpr std::size_t kMaxLayoutFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxLayoutPanes = 1000;
+
     /// One known layout: its database (owned), its name (also the file's
     /// base name) and its lock flag.
     struct Layout {
@@ -208,6 +212,9 @@ protected:
     /// Writes the layout's database (with its lock flag) to its file through
     /// a temporary file; false (the old file whole) on failure.
     bool saveLayoutToDisk(Layout& layout);
+    /// Reads a layout file into `database`; false (one log line) for a file
+    /// that does not load, is larger than kMaxLayoutFileBytes or holds more
+    /// than kMaxLayoutPanes panes.
     bool loadLayoutDBFromDisk(LayoutData::LayoutDB& database, const wxString& path);
     bool loadLayoutFromDisk(const wxString& path);
     void loadAllLayoutsFromDisk();

@@ -111,9 +111,25 @@ bool LayoutManager::saveLayoutToDisk(Layout& layout)
 
 bool LayoutManager::loadLayoutDBFromDisk(LayoutData::LayoutDB& database, const wxString& path)
 {
+    // A layout is a few kilobytes and a few dozen panes; a file far beyond
+    // that (damaged or hostile) would keep the start-up busy for minutes.
+    const wxULongLong size = wxFileName::GetSize(path);
+    if (size != wxInvalidSize && size > kMaxLayoutFileBytes) {
+        logError(wxString::Format("Layout file '%s' refused: %s bytes, more than the %zu a layout may have.", path,
+                                  size.ToString(), kMaxLayoutFileBytes));
+        return false;
+    }
     db::FileInputStream stream(path.ToStdWstring(), db::TextMode);
     LayoutLoader loader(stream, database);
-    return loader.load(database);
+    if (!loader.load(database))
+        return false;
+    if (database.panes().size() > kMaxLayoutPanes) {
+        logError(wxString::Format("Layout file '%s' refused: %u panes, more than the %zu a layout may have.", path,
+                                  database.panes().size(), kMaxLayoutPanes));
+        database.clear();
+        return false;
+    }
+    return true;
 }
 
 bool LayoutManager::loadLayoutFromDisk(const wxString& path)

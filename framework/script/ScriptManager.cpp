@@ -8,6 +8,7 @@
 #include "framework/autocomplete/AutoCompleteManager.h"
 #include "framework/log/Logger.h"
 #include "framework/script/LuaArgs.h"
+#include "framework/script/ScriptStop.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
@@ -93,6 +94,7 @@ ScriptManager::ScriptManager()
     lua_State* L = getLuaState()->GetCState();
     lua_pushlightuserdata(L, this);
     lua_setglobal(L, "__object");
+    ScriptStop::WatchLua(L);
     registerHandlers();
 }
 

@@ -127,14 +127,16 @@ TEST_F(ColourFilesTest, OldFormFilesAreRead)
         ASSERT_EQ(colours->getColourSchemeCount(), 2);
         EXPECT_EQ(colours->getColourSchemeName(0), "Old");
         EXPECT_EQ(colours->getActiveColourSchemeName(), "Older");
-        ASSERT_EQ(colours->getDisplayItemCount(), 2);
+        // The file's two items, then the 53 built-in ones it lacks.
+        ASSERT_EQ(colours->getDisplayItemCount(), 2 + 53);
         // Items carry their display name as node name and are found by
         // group and name.
         EXPECT_EQ(colours->getDatabase()->displayItems->getNode(0)->getName(), L"Window Edges");
         EXPECT_EQ(colours->getDisplayItemIndex("Extra", "Bare"), 1);
         EXPECT_EQ(colours->getDisplayItemColour(1, kApp, "Window Edges"), rgb(0, 255, 0));
-        EXPECT_FALSE(colours->getDisplayItemColour(0, "Extra", "Bare").IsOk());
-        EXPECT_FALSE(colours->getDisplayItemColour(1, "Extra", "Bare").IsOk());
+        // An item without a colour in a scheme reads as its default colour.
+        EXPECT_EQ(colours->getDisplayItemColour(0, "Extra", "Bare"), rgb(255, 255, 255));
+        EXPECT_EQ(colours->getDisplayItemColour(1, "Extra", "Bare"), rgb(255, 255, 255));
         EXPECT_EQ(colours->getSwatchCustomColour(0), rgb(255, 0, 0));
         EXPECT_EQ(colours->getSwatchCustomColour(1), rgb(0, 0, 255));
     }
@@ -143,6 +145,34 @@ TEST_F(ColourFilesTest, OldFormFilesAreRead)
     writeFile(userFile(), oldFormFile(nullptr));
     colours->init();
     EXPECT_EQ(colours->getDisplayItemColour(0, kApp, "Window Edges"), rgb(127, 127, 127));
+}
+
+// A well-formed file that lacks items (the script editor's, added by a later
+// version) once left the editors an undefined colour and stopped every start
+// in an assertion: every item the program knows reads as its default, in
+// every scheme of the file. Numbers that are not colours are refused.
+TEST_F(ColourFilesTest, MissingItemsAndBadNumbersTakeTheDefaults)
+{
+    colours->init(); // no user file: the shipped colours
+    const wxColour shipped = colours->getActiveDisplayItemColour(kApp, "Window Background");
+    ASSERT_TRUE(shipped.IsOk());
+    const float gamma = colours->getGammaCorrection();
+    std::string text = oldFormFile("000000007ff80000"); // gamma NaN
+    const std::string half = vector("c", kHalf, kHalf, kHalf);
+    text.replace(text.find(half), half.size(), vector("c", "000000007ff80000", kHalf, kHalf)); // NaN red
+    writeFile(userFile(), text);
+    colours->init();
+    EXPECT_FLOAT_EQ(colours->getGammaCorrection(), gamma);
+    EXPECT_EQ(colours->getDisplayItemColour(0, kApp, "Window Edges"), rgb(255, 0, 0)) << "its default colour";
+    for (int scheme : {0, 1})
+        EXPECT_EQ(colours->getDisplayItemColour(scheme, kApp, "Window Background"), shipped) << scheme;
+    const auto logged = [this](const std::string& fragment) {
+        const std::vector<std::string> lines = logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+    };
+    EXPECT_EQ(logged("the gamma correction is not a positive number"), 1);
+    EXPECT_EQ(logged("colour channels that are not numbers"), 1);
 }
 
 TEST_F(ColourFilesTest, UnreadableFilesKeepTheBuiltInDefaults)

@@ -1,10 +1,16 @@
 #include "framework/env/EnvData.h"
+#include "framework/env/TypedFileConfig.h"
 #include "framework/tests/FrameworkFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace VEK::testing {
 namespace {
@@ -240,6 +246,57 @@ TEST_F(EnvDataTest, WriteConfigKeepsEachType)
     double number = 0;
     EXPECT_TRUE(env->configRead(L"A/exact", number));
     EXPECT_EQ(number, 0.1);
+}
+
+/// The bytes of the file at `path`.
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// One byte that is not UTF-8 once wiped the whole file (the recent files,
+// the layout) on exit: it is kept, and so is everything around it.
+TEST_F(EnvDataTest, AConfigurationFileWithAnInvalidByteKeepsEveryEntry)
+{
+    const std::filesystem::path path = folder / "kept.conf";
+    std::string text = "[RecentFiles]\n";
+    for (int i = 1; i <= 8; ++i)
+        text += "file" + std::to_string(i) + "=/scenes/s" + std::to_string(i) + (i == 3 ? "\xff\xfe" : "") + ".kvx\n";
+    text += "[Layout]\nCurrent=Animator \xe9" "dition\n";
+    std::ofstream(path, std::ios::binary) << text;
+    {
+        TypedFileConfig config(wxString(path.wstring()));
+        for (int i = 1; i <= 8; ++i) {
+            wxString value;
+            EXPECT_TRUE(config.Read("/RecentFiles/file" + std::to_string(i), &value)) << i;
+            EXPECT_TRUE(value.StartsWith("/scenes/s" + std::to_string(i))) << value;
+        }
+        EXPECT_TRUE(config.Write("/Session/counter", 2L));
+    }
+    const std::string written = fileBytes(path);
+    EXPECT_NE(written.find("file3=/scenes/s3\xff\xfe.kvx\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("file8=/scenes/s8.kvx\n"), std::string::npos);
+    EXPECT_NE(written.find("Current=Animator \xe9" "dition\n"), std::string::npos);
+    EXPECT_NE(written.find("counter=2"), std::string::npos);
+}
+
+// A file that cannot be read is left alone, not replaced by defaults.
+TEST_F(EnvDataTest, AnUnreadableConfigurationFileIsNeverWrittenOver)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    const std::filesystem::path path = folder / "locked.conf";
+    std::ofstream(path) << "[RecentFiles]\nfile1=/a.kvx\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+    {
+        TypedFileConfig config(wxString(path.wstring()));
+        EXPECT_TRUE(config.unreadable());
+        config.Write("/Session/counter", 2L);
+        EXPECT_FALSE(config.Flush());
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(fileBytes(path), "[RecentFiles]\nfile1=/a.kvx\n");
 }
 
 TEST_F(EnvDataTest, ConfigKeyMustBeAString)

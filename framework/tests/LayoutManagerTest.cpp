@@ -174,6 +174,35 @@ TEST_F(LayoutManagerTest, LayoutFilesAreNamedByTheirFileAndReadInBothForms)
     EXPECT_TRUE(manager->isLayoutLocked("mine"));
 }
 
+// A layout file of 200,000 panes kept the start-up busy for minutes: files
+// beyond the size or pane limit are refused with one line each.
+TEST_F(LayoutManagerTest, LayoutFilesBeyondTheLimitsAreRefused)
+{
+    manager.reset();
+    const auto panes = [](std::size_t count) {
+        std::string text = "<?xml version=\"1.0\"?>\n<layout master_version=\"1\" representation_version=\"1\" "
+                           "db_version=\"1\">\n";
+        for (std::size_t i = 0; i < count; ++i)
+            text += "<pane name=\"p" + std::to_string(i) + "\"><window name=\"Log\"/></pane>\n";
+        return text + "</layout>";
+    };
+    writeFile(layoutsDir / "Huge.xml", panes(200000));
+    writeFile(layoutsDir / "Many.xml", panes(LayoutManager::kMaxLayoutPanes + 1));
+    writeFile(layoutsDir / "Enough.xml", panes(LayoutManager::kMaxLayoutPanes));
+    makeManager();
+    manager->loadLayouts();
+    EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"Enough"}));
+    const auto logged = [this](const std::string& text) {
+        const std::vector<std::string> lines = logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(logged(" (ERR): Layout file '" + (layoutsDir / "Huge.xml").string() + "' refused: " +
+                     std::to_string(fs::file_size(layoutsDir / "Huge.xml")) + " bytes, more than the 1048576"),
+              1);
+    EXPECT_EQ(logged(" (ERR): Layout file '" + (layoutsDir / "Many.xml").string() + "' refused: 1001 panes"), 1);
+}
+
 TEST_F(LayoutManagerTest, NamesOutsideTheLegalCharactersNeverReachAFilePath)
 {
     manager->saveNewLayout("Base", false);

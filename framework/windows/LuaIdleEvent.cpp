@@ -1,5 +1,9 @@
 #include "framework/windows/LuaIdleEvent.h"
 
+#include "framework/app/VEKglobals.h"
+#include "framework/log/Logger.h"
+#include "platform/kqutils/StringUtils.h"
+
 #include <lua5.1/lua.hpp>
 
 namespace VEK {
@@ -11,7 +15,13 @@ void LuaIdleEvent::onIdle(void*)
         const int top = lua_gettop(L);
         m_function.Push(L);
         m_data.Push(L);
-        lua_pcall(L, 1, 0, 0); // the result and any error are discarded
+        // The result is discarded; an error (a stopped script among them)
+        // is logged.
+        if (lua_pcall(L, 1, 0, 0) != 0 && gVEK.logger) {
+            const char* message = lua_tostring(L, -1);
+            gVEK.logger->log(KQutils::BasicLogger::ERR,
+                             (L"Idle callback: " + KQutils::stringToWstring(message ? message : "(no message)")).c_str());
+        }
         lua_settop(L, top);
     }
     delete this;

@@ -6,6 +6,7 @@
 
 #include "core/application/XApplication.h"
 #include "core/python/XPythonScript.h"
+#include "platform/kqutils/StringUtils.h"
 #include "simulation/XSimulationScripts.h"
 #include "widgets/windows/KQMessageBox.h"
 
@@ -75,25 +76,113 @@ TEST_F(SimulationScriptsTest, AFailingScriptIsLoggedAndTheRunGoesOn)
     logger.lines.clear(); // the errors this test expects
 }
 
-// The scripts come from the scene file: what a Lua script can reach.
-TEST_F(SimulationScriptsTest, LuaScriptsCannotReachTheSystem)
+// The scripts come from the scene file. What a Lua script of an untrusted
+// scene needs runs without a question; each way past the scene is refused
+// with one logged line and nothing after it runs.
+TEST_F(SimulationScriptsTest, LuaScriptsOfAnUntrustedSceneReachOnlyTheScene)
 {
     setLanguage(1);
-    const std::wstring absent = L"(x == nil and 1 or 0)";
-    const auto probe = [&](const std::wstring& name) {
-        std::wstring test = absent;
-        test.replace(1, 1, name);
-        return test;
-    };
     setText(settings().StartScript(),
-            L"mine = 1\n" +
-                report(probe(L"os") + L" + " + probe(L"io") + L" + " + probe(L"package") + L" + " + probe(L"debug") +
-                       L", " + probe(L"require") + L" + " + probe(L"dofile") + L" + " + probe(L"loadfile") + L" + " +
-                       probe(L"loadstring") + L" + " + probe(L"getfenv") + L", " + probe(L"_G.os") + L" + " +
-                       probe(L"rawget(_G, 'io')") + L" + (string and 1 or 0) + " + L"(app and 1 or 0)"));
+            L"mine = setmetatable({}, {__index = function() return 2 end})\n"
+            L"local t = {} table.insert(t, math.floor(math.sqrt(9))) table.insert(t, #('ab'):upper())\n"
+            L"assert(getmetatable(mine).__index() == 2 and string.format('%d', 7) == '7')\n"
+            L"assert(app.scene():frameRate() > 0 and x == nil)\n" +
+                report(L"t[1], t[2], mine.anything"));
+    setText(settings().EndScript(), report(L"mine.x, 0, 0"));
+    AnsweringSink refuse(wxNO);
+    {
+        wxUtils::ScopedMessageBoxSink scoped(refuse);
+        simulation().SimulateAll();
+    }
+    EXPECT_EQ(recording.callsStartingWith(L"force"),
+              (std::vector<std::wstring>{L"force root 3 2 2", L"force root 2 0 0"}));
+    EXPECT_EQ(errorLines(), 0);
+    EXPECT_EQ(refuse.boxes, 0) << "no question for a script that stays in the scene";
+    EXPECT_EQ(runLua(L"assert(mine == nil and os ~= nil and ('').dump ~= nil)"), 0)
+        << "the application's globals and string methods stay as they were";
+}
+
+TEST_F(SimulationScriptsTest, EachEscapeFromAnUntrustedSceneIsRefusedWithOneLine)
+{
+    app().PythonScript().Initialise(); // false when an earlier test started it
+    // The program's system functions of `app`, as stand-ins that tell when
+    // they run.
+    ASSERT_EQ(runLua(L"app.execute = function() escaped = true end app.copyFile = app.execute"), 0);
+    setLanguage(1);
+    struct Escape {
+        const wchar_t* script;
+        const wchar_t* refusedName;
+    };
+    const Escape escapes[] = {
+        {L"app.execute('touch escaped.txt')", L"'app.execute'"},
+        {L"app.copyFile('a', 'b')", L"'app.copyFile'"},
+        {L"io.open('escaped.txt', 'w')", L"'io'"},
+        {L"os.execute('true')", L"'os'"},
+        {L"require('escaped')", L"'require'"},
+        {L"dofile('escaped.lua')", L"'dofile'"},
+        {L"loadfile('escaped.lua')", L"'loadfile'"},
+        {L"loadstring('return 1')", L"'loadstring'"},
+        {L"load(function() return nil end)", L"'load'"},
+        {L"setfenv(1, {})", L"'setfenv'"},
+        {L"getfenv(0).os.execute('true')", L"'getfenv'"},
+        {L"debug.getinfo(1)", L"'debug'"},
+        {L"package.loadlib('libc.so.6', 'system')", L"'package'"},
+        {L"module('escaped')", L"'module'"},
+        {L"_G.os.execute('true')", L"'_G'"},
+        {L"string.dump(print)", L"'string.dump'"},
+        {L"('').dump(print)", L"'string.dump'"},
+        {L"coroutine.wrap(function() end)()", L"'coroutine'"},
+        {L"getmetatable('').__index.dump(print)", L"'getmetatable'"},
+        {L"getmetatable(app).__index = nil", L"'getmetatable'"},
+        {L"setmetatable(app, nil)", L"'setmetatable'"},
+        {L"app.scene():runPython(\"print('escaped python')\")", L"'runPython'"},
+        {L"assert(pcall(app.scene().runPython, app.scene(), \"print('escaped python')\"))", L"'runPython'"},
+        {L"app.scene():reloadScripts('/tmp/')", L"'reloadScripts'"},
+    };
+    for (const Escape& escape : escapes) {
+        SCOPED_TRACE(testing::Message() << KQutils::wstringToString(escape.script));
+        logger.lines.clear();
+        recording.calls.clear();
+        setText(settings().StartScript(), std::wstring(escape.script) + L"\n" + report(L"1, 1, 1"));
+        AnsweringSink refuse(wxNO);
+        {
+            wxUtils::ScopedMessageBoxSink scoped(refuse);
+            simulation().SimulateAll();
+        }
+        EXPECT_TRUE(recording.callsStartingWith(L"force").empty()) << "nothing after the refusal ran";
+        EXPECT_EQ(errorLines(), 1);
+        EXPECT_EQ(logger.countContaining(std::wstring(escape.refusedName) +
+                                         L" is not available to the scripts of an untrusted scene"),
+                  1);
+        EXPECT_EQ(logger.countContaining(L"escaped python"), 0);
+        EXPECT_EQ(refuse.boxes, 1) << "the trust question";
+    }
+    EXPECT_EQ(runLua(L"assert(escaped == nil) app.execute = nil app.copyFile = nil"), 0);
+    logger.lines.clear();
+}
+
+TEST_F(SimulationScriptsTest, CompiledChunksAreNotRun)
+{
+    setLanguage(1);
+    setText(settings().StartScript(), std::wstring(L"\x1bLua\x51") + L"anything");
     simulation().SimulateAll();
-    EXPECT_EQ(recording.callsStartingWith(L"force"), std::vector<std::wstring>{L"force root 4 5 4"});
-    EXPECT_EQ(runLua(L"assert(mine == nil)\nassert(os ~= nil)"), 0) << "the application's globals stay as they were";
+    EXPECT_EQ(logger.countContaining(L"compiled Lua chunks are not run from a scene"), 1);
+    logger.lines.clear();
+}
+
+TEST_F(SimulationScriptsTest, LuaScriptsOfATrustedSceneReachTheSystem)
+{
+    setLanguage(1);
+    setText(settings().StartScript(), L"assert(os.time() and _G.io and io.open and getfenv(0).os)\n" + report(L"1, 1, 1"));
+    AnsweringSink accept(wxYES);
+    {
+        wxUtils::ScopedMessageBoxSink scoped(accept);
+        simulation().SimulateAll();
+        simulation().SimulateAll();
+    }
+    EXPECT_EQ(recording.callsStartingWith(L"force"), (std::vector<std::wstring>{L"force root 1 1 1", L"force root 1 1 1"}));
+    EXPECT_EQ(accept.boxes, 1) << "a Yes is kept for the session";
+    EXPECT_EQ(errorLines(), 0);
 }
 
 TEST_F(SimulationScriptsTest, OtherLanguagesRunNothing)

@@ -1,0 +1,51 @@
+#pragma once
+/// \file
+/// VEK::ScriptStop: ending a running script from outside it. A script that
+/// loops keeps the GUI thread, so nothing queued for the main loop reaches
+/// it; instead the running interpreters look at one flag:
+/// - Lua: a count hook on the shared state (every kHookInstructions
+///   instructions; coroutines inherit it) raises the error "the script was
+///   stopped" while the flag is set. While the main loop has not been idle
+///   for longer than a moment (kMoment), the same hook also reads the
+///   Escape key: holding Escape asks the script to stop ("Stop script").
+/// - Python: the interrupter a host registers is called, off the signal
+///   handler, so that the interpreter's pending-call check raises in the
+///   running script.
+/// The flag is cleared when the main loop goes idle again (NoteIdle) or by
+/// the program once it handled a stop signal.
+
+#include <chrono>
+
+struct lua_State;
+
+namespace VEK {
+
+class ScriptStop {
+public:
+    static constexpr int kHookInstructions = 10000;
+    static constexpr std::chrono::milliseconds kMoment{500};
+
+    /// Asks the running script to stop. Async-signal-safe.
+    static void Request() noexcept;
+    /// Whether a stop is asked for.
+    static bool Requested() noexcept;
+    /// Forgets the request.
+    static void Clear() noexcept;
+    /// The message a stopped script ends with.
+    static const char* Message() noexcept { return "the script was stopped"; }
+
+    /// Installs the count hook on `L` (the main state of the program).
+    static void WatchLua(lua_State* L);
+    /// The main loop is idle: no script runs, so a request is forgotten and
+    /// the moment of Escape starts again.
+    static void NoteIdle();
+
+    /// Called (not from a signal handler) after a request that came from a
+    /// signal: the Python host asks its interpreter to raise. Null removes.
+    using Interrupter = void (*)();
+    static void SetInterrupter(Interrupter interrupter);
+    /// Calls the interrupter, if one is set.
+    static void Interrupt();
+};
+
+} // namespace VEK
