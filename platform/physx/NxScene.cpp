@@ -165,10 +165,16 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 {
     m_world->world.setGravity(toBullet(desc.gravity));
     m_materials.push_back(std::unique_ptr<NxMaterial>(new NxMaterial(0, NxMaterialDesc())));
+    // The SDK's sleep thresholds are in metres; the scene's gravity tells
+    // its length unit (|g| / 9.81 units to the metre; none: metres).
+    const float gravity = toBullet(desc.gravity).length();
+    const float unitsPerMetre = gravity > 0.0f ? gravity / 9.81f : 1.0f;
+    m_sleepLinearVelocity = NxSleepLinearVelocity * unitsPerMetre;
     m_world->preTick = [this](float step) {
         for (const std::unique_ptr<NxActor>& actor : m_actors) {
             if (!actor->isDynamic() || actor->readBodyFlag(NX_BF_KINEMATIC))
                 continue;
+            actor->countDownToSleep(step, m_sleepLinearVelocity, NxSleepAngularVelocity);
             btRigidBody& rigid = *actor->body().rigid;
             rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + std::max(0.0f, actor->getLinearDamping()) * step));
             rigid.setAngularVelocity(rigid.getAngularVelocity() /
