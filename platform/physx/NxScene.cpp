@@ -75,8 +75,12 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
+        // Only what stands still during the step or is led along a path
+        // (static and kinematic bodies): a moving body is already where it
+        // ends the step, so a sweep against it would stop bodies that fall
+        // together (a ragdoll's limbs) on one another.
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == m_self || !other->hasContactResponse())
+        if (other == m_self || !other->hasContactResponse() || !other->isStaticOrKinematicObject())
             return false;
         return m_filter.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(m_self)->getBroadphaseHandle());
     }
@@ -86,8 +90,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 /// Bullet sweeps only convex bodies; an actor is a compound, so the layer
 /// sweeps a sphere of the body's swept radius along the step itself and
-/// stops the body at the first hit; the next step's contact takes it from
-/// there.
+/// stops the body at the first static or kinematic body it hits; the next
+/// step's contact takes it from there.
 void sweepContinuousBody(NxSceneWorld& owner, btRigidBody& rigid, const btTransform& before)
 {
     const btTransform after = rigid.getWorldTransform();

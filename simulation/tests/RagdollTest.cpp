@@ -97,6 +97,76 @@ TEST_F(RagdollTest, UnderGravityTheErrorFallsAsTheStiffnessGrows)
     EXPECT_LT(worst[2], 0.05) << "the stiffest holds its pose";
 }
 
+/// How far a joint's swing lies out on its swing ellipse (1 on it), from
+/// its angles (twist, swing 1, swing 2) and limits.
+double ellipseMeasure(const NxVec3& angles, float limit1, float limit2)
+{
+    // The child's twist axis in the parent's frame: Rz(s2)·Ry(s1)·x.
+    const double s1 = angles.y, s2 = angles.z;
+    const double dx = std::cos(s1) * std::cos(s2), dy = std::cos(s1) * std::sin(s2), dz = -std::sin(s1);
+    const double across = std::sqrt(dy * dy + dz * dz);
+    if (across < 1e-9)
+        return 0.0;
+    const double angle = std::atan2(across, dx);
+    const double aboutY = -dz * angle / across, aboutZ = dy * angle / across;
+    return std::sqrt(aboutY * aboutY / (limit1 * limit1) + aboutZ * aboutZ / (limit2 * limit2));
+}
+
+TEST_F(RagdollTest, AtANewScenesDefaultsDrivesAndConstraintsNeitherExplodeNorLeaveTheLimits)
+{
+    // The character as "AutoCreatePhysics" makes it in a new scene (its
+    // limits, gravity, 60 Hz), falling for 3 s with either every joint's
+    // drive enabled at the default stiffness (1e6, no damping) or every
+    // constraint enabled at its defaults (force mode, force limit 10 N,
+    // torque limit 1 N·m). No part spins faster than 20 rad/s, every joint
+    // keeps within its twist range and swing ellipse, and the drives hold
+    // the pose.
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    for (const bool drives : {true, false}) {
+        {
+            KQX::XChangeBlock block(scene(), L"defaults");
+            for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
+                KQX::XPhysicsJoint(joint).DriveEnabled().SetBoolean(drives);
+                for (int i = 0; i < joint.PhysicsConstraintCount(); ++i)
+                    joint.PhysicsConstraint(i).ConstraintEnabled().SetBoolean(!drives);
+            }
+        }
+        startRun(3.0f);
+        double fastest = 0.0, worstError = 0.0, worstEllipse = 0.0, worstTwist = 0.0;
+        for (tick(); engine().IsRunning(); tick()) {
+            const XPhysXCharacter& doll = character();
+            for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
+                if (const NxActor* actor = doll.findPhysXActor(joint)) {
+                    const NxVec3 w = actor->getAngularVelocity();
+                    fastest = std::max(fastest, std::sqrt(double(w.x * w.x + w.y * w.y + w.z * w.z)));
+                }
+                const NxD6Joint* d6 = doll.findPhysXSkeletalJoint(joint);
+                if (!d6)
+                    continue;
+                NxD6JointDesc desc;
+                d6->saveToDesc(desc);
+                const NxVec3 angles = d6->angles();
+                if (desc.swing1Motion == NX_D6JOINT_MOTION_LIMITED && desc.swing2Motion == NX_D6JOINT_MOTION_LIMITED)
+                    worstEllipse = std::max(worstEllipse,
+                                            ellipseMeasure(angles, desc.swing1Limit.value, desc.swing2Limit.value));
+                if (desc.twistMotion == NX_D6JOINT_MOTION_LIMITED)
+                    worstTwist = std::max({worstTwist, double(desc.twistLimit.low.value - angles.x),
+                                           double(angles.x - desc.twistLimit.high.value)});
+            }
+            worstError = std::max(worstError, ragdoll.largestJointError(doll));
+        }
+        std::printf("%s at their defaults: fastest part %.3f rad/s, joint error %.4f rad, swing ellipse %.4f, "
+                    "twist beyond its range %.4f rad\n",
+                    drives ? "drives" : "constraints", fastest, worstError, worstEllipse, worstTwist);
+        EXPECT_LT(fastest, 20.0) << drives;
+        EXPECT_LT(worstEllipse, 1.05) << drives;
+        EXPECT_LT(worstTwist, 0.05) << drives;
+        if (drives) {
+            EXPECT_LT(worstError, 0.05);
+        }
+    }
+}
+
 TEST_F(RagdollTest, AnAnimatedDriveBendsAnIntermediateJointToItsTarget)
 {
     setFloat(settings().GravityY(), 0.0f);
