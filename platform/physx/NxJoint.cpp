@@ -51,12 +51,8 @@ float normalizedAngle(float angle)
 float linearLimit(NxD6JointMotion motion) { return motion == NX_D6JOINT_MOTION_FREE ? 1.0f : 0.0f; }
 
 /// The body's inverse inertia in world axes (zero for kinematic and static
-/// bodies), from its current orientation.
-btMatrix3x3 inverseInertia(const btRigidBody& rigid)
-{
-    const btMatrix3x3& basis = rigid.getWorldTransform().getBasis();
-    return basis.scaled(rigid.getInvInertiaDiagLocal()) * basis.transpose();
-}
+/// bodies), as Bullet keeps it from the body's last pose.
+const btMatrix3x3& inverseInertia(const btRigidBody& rigid) { return rigid.getInvInertiaTensorWorld(); }
 
 /// One drive from its description; `allowed` false leaves the axis
 /// undriven. A position drive springs towards its target, a velocity drive
@@ -402,6 +398,7 @@ void NxD6Joint::prepareStep(float step, bool forces)
     c.setOverrideNumSolverIterations(iterations);
     b.rows->setOverrideNumSolverIterations(iterations);
     b.rows->clear();
+    b.rows->setEnabled(false);
     // Drives, soft limits and the cone act every step; hard limits only
     // change with the bodies.
     if (!b.perStep && !refresh)
@@ -457,6 +454,8 @@ void NxD6Joint::prepareStep(float step, bool forces)
     }
     if (b.cone)
         placeCone(b, m_desc, step, inverse);
+    // The solver skips the rows' constraint when it has none.
+    b.rows->setEnabled(b.rows->count() > 0);
     // A drive still on its way keeps its actors awake.
     if (forces && (away || linearAway))
         wakeActors();
@@ -465,6 +464,8 @@ void NxD6Joint::prepareStep(float step, bool forces)
 bool NxD6Joint::prepareLinearDrives(float step, bool forces)
 {
     bool away = false;
+    if (!b.linearDrives[0].active && !b.linearDrives[1].active && !b.linearDrives[2].active)
+        return away;
     const float rest = DriveRestAngle * m_scene.sleepLinearVelocity() / NxSleepLinearVelocity;
     NxJointBody& b = *m_body;
     btGeneric6DofSpring2Constraint& c = *b.constraint;

@@ -102,6 +102,7 @@ menu("&Animate", {
 menu("&Physics", {
     { "&Auto Create Physics", "Give the selected characters physics bodies, joints and limits", command = "AutoCreatePhysics" },
     { "&Characterize", "Make a character of the selected hierarchy", command = "Characterize" },
+    { "Add &Floor", "Add a floor at height 0 for the simulated bodies to land on", command = "CreateFloor" },
     "-",
     { "&Simulate", "Simulate the scene's physics", command = "Simulate" },
     { "&Bake Simulation", "Bake the simulated motion into keys", command = "BakeSimulation" },
