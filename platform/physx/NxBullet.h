@@ -134,6 +134,10 @@ struct NxJointBody {
     AxisDrive drives[3];
     /// How the translation axes x, y, z are driven.
     AxisDrive linearDrives[3];
+    /// The joint's turning inertia about twist, swing 1 and swing 2 as
+    /// last measured, and the steps until it is measured again.
+    float turning[3] = {0.0f, 0.0f, 0.0f};
+    int stepsToInertia = 0;
     /// The drive orientation as angles of the order XYZ (twist shifted).
     btVector3 equilibrium{0, 0, 0};
     /// Both swings limited: the elliptical cone holds them together.

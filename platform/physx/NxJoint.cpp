@@ -40,7 +40,10 @@ bool framesValid(const NxD6JointDesc& desc)
 
 float normalizedAngle(float angle)
 {
-    angle = std::fmod(angle, TwoPi);
+    // Differences of two angles of [−π, π] need one turn at most; others
+    // the division's remainder.
+    if (angle < -3 * TwoPi / 2 || angle > 3 * TwoPi / 2)
+        angle = std::fmod(angle, TwoPi);
     if (angle < -TwoPi / 2)
         angle += TwoPi;
     else if (angle > TwoPi / 2)
@@ -78,24 +81,34 @@ constexpr float SoftRowMixing = 0.5f;
 /// milliradians off: it has arrived.
 constexpr float DriveRestAngle = 1e-2f;
 
+/// What the effective inertia of a joint with locked translation needs of
+/// one moving body: its inverse inertia and mass and the anchor's offset
+/// from its centre of mass.
+struct PinnedBody {
+    const btMatrix3x3* inverse = nullptr;
+    btScalar inverseMass = 0;
+    btVector3 arm{0, 0, 0};
+};
+
 /// The effective inertia about `axis` of a joint whose translation is
 /// locked: each moving body turns about the anchor (its inertia about its
 /// centre of mass plus m·d² for the anchor's distance d from the axis
 /// through the centre), and the two resist together.
-float pinnedInertia(const btGeneric6DofSpring2Constraint& c, const btVector3& axis)
+float pinnedInertia(const PinnedBody (&bodies)[2], const btVector3& axis)
 {
     btScalar resistance = 0;
-    const btVector3 anchor = c.getCalculatedTransformA().getOrigin();
-    for (const btRigidBody* rigid : {&c.getRigidBodyA(), &c.getRigidBodyB()}) {
-        if (rigid->getInvMass() <= 0)
+    for (const PinnedBody& body : bodies) {
+        if (body.inverseMass <= 0)
             continue;
-        const btScalar own = axis.dot(inverseInertia(*rigid) * axis);
-        const btVector3 arm = (anchor - rigid->getCenterOfMassPosition()).cross(axis);
-        const btScalar turning = (own > SIMD_EPSILON ? 1 / own : 0) + arm.length2() / rigid->getInvMass();
+        const btScalar own = axis.dot(*body.inverse * axis);
+        const btScalar turning = (own > SIMD_EPSILON ? 1 / own : 0) + body.arm.cross(axis).length2() / body.inverseMass;
         resistance += turning > SIMD_EPSILON ? 1 / turning : 0;
     }
     return resistance > SIMD_EPSILON ? float(1.0 / resistance) : 0.0f;
 }
+
+/// A drive's turning inertia is measured every this many steps.
+constexpr int InertiaSteps = 4;
 
 /// The share of the backward-Euler step's own damping (h·k) the layer's
 /// soft drives add: below one half the explicit step stays stable wherever
@@ -166,6 +179,17 @@ void softLimit(const NxJointLimitSoftDesc& side, float inertia, float h, float& 
 const NxJointLimitSoftDesc& nearerSide(const NxJointLimitSoftPairDesc& pair, float angle)
 {
     return angle < 0.5f * (pair.low.value + pair.high.value) ? pair.low : pair.high;
+}
+
+/// Whether swing angles (s1, s2) may lie near or beyond the ellipse of the
+/// swing limits: (s1/a)² + (s2/b)² above 0.8.
+bool coneNear(float s1, float s2, const NxD6JointDesc& desc)
+{
+    const float a = std::min(std::fabs(desc.swing1Limit.value), HalfPi - Swing1Margin);
+    const float e = std::min(std::fabs(desc.swing2Limit.value), TwoPi / 2);
+    if (a <= 0.0f || e <= 0.0f)
+        return false;
+    return s1 * s1 / (a * a) + s2 * s2 / (e * e) > 0.8f;
 }
 
 /// The swing cone's row, when the swing lies beyond the ellipse of the two
@@ -414,6 +438,13 @@ void NxD6Joint::prepareStep(float step, bool forces)
     const btVector3 spin = rigid0.getAngularVelocity() - rigid1.getAngularVelocity();
     const bool pinned = m_desc.xMotion == NX_D6JOINT_MOTION_LOCKED && m_desc.yMotion == NX_D6JOINT_MOTION_LOCKED &&
                         m_desc.zMotion == NX_D6JOINT_MOTION_LOCKED;
+    const bool refreshInertia = refresh || b.stepsToInertia-- <= 0;
+    if (refreshInertia)
+        b.stepsToInertia = InertiaSteps - 1;
+    const btVector3 anchor = c.getCalculatedTransformA().getOrigin();
+    const PinnedBody bodies[2] = {
+        {&inverseInertia(rigid0), rigid0.getInvMass(), anchor - rigid0.getCenterOfMassPosition()},
+        {&inverseInertia(rigid1), rigid1.getInvMass(), anchor - rigid1.getCenterOfMassPosition()}};
     bool away = false;
     for (int i = 0; i < 3; ++i) {
         const btVector3 axis = c.getAxis(i);
@@ -426,7 +457,11 @@ void NxD6Joint::prepareStep(float step, bool forces)
         if (drive.active) {
             // Bullet's angle grows as actor 0 turns about the axis against
             // actor 1 (see `angles`): the row's rate is (ω0 − ω1)·axis.
-            const float turning = pinned ? pinnedInertia(c, axis) : inertia;
+            // The turning inertia changes with the pose, slowly: it is
+            // measured again every few steps.
+            if (refreshInertia)
+                b.turning[i] = pinned ? pinnedInertia(bodies, axis) : inertia;
+            const float turning = b.turning[i];
             const float scale = acceleration ? turning : 1.0f;
             const float x = normalizedAngle(angle - b.equilibrium[i]);
             away = away || (drive.spring > 0.0f && std::fabs(x) > DriveRestAngle);
@@ -446,13 +481,21 @@ void NxD6Joint::prepareStep(float step, bool forces)
         const NxJointLimitSoftDesc& side = i == 0   ? nearerSide(m_desc.twistLimit, b.twistShift - angle)
                                            : i == 1 ? m_desc.swing1Limit
                                                     : m_desc.swing2Limit;
+        // A hard limit's stop is set with the bodies; a soft one's (and a
+        // twist whose two sides differ) every step.
+        const bool twoSided = i == 0 && (m_desc.twistLimit.low.restitution != m_desc.twistLimit.high.restitution ||
+                                         m_desc.twistLimit.low.spring != m_desc.twistLimit.high.spring);
+        if (!refresh && side.spring <= 0.0f && !twoSided)
+            continue;
         c.setBounce(3 + i, side.restitution);
         float reduction = HardLimitReduction, mixing = 0.0f;
         softLimit(side, inertia, step, reduction, mixing);
         c.setParam(BT_CONSTRAINT_STOP_ERP, reduction, 3 + i);
         c.setParam(BT_CONSTRAINT_STOP_CFM, mixing, 3 + i);
     }
-    if (b.cone)
+    // The cone's row only where the swing may lie beyond the ellipse (the
+    // swing angles give its measure to well within 20 % below 1).
+    if (b.cone && coneNear(c.getAngle(1), c.getAngle(2), m_desc))
         placeCone(b, m_desc, step, inverse);
     // The solver skips the rows' constraint when it has none.
     b.rows->setEnabled(b.rows->count() > 0);
@@ -463,11 +506,11 @@ void NxD6Joint::prepareStep(float step, bool forces)
 
 bool NxD6Joint::prepareLinearDrives(float step, bool forces)
 {
+    NxJointBody& b = *m_body;
     bool away = false;
     if (!b.linearDrives[0].active && !b.linearDrives[1].active && !b.linearDrives[2].active)
         return away;
     const float rest = DriveRestAngle * m_scene.sleepLinearVelocity() / NxSleepLinearVelocity;
-    NxJointBody& b = *m_body;
     btGeneric6DofSpring2Constraint& c = *b.constraint;
     btRigidBody& rigid0 = *m_desc.actor[0]->body().rigid;
     btRigidBody& rigid1 = *m_desc.actor[1]->body().rigid;

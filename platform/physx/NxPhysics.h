@@ -425,8 +425,10 @@ protected:
 ///   undamped drives lose some (the backward step's damping).
 /// - The slerp drive: the same spring and damping on the three axes.
 /// - Acceleration springs: stiffness and damping are multiplied by the
-///   joint's effective inertia about each axis (linear: the two actors'
-///   reduced mass), each step.
+///   joint's effective inertia about each axis (a joint with locked
+///   translation turns each body about the anchor; linear drives: the two
+///   actors' reduced mass), measured every four steps and whenever an
+///   actor's mass, shapes or kinematic flag change.
 /// - Soft limits: the stop's error reduction and constraint force mixing
 ///   for the step, from the spring, the damping and the effective inertia.
 /// - Solver iterations per actor: the joint iterates as often as the larger

@@ -180,9 +180,10 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
                 continue;
             actor->countDownToSleep(step, m_sleepLinearVelocity, NxSleepAngularVelocity);
             btRigidBody& rigid = *actor->body().rigid;
-            rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + std::max(0.0f, actor->getLinearDamping()) * step));
-            rigid.setAngularVelocity(rigid.getAngularVelocity() /
-                                     (1.0f + std::max(0.0f, actor->getAngularDamping()) * step));
+            if (actor->getLinearDamping() > 0.0f)
+                rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + actor->getLinearDamping() * step));
+            if (actor->getAngularDamping() > 0.0f)
+                rigid.setAngularVelocity(rigid.getAngularVelocity() / (1.0f + actor->getAngularDamping() * step));
             actor->body().before = rigid.getWorldTransform();
         }
         prepareJoints(step);
