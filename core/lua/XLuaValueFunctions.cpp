@@ -47,7 +47,7 @@ int XLuaScript::changeValue(LuaPlus::LuaState* state, Change change)
     // A change that captures nothing reads no argument: surplus ones are
     // refused as every function refuses them.
     if constexpr (std::is_empty_v<Change>)
-        stackArguments(state, true, 0);
+        noArguments(state, true);
     XScene& scene = XSceneFromStack(state, 1);
     if constexpr (std::is_same_v<Value, XVector3>) {
         XVector3 value = XVector3FromStack(state, 1);
@@ -71,7 +71,7 @@ template <typename Value, typename Query>
 int XLuaScript::queryValue(LuaPlus::LuaState* state, Query query)
 {
     if constexpr (std::is_empty_v<Query>)
-        stackArguments(state, true, 0);
+        noArguments(state, true);
     XScene& scene = XSceneFromStack(state, 1);
     Value value;
     if constexpr (std::is_same_v<Value, XVector3>)

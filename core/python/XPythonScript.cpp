@@ -8,6 +8,7 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/python/XPythonChangeBlock.h"
 #include "database/streams/TextEncoding.h"
 

@@ -183,7 +183,6 @@ TEST_F(PythonHostTest, TheDefaultCallbacksDoNothing)
     EXPECT_TRUE(logLines().empty());
 }
 
-} // namespace python_host_test
 TEST_F(PythonHostTest, TheSystemsPackagesImportAfterTheInstallsOwnFolder)
 {
     // Debian's python3-yaml lies in /usr/lib/python3/dist-packages, which an
@@ -197,4 +196,5 @@ TEST_F(PythonHostTest, TheSystemsPackagesImportAfterTheInstallsOwnFolder)
     EXPECT_NE(std::find(lines.begin(), lines.end(), L"Info 1 /usr/lib/python3/dist-packages\n"), lines.end());
 }
 
+} // namespace python_host_test
 } // namespace KQX::test

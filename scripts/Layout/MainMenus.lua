@@ -108,7 +108,7 @@ menu("&Physics", {
     { "&Bake Simulation", "Bake the simulated motion into keys", command = "BakeSimulation" },
     { "C&lear Simulation", "Drop the baked simulation", command = "ClearSimulation" },
     "-",
-    { "Generate &Motion Path", "Extract a motion path from the selected character's motion", command = "GenerateMotionPath" },
+    { "Generate &Motion Path", "Make a path, timing and facing trajectory from the motion of every character with joints named Hips, LeftFoot and RightFoot", command = "GenerateMotionPath" },
 })
 
 -- Rig ----------------------------------------------------------------------
