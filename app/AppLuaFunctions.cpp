@@ -15,6 +15,8 @@
 #include "framework/script/ScriptManager.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaState.h"
+#include "simulation/XSimulation.h"
+#include "simulation/XSimulationEngine.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -202,6 +204,7 @@ void Kalvora::runSceneDocumentStep(Step step, Finish finish, bool needsFrame)
         return;
     KQX::XApplication& application = KQX::XApplication::Instance();
     KQX::XScene& scene = application.SetActiveScene(0);
+    endSimulationRun(scene);
     // The document step and the scene's New or Open each commit on their
     // own: New and Open are document-level changes that clear the undo
     // history, which must not happen inside a block still collecting changes.
@@ -215,6 +218,19 @@ void Kalvora::runSceneDocumentStep(Step step, Finish finish, bool needsFrame)
         scene.NotifySceneLoaded();
     }
     setFrameTitle();
+}
+
+void Kalvora::endSimulationRun(KQX::XScene& scene)
+{
+    // A run holds the scene's change block, its characters and its frame
+    // range: New or Open would replace the scene under it. It ends first, as
+    // Simulation > Stop ends it, and its keys stay with the scene it ran on.
+    KQXSimulation::XSimulationEngine* engine = KQXSimulation::XSimulation::Instance().ActiveEngine();
+    if (!engine || !engine->IsRunning())
+        return;
+    scene.Stop();
+    engine->FinishRun();
+    logWarning(L"Kalvora:: The simulation run was stopped before the scene was replaced.");
 }
 
 void Kalvora::newScene()

@@ -225,6 +225,8 @@ private:
     /// the title.
     template <class Step, class Finish>
     void runSceneDocumentStep(Step step, Finish finish, bool needsFrame);
+    /// Ends a simulation run in progress (logged) before New or Open.
+    void endSimulationRun(KQX::XScene& scene);
     void setFrameTitle();
 
     // Idle processing and the exit request (Kalvora.cpp).

@@ -20,6 +20,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iomanip>
 #include <istream>
 #include <locale>
 #include <ostream>
@@ -67,6 +68,30 @@ bool readNumber(std::istream& in, V& value)
     return !in.eof();
 }
 
+/// Writes a word (a name): as it is when it is one non-empty token without
+/// quotes, else in double quotes with backslash escapes (an empty name, a
+/// name with spaces), so that readWord() reads it back whole.
+inline void writeWord(std::ostream& out, const std::string& word)
+{
+    const bool plain = !word.empty() && word.find_first_of(" \t\r\n\v\f\"\\") == std::string::npos;
+    if (plain)
+        out << word;
+    else
+        out << std::quoted(word);
+}
+
+/// Reads a word written by writeWord(); false when there is none or it
+/// ends the text (as readNumber()).
+inline bool readWord(std::istream& in, std::string& word)
+{
+    in >> std::ws;
+    if (in.peek() == '"')
+        in >> std::quoted(word);
+    else
+        in >> word;
+    return !in.fail() && !in.eof();
+}
+
 namespace detail {
 
 /// Writes the tokens of one record line, separated by single spaces.
@@ -82,7 +107,7 @@ public:
     void word(const std::string& text)
     {
         separate();
-        m_out << text;
+        writeWord(m_out, text);
     }
 
 private:
@@ -122,10 +147,7 @@ bool readField(std::istream& in, KQP::Matrix<V>& field, uint32_t r)
             return false;
     return true;
 }
-inline bool readField(std::istream& in, std::vector<std::string>& field, uint32_t r)
-{
-    return static_cast<bool>(in >> field[r]) && !in.eof();
-}
+inline bool readField(std::istream& in, std::vector<std::string>& field, uint32_t r) { return readWord(in, field[r]); }
 
 } // namespace detail
 

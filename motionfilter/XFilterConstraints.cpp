@@ -1,6 +1,9 @@
 #include "motionfilter/XFilterConstraints.h"
 
 #include "motionfilter/FrameOrder.h"
+#include "motionfilter/XFilterConstraintFlags.h"
+
+#include <iostream>
 
 namespace KQXMotionFilter {
 
@@ -28,15 +31,31 @@ void XFilterConstraints<T>::getConstraint(uint32_t i, int& flag, T& arg, int& de
 }
 
 template <class T>
-void XFilterConstraints<T>::setConstraint(uint32_t i, int flag, T arg, int der, T wt, T frm,
+const char* XFilterConstraints<T>::refusal(int flag, T arg, int der)
+{
+    if (der < 0 || der > MaxDerivativeOrder)
+        return "the derivative order must be 0 to 3";
+    const uint32_t mode = XFilterConstraintFlags(static_cast<uint32_t>(flag)).getReplaceSegmentMode();
+    if ((mode == 3 || mode == 4) && !(arg >= T(-1) && arg <= T(1)))
+        return "a segment replaced by mode 3 or 4 needs an argument from -1 to 1";
+    return nullptr;
+}
+
+template <class T>
+bool XFilterConstraints<T>::setConstraint(uint32_t i, int flag, T arg, int der, T wt, T frm,
                                           const KQP::Vector<T>& value)
 {
+    if (const char* reason = refusal(flag, arg, der)) {
+        std::cerr << "XFilterConstraints: constraint " << i << " refused: " << reason << std::endl;
+        return false;
+    }
     m_flags[i] = flag;
     m_args[i] = arg;
     m_ders[i] = der;
     m_wts[i] = wt;
     m_frms[i] = frm;
     m_constraints.setRow(i, value);
+    return true;
 }
 
 template <class T>
@@ -156,7 +175,14 @@ void XFilterConstraints<T>::makeConstraints(const KQP::Matrix<T>& data, T startF
 template <class T>
 bool XFilterConstraints<T>::read(std::istream& in)
 {
-    return readRecords(in, getNumConstraints(), m_flags, m_args, m_ders, m_wts, m_frms, m_constraints);
+    if (!readRecords(in, getNumConstraints(), m_flags, m_args, m_ders, m_wts, m_frms, m_constraints))
+        return false;
+    for (uint32_t i = 0; i < getNumConstraints(); ++i)
+        if (const char* reason = refusal(m_flags[i], m_args[i], m_ders[i])) {
+            std::cerr << "XFilterConstraints: constraint " << i << " refused: " << reason << std::endl;
+            return false;
+        }
+    return true;
 }
 
 template <class T>

@@ -14,7 +14,7 @@
 ///
 /// Text: one line per constraint, "flag arg der weight frame v1 ... vd",
 /// with no key and no count; read() needs the set sized first and reports
-/// only through its result.
+/// through its result (and the reason of a refused constraint on std::cerr).
 
 #include "motionfilter/XSerializer.h"
 
@@ -50,8 +50,17 @@ public:
 
     /// Copies constraint i out; value has d elements.
     void getConstraint(uint32_t i, int& flag, T& arg, int& der, T& wt, T& frm, KQP::Vector<T>& value) const;
-    /// Writes constraint i; value has d elements.
-    void setConstraint(uint32_t i, int flag, T arg, int der, T wt, T frm, const KQP::Vector<T>& value);
+    /// The highest derivative order a constraint may tie (the curves are
+    /// at most cubic).
+    static constexpr int MaxDerivativeOrder = 3;
+    /// Why a constraint's flag, argument and derivative order are refused,
+    /// or null: an order outside 0 to 3; a segment replaced by mode 3 or 4
+    /// (hold and ramp, exponential) whose argument is outside [-1, 1] or not
+    /// a number. read() refuses such a text, setConstraint() such values.
+    static const char* refusal(int flag, T arg, int der);
+    /// Writes constraint i (value has d elements); refuses (false, the
+    /// reason on std::cerr, nothing changed) what refusal() names.
+    bool setConstraint(uint32_t i, int flag, T arg, int der, T wt, T frm, const KQP::Vector<T>& value);
     /// Copies six containers of the current sizes in.
     void setConstraints(const KQP::Vector<int>& flags, const KQP::Vector<T>& args, const KQP::Vector<int>& ders,
                         const KQP::Vector<T>& wts, const KQP::Vector<T>& frms, const KQP::Matrix<T>& constraints);

@@ -2,6 +2,7 @@
 
 #include "motionfilter/XMotionFilter.h"
 
+#include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XDatabase.h"
 #include "core/objects/XCharacterObjects.h"
@@ -53,6 +54,7 @@ void XGenerateMotionPath::onRun()
 {
     KQutils::Vector<KQX::XObject> characters;
     Scene().Objects(KQX::XCharacter::TypeID, KQX::IsObjectType, characters);
+    int qualifying = 0;
     for (const KQX::XObject& object : characters) {
         const KQX::XCharacter character(object);
         if (character.IsEnvironmentCharacter())
@@ -63,6 +65,7 @@ void XGenerateMotionPath::onRun()
         const MotionTargets targets = findTargets(kinematics);
         if (!targets.hips.IsValid() || targets.feet.size() != 2)
             continue;
+        ++qualifying;
         XMotionFilter<double> filter;
         filter.SetCharacter(character);
         filter.SetPathTargets(targets.feet);
@@ -72,6 +75,10 @@ void XGenerateMotionPath::onRun()
         if (filter.AnalyseMotion() == XMotionFilterStatus::eSuccess)
             filter.GenerateTrajectory();
     }
+    // Said where the user sees it (the main window shows a command's error
+    // in its status bar).
+    if (qualifying == 0)
+        KQX::XApplication::Instance().LogError(L"%ls", NoCharacterMessage);
 }
 
 } // namespace KQXMotionFilter

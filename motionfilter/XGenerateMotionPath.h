@@ -9,7 +9,9 @@
 /// settings object) that runs in one transient block, so one undo step
 /// removes everything it made. Progress goes to standard output; a
 /// character whose analysis fails gets no trajectory, its failure line on
-/// standard error being the one report.
+/// standard error being the one report. When no character qualifies the
+/// application logs `NoCharacterMessage` as an error (the main window's
+/// status bar shows it).
 ///
 /// The program registers one XGenerateMotionPathDef with the settings
 /// database's core module after the core's command catalogue.
@@ -23,6 +25,8 @@ class XGenerateMotionPath;
 class XGenerateMotionPathDef;
 
 inline constexpr wchar_t GenerateMotionPathTypeName[] = L"GenerateMotionPath";
+inline constexpr wchar_t NoCharacterMessage[] =
+    L"Generate Motion Path: no character has joints named Hips, LeftFoot and RightFoot; nothing was made.";
 
 using XGenerateMotionPathTable =
     KQX::XTypedTable<XGenerateMotionPath, KQX::XCommand, XGenerateMotionPathDef, GenerateMotionPathTypeName,

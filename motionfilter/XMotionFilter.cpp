@@ -112,7 +112,9 @@ template <class T>
 bool XMotionFilter<T>::loadCharacterAnimation()
 {
     m_pathTargetIndices.clear();
+    m_pathTargetNames.clear();
     m_orientTargetIndex = NoJoint;
+    m_orientTargetName.clear();
     m_characterSize.set(T(0));
 
     KQX::XSceneSettings settings = sceneSettingsOf(m_character);
@@ -130,10 +132,14 @@ bool XMotionFilter<T>::loadCharacterAnimation()
     transforms.reserve(m);
     for (uint32_t j = 0; j < m; ++j) {
         transforms.emplace_back(joints[j]);
-        if (transforms.back() == m_orientTarget)
+        if (transforms.back() == m_orientTarget) {
             m_orientTargetIndex = j;
-        if (m_pathTargets.count(transforms.back()) != 0)
+            m_orientTargetName = KQutils::wstringToString(transforms.back().Name());
+        }
+        if (m_pathTargets.count(transforms.back()) != 0) {
             m_pathTargetIndices.push_back(j);
+            m_pathTargetNames.push_back(KQutils::wstringToString(transforms.back().Name()));
+        }
     }
 
     KQP::Matrix<T> rotations(n, 9 * m);
@@ -187,6 +193,9 @@ bool XMotionFilter<T>::initPathExtractor()
         return false;
     m_pathExtractor.setSize(n, m, 0, 0);
     m_pathExtractor.getPathJoints().setWeights(KQP::Vector<T>(m, T(0.5)));
+    // The joints' names go with their tracks into the extractor's text.
+    if (m_pathTargetNames.size() == m)
+        m_pathExtractor.getPathJoints().getNames() = m_pathTargetNames;
     return true;
 }
 
@@ -214,6 +223,7 @@ bool XMotionFilter<T>::initOrientExtractor()
         return false;
     m_orientExtractor.setSize(n, 0, 0);
     m_orientExtractor.getOrientationJoint().setSize(n);
+    m_orientExtractor.getOrientationJoint().setOrientName(m_orientTargetName);
     m_orientExtractor.getOrientationSmoother().setSize(1, n);
     return true;
 }

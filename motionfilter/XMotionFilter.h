@@ -116,6 +116,8 @@ private:
     KQP::Matrix<T> m_transformsWS_Rs;
     std::set<KQX::XObject> m_pathTargets;
     std::vector<uint32_t> m_pathTargetIndices;
+    std::vector<std::string> m_pathTargetNames;
+    std::string m_orientTargetName;
     KQX::XObject m_orientTarget;
     uint32_t m_orientTargetIndex = NoJoint;
     XPathExtractor<T> m_pathExtractor;

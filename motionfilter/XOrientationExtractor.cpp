@@ -146,7 +146,9 @@ template <class T>
 bool XOrientationExtractor<T>::read(std::istream& in)
 {
     std::cout << "Reading XOrientationExtractor options data" << std::endl;
-    if (!this->readSetting(in, kOrientationExtractorReader, "wndSpan", m_wndSpan) || !XExtractorBase<T>::read(in))
+    if (!this->readSetting(in, kOrientationExtractorReader, "wndSpan", m_wndSpan) ||
+        !acceptSpan(kOrientationExtractorReader, "wndSpan", m_wndSpan, MinimumWindowSpan) ||
+        !XExtractorBase<T>::read(in))
         return false;
     return this->readBlock(in, kOrientationExtractorReader, "ORIENT_JOINT", m_orientJoint) &&
            this->readBlock(in, kOrientationExtractorReader, "ORIENT_SMOOTHER", m_orientSmoother);

@@ -44,7 +44,15 @@ public:
 
     /// Largest knot spacing of the curve, in frames.
     T getWndSpan() const { return m_wndSpan; }
-    void setWndSpan(T span) { m_wndSpan = span; }
+    /// Refuses (false, the reason on std::cerr, the span kept) a span that
+    /// is not a number of at least MinimumWindowSpan.
+    bool setWndSpan(T span)
+    {
+        if (!acceptSpan("XOrientationExtractor", "wndSpan", span, MinimumWindowSpan))
+            return false;
+        m_wndSpan = span;
+        return true;
+    }
     uint32_t getMaxSmootherIterations() const { return m_orientSmoother.getMaxIterations(); }
     void setMaxSmootherIterations(uint32_t n) { m_orientSmoother.setMaxIterations(n); }
     uint32_t getWnd() const { return m_orientSmoother.getWnd(); }

@@ -250,7 +250,9 @@ bool XOrientationProjector<T>::write(std::ostream& out, const std::string& inden
             m(axis, c) = static_cast<float>(m_offsetR.element(uint32_t(c), uint32_t(axis)));
     KQP::Quat q;
     m.toQuat(q);
-    out << indent << m_orientName << '\n';
+    out << indent;
+    writeWord(out, m_orientName);
+    out << '\n';
     out << indent << "offsetR";
     for (float x : {q.x, q.y, q.z, q.w}) {
         out << ' ';
@@ -266,8 +268,7 @@ template <class T>
 bool XOrientationProjector<T>::read(std::istream& in)
 {
     // Values that cannot be read end the read without a message.
-    in >> m_orientName;
-    if (in.fail() || !readToken(in, kProjectorReader, "offsetR"))
+    if (!readWord(in, m_orientName) || !readToken(in, kProjectorReader, "offsetR"))
         return false;
     float q[4];
     for (float& x : q)

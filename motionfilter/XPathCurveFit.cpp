@@ -33,6 +33,13 @@ void XPathExtractor<T>::makeKnotVector()
         m_status = XXPathExtractorStatus::eInvalidArcSpan;
         return;
     }
+    // More spans than samples no fit determines; so many would exhaust memory.
+    if (length / m_arcSpan > T(MaxSpansPerSample) * T(n)) {
+        std::cerr << XXPathExtractorStatus::message(XXPathExtractorStatus::eInvalidArcSpan)
+                  << ": it gives more spans than the path has samples" << std::endl;
+        m_status = XXPathExtractorStatus::eInvalidArcSpan;
+        return;
+    }
     const uint32_t order = this->getCurve().getOrder();
     const KQP::Vector<T> knots = knotsOverBreaks(hardConstraintBreaks(*this), m_arcSpan / length, order);
     KQP::BSplineCurve<T> curve(order, 3, knots);
@@ -136,13 +143,21 @@ void XPathExtractor<T>::replacePathCurveSegmentSingleSpan(T f0, T f1)
         m_status = XXPathExtractorStatus::eCurveFailed;
         return;
     }
+    // The samples the span is fitted to must exist: a labelled frame beyond
+    // them is refused rather than read past the end.
+    const KQP::Matrix<T>& samples = m_pathSmoother.getSX();
+    if (i0 < 0 || i1 >= static_cast<int64_t>(samples.numRows())) {
+        std::cerr << "Replace path curve segment: frames " << f0 << " to " << f1 << " lie outside the samples 0 to "
+                  << static_cast<int64_t>(samples.numRows()) - 1 << std::endl;
+        m_status = XXPathExtractorStatus::eCurveFailed;
+        return;
+    }
     const CurveSegmentBounds<T> bounds = curveSegmentBounds(this->getCurve(), u0, u1);
     const uint32_t order = this->getCurve().getOrder();
     KQP::BSplineCurve<T> frame(order, 3, order);
     frame.setUniformKnots(u0, u1);
 
     // The segment's end points, weighted as hard points, and the samples between.
-    const KQP::Matrix<T>& samples = m_pathSmoother.getSX();
     const uint32_t points = uint32_t(count) + 2;
     KQP::Matrix<T> values(points, 3);
     KQP::Vector<int> ders(points, 0);

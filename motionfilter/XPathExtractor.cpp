@@ -198,6 +198,7 @@ bool XPathExtractor<T>::read(std::istream& in)
 {
     std::cout << "Reading XPathExtractor options data" << std::endl;
     if (!this->readSetting(in, kPathExtractorReader, "arcSpan", m_arcSpan) ||
+        !acceptSpan(kPathExtractorReader, "arcSpan", m_arcSpan, MinimumArcSpan) ||
         !this->readSetting(in, kPathExtractorReader, "staticDist", m_staticDist) || !XExtractorBase<T>::read(in))
         return false;
     return this->readBlock(in, kPathExtractorReader, "PATH_JOINTS", m_pathJoints) &&

@@ -66,7 +66,15 @@ public:
 
     /// Target length of one curve span, in the samples' length unit.
     T getArcSpan() const { return m_arcSpan; }
-    void setArcSpan(T span) { m_arcSpan = span; }
+    /// Refuses (false, the reason on std::cerr, the span kept) a span that
+    /// is not a number of at least MinimumArcSpan.
+    bool setArcSpan(T span)
+    {
+        if (!acceptSpan("XPathExtractor", "arcSpan", span, MinimumArcSpan))
+            return false;
+        m_arcSpan = span;
+        return true;
+    }
     /// A motion whose smoothed path fits in a box with every side shorter
     /// than this is static.
     T getStaticDist() const { return m_staticDist; }

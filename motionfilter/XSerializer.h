@@ -22,9 +22,33 @@
 
 #include <istream>
 #include <ostream>
+#include <iostream>
 #include <string>
 
 namespace KQXMotionFilter {
+
+/// The smallest knot spans the extractors take: half a frame for a window
+/// span (timing and orientation), a thousandth of the samples' length unit
+/// for an arc span (path). A smaller span asks for more curve spans than
+/// there are samples, which no fit determines and which would hang the
+/// solver or exhaust memory.
+inline constexpr double MinimumWindowSpan = 0.5;
+inline constexpr double MinimumArcSpan = 1e-3;
+/// A path fit takes at most this many spans per sample of the path.
+inline constexpr unsigned MaxSpansPerSample = 4;
+
+/// True when `span` is a number of at least `minimum`; otherwise the reason
+/// goes to std::cerr under `name` and `key`.
+template <class T>
+bool acceptSpan(const std::string& name, const char* key, T span, double minimum)
+{
+    if (span >= T(minimum))
+        return true;
+    std::cerr << name << ": " << key << " " << span << " refused: it must be a number of at least " << minimum
+              << std::endl;
+    return false;
+}
+
 
 class XSerializer {
 public:

@@ -217,7 +217,8 @@ template <class T>
 bool XTimingExtractor<T>::read(std::istream& in)
 {
     std::cout << "Reading XTimingExtractor options data" << std::endl;
-    return this->readSetting(in, kTimingExtractorReader, "wndSpan", m_wndSpan) && XExtractorBase<T>::read(in) &&
+    return this->readSetting(in, kTimingExtractorReader, "wndSpan", m_wndSpan) &&
+           acceptSpan(kTimingExtractorReader, "wndSpan", m_wndSpan, MinimumWindowSpan) && XExtractorBase<T>::read(in) &&
            this->readBlock(in, kTimingExtractorReader, "TIMING_SMOOTHER", m_smoother);
 }
 

@@ -55,7 +55,15 @@ public:
     void setWnd(uint32_t n) { m_smoother.setWnd(n); }
     /// Width of one span of the timing curve's knots, in frames.
     T getWndSpan() const { return m_wndSpan; }
-    void setWndSpan(T span) { m_wndSpan = span; }
+    /// Refuses (false, the reason on std::cerr, the span kept) a span that
+    /// is not a number of at least MinimumWindowSpan.
+    bool setWndSpan(T span)
+    {
+        if (!acceptSpan("XTimingExtractor", "wndSpan", span, MinimumWindowSpan))
+            return false;
+        m_wndSpan = span;
+        return true;
+    }
     /// Every smoother tolerance to one value.
     void setTols(T tolerance) { m_smoother.setTols(tolerance); }
     uint32_t getMaxSmootherIterations() const { return m_smoother.getMaxIterations(); }

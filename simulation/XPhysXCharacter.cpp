@@ -152,7 +152,8 @@ void XPhysXCharacter::createPhysXActor(const KQX::XPhysicsJoint& joint)
     made.shapes.clear();
 
     actor->setSolverIterationCount(unsigned(std::max(1, m_engine->SolverAccuracy())));
-    updateActorParameters(actor, joint);
+    bool motionEnabled = !actor->readBodyFlag(NX_BF_KINEMATIC);
+    updateActorParameters(actor, joint, motionEnabled);
     updateActorVelocity(actor, joint);
     updateActorMass(actor);
     actor->setGlobalPose(pose);
@@ -181,7 +182,7 @@ void XPhysXCharacter::createPhysXActor(const KQX::XPhysicsJoint& joint)
     for (const KQX::XObject& object : bodies)
         m_physicsBodiesById.emplace(id, KQX::XPhysicsBody(object));
     if (joint.IsPhysicsAnimated())
-        m_physicsAnimatedJoints.insert(id);
+        m_physicsAnimatedJoints.insert_or_assign(id, joint.MotionEnabled().Boolean());
     if (joint.IsPhysicsBodyAnimated())
         m_bodyAnimatedJoints.insert(id);
     if (limit.IsValid() && limit.IsPhysicsJointLimitAnimated())
@@ -545,15 +546,21 @@ void XPhysXCharacter::doSetPhysicsJointLocalDriveOrientation(const KQX::XPhysics
 
 // Per-step updates ------------------------------------------------------------
 
-void XPhysXCharacter::updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint)
+void XPhysXCharacter::updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint, bool& motionEnabled)
 {
     if (!actor)
         return;
     actor->wakeUp(WakeUpCounter);
-    if (joint.MotionEnabled().Boolean())
-        actor->clearBodyFlag(NX_BF_KINEMATIC);
-    else
-        actor->raiseBodyFlag(NX_BF_KINEMATIC);
+    // Only a change of "MotionEnabled" sets the kinematic flag: a position
+    // constraint's controller holds its actor kinematic in between.
+    const bool enabled = joint.MotionEnabled().Boolean();
+    if (enabled != motionEnabled) {
+        motionEnabled = enabled;
+        if (enabled)
+            actor->clearBodyFlag(NX_BF_KINEMATIC);
+        else
+            actor->raiseBodyFlag(NX_BF_KINEMATIC);
+    }
     actor->setLinearDamping(joint.LinearDamping().Float());
     actor->setAngularDamping(joint.AngularDamping().Float());
 }
@@ -599,14 +606,12 @@ void XPhysXCharacter::doSimulationPreStep(float)
     for (const auto& [id, actor] : m_actorsByJoint) {
         const auto joint = m_physicsJointsById.find(id);
         const KQX::XPhysicsJoint handle = joint == m_physicsJointsById.end() ? KQX::XPhysicsJoint() : joint->second;
-        if (m_physicsAnimatedJoints.count(id))
-            updateActorParameters(actor, handle);
         const auto limit = m_jointLimitsById.find(id);
         const KQX::XPhysicsJointLimit limitHandle =
             limit == m_jointLimitsById.end() ? KQX::XPhysicsJointLimit() : limit->second;
         NxJoint* skeletal = findPhysXJoint(handle);
-        if (m_physicsAnimatedJoints.count(id)) {
-            updateActorParameters(actor, handle);
+        if (const auto animated = m_physicsAnimatedJoints.find(id); animated != m_physicsAnimatedJoints.end()) {
+            updateActorParameters(actor, handle, animated->second);
             updateJointParameters(skeletal, handle);
         }
         if (m_bodyAnimatedJoints.count(id)) {

@@ -14,7 +14,8 @@
 ///   the task-control interface answers their poses, actors and motion
 ///   types (joint geometry, masses and per-joint objects: none).
 /// - Before every step, joints whose physics attributes are animated get
-///   their kinematic flag and dampings again; joints whose bodies are
+///   their dampings again and their kinematic flag when "MotionEnabled"
+///   changed (a position constraint keeps its actor kinematic otherwise); joints whose bodies are
 ///   animated get new shapes from the current sizes, their materials
 ///   updated in place, and a new mass.
 /// - Every physics joint with a parent becomes a six-degree-of-freedom joint
@@ -159,7 +160,9 @@ private:
                                      const KQX::XPhysicsJointLimit& limit);
     void updateJointLimitParameters(NxJoint* joint, const KQX::XPhysicsJointLimit& limit);
 
-    void updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint);
+    /// Dampings, and the kinematic flag when "MotionEnabled" differs from
+    /// `motionEnabled` (the value last applied, updated).
+    void updateActorParameters(NxActor* actor, const KQX::XPhysicsJoint& joint, bool& motionEnabled);
     void updateActorVelocity(NxActor* actor, const KQX::XPhysicsJoint& joint);
     void updateActorMass(NxActor* actor);
     void updateActorShapes(NxActor* actor, const KQX::XPhysicsJoint& joint);
@@ -189,7 +192,9 @@ private:
     std::map<int, KQX::XPhysicsJointLimit> m_jointLimitsById;
     std::multimap<int, KQX::XPhysicsBody> m_physicsBodiesById;
     std::set<int> m_bodyAnimatedJoints;
-    std::set<int> m_physicsAnimatedJoints;
+    /// Joints with animated physics attributes, and the "MotionEnabled"
+    /// their actor's kinematic flag was last set from.
+    std::map<int, bool> m_physicsAnimatedJoints;
     std::set<int> m_animatedJointLimits;
 };
 

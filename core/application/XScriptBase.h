@@ -115,6 +115,10 @@ public:
     virtual ~XScriptBase() = default;
 
 protected:
+    /// Refuses, as every function does, a call with more arguments than
+    /// none (one surplus passes unread in the method form): for functions
+    /// that read no argument.
+    static void noArguments(LuaPlus::LuaState* state, bool isObjectCall) { stackArguments(state, isObjectCall, 0); }
     friend class KQXLuaArgumentProcessor;
 
     /// The general reader: one Lua value per output (see the file comment).

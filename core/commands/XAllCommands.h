@@ -16,6 +16,7 @@
 #include "core/commands/XTrajectoryCommands.h"
 #include "core/creation/XAutoCreatePhysics.h"
 #include "core/creation/XConstraintCommands.h"
+#include "core/creation/XCreateFloor.h"
 #include "core/creation/XCreateJoint.h"
 #include "core/creation/XCreateMirrorConstraints.h"
 #include "core/creation/XCreatePhysicsBody.h"

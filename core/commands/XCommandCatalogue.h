@@ -2,7 +2,7 @@
 /// \file
 /// The register of every command of the core, in one place: the 25
 /// commands with options (each keeps a settings object named by its type
-/// name) and the 56 without. The host
+/// name) and the 57 without. The host
 /// calls RegisterCommandDefinitions when the settings database is
 /// registered (with the commands of other libraries it links, such as the
 /// simulation's "Simulate") and CreateCommandSettings when a settings
@@ -40,7 +40,7 @@ class XSettings;
     X(RetargetSetJointsToOrigin) X(RetargetSetJointOrigins) X(RetargetSetJointReferent)                           \
     X(RetargetSetJointReferentToWorld) X(RetargetResetJointReferents)                                             \
     X(ClearSimulation) X(ToSplineTrajectory) X(CreateAimConstraint) X(CreatePoleVector)                           \
-    X(CreateSkeletalConstraint) X(AlignHingeOffset)
+    X(CreateSkeletalConstraint) X(AlignHingeOffset) X(CreateFloor)
 
 /// Registers with the core module of `settings` one definition of every
 /// command above (options first, then without), then `libraryCommands` in

@@ -44,6 +44,10 @@ XVector3 internalAngles(const XDatabase& scene, XVector3 angles)
 template <typename Value, typename Change>
 int XLuaScript::changeValue(LuaPlus::LuaState* state, Change change)
 {
+    // A change that captures nothing reads no argument: surplus ones are
+    // refused as every function refuses them.
+    if constexpr (std::is_empty_v<Change>)
+        noArguments(state, true);
     XScene& scene = XSceneFromStack(state, 1);
     if constexpr (std::is_same_v<Value, XVector3>) {
         XVector3 value = XVector3FromStack(state, 1);
@@ -66,6 +70,8 @@ int XLuaScript::changeValue(LuaPlus::LuaState* state, Change change)
 template <typename Value, typename Query>
 int XLuaScript::queryValue(LuaPlus::LuaState* state, Query query)
 {
+    if constexpr (std::is_empty_v<Query>)
+        noArguments(state, true);
     XScene& scene = XSceneFromStack(state, 1);
     Value value;
     if constexpr (std::is_same_v<Value, XVector3>)

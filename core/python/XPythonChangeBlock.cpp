@@ -34,11 +34,13 @@ void XPythonChangeBlock::Close()
 
 std::size_t XPythonChangeBlock::OpenCount() { return openPythonBlocks().size(); }
 
-void XPythonChangeBlock::CloseAbove(std::size_t count)
+std::size_t XPythonChangeBlock::CloseAbove(std::size_t count)
 {
     std::vector<XPythonChangeBlock*>& blocks = openPythonBlocks();
-    while (blocks.size() > count)
+    std::size_t closed = 0;
+    for (; blocks.size() > count; ++closed)
         blocks.back()->Close();
+    return closed;
 }
 
 } // namespace KQX

@@ -34,8 +34,9 @@ public:
 
     /// Number of blocks open now.
     static std::size_t OpenCount();
-    /// Closes, innermost first, every block opened after the first `count`.
-    static void CloseAbove(std::size_t count);
+    /// Closes, innermost first, every block opened after the first `count`;
+    /// answers how many it closed.
+    static std::size_t CloseAbove(std::size_t count);
 
 private:
     std::unique_ptr<XChangeBlock> m_block;

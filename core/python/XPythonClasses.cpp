@@ -147,7 +147,18 @@ void exportClasses(py::module_& m)
     emptyClass<KQutils::Vector<XMatrix>>(m, "MatrixArray");
     emptyClass<KQutils::Vector<XQuaternion>>(m, "QuaternionArray");
     emptyClass<KQutils::Vector<XVector3>>(m, "Vector3Array");
-    emptyClass<XPythonString>(m, "String");
+    // An out-parameter's text: it prints as the text, compares equal to a
+    // Python str of the same text, and hashes as that str does.
+    py::class_<XPythonString>(m, "String")
+        .def(py::init<>())
+        .def(py::init([](const std::wstring& text) { return XPythonString{text}; }), py::arg("text"))
+        .def("__str__", [](const XPythonString& s) { return s.value; })
+        .def("__repr__", [](const XPythonString& s) { return py::repr(py::cast(s.value)); })
+        .def("__eq__", [](const XPythonString& s, const XPythonString& o) { return s.value == o.value; })
+        .def("__eq__", [](const XPythonString& s, const std::wstring& o) { return s.value == o; })
+        .def("__eq__", [](const XPythonString&, const py::object&) { return false; })
+        .def("__hash__", [](const XPythonString& s) { return py::hash(py::cast(s.value)); })
+        .def("__len__", [](const XPythonString& s) { return s.value.size(); });
     emptyClass<XVector3>(m, "Vector3");
 }
 

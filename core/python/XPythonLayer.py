@@ -68,6 +68,26 @@ class __kqx__(object):
                 return child
             raise AttributeError(name)
 
+        @staticmethod
+        def __setattr__(target, name, value):
+            # A name written as the database writes its attributes
+            # (capitalised), or one of them in other letter case, is a
+            # misspelt attribute: it must not become a plain Python one.
+            if not name.startswith("_") and not target.attribute(name).isValid():
+                names = kqx.StringArray()
+                target.attributeNames(names)
+                known = [str(n) for n in names]
+                byCase = dict((n.lower(), n) for n in known)
+                if name[:1].isupper() or name.lower() in byCase:
+                    import difflib
+                    close = difflib.get_close_matches(name, known, 3, 0.6)
+                    if name.lower() in byCase and byCase[name.lower()] not in close:
+                        close.insert(0, byCase[name.lower()])
+                    hint = " (did you mean %s?)" % " or ".join(close) if close else ""
+                    raise AttributeError("%s has no attribute '%s'%s; its attributes: %s"
+                                         % (target.name(), name, hint, ", ".join(known)))
+            __kqx__.Attribute.__setattr__(target, name, value)
+
     class Attribute(object):
         """The Attribute Thin Wrapper Namespace"""
 
@@ -170,7 +190,7 @@ kqx.Attribute.__getattr__ = __kqx__.Attribute.__getattr__
 kqx.Attribute.__call__ = __kqx__.Attribute.__call__
 kqx.Attribute.__setattr__ = __kqx__.Attribute.__setattr__
 kqx.Object.__getattr__ = __kqx__.Object.__getattr__
-kqx.Object.__setattr__ = __kqx__.Attribute.__setattr__
+kqx.Object.__setattr__ = __kqx__.Object.__setattr__
 for vectorClass in (kqx.AttributeArray, kqx.AttributePtrs, kqx.ObjectArray, kqx.FloatArray, kqx.StringArray,
                     kqx.BooleanArray, kqx.IntIDArray, kqx.CreateObjectArray, kqx.MatrixArray, kqx.QuaternionArray,
                     kqx.Vector3Array):

@@ -8,9 +8,13 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/python/XPythonChangeBlock.h"
 #include "database/streams/TextEncoding.h"
 #include "framework/script/ScriptStop.h"
+
+#include <filesystem>
+#include <string>
 
 namespace py = pybind11;
 
@@ -108,6 +112,7 @@ bool XPythonScript::Initialise()
     RedirectStdoutStderr();
     RelativeAppendToPythonPath("python/");
     RelativeAppendToPythonPath("../common/python/");
+    AppendSystemPackageFolders();
     InitCallbacks();
     InitPurePython();
     return true;
@@ -131,8 +136,9 @@ bool XPythonScript::RegisterKQX()
 bool XPythonScript::startInterpreter()
 {
     // Isolated: no PYTHON* environment variable, no user site folder, no
-    // "site" (which would add the system's package folders); the program
-    // keeps its own signal handlers.
+    // "site" (its .pth files run code); the system's package folders are
+    // added by hand (AppendSystemPackageFolders). The program keeps its own
+    // signal handlers.
     PyConfig config;
     PyConfig_InitIsolatedConfig(&config);
     config.install_signal_handlers = 0;
@@ -170,6 +176,19 @@ void XPythonScript::RelativeAppendToPythonPath(const std::string& relative)
     if (folder.back() != '/')
         folder += '/';
     AppendToPythonPath(folder + relative);
+}
+
+void XPythonScript::AppendSystemPackageFolders()
+{
+    // Debian's own packages (python3-numpy and the like) and those pip put
+    // beside them, after the install's folders so that these come first.
+    const std::string version = std::to_string(PY_MAJOR_VERSION) + "." + std::to_string(PY_MINOR_VERSION);
+    for (const std::string& folder : {"/usr/local/lib/python" + version + "/dist-packages",
+                                      "/usr/lib/python" + std::to_string(PY_MAJOR_VERSION) + "/dist-packages"}) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error))
+            AppendToPythonPath(folder);
+    }
 }
 
 void XPythonScript::AppendToPythonPath(const std::string& path)
@@ -216,6 +235,7 @@ bool XPythonScript::runInBlock(const std::wstring& text)
     XDatabase& target = application && application->SceneCount() > 0 ? application->ActiveScene() : XDatabase::Undefined;
     XChangeBlock block(target, RunLabel, true);
     const std::size_t blocksBefore = XPythonChangeBlock::OpenCount();
+    const int depthBefore = target.SceneGraph() ? target.SceneGraph()->getChangeBlockDepth() : 0;
     const std::string source = db::UTF8FromWide(text);
     py::object& names = m_state->Namespace();
     PyObject* result = PyRun_StringFlags(source.c_str(), Py_file_input, names.ptr(), names.ptr(), nullptr);
@@ -231,10 +251,26 @@ bool XPythonScript::runInBlock(const std::wstring& text)
     } else {
         PyErr_Print();
     }
-    XPythonChangeBlock::CloseAbove(blocksBefore);
+    closeLeftBlocks(target, blocksBefore, depthBefore);
     FlushStdOut();
     FlushStdError();
     return ranToEnd;
+}
+
+void XPythonScript::closeLeftBlocks(XDatabase& target, std::size_t blocksBefore, int depthBefore)
+{
+    // Blocks the script opened and left open (kqx.ChangeBlock objects still
+    // alive, beginChangeBlock without its endChangeBlock) close with the run,
+    // innermost first: the scene commits again and undo takes the run back.
+    std::size_t closed = XPythonChangeBlock::CloseAbove(blocksBefore);
+    while (target.SceneGraph() && target.SceneGraph()->getChangeBlockDepth() > depthBefore) {
+        target.EndChangeBlock();
+        ++closed;
+    }
+    if (closed > 0)
+        logText(KQutils::BasicLogger::Warn,
+                L"The script left " + std::to_wstring(closed) + L" change block" + (closed == 1 ? L"" : L"s") +
+                    L" open; closed at the end of its run.");
 }
 
 // Output.

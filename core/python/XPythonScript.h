@@ -39,6 +39,7 @@ namespace KQX {
 /// The host's Python references (main module and namespace) and its output
 /// captures; defined beside the host.
 class XPythonScriptState;
+class XDatabase;
 
 class XPythonScript {
 public:
@@ -93,6 +94,9 @@ protected:
     /// Appends the executable's folder followed by `relative` to sys.path.
     void RelativeAppendToPythonPath(const std::string& relative);
     void AppendToPythonPath(const std::string& path);
+    /// Appends the system's package folders of this Python version that
+    /// exist (/usr/local/lib/python3.X/dist-packages, /usr/lib/python3/dist-packages).
+    void AppendSystemPackageFolders();
     /// Defines the do-nothing callbacks on the module.
     void InitCallbacks();
     /// Runs the module's script layer (indexing and iteration of the
@@ -103,6 +107,9 @@ protected:
 private:
     bool startInterpreter();
     bool runInBlock(const std::wstring& text);
+    /// After a run: closes the blocks it left open on `target` above the
+    /// depths it started from, with a logged warning.
+    void closeLeftBlocks(XDatabase& target, std::size_t blocksBefore, int depthBefore);
     void runCallback(const wchar_t* name);
 
     bool m_initialised = false;

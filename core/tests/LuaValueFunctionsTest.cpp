@@ -1,9 +1,12 @@
 #include "core/tests/LuaTestSupport.h"
 
 #include "core/values/XMatrix.h"
+#include "core/values/XQuaternion.h"
+#include "core/values/XVector3.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -74,7 +77,7 @@ TEST_F(LuaValueFunctionsTest, InPlaceFunctionsChangeTheirTableAndAnswerACopy)
         expectNear(vector(L"v"), c.expected);
     }
 
-    // The space conversions are the core's own (of the vector read as angles).
+    // The space conversions treat the vector as a point, as the core does.
     XMatrix parent;
     parent.SetTranslation(10, 0, 0).RotateZ(0.5f);
     XVector3 local(11, 2, 3);
@@ -88,6 +91,55 @@ TEST_F(LuaValueFunctionsTest, InPlaceFunctionsChangeTheirTableAndAnswerACopy)
     EXPECT_NEAR(number(L"q.w"), std::sqrt(0.5), 1e-6);
     expectNear(rows(L"m"), std::vector<double>(12, 0.0));
     expectNear(rows(L"n"), std::vector<double>(12, 0.0));
+}
+
+TEST_F(LuaValueFunctionsTest, TurnsTurnPointsConvertBothWaysAndSurplusArgumentsAreRefused)
+{
+    // A quaternion turned about x, y or z from the identity is that turn:
+    // its angle, about that axis; the Lua function (degrees) gives the same.
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        XQuaternion q;
+        if (axis == 0)
+            q.RotateX(0.4f);
+        else if (axis == 1)
+            q.RotateY(0.4f);
+        else
+            q.RotateZ(0.4f);
+        EXPECT_NEAR(q.RotationAngle(), 0.4f, 1e-5f);
+        EXPECT_NEAR(std::fabs(q.RotationAxis()[axis]), 1.0f, 1e-5f);
+        const std::wstring name = axis == 0 ? L"rotateX" : axis == 1 ? L"rotateY" : L"rotateZ";
+        ASSERT_EQ(run(L"q = S:quaternion() q:" + name + L"(0.4 / math.pi * 180)"), L"");
+        EXPECT_NEAR(number(L"q.w"), q.W(), 1e-5);
+        EXPECT_NEAR(number(L"q.x"), q.X(), 1e-5);
+        EXPECT_NEAR(number(L"q.y"), q.Y(), 1e-5);
+        EXPECT_NEAR(number(L"q.z"), q.Z(), 1e-5);
+    }
+    // A point taken into a parent's space and back is the point again; a
+    // pure translation moves it by the translation.
+    XMatrix shifted;
+    shifted.SetTranslation(10, 0, 0);
+    XVector3 point(11, 2, 3);
+    point.ConvertToLocalSpace(shifted);
+    expectNear(std::array<double, 3>{point.X(), point.Y(), point.Z()}, {1, 2, 3});
+    XMatrix parent;
+    parent.SetTranslation(10, -1, 2).RotateZ(0.5f);
+    point.Set(11, 2, 3);
+    point.ConvertToLocalSpace(parent).ConvertToWorldSpace(parent);
+    expectNear(std::array<double, 3>{point.X(), point.Y(), point.Z()}, {11, 2, 3});
+    ASSERT_EQ(run(L"m = S:matrix() m:setTranslation(S:vector(10, 0, 0)) v = S:vector(11, 2, 3) "
+                  L"v:convertToLocalSpace(m) w = S:vector(1, 2, 3) w:convertToWorldSpace(m)"),
+              L"");
+    expectNear(vector(L"v"), {1, 2, 3});
+    expectNear(vector(L"w"), {11, 2, 3});
+
+    // Methods without arguments of their own refuse two surplus ones (the
+    // method form lets one pass unread), as the other functions do.
+    for (const wchar_t* call : {L"S:vector(1, 2, 3):normalize(1, 2)", L"S:vector(1, 2, 3):magnitude(1, 2)",
+                                L"S:quaternion():setIdentity(1, 2)", L"S:matrix():invert(1, 2)",
+                                L"S:matrix():translation(1, 2)", L"S:vector(1, 2, 3):scale(2, 3, 4)"})
+        EXPECT_NE(run(call).find(L"Too many arguments"), std::wstring::npos) << KQutils::wstringToString(call);
+    EXPECT_EQ(run(L"S:vector(1, 2, 3):normalize(1)"), L"");
 }
 
 TEST_F(LuaValueFunctionsTest, AnglesCrossInTheAngularUnitLengthsNever)

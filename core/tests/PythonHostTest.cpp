@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace py = pybind11;
 
 namespace KQX::test {
@@ -127,6 +130,21 @@ TEST_F(PythonHostTest, ChangeBlocksARunLeavesOpenCloseWithTheRun)
     EXPECT_EQ(graph().getUndoStackSize(), steps + 3);
     EXPECT_EQ(graph().getUndoDescription(-1), L"Execute Python Script");
     EXPECT_EQ(joints(), 4);
+
+    // beginChangeBlock without its end: closed with the run and a warning;
+    // the next run commits, and undo takes each back.
+    EXPECT_TRUE(runPython(L"s.beginChangeBlock(False)\ns.runCommand('CreateJoint')"));
+    EXPECT_EQ(graph().getChangeBlockDepth(), 0);
+    EXPECT_EQ(graph().getUndoStackSize(), steps + 4);
+    const std::vector<std::wstring> lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"Warn The script left 1 change block open; closed at the end of its run."),
+              lines.end());
+    EXPECT_TRUE(runPython(L"s.runCommand('CreateJoint')"));
+    EXPECT_EQ(graph().getUndoStackSize(), steps + 5);
+    EXPECT_EQ(joints(), 6);
+    graph().undo();
+    graph().undo();
+    EXPECT_EQ(joints(), 4);
 }
 
 TEST_F(PythonHostTest, CallbacksRunAsTheirOwnStepsUntilFinalised)
@@ -163,6 +181,19 @@ TEST_F(PythonHostTest, TheDefaultCallbacksDoNothing)
     python().NotifySceneSelectionChanged();
     EXPECT_EQ(graph().getUndoStackSize(), steps);
     EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(PythonHostTest, TheSystemsPackagesImportAfterTheInstallsOwnFolder)
+{
+    // Debian's python3-yaml lies in /usr/lib/python3/dist-packages, which an
+    // isolated interpreter leaves out unless the host adds it.
+    if (!std::filesystem::is_directory("/usr/lib/python3/dist-packages/yaml"))
+        GTEST_SKIP() << "python3-yaml is not installed";
+    EXPECT_TRUE(runPython(L"import sys, yaml\n"
+                          L"folders = [p for p in sys.path if p.endswith('dist-packages')]\n"
+                          L"print(yaml.safe_load('a: 1')['a'], folders[-1])"));
+    const std::vector<std::wstring> lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"Info 1 /usr/lib/python3/dist-packages\n"), lines.end());
 }
 
 } // namespace python_host_test

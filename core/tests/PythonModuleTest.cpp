@@ -131,6 +131,59 @@ TEST_F(PythonModuleTest, ValuesChainOnThemselvesAndCopyOut)
     });
 }
 
+TEST_F(PythonModuleTest, QuaternionTurnsTurnAndPointsConvertBothWays)
+{
+    expectAll({
+        "abs(kqx.Quaternion().rotateX(0.4).rotationAngle() - 0.4) < 1e-5",
+        "abs(abs(kqx.Quaternion().rotateY(0.4).y()) - 0.19866933) < 1e-5",
+        "abs(abs(kqx.Quaternion().rotateZ(0.4).z()) - 0.19866933) < 1e-5",
+        "(lambda v: abs(v.x() - 1) < 1e-5 and abs(v.y() - 2) < 1e-5)("
+        "kqx.Vector3(11, 2, 3).convertToLocalSpace(kqx.Matrix().setTranslation(10, 0, 0)))",
+        "(lambda m: (lambda v: abs(v.x() - 11) < 1e-4 and abs(v.y() - 2) < 1e-4 and abs(v.z() - 3) < 1e-4)("
+        "kqx.Vector3(11, 2, 3).convertToLocalSpace(m).convertToWorldSpace(m)))("
+        "kqx.Matrix().setTranslation(10, -1, 2).rotateZ(0.5))",
+        // A matrix turned about y keeps its y axis and turns x within xz.
+        "(lambda m: abs(m.yAxis().y() - 1) < 1e-6 and abs(m.xAxis().y()) < 1e-6 and abs(m.xAxis().x() - 0.87758256) "
+        "< 1e-5 and abs(abs(m.xAxis().z()) - 0.47942554) < 1e-5)(kqx.Matrix().rotateY(0.5))",
+    });
+}
+
+TEST_F(PythonModuleTest, SetParentKeepsTheWorldTransformUnlessAskedNotTo)
+{
+    py::exec("p = scene.create('Transform')\np.setTranslation(1, 2, 3)\n"
+             "a = scene.create('Transform')\na.setTranslation(5, 0, 0)\na.setParent(p)\n"
+             "b = scene.create('Transform')\nb.setTranslation(5, 0, 0)\nb.setParent(p, False, False)\n",
+             py::module_::import("__main__").attr("__dict__"));
+    expectAll({
+        "(lambda w: abs(w.x() - 5) < 1e-5 and abs(w.y()) < 1e-5 and abs(w.z()) < 1e-5)(a.worldTranslation())",
+        "(lambda w: abs(w.x() - 6) < 1e-5 and abs(w.y() - 2) < 1e-5 and abs(w.z() - 3) < 1e-5)(b.worldTranslation())",
+    });
+}
+
+TEST_F(PythonModuleTest, StringsReadAsTextAndMisspeltAttributesAreRefused)
+{
+    py::exec("j = scene.create('Joint')", py::module_::import("__main__").attr("__dict__"));
+    expectAll({
+        "kqx.String('abc') == 'abc' and 'abc' == kqx.String('abc') and kqx.String('abc') != 'abd'",
+        "str(kqx.String('abc')) == 'abc' and '%s' % kqx.String('x') == 'x' and repr(kqx.String('a')) == \"'a'\"",
+        "hash(kqx.String('a')) == hash('a') and kqx.String('a') in {'a'}",
+        "j.name() == str(j.name()) and len(str(j.name())) > 0",
+    });
+    expectRaises({
+        {"j.translationX = 1", "AttributeError"},
+        {"j.TranslatoinX = 1", "AttributeError"},
+    });
+    py::exec("try:\n    j.translationX = 1\n    message = ''\nexcept AttributeError as error:\n    message = str(error)\n",
+             py::module_::import("__main__").attr("__dict__"));
+    const std::string message = eval("message").cast<std::string>();
+    EXPECT_NE(message.find("did you mean TranslationX"), std::string::npos) << message;
+    EXPECT_NE(message.find("TranslationY"), std::string::npos) << "the real attributes are named: " << message;
+    // A real attribute sets its value; a lower-case name of no attribute
+    // stays a plain Python attribute (the script layer keeps its own there).
+    expectAll({"(lambda: (setattr(j, 'TranslationX', 2.5), j.TranslationX())[1] == 2.5)()",
+               "(lambda: (setattr(j, 'note', 7), j.note)[1] == 7)()"});
+}
+
 TEST_F(PythonModuleTest, TheApplicationReachesScenesCommandsAndHosts)
 {
     ASSERT_TRUE(runPython(L"joints = kqx.ObjectArray()\n"

@@ -1,6 +1,7 @@
 #include "core/values/XQuaternion.h"
 
 #include "core/values/XMatrix.h"
+#include "core/values/XVector3.h"
 
 #include <cmath>
 
@@ -227,22 +228,20 @@ XQuaternion& XQuaternion::RotateAxisAngle(const XQuaternion& axis, float angle)
     return normalized();
 }
 
-XQuaternion& XQuaternion::RotateX(float angle)
-{
-    m_value.radRotateX(angle);
-    return normalized();
-}
+XQuaternion& XQuaternion::RotateX(float angle) { return rotateAboutGlobalAxis(XVector3(1.0f, 0.0f, 0.0f), angle); }
 
-XQuaternion& XQuaternion::RotateY(float angle)
-{
-    m_value.radRotateY(angle);
-    return normalized();
-}
+XQuaternion& XQuaternion::RotateY(float angle) { return rotateAboutGlobalAxis(XVector3(0.0f, 1.0f, 0.0f), angle); }
 
-XQuaternion& XQuaternion::RotateZ(float angle)
+XQuaternion& XQuaternion::RotateZ(float angle) { return rotateAboutGlobalAxis(XVector3(0.0f, 0.0f, 1.0f), angle); }
+
+XQuaternion& XQuaternion::rotateAboutGlobalAxis(const XVector3& axis, float angle)
 {
-    m_value.radRotateZ(angle);
-    return normalized();
+    // The turn applies after the orientation: about the axis of the space
+    // the orientation is given in.
+    XQuaternion turn;
+    turn.SetRotationAxisAngle(axis, angle);
+    const XQuaternion orientation(*this);
+    return Multiply(turn, orientation);
 }
 
 XQuaternion& XQuaternion::ConvertParentSpace(const XMatrix& a, const XMatrix& b)

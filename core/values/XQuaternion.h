@@ -120,6 +120,8 @@ public:
     XQuaternion& SphericalInterpolate(const XQuaternion& a, const XQuaternion& b, float t);
     /// Turns (x, y, z) about the axis quaternion's (x, y, z).
     XQuaternion& RotateAxisAngle(const XQuaternion& axis, float angle);
+    /// The orientation turned by `angle` about the x, y or z axis of the
+    /// space it is given in (the turn applies after it).
     XQuaternion& RotateX(float angle);
     XQuaternion& RotateY(float angle);
     XQuaternion& RotateZ(float angle);
@@ -135,6 +137,7 @@ protected:
 
 private:
     XQuaternion& normalized();
+    XQuaternion& rotateAboutGlobalAxis(const XVector3& axis, float angle);
 
     KQ::KQVector4 m_value{0.0f, 0.0f, 0.0f, 1.0f};
 };

@@ -218,20 +218,17 @@ XVector3& XVector3::RotationAxis(const XVector3& a, const XVector3& b, float tol
 
 XVector3& XVector3::ConvertParentSpace(const XMatrix& a, const XMatrix& b)
 {
-    XQuaternion q(*this);
-    return Set(q.ConvertParentSpace(a, b));
+    // Into the world from under a, then under b.
+    return Multiply(a).ConvertToLocalSpace(b);
 }
 
 XVector3& XVector3::ConvertToLocalSpace(const XMatrix& parent)
 {
-    XQuaternion q(*this);
-    return Set(q.ConvertToLocalSpace(parent));
+    XMatrix inverse(parent);
+    inverse.Invert();
+    return Multiply(inverse);
 }
 
-XVector3& XVector3::ConvertToWorldSpace(const XMatrix& parent)
-{
-    XQuaternion q(*this);
-    return Set(q.ConvertToWorldSpace(parent));
-}
+XVector3& XVector3::ConvertToWorldSpace(const XMatrix& parent) { return Multiply(parent); }
 
 } // namespace KQX

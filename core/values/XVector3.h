@@ -136,9 +136,10 @@ public:
     /// when a or b is shorter than the tolerance or they point the same way;
     /// for opposite vectors a unit axis perpendicular to a times pi.
     XVector3& RotationAxis(const XVector3& a, const XVector3& b, float tolerance = DefaultAxisTolerance);
-    /// The vector read as XYZ Euler angles, taken through the engine's space
-    /// conversion of that orientation; the vector receives the resulting unit
-    /// quaternion's x, y, z.
+    /// The vector as a point: from under parent a to under parent b, from
+    /// world space to under the parent (its inverse applied; a singular
+    /// parent as its inversion leaves it), from under the parent to world
+    /// space (Multiply). Local to world and back gives the point again.
     XVector3& ConvertParentSpace(const XMatrix& a, const XMatrix& b);
     XVector3& ConvertToLocalSpace(const XMatrix& parent);
     XVector3& ConvertToWorldSpace(const XMatrix& parent);

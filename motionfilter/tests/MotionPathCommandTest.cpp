@@ -17,6 +17,7 @@
 #include "core/objects/XSelection.h"
 #include "core/values/XQuaternion.h"
 #include "core/tests/CommandFixture.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -252,9 +253,13 @@ TEST_F(MotionPathCommandTest, CharactersWithoutHipsAndTwoFeetAreSkipped)
         XJoint hips = walker(c.hips, c.left);
         const auto before = madePaths().size();
         CapturedStdout out;
+        logger.lines.clear();
         run(L"GenerateMotionPath");
         EXPECT_EQ(madePaths().size(), before);
         EXPECT_EQ(out.text(), "");
+        // No character qualifies: the one error line says why.
+        ASSERT_EQ(logger.lines.size(), 1u);
+        EXPECT_EQ(logger.lines[0].text, NoCharacterMessage);
         XObject(hips.Character()).Delete();
     }
 }
@@ -363,6 +368,46 @@ TEST_F(MotionPathCommandTest, TheAnalysisWritesItsLinesInOrder)
         if (joints[j].Name() != L"Hips")
             feet.push_back(j);
     EXPECT_EQ(filter.getPathTargetIndices(), feet);
+}
+
+TEST_F(MotionPathCommandTest, TheExtractorsTextOfAnAnalysisReadsBackWithItsJointNames)
+{
+    XJoint hips = walker();
+    XMotionFilter<double> filter;
+    filter.SetCharacter(hips.Character());
+    filter.SetPathTargets({hips.Child(L"LeftFoot"), hips.Child(L"RightFoot")});
+    filter.SetOrientTarget(hips);
+    CapturedStdout out;
+    CapturedStderr err;
+    ASSERT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eSuccess);
+
+    const XPathExtractor<double>& path = filter.getXPathExtractor();
+    std::ostringstream pathText;
+    ASSERT_TRUE(path.write(pathText, ""));
+    XPathExtractor<double> pathBack;
+    pathBack.setSize(path.getNumFrames(), path.getNumPathJoints(), path.getNumConstraints(),
+                     path.getBlendConstraints().getNumConstraints());
+    std::istringstream pathIn(pathText.str());
+    ASSERT_TRUE(pathBack.read(pathIn)) << pathText.str();
+    EXPECT_EQ(pathBack.getPathJoints().getNames(), (std::vector<std::string>{"LeftFoot", "RightFoot"}));
+    EXPECT_NEAR(pathBack.getArcSpan(), path.getArcSpan(), 1e-5 * path.getArcSpan());
+
+    const XOrientationExtractor<double>& orientation = filter.getXOrientationExtractor();
+    std::ostringstream orientationText;
+    ASSERT_TRUE(orientation.write(orientationText, ""));
+    XOrientationExtractor<double> orientationBack;
+    orientationBack.setSize(orientation.getNumFrames(), orientation.getNumConstraints(),
+                            orientation.getBlendConstraints().getNumConstraints());
+    std::istringstream orientationIn(orientationText.str());
+    ASSERT_TRUE(orientationBack.read(orientationIn)) << orientationText.str();
+    EXPECT_EQ(orientationBack.getOrientationJoint().getOrientName(), "Hips");
+
+    // A stream that cannot take the text: write says so.
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    EXPECT_FALSE(path.write(broken, ""));
+    EXPECT_FALSE(orientation.write(broken, ""));
+    EXPECT_FALSE(filter.getXTimingExtractor().write(broken, ""));
 }
 
 TEST_F(MotionPathCommandTest, AnalysisFailuresAndWindows)

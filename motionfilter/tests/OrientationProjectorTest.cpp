@@ -238,15 +238,18 @@ TYPED_TEST(OrientationProjectorTest, TextRoundTrip)
     EXPECT_EQ(back.findOrientNameIn({"Spine", "Hips", "Hips"}), 1);
     EXPECT_EQ(back.findOrientNameIn({"Spine"}), -1);
 
-    // An empty name is an empty line: the reader takes "offsetR" as the name.
+    // An empty name is written quoted and reads back empty (it once left an
+    // empty line, and the reader took "offsetR" for the name).
     XOrientationProjector<T> unnamed;
     std::ostringstream empty;
     ASSERT_TRUE(unnamed.write(empty, ""));
     XOrientationProjector<T> fromEmpty;
+    fromEmpty.setOrientName("x");
     std::istringstream emptyIn(empty.str());
     CapturedStderr err;
-    EXPECT_FALSE(fromEmpty.read(emptyIn));
-    EXPECT_EQ(err.text(), "XOrientationProjector.read(): Bad token - expecting offsetR found 0\n");
+    EXPECT_TRUE(fromEmpty.read(emptyIn)) << empty.str();
+    EXPECT_EQ(fromEmpty.getOrientName(), "");
+    EXPECT_EQ(err.text(), "");
 
     struct Bad {
         const char* text;

@@ -504,6 +504,9 @@ TYPED_TEST(PathExtractorTest, SingleSpanNeedsTwoWholeFrames)
         {T(10.2), T(11.5), XXPathExtractorStatus::eCurveFailed, ""},
         {T(10), T(11), XXPathExtractorStatus::eCurveFailed, "Failed to compute curve\n"},
         {T(10), T(13), XXPathExtractorStatus::eSuccess, ""},
+        // A labelled frame beyond the samples (0 to 40) is refused.
+        {T(38), T(45), XXPathExtractorStatus::eCurveFailed,
+         "Replace path curve segment: frames 38 to 45 lie outside the samples 0 to 40\n"},
     };
     for (const Case& c : cases) {
         OpenPathExtractor<T> e;

@@ -324,6 +324,7 @@ void NxActor::setGlobalPose(const NxMat34& pose)
     m_body->motion.setWorldTransform(body);
     if (m_body->inWorld)
         m_scene.world().world.updateSingleAabb(m_body->rigid.get());
+    wakeUp();
 }
 
 void NxActor::moveGlobalPose(const NxMat34& pose)
@@ -332,7 +333,13 @@ void NxActor::moveGlobalPose(const NxMat34& pose)
         m_scene.getPhysicsSDK().reportError(NXE_INVALID_OPERATION, "moveGlobalPose: the actor is not kinematic");
         return;
     }
-    m_body->motion.setWorldTransform(toBullet(pose) * m_body->offset);
+    const btTransform target = toBullet(pose) * m_body->offset;
+    btTransform before;
+    m_body->motion.getWorldTransform(before);
+    m_body->motion.setWorldTransform(target);
+    // What hangs on a moving kinematic actor follows it, asleep or not.
+    if (!(before == target))
+        m_scene.wakeJointedTo(*this);
 }
 
 NxVec3 NxActor::getCMassGlobalPosition() const { return fromBullet(m_body->rigid->getWorldTransform().getOrigin()); }
@@ -342,14 +349,18 @@ NxVec3 NxActor::getAngularVelocity() const { return fromBullet(m_body->rigid->ge
 
 void NxActor::setLinearVelocity(const NxVec3& v)
 {
-    if (m_dynamic && !m_kinematic)
-        m_body->rigid->setLinearVelocity(toBullet(v));
+    if (!m_dynamic || m_kinematic)
+        return;
+    m_body->rigid->setLinearVelocity(toBullet(v));
+    wakeUp();
 }
 
 void NxActor::setAngularVelocity(const NxVec3& v)
 {
-    if (m_dynamic && !m_kinematic)
-        m_body->rigid->setAngularVelocity(toBullet(v));
+    if (!m_dynamic || m_kinematic)
+        return;
+    m_body->rigid->setAngularVelocity(toBullet(v));
+    wakeUp();
 }
 
 void NxActor::addForce(const NxVec3& force, NxForceMode, bool wake)
@@ -370,7 +381,32 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode, bool wake)
         wakeUp();
 }
 
-void NxActor::wakeUp(float) { m_body->rigid->activate(true); }
+void NxActor::wakeUp(float counter)
+{
+    if (!m_dynamic || m_kinematic)
+        return;
+    m_body->rigid->activate(true);
+    m_wakeCounter = std::max(0.0f, counter);
+}
+
+bool NxActor::isSleeping() const
+{
+    return m_dynamic && !m_kinematic && m_body->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void NxActor::countDownToSleep(float step, float linear, float angular)
+{
+    btRigidBody& rigid = *m_body->rigid;
+    if (rigid.getActivationState() == ISLAND_SLEEPING)
+        return;
+    const bool slow = rigid.getLinearVelocity().length2() < linear * linear &&
+                      rigid.getAngularVelocity().length2() < angular * angular;
+    m_wakeCounter = slow ? std::max(0.0f, m_wakeCounter - step) : std::max(m_wakeCounter, NxSleepInterval);
+    rigid.setSleepingThresholds(linear, angular);
+    // Bullet adds this step to the body's clock when it stays slow and lets
+    // it sleep beyond gDeactivationTime: only a run-out counter gets there.
+    rigid.setDeactivationTime(m_wakeCounter > 0.0f ? 0.0f : gDeactivationTime);
+}
 
 void NxActor::raiseBodyFlag(NxBodyFlag flag)
 {

@@ -75,38 +75,79 @@ struct NxActorBody {
     btTransform before = btTransform::getIdentity();
 };
 
+/// Rows the layer gives the solver for a joint beside Bullet's constraint,
+/// set before each step: its stiff drives as implicit springs (soft rows
+/// whose impulse is capped by the force limit) and the elliptical swing
+/// cone. A row asks for a relative velocity `velocity` of
+/// J·v = linear0·v0 + angular0·ω0 + linear1·v1 + angular1·ω1, softened by
+/// `mixing` (the solver's constraint force mixing), its impulse within
+/// [low, high].
+class NxJointRows : public btTypedConstraint {
+public:
+    struct Row {
+        btVector3 linear0{0, 0, 0}, angular0{0, 0, 0}, linear1{0, 0, 0}, angular1{0, 0, 0};
+        btScalar velocity = 0, mixing = 0, low = 0, high = 0;
+    };
+    /// Three linear drives, three angular ones and the cone.
+    static constexpr int Capacity = 7;
+
+    NxJointRows(btRigidBody& a, btRigidBody& b) : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b) {}
+    void clear() { m_count = 0; }
+    Row& add()
+    {
+        m_rows[m_count] = Row();
+        return m_rows[m_count++];
+    }
+    int count() const { return m_count; }
+    const Row& row(int i) const { return m_rows[i]; }
+
+    void getInfo1(btConstraintInfo1* info) override;
+    void getInfo2(btConstraintInfo2* info) override;
+    void setParam(int, btScalar, int) override {}
+    btScalar getParam(int, int) const override { return 0; }
+
+private:
+    Row m_rows[Capacity];
+    int m_count = 0;
+};
+
 /// One six-degree-of-freedom joint's Bullet constraint and what the layer
 /// derives from its description.
 struct NxJointBody {
-    /// How one angular axis (0 twist, 1 swing 1, 2 swing 2) is driven.
+    /// How one axis is driven (a spring towards its target and a damper).
     struct AxisDrive {
         float spring = 0.0f, damping = 0.0f;
-        /// A force limit below the largest float: the layer's own torque.
+        /// The largest force or torque; the largest float for none.
         float forceLimit = 0.0f;
-        bool limited = false;
         bool active = false;
-        /// A position drive on a free axis: placed before every step as a
-        /// soft lock or Bullet's spring by its stiffness for the mass.
-        bool implicit = false;
     };
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    /// The drive and cone rows (see NxJointRows).
+    std::unique_ptr<NxJointRows> rows;
     /// The joint frames in the actors' frames; actor 0's turned by
     /// `twistShift` about the twist axis.
     btTransform frames[2];
     float twistShift = 0.0f;
     /// The actors' body offsets the constraint's frames were made with.
     btTransform offsets[2];
+    /// How twist, swing 1 and swing 2 are driven.
     AxisDrive drives[3];
     /// How the translation axes x, y, z are driven.
     AxisDrive linearDrives[3];
+    /// The joint's turning inertia about twist, swing 1 and swing 2 as
+    /// last measured, and the steps until it is measured again.
+    float turning[3] = {0.0f, 0.0f, 0.0f};
+    int stepsToInertia = 0;
     /// The drive orientation as angles of the order XYZ (twist shifted).
     btVector3 equilibrium{0, 0, 0};
-    /// Inverse masses the springs were scaled with.
+    /// Both swings limited: the elliptical cone holds them together.
+    bool cone = false;
+    /// Inverse masses the limits were set for.
     btScalar inverseMasses[2] = {-1.0f, -1.0f};
-    /// Something acts every step (force-limited drives, soft limits, a
-    /// twist whose two sides bounce differently).
+    /// Something acts every step (drives, soft limits, the cone, a twist
+    /// whose two sides bounce differently).
     bool perStep = false;
-    /// The next step refreshes springs and limits.
+    /// The next step refreshes the limits.
     bool refresh = true;
     bool inWorld = false;
     bool released = false;

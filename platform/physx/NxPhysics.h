@@ -32,6 +32,17 @@
 /// - Continuous collision (SDK parameter 8 = 1) is given to dynamic actors
 ///   made while it is on. The solver runs as many iterations as the largest
 ///   count any actor of the scene asked for.
+/// - Sleeping, as the SDK's: a dynamic actor whose linear speed stays below
+///   `NxSleepLinearVelocity` (0.15 m/s, scaled to the scene's units: its
+///   gravity's magnitude over 9.81 is taken as units per metre, metres when
+///   there is no gravity) and whose angular speed stays below
+///   `NxSleepAngularVelocity` (0.14 rad/s) counts its wake counter down;
+///   faster, the counter is at least `NxSleepInterval` (0.4 s). When every
+///   counter of the actors touching or jointed to each other has run out,
+///   they sleep together (Bullet's islands) until something wakes one:
+///   `wakeUp(counter)` (which sets the counter), a force, torque, velocity
+///   or pose given to it, a contact with a moving body, or one of its
+///   joints' drive target or kinematic actor moving.
 /// - Errors (bad descriptors, released objects, an exhausted material
 ///   index) go to the SDK's output stream and the call does nothing.
 ///
@@ -43,6 +54,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/// The SDK's sleep thresholds (see the file comment).
+inline constexpr float NxSleepLinearVelocity = 0.15f;
+inline constexpr float NxSleepAngularVelocity = 0.14f;
+inline constexpr float NxSleepInterval = 0.4f;
 
 // Values ------------------------------------------------------------------
 
@@ -324,7 +340,10 @@ public:
     void setAngularVelocity(const NxVec3& v);
     void addForce(const NxVec3& force, NxForceMode mode = NX_FORCE, bool wakeUp = true);
     void addTorque(const NxVec3& torque, NxForceMode mode = NX_FORCE, bool wakeUp = true);
-    void wakeUp(float counter = 0.4f);
+    /// Wakes a sleeping dynamic actor and keeps it awake for at least
+    /// `counter` seconds (the SDK's wake counter).
+    void wakeUp(float counter = NxSleepInterval);
+    bool isSleeping() const;
 
     void raiseBodyFlag(NxBodyFlag flag);
     void clearBodyFlag(NxBodyFlag flag);
@@ -346,6 +365,9 @@ private:
     void rebuildCompound();
     void applyMassToBody();
     void readdToWorld();
+    /// Before each step: the wake counter counts down while the actor is
+    /// slower than the thresholds; it sleeps when it has run out.
+    void countDownToSleep(float step, float linear, float angular);
 
     NxScene& m_scene;
     std::unique_ptr<NxActorBody> m_body;
@@ -358,6 +380,7 @@ private:
     float m_mass = 0.0f;
     NxVec3 m_inertia;
     float m_linearDamping = 0.0f, m_angularDamping = 0.0f;
+    float m_wakeCounter = NxSleepInterval;
 };
 
 /// A joint between two actors of one scene. The scene owns it.
@@ -379,10 +402,11 @@ protected:
 ///
 /// What Bullet cannot give, and how the joint approximates it (measured in
 /// the layer's tests, `NxJointTest`):
-/// - The elliptical swing cone: each swing angle is limited on its own, so
-///   the allowed swings form a box of the two angles; between the axes the
-///   joint allows more than the ellipse (at 45° for limits 0.5 and 0.3 it
-///   reaches the corner, a swing of 0.58 against the ellipse's 0.36).
+/// - The elliptical swing cone: with both swings limited, a row of the
+///   layer's own (`NxJointRows`) holds the child's twist axis inside the
+///   ellipse of the two limits (swing 1 about y, swing 2 about z of the
+///   swing's rotation vector), pushing back along the ellipse's normal;
+///   each swing's own limit stays as well, the ellipse's bounding box.
 /// - Swing 1 beyond ±π/2: it is the middle angle of the order XYZ, which
 ///   never leaves ±π/2; its limit is held to ±(π/2 − 0.05), away from the
 ///   order's singular pose.
@@ -390,24 +414,21 @@ protected:
 ///   a high limit one turn up): the parent's frame is turned about the twist
 ///   axis by the range's middle, so that the range lies within [−π, π];
 ///   ranges of a whole turn or more leave the twist free.
-/// - Position drives on free axes (the drives of a controller's joints):
-///   the SDK's are implicit and hold at any stiffness; Bullet's springs are
-///   explicit. Where the stiffness is high for the axis's effective mass,
-///   such a drive is a soft lock at its target whose error reduction and
-///   mixing make the solver's row the implicit spring and damper; where it
-///   is low, Bullet's spring (see `placeImplicitDrive`). Drives on limited
-///   or locked axes stay Bullet's springs.
+/// - Drives: the SDK's are implicit and hold at any stiffness, limited
+///   axes included; Bullet's springs are explicit. Every drive (angular and
+///   linear, with or without a force limit) is the layer's, set before each
+///   step as a backward-Euler spring and damper: where it is stiff for the
+///   axis's effective mass, a soft solver row solved with the joint's limits
+///   (its impulse capped by the force limit); where it is soft, the
+///   row's implicit force computed by the layer, capped likewise (see
+///   `placeDrive`). No stiffness, damping or mass makes a drive gain energy;
+///   undamped drives lose some (the backward step's damping).
 /// - The slerp drive: the same spring and damping on the three axes.
 /// - Acceleration springs: stiffness and damping are multiplied by the
-///   joint's effective inertia about each axis, recomputed at the step after
-///   the joint is loaded or an actor's mass, shapes or kinematic flag change
-///   (about the axes as they then stand).
-/// - Force-limited drives: a drive whose force limit is below the largest
-///   float is not a Bullet spring but a torque the layer computes before
-///   each step, k·(target − angle) − c·rate clamped to the limit.
-/// - Force-limited linear drives likewise: a force at the anchors,
-///   k·(−offset) − c·rate along each axis clamped to the limit; linear
-///   acceleration springs are scaled by the two actors' reduced mass.
+///   joint's effective inertia about each axis (a joint with locked
+///   translation turns each body about the anchor; linear drives: the two
+///   actors' reduced mass), measured every four steps and whenever an
+///   actor's mass, shapes or kinematic flag change.
 /// - Soft limits: the stop's error reduction and constraint force mixing
 ///   for the step, from the spring, the damping and the effective inertia.
 /// - Solver iterations per actor: the joint iterates as often as the larger
@@ -438,7 +459,10 @@ private:
     void prepareStep(float step, bool forces = true);
     /// The linear drives' part of it: acceleration springs rescaled, the
     /// force-limited ones' forces applied.
-    void prepareLinearDrives(bool refresh, bool forces, float step);
+    /// True when a linear drive is still on its way to its target.
+    bool prepareLinearDrives(float step, bool forces);
+    /// Wakes both actors (those that can move).
+    void wakeActors();
     void apply();
     /// Out of the world, for good: an actor of it is released.
     void detach();
@@ -481,7 +505,7 @@ public:
     /// A joint whose actor was released is only freed.
     void releaseJoint(NxJoint& joint);
     unsigned getNbJoints() const { return unsigned(m_joints.size()); }
-    /// Bullet constraints in the world (a released actor's joints leave it).
+    /// Joints in the world (a released actor's joints leave it).
     int constraintsInWorld() const;
     unsigned getNbMaterials() const;
 
@@ -493,6 +517,11 @@ public:
     NxSceneWorld& world() const { return *m_world; }
     /// Called by actors when their solver count changes.
     void updateSolverIterations();
+    /// Wakes the actors of the joints `actor` belongs to (a kinematic
+    /// actor moved).
+    void wakeJointedTo(const NxActor& actor);
+    /// The linear sleep threshold in the scene's units.
+    float sleepLinearVelocity() const { return m_sleepLinearVelocity; }
 
 private:
     friend class NxPhysicsSDK;
@@ -507,6 +536,7 @@ private:
     std::vector<std::unique_ptr<NxActor>> m_actors;
     std::vector<std::unique_ptr<NxD6Joint>> m_joints;
     std::vector<std::unique_ptr<NxMaterial>> m_materials; // by index; null for free slots
+    float m_sleepLinearVelocity = NxSleepLinearVelocity;
     float m_maxTimestep = 1.0f / 60.0f;
     unsigned m_maxIterations = 8;
 };

@@ -75,8 +75,12 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
+        // Only what stands still during the step or is led along a path
+        // (static and kinematic bodies): a moving body is already where it
+        // ends the step, so a sweep against it would stop bodies that fall
+        // together (a ragdoll's limbs) on one another.
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (other == m_self || !other->hasContactResponse())
+        if (other == m_self || !other->hasContactResponse() || !other->isStaticOrKinematicObject())
             return false;
         return m_filter.needBroadphaseCollision(proxy, const_cast<btCollisionObject*>(m_self)->getBroadphaseHandle());
     }
@@ -86,8 +90,8 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 /// Bullet sweeps only convex bodies; an actor is a compound, so the layer
 /// sweeps a sphere of the body's swept radius along the step itself and
-/// stops the body at the first hit; the next step's contact takes it from
-/// there.
+/// stops the body at the first static or kinematic body it hits; the next
+/// step's contact takes it from there.
 void sweepContinuousBody(NxSceneWorld& owner, btRigidBody& rigid, const btTransform& before)
 {
     const btTransform after = rigid.getWorldTransform();
@@ -165,14 +169,21 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
 {
     m_world->world.setGravity(toBullet(desc.gravity));
     m_materials.push_back(std::unique_ptr<NxMaterial>(new NxMaterial(0, NxMaterialDesc())));
+    // The SDK's sleep thresholds are in metres; the scene's gravity tells
+    // its length unit (|g| / 9.81 units to the metre; none: metres).
+    const float gravity = toBullet(desc.gravity).length();
+    const float unitsPerMetre = gravity > 0.0f ? gravity / 9.81f : 1.0f;
+    m_sleepLinearVelocity = NxSleepLinearVelocity * unitsPerMetre;
     m_world->preTick = [this](float step) {
         for (const std::unique_ptr<NxActor>& actor : m_actors) {
             if (!actor->isDynamic() || actor->readBodyFlag(NX_BF_KINEMATIC))
                 continue;
+            actor->countDownToSleep(step, m_sleepLinearVelocity, NxSleepAngularVelocity);
             btRigidBody& rigid = *actor->body().rigid;
-            rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + std::max(0.0f, actor->getLinearDamping()) * step));
-            rigid.setAngularVelocity(rigid.getAngularVelocity() /
-                                     (1.0f + std::max(0.0f, actor->getAngularDamping()) * step));
+            if (actor->getLinearDamping() > 0.0f)
+                rigid.setLinearVelocity(rigid.getLinearVelocity() / (1.0f + actor->getLinearDamping() * step));
+            if (actor->getAngularDamping() > 0.0f)
+                rigid.setAngularVelocity(rigid.getAngularVelocity() / (1.0f + actor->getAngularDamping() * step));
             actor->body().before = rigid.getWorldTransform();
         }
         prepareJoints(step);

@@ -106,12 +106,13 @@ menu("&Animate", {
 menu("&Physics", {
     { "&Auto Create Physics", "Give the selected characters physics bodies, joints and limits", command = "AutoCreatePhysics" },
     { "&Characterize", "Make a character of the selected hierarchy", command = "Characterize" },
+    { "Add &Floor", "Add a floor at height 0 for the simulated bodies to land on", command = "CreateFloor" },
     "-",
     { "&Simulate", "Simulate the scene's physics", command = "Simulate" },
     { "&Bake Simulation", "Bake the simulated motion into keys", command = "BakeSimulation" },
     { "C&lear Simulation", "Drop the baked simulation", command = "ClearSimulation" },
     "-",
-    { "Generate &Motion Path", "Extract a motion path from the selected character's motion", command = "GenerateMotionPath" },
+    { "Generate &Motion Path", "Make a path, timing and facing trajectory from the motion of every character with joints named Hips, LeftFoot and RightFoot", command = "GenerateMotionPath" },
 })
 
 -- Rig ----------------------------------------------------------------------

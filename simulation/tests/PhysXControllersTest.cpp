@@ -5,6 +5,8 @@
 
 #include "simulation/tests/PhysXFixture.h"
 
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/database/XChangeBlock.h"
 #include "numerics/dense/MemoryHooks.h"
 #include "simulation/XPhysXControllers.h"
@@ -267,6 +269,31 @@ TEST_F(PhysXControllersTest, SwitchingTheModeMidRunHandsTheBoxOverAtTheNextFrame
     EXPECT_TRUE(position->runtime().isActive());
     tick();
     EXPECT_NEAR(boxX(), 2.0f, 1e-5f) << "the position controller holds it now";
+}
+
+TEST_F(PhysXControllersTest, APositionConstraintHoldsAJointWhosePhysicsAttributesAreAnimated)
+{
+    // The box's damping is animated: every pre-step gives the actor its
+    // parameters again, and the position controller's actor stays
+    // kinematic through it (no error line, the box on its target).
+    KQX::XPhysicsConstraint constraint = constrainedBox(2);
+    {
+        KQX::XChangeBlock block(scene(), L"animate");
+        KQX::XAnimation curve = KQX::XAttribute(box.LinearDamping()).CreateAnimation();
+        curve.SetKeyframe(0.0f, 0.0f);
+        curve.SetKeyframe(1.0f, 0.5f);
+    }
+    ASSERT_TRUE(box.IsPhysicsAnimated());
+    startRun(1.0f);
+    tick(2);
+    for (int frame = 1; frame <= 10; ++frame) {
+        moveTarget(constraint, 0.1f * float(frame));
+        tick();
+        EXPECT_TRUE(character().findPhysXActor(box)->readBodyFlag(NX_BF_KINEMATIC)) << frame;
+        EXPECT_NEAR(boxX(), 0.1f * float(frame), 1e-4f) << frame;
+    }
+    for (const auto& line : logger.lines)
+        EXPECT_EQ(line.text.find(L"PhysX Error"), std::wstring::npos) << std::string(line.text.begin(), line.text.end());
 }
 
 TEST_F(PhysXControllersTest, StepsOfEachKindAllocateNothing)

@@ -7,6 +7,7 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
+#include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
@@ -95,6 +96,116 @@ TEST_F(RagdollTest, UnderGravityTheErrorFallsAsTheStiffnessGrows)
     EXPECT_GT(worst[0], worst[1]);
     EXPECT_GT(worst[1], worst[2]);
     EXPECT_LT(worst[2], 0.05) << "the stiffest holds its pose";
+}
+
+/// How far a joint's swing lies out on its swing ellipse (1 on it), from
+/// its angles (twist, swing 1, swing 2) and limits.
+double ellipseMeasure(const NxVec3& angles, float limit1, float limit2)
+{
+    // The child's twist axis in the parent's frame: Rz(s2)·Ry(s1)·x.
+    const double s1 = angles.y, s2 = angles.z;
+    const double dx = std::cos(s1) * std::cos(s2), dy = std::cos(s1) * std::sin(s2), dz = -std::sin(s1);
+    const double across = std::sqrt(dy * dy + dz * dz);
+    if (across < 1e-9)
+        return 0.0;
+    const double angle = std::atan2(across, dx);
+    const double aboutY = -dz * angle / across, aboutZ = dy * angle / across;
+    return std::sqrt(aboutY * aboutY / (limit1 * limit1) + aboutZ * aboutZ / (limit2 * limit2));
+}
+
+/// How far a run leaves a ragdoll from what it must keep: its parts'
+/// fastest turn, the joints' swings on their ellipses (1 on it) and twists
+/// beyond their ranges, the largest joint error and the lowest part.
+struct Kept {
+    double fastest = 0.0, ellipse = 0.0, twist = 0.0, error = 0.0, lowest = 1e9;
+    void measure(const Ragdoll& ragdoll, const XPhysXCharacter& doll);
+};
+
+void Kept::measure(const Ragdoll& ragdoll, const XPhysXCharacter& doll)
+{
+    for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
+        if (const NxActor* actor = doll.findPhysXActor(joint)) {
+            const NxVec3 w = actor->getAngularVelocity();
+            fastest = std::max(fastest, std::sqrt(double(w.x * w.x + w.y * w.y + w.z * w.z)));
+            lowest = std::min(lowest, double(actor->getCMassGlobalPosition().y));
+        }
+        const NxD6Joint* d6 = doll.findPhysXSkeletalJoint(joint);
+        if (!d6)
+            continue;
+        NxD6JointDesc desc;
+        d6->saveToDesc(desc);
+        const NxVec3 angles = d6->angles();
+        if (desc.swing1Motion == NX_D6JOINT_MOTION_LIMITED && desc.swing2Motion == NX_D6JOINT_MOTION_LIMITED)
+            ellipse = std::max(ellipse, ellipseMeasure(angles, desc.swing1Limit.value, desc.swing2Limit.value));
+        if (desc.twistMotion == NX_D6JOINT_MOTION_LIMITED)
+            twist = std::max({twist, double(desc.twistLimit.low.value - angles.x),
+                              double(angles.x - desc.twistLimit.high.value)});
+    }
+    error = std::max(error, ragdoll.largestJointError(doll));
+}
+
+/// Every physics joint's drive on or off, every constraint the other way.
+void drivesOrConstraints(KQX::XScene& scene, const Ragdoll& ragdoll, bool drives)
+{
+    KQX::XChangeBlock block(scene, L"defaults");
+    for (const KQX::XPhysicsJoint& joint : ragdoll.physics) {
+        KQX::XPhysicsJoint(joint).DriveEnabled().SetBoolean(drives);
+        for (int i = 0; i < joint.PhysicsConstraintCount(); ++i)
+            joint.PhysicsConstraint(i).ConstraintEnabled().SetBoolean(!drives);
+    }
+}
+
+TEST_F(RagdollTest, DroppedOnTheFloorItsCommandAddsTheRagdollLandsAndKeepsItsLimits)
+{
+    // A new scene's settings, the drives on at their defaults, the floor
+    // that Physics > Add Floor makes: the ragdoll, its root 1 m up, falls
+    // onto it and stays on it, within its limits, spinning nowhere.
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    KQutils::Vector<KQX::XObject> made;
+    scene().RunCommand(L"CreateFloor", made);
+    const KQX::XCharacter floor(scene().Object(L"|" + KQX::XScene::OriginName + L"|floor"));
+    ASSERT_TRUE(floor.IsValid());
+    drivesOrConstraints(scene(), ragdoll, true);
+    startRun(3.0f);
+    Kept kept;
+    for (tick(); engine().IsRunning(); tick())
+        kept.measure(ragdoll, character());
+    std::printf("on the floor: fastest part %.3f rad/s, swing ellipse %.4f, twist beyond its range %.4f rad, "
+                "lowest centre %.4f m\n",
+                kept.fastest, kept.ellipse, kept.twist, kept.lowest);
+    EXPECT_GT(kept.lowest, 0.0) << "no part sinks through the floor (its top is at 0)";
+    EXPECT_LT(kept.lowest, 0.2) << "it reached the floor";
+    EXPECT_LT(kept.fastest, 20.0);
+    EXPECT_LT(kept.ellipse, 1.05);
+    EXPECT_LT(kept.twist, 0.05);
+}
+
+TEST_F(RagdollTest, AtANewScenesDefaultsDrivesAndConstraintsNeitherExplodeNorLeaveTheLimits)
+{
+    // The character as "AutoCreatePhysics" makes it in a new scene (its
+    // limits, gravity, 60 Hz), falling for 3 s with either every joint's
+    // drive enabled at the default stiffness (1e6, no damping) or every
+    // constraint enabled at its defaults (force mode, force limit 10 N,
+    // torque limit 1 N·m). No part spins faster than 20 rad/s, every joint
+    // keeps within its twist range and swing ellipse, and the drives hold
+    // the pose.
+    const Ragdoll ragdoll = Ragdoll::build(scene(), KQX::XVector3(0, 1, 0), L"doll");
+    for (const bool drives : {true, false}) {
+        drivesOrConstraints(scene(), ragdoll, drives);
+        startRun(3.0f);
+        Kept kept;
+        for (tick(); engine().IsRunning(); tick())
+            kept.measure(ragdoll, character());
+        std::printf("%s at their defaults: fastest part %.3f rad/s, joint error %.4f rad, swing ellipse %.4f, "
+                    "twist beyond its range %.4f rad\n",
+                    drives ? "drives" : "constraints", kept.fastest, kept.error, kept.ellipse, kept.twist);
+        EXPECT_LT(kept.fastest, 20.0) << drives;
+        EXPECT_LT(kept.ellipse, 1.05) << drives;
+        EXPECT_LT(kept.twist, 0.05) << drives;
+        if (drives) {
+            EXPECT_LT(kept.error, 0.05);
+        }
+    }
 }
 
 TEST_F(RagdollTest, AnAnimatedDriveBendsAnIntermediateJointToItsTarget)

@@ -307,6 +307,15 @@ TEST(TaskControllerTest, WorldFrameAndTransformSources)
     Matrix34 world;
     loose.getWorldFrame(world);
     EXPECT_TRUE(world.compare(Matrix34(1), 0.0f)) << "no controlled character: the identity";
+    // A character without a controlled part (−1): the offset from the
+    // identity, the character asked for no part.
+    TaskCharacter partless{1};
+    partless.transforms[0] = turnedFrame(0.4f, Vector3(0, 0, 1), Vector3(3, 0, 0));
+    loose.setControlledPart(&partless, -1);
+    const Matrix34 offset = turnedFrame(0.3f, Vector3(1, 0, 0), Vector3(0, 1, 0));
+    loose.setOffsetFrame(offset);
+    loose.getWorldFrame(world);
+    EXPECT_LT(frameDistance(world, offset), 1e-6f);
 
     Fixture f;
     const Matrix34 frames[2] = {turnedFrame(0.1f, Vector3(1, 0, 0), Vector3(1, 0, 0)),

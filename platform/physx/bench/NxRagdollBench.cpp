@@ -9,7 +9,10 @@
 // A ragdoll is a spine of 20 links along z with two one-link legs on every
 // spine link: 60 bodies, 59 joints (swings limited to 0.5 and
 // 0.3, the twist to [−0.3, 0.7], swing and twist drives of 20 with damping 1
-// as acceleration springs), eight solver iterations.
+// as acceleration springs), eight solver iterations. The layer holds the
+// swings in their elliptical cone, integrates the drives itself and lets
+// bodies sleep by the SDK's rule; Bullet gets the box of two swing limits,
+// its own springs and its own sleeping.
 
 #include "platform/physx/NxPhysics.h"
 

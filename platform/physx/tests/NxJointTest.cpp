@@ -1,4 +1,4 @@
-#include "platform/physx/NxPhysics.h"
+#include "platform/physx/tests/NxJointFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,137 +10,7 @@
 
 namespace NxJointTest {
 
-struct Messages : NxUserOutputStream {
-    std::vector<std::string> errors;
-    void reportError(NxErrorCode, const char* message, const char*, int) override { errors.emplace_back(message); }
-    NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NX_AR_CONTINUE; }
-    void print(const char*) override {}
-};
-
-constexpr float Dt = 1.0f / 60.0f;
-constexpr float LargestForce = 3.4028235e38f;
-
-NxMat34 at(float x, float y, float z)
-{
-    NxMat34 pose;
-    pose.t = NxVec3(x, y, z);
-    return pose;
-}
-
-/// A pose turned by `angle` about the unit axis (x, y, z).
-NxMat34 turned(const NxMat34& pose, float angle, float x, float y, float z)
-{
-    NxMat34 out = pose;
-    const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
-    const float r[3][3] = {{t * x * x + c, t * x * y - s * z, t * x * z + s * y},
-                           {t * x * y + s * z, t * y * y + c, t * y * z - s * x},
-                           {t * x * z - s * y, t * y * z + s * x, t * z * z + c}};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            out.M.m[i][j] = r[i][j];
-    return out;
-}
-
-NxVec3 transform(const NxMat34& pose, const NxVec3& p)
-{
-    const NxMat33& m = pose.M;
-    return NxVec3(m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + pose.t.x,
-                  m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + pose.t.y,
-                  m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + pose.t.z);
-}
-
-float distance(const NxVec3& a, const NxVec3& b)
-{
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-class NxJoints : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &messages);
-        ASSERT_NE(sdk, nullptr);
-        NxSceneDesc desc;
-        desc.gravity = NxVec3(0.0f, -9.81f, 0.0f);
-        scene = sdk->createScene(desc);
-    }
-    void TearDown() override { NxReleasePhysicsSDK(sdk); }
-
-    void noGravity()
-    {
-        sdk->releaseScene(*scene);
-        scene = sdk->createScene(NxSceneDesc());
-    }
-    NxActor* box(const NxVec3& half, const NxMat34& pose, bool kinematic = false, float density = 1.0f)
-    {
-        NxBoxShapeDesc shape;
-        shape.dimensions = half;
-        shape.density = density;
-        NxBodyDesc body;
-        body.flags = kinematic ? unsigned(NX_BF_KINEMATIC) : 0u;
-        body.angularDamping = 0.0f;
-        NxActorDesc actor;
-        actor.shapes.push_back(&shape);
-        actor.body = &body;
-        actor.globalPose = pose;
-        return scene->createActor(actor);
-    }
-    /// A static box (no body).
-    NxActor* fixedBox(const NxMat34& pose)
-    {
-        NxBoxShapeDesc shape;
-        NxActorDesc actor;
-        actor.shapes.push_back(&shape);
-        actor.globalPose = pose;
-        return scene->createActor(actor);
-    }
-    NxActor* sphere(float radius, const NxMat34& pose, float density)
-    {
-        NxSphereShapeDesc shape;
-        shape.radius = radius;
-        shape.density = density;
-        NxBodyDesc body;
-        body.angularDamping = 0.0f;
-        NxActorDesc actor;
-        actor.shapes.push_back(&shape);
-        actor.body = &body;
-        actor.globalPose = pose;
-        return scene->createActor(actor);
-    }
-    /// Locked translation, the given anchors, both frames' axis along
-    /// `axis` with the normal `normal`; rotation free.
-    static NxD6JointDesc jointDesc(NxActor* a, NxActor* b, const NxVec3& anchor0, const NxVec3& anchor1,
-                                   const NxVec3& axis = NxVec3(1, 0, 0), const NxVec3& normal = NxVec3(0, 1, 0))
-    {
-        NxD6JointDesc desc;
-        desc.actor[0] = a;
-        desc.actor[1] = b;
-        desc.xMotion = desc.yMotion = desc.zMotion = NX_D6JOINT_MOTION_LOCKED;
-        for (int i = 0; i < 2; ++i) {
-            desc.localAxis[i] = axis;
-            desc.localNormal[i] = normal;
-        }
-        desc.localAnchor[0] = anchor0;
-        desc.localAnchor[1] = anchor1;
-        return desc;
-    }
-    NxD6Joint* join(const NxD6JointDesc& desc)
-    {
-        NxJoint* joint = scene->createJoint(desc);
-        return joint ? joint->isD6Joint() : nullptr;
-    }
-    void step(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            scene->simulate(Dt);
-            scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-        }
-    }
-
-    Messages messages;
-    NxPhysicsSDK* sdk = nullptr;
-    NxScene* scene = nullptr;
-};
+using namespace NxJointFixture;
 
 TEST_F(NxJoints, BadDescriptionsAreRefusedAndReported)
 {
@@ -347,6 +217,19 @@ Pushed pushAgainstLimits(NxJoints& test, NxScene& scene, NxActor* post, NxActor*
     return {std::acos(cosine), joint->angles()};
 }
 
+/// How far a twist axis pointing along `d` (in a parent frame whose twist
+/// axis is x) lies out on the swing ellipse of limits a (about y) and b
+/// (about z): 1 on it, below 1 inside.
+float ellipseMeasure(const NxVec3& d, float a, float b)
+{
+    const float across = std::sqrt(d.y * d.y + d.z * d.z);
+    if (across < 1e-7f)
+        return 0.0f;
+    const float angle = std::atan2(across, d.x);
+    const float aboutY = -d.z * angle / across, aboutZ = d.y * angle / across;
+    return std::sqrt(aboutY * aboutY / (a * a) + aboutZ * aboutZ / (b * b));
+}
+
 TEST_F(NxJoints, WhatBulletCannotGiveIsApproximatedWithinItsMeasuredError)
 {
     noGravity();
@@ -366,26 +249,27 @@ TEST_F(NxJoints, WhatBulletCannotGiveIsApproximatedWithinItsMeasuredError)
     NxD6JointDesc base = jointDesc(nullptr, nullptr, NxVec3(0, 0, 0), NxVec3(-0.5f, 0, 0));
     base.twistMotion = base.swing1Motion = base.swing2Motion = NX_D6JOINT_MOTION_LOCKED;
 
-    // The elliptical swing cone (0.5, 0.3): pushed at 0°, 45° and 90°
-    // between the swing axes (y and z of the frames).
+    // The elliptical swing cone (0.5, 0.3): pushed at 0° to 90° between the
+    // swing axes (y and z of the frames), the bar comes to rest on the
+    // ellipse (it may slide along it to where the push is normal to it).
     std::printf("%-34s %10s %10s\n", "case", "asked", "joint");
     NxD6JointDesc cone = base;
     cone.swing1Motion = cone.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
     cone.swing1Limit.value = 0.5f;
     cone.swing2Limit.value = 0.3f;
-    for (const float degrees : {0.0f, 45.0f, 90.0f}) {
+    for (const float degrees : {0.0f, 30.0f, 45.0f, 60.0f, 90.0f}) {
         const float phi = degrees * 3.14159265f / 180.0f;
         NxActor *post, *bar;
         NxD6Joint* joint = setUp(at(0.5f, 0, 0), cone, post, bar);
         ASSERT_NE(joint, nullptr);
         const Pushed rest =
             pushAgainstLimits(*this, *scene, post, bar, joint, NxVec3(0, 0.05f * std::cos(phi), 0.05f * std::sin(phi)));
-        const float ellipse = 1.0f / std::sqrt(std::cos(phi) * std::cos(phi) / 0.25f + std::sin(phi) * std::sin(phi) / 0.09f);
-        std::printf("swing cone (0.5, 0.3) at %4.0f deg    %10.4f %10.4f\n", degrees, ellipse, rest.swing);
-        if (degrees == 45.0f)
-            EXPECT_GT(rest.swing, ellipse + 0.1f) << "the box of two angle limits reaches its corner";
-        else
-            EXPECT_NEAR(rest.swing, ellipse, 0.03f) << degrees;
+        const float onEllipse = ellipseMeasure(bar->getGlobalPose().M.getColumn(0), 0.5f, 0.3f);
+        std::printf("swing cone (0.5, 0.3) at %4.0f deg    %10.4f %10.4f\n", degrees, 1.0f, onEllipse);
+        EXPECT_NEAR(onEllipse, 1.0f, 0.05f) << degrees;
+        if (degrees == 0.0f || degrees == 90.0f) {
+            EXPECT_NEAR(rest.swing, degrees == 0.0f ? 0.5f : 0.3f, 0.03f) << degrees;
+        }
         clear(post, bar, joint);
     }
 

@@ -210,8 +210,9 @@ void KQPDController::stepExplicit(float timeStep)
 {
     ExplicitState& e = *m_explicit;
     PhysicsInterface& character = *m_controlledCharacter;
-    KQP::Matrix34 part;
-    character.getPartTM(part, m_controlledPart);
+    KQP::Matrix34 part(1);
+    if (m_controlledPart >= 0)
+        character.getPartTM(part, m_controlledPart);
     m_currentFrame.multiply(m_offsetFrame, part);
     setFrame(e.current, m_currentFrame);
 

@@ -117,8 +117,10 @@ void KQTaskController::getWorldFrame(KQP::Matrix34& out) const
         out.identity();
         return;
     }
-    KQP::Matrix34 part;
-    m_controlledCharacter->getPartTM(part, m_controlledPart);
+    // No part (−1): the character's frame is the world's.
+    KQP::Matrix34 part(1);
+    if (m_controlledPart >= 0)
+        m_controlledCharacter->getPartTM(part, m_controlledPart);
     out.multiply(m_offsetFrame, part);
 }
 

@@ -95,16 +95,23 @@ TEST_F(KQCheckBoxTest, RadioBoxSelectsByArrowsAndClicksAndReportsEachChoice)
     frame->Bind(wxEVT_COMMAND_RADIOBOX_SELECTED, [&](wxCommandEvent&) { reported.push_back(radio->getSelected()); });
     show(radio);
 
+    // The keys go to the window that has the focus: the pointer rests on
+    // the box (an X server without a window manager gives the keyboard to
+    // the window under it) and the box takes the focus before any key.
+    input.simulator().MouseMove(test::screenPoint(*radio, wxPoint(100, 7)));
+    frame->Raise();
     radio->SetFocus();
-    test::settleFor(100);
+    test::settleUntil([&] { return wxWindow::FindFocus() == radio; });
+    ASSERT_EQ(wxWindow::FindFocus(), radio);
     input.simulator().Char(WXK_UP); // from the first: nothing
-    test::settleFor(100);
-    EXPECT_TRUE(reported.empty());
     input.simulator().Char(WXK_DOWN);
-    test::settleFor(100);
+    test::settleUntil([&] { return radio->getSelected() == 7; });
     EXPECT_EQ(radio->getSelected(), 7);
+    EXPECT_EQ(reported, (std::vector<int>{7})) << "the up arrow from the first item chose nothing";
     input.click(*radio, wxPoint(30, 2 * 14 + 7));
+    test::settleUntil([&] { return reported.size() >= 2; });
     input.click(*radio, wxPoint(30, 2 * 14 + 7)); // the selected one again: reported again
+    test::settleUntil([&] { return reported.size() >= 3; });
     EXPECT_EQ(reported, (std::vector<int>{7, 9, 9}));
     test::saveScreenshot("KQRadioBox_selected");
 

@@ -1,0 +1,143 @@
+#include "platform/physx/tests/NxJointFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace NxSleepTest {
+
+using namespace NxJointFixture;
+
+class NxSleep : public NxJoints {
+protected:
+    void gravity(float g)
+    {
+        sdk->releaseScene(*scene);
+        NxSceneDesc desc;
+        desc.gravity = NxVec3(0, g, 0);
+        scene = sdk->createScene(desc);
+    }
+    /// Steps until `actor` sleeps or `seconds` pass; the time it took.
+    float stepsUntilAsleep(NxActor* actor, float seconds)
+    {
+        int frames = 0;
+        while (!actor->isSleeping() && frames < int(seconds / Dt)) {
+            step(1);
+            ++frames;
+        }
+        return float(frames) * Dt;
+    }
+};
+
+TEST_F(NxSleep, SlowBodiesKeepMovingAboveTheThresholdsAndSleepBelowThemAfterTheirCounter)
+{
+    // Speeds (in the scene's units) and whether a free body moving at them
+    // in empty space still moves after 3 s. The thresholds are the SDK's,
+    // 0.15 m/s and 0.14 rad/s, scaled by |g| / 9.81 for a scene in other
+    // units (a scene in centimetres has g = −981).
+    struct Case {
+        const char* what;
+        float gravity;
+        NxVec3 velocity, spin;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"sliding at 0.5 m/s (new scene)", -9.81f, NxVec3(0.5f, 0, 0), NxVec3(), true},
+        {"sliding at 0.2 m/s", 0.0f, NxVec3(0.2f, 0, 0), NxVec3(), true},
+        {"turning at 0.5 rad/s", 0.0f, NxVec3(), NxVec3(0, 0.5f, 0), true},
+        {"drifting at 0.1 m/s", 0.0f, NxVec3(0.1f, 0, 0), NxVec3(), false},
+        {"20 cm/s in a centimetre scene", -981.0f, NxVec3(20.0f, 0, 0), NxVec3(), true},
+        {"10 cm/s in a centimetre scene", -981.0f, NxVec3(10.0f, 0, 0), NxVec3(), false},
+    };
+    for (const Case& c : cases) {
+        gravity(c.gravity);
+        // Falling under gravity would keep it awake: it floats on its own.
+        NxActor* body = box(NxVec3(0.5f, 0.5f, 0.5f), at(0, 0, 0));
+        body->setLinearVelocity(c.velocity);
+        body->setAngularVelocity(c.spin);
+        const float gravityBack = -c.gravity;
+        for (int frame = 0; frame < 180; ++frame) {
+            body->addForce(NxVec3(0, gravityBack * body->getMass(), 0), NX_FORCE, false);
+            step(1);
+        }
+        EXPECT_EQ(body->isSleeping(), !c.moving) << c.what;
+        const float moved = body->getGlobalPosition().x;
+        if (c.moving && c.velocity.x > 0.0f) {
+            EXPECT_NEAR(moved, 3.0f * c.velocity.x, 0.05f * 3.0f * c.velocity.x) << c.what;
+        }
+        scene->releaseActor(*body);
+    }
+}
+
+TEST_F(NxSleep, WakeUpHonoursItsCounterAndARestingBoxSleepsOnAStaticFloor)
+{
+    gravity(-9.81f);
+    NxBoxShapeDesc floorShape;
+    floorShape.dimensions = NxVec3(10, 0.5f, 10);
+    NxActorDesc floor;
+    floor.shapes.push_back(&floorShape);
+    floor.globalPose = at(0, -0.5f, 0);
+    ASSERT_NE(scene->createActor(floor), nullptr);
+    NxActor* body = box(NxVec3(0.25f, 0.25f, 0.25f), at(0, 0.25f, 0));
+    const float first = stepsUntilAsleep(body, 5.0f);
+    EXPECT_TRUE(body->isSleeping());
+    EXPECT_LT(first, 1.5f) << "a box at rest sleeps soon after the SDK's 0.4 s";
+    // Woken for 2 s, it stays awake that long while at rest, then sleeps.
+    body->wakeUp(2.0f);
+    EXPECT_FALSE(body->isSleeping());
+    const float counted = stepsUntilAsleep(body, 5.0f);
+    EXPECT_NEAR(counted, 2.0f, 0.1f);
+    // The default counter is the SDK's 0.4 s.
+    body->wakeUp();
+    EXPECT_NEAR(stepsUntilAsleep(body, 5.0f), NxSleepInterval, 0.1f);
+    // A force wakes it and moves it.
+    body->addForce(NxVec3(200.0f, 0, 0));
+    step(1);
+    EXPECT_FALSE(body->isSleeping());
+    EXPECT_GT(body->getLinearVelocity().x, 0.5f);
+}
+
+TEST_F(NxSleep, ABodyAsleepOnAStillParentFollowsItsKinematicParentAndItsDriveTargetAgain)
+{
+    // A limb (a bar on a kinematic parent, both swings limited, a drive at
+    // the defaults) under gravity: still for 3 s, it sleeps; when the parent
+    // moves or the drive's target turns, it follows.
+    gravity(-9.81f);
+    NxActor* parent = box(NxVec3(0.1f, 0.1f, 0.1f), at(0, 1, 0), true);
+    NxActor* limb = box(NxVec3(0.5f, 0.1f, 0.1f), at(0.5f, 1, 0));
+    NxD6JointDesc desc =
+        jointDesc(parent, limb, NxVec3(0, 0, 0), NxVec3(-0.5f, 0, 0), NxVec3(0, 0, -1), NxVec3(1, 0, 0));
+    desc.twistMotion = desc.swing1Motion = desc.swing2Motion = NX_D6JOINT_MOTION_LIMITED;
+    desc.swing1Limit.value = desc.swing2Limit.value = 0.7853982f;
+    desc.twistLimit.low.value = -0.7853982f;
+    desc.twistLimit.high.value = 0.7853982f;
+    desc.twistDrive.driveType = desc.swingDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+    desc.twistDrive.spring = desc.swingDrive.spring = 1e6f;
+    desc.useAccelerationSpring = 1;
+    NxD6Joint* joint = join(desc);
+    ASSERT_NE(joint, nullptr);
+    step(180);
+    ASSERT_TRUE(limb->isSleeping()) << "held still for 3 s";
+
+    // The parent moves 0.5 m along z over half a second.
+    for (int frame = 1; frame <= 30; ++frame) {
+        parent->moveGlobalPose(at(0, 1, 0.5f * float(frame) / 30.0f));
+        step(1);
+    }
+    step(30);
+    EXPECT_NEAR(limb->getGlobalPosition().z, 0.5f, 1e-2f);
+    EXPECT_NEAR(limb->getGlobalPosition().x, 0.5f, 1e-2f);
+
+    // Asleep again, the target turns 0.4 rad about the twist axis (−z): the
+    // bar's far end drops.
+    step(180);
+    ASSERT_TRUE(limb->isSleeping());
+    NxQuat target;
+    target.setWXYZ(std::cos(0.2f), std::sin(0.2f), 0, 0);
+    joint->setDriveOrientation(target);
+    step(60);
+    EXPECT_NEAR(joint->angles().x, 0.4f, 1e-2f);
+    EXPECT_TRUE(messages.errors.empty());
+}
+
+} // namespace NxSleepTest
