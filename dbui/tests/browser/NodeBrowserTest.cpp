@@ -165,6 +165,38 @@ TEST_F(NodeBrowserTest, CopyPutsEveryCopyUnderTheClickedNodesParentInOneStep)
     EXPECT_EQ(childNames(database, L"Nodes"), (Texts{"A", "B", "C"}));
 }
 
+TEST_F(NodeBrowserTest, ARealRightClickOffersTheMenuAndCopyRunsFromIt)
+{
+    db::Node* x = addChild(*a, L"x");
+    database.clearUndoHistory();
+    AnsweredTree& tree = makeTree(database);
+    tree.Refresh(false);
+    tree.Update();
+    wxUtils::test::settleFor(100);
+    const auto pointOf = [&](db::Node* node) {
+        const wxRect label = tree.getItem(node)->GetLabelBoundingRect();
+        return wxPoint(label.x + 4, label.y + label.height / 2);
+    };
+    rightClick(*tree.getScrollablePanel(), pointOf(&database));
+    const Texts rootMenu = shownMenuTexts(tree);
+    EXPECT_NE(std::find(rootMenu.begin(), rootMenu.end(), "Load From File"), rootMenu.end());
+    EXPECT_EQ(std::find(rootMenu.begin(), rootMenu.end(), "&Delete"), rootMenu.end());
+    pressKey(WXK_ESCAPE);
+
+    tree.SelectExclusively(tree.getItem(x));
+    tree.Select(tree.getItem(c), true);
+    rightClick(*tree.getScrollablePanel(), pointOf(c)); // a selected item: the selection stays
+    wxUtils::test::saveScreenshot("node-browser-context-menu");
+    const Texts nodeMenu = shownMenuTexts(tree);
+    ASSERT_FALSE(nodeMenu.empty());
+    EXPECT_EQ(nodeMenu.front(), "&Delete");
+    chooseMenuItem(tree, "&Copy");
+    wxUtils::test::settleFor(100);
+    EXPECT_EQ(childNames(database, L"Nodes").size(), 5u) << "both copies beside C";
+    EXPECT_EQ(childNames(*a, L"Children"), (Texts{"x"}));
+    EXPECT_EQ(lastUndo(), L"Copy nodes");
+}
+
 TEST_F(NodeBrowserTest, DynamicAttributesAndCreateEntriesAddToTheNode)
 {
     AnsweredTree& tree = makeTree(database);
