@@ -209,7 +209,10 @@ void KQScrollWindow::RemoveChild(wxWindowBase* child)
 {
     KQPanel::RemoveChild(child);
     std::erase(m_pendingChildren, child);
-    if (KQScrollPanel* panel = m_created && m_client ? m_client->getScrollablePanel() : nullptr)
+    // Only a child the panel holds: the window library thaws a child that
+    // a frozen parent removes, so removing a stranger would unbalance it.
+    KQScrollPanel* panel = m_created && m_client ? m_client->getScrollablePanel() : nullptr;
+    if (panel && panel->GetChildren().Find(child))
         panel->RemoveChild(child);
 }
 
