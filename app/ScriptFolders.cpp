@@ -6,6 +6,7 @@
 #include "framework/plugins/PluginFileRules.h"
 #include "platform/kqutils/StringUtils.h"
 
+#include <sys/stat.h>
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
@@ -60,10 +61,21 @@ fs::path installFolder()
     return VEK::gVEK.envData ? canonical(VEK::gVEK.envData->getAppExecutableDir().ToStdWstring()) : fs::path();
 }
 
+/// True for a folder owned by root with the sticky bit (/tmp): others may add
+/// entries to it but cannot rename or remove the ones they do not own, so
+/// it cannot swap a folder below it.
+bool stickyRootFolder(const fs::path& folder)
+{
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0 &&
+           (info.st_mode & S_ISVTX) != 0;
+}
+
 /// True when every folder from the one holding `file` up to the
 /// installation's folder passes the rule; for a file outside the
 /// installation (a folder added to package.path), every folder up to the
-/// root, since anyone able to write any of them could swap the file.
+/// root, since anyone able to write any of them could swap the file (a
+/// sticky folder of root's above the file's own folder passes).
 /// Each refused folder is reported.
 bool trustedFolderChain(const fs::path& file)
 {
@@ -71,7 +83,9 @@ bool trustedFolderChain(const fs::path& file)
     const auto [mismatch, unused] = std::mismatch(install.begin(), install.end(), file.begin(), file.end());
     const bool inside = !install.empty() && mismatch == install.end();
     for (fs::path folder = file.parent_path();; folder = folder.parent_path()) {
-        if (!VEK::pluginFiles::trustedFolder(KQutils::stringToWstring(folder.string()), reportRefusedScript))
+        const bool ancestor = folder != file.parent_path();
+        if (!(ancestor && stickyRootFolder(folder)) &&
+            !VEK::pluginFiles::trustedFolder(KQutils::stringToWstring(folder.string()), reportRefusedScript))
             return false;
         if ((inside && folder == install) || folder == folder.parent_path())
             return true;

@@ -44,9 +44,9 @@ protected:
     }
 };
 
-TEST_F(DefinitionsTest, SettingsKnow91TypesAndScenes63)
+TEST_F(DefinitionsTest, SettingsKnow92TypesAndScenes63)
 {
-    EXPECT_EQ(app().Settings().ObjectTypeDefinitions().size(), 91u);
+    EXPECT_EQ(app().Settings().ObjectTypeDefinitions().size(), 92u);
     EXPECT_EQ(app().ActiveScene().ObjectTypeDefinitions().size(), 63u);
     // Each kind of database has its own definition objects.
     EXPECT_NE(app().Settings().ObjectDefinition(L"Null"), app().ActiveScene().ObjectDefinition(L"Null"));

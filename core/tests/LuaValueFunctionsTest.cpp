@@ -156,10 +156,9 @@ TEST_F(LuaValueFunctionsTest, AnglesCrossInTheAngularUnitLengthsNever)
         expectNear(vector(L"S:vector(1, 0, 0):rotateAxisAngle(S:vector(0, 1, 0), " + quarter + L")"), {0, 0, -1});
         EXPECT_NEAR(number(L"S:quaternion():setAxisAngle(S:vector(1, 0, 0), " + quarter + L"):rotationAngle()"),
                     c.quarter, 1e-4);
-        // A quaternion's rotateZ turns its axis part: X becomes Y.
-        expectNear(vector(L"S:quaternion():setAxisAngle(S:vector(1, 0, 0), " + quarter + L"):rotateZ(" + quarter +
-                          L"):rotationAxis()"),
-                   {0, 1, 0}, 1e-4);
+        // A quaternion's rotateZ turns it, the identity included.
+        expectNear(vector(L"S:quaternion():rotateZ(" + quarter + L"):rotationAxis()"), {0, 0, 1}, 1e-4);
+        EXPECT_NEAR(number(L"S:quaternion():rotateZ(" + quarter + L"):rotationAngle()"), c.quarter, 1e-4);
         expectNear(vector(L"S:matrix():rotateZ(" + quarter + L"):rotation()"), {0, 0, c.quarter}, 1e-4);
         EXPECT_NEAR(number(L"S:matrix():setRotation(S:vector(" + quarter + L", 0, 0)):rotationAngle()"), c.quarter,
                     1e-4);

@@ -229,12 +229,30 @@ TEST(QuaternionValueTest, InterpolationsAndTheirEdgeCases)
     expectQuaternion(meet.Interpolate(negated, 0.5f), 0, 0, 0, 1);
 }
 
-TEST(QuaternionValueTest, EngineRotationsTurnTheVectorPart)
+// A turn about x, y or z applies after the orientation, about the axis of
+// the space the orientation is given in: the identity turns, and any
+// orientation turns as its matrix followed by the same turn does.
+TEST(QuaternionValueTest, TurnsAboutTheAxesApplyAfterTheOrientation)
 {
+    expectQuaternion(XQuaternion().RotateX(Pi / 2), Half, 0, 0, Half);
+    expectQuaternion(XQuaternion().RotateY(Pi / 2), 0, Half, 0, Half);
+    expectQuaternion(XQuaternion().RotateZ(Pi / 2), 0, 0, Half, Half);
+    using Turn = XQuaternion& (XQuaternion::*)(float);
+    using MatrixTurn = XMatrix& (XMatrix::*)(float);
+    const std::pair<Turn, MatrixTurn> axes[] = {{&XQuaternion::RotateX, &XMatrix::RotateX},
+                                                {&XQuaternion::RotateY, &XMatrix::RotateY},
+                                                {&XQuaternion::RotateZ, &XMatrix::RotateZ}};
+    for (const XQuaternion& start : {XQuaternion(1, 0, 0, 1), XQuaternion(XVector3(0.3f, -0.7f, 1.1f))}) {
+        for (const auto& [turn, matrixTurn] : axes) {
+            XQuaternion turned(start);
+            (turned.*turn)(0.8f);
+            XMatrix expected;
+            expected.Multiply(XMatrix(start), (XMatrix().*matrixTurn)(0.8f));
+            XQuaternion expectedRotation;
+            expectSameRotation(turned, expectedRotation.SetRotationMatrix(expected));
+        }
+    }
     XQuaternion q(1, 0, 0, 1);
-    expectQuaternion(q.RotateZ(Pi / 2), 0, Half, 0, Half);
-    expectQuaternion(q.RotateX(Pi / 2), 0, 0, Half, Half);
-    expectQuaternion(q.RotateY(Pi / 2), Half, 0, 0, Half);
     expectQuaternion(q.RotateAxisAngle(XQuaternion(0, 0, 1, 0), Pi), -Half, 0, 0, Half);
 }
 

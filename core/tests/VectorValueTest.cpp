@@ -217,20 +217,25 @@ TEST(VectorValueTest, ConstructorFromQuaternionReadsEulerAnglesWhileSetCopiesXYZ
     expectVector(copied.Set(q), q.X(), q.Y(), q.Z(), 0);
 }
 
-TEST(VectorValueTest, SpaceConversionsGoThroughTheOrientationOfTheAngles)
+// The space conversions re-express a point: rotated and moved by the
+// matrix's rows, and back again.
+TEST(VectorValueTest, SpaceConversionsReExpressAPoint)
 {
-    // A parent turned a quarter about Z: world angles (0, 0, pi/2) are no
-    // turn under it, so the vector becomes the identity's vector part.
+    // A parent turned a quarter about Z and moved to (5, 5, 5): its local
+    // x axis points along the world's y.
     const XMatrix parent = rowMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 5, 5});
-    expectVector(XVector3(0, 0, Pi / 2).ConvertToLocalSpace(parent), 0, 0, 0);
-    // No turn under the parent is the parent's quarter turn in the world.
-    const float h = std::sqrt(0.5f);
-    expectVector(XVector3(0, 0, 0).ConvertToWorldSpace(parent), 0, 0, h);
-    // From the parent's space into itself changes no orientation.
-    const XVector3 angles(0.2f, 0.1f, -0.3f);
-    XVector3 converted(angles);
-    expectVector(converted.ConvertParentSpace(parent, parent), XQuaternion(angles).X(), XQuaternion(angles).Y(),
-                 XQuaternion(angles).Z());
+    expectVector(XVector3(1, 0, 0).ConvertToWorldSpace(parent), 5, 6, 5);
+    expectVector(XVector3(5, 6, 5).ConvertToLocalSpace(parent), 1, 0, 0);
+    // A pure translation round-trips.
+    const XMatrix moved = rowMatrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, -3, 4});
+    XVector3 point(0.5f, 1.5f, -2.0f);
+    expectVector(point.ConvertToWorldSpace(moved), 2.5f, -1.5f, 2.0f);
+    expectVector(point.ConvertToLocalSpace(moved), 0.5f, 1.5f, -2.0f);
+    // From the parent's space into itself changes nothing; into the moved
+    // space goes through the world.
+    XVector3 same(0.2f, 0.1f, -0.3f);
+    expectVector(same.ConvertParentSpace(parent, parent), 0.2f, 0.1f, -0.3f);
+    expectVector(XVector3(1, 0, 0).ConvertParentSpace(parent, moved), 3, 9, 1);
 }
 
 } // namespace vector_value_test
