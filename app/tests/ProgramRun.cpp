@@ -162,4 +162,13 @@ std::string ProgramRun::lastLogged(const std::string& tag) const
     return {};
 }
 
+std::string ProgramRun::logTail(std::size_t count) const
+{
+    const std::vector<std::string> lines = logLines();
+    std::string tail;
+    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+        tail += lines[i] + "\n";
+    return tail;
+}
+
 } // namespace kalvora::test

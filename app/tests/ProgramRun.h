@@ -8,6 +8,7 @@
 /// for a click) on the test's display; its libraries come from the staged
 /// folder. Tests read the log it writes beside its executable.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
     int findLine(const std::string& text, int from = 0) const;
     /// The text after `tag` in the last log line holding it; empty when none.
     std::string lastLogged(const std::string& tag) const;
+    /// The log's last `count` lines, one string, for a failure's message.
+    std::string logTail(std::size_t count = 25) const;
 
 private:
     std::filesystem::path m_stage;

@@ -20,16 +20,6 @@ namespace scene_trust_program_test {
 namespace fs = std::filesystem;
 using kalvora::test::ProgramRun;
 
-/// The log's last lines, for a failure's message.
-std::string logTail(const ProgramRun& program)
-{
-    const std::vector<std::string> lines = program.logLines();
-    std::string tail;
-    for (std::size_t i = lines.size() > 25 ? lines.size() - 25 : 0; i < lines.size(); ++i)
-        tail += lines[i] + "\n";
-    return tail;
-}
-
 /// The start script of the stranger's scene: each escape in a pcall that
 /// logs what became of it, then one unprotected shell command.
 std::string startScript(const fs::path& written)
@@ -95,7 +85,7 @@ app.idleCallBack(function()
   app.exit()
 end)
 )");
-    ASSERT_EQ(program.run({}, 60), 0) << logTail(program);
+    ASSERT_EQ(program.run({}, 60), 0) << program.logTail();
     ASSERT_TRUE(fs::is_regular_file(scene));
 
     // The user opens it and presses Simulate.

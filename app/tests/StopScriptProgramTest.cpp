@@ -17,16 +17,6 @@ namespace stop_script_program_test {
 namespace fs = std::filesystem;
 using kalvora::test::ProgramRun;
 
-/// The log's last lines, for a failure's message.
-std::string logTail(const ProgramRun& program)
-{
-    const std::vector<std::string> lines = program.logLines();
-    std::string tail;
-    for (std::size_t i = lines.size() > 25 ? lines.size() - 25 : 0; i < lines.size(); ++i)
-        tail += lines[i] + "\n";
-    return tail;
-}
-
 const char* const kWorkThenLoop = "app.idleCallBack(function()\n"
                                   "  app.scene():run('CreateJoint')\n"
                                   "  app.log('TEST: looping')\n"
@@ -51,8 +41,8 @@ TEST(ProgramStopScript, AStopSignalEndsALoopingScriptAndKeepsTheWork)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             return program.findLine(text) >= 0;
         };
-        EXPECT_TRUE(waitForLine("Idle callback: the script was stopped", 20)) << logTail(program);
-        EXPECT_TRUE(waitForLine("Unsaved changes of the scene kept in '", 150)) << logTail(program);
+        EXPECT_TRUE(waitForLine("Idle callback: the script was stopped", 20)) << program.logTail();
+        EXPECT_TRUE(waitForLine("Unsaved changes of the scene kept in '", 150)) << program.logTail();
         EXPECT_EQ(program.wait(60), 0);
         const fs::path recovery = program.stateFolder() / "unnamed.kvx.recovery";
         EXPECT_TRUE(fs::is_regular_file(recovery));
@@ -83,7 +73,7 @@ TEST(ProgramStopScript, AnUnattendedExitThatCannotKeepTheWorkEndsAndSaysSo)
     fs::create_directories(program.stateFolder() / "unnamed.kvx.recovery" / "inside");
     program.writeFile("scripts/startup_work.lua",
                       "app.idleCallBack(function() app.scene():run('CreateJoint') app.exit() end)");
-    EXPECT_EQ(program.run({}, 60), 3) << logTail(program);
+    EXPECT_EQ(program.run({}, 60), 3) << program.logTail();
     EXPECT_GE(program.findLine("could not be kept in '"), 0);
     EXPECT_GE(program.findLine("the unattended run ends without them"), 0);
 }

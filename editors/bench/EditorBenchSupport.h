@@ -1,13 +1,20 @@
 #pragma once
 /// \file
 /// What the editors' benchmarks share: the toolkit started once for the
-/// whole program (on a display), and the figures of repeated timings.
+/// whole program (on a display), a new scene shown beside a frame, and the
+/// figures of repeated timings.
+
+#include "core/bench/BenchApplication.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XModule.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <vector>
 
 namespace KQXUI::bench {
@@ -26,6 +33,27 @@ inline bool toolkitUp()
     }();
     return up;
 }
+
+/// The application with a new scene of the object definitions a bench
+/// needs, and a shown frame its windows fill.
+struct SceneInFrame {
+    SceneInFrame(std::initializer_list<KQX::XObjectDef*> definitions, wxSize frameSize)
+    {
+        for (KQX::XObjectDef* definition : definitions)
+            scene().CoreModule().Register(definition);
+        scene().New();
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, frameSize);
+        frame->Show();
+    }
+    ~SceneInFrame() { delete frame; }
+    SceneInFrame(const SceneInFrame&) = delete;
+    SceneInFrame& operator=(const SceneInFrame&) = delete;
+
+    KQX::XScene& scene() { return app.scene(); }
+
+    KQX::bench::ApplicationScope app;
+    wxFrame* frame = nullptr;
+};
 
 inline double milliseconds(Clock::duration duration)
 {

@@ -66,26 +66,19 @@ void paint(wxWindow& window)
     wxTheApp->Yield(true);
 }
 
-struct BenchScene {
+struct BenchScene : KQXUI::bench::SceneInFrame {
     BenchScene()
+        : SceneInFrame({new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XSceneSettingsDef,
+                        new KQX::XSelectionDef},
+                       wxSize(800, 600))
     {
-        for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
-                 new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XSceneSettingsDef, new KQX::XSelectionDef})
-            scene().CoreModule().Register(definition);
-        scene().New();
-        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(800, 600));
-        frame->Show();
         control = new KQXUI::XObjectConnectionsControl(scene());
         control->Create(frame, nullptr);
         control->SetSize(frame->GetClientSize());
         plain = new wxUtils::GuiNodeWindowGdiPlus(frame, wxID_ANY, wxDefaultPosition, frame->GetClientSize());
         wxTheApp->Yield(true);
     }
-    ~BenchScene() { delete frame; }
-    BenchScene(const BenchScene&) = delete;
-    BenchScene& operator=(const BenchScene&) = delete;
 
-    KQX::XScene& scene() { return app.scene(); }
     /// The plain canvas emptied: a root and a background node.
     wxUtils::GuiNode* clearPlain()
     {
@@ -96,8 +89,6 @@ struct BenchScene {
         return background;
     }
 
-    KQX::bench::ApplicationScope app;
-    wxFrame* frame = nullptr;
     KQXUI::XObjectConnectionsControl* control = nullptr;
     wxUtils::GuiNodeWindowGdiPlus* plain = nullptr;
 };

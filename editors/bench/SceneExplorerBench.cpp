@@ -108,23 +108,15 @@ void paint(wxWindow& window)
 
 /// The application with a scene of the definitions the bench needs, and a
 /// shown frame for the trees.
-struct BenchScene {
+struct BenchScene : KQXUI::bench::SceneInFrame {
     BenchScene()
+        : SceneInFrame({new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef,
+                        new KQX::XSceneSettingsDef, new KQX::XSelectionDef},
+                       wxSize(400, 700))
     {
-        for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
-                 new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XJointDef, new KQX::XSceneSettingsDef,
-                 new KQX::XSelectionDef})
-            scene().CoreModule().Register(definition);
-        scene().New();
-        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(400, 700));
-        frame->Show();
         wxTheApp->Yield(true);
     }
-    ~BenchScene() { delete frame; }
-    BenchScene(const BenchScene&) = delete;
-    BenchScene& operator=(const BenchScene&) = delete;
 
-    KQX::XScene& scene() { return app.scene(); }
     /// An explorer filling the frame, filled from the scene.
     KQXUI::XSceneExplorer* openExplorer()
     {
@@ -133,9 +125,6 @@ struct BenchScene {
         explorer->SetSize(frame->GetClientSize());
         return explorer;
     }
-
-    KQX::bench::ApplicationScope app;
-    wxFrame* frame = nullptr;
 };
 
 void BM_OpenAndScroll(benchmark::State& state)
