@@ -57,32 +57,6 @@ protected:
     RemoteSnippets remote{program};
 };
 
-/// Where the row `index` rows below the selected band's row lies.
-struct RowBand {
-    int top = -1;
-    int bottom = -1;
-    int pitch() const { return bottom - top + 1; }
-    int centreOf(int rowsBelow) const { return (top + bottom) / 2 + rowsBelow * pitch(); }
-};
-
-/// The band of the selected row: the first run of strongly coloured
-/// pixels down column `x` from `fromY`.
-RowBand selectedBand(const wxImage& image, int x, int fromY)
-{
-    RowBand band;
-    for (int y = fromY; y < image.GetHeight(); ++y) {
-        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-        const bool coloured = std::max({r, g, b}) - std::min({r, g, b}) > 60;
-        if (coloured && band.top < 0)
-            band.top = y;
-        if (coloured)
-            band.bottom = y;
-        else if (band.top >= 0)
-            break;
-    }
-    return band;
-}
-
 // The joint's rows sorted by label put "Rotation X" 20 rows below "Axes
 // Style", the first.
 constexpr int kRotationXRow = 20;

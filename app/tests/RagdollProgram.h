@@ -54,6 +54,35 @@ end
 app.log("BUILT " .. joints)
 )";
 
+/// Logs every physics joint of a character built of plain joints at the
+/// scene's current time: "JOINT name parent x y z ax ay az", its place and
+/// where its parent's frame puts it ("-" and its place for the root).
+inline const char* const kReportPose = R"(
+local scene = app.scene()
+local rest = {}
+for _, j in ipairs(scene:objectsByType("Joint")) do
+  if j:type() == "Joint" then rest[j:name()] = j:translation() end
+end
+local function f(v) return string.format("%.6f %.6f %.6f", v.x, v.y, v.z) end
+for _, j in ipairs(scene:objectsByType("PhysicsJoint")) do
+  if rest[j:name()] then
+    local p = j:worldTranslation()
+    local parent = j:parent()
+    local anchor, parentName = p, "-"
+    if parent:type() == "PhysicsJoint" then
+      local m = parent:worldMatrix()
+      local t = rest[j:name()]
+      local x, y, z, o = m:xAxis(), m:yAxis(), m:zAxis(), m:translation()
+      anchor = scene:vector(o.x + t.x * x.x + t.y * y.x + t.z * z.x,
+                            o.y + t.x * x.y + t.y * y.y + t.z * z.y,
+                            o.z + t.x * x.z + t.y * y.z + t.z * z.z)
+      parentName = parent:name()
+    end
+    app.log("JOINT " .. j:name() .. " " .. parentName .. " " .. f(p) .. " " .. f(anchor))
+  end
+end
+)";
+
 /// The text after `tag` of every log line holding it, from line `from` on.
 inline std::vector<std::string> loggedAfter(const ProgramRun& program, const std::string& tag, int from = 0)
 {

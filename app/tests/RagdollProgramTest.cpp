@@ -25,34 +25,6 @@ namespace ragdoll_program_test {
 
 using namespace kalvora::test;
 
-/// Logs every physics joint of the ragdoll at the scene's current time
-/// ("JOINT name parent x y z ax ay az").
-const char* const kReportPose = R"(
-local scene = app.scene()
-local rest = {}
-for _, j in ipairs(scene:objectsByType("Joint")) do
-  if j:type() == "Joint" then rest[j:name()] = j:translation() end
-end
-local function f(v) return string.format("%.6f %.6f %.6f", v.x, v.y, v.z) end
-for _, j in ipairs(scene:objectsByType("PhysicsJoint")) do
-  if rest[j:name()] then
-    local p = j:worldTranslation()
-    local parent = j:parent()
-    local anchor, parentName = p, "-"
-    if parent:type() == "PhysicsJoint" then
-      local m = parent:worldMatrix()
-      local t = rest[j:name()]
-      local x, y, z, o = m:xAxis(), m:yAxis(), m:zAxis(), m:translation()
-      anchor = scene:vector(o.x + t.x * x.x + t.y * y.x + t.z * z.x,
-                            o.y + t.x * x.y + t.y * y.y + t.z * z.y,
-                            o.z + t.x * x.z + t.y * y.z + t.z * z.z)
-      parentName = parent:name()
-    end
-    app.log("JOINT " .. j:name() .. " " .. parentName .. " " .. f(p) .. " " .. f(anchor))
-  end
-end
-)";
-
 TEST(ProgramRagdoll, ASixtyJointCharacterFallsOntoTheFloorInOnePieceAndIsDrawnWhereItLies)
 {
     ProgramRun program("ProgramRagdoll.ASixtyJointCharacterFalls", KALVORA_STAGE_DIR);

@@ -47,12 +47,16 @@ std::string lastLogged(const ProgramRun& program, const std::string& tag)
     return {};
 }
 
-bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds)
+void sendRemote(const ProgramRun& program, const std::string& lua)
 {
-    const fs::path inbox = program.root() / "inbox.lua";
     const fs::path written = program.root() / "inbox.tmp";
     std::ofstream(written) << lua << "\n";
-    fs::rename(written, inbox);
+    fs::rename(written, program.root() / "inbox.lua");
+}
+
+bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds)
+{
+    sendRemote(program, lua);
     // The program's idle moments come with its ticks; keep the pointer still.
     return program.waitForLog(doneText, seconds);
 }
@@ -200,6 +204,22 @@ int changedPixels(const wxImage& before, const wxImage& after, const wxRect& are
                 before.GetBlue(x, y) != after.GetBlue(x, y))
                 ++changed;
     return changed;
+}
+
+RowBand selectedBand(const wxImage& image, int x, int fromY)
+{
+    RowBand band;
+    for (int y = fromY; y < image.GetHeight(); ++y) {
+        const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+        const bool coloured = std::max({r, g, b}) - std::min({r, g, b}) > 60;
+        if (coloured && band.top < 0)
+            band.top = y;
+        if (coloured)
+            band.bottom = y;
+        else if (band.top >= 0)
+            break;
+    }
+    return band;
 }
 
 void settle(int milliseconds) { wxMilliSleep(static_cast<unsigned long>(milliseconds)); }

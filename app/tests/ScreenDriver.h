@@ -23,6 +23,8 @@ using Colour = std::array<int, 3>;
 /// of the installation's root whenever one is there (then removes it), and
 /// logs "REMOTE: up" once the program is up.
 std::string remoteScript(const ProgramRun& program);
+/// Hands `lua` to the running program without waiting for it.
+void sendRemote(const ProgramRun& program, const std::string& lua);
 /// Hands `lua` to the running program and waits until its log shows
 /// `doneText` (which the snippet logs last); true when it did.
 bool runRemote(const ProgramRun& program, const std::string& lua, const std::string& doneText, int seconds = 60);
@@ -86,6 +88,18 @@ ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect
 wxRect findViewport(const wxImage& screen);
 /// How many pixels of `area` differ between the two pictures.
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area);
+
+/// A list's selected row on the screen, and the rows below it at the same
+/// pitch.
+struct RowBand {
+    int top = -1;
+    int bottom = -1;
+    int pitch() const { return bottom - top + 1; }
+    int centreOf(int rowsBelow) const { return (top + bottom) / 2 + rowsBelow * pitch(); }
+};
+/// The band of the selected row: the first run of strongly coloured
+/// pixels down column `x` from `fromY`.
+RowBand selectedBand(const wxImage& image, int x, int fromY);
 
 // Input through the X server (lets the program handle each before returning).
 void moveMouse(const wxPoint& at);

@@ -8,6 +8,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XDatabase.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XPhysicsObjects.h"
 
@@ -132,7 +133,10 @@ XJoint XCharacter::EquivalentKinematicsJoint(const XPhysicsJoint& joint) const
                     return kinematics;
     const std::wstring path =
         equivalentPath(joint, XPhysicsCharacter::DefaultName, XKinematicsCharacter::DefaultName);
-    return path.empty() ? XJoint() : XJoint(joint.Character().Database().Object(path));
+    // A physics joint may have no kinematic twin (a floor added on its own):
+    // looked up without the error line a missing path logs.
+    XSceneGraph* graph = joint.Character().Database().SceneGraph();
+    return path.empty() || !graph ? XJoint() : XJoint(XObject(graph->Node(path)));
 }
 
 KQutils::Vector<XObject> XCharacter::physicsJoints() const

@@ -161,6 +161,17 @@ TEST_F(LuaTrajectoryFunctionsTest, ContinuityNamesAreExact)
                     .IsEqual(XVector3(2 * key.position.X(), 2 * key.position.Y(), 2 * key.position.Z()), 1e-4f));
 }
 
+TEST_F(LuaTrajectoryFunctionsTest, ARotationKeysInterpolationTypeChangesWithoutItsContinuityType)
+{
+    line({0, 1, 2});
+    ASSERT_EQ(run(L"J:attachRotationKeyframe(1, S:quaternion())"), L"");
+    ASSERT_EQ(run(L"J:editRotationKeyframeContinuityType(1, 'linear')"), L"");
+    ASSERT_EQ(run(L"J:editRotationKeyframeInterpolationType(1, 'spline')"), L"");
+    const XAttribute key = trajectory.RotationKeyframesArray().Attribute(0);
+    EXPECT_EQ(key.Attribute(4).EnumerationString(), L"spline");
+    EXPECT_EQ(key.Attribute(5).EnumerationString(), L"linear");
+}
+
 TEST_F(LuaTrajectoryFunctionsTest, RotationKeysAttachOnceAndSlideWithinThePath)
 {
     line({0, 1, 2, 3});

@@ -237,6 +237,32 @@ TEST_F(TrajectoryRotationKeyTest, DegenerateTangentsWriteNoNaN)
     EXPECT_EQ((*rotationKey(1).m_continuityType)(), 1);
 }
 
+TEST_F(TrajectoryRotationKeyTest, TheInterpolationTypeChangesAloneAndTheContinuityTypeAlone)
+{
+    t.AttachRotationKeyframe(1.0f, XVector3(0, 0, 0), XQuaternion(), XVector3(0, 2, 0));
+    const int newContinuity = (*rotationKey(0).m_continuityType)();
+    const struct {
+        const wchar_t* interpolation;
+        const wchar_t* continuity; ///< set first; null: a new key's
+        int interpolationAfter;
+        int continuityAfter;
+    } cases[] = {
+        {L"spline", nullptr, 2, newContinuity},  {L"linear", L"linear", 1, 1},
+        {L"constant", L"broken", 0, 0},          {L"spline", L"linearCoupled", 2, 2},
+        {L"no such type", L"linear", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interpolationAfter << " " << c.continuityAfter);
+        if (c.continuity)
+            t.EditRotationKeyframeContinuityType(1.0f, c.continuity);
+        t.EditRotationKeyframeInterpolationType(1.0f, c.interpolation);
+        EXPECT_EQ((*rotationKey(0).m_interpolationType)(), c.interpolationAfter);
+        EXPECT_EQ((*rotationKey(0).m_continuityType)(), c.continuityAfter);
+    }
+    t.EditRotationKeyframeContinuityType(1.0f, L"broken");
+    EXPECT_EQ((*rotationKey(0).m_interpolationType)(), 2) << "and the continuity leaves the interpolation";
+}
+
 TEST_F(TrajectoryRotationKeyTest, DeletingLooksEachPointUpAgain)
 {
     for (float a : {0.5f, 1.0f, 1.5f})

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 namespace wxUtils {
 namespace kq_attribute_control_test {
@@ -201,6 +202,38 @@ TEST_F(KQAttributeControlTest, AnEditSetsEveryTargetRowItsKindTakes)
     whole->editable = false;
     EXPECT_FALSE(control->onSetAttributes(11));
     EXPECT_EQ(whole->integer, 9);
+}
+
+TEST_F(KQAttributeControlTest, AnEditOfARowOutsideTheSelectionChangesOnlyThatRow)
+{
+    FakeAttribute* selectedFlag = addRow(TypeBoolean, "selected flag");
+    FakeAttribute* editedFlag = addRow(TypeBoolean, "edited flag");
+    FakeAttribute* selectedReal = addRow(TypeFloat, "selected real");
+    FakeAttribute* editedReal = addRow(TypeFloat, "edited real");
+    control->RebuildAttributeGroups();
+    show();
+    control->selectExclusivelyByIndex(0);
+    control->select(control->getItemByIndex(2), true);
+
+    // A check toggled at once.
+    ASSERT_TRUE(control->beginEdit(control->getItemByIndex(1)));
+    EXPECT_TRUE(editedFlag->boolean);
+    EXPECT_FALSE(selectedFlag->boolean);
+    EXPECT_EQ(selectedFlag->writes, 0);
+
+    // A number typed into the row's box and entered.
+    ASSERT_TRUE(control->beginEdit(control->getItemByIndex(3)));
+    KQSimpleTextCtrl* box = control->getEditTextBox();
+    ASSERT_NE(box, nullptr);
+    box->setText("5");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+    enter.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(enter);
+    test::settleUntil([&] { return !control->isWidgetPoppedUp(); });
+    EXPECT_FLOAT_EQ(editedReal->real, 5.0f);
+    EXPECT_FLOAT_EQ(selectedReal->real, 0.0f);
+    EXPECT_EQ(selectedReal->writes, 0);
+    EXPECT_EQ(control->getSelectedItemCount(), 2) << "the selection stays as it was";
 }
 
 TEST_F(KQAttributeControlTest, EditsAreClampedToTheRange)

@@ -87,7 +87,8 @@ TEST_F(KQTimelineControlTest, DraggingTheRulerSetsTheFrameInOneOperation)
         float frame;
     };
     const Case cases[] = {
-        {"snapped to whole frames", true, 50.25f, 50},
+        {"snapped to the nearest whole frame", true, 50.25f, 50},
+        {"rounded, not truncated", true, 50.75f, 51},
         {"free without snapping", false, 62.25f, 62.25f},
         {"held inside the range", true, 103, 100},
     };
@@ -106,18 +107,34 @@ TEST_F(KQTimelineControlTest, DraggingTheRulerSetsTheFrameInOneOperation)
 
 TEST_F(KQTimelineControlTest, TheEndsAndTheBandMoveThePlaybackRange)
 {
-    // The end's handle, then the band between the ends (its length kept,
-    // held inside the whole range).
-    press(at(100, bandY()));
-    EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragPlaybackEnd);
-    glide(at(80, bandY()));
-    release();
-    EXPECT_FLOAT_EQ(timeline->doGetPlaybackEndFrame(), 80);
-    press(at(0, bandY()));
-    glide(at(10, bandY()));
-    release();
-    EXPECT_FLOAT_EQ(timeline->doGetPlaybackStartFrame(), 10);
+    // The ends' handles: each stops at the other end.
+    struct Case {
+        const char* name;
+        float start, end; ///< the range before the drag
+        float from, to;
+        KQTimelineControl::DragTarget handle;
+        float startAfter, endAfter;
+    };
+    const Case cases[] = {
+        {"the end, from a new control's range", 0, 100, 100, 80, KQTimelineControl::DragPlaybackEnd, 0, 80},
+        {"the start", 0, 80, 0, 10, KQTimelineControl::DragPlaybackStart, 10, 80},
+        {"the start past the end stops at the end", 10, 80, 10, 95, KQTimelineControl::DragPlaybackStart, 80, 80},
+        {"the end before the start stops at the start", 10, 80, 80, 2, KQTimelineControl::DragPlaybackEnd, 10, 10},
+    };
+    for (const Case& c : cases) {
+        timeline->doSetPlaybackStartFrame(c.start);
+        timeline->doSetPlaybackEndFrame(c.end);
+        press(at(c.from, bandY()));
+        EXPECT_EQ(timeline->currentDrag(), c.handle) << c.name;
+        glide(at(c.to, bandY()));
+        release();
+        EXPECT_FLOAT_EQ(timeline->doGetPlaybackStartFrame(), c.startAfter) << c.name;
+        EXPECT_FLOAT_EQ(timeline->doGetPlaybackEndFrame(), c.endAfter) << c.name;
+    }
 
+    // The band between the ends: its length kept, held inside the whole range.
+    timeline->doSetPlaybackStartFrame(10);
+    timeline->doSetPlaybackEndFrame(80);
     timeline->log.clear();
     press(at(40, bandY()));
     EXPECT_EQ(timeline->currentDrag(), KQTimelineControl::DragPlaybackRange);

@@ -45,6 +45,7 @@
 class wxSizeEvent;
 
 namespace wxUtils {
+class KQAttributeGroup;
 class KQListItem_;
 class KQRollupSection;
 class KQRollupSectionEvent;
@@ -131,11 +132,13 @@ public:
     /// Sets the value on every selected row of every section whose kind
     /// takes it (an int sets integer and float rows, a float float rows and
     /// integer rows truncated toward zero, a bool boolean rows, a string
-    /// string and enumeration rows). The caller opens the change block.
-    void SetAttributes(int value);
-    void SetAttributes(bool value);
-    void SetAttributes(float value);
-    void SetAttributes(const std::wstring& value);
+    /// string and enumeration rows), or on `onlyRow` alone when given (an
+    /// edit of a row outside the selection). The caller opens the change
+    /// block.
+    void SetAttributes(int value, wxUtils::KQAttributeGroup* onlyRow = nullptr);
+    void SetAttributes(bool value, wxUtils::KQAttributeGroup* onlyRow = nullptr);
+    void SetAttributes(float value, wxUtils::KQAttributeGroup* onlyRow = nullptr);
+    void SetAttributes(const std::wstring& value, wxUtils::KQAttributeGroup* onlyRow = nullptr);
 
     // Selection across all sections.
     void ClearSelection();
@@ -217,7 +220,7 @@ private:
     void moveIntoList(XAttributeListControl* from, XAttributeListControl* target, bool toFirst,
                       wxUtils::KQListItem_* item, bool control, bool shift);
     template <typename Value>
-    void setOnSelectedRows(const Value& value);
+    void setOnRows(const Value& value, wxUtils::KQAttributeGroup* onlyRow);
 
     bool m_refreshNeeded = false;
     bool m_rebuildNeeded = false;

@@ -76,47 +76,62 @@ void XAttributeControl::runCommand(Command command)
         updateAttributeControls();
 }
 
+namespace {
+
+/// Sets `value` on a row whose kind takes it; true when it was set.
 template <typename Value>
-void XAttributeControl::setOnSelectedRows(const Value& value)
+bool setAttributeRowValue(wxUtils::KQAttributeGroup& group, const Value& value)
 {
     using Type = wxUtils::KQAttributeDataType;
+    const auto type = static_cast<Type>(group.getType());
+    if constexpr (std::is_same_v<Value, int>) {
+        if (type == Type::TypeInteger)
+            return group.setIntegerValue(value);
+        if (type == Type::TypeFloat)
+            return group.setFloatValue(static_cast<float>(value));
+    } else if constexpr (std::is_same_v<Value, bool>) {
+        if (type == Type::TypeBoolean)
+            return group.setBooleanValue(value);
+    } else if constexpr (std::is_same_v<Value, float>) {
+        if (type == Type::TypeInteger)
+            return group.setIntegerValue(static_cast<int>(value)); // truncated toward zero
+        if (type == Type::TypeFloat)
+            return group.setFloatValue(value);
+    } else {
+        if (type == Type::TypeEnumeration)
+            return group.setEnumerationValue(value);
+        if (type == Type::TypeString)
+            return group.setStringValue(value);
+    }
+    return false;
+}
+
+} // namespace
+
+template <typename Value>
+void XAttributeControl::setOnRows(const Value& value, wxUtils::KQAttributeGroup* onlyRow)
+{
+    if (onlyRow) {
+        if (setAttributeRowValue(*onlyRow, value))
+            onlyRow->rebuild();
+        return;
+    }
     for (const Section& section : m_sections) {
         const wxUtils::KQListControl::Items selection = section.list->getSelection();
-        for (wxUtils::KQListItem_* item : selection) {
-            wxUtils::KQAttributeGroup* group = section.list->GetAttributeGroup(item);
-            if (!group)
-                continue;
-            const auto type = static_cast<Type>(group->getType());
-            bool set = false;
-            if constexpr (std::is_same_v<Value, int>) {
-                if (type == Type::TypeInteger)
-                    set = group->setIntegerValue(value);
-                else if (type == Type::TypeFloat)
-                    set = group->setFloatValue(static_cast<float>(value));
-            } else if constexpr (std::is_same_v<Value, bool>) {
-                if (type == Type::TypeBoolean)
-                    set = group->setBooleanValue(value);
-            } else if constexpr (std::is_same_v<Value, float>) {
-                if (type == Type::TypeInteger)
-                    set = group->setIntegerValue(static_cast<int>(value)); // truncated toward zero
-                else if (type == Type::TypeFloat)
-                    set = group->setFloatValue(value);
-            } else {
-                if (type == Type::TypeEnumeration)
-                    set = group->setEnumerationValue(value);
-                else if (type == Type::TypeString)
-                    set = group->setStringValue(value);
-            }
-            if (set)
+        for (wxUtils::KQListItem_* item : selection)
+            if (wxUtils::KQAttributeGroup* group = section.list->GetAttributeGroup(item);
+                group && setAttributeRowValue(*group, value))
                 group->rebuild();
-        }
     }
 }
 
-void XAttributeControl::SetAttributes(int value) { setOnSelectedRows(value); }
-void XAttributeControl::SetAttributes(bool value) { setOnSelectedRows(value); }
-void XAttributeControl::SetAttributes(float value) { setOnSelectedRows(value); }
-void XAttributeControl::SetAttributes(const std::wstring& value) { setOnSelectedRows(value); }
+void XAttributeControl::SetAttributes(int value, wxUtils::KQAttributeGroup* onlyRow) { setOnRows(value, onlyRow); }
+void XAttributeControl::SetAttributes(bool value, wxUtils::KQAttributeGroup* onlyRow) { setOnRows(value, onlyRow); }
+void XAttributeControl::SetAttributes(float value, wxUtils::KQAttributeGroup* onlyRow) { setOnRows(value, onlyRow); }
+void XAttributeControl::SetAttributes(const std::wstring& value, wxUtils::KQAttributeGroup* onlyRow)
+{
+    setOnRows(value, onlyRow);
+}
 
 // Selection across sections ---------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "widgets/list/KQListEvent.h"
+#include "widgets/list/KQListItem.h"
 #include "widgets/menus/KQMenu.h"
 
 namespace KQXUI {
@@ -106,7 +107,12 @@ template <typename Value>
 bool XAttributeListControl::setInChangeBlock(const Value& value)
 {
     KQX::XChangeBlock block(m_owner.Scene(), XAttributeControl::EditLabel);
-    m_owner.SetAttributes(value);
+    // An edit of a row outside the selection is that row's alone.
+    const Items targets = editTargets();
+    if (targets.size() == 1 && !targets.front()->isSelected())
+        m_owner.SetAttributes(value, GetAttributeGroup(targets.front()));
+    else
+        m_owner.SetAttributes(value);
     return true;
 }
 

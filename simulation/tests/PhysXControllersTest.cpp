@@ -214,6 +214,29 @@ TEST_F(PhysXControllersTest, ATerminatingJointsForceControllerDrivesItsParentsBo
         << "the active-animation controller's world frame is the identity";
 }
 
+// A joint without a body of its own belongs to no character: its
+// constraint's controllers come from the character owning its parent.
+TEST_F(PhysXControllersTest, AJointWithoutABodyTakesItsControllersFromItsParentsCharacter)
+{
+    Chain chain = makeChain();
+    {
+        KQX::XChangeBlock block(scene(), L"no body");
+        chain.b.DeletePhysicsBodies();
+    }
+    ASSERT_EQ(chain.b.PhysicsBodyCount(), 0);
+    startRun(0.5f);
+    const XPhysXCharacter& physics = character();
+    EXPECT_FALSE(physics.IsOwner(chain.b));
+    std::vector<XSimulationController*> ofB;
+    for (XSimulationController* controller : physics.Controllers())
+        if (controller->PhysicsJoint() == chain.b)
+            ofB.push_back(controller);
+    ASSERT_EQ(ofB.size(), 1u) << "the force controller of a terminating joint";
+    const auto* force = dynamic_cast<XPhysXForceController*>(ofB.front());
+    ASSERT_NE(force, nullptr);
+    EXPECT_EQ(force->PartIndex(), physics.PhysicsObjectIndex(chain.a)) << "it drives the parent's body";
+}
+
 TEST_F(PhysXControllersTest, AForceConstraintPullsTheBoxOntoItsTargetAsASpringAndDamper)
 {
     const KQX::XPhysicsConstraint constraint = constrainedBox(0);

@@ -178,6 +178,7 @@ TEST_F(RagdollTest, DroppedOnTheFloorItsCommandAddsTheRagdollLandsAndKeepsItsLim
     EXPECT_LT(kept.fastest, 20.0);
     EXPECT_LT(kept.ellipse, 1.05);
     EXPECT_LT(kept.twist, 0.05);
+    EXPECT_EQ(logger.countContaining(L"Unable to find"), 0) << "the floor needs no kinematic joint";
 }
 
 TEST_F(RagdollTest, AtANewScenesDefaultsDrivesAndConstraintsNeitherExplodeNorLeaveTheLimits)

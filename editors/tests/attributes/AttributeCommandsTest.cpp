@@ -6,12 +6,16 @@
 #include "core/database/XChangeBlock.h"
 #include "core/animation/XKeyframe.h"
 #include "core/objects/XJoint.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/list/KQListItem.h"
+#include "widgets/shell/KQRollup.h"
 #include "widgets/menus/KQMenu.h"
 
 #include "platform/kqutils/StringUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
 
 #include <functional>
 
@@ -70,6 +74,54 @@ TEST_F(AttributeCommandsTest, AFloatReachesFloatRowsAndIntegerRowsTruncatedTowar
     EXPECT_EQ(KQX::XAttribute(joint, L"Count").Integer(), 7);
     row(count).first->onSetAttributes(wxString("3"));
     EXPECT_EQ(KQX::XAttribute(joint, L"Count").Integer(), 7);
+}
+
+TEST_F(AttributeCommandsTest, AnEditOfARowOutsideTheSelectionChangesOnlyThatRow)
+{
+    KQX::XObject joint = jointWithCount();
+    {
+        KQX::XChangeBlock block(scene(), L"flag");
+        joint.AddBooleanAttribute(L"Flag");
+    }
+    selectObjects({joint});
+    for (const XAttributeControl::Section& section : control().Sections())
+        section.section->expand(true);
+    const std::wstring rotation = displayName(joint, L"RotationX");
+    const std::wstring count = displayName(joint, L"Count");
+    const std::wstring flag = displayName(joint, L"Flag");
+    ASSERT_NE(row(flag).first, nullptr);
+
+    // The rotation row is selected; the user toggles the flag's check.
+    selectRows({rotation.c_str()});
+    int before = undoSteps();
+    ASSERT_TRUE(row(flag).first->beginEdit(row(flag).second));
+    EXPECT_TRUE(KQX::XAttribute(joint, L"Flag").Boolean());
+    EXPECT_FLOAT_EQ(KQX::XAttribute(joint, L"RotationX").AsDisplayFloat(), 0.0f);
+    EXPECT_EQ(undoSteps(), before + 1) << "one undo step";
+
+    // ...then types a number into the count's box and enters it.
+    const auto enterCount = [&](const char* text) {
+        XAttributeListControl* list = row(count).first;
+        ASSERT_TRUE(list->beginEdit(row(count).second));
+        wxUtils::KQSimpleTextCtrl* box = list->getEditTextBox();
+        ASSERT_NE(box, nullptr);
+        box->setText(text);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        wxYield();
+    };
+    before = undoSteps();
+    enterCount("5");
+    EXPECT_EQ(KQX::XAttribute(joint, L"Count").Integer(), 5);
+    EXPECT_FLOAT_EQ(KQX::XAttribute(joint, L"RotationX").AsDisplayFloat(), 0.0f);
+    EXPECT_EQ(undoSteps(), before + 1);
+
+    // An edit of a selected row still reaches every selected row.
+    selectRows({rotation.c_str(), count.c_str()});
+    enterCount("3");
+    EXPECT_EQ(KQX::XAttribute(joint, L"Count").Integer(), 3);
+    EXPECT_FLOAT_EQ(KQX::XAttribute(joint, L"RotationX").AsDisplayFloat(), 3.0f);
 }
 
 TEST_F(AttributeCommandsTest, UnifyValuesCopiesTheValueOfTheObjectAddedLast)

@@ -79,7 +79,10 @@ TEST_F(KQListControlTest, ItemsKeepIndicesAndTheFocusMovesOnDeletion)
     EXPECT_EQ(list->getFocusItem(), list->getLastItem());
     EXPECT_EQ(list->getItemCount(), 4);
 
+    // Prefixes match whatever the case of either side.
     EXPECT_EQ(list->matchItem("ITEM", nullptr), at(0));
+    EXPECT_EQ(list->matchItem("joint", nullptr, 1), at(3));
+    EXPECT_EQ(list->matchItem("jOINT", at(1), 1), at(3));
     EXPECT_EQ(list->matchItem("bet", at(2)), nullptr); // no wrap-around
     EXPECT_EQ(list->findItem("Joint", 1), at(3));
 

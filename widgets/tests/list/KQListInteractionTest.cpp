@@ -1,6 +1,6 @@
 // The list's interaction with real X input: Shift+arrows, check boxes of a
 // selection, a press on one of several selected rows, the 3-pixel drag,
-// Escape during a drag and Ctrl+C.
+// Escape during a drag, Ctrl+C and typed letters finding a row.
 #include "widgets/list/KQListControl.h"
 
 #include "widgets/list/KQListControlStates.h"
@@ -97,6 +97,22 @@ TEST_F(KQListInteractionTest, ShiftArrowsGrowAndShrinkTheSelection)
     wxTheClipboard->GetData(data);
     wxTheClipboard->Close();
     EXPECT_EQ(data.GetText(), "row 1\t\t\nrow 2\t\t\n");
+}
+
+TEST_F(KQListInteractionTest, TypedLettersFindTheNextRowStartingWithThemWhateverTheCase)
+{
+    list->setItemText(at(3), 0, "Joint");
+    list->setItemText(at(5), 0, "JOINT 2");
+    click(rowPoint(0));
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {{"joint", 3}, {"joint", 5}, {"ROW 4", 4}, {"Row 1", 1}};
+    for (const auto& c : cases) {
+        input.Text(c.typed);
+        test::settleFor(400); // the match ends after 200 ms without a key
+        EXPECT_EQ(list->getSelection(), (LC::Items{at(c.row)})) << c.typed;
+    }
 }
 
 TEST_F(KQListInteractionTest, ACheckClickOnASelectedRowSetsTheWholeSelection)

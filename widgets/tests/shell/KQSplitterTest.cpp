@@ -57,6 +57,8 @@ TEST_F(KQSplitterTest, SashFollowsModeValueAndDominantWindowWithinItsLimits)
         {SASH_RELATIVE, 0.5f, SPLITTER_WINDOW_2, 200}, {SASH_RELATIVE, 0.25f, SPLITTER_WINDOW_2, 100},
         {SASH_RELATIVE, 1.5f, SPLITTER_WINDOW_2, 396}, {SASH_ABSOLUTE, 100.0f, SPLITTER_WINDOW_2, 300},
         {SASH_ABSOLUTE, 100.0f, SPLITTER_WINDOW_1, 100}, {SASH_ABSOLUTE, 1.0f, SPLITTER_WINDOW_1, 4},
+        // Beyond the window: held at the width minus the sash, from either side.
+        {SASH_ABSOLUTE, 5000.0f, SPLITTER_WINDOW_1, 396}, {SASH_ABSOLUTE, 5000.0f, SPLITTER_WINDOW_2, 4},
     };
     for (const Case& c : cases) {
         splitter->setDominantWindow(c.dominant);

@@ -177,6 +177,9 @@ TEST_F(TreeControlTest, NavigationWalksVisibleItemsAndSkipsAHiddenRoot)
     EXPECT_EQ(tree->FindItem("C1", false, true, nullptr), items["c1"]);
     EXPECT_EQ(tree->FindItem("C1", true, true, nullptr), nullptr);
     EXPECT_EQ(tree->FindItem("1", false, false, nullptr), items["a1"]);
+    items["c1"]->SetLabel("Joint");
+    EXPECT_EQ(tree->MatchItem("joint", nullptr, true), items["c1"]) << "the label's case counts neither";
+    items["c1"]->SetLabel("c1");
     items["root"]->SetUserData(reinterpret_cast<void*>(intptr_t{7}));
     items["b"]->SetUserData(reinterpret_cast<void*>(intptr_t{9}));
     EXPECT_EQ(tree->FindItemByUserData(7), nullptr);
