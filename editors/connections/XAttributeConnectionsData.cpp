@@ -8,7 +8,7 @@
 #include "editors/connections/XAttributeConnectionsControl.h"
 #include "editors/connections/XObjectConnectionsData.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace KQXUI {
 
@@ -119,14 +119,18 @@ KQX::XAttribute XAttributeConnectionsEditorAttributeData::attribute() const
 
 std::wstring XAttributeConnectionsEditorAttributeData::getName(const KQX::XAttribute& attribute)
 {
-    std::wstring name = attribute.DisplayName();
-    // "prefix> name": everything to the last '>' and the blank after it go.
-    if (const std::size_t mark = name.rfind(L'>'); mark != std::wstring::npos)
-        name.erase(0, std::min(name.size(), mark + 2));
     int depth = 0;
     for (KQX::XAttribute up = attribute.ParentAttribute(); up.AttributeID() >= 0; up = up.ParentAttribute())
         ++depth;
-    return std::wstring(3 * depth, L' ') + name;
+    return rowText(attribute.DisplayName(), depth);
+}
+
+std::wstring XAttributeConnectionsEditorAttributeData::rowText(std::wstring name, int depth)
+{
+    // "prefix> name": everything to the last '>' and the blank after it go.
+    if (const std::size_t mark = name.rfind(L'>'); mark != std::wstring::npos)
+        name.erase(0, std::min(name.size(), mark + 2));
+    return std::wstring(3 * static_cast<std::size_t>(std::max(0, depth)), L' ') + name;
 }
 
 wxColour XAttributeConnectionsEditorAttributeData::TypeColour(const KQX::XAttribute& a)

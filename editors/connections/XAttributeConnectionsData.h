@@ -83,6 +83,7 @@ public:
     /// The row text: the display name without a "prefix> " part, three
     /// blanks per enclosing attribute.
     static std::wstring getName(const KQX::XAttribute& attribute);
+    static std::wstring rowText(std::wstring displayName, int depth);
     /// The colour of the attribute's value type.
     static wxColour TypeColour(const KQX::XAttribute& attribute);
     /// The colour of the object a reference points at (or, without one, of

@@ -227,6 +227,15 @@ TEST_F(AttributeConnectionsEditorTest, RowsFollowTheExpansionState)
             << "the box holds its rows";
     }
 
+    // The control: a second box for a shown object answers the shown box;
+    // a dangling mark for an object it does not show is ignored.
+    wxUtils::GuiNode* const shownBox = control->FindObject(t.ObjectID());
+    EXPECT_EQ(control->AddObject(new KQXUI::XAttributeConnectionsEditorObjectData(control, t.ObjectID()), t.ObjectID(), -1),
+              shownBox);
+    EXPECT_EQ(rows(t).size(), 2u) << "its rows kept";
+    control->SetObjectHandleDangling(987654, true);
+    EXPECT_FALSE(control->IsObjectHandleDangling(987654));
+
     // State 0: no rows, the wire stays and ends at the title.
     runCommand(Control::HideAttributesCommand);
     EXPECT_TRUE(rows(t).empty());
@@ -242,6 +251,18 @@ TEST_F(AttributeConnectionsEditorTest, NamesAndColoursOfRowsAndBoxes)
     // The row text: the part after the last '>', three blanks per level.
     EXPECT_EQ(KQXUI::XAttributeConnectionsEditorAttributeData::getName(XAttribute(t, 9).Attribute(0)), L"   Red");
     EXPECT_EQ(KQXUI::XAttributeConnectionsEditorAttributeData::getName(XAttribute(t, 21)), L"Translation X");
+    struct Text {
+        const wchar_t* displayName;
+        int depth;
+        const wchar_t* row;
+    };
+    const Text texts[] = {{L"pre> name", 0, L"name"},
+                          {L"Outer > Inner > Leaf", 2, L"      Leaf"},
+                          {L"Plain", 0, L"Plain"},
+                          {L"Ends>", 1, L"   "}};
+    for (const Text& row : texts)
+        EXPECT_EQ(KQXUI::XAttributeConnectionsEditorAttributeData::rowText(row.displayName, row.depth), row.row)
+            << KQutils::wstringToString(row.displayName);
 
     using Data = KQXUI::XAttributeConnectionsEditorAttributeData;
     const XObject joint = make(L"Joint", L"joint");
@@ -378,6 +399,25 @@ TEST_F(AttributeConnectionsEditorTest, DrawingAndPullingWiresConnectsAndDisconne
     steps = undoSteps();
     dragAndDrop(handle(KQNetworkControl::Output, out), empty);
     EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(AttributeConnectionsEditorTest, TransientChangesLeaveTheWiresAlone)
+{
+    const XObject a = make(L"Transform", L"a");
+    const XObject b = make(L"Transform", L"b");
+    show({a, b});
+    runCommand(Control::ShowAttributesCommand);
+    XAttribute input(a, L"RotationZ");
+    {
+        KQX::XChangeBlock block(scene(), L"drag", true);
+        ASSERT_TRUE(input.ConnectInputTo(XAttribute(b, L"RotationY")));
+    }
+    EXPECT_EQ(wireInto(input), nullptr) << "a transient change does not reach the graph";
+    {
+        KQX::XChangeBlock block(scene(), L"final");
+        XAttribute(a, L"RotationX").ConnectInputTo(XAttribute(b, L"RotationX"));
+    }
+    EXPECT_NE(wireInto(input), nullptr) << "the next final change rebuilds the wires";
 }
 
 TEST_F(AttributeConnectionsEditorTest, ObjectReferencesTakeOtherObjectsOnly)
