@@ -2,6 +2,9 @@
 // attribute wires, and the gestures that connect and disconnect them.
 #include "editorcontrols/KQNetworkControl.h"
 
+#include "widgets/nodecanvas/GuiNodeManager.h"
+#include "widgets/nodecanvas/GuiNodeTransform.h"
+
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
