@@ -420,6 +420,20 @@ TEST_F(AttributeConnectionsEditorTest, TransientChangesLeaveTheWiresAlone)
     EXPECT_NE(wireInto(input), nullptr) << "the next final change rebuilds the wires";
 }
 
+TEST_F(AttributeConnectionsEditorTest, AttributeSetsComeFromTheScriptOfTheObjectsType)
+{
+    const XObject joint = make(L"Joint", L"joint");
+    const XObject t = make(L"Transform", L"t");
+    runLua(L"AttributeEditor = AttributeEditor or {}\n"
+           L"AttributeEditor.AttributeSets = { Joint = function() return { 'Bones', 'Locator' } end,\n"
+           L"  Transform = function() error('broken') end }");
+    const LuaPlus::LuaObject sets = editor->GetAttributeSets(joint);
+    ASSERT_TRUE(sets.IsTable());
+    EXPECT_EQ(sets.GetTableCount(), 2u);
+    EXPECT_TRUE(editor->GetAttributeSets(t).IsNil()) << "a failing function";
+    EXPECT_TRUE(editor->GetAttributeSets(make(L"Null", L"n")).IsNil()) << "no function for the type";
+}
+
 TEST_F(AttributeConnectionsEditorTest, ObjectReferencesTakeOtherObjectsOnly)
 {
     // An IK handle is a transform: its root could be the handle itself.
