@@ -12,6 +12,7 @@
 #include "editors/connections/XAttributeConnectionsEditor.h"
 #include "editors/connections/XObjectConnectionsData.h"
 #include "editors/tests/EditorFixture.h"
+#include "framework/layouts/LayoutManager.h"
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
 #include "widgets/tests/GuiHarness.h"
@@ -418,6 +419,33 @@ TEST_F(AttributeConnectionsEditorTest, TransientChangesLeaveTheWiresAlone)
         XAttribute(a, L"RotationX").ConnectInputTo(XAttribute(b, L"RotationX"));
     }
     EXPECT_NE(wireInto(input), nullptr) << "the next final change rebuilds the wires";
+}
+
+TEST_F(AttributeConnectionsEditorTest, AHiddenPaneIgnoresLoadsSelectionsAndChanges)
+{
+    const XObject a = make(L"Transform", L"a");
+    const XObject b = make(L"Transform", L"b");
+    VEK::LayoutManager layout;
+    layout.init(frame);
+    auto* docked = new KQXUI::XAttributeConnectionsEditor(scene());
+    ASSERT_TRUE(docked->Create(scene(), frame, &layout));
+    ASSERT_TRUE(layout.addWindow(docked, "Connections"));
+    ASSERT_TRUE(layout.showWindow("Connections", false));
+    ASSERT_FALSE(docked->IsVisible());
+    Control& graph = *docked->Control();
+    // Auto tracking on, so that a selection would rebuild a shown graph.
+    wxCommandEvent track(wxEVT_MENU, graph.commandId(Control::AutoTrackSelectionCommand));
+    graph.ProcessWindowEvent(track);
+    select({a});
+    docked->OnSceneLoaded(&scene());
+    EXPECT_TRUE(graph.Objects().empty()) << "hidden: no rebuild";
+
+    ASSERT_TRUE(layout.showWindow("Connections", true));
+    ASSERT_TRUE(docked->IsVisible());
+    EXPECT_TRUE(graph.Objects().empty()) << "shown, up to date only after the next event";
+    select({b});
+    EXPECT_NE(graph.FindObject(b.ObjectID()), nullptr) << "a selection from elsewhere, tracked";
+    layout.term();
 }
 
 TEST_F(AttributeConnectionsEditorTest, AttributeSetsComeFromTheScriptOfTheObjectsType)
