@@ -159,6 +159,14 @@ TEST_F(AttributeConnectionsEditorTest, ColumnsPutInputsLeftAndOutputsRightCentre
     const float h1 = control->ObjectHeight(b1.ObjectID()), h2 = control->ObjectHeight(b2.ObjectID());
     EXPECT_EQ(at(b1).y, -0.5f * (h1 + h2 + 20.0f)) << "b1 before b2 by name, the column centred";
     EXPECT_EQ(at(b2).y - at(b1).y, h1 + 20.0f) << "boxes 20 apart";
+    // b1 hidden from the graph: a's input from it dangles.
+    const XAttribute fed(a, L"RotationZ");
+    EXPECT_FALSE(control->IsAttributeHandleDangling(KQNetworkControl::Input, fed.AttributeID()));
+    select({b1});
+    runCommand(Control::HideSelectionCommand);
+    EXPECT_EQ(control->FindObject(b1.ObjectID()), nullptr);
+    EXPECT_TRUE(control->IsAttributeHandleDangling(KQNetworkControl::Input, fed.AttributeID()));
+    EXPECT_EQ(wireInto(fed), nullptr);
 
     // An object both input and output of its neighbour: to the side of
     // more shown links, a tie to the inputs.
