@@ -73,6 +73,7 @@ void KQNetworkControl::ClearObjects()
     m_objects.clear();
     m_attributeNodes.clear();
     m_rows.clear();
+    m_rowsBottom.clear();
     m_danglingObjects.clear();
     m_dragNode = nullptr;
     m_drag = Drag::None;
@@ -160,8 +161,8 @@ float KQNetworkControl::ObjectWidth(long) const { return BoxWidth; }
 float KQNetworkControl::ObjectHeight(long objectId) const
 {
     const float title = AttributeHeight + 2.0f * VerticalPadding;
-    const GuiNode* node = FindObject(objectId);
-    return node ? std::max(title, rowsBottom(*node) + VerticalPadding) : title;
+    const auto rows = m_rowsBottom.find(objectId);
+    return rows == m_rowsBottom.end() ? title : std::max(title, rows->second + VerticalPadding);
 }
 
 KQPoint2D KQNetworkControl::getWorldPosition(const GuiNode* node) const

@@ -224,8 +224,6 @@ private:
     void drawAttributeConnector(wxGraphicsContext& context, const KQNetworkControlAttributeConnectorData& wire) const;
     wxGraphicsPath wirePath(wxGraphicsContext& context, const KQutils::KQPoint2D& from,
                             const KQutils::KQPoint2D& to) const;
-    /// The row ids and separators under a box, and the box's rows' bottom.
-    float rowsBottom(const GuiNode& box) const;
     void forgetRows(const GuiNode& box);
     /// The shown handle of that direction under the canvas point.
     bool handleAt(int direction, const KQutils::KQPoint2D& canvas, HandleHit& hit) const;
@@ -278,6 +276,9 @@ private:
 
     std::map<long, GuiNode*> m_attributeNodes;
     std::map<long, AttributeRow> m_rows;
+    /// Per object with rows: the bottom of its lowest row (the box's height
+    /// without asking its children on every paint).
+    std::map<long, float> m_rowsBottom;
     std::set<long> m_danglingObjects;
     std::vector<std::unique_ptr<KQNetworkControlAttributeConnectorData>> m_attributeConnectors;
     KQNetworkControlAttributeConnectorData* m_selectedConnector = nullptr;

@@ -67,6 +67,8 @@ void KQNetworkControl::AddAttribute(KQNetworkControlAttributeData* data, long at
     box->addChild(node);
     m_attributeNodes[attributeId] = node;
     m_rows[attributeId] = AttributeRow();
+    float& bottom = m_rowsBottom[objectId];
+    bottom = std::max(bottom, position.y + AttributeHeight);
     Refresh();
 }
 
@@ -86,6 +88,8 @@ void KQNetworkControl::AddAttributeSeparator(KQNetworkControlAttributeSeparatorD
 
 void KQNetworkControl::forgetRows(const GuiNode& box)
 {
+    if (const KQNetworkControlObjectData* data = objectData(&box))
+        m_rowsBottom.erase(data->getObjectId());
     for (int i = 0; i < box.getNumChildren(); ++i)
         if (const KQNetworkControlAttributeData* row = rowData(box.getChild(i))) {
             m_attributeNodes.erase(row->getAttributeId());
@@ -114,15 +118,6 @@ GuiNode* KQNetworkControl::FindAttribute(long attributeId) const
 KQNetworkControlAttributeData* KQNetworkControl::attributeData(long attributeId) const
 {
     return rowData(FindAttribute(attributeId));
-}
-
-float KQNetworkControl::rowsBottom(const GuiNode& box) const
-{
-    float bottom = 0.0f;
-    for (int i = 0; i < box.getNumChildren(); ++i)
-        if (rowData(box.getChild(i)))
-            bottom = std::max(bottom, box.getChild(i)->getOrigin().y + AttributeHeight);
-    return bottom;
 }
 
 void KQNetworkControl::ShowAttributeHandle(int direction, long attributeId, bool shown)
