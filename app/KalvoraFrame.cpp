@@ -6,6 +6,7 @@
 #include "core/application/XApplication.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
+#include "editors/connections/XAttributeConnectionsEditor.h"
 #include "editors/connections/XObjectConnectionsEditor.h"
 #include "editors/explorers/XSceneExplorer.h"
 #include "editors/groups/XGroupEditors.h"
@@ -283,6 +284,9 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (is(KQXUI::XSelectionGroupEditor::WindowName))
         return adoptCreated(new KQXUI::XSelectionGroupEditor(scene), window,
                             [&](auto& editor) { return editor.Create(parent, layout); });
+    if (is(KQXUI::XAttributeConnectionsEditor::WindowName))
+        return adoptCreated(new KQXUI::XAttributeConnectionsEditor(scene), window,
+                            [&](auto& editor) { return editor.Create(scene, parent, layout); });
     if (is(KQXUI::XObjectConnectionsEditor::WindowName))
         return adoptCreated(new KQXUI::XObjectConnectionsEditor(scene), window,
                             [&](auto& editor) { return editor.Create(scene, parent, layout); });

@@ -47,6 +47,7 @@ bool KQNetworkControl::Create(wxWindow* parent)
     Bind(wxEVT_MOTION, &KQNetworkControl::onMotion, this);
     Bind(wxEVT_LEFT_UP, &KQNetworkControl::onLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &KQNetworkControl::onCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &KQNetworkControl::onKeyDown, this);
     editorColours::observe(this);
     return true;
 }
@@ -68,7 +69,12 @@ void KQNetworkControl::SetConnectorStyle(int style)
 void KQNetworkControl::ClearObjects()
 {
     m_objectConnectors.clear();
+    RemoveAttributeConnectors();
     m_objects.clear();
+    m_attributeNodes.clear();
+    m_rows.clear();
+    m_rowsBottom.clear();
+    m_danglingObjects.clear();
     m_dragNode = nullptr;
     m_drag = Drag::None;
     if (m_background)
@@ -93,6 +99,31 @@ GuiNode* KQNetworkControl::AddObject(KQNetworkControlObjectData* data, long obje
     m_objects[objectId] = node;
     Refresh();
     return node;
+}
+
+void KQNetworkControl::RemoveObject(long objectId)
+{
+    GuiNode* node = FindObject(objectId);
+    if (!node)
+        return;
+    // The box's rows and every box below it go with it.
+    std::vector<GuiNode*> pending{node};
+    while (!pending.empty()) {
+        GuiNode* below = pending.back();
+        pending.pop_back();
+        if (below == m_dragNode)
+            m_dragNode = nullptr;
+        if (const KQNetworkControlObjectData* data = objectData(below)) {
+            forgetRows(*below);
+            m_objects.erase(data->getObjectId());
+            m_danglingObjects.erase(data->getObjectId());
+        }
+        for (int i = 0; i < below->getNumChildren(); ++i)
+            pending.push_back(below->getChild(i));
+    }
+    if (GuiNode* parent = node->getParent())
+        parent->removeChild(node);
+    Refresh();
 }
 
 void KQNetworkControl::AddObjectConnector(KQNetworkControlObjectConnectorData* data)
@@ -127,7 +158,12 @@ KQNetworkControlObjectData* KQNetworkControl::objectData(const GuiNode* node)
 
 float KQNetworkControl::ObjectWidth(long) const { return BoxWidth; }
 
-float KQNetworkControl::ObjectHeight(long) const { return AttributeHeight + 2.0f * VerticalPadding; }
+float KQNetworkControl::ObjectHeight(long objectId) const
+{
+    const float title = AttributeHeight + 2.0f * VerticalPadding;
+    const auto rows = m_rowsBottom.find(objectId);
+    return rows == m_rowsBottom.end() ? title : std::max(title, rows->second + VerticalPadding);
+}
 
 KQPoint2D KQNetworkControl::getWorldPosition(const GuiNode* node) const
 {
@@ -186,7 +222,8 @@ KQPoint2D KQNetworkControl::parentHandle(const GuiNode& node) const
 
 KQPoint2D KQNetworkControl::childHandle(const GuiNode& node) const
 {
-    return getWorldPosition(&node) + KQPoint2D{ObjectWidth() * 0.5f, ObjectHeight()};
+    const KQNetworkControlObjectData* data = objectData(&node);
+    return getWorldPosition(&node) + KQPoint2D{ObjectWidth() * 0.5f, ObjectHeight(data ? data->getObjectId() : -1)};
 }
 
 // Arranging and zooming ---------------------------------------------------------------
@@ -241,8 +278,10 @@ void KQNetworkControl::zoomTo(const std::vector<GuiNode*>& nodes)
     KQPoint2D high{-FLT_MAX, -FLT_MAX};
     for (const GuiNode* node : nodes) {
         const KQPoint2D at = getWorldPosition(node);
+        const KQNetworkControlObjectData* data = objectData(node);
         low = {std::min(low.x, at.x), std::min(low.y, at.y)};
-        high = {std::max(high.x, at.x + ObjectWidth()), std::max(high.y, at.y + ObjectHeight())};
+        high = {std::max(high.x, at.x + ObjectWidth()),
+                std::max(high.y, at.y + ObjectHeight(data ? data->getObjectId() : -1))};
     }
     constexpr float margin = 20.0f;
     const wxSize client = GetClientSize();
@@ -274,6 +313,8 @@ void KQNetworkControl::doRender(wxGraphicsContext& context)
 {
     for (const auto& wire : m_objectConnectors)
         drawConnector(context, *wire);
+    for (const auto& wire : m_attributeConnectors)
+        drawAttributeConnector(context, *wire);
     // Parents before children, so that a child lies on top.
     std::vector<const GuiNode*> pending{m_background};
     while (!pending.empty()) {
@@ -289,6 +330,15 @@ void KQNetworkControl::doRender(wxGraphicsContext& context)
         const KQPoint2D from = parentHandle(*m_dragNode);
         context.StrokeLine(from.x, from.y, m_dragEnd.x, m_dragEnd.y);
     }
+    // A wire being drawn from an output, or an input's wire picked up: from
+    // its source to the pointer.
+    const HandleHit& source = m_drag == Drag::OutputHandle ? m_dragHandle : m_dragWireSource;
+    KQPoint2D from;
+    if (m_dragging && (m_drag == Drag::OutputHandle || m_drag == Drag::InputWire) &&
+        handlePoint(Output, source.objectId, source.attributeId, from)) {
+        context.SetPen(wxPen(wxConnectorColour, 1, wxPENSTYLE_SHORT_DASH));
+        context.StrokePath(wirePath(context, from, m_dragEnd));
+    }
 }
 
 void KQNetworkControl::drawBox(wxGraphicsContext& context, const GuiNode& node) const
@@ -298,20 +348,22 @@ void KQNetworkControl::drawBox(wxGraphicsContext& context, const GuiNode& node) 
         return;
     const KQPoint2D at = getWorldPosition(&node);
     const float width = ObjectWidth();
-    const float height = ObjectHeight();
+    const float height = ObjectHeight(data->getObjectId());
     const bool selected = data->doIsSelected();
     context.SetBrush(wxBrush(data->doGetColour()));
     context.SetPen(selected ? wxPen(SelectedOutlineColour, 2) : wxPen(data->doGetColour().ChangeLightness(60), 1));
     context.DrawRoundedRectangle(at.x, at.y, width, height, 3.0);
+    const float titleHeight = AttributeHeight + 2.0f * VerticalPadding;
     wxString title = data->doGetName();
     if (m_titleStyle == 2 || m_titleStyle == 3)
         title += " (" + data->doGetType() + ")";
     context.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT), *wxBLACK);
-    context.Clip(at.x + HorizontalPadding, at.y, width - 2 * HorizontalPadding, height);
+    context.Clip(at.x + HorizontalPadding, at.y, width - 2 * HorizontalPadding, titleHeight);
     double textWidth = 0, textHeight = 0;
     context.GetTextExtent(title, &textWidth, &textHeight);
-    context.DrawText(title, at.x + HorizontalPadding, at.y + (height - textHeight) * 0.5);
+    context.DrawText(title, at.x + HorizontalPadding, at.y + (titleHeight - textHeight) * 0.5);
     context.ResetClip();
+    drawRows(context, node, *data);
     context.SetPen(wxPen(wxConnectorColour, 1));
     context.SetBrush(wxBrush(wxConnectorColour));
     if (data->doSupportsParentConnection()) {
@@ -350,14 +402,6 @@ void KQNetworkControl::drawConnector(wxGraphicsContext& context, const KQNetwork
 
 // Gestures ---------------------------------------------------------------
 
-template <class Gesture>
-void KQNetworkControl::asOneChange(Gesture gesture)
-{
-    doNotifyBeginChange();
-    gesture();
-    doNotifyEndChange();
-}
-
 void KQNetworkControl::onLeftDown(wxMouseEvent& event)
 {
     event.Skip();
@@ -368,6 +412,11 @@ void KQNetworkControl::onLeftDown(wxMouseEvent& event)
     m_dragging = false;
     m_drag = Drag::None;
     m_dragNode = nullptr;
+    if (beginAttributeDrag(toCanvas(m_pressPoint))) {
+        if (!HasCapture())
+            CaptureMouse();
+        return;
+    }
     // A parent handle first: it overlaps its box's edge.
     for (const auto& [id, node] : m_objects) {
         const KQNetworkControlObjectData* data = objectData(node);
@@ -392,7 +441,8 @@ void KQNetworkControl::onLeftDown(wxMouseEvent& event)
 void KQNetworkControl::onMotion(wxMouseEvent& event)
 {
     event.Skip();
-    if (m_drag == Drag::None || !m_dragNode || !event.LeftIsDown())
+    const bool wire = m_drag == Drag::OutputHandle || m_drag == Drag::InputWire;
+    if (m_drag == Drag::None || (!m_dragNode && !wire) || !event.LeftIsDown())
         return;
     const wxPoint moved = event.GetPosition() - m_pressPoint;
     if (!m_dragging && std::abs(moved.x) + std::abs(moved.y) < DragThreshold)
@@ -402,7 +452,7 @@ void KQNetworkControl::onMotion(wxMouseEvent& event)
     if (m_drag == Drag::Box && doSupportsObjectMovement()) {
         const KQPoint2D start = toCanvas(m_pressPoint);
         setWorldPosition(m_dragNode, m_pressWorld + (now - start));
-    } else if (m_drag == Drag::ParentHandle) {
+    } else if (m_drag == Drag::ParentHandle || wire) {
         m_dragEnd = now;
     }
     Refresh();
@@ -415,19 +465,24 @@ void KQNetworkControl::onLeftUp(wxMouseEvent& event)
         ReleaseMouse();
     endDrag(event.GetPosition(), false);
     if (!m_dragging && !event.AltDown()) {
-        // A click.
-        GuiNode* node = objectAt(toCanvas(event.GetPosition()));
+        // A click: on a box, on a selectable wire, or on empty space.
+        const KQPoint2D canvas = toCanvas(event.GetPosition());
+        GuiNode* node = objectAt(canvas);
         KQNetworkControlObjectData* data = objectData(node);
-        asOneChange([&] {
-            if (!data)
-                doNotifyClearSelection();
-            else if (event.ShiftDown())
-                data->doNotifySelectAppend();
-            else if (event.ControlDown())
-                data->doNotifyDeselect();
-            else
-                data->doNotifySelectUnique();
-        });
+        m_selectedConnector = data ? nullptr : connectorAt(canvas);
+        if (m_selectedConnector)
+            SetFocus();
+        else
+            asOneChange([&] {
+                if (!data)
+                    doNotifyClearSelection();
+                else if (event.ShiftDown())
+                    data->doNotifySelectAppend();
+                else if (event.ControlDown())
+                    data->doNotifyDeselect();
+                else
+                    data->doNotifySelectUnique();
+            });
         Refresh();
     }
     m_drag = Drag::None;
@@ -437,6 +492,12 @@ void KQNetworkControl::onLeftUp(wxMouseEvent& event)
 
 void KQNetworkControl::endDrag(const wxPoint& at, bool cancelled)
 {
+    if (m_dragging && (m_drag == Drag::OutputHandle || m_drag == Drag::InputWire)) {
+        if (!cancelled)
+            endAttributeDrag(toCanvas(at));
+        Refresh();
+        return;
+    }
     if (!m_dragging || !m_dragNode)
         return;
     GuiNode* dragged = m_dragNode;

@@ -24,6 +24,27 @@
 /// - dragging a box's parent handle away and dropping it on another box
 ///   re-parents it there, dropping it on empty space un-parents it
 ///   (`doNotifyUnparent`).
+/// Attribute rows (derived controls that support attribute connections):
+/// below the title a box may hold a separator line and rows of
+/// `AttributeHeight`, each a child node of the box at the position its
+/// control gives, with an input handle on the box's left edge and an output
+/// handle on its right edge. A box grows to hold its rows. A row's handle
+/// may be hidden, and may be "dangling" (drawn hollow with a stub: its
+/// connection leads to something the graph does not show). A title row
+/// shows an object handle on a side where the object itself is an end of a
+/// connection (an object reference). Attribute wires run from an output
+/// handle (or an object's title handle) to an input handle (or title
+/// handle); a wire whose row is not shown ends at its box's title row.
+/// - dragging from an output handle and dropping on a shown input handle
+///   connects (`doNotifyConnectInput` of the input's row);
+/// - dragging a connected input handle away picks its wire up: dropped in
+///   empty space it disconnects (`doNotifyDisconnectInput`), dropped on
+///   another shown input handle it moves there (disconnect and connect in
+///   one change);
+/// - a click on a selectable wire selects it; Delete or Backspace then
+///   disconnects it. Wires made not selectable (hierarchy links) ignore
+///   clicks and are drawn dotted.
+///
 /// The middle button pans and Alt with the right button zooms (the node
 /// canvas); a right click without a modifier asks for the context menu.
 ///
@@ -38,9 +59,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxGraphicsContext;
+class wxGraphicsPath;
+class wxKeyEvent;
 
 namespace wxUtils {
 
@@ -79,6 +103,8 @@ public:
     /// background; a parent not shown counts as -1). An id already shown
     /// keeps its box: the data is deleted and that box answered.
     GuiNode* AddObject(KQNetworkControlObjectData* data, long objectId, long parentId);
+    /// Removes the object's box with its rows (and the boxes under it).
+    void RemoveObject(long objectId);
     void AddObjectConnector(KQNetworkControlObjectConnectorData* data);
     void RemoveObjectConnectors();
     /// The box of the object, or null.
@@ -90,10 +116,50 @@ public:
     {
         return m_objectConnectors;
     }
+    // Attribute rows and wires (KQNetworkControlAttributes.cpp).
+    /// A row in the object's box at `position` (relative to the box); both
+    /// handles shown. Nothing (the data deleted) when the object has no box
+    /// or the attribute already has a row.
+    void AddAttribute(KQNetworkControlAttributeData* data, long attributeId, long objectId,
+                      const KQutils::KQPoint2D& position);
+    void AddAttributeSeparator(KQNetworkControlAttributeSeparatorData* data, long objectId,
+                               const KQutils::KQPoint2D& position);
+    /// A wire from the source (attribute, or -1 for the object itself) to the
+    /// data's destination.
+    void AddAttributeConnector(KQNetworkControlAttributeConnectorData* data, long sourceAttributeId,
+                               long sourceObjectId);
+    /// Deletes the object's rows and separator.
+    void RemoveAttributes(long objectId);
+    void RemoveAttributeConnectors();
+    GuiNode* FindAttribute(long attributeId) const;
+    const std::map<long, GuiNode*>& Attributes() const { return m_attributeNodes; }
+    const std::vector<std::unique_ptr<KQNetworkControlAttributeConnectorData>>& AttributeConnectors() const
+    {
+        return m_attributeConnectors;
+    }
+    void ShowAttributeHandle(int direction, long attributeId, bool shown);
+    bool IsAttributeHandleShown(int direction, long attributeId) const;
+    void SetAttributeHandleDangling(int direction, long attributeId, bool dangling);
+    bool IsAttributeHandleDangling(int direction, long attributeId) const;
+    /// Marks the object's title output handle dangling; an id without a box
+    /// is ignored.
+    void SetObjectHandleDangling(long objectId, bool dangling);
+    bool IsObjectHandleDangling(long objectId) const { return m_danglingObjects.count(objectId) > 0; }
+    void SetAttributeTinted(long attributeId, bool tinted);
+    bool IsAttributeTinted(long attributeId) const;
+    /// Wires are routed from the rows' places when drawn: repaints.
+    void updateConnectors() { Refresh(); }
+    /// The canvas point of a row's handle, or of the object's title handle
+    /// when the attribute id is -1 or has no row; false when the object has
+    /// no box.
+    bool handlePoint(int direction, long objectId, long attributeId, KQutils::KQPoint2D& point) const;
+    /// The wire selected by a click, or null.
+    const KQNetworkControlAttributeConnectorData* SelectedConnector() const { return m_selectedConnector; }
+
     /// Repaints the object's box at the next paint.
     void SetDirty(long objectId);
 
-    /// The box size; -1 asks for any box.
+    /// The box size; -1 asks for any box (a box without rows).
     float ObjectWidth(long objectId = -1) const;
     float ObjectHeight(long objectId = -1) const;
     /// The selected boxes share the y (Horizontal) or x (Vertical) of the
@@ -133,14 +199,40 @@ protected:
     virtual void doShowContextMenu(wxMouseEvent&) {}
     virtual bool doSupportsObjectMovement() { return true; }
     virtual bool doSupportsObjectConnections() { return true; }
+    virtual bool doSupportsAttributeConnections() { return false; }
     virtual void doNotifyClearSelection() {}
     virtual void doNotifyBeginChange() {}
     virtual void doNotifyEndChange() {}
     virtual void doNotifyUserDefinedLayout() { m_userDefinedLayout = true; }
 
 private:
-    enum class Drag { None, Box, ParentHandle };
+    enum class Drag { None, Box, ParentHandle, OutputHandle, InputWire };
+    struct AttributeRow {
+        bool shown[2] = {true, true};
+        bool dangling[2] = {false, false};
+        bool tinted = false;
+    };
+    /// A handle the pointer is over: the attribute id is -1 for a title handle.
+    struct HandleHit {
+        long objectId = -1;
+        long attributeId = -1;
+    };
     void drawBox(wxGraphicsContext& context, const GuiNode& node) const;
+    void drawRows(wxGraphicsContext& context, const GuiNode& box, const KQNetworkControlObjectData& data) const;
+    void drawHandle(wxGraphicsContext& context, const KQutils::KQPoint2D& at, const wxColour& colour, int direction,
+                    bool dangling) const;
+    void drawAttributeConnector(wxGraphicsContext& context, const KQNetworkControlAttributeConnectorData& wire) const;
+    wxGraphicsPath wirePath(wxGraphicsContext& context, const KQutils::KQPoint2D& from,
+                            const KQutils::KQPoint2D& to) const;
+    void forgetRows(const GuiNode& box);
+    /// The shown handle of that direction under the canvas point.
+    bool handleAt(int direction, const KQutils::KQPoint2D& canvas, HandleHit& hit) const;
+    KQNetworkControlAttributeConnectorData* connectorAt(const KQutils::KQPoint2D& canvas) const;
+    KQNetworkControlAttributeConnectorData* inputConnector(long attributeId) const;
+    KQNetworkControlAttributeData* attributeData(long attributeId) const;
+    bool beginAttributeDrag(const KQutils::KQPoint2D& canvas);
+    void endAttributeDrag(const KQutils::KQPoint2D& canvas);
+    void onKeyDown(wxKeyEvent& event);
     void drawConnector(wxGraphicsContext& context, const KQNetworkControlObjectConnectorData& wire) const;
     KQutils::KQPoint2D parentHandle(const GuiNode& node) const;
     KQutils::KQPoint2D childHandle(const GuiNode& node) const;
@@ -150,7 +242,12 @@ private:
     void equalSpace(bool horizontal);
     /// Runs the gesture between the begin and end hooks.
     template <class Gesture>
-    void asOneChange(Gesture gesture);
+    void asOneChange(Gesture gesture)
+    {
+        doNotifyBeginChange();
+        gesture();
+        doNotifyEndChange();
+    }
 
     void onLeftDown(wxMouseEvent& event);
     void onMotion(wxMouseEvent& event);
@@ -174,6 +271,17 @@ private:
     wxPoint m_pressPoint;
     KQutils::KQPoint2D m_pressWorld;
     KQutils::KQPoint2D m_dragEnd; ///< where a dragged handle's wire ends
+    HandleHit m_dragHandle;       ///< the output or input handle being dragged
+    HandleHit m_dragWireSource;   ///< the source of a picked-up input wire
+
+    std::map<long, GuiNode*> m_attributeNodes;
+    std::map<long, AttributeRow> m_rows;
+    /// Per object with rows: the bottom of its lowest row (the box's height
+    /// without asking its children on every paint).
+    std::map<long, float> m_rowsBottom;
+    std::set<long> m_danglingObjects;
+    std::vector<std::unique_ptr<KQNetworkControlAttributeConnectorData>> m_attributeConnectors;
+    KQNetworkControlAttributeConnectorData* m_selectedConnector = nullptr;
 };
 
 } // namespace wxUtils

@@ -5,7 +5,12 @@
 // group's "V" box hides the joints in the viewport, and Edit > Undo shows
 // them again. Window > Hierarchy shows the graph; right-click > Zoom All;
 // the third joint's box dragged onto the first's re-parents it, keeping its
-// world position, in one undo step. Each step keeps its screenshot.
+// world position, in one undo step. Window > Connections shows the attribute
+// graph of the two selected joints; right-click > Reload Selection; the
+// second joint's box dragged beside the first, clicked and given right-click
+// > Show Attributes; the first joint's "World Matrix" output dragged onto
+// the second's "Local Matrix Input" connects them, in one undo step. Each
+// step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ScreenDriver.h"
 
@@ -131,6 +136,19 @@ protected:
         settle(800);
     }
 
+    /// The colour of a joint's box in the graphs: 40 % mid grey, 60 % the
+    /// first joint's own colour.
+    Colour jointBoxColour()
+    {
+        EXPECT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                           "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                           " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                           " math.floor(c:attribute('Blue'):get() * 255))"));
+        int red = 0, green = 0, blue = 0;
+        EXPECT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+        return {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+    }
+
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     wxRect viewport;
     RemoteSnippets remote{program};
@@ -240,13 +258,7 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
 {
     start();
     makeThreeJoints();
-    ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
-                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
-                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
-                       " math.floor(c:attribute('Blue'):get() * 255))"));
-    int red = 0, green = 0, blue = 0;
-    ASSERT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
-    const Colour box{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+    const Colour box = jointBoxColour();
 
     // Window > Hierarchy, then right-click > Zoom All: every box in view.
     click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
@@ -311,6 +323,93 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     saveScreenshot("hierarchy-program-5-undone");
     ASSERT_TRUE(remote(parentQuery));
     EXPECT_NE(logged("PARENT ").rfind(logged("FIRST ") + " ", 0), 0u) << "no longer under the first joint";
+}
+
+TEST_F(GroupEditorsProgramTest, ConnectTwoJointsInTheConnectionsPane)
+{
+    start();
+    makeThreeJoints();
+    const Colour box = jointBoxColour();
+    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                       "js[1]:select() js[2]:selectAppend()"));
+    settle(500);
+
+    // Window > Connections: a pane shown is brought up to date, so the
+    // graph shows the selection at once.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    const wxImage before = screenImage();
+    chooseMenu('w', 'n');
+    settle(800);
+    const wxImage shown = screenImage();
+    saveScreenshot("connections-program-1-pane");
+    const ColourPixels canvas = findColour(shown, kCanvas, changedBounds(before, shown), 1);
+    ASSERT_GT(canvas.count, 5000) << "the Connections pane appeared";
+    EXPECT_GT(findColour(shown, box, canvas.bounds).count, 100) << "the selected joints' boxes";
+
+    // Right-click > Reload Selection, the entry below the menu's title.
+    const wxPoint empty(canvas.bounds.GetRight() - 20, canvas.bounds.GetBottom() - 20);
+    rightClick(empty);
+    saveScreenshot("connections-program-2-menu");
+    const int rowHeight = menuRowHeight(shown, screenImage(), empty, 10, 3);
+    ASSERT_GT(rowHeight, 10) << "the context menu";
+    click(empty + wxPoint(30, rowHeight + rowHeight / 2));
+    settle(800);
+    const wxImage reloaded = screenImage();
+    saveScreenshot("connections-program-3-reloaded");
+    // The two joints' boxes, one above the other at scale 1: the title rows
+    // and the untinted second rows have the box colour.
+    const ColourPixels boxes = findColour(reloaded, box, canvas.bounds);
+    ASSERT_GT(boxes.count, 100) << "the selected joints' boxes";
+    // A box: a title of 26, rows of 18 from 34, 22 apart; boxes 20 apart.
+    const int left = boxes.bounds.x - 1, right = boxes.bounds.GetRight() + 1, top = boxes.bounds.y - 1;
+    const int lowerTop = top + (2 * 18 + 6 * 4 + 18) + 20;
+
+    // The boxes moved side by side at the top (the first 90 pixels left,
+    // the second 60 right of where the first was); the second clicked
+    // (selected alone) and given right-click > Show Attributes: its box
+    // grows downward.
+    drag(wxPoint(left + 40, top + 13), wxPoint(left - 50, top + 13));
+    settle(500);
+    drag(wxPoint(left + 40, lowerTop + 13), wxPoint(left + 100, top + 13));
+    settle(500);
+    click(wxPoint(left + 100, top + 13));
+    settle(500);
+    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
+                       "app.log('SELECTED ' .. tostring(js[1]:isSelected()) .. ' ' .. tostring(js[2]:isSelected()))"));
+    EXPECT_EQ(logged("SELECTED "), "false true") << "a click in the graph selected the second joint alone";
+    const wxImage beforeShow = screenImage();
+    rightClick(empty);
+    ASSERT_EQ(menuRowHeight(beforeShow, screenImage(), empty, 10, 3), rowHeight);
+    // Title, Reload Selection, Hide Selection, -, Auto Track Selection, -,
+    // Zoom All, Zoom To Selection, -, Show Attributes.
+    click(empty + wxPoint(30, 6 * rowHeight + 3 + rowHeight / 2));
+    settle(800);
+    saveScreenshot("connections-program-4-attributes");
+    ASSERT_TRUE(remote("app.log('STATE ' .. tostring(app.scene():objectsByType('Joint')[2]:isSelected()))"));
+
+    // The first joint's "World Matrix" output dragged onto the second's
+    // "Local Matrix Input", the 16th row (6 computed rows, then "Axes
+    // Style" ... "Joint Limit").
+    const wxPoint worldMatrixOut(right - 90, top + 34 + 9);
+    const wxPoint localMatrixIn(left + 60, top + 34 + 15 * 22 + 9);
+    const std::string query = "local js = app.scene():objectsByType('Joint')\n"
+                              "local from = js[2]:attribute('LocalMatrixInput'):inputObject()\n"
+                              "app.log('INPUT ' .. js[1]:attribute('WorldMatrix'):outputCount() .. ' ' .. "
+                              "tostring(from and from:name()))";
+    ASSERT_TRUE(remote("app.log('FIRST ' .. app.scene():objectsByType('Joint')[1]:name())"));
+    drag(worldMatrixOut, localMatrixIn);
+    settle(1000);
+    saveScreenshot("connections-program-5-connected");
+    ASSERT_TRUE(remote(query));
+    EXPECT_EQ(logged("INPUT "), "1 " + logged("FIRST ")) << "the first joint feeds the second's local matrix";
+
+    // One undo step takes the connection away.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    chooseMenu('e', 'u');
+    settle(1000);
+    saveScreenshot("connections-program-6-undone");
+    ASSERT_TRUE(remote(query));
+    EXPECT_EQ(logged("INPUT ").rfind("0 ", 0), 0u) << "the connection is gone: " << logged("INPUT ");
 }
 
 } // namespace group_editors_program_test

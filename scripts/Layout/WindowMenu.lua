@@ -16,7 +16,7 @@
 MainMenus[#MainMenus + 1] = { title = "&Window", stock = "WindowMenu", args = {
     { "Scene", "Attributes", "Timeline", "Curves" },
     { "Script Editor", "Simulation Scripts" },
-    { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy" },
+    { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy", "Connections" },
 } }
 
 MainMenus[#MainMenus + 1] = { title = "&Layout", stock = "LayoutMenu" }
