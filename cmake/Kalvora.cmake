@@ -36,15 +36,23 @@ macro(kalvora_choose_linker)
   endif()
 endmacro()
 
-# kalvora_add_gtest(<target> [SHARDS n] [LAUNCHER cmd...] [ENVIRONMENT var=value...])
+# kalvora_add_gtest(<target> [SHARDS n] [SECONDS s] [LAUNCHER cmd...] [ENVIRONMENT var=value...])
 # Registers a GoogleTest executable with CTest as up to n tests
 # <target>.<i>of<n>, each running one GoogleTest shard in one process through
 # cmake/run-gtest-shard.sh, which names every failing or crashed test in the
 # output CTest shows. A shard left without tests passes.
+# SECONDS is about what the whole executable takes in the sanitized build:
+# a fresh build tree has no timings of earlier runs, and CTest then starts
+# the tests with the highest cost first, so that the longest groups do not
+# end a parallel run alone.
 function(kalvora_add_gtest target)
-  cmake_parse_arguments(ARG "" "SHARDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
+  endif()
+  set(cost 0)
+  if(ARG_SECONDS)
+    math(EXPR cost "${ARG_SECONDS} / ${ARG_SHARDS}")
   endif()
   foreach(index RANGE 1 ${ARG_SHARDS})
     math(EXPR shard "${index} - 1")
@@ -52,7 +60,7 @@ function(kalvora_add_gtest target)
     add_test(NAME ${test_name}
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
-    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost})
   endforeach()
 endfunction()
 
