@@ -67,13 +67,15 @@ TEST(KQScriptControlTest, AutoCheckStyleChecksOneSecondAfterTheLastKey)
     // loaded machine's slow event handling cannot pass for an early check.
     wxStopWatch clock;
     long lastChange = 0;
+    long lastCheck = -1;
     std::vector<long> checkTimes;
     script.control->Bind(wxEVT_STC_MODIFIED, [&](wxStyledTextEvent& event) {
         lastChange = clock.Time();
         event.Skip();
     });
     script.control->Bind(wxUTILS_EVT_SYNTAX_CHECK_EVENT, [&](LuaSyntaxCheckEvent& event) {
-        checkTimes.push_back(clock.Time() - lastChange);
+        lastCheck = clock.Time();
+        checkTimes.push_back(lastCheck - lastChange);
         event.Skip();
     });
     script.showAndFocus();
@@ -82,7 +84,9 @@ TEST(KQScriptControlTest, AutoCheckStyleChecksOneSecondAfterTheLastKey)
     script.type("x =");
     test::settleFor(600);
     script.type(" 1");
-    test::settleUntil([&] { return !script.checks.empty(); });
+    // The check of the whole line (on a loaded machine the half line may
+    // have been checked too, when the pause between keys reached a second).
+    test::settleUntil([&] { return lastCheck >= lastChange; });
     test::settleFor(300);
     // Each check comes a second after the change before it (on a loaded
     // machine a pause between keys may itself last a second).
