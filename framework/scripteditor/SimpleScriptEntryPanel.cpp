@@ -4,6 +4,7 @@
 #include "framework/autocomplete/AutoCompleteManager.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/script/ScriptManager.h"
+#include "framework/scripteditor/ScriptEditorHelpers.h"
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/script/KQScriptControl.h"
@@ -202,15 +203,12 @@ void SimpleScriptEntryPanel::saveHistory()
 {
     if (m_historyFile.empty())
         return;
-    wxLogNull quiet; // a file that cannot be written is skipped silently
-    wxFFile file(m_historyFile, "wb");
-    if (!file.IsOpened())
-        return;
     const size_t kept = std::min(m_history.size(), static_cast<size_t>(std::max(m_historyLimit, 0)));
     wxString text;
     for (size_t i = m_history.size() - kept; i < m_history.size(); ++i)
         text << m_history[i] << '\n';
-    file.Write(text, wxConvUTF8);
+    // A file that cannot be written is skipped silently; the old one stays whole.
+    scriptfiles::writeUtf8(m_historyFile, text);
 }
 
 void SimpleScriptEntryPanel::updateColours()
