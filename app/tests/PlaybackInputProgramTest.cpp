@@ -184,8 +184,8 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaybackInputProgramTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SixtyCharacters" : "EmptyScene";
+                         [](const ::testing::TestParamInfo<bool>& scene) {
+                             return scene.param ? "SixtyCharacters" : "EmptyScene";
                          });
 
 } // namespace playback_input_program_test
