@@ -171,9 +171,10 @@ TEST(AppMainLoop, NoTickReachesAClientWhileAModalDialogIsShown)
 TEST(AppMainLoop, InputIsHandledBeforeTheNextTickOfASlowClient)
 {
     // A client slower than the tick period must not hold back the window
-    // system's input. Each click here is sent only once the one before it
-    // was handled (as a menu's steps answer one another), so a loop that
-    // answers a waiting tick before the input handles one click per tick.
+    // system's input. Each click here takes 12 ms to handle and the next is
+    // sent only once the one before it was handled (as a menu's steps answer
+    // one another), so a loop that answers a waiting tick before the input
+    // handles only a click or two per tick.
     AppMainLoop loop;
     std::vector<Call> calls;
     ScriptedTimerClient client(calls, "client", 0);
@@ -197,6 +198,7 @@ TEST(AppMainLoop, InputIsHandledBeforeTheNextTickOfASlowClient)
     std::size_t allPressedBy = 0;
     panel.Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
         event.Skip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
         if (++pressed < kClicks)
             sendClick();
         else
