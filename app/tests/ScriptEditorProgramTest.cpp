@@ -232,4 +232,23 @@ TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheSta
     EXPECT_GE(program.findLine("Unsaved changes of a script kept in"), 0);
 }
 
+TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
+{
+    start();
+    const wxImage first = screenImage();
+    const int entryX = screenRect.width * 3 / 4;
+    const int bottom = windowBottom(first, entryX);
+    ASSERT_GT(bottom, viewport.GetBottom());
+    // The status bar's first field: left of the entry, on the bottom row.
+    const wxRect field(0, bottom - 18, entryX - 200, 16);
+    click(wxPoint(entryX, bottom - 10));
+    typeText("error('no such rig')");
+    const wxImage before = screenImage();
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("script-editor-entry-error");
+    EXPECT_TRUE(program.waitForLog("no such rig", 10)) << "the error is logged";
+    EXPECT_GT(changedPixels(before, screenImage(), field), 40) << "the status bar shows the error";
+}
+
 } // namespace script_editor_program_test
