@@ -122,6 +122,10 @@ public:
     /// user's No, or after a successful save; false after Cancel or a
     /// failed save.
     bool canCloseScene();
+    /// Whether the Script Editor's pages may close: asks about each
+    /// modified page as canCloseScene asks about the scene. An unattended
+    /// run keeps them in the state folder instead ("<title>.unsaved").
+    bool canCloseScripts();
     void saveScene();
     /// Saves under a new name: asks for one when `path` is empty.
     void saveSceneAs(const std::wstring& path = {});

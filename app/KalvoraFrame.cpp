@@ -432,7 +432,7 @@ bool KalvoraFrame::runMenuItem(int id)
 
 void KalvoraFrame::onClose(wxCloseEvent& event)
 {
-    if (event.CanVeto() && !m_app.canCloseScene()) {
+    if (event.CanVeto() && (!m_app.canCloseScripts() || !m_app.canCloseScene())) {
         event.Veto();
         return;
     }

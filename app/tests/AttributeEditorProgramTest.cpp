@@ -129,4 +129,46 @@ TEST_F(AttributeEditorProgramTest, CreateAJointThenEditUndoAndKeyItsRotationInTh
     EXPECT_EQ(logged("ROTATION "), "0 true");
 }
 
+TEST_F(AttributeEditorProgramTest, AClickSelectsTheRowUnderThePointer)
+{
+    start();
+    pressKey('c', wxMOD_ALT);
+    pressKey('j');
+    settle(1000);
+    // The joint's title bar: a wide band in the joint's colour right of the viewport.
+    ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Blue'):get() * 255))"));
+    int red = 0, green = 0, blue = 0;
+    ASSERT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+    const Colour bar{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+    const ColourPixels title = findColour(screenImage(), bar, screenRect, 2);
+    ASSERT_GT(title.count, 1000) << "no title bar in the joint's colour";
+    click(wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 14)); // opens the section
+    settle(800);
+
+    // The first row, found by a click on it; then rows lower down, clicked
+    // near their top and bottom edges: each click selects the row under it
+    // (the pane shows more than 16 rows in the stock layout).
+    const int x = title.bounds.x + 30;
+    click(wxPoint(x, title.bounds.GetBottom() + 34));
+    const RowBand first = selectedBand(screenImage(), title.bounds.x + 3, title.bounds.GetBottom() + 20);
+    ASSERT_GT(first.pitch(), 10) << "no selected row";
+    const int third = first.pitch() / 3;
+    struct Case {
+        const char* row;
+        int y;
+    };
+    for (const Case& row : {Case{"first", title.bounds.GetBottom() + 34}, Case{"eighth", first.centreOf(7) - third},
+                            Case{"sixteenth", first.centreOf(15) + third}}) {
+        click(wxPoint(x, row.y));
+        settle(300);
+        saveScreenshot(std::string("attribute-editor-row-") + row.row);
+        const RowBand selected = selectedBand(screenImage(), title.bounds.x + 3, title.bounds.GetBottom() + 20);
+        EXPECT_LE(selected.top, row.y) << "the " << row.row << " row: the row below the click was selected";
+        EXPECT_GE(selected.bottom, row.y) << "the " << row.row << " row: the row above the click was selected";
+    }
+}
+
 } // namespace attribute_editor_program_test

@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,69 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1")
         << "the scene stays";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
+}
+
+TEST_F(ScriptEditorProgramTest, QuittingWithAModifiedScriptPageAsksAndCancelKeepsIt)
+{
+    program.setUnattended(false);
+    start();
+    const wxRect editor = showFromWindowMenu('r', "script-editor-quit-1-shown");
+    ASSERT_GT(editor.width, 200) << "no script editor appeared";
+    click(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3));
+    typeText("-- an hour of work");
+    const wxImage typed = screenImage();
+
+    // Ctrl+Q, the pointer over the Attributes pane: the question comes.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    pressKey('q', wxMOD_CONTROL);
+    EXPECT_TRUE(program.waitForLog("Message box 'Kalvora': The script \"Script01\" has unsaved changes", 20));
+    settle(1500);
+    saveScreenshot("script-editor-quit-2-asks");
+    EXPECT_GT(changedPixels(typed, screenImage(), screenRect), 2000) << "no question on the screen";
+
+    // Escape is Cancel: the program and the page stay.
+    pressKey(WXK_ESCAPE);
+    settle(1000);
+    saveScreenshot("script-editor-quit-3-cancelled");
+    EXPECT_EQ(query("1 + 1"), "2") << "the program still runs";
+    EXPECT_LT(program.findLine("Kalvora terminating."), 0);
+    EXPECT_LT(changedPixels(typed, screenImage(), editor), 200) << "the page is still there with its text";
+}
+
+TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheStateFolder)
+{
+    start();
+    const wxRect editor = showFromWindowMenu('r', "script-editor-keep-1-shown");
+    ASSERT_GT(editor.width, 200) << "no script editor appeared";
+    click(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3));
+    typeText("-- kept");
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    pressKey('q', wxMOD_CONTROL);
+    EXPECT_EQ(program.wait(60), 0);
+    std::ifstream kept(program.stateFolder() / "Script01.unsaved");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "-- kept");
+    EXPECT_GE(program.findLine("Unsaved changes of a script kept in"), 0);
+}
+
+TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
+{
+    start();
+    const wxImage first = screenImage();
+    const int entryX = screenRect.width * 3 / 4;
+    const int bottom = windowBottom(first, entryX);
+    ASSERT_GT(bottom, viewport.GetBottom());
+    // The status bar's first field: left of the entry, on the bottom row.
+    const wxRect field(0, bottom - 18, entryX - 200, 16);
+    click(wxPoint(entryX, bottom - 10));
+    typeText("error('no such rig')");
+    const wxImage before = screenImage();
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("script-editor-entry-error");
+    EXPECT_TRUE(program.waitForLog("no such rig", 10)) << "the error is logged";
+    EXPECT_GT(changedPixels(before, screenImage(), field), 40) << "the status bar shows the error";
 }
 
 } // namespace script_editor_program_test

@@ -425,14 +425,28 @@ bool ScriptEditor::saveScript(EditorData* data)
             if (answer != wxOK)
                 return true;
         }
-        if (m_config)
-            m_config->Write(optionKey(m_configKey, L"ActiveEditor"), chosen);
-        data->path = chosen;
-        data->title = baseName(chosen);
-        updateTabText(data);
+        return saveScriptAs(data, chosen);
     }
     if (!saveScriptToFile(data))
         return false;
+    data->savedText = data->control->GetText();
+    updateTabText(data);
+    updateUI();
+    return true;
+}
+
+bool ScriptEditor::saveScriptAs(EditorData* data, const wxString& path)
+{
+    // The page takes the new path only once the file is written: a failed
+    // Save As leaves it where it was (or still unsaved).
+    EditorData written = *data;
+    written.path = path;
+    if (!saveScriptToFile(&written))
+        return false;
+    if (m_config)
+        m_config->Write(optionKey(m_configKey, L"ActiveEditor"), path);
+    data->path = path;
+    data->title = baseName(path);
     data->savedText = data->control->GetText();
     updateTabText(data);
     updateUI();

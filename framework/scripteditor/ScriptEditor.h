@@ -139,6 +139,16 @@ public:
     /// Asks for a path first when the record has none; a cancelled dialog
     /// or a refused overwrite answers true with nothing written.
     bool saveScript(EditorData* data);
+    /// Writes the page to `path`, which becomes its path once written;
+    /// false, the page's path unchanged, when the file cannot be written.
+    bool saveScriptAs(EditorData* data, const wxString& path);
+    /// Before the program quits: each modified page is shown and the user
+    /// asked whether to save it (Yes saves, No lets it go). False when the
+    /// user cancelled or a save did not happen: the program stays.
+    bool askToSaveModifiedScripts();
+    /// When nobody can be asked: writes each modified page's text into
+    /// `folder` (as "<title>.unsaved") and answers the files written.
+    std::vector<wxString> keepModifiedScripts(const wxString& folder) const;
     /// By position in the open-scripts list; outside it nothing happens.
     void closeScript(int index);
     void activateScript(int index);

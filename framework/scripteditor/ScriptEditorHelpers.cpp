@@ -8,6 +8,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/icon.h>
 
@@ -40,11 +41,15 @@ bool readLines(const wxString& path, wxString& text)
 bool writeUtf8(const wxString& path, const wxString& text)
 {
     wxLogNull quiet; // the caller reports the failure
-    wxFFile file;
-    if (!file.Open(path, "wb"))
+    // Written beside the file and renamed over it only once whole: a full
+    // disk or a refused write leaves the old file as it was.
+    wxTempFile file;
+    if (!file.Open(path))
         return false;
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return file.Write(utf8.data(), utf8.length()) == utf8.length() && file.Close();
+    if (utf8.length() > 0 && !file.Write(utf8.data(), utf8.length()))
+        return false;
+    return file.Commit();
 }
 
 wxString withoutEmptyLines(const wxString& text)

@@ -16,7 +16,8 @@ namespace VEK::scriptfiles {
 /// "\r" count as line ends). UTF-8, else the local encoding. False when the
 /// file cannot be read.
 bool readLines(const wxString& path, wxString& text);
-/// Writes the text as UTF-8; false when the file cannot be written.
+/// Writes the text as UTF-8 through a temporary file renamed over the
+/// file; false, the file untouched, when it cannot be written whole.
 bool writeUtf8(const wxString& path, const wxString& text);
 /// The text without its empty lines, each kept line followed by "\n".
 wxString withoutEmptyLines(const wxString& text);

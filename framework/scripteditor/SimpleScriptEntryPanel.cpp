@@ -2,8 +2,10 @@
 
 #include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
+#include "framework/log/Logger.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/script/ScriptManager.h"
+#include "framework/scripteditor/ScriptEditorHelpers.h"
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/script/KQScriptControl.h"
@@ -12,6 +14,7 @@
 #include <wx/dcclient.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 
@@ -184,8 +187,25 @@ void SimpleScriptEntryPanel::onRunButton(wxCommandEvent&)
     m_control->ClearAll();
     m_position = static_cast<int>(m_history.size());
     saveHistory();
+    const unsigned long errors = gVEK.logger ? gVEK.logger->getErrorCount() : 0;
     if (gVEK.scriptManager)
         gVEK.scriptManager->doString(text.wc_str(), L"SimpleScriptEntryPanel");
+    showNewError(errors);
+}
+
+void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)
+{
+    // The line's error shows where the user looks, not only in the log: in
+    // the first field of the status bar of the frame the entry sits in.
+    const Logger* logger = gVEK.logger;
+    if (!logger || logger->getErrorCount() == errorsBefore)
+        return;
+    // Without the log's own wording: the alert tag and the chunk's name.
+    wxString text = logger->getLastError();
+    text.StartsWith("LUA_ALERT: ", &text);
+    text.Replace("[string \"SimpleScriptEntryPanel\"]:", "Lua line ");
+    if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame && frame->GetStatusBar())
+        frame->SetStatusText(text, 0);
 }
 
 void SimpleScriptEntryPanel::onUpDownButton(bool older)
@@ -202,15 +222,12 @@ void SimpleScriptEntryPanel::saveHistory()
 {
     if (m_historyFile.empty())
         return;
-    wxLogNull quiet; // a file that cannot be written is skipped silently
-    wxFFile file(m_historyFile, "wb");
-    if (!file.IsOpened())
-        return;
     const size_t kept = std::min(m_history.size(), static_cast<size_t>(std::max(m_historyLimit, 0)));
     wxString text;
     for (size_t i = m_history.size() - kept; i < m_history.size(); ++i)
         text << m_history[i] << '\n';
-    file.Write(text, wxConvUTF8);
+    // A file that cannot be written is skipped silently; the old one stays whole.
+    scriptfiles::writeUtf8(m_historyFile, text);
 }
 
 void SimpleScriptEntryPanel::updateColours()

@@ -68,7 +68,7 @@ public:
     /// Runs the control's text (nothing for an empty line): stores it in
     /// the history, empties the control, writes the history file, then runs
     /// the text in the shared Lua state. Errors are the script manager's
-    /// to report.
+    /// to log; the last one the run logged also shows in the status bar.
     void onRunButton(wxCommandEvent& event);
     /// Shows the older (true) or newer (false) entry; past the newest the
     /// line is empty.
@@ -84,6 +84,9 @@ public:
 
 private:
     void readHistory();
+    /// Shows the logger's last error in the frame's status bar when the
+    /// error count has grown past `errorsBefore`.
+    void showNewError(unsigned long errorsBefore);
 
     std::vector<wxString> m_history;
     int m_position = 0;

@@ -13,6 +13,10 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace VEK::testing {
 namespace script_editor_test {
 
@@ -194,6 +198,85 @@ TEST_F(ScriptEditorTest, ClosingAModifiedTabAsksAndOnlyAGoodSaveCloses)
     boxes.shown.clear();
     EXPECT_TRUE(closeTab(editor().getCurrentEditorData()));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ScriptEditorTest, AFailedSaveKeepsThePagesPathAndTheOldFileWhole)
+{
+    makeEditor();
+    editor().setConfig(&config, "XScriptEditor", false);
+    ScriptEditor::EditorData* data = editor().getCurrentEditorData();
+    const wxString title = data->title;
+    data->control->AddText("x = 1\n");
+
+    // "Save as" to a folder that does not exist: the page stays unsaved.
+    chooser.choices.push_back(files({wxString((folder / "no-such-folder" / "x.py").wstring())}));
+    EXPECT_FALSE(editor().saveScript(data));
+    EXPECT_TRUE(data->path.empty());
+    EXPECT_EQ(data->title, title);
+    EXPECT_EQ(config.Read("XScriptEditor/ActiveEditor", ""), "");
+    EXPECT_TRUE(data->isModified());
+
+    // A saved file, then a save that the disk cannot hold: the old file stays.
+    const wxString path = wxString((folder / "kept.py").wstring());
+    chooser.choices.push_back(files({path}));
+    ASSERT_TRUE(editor().saveScript(data));
+    data->control->AddText(wxString('y', 20000));
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const sighandler_t previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = editor().saveScript(data);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(folder / "kept.py"), "x = 1\n");
+    EXPECT_EQ(data->path, path);
+    EXPECT_TRUE(data->isModified());
+}
+
+TEST_F(ScriptEditorTest, QuittingAsksAboutEachModifiedPage)
+{
+    makeEditor();
+    const wxString good = wxString((folder / "quit.py").wstring());
+    struct Case {
+        const char* what;
+        int answer;
+        wxArrayString saveChoice; // empty: the "Save as" dialog is cancelled
+        bool mayQuit;
+    };
+    const Case cases[] = {
+        {"Cancel stays", Cancel, {}, false},
+        {"Yes with a cancelled Save as stays", Yes, {}, false},
+        {"No lets the page go", No, {}, true},
+        {"Yes with a good save quits", Yes, files({good}), true},
+    };
+    ScriptEditor::EditorData* data = editor().getCurrentEditorData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data->control->AddText("text\n");
+        boxes.shown.clear();
+        boxes.answers = {c.answer};
+        if (c.answer == Yes)
+            chooser.choices.push_back(c.saveChoice);
+        const wxString question =
+            wxString::Format("The script \"%s\" has unsaved changes. Save them before quitting?", data->title);
+        EXPECT_EQ(editor().askToSaveModifiedScripts(), c.mayQuit);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, question);
+    }
+    EXPECT_FALSE(readFile(folder / "quit.py").empty());
+
+    // Nothing modified: no question. Nobody to ask: the text is kept.
+    boxes.shown.clear();
+    EXPECT_TRUE(editor().askToSaveModifiedScripts());
+    EXPECT_TRUE(boxes.shown.empty());
+    data->control->AddText("more\n");
+    const std::vector<wxString> kept = editor().keepModifiedScripts(wxString(folder.wstring()));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], wxString((folder / "quit.unsaved").wstring()));
+    EXPECT_EQ(readFile(folder / "quit.unsaved"), data->control->GetText().ToStdString());
 }
 
 TEST_F(ScriptEditorTest, AnOpenFileChosenAgainIsReportedAndTheOthersOpen)

@@ -4,8 +4,33 @@
 #include "widgets/mainloop/TickTiming.h"
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
+
+#include <gdk/gdk.h>
 
 namespace wxUtils {
+
+/// Holds the ticks while any modal dialog is shown: its own event loop
+/// would otherwise run the clients in the middle of the command that opened
+/// it.
+class AppMainLoop::ModalDialogTickHold : public wxModalDialogHook {
+public:
+    explicit ModalDialogTickHold(AppMainLoop& loop) : loop_(loop) { Register(); }
+    ~ModalDialogTickHold() override { Unregister(); }
+    ModalDialogTickHold(const ModalDialogTickHold&) = delete;
+    ModalDialogTickHold& operator=(const ModalDialogTickHold&) = delete;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        loop_.holdTicks();
+        return wxID_NONE; // the dialog is shown
+    }
+    void Exit(wxDialog*) override { loop_.releaseTicks(); }
+
+private:
+    AppMainLoop& loop_;
+};
 
 wxEventType AppMainLoop::tickEventType()
 {
@@ -13,7 +38,8 @@ wxEventType AppMainLoop::tickEventType()
     return type;
 }
 
-AppMainLoop::AppMainLoop(MillisecondClock clock) : clients_(std::move(clock))
+AppMainLoop::AppMainLoop(MillisecondClock clock)
+    : clients_(std::move(clock)), modalHold_(std::make_unique<ModalDialogTickHold>(*this))
 {
     setTimerRate(60.0f);
     tickReceiver_.Bind(wxEventTypeTag<wxThreadEvent>(tickEventType()),
@@ -49,6 +75,12 @@ void AppMainLoop::ScheduleExit(int rc)
     WakeUp();
 }
 
+bool AppMainLoop::isInputPending() const
+{
+    // Events GDK holds already, or data waiting on the X connection.
+    return gdk_events_pending();
+}
+
 bool AppMainLoop::shouldProcessIdle() const
 {
     return !Pending() && !lastMessageWasTick_;
@@ -79,9 +111,11 @@ int AppMainLoop::DoRun()
                 Dispatch();
             break;
         }
-        // A waiting tick is answered here at once rather than behind the
-        // window system's events; its queued event then finds nothing left.
-        if (handOver_.waiting() != 0 && !ticksHeld()) {
+        // A waiting tick is answered here once the window system's input is
+        // handled (a click or a key never waits behind a tick); its queued
+        // event then finds nothing left. While input keeps coming, the tick
+        // is answered by that event at the toolkit's idle step instead.
+        if (handOver_.waiting() != 0 && !ticksHeld() && !isInputPending()) {
             onTickEvent();
             continue;
         }

@@ -48,6 +48,8 @@ public:
     /// While held (holds nest), no tick reaches the clients: a modal
     /// dialog's own event loop must not run them inside a change block its
     /// caller keeps open. The ticks wait, merged, for the last release.
+    /// Every modal dialog (message boxes, file dialogs, the program's own
+    /// dialogs) holds them while it is shown.
     void holdTicks() { ++ticksHeld_; }
     void releaseTicks()
     {
@@ -71,8 +73,14 @@ protected:
     /// its frame clock inside its own dispatch rather than from queued paint
     /// messages, so nothing waits here; a port that queues paints overrides it.
     virtual bool isPaintPending() const { return false; }
+    /// Whether input or other events of the window system wait to be
+    /// handled: a waiting tick is answered only once they are, so that a
+    /// tick slower than its period never holds back a click or a key.
+    virtual bool isInputPending() const;
 
 private:
+    class ModalDialogTickHold;
+
     void onTickEvent();
     void stopTimer();
 
@@ -84,6 +92,7 @@ private:
     int exitCode_ = 0;
     wxEvtHandler tickReceiver_;
     std::unique_ptr<TickTimerThread> timer_;
+    std::unique_ptr<ModalDialogTickHold> modalHold_;
 };
 
 } // namespace wxUtils

@@ -737,11 +737,15 @@ void KQPopupMenu::paintItem(wxDC& dc, const KQMenuItem& item, int y, const wxCol
     const bool highlighted = &item == m_highlightItem;
     dc.SetFont(getFont());
     if (highlighted) {
+        // The selection colours as a pair: the selected text colour is
+        // readable on the selected background in every scheme, whereas on
+        // the control background (white in the built-in scheme, like the
+        // selected text) it vanishes.
         wxRect box = item.getBBox();
         box.Deflate(2);
         box.height += 2;
-        dc.SetPen(gui.getControlBackgroundPen());
-        dc.SetBrush(gui.getControlBackgroundBrush());
+        dc.SetPen(gui.getControlSelectedBackgroundPen());
+        dc.SetBrush(gui.getControlSelectedBackgroundBrush());
         dc.DrawRectangle(box);
     }
     if (const wxBitmap* bitmap = item.getBitmap())

@@ -193,7 +193,9 @@ bool KQNotebook::remove(wxWindow* window)
 
 bool KQNotebook::reorderWindow(wxWindow* window, wxWindow* insertBefore)
 {
-    if (!window)
+    // A window the notebook does not hold has no record: ordering it in
+    // would leave a tab whose record every later look-up dereferences.
+    if (!window || !record(window))
         return false;
     m_tabOrder.erase(std::remove(m_tabOrder.begin(), m_tabOrder.end(), window), m_tabOrder.end());
     const int before = tabIndex(insertBefore);

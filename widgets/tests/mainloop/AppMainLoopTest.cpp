@@ -4,6 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <functional>
@@ -123,6 +130,97 @@ TEST(AppMainLoop, HeldTicksReachNoClientInsideANestedLoopAndResumeAfterTheReleas
     EXPECT_EQ(loop.Run(), 0);
     EXPECT_EQ(callsWhileHeld, 0u);
     EXPECT_FALSE(loop.ticksHeld());
+}
+
+TEST(AppMainLoop, NoTickReachesAClientWhileAModalDialogIsShown)
+{
+    // Any dialog's own loop, not only those a command holds the ticks for:
+    // the ticks wait, merged, and resume once it is closed. The dialog
+    // opens from a timer, as from a user's click, outside any tick.
+    AppMainLoop loop;
+    std::vector<Call> calls;
+    ScriptedTimerClient scene(calls, "scene", 1);
+    loop.addTimerClient(&scene);
+    wxDialog dialog(nullptr, wxID_ANY, "modal");
+    wxTimer open, close;
+    bool showing = false;
+    std::size_t callsWhileShown = 0;
+    std::size_t callsAfterClose = 0;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_CANCEL); });
+    open.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        close.StartOnce(150);
+        showing = true;
+        dialog.ShowModal();
+        showing = false;
+        callsAfterClose = calls.size();
+    });
+    scene.work = [&] {
+        if (showing)
+            ++callsWhileShown;
+        if (calls.size() == 2)
+            open.StartOnce(5);
+        if (callsAfterClose != 0 && calls.size() >= callsAfterClose + 3)
+            loop.Exit(0);
+    };
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_GT(callsAfterClose, 0u) << "the dialog was shown and closed";
+    EXPECT_EQ(callsWhileShown, 0u);
+    EXPECT_FALSE(loop.ticksHeld());
+}
+
+TEST(AppMainLoop, InputIsHandledBeforeTheNextTickOfASlowClient)
+{
+    // A client slower than the tick period must not hold back the window
+    // system's input. Each click here takes 12 ms to handle and the next is
+    // sent only once the one before it was handled (as a menu's steps answer
+    // one another), so a loop that answers a waiting tick before the input
+    // handles only a click or two per tick.
+    AppMainLoop loop;
+    std::vector<Call> calls;
+    ScriptedTimerClient client(calls, "client", 0);
+    loop.addTimerClient(&client);
+    wxFrame frame(nullptr, wxID_ANY, "input", wxPoint(50, 50), wxSize(300, 200));
+    wxPanel panel(&frame);
+    frame.Show();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Each click 20 pixels right of the last, so that none makes a double click.
+    wxPoint at;
+    const auto sendClick = [display, &at] {
+        at.x += 20;
+        XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False); // the server has passed it on to the program
+    };
+    constexpr int kClicks = 8;
+    int pressed = 0;
+    std::size_t allPressedBy = 0;
+    panel.Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        event.Skip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(12));
+        if (++pressed < kClicks)
+            sendClick();
+        else
+            allPressedBy = calls.size();
+    });
+    constexpr std::size_t kClickTick = 20;
+    client.work = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        if (calls.size() == kClickTick - 1) {
+            at = panel.GetScreenRect().GetPosition() + wxPoint(10, 30);
+            XTestFakeMotionEvent(display, -1, at.x, at.y, CurrentTime);
+            XSync(display, False);
+        }
+        if (calls.size() == kClickTick)
+            sendClick();
+        if (calls.size() == kClickTick + 14)
+            loop.Exit(0);
+    };
+    EXPECT_EQ(loop.Run(), 0);
+    XCloseDisplay(display);
+    EXPECT_EQ(pressed, kClicks);
+    EXPECT_LE(allPressedBy, kClickTick + 2) << "the clicks waited behind the ticks";
 }
 
 TEST(AppMainLoop, ASlowClientIsFollowedByRegularTicksNotABurst)

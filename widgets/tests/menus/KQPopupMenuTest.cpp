@@ -253,6 +253,47 @@ TEST_F(KQPopupMenuTest, KeysMoveChooseTitlesAndSkipDisabledLetters)
     EXPECT_TRUE(shownPopups().empty());
 }
 
+TEST_F(KQPopupMenuTest, TheHighlightedItemIsReadableInTheProgramsBuiltInScheme)
+{
+    // The program's built-in scheme: white control background, white
+    // selected text on a blue selected background.
+    GUIServices& gui = *GUIServices::getInstance();
+    const wxColour background = gui.getControlBackgroundColour(), selectedText = gui.getControlSelectedTextColour(),
+                   selectedBackground = gui.getControlSelectedBackgroundColour();
+    gui.setControlBackgroundColour(wxColour(255, 255, 255));
+    gui.setControlSelectedTextColour(wxColour(255, 255, 255));
+    gui.setControlSelectedBackgroundColour(wxColour(49, 106, 197));
+    gui.update();
+
+    KQMenu menu;
+    menu.add(7201, "&Alpha");
+    menu.add(7202, "&Beta");
+    KQPopupMenu* popup = open(menu);
+    ASSERT_NE(popup, nullptr);
+    key(WXK_DOWN);
+    ASSERT_NE(popup->getHighlightItem(), nullptr);
+    popup->Update();
+    test::settleFor(100);
+    wxRect box = popup->getHighlightItem()->getBBox();
+    box.SetPosition(box.GetPosition() + popup->GetScreenPosition());
+    box.Deflate(3);
+    const wxImage screen = test::saveScreenshot("popup-menu-highlight-built-in-scheme");
+    int blue = 0, white = 0;
+    for (int y = box.y; y < box.GetBottom(); ++y)
+        for (int x = box.x; x < box.GetRight(); ++x) {
+            const wxColour pixel(screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y));
+            blue += pixel == wxColour(49, 106, 197);
+            white += pixel.Red() > 230 && pixel.Green() > 230 && pixel.Blue() > 230;
+        }
+    closeAll();
+    gui.setControlBackgroundColour(background);
+    gui.setControlSelectedTextColour(selectedText);
+    gui.setControlSelectedBackgroundColour(selectedBackground);
+    gui.update();
+    EXPECT_GT(blue, box.width * box.height / 2) << "the highlight is not drawn in the selected background";
+    EXPECT_GT(white, 10) << "no selected text on the highlight";
+}
+
 TEST_F(KQPopupMenuTest, SubMenuOpensAfterTheHoverDelayAndEmptyOnesNever)
 {
     KQMenu sub;

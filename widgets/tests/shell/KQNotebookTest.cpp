@@ -141,6 +141,11 @@ TEST_F(KQNotebookTest, EnumerationRunsOverTheTabOrderSkippingUnselectablePages)
     EXPECT_EQ(selectable, (std::list<wxWindow*>{made[0], made[2], made[3]}));
     EXPECT_TRUE(notebook->reorderWindow(made[3], made[0]));
     EXPECT_EQ(notebook->getFirstWindow(true), made[3]);
+    // A window the notebook does not hold is refused and changes nothing.
+    wxWindow stranger(host, wxID_ANY);
+    EXPECT_FALSE(notebook->reorderWindow(&stranger, made[0]));
+    EXPECT_EQ(notebook->getFirstWindow(true), made[3]);
+    EXPECT_EQ(notebook->getNextWindow(made[3], false, false), made[0]);
     EXPECT_TRUE(notebook->selectNextWindow(true, false));
     EXPECT_EQ(notebook->getSelectedWindow(), made[2]); // 3 0 1 2: after 0 (selected), 1 is hidden
 }

@@ -1,0 +1,191 @@
+// Input while the scene plays, as a user meets it, through the X server:
+// Space over the viewport starts playback, then a click on the menu bar's
+// "File" opens its menu, Alt+F opens it from the keyboard, a Lua line typed
+// into the status bar's entry runs, and Space stops playback. Each must be
+// handled within a few ticks of the scene's playback (counted from the
+// "TICK" lines a time-changed handler logs), in an empty scene and in one of
+// 60 ten-joint characters. Screenshots of each opened menu are kept.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace playback_input_program_test {
+
+using namespace kalvora::test;
+
+/// At most this many ticks may pass between an input and its answer. A
+/// screenshot poll itself takes a tick or two on a loaded machine.
+constexpr int kFewTicks = 12;
+
+const char* const kCountTicks = R"(
+local ticks = 0
+app.scene():addEventHandler('OnSceneTimeChanged', function()
+  ticks = ticks + 1
+  app.log('TICK ' .. ticks)
+end)
+)";
+
+// 60 characters: chains of ten joints, each made a character.
+const char* const kSixtyCharacters = R"(
+local s = app.scene()
+for c = 1, 60 do
+  local joint = s:createObject('Joint'):setName('root' .. c)
+  joint:setTranslation(s:vector((c % 10) - 5, 0, math.floor(c / 10) - 3))
+  for j = 2, 10 do
+    joint = joint:createObject('Joint'):setTranslation(s:vector(0, 0.15, 0))
+  end
+end
+app.log('JOINTS ' .. #s:objectsByType('Joint'))
+)";
+
+/// The number of the last "TICK" line logged so far (0 when none).
+int lastTick(const ProgramRun& program)
+{
+    return std::atoi(lastLogged(program, "TICK ").c_str());
+}
+
+/// The lowest and highest rows of the window at column `x`: the screen
+/// around it is black.
+std::pair<int, int> windowRows(const wxImage& screen, int x)
+{
+    int top = 0, bottom = screen.GetHeight() - 1;
+    const auto lit = [&](int y) { return screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0; };
+    while (top < bottom && !lit(top))
+        ++top;
+    while (bottom > top && !lit(bottom))
+        --bottom;
+    return {top, bottom};
+}
+
+class PlaybackInputProgramTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+        settle(1500);
+        // Found before the characters cover its grey.
+        const wxImage screen = screenImage();
+        viewport = findViewport(screen);
+        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+        std::tie(windowTop, windowBottom) = windowRows(screen, 20);
+        if (GetParam()) {
+            ASSERT_TRUE(remote(kSixtyCharacters));
+            EXPECT_EQ(lastLogged(program, "JOINTS "), "600");
+            settle(1000);
+        }
+        ASSERT_TRUE(remote(kCountTicks));
+    }
+
+    /// Ticks from now until `answered` holds (polled); -1 when it did not within 30 s.
+    template <typename Answered>
+    int ticksUntil(int fromTick, Answered answered)
+    {
+        for (int poll = 0; poll < 1500; ++poll) {
+            if (answered())
+                return lastTick(program) - fromTick;
+            settle(20);
+        }
+        return -1;
+    }
+
+    /// Ticks until the area below the menu bar shows a menu, from the tick
+    /// `fromTick`; -1 when none appeared.
+    int ticksUntilMenuShows(const wxImage& before, int fromTick)
+    {
+        const wxRect below(0, windowTop + 30, 160, 120);
+        return ticksUntil(fromTick, [&] { return changedPixels(before, screenImage(), below) > 800; });
+    }
+
+    void closeMenu()
+    {
+        pressKey(WXK_ESCAPE);
+        pressKey(WXK_ESCAPE);
+        settle(500);
+    }
+
+    ProgramRun program{std::string("PlaybackInput.") + (GetParam() ? "SixtyCharacters" : "EmptyScene"),
+                       KALVORA_STAGE_DIR};
+    RemoteSnippets remote{program};
+    wxRect viewport;
+    int windowTop = 0;
+    int windowBottom = 0;
+};
+
+TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTicksWhilePlaying)
+{
+    const std::string scene = GetParam() ? "sixty" : "empty";
+    wxUIActionSimulator input;
+
+    // Space over the viewport plays.
+    moveMouse(viewport.GetTopLeft() + wxPoint(40, 40));
+    pressKey(' ');
+    ASSERT_GE(ticksUntil(0, [&] { return lastTick(program) >= 10; }), 0) << "playback did not start";
+
+    // A click on "File".
+    const wxImage beforeClick = screenImage();
+    int from = lastTick(program);
+    input.MouseMove(wxPoint(18, windowTop + 12));
+    input.MouseClick();
+    const int clickTicks = ticksUntilMenuShows(beforeClick, from);
+    saveScreenshot("playback-input-" + scene + "-1-file-menu-clicked");
+    EXPECT_GE(clickTicks, 0) << "the File menu did not open";
+    EXPECT_LE(clickTicks, kFewTicks) << "the File menu opened late";
+    closeMenu();
+
+    // Alt+F from the keyboard, the pointer over the viewport.
+    moveMouse(viewport.GetTopLeft() + wxPoint(40, 40));
+    const wxImage beforeKey = screenImage();
+    from = lastTick(program);
+    input.Char('f', wxMOD_ALT);
+    const int keyTicks = ticksUntilMenuShows(beforeKey, from);
+    saveScreenshot("playback-input-" + scene + "-2-file-menu-keyed");
+    EXPECT_GE(keyTicks, 0) << "Alt+F opened no menu";
+    EXPECT_LE(keyTicks, kFewTicks) << "the File menu opened late";
+    closeMenu();
+
+    // A Lua line in the status bar's entry (right half of the bottom row).
+    click(wxPoint(900, windowBottom - 10));
+    for (const char c : std::string("app.log('LINE RAN')")) {
+        input.Text(std::string(1, c).c_str());
+        settle(10);
+    }
+    settle(300);
+    from = lastTick(program);
+    input.Char(WXK_RETURN);
+    const int lineTicks = ticksUntil(from, [&] { return program.findLine("LINE RAN") >= 0; });
+    saveScreenshot("playback-input-" + scene + "-3-lua-line");
+    EXPECT_GE(lineTicks, 0) << "the Lua line did not run";
+    EXPECT_LE(lineTicks, kFewTicks) << "the Lua line ran late";
+
+    // Space over the viewport stops (a click there first takes the keyboard
+    // from the entry): the ticks' handler falls silent.
+    click(viewport.GetTopLeft() + wxPoint(40, 40));
+    from = lastTick(program);
+    input.Char(' ');
+    int last = from;
+    for (int quiet = 0; quiet < 40; ++quiet) {
+        settle(50);
+        if (lastTick(program) != last) {
+            last = lastTick(program);
+            quiet = 0;
+        }
+    }
+    EXPECT_LE(last - from, kFewTicks) << "playback stopped late";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlaybackInputProgramTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& scene) {
+                             return scene.param ? "SixtyCharacters" : "EmptyScene";
+                         });
+
+} // namespace playback_input_program_test
