@@ -324,7 +324,8 @@ TEST_F(TreeControlTest, SiblingLinksAgreeWithTheListAfterEveryChange)
         case 5:
             other->AddChild(item);
             item->Reparent(root, list[1]);
-            made.back()->Remove();
+            made.back()->Remove(); // out of the list, still alive
+            delete made.back();
             made.back() = new TreeItem("again", *tree);
             root->InsertChild(made.back(), list.back());
             break;
