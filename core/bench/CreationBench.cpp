@@ -8,7 +8,7 @@
 // - ApiCreateTransformsWithoutNamingReference: the same nodes made in the
 //   scene graph directly, each given a distinct name of its own (the cost
 //   of the objects without the search for a free name).
-// The aim: per object, the same cost at both sizes within 30 %.
+// The aim: per object, the same cost at every size within 30 %.
 
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
