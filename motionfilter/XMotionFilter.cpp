@@ -10,8 +10,10 @@
 #include "platform/kqutils/StringUtils.h"
 #include "core/animation/XSceneTimeRestorer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace KQXMotionFilter {
 
@@ -44,6 +46,53 @@ KQutils::Vector<KQX::XObject> jointListOf(const KQX::XCharacter& character)
         kinematics.DescendantObjects(joints, KQX::XTransform::TypeID, KQX::SupportsObjectType);
     return joints;
 }
+
+/// Rows of samples gathered frame by frame and written into column-major
+/// tables a block of frames at a time. A table of n frames keeps each
+/// column n values long, so writing one frame's row touches a cache line
+/// and a page per column (80 KB apart at 10,000 frames of doubles); a block
+/// writes each column's run of frames in one contiguous stretch.
+template <class T>
+class ColumnBlockWriter {
+public:
+    static constexpr uint32_t BlockFrames = 256;
+
+    ColumnBlockWriter(KQP::Matrix<T>& translations, KQP::Matrix<T>& rotations)
+        : m_translations(translations), m_rotations(rotations),
+          m_width(translations.numColumns() + rotations.numColumns()),
+          m_block(static_cast<std::size_t>(BlockFrames) * m_width)
+    {
+    }
+    /// The row of frame s: the translation columns, then the rotation columns.
+    T* row(uint32_t s)
+    {
+        if (s - m_first == BlockFrames)
+            flush();
+        m_count = s - m_first + 1;
+        return m_block.data() + static_cast<std::size_t>(s - m_first) * m_width;
+    }
+    /// Writes the frames gathered since the last flush.
+    void flush()
+    {
+        const uint32_t translationColumns = m_translations.numColumns();
+        for (uint32_t c = 0; c < m_width; ++c) {
+            KQP::Matrix<T>& table = c < translationColumns ? m_translations : m_rotations;
+            const uint32_t column = c < translationColumns ? c : c - translationColumns;
+            for (uint32_t f = 0; f < m_count; ++f)
+                table.element(m_first + f, column) = m_block[static_cast<std::size_t>(f) * m_width + c];
+        }
+        m_first += m_count;
+        m_count = 0;
+    }
+
+private:
+    KQP::Matrix<T>& m_translations;
+    KQP::Matrix<T>& m_rotations;
+    uint32_t m_width;
+    std::vector<T> m_block;
+    uint32_t m_first = 0;
+    uint32_t m_count = 0;
+};
 
 } // namespace
 
@@ -113,6 +162,7 @@ bool XMotionFilter<T>::loadCharacterAnimation()
 {
     m_pathTargetIndices.clear();
     m_pathTargetNames.clear();
+    m_sampledJoints.clear();
     m_orientTargetIndex = NoJoint;
     m_orientTargetName.clear();
     m_characterSize.set(T(0));
@@ -132,18 +182,27 @@ bool XMotionFilter<T>::loadCharacterAnimation()
     transforms.reserve(m);
     for (uint32_t j = 0; j < m; ++j) {
         transforms.emplace_back(joints[j]);
+        bool read = false;
         if (transforms.back() == m_orientTarget) {
             m_orientTargetIndex = j;
             m_orientTargetName = KQutils::wstringToString(transforms.back().Name());
+            read = true;
         }
         if (m_pathTargets.count(transforms.back()) != 0) {
             m_pathTargetIndices.push_back(j);
             m_pathTargetNames.push_back(KQutils::wstringToString(transforms.back().Name()));
+            read = true;
         }
+        if (read)
+            m_sampledJoints.push_back(j);
     }
 
-    KQP::Matrix<T> rotations(n, 9 * m);
-    KQP::Matrix<T> translations(n, 3 * m);
+    // Every joint's position counts towards the character's size; only the
+    // joints the extractors read are kept, a block of frames at a time.
+    const auto kept = static_cast<uint32_t>(m_sampledJoints.size());
+    KQP::Matrix<T> translations(n, 3 * kept);
+    KQP::Matrix<T> rotations(n, 9 * kept);
+    ColumnBlockWriter<T> writer(translations, rotations);
     const double start = getStartTime();
     const double step = getSampleStep();
     {
@@ -156,32 +215,51 @@ bool XMotionFilter<T>::loadCharacterAnimation()
                 hi[k] = -std::numeric_limits<T>::infinity();
             }
             time.SetFloat(static_cast<float>(start + s * step));
+            T* row = writer.row(s);
+            T* rowRotations = row + 3 * kept;
+            uint32_t slot = 0;
             for (uint32_t j = 0; j < m; ++j) {
                 const KQX::XMatrix world = transforms[j].WorldMatrix().Matrix();
-                const KQX::XVector3 axes[3] = {world.XAxis(), world.YAxis(), world.ZAxis()};
                 const KQX::XVector3 origin = world.Translation();
-                for (uint32_t a = 0; a < 3; ++a)
-                    for (uint32_t c = 0; c < 3; ++c)
-                        rotations.element(s, 9 * j + 3 * a + c) = static_cast<T>(axes[a][c]);
+                const bool keep = slot < kept && m_sampledJoints[slot] == j;
                 for (uint32_t k = 0; k < 3; ++k) {
                     const T value = static_cast<T>(origin[k]) * T(100);
-                    translations.element(s, 3 * j + k) = value;
+                    if (keep)
+                        row[3 * slot + k] = value;
                     lo[k] = std::min(lo[k], value);
                     hi[k] = std::max(hi[k], value);
+                }
+                if (keep) {
+                    const KQX::XVector3 axes[3] = {world.XAxis(), world.YAxis(), world.ZAxis()};
+                    for (uint32_t a = 0; a < 3; ++a)
+                        for (uint32_t c = 0; c < 3; ++c)
+                            rowRotations[9 * slot + 3 * a + c] = static_cast<T>(axes[a][c]);
+                    ++slot;
                 }
             }
             for (uint32_t k = 0; k < 3; ++k)
                 m_characterSize[k] += hi[k] - lo[k];
         }
+        writer.flush();
     }
+    // The tables go with the sampled joints just listed, also when the size
+    // refuses the character.
+    m_transformsWS_Ts.swap(translations);
+    m_transformsWS_Rs.swap(rotations);
     for (uint32_t k = 0; k < 3; ++k) {
         m_characterSize[k] /= static_cast<T>(n);
         if (!(m_characterSize[k] > T(0)))
             return false;
     }
-    m_transformsWS_Ts.swap(translations);
-    m_transformsWS_Rs.swap(rotations);
     return true;
+}
+
+template <class T>
+uint32_t XMotionFilter<T>::sampledSlot(uint32_t joint) const
+{
+    const auto at = std::lower_bound(m_sampledJoints.begin(), m_sampledJoints.end(), joint);
+    return at != m_sampledJoints.end() && *at == joint ? static_cast<uint32_t>(at - m_sampledJoints.begin())
+                                                       : NoJoint;
 }
 
 template <class T>
@@ -209,7 +287,10 @@ bool XMotionFilter<T>::loadPathExtractor()
         return false;
     KQP::Matrix<T> track(n, 3);
     for (uint32_t k = 0; k < m; ++k) {
-        m_transformsWS_Ts.getSubMatrix(0, 3 * m_pathTargetIndices[k], track);
+        const uint32_t slot = sampledSlot(m_pathTargetIndices[k]);
+        if (slot == NoJoint || 3 * slot + 3 > m_transformsWS_Ts.numColumns())
+            return false;
+        m_transformsWS_Ts.getSubMatrix(0, 3 * slot, track);
         m_pathExtractor.getPathJoints().setX(k, track);
     }
     return true;
@@ -234,7 +315,9 @@ bool XMotionFilter<T>::loadOrientExtractor()
     const uint32_t n = getNumSamples();
     if (n == 0 || m_orientTargetIndex == NoJoint || m_transformsWS_Ts.numRows() != n)
         return false;
-    const uint32_t i = m_orientTargetIndex;
+    const uint32_t i = sampledSlot(m_orientTargetIndex);
+    if (i == NoJoint || 9 * i + 9 > m_transformsWS_Rs.numColumns())
+        return false;
     const uint32_t d = m_pathExtractor.getDims();
     KQP::Matrix<T> positions(n, 3), rotations(n, 9), pathPositions(n, d), pathDirections(n, d);
     m_transformsWS_Ts.getSubMatrix(0, 3 * i, positions);

@@ -12,8 +12,11 @@
 /// rides along it.
 ///
 /// The joint list is every transform under the kinematics character, in
-/// DescendantObjects order; joint j owns columns 3j .. 3j + 2 of the sampled
-/// translations (scene units x 100) and 9j .. 9j + 8 of the rotations (the
+/// DescendantObjects order. Every joint is sampled for the character's size;
+/// the samples kept are those of the joints the extractors read (the path
+/// targets and the orientation target, in joint-list order: the sampled
+/// joints): sampled joint k owns columns 3k .. 3k + 2 of the sampled
+/// translations (scene units x 100) and 9k .. 9k + 8 of the rotations (the
 /// X, Y and Z axes, column-major). Progress goes to standard output,
 /// failures to standard error, one line each.
 
@@ -70,8 +73,13 @@ public:
     const XOrientationExtractor<T>& getXOrientationExtractor() const { return m_orientExtractor; }
     XTimingExtractor<T>& getXTimingExtractor() { return m_timingExtractor; }
     const XTimingExtractor<T>& getXTimingExtractor() const { return m_timingExtractor; }
+    /// Samples (rows) of the sampled joints' translations and rotations.
     const KQP::Matrix<T>& getTransformsWS_Ts() const { return m_transformsWS_Ts; }
     const KQP::Matrix<T>& getTransformsWS_Rs() const { return m_transformsWS_Rs; }
+    /// Joint indices of the sampled joints, ascending.
+    const std::vector<uint32_t>& getSampledJoints() const { return m_sampledJoints; }
+    /// The position of a joint among the sampled joints; NoJoint for one not sampled.
+    uint32_t sampledSlot(uint32_t joint) const;
     const KQP::Vector<T>& getCharacterSize() const { return m_characterSize; }
     /// Joint indices of the path targets, in joint-list order.
     const std::vector<uint32_t>& getPathTargetIndices() const { return m_pathTargetIndices; }
@@ -116,6 +124,7 @@ private:
     KQP::Matrix<T> m_transformsWS_Rs;
     std::set<KQX::XObject> m_pathTargets;
     std::vector<uint32_t> m_pathTargetIndices;
+    std::vector<uint32_t> m_sampledJoints;
     std::vector<std::string> m_pathTargetNames;
     std::string m_orientTargetName;
     KQX::XObject m_orientTarget;

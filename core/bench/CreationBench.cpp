@@ -1,5 +1,5 @@
 // Creating many default-named transforms one by one in one undo step, at
-// two sizes (1,000 and 8,000) so that growth shows: each new transform is
+// sizes from 1,000 to 150,000 so that growth shows: each new transform is
 // named among all the ones before it under the scene's origin.
 // - ScriptCreateTransforms: a Lua script calling `S:createObject` n times
 //   between `beginUndo` and `endUndo`, run as one script.
@@ -8,7 +8,7 @@
 // - ApiCreateTransformsWithoutNamingReference: the same nodes made in the
 //   scene graph directly, each given a distinct name of its own (the cost
 //   of the objects without the search for a free name).
-// The aim: per object, the same cost at both sizes within 30 %.
+// The aim: per object, the same cost at every size within 30 %.
 
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
@@ -70,7 +70,7 @@ void ScriptCreateTransforms(benchmark::State& state)
         XApplication::Instance().LuaScript().RunScript(script);
     });
 }
-BENCHMARK(ScriptCreateTransforms)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScriptCreateTransforms)->Arg(1000)->Arg(8000)->Arg(150000)->Unit(benchmark::kMillisecond);
 
 void ApiCreateTransforms(benchmark::State& state)
 {
@@ -80,7 +80,7 @@ void ApiCreateTransforms(benchmark::State& state)
             benchmark::DoNotOptimize(scene.CreateObject(L"Transform"));
     });
 }
-BENCHMARK(ApiCreateTransforms)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ApiCreateTransforms)->Arg(1000)->Arg(8000)->Arg(150000)->Unit(benchmark::kMillisecond);
 
 void ApiCreateTransformsWithoutNamingReference(benchmark::State& state)
 {

@@ -14,6 +14,16 @@
 // and paint), beside appending 1,000 items to the plain tree and painting
 // it: "ours_ms", "plain_ms", "ratio". The change is undone between runs.
 //
+// BM_PaintSiblings (100 and 10,000 transforms under the scene's root): a
+// repaint of the opened, laid-out explorer, beside a repaint of the plain
+// tree holding the same labels: "ours_ms", "plain_ms", "ratio". A paint
+// should cost the rows in view: the two sizes should cost alike.
+//
+// BM_OpenSiblings (15,000 and 150,000 transforms under the scene's root,
+// made untimed): opening the explorer on the scene and painting it, beside
+// filling and painting the plain tree: "open_ms", "plain_open_ms",
+// "open_ratio". Ten times the objects should cost about ten times as much.
+//
 // Every paint is a refresh, an update and a yield: GTK 3 paints only from
 // its event loop.
 //
@@ -205,6 +215,94 @@ void BM_OpenAndScroll(benchmark::State& state)
     state.counters["scroll_ratio"] = median(plainScroll) > 0 ? median(scroll) / median(plainScroll) : 0.0;
 }
 BENCHMARK(BM_OpenAndScroll)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+/// `count` transforms named "t0", "t1", ... under the scene's root.
+void buildSiblings(KQX::XScene& scene, int count)
+{
+    KQX::XChangeBlock block(scene, L"siblings");
+    for (int t = 0; t < count; ++t)
+        scene.CreateObject(KQX::XTransform::TypeID).SetName(L"t" + std::to_wstring(t));
+}
+
+void BM_PaintSiblings(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    bench.scene().SceneGraph()->setMaxUndoItems(0);
+    buildSiblings(bench.scene(), static_cast<int>(state.range(0)));
+    KQXUI::XSceneExplorer* explorer = bench.openExplorer();
+    explorer->ExpandAll(explorer->GetRoot());
+    paint(*explorer);
+    auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
+    fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
+    plain->ExpandAll();
+    plain->Hide();
+    std::vector<double> ours, reference;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        paint(*explorer);
+        ours.push_back(milliseconds(Clock::now() - start));
+        state.PauseTiming();
+        explorer->Hide();
+        plain->Show();
+        paint(*plain);
+        state.ResumeTiming();
+        start = Clock::now();
+        paint(*plain);
+        reference.push_back(milliseconds(Clock::now() - start));
+        state.PauseTiming();
+        plain->Hide();
+        explorer->Show();
+        paint(*explorer);
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(explorer->mappedItemCount());
+    state.counters["ours_ms"] = median(ours);
+    state.counters["plain_ms"] = median(reference);
+    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+}
+BENCHMARK(BM_PaintSiblings)->Arg(100)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSiblings(benchmark::State& state)
+{
+    if (!toolkitUp()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    BenchScene bench;
+    bench.scene().SceneGraph()->setMaxUndoItems(0);
+    buildSiblings(bench.scene(), static_cast<int>(state.range(0)));
+    std::vector<double> open, plainOpen;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        KQXUI::XSceneExplorer* explorer = bench.openExplorer();
+        paint(*explorer);
+        open.push_back(milliseconds(Clock::now() - start));
+        items = explorer->mappedItemCount();
+
+        explorer->Hide();
+        start = Clock::now();
+        auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
+        fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
+        plain->Expand(plain->GetRootItem());
+        paint(*plain);
+        plainOpen.push_back(milliseconds(Clock::now() - start));
+
+        state.PauseTiming();
+        plain->Destroy();
+        explorer->Destroy();
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(items);
+    state.counters["open_ms"] = median(open);
+    state.counters["plain_open_ms"] = median(plainOpen);
+    state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
+}
+BENCHMARK(BM_OpenSiblings)->Arg(15000)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Hands the scene's changes to the explorer and times what it does with
 /// them during the notification (its items).

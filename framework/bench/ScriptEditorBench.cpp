@@ -1,8 +1,9 @@
-// One keystroke in a 10,000-line page of the script editor panel (run under
-// xvfb-run): the insertion, the panel's modification handling (the whole
-// text compared with the saved text, the tab's marker, the tool states);
-// beside it the same insertion into a plain styled-text control with the
-// same text.
+// One keystroke in a 1,000- and a 10,000-line page of the script editor
+// panel (run under xvfb-run): the insertion, the panel's modification
+// handling (the modified state against the saved text, the tab's marker,
+// the tool states); beside it the same insertion into a plain styled-text
+// control with the same text. The keystroke's cost should not grow with
+// the page.
 #include "framework/scripteditor/ScriptEditor.h"
 #include "widgets/bench/BenchToolkit.h"
 #include "widgets/script/KQScriptControl.h"
@@ -16,12 +17,10 @@ namespace {
 
 using wxUtils::bench::toolkitStarted;
 
-constexpr int kScriptBenchLines = 10000;
-
-wxString tenThousandLines()
+wxString scriptLines(int lines)
 {
     wxString text;
-    for (int i = 0; i < kScriptBenchLines; ++i)
+    for (int i = 0; i < lines; ++i)
         text << "local value" << i << " = compute(" << i << ", \"text\") -- line " << i << "\n";
     return text;
 }
@@ -43,10 +42,10 @@ void typeAtMiddle(benchmark::State& state, wxStyledTextCtrl& control)
     control.GotoPos(control.GetLength() / 2);
     for (auto _ : state)
         control.AddText("x");
-    state.counters["lines"] = kScriptBenchLines;
+    state.counters["lines"] = static_cast<double>(state.range(0));
 }
 
-void BM_ScriptEditorKeystroke10000Lines(benchmark::State& state)
+void BM_ScriptEditorKeystroke(benchmark::State& state)
 {
     if (!toolkitStarted()) {
         state.SkipWithError("no display");
@@ -56,13 +55,13 @@ void BM_ScriptEditorKeystroke10000Lines(benchmark::State& state)
     auto* editor = new VEK::ScriptEditor(shown.frame, wxID_ANY);
     shown.frame->Show();
     VEK::ScriptEditor::EditorData* page = editor->getCurrentEditorData();
-    page->control->SetText(tenThousandLines());
+    page->control->SetText(scriptLines(static_cast<int>(state.range(0))));
     page->savedText = page->control->GetText();
     typeAtMiddle(state, *page->control);
 }
-BENCHMARK(BM_ScriptEditorKeystroke10000Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptEditorKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainStyledTextKeystroke10000Lines(benchmark::State& state)
+void BM_PlainStyledTextKeystroke(benchmark::State& state)
 {
     if (!toolkitStarted()) {
         state.SkipWithError("no display");
@@ -73,9 +72,9 @@ void BM_PlainStyledTextKeystroke10000Lines(benchmark::State& state)
     control->SetLexer(wxSTC_LEX_LUA);
     control->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
     shown.frame->Show();
-    control->SetText(tenThousandLines());
+    control->SetText(scriptLines(static_cast<int>(state.range(0))));
     typeAtMiddle(state, *control);
 }
-BENCHMARK(BM_PlainStyledTextKeystroke10000Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainStyledTextKeystroke)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -23,7 +23,8 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include <wx/accel.h>
 #include <wx/config.h>
@@ -85,33 +86,23 @@ private:
     ScriptEditor* m_editor;
 };
 
-namespace {
-
-/// The number of bytes of the text in UTF-8, the control's own encoding.
-std::size_t utf8Length(const wxString& text)
-{
-    const std::wstring& wide = text.ToStdWstring();
-    std::size_t bytes = wide.size();
-    for (const wchar_t c : wide) {
-        const auto code = static_cast<std::uint32_t>(c);
-        bytes += (code >= 0x80) + (code >= 0x800) + (code >= 0x10000);
-    }
-    return bytes;
-}
-
-} // namespace
-
 bool ScriptEditor::EditorData::isModified() const
 {
     if (!control)
         return false;
-    // Fast path: this runs on every keystroke, and almost every keystroke
-    // changes the length. Texts whose UTF-8 lengths differ differ, which is
-    // known without copying the control's whole text; equal lengths take
-    // the exact comparison.
-    if (static_cast<std::size_t>(control->GetLength()) != utf8Length(savedText))
+    // This runs on every keystroke. The saved text keeps its UTF-8 bytes,
+    // the control's own encoding, so almost every keystroke is answered by
+    // comparing two lengths the control and the saved text already know;
+    // equal lengths compare the bytes. Neither the document nor the saved
+    // text is walked or converted while the lengths differ.
+    const std::string& saved = savedText.utf8();
+    const auto length = static_cast<std::size_t>(control->GetLength());
+    if (length != saved.size())
         return true;
-    return control->GetText() != savedText;
+    if (length == 0)
+        return false;
+    const wxCharBuffer current = control->GetTextRaw();
+    return std::memcmp(current.data(), saved.data(), length) != 0;
 }
 
 ScriptEditor::ScriptEditor() = default;

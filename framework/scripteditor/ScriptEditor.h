@@ -13,6 +13,7 @@
 /// Files are read as UTF-8 (falling back to the local encoding for text
 /// that is not UTF-8) and written as UTF-8.
 
+#include "framework/scripteditor/SavedScriptText.h"
 #include "framework/scripteditor/ScriptEditorEvent.h"
 #include "widgets/windows/KQPanel.h"
 
@@ -78,7 +79,7 @@ public:
         wxUtils::KQScriptControl* control = nullptr; ///< the notebook page
         wxString path;      ///< empty for a script never saved or dropped in
         wxString title;     ///< the tab's text without the marker
-        wxString savedText; ///< the text as last read, saved or set by the owner
+        SavedScriptText savedText; ///< the text as last read, saved or set by the owner
         /// The control's text differs from the saved text.
         bool isModified() const;
     };

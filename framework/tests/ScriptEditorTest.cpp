@@ -97,6 +97,8 @@ TEST_F(ScriptEditorTest, TheLengthShortcutAgreesWithTheWholeTextComparison)
         {"same", "same"},         {"é ü", "é ü"},   {"é", "ab"}, // equal UTF-8 lengths, different text
         {"é", "e"},                {"abc", "abcd"},  {"", "x"},
         {"\xf0\x9f\x98\x80", "😀"}, {"😀", "abcd"},
+        {"", ""},                  {"a\r\nb", "a\r\nb"}, {"a\r\nb", "a\n\nb"}, // line ends are bytes too
+        {"x = 1\n", "x = 2\n"},   {"long text", "long texT"},
     };
     for (const auto& [saved, current] : cases) {
         SCOPED_TRACE(current);
@@ -104,6 +106,16 @@ TEST_F(ScriptEditorTest, TheLengthShortcutAgreesWithTheWholeTextComparison)
         data->savedText = wxString::FromUTF8(saved);
         EXPECT_EQ(data->isModified(), data->control->GetText() != data->savedText);
     }
+    // The saved text set again while the page is edited: the answer follows it.
+    data->control->SetText("abc");
+    data->savedText = wxString("abc");
+    EXPECT_FALSE(data->isModified());
+    data->control->AddText("d");
+    EXPECT_TRUE(data->isModified());
+    data->savedText = data->control->GetText();
+    EXPECT_FALSE(data->isModified());
+    data->control->Undo();
+    EXPECT_TRUE(data->isModified()) << "undo after a save leaves the saved text";
 }
 
 TEST_F(ScriptEditorTest, SavingANewPageAsksForAPathAndNamesThePageAfterIt)

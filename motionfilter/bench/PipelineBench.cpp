@@ -160,7 +160,7 @@ void BM_ReferenceFootFit(benchmark::State& state)
     const auto& path = filter.getXPathExtractor();
     const uint32_t n = filter.getNumSamples();
     KQP::Matrix<double> foot(n, 3);
-    filter.getTransformsWS_Ts().getSubMatrix(0, 3 * filter.getPathTargetIndices().front(), foot);
+    filter.getTransformsWS_Ts().getSubMatrix(0, 3 * filter.sampledSlot(filter.getPathTargetIndices().front()), foot);
     for (auto _ : state) {
         KQP::BSplineSolver<double> solver(path.getCurve().getOrder(), path.getCurve().getKnots(), foot,
                                           path.getCurveMap());

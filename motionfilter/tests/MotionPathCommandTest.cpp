@@ -15,6 +15,8 @@
 #include "core/objects/XModule.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
+#include "core/objects/XTransform.h"
+#include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "core/tests/CommandFixture.h"
 #include "platform/kqutils/StringUtils.h"
@@ -596,6 +598,70 @@ TEST_F(MotionPathCommandTest, ACharacterOfOneTransformCannotBeSampled)
     EXPECT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eNoData);
     EXPECT_EQ(err.text(), "Failed to capture the character animation: Bad parameters\n");
     EXPECT_FLOAT_EQ(scene().SceneSettings().Time().Float(), 0.5f) << "the time restored";
+}
+
+// The sampling keeps only the joints the extractors read and writes them a
+// block of frames at a time; its tables and the character's size agree with
+// reading every joint's world matrix frame by frame. 301 frames: a whole
+// block and a part of one.
+TEST_F(MotionPathCommandTest, TheKeptSamplesAgreeWithReadingEveryJointPerFrame)
+{
+    XJoint hips = walker();
+    joint(L"Head", hips, XVector3(0.05f, 0.7f, 0.0f)); // read for the size only
+    scene().SceneSettings().EndTime().SetFloat(10.0f);
+    XMotionFilter<double> filter;
+    filter.SetCharacter(hips.Character());
+    filter.SetPathTargets({hips.Child(L"LeftFoot"), hips.Child(L"RightFoot")});
+    filter.SetOrientTarget(hips);
+    CapturedStdout out;
+    CapturedStderr err;
+    ASSERT_EQ(filter.AnalyseMotion(), XMotionFilterStatus::eSuccess) << err.text();
+
+    KQutils::Vector<XObject> joints;
+    hips.Character().KinematicsCharacter().DescendantObjects(joints, XTransform::TypeID, SupportsObjectType);
+    ASSERT_EQ(joints.size(), 4u);
+    const uint32_t n = filter.getNumSamples();
+    ASSERT_EQ(n, 301u);
+    std::vector<uint32_t> read = filter.getPathTargetIndices();
+    read.push_back(filter.getOrientTargetIndex());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(filter.getSampledJoints(), read);
+    ASSERT_EQ(filter.getTransformsWS_Ts().numColumns(), 9u) << "three of the four joints kept";
+    ASSERT_EQ(filter.getTransformsWS_Rs().numColumns(), 27u);
+    ASSERT_EQ(filter.getTransformsWS_Ts().numRows(), n);
+
+    double extent[3] = {0, 0, 0};
+    XAttribute time = scene().SceneSettings().Time();
+    for (uint32_t s = 0; s < n; ++s) {
+        time.SetFloat(static_cast<float>(filter.getStartTime() + s * filter.getSampleStep()));
+        double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t j = 0; j < joints.size(); ++j) {
+            const XMatrix world = XTransform(joints[j]).WorldMatrix().Matrix();
+            const XVector3 axes[3] = {world.XAxis(), world.YAxis(), world.ZAxis()};
+            for (int k = 0; k < 3; ++k) {
+                const double value = static_cast<double>(world.Translation()[k]) * 100.0;
+                lo[k] = std::min(lo[k], value);
+                hi[k] = std::max(hi[k], value);
+            }
+            const uint32_t slot = filter.sampledSlot(j);
+            if (slot == XMotionFilter<double>::NoJoint)
+                continue;
+            for (uint32_t k = 0; k < 3; ++k)
+                ASSERT_EQ(filter.getTransformsWS_Ts().element(s, 3 * slot + k),
+                          static_cast<double>(world.Translation()[k]) * 100.0)
+                    << "frame " << s << " joint " << j;
+            for (uint32_t a = 0; a < 3; ++a)
+                for (uint32_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(filter.getTransformsWS_Rs().element(s, 9 * slot + 3 * a + c),
+                              static_cast<double>(axes[a][c]))
+                        << "frame " << s << " joint " << j;
+        }
+        for (int k = 0; k < 3; ++k)
+            extent[k] += hi[k] - lo[k];
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_DOUBLE_EQ(filter.getCharacterSize()[k], extent[k] / n) << k;
+    EXPECT_EQ(filter.sampledSlot(filter.getSampledJoints().back() + 1), XMotionFilter<double>::NoJoint);
 }
 
 TEST_F(MotionPathCommandTest, FilteringWithoutAnAnalysisFails)

@@ -1,7 +1,11 @@
 // The tree's and the list's costs on a display (run under xvfb-run): a tree
 // of 6,000 joints (100 characters x 60 joints) expanded — layout and paint,
 // the hit test of one mouse move, a range selection of 5,000 — each beside a
-// plain walk of the same labels; 100,000 rows appended to a list with a paint
+// plain walk of the same labels; a laid-out tree of 100 and of 10,000
+// top-level items painted (a paint should cost the rows it shows, so both
+// sizes should cost alike) beside the plain page of rows; 15,000 and 150,000
+// top-level items appended (per item, alike at both sizes) beside making the
+// same items unlinked; 100,000 rows appended to a list with a paint
 // every 100 rows, and selecting all of them, beside filling and marking a
 // plain vector of the texts (and filling it with each text measured).
 #include "widgets/list/KQListControl.h"
@@ -18,6 +22,7 @@
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace wxUtils::tree_list_bench {
@@ -212,6 +217,94 @@ void BM_PlainSelectRange5000(benchmark::State& state)
     }
 }
 
+/// A frame holding a tree whose hidden root has `count` children.
+struct SiblingTree {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxPoint(0, 0), wxSize(400, 600));
+    TreeControl* tree = new TreeControl(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 600), TreeControl::KQTR_HIDE_ROOT);
+    TreeItem* root = new TreeItem("Scene", *tree);
+
+    SiblingTree() { tree->SetRoot(root); }
+    ~SiblingTree()
+    {
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    void append(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            root->AddChild(new TreeItem(characterLabel(i), *tree));
+    }
+};
+
+void BM_TreePaintSiblings(benchmark::State& state)
+{
+    if (displayMissing(state))
+        return;
+    SiblingTree siblings;
+    siblings.append(static_cast<int>(state.range(0)));
+    PaintTarget target;
+    siblings.tree->computeBounds(target.dc);
+    for (auto _ : state) {
+        target.dc.Clear();
+        siblings.tree->renderTreeItems(target.dc);
+    }
+    state.counters["rows"] = siblings.tree->getVisibleItemCount();
+}
+
+/// The page a 600-pixel paint shows, drawn as plain rows.
+void BM_PlainPaintPage(benchmark::State& state)
+{
+    if (displayMissing(state))
+        return;
+    PlainRows rows;
+    PaintTarget target;
+    rows.layoutAndPaint(target.dc, 600);
+    for (auto _ : state) {
+        target.dc.Clear();
+        for (size_t i = 0; i < rows.labels.size() && rows.tops[i] < 600; ++i)
+            target.dc.DrawText(rows.labels[i], 20, rows.tops[i]);
+    }
+}
+
+void BM_TreeAppendSiblings(benchmark::State& state)
+{
+    if (displayMissing(state))
+        return;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto siblings = std::make_unique<SiblingTree>();
+        state.ResumeTiming();
+        siblings->append(count);
+        state.PauseTiming();
+        siblings.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+/// The same items made and kept in a plain vector, unlinked.
+void BM_PlainMakeItems(benchmark::State& state)
+{
+    if (displayMissing(state))
+        return;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto siblings = std::make_unique<SiblingTree>();
+        std::vector<std::unique_ptr<TreeItem>> items;
+        items.reserve(static_cast<size_t>(count));
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+            items.push_back(std::make_unique<TreeItem>(characterLabel(i), *siblings->tree));
+        state.PauseTiming();
+        items.clear();
+        siblings.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 /// A frame holding an empty one-column list with multiple selection.
 struct ListWindow {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(400, 600));
@@ -320,6 +413,10 @@ BENCHMARK(BM_TreeHitTestLastJoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainHitTestLastRow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TreeSelectRange5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSelectRange5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreePaintSiblings)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPaintPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeAppendSiblings)->Arg(15000)->Arg(150000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMakeItems)->Arg(15000)->Arg(150000)->Iterations(3)->Unit(benchmark::kMillisecond);
 // 100,000 rows, and 10,000 and 30,000 to show how the cost grows with the rows.
 BENCHMARK(BM_ListAppendRowsPaintEvery100)->Arg(10000)->Arg(30000)->Arg(ListRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVectorOfRowTexts)->Arg(10000)->Arg(30000)->Arg(ListRows)->Unit(benchmark::kMillisecond);

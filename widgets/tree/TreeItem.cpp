@@ -34,10 +34,31 @@ void TreeItem::redrawTree() const { m_tree->redraw(); }
 
 void TreeItem::relinkChildren()
 {
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        m_children[i]->m_previous = i > 0 ? m_children[i - 1] : nullptr;
-        m_children[i]->m_next = i + 1 < m_children.size() ? m_children[i + 1] : nullptr;
-    }
+    for (size_t i = 0; i < m_children.size(); ++i)
+        linkChildAt(i);
+}
+
+void TreeItem::linkChildAt(size_t index)
+{
+    TreeItem* child = m_children[index];
+    child->m_previous = index > 0 ? m_children[index - 1] : nullptr;
+    child->m_next = index + 1 < m_children.size() ? m_children[index + 1] : nullptr;
+    if (child->m_previous)
+        child->m_previous->m_next = child;
+    if (child->m_next)
+        child->m_next->m_previous = child;
+}
+
+size_t TreeItem::placeChild(TreeItem* child, TreeItem* before)
+{
+    // Appending is how trees are filled: it must not look at the siblings,
+    // or filling n children costs n squared. Only an insertion before a
+    // given sibling searches for it.
+    auto at = m_children.end();
+    if (before && before->m_parent == this)
+        at = std::find(m_children.begin(), m_children.end(), before);
+    const auto placed = m_children.insert(at, child); // may move the list: begin() after it
+    return static_cast<size_t>(placed - m_children.begin());
 }
 
 void TreeItem::unlinkChild(TreeItem* child)
@@ -63,9 +84,7 @@ bool TreeItem::InsertChild(TreeItem* child, TreeItem* before)
 {
     wxCriticalSectionLocker lock(m_lock);
     child->m_parent = this;
-    const auto at = std::find(m_children.begin(), m_children.end(), before);
-    m_children.insert(before ? at : m_children.end(), child);
-    relinkChildren();
+    linkChildAt(placeChild(child, before));
     dirtyTreeBounds();
     return true;
 }
@@ -131,11 +150,10 @@ void TreeItem::Reorder(TreeItem* before)
     wxCriticalSectionLocker lock(m_lock);
     if (!m_parent || before == this)
         return;
-    ItemList& siblings = m_parent->m_children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    const auto at = std::find(siblings.begin(), siblings.end(), before);
-    siblings.insert(before ? at : siblings.end(), this);
-    m_parent->relinkChildren();
+    TreeItem* parent = m_parent;
+    parent->unlinkChild(this);
+    m_parent = parent;
+    parent->linkChildAt(parent->placeChild(this, before));
     dirtyTreeBounds();
 }
 

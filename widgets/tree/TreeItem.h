@@ -191,7 +191,13 @@ private:
     void redrawTree() const;
     /// Takes the child out of the list and relinks its former neighbours.
     void unlinkChild(TreeItem* child);
+    /// Every child's sibling links from the list (after a sort).
     void relinkChildren();
+    /// The links of the child at `index` and of its two neighbours.
+    void linkChildAt(size_t index);
+    /// Puts the child into the list before `before` when that is a child,
+    /// else at the end; answers its index.
+    size_t placeChild(TreeItem* child, TreeItem* before);
     /// The item's label font (bold or not), as the tree's style asks.
     const wxFont& labelFont(bool bold) const;
     /// The text drawing of labels and cells, by the item's state and the tree's focus.

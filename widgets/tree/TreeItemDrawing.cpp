@@ -240,9 +240,23 @@ void TreeItem::Draw(wxDC& dc, int top, int bottom, int right)
     // that starts above the area, none of them shows.
     if (m_next && m_next->m_y < top)
         return;
-    if (m_expanded || isHiddenRoot())
-        for (TreeItem* child : m_children)
-            child->Draw(dc, top, bottom, right);
+    if (!m_expanded && !isHiddenRoot())
+        return;
+    // The children are laid out top to bottom, so the ones that show are a
+    // run of the list: skip by halving the children whose rows and
+    // subtrees end above the area (the next sibling starts above it) and
+    // stop at the first one that starts below it. A paint then costs the
+    // rows it shows, not the length of a long list of siblings. The skipped
+    // children are exactly those whose own Draw would draw nothing.
+    const auto first = std::partition_point(m_children.begin(), m_children.end(), [top](const TreeItem* child) {
+        return child->m_next && child->m_next->m_y < top;
+    });
+    for (auto child = first; child != m_children.end(); ++child) {
+        const TreeItem* anchor = (*child)->m_previous ? (*child)->m_previous : this;
+        if (anchor->m_y > bottom)
+            break;
+        (*child)->Draw(dc, top, bottom, right);
+    }
 }
 
 void TreeItem::DrawTreeItem(wxDC& dc)

@@ -290,6 +290,56 @@ TEST_F(TreeControlTest, StructureChangesKeepListsAndReferencesSound)
     EXPECT_EQ(tree->GetSelectedItemCount(), 0);
 }
 
+// Insertions and moves relink only the neighbours they touch; after each
+// one the links agree with the list, as a relink of every child makes them.
+TEST_F(TreeControlTest, SiblingLinksAgreeWithTheListAfterEveryChange)
+{
+    TC* tree = makeTree(0);
+    auto* root = new TreeItem("root", *tree);
+    tree->SetRoot(root);
+    auto* other = new TreeItem("other", *tree);
+    root->AddChild(other);
+    std::vector<TreeItem*> made;
+    const auto linksAgree = [](const TreeItem& parent) {
+        const TreeItem::ItemList& list = parent.GetChildren();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->GetPreviousSibling() != (i > 0 ? list[i - 1] : nullptr) ||
+                list[i]->GetNextSibling() != (i + 1 < list.size() ? list[i + 1] : nullptr) ||
+                list[i]->GetParent() != &parent)
+                return false;
+        }
+        return true;
+    };
+    for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(step);
+        auto* item = new TreeItem("item " + std::to_string(step), *tree);
+        const TreeItem::ItemList& list = root->GetChildren();
+        switch (step % 6) {
+        case 0: root->AddChild(item); break;
+        case 1: root->InsertChild(item, list.front()); break;
+        case 2: root->InsertChild(item, list[list.size() / 2]); break;
+        case 3: root->InsertChild(item, other->GetFirstChild()); break; // not a child of root: appended
+        case 4:
+            root->AddChild(item);
+            made[made.size() / 2]->Reorder(list.front()); // to the front
+            made.front()->Reorder(nullptr);               // to the end
+            break;
+        case 5:
+            other->AddChild(item);
+            item->Reparent(root, list[1]);
+            made.back()->Remove(); // out of the list, still alive
+            delete made.back();
+            made.back() = new TreeItem("again", *tree);
+            root->InsertChild(made.back(), list.back());
+            break;
+        }
+        made.push_back(item);
+        ASSERT_TRUE(linksAgree(*root));
+        ASSERT_TRUE(linksAgree(*other));
+    }
+    EXPECT_EQ(root->GetChildCount(), 61);
+}
+
 TEST_F(TreeControlTest, CheckBoxEventsFollowEveryChangeEvenVetoed)
 {
     TC* tree = makeTree(0);
@@ -521,6 +571,57 @@ TEST_F(TreeControlTest, PaintingScrolledDownSkipsTheBranchesAboveTheArea)
             inked += test::pixelAt(shot, origin.x + x, origin.y + y - panel->getScrollY()) !=
                      services.getControlBackgroundColour();
     EXPECT_GT(inked, 10);
+}
+
+// A long list of siblings scrolled to its middle: the paint visits the
+// siblings in view (and the one its connector starts from), not the list.
+TEST_F(TreeControlTest, PaintingALongListVisitsOnlyTheSiblingsInView)
+{
+    test::TestColourScheme scheme;
+    TC* tree = makeTree(0);
+    int visits = 0;
+    auto* root = new TreeItem("root", *tree);
+    tree->SetRoot(root);
+    std::vector<TreeItem*> siblings;
+    for (int i = 0; i < 2000; ++i) {
+        siblings.push_back(new VisitedItem("sibling " + std::to_string(i), *tree, visits));
+        root->AddChild(siblings.back());
+    }
+    show();
+    TreeItem* middle = siblings[1000];
+    tree->EnsureVisible(middle);
+    tree->Refresh(false);
+    tree->Update();
+    test::settleFor(200);
+    KQScrollPanel* panel = tree->getScrollablePanel();
+    ASSERT_GT(panel->getScrollY(), 0) << "scrolled down";
+    visits = 0;
+    tree->Refresh(false);
+    tree->Update();
+    test::settleFor(200);
+    const int rows = panel->GetClientSize().y / tree->getItemHeight() + 2;
+    EXPECT_GT(visits, 0);
+    EXPECT_LE(visits, rows + 1);
+    // Every row in view is drawn: each holds text-coloured pixels.
+    const wxImage shot = test::saveScreenshot("tree-long-list-middle");
+    const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
+    const GUIServices& services = *GUIServices::getInstance();
+    int inkedRows = 0, rowsInView = 0;
+    for (TreeItem* item : siblings) {
+        const wxRect label = item->GetLabelBoundingRect();
+        const int top = label.y - panel->getScrollY();
+        if (top < 0 || label.GetBottom() - panel->getScrollY() >= panel->GetClientSize().y)
+            continue;
+        ++rowsInView;
+        int inked = 0;
+        for (int x = label.x; x < label.GetRight(); ++x)
+            for (int y = label.y; y < label.GetBottom(); ++y)
+                inked += test::pixelAt(shot, origin.x + x, origin.y + y - panel->getScrollY()) !=
+                         services.getControlBackgroundColour();
+        inkedRows += inked > 10;
+    }
+    EXPECT_GT(rowsInView, 5);
+    EXPECT_EQ(inkedRows, rowsInView);
 }
 
 } // namespace tree_control_test
