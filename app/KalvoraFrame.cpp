@@ -4,6 +4,7 @@
 #include "app/KalvoraDocument.h"
 #include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
+#include "dbui/browser/DatabaseDebugPanel.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
 #include "editors/connections/XObjectConnectionsEditor.h"
@@ -246,6 +247,22 @@ KQXUI::XEditor* adoptCreated(Editor* made, wxWindow** window, Create create)
     return editor.release();
 }
 
+/// The database debug panel over the scene's database, with the settings
+/// database listed too. It is made on the pane's parent (the frame's
+/// docking area), where the docking manager can place it.
+wxWindow* makeDatabaseDebugPanel(Kalvora& app, wxWindow* parent)
+{
+    auto* panel = new dbui::DatabaseDebugPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                               "DatabaseDebugPanel");
+    // Room for the browser beside the statistics and both step lists.
+    panel->SetMinSize(wxSize(640, 520));
+    if (const KalvoraDocument* scene = app.getSceneDocument())
+        panel->setDatabase(scene->getDatabase());
+    if (const KalvoraDocument* settings = app.getSettingsDocument())
+        panel->addDatabase(settings->getDatabase());
+    return panel;
+}
+
 } // namespace
 
 KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent, wxWindow** window)
@@ -341,8 +358,11 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     if (!window)
         return false;
     *window = nullptr;
-    // The editors by name; the other stock windows (the database debug
-    // panel, the remaining editors) are not built yet and make nothing.
+    if (name.CmpNoCase("DatabaseDebugPanel") == 0) {
+        *window = makeDatabaseDebugPanel(m_app, parent);
+        return true;
+    }
+    // The editors by name; other names (the profilers among them) make nothing.
     KQXUI::XEditor* editor = makeEditor(name, parent, window);
     if (!editor)
         return *window != nullptr;

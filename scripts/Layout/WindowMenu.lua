@@ -17,6 +17,7 @@ MainMenus[#MainMenus + 1] = { title = "&Window", stock = "WindowMenu", args = {
     { "Scene", "Attributes", "Timeline", "Curves" },
     { "Script Editor", "Simulation Scripts" },
     { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy" },
+    { "Database" },
 } }
 
 MainMenus[#MainMenus + 1] = { title = "&Layout", stock = "LayoutMenu" }

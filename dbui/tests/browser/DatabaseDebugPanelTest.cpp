@@ -87,6 +87,7 @@ TEST_F(DatabaseDebugPanelTest, StatisticsAndStepListsFollowTheDatabase)
     EXPECT_EQ(rows(*shown.getUndoList()), (Texts{"First"}));
     EXPECT_EQ(rows(*shown.getRedoList()), (Texts{"*** Description Missing ***"}));
     EXPECT_TRUE(shown.getRedoButton()->IsEnabled());
+    EXPECT_TRUE(shown.getUndoButton()->IsEnabled()) << "one step is left after the undo";
     EXPECT_EQ(stat(shown, Row::RedoStepsRow), "1");
 
     // A limit dropping the oldest step removes the undo list's first row.
