@@ -1,5 +1,6 @@
 #include "app/KalvoraFrame.h"
 
+#include "app/AboutBox.h"
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
 #include "app/RegisteredWindowDocking.h"
@@ -205,7 +206,25 @@ void KalvoraFrame::focusWindow(const std::wstring& name)
             window->SetFocus();
 }
 
-void KalvoraFrame::showAboutBox() { m_app.logInfo(L"Kalvora:: The about box is not available yet."); }
+void KalvoraFrame::showAboutBox()
+{
+    const VEK::EnvData* env = VEK::gVEK.envData;
+    if (!env)
+        return;
+    AboutFacts facts;
+    facts.productName = env->getAppDisplayName();
+    facts.version = env->getFullVersionString();
+    facts.resourcesDir = env->getAppResourcesDir();
+    facts.developmentBuild = env->isDevBuild();
+    facts.stamp = env->getBuildStampInfo();
+    // Static border and clipped children; destroyed when it closes.
+    AboutBox box(facts);
+    if (box.Create(this, wxID_ANY, "About...", wxDefaultPosition, wxDefaultSize, wxSTATIC_BORDER | wxCLIP_CHILDREN,
+                   "AboutBox"))
+        box.ShowModal();
+    else
+        m_app.logInfo(L"Kalvora:: The about box needs its picture " + (facts.resourcesDir + L"kalvoraAbout.png").ToStdWstring());
+}
 
 void KalvoraFrame::showColourEditor()
 {
