@@ -25,6 +25,7 @@
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
 #include "framework/scripteditor/SimpleScriptEntryPanel.h"
+#include "framework/windows/wxEventDebuggingPanel.h"
 #include "luaui/LuaClassManager.h"
 #include "luaui/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
@@ -379,6 +380,15 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     *window = nullptr;
     if (name.CmpNoCase("DatabaseDebugPanel") == 0) {
         *window = makeDatabaseDebugPanel(m_app, parent);
+        return true;
+    }
+    if (name.CmpNoCase("wxEventDebuggingPanel") == 0) {
+        auto panel = std::make_unique<wxEventDebuggingPanel>();
+        if (!panel->Create(parent, wxID_ANY))
+            return false;
+        // Room for the longest event name beside both boxes.
+        panel->SetMinSize(wxSize(420, 500));
+        *window = panel.release();
         return true;
     }
     // The editors by name; other names (the profilers among them) make nothing.

@@ -32,7 +32,7 @@
 /// argument table is kept under that name (the first of a name stays) until
 /// its window is destroyed. "DatabaseDebugPanel" makes the database debug
 /// panel over the scene's database (the settings database listed too) on the
-/// pane's parent; other names (the profilers among them) make nothing and
+/// pane's parent, "wxEventDebuggingPanel" the event debugging panel; other names (the profilers among them) make nothing and
 /// answer false. showAboutBox opens the modal about box (Help > About...).
 /// The colour
 /// editor (showColourEditor, Edit > Colours) is the modeless "Colours"

@@ -18,12 +18,13 @@ function MainFrame:layoutUI()
                    side = "bottom", args = { name = "Simulation Scripts" } }
     self:showPane("Simulation Scripts", false)
     -- The group editors, the hierarchy graph and the developers' database
-    -- panel start hidden too.
+    -- and event panels start hidden too.
     for _, pane in ipairs{ { "Display Groups", "XDisplayGroupEditor", "left" },
                            { "Collision Groups", "XCollisionGroupEditor", "left" },
                            { "Selection Groups", "XSelectionGroupEditor", "left" },
                            { "Hierarchy", "XObjectConnectionsEditor", "bottom" },
-                           { "Database", "DatabaseDebugPanel", "right" } } do
+                           { "Database", "DatabaseDebugPanel", "right" },
+                           { "Events", "wxEventDebuggingPanel", "right" } } do
         self:addPane{ name = pane[1], caption = pane[1], stock = pane[2], side = pane[3], args = { name = pane[1] } }
         self:showPane(pane[1], false)
     end

@@ -23,7 +23,7 @@ table.insert(MainMenus, at, { title = "&Window", stock = "WindowMenu", args = {
     { "Scene", "Attributes", "Timeline", "Curves" },
     { "Script Editor", "Simulation Scripts" },
     { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy" },
-    { "Database" },
+    { "Database", "Events" },
 } })
 
 table.insert(MainMenus, at + 1, { title = "&Layout", stock = "LayoutMenu" })

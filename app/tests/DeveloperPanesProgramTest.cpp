@@ -1,8 +1,9 @@
-// The "Database" pane as a developer meets it in the program, through the
-// X server: Window > Database shows the debug panel over the scene's
+// The developers' panes as a developer meets them in the program, through
+// the X server: Window > Database shows the debug panel over the scene's
 // database; three joints selected in its browser share the inspector's
 // rows, one tick of the shared "Visible" box hides all three in one step,
-// and the panel's "Undo" button shows them again.
+// and the panel's "Undo" button shows them again. Window > Events shows
+// the event types with their "Block" and "Log" boxes.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ScreenDriver.h"
 
@@ -10,7 +11,7 @@
 
 #include <string>
 
-namespace database_pane_program_test {
+namespace developer_panes_program_test {
 
 using namespace kalvora::test;
 
@@ -28,7 +29,7 @@ const wxPoint kVisibleBox(152, 367);
 const wxPoint kUndoButton(345, 501);
 const wxPoint kRedoListSecondRow(492, 309);
 
-class DatabasePaneProgramTest : public ::testing::Test {
+class DeveloperPanesProgramTest : public ::testing::Test {
 protected:
     void start()
     {
@@ -65,7 +66,7 @@ wxRect changedBounds(const wxImage& before, const wxImage& after)
     return bounds;
 }
 
-TEST_F(DatabasePaneProgramTest, ThreeJointsEditedTogetherAndUndoneFromThePanel)
+TEST_F(DeveloperPanesProgramTest, ThreeJointsEditedTogetherAndUndoneFromThePanel)
 {
     start();
     for (int i = 0; i < 3; ++i)
@@ -128,4 +129,24 @@ TEST_F(DatabasePaneProgramTest, ThreeJointsEditedTogetherAndUndoneFromThePanel)
     EXPECT_GT(changedPixels(undoneOnce, screenImage(), redoList), 20) << "a second row in the redo list";
 }
 
-} // namespace database_pane_program_test
+TEST_F(DeveloperPanesProgramTest, WindowEventsListsTheEventTypes)
+{
+    start();
+    click(viewport.GetTopLeft() + wxPoint(10, 10));
+    const wxImage before = screenImage();
+    chooseMenu('w', 'v'); // "E&vents"
+    settle(1000);
+    const wxImage shown = screenImage();
+    saveScreenshot("events-pane-1-shown");
+    wxRect pane = changedBounds(before.GetSubImage(viewport), shown.GetSubImage(viewport));
+    pane.Offset(viewport.GetTopLeft());
+    ASSERT_GT(pane.width, 300) << "the Events pane appeared, wide enough for its boxes";
+    ASSERT_GT(pane.height, 300);
+    // Its rows: the dark pixels of the event names and of the boxes' frames
+    // (an empty pane has none).
+    const ColourPixels rows = findColour(shown, Colour{0, 0, 0}, pane, 90);
+    EXPECT_GT(rows.count, 2000) << "rows of event names with their boxes";
+    EXPECT_GT(rows.bounds.height, 300) << "the rows fill the pane";
+}
+
+} // namespace developer_panes_program_test
