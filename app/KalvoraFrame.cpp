@@ -1,9 +1,11 @@
 #include "app/KalvoraFrame.h"
 
+#include "app/AboutBox.h"
 #include "app/Kalvora.h"
 #include "app/KalvoraDocument.h"
 #include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
+#include "dbui/browser/DatabaseDebugPanel.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
 #include "editors/connections/XAttributeConnectionsEditor.h"
@@ -24,6 +26,7 @@
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
 #include "framework/scripteditor/SimpleScriptEntryPanel.h"
+#include "framework/windows/wxEventDebuggingPanel.h"
 #include "luaui/LuaClassManager.h"
 #include "luaui/LuaUIManager.h"
 #include "widgets/shell/KQFileHistory2.h"
@@ -205,7 +208,25 @@ void KalvoraFrame::focusWindow(const std::wstring& name)
             window->SetFocus();
 }
 
-void KalvoraFrame::showAboutBox() { m_app.logInfo(L"Kalvora:: The about box is not available yet."); }
+void KalvoraFrame::showAboutBox()
+{
+    const VEK::EnvData* env = VEK::gVEK.envData;
+    if (!env)
+        return;
+    AboutFacts facts;
+    facts.productName = env->getAppDisplayName();
+    facts.version = env->getFullVersionString();
+    facts.resourcesDir = env->getAppResourcesDir();
+    facts.developmentBuild = env->isDevBuild();
+    facts.stamp = env->getBuildStampInfo();
+    // Static border and clipped children; destroyed when it closes.
+    AboutBox box(facts);
+    if (box.Create(this, wxID_ANY, "About...", wxDefaultPosition, wxDefaultSize, wxSTATIC_BORDER | wxCLIP_CHILDREN,
+                   "AboutBox"))
+        box.ShowModal();
+    else
+        m_app.logInfo(L"Kalvora:: The about box needs its picture " + (facts.resourcesDir + L"kalvoraAbout.png").ToStdWstring());
+}
 
 void KalvoraFrame::showColourEditor()
 {
@@ -245,6 +266,22 @@ KQXUI::XEditor* adoptCreated(Editor* made, wxWindow** window, Create create)
         return nullptr;
     *window = editor.get();
     return editor.release();
+}
+
+/// The database debug panel over the scene's database, with the settings
+/// database listed too. It is made on the pane's parent (the frame's
+/// docking area), where the docking manager can place it.
+wxWindow* makeDatabaseDebugPanel(Kalvora& app, wxWindow* parent)
+{
+    auto* panel = new dbui::DatabaseDebugPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0,
+                                               "DatabaseDebugPanel");
+    // Room for the browser beside the statistics and both step lists.
+    panel->SetMinSize(wxSize(640, 520));
+    if (const KalvoraDocument* scene = app.getSceneDocument())
+        panel->setDatabase(scene->getDatabase());
+    if (const KalvoraDocument* settings = app.getSettingsDocument())
+        panel->addDatabase(settings->getDatabase());
+    return panel;
 }
 
 } // namespace
@@ -345,8 +382,20 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
     if (!window)
         return false;
     *window = nullptr;
-    // The editors by name; the other stock windows (the database debug
-    // panel, the remaining editors) are not built yet and make nothing.
+    if (name.CmpNoCase("DatabaseDebugPanel") == 0) {
+        *window = makeDatabaseDebugPanel(m_app, parent);
+        return true;
+    }
+    if (name.CmpNoCase("wxEventDebuggingPanel") == 0) {
+        auto panel = std::make_unique<wxEventDebuggingPanel>();
+        if (!panel->Create(parent, wxID_ANY))
+            return false;
+        // Room for the longest event name beside both boxes.
+        panel->SetMinSize(wxSize(420, 500));
+        *window = panel.release();
+        return true;
+    }
+    // The editors by name; other names (the profilers among them) make nothing.
     KQXUI::XEditor* editor = makeEditor(name, parent, window);
     if (!editor)
         return *window != nullptr;

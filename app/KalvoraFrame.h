@@ -30,9 +30,11 @@
 /// "XSimulationScriptEditor" (any case) make those editors over the active
 /// scene; an editor made with a "name" entry in its
 /// argument table is kept under that name (the first of a name stays) until
-/// its window is destroyed. Not built yet, so answered here as follows: the
-/// other editors and the database debug panel (their names make nothing and
-/// answer false) and the about box (showAboutBox only logs). The colour
+/// its window is destroyed. "DatabaseDebugPanel" makes the database debug
+/// panel over the scene's database (the settings database listed too) on the
+/// pane's parent, "wxEventDebuggingPanel" the event debugging panel; other names (the profilers among them) make nothing and
+/// answer false. showAboutBox opens the modal about box (Help > About...).
+/// The colour
 /// editor (showColourEditor, Edit > Colours) is the modeless "Colours"
 /// dialog, made once and shown again. The frame observes its layout manager; a
 /// switch or a shown pane brings the named editors up to date. The

@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -390,7 +391,14 @@ void LayoutManager::floatWindowInNewPane(wxWindow* window, const wxPoint& positi
         pane = *info;
         pane.Name(paneName);
     } else {
-        pane.Name(paneName).FloatingSize(300, 500).PaneBorder(false).Float().MaximizeButton(true).Dockable(true);
+        // At least the window's own least size, so that a wide panel opens whole.
+        const wxSize least = window->GetMinSize();
+        pane.Name(paneName)
+            .FloatingSize(std::max(300, least.x), std::max(500, least.y))
+            .PaneBorder(false)
+            .Float()
+            .MaximizeButton(true)
+            .Dockable(true);
         pane.FloatingPosition(position);
     }
     pane.FloatingPosition(findSuitableFloatingPosition(pane));

@@ -1,7 +1,12 @@
 // The window manager's table of toolkit event types: registration by name,
 // nested blocks, logging switches and the observers that follow them.
 #include "framework/tests/WindowManagerFixture.h"
+#include "widgets/controls/KQCheckBox.h"
+#include "widgets/controls/KQComboBox.h"
+#include "widgets/list/KQListEvent.h"
+#include "widgets/shell/KQNotebookBase.h"
 #include "widgets/shell/KQSplitter.h"
+#include "widgets/tree/TreeEvent.h"
 
 #include <wx/event.h>
 
@@ -32,6 +37,11 @@ TEST_F(WindowManagerEventsTest, KnownTypesAreRegisteredUnderTheirConstantsNames)
     };
     const Case cases[] = {
         {wxUtils::wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED, L"wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED"},
+        {wxUtils::wxUTILS_EVT_LC_ITEM_SELECTED, L"wxUTILS_EVT_LC_ITEM_SELECTED"},
+        {wxUtils::wxUTILS_EVT_TREE_KEY_DOWN, L"wxUTILS_EVT_TREE_KEY_DOWN"},
+        {wxUtils::wxUTILS_EVT_NBK_TAB_CHOICE_CHANGE, L"wxUTILS_EVT_NBK_TAB_CHOICE_CHANGE"},
+        {wxUtils::wxUTILS_EVT_CB_CHANGED, L"wxUTILS_EVT_CB_CHANGED"},
+        {wxUTILS_EVT_CHECKBOX_CHANGED, L"wxUTILS_EVT_CHECKBOX_CHANGED"},
         {wxEVT_BUTTON, L"wxEVT_COMMAND_BUTTON_CLICKED"},
         {wxEVT_MENU, L"wxEVT_COMMAND_MENU_SELECTED"},
         {wxEVT_CHILD_FOCUS, L"wxEVT_CHILD_SET_FOCUS"},
@@ -48,7 +58,7 @@ TEST_F(WindowManagerEventsTest, KnownTypesAreRegisteredUnderTheirConstantsNames)
     }
     KQutils::Vector<EventInfoWx*> all;
     windows->getRegisteredWxEvents(all);
-    EXPECT_EQ(all.size(), 49u);
+    EXPECT_EQ(all.size(), 88u);
     for (std::size_t i = 1; i < all.size(); ++i)
         EXPECT_LT(all[i - 1]->getType(), all[i]->getType()); // slot order
 

@@ -63,10 +63,10 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
     ASSERT_TRUE(frame->initLayoutUI(L"layoutUI")); // no stock windows: no panes
     ASSERT_TRUE(frame->runUIFunction(L"updateUI"));
     // The Window and Layout menus are the program's stock menus, which this
-    // window has no factory for.
+    // window has no factory for; they stand before Help, the last menu.
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Edit", "&Create", "&Animate", "&Physics", "&Rig",
-                                                   "&View", "&Simulation"}));
-    EXPECT_EQ(eval(L"MainMenus[#MainMenus - 1].stock .. ',' .. MainMenus[#MainMenus].stock"), L"WindowMenu,LayoutMenu");
+                                                   "&View", "&Simulation", "&Help"}));
+    EXPECT_EQ(eval(L"MainMenus[#MainMenus - 2].stock .. ',' .. MainMenus[#MainMenus - 1].stock"), L"WindowMenu,LayoutMenu");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
     wxMenuBar& bar = *frame->GetMenuBar();
     EXPECT_EQ(itemLabels(bar.GetMenu(0)),
@@ -87,6 +87,7 @@ TEST_F(LayoutScriptsTest, MenusCarryTheirLabelsAndItemsCallTheProgram)
         {"MainFrame/Simulation/Simulate", L"run Simulate"},
         {"MainFrame/Simulation/Stop", L"run Stop"},
         {"MainFrame/Edit/Colours", L"showWindow"},
+        {"MainFrame/Help/About...", L"showWindow"},
     };
     for (const auto& c : cases) {
         run(L"calls = {}");

@@ -17,12 +17,15 @@ function MainFrame:layoutUI()
     self:addPane{ name = "Simulation Scripts", caption = "Simulation Scripts", stock = "XSimulationScriptEditor",
                    side = "bottom", args = { name = "Simulation Scripts" } }
     self:showPane("Simulation Scripts", false)
-    -- The group editors and the two graphs start hidden too.
+    -- The group editors, the two graphs and the developers' database and
+    -- event panels start hidden too.
     for _, pane in ipairs{ { "Display Groups", "XDisplayGroupEditor", "left" },
                            { "Collision Groups", "XCollisionGroupEditor", "left" },
                            { "Selection Groups", "XSelectionGroupEditor", "left" },
                            { "Hierarchy", "XObjectConnectionsEditor", "bottom" },
-                           { "Connections", "XAttributeConnectionsEditor", "bottom" } } do
+                           { "Connections", "XAttributeConnectionsEditor", "bottom" },
+                           { "Database", "DatabaseDebugPanel", "right" },
+                           { "Events", "wxEventDebuggingPanel", "right" } } do
         self:addPane{ name = pane[1], caption = pane[1], stock = pane[2], side = pane[3], args = { name = pane[1] } }
         self:showPane(pane[1], false)
     end

@@ -166,6 +166,12 @@ menu("&Simulation", {
     { "S&top", "End the running simulation", command = "Stop" },
 })
 
+-- Help ---------------------------------------------------------------------
+-- The last menu: WindowMenu.lua puts the Window and Layout menus before it.
+menu("&Help", {
+    { "&About...", "Show the program's name, version and credits", run = function() app.showWindow("SystemInformation") end },
+})
+
 -- Building -----------------------------------------------------------------
 
 local function runCommand(name)
@@ -194,3 +200,4 @@ function MainFrame:staticUI()
     end
     self:setStatusFields(1)
 end
+

@@ -13,10 +13,17 @@
 -- the layouts dialog, update or revert a locked layout, undo and redo of
 -- arrangement changes, and full screen.
 
-MainMenus[#MainMenus + 1] = { title = "&Window", stock = "WindowMenu", args = {
+-- Before the Help menu, which stays last.
+local at = #MainMenus + 1
+if MainMenus[#MainMenus] and MainMenus[#MainMenus].title == "&Help" then
+    at = #MainMenus
+end
+
+table.insert(MainMenus, at, { title = "&Window", stock = "WindowMenu", args = {
     { "Scene", "Attributes", "Timeline", "Curves" },
     { "Script Editor", "Simulation Scripts" },
     { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy", "Connections" },
-} }
+    { "Database", "Events" },
+} })
 
-MainMenus[#MainMenus + 1] = { title = "&Layout", stock = "LayoutMenu" }
+table.insert(MainMenus, at + 1, { title = "&Layout", stock = "LayoutMenu" })
