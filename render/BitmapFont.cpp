@@ -12,7 +12,7 @@ constexpr int kGlyphRows = 9;
 
 /// The glyphs from ' ' to '~', each as its rows from the top, five pixels
 /// a row ('#' set), rows apart by a space; rows left out are blank.
-constexpr const char* kGlyphs[BitmapFont::kGlyphCount] = {
+constexpr std::string_view kGlyphs[BitmapFont::kGlyphCount] = {
     "",                                                      // ' '
     "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#..",             // !
     ".#.#. .#.#. .#.#.",                                     // "
@@ -127,7 +127,7 @@ constexpr bool glyphsAreWellFormed()
     }
     for (size_t a = 0; a < std::size(kGlyphs); ++a)
         for (size_t b = a + 1; b < std::size(kGlyphs); ++b)
-            if (std::string_view(kGlyphs[a]) == std::string_view(kGlyphs[b]))
+            if (kGlyphs[a] == kGlyphs[b])
                 return false;
     return true;
 }

@@ -123,7 +123,7 @@ public:
     /// The first shown column whose cell of the item has a check box under the point.
     int hitTestCheckBox(const TreeItem* item, const wxPoint& point) const;
     int hitTestColourSwatch(const TreeItem* item, const wxPoint& point) const;
-    bool HasFocus() const;
+    bool HasFocus() const override;
 
     // Selection.
     bool Select(TreeItem* item, bool select);
