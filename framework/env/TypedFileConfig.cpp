@@ -45,6 +45,11 @@ TypedFileConfig::FileBytes TypedFileConfig::readFile(const wxString& path)
 // paths for a folder, which needs an application object.
 TypedFileConfig::TypedFileConfig(const wxString& path) : TypedFileConfig(path, readFile(path)) {}
 
+TypedFileConfig::TypedFileConfig(const wxString& path, const std::string& bytes)
+    : TypedFileConfig(path, FileBytes{bytes, false})
+{
+}
+
 TypedFileConfig::TypedFileConfig(const wxString& path, const FileBytes& file)
     : wxFileConfig(*std::make_unique<wxMemoryInputStream>(file.bytes.data(), file.bytes.size()),
                    keepingInvalidBytes()),
@@ -73,6 +78,16 @@ bool TypedFileConfig::Flush(bool)
         return false;
     chmod(m_path.utf8_string().c_str(), 0600);
     return true;
+}
+
+std::string TypedFileConfig::text()
+{
+    wxMemoryOutputStream out;
+    if (!Save(out, keepingInvalidBytes()))
+        return std::string();
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
 }
 
 wxString TypedFileConfig::typeKey(const wxString& key) const

@@ -26,11 +26,16 @@ public:
     /// Reads the file at `path` (an absolute path; missing: no values) and
     /// writes it back on Flush and at destruction.
     explicit TypedFileConfig(const wxString& path);
+    /// Reads `bytes` as the content of the file at `path` (which Flush
+    /// writes), without opening it.
+    TypedFileConfig(const wxString& path, const std::string& bytes);
     /// Whether the file existed but could not be read.
     bool unreadable() const { return m_unreadable; }
     ~TypedFileConfig() override;
 
     bool Flush(bool currentOnly = false) override;
+    /// The file's bytes as Flush writes them.
+    std::string text();
 
     EntryType GetEntryType(const wxString& name) const override;
     bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
