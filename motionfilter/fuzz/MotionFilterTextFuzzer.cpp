@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -47,16 +48,29 @@ bool sameRotation(const std::string (&a)[4], const std::string (&b)[4])
     return std::abs(pq) >= (1.0 - 1e-5) * std::sqrt(pp * qq);
 }
 
+/// The next token, a quoted word read whole (marked by its quote).
+bool nextToken(std::istream& in, std::string& token)
+{
+    in >> std::ws;
+    if (in.peek() != '"')
+        return static_cast<bool>(in >> token);
+    in >> std::quoted(token);
+    token.insert(0, 1, '"');
+    return !in.fail();
+}
+
 /// The two texts have the same tokens, but for offset rotations that agree.
 bool sameText(const std::string& once, const std::string& twice)
 {
+    if (once == twice)
+        return true;
     std::istringstream a(once);
     std::istringstream b(twice);
     std::string x;
     std::string y;
     while (true) {
-        const bool moreA = static_cast<bool>(a >> x);
-        const bool moreB = static_cast<bool>(b >> y);
+        const bool moreA = nextToken(a, x);
+        const bool moreB = nextToken(b, y);
         if (!moreA || !moreB)
             return moreA == moreB;
         if (x != y)
