@@ -84,6 +84,8 @@ std::string DatabaseFileChecker::check(std::string_view bytes)
     if (!load(*m_target, bytes)) {
         if (saveXML(*m_target) != m_new)
             finding = describe("a refused file changed the database");
+        else if (m_target->getUndoStackSize() > 0 || m_target->getRedoStackSize() > 0)
+            finding = reset(*m_target);
     } else {
         finding = checkLoaded();
         for (db::Database* used : {m_target.get(), m_reloaded.get()})
