@@ -135,14 +135,21 @@ void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
 
 LoadChecker::LoadChecker()
     : m_previousLogger(setLogger(&m_logger)), m_previousProductID(getProductID()),
-      m_previousProductVersion(getProductVersion()), m_database(m_databaseDef, m_types),
-      m_reloaded(m_databaseDef, m_types), m_again(m_databaseDef, m_types)
+      m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
-    for (FuzzDatabase* database : {&m_database, &m_reloaded, &m_again})
-        database->clearUndoHistory();
-    m_before = snapshot(m_database);
-    m_beforeBinary = save(m_database, true);
+    renewDatabases();
+    m_before = snapshot(*m_database);
+    m_beforeBinary = save(*m_database, true);
+}
+
+void LoadChecker::renewDatabases()
+{
+    for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
+        database->reset();
+        *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
+        (*database)->clearUndoHistory();
+    }
 }
 
 LoadChecker::~LoadChecker()
@@ -162,10 +169,10 @@ std::string LoadChecker::describe(const std::string& finding)
 Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
     Outcome outcome;
-    outcome.loaded = load(kind, m_database, bytes);
+    outcome.loaded = load(kind, *m_database, bytes);
     if (!outcome.loaded) {
         // The binary save keeps every value bit for bit: enough to see a change.
-        if (save(m_database, true) != m_beforeBinary)
+        if (save(*m_database, true) != m_beforeBinary)
             outcome.finding = describe("a refused load changed the database");
     } else {
         outcome.finding = checkRoundTrip(LoadKind::XML);
@@ -174,8 +181,12 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    if (outcome.finding.empty())
-        outcome.finding = restore(m_database);
+    // A load that changed anything leaves databases that are made again:
+    // what an undo gives back need not be all a database holds (flags and
+    // definitions no save shows), and the next input must not depend on
+    // this one.
+    if (outcome.loaded || m_database->getUndoStackSize() > 0 || m_database->getRedoStackSize() > 0)
+        renewDatabases();
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);
@@ -188,7 +199,7 @@ void LoadChecker::warmUp()
     // (shared strings, the parsers' tables); made here, the first inputs
     // neither pay for them nor set off the fuzzer's leak check.
     for (const bool binary : {false, true}) {
-        const std::string saved = save(m_database.target(), binary);
+        const std::string saved = save(m_database->target(), binary);
         const Outcome outcome = check(binary ? LoadKind::Binary : LoadKind::XML, saved);
         if (!outcome.loaded || !outcome.finding.empty()) {
             std::fprintf(stderr, "The fuzz database does not load its own %s save: %s\n",
@@ -196,20 +207,6 @@ void LoadChecker::warmUp()
             std::abort();
         }
     }
-}
-
-std::string LoadChecker::restore(FuzzDatabase& database)
-{
-    // Undo takes the loads back; what undo gives back is checked where the
-    // loaded database is, and a reused database must be as new again.
-    const bool changed = database.getUndoStackSize() > 0;
-    while (database.getUndoStackSize() > 0)
-        if (!database.undo())
-            return describe("undo of a load failed while the database was reset");
-    database.clearUndoHistory();
-    if ((changed || &database != &m_database) && snapshot(database) != m_before)
-        return describe("undoing a reload did not give back the database as it was");
-    return std::string();
 }
 
 bool LoadChecker::load(LoadKind kind, FuzzDatabase& database, std::string_view bytes)
@@ -283,26 +280,23 @@ std::string LoadChecker::checkRoundTrip(LoadKind form)
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
     std::string finding;
-    if (!load(form, m_reloaded, save(m_database.target(), binary)))
+    if (!load(form, *m_reloaded, save(m_database->target(), binary)))
         finding = describe(what + "loaded scene does not load");
-    else if (shapeOf(m_reloaded.target()) != shapeOf(m_database.target()))
+    else if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
         finding = describe(what + "loaded scene loads with other members");
     else {
-        const std::string resaved = save(m_reloaded.target(), binary);
-        if (!load(form, m_again, resaved))
+        const std::string resaved = save(m_reloaded->target(), binary);
+        if (!load(form, *m_again, resaved))
             finding = describe(what + "reloaded scene does not load");
-        else if (save(m_again.target(), binary) != resaved)
+        else if (save(m_again->target(), binary) != resaved)
             finding = describe(what + "reloaded scene loads as something else");
     }
-    for (FuzzDatabase* used : {&m_reloaded, &m_again})
-        if (finding.empty())
-            finding = restore(*used);
     return finding;
 }
 
 std::string LoadChecker::checkUndoRedo()
 {
-    FuzzDatabase& database = m_database;
+    FuzzDatabase& database = *m_database;
     const std::string& before = m_before;
     const std::string after = snapshot(database);
     if (database.getUndoStackSize() == 0)

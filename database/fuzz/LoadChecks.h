@@ -17,17 +17,17 @@
 /// "As it was" compares the database saved whole in both forms. Anything
 /// else is a finding.
 ///
-/// The checker makes its three databases once and resets them after each
-/// input by undoing what the input did and clearing the undo history; a
-/// reset database must save as new again (else that is the finding), so
-/// no input leaves anything behind for the next. Making databases per
-/// input cost more than the loads themselves.
+/// The checker keeps its three databases from input to input while inputs
+/// are refused without a change (most inputs; making databases per input
+/// cost more than such loads), and makes them again after any input that
+/// loaded or left an undo step, so that no input depends on another.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "platform/kqutils/BasicLogger.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -81,9 +81,8 @@ private:
     std::string checkRoundTrip(LoadKind form);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
-    /// Undoes every step of `database` and clears its history; the finding
-    /// when that fails or leaves it other than new, or empty.
-    std::string restore(FuzzDatabase& database);
+    /// Makes the three databases (again), new and with no undo history.
+    void renewDatabases();
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -94,9 +93,9 @@ private:
     FuzzTypes m_types;
     FuzzDatabaseDef m_databaseDef;
     /// The database the inputs load into, and the two of the round trips.
-    FuzzDatabase m_database;
-    FuzzDatabase m_reloaded;
-    FuzzDatabase m_again;
+    std::unique_ptr<FuzzDatabase> m_database;
+    std::unique_ptr<FuzzDatabase> m_reloaded;
+    std::unique_ptr<FuzzDatabase> m_again;
     /// The snapshot of a new database, and its binary save alone.
     std::string m_before;
     std::string m_beforeBinary;

@@ -13,7 +13,7 @@ namespace {
 VEK::fuzz::DatabaseFileChecker& checker()
 {
     static VEK::fuzz::DatabaseFileChecker schemes(
-        std::make_unique<ColourManagerData::ColourDB>(), std::make_unique<ColourManagerData::ColourDB>(),
+        [] { return std::make_unique<ColourManagerData::ColourDB>(); },
         [](db::InputStream& in, db::Database& into) {
             auto& colours = static_cast<ColourManagerData::ColourDB&>(into);
             VEK::ColourDBLoader loader(in, 0, nullptr, colours);

@@ -30,16 +30,22 @@ void DatabaseFileChecker::QuietLogger::log(Level level, const wchar_t* text)
         lastError = text;
 }
 
-DatabaseFileChecker::DatabaseFileChecker(std::unique_ptr<db::Database> target, std::unique_ptr<db::Database> reloaded,
-                                         DatabaseLoad load)
+DatabaseFileChecker::DatabaseFileChecker(DatabaseMaker make, DatabaseLoad load)
     : m_previousLogger(db::setLogger(&m_logger)), m_previousProductID(db::getProductID()),
-      m_previousProductVersion(db::getProductVersion()), m_target(std::move(target)),
-      m_reloaded(std::move(reloaded)), m_load(std::move(load))
+      m_previousProductVersion(db::getProductVersion()), m_make(std::move(make)), m_load(std::move(load))
 {
     db::setProductIdentity(L"Kalvora", L"2.1.0");
-    m_target->clearUndoHistory();
-    m_reloaded->clearUndoHistory();
+    renewDatabases();
     m_new = saveXML(*m_target);
+}
+
+void DatabaseFileChecker::renewDatabases()
+{
+    for (std::unique_ptr<db::Database>* database : {&m_target, &m_reloaded}) {
+        database->reset();
+        *database = m_make();
+        (*database)->clearUndoHistory();
+    }
 }
 
 DatabaseFileChecker::~DatabaseFileChecker()
@@ -81,32 +87,19 @@ std::string DatabaseFileChecker::checkLoaded()
 std::string DatabaseFileChecker::check(std::string_view bytes)
 {
     std::string finding;
-    if (!load(*m_target, bytes)) {
+    const bool loaded = load(*m_target, bytes);
+    if (!loaded) {
         if (saveXML(*m_target) != m_new)
             finding = describe("a refused file changed the database");
-        else if (m_target->getUndoStackSize() > 0 || m_target->getRedoStackSize() > 0)
-            finding = reset(*m_target);
     } else {
         finding = checkLoaded();
-        for (db::Database* used : {m_target.get(), m_reloaded.get()})
-            if (finding.empty())
-                finding = reset(*used);
     }
+    if (loaded || m_target->getUndoStackSize() > 0 || m_target->getRedoStackSize() > 0)
+        renewDatabases();
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);
     return finding;
-}
-
-std::string DatabaseFileChecker::reset(db::Database& database)
-{
-    while (database.getUndoStackSize() > 0)
-        if (!database.undo())
-            return describe("undo of a load failed while the database was reset");
-    database.clearUndoHistory();
-    if (saveXML(database) != m_new)
-        return describe("undoing a load did not give back the database as new");
-    return std::string();
 }
 
 void DatabaseFileChecker::fuzz(const std::uint8_t* data, std::size_t size)

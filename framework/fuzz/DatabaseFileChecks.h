@@ -7,10 +7,9 @@
 /// XML form, and that save must load into a second database as new and
 /// save to the same text. Anything else is a finding.
 ///
-/// The two databases are made once and reset after each input by undoing
-/// what it did and clearing the undo history; a reset database must save as
-/// new again (else that is the finding), so no input leaves anything behind
-/// for the next. While a checker lives, the database's log keeps only the
+/// The two databases are kept from input to input while files are refused
+/// without a change (most inputs), and made again after any input that
+/// loaded or left an undo step, so that no input depends on another. While a checker lives, the database's log keeps only the
 /// last error line, for the findings, and the product identity is
 /// "Kalvora" 2.1.0 (the files a program writes carry one).
 
@@ -39,10 +38,10 @@ std::string saveXML(db::Database& database);
 
 class DatabaseFileChecker {
 public:
-    /// `load` reads into `target` and `reloaded`, two new databases of the
-    /// file's kind.
-    DatabaseFileChecker(std::unique_ptr<db::Database> target, std::unique_ptr<db::Database> reloaded,
-                        DatabaseLoad load);
+    /// A new database of the file's kind.
+    using DatabaseMaker = std::function<std::unique_ptr<db::Database>()>;
+    /// `load` reads into the databases `make` makes.
+    DatabaseFileChecker(DatabaseMaker make, DatabaseLoad load);
     ~DatabaseFileChecker();
     DatabaseFileChecker(const DatabaseFileChecker&) = delete;
     DatabaseFileChecker& operator=(const DatabaseFileChecker&) = delete;
@@ -62,19 +61,18 @@ private:
 
     bool load(db::Database& database, std::string_view bytes);
     std::string checkLoaded();
-    /// Undoes every step of a database an input loaded into and clears its
-    /// history; the finding when that fails or leaves it other than new, or
-    /// empty.
-    std::string reset(db::Database& database);
+    /// Makes both databases (again), new and with no undo history.
+    void renewDatabases();
     std::string describe(const std::string& finding) const;
 
     QuietLogger m_logger;
     KQutils::BasicLogger* m_previousLogger;
     std::wstring m_previousProductID;
     std::wstring m_previousProductVersion;
+    DatabaseMaker m_make;
+    DatabaseLoad m_load;
     std::unique_ptr<db::Database> m_target;
     std::unique_ptr<db::Database> m_reloaded;
-    DatabaseLoad m_load;
     std::string m_new;
 };
 

@@ -13,7 +13,7 @@ namespace {
 VEK::fuzz::DatabaseFileChecker& checker()
 {
     static VEK::fuzz::DatabaseFileChecker layouts(
-        std::make_unique<LayoutData::LayoutDB>(), std::make_unique<LayoutData::LayoutDB>(),
+        [] { return std::make_unique<LayoutData::LayoutDB>(); },
         [](db::InputStream& in, db::Database& into) {
             auto& layout = static_cast<LayoutData::LayoutDB&>(into);
             VEK::LayoutLoader loader(in, layout);
