@@ -181,12 +181,11 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    // A load that changed anything leaves databases that are made again:
-    // what an undo gives back need not be all a database holds (flags and
-    // definitions no save shows), and the next input must not depend on
-    // this one.
-    if (outcome.loaded || m_database->getUndoStackSize() > 0 || m_database->getRedoStackSize() > 0)
-        renewDatabases();
+    // Every input gets new databases: a refused load rolls back what it did,
+    // but not always all that a database holds (no save shows it), and the
+    // next input must not depend on this one. (Databases kept over refused
+    // inputs gave findings no input reproduced alone.)
+    renewDatabases();
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);

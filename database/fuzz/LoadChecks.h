@@ -17,10 +17,9 @@
 /// "As it was" compares the database saved whole in both forms. Anything
 /// else is a finding.
 ///
-/// The checker keeps its three databases from input to input while inputs
-/// are refused without a change (most inputs; making databases per input
-/// cost more than such loads), and makes them again after any input that
-/// loaded or left an undo step, so that no input depends on another.
+/// The checker makes its three databases again after every input, so that
+/// no input depends on another; the snapshot of a new database is taken
+/// once.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "platform/kqutils/BasicLogger.h"

@@ -90,8 +90,12 @@ TypedFileConfig::FileBytes TypedFileConfig::withoutNamelessEntries(FileBytes fil
     kept.reserve(file.bytes.size());
     std::size_t start = 0;
     while (start < file.bytes.size()) {
-        std::size_t end = file.bytes.find('\n', start);
-        end = end == std::string::npos ? file.bytes.size() : end + 1;
+        // Lines end as the reader ends them: at LF, CR LF or a lone CR.
+        std::size_t end = file.bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = file.bytes.size();
+        else
+            end += file.bytes[end] == '\r' && end + 1 < file.bytes.size() && file.bytes[end + 1] == '\n' ? 2 : 1;
         const std::size_t first = file.bytes.find_first_not_of(" \t", start);
         if (first < end && file.bytes[first] == '=')
             ++file.namelessEntries;

@@ -293,10 +293,10 @@ TEST_F(EnvDataTest, EveryInvalidByteIsKeptAndNamelessEntriesAreLeftOut)
         every += static_cast<char>(byte);
     const std::string runs = "\xbe\xbe\xbe\xfe\xbe\xbe\xff\xff\xc3\xfc\x80\x80\x80";
     std::ofstream(path, std::ios::binary) << "[Bytes]\nevery=" << every << "\nruns=" << runs
-                                          << "\n=no name\n \t=\xbe\xfe\nafter=kept\n";
+                                          << "\n=no name\n \t=\xbe\xfe\nlone\r=after a CR\r\nafter=kept\n";
     {
         TypedFileConfig config(wxString(path.wstring()));
-        EXPECT_EQ(config.GetNumberOfEntries(true), 3u);
+        EXPECT_EQ(config.GetNumberOfEntries(true), 3u); // "lone" has no "=": no entry
         EXPECT_EQ(config.Read("/Bytes/after", wxString()), "kept");
         EXPECT_TRUE(config.Write("/Session/counter", 2L));
     }
@@ -304,6 +304,7 @@ TEST_F(EnvDataTest, EveryInvalidByteIsKeptAndNamelessEntriesAreLeftOut)
     EXPECT_NE(written.find("every=" + every + "\n"), std::string::npos);
     EXPECT_NE(written.find("runs=" + runs + "\n"), std::string::npos);
     EXPECT_EQ(written.find("no name"), std::string::npos);
+    EXPECT_EQ(written.find("after a CR"), std::string::npos);
     EXPECT_NE(written.find("after=kept\n"), std::string::npos);
 }
 
