@@ -274,6 +274,15 @@ bool XOrientationProjector<T>::read(std::istream& in)
     for (float& x : q)
         if (!readNumber(in, x))
             return false;
+    // The offset is a rotation: the quaternion is taken as a direction, so
+    // that any length gives the rotation (a length other than 1 would scale
+    // and shear the matrix); a zero or non-finite one is refused.
+    const double length = std::sqrt(double(q[0]) * q[0] + double(q[1]) * q[1] + double(q[2]) * q[2] +
+                                     double(q[3]) * q[3]);
+    if (!std::isfinite(length) || length == 0.0)
+        return false;
+    for (float& x : q)
+        x = static_cast<float>(x / length);
     KQP::Matrix34 m(0);
     m.fromQuat(KQP::Quat(q[0], q[1], q[2], q[3]));
     for (int axis = 0; axis < 3; ++axis)

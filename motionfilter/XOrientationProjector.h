@@ -15,7 +15,8 @@
 /// samples is read or written.
 ///
 /// Text (a block body): the joint's name as a bare word, "offsetR" with the
-/// offset as a quaternion x y z w (32-bit floats), "orientSourceTol" and
+/// offset as a quaternion x y z w (32-bit floats; read as a direction, so
+/// any length but zero gives its rotation), "orientSourceTol" and
 /// "orientSourceMode".
 
 #include "motionfilter/XSerializer.h"

@@ -19,6 +19,11 @@ targets=(
   "UndoRecordFuzzer       database/tests/data/fuzz/undo-record   -"
   "SceneXMLFuzzer         scenegraph/tests/data/fuzz/xml         scenegraph/fuzz/scene.dict"
   "SceneBinaryFuzzer      scenegraph/tests/data/fuzz/binary      -"
+  "MotionFilterTextFuzzer motionfilter/tests/data/fuzz/text      motionfilter/fuzz/text.dict"
+  "LayoutFileFuzzer       framework/tests/data/fuzz/layout       framework/fuzz/layout.dict"
+  "ColourSchemeFuzzer     framework/tests/data/fuzz/colour-scheme framework/fuzz/colour-scheme.dict"
+  "ConfigurationFuzzer    framework/tests/data/fuzz/configuration framework/fuzz/configuration.dict"
+  "ApiDescriptionFuzzer   framework/tests/data/fuzz/api-description -"
 )
 
 "$root/tools/install-deps.sh"

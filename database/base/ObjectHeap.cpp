@@ -243,10 +243,10 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
     KQDB_POISON(freed, bytes);
     Region& region = regionOf(freed);
     if (m_quarantineLimit != 0) {
-        // A deque of a few words per entry; should it fail to grow, the
+        // A ring of a few words per entry; should it fail to grow, the
         // block skips the quarantine.
         try {
-            m_quarantine.push_back({freed, sizeClass, &region, region.use});
+            pushQuarantined({freed, sizeClass, &region, region.use});
             m_quarantined += bytes;
         } catch (const std::bad_alloc&) {
             pushFree(region, freed, sizeClass);
@@ -259,11 +259,27 @@ void ObjectHeap::release(void* block, std::size_t size) noexcept
         giveBackRegion(region);
 }
 
+void ObjectHeap::pushQuarantined(const Quarantined& entry)
+{
+    if (m_quarantineCount == m_quarantine.size()) {
+        std::vector<Quarantined> grown;
+        grown.reserve(std::max<std::size_t>(256, 2 * m_quarantine.size()));
+        for (std::size_t i = 0; i < m_quarantineCount; ++i)
+            grown.push_back(m_quarantine[(m_quarantineHead + i) % m_quarantine.size()]);
+        grown.resize(grown.capacity());
+        m_quarantine.swap(grown);
+        m_quarantineHead = 0;
+    }
+    m_quarantine[(m_quarantineHead + m_quarantineCount) % m_quarantine.size()] = entry;
+    ++m_quarantineCount;
+}
+
 void ObjectHeap::drainQuarantine()
 {
     while (m_quarantined > m_quarantineLimit) {
-        const Quarantined oldest = m_quarantine.front();
-        m_quarantine.pop_front();
+        const Quarantined oldest = m_quarantine[m_quarantineHead];
+        m_quarantineHead = (m_quarantineHead + 1) % m_quarantine.size();
+        --m_quarantineCount;
         m_quarantined -= classBytes(oldest.sizeClass);
         // A block of a region given back since it was freed is gone.
         if (oldest.region->use == oldest.use)

@@ -45,7 +45,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -131,6 +130,9 @@ private:
     FreeBlock* popFree(std::size_t sizeClass, Region*& region);
     void linkWithFree(Region& region, std::size_t sizeClass);
     void unlinkWithFree(Region& region, std::size_t sizeClass);
+    /// Appends to the quarantine ring, doubling it when full (so that a
+    /// steady flow of frees allocates nothing); throws std::bad_alloc.
+    void pushQuarantined(const Quarantined& entry);
     /// Hands the oldest quarantined blocks to the free lists while the
     /// quarantine holds more than its limit.
     void drainQuarantine();
@@ -146,7 +148,11 @@ private:
     std::byte* m_carving = nullptr; ///< the start of the region being carved
     std::byte* m_next = nullptr;    ///< where the next block is carved
     std::byte* m_end = nullptr;     ///< the end of the region being carved
-    std::deque<Quarantined> m_quarantine;
+    /// The quarantine: a ring of m_quarantineCount entries from
+    /// m_quarantineHead, oldest first.
+    std::vector<Quarantined> m_quarantine;
+    std::size_t m_quarantineHead = 0;
+    std::size_t m_quarantineCount = 0;
     std::size_t m_quarantined = 0; ///< bytes in the quarantine
     std::size_t m_quarantineLimit;
 };

@@ -2,6 +2,12 @@
 
 #include "database/fuzz/LoadChecks.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    db::fuzz::initializeFuzzing();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     db::fuzz::fuzzOneInput(db::fuzz::LoadKind::Binary, data, size);

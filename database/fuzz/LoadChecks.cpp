@@ -138,6 +138,18 @@ LoadChecker::LoadChecker()
       m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
+    renewDatabases();
+    m_before = snapshot(*m_database);
+    m_beforeBinary = save(*m_database, true);
+}
+
+void LoadChecker::renewDatabases()
+{
+    for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
+        database->reset();
+        *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
+        (*database)->clearUndoHistory();
+    }
 }
 
 LoadChecker::~LoadChecker()
@@ -156,24 +168,44 @@ std::string LoadChecker::describe(const std::string& finding)
 
 Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
-    m_logger.lastError.clear();
-    FuzzDatabase database(m_databaseDef, m_types);
-    database.clearUndoHistory();
-    const std::string before = snapshot(database);
-
     Outcome outcome;
-    outcome.loaded = load(kind, database, bytes);
+    outcome.loaded = load(kind, *m_database, bytes);
     if (!outcome.loaded) {
-        if (snapshot(database) != before)
+        // The binary save keeps every value bit for bit: enough to see a change.
+        if (save(*m_database, true) != m_beforeBinary)
             outcome.finding = describe("a refused load changed the database");
-        return outcome;
+    } else {
+        outcome.finding = checkRoundTrip(LoadKind::XML);
+        if (outcome.finding.empty())
+            outcome.finding = checkRoundTrip(LoadKind::Binary);
+        if (outcome.finding.empty())
+            outcome.finding = checkUndoRedo();
     }
-    outcome.finding = checkRoundTrip(database, LoadKind::XML);
-    if (outcome.finding.empty())
-        outcome.finding = checkRoundTrip(database, LoadKind::Binary);
-    if (outcome.finding.empty())
-        outcome.finding = checkUndoRedo(database, before);
+    // Every input gets new databases: a refused load rolls back what it did,
+    // but not always all that a database holds (no save shows it), and the
+    // next input must not depend on this one. (Databases kept over refused
+    // inputs gave findings no input reproduced alone.)
+    renewDatabases();
+    // The logger's line goes with the input, so that an input allocates
+    // nothing it does not free (the fuzzer's leak check stays quiet).
+    std::wstring().swap(m_logger.lastError);
     return outcome;
+}
+
+void LoadChecker::warmUp()
+{
+    // The first loads make what the library keeps for the whole process
+    // (shared strings, the parsers' tables); made here, the first inputs
+    // neither pay for them nor set off the fuzzer's leak check.
+    for (const bool binary : {false, true}) {
+        const std::string saved = save(m_database->target(), binary);
+        const Outcome outcome = check(binary ? LoadKind::Binary : LoadKind::XML, saved);
+        if (!outcome.loaded || !outcome.finding.empty()) {
+            std::fprintf(stderr, "The fuzz database does not load its own %s save: %s\n",
+                         binary ? "binary" : "XML", outcome.finding.c_str());
+            std::abort();
+        }
+    }
 }
 
 bool LoadChecker::load(LoadKind kind, FuzzDatabase& database, std::string_view bytes)
@@ -242,26 +274,29 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
     return true;
 }
 
-std::string LoadChecker::checkRoundTrip(FuzzDatabase& database, LoadKind form)
+std::string LoadChecker::checkRoundTrip(LoadKind form)
 {
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
-    FuzzDatabase reloaded(m_databaseDef, m_types);
-    if (!load(form, reloaded, save(database.target(), binary)))
-        return describe(what + "loaded scene does not load");
-    if (shapeOf(reloaded.target()) != shapeOf(database.target()))
-        return describe(what + "loaded scene loads with other members");
-    const std::string resaved = save(reloaded.target(), binary);
-    FuzzDatabase again(m_databaseDef, m_types);
-    if (!load(form, again, resaved))
-        return describe(what + "reloaded scene does not load");
-    if (save(again.target(), binary) != resaved)
-        return describe(what + "reloaded scene loads as something else");
-    return std::string();
+    std::string finding;
+    if (!load(form, *m_reloaded, save(m_database->target(), binary)))
+        finding = describe(what + "loaded scene does not load");
+    else if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
+        finding = describe(what + "loaded scene loads with other members");
+    else {
+        const std::string resaved = save(m_reloaded->target(), binary);
+        if (!load(form, *m_again, resaved))
+            finding = describe(what + "reloaded scene does not load");
+        else if (save(m_again->target(), binary) != resaved)
+            finding = describe(what + "reloaded scene loads as something else");
+    }
+    return finding;
 }
 
-std::string LoadChecker::checkUndoRedo(FuzzDatabase& database, const std::string& before)
+std::string LoadChecker::checkUndoRedo()
 {
+    FuzzDatabase& database = *m_database;
+    const std::string& before = m_before;
     const std::string after = snapshot(database);
     if (database.getUndoStackSize() == 0)
         return after == before ? std::string() : describe("the load changed the database without an undo step");
@@ -276,10 +311,25 @@ std::string LoadChecker::checkUndoRedo(FuzzDatabase& database, const std::string
     return std::string();
 }
 
-void fuzzOneInput(LoadKind kind, const std::uint8_t* data, std::size_t size)
+namespace {
+
+LoadChecker& processChecker()
 {
     static LoadChecker checker;
-    const Outcome outcome = checker.check(kind, std::string_view(reinterpret_cast<const char*>(data), size));
+    return checker;
+}
+
+} // namespace
+
+void initializeFuzzing()
+{
+    processChecker().warmUp();
+}
+
+void fuzzOneInput(LoadKind kind, const std::uint8_t* data, std::size_t size)
+{
+    const Outcome outcome =
+        processChecker().check(kind, std::string_view(reinterpret_cast<const char*>(data), size));
     if (outcome.finding.empty())
         return;
     std::fprintf(stderr, "Finding: %s\n", outcome.finding.c_str());

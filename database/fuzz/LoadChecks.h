@@ -1,10 +1,11 @@
 #pragma once
 /// \file
 /// The checks that the fuzz targets and the corpus replay test run an input
-/// through. An input is loaded into the scene of a fresh FuzzDatabase; a
-/// refused load must leave the database as it was. When the load succeeds:
+/// through. An input is loaded into the scene of a FuzzDatabase as it is
+/// new; a refused load must leave the database as it was. When the load
+/// succeeds:
 /// - the scene is saved in the XML and in the binary form, and each save
-///   must load into the scene of another fresh database with the same
+///   must load into the scene of another database as new with the same
 ///   members, nodes and names (those marked as referenced are never saved);
 ///   the reloaded scene's save must then reload unchanged. The first reload
 ///   may change values that the definitions do not allow, as the formats
@@ -15,12 +16,17 @@
 ///   load, and redo must succeed and give back the database as loaded.
 /// "As it was" compares the database saved whole in both forms. Anything
 /// else is a finding.
+///
+/// The checker makes its three databases again after every input, so that
+/// no input depends on another; the snapshot of a new database is taken
+/// once.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "platform/kqutils/BasicLogger.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -55,6 +61,10 @@ public:
 
     /// Loads `bytes` the way `kind` names and runs the checks above.
     Outcome check(LoadKind kind, std::string_view bytes);
+    /// Loads the database's own XML and binary saves once (aborts when they
+    /// do not load cleanly), so that what the library makes once per
+    /// process is made.
+    void warmUp();
 
 private:
     /// Keeps the last error line.
@@ -67,9 +77,11 @@ private:
     bool load(LoadKind kind, FuzzDatabase& database, std::string_view bytes);
     bool loadUndoRecord(FuzzDatabase& database, std::string_view bytes);
     /// The finding of the XML or binary round trip of the loaded scene, or empty.
-    std::string checkRoundTrip(FuzzDatabase& database, LoadKind form);
+    std::string checkRoundTrip(LoadKind form);
     /// The finding of undo and redo after the load, or empty.
-    std::string checkUndoRedo(FuzzDatabase& database, const std::string& before);
+    std::string checkUndoRedo();
+    /// Makes the three databases (again), new and with no undo history.
+    void renewDatabases();
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -79,9 +91,19 @@ private:
     std::wstring m_previousProductVersion;
     FuzzTypes m_types;
     FuzzDatabaseDef m_databaseDef;
+    /// The database the inputs load into, and the two of the round trips.
+    std::unique_ptr<FuzzDatabase> m_database;
+    std::unique_ptr<FuzzDatabase> m_reloaded;
+    std::unique_ptr<FuzzDatabase> m_again;
+    /// The snapshot of a new database, and its binary save alone.
+    std::string m_before;
+    std::string m_beforeBinary;
 };
 
-/// Runs `data` through a process-wide checker and aborts with the finding
+/// Makes the process-wide checker and warms it up: the fuzz targets'
+/// LLVMFuzzerInitialize.
+void initializeFuzzing();
+/// Runs `data` through the process-wide checker and aborts with the finding
 /// on standard error when there is one: the body of the fuzz targets.
 void fuzzOneInput(LoadKind kind, const std::uint8_t* data, std::size_t size);
 

@@ -1,9 +1,12 @@
 #include "framework/env/TypedFileConfig.h"
 
+#include "platform/kqutils/StringUtils.h"
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +18,49 @@ namespace VEK {
 
 namespace {
 
-/// UTF-8 whose invalid bytes read as private-use characters and are
-/// written back as the same bytes, so that a file another program wrote
-/// (or a damaged one) is kept byte for byte.
+/// UTF-8 in which each byte that starts no well-formed sequence reads as
+/// U+DC00 + byte and is written back as that byte (KQutils' conversion), so
+/// that a file another program wrote (or a damaged one) is kept byte for
+/// byte. (wx's own mapping of invalid bytes to private-use characters
+/// writes some bytes back as others: 0xFE came back as 0xFC.)
+class BytesKeepingUTF8 : public wxMBConv {
+public:
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override
+    {
+        const bool terminated = srcLen == wxNO_LEN;
+        return copyOut(KQutils::stringToWstring(terminated ? std::string(src) : std::string(src, srcLen)), terminated,
+                       dst, dstLen);
+    }
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
+    {
+        const bool terminated = srcLen == wxNO_LEN;
+        return copyOut(KQutils::wstringToString(terminated ? std::wstring(src) : std::wstring(src, srcLen)),
+                       terminated, dst, dstLen);
+    }
+    wxMBConv* Clone() const override { return new BytesKeepingUTF8; }
+
+private:
+    /// Writes `text` (and a terminating zero when the source was one) to
+    /// `dst` as wxMBConv does: the length only when `dst` is null, failure
+    /// when it is too short.
+    template <class Text, class Char>
+    static size_t copyOut(const Text& text, bool terminated, Char* dst, size_t dstLen)
+    {
+        const size_t needed = text.size() + (terminated ? 1 : 0);
+        if (!dst)
+            return needed;
+        if (dstLen < needed)
+            return wxCONV_FAILED;
+        std::copy(text.begin(), text.end(), dst);
+        if (terminated)
+            dst[text.size()] = Char(0);
+        return needed;
+    }
+};
+
 const wxMBConv& keepingInvalidBytes()
 {
-    static const wxMBConvUTF8 conversion(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    static const BytesKeepingUTF8 conversion;
     return conversion;
 }
 
@@ -41,9 +81,43 @@ TypedFileConfig::FileBytes TypedFileConfig::readFile(const wxString& path)
     return {bytes.str(), !in || in.bad()};
 }
 
+/// `file` without its entry lines that have no name (blanks, then "="):
+/// the file reader cannot hold them and stops on an assertion, which shows
+/// a dialog at start-up.
+TypedFileConfig::FileBytes TypedFileConfig::withoutNamelessEntries(FileBytes file)
+{
+    std::string kept;
+    kept.reserve(file.bytes.size());
+    std::size_t start = 0;
+    while (start < file.bytes.size()) {
+        // Lines end as the reader ends them: at LF, CR LF or a lone CR.
+        std::size_t end = file.bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = file.bytes.size();
+        else
+            end += file.bytes[end] == '\r' && end + 1 < file.bytes.size() && file.bytes[end + 1] == '\n' ? 2 : 1;
+        const std::size_t first = file.bytes.find_first_not_of(" \t", start);
+        if (first < end && file.bytes[first] == '=')
+            ++file.namelessEntries;
+        else
+            kept.append(file.bytes, start, end - start);
+        start = end;
+    }
+    file.bytes = std::move(kept);
+    return file;
+}
+
 // Loaded from a stream: the file-name constructor would ask the standard
 // paths for a folder, which needs an application object.
-TypedFileConfig::TypedFileConfig(const wxString& path) : TypedFileConfig(path, readFile(path)) {}
+TypedFileConfig::TypedFileConfig(const wxString& path)
+    : TypedFileConfig(path, withoutNamelessEntries(readFile(path)))
+{
+}
+
+TypedFileConfig::TypedFileConfig(const wxString& path, const std::string& bytes)
+    : TypedFileConfig(path, withoutNamelessEntries(FileBytes{bytes, false}))
+{
+}
 
 TypedFileConfig::TypedFileConfig(const wxString& path, const FileBytes& file)
     : wxFileConfig(*std::make_unique<wxMemoryInputStream>(file.bytes.data(), file.bytes.size()),
@@ -54,6 +128,9 @@ TypedFileConfig::TypedFileConfig(const wxString& path, const FileBytes& file)
         wxLogWarning("The configuration file '%s' could not be read; it is left as it is and this session's "
                      "settings are not saved.",
                      path);
+    if (file.namelessEntries > 0)
+        wxLogWarning("The configuration file '%s' has %zu entries without a name; they are left out.", path,
+                     file.namelessEntries);
 }
 
 TypedFileConfig::~TypedFileConfig()
@@ -73,6 +150,16 @@ bool TypedFileConfig::Flush(bool)
         return false;
     chmod(m_path.utf8_string().c_str(), 0600);
     return true;
+}
+
+std::string TypedFileConfig::text()
+{
+    wxMemoryOutputStream out;
+    if (!Save(out, keepingInvalidBytes()))
+        return std::string();
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
 }
 
 wxString TypedFileConfig::typeKey(const wxString& key) const

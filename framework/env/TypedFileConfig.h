@@ -9,10 +9,12 @@
 /// The file is read as UTF-8 with invalid bytes kept: they come back as the
 /// same bytes when the file is written, so one stray byte loses nothing. A
 /// file that exists but cannot be read is logged once and never written
-/// over (Flush answers false), so it is not replaced by defaults.
+/// over (Flush answers false), so it is not replaced by defaults. Entry
+/// lines without a name ("=value") are left out with a log line.
 
 #include <wx/fileconf.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -26,11 +28,16 @@ public:
     /// Reads the file at `path` (an absolute path; missing: no values) and
     /// writes it back on Flush and at destruction.
     explicit TypedFileConfig(const wxString& path);
+    /// Reads `bytes` as the content of the file at `path` (which Flush
+    /// writes), without opening it.
+    TypedFileConfig(const wxString& path, const std::string& bytes);
     /// Whether the file existed but could not be read.
     bool unreadable() const { return m_unreadable; }
     ~TypedFileConfig() override;
 
     bool Flush(bool currentOnly = false) override;
+    /// The file's bytes as Flush writes them.
+    std::string text();
 
     EntryType GetEntryType(const wxString& name) const override;
     bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
@@ -45,8 +52,10 @@ private:
     struct FileBytes {
         std::string bytes;
         bool unreadable = false;
+        std::size_t namelessEntries = 0;
     };
     static FileBytes readFile(const wxString& path);
+    static FileBytes withoutNamelessEntries(FileBytes file);
     TypedFileConfig(const wxString& path, const FileBytes& file);
     /// The path of `key`'s type entry (relative keys resolve against the
     /// current path).

@@ -281,6 +281,33 @@ TEST_F(EnvDataTest, AConfigurationFileWithAnInvalidByteKeepsEveryEntry)
     EXPECT_NE(written.find("counter=2"), std::string::npos);
 }
 
+// Every byte that is no UTF-8 comes back as itself, in any company: the
+// earlier conversion wrote 0xFE among other invalid bytes back as 0xFC.
+// Entry lines without a name, which stopped the reader on an assertion, are
+// left out; the rest is kept.
+TEST_F(EnvDataTest, EveryInvalidByteIsKeptAndNamelessEntriesAreLeftOut)
+{
+    const std::filesystem::path path = folder / "bytes.conf";
+    std::string every;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        every += static_cast<char>(byte);
+    const std::string runs = "\xbe\xbe\xbe\xfe\xbe\xbe\xff\xff\xc3\xfc\x80\x80\x80";
+    std::ofstream(path, std::ios::binary) << "[Bytes]\nevery=" << every << "\nruns=" << runs
+                                          << "\n=no name\n \t=\xbe\xfe\nlone\r=after a CR\r\nafter=kept\n";
+    {
+        TypedFileConfig config(wxString(path.wstring()));
+        EXPECT_EQ(config.GetNumberOfEntries(true), 3u); // "lone" has no "=": no entry
+        EXPECT_EQ(config.Read("/Bytes/after", wxString()), "kept");
+        EXPECT_TRUE(config.Write("/Session/counter", 2L));
+    }
+    const std::string written = fileBytes(path);
+    EXPECT_NE(written.find("every=" + every + "\n"), std::string::npos);
+    EXPECT_NE(written.find("runs=" + runs + "\n"), std::string::npos);
+    EXPECT_EQ(written.find("no name"), std::string::npos);
+    EXPECT_EQ(written.find("after a CR"), std::string::npos);
+    EXPECT_NE(written.find("after=kept\n"), std::string::npos);
+}
+
 // A file that cannot be read is left alone, not replaced by defaults.
 TEST_F(EnvDataTest, AnUnreadableConfigurationFileIsNeverWrittenOver)
 {

@@ -238,6 +238,14 @@ TYPED_TEST(OrientationProjectorTest, TextRoundTrip)
     EXPECT_EQ(back.findOrientNameIn({"Spine", "Hips", "Hips"}), 1);
     EXPECT_EQ(back.findOrientNameIn({"Spine"}), -1);
 
+    // A quaternion of another length gives its rotation (a longer one once
+    // scaled the matrix, and each write and read changed it again).
+    XOrientationProjector<T> longer;
+    std::istringstream longerText("Hips offsetR 0 2.8284271 0 2.8284271 orientSourceTol 0.2 orientSourceMode 2\n");
+    ASSERT_TRUE(longer.read(longerText));
+    for (uint32_t k = 0; k < 9; ++k)
+        EXPECT_NEAR(longer.getOrientOffsetR().element(k), p.getOrientOffsetR().element(k), T(1e-6)) << k;
+
     // An empty name is written quoted and reads back empty (it once left an
     // empty line, and the reader took "offsetR" for the name).
     XOrientationProjector<T> unnamed;
@@ -259,6 +267,10 @@ TYPED_TEST(OrientationProjectorTest, TextRoundTrip)
         {"Hips offsetR 0 0 0 1 orientSourceTal 0.2 orientSourceMode 1\n",
          "XOrientationProjector.read(): Bad token - expecting orientSourceTol found orientSourceTal\n"},
         {"Hips offsetR 0 0 x 1 orientSourceTol 0.2 orientSourceMode 1\n", ""},
+        // An offset that is no rotation.
+        {"Hips offsetR 0 0 0 0 orientSourceTol 0.2 orientSourceMode 1\n", ""},
+        {"Hips offsetR 0 nan 0 1 orientSourceTol 0.2 orientSourceMode 1\n", ""},
+        {"Hips offsetR 0 inf 0 1 orientSourceTol 0.2 orientSourceMode 1\n", ""},
         {"Hips offsetR 0 0 0 1 orientSourceTol 0.2 orientSourceMode 1", ""},
     };
     for (const Bad& b : bad) {

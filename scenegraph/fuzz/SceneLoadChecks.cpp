@@ -110,7 +110,15 @@ std::string SceneLoadChecker::describe(const std::string& finding) const
 
 SceneOutcome SceneLoadChecker::check(SceneForm form, std::string_view bytes)
 {
-    m_logger.lastError.clear();
+    SceneOutcome outcome = checkLoad(form, bytes);
+    // The logger's line goes with the input, so that an input allocates
+    // nothing it does not free (the fuzzer's leak check stays quiet).
+    std::wstring().swap(m_logger.lastError);
+    return outcome;
+}
+
+SceneOutcome SceneLoadChecker::checkLoad(SceneForm form, std::string_view bytes)
+{
     SceneOutcome outcome;
     std::string xml;
     std::string binary;
@@ -168,10 +176,38 @@ std::string SceneLoadChecker::checkReopen(SceneForm form, const std::string& sav
     return std::string();
 }
 
-void fuzzOneInput(SceneForm form, const std::uint8_t* data, std::size_t size)
+namespace {
+
+SceneLoadChecker& processChecker()
 {
     static SceneLoadChecker checker;
-    const SceneOutcome outcome = checker.check(form, std::string_view(reinterpret_cast<const char*>(data), size));
+    return checker;
+}
+
+} // namespace
+
+void initializeFuzzing()
+{
+    SceneLoadChecker& checker = processChecker();
+    // The first scenes opened make what the library keeps for the whole
+    // process (shared strings, the parsers' tables, the node types' static
+    // data); made here, the first inputs neither pay for them nor set off
+    // the fuzzer's leak check.
+    const std::unique_ptr<Scene> scene(new Scene());
+    for (const SceneForm form : {SceneForm::XML, SceneForm::Binary}) {
+        const SceneOutcome outcome = checker.check(form, saveScene(*scene, form));
+        if (!outcome.loaded || !outcome.finding.empty()) {
+            std::fprintf(stderr, "A new scene does not open from its %s save: %s\n", formName(form),
+                         outcome.finding.c_str());
+            std::abort();
+        }
+    }
+}
+
+void fuzzOneInput(SceneForm form, const std::uint8_t* data, std::size_t size)
+{
+    const SceneOutcome outcome =
+        processChecker().check(form, std::string_view(reinterpret_cast<const char*>(data), size));
     if (outcome.finding.empty())
         return;
     std::fprintf(stderr, "Finding: %s\n", outcome.finding.c_str());

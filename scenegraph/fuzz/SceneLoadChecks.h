@@ -67,6 +67,7 @@ private:
         std::wstring lastError;
     };
 
+    SceneOutcome checkLoad(SceneForm form, std::string_view bytes);
     /// The finding of reopening `saved` (a save in `form`) unless it opens
     /// as a scene whose saves are `xml` and `binary`, or empty.
     std::string checkReopen(SceneForm form, const std::string& saved, const std::string& xml,
@@ -89,7 +90,10 @@ std::string saveScene(Scene& scene, SceneForm form);
 /// Reads every attribute below the scene (computing what is dirty).
 void readEveryAttribute(Scene& scene);
 
-/// Runs `data` through a process-wide checker and aborts with the finding
+/// Makes the process-wide checker and opens a new scene's saves through it
+/// once: the fuzz targets' LLVMFuzzerInitialize.
+void initializeFuzzing();
+/// Runs `data` through the process-wide checker and aborts with the finding
 /// on standard error when there is one: the body of the fuzz targets.
 void fuzzOneInput(SceneForm form, const std::uint8_t* data, std::size_t size);
 

@@ -169,14 +169,9 @@ bool AutoCompleteDictionary::load(const std::vector<std::wstring>& lines)
     return true;
 }
 
-bool AutoCompleteDictionary::load(const std::wstring& fileName)
+std::vector<std::wstring> ApiDescriptionLines(const std::string& bytes)
 {
-    std::ifstream file(KQutils::wstringToString(fileName), std::ios::binary);
-    if (!file)
-        return false;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    const std::wstring text = KQutils::stringToWstring(bytes.str());
+    const std::wstring text = KQutils::stringToWstring(bytes);
     std::vector<std::wstring> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -186,7 +181,28 @@ bool AutoCompleteDictionary::load(const std::wstring& fileName)
             break;
         start = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
     }
-    return load(lines);
+    return lines;
+}
+
+bool AutoCompleteDictionary::load(const std::wstring& fileName)
+{
+    std::ifstream file(KQutils::wstringToString(fileName), std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return load(ApiDescriptionLines(bytes.str()));
+}
+
+std::string AutoCompleteDictionary::text() const
+{
+    std::string text;
+    for (const DictionaryEntry& entry : m_entries)
+        for (std::size_t j = 0; j < entry.parameters.size(); ++j)
+            text += KQutils::wstringToString(entry.returnTypes[j] + L" " + entry.word + L" " + entry.parameters[j] +
+                                             L" " + entry.comments[j]) +
+                    '\n';
+    return text;
 }
 
 bool AutoCompleteDictionary::save(const std::wstring& fileName) const
@@ -194,11 +210,7 @@ bool AutoCompleteDictionary::save(const std::wstring& fileName) const
     std::ofstream file(KQutils::wstringToString(fileName), std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
-    for (const DictionaryEntry& entry : m_entries)
-        for (std::size_t j = 0; j < entry.parameters.size(); ++j)
-            file << KQutils::wstringToString(entry.returnTypes[j] + L" " + entry.word + L" " + entry.parameters[j] +
-                                             L" " + entry.comments[j])
-                 << '\n';
+    file << text();
     return static_cast<bool>(file);
 }
 

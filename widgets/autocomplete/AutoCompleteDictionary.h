@@ -50,8 +50,10 @@ public:
     virtual bool load(const std::wstring& fileName);
     /// Reads the lines; always true. Observers hear once, at the end.
     virtual bool load(const std::vector<std::wstring>& lines);
-    /// Writes every overload as one line; false when the file cannot be made.
+    /// Writes text() to the file; false when the file cannot be made.
     virtual bool save(const std::wstring& fileName) const;
+    /// Every overload as one line (UTF-8).
+    std::string text() const;
     /// Deletes every entry and notifies.
     virtual void Clear();
 
@@ -111,6 +113,10 @@ private:
     std::vector<DictionaryEntry> m_entries;
     std::vector<AutoCompleteDictionaryObserver*> m_observers;
 };
+
+/// The lines of an API description file's bytes (UTF-8; bytes that are not
+/// UTF-8 are kept through the round trip): split at LF, CR LF and CR.
+std::vector<std::wstring> ApiDescriptionLines(const std::string& bytes);
 
 /// Splits one API description line into return type, name, parameters and
 /// comment: blanks at both ends ignored; the return type runs to the first
