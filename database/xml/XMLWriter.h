@@ -29,8 +29,9 @@ namespace db {
 
 class OutputStream;
 
-/// Tokens passed to XMLWriter::operator<<. Values outside 1 to 7 are ignored.
-enum XMLWriterDirective {
+/// Tokens passed to XMLWriter::operator<<. Values outside 1 to 7 are ignored;
+/// the fixed underlying type makes every int a value the writer may receive.
+enum XMLWriterDirective : int {
     StartElement = 1, ///< begins a start tag: the next text is the tag name
     EndElement = 2,   ///< ends the innermost open element
     StartComment = 3, ///< begins a comment
