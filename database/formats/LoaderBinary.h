@@ -175,6 +175,14 @@ private:
     Database* m_recordDatabase = nullptr;
     std::unordered_set<std::int32_t> m_claimedRuntimeIDs;
     int m_nestingDepth = 0;
+    /// Scratch texts of the reader of this loader's streams, kept so that
+    /// their capacity serves every record of a load: a member record's name
+    /// (readMember), a node's name (readNodeName) and a node record's class
+    /// ID (readNodeContainer). Each is read and used before any nested
+    /// record is read.
+    std::wstring m_memberName;
+    std::wstring m_nodeName;
+    std::wstring m_classID;
 };
 
 } // namespace db

@@ -108,6 +108,31 @@ TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
     }
 }
 
+// A node's name is read straight from its string record; it must come out
+// as the node's name rules give the same text through setName, for names
+// short and long, beyond the basic plane, and clashing with a sibling.
+TEST_F(BinaryFormatTest, NodeNamesReadAsSetNameGivesThem)
+{
+    const std::wstring longName(300, L'q');
+    for (const std::wstring& text : {std::wstring(L"K"), std::wstring(L"Knee joint"), longName,
+                                     std::wstring(L"G\u00e9nou \U0001F600"), std::wstring(L"First")}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::unique_ptr<Node> scene = test::buildScene(types);
+        NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+        Node* child = types.item.makeNode(L"", nullptr, false);
+        child->setName(text);
+        ASSERT_TRUE(children.add(child));
+        std::unique_ptr<Node> loaded(loadNew(saveBinary(*scene)));
+        ASSERT_NE(loaded, nullptr);
+        NodeContainer& read = *member(*loaded, L"Children").asNodeContainer();
+        ASSERT_EQ(read.size(), children.size());
+        for (unsigned i = 0; i < children.size(); ++i)
+            EXPECT_EQ(read.getNode(i)->getName(), children.getNode(i)->getName());
+        EXPECT_EQ(loaded->getName(), L"Stage");
+        EXPECT_TRUE(loaded->compare(*scene));
+    }
+}
+
 TEST_F(BinaryFormatTest, LoadsIntoExistingNodeAndSingleAttribute)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
