@@ -205,13 +205,15 @@ bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& st
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumMemberRecord))
         return false;
+    int nextMember = 0;
     for (std::int32_t i = 0; i < count; ++i)
-        if (!readMember(composite, stream, namespaceID))
+        if (!readMember(composite, stream, namespaceID, nextMember))
             return false;
     return true;
 }
 
-bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
+                              int& nextMember)
 {
     char code = 0;
     if (!BinaryFields::readChar(stream, code))
@@ -239,7 +241,7 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     // may reach this function again.
     std::wstring& name = m_memberName;
     Attribute* member = nullptr;
-    if (!readMemberHead(composite, stream, code, nullptr, name, member))
+    if (!readMemberHead(composite, stream, code, nullptr, name, member, &nextMember))
         return false;
     if (!member) {
         logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
@@ -253,14 +255,26 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     return member->readValueBinary(stream, *this, namespaceID, 1);
 }
 
+Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const std::wstring& name, int* nextMember)
+{
+    if (!nextMember)
+        return composite.findAttribute(name);
+    const int index = composite.getDef().asComposite()->findAttributeIndex(name, *nextMember);
+    if (index < 0)
+        return composite.findAttribute(name);
+    *nextMember = index + 1;
+    return composite.getAttribute(static_cast<unsigned>(index));
+}
+
 bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
-                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member)
+                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member,
+                                  int* nextMember)
 {
     bool dynamic = false;
     if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
         return false;
     if (!dynamic) {
-        member = composite.findAttribute(name);
+        member = findStaticMember(composite, name, nextMember);
         if (member && member->getDef().getTypeCode() != code)
             member = nullptr;
         return !member || !runtimeID || claimRuntimeID(*member, *runtimeID);

@@ -133,6 +133,40 @@ TEST_F(BinaryFormatTest, NodeNamesReadAsSetNameGivesThem)
     }
 }
 
+// The reader tries the member after the last one found before looking a
+// name up; records in any order must still reach the members they name.
+TEST_F(BinaryFormatTest, MemberRecordsInAnyOrderReachTheirMembers)
+{
+    const std::string head = kMagic + int32Bytes(0) + "N" + stringBytes(L"fmt") + stringBytes(L"Item");
+    const auto count = [](int v) { return "i" + stringBytes(L"Count") + std::string(1, '\0') + int32Bytes(v); };
+    const auto title = [](const std::wstring& v) {
+        return "s" + stringBytes(L"Title") + std::string(1, '\0') + stringBytes(v);
+    };
+    const auto name = [](const std::wstring& v) {
+        return "s" + stringBytes(L"Name") + std::string(1, '\0') + stringBytes(v);
+    };
+    struct Case {
+        const char* what;
+        std::string records;
+        int records_count;
+        int count;
+        std::wstring title;
+    };
+    const std::vector<Case> cases = {
+        {"in order", name(L"N1") + count(7) + title(L"t"), 3, 7, L"t"},
+        {"reversed", title(L"t") + count(7) + name(L"N1"), 3, 7, L"t"},
+        {"repeated", count(1) + count(2) + title(L"a") + title(L"b"), 4, 2, L"b"},
+        {"skipping", title(L"only"), 1, 1, L"only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Node> loaded(loadNew(head + int32Bytes(c.records_count) + c.records));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(member(*loaded, L"Count").asInt()->getValue(), c.count);
+        EXPECT_EQ(member(*loaded, L"Title").asString()->getValue(), c.title);
+    }
+}
+
 TEST_F(BinaryFormatTest, LoadsIntoExistingNodeAndSingleAttribute)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
