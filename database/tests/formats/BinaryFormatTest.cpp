@@ -4,6 +4,7 @@
 #include "database/formats/UndoSaver.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/FormatTestTree.h"
+#include "database/tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,25 @@ TEST_F(BinaryFormatTest, MemberRecordsInAnyOrderReachTheirMembers)
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(member(*loaded, L"Count").asInt()->getValue(), c.count);
         EXPECT_EQ(member(*loaded, L"Title").asString()->getValue(), c.title);
+    }
+}
+
+// Streams written by this loader's first release are kept as files: they
+// must load into the tree they were saved from, and saving that tree again
+// must give the same bytes, whatever the reader learns to do faster.
+TEST_F(BinaryFormatTest, KeptStreamsOfTheFirstReleaseLoadAndSaveAlike)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::pair<const char*, int> kept[] = {{"binary-stream-scene.kqdb", 0},
+                                                {"binary-stream-scene-ids.kqdb", SaverContainsRuntimeIDs}};
+    for (const auto& [file, options] : kept) {
+        SCOPED_TRACE(file);
+        const std::string bytes = test::readTestData(file);
+        std::unique_ptr<Node> loaded(loadNew(bytes));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->compare(*scene));
+        EXPECT_EQ(saveBinary(*loaded, options), bytes);
+        EXPECT_TRUE(logger.lines.empty());
     }
 }
 
