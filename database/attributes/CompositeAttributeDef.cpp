@@ -124,6 +124,14 @@ int CompositeAttributeDef::findAttributeIndex(const wchar_t* name)
     return -1;
 }
 
+int CompositeAttributeDef::findAttributeIndex(const std::wstring& name, int guess)
+{
+    if (!m_sharedMemberNames && guess >= 0 && static_cast<size_t>(guess) < m_memberDefs.size() &&
+        m_memberDefs[static_cast<size_t>(guess)]->getName() == name)
+        return guess;
+    return findAttributeIndex(name.c_str());
+}
+
 void CompositeAttributeDef::addAttributeDef(AttributeDef* def, unsigned index)
 {
     if (!def) {
@@ -136,6 +144,11 @@ void CompositeAttributeDef::addAttributeDef(AttributeDef* def, unsigned index)
         logError(L"Illegal attribute name '%s' added. Attribute names must be composed of alphanumeric "
                  L"characters and start with a leading capital",
                  def->getName().c_str());
+    // A name with a NUL is looked up only up to it (findAttributeIndex takes
+    // a C string), which the guess's whole-name compare would not match.
+    m_sharedMemberNames = m_sharedMemberNames || def->getName().find(L'\0') != std::wstring::npos;
+    for (const auto& member : m_memberDefs)
+        m_sharedMemberNames = m_sharedMemberNames || member->getName() == def->getName();
     m_memberDefs.emplace_back(def);
     def->m_parentDef = this;
 }

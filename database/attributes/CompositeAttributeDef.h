@@ -36,6 +36,12 @@ public:
 
     /// The index of the member definition with exactly this name, or -1.
     int findAttributeIndex(const wchar_t* name);
+    /// The same answer as findAttributeIndex(name), trying the member at
+    /// `guess` first: when it carries the name and no two members share a
+    /// name, it is answered without hashing. Readers of a member list pass
+    /// the index after the last member found, since savers write members in
+    /// definition order.
+    int findAttributeIndex(const std::wstring& name, int guess);
 
     /// Deletes every member definition and empties the list (library end).
     void shutdown();
@@ -55,6 +61,10 @@ protected:
 private:
     std::vector<std::unique_ptr<AttributeDef>> m_memberDefs;
     kqtl::BlockHashTable<int> m_lookup;
+    /// Set when two members carry the same name (findAttributeIndex then
+    /// answers the first, which a guess cannot know) or a name holds a NUL:
+    /// guesses are not tried.
+    bool m_sharedMemberNames = false;
 };
 
 } // namespace db

@@ -205,13 +205,15 @@ bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& st
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumMemberRecord))
         return false;
+    int nextMember = 0;
     for (std::int32_t i = 0; i < count; ++i)
-        if (!readMember(composite, stream, namespaceID))
+        if (!readMember(composite, stream, namespaceID, nextMember))
             return false;
     return true;
 }
 
-bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID)
+bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
+                              int& nextMember)
 {
     char code = 0;
     if (!BinaryFields::readChar(stream, code))
@@ -233,9 +235,13 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
         return readRuntimeID(stream, *node) && node->readValueBinary(stream, *this, namespaceID, 1);
     }
 
-    std::wstring name;
+    // The name goes into the loader's scratch text, whose capacity outlives
+    // the record: a long load then reads its member names without
+    // allocating. It is used only before the member's value is read, which
+    // may reach this function again.
+    std::wstring& name = m_memberName;
     Attribute* member = nullptr;
-    if (!readMemberHead(composite, stream, code, nullptr, name, member))
+    if (!readMemberHead(composite, stream, code, nullptr, name, member, &nextMember))
         return false;
     if (!member) {
         logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
@@ -249,14 +255,26 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     return member->readValueBinary(stream, *this, namespaceID, 1);
 }
 
+Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const std::wstring& name, int* nextMember)
+{
+    if (!nextMember)
+        return composite.findAttribute(name);
+    const int index = composite.getDef().asComposite()->findAttributeIndex(name, *nextMember);
+    if (index < 0)
+        return composite.findAttribute(name);
+    *nextMember = index + 1;
+    return composite.getAttribute(static_cast<unsigned>(index));
+}
+
 bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
-                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member)
+                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member,
+                                  int* nextMember)
 {
     bool dynamic = false;
     if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
         return false;
     if (!dynamic) {
-        member = composite.findAttribute(name);
+        member = findStaticMember(composite, name, nextMember);
         if (member && member->getDef().getTypeCode() != code)
             member = nullptr;
         return !member || !runtimeID || claimRuntimeID(*member, *runtimeID);
@@ -285,6 +303,18 @@ bool LoaderBinary::isNodeNameOf(const CompositeAttribute& composite, const Attri
 
 bool LoaderBinary::readNodeName(Node& node, Attribute& nameMember, InputStream& stream)
 {
+    // Every node definition's name member is a static string, whose value is
+    // one binary string: it is read straight into the loader's scratch text
+    // rather than into a scratch attribute made and freed for every node.
+    // Any other name member takes the general path below.
+    if (!nameMember.isDynamic() && nameMember.getDef().getTypeCode() == 's') {
+        if (!BinaryFields::readString(stream, m_nodeName)) {
+            logError(L"Failed to read attribute '%s'", nameMember.getName().c_str());
+            return false;
+        }
+        node.setName(m_nodeName);
+        return true;
+    }
     std::unique_ptr<Attribute> scratch(nameMember.getDef().makeAttribute(nullptr, nullptr, true));
     if (!scratch || !readAttributeContent(*scratch, stream))
         return false;
@@ -297,10 +327,12 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumNodeRecord))
         return false;
+    // The class ID is read into the loader's scratch text (used only to make
+    // the node, before its members are read).
+    std::wstring& classID = m_classID;
     for (std::int32_t i = 0; i < count; ++i) {
         char code = 0;
         std::wstring nodeNamespace;
-        std::wstring classID;
         if (!BinaryFields::readChar(stream, code) || !BinaryFields::readString(stream, nodeNamespace) ||
             !BinaryFields::readString(stream, classID))
             return false;

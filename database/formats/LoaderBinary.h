@@ -105,8 +105,16 @@ private:
     /// Reads a runtime ID when the stream carries them and gives it to
     /// `attribute` unless the load keeps the database's runtime IDs.
     bool readRuntimeID(InputStream& stream, Attribute& attribute);
-    /// One member record of a member list.
-    bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID);
+    /// One member record of a member list; `nextMember` is the index after
+    /// the last member of the list found so far (see findStaticMember).
+    bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
+                    int& nextMember);
+    /// The member of `composite` named `name`, as findAttribute answers.
+    /// With `nextMember`, the definition's member at that index is tried
+    /// first (members are saved in definition order, so a member list's
+    /// records mostly name them in turn without a hash lookup each) and the
+    /// index moves past the member found.
+    static Attribute* findStaticMember(CompositeAttribute& composite, const std::wstring& name, int* nextMember);
     /// The name and dynamic flag of a member record of kind `code`, and the
     /// member they name in `composite`. A dynamic member is made for the
     /// kind and appended (only nodes take them), with `runtimeID`, when
@@ -115,7 +123,7 @@ private:
     /// member cannot be made or added ("Failed to add dynamic attribute in
     /// Node::readValueBinary()").
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
-                        std::wstring& name, Attribute*& member);
+                        std::wstring& name, Attribute*& member, int* nextMember = nullptr);
     /// True when `member` is the name member of the node `composite`.
     static bool isNodeNameOf(const CompositeAttribute& composite, const Attribute& member);
     /// Reads a value meant for `node`'s name member `nameMember` into a
@@ -175,6 +183,14 @@ private:
     Database* m_recordDatabase = nullptr;
     std::unordered_set<std::int32_t> m_claimedRuntimeIDs;
     int m_nestingDepth = 0;
+    /// Scratch texts of the reader of this loader's streams, kept so that
+    /// their capacity serves every record of a load: a member record's name
+    /// (readMember), a node's name (readNodeName) and a node record's class
+    /// ID (readNodeContainer). Each is read and used before any nested
+    /// record is read.
+    std::wstring m_memberName;
+    std::wstring m_nodeName;
+    std::wstring m_classID;
 };
 
 } // namespace db

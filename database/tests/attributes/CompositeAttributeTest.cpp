@@ -112,6 +112,32 @@ TEST_F(CompositeFixture, FindAttributeIndexConfirmsTheNameOnAHashHit)
     }
 }
 
+// The guessed lookup of the binary reader answers what the plain lookup
+// answers, for every guess, with unique names, a shared name and a name
+// holding a NUL.
+TEST_F(CompositeFixture, FindAttributeIndexWithAGuessAgreesWithThePlainLookup)
+{
+    TestLogger logger;
+    const std::wstring nul(L"Bx\0y", 4);
+    const std::vector<std::vector<std::wstring>> layouts = {
+        {L"A", L"B", L"C", L"D"},
+        {L"A", L"B", L"A", L"C"},
+        {L"A", nul, L"B"},
+    };
+    for (const std::vector<std::wstring>& names : layouts) {
+        TestCompoundDef def;
+        for (size_t i = 0; i < names.size(); ++i)
+            def.addInt(names[i], static_cast<unsigned>(i), 0, 0, 0, 0, 10);
+        std::vector<std::wstring> asked = names;
+        asked.insert(asked.end(), {L"Missing", L"", L"Bx", std::wstring(L"A\0z", 3)});
+        for (const std::wstring& name : asked)
+            for (int guess = -1; guess <= static_cast<int>(names.size()); ++guess) {
+                SCOPED_TRACE(testing::PrintToString(name) + " guess " + std::to_string(guess));
+                EXPECT_EQ(def.findAttributeIndex(name, guess), def.findAttributeIndex(name.c_str()));
+            }
+    }
+}
+
 TEST_F(CompositeFixture, AddAttributeDefReportsBadIndicesAndNames)
 {
     TestLogger logger;

@@ -4,6 +4,7 @@
 #include "database/formats/UndoSaver.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/FormatTestTree.h"
+#include "database/tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,84 @@ TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
             NodeContainer& original = *member(*scene, L"Children").asNodeContainer();
             EXPECT_EQ(children.getNode(2)->getRuntimeID(), original.getNode(2)->getRuntimeID());
         }
+    }
+}
+
+// A node's name is read straight from its string record; it must come out
+// as the node's name rules give the same text through setName, for names
+// short and long, beyond the basic plane, and clashing with a sibling.
+TEST_F(BinaryFormatTest, NodeNamesReadAsSetNameGivesThem)
+{
+    const std::wstring longName(300, L'q');
+    for (const std::wstring& text : {std::wstring(L"K"), std::wstring(L"Knee joint"), longName,
+                                     std::wstring(L"G\u00e9nou \U0001F600"), std::wstring(L"First")}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        std::unique_ptr<Node> scene = test::buildScene(types);
+        NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+        Node* child = types.item.makeNode(L"", nullptr, false);
+        child->setName(text);
+        ASSERT_TRUE(children.add(child));
+        std::unique_ptr<Node> loaded(loadNew(saveBinary(*scene)));
+        ASSERT_NE(loaded, nullptr);
+        NodeContainer& read = *member(*loaded, L"Children").asNodeContainer();
+        ASSERT_EQ(read.size(), children.size());
+        for (unsigned i = 0; i < children.size(); ++i)
+            EXPECT_EQ(read.getNode(i)->getName(), children.getNode(i)->getName());
+        EXPECT_EQ(loaded->getName(), L"Stage");
+        EXPECT_TRUE(loaded->compare(*scene));
+    }
+}
+
+// The reader tries the member after the last one found before looking a
+// name up; records in any order must still reach the members they name.
+TEST_F(BinaryFormatTest, MemberRecordsInAnyOrderReachTheirMembers)
+{
+    const std::string head = kMagic + int32Bytes(0) + "N" + stringBytes(L"fmt") + stringBytes(L"Item");
+    const auto count = [](int v) { return "i" + stringBytes(L"Count") + std::string(1, '\0') + int32Bytes(v); };
+    const auto title = [](const std::wstring& v) {
+        return "s" + stringBytes(L"Title") + std::string(1, '\0') + stringBytes(v);
+    };
+    const auto name = [](const std::wstring& v) {
+        return "s" + stringBytes(L"Name") + std::string(1, '\0') + stringBytes(v);
+    };
+    struct Case {
+        const char* what;
+        std::string records;
+        int records_count;
+        int count;
+        std::wstring title;
+    };
+    const std::vector<Case> cases = {
+        {"in order", name(L"N1") + count(7) + title(L"t"), 3, 7, L"t"},
+        {"reversed", title(L"t") + count(7) + name(L"N1"), 3, 7, L"t"},
+        {"repeated", count(1) + count(2) + title(L"a") + title(L"b"), 4, 2, L"b"},
+        {"skipping", title(L"only"), 1, 1, L"only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Node> loaded(loadNew(head + int32Bytes(c.records_count) + c.records));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(member(*loaded, L"Count").asInt()->getValue(), c.count);
+        EXPECT_EQ(member(*loaded, L"Title").asString()->getValue(), c.title);
+    }
+}
+
+// Streams written by this loader's first release are kept as files: they
+// must load into the tree they were saved from, and saving that tree again
+// must give the same bytes, whatever the reader learns to do faster.
+TEST_F(BinaryFormatTest, KeptStreamsOfTheFirstReleaseLoadAndSaveAlike)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::pair<const char*, int> kept[] = {{"binary-stream-scene.kqdb", 0},
+                                                {"binary-stream-scene-ids.kqdb", SaverContainsRuntimeIDs}};
+    for (const auto& [file, options] : kept) {
+        SCOPED_TRACE(file);
+        const std::string bytes = test::readTestData(file);
+        std::unique_ptr<Node> loaded(loadNew(bytes));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->compare(*scene));
+        EXPECT_EQ(saveBinary(*loaded, options), bytes);
+        EXPECT_TRUE(logger.lines.empty());
     }
 }
 
