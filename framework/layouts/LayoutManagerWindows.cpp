@@ -390,7 +390,11 @@ void LayoutManager::floatWindowInNewPane(wxWindow* window, const wxPoint& positi
         pane = *info;
         pane.Name(paneName);
     } else {
-        pane.Name(paneName).FloatingSize(300, 500).PaneBorder(false).Float().MaximizeButton(true).Dockable(true);
+        // At least the window's best size: an editor with a wide tool bar
+        // or an output pane beside its pages shows them whole.
+        wxSize size(300, 500);
+        size.IncTo(window->GetBestSize());
+        pane.Name(paneName).FloatingSize(size).PaneBorder(false).Float().MaximizeButton(true).Dockable(true);
         pane.FloatingPosition(position);
     }
     pane.FloatingPosition(findSuitableFloatingPosition(pane));
