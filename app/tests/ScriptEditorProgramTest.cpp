@@ -236,7 +236,7 @@ TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheSta
     EXPECT_GE(program.findLine("Unsaved changes of a script kept in"), 0);
 }
 
-TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
+TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
 {
     start();
     const wxImage first = screenImage();
@@ -245,6 +245,25 @@ TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
     ASSERT_GT(bottom, viewport.GetBottom());
     // The status bar's first field: left of the entry, on the bottom row.
     const wxRect field(0, bottom - 18, entryX - 200, 16);
+
+    // Animate > Set Key with nothing selected says why there; a later
+    // command that works (Create > Joint) clears it.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    const wxImage ready = screenImage();
+    pressKey('a', wxMOD_ALT);
+    pressKey('k');
+    EXPECT_TRUE(program.waitForLog("Set Key needs a transform, joint or shape selected", 10));
+    settle(800);
+    saveScreenshot("script-editor-set-key-says-why");
+    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the status bar says why";
+    pressKey('c', wxMOD_ALT);
+    pressKey('j');
+    settle(1000);
+    saveScreenshot("script-editor-joint-clears");
+    EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
+    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "the old error is gone";
+
+    // A Lua line's error shows there too.
     click(wxPoint(entryX, bottom - 10));
     typeText("error('no such rig')");
     const wxImage before = screenImage();
@@ -258,6 +277,9 @@ TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
 TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutputShows)
 {
     start();
+    const std::string title = windowTitle("Kalvora ");
+    EXPECT_NE(title.find("  -  Untitled"), std::string::npos) << title;
+    EXPECT_EQ(title.find('*'), std::string::npos) << "a new scene has no unsaved mark: " << title;
     const std::string language =
         "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
     const std::string joints = "#app.scene():objectsByType('Joint')";
@@ -279,6 +301,7 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
     pressKey(WXK_RETURN);
     settle(800);
     EXPECT_EQ(query(language), "Lua");
+    EXPECT_EQ(windowTitle("Kalvora ").substr(title.size()), " *") << "the title marks the unsaved change";
     ASSERT_TRUE(remote("app.scene():undo()"));
     EXPECT_EQ(query(language), "Python") << "one undo step";
     ASSERT_TRUE(remote("app.scene():redo()"));
@@ -321,6 +344,11 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
     EXPECT_TRUE(program.waitForLog("SyntaxError", 10));
     EXPECT_GT(changedPixels(before, screenImage(), output), 40) << "the error in the output pane";
     EXPECT_EQ(query(joints), "2");
+
+    // Saved: the title loses its mark.
+    ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "marked.kvx").string() + "')"));
+    settle(500);
+    EXPECT_EQ(windowTitle("Kalvora ").find('*'), std::string::npos) << windowTitle("Kalvora ");
 }
 
 } // namespace script_editor_program_test

@@ -25,8 +25,9 @@ namespace {
 /// The names the language list shows, by the settings' enumeration.
 constexpr const wchar_t* kLanguageNames[] = {L"Python", L"Lua"};
 constexpr int kLanguageListWidth = 70;
-/// The least best size: a page of about 60 columns and its output beside.
-constexpr int kBestWidth = 640;
+/// The least best size: the whole tool bar, a page of about 50 columns and
+/// its output beside.
+constexpr int kBestWidth = 600;
 constexpr int kBestHeight = 420;
 
 /// While it lives, shows what is logged in the control's output pane:
