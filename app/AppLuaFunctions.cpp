@@ -306,8 +306,11 @@ void Kalvora::saveSceneAs(const std::wstring& path)
 
 void Kalvora::setFrameTitle()
 {
-    if (m_mainFrame)
-        m_mainFrame->SetTitle(buildFrameTitle());
+    if (!m_mainFrame)
+        return;
+    const wxString title = buildFrameTitle();
+    if (title != m_mainFrame->GetTitle()) // every keystroke of a drag or script reaches here
+        m_mainFrame->SetTitle(title);
 }
 
 std::wstring Kalvora::buildFrameTitle() const
@@ -320,6 +323,8 @@ std::wstring Kalvora::buildFrameTitle() const
         const std::wstring& documentTitle = m_sceneDocument->getTitle();
         const bool untitled = documentTitle == L"No file open" || documentTitle == L"Unnamed";
         title += L"  -  " + (untitled ? std::wstring(L"Untitled") : documentTitle + L".kvx");
+        if (m_sceneDocument->hasChangedSinceLastSave())
+            title += L" *"; // unsaved changes
     }
     return title;
 }

@@ -3,6 +3,7 @@
 #include "app/Kalvora.h"
 
 #include "app/CrashReport.h"
+#include "app/DocumentTitleObserver.h"
 #include "app/KalvoraColours.h"
 #include "app/KalvoraDocument.h"
 #include "app/KalvoraFrame.h"
@@ -226,7 +227,10 @@ void Kalvora::teardown()
         application->PluginManager().Shutdown();
     }
     m_settingsDocument.reset();
+    if (m_sceneDocument && m_titleObserver)
+        m_sceneDocument->observers.remove(m_titleObserver.get());
     m_sceneDocument.reset();
+    m_titleObserver.reset();
     m_luaTables.reset();
     terminateLuaUserInterface();
     delete VEK::gVEK.mainLoop;

@@ -51,6 +51,7 @@ class KQSplash;
 
 namespace kalvora {
 
+class DocumentTitleObserver;
 class KalvoraColours;
 class KalvoraDocument;
 class KalvoraFrame;
@@ -130,7 +131,7 @@ public:
     /// Saves under a new name: asks for one when `path` is empty.
     void saveSceneAs(const std::wstring& path = {});
     /// Display name, blank, version, then "  -  " and "Untitled" or the
-    /// document's title + ".kvx".
+    /// document's title + ".kvx", and " *" while the scene has unsaved changes.
     std::wstring buildFrameTitle() const;
     /// The `app.path` answer for a folder name ("Executable", "Resources",
     /// "Plugins", "Scripts"; exact case); empty for any other name.
@@ -243,6 +244,8 @@ private:
     void teardown();
 
     std::unique_ptr<KalvoraDocument> m_sceneDocument;
+    /// Observes m_sceneDocument while both live: the title's unsaved mark.
+    std::unique_ptr<DocumentTitleObserver> m_titleObserver;
     std::unique_ptr<KalvoraDocument> m_settingsDocument;
     std::unique_ptr<LuaTables> m_luaTables;
     /// Lives from the application layer's start until the colour manager goes.

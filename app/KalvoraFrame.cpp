@@ -474,8 +474,18 @@ bool KalvoraFrame::runMenuItem(int id)
     const unsigned long errors = logger ? logger->getErrorCount() : 0;
     const bool ran = kqlua::LuaFrame::runMenuItem(id);
     // The frame may be closing by now; the logger outlives it.
-    if (logger && logger->getErrorCount() != errors && GetStatusBar())
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return ran;
+    if (logger && logger->getErrorCount() != errors) {
+        if (!m_statusBeforeError)
+            m_statusBeforeError = bar->GetStatusText(0);
         SetStatusText(logger->getLastError(), 0);
+    } else if (ran && m_statusBeforeError) {
+        // A later success: the old error no longer applies.
+        SetStatusText(*m_statusBeforeError, 0);
+        m_statusBeforeError.reset();
+    }
     return ran;
 }
 

@@ -57,6 +57,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ public:
     static void adoptEarlierPlacement();
 
     /// Runs the item's function; when that logs an error, the status bar
-    /// shows the error.
+    /// shows the error, and a later item that runs without one clears it.
     bool runMenuItem(int id) override;
 
     bool createStockWindow(const wxString& name, const LuaPlus::LuaObject& args, wxWindow* parent,
@@ -206,6 +207,9 @@ private:
     void refillModelMenus();
 
     Kalvora& m_app;
+    /// The status bar's first field before a menu item's error replaced it;
+    /// the next item that runs without an error puts it back.
+    std::optional<wxString> m_statusBeforeError;
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
     KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
     /// An editor made by name and its window (owned by its parent; the

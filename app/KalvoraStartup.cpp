@@ -2,6 +2,7 @@
 // and user scripts, finish) and the definitions every settings database and
 // scene receives.
 #include "app/Definitions.h"
+#include "app/DocumentTitleObserver.h"
 #include "app/Kalvora.h"
 #include "app/KalvoraColours.h"
 #include "app/KalvoraDocument.h"
@@ -104,6 +105,8 @@ void Kalvora::startCoreLibraries()
     application.PythonScript().Initialise();
     m_settingsDocument = std::make_unique<KalvoraDocument>(*application.Settings().SceneGraph(), L"kvx");
     m_sceneDocument = std::make_unique<KalvoraDocument>(*application.GetScene(0).SceneGraph(), L"kvx");
+    m_titleObserver = std::make_unique<DocumentTitleObserver>([this] { setFrameTitle(); });
+    m_sceneDocument->observers.add(m_titleObserver.get());
 }
 
 bool Kalvora::createMainFrame()

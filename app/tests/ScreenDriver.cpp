@@ -315,4 +315,20 @@ bool clickCloseBox(const std::string& titlePrefix)
     return window != 0;
 }
 
+std::string windowTitle(const std::string& titlePrefix)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    std::string title;
+    XTextProperty name{};
+    if (const Window window = findTitled(display, DefaultRootWindow(display), titlePrefix);
+        window && XGetWMName(display, window, &name) && name.value) {
+        title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
+    }
+    XCloseDisplay(display);
+    return title;
+}
+
 } // namespace kalvora::test

@@ -113,6 +113,9 @@ void pressKey(int key, int modifiers = 0);
 /// close, as a window manager does when its close box is clicked; false
 /// when there is no such window.
 bool clickCloseBox(const std::string& titlePrefix);
+/// The whole title of the first top-level window whose title starts with
+/// `titlePrefix`; empty when none.
+std::string windowTitle(const std::string& titlePrefix);
 /// Lets the program handle what was sent.
 void settle(int milliseconds = 600);
 

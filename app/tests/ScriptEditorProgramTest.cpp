@@ -103,6 +103,10 @@ protected:
         return logged("VALUE ");
     }
 
+    /// Where the language list sits in the editor pane (from its left and top).
+    static constexpr int languageListX = 290;
+    static constexpr int toolBarY = 46;
+
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     wxRect screenRect;
     wxRect viewport;
@@ -232,7 +236,7 @@ TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheSta
     EXPECT_GE(program.findLine("Unsaved changes of a script kept in"), 0);
 }
 
-TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
+TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
 {
     start();
     const wxImage first = screenImage();
@@ -241,6 +245,25 @@ TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
     ASSERT_GT(bottom, viewport.GetBottom());
     // The status bar's first field: left of the entry, on the bottom row.
     const wxRect field(0, bottom - 18, entryX - 200, 16);
+
+    // Animate > Set Key with nothing selected says why there; a later
+    // command that works (Create > Joint) clears it.
+    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    const wxImage ready = screenImage();
+    pressKey('a', wxMOD_ALT);
+    pressKey('k');
+    EXPECT_TRUE(program.waitForLog("Set Key needs a transform, joint or shape selected", 10));
+    settle(800);
+    saveScreenshot("script-editor-set-key-says-why");
+    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the status bar says why";
+    pressKey('c', wxMOD_ALT);
+    pressKey('j');
+    settle(1000);
+    saveScreenshot("script-editor-joint-clears");
+    EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
+    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "the old error is gone";
+
+    // A Lua line's error shows there too.
     click(wxPoint(entryX, bottom - 10));
     typeText("error('no such rig')");
     const wxImage before = screenImage();
@@ -249,6 +272,83 @@ TEST_F(ScriptEditorProgramTest, ALuaLinesErrorShowsInTheStatusBar)
     saveScreenshot("script-editor-entry-error");
     EXPECT_TRUE(program.waitForLog("no such rig", 10)) << "the error is logged";
     EXPECT_GT(changedPixels(before, screenImage(), field), 40) << "the status bar shows the error";
+}
+
+TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutputShows)
+{
+    start();
+    const std::string title = windowTitle("Kalvora ");
+    EXPECT_NE(title.find("  -  Untitled"), std::string::npos) << title;
+    EXPECT_EQ(title.find('*'), std::string::npos) << "a new scene has no unsaved mark: " << title;
+    const std::string language =
+        "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
+    const std::string joints = "#app.scene():objectsByType('Joint')";
+    const wxRect editor = showFromWindowMenu('r', "script-language-1-shown");
+    ASSERT_GT(editor.width, 400) << "no script editor appeared";
+    // The tool bar's row: the list beside Run, right of the function list.
+    const wxPoint list(editor.x + languageListX, editor.y + toolBarY);
+    // The output pane: the right quarter of the editor, under the tool bar.
+    const wxRect output(editor.x + editor.width * 4 / 5, editor.y + 40, editor.width / 5 - 10, editor.height - 60);
+    const wxPoint page(editor.x + editor.width / 3, editor.y + editor.height / 2);
+    EXPECT_EQ(query(language), "Python");
+
+    // Lua chosen in the list (a click opens it, Down and Return choose):
+    // the scene's setting, one undo step.
+    click(list);
+    settle(500);
+    saveScreenshot("script-language-2-open");
+    pressKey(WXK_DOWN);
+    pressKey(WXK_RETURN);
+    settle(800);
+    EXPECT_EQ(query(language), "Lua");
+    EXPECT_EQ(windowTitle("Kalvora ").substr(title.size()), " *") << "the title marks the unsaved change";
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    EXPECT_EQ(query(language), "Python") << "one undo step";
+    ASSERT_TRUE(remote("app.scene():redo()"));
+    settle(500);
+    saveScreenshot("script-language-3-lua");
+    EXPECT_EQ(query(language), "Lua");
+
+    // A Lua page runs as Lua; what it prints shows in the output pane.
+    click(page);
+    typeText("app.scene():createObject('Joint') print('lua made a joint')");
+    wxImage before = screenImage();
+    pressKey(WXK_F5);
+    settle(1000);
+    saveScreenshot("script-language-4-lua-ran");
+    EXPECT_EQ(query(joints), "1") << "the Lua page ran as Lua";
+    EXPECT_GT(changedPixels(before, screenImage(), output), 40) << "its printed line in the output pane";
+
+    // Back to Python in the list (Up, Return); a Python page makes one.
+    click(list);
+    settle(500);
+    pressKey(WXK_UP);
+    pressKey(WXK_RETURN);
+    settle(800);
+    EXPECT_EQ(query(language), "Python");
+    click(page);
+    pressKey('a', wxMOD_CONTROL);
+    typeText("import kqx; kqx.scene().createObject('Joint')");
+    pressKey(WXK_F5);
+    settle(1000);
+    EXPECT_EQ(query(joints), "2") << "the Python page ran as Python";
+
+    // A syntax error: its message in the output pane, in the error colour.
+    click(page);
+    pressKey('a', wxMOD_CONTROL);
+    typeText("def broken(:");
+    before = screenImage();
+    pressKey(WXK_F5);
+    settle(1000);
+    saveScreenshot("script-language-5-error");
+    EXPECT_TRUE(program.waitForLog("SyntaxError", 10));
+    EXPECT_GT(changedPixels(before, screenImage(), output), 40) << "the error in the output pane";
+    EXPECT_EQ(query(joints), "2");
+
+    // Saved: the title loses its mark.
+    ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "marked.kvx").string() + "')"));
+    settle(500);
+    EXPECT_EQ(windowTitle("Kalvora ").find('*'), std::string::npos) << windowTitle("Kalvora ");
 }
 
 } // namespace script_editor_program_test

@@ -1,5 +1,6 @@
 #include "core/commands/XHierarchyCommands.h"
 
+#include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/objects/XPhysicsObjects.h"
 #include "core/objects/XSelection.h"
@@ -35,6 +36,14 @@ XPhysicsConstraint constraintOf(const XObject& object)
     return XPhysicsConstraint();
 }
 
+/// A run that found nothing to work on says why (the program shows the
+/// error in its status bar), instead of ending silently.
+void reportNothingDone(const wchar_t* why)
+{
+    if (XApplication* application = XApplication::Existing())
+        application->Log(KQutils::BasicLogger::ERR, why);
+}
+
 } // namespace
 
 void XDelete::onRun() { Scene().DeleteSelection(); }
@@ -63,29 +72,40 @@ void XGroup::onRun()
 
 void XSetKey::onRun()
 {
+    bool keyed = false;
     for (const XObject& object : selectedObjects(Scene())) {
         if (XTransform transform(object); transform.IsValid())
             transform.AutoSetKeyframe();
         else if (const XShape shape(object); shape.IsValid())
             shape.Transform().AutoSetKeyframe();
+        else
+            continue;
+        keyed = true;
     }
+    if (!keyed)
+        reportNothingDone(L"Set Key needs a transform, joint or shape selected");
 }
 
 void XCharacterize::onRun()
 {
+    bool characterized = false;
     for (const XObject& object : selectedObjects(Scene()))
-        if (XTransform transform(object); transform.IsValid())
+        if (XTransform transform(object); transform.IsValid()) {
             transform.Characterize();
+            characterized = true;
+        }
+    if (!characterized)
+        reportNothingDone(L"Characterize needs the root transform or joint of a hierarchy selected");
 }
 
 void XSetConstraintTarget::onRun()
 {
     KQutils::Vector<XObject> objects = selectedObjects(Scene());
-    if (objects.size() < 2)
+    const XTransform target(objects.empty() ? XObject() : objects.back());
+    if (objects.size() < 2 || !target.IsValid()) {
+        reportNothingDone(L"Set Constraint Target needs the constrained objects and then the target transform selected");
         return;
-    const XTransform target(objects.back());
-    if (!target.IsValid())
-        return;
+    }
     objects.pop_back();
     for (const XObject& object : objects)
         constraintOf(object).ConnectTarget(target);
@@ -93,7 +113,10 @@ void XSetConstraintTarget::onRun()
 
 void XClearConstraintTarget::onRun()
 {
-    for (const XObject& object : selectedObjects(Scene()))
+    const KQutils::Vector<XObject> objects = selectedObjects(Scene());
+    if (objects.empty())
+        reportNothingDone(L"Clear Constraint Target needs the constrained objects selected");
+    for (const XObject& object : objects)
         constraintOf(object).DisconnectTarget();
 }
 

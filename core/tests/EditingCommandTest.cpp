@@ -86,6 +86,37 @@ TEST_F(EditingCommandTest, SetKeyOnAShapeKeysItsTransform)
     EXPECT_FALSE(XTransform(shape).IsValid()) << "the shape itself is no transform to key";
 }
 
+TEST_F(EditingCommandTest, SelectionCommandsWithNothingToWorkOnSayWhy)
+{
+    const XObject primitive = scene().CreateObject(L"Primitive"); // a shape's node, no transform
+    const struct {
+        const wchar_t* command;
+        bool selectPrimitive;
+        const wchar_t* why;
+    } cases[] = {
+        {L"SetKey", false, L"Set Key needs a transform, joint or shape selected"},
+        {L"Characterize", false, L"Characterize needs the root transform or joint of a hierarchy selected"},
+        {L"SetConstraintTarget", true,
+         L"Set Constraint Target needs the constrained objects and then the target transform selected"},
+        {L"ClearConstraintTarget", false, L"Clear Constraint Target needs the constrained objects selected"},
+    };
+    for (const auto& c : cases) {
+        if (c.selectPrimitive)
+            select({primitive});
+        else
+            scene().Selection().Clear();
+        const std::size_t lines = logger.lines.size();
+        run(c.command);
+        ASSERT_EQ(logger.lines.size(), lines + 1) << KQutils::wstringToString(c.command);
+        EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::ERR);
+        EXPECT_EQ(logger.lines.back().text, c.why);
+    }
+    select({transform(L"keyed")});
+    const std::size_t lines = logger.lines.size();
+    run(L"SetKey");
+    EXPECT_EQ(logger.lines.size(), lines) << "a run that keys says nothing";
+}
+
 TEST_F(EditingCommandTest, DeleteAndRemoveEmptyTheSelection)
 {
     for (const wchar_t* name : {L"Delete", L"Remove"}) {

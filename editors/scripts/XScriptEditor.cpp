@@ -2,16 +2,71 @@
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
+#include "core/database/XChangeBlock.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
+#include "framework/log/Logger.h"
+#include "widgets/controls/KQComboBox.h"
 #include "widgets/script/KQScriptControl.h"
+#include "widgets/shell/KQToolBar.h"
 
 #include <wx/sizer.h>
 
+#include <cstdio>
+#include <iterator>
+
 namespace KQXUI {
+
+namespace {
+
+/// The names the language list shows, by the settings' enumeration.
+constexpr const wchar_t* kLanguageNames[] = {L"Python", L"Lua"};
+constexpr int kLanguageListWidth = 70;
+/// The least best size: the whole tool bar, a page of about 50 columns and
+/// its output beside.
+constexpr int kBestWidth = 600;
+constexpr int kBestHeight = 420;
+
+/// While it lives, shows what is logged in the control's output pane:
+/// errors in the error style, everything else as normal output.
+class RunOutput : public VEK::Logger::Listener {
+public:
+    RunOutput(VEK::Logger* logger, VEK::ScriptEditor& control)
+        : m_logger(logger), m_control(control), m_listening(logger, *this)
+    {
+    }
+    /// Lua's print reaches the log through descriptor 1: what it wrote
+    /// during the run is logged (and so shown) before the pane lets go.
+    ~RunOutput() override
+    {
+        if (!m_logger)
+            return;
+        std::fflush(stdout);
+        m_logger->flushStandardOutput();
+    }
+    RunOutput(const RunOutput&) = delete;
+    RunOutput& operator=(const RunOutput&) = delete;
+
+    void onLogged(KQutils::BasicLogger::Level level, const std::wstring& text) override
+    {
+        if (level == KQutils::BasicLogger::Debug)
+            return;
+        wxString shown = text;
+        shown.StartsWith("LUA_ALERT: ", &shown); // the log's own tag
+        m_control.showOutput(shown, level == KQutils::BasicLogger::ERR ? VEK::ScriptEditor::OutputError
+                                                                      : VEK::ScriptEditor::OutputNormal);
+    }
+
+private:
+    VEK::Logger* m_logger;
+    VEK::ScriptEditor& m_control;
+    VEK::Logger::ListenerScope m_listening; ///< last: lets go after the flush
+};
+
+} // namespace
 
 void XApplicationScriptControl::onPreRunScript()
 {
@@ -24,6 +79,8 @@ void XApplicationScriptControl::onPostRunScript()
     if (KQX::XApplication* application = KQX::XApplication::Existing())
         application->ActiveScene().EndChangeBlock();
 }
+
+void XApplicationScriptControl::addToolsBesideRun(wxUtils::KQToolBar& toolBar) { m_owner->AddLanguageList(toolBar); }
 
 int XScriptEditor::EditorIndex = -1;
 
@@ -50,7 +107,7 @@ bool XScriptEditor::Create(wxWindow* parent, VEK::LayoutManager* layoutManager, 
     m_control = new XApplicationScriptControl(this);
     m_control->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                       VEK::ScriptEditor::NoCollapse | VEK::ScriptEditor::KeepScrollWidth |
-                          VEK::ScriptEditor::NoOutputPane | VEK::ScriptEditor::OutputBeside,
+                          VEK::ScriptEditor::OutputBeside,
                       "ScriptEditor");
     m_control->setLogger(logger);
     if (VEK::gVEK.envData)
@@ -61,6 +118,50 @@ bool XScriptEditor::Create(wxWindow* parent, VEK::LayoutManager* layoutManager, 
     Bind(wxEVT_SCRIPT_EDITOR_RUN, &XScriptEditor::onRunScript, this);
     updateSyntaxHighlighting();
     return true;
+}
+
+wxSize XScriptEditor::DoGetBestSize() const
+{
+    wxSize size = wxUtils::KQPanel::DoGetBestSize();
+    size.IncTo(wxSize(kBestWidth, kBestHeight));
+    return size;
+}
+
+void XScriptEditor::AddLanguageList(wxUtils::KQToolBar& toolBar)
+{
+    if (m_languageList)
+        return;
+    m_languageList = new wxUtils::KQComboBox(&toolBar, wxID_ANY);
+    for (const wchar_t* name : kLanguageNames)
+        m_languageList->addString(name);
+    m_languageList->SetMinSize(wxSize(kLanguageListWidth, -1));
+    m_languageList->SetMaxSize(wxSize(kLanguageListWidth, -1));
+    toolBar.addControl(m_languageList, "Scripting Language of the scene: Run runs the page in it", 0,
+                       wxALIGN_CENTER_VERTICAL);
+    m_languageList->Bind(wxUtils::wxUTILS_EVT_CB_CHANGED, &XScriptEditor::onLanguageChosen, this);
+}
+
+void XScriptEditor::SetActiveLanguage(int language)
+{
+    KQX::XApplication* application = KQX::XApplication::Existing();
+    if (!application || language == ActiveLanguage())
+        return;
+    KQX::XScene& scene = application->ActiveScene();
+    const KQX::XSceneSettings settings = scene.SceneSettings();
+    if (!settings.IsValid())
+        return;
+    KQX::XChangeBlock block(scene, L"Set Scripting Language");
+    settings.ScriptingLanguage().SetEnumeration(language);
+}
+
+void XScriptEditor::onLanguageChosen(wxCommandEvent&)
+{
+    const int chosen = m_languageList->getSelectionIndex();
+    if (chosen >= 0)
+        SetActiveLanguage(chosen);
+    // A list closed without a choice, or a scene that refused, shows the
+    // scene's language again.
+    updateSyntaxHighlighting();
 }
 
 void XScriptEditor::outputMessage(const wxString& text)
@@ -103,6 +204,12 @@ void XScriptEditor::updateSyntaxHighlighting()
 {
     if (m_control)
         HighlightForActiveLanguage(*m_control);
+    if (m_languageList) {
+        const int language = ActiveLanguage();
+        const int shown = language >= 0 && language < static_cast<int>(std::size(kLanguageNames)) ? language : -1;
+        if (shown >= 0 && m_languageList->getSelectionIndex() != shown)
+            m_languageList->setSelectionIndex(shown);
+    }
 }
 
 void XScriptEditor::onRunScript(VEK::ScriptEditorEvent&)
@@ -112,6 +219,7 @@ void XScriptEditor::onRunScript(VEK::ScriptEditorEvent&)
     if (!page || !application)
         return;
     const std::wstring text = page->GetText().ToStdWstring();
+    const RunOutput output(m_control->getLogger(), *m_control);
     switch (ActiveLanguage()) {
     case Python:
         application->PythonScript().RunScript(text);

@@ -12,7 +12,13 @@
 /// this panel handles by handing the selected page's text to the core's
 /// host of the active scene's scripting language: 0 the Python host, 1 the
 /// Lua host, any other value nothing. Each host runs the text as one undo
-/// step and reports output and errors itself.
+/// step and logs its output and errors; what the run logs also shows in
+/// the control's output pane, beside the pages (errors in the error style).
+///
+/// Language. Beside Run a list shows the active scene's scripting language
+/// ("Python", "Lua"; another value leaves it as it was) and sets it: choosing the
+/// other language writes the scene settings' ScriptingLanguage as one undo
+/// step, after which the highlighting follows as below.
 ///
 /// Highlighting follows the same setting (0 Python, 1 Lua, others keep the
 /// current one) when the editor is made, when a scene is loaded and when a
@@ -25,6 +31,10 @@
 
 namespace VEK {
 class Logger;
+}
+
+namespace wxUtils {
+class KQComboBox;
 }
 
 namespace KQXUI {
@@ -42,6 +52,8 @@ public:
 protected:
     void onPreRunScript() override;
     void onPostRunScript() override;
+    /// The owner's language list.
+    void addToolsBesideRun(wxUtils::KQToolBar& toolBar) override;
 
 private:
     XScriptEditor* m_owner;
@@ -72,6 +84,13 @@ public:
     int GetEditorIndex() const { return m_editorIndex; }
     /// Null until Create.
     XApplicationScriptControl* Control() const { return m_control; }
+    /// The list beside Run showing the scripting language; null until Create.
+    wxUtils::KQComboBox* LanguageList() const { return m_languageList; }
+    /// Makes the language list on the control's tool bar (once).
+    void AddLanguageList(wxUtils::KQToolBar& toolBar);
+    /// Writes `language` into the active scene's settings as one undo step;
+    /// nothing when it is already set or there is no scene settings object.
+    static void SetActiveLanguage(int language);
 
     void outputMessage(const wxString& text);
     void outputErrorMessage(const wxString& text);
@@ -87,8 +106,12 @@ public:
     static void HighlightForActiveLanguage(VEK::ScriptEditor& control);
 
 protected:
-    /// Sets the pages' lexer from the active scene's scripting language.
+    /// Room for the tool bar, a page and the output beside it.
+    wxSize DoGetBestSize() const override;
+    /// Sets the pages' lexer and the language list from the active scene's
+    /// scripting language.
     void updateSyntaxHighlighting();
+    void onLanguageChosen(wxCommandEvent& event);
     /// Runs the selected page through the host of the scripting language.
     void onRunScript(VEK::ScriptEditorEvent& event);
 
@@ -98,6 +121,7 @@ protected:
 private:
     int m_editorIndex;
     XApplicationScriptControl* m_control = nullptr; ///< a child window
+    wxUtils::KQComboBox* m_languageList = nullptr;  ///< on the control's tool bar
 };
 
 } // namespace KQXUI

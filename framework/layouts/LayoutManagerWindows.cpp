@@ -391,14 +391,13 @@ void LayoutManager::floatWindowInNewPane(wxWindow* window, const wxPoint& positi
         pane = *info;
         pane.Name(paneName);
     } else {
-        // At least the window's own least size, so that a wide panel opens whole.
-        const wxSize least = window->GetMinSize();
-        pane.Name(paneName)
-            .FloatingSize(std::max(300, least.x), std::max(500, least.y))
-            .PaneBorder(false)
-            .Float()
-            .MaximizeButton(true)
-            .Dockable(true);
+        // At least the window's least and best sizes: a wide panel, or an
+        // editor with a wide tool bar or an output pane beside its pages,
+        // opens whole.
+        wxSize size(300, 500);
+        size.IncTo(window->GetMinSize());
+        size.IncTo(window->GetBestSize());
+        pane.Name(paneName).FloatingSize(size).PaneBorder(false).Float().MaximizeButton(true).Dockable(true);
         pane.FloatingPosition(position);
     }
     pane.FloatingPosition(findSuitableFloatingPosition(pane));

@@ -6,6 +6,8 @@
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
+
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/event.h>
 
@@ -124,6 +126,7 @@ void Logger::doLog(Level level, const std::wstring& text)
         return;
     if (m_options & LogToFile)
         writeLogStringToFile(level, text);
+    notifyListeners(level, text);
     const LevelNames* names = namesOf(level);
     if ((m_options & RaiseEvents) && names && !gRaisingLogEvent && gVEK.scriptManager) {
         gRaisingLogEvent = true;
@@ -134,6 +137,31 @@ void Logger::doLog(Level level, const std::wstring& text)
             logPipedLines();
         gRaisingLogEvent = false;
     }
+}
+
+void Logger::notifyListeners(Level level, const std::wstring& text)
+{
+    if (m_notifyingListeners || m_listeners.empty())
+        return;
+    m_notifyingListeners = true;
+    const std::vector<Listener*> listeners = m_listeners; // a listener may detach another
+    for (Listener* listener : listeners)
+        listener->onLogged(level, text);
+    m_notifyingListeners = false;
+}
+
+Logger::ListenerScope::ListenerScope(Logger* logger, Listener& listener) : m_logger(logger), m_listener(listener)
+{
+    if (m_logger)
+        m_logger->m_listeners.push_back(&m_listener);
+}
+
+Logger::ListenerScope::~ListenerScope()
+{
+    if (!m_logger)
+        return;
+    auto& listeners = m_logger->m_listeners;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), &m_listener), listeners.end());
 }
 
 void Logger::writeLogStringToFile(Level level, const std::wstring& text)

@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class wxEvtHandler;
 
@@ -51,6 +52,27 @@ class StdOutPipe;
 class Logger : public KQutils::BasicLogger {
 public:
     enum LoggingOptions : unsigned { LogToFile = 1, RaiseEvents = 2 };
+
+    /// Hears every non-empty message logged while it is attached (a window
+    /// that shows a run's output). What a listener logs itself reaches the
+    /// file but no listener.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void onLogged(Level level, const std::wstring& text) = 0;
+    };
+    /// Attaches `listener` (not owned) for the life of the scope.
+    class ListenerScope {
+    public:
+        ListenerScope(Logger* logger, Listener& listener);
+        ~ListenerScope();
+        ListenerScope(const ListenerScope&) = delete;
+        ListenerScope& operator=(const ListenerScope&) = delete;
+
+    private:
+        Logger* m_logger;
+        Listener& m_listener;
+    };
 
     Logger();
     ~Logger() override;
@@ -100,6 +122,8 @@ protected:
     void logString(Level level, const std::wstring& text) override;
     void writeLogStringToFile(Level level, const std::wstring& text);
     void doLog(Level level, const std::wstring& text);
+    /// Hands the message to the attached listeners, unless one is logging.
+    void notifyListeners(Level level, const std::wstring& text);
 
 private:
     /// Logs the lines waiting in the pipe at StdOut.
@@ -125,6 +149,8 @@ private:
     std::unique_ptr<StdOutPipe> m_stdOutPipe;
     std::thread::id m_pipeOwner;
     bool m_loggingPipedLines = false;
+    std::vector<Listener*> m_listeners;
+    bool m_notifyingListeners = false;
 };
 
 /// Installs edit stream buffers into std::cerr and std::wcerr and writes

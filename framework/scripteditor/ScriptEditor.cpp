@@ -179,6 +179,7 @@ void ScriptEditor::fillToolBar()
     m_toolBar->addControl(m_functionList, "Combo Box", 0, wxALIGN_CENTER_VERTICAL);
     m_toolBar->addSeparator();
     m_toolBar->addButton(CmdRun, toolBitmap(L"Play_xpm"), "Run");
+    addToolsBesideRun(*m_toolBar);
     m_toolBar->addButton(CmdClearOutput, toolBitmap(L"clearLog"), "Clear Output");
     m_toolBar->addSeparator();
     m_toolBar->addButton(CmdFindReplace, toolBitmap(L"ScriptReplace_xpm"), "Find/Replace");
@@ -760,6 +761,15 @@ void ScriptEditor::onFunctionListSelected(wxCommandEvent& event)
 
 void ScriptEditor::outputMessage(const wxString& text, int style)
 {
+    showOutput(text, style);
+    if (m_logger) {
+        const wxString line = text.EndsWith("\n") ? text : text + "\n";
+        m_logger->log(KQutils::BasicLogger::StdOut, line.wc_str());
+    }
+}
+
+void ScriptEditor::showOutput(const wxString& text, int style)
+{
     wxString line = text;
     if (!line.EndsWith("\n"))
         line += "\n";
@@ -773,9 +783,8 @@ void ScriptEditor::outputMessage(const wxString& text, int style)
         if (!(m_style & KeepScrollWidth))
             m_output->SetScrollWidth(kOutputScrollWidth);
         m_output->SetReadOnly(true);
+        m_output->DocumentEnd(); // the newest line in view
     }
-    if (m_logger)
-        m_logger->log(KQutils::BasicLogger::StdOut, line.wc_str());
 }
 
 void ScriptEditor::onActiveColourSchemeChanged()

@@ -170,6 +170,9 @@ public:
     // ---- output ----
     void outputMessage(const wxString& text) { outputMessage(text, OutputNormal); }
     void outputErrorMessage(const wxString& text) { outputMessage(text, OutputError); }
+    /// Appends the text (with a line end) to the output pane in the style
+    /// without logging it (text the log already holds); nothing without a pane.
+    void showOutput(const wxString& text, int style);
     wxUtils::TextControl* getOutputPane() const { return m_output; }
     wxUtils::KQNotebook* getNotebook() const { return m_notebook; }
     wxUtils::KQToolBar* getToolBar() const { return m_toolBar; }
@@ -189,6 +192,8 @@ protected:
     virtual void onPreRunScript() {}
     /// Just after it ran.
     virtual void onPostRunScript() {}
+    /// Adds a derived panel's tools to the tool bar right after Run.
+    virtual void addToolsBesideRun(wxUtils::KQToolBar&) {}
 
     /// Appends the text (with a line end) in the style, and logs it at StdOut.
     void outputMessage(const wxString& text, int style);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace VEK {
 namespace logger_test {
@@ -43,6 +46,39 @@ TEST_F(LoggerTest, LinesCarryTheTimeAndTheLevelTag)
     for (std::size_t i = 0; i < raw.size(); ++i)
         EXPECT_TRUE(expected[i] == 'D' ? std::isdigit(static_cast<unsigned char>(raw[i])) != 0 : raw[i] == expected[i])
             << "at " << i << ": " << raw;
+}
+
+/// Records what it hears and logs a line of its own for each (which must
+/// reach the file but no listener).
+class EchoingListener : public Logger::Listener {
+public:
+    explicit EchoingListener(Logger& logger) : m_logger(logger) {}
+    void onLogged(Level level, const std::wstring& text) override
+    {
+        heard.push_back(std::to_wstring(level) + L" " + text);
+        m_logger.log(Level::Info, L"echo");
+    }
+    std::vector<std::wstring> heard;
+
+private:
+    Logger& m_logger;
+};
+
+TEST_F(LoggerTest, ListenersHearWhatIsLoggedWhileAttached)
+{
+    EchoingListener listener(logger());
+    logger().log(Level::Info, L"before");
+    {
+        const Logger::ListenerScope scope(&logger(), listener);
+        logger().log(Level::ERR, L"failed\n");
+        logger().log(Level::StdOut, L"printed");
+        logger().log(Level::Info, L""); // empty: dropped
+    }
+    logger().log(Level::Info, L"after");
+    EXPECT_EQ(listener.heard, (std::vector<std::wstring>{L"2 failed", L"4 printed"}));
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), " (Info): echo"), 2) << "its own lines reach the file";
+    const Logger::ListenerScope nothing(nullptr, listener); // no logger: attaches nowhere
 }
 
 TEST_F(LoggerTest, SuppressedErrorsOnlySetTheLastError)

@@ -17,6 +17,7 @@
 #include "framework/env/EnvData.h"
 #include "framework/layouts/LayoutManager.h"
 #include "platform/kqutils/StringUtils.h"
+#include "widgets/controls/KQComboBox.h"
 #include "widgets/script/KQScriptControl.h"
 #include "widgets/shell/KQNotebook.h"
 #include "widgets/tests/GuiHarness.h"
@@ -162,6 +163,30 @@ TEST_F(ScriptEditorsTest, RunHandsThePageToTheHostOfTheScenesLanguage)
         application->Control()->runCommand(VEK::ScriptEditor::CmdRun);
         EXPECT_EQ(jointCount() - before, c.jointsMade) << "language " << c.language;
     }
+}
+
+TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsTheScenesLanguage)
+{
+    setLanguage(KQXUI::XScriptEditor::Python);
+    makeApplicationEditor();
+    wxUtils::KQComboBox& list = *application->LanguageList();
+    EXPECT_EQ(list.getSelectionString(), "Python") << "a new editor shows the scene's language";
+    auto choose = [&](int index) {
+        list.setSelectionIndex(index);
+        wxCommandEvent closed(wxUtils::wxUTILS_EVT_CB_CHANGED, list.GetId());
+        closed.SetEventObject(&list);
+        list.GetEventHandler()->ProcessEvent(closed);
+    };
+    const int steps = undoSteps();
+    choose(KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(KQXUI::XScriptEditor::ActiveLanguage(), KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(undoSteps() - steps, 1);
+    EXPECT_EQ(application->Control()->getCurrentEditor()->GetLexer(), wxSTC_LEX_LUA) << "highlighting follows";
+    choose(KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(undoSteps() - steps, 1) << "choosing the language already set changes nothing";
+
+    setLanguage(KQXUI::XScriptEditor::Python); // from elsewhere (a script, undo)
+    EXPECT_EQ(list.getSelectionString(), "Python");
 }
 
 TEST_F(ScriptEditorsTest, ARunInTheControlsOwnLuaStateIsOneUndoStep)
