@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, ExitAndCloseBoxAskBeforeUnsavedWorkIsLost)
                            " ui.getWindow('MainFrame'):getTitle())"));
         return logged("JOINTS ");
     };
-    const std::string modified = "1 Kalvora 3.0.0.1  -  work.kvx";
+    const std::string modified = "1 Kalvora 3.0.0.1  -  work.kvx *"; // the unsaved mark
 
     // File > Exit, then Cancel (Escape).
     ASSERT_TRUE(remote("app.exit()"));

@@ -22,8 +22,11 @@ namespace playback_input_program_test {
 using namespace kalvora::test;
 
 /// At most this many ticks may pass between an input and its answer. A
-/// screenshot poll itself takes a tick or two on a loaded machine.
-constexpr int kFewTicks = 12;
+/// screenshot poll itself takes a tick or two, and a machine running other
+/// tests at the same time delays an answer by a few more (16 and 17 seen);
+/// a loop that answers ticks before input took about 190 for a click and
+/// 22 to 27 for Alt+F.
+constexpr int kFewTicks = 20;
 
 const char* const kCountTicks = R"(
 local ticks = 0
