@@ -104,13 +104,16 @@ TEST_F(KQListInteractionTest, TypedLettersFindTheNextRowStartingWithThemWhatever
     list->setItemText(at(3), 0, "Joint");
     list->setItemText(at(5), 0, "JOINT 2");
     click(rowPoint(0));
+    // One key at a time: a match ends 200 ms after its last key, which a
+    // loaded machine can spend between two keys of a word (the prefixes of
+    // several letters are matched in KQListControlTest).
     const struct {
-        const char* typed;
+        char typed;
         int row;
-    } cases[] = {{"joint", 3}, {"joint", 5}, {"ROW 4", 4}, {"Row 1", 1}};
+    } cases[] = {{'j', 3}, {'j', 5}, {'J', 3}, {'R', 4}};
     for (const auto& c : cases) {
-        input.Text(c.typed);
-        test::settleFor(400); // the match ends after 200 ms without a key
+        input.Char(c.typed);
+        test::settleFor(400);
         EXPECT_EQ(list->getSelection(), (LC::Items{at(c.row)})) << c.typed;
     }
 }
