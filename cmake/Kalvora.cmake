@@ -9,11 +9,6 @@ set(KALVORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
 # at most: one process per test would start the executable, load its
 # libraries under the sanitizers and register every node type ~1600 times.
 set(KALVORA_TEST_SHARDS 4 CACHE STRING "Processes each test executable is split into")
-# The test command runs this many tests per core at once (ctest -j). A test
-# that works the processor takes all of a core's slots; a GUI test, which
-# spends most of its time waiting for its windows and the program it drives
-# (about a fifth of its wall time on a processor), takes one.
-set(KALVORA_TEST_SLOTS_PER_CORE 2 CACHE STRING "Tests per core the test command runs at once")
 
 # kalvora_choose_linker()
 # Links with KALVORA_LINKER (mold, lld, bfd, gold) or, when that is empty,
@@ -49,17 +44,11 @@ endmacro()
 # SECONDS is about what the whole executable takes in the sanitized build:
 # a fresh build tree has no timings of earlier runs, and CTest then starts
 # the tests with the highest cost first, so that the longest groups do not
-# end a parallel run alone. A test with a LAUNCHER (a virtual display) is a
-# GUI test and takes one of a core's KALVORA_TEST_SLOTS_PER_CORE slots;
-# every other takes them all.
+# end a parallel run alone.
 function(kalvora_add_gtest target)
   cmake_parse_arguments(ARG "" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
-  endif()
-  set(slots ${KALVORA_TEST_SLOTS_PER_CORE})
-  if(ARG_LAUNCHER)
-    set(slots 1)
   endif()
   set(cost 0)
   if(ARG_SECONDS)
@@ -71,8 +60,7 @@ function(kalvora_add_gtest target)
     add_test(NAME ${test_name}
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
-    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost}
-                                                  PROCESSORS ${slots})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost})
   endforeach()
 endfunction()
 

@@ -23,12 +23,9 @@ case "$mode" in
           -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
     cmake --build "$root/build-test" -j "$jobs"
     # GUI tests need a display: run the whole suite under a virtual X server.
-    # Each core runs two tests at once: a test that works the processor takes
-    # both slots, a GUI test (mostly waiting) one (KALVORA_TEST_SLOTS_PER_CORE).
-    slots=$(awk -F= '/^KALVORA_TEST_SLOTS_PER_CORE:/ { print $2 }' "$root/build-test/CMakeCache.txt")
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j "$((jobs * ${slots:-1}))"
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
     ;;
   *)
     echo "usage: tools/build.sh run|test" >&2
