@@ -22,11 +22,11 @@ namespace playback_input_program_test {
 using namespace kalvora::test;
 
 /// At most this many ticks may pass between an input and its answer. A
-/// screenshot poll itself takes a tick or two, and a machine running other
-/// tests at the same time delays an answer by a few more (16 and 17 seen);
-/// a loop that answers ticks before input took about 190 for a click and
-/// 22 to 27 for Alt+F.
-constexpr int kFewTicks = 20;
+/// screenshot poll itself takes a tick or two, and a machine busy with other
+/// tests delays an answer further (up to about 40 seen); a loop that answers
+/// ticks before input took about 190 for a click. The finer bound is
+/// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
+constexpr int kFewTicks = 60;
 
 const char* const kCountTicks = R"(
 local ticks = 0
