@@ -11,7 +11,7 @@
 #include "editors/connections/XAttributeConnectionsData.h"
 #include "editors/connections/XAttributeConnectionsEditor.h"
 #include "editors/connections/XObjectConnectionsData.h"
-#include "editors/tests/EditorFixture.h"
+#include "editors/tests/connections/ConnectionsEditorFixture.h"
 #include "framework/layouts/LayoutManager.h"
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
@@ -34,42 +34,15 @@ using KQutils::KQPoint2D;
 using wxUtils::KQNetworkControl;
 namespace gui = wxUtils::test;
 
-class AttributeConnectionsEditorTest : public KQXUI::test::EditorFixture {
+class AttributeConnectionsEditorTest
+    : public KQXUI::test::ConnectionsEditorFixture<KQXUI::XAttributeConnectionsEditor, Control> {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        frame = new wxFrame(nullptr, wxID_ANY, "connections", wxPoint(30, 30), wxSize(1000, 700));
-        editor = new KQXUI::XAttributeConnectionsEditor(scene());
-        ASSERT_TRUE(editor->Create(scene(), frame, nullptr));
-        control = editor->Control();
-        frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame->GetSizer()->Add(editor, 1, wxEXPAND);
-        frame->Layout();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        gui::settleFor(0);
-        EditorFixture::TearDown();
-    }
-    void runCommand(Control::Command command)
-    {
-        wxCommandEvent event(wxEVT_MENU, control->commandId(command));
-        event.SetEventObject(control);
-        control->ProcessWindowEvent(event);
-    }
+    AttributeConnectionsEditorTest() : ConnectionsEditorFixture("connections", wxSize(1000, 700)) {}
     /// Selects the objects and rebuilds the graph for them.
     void show(std::initializer_list<XObject> objects)
     {
         select(objects);
         runCommand(Control::ReloadSelectionCommand);
-    }
-    KQPoint2D at(const XObject& object) const
-    {
-        const wxUtils::GuiNode* node = control->FindObject(object.ObjectID());
-        EXPECT_NE(node, nullptr) << KQutils::wstringToString(object.Name());
-        return node ? control->getWorldPosition(node) : KQPoint2D{-1e6f, -1e6f};
     }
     /// The texts of the object's rows, top to bottom.
     std::vector<std::string> rows(const XObject& object) const
@@ -113,24 +86,6 @@ protected:
         runCommand(Control::ZoomAllCommand);
         gui::settleFor(200);
     }
-    void dragAndDrop(const wxPoint& from, const wxPoint& to)
-    {
-        wxUIActionSimulator input;
-        input.MouseMove(from);
-        gui::settleFor(100);
-        input.MouseDown();
-        gui::settleFor(50);
-        for (int step = 1; step <= 8; ++step) {
-            input.MouseMove(from + (to - from) * step / 8);
-            gui::settleFor(30);
-        }
-        input.MouseUp();
-        gui::settleFor(300);
-    }
-
-    wxFrame* frame = nullptr;
-    KQXUI::XAttributeConnectionsEditor* editor = nullptr;
-    Control* control = nullptr;
 };
 
 TEST_F(AttributeConnectionsEditorTest, ColumnsPutInputsLeftAndOutputsRightCentredOnTheAxis)

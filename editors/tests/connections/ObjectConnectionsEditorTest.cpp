@@ -7,7 +7,7 @@
 #include "editors/connections/XObjectConnectionsControl.h"
 #include "editors/connections/XObjectConnectionsData.h"
 #include "editors/connections/XObjectConnectionsEditor.h"
-#include "editors/tests/EditorFixture.h"
+#include "editors/tests/connections/ConnectionsEditorFixture.h"
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/menus/KQMenu.h"
 #include "widgets/tests/GuiHarness.h"
@@ -27,37 +27,10 @@ using KQXUI::XObjectConnectionsControl;
 using KQutils::KQPoint2D;
 namespace gui = wxUtils::test;
 
-class ObjectConnectionsEditorTest : public KQXUI::test::EditorFixture {
+class ObjectConnectionsEditorTest
+    : public KQXUI::test::ConnectionsEditorFixture<KQXUI::XObjectConnectionsEditor, XObjectConnectionsControl> {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        frame = new wxFrame(nullptr, wxID_ANY, "hierarchy", wxPoint(30, 30), wxSize(900, 600));
-        editor = new KQXUI::XObjectConnectionsEditor(scene());
-        ASSERT_TRUE(editor->Create(scene(), frame, nullptr));
-        control = editor->Control();
-        frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame->GetSizer()->Add(editor, 1, wxEXPAND);
-        frame->Layout();
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        gui::settleFor(0);
-        EditorFixture::TearDown();
-    }
-    void runCommand(XObjectConnectionsControl::Command command)
-    {
-        wxCommandEvent event(wxEVT_MENU, control->commandId(command));
-        event.SetEventObject(control);
-        control->ProcessWindowEvent(event);
-    }
-    KQPoint2D at(const XObject& object) const
-    {
-        const wxUtils::GuiNode* node = control->FindObject(object.ObjectID());
-        EXPECT_NE(node, nullptr) << KQutils::wstringToString(object.Name());
-        return node ? control->getWorldPosition(node) : KQPoint2D{-1e6f, -1e6f};
-    }
+    ObjectConnectionsEditorTest() : ConnectionsEditorFixture("hierarchy", wxSize(900, 600)) {}
     static std::string text(const KQPoint2D& p)
     {
         return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y)));
@@ -68,24 +41,6 @@ protected:
         const KQPoint2D world = at(object);
         return control->ClientToScreen(control->toWindow({world.x + 20.0f, world.y + 10.0f}));
     }
-    void dragAndDrop(const wxPoint& from, const wxPoint& to)
-    {
-        wxUIActionSimulator input;
-        input.MouseMove(from);
-        gui::settleFor(100);
-        input.MouseDown();
-        gui::settleFor(50);
-        for (int step = 1; step <= 8; ++step) {
-            input.MouseMove(from + (to - from) * step / 8);
-            gui::settleFor(30);
-        }
-        input.MouseUp();
-        gui::settleFor(300);
-    }
-
-    wxFrame* frame = nullptr;
-    KQXUI::XObjectConnectionsEditor* editor = nullptr;
-    XObjectConnectionsControl* control = nullptr;
 };
 
 TEST_F(ObjectConnectionsEditorTest, TheTreeLayoutsPlaceParentsOverOrBeforeTheirChildren)
