@@ -1,0 +1,123 @@
+#include "platform/zrf/ZRFModel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace ZRF {
+
+void ZRFInit() {}
+void ZRFCleanup() {}
+
+void XModel::Reset()
+{
+    m_byId.clear();
+    m_cycles.clear();
+    m_nodes.clear();
+    m_unit = LinearUnit::Centimetres;
+}
+
+void XModel::adopt(std::unique_ptr<XBase> node)
+{
+    m_byId.emplace(node->GetID(), node.get());
+    if (auto* cycle = dynamic_cast<XAnimCycle*>(node.get()))
+        m_cycles.push_back(cycle);
+    m_nodes.push_back(std::move(node));
+}
+
+XBase* XModel::CreateNode(int kind)
+{
+    const std::uint32_t id = m_byId.empty() ? 1 : m_byId.rbegin()->first + 1;
+    if (id == 0) // every id is taken
+        return nullptr;
+    std::unique_ptr<XBase> node;
+    switch (kind) {
+    case BoneKind: node = std::make_unique<XBone>(id); break;
+    case JointKind: node = std::make_unique<XJoint>(id); break;
+    case AnimCycleKind: node = std::make_unique<XAnimCycle>(id); break;
+    default: return nullptr;
+    }
+    XBase* made = node.get();
+    adopt(std::move(node));
+    return made;
+}
+
+XBase* XModel::FindNode(std::uint32_t id) const
+{
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : found->second;
+}
+
+void XModel::List(std::vector<XBase*>& nodes, int kind, bool exactKind) const
+{
+    nodes.clear();
+    for (const auto& node : m_nodes)
+        if (exactKind ? node->Kind() == kind : node->IsKind(kind))
+            nodes.push_back(node.get());
+}
+
+void XModel::GetBones(std::vector<XBone*>& bones) const
+{
+    bones.clear();
+    for (const auto& node : m_nodes)
+        if (auto* bone = dynamic_cast<XBone*>(node.get()))
+            bones.push_back(bone);
+}
+
+int XModel::NumAnimCycles() const
+{
+    return static_cast<int>(m_cycles.size());
+}
+
+XAnimCycle* XModel::GetAnimCycle(int index) const
+{
+    return index >= 0 && index < NumAnimCycles() ? m_cycles[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool XModel::Load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Reset();
+        m_lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        Reset();
+        m_lastError = "cannot read \"" + path + "\"";
+        return false;
+    }
+    return Read(bytes);
+}
+
+bool XModel::Save(const std::string& path) const
+{
+    const std::string bytes = Write();
+    const std::string temporary = path + ".saving";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        m_lastError = "cannot write \"" + temporary + "\": " + std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        m_lastError = "cannot write \"" + temporary + "\": " + std::strerror(written ? errno : writeError);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        m_lastError = "cannot replace \"" + path + "\": " + std::strerror(errno);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+} // namespace ZRF
