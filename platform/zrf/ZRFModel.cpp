@@ -22,10 +22,21 @@ void XModel::Reset()
 
 void XModel::adopt(std::unique_ptr<XBase> node)
 {
+    node->m_model = this;
     m_byId.emplace(node->GetID(), node.get());
     if (auto* cycle = dynamic_cast<XAnimCycle*>(node.get()))
         m_cycles.push_back(cycle);
     m_nodes.push_back(std::move(node));
+}
+
+std::unique_ptr<XBase> XModel::makeNode(int kind, std::uint32_t id)
+{
+    switch (kind) {
+    case BoneKind: return std::make_unique<XBone>(id);
+    case JointKind: return std::make_unique<XJoint>(id);
+    case AnimCycleKind: return std::make_unique<XAnimCycle>(id);
+    default: return nullptr;
+    }
 }
 
 XBase* XModel::CreateNode(int kind)
@@ -33,13 +44,9 @@ XBase* XModel::CreateNode(int kind)
     const std::uint32_t id = m_byId.empty() ? 1 : m_byId.rbegin()->first + 1;
     if (id == 0) // every id is taken
         return nullptr;
-    std::unique_ptr<XBase> node;
-    switch (kind) {
-    case BoneKind: node = std::make_unique<XBone>(id); break;
-    case JointKind: node = std::make_unique<XJoint>(id); break;
-    case AnimCycleKind: node = std::make_unique<XAnimCycle>(id); break;
-    default: return nullptr;
-    }
+    std::unique_ptr<XBase> node = makeNode(kind, id);
+    if (!node)
+        return nullptr;
     XBase* made = node.get();
     adopt(std::move(node));
     return made;

@@ -50,8 +50,9 @@ public:
     LinearUnit GetLinearUnit() const { return m_unit; }
     void SetLinearUnit(LinearUnit unit) { m_unit = unit; }
 
-    /// A new node of a kind the model can hold (bone, joint, animation
-    /// cycle), with the next free id; null for any other kind.
+    /// A new node of a kind the model can hold (every kind code but the
+    /// shape and deformer kinds, which only derived kinds answer), with the
+    /// next free id; null for any other kind.
     XBase* CreateNode(int kind);
     XBase* FindNode(std::uint32_t id) const;
     /// Every node in creation order.
@@ -67,6 +68,8 @@ public:
     XAnimCycle* GetAnimCycle(int index) const;
 
 private:
+    /// A node of any kind the model can hold, or null for another kind.
+    static std::unique_ptr<XBase> makeNode(int kind, std::uint32_t id);
     /// Adds a node made elsewhere (the reader); its id must be free.
     void adopt(std::unique_ptr<XBase> node);
     friend class FileReader;

@@ -1,5 +1,8 @@
 #include "platform/zrf/ZRFNodes.h"
 
+#include "platform/zrf/ZRFBytes.h"
+#include "platform/zrf/ZRFModel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +22,24 @@ const XAttribute* XBase::GetAttribute(const std::string& name) const
 void XBase::SetAttribute(const std::string& name, std::vector<std::int32_t> values)
 {
     m_attributes.insert_or_assign(name, XAttribute(std::move(values)));
+}
+
+XBase* XBase::findNode(std::uint32_t id) const
+{
+    return m_model && id != 0 ? m_model->FindNode(id) : nullptr;
+}
+
+bool XBase::checkReference(std::uint32_t id, int kind, bool optional, std::string& error) const
+{
+    if (id == 0 && optional)
+        return true;
+    const XBase* node = findNode(id);
+    if (node && node->IsKind(kind))
+        return true;
+    if (error.empty())
+        error = "node " + std::to_string(m_id) + " refers to node " + std::to_string(id) + ", which is no node of kind " +
+                std::to_string(kind) + " of the file";
+    return false;
 }
 
 XBone::~XBone()
@@ -86,6 +107,34 @@ ZR::XVector3 XBone::GetScale(bool world) const
     return {length(0), length(1), length(2)};
 }
 
+bool XBone::readBody(detail::ByteReader& in)
+{
+    return in.u32(m_parentId) && in.vector3(m_translation) && in.quaternion(m_rotation) && in.vector3(m_scale) &&
+           in.matrix(m_bindWorld);
+}
+
+void XBone::writeBody(detail::ByteWriter& out) const
+{
+    out.u32(m_parent ? m_parent->GetID() : 0);
+    out.vector3(m_translation);
+    out.quaternion(m_rotation);
+    out.vector3(m_scale);
+    out.matrix(m_bindWorld);
+}
+
+bool XBone::resolveReferences(std::string& error)
+{
+    if (m_parentId == 0)
+        return true;
+    if (!checkReference(m_parentId, BoneKind, false, error))
+        return false;
+    if (!nodeOf<XBone>(m_parentId)->AddChild(this)) {
+        error = "bone " + std::to_string(GetID()) + " is its own ancestor";
+        return false;
+    }
+    return true;
+}
+
 ZR::XMatrix XJoint::GetLocal() const
 {
     const ZR::XMatrix scaled = ZR::XMatrix::Compose({}, m_rotationOrient, GetScale(false));
@@ -94,6 +143,18 @@ ZR::XMatrix XJoint::GetLocal() const
     const ZR::XVector3 t = GetTranslation(false);
     local[12] = t.x, local[13] = t.y, local[14] = t.z;
     return local;
+}
+
+bool XJoint::readBody(detail::ByteReader& in)
+{
+    return XBone::readBody(in) && in.quaternion(m_jointOrient) && in.quaternion(m_rotationOrient);
+}
+
+void XJoint::writeBody(detail::ByteWriter& out) const
+{
+    XBone::writeBody(out);
+    out.quaternion(m_jointOrient);
+    out.quaternion(m_rotationOrient);
 }
 
 void XSampledKeys::SetSize(std::size_t count)
@@ -142,6 +203,61 @@ void XAnimCycle::GetSampledNodes(std::vector<std::uint32_t>& ids) const
     ids.clear();
     for (const auto& [boneId, keys] : m_keys)
         ids.push_back(boneId);
+}
+
+} // namespace ZRF
+
+namespace ZRF {
+
+bool XAnimCycle::readBody(detail::ByteReader& in)
+{
+    std::uint32_t sets = 0;
+    if (!in.f32(m_startFrame) || !in.f32(m_endFrame) || !in.u32(m_frameCount) || !in.f32(m_frameRate) ||
+        !in.f32(m_timeInc))
+        return false;
+    // A key set is at least its bone id and three counts.
+    if (!in.count(sets, 16))
+        return false;
+    const auto vector3 = [](detail::ByteReader& r, ZR::XVector3& v) { return r.vector3(v); };
+    const auto quaternion = [](detail::ByteReader& r, ZR::XQuaternion& q) { return r.quaternion(q); };
+    for (std::uint32_t s = 0; s < sets; ++s) {
+        std::uint32_t boneId = 0;
+        if (!in.u32(boneId))
+            return false;
+        if (GetBoneKeys(boneId))
+            return in.fail("a cycle keys bone " + std::to_string(boneId) + " twice");
+        XSampledKeys& keys = *AddSampledKeys(boneId);
+        if (!in.array(keys.Translations(), 12, vector3) || !in.array(keys.Rotations(), 16, quaternion) ||
+            !in.array(keys.Scales(), 12, vector3))
+            return false;
+    }
+    return true;
+}
+
+void XAnimCycle::writeBody(detail::ByteWriter& out) const
+{
+    out.f32(m_startFrame);
+    out.f32(m_endFrame);
+    out.u32(m_frameCount);
+    out.f32(m_frameRate);
+    out.f32(m_timeInc);
+    out.size(m_keys.size());
+    const auto vector3 = [](detail::ByteWriter& w, const ZR::XVector3& v) { w.vector3(v); };
+    const auto quaternion = [](detail::ByteWriter& w, const ZR::XQuaternion& q) { w.quaternion(q); };
+    for (const auto& [boneId, keys] : m_keys) {
+        out.u32(boneId);
+        out.array(keys->Translations(), vector3);
+        out.array(keys->Rotations(), quaternion);
+        out.array(keys->Scales(), vector3);
+    }
+}
+
+bool XAnimCycle::resolveReferences(std::string& error)
+{
+    for (const auto& [boneId, keys] : m_keys)
+        if (!checkReference(boneId, BoneKind, false, error))
+            return false;
+    return true;
 }
 
 } // namespace ZRF

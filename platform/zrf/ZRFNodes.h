@@ -17,6 +17,12 @@
 
 namespace ZRF {
 
+class XModel;
+namespace detail {
+class ByteReader;
+class ByteWriter;
+} // namespace detail
+
 /// The kind codes nodes answer. Shape and deformer are answered by the
 /// node kinds derived from them.
 enum Kind : int {
@@ -35,6 +41,8 @@ enum Kind : int {
     AnimCycleKind = 133,
     PolygonMeshKind = 166,
     SpecularKind = 169,
+    /// The library's own code: a placed instance of a shape.
+    ObjectInstanceKind = 200,
 };
 
 /// A named array of integers carried by a node.
@@ -75,7 +83,30 @@ public:
 protected:
     XBase(std::uint32_t id, int kind) : m_id(id), m_kind(kind) {}
 
+    /// The node of the same model with that id, when it is a `Node`; null
+    /// for id 0, an absent id or another type.
+    template <class Node>
+    Node* nodeOf(std::uint32_t id) const
+    {
+        return dynamic_cast<Node*>(findNode(id));
+    }
+    /// False, with the reason in `error`, unless `id` is 0 (when `optional`)
+    /// or names a node of the model answering `kind`.
+    bool checkReference(std::uint32_t id, int kind, bool optional, std::string& error) const;
+
+    // The file format's record body of the kind (FORMAT.md); none here.
+    friend class FileReader;
+    friend class XModel;
+    virtual bool readBody(detail::ByteReader&) { return true; }
+    virtual void writeBody(detail::ByteWriter&) const {}
+    /// Once every record of a file is read: checks (and links) what the
+    /// body refers to; false with the reason in `error`.
+    virtual bool resolveReferences(std::string&) { return true; }
+
 private:
+    XBase* findNode(std::uint32_t id) const;
+
+    const XModel* m_model = nullptr;
     std::uint32_t m_id;
     int m_kind;
     std::string m_name;
@@ -114,8 +145,15 @@ public:
     void UpdateBindPose() { m_bindWorld = GetWorld(false); }
     void SetBindWorld(const ZR::XMatrix& world) { m_bindWorld = world; }
 
+protected:
+    bool readBody(detail::ByteReader& in) override;
+    void writeBody(detail::ByteWriter& out) const override;
+    bool resolveReferences(std::string& error) override;
+
 private:
     XBone* m_parent = nullptr;
+    /// The parent id a file named, until its references are resolved.
+    std::uint32_t m_parentId = 0;
     std::vector<XBone*> m_children;
     ZR::XVector3 m_translation;
     ZR::XQuaternion m_rotation;
@@ -135,6 +173,10 @@ public:
     void SetJointOrient(const ZR::XQuaternion& value) { m_jointOrient = value; }
     void SetRotationOrient(const ZR::XQuaternion& value) { m_rotationOrient = value; }
     ZR::XMatrix GetLocal() const override;
+
+protected:
+    bool readBody(detail::ByteReader& in) override;
+    void writeBody(detail::ByteWriter& out) const override;
 
 private:
     ZR::XQuaternion m_jointOrient;
@@ -191,6 +233,11 @@ public:
     void GetSampledNodes(std::vector<std::uint32_t>& ids) const;
     /// Key sets stay where they are while others are added.
     const std::vector<std::pair<std::uint32_t, std::unique_ptr<XSampledKeys>>>& KeySets() const { return m_keys; }
+
+protected:
+    bool readBody(detail::ByteReader& in) override;
+    void writeBody(detail::ByteWriter& out) const override;
+    bool resolveReferences(std::string& error) override;
 
 private:
     float m_startFrame = 0.0f;
