@@ -1,5 +1,9 @@
 #include "platform/zrf/ZRFModel.h"
 
+#include "platform/zrf/ZRFDeformers.h"
+#include "platform/zrf/ZRFGeometry.h"
+#include "platform/zrf/ZRFShading.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +39,17 @@ std::unique_ptr<XBase> XModel::makeNode(int kind, std::uint32_t id)
     case BoneKind: return std::make_unique<XBone>(id);
     case JointKind: return std::make_unique<XJoint>(id);
     case AnimCycleKind: return std::make_unique<XAnimCycle>(id);
+    case BlinnKind: return std::make_unique<XBlinn>(id);
+    case LambertKind: return std::make_unique<XLambert>(id);
+    case PhongKind: return std::make_unique<XPhong>(id);
+    case SpecularKind: return std::make_unique<XSpecular>(id);
+    case LayeredShaderKind: return std::make_unique<XLayeredShader>(id);
+    case TexturePlacement2DKind: return std::make_unique<XTexturePlacement2D>(id);
+    case FaceMeshKind: return std::make_unique<XFaceMesh>(id);
+    case PolygonMeshKind: return std::make_unique<XPolygonMesh>(id);
+    case ObjectInstanceKind: return std::make_unique<XObjectInstance>(id);
+    case SkinClusterKind: return std::make_unique<XSkinCluster>(id);
+    case BlendShapeKind: return std::make_unique<XBlendShape>(id);
     default: return nullptr;
     }
 }
@@ -72,6 +87,15 @@ void XModel::GetBones(std::vector<XBone*>& bones) const
     for (const auto& node : m_nodes)
         if (auto* bone = dynamic_cast<XBone*>(node.get()))
             bones.push_back(bone);
+}
+
+std::vector<XObjectInstance*> XModel::GetObjectInstances() const
+{
+    std::vector<XObjectInstance*> instances;
+    for (const auto& node : m_nodes)
+        if (auto* instance = dynamic_cast<XObjectInstance*>(node.get()))
+            instances.push_back(instance);
+    return instances;
 }
 
 int XModel::NumAnimCycles() const

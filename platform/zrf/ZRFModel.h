@@ -1,7 +1,7 @@
 #pragma once
 /// \file
-/// ZRF::XModel: the nodes of one ZRF file (bones, joints and animation
-/// cycles), made by `CreateNode` or read from a file, and written back.
+/// ZRF::XModel: the nodes of one ZRF file (bones and joints, animation
+/// cycles, shapes and their instances, shading and deformer nodes), made by `CreateNode` or read from a file, and written back.
 /// The file format is described in FORMAT.md beside this header. Reading
 /// is bounded by the bytes the file holds: a file that is cut, lies about
 /// a count, refers to a node it lacks or makes a bone its own ancestor is
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace ZRF {
+
+class XObjectInstance;
 
 /// The unit of the lengths a file stores.
 enum class LinearUnit : std::uint32_t { Millimetres = 0, Centimetres = 1, Metres = 2, Inches = 3, Feet = 4 };
@@ -63,6 +65,8 @@ public:
     void List(std::vector<XBase*>& nodes, int kind, bool exactKind) const;
     /// Replaces `bones` by every bone and joint.
     void GetBones(std::vector<XBone*>& bones) const;
+    /// Every placed instance of a shape, in creation order.
+    std::vector<XObjectInstance*> GetObjectInstances() const;
     int NumAnimCycles() const;
     /// Cycle `index` in creation order, or null.
     XAnimCycle* GetAnimCycle(int index) const;

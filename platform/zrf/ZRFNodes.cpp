@@ -34,12 +34,25 @@ bool XBase::checkReference(std::uint32_t id, int kind, bool optional, std::strin
     if (id == 0 && optional)
         return true;
     const XBase* node = findNode(id);
-    if (node && node->IsKind(kind))
+    if (node && (kind == AnyKind || node->IsKind(kind)))
         return true;
+    return refuse(error, "node " + std::to_string(m_id) + " refers to node " + std::to_string(id) +
+                             ", which is no node of kind " + std::to_string(kind) + " of the file");
+}
+
+bool XBase::refuse(std::string& error, const std::string& why)
+{
     if (error.empty())
-        error = "node " + std::to_string(m_id) + " refers to node " + std::to_string(id) + ", which is no node of kind " +
-                std::to_string(kind) + " of the file";
+        error = why;
     return false;
+}
+
+std::vector<XBase*> XBase::nodesOf(int kind) const
+{
+    std::vector<XBase*> nodes;
+    if (m_model)
+        m_model->List(nodes, kind, false);
+    return nodes;
 }
 
 XBone::~XBone()
@@ -128,11 +141,8 @@ bool XBone::resolveReferences(std::string& error)
         return true;
     if (!checkReference(m_parentId, BoneKind, false, error))
         return false;
-    if (!nodeOf<XBone>(m_parentId)->AddChild(this)) {
-        error = "bone " + std::to_string(GetID()) + " is its own ancestor";
-        return false;
-    }
-    return true;
+    return nodeOf<XBone>(m_parentId)->AddChild(this) ||
+           refuse(error, "bone " + std::to_string(GetID()) + " is its own ancestor");
 }
 
 ZR::XMatrix XJoint::GetLocal() const

@@ -43,6 +43,8 @@ enum Kind : int {
     SpecularKind = 169,
     /// The library's own code: a placed instance of a shape.
     ObjectInstanceKind = 200,
+    /// For reference checks: a node of any kind.
+    AnyKind = -1,
 };
 
 /// A named array of integers carried by a node.
@@ -91,8 +93,12 @@ protected:
         return dynamic_cast<Node*>(findNode(id));
     }
     /// False, with the reason in `error`, unless `id` is 0 (when `optional`)
-    /// or names a node of the model answering `kind`.
+    /// or names a node of the model answering `kind` (any node: AnyKind).
     bool checkReference(std::uint32_t id, int kind, bool optional, std::string& error) const;
+    /// Keeps the first reason given in `error`; false.
+    static bool refuse(std::string& error, const std::string& why);
+    /// The model's nodes answering `kind`, in model order.
+    std::vector<XBase*> nodesOf(int kind) const;
 
     // The file format's record body of the kind (FORMAT.md); none here.
     friend class FileReader;

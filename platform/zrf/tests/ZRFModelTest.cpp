@@ -18,7 +18,9 @@ TEST(ZRFModelTest, NodesAnswerTheirKindsAndListsChooseByKindOrExactKind)
     auto* joint = static_cast<XJoint*>(model.CreateNode(JointKind));
     auto* cycle = model.CreateNode(AnimCycleKind);
     ASSERT_TRUE(bone && joint && cycle);
-    EXPECT_EQ(model.CreateNode(LambertKind), nullptr);
+    // Shapes and deformers are only answered by the kinds derived from them.
+    for (int kind : {int(ShapeKind), int(DeformerKind), 12345})
+        EXPECT_EQ(model.CreateNode(kind), nullptr) << kind;
     EXPECT_EQ(bone->GetID(), 1u);
     EXPECT_EQ(cycle->GetID(), 3u);
 
