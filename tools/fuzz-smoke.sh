@@ -24,6 +24,7 @@ targets=(
   "ColourSchemeFuzzer     framework/tests/data/fuzz/colour-scheme framework/fuzz/colour-scheme.dict"
   "ConfigurationFuzzer    framework/tests/data/fuzz/configuration framework/fuzz/configuration.dict"
   "ApiDescriptionFuzzer   framework/tests/data/fuzz/api-description -"
+  "ZRFReadFuzzer          platform/zrf/tests/data/fuzz           -"
 )
 
 "$root/tools/install-deps.sh"
