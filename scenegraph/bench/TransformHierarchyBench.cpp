@@ -233,7 +233,7 @@ BENCHMARK(TransformHierarchyAnimatedFrame)->Iterations(Iterations)->Unit(benchma
 void TransformHierarchyScheduledFrame(benchmark::State& state)
 {
     TransformHierarchy hierarchy(true);
-    sg::FlatSchedule schedule(hierarchy.worldMatrices());
+    sg::FlatSchedule schedule([&hierarchy] { return hierarchy.worldMatrices(); });
     std::int64_t frame = 0;
     Clock::duration setting{}, evaluating{};
     for (auto _ : state) {

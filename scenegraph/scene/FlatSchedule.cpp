@@ -98,6 +98,7 @@ void FlatSchedule::rebuildIfStale()
 
 void FlatSchedule::rebuild()
 {
+    m_targets = m_listTargets();
     PostOrderCollector collector;
     for (db::Attribute* target : m_targets)
         collector.collect(target);
@@ -192,13 +193,13 @@ void FlatSchedule::findEntered()
 void FlatSchedule::evaluate()
 {
     m_counts = {};
+    rebuildIfStale();
     // A scene being cleared brings nothing up to date (Node::nodeUpdateValue).
     for (const db::Attribute* target : m_targets) {
         const db::Database* database = target->getDatabase();
         if (database && (database->isClearing() || database->hasFlag(SceneClearing)))
             return;
     }
-    rebuildIfStale();
     if (m_loops) {
         for (db::Attribute* target : m_targets)
             if (!UpdateVisitor::refuses(target)) {

@@ -33,13 +33,16 @@
 /// The schedule marks nothing dirty and lists nothing: the dirty walk and
 /// the change reports stay the pull path's, and its writes are the ones the
 /// reads make. It keeps no values, so nothing it keeps can be stale after
-/// an undo, a cancelled block or a structure change. The targets must
-/// outlive the schedule; one thread, like every database (Database.h).
+/// an undo, a cancelled block or a structure change. The targets are asked
+/// of the owner at every rebuild (an undo or a cancel may bring members back
+/// as new objects, and raises the structure version when it does); one
+/// thread, like every database (Database.h).
 
 #include "scenegraph/scene/RecordedWalk.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,7 +54,10 @@ namespace sg {
 
 class FlatSchedule {
 public:
-    explicit FlatSchedule(std::vector<db::Attribute*> targets) : m_targets(std::move(targets)) {}
+    /// Lists the attributes to bring up to date, as they are now.
+    using TargetList = std::function<std::vector<db::Attribute*>()>;
+
+    explicit FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
     FlatSchedule(const FlatSchedule&) = delete;
     FlatSchedule& operator=(const FlatSchedule&) = delete;
 
@@ -84,6 +90,7 @@ private:
     /// taken as refused while `sourcesKnownClean`.
     bool refusesOffer(std::uint32_t position, bool sourcesKnownClean) const;
 
+    TargetList m_listTargets;
     std::vector<db::Attribute*> m_targets;
     bool m_built = false;
     std::uint64_t m_builtAt = 0;

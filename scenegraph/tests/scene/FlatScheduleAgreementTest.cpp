@@ -8,7 +8,6 @@
 
 #include "database/attributes/BoolAttribute.h"
 #include "database/attributes/FloatAttribute.h"
-#include "database/attributes/IntArrayAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/Database.h"
@@ -17,6 +16,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/PointerArrayAttribute.h"
 #include "database/streams/TextEncoding.h"
+#include "scenegraph/attributes/RigTypes.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/IKHandleNode.h"
@@ -81,6 +81,16 @@ struct Side {
     {
         EXPECT_EQ(scene.connect(source, destination), ConnectionSuccess)
             << db::UTF8FromWide(source.getName()) << " -> " << db::UTF8FromWide(destination.getName());
+    }
+    /// The first node of type T.
+    template <typename T>
+    T* first() const
+    {
+        for (Node* node : nodes)
+            if (auto* typed = dynamic_cast<T*>(node))
+                return typed;
+        ADD_FAILURE() << "no node of the type asked for";
+        return nullptr;
     }
     /// A curve through three keys, fed from the time, driving `channel`.
     void animate(db::Attribute& channel, float scale)
@@ -162,11 +172,11 @@ void probeChain(Side& side)
     side.connect(chain[3]->output(), fan->prompt());
     side.connect(chain[4]->output(), fan->shown());
     side.edited = &chain[4]->locked();
-    side.restructure = [](Side& s) {
-        auto* first = static_cast<ProbeNode*>(s.nodes[1]);
-        auto* fanNode = static_cast<ProbeNode*>(s.nodes[5]);
-        EXPECT_TRUE(s.scene.disconnectInput(&fanNode->input()));
-        s.connect(first->output(), fanNode->input());
+    side.restructure = [](Side& rig) {
+        auto* first = static_cast<ProbeNode*>(rig.nodes[1]);
+        auto* fanNode = static_cast<ProbeNode*>(rig.nodes[5]);
+        EXPECT_TRUE(rig.scene.disconnectInput(&fanNode->input()));
+        rig.connect(first->output(), fanNode->input());
     };
 }
 
@@ -188,17 +198,17 @@ void animatedChainWithExpressions(Side& side)
     }
     side.animate(*path->getAttribute(TransformNode::TranslationX), 2.0f);
     auto* sum = side.add(new FloatSumNode(L"Sum"));
-    side.connect(*static_cast<JointNode*>(side.nodes[3])->getAttribute(TransformNode::RotationX),
+    side.connect(*static_cast<JointNode*>(side.nodes[2 + 4 * 2])->getAttribute(TransformNode::RotationX),
                  *sum->option<FloatSumAttributes::A>());
     side.edited = sum->option<FloatSumAttributes::B>();
     auto* vector = side.add(new FloatToVectorNode(L"Vector"));
     side.connect(*sum->option<FloatSumAttributes::Sum>(), *vector->option<FloatToVectorAttributes::X>());
-    side.restructure = [](Side& s) {
+    side.restructure = [](Side& rig) {
         // The fifth joint's Y rotation loses its curve and follows the sum.
-        auto* joint = static_cast<JointNode*>(s.nodes[2 + 4 * 4]);
+        auto* joint = static_cast<JointNode*>(rig.nodes[2 + 4 * 4]);
         db::Attribute& channel = *joint->getAttribute(TransformNode::RotationY);
-        EXPECT_TRUE(s.scene.disconnectInput(&channel));
-        s.connect(*static_cast<FloatSumNode*>(s.nodes[s.nodes.size() - 2])->option<FloatSumAttributes::Sum>(), channel);
+        EXPECT_TRUE(rig.scene.disconnectInput(&channel));
+        rig.connect(*rig.first<FloatSumNode>()->option<FloatSumAttributes::Sum>(), channel);
     };
 }
 
@@ -250,13 +260,13 @@ void ikRigWithConstraintAndPhysicsJoint(Side& side)
     physics->option<PhysicsJointNode::DriveBlendWeight>()->setValue(0.5f);
     side.animate(*physics->option<PhysicsJointNode::RotationZ>(), 0.4f);
     side.edited = physics->option<PhysicsJointNode::DriveBlendWeight>();
-    side.restructure = [](Side& s) {
+    side.restructure = [](Side& rig) {
         // The constraint now follows the arm's middle joint.
-        auto* solverNode = static_cast<IKSolverNode*>(s.nodes[7]);
-        auto* pointNode = static_cast<PointConstraintNode*>(s.nodes[9]);
+        auto* solverNode = rig.first<IKSolverNode>();
+        auto* pointNode = rig.first<PointConstraintNode>();
         db::Attribute& target = *pointNode->option<PointConstraintAttributes::TargetWorld>();
-        EXPECT_TRUE(s.scene.disconnectInput(&target));
-        s.connect(*solverNode->getOutputGeometry().getElement(1), target);
+        EXPECT_TRUE(rig.scene.disconnectInput(&target));
+        rig.connect(*solverNode->getOutputGeometry().getElement(1), target);
     };
 }
 
@@ -279,7 +289,7 @@ public:
     {
         graph.build(m_pull);
         graph.build(m_flat);
-        m_schedule = std::make_unique<FlatSchedule>(m_flat.leaves());
+        m_schedule = std::make_unique<FlatSchedule>([this] { return m_flat.leaves(); });
         m_pull.scene.clearUndoHistory();
         m_flat.scene.clearUndoHistory();
         settle();
@@ -455,7 +465,7 @@ TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
     scene.getRootNodes().add(a);
     scene.getRootNodes().add(b);
     ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
-    FlatSchedule schedule({&b->output()});
+    FlatSchedule schedule([b] { return std::vector<db::Attribute*>{&b->output()}; });
     const std::vector<db::Attribute*> first = schedule.order();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), &b->output());
