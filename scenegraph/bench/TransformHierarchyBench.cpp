@@ -19,6 +19,7 @@
 #include "database/changes/Database.h"
 #include "scenegraph/nodetypes/EulerRotation.h"
 #include "scenegraph/nodetypes/TransformNode.h"
+#include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
@@ -131,6 +132,14 @@ public:
             benchmark::DoNotOptimize(joint->getWorldMatrixAttribute()().rows[3].x);
     }
     const std::vector<TransformNode*>& joints() const { return m_joints; }
+    /// Every joint's world matrix: what readAll reads.
+    std::vector<db::Attribute*> worldMatrices() const
+    {
+        std::vector<db::Attribute*> matrices;
+        for (TransformNode* joint : m_joints)
+            matrices.push_back(&joint->getWorldMatrixAttribute());
+        return matrices;
+    }
 
 private:
     void drive(db::FloatAttribute& channel, float rest)
@@ -218,6 +227,31 @@ void TransformHierarchyAnimatedFrame(benchmark::State& state)
     state.counters["read_all_us"] = microseconds(reading) / frames;
 }
 BENCHMARK(TransformHierarchyAnimatedFrame)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
+
+/// The same frame with the world matrices brought up to date by their flat
+/// schedule before the reads, which then find clean values.
+void TransformHierarchyScheduledFrame(benchmark::State& state)
+{
+    TransformHierarchy hierarchy(true);
+    sg::FlatSchedule schedule([&hierarchy] { return hierarchy.worldMatrices(); });
+    std::int64_t frame = 0;
+    Clock::duration setting{}, evaluating{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        hierarchy.setClock(++frame);
+        const Clock::time_point set = Clock::now();
+        schedule.evaluate();
+        hierarchy.readAll();
+        evaluating += Clock::now() - set;
+        setting += set - start;
+    }
+    const double frames = double(state.iterations());
+    state.counters["clock_set_us"] = microseconds(setting) / frames;
+    state.counters["evaluate_read_us"] = microseconds(evaluating) / frames;
+    state.counters["scheduled"] = double(schedule.order().size());
+    state.counters["pulled"] = double(schedule.lastCounts().pulled);
+}
+BENCHMARK(TransformHierarchyScheduledFrame)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
 
 /// All 540 channels set in one change block, then every world matrix read.
 void TransformHierarchyPoseEdit(benchmark::State& state)

@@ -125,11 +125,18 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
 {
     // The facts were worked out from the filled records, which stay filled
     // while they hold.
+    finishFrom(*attribute, facts,
+               facts & AssignsInput ? static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput()
+                                    : nullptr);
+}
+
+inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
+{
     if (facts & AssignsInput)
-        attribute->assign(*static_cast<AssignedUserdata*>(attribute->getAssignedUserdata())->cachedInput());
+        attribute.assign(*input);
     else if (facts & Computes)
-        static_cast<Node*>(attribute->getParentNode())->callCompute(attribute);
-    clearDirtyBits(*attribute, AttributeDirty | AttributeUpdating);
+        static_cast<Node*>(attribute.getParentNode())->callCompute(&attribute);
+    clearDirtyBits(attribute, AttributeDirty | AttributeUpdating);
 }
 
 bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }
@@ -155,6 +162,13 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
     // The recording's facts of its start hold while it is current.
     const bool current = walkRecorded(visitor, &attribute, walk);
     visitor.finish(&attribute, current ? walk->startFacts() : RecordedAffectingWalk::factsOf(attribute));
+}
+
+void UpdateVisitor::finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
+{
+    attribute.turnOn(AttributeUpdating);
+    db::Database::EvaluationScope evaluation(attribute.getDatabase());
+    finishFrom(attribute, facts, input);
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

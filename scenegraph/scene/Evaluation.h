@@ -113,6 +113,14 @@ public:
     static void updateValue(db::Attribute* attribute);
     /// updateValue for an attribute known to be dirty (a read's way in).
     static void updateDirtyValue(db::Attribute& attribute);
+    /// What updateDirtyValue does for an attribute whose walk would find
+    /// nothing to enter (everything it offers first is clean or updating):
+    /// marks it updating, assigns it from `input` (its cached input) or
+    /// computes it as `facts` say (RecordedAffectingWalk::factsOf, at the
+    /// current structure version) and cleans it. The flat schedule's step
+    /// (FlatSchedule.h), which has checked those offers and keeps the inputs
+    /// beside its order; the attribute must be dirty and not updating.
+    static void finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
     /// updateValue for the attribute (unless composite) and every leaf below.
     static void updateLeafValues(db::Attribute* attribute);
 
@@ -140,6 +148,8 @@ public:
 
 private:
     UpdateVisitor() = default;
+    /// What finish does, given the input for an attribute that assigns one.
+    static inline void finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
 };
 
 class ReferenceVisitor : public AttributeVisitor {

@@ -1,0 +1,249 @@
+#include "scenegraph/scene/FlatSchedule.h"
+
+#include "database/attributes/Attribute.h"
+#include "database/changes/Database.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/visitors/AttributeVisitor.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace sg {
+
+namespace {
+
+/// Walks what the targets are computed from, each attribute once, and
+/// lists it in post-order; notes an attribute reached again while its own
+/// walk is open (a loop).
+class PostOrderCollector : public AttributeVisitor {
+public:
+    /// Walks from `target`, which is listed last unless listed already.
+    void collect(db::Attribute* target)
+    {
+        if (m_seen.contains(target))
+            return;
+        preVisit(target);
+        visitAffectingAttributes(target);
+        postVisit(target);
+    }
+
+    bool preVisit(db::Attribute* attribute) override
+    {
+        if (m_open.contains(attribute)) {
+            loops = true;
+            return false;
+        }
+        if (!m_seen.insert(attribute).second)
+            return false;
+        m_open.insert(attribute);
+        return true;
+    }
+    using AttributeVisitor::preVisit;
+    void postVisit(db::Attribute* attribute) override
+    {
+        m_open.erase(attribute);
+        position[attribute] = static_cast<std::uint32_t>(postOrder.size());
+        postOrder.push_back(attribute);
+    }
+    using AttributeVisitor::postVisit;
+
+    std::vector<db::Attribute*> postOrder;
+    std::unordered_map<const db::Attribute*, std::uint32_t> position;
+    bool loops = false;
+
+private:
+    std::unordered_set<db::Attribute*> m_seen;
+    std::unordered_set<db::Attribute*> m_open;
+};
+
+/// Lists what an update walk from an attribute offers first, entering
+/// nothing.
+class FirstOfferCollector : public AttributeVisitor {
+public:
+    bool preVisit(db::Attribute* attribute) override
+    {
+        offers.push_back(attribute);
+        return false;
+    }
+    using AttributeVisitor::preVisit;
+
+    std::vector<db::Attribute*> offers;
+};
+
+/// AssignedUserdata::isKnownSource with the caches it reads filled, as a
+/// walk fills them.
+bool isKnownSource(db::Attribute& attribute)
+{
+    const AssignedUserdata& record = AssignedUserdata::of(attribute);
+    (void)record.getInput();
+    (void)record.getAffecting();
+    (void)record.getHierarchyLink();
+    return record.isKnownSource();
+}
+
+/// How many entries ahead the evaluation fetches attributes.
+constexpr std::size_t PrefetchDistance = 8;
+
+} // namespace
+
+void FlatSchedule::rebuildIfStale()
+{
+    if (!m_built || m_builtAt != RecordedWalk::structureVersion())
+        rebuild();
+}
+
+void FlatSchedule::rebuild()
+{
+    m_targets = m_listTargets();
+    PostOrderCollector collector;
+    for (db::Attribute* target : m_targets)
+        collector.collect(target);
+    m_order = std::move(collector.postOrder);
+    m_loops = collector.loops;
+    m_targetAt.clear();
+    for (const db::Attribute* target : m_targets)
+        m_targetAt.push_back(collector.position.at(target));
+    m_facts.clear();
+    m_inputs.clear();
+    m_isSource.clear();
+    m_sources.clear();
+    m_sourcesCleanAt = 0;
+    m_firstOffer.clear();
+    m_offers.clear();
+    m_facts.reserve(m_order.size());
+    m_firstOffer.reserve(m_order.size() + 1);
+    for (db::Attribute* attribute : m_order) {
+        m_facts.push_back(RecordedAffectingWalk::factsOf(*attribute));
+        m_inputs.push_back(m_facts.back() & AssignsInput ? AssignedUserdata::of(*attribute).cachedInput() : nullptr);
+        const bool source = isKnownSource(*attribute);
+        m_isSource.push_back(source ? 1 : 0);
+        if (source)
+            m_sources.push_back(static_cast<std::uint32_t>(m_isSource.size() - 1));
+        m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+        FirstOfferCollector first;
+        first.visitAffectingAttributes(attribute);
+        // Every offer was walked from the attribute, so it is listed; a
+        // relation that answered otherwise the second time leaves the
+        // schedule to the reads.
+        for (const db::Attribute* offer : first.offers) {
+            const auto listed = collector.position.find(offer);
+            if (listed == collector.position.end())
+                m_loops = true;
+            else
+                m_offers.push_back(listed->second);
+        }
+    }
+    m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+    m_entered.assign(m_order.size(), 0);
+    m_builtAt = RecordedWalk::structureVersion();
+    m_built = true;
+}
+
+const std::vector<db::Attribute*>& FlatSchedule::order()
+{
+    rebuildIfStale();
+    return m_order;
+}
+
+bool FlatSchedule::pullsEverything()
+{
+    rebuildIfStale();
+    return m_loops;
+}
+
+bool FlatSchedule::sourcesClean()
+{
+    const std::uint64_t epoch = RecordedWalk::sourceEpoch();
+    if (m_sourcesCleanAt == epoch)
+        return true;
+    for (const std::uint32_t source : m_sources)
+        if (m_order[source]->hasFlag(AttributeDirty))
+            return false;
+    m_sourcesCleanAt = epoch;
+    return true;
+}
+
+bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
+{
+    return (sourcesKnownClean && m_isSource[position]) || UpdateVisitor::refuses(m_order[position]);
+}
+
+void FlatSchedule::findEntered()
+{
+    const bool skipSources = sourcesClean();
+    for (const std::uint32_t at : m_targetAt)
+        if (!UpdateVisitor::refuses(m_order[at]))
+            m_entered[at] = 1;
+    // Downstream first: whatever enters an attribute comes after it.
+    for (std::size_t i = m_order.size(); i-- > 0;) {
+        if (!m_entered[i])
+            continue;
+        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k) {
+            const std::uint32_t offer = m_offers[k];
+            if (!m_entered[offer] && !refusesOffer(offer, skipSources))
+                m_entered[offer] = 1;
+        }
+    }
+}
+
+void FlatSchedule::evaluate()
+{
+    m_counts = {};
+    rebuildIfStale();
+    // A scene being cleared brings nothing up to date (Node::nodeUpdateValue).
+    for (const db::Attribute* target : m_targets) {
+        const db::Database* database = target->getDatabase();
+        if (database && (database->isClearing() || database->hasFlag(SceneClearing)))
+            return;
+    }
+    if (m_loops) {
+        for (db::Attribute* target : m_targets)
+            if (!UpdateVisitor::refuses(target)) {
+                UpdateVisitor::updateDirtyValue(*target);
+                ++m_counts.pulled;
+            }
+        return;
+    }
+    findEntered();
+    const std::uint64_t version = m_builtAt;
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        // The attributes are spread over the heap; the order says which
+        // come next, so they are fetched ahead of their step.
+        if (i + PrefetchDistance < m_order.size() && m_entered[i + PrefetchDistance]) {
+            __builtin_prefetch(m_order[i + PrefetchDistance]);
+            if (db::Attribute* input = m_inputs[i + PrefetchDistance])
+                __builtin_prefetch(input);
+        }
+        if (!m_entered[i])
+            continue;
+        m_entered[i] = 0;
+        // A compute that changed the structure may have removed what the
+        // rest of the order names; the flags are left clear for the rebuild.
+        if (RecordedWalk::structureVersion() != version) {
+            std::fill(m_entered.begin() + static_cast<std::ptrdiff_t>(i), m_entered.end(), std::uint8_t{0});
+            return;
+        }
+        db::Attribute& attribute = *m_order[i];
+        if (UpdateVisitor::refuses(&attribute))
+            continue;
+        // A source made dirty since the backward pass is seen here: the
+        // attribute is then pulled.
+        const bool skipSources = m_sourcesCleanAt == RecordedWalk::sourceEpoch();
+        bool nothingToWalk = true;
+        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1] && nothingToWalk; ++k)
+            nothingToWalk = refusesOffer(m_offers[k], skipSources);
+        if (nothingToWalk) {
+            UpdateVisitor::finishWithoutWalk(attribute, m_facts[i], m_inputs[i]);
+            ++m_counts.finished;
+        } else {
+            UpdateVisitor::updateDirtyValue(attribute);
+            ++m_counts.pulled;
+        }
+    }
+}
+
+} // namespace sg

@@ -1,0 +1,121 @@
+#pragma once
+/// \file
+/// sg::FlatSchedule: the reads of a frame (every world matrix a redraw
+/// asks for, every animated channel) brought up to date in one pass over a
+/// dependency-ordered array instead of one replayed update walk per read.
+///
+/// The order is the post-order of the update walks from the targets, each
+/// attribute once: everything an attribute is computed from comes before
+/// it. Kept in dense arrays with, for each attribute, how it is brought up
+/// to date and the positions of the attributes its update walk offers
+/// first. Rebuilt when the structure version
+/// (RecordedWalk::structureVersion) is no longer the one it was built at.
+///
+/// Evaluation brings up to date exactly what reading the targets would:
+/// - A backward pass finds what the update walks would enter: a dirty
+///   target not updating, and every dirty, not updating attribute offered
+///   by one entered.
+/// - A forward pass brings those up to date, upstream first. One whose
+///   first offers the walk would all refuse (clean or updating) is finished
+///   as the walk would finish it with nothing to walk
+///   (UpdateVisitor::finishWithoutWalk); any other is pulled
+///   (UpdateVisitor::updateDirtyValue), the read's own way.
+/// Sources (attributes nothing feeds, AssignedUserdata::isKnownSource) are
+/// passed over while the source epoch stays where all of them were found
+/// clean, as the replayed walks pass over them (RecordedAffectingWalk.h).
+/// So each attribute is assigned or computed once, as by the reads, only
+/// upstream first in one order for all targets rather than target by
+/// target. A graph whose update walks loop gets no flat order: its targets
+/// are pulled one by one, as reads would. A structure change made while it
+/// evaluates (a compute adding or removing members) ends the pass: what
+/// stays dirty is pulled when read, as always.
+///
+/// The schedule marks nothing dirty and lists nothing: the dirty walk and
+/// the change reports stay the pull path's, and its writes are the ones the
+/// reads make. It keeps no values, so nothing it keeps can be stale after
+/// an undo, a cancelled block or a structure change. The targets are asked
+/// of the owner at every rebuild (an undo or a cancel may bring members back
+/// as new objects, and raises the structure version when it does); one
+/// thread, like every database (Database.h).
+
+#include "scenegraph/scene/RecordedWalk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Attribute;
+}
+
+namespace sg {
+
+class FlatSchedule {
+public:
+    /// Lists the attributes to bring up to date, as they are now.
+    using TargetList = std::function<std::vector<db::Attribute*>()>;
+
+    explicit FlatSchedule(TargetList targets) : m_listTargets(std::move(targets)) {}
+    FlatSchedule(const FlatSchedule&) = delete;
+    FlatSchedule& operator=(const FlatSchedule&) = delete;
+
+    /// Brings every dirty target up to date, and what it is computed from,
+    /// rebuilding the order first when the structure changed.
+    void evaluate();
+
+    /// The scheduled attributes, upstream first (rebuilt when out of date).
+    const std::vector<db::Attribute*>& order();
+    /// True when the update walks from the targets loop, so that every
+    /// target is pulled (rebuilt when out of date).
+    bool pullsEverything();
+    /// What the last evaluate did: attributes finished without a walk, and
+    /// attributes pulled.
+    struct Counts {
+        std::size_t finished = 0;
+        std::size_t pulled = 0;
+    };
+    Counts lastCounts() const { return m_counts; }
+
+private:
+    void rebuildIfStale();
+    void rebuild();
+    /// Marks in m_entered what the update walks from the targets would enter.
+    void findEntered();
+    /// True when every source is known clean now; checks them when the
+    /// source epoch moved since they were last found clean.
+    bool sourcesClean();
+    /// True when the offer at `position` would be refused now; a source is
+    /// taken as refused while `sourcesKnownClean`.
+    bool refusesOffer(std::uint32_t position, bool sourcesKnownClean) const;
+
+    TargetList m_listTargets;
+    std::vector<db::Attribute*> m_targets;
+    bool m_built = false;
+    std::uint64_t m_builtAt = 0;
+    bool m_loops = false;
+    /// The scheduled attributes upstream first, and for each how the update
+    /// walk finishes it.
+    std::vector<db::Attribute*> m_order;
+    std::vector<StepFacts> m_facts;
+    /// The cached input of each entry that assigns one (null for the others),
+    /// beside the order so that a step reads no record.
+    std::vector<db::Attribute*> m_inputs;
+    /// The positions of the targets in m_order.
+    std::vector<std::uint32_t> m_targetAt;
+    /// For entry i, the positions of the attributes its update walk offers
+    /// first are m_offers[m_firstOffer[i]] up to m_offers[m_firstOffer[i + 1]].
+    std::vector<std::uint32_t> m_firstOffer;
+    std::vector<std::uint32_t> m_offers;
+    /// Per entry, for the pass in progress: entered by the walks.
+    std::vector<std::uint8_t> m_entered;
+    /// Per entry: a known source; and the positions of the sources.
+    std::vector<std::uint8_t> m_isSource;
+    std::vector<std::uint32_t> m_sources;
+    /// The source epoch at which every source was found clean; 0 for none.
+    std::uint64_t m_sourcesCleanAt = 0;
+    Counts m_counts;
+};
+
+} // namespace sg

@@ -1,0 +1,496 @@
+// The flat schedule against the pull path: the same graph built twice,
+// driven through the same steps; one side reads every member through the
+// pull path, the other brings them up to date with a flat schedule. After
+// every step both sides must hold the same values, the same dirty marks
+// and the same compute counts, and must have reported the same changes.
+
+#include "scenegraph/tests/support/SceneTestSupport.h"
+
+#include "database/attributes/BoolAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/changes/ChangeSet.h"
+#include "database/changes/Database.h"
+#include "database/changes/DatabaseObserver.h"
+#include "database/attributes/CompositeAttribute.h"
+#include "database/attributes/IntAttribute.h"
+#include "database/containers/PointerArrayAttribute.h"
+#include "database/streams/TextEncoding.h"
+#include "scenegraph/attributes/RigTypes.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/nodetypes/IKHandleNode.h"
+#include "scenegraph/nodetypes/IKSolverNode.h"
+#include "scenegraph/nodetypes/JointIKParamsNode.h"
+#include "scenegraph/nodetypes/JointNode.h"
+#include "scenegraph/nodetypes/PhysicsJointNode.h"
+#include "scenegraph/nodetypes/PointConstraintNode.h"
+#include "scenegraph/nodetypes/TrajectoryNode.h"
+#include "scenegraph/nodetypes/TransformNode.h"
+#include "scenegraph/nodetypes/UtilityNodes.h"
+#include "scenegraph/scene/FlatSchedule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sg {
+namespace flat_schedule_agreement_test {
+
+using test::ProbeNode;
+
+/// Records the changed attributes of every report, as "node.member" names
+/// sorted within a report (the schedule changes only the order in which
+/// evaluation writes).
+class ReportRecorder : public db::DatabaseObserver {
+public:
+    void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool transient) override
+    {
+        std::vector<std::wstring> names;
+        for (db::Attribute* attribute : changes.ChangedAttributes()) {
+            const db::Node* node = attribute->getParentNode();
+            names.push_back((node ? node->getName() : std::wstring(L"?")) + L"." + attribute->getName());
+        }
+        std::sort(names.begin(), names.end());
+        names.push_back(transient ? L"(transient)" : L"(final)");
+        reports.push_back(std::move(names));
+    }
+    std::vector<std::vector<std::wstring>> reports;
+};
+
+/// One side of the pair: a scene, its nodes in creation order, the
+/// attribute the frames drive (the time), one an edit between frames
+/// writes, and a structure change the steps can make.
+struct Side {
+    Side() { scene.observers.add(&recorder); }
+    ~Side() { scene.observers.remove(&recorder); }
+    Side(const Side&) = delete;
+    Side& operator=(const Side&) = delete;
+
+    template <typename T>
+    T* add(T* node)
+    {
+        scene.getRootNodes().add(node);
+        nodes.push_back(node);
+        return node;
+    }
+    void connect(db::Attribute& source, db::Attribute& destination)
+    {
+        EXPECT_EQ(scene.connect(source, destination), ConnectionSuccess)
+            << db::UTF8FromWide(source.getName()) << " -> " << db::UTF8FromWide(destination.getName());
+    }
+    /// The first node of type T.
+    template <typename T>
+    T* first() const
+    {
+        for (Node* node : nodes)
+            if (auto* typed = dynamic_cast<T*>(node))
+                return typed;
+        ADD_FAILURE() << "no node of the type asked for";
+        return nullptr;
+    }
+    /// A curve through three keys, fed from the time, driving `channel`.
+    void animate(db::Attribute& channel, float scale)
+    {
+        auto* curve = add(new AnimationNode(L"Curve" + std::to_wstring(nodes.size())));
+        curve->option<AnimationNode::KeyframeYArray>()->setValue(std::vector<float>{0.0f, scale, -0.5f * scale});
+        curve->option<AnimationNode::KeyframeInterpolationArray>()->setValue(
+            std::vector<int>(3, int(KeyInterpolation::Spline)));
+        curve->option<AnimationNode::KeyframeContinuityArray>()->setValue(std::vector<int>(3, 1));
+        curve->option<AnimationNode::KeyframeXArray>()->setValue(std::vector<float>{0.0f, 1.0f, 2.0f});
+        connect(*time, *curve->option<AnimationNode::InputValue>());
+        connect(*curve->option<AnimationNode::OutputValue>(), channel);
+    }
+
+    /// Every leaf member of every node, in node and member order.
+    std::vector<db::Attribute*> leaves() const
+    {
+        std::vector<db::Attribute*> out;
+        const std::function<void(db::Attribute*)> collect = [&](db::Attribute* attribute) {
+            if (!attribute)
+                return;
+            if (db::CompositeAttribute* composite = attribute->asComposite()) {
+                for (unsigned i = 0; i < composite->size(); ++i)
+                    collect(composite->getAttribute(i));
+                if (attribute->isComposite())
+                    return;
+            }
+            out.push_back(attribute);
+        };
+        for (Node* node : nodes)
+            for (unsigned i = 0; i < node->size(); ++i)
+                collect(node->getAttribute(i));
+        return out;
+    }
+
+    Scene scene{L"Agreement"};
+    ReportRecorder recorder;
+    std::vector<Node*> nodes;
+    /// A float, or an int that takes eight steps per unit.
+    db::Attribute* time = nullptr;
+    db::Attribute* edited = nullptr;
+    std::function<void(Side&)> restructure;
+};
+
+/// Writes `value` into a float, or eight steps per unit into an int.
+void setNumber(db::Attribute& attribute, float value)
+{
+    if (db::FloatAttribute* number = attribute.asFloat())
+        number->setValue(value);
+    else
+        attribute.asInt()->setValue(static_cast<int>(std::lround(8.0f * value)));
+}
+
+/// Reads every leaf through the pull path, as getters do.
+void pullEverything(Side& side)
+{
+    for (db::Attribute* leaf : side.leaves())
+        if (db::Node* node = leaf->getParentNode())
+            node->updateValue(leaf);
+}
+
+// The graphs.
+
+/// Five probes in a chain (each Output doubles its Input and counts its
+/// computes, a write made while computing), driven from the first Input;
+/// a probe fed from the middle with its immediate-update and by-reference
+/// members fed too.
+void probeChain(Side& side)
+{
+    std::vector<ProbeNode*> chain;
+    for (int i = 0; i < 5; ++i) {
+        chain.push_back(side.add(new ProbeNode(L"Probe" + std::to_wstring(i))));
+        if (i > 0)
+            side.connect(chain[i - 1]->output(), chain[i]->input());
+    }
+    side.time = &chain[0]->input();
+    auto* fan = side.add(new ProbeNode(L"Fan"));
+    side.connect(chain[2]->output(), fan->input());
+    side.connect(chain[3]->output(), fan->prompt());
+    side.connect(chain[4]->output(), fan->shown());
+    side.edited = &chain[4]->locked();
+    side.restructure = [](Side& rig) {
+        auto* first = static_cast<ProbeNode*>(rig.nodes[1]);
+        auto* fanNode = static_cast<ProbeNode*>(rig.nodes[5]);
+        EXPECT_TRUE(rig.scene.disconnectInput(&fanNode->input()));
+        rig.connect(first->output(), fanNode->input());
+    };
+}
+
+/// A joint chain of six under a trajectory, every rotation channel animated
+/// from the time, with formulas (sum, vector) reading world-space results.
+void animatedChainWithExpressions(Side& side)
+{
+    auto* clock = side.add(new FloatToFloatNode(L"Clock"));
+    side.time = clock->option<FloatToFloatAttributes::In>();
+    auto* path = side.add(new TrajectoryNode(L"Path"));
+    TransformNode* parent = path;
+    for (int j = 0; j < 6; ++j) {
+        auto* joint = side.add(new JointNode(L"Joint" + std::to_wstring(j)));
+        EXPECT_TRUE(parent->addChild(joint));
+        joint->option<JointNode::TranslationX>()->setValue(1.0f);
+        for (unsigned c = 0; c < 3; ++c)
+            side.animate(*joint->getAttribute(TransformNode::RotationX + c), 0.3f * float(j + 1) + 0.1f * float(c));
+        parent = joint;
+    }
+    side.animate(*path->getAttribute(TransformNode::TranslationX), 2.0f);
+    auto* sum = side.add(new FloatSumNode(L"Sum"));
+    side.connect(*static_cast<JointNode*>(side.nodes[2 + 4 * 2])->getAttribute(TransformNode::RotationX),
+                 *sum->option<FloatSumAttributes::A>());
+    side.edited = sum->option<FloatSumAttributes::B>();
+    auto* vector = side.add(new FloatToVectorNode(L"Vector"));
+    side.connect(*sum->option<FloatSumAttributes::Sum>(), *vector->option<FloatToVectorAttributes::X>());
+    side.restructure = [](Side& rig) {
+        // The fifth joint's Y rotation loses its curve and follows the sum.
+        auto* joint = static_cast<JointNode*>(rig.nodes[2 + 4 * 4]);
+        db::Attribute& channel = *joint->getAttribute(TransformNode::RotationY);
+        EXPECT_TRUE(rig.scene.disconnectInput(&channel));
+        rig.connect(*rig.first<FloatSumNode>()->option<FloatSumAttributes::Sum>(), channel);
+    };
+}
+
+/// A three-joint arm solved by IK towards an animated handle, a point
+/// constraint that follows the arm's tip, and a physics joint driven by it.
+void ikRigWithConstraintAndPhysicsJoint(Side& side)
+{
+    auto* clock = side.add(new FloatToFloatNode(L"Clock"));
+    side.time = clock->option<FloatToFloatAttributes::In>();
+    JointNode* joints[3];
+    JointIKParamsNode* params[3];
+    for (int j = 0; j < 3; ++j) {
+        joints[j] = side.add(new JointNode(L"Arm" + std::to_wstring(j)));
+        params[j] = side.add(new JointIKParamsNode(L"Params" + std::to_wstring(j)));
+        if (j > 0) {
+            joints[j - 1]->addChild(joints[j]);
+            joints[j]->option<JointNode::TranslationX>()->setValue(1.0f);
+        }
+    }
+    auto* handle = side.add(new IKHandleNode(L"Handle"));
+    handle->option<IKHandleNode::TranslationX>()->setValue(1.5f);
+    side.animate(*handle->option<IKHandleNode::TranslationY>(), 0.8f);
+    auto* solver = side.add(new IKSolverNode(L"Solver"));
+    IKSolverNode& s = *solver;
+    s.getAttribute(Node::AllowComputeIndex)->asBool()->setValue(false);
+    s.getEndEffectors().add(joints[2], false);
+    s.getRootJoints().add(joints[0], false);
+    s.getJointHierarchy().setValue(std::vector<int>{-1, 0, 1});
+    s.getEndEffectorIndexList().setValue(std::vector<int>{2});
+    s.getRootIndexList().setValue(std::vector<int>{0});
+    side.connect(handle->getLocalMatrix(), *s.getInputTargets().add(false));
+    side.connect(handle->getSolverParameters(), *s.getIKHandleParams().add(false));
+    for (int j = 0; j < 3; ++j) {
+        s.getInputGeometry().add(false)->setValue(joints[j]->getLocalMatrix()());
+        (void)s.getOutputGeometry().add(false);
+        side.connect(params[j]->getParameters(), *s.getJointIKParams().add(false));
+    }
+    s.Initialise();
+    s.getAttribute(Node::AllowComputeIndex)->asBool()->setValue(true);
+
+    auto* follower = side.add(new TransformNode(L"Follower"));
+    auto* point = side.add(new PointConstraintNode(L"Point"));
+    side.connect(*s.getOutputGeometry().getElement(2), *point->option<PointConstraintAttributes::TargetWorld>());
+    for (unsigned c = 0; c < 3; ++c)
+        side.connect(*point->getAttribute(PointConstraintAttributes::ConstraintTranslateX + c),
+                     *follower->getAttribute(TransformNode::TranslationX + c));
+    auto* physics = side.add(new PhysicsJointNode(L"Physics"));
+    side.connect(follower->getWorldMatrixAttribute(), *physics->option<PhysicsJointNode::DriveInputMatrix>());
+    physics->option<PhysicsJointNode::DriveBlendWeight>()->setValue(0.5f);
+    side.animate(*physics->option<PhysicsJointNode::RotationZ>(), 0.4f);
+    side.edited = physics->option<PhysicsJointNode::DriveBlendWeight>();
+    side.restructure = [](Side& rig) {
+        // The constraint now follows the arm's middle joint.
+        auto* solverNode = rig.first<IKSolverNode>();
+        auto* pointNode = rig.first<PointConstraintNode>();
+        db::Attribute& target = *pointNode->option<PointConstraintAttributes::TargetWorld>();
+        EXPECT_TRUE(rig.scene.disconnectInput(&target));
+        rig.connect(*solverNode->getOutputGeometry().getElement(1), target);
+    };
+}
+
+struct Graph {
+    const char* name;
+    void (*build)(Side&);
+};
+const Graph Graphs[] = {
+    {"probe chain", &probeChain},
+    {"animated joint chain with expressions", &animatedChainWithExpressions},
+    {"IK rig, constraint, physics joint", &ikRigWithConstraintAndPhysicsJoint},
+};
+
+/// The steps both sides take.
+enum class Step { Frame, TransientTicks, Edit, CancelledBlock, Undo, Redo, Restructure };
+
+class Pair {
+public:
+    explicit Pair(const Graph& graph)
+    {
+        graph.build(m_pull);
+        graph.build(m_flat);
+        m_schedule = std::make_unique<FlatSchedule>([this] { return m_flat.leaves(); });
+        m_pull.scene.clearUndoHistory();
+        m_flat.scene.clearUndoHistory();
+        settle();
+    }
+    ~Pair()
+    {
+        // The schedule names attributes of the flat side's scene.
+        m_schedule.reset();
+    }
+    Pair(const Pair&) = delete;
+    Pair& operator=(const Pair&) = delete;
+
+    void take(Step step, float value)
+    {
+        for (Side* side : {&m_pull, &m_flat})
+            apply(*side, step, value);
+        settle();
+    }
+
+    /// Both sides' members and reports agree; `what` names the step.
+    void expectAgreement(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const std::vector<db::Attribute*> pulled = m_pull.leaves();
+        const std::vector<db::Attribute*> flat = m_flat.leaves();
+        ASSERT_EQ(pulled.size(), flat.size());
+        int differences = 0;
+        for (std::size_t i = 0; i < pulled.size() && differences < 5; ++i) {
+            db::Attribute& a = *pulled[i];
+            db::Attribute& b = *flat[i];
+            const std::string name = db::UTF8FromWide(a.getParentNode()->getName() + L"." + a.getName());
+            const bool dirty = a.hasFlag(AttributeDirty);
+            if (dirty != b.hasFlag(AttributeDirty)) {
+                ADD_FAILURE() << name << " is dirty on one side only";
+                ++differences;
+                continue;
+            }
+            // Pointers name each side's own nodes; dirty values are not read.
+            if (dirty || a.isPointer() || a.isPointerArray() || a.asNodeContainer())
+                continue;
+            if (!a.compare(b)) {
+                ADD_FAILURE() << name << " differs";
+                ++differences;
+            }
+        }
+        EXPECT_EQ(m_pull.recorder.reports, m_flat.recorder.reports);
+    }
+
+    const FlatSchedule::Counts& lastCounts() const { return m_counts; }
+
+private:
+    /// Brings the sides up to date: the pull side by reading everything,
+    /// the flat side by its schedule alone.
+    void settle()
+    {
+        pullEverything(m_pull);
+        m_schedule->evaluate();
+        m_counts = m_schedule->lastCounts();
+    }
+
+    void apply(Side& side, Step step, float value)
+    {
+        const bool flatSide = &side == &m_flat;
+        switch (step) {
+        case Step::Frame:
+            setNumber(*side.time, value);
+            break;
+        case Step::TransientTicks:
+            // Playback: a transient block whose ticks are reported one by
+            // one, each followed by the redraw's reads.
+            side.scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+            for (int tick = 0; tick < 3; ++tick) {
+                setNumber(*side.time, value + 0.25f * float(tick));
+                side.scene.commitTransient();
+                if (flatSide)
+                    m_schedule->evaluate();
+                else
+                    pullEverything(side);
+            }
+            side.scene.endChangeBlock(L"Play");
+            break;
+        case Step::Edit: {
+            db::ChangeBlock block(&side.scene, L"Edit");
+            setNumber(*side.edited, value);
+            break;
+        }
+        case Step::CancelledBlock: {
+            db::ChangeBlock block(&side.scene, L"Cancelled");
+            setNumber(*side.time, value);
+            setNumber(*side.edited, -value);
+            if (flatSide)
+                m_schedule->evaluate();
+            else
+                pullEverything(side);
+            block.cancel();
+            break;
+        }
+        case Step::Undo:
+            side.scene.undo();
+            break;
+        case Step::Redo:
+            side.scene.redo();
+            break;
+        case Step::Restructure: {
+            db::ChangeBlock block(&side.scene, L"Restructure");
+            side.restructure(side);
+            break;
+        }
+        }
+    }
+
+    Side m_pull;
+    Side m_flat;
+    std::unique_ptr<FlatSchedule> m_schedule;
+    FlatSchedule::Counts m_counts;
+};
+
+struct StepRow {
+    Step step;
+    float value;
+    const char* name;
+};
+const StepRow Steps[] = {
+    {Step::Frame, 0.25f, "frame 0.25"},
+    {Step::Frame, 0.5f, "frame 0.5"},
+    {Step::Frame, 0.5f, "the same time again"},
+    {Step::Edit, 1.75f, "edit between frames"},
+    {Step::Frame, 1.25f, "frame after the edit"},
+    {Step::TransientTicks, 0.1f, "three transient ticks"},
+    {Step::CancelledBlock, 1.9f, "cancelled block"},
+    {Step::Frame, 0.75f, "frame after the cancel"},
+    {Step::Undo, 0, "undo the frame"},
+    {Step::Undo, 0, "undo the ticks"},
+    {Step::Redo, 0, "redo the ticks"},
+    {Step::TransientTicks, 1.0f, "playing"},
+    {Step::Restructure, 0, "structure change mid-playback"},
+    {Step::Frame, 1.5f, "frame after the structure change"},
+    {Step::TransientTicks, 0.6f, "playing after the structure change"},
+    {Step::Undo, 0, "undo the playing"},
+    {Step::Undo, 0, "undo the structure change"},
+    {Step::Frame, 0.4f, "frame after undoing the structure change"},
+    {Step::Redo, 0, "redo the structure change"},
+    {Step::Frame, 1.1f, "last frame"},
+};
+
+TEST(FlatScheduleAgreement, EveryStepOfEveryGraphAgreesWithThePullPath)
+{
+    test::SceneLogger logger;
+    for (const Graph& graph : Graphs) {
+        SCOPED_TRACE(graph.name);
+        Pair pair(graph);
+        pair.expectAgreement("built");
+        std::size_t finished = 0;
+        for (const StepRow& row : Steps) {
+            pair.take(row.step, row.value);
+            pair.expectAgreement(row.name);
+            finished += pair.lastCounts().finished;
+        }
+        // The schedule did the work itself, not by pulling everything.
+        EXPECT_GT(finished, 0u);
+    }
+}
+
+// A schedule read twice at one structure version keeps its order; a
+// structure change rebuilds it, and a loop leaves every target to the
+// pull path.
+TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
+{
+    test::SceneLogger logger;
+    Scene scene(L"Loops");
+    auto* a = new ProbeNode(L"A");
+    auto* b = new ProbeNode(L"B");
+    scene.getRootNodes().add(a);
+    scene.getRootNodes().add(b);
+    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    FlatSchedule schedule([b] { return std::vector<db::Attribute*>{&b->output()}; });
+    const std::vector<db::Attribute*> first = schedule.order();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), &b->output());
+    // Upstream first.
+    const auto at = [&](const db::Attribute* attribute) {
+        return std::find(first.begin(), first.end(), attribute) - first.begin();
+    };
+    EXPECT_LT(at(&a->output()), at(&b->input()));
+    EXPECT_LT(at(&b->input()), at(&b->output()));
+    EXPECT_FALSE(schedule.pullsEverything());
+
+    a->input().setValue(4);
+    schedule.evaluate();
+    EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
+    EXPECT_EQ(b->output()(), 16);
+    EXPECT_GT(schedule.lastCounts().finished, 0u);
+
+    // B's output back into A's input: the walks loop.
+    ASSERT_EQ(scene.connect(b->output(), a->input()), ConnectionSuccess);
+    EXPECT_TRUE(schedule.pullsEverything());
+    a->input().setValue(5);
+    schedule.evaluate();
+    EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
+    EXPECT_EQ(schedule.lastCounts().finished, 0u);
+}
+
+} // namespace flat_schedule_agreement_test
+} // namespace sg
