@@ -157,7 +157,7 @@ TEST_F(AttributeExplorerTest, AnAttributeOnlySomeObjectsHaveIsListedOnceWithThei
 TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
 {
     runLua(L"AttributeEditor = { AttributeSets = { Joint = function() return { "
-           L"{ 'Rotation', { 'RotateX', 'RotateY' } }, { '', { 'Visibility' } }, { 'Empty', {} }, "
+           L"{ 'Rotation', { 'RotateX', { 'RotateY', 'Yaw' } } }, { '', { 'Visibility' } }, { 'Empty', {} }, "
            L"{ 'Display', { 'ShowAxis' } } } end } }");
     const XObject joint = make(KQX::XJoint::TypeID, L"j");
     const XObject transform = make(KQX::XTransform::TypeID, L"t");
@@ -165,7 +165,7 @@ TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
     ASSERT_EQ(topLabels().size(), 2u);
     EXPECT_EQ(labels(top(0)), (std::vector<std::wstring>{L"Rotation", L"Display"}));
     EXPECT_EQ(labels(top(0)->GetChild(0)), (std::vector<std::wstring>{L"Rotate X", L"Rotate Y"}))
-        << "names as display names";
+        << "names as display names, a {name, label} entry by its name";
     EXPECT_EQ(XAttributeExplorer::ItemObjectID(top(0)->GetChild(0)), -1) << "set items carry no object";
     EXPECT_EQ(XAttributeExplorer::ItemObjectID(top(0)->GetChild(0)->GetChild(0)), joint.ObjectID());
     EXPECT_GT(top(1)->GetChildCount(), 0) << "a type without sets gets the flat list";
