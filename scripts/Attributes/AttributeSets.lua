@@ -26,12 +26,13 @@ local function transformSets()
         { "ScalePivotTranslationY", "Pivot Translation Y" },
         { "ScalePivotTranslationZ", "Pivot Translation Z" } } },
     { "Orientation", {
+        "TransformDataSource",
         "PreTranslationX", "PreTranslationY", "PreTranslationZ",
         "PreRotationX", "PreRotationY", "PreRotationZ",
         "PostRotationX", "PostRotationY", "PostRotationZ" } },
     { "Display", {
         "Visible", "Colour", "ShowAxis", "ShowTrajectory", "ShowHierarchy",
-        "ShowLocalBoundingBox", "ShowWorldBoundingBox" } },
+        "ShowLocalBoundingBox", "ShowWorldBoundingBox", "SortTriangles" } },
   }
 end
 
@@ -62,7 +63,7 @@ end
 
 sets.PhysicsBody = function()
   return {
-    { "Shape", { "Shape", "Width", "Height", "Length", "Radius", "Volume" } },
+    { "Shape", { "Shape", "Width", "Height", "Length", "Radius", "Volume", "RadialSegments", "ArcSegments" } },
     materialSet(nil),
     { "Mass", { "Mass" } },
     { "Display", { "Visible", "Colour", "InheritColour", "InheritScale", "DisplayStyle", "HighlightStyle" } },
