@@ -31,6 +31,9 @@ class AttributeEditorProgramTest : public ::testing::Test {
 protected:
     void start()
     {
+        // The rows below are counted in the one alphabetical section a type
+        // without attribute sets shows: the shipped sets are left out.
+        program.writeFile("scripts/Attributes/AttributeSets.lua", "-- no sets\n");
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));

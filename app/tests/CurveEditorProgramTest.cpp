@@ -1,8 +1,8 @@
 // The "Curves" pane of the main window as a user meets it, through the X
-// server: a keyed transform selected in the scene is listed in the pane's
-// explorer; a click on its item shows its curves, and the key at frame 10
-// dragged 20 pixels up raises the value at frame 10 by what 20 pixels span
-// in the view, as one undo step. Each step keeps its screenshot.
+// server, with the shipped attribute sets: a keyed transform selected in
+// the scene is listed in the pane's explorer; a click on its item shows its
+// curves, and the key at frame 10 dragged 20 pixels up raises the value at
+// frame 10 by what 20 pixels span in the view, as one undo step. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ScreenDriver.h"
 
@@ -21,15 +21,6 @@ std::string testName()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
 }
-
-/// A user's attribute script: transforms list their translation as a set,
-/// which the curve editor's explorer offers as curves.
-constexpr const char* kAttributeSets =
-    "AttributeEditor = AttributeEditor or {}\n"
-    "AttributeEditor.AttributeSets = AttributeEditor.AttributeSets or {}\n"
-    "AttributeEditor.AttributeSets.Transform = function()\n"
-    "  return { { 'Translate', { 'TranslationX', 'TranslationY', 'TranslationZ' } } }\n"
-    "end\n";
 
 class CurveEditorProgramTest : public ::testing::Test {
 protected:
@@ -51,7 +42,6 @@ protected:
 
 TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
 {
-    program.writeFile("scripts/Attributes/CurveSets.lua", kAttributeSets);
     program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));

@@ -9,6 +9,8 @@
 #include "widgets/menus/KQMenu.h"
 
 #include <cstdint>
+#include <cwchar>
+#include <string>
 
 namespace KQXUI {
 
@@ -19,6 +21,22 @@ namespace {
 void* objectIDData(int id) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(id) + 1); }
 
 std::wstring luaText(const LuaPlus::LuaObject& value) { return value.IsString() ? value.GetString() : std::wstring(); }
+
+/// The attribute name of a set entry: a string, a number as Lua prints it,
+/// or the first element of the table form {name, label} (the tree lists
+/// attributes by display name, so the custom label is not shown here).
+std::wstring setEntryName(const LuaPlus::LuaObject& entry)
+{
+    const LuaPlus::LuaObject name = entry.IsTable() ? entry.GetByIndex(1) : entry;
+    if (!name.IsNumber())
+        return luaText(name);
+    const double number = name.GetNumber();
+    if (LuaPlus::LuaObject::IsIntegral(number))
+        return std::to_wstring(static_cast<long long>(number));
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%.14g", number);
+    return text;
+}
 
 } // namespace
 
@@ -137,7 +155,7 @@ void XAttributeExplorer::appendTypeItems(wxUtils::TreeItem& top, const XSelectio
         auto* setItem = new wxUtils::TreeItem(name, *this);
         top.AddChild(setItem);
         for (int j = 1; j <= names.GetCount(); ++j)
-            append(*setItem, KQX::XAttribute::ConvertToDisplayName(luaText(names.GetByIndex(j))));
+            append(*setItem, KQX::XAttribute::ConvertToDisplayName(setEntryName(names.GetByIndex(j))));
     }
 }
 

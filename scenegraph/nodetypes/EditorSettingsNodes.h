@@ -27,7 +27,10 @@ struct AttributeEditorSettings {
     };
 };
 
-/// The curve editor: the shown ranges and the snapping of both axes.
+/// The curve editor: the shown ranges and the snapping of both axes. The
+/// ranges are where the user looks, not scene data: they stay out of undo
+/// items (flag 4), so panning and zooming are never undone and never clear
+/// what Redo would bring back.
 struct CurveEditorSettings {
     enum : unsigned {
         HorizontalRangeStart = 8,
@@ -40,12 +43,12 @@ struct CurveEditorSettings {
         VerticalSnapTolerance,
     };
     static constexpr OptionRow Rows[] = {
-        floatOption(HorizontalRangeStart, L"HorizontalRangeStart", 0),
-        floatOption(HorizontalRangeEnd, L"HorizontalRangeEnd", 0),
+        floatOption(HorizontalRangeStart, L"HorizontalRangeStart", 0).flags(db::ATTRDEF_NO_UNDO),
+        floatOption(HorizontalRangeEnd, L"HorizontalRangeEnd", 0).flags(db::ATTRDEF_NO_UNDO),
         boolOption(HorizontalSnapEnabled, L"HorizontalSnapEnabled", false),
         floatOption(HorizontalSnapTolerance, L"HorizontalSnapTolerance", 0),
-        floatOption(VerticalRangeStart, L"VerticalRangeStart", 0),
-        floatOption(VerticalRangeEnd, L"VerticalRangeEnd", 0),
+        floatOption(VerticalRangeStart, L"VerticalRangeStart", 0).flags(db::ATTRDEF_NO_UNDO),
+        floatOption(VerticalRangeEnd, L"VerticalRangeEnd", 0).flags(db::ATTRDEF_NO_UNDO),
         boolOption(VerticalSnapEnabled, L"VerticalSnapEnabled", false),
         floatOption(VerticalSnapTolerance, L"VerticalSnapTolerance", 0),
     };

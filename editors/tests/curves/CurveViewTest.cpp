@@ -159,6 +159,36 @@ TEST_F(CurveViewTest, PanningIsKeptInTheSceneAndComesBackAfterSaveAndOpen)
     EXPECT_EQ(control->GetVertRangeEnd(), 0.0f);
 }
 
+TEST_F(CurveViewTest, PanningAndZoomingAreNoUndoStepsAndKeepRedo)
+{
+    // An edit undone: Redo would bring it back.
+    {
+        KQX::XChangeBlock block(scene(), L"move");
+        transform.Attribute(L"TranslationZ").SetFloat(5.0f);
+    }
+    scene().Undo();
+    const int steps = undoSteps();
+    ASSERT_EQ(scene().SceneGraph()->getRedoStackSize(), 1);
+
+    // A pan with the middle button, a zoom to a range and to fit.
+    const wxPoint start = screenOf({30, 0});
+    drag(start, start + wxPoint(40, 30), wxMOUSE_BTN_MIDDLE);
+    ASSERT_NE(control->GetHorzRangeStart(), -5.0f) << "the view did not pan";
+    ASSERT_TRUE(control->SetVertRange(-2.0f, 6.0f));
+    show(L"TranslationZ");
+    control->ZoomToFit();
+    EXPECT_EQ(undoSteps(), steps);
+    EXPECT_EQ(scene().SceneGraph()->getRedoStackSize(), 1) << "Redo was cleared";
+
+    // Redo and Undo move the edit and leave the view where it is.
+    const float viewStart = control->GetHorzRangeStart();
+    scene().Redo();
+    EXPECT_EQ(transform.Attribute(L"TranslationZ").Float(), 5.0f);
+    scene().Undo();
+    EXPECT_EQ(transform.Attribute(L"TranslationZ").Float(), 0.0f);
+    EXPECT_EQ(control->GetHorzRangeStart(), viewStart);
+}
+
 TEST_F(CurveViewTest, KeysShowInFramesAndDisplayUnitsOncePerAttribute)
 {
     const KQX::XAnimation animation = animate(transform, L"TranslationX", {{0, 1.5f}, {10, -4}, {24, 8}});

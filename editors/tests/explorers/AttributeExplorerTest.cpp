@@ -18,6 +18,10 @@
 #include <wx/panel.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace AttributeExplorerTest {
 
@@ -157,7 +161,7 @@ TEST_F(AttributeExplorerTest, AnAttributeOnlySomeObjectsHaveIsListedOnceWithThei
 TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
 {
     runLua(L"AttributeEditor = { AttributeSets = { Joint = function() return { "
-           L"{ 'Rotation', { 'RotateX', 'RotateY' } }, { '', { 'Visibility' } }, { 'Empty', {} }, "
+           L"{ 'Rotation', { 'RotateX', { 'RotateY', 'Yaw' } } }, { '', { 'Visibility' } }, { 'Empty', {} }, "
            L"{ 'Display', { 'ShowAxis' } } } end } }");
     const XObject joint = make(KQX::XJoint::TypeID, L"j");
     const XObject transform = make(KQX::XTransform::TypeID, L"t");
@@ -165,11 +169,47 @@ TEST_F(AttributeExplorerTest, LuaAttributeSetsGroupTheItemsAndSkipEmptySets)
     ASSERT_EQ(topLabels().size(), 2u);
     EXPECT_EQ(labels(top(0)), (std::vector<std::wstring>{L"Rotation", L"Display"}));
     EXPECT_EQ(labels(top(0)->GetChild(0)), (std::vector<std::wstring>{L"Rotate X", L"Rotate Y"}))
-        << "names as display names";
+        << "names as display names, a {name, label} entry by its name";
     EXPECT_EQ(XAttributeExplorer::ItemObjectID(top(0)->GetChild(0)), -1) << "set items carry no object";
     EXPECT_EQ(XAttributeExplorer::ItemObjectID(top(0)->GetChild(0)->GetChild(0)), joint.ObjectID());
     EXPECT_GT(top(1)->GetChildCount(), 0) << "a type without sets gets the flat list";
     EXPECT_EQ(top(1)->GetChild(0)->GetChildCount(), 0);
+}
+
+TEST_F(AttributeExplorerTest, TheShippedSetsNameRealAttributesAndListEveryChannel)
+{
+    // The program's own attribute sets, from the source tree.
+    const std::filesystem::path file =
+        std::filesystem::path(__FILE__).parent_path() / "../../../scripts/Attributes/AttributeSets.lua";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    runLua(std::wstring(script.begin(), script.end()));
+
+    const XObject holder = make(KQX::XTransform::TypeID, L"holder");
+    for (const auto& [type, parent] : std::vector<std::pair<std::wstring, XObject>>{
+             {KQX::XJoint::TypeID, {}}, {KQX::XTransform::TypeID, {}}, {L"PhysicsBody", holder}}) {
+        const XObject object = make(type, L"probe", parent);
+        ASSERT_TRUE(object.IsValid()) << type;
+        select({object});
+        ASSERT_EQ(explorer->GetRoot()->GetChildCount(), 1) << type;
+        std::set<std::wstring> shown, existing;
+        for (const TreeItem* set : top(0)->GetChildren())
+            for (const TreeItem* item : set->GetChildren())
+                shown.insert(item->GetLabel().ToStdWstring());
+        ASSERT_FALSE(shown.empty()) << type << " has no sets";
+        for (int i = 0; i < object.AttributeCount(); ++i)
+            existing.insert(object.Attribute(i).DisplayName());
+        for (const std::wstring& label : shown)
+            EXPECT_TRUE(existing.count(label)) << type << ": the sets name no attribute \"" << label << "\"";
+        const XSelectionData* record = explorer->FindSelectionData(object.ObjectType());
+        ASSERT_NE(record, nullptr);
+        for (int i = 0; i < record->getAttributeNameCount(); ++i)
+            EXPECT_TRUE(shown.count(record->getAttributeNameAt(i)))
+                << type << ": the channel \"" << record->getAttributeNameAt(i) << "\" is in no set";
+    }
 }
 
 TEST_F(AttributeExplorerTest, ExpandedAndSelectedStateFollowsTheIdentifierAcrossSelections)

@@ -40,9 +40,9 @@ TEST(EditorSettingsNodes, GoldenTables)
         enumRow(8, L"DisplayMode", 0, {L"ActiveSelection", L"ActiveTool", L"ActiveCommand"}),
     };
     const GoldenRow curveEditor[] = {
-        floatRow(8, L"HorizontalRangeStart", 0),    floatRow(9, L"HorizontalRangeEnd", 0),
+        floatRow(8, L"HorizontalRangeStart", 0, 0, kNoUndo),    floatRow(9, L"HorizontalRangeEnd", 0, 0, kNoUndo),
         boolRow(10, L"HorizontalSnapEnabled", false), floatRow(11, L"HorizontalSnapTolerance", 0),
-        floatRow(12, L"VerticalRangeStart", 0),     floatRow(13, L"VerticalRangeEnd", 0),
+        floatRow(12, L"VerticalRangeStart", 0, 0, kNoUndo),     floatRow(13, L"VerticalRangeEnd", 0, 0, kNoUndo),
         boolRow(14, L"VerticalSnapEnabled", false),  floatRow(15, L"VerticalSnapTolerance", 0),
     };
     const GoldenRow timelineEditor[] = {

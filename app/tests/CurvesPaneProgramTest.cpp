@@ -1,0 +1,330 @@
+// The "Curves" pane and the "Scene" pane of the stock program (its shipped
+// scripts, attribute sets and colour scheme, a new scene), driven through
+// the X server as an animator uses them: a joint keyed at frames 0 and 24
+// shows its Translation Y curve and both keys, the second key dragged up is
+// one undo step; panning and zooming the curve view keep Redo; the channel
+// list keeps its rows when it scrolls; the Scene pane shows its rows after a
+// script made 600 objects. Each step keeps its screenshot.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+// The X test extension's button events, declared here so that Xlib's
+// macros stay out of the test sources.
+extern "C" {
+struct _XDisplay;
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+int XFlush(_XDisplay* display);
+int XTestFakeButtonEvent(_XDisplay* display, unsigned int button, int pressed, unsigned long delay);
+}
+
+namespace curves_pane_program_test {
+
+using namespace kalvora::test;
+
+/// Turns the mouse wheel under the pointer `notches` times, down (X
+/// button 5) or up (button 4).
+void turnWheel(const wxPoint& at, int notches, bool down)
+{
+    moveMouse(at);
+    _XDisplay* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (int i = 0; i < notches; ++i) {
+        XTestFakeButtonEvent(display, down ? 5 : 4, 1, 0);
+        XTestFakeButtonEvent(display, down ? 5 : 4, 0, 0);
+        XFlush(display);
+        settle(60);
+    }
+    XCloseDisplay(display);
+    settle(600);
+}
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// The program's colours of the curve view (the built-in scheme).
+constexpr Colour kSliderOrange{240, 140, 40};
+constexpr Colour kKeyPoint{20, 20, 20};
+constexpr Colour kCurveY{70, 200, 70};
+constexpr Colour kTransformIcon{220, 60, 60};
+
+/// How many pixel rows of `area` hold text or icons: rows with at least
+/// three pixels far from the area's most common colour (its background).
+int rowsWithContent(const wxImage& image, const wxRect& area)
+{
+    std::map<long, int> counts;
+    const auto key = [&](int x, int y) {
+        return (long(image.GetRed(x, y)) << 16) | (long(image.GetGreen(x, y)) << 8) | image.GetBlue(x, y);
+    };
+    for (int y = area.y; y <= area.GetBottom(); ++y)
+        for (int x = area.x; x <= area.GetRight(); ++x)
+            ++counts[key(x, y)];
+    const long background =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const int br = int(background >> 16), bg = int((background >> 8) & 255), bb = int(background & 255);
+    int rows = 0;
+    for (int y = area.y; y <= area.GetBottom(); ++y) {
+        int far = 0;
+        for (int x = area.x; x <= area.GetRight(); ++x)
+            if (std::abs(image.GetRed(x, y) - br) + std::abs(image.GetGreen(x, y) - bg) +
+                    std::abs(image.GetBlue(x, y) - bb) > 120)
+                ++far;
+        rows += far >= 3 ? 1 : 0;
+    }
+    return rows;
+}
+
+class CurvesPaneProgramTest : public ::testing::Test {
+protected:
+    void start()
+    {
+        // The Scene pane's icons, from the staged resources.
+        const std::filesystem::path icons = std::filesystem::path(KALVORA_STAGE_DIR) / "resources" / "Images";
+        std::filesystem::create_directories(program.root() / "resources" / "Images");
+        std::filesystem::copy(icons, program.root() / "resources" / "Images",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+        settle(2000);
+        viewport = findViewport(screenImage());
+        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    }
+
+    /// The curve view on the screen: its slider (the right-most tall orange
+    /// column; the Timeline's marker shares the colour and lies left of
+    /// it) runs from its top to its bottom, and it ends left and right
+    /// where its greys end.
+    wxRect findCurveView()
+    {
+        const wxImage shown = screenImage();
+        wxRect slider;
+        for (int x = shown.GetWidth() - 1; x >= 0 && slider.IsEmpty(); --x)
+            if (findColour(shown, kSliderOrange, wxRect(x, 0, 1, shown.GetHeight()), 8).count > 80)
+                slider = findColour(shown, kSliderOrange, wxRect(std::max(0, x - 4), 0, 5, shown.GetHeight()), 8).bounds;
+        if (slider.height <= 80)
+            return {};
+        const int row = slider.y + slider.height / 2;
+        const auto viewGrey = [&](int x) {
+            const int r = shown.GetRed(x, row), g = shown.GetGreen(x, row), b = shown.GetBlue(x, row);
+            return r == g && g == b && r >= 50 && r <= 100;
+        };
+        int left = slider.x - 1;
+        while (left > 0 && viewGrey(left - 1))
+            --left;
+        int right = slider.GetRight() + 1;
+        while (right + 1 < shown.GetWidth() && viewGrey(right + 1))
+            ++right;
+        return wxRect(left, slider.y, right - left + 1, slider.height);
+    }
+
+    /// The view's ranges as the scene's curve editor settings hold them.
+    struct Ranges {
+        double hs = 0, he = 0, vs = 0, ve = 0;
+        wxPoint at(const wxRect& view, double frame, double value) const
+        {
+            return {view.x + static_cast<int>((frame - hs) / (he - hs) * view.width + 0.5),
+                    view.y + static_cast<int>((ve - value) / (ve - vs) * view.height + 0.5)};
+        }
+    };
+    Ranges ranges()
+    {
+        Ranges r;
+        EXPECT_TRUE(remote("local s = app.scene():object('CurveEditorSettings')\n"
+                           "app.log(string.format('RANGES %.5f %.5f %.5f %.5f',"
+                           " s:attribute('HorizontalRangeStart'):get(), s:attribute('HorizontalRangeEnd'):get(),"
+                           " s:attribute('VerticalRangeStart'):get(), s:attribute('VerticalRangeEnd'):get()))"));
+        EXPECT_EQ(std::sscanf(lastLogged(program, "RANGES ").c_str(), "%lf %lf %lf %lf", &r.hs, &r.he, &r.vs, &r.ve),
+                  4);
+        return r;
+    }
+    /// The knee's Translation Y at frame 24 and its Translation Z, as logged.
+    void readKnee(double& atFrame24, double& z)
+    {
+        ASSERT_TRUE(remote("local j = app.scene():object('knee')\n"
+                           "app.scene():setTime(24)\n"
+                           "app.log(string.format('KNEE %.4f %.4f', j:attribute('TranslationY'):get(),"
+                           " j:attribute('TranslationZ'):get()))"));
+        ASSERT_EQ(std::sscanf(lastLogged(program, "KNEE ").c_str(), "%lf %lf", &atFrame24, &z), 2);
+    }
+    /// The knee's Translation Z, read without moving the scene's time (a
+    /// new time is an undo step of its own).
+    double kneeZ()
+    {
+        double z = -1;
+        EXPECT_TRUE(remote("app.log(string.format('KNEEZ %.4f',"
+                           " app.scene():object('knee'):attribute('TranslationZ'):get()))"));
+        EXPECT_EQ(std::sscanf(lastLogged(program, "KNEEZ ").c_str(), "%lf", &z), 1);
+        return z;
+    }
+    /// A joint "knee" whose Translation Y is keyed 0 at frame 0 and 10 at
+    /// frame 24, selected; the Curves pane's explorer row of the joint
+    /// clicked, so that its channels show.
+    void keyAndShowTheKnee()
+    {
+        ASSERT_TRUE(remote("local j = app.scene():createNode('Joint')\n"
+                           "j:setName('knee')\n"
+                           "j:attribute('TranslationY'):createKey(0, 0)\n"
+                           "j:attribute('TranslationY'):createKey(24, 10)\n"
+                           "j:select()"));
+        settle(1000);
+        view = findCurveView();
+        saveScreenshot("curves-pane-0-joint-selected");
+        ASSERT_GT(view.width, 200) << "no curve view on the screen";
+        explorerRow = wxPoint(view.x - 150, view.y + 9);
+        click(explorerRow);
+        settle(1000);
+    }
+
+    ProgramRun program{testName(), KALVORA_STAGE_DIR};
+    RemoteSnippets remote{program};
+    wxRect viewport;
+    wxRect view;
+    wxPoint explorerRow;
+};
+
+TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUndoStep)
+{
+    start();
+    keyAndShowTheKnee();
+    const wxImage shown = screenImage();
+    saveScreenshot("curves-pane-1-knee-curve");
+
+    // Both keys where the fitted view puts frames 0 and 24, and the curve
+    // in the Y colour between them.
+    const Ranges fitted = ranges();
+    ASSERT_LT(fitted.he, 77.0) << "the view did not fit the curve";
+    const wxPoint first = fitted.at(view, 0, 0);
+    const wxPoint second = fitted.at(view, 24, 10);
+    const ColourPixels firstKey = findColour(shown, kKeyPoint, wxRect(first - wxPoint(4, 4), wxSize(9, 9)), 6);
+    const ColourPixels secondKey = findColour(shown, kKeyPoint, wxRect(second - wxPoint(4, 4), wxSize(9, 9)), 6);
+    EXPECT_GT(firstKey.count, 3) << "no key drawn at frame 0";
+    ASSERT_GT(secondKey.count, 3) << "no key drawn at frame 24";
+    const wxRect between(first.x + 6, std::min(first.y, second.y) - 2, second.x - first.x - 12,
+                         std::abs(first.y - second.y) + 5);
+    EXPECT_GT(findColour(shown, kCurveY, between, 30).count, (second.x - first.x) / 2)
+        << "no Translation Y curve between the keys";
+
+    // Room above the second key to drag into: the view panned 40 pixels
+    // down with the middle button.
+    const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
+    drag(centre, centre + wxPoint(0, 40), false, wxMOUSE_BTN_MIDDLE);
+    settle(800);
+    const Ranges panned = ranges();
+    const ColourPixels key = findColour(screenImage(), kKeyPoint,
+                                        wxRect(panned.at(view, 24, 10) - wxPoint(4, 4), wxSize(9, 9)), 6);
+    ASSERT_GT(key.count, 3) << "no key at frame 24 in the panned view";
+
+    // A marker edit, then the drag of the second key 25 pixels up: one undo
+    // step takes back the drag alone.
+    ASSERT_TRUE(remote("app.scene():object('knee'):attribute('TranslationZ'):set(5)"));
+    double before = 0, z = 0;
+    readKnee(before, z);
+    EXPECT_NEAR(before, 10.0, 1e-3);
+    moveMouse(key.centre());
+    drag(key.centre(), key.centre() - wxPoint(0, 25));
+    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    settle(800);
+    saveScreenshot("curves-pane-2-key-dragged");
+    double after = 0;
+    readKnee(after, z);
+    const double scale = (panned.ve - panned.vs) / view.height;
+    EXPECT_NEAR(after - before, 25 * scale, 2 * scale) << "25 pixels span " << 25 * scale;
+
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    double undone = 0;
+    readKnee(undone, z);
+    EXPECT_NEAR(undone, before, 1e-3) << "one undo takes the whole drag back";
+    EXPECT_NEAR(z, 5.0, 1e-3) << "and only the drag";
+    saveScreenshot("curves-pane-3-drag-undone");
+}
+
+TEST_F(CurvesPaneProgramTest, PanningAndZoomingTheCurveViewKeepRedo)
+{
+    start();
+    keyAndShowTheKnee();
+    // An edit undone: Redo would bring it back.
+    ASSERT_TRUE(remote("app.scene():object('knee'):attribute('TranslationZ'):set(5)"));
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    const Ranges fitted = ranges();
+
+    // The middle button pans, Alt with the right button zooms.
+    const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
+    drag(centre, centre + wxPoint(40, 20), false, wxMOUSE_BTN_MIDDLE);
+    settle(500);
+    const Ranges panned = ranges();
+    EXPECT_GT(std::abs(panned.hs - fitted.hs), 1.0) << "the view did not pan";
+    drag(centre, centre + wxPoint(60, 30), true, wxMOUSE_BTN_RIGHT);
+    settle(500);
+    const Ranges zoomed = ranges();
+    EXPECT_GT(std::abs((zoomed.he - zoomed.hs) - (panned.he - panned.hs)), 1.0) << "the view did not zoom";
+    saveScreenshot("curves-pane-4-panned-and-zoomed");
+
+    // Redo brings the edit back; one undo then takes back that edit, not
+    // the view, which stays where the user put it.
+    ASSERT_TRUE(remote("app.scene():redo()"));
+    EXPECT_NEAR(kneeZ(), 5.0, 1e-3) << "Redo was cleared by panning or zooming";
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    EXPECT_NEAR(kneeZ(), 0.0, 1e-3);
+    const Ranges kept = ranges();
+    EXPECT_NEAR(kept.hs, zoomed.hs, 1e-3) << "undo took back the view";
+    EXPECT_NEAR(kept.ve, zoomed.ve, 1e-3);
+}
+
+TEST_F(CurvesPaneProgramTest, TheChannelListKeepsItsRowsWhenItScrolls)
+{
+    start();
+    keyAndShowTheKnee();
+    const wxRect channels(view.x - 190, view.y, 170, view.height);
+    const int shownRows = rowsWithContent(screenImage(), channels);
+    ASSERT_GT(shownRows, 20) << "the joint's channels in the list";
+    // The wheel scrolls the list down, then back up a little.
+    const wxPoint middle(channels.x + channels.width / 2, channels.y + channels.height / 2);
+    turnWheel(middle, 6, true);
+    saveScreenshot("curves-pane-5-channels-wheeled-down");
+    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank scrolled down";
+    turnWheel(middle, 2, false);
+    saveScreenshot("curves-pane-6-channels-wheeled-up");
+    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank scrolled up";
+    // Down to the last channel with the keyboard: the list follows it.
+    click(explorerRow);
+    for (int i = 0; i < 40; ++i)
+        pressKey(WXK_DOWN);
+    settle(1000);
+    saveScreenshot("curves-pane-7-channels-keyed-down");
+    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank at its last row";
+}
+
+TEST_F(CurvesPaneProgramTest, TheScenePaneShowsItsRowsAfterAScriptMade600Objects)
+{
+    start();
+    ASSERT_GT(viewport.x, 60) << "no room for the Scene pane left of the viewport";
+    const wxRect scenePane(0, viewport.y, viewport.x - 20, viewport.height);
+    ASSERT_TRUE(remote("local t\n"
+                       "for i = 1, 600 do\n"
+                       "  t = app.scene():createNode('Transform')\n"
+                       "  t:setName('box' .. i)\n"
+                       "end\n"
+                       "t:select()"));
+    settle(2000);
+    const wxImage shown = screenImage();
+    saveScreenshot("curves-pane-8-scene-600-objects");
+    EXPECT_GT(rowsWithContent(shown, scenePane), scenePane.height / 4) << "the Scene pane is blank";
+    EXPECT_GT(findColour(shown, kTransformIcon, scenePane).count, 30) << "no transform icons in the Scene pane";
+}
+
+} // namespace curves_pane_program_test
