@@ -97,7 +97,11 @@ bool XAssetExplorer::MatchesFilter(const std::wstring& filter, const std::wstrin
     return false;
 }
 
-wxString XAssetExplorer::LabelOf(const std::wstring& name) { return name.substr(0, name.find(L'.')); }
+wxString XAssetExplorer::LabelOf(const std::wstring& name)
+{
+    // A hidden file's leading '.' is part of its label, not an extension.
+    return name.substr(0, name.find(L'.', 1));
+}
 
 bool XAssetExplorer::AddItemsFromPath(unsigned type)
 {

@@ -4,7 +4,7 @@
 /// asset folder (by default "Animation/ZRF" under the program's resources
 /// folder). Each item type has a wildcard filter; an item stands for one
 /// file or sub-folder whose name matches its type's filter: its label is
-/// the name up to the first '.', its description the path (folder, "//",
+/// the name up to the first '.' (a hidden file keeps its leading one), its description the path (folder, "//",
 /// name) and its custom data the file's size in kilobytes (a float kept
 /// with the item), which the viewport's drop target requires of a drop.
 ///
@@ -87,7 +87,8 @@ public:
     /// True when `name` matches one of the ';'-separated wildcards of
     /// `filter` (every name for an empty filter).
     static bool MatchesFilter(const std::wstring& filter, const std::wstring& name);
-    /// The name up to its first '.' (all of it without one).
+    /// The name up to its first '.' after the first character (all of it
+    /// without one): "run.fast.zrf" is "run", ".take.zrf" ".take".
     static wxString LabelOf(const std::wstring& name);
 
 private:

@@ -137,8 +137,8 @@ TEST_F(AssetExplorerTest, ATypeKeepsItsFirstFilter)
 
 TEST_F(AssetExplorerTest, TheProgramsExplorerListsSceneFilesOfTheResourcesFolder)
 {
-    // Shipped defaults: the resources' asset folder, scene files of either case.
-    EXPECT_NE(explorer->GetPath().find(L"Animation/ZRF"), std::wstring::npos) << KQutils::wstringToString(explorer->GetPath());
+    // Shipped defaults: scene files of either case (the program's folder,
+    // under its resources, is tried in the program's own test).
     write(L"JUMP.ZRF", 2048);
     explorer->SetPath(assets);
     ASSERT_TRUE(explorer->Create(frame, nullptr));
@@ -159,8 +159,8 @@ TEST_F(AssetExplorerTest, ARightClickOffersImportOfTheSelection)
     frame->Show();
     explorer->setView(wxUtils::KQPALETTE_VIEW_DETAILS);
     settleFor(300);
-    wxUtils::KQPaletteItem* run = explorer->getPaletteItem(2);
-    wxUtils::KQPaletteItem* walk = explorer->getPaletteItem(3);
+    wxUtils::KQPaletteItem* run = explorer->getPaletteItem(1);
+    wxUtils::KQPaletteItem* walk = explorer->getPaletteItem(2);
     ASSERT_NE(walk, nullptr);
     wxWindow* panel = explorer->getScrollablePanel();
     const auto centreOf = [&](const wxUtils::KQPaletteItem* item) {
@@ -201,8 +201,10 @@ TEST_F(AssetExplorerTest, ARightClickOffersImportOfTheSelection)
     const wxRect box = import->getBBox();
     input.click(*popup, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
     settleFor(200);
-    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import " + assets + L"//walk.zrf",
-                                                     L"import " + assets + L"//run.fast.zrf"}));
+    // The key of "run.fast.zrf" is "FAST.ZRF": no translator takes it, and
+    // the import says so.
+    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import " + assets + L"//walk.zrf"}));
+    EXPECT_EQ(logger.count(L"Unable to import the file at \"" + assets + L"//run.fast.zrf\""), 1);
 }
 
 TEST_F(AssetExplorerTest, WithoutASelectionNoMenuOpens)

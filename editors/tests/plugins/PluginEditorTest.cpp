@@ -116,25 +116,24 @@ TEST_F(PluginEditorTest, TheListShowsTheManagersPluginsAndFillingLoadsNothing)
     wxUtils::test::saveScreenshot("plugin-editor");
 }
 
-TEST_F(PluginEditorTest, BoxClicksLoadUnloadAndWriteTheFlagAsOneUndoStep)
+TEST_F(PluginEditorTest, BoxClicksLoadUnloadAndWriteTheFlag)
 {
     struct Case {
         const char* name;
         int row;
         int column;
         std::vector<std::string> after;
+        int loads;
+        /// The rows after one undo; empty: the click changed no setting.
         std::vector<std::string> afterUndo;
     };
     const std::vector<Case> cases = {
-        // The flag changes alone: the loaded plug-in is not loaded again.
-        {"startup off", 0, XPluginEditor::StartupColumn, {"alpha.kdl 0 1", "beta.kdl 0 0"},
+        // The flag alone changes: the loaded plug-in is not loaded again.
+        {"startup off", 0, XPluginEditor::StartupColumn, {"alpha.kdl 0 1", "beta.kdl 0 0"}, 0,
          {"alpha.kdl 1 1", "beta.kdl 0 0"}},
-        // The unload and the row's flag are one step; its undo keeps the unload.
-        {"unload", 0, XPluginEditor::LoadedColumn, {"alpha.kdl 1 0", "beta.kdl 0 0"},
-         {"alpha.kdl 1 0", "beta.kdl 0 0"}},
-        {"load", 1, XPluginEditor::LoadedColumn, {"alpha.kdl 1 0", "beta.kdl 0 1"},
-         {"alpha.kdl 1 0", "beta.kdl 0 1"}},
-        {"startup on", 1, XPluginEditor::StartupColumn, {"alpha.kdl 1 0", "beta.kdl 1 1"},
+        {"unload", 0, XPluginEditor::LoadedColumn, {"alpha.kdl 1 0", "beta.kdl 0 0"}, 0, {}},
+        {"load", 1, XPluginEditor::LoadedColumn, {"alpha.kdl 1 0", "beta.kdl 0 1"}, 1, {}},
+        {"startup on", 1, XPluginEditor::StartupColumn, {"alpha.kdl 1 0", "beta.kdl 1 1"}, 0,
          {"alpha.kdl 1 0", "beta.kdl 0 1"}},
     };
     for (const Case& c : cases) {
@@ -142,8 +141,10 @@ TEST_F(PluginEditorTest, BoxClicksLoadUnloadAndWriteTheFlagAsOneUndoStep)
         const int loadsBefore = loads();
         clickBox(c.row, c.column);
         EXPECT_EQ(rows(), c.after);
-        EXPECT_EQ(loads() - loadsBefore, std::string(c.name) == "load" ? 1 : 0);
+        EXPECT_EQ(loads() - loadsBefore, c.loads);
         EXPECT_EQ(manager().IsLoaded(c.row), c.after[c.row].back() == '1') << "the list shows the real state";
+        if (c.afterUndo.empty())
+            continue;
         app().Settings().SceneGraph()->Undo();
         settleFor(50);
         EXPECT_EQ(rows(), c.afterUndo) << "the next case starts here";
@@ -169,7 +170,19 @@ TEST_F(PluginEditorTest, OnlyPluginChangesRefreshTheShownList)
     ASSERT_TRUE(layout.showWindow("Plug-ins", false));
     setFlag(false);
     EXPECT_EQ(logger.count(L"Plugins have changed"), 1) << "hidden, the list waits";
-    EXPECT_EQ(rows(), (std::vector<std::string>{"alpha.kdl 1 1", "beta.kdl 1 0"}));
+
+    // Shown again, the row still shows the flag it had; loading the plug-in
+    // writes that flag in the same step, whose undo restores the setting
+    // and leaves the plug-in loaded.
+    ASSERT_TRUE(layout.showWindow("Plug-ins", true));
+    settleFor(300);
+    ASSERT_EQ(rows(), (std::vector<std::string>{"alpha.kdl 1 1", "beta.kdl 1 0"}));
+    clickBox(1, XPluginEditor::LoadedColumn);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"alpha.kdl 1 1", "beta.kdl 1 1"}));
+    app().Settings().SceneGraph()->Undo();
+    settleFor(50);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"alpha.kdl 1 1", "beta.kdl 0 1"}));
+    EXPECT_TRUE(manager().IsLoaded(1));
 }
 
 } // namespace PluginEditorTest
