@@ -5,13 +5,16 @@
 #include "app/KalvoraDocument.h"
 #include "app/RegisteredWindowDocking.h"
 #include "core/application/XApplication.h"
+#include "core/application/XSettings.h"
 #include "dbui/browser/DatabaseDebugPanel.h"
+#include "editors/assets/XAssetExplorer.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
 #include "editors/connections/XAttributeConnectionsEditor.h"
 #include "editors/connections/XObjectConnectionsEditor.h"
 #include "editors/explorers/XSceneExplorer.h"
 #include "editors/groups/XGroupEditors.h"
+#include "editors/plugins/XPluginEditor.h"
 #include "editors/scripts/XScriptEditor.h"
 #include "editors/scripts/XSimulationScriptEditor.h"
 #include "editors/timeline/XTimelineEditor.h"
@@ -327,6 +330,9 @@ KQXUI::XEditor* KalvoraFrame::makeEditor(const wxString& name, wxWindow* parent,
     if (is(KQXUI::XObjectConnectionsEditor::WindowName))
         return adoptCreated(new KQXUI::XObjectConnectionsEditor(scene), window,
                             [&](auto& editor) { return editor.Create(scene, parent, layout); });
+    if (is(KQXUI::XAssetExplorer::WindowName))
+        return adoptCreated(new KQXUI::XAssetExplorer(scene), window,
+                            [&](auto& editor) { return editor.Create(parent, layout); });
     if (is(KQXUI::ViewportEditorWindowName))
         return KQXUI::MakeViewportEditor(scene, parent, layout, window);
     return nullptr;
@@ -392,6 +398,17 @@ bool KalvoraFrame::createStockWindow(const wxString& name, const LuaPlus::LuaObj
             return false;
         // Room for the longest event name beside both boxes.
         panel->SetMinSize(wxSize(420, 500));
+        *window = panel.release();
+        return true;
+    }
+    if (name.CmpNoCase(KQXUI::XPluginEditor::WindowName) == 0) {
+        KQX::XApplication* application = KQX::XApplication::Existing();
+        if (!application)
+            return false;
+        auto panel = std::make_unique<KQXUI::XPluginEditor>(application->Settings());
+        if (!panel->Create(parent, getLayoutManager()))
+            return false;
+        panel->SetMinSize(wxSize(420, 200));
         *window = panel.release();
         return true;
     }

@@ -23,16 +23,16 @@ const KQX::XColour XEditor::SettingsColour(0.7f, 0.2f, 0.5f, 1.0f);
 
 void XEditor::Create(wxWindow*, VEK::LayoutManager* layoutManager) { m_layoutManager = layoutManager; }
 
-bool XEditor::IsVisible() const
+bool XEditor::IsShownIn(wxWindow* window, VEK::LayoutManager* layoutManager)
 {
-    if (!m_layoutManager)
+    if (!layoutManager)
         return true;
     // The nearest window the layout knows by name decides; one outside the
     // layout counts as shown.
-    for (wxWindow* window = Window(); window; window = window->GetParent()) {
-        const wxString name = m_layoutManager->getWindowName(window);
+    for (; window; window = window->GetParent()) {
+        const wxString name = layoutManager->getWindowName(window);
         if (!name.empty())
-            return m_layoutManager->isWindowShown(name);
+            return layoutManager->isWindowShown(name);
     }
     return true;
 }

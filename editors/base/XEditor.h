@@ -55,7 +55,10 @@ public:
     /// True without a layout manager, and when neither `Window` nor any of
     /// its ancestors is a window the layout knows by name; otherwise whether
     /// the layout shows the nearest named one.
-    bool IsVisible() const;
+    bool IsVisible() const { return IsShownIn(Window(), m_layoutManager); }
+    /// The same rule for any window: true without a layout manager or a
+    /// named ancestor, else whether the layout shows the nearest named one.
+    static bool IsShownIn(wxWindow* window, VEK::LayoutManager* layoutManager);
 
     /// The window that hosts the editor in the layout.
     virtual wxWindow* Window() const = 0;

@@ -8,6 +8,8 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XModule.h"
 
+#include <benchmark/benchmark.h>
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace KQXUI::bench {
@@ -67,5 +70,32 @@ inline double median(std::vector<double> values)
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
 }
+
+/// The milliseconds `work` takes.
+template <class Work>
+double timedMs(Work&& work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return milliseconds(Clock::now() - start);
+}
+
+/// Repeated timings of our code beside a plain reference doing the same.
+struct Beside {
+    std::vector<double> ours;
+    std::vector<double> plain;
+
+    /// The medians and their ratio as counters: "<what>_ms",
+    /// "plain_<what>_ms", "<what>_ratio"; without `what` "ours_ms",
+    /// "plain_ms", "ratio".
+    void report(benchmark::State& state, const std::string& what = std::string()) const
+    {
+        const double mine = median(ours);
+        const double theirs = median(plain);
+        state.counters[what.empty() ? "ours_ms" : what + "_ms"] = mine;
+        state.counters[what.empty() ? "plain_ms" : "plain_" + what + "_ms"] = theirs;
+        state.counters[what.empty() ? "ratio" : what + "_ratio"] = theirs > 0 ? mine / theirs : 0.0;
+    }
+};
 
 } // namespace KQXUI::bench

@@ -51,16 +51,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <vector>
 
 long long KQX::bench::AllocationsSoFar() { return 0; }
 
 namespace {
 
+using KQXUI::bench::Beside;
 using KQXUI::bench::Clock;
-using KQXUI::bench::median;
 using KQXUI::bench::milliseconds;
+using KQXUI::bench::timedMs;
 using KQXUI::bench::toolkitUp;
 
 constexpr int kTransforms = 1000;
@@ -137,6 +137,14 @@ struct BenchScene : KQXUI::bench::SceneInFrame {
     }
 };
 
+/// A plain tree over the frame holding the explorer's labels, nested alike.
+wxTreeCtrl* plainTreeLike(const KQXUI::XSceneExplorer& explorer, wxWindow* host, long style = wxTR_DEFAULT_STYLE)
+{
+    auto* plain = new wxTreeCtrl(host, wxID_ANY, wxDefaultPosition, host->GetClientSize(), style);
+    fillPlain(*plain, *explorer.GetRoot(), plain->AddRoot(explorer.GetRoot()->GetLabel()));
+    return plain;
+}
+
 void BM_OpenAndScroll(benchmark::State& state)
 {
     if (!toolkitUp()) {
@@ -148,7 +156,7 @@ void BM_OpenAndScroll(benchmark::State& state)
     buildHierarchy(bench.scene());
     wxFrame* host = bench.frame;
 
-    std::vector<double> open, plainOpen, scroll, plainScroll;
+    Beside open, scroll;
     std::size_t items = 0, pages = 0;
     // How many paints each scroll made, so that the figures are known to
     // hold real paints.
@@ -160,11 +168,12 @@ void BM_OpenAndScroll(benchmark::State& state)
         };
     };
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        KQXUI::XSceneExplorer* explorer = bench.openExplorer();
-        explorer->ExpandAll(explorer->GetRoot());
-        paint(*explorer);
-        open.push_back(milliseconds(Clock::now() - start));
+        KQXUI::XSceneExplorer* explorer = nullptr;
+        open.ours.push_back(timedMs([&] {
+            explorer = bench.openExplorer();
+            explorer->ExpandAll(explorer->GetRoot());
+            paint(*explorer);
+        }));
         items = explorer->mappedItemCount();
 
         const int rows = std::max(1, host->GetClientSize().y / explorer->getItemHeight());
@@ -172,31 +181,30 @@ void BM_OpenAndScroll(benchmark::State& state)
             explorer->GetRoot(), [&](wxUtils::TreeItem* item) { return explorer->GetNextVisibleItem(item); }, rows);
         pages = ourPages.size();
         explorer->getScrollablePanel()->Bind(wxEVT_PAINT, counting(paints));
-        start = Clock::now();
-        for (wxUtils::TreeItem* page : ourPages) {
-            explorer->EnsureVisible(page);
-            paint(*explorer);
-        }
-        scroll.push_back(milliseconds(Clock::now() - start));
+        scroll.ours.push_back(timedMs([&] {
+            for (wxUtils::TreeItem* page : ourPages) {
+                explorer->EnsureVisible(page);
+                paint(*explorer);
+            }
+        }));
 
         explorer->Hide(); // the plain tree alone is painted from here
-        start = Clock::now();
-        auto* plain = new wxTreeCtrl(host, wxID_ANY, wxDefaultPosition, host->GetClientSize(),
-                                     wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
-        fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
-        plain->ExpandAll();
-        paint(*plain);
-        plainOpen.push_back(milliseconds(Clock::now() - start));
+        wxTreeCtrl* plain = nullptr;
+        open.plain.push_back(timedMs([&] {
+            plain = plainTreeLike(*explorer, host, wxTR_DEFAULT_STYLE | wxTR_MULTIPLE);
+            plain->ExpandAll();
+            paint(*plain);
+        }));
 
         const std::vector<wxTreeItemId> plainPages = pageStarts<wxTreeItemId>(
             plain->GetRootItem(), [&](const wxTreeItemId& item) { return plain->GetNextVisible(item); }, rows);
         plain->Bind(wxEVT_PAINT, counting(plainPaints));
-        start = Clock::now();
-        for (const wxTreeItemId& page : plainPages) {
-            plain->EnsureVisible(page);
-            paint(*plain);
-        }
-        plainScroll.push_back(milliseconds(Clock::now() - start));
+        scroll.plain.push_back(timedMs([&] {
+            for (const wxTreeItemId& page : plainPages) {
+                plain->EnsureVisible(page);
+                paint(*plain);
+            }
+        }));
 
         state.PauseTiming();
         plain->Destroy();
@@ -207,12 +215,8 @@ void BM_OpenAndScroll(benchmark::State& state)
     state.counters["pages"] = double(pages);
     state.counters["paints"] = double(paints) / double(state.iterations());
     state.counters["plain_paints"] = double(plainPaints) / double(state.iterations());
-    state.counters["open_ms"] = median(open);
-    state.counters["plain_open_ms"] = median(plainOpen);
-    state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
-    state.counters["scroll_ms"] = median(scroll);
-    state.counters["plain_scroll_ms"] = median(plainScroll);
-    state.counters["scroll_ratio"] = median(plainScroll) > 0 ? median(scroll) / median(plainScroll) : 0.0;
+    open.report(state, "open");
+    scroll.report(state, "scroll");
 }
 BENCHMARK(BM_OpenAndScroll)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -222,6 +226,16 @@ void buildSiblings(KQX::XScene& scene, int count)
     KQX::XChangeBlock block(scene, L"siblings");
     for (int t = 0; t < count; ++t)
         scene.CreateObject(KQX::XTransform::TypeID).SetName(L"t" + std::to_wstring(t));
+}
+
+/// Shows one window of the frame and hides the other, painted, untimed.
+void showInstead(benchmark::State& state, wxWindow& shown, wxWindow& hidden)
+{
+    state.PauseTiming();
+    hidden.Hide();
+    shown.Show();
+    paint(shown);
+    state.ResumeTiming();
 }
 
 void BM_PaintSiblings(benchmark::State& state)
@@ -236,33 +250,18 @@ void BM_PaintSiblings(benchmark::State& state)
     KQXUI::XSceneExplorer* explorer = bench.openExplorer();
     explorer->ExpandAll(explorer->GetRoot());
     paint(*explorer);
-    auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
-    fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
+    wxTreeCtrl* plain = plainTreeLike(*explorer, bench.frame);
     plain->ExpandAll();
     plain->Hide();
-    std::vector<double> ours, reference;
+    Beside repaint;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        paint(*explorer);
-        ours.push_back(milliseconds(Clock::now() - start));
-        state.PauseTiming();
-        explorer->Hide();
-        plain->Show();
-        paint(*plain);
-        state.ResumeTiming();
-        start = Clock::now();
-        paint(*plain);
-        reference.push_back(milliseconds(Clock::now() - start));
-        state.PauseTiming();
-        plain->Hide();
-        explorer->Show();
-        paint(*explorer);
-        state.ResumeTiming();
+        repaint.ours.push_back(timedMs([&] { paint(*explorer); }));
+        showInstead(state, *plain, *explorer);
+        repaint.plain.push_back(timedMs([&] { paint(*plain); }));
+        showInstead(state, *explorer, *plain);
     }
     state.counters["items"] = double(explorer->mappedItemCount());
-    state.counters["ours_ms"] = median(ours);
-    state.counters["plain_ms"] = median(reference);
-    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+    repaint.report(state);
 }
 BENCHMARK(BM_PaintSiblings)->Arg(100)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -275,22 +274,23 @@ void BM_OpenSiblings(benchmark::State& state)
     BenchScene bench;
     bench.scene().SceneGraph()->setMaxUndoItems(0);
     buildSiblings(bench.scene(), static_cast<int>(state.range(0)));
-    std::vector<double> open, plainOpen;
+    Beside open;
     std::size_t items = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        KQXUI::XSceneExplorer* explorer = bench.openExplorer();
-        paint(*explorer);
-        open.push_back(milliseconds(Clock::now() - start));
+        KQXUI::XSceneExplorer* explorer = nullptr;
+        open.ours.push_back(timedMs([&] {
+            explorer = bench.openExplorer();
+            paint(*explorer);
+        }));
         items = explorer->mappedItemCount();
 
         explorer->Hide();
-        start = Clock::now();
-        auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
-        fillPlain(*plain, *explorer->GetRoot(), plain->AddRoot(explorer->GetRoot()->GetLabel()));
-        plain->Expand(plain->GetRootItem());
-        paint(*plain);
-        plainOpen.push_back(milliseconds(Clock::now() - start));
+        wxTreeCtrl* plain = nullptr;
+        open.plain.push_back(timedMs([&] {
+            plain = plainTreeLike(*explorer, bench.frame);
+            plain->Expand(plain->GetRootItem());
+            paint(*plain);
+        }));
 
         state.PauseTiming();
         plain->Destroy();
@@ -298,9 +298,7 @@ void BM_OpenSiblings(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["items"] = double(items);
-    state.counters["open_ms"] = median(open);
-    state.counters["plain_open_ms"] = median(plainOpen);
-    state.counters["open_ratio"] = median(plainOpen) > 0 ? median(open) / median(plainOpen) : 0.0;
+    open.report(state, "open");
 }
 BENCHMARK(BM_OpenSiblings)->Arg(15000)->Arg(150000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -340,35 +338,29 @@ void BM_ThousandCreated(benchmark::State& state)
     auto* plain = new wxTreeCtrl(bench.frame, wxID_ANY, wxDefaultPosition, bench.frame->GetClientSize());
     const wxTreeItemId plainRoot = plain->AddRoot("Scene");
 
-    std::vector<double> ours, reference;
+    Beside created;
     std::size_t added = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        plain->Hide();
-        explorer->Show();
-        state.ResumeTiming();
+        showInstead(state, *explorer, *plain);
         {
             KQX::XChangeBlock block(scene, L"create");
             for (int i = 0; i < kCreated; ++i)
                 scene.CreateObject(KQX::XTransform::TypeID).SetName(L"made" + std::to_wstring(i));
         }
         // The items during the notification, then the next redraw's paint.
-        Clock::time_point start = Clock::now();
-        explorer->onAppMainLoopRedraw();
-        paint(*explorer);
-        ours.push_back(forwarder.last + milliseconds(Clock::now() - start));
+        created.ours.push_back(forwarder.last + timedMs([&] {
+                                   explorer->onAppMainLoopRedraw();
+                                   paint(*explorer);
+                               }));
         added = explorer->mappedItemCount();
 
-        state.PauseTiming();
-        explorer->Hide();
-        plain->Show();
-        state.ResumeTiming();
-        start = Clock::now();
-        for (int i = 0; i < kCreated; ++i)
-            plain->AppendItem(plainRoot, "made" + std::to_string(i));
-        plain->Expand(plainRoot);
-        paint(*plain);
-        reference.push_back(milliseconds(Clock::now() - start));
+        showInstead(state, *plain, *explorer);
+        created.plain.push_back(timedMs([&] {
+            for (int i = 0; i < kCreated; ++i)
+                plain->AppendItem(plainRoot, "made" + std::to_string(i));
+            plain->Expand(plainRoot);
+            paint(*plain);
+        }));
 
         state.PauseTiming();
         scene.Undo();
@@ -378,9 +370,7 @@ void BM_ThousandCreated(benchmark::State& state)
     KQX::XApplication::Instance().RemoveSceneObserver(&forwarder);
     KQX::XApplication::Instance().AddSceneObserver(explorer);
     state.counters["items_after"] = double(added);
-    state.counters["ours_ms"] = median(ours);
-    state.counters["plain_ms"] = median(reference);
-    state.counters["ratio"] = median(reference) > 0 ? median(ours) / median(reference) : 0.0;
+    created.report(state);
 }
 BENCHMARK(BM_ThousandCreated)->Iterations(10)->Unit(benchmark::kMillisecond);
 

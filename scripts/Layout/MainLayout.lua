@@ -17,13 +17,15 @@ function MainFrame:layoutUI()
     self:addPane{ name = "Simulation Scripts", caption = "Simulation Scripts", stock = "XSimulationScriptEditor",
                    side = "bottom", args = { name = "Simulation Scripts" } }
     self:showPane("Simulation Scripts", false)
-    -- The group editors, the two graphs and the developers' database and
-    -- event panels start hidden too.
+    -- The group editors, the two graphs, the asset and plug-in lists and
+    -- the developers' database and event panels start hidden too.
     for _, pane in ipairs{ { "Display Groups", "XDisplayGroupEditor", "left" },
                            { "Collision Groups", "XCollisionGroupEditor", "left" },
                            { "Selection Groups", "XSelectionGroupEditor", "left" },
                            { "Hierarchy", "XObjectConnectionsEditor", "bottom" },
                            { "Connections", "XAttributeConnectionsEditor", "bottom" },
+                           { "Assets", "XAssetExplorer", "left" },
+                           { "Plug-ins", "XPluginEditor", "right" },
                            { "Database", "DatabaseDebugPanel", "right" },
                            { "Events", "wxEventDebuggingPanel", "right" } } do
         self:addPane{ name = pane[1], caption = pane[1], stock = pane[2], side = pane[3], args = { name = pane[1] } }

@@ -23,6 +23,7 @@ table.insert(MainMenus, at, { title = "&Window", stock = "WindowMenu", args = {
     { "Scene", "Attributes", "Timeline", "Curves" },
     { "Script Editor", "Simulation Scripts" },
     { "Display Groups", "Collision Groups", "Selection Groups", "Hierarchy", "Connections" },
+    { "Assets", "Plug-ins" },
     { "Database", "Events" },
 } })
 
