@@ -25,6 +25,7 @@ void forEachDescendant(wxWindow* window, const std::function<void(wxWindow*)>& a
 KQPopupPanel::KQPopupPanel(wxWindow* parent, const wxPoint& pos, const wxSize& size)
 {
     const wxPoint screen = parent ? parent->ClientToScreen(pos) : pos;
+    m_screenPosition = screen;
     Hide();
     SetMinSize(size);
     Create(parent, wxID_ANY, wxString(), screen, size, wxNO_BORDER, "KQPopupPanel");
@@ -79,6 +80,9 @@ void KQPopupPanel::popup()
 {
     connectChildCaptureHandlers(this, true);
     Show();
+    // The toolkit places a new window with a parent over that parent's
+    // centre when it first shows it, whatever position it was made with.
+    Move(m_screenPosition);
     // A separate top-level window on this toolkit: it takes the focus itself.
     Raise();
     wxWindow* first = GetChildren().empty() ? nullptr : GetChildren().front();
