@@ -64,28 +64,32 @@ protected:
                            "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Blue'):get() * 255))"));
+        saveScreenshot("attribute-pane-scrolled-joint");
         int red = 0, green = 0, blue = 0;
         ASSERT_EQ(std::sscanf(lastLogged(program, "COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
         // The title bar: the joint's colour blended 60 % over mid grey.
-        const Colour bar{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f),
-                         int(128 * 0.4f + blue * 0.6f)};
-        title = findColour(screenImage(), bar, wxRect(0, 0, screen.GetWidth(), screen.GetHeight()), 2).bounds;
+        titleColour = {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+        // The pane rebuilds once the new joint is selected; a busy machine
+        // takes a while.
+        for (int tries = 0; tries < 20 && title.width <= 150; ++tries, settle(500))
+            title = findColour(screenImage(), titleColour, wxRect(0, 0, screen.GetWidth(), screen.GetHeight()), 2)
+                        .bounds;
         ASSERT_GT(title.width, 150) << "no title bar in the joint's colour";
         ASSERT_GE(title.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
         click(wxPoint(title.x + 30, title.GetBottom() + 14)); // opens the section
         settle(800);
         rowX = title.x + 30;
-        paneTop = title.y;
     }
     /// The selected row's band, looked for from `fromY` down.
     RowBand selectedRow(int fromY) const { return selectedBand(screenImage(), title.x + 3, fromY); }
-    /// Clicks at `y` and expects the row under the click selected.
-    void expectAClickSelects(const std::string& row, int y, int fromY)
+    /// Clicks at `y` and expects the row under the click selected (looked
+    /// for from one row above the click).
+    void expectAClickSelects(const std::string& row, int y)
     {
         click(wxPoint(rowX, y));
         settle(300);
         saveScreenshot("attribute-pane-scrolled-" + row);
-        const RowBand selected = selectedRow(fromY);
+        const RowBand selected = selectedRow(y - pitch - 2);
         EXPECT_LE(selected.top, y) << "the " << row << " row: a row below the click was selected";
         EXPECT_GE(selected.bottom, y) << "the " << row << " row: a row above the click was selected";
     }
@@ -100,8 +104,9 @@ protected:
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
     RemoteSnippets remote{program};
     wxRect title;
+    Colour titleColour{};
     int rowX = 0;
-    int paneTop = 0;
+    int pitch = 0;
 };
 
 TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslationZTakesATypedValue)
@@ -111,30 +116,33 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     click(wxPoint(rowX, firstY));
     const RowBand first = selectedRow(title.GetBottom() + 20);
     ASSERT_GT(first.pitch(), 10) << "no selected row";
-    expectAClickSelects("first", firstY, title.GetBottom() + 20);
+    pitch = first.pitch();
+    expectAClickSelects("first", firstY);
 
     // The wheel over the rows scrolls the pane to its end: the title goes
     // up out of view, and a click on a row in the middle selects it.
     turnWheel(wxPoint(rowX, first.centreOf(6)), 40);
     saveScreenshot("attribute-pane-scrolled-wheel");
-    const wxImage scrolled = screenImage();
-    EXPECT_NE(selectedBand(scrolled, title.x + 3, paneTop).top, first.top) << "the pane did not scroll";
-    expectAClickSelects("middle", first.centreOf(8), paneTop);
+    EXPECT_LT(findColour(screenImage(), titleColour, title, 2).count, title.width * title.height / 10)
+        << "the title did not scroll away";
+    expectAClickSelects("middle", first.centreOf(12));
 
-    // End selects the last row, in view; a click on another row and then on
-    // the last one selects each.
+    // End selects the last row ("World Matrix"), in view; a click on
+    // another row and then on the last one selects each.
     pressKey(WXK_END);
     settle(500);
-    const RowBand last = selectedRow(paneTop);
+    const RowBand last = selectedRow(title.GetBottom() + 2);
     ASSERT_GT(last.pitch(), 10) << "no last row selected in view";
-    expectAClickSelects("above-last", last.centreOf(-3), paneTop);
-    expectAClickSelects("last", last.centreOf(0), paneTop);
+    expectAClickSelects("above-last", last.centreOf(-4));
+    expectAClickSelects("last", last.centreOf(0));
 
-    // The value of the last row, Translation Z: a click opens a box over
-    // it, 2.5 typed shows in it, Return sets it.
-    const wxRect valueCell(title.x + title.width * 3 / 5 + 4, last.top, title.width * 2 / 5 - 8, last.pitch());
+    // Translation Z, two rows above the last: a click on its value opens a
+    // box over it, 2.5 typed shows in it, Return sets it.
+    const int translationZRow = last.centreOf(-2);
+    const wxRect valueCell(title.x + title.width * 3 / 5 + 4, translationZRow - pitch / 2, title.width * 2 / 5 - 8,
+                           pitch);
     const wxImage before = screenImage();
-    click(wxPoint(title.x + title.width * 4 / 5, last.centreOf(0)));
+    click(wxPoint(title.x + title.width * 4 / 5, translationZRow));
     settle(800);
     pressKey('2');
     pressKey('.');
@@ -143,11 +151,18 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     saveScreenshot("attribute-pane-scrolled-typing");
     const wxImage typing = screenImage();
     EXPECT_GT(changedPixels(before, typing, valueCell), 40) << "no edit box over the value while typing";
+    // The box is white with the typed text: a white run across the cell.
+    const ColourPixels box = findColour(typing, Colour{255, 255, 255}, valueCell, 8);
+    EXPECT_GT(box.count, valueCell.width * valueCell.height / 3) << "the box is not over the value";
     pressKey(WXK_RETURN);
     settle(800);
     saveScreenshot("attribute-pane-scrolled-entered");
     EXPECT_EQ(translationZ(), "2.5");
-    EXPECT_EQ(selectedRow(paneTop).top, last.top) << "the pane kept its rows where they were, open";
+    // The value cell stays selected where it was: the pane neither closed
+    // the section nor scrolled.
+    const RowBand selected = selectedBand(screenImage(), valueCell.x + 2, translationZRow - pitch - 2);
+    EXPECT_LE(selected.top, translationZRow) << "the pane moved its rows";
+    EXPECT_GE(selected.bottom, translationZRow) << "the pane moved its rows";
 
     // One undo step takes it back.
     pressKey('e', wxMOD_ALT);

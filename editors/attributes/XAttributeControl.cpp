@@ -560,6 +560,12 @@ void XAttributeControl::onRollupSectionExpandCollapse(wxUtils::KQRollupSectionEv
             state->second.erase(label);
     }
     if (m_scrollWindow) {
+        // The scrolled panel sizes the pane's content by its best size,
+        // which the toolkit keeps from before the section opened: without
+        // forgetting it the opened list was squeezed into the old height
+        // and scrolled its own rows, out of the pane's reach.
+        if (section)
+            section->InvalidateBestSize();
         m_scrollWindow->Layout();
         m_scrollWindow->Refresh(true);
         m_scrollWindow->Update();
