@@ -8,8 +8,9 @@
 // both run over the same scene: "shown_ms" and "hidden_ms" are the median
 // ticks and "ratio" their quotient; "catch_up_ms" is the first tick of a
 // shown block, whose redraw rebuilds what the hidden pane passed over. The
-// argument is how many joints are selected (60: one row set for all, 1:
-// one joint).
+// first argument is how many joints are selected (60: one row set for all,
+// 1: one joint); the second, when 1, has every tick read the joints' world
+// matrices as the viewport does, so that both modes evaluate the rig.
 //
 // BM_SelectionRebuild: selecting the 60 joints rebuilds the editor (caches,
 // titles, section, rows with their values read), beside filling a plain
@@ -29,6 +30,7 @@
 #include "core/objects/XTransform.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSelection.h"
+#include "core/values/XMatrix.h"
 #include "editors/attributes/XAttributeControl.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
@@ -173,6 +175,14 @@ void BM_PlaybackRedraw(benchmark::State& state)
     scene.Selection().Select(KQutils::Vector<KQX::XObject>(joints.begin(), joints.begin() + long(selected)));
     docked.expandSections();
 
+    // With the second argument set, every tick also reads each joint's world
+    // matrix, as the program's viewport does when it draws the frame: the
+    // rig is then evaluated in both modes, not only by the pane's reads.
+    std::vector<KQX::XAttribute> worldMatrices;
+    if (state.range(1) != 0)
+        for (const KQX::XJoint& joint : joints)
+            worldMatrices.emplace_back(joint, std::wstring(L"WorldMatrix"));
+
     std::uint32_t now = 0;
     scene.SetPlaybackClock([&now] { return now; });
     scene.Play();
@@ -194,6 +204,8 @@ void BM_PlaybackRedraw(benchmark::State& state)
         now += 17;
         const Clock::time_point start = Clock::now();
         scene.onAppMainLoopTick(1, 17.0f);
+        for (const KQX::XAttribute& matrix : worldMatrices)
+            benchmark::DoNotOptimize(matrix.Matrix());
         docked.control().onAppMainLoopRedraw();
         docked.frame->Update();
         (show ? (first ? catchUp : shown) : hidden).push_back(milliseconds(Clock::now() - start));
@@ -205,7 +217,14 @@ void BM_PlaybackRedraw(benchmark::State& state)
     state.counters["catch_up_ms"] = median(catchUp);
     state.counters["rebuilds"] = docked.control().BuildCount();
 }
-BENCHMARK(BM_PlaybackRedraw)->ArgName("selected")->Arg(60)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaybackRedraw)
+    ->ArgNames({"selected", "viewport"})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SelectionRebuild(benchmark::State& state)
 {
