@@ -5,6 +5,7 @@
 // tests and scrolls to the rows the user means.
 #include "editors/tests/attributes/AttributeControlFixture.h"
 
+#include "core/animation/XKeyframe.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
