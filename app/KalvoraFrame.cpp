@@ -32,6 +32,7 @@
 #include "framework/windows/wxEventDebuggingPanel.h"
 #include "luaui/LuaClassManager.h"
 #include "luaui/LuaUIManager.h"
+#include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/shell/KQFileHistory2.h"
 
 #include <wx/accel.h>
@@ -564,9 +565,11 @@ void KalvoraFrame::onCharHook(wxKeyEvent& event)
     const int modifiers = event.GetModifiers();
     if ((modifiers & (wxMOD_CONTROL | wxMOD_ALT)) != 0 || !GetMenuBar())
         return;
-    // Text fields keep their typing: the toolkit's and the styled-text
-    // editors (the script editors, the status bar's script entry).
-    if (wxWindow* focus = FindFocus(); dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxStyledTextCtrl*>(focus))
+    // Text fields keep their typing: the toolkit's, the styled-text editors
+    // (the script editors, the status bar's script entry) and the library's
+    // own boxes (a value typed in the Attributes pane: "." is a shortcut).
+    if (wxWindow* focus = FindFocus(); dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxStyledTextCtrl*>(focus) ||
+                                       dynamic_cast<wxUtils::KQSimpleTextCtrl*>(focus))
         return;
     int code = event.GetKeyCode();
     if (code >= 'a' && code <= 'z')

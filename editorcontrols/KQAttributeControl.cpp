@@ -210,6 +210,17 @@ bool KQAttributeControl::onSetAttributes(int value)
 
 void KQAttributeControl::onAttributeChanged(KQAttributeGroup*) { Refresh(); }
 
+void KQAttributeControl::refreshRow(const KQListItem_& item)
+{
+    if (getColumnAutosize(LabelColumn) || getColumnAutosize(ValueColumn)) {
+        Refresh(false);
+        return;
+    }
+    wxRect row = getItemBoundingBox(&item, -1);
+    row.SetPosition(getScrollablePanel()->logicalToClient(row.GetPosition()));
+    getListWindow()->RefreshRect(row, false);
+}
+
 bool KQAttributeControl::beginEdit(KQListItem_* item)
 {
     KQAttributeGroup* group = GetAttributeGroup(item);

@@ -113,6 +113,9 @@ public:
     virtual bool onSetAttributes(int value);
     /// A row's value changed by an edit: repaints it.
     virtual void onAttributeChanged(KQAttributeGroup* group);
+    /// Repaints one row; the whole list when a column sizes itself to its
+    /// cells (a changed cell may change every row's layout).
+    void refreshRow(const KQListItem_& item);
 
     /// The rows an edit applies to: the selection, or the edited row when
     /// it is not selected.

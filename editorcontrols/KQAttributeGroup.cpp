@@ -128,6 +128,13 @@ wxString KQAttributeGroup::readValueText(KQAttribute& attribute, wxString& compa
 
 void KQAttributeGroup::rebuild()
 {
+    // The one place a row is read into the list, for every caller: a full
+    // re-read, the re-read of rows a change marked, and the read after an
+    // edit. What was read is compared with what the row shows, and the list
+    // is touched only when something differs, and then only this row is
+    // repainted: during playback the marked rows are re-read every tick, and
+    // most of them show the same text again (the value of the object added
+    // last, or a rounded one), which then costs no paint at all.
     ++m_control.m_updatingRows;
     wxString shown, first;
     bool mixed = false;
@@ -144,20 +151,33 @@ void KQAttributeGroup::rebuild()
         mixed = mixed || attribute.hasMultipleValues();
     }
     m_mixed = mixed;
-    m_control.setItemText(&m_item, KQAttributeControl::ValueColumn, shown);
+    bool changed = false;
+    if (m_control.getItemText(&m_item, KQAttributeControl::ValueColumn) != shown) {
+        m_control.setItemText(&m_item, KQAttributeControl::ValueColumn, shown, false);
+        changed = true;
+    }
     if (getType() == TypeBoolean) {
         const auto state = mixed                ? KQColumnItemAttr::CheckStateMixed
                            : first == "1"       ? KQColumnItemAttr::CheckStateChecked
                                                 : KQColumnItemAttr::CheckStateUnchecked;
-        m_control.setCellStyle(&m_item, KQAttributeControl::ValueColumn, KQLC_CELL_CHECKBOX);
-        m_control.setItemCheckState(&m_item, KQAttributeControl::ValueColumn, state);
+        if (m_control.getCellStyle(m_item.index, KQAttributeControl::ValueColumn) != KQLC_CELL_CHECKBOX ||
+            m_control.getItemCheckState(&m_item, KQAttributeControl::ValueColumn) != state) {
+            m_control.setCellStyle(&m_item, KQAttributeControl::ValueColumn, KQLC_CELL_CHECKBOX);
+            m_control.setItemCheckState(&m_item, KQAttributeControl::ValueColumn, state);
+            changed = true;
+        }
     }
-    m_control.setItemReadOnly(&m_item, isReadOnly());
-    updateCellLook();
+    if (m_item.readOnly != isReadOnly()) {
+        m_control.setItemReadOnly(&m_item, isReadOnly());
+        changed = true;
+    }
+    changed = updateCellLook() || changed;
+    if (changed)
+        m_control.refreshRow(m_item);
     --m_control.m_updatingRows;
 }
 
-void KQAttributeGroup::updateCellLook()
+bool KQAttributeGroup::updateCellLook()
 {
     KQAttribute* first = getFirstAttribute();
     wxColour background;
@@ -169,11 +189,16 @@ void KQAttributeGroup::updateCellLook()
         background = m_control.connectedColour();
     else if (first && first->isAnimated())
         background = m_control.animatedColour();
-    m_valueLook.setCellColour(background);
-    m_valueLook.setTextColour(isReadOnly() ? m_control.readOnlyColour() : wxColour());
-    if (KQListCell* cell = m_item.cell(KQAttributeControl::ValueColumn))
+    KQColumnItemAttr look = m_valueLook;
+    look.setCellColour(background);
+    look.setTextColour(isReadOnly() ? m_control.readOnlyColour() : wxColour());
+    KQListCell* cell = m_item.cell(KQAttributeControl::ValueColumn);
+    if (look == m_valueLook && (!cell || cell->attributes == &m_valueLook))
+        return false;
+    m_valueLook = look;
+    if (cell)
         cell->attributes = &m_valueLook;
-    m_control.Refresh();
+    return true;
 }
 
 template <typename Setter>

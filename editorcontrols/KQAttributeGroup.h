@@ -44,7 +44,9 @@ public:
     bool hasMultipleValues() const { return m_mixed; }
 
     /// Reads the attributes into the row: value text (column 1), check box
-    /// for booleans, read-only flag and the value cell's colours.
+    /// for booleans, read-only flag and the value cell's colours. The list
+    /// is changed, and this row alone repainted, only where the row differs
+    /// from what was read.
     void rebuild();
 
     // Each writes into every attribute when the group's kind takes the value
@@ -67,7 +69,8 @@ private:
     bool setEach(int type, Setter setter);
     /// The shown text of one attribute, and its value for comparison.
     wxString readValueText(KQAttribute& attribute, wxString& comparable) const;
-    void updateCellLook();
+    /// Sets the value cell's colours from the flags; true when they changed.
+    bool updateCellLook();
 
     KQAttributeControl& m_control;
     KQListItem_& m_item;

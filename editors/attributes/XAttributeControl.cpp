@@ -16,6 +16,7 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "platform/luaplus/LuaObject.h"
+#include "widgets/controls/KQScrollBar.h"
 #include "widgets/controls/KQStaticText.h"
 #include "widgets/list/KQListItem.h"
 #include "widgets/mainloop/AppMainLoop.h"
@@ -24,6 +25,7 @@
 #include "widgets/windows/PanelBuilder.h"
 
 #include <wx/sizer.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +158,12 @@ void XAttributeControl::onColourSchemeChanged() { Refresh(); }
 
 void XAttributeControl::onAppMainLoopRedraw()
 {
+    // Events passed over while the pane was hidden: the first redraw that
+    // finds it shown again catches up with one rebuild.
+    if (m_missedWhileHidden && IsVisible()) {
+        m_missedWhileHidden = false;
+        m_rebuildNeeded = true;
+    }
     if (m_rebuildNeeded) {
         rebuildAttributeControls();
         m_rebuildNeeded = false;
@@ -171,9 +179,17 @@ void XAttributeControl::onAppMainLoopRedraw()
     }
 }
 
+bool XAttributeControl::isShownElseNoteMissed()
+{
+    if (IsVisible())
+        return true;
+    m_missedWhileHidden = true;
+    return false;
+}
+
 void XAttributeControl::onDatabaseChanged(const KQX::XDatabaseChange& change)
 {
-    if (!IsVisible())
+    if (!isShownElseNoteMissed())
         return;
     if (change.IsObjectChanged(AllObjects())) {
         m_attributesDirty = true;
@@ -189,9 +205,14 @@ void XAttributeControl::onDatabaseChanged(const KQX::XDatabaseChange& change)
 
 void XAttributeControl::setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change)
 {
+    // Only ever set here: a row marked by an earlier change of the same tick
+    // stays marked until its next read clears it. Every object of the row
+    // counts, not only the one whose value it shows, since the row's
+    // "differs" look depends on all of them.
     for (XAttributeSource* source : m_handedOutSources) {
-        source->setDirty(false);
-        if (!source->Attributes().empty() && change.IsAttributeChanged(source->Attributes().back()))
+        const auto& attributes = source->Attributes();
+        if (std::any_of(attributes.begin(), attributes.end(),
+                        [&change](const KQX::XAttribute& attribute) { return change.IsAttributeChanged(attribute); }))
             source->setDirty(true);
     }
 }
@@ -202,19 +223,19 @@ void XAttributeControl::OnSettingsChanged(const KQX::XSettingsChange& change, bo
 
 void XAttributeControl::OnSceneLoaded(KQX::XScene*)
 {
-    if (IsVisible())
+    if (isShownElseNoteMissed())
         rebuildAttributeControls();
 }
 
 void XAttributeControl::OnSettingsLoaded(KQX::XSettings*)
 {
-    if (IsVisible())
+    if (isShownElseNoteMissed())
         rebuildAttributeControls();
 }
 
 void XAttributeControl::OnSceneSelectionChanged(KQX::XScene*, bool)
 {
-    if (!IsVisible())
+    if (!isShownElseNoteMissed())
         return;
     if (Scene().Selection().Count() > 0 && displayMode() == XAttributeEditorSettings::ActiveCommand)
         EditorSettings().DisplayMode().SetEnumeration(XAttributeEditorSettings::ActiveSelection);
@@ -247,7 +268,12 @@ void XAttributeControl::updateDirtyAttributeControls()
 
 void XAttributeControl::resetAttributePanel()
 {
+    m_keptScrollY = 0;
     if (m_scrollWindow) {
+        // The same objects shown again (an edit, a rename, a settings
+        // change) keep the rows the user scrolled to.
+        if (m_shownObjects == AllObjects())
+            m_keptScrollY = m_scrollWindow->getScrollPosition().y;
         m_scrollWindow->Freeze();
         m_scrollWindow->Destroy();
         m_scrollWindow = nullptr;
@@ -271,6 +297,9 @@ void XAttributeControl::initializeAttributePanelBuilder(wxUtils::PanelBuilder& b
 
 void XAttributeControl::buildAttributeControls()
 {
+    // Frozen from the old panel's removal to the new one's layout, so the
+    // pane never shows itself empty or half built.
+    const wxWindowUpdateLocker frozen(this);
     resetAttributePanel();
     {
         wxUtils::PanelBuilder builder(this, XEditor::PanelBuilderBorder);
@@ -283,6 +312,10 @@ void XAttributeControl::buildAttributeControls()
         updateAttributeListControlWidths(*section.list);
     ++m_buildCount;
     Layout();
+    m_shownObjects = AllObjects();
+    if (m_scrollWindow && m_keptScrollY > 0)
+        if (wxUtils::KQScrollBar* bar = m_scrollWindow->getVerticalScrollBar())
+            bar->setScrollPosition(m_keptScrollY, false);
     Refresh();
 }
 
@@ -514,21 +547,25 @@ void XAttributeControl::onSize(wxSizeEvent& event)
 
 void XAttributeControl::onRollupSectionExpandCollapse(wxUtils::KQRollupSectionEvent& event)
 {
-    if (auto* section = dynamic_cast<wxUtils::KQRollupSection*>(event.GetEventObject())) {
-        const bool expanded = section->isExpanded();
+    // The unlabelled section of a type without attribute sets is remembered
+    // too: it is the only section such a type has.
+    auto* section = dynamic_cast<wxUtils::KQRollupSection*>(event.GetEventObject());
+    const auto found = std::find_if(m_sections.begin(), m_sections.end(),
+                                    [section](const Section& s) { return section && s.section == section; });
+    if (found != m_sections.end() && !found->list->ObjectType().empty()) {
         const std::wstring label = section->GetLabel().ToStdWstring();
-        if (!label.empty()) {
-            const auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                                            [section](const Section& s) { return s.section == section; });
-            if (found != m_sections.end() && !found->list->ObjectType().empty()) {
-                if (expanded)
-                    m_expansionState[found->list->ObjectType()].insert(label);
-                else if (auto state = m_expansionState.find(found->list->ObjectType()); state != m_expansionState.end())
-                    state->second.erase(label);
-            }
-        }
+        if (section->isExpanded())
+            m_expansionState[found->list->ObjectType()].insert(label);
+        else if (auto state = m_expansionState.find(found->list->ObjectType()); state != m_expansionState.end())
+            state->second.erase(label);
     }
     if (m_scrollWindow) {
+        // The scrolled panel sizes the pane's content by its best size,
+        // which the toolkit keeps from before the section opened: without
+        // forgetting it the opened list was squeezed into the old height
+        // and scrolled its own rows, out of the pane's reach.
+        if (section)
+            section->InvalidateBestSize();
         m_scrollWindow->Layout();
         m_scrollWindow->Refresh(true);
         m_scrollWindow->Update();

@@ -13,13 +13,16 @@
 /// rebuilds the panel or re-reads the dirty rows once, however many changes
 /// arrived. Only a new scene, new settings or a new selection rebuild at
 /// once. A hidden editor (its pane not shown by the layout) ignores scene
-/// and settings events until a later one finds it shown.
+/// and settings events; the first redraw that finds it shown again
+/// rebuilds it. A rebuild runs with the panel frozen, and a rebuild over
+/// the same objects keeps the scroll position.
 ///
 /// Sections: a scripted attribute set (`AttributeEditor.AttributeSets`)
 /// gives one section per set and a "Custom Attributes" section; without
 /// sets, one unlabelled section of every shown attribute, sorted by label.
-/// A section starts collapsed; the labels the user expands are remembered
-/// per object type across rebuilds (the unlabelled one is not).
+/// A section starts collapsed; the sections the user expands (the
+/// unlabelled one included) are remembered per object type and label
+/// across rebuilds.
 ///
 /// The sections act as one list: selection, keyboard moves across
 /// sections, rubber-band highlight and hit tests go through this control,
@@ -183,7 +186,11 @@ private:
     void onCommandEvent(wxCommandEvent& event);
     /// Sets the flags of a scene or settings change (file comment).
     void onDatabaseChanged(const KQX::XDatabaseChange& change);
+    /// Marks the handed-out sources whose attributes the change touched.
     void setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change);
+    /// Whether the pane is shown; when not, notes that an event was passed
+    /// over, so the first redraw that finds it shown rebuilds.
+    bool isShownElseNoteMissed();
     /// The active scene has its editor settings object.
     bool hasEditorSettings() const;
     /// The settings' display mode; -1 without settings.
@@ -217,6 +224,8 @@ private:
     template <typename Action>
     void applyToRows(const wchar_t* label, bool selectedOnly, bool byRowSource, bool updateEachList, Action action);
     XAttributeListControl* neighbour(XAttributeListControl* list, int step) const;
+    /// Scrolls the pane so that the list's focus row is in view.
+    void revealFocusRow(XAttributeListControl& list);
     void moveIntoList(XAttributeListControl* from, XAttributeListControl* target, bool toFirst,
                       wxUtils::KQListItem_* item, bool control, bool shift);
     template <typename Value>
@@ -227,6 +236,11 @@ private:
     bool m_attributesDirty = false;
     bool m_panelEmpty = true;
     bool m_redrawClient = false;
+    bool m_missedWhileHidden = false;
+    /// The objects of the last build, and the scroll position a rebuild of
+    /// the same objects keeps.
+    KQutils::Vector<KQX::XObject> m_shownObjects;
+    int m_keptScrollY = 0;
     int m_buildCount = 0;
     wxUtils::KQScrollWindow* m_scrollWindow = nullptr; ///< a child window
     XAttributeListControl* m_currentList = nullptr;

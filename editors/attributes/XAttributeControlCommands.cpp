@@ -6,8 +6,10 @@
 
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
-#include "widgets/shell/KQRollup.h"
+#include "widgets/controls/KQScrollBar.h"
 #include "widgets/list/KQListItem.h"
+#include "widgets/shell/KQRollup.h"
+#include "widgets/views/KQScrollWindow.h"
 
 #include <algorithm>
 
@@ -182,6 +184,26 @@ void XAttributeControl::moveIntoList(XAttributeListControl* from, XAttributeList
         target->selectHome(item, control, shift);
     else
         target->selectEnd(item, control, shift);
+    revealFocusRow(*target);
+}
+
+void XAttributeControl::revealFocusRow(XAttributeListControl& list)
+{
+    // The lists show all their rows; the pane's scroll window is what hides
+    // some of them, so it is the one scrolled to the row.
+    const wxUtils::KQListItem_* item = list.getFocusItem();
+    wxUtils::KQScrollBar* bar = m_scrollWindow ? m_scrollWindow->getVerticalScrollBar() : nullptr;
+    wxWindow* page = m_scrollWindow ? m_scrollWindow->getScrollablePanel() : nullptr;
+    if (!item || !bar || !bar->IsShown() || !page)
+        return;
+    const wxRect row = list.getItemBoundingBox(item, -1);
+    const wxPoint onList = list.getScrollablePanel()->logicalToClient(row.GetPosition());
+    const int top = page->ScreenToClient(list.getListWindow()->ClientToScreen(onList)).y;
+    const int height = page->GetClientSize().y;
+    if (top < 0)
+        bar->setScrollPosition(bar->getScrollPosition() + top, true);
+    else if (top + row.height > height)
+        bar->setScrollPosition(bar->getScrollPosition() + top + row.height - height, true);
 }
 
 void XAttributeControl::SelectHome(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control, bool shift)
@@ -207,6 +229,7 @@ void XAttributeControl::SelectNextRow(XAttributeListControl* list, wxUtils::KQLi
         return;
     }
     list->selectNextRow(item, control, shift);
+    revealFocusRow(*list);
 }
 
 void XAttributeControl::SelectPreviousRow(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control,
@@ -220,6 +243,7 @@ void XAttributeControl::SelectPreviousRow(XAttributeListControl* list, wxUtils::
         return;
     }
     list->selectPreviousRow(item, control, shift);
+    revealFocusRow(*list);
 }
 
 void XAttributeControl::SelectPageDown(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control,
@@ -227,10 +251,12 @@ void XAttributeControl::SelectPageDown(XAttributeListControl* list, wxUtils::KQL
 {
     if (!list || !item)
         return;
-    if (item->getIndex() >= list->getItemCount() - 1)
+    if (item->getIndex() >= list->getItemCount() - 1) {
         SelectNextRow(list, item, control, shift);
-    else
-        list->selectEnd(item, control, shift);
+        return;
+    }
+    list->selectEnd(item, control, shift);
+    revealFocusRow(*list);
 }
 
 void XAttributeControl::SelectPageUp(XAttributeListControl* list, wxUtils::KQListItem_* item, bool control,
@@ -238,10 +264,12 @@ void XAttributeControl::SelectPageUp(XAttributeListControl* list, wxUtils::KQLis
 {
     if (!list || !item)
         return;
-    if (item->getIndex() < 1)
+    if (item->getIndex() < 1) {
         SelectPreviousRow(list, item, control, shift);
-    else
-        list->selectHome(item, control, shift);
+        return;
+    }
+    list->selectHome(item, control, shift);
+    revealFocusRow(*list);
 }
 
 void XAttributeControl::HighlightItemsInScreenRect(int column, const wxRect& screenRect, bool select)

@@ -28,8 +28,10 @@ public:
     /// making no control, when the panel cannot be made.
     bool Create(KQX::XScene& scene, wxWindow* parent, VEK::LayoutManager* layoutManager);
 
-    /// The docking window the editor was created in.
-    wxWindow* Window() const override { return GetParent(); }
+    /// The editor panel itself: the program docks it as its pane, so the
+    /// layout answers whether it is shown (an editor placed inside a named
+    /// pane finds that pane among its ancestors).
+    wxWindow* Window() const override { return const_cast<XAttributeEditor*>(this); }
 
     int GetEditorIndex() const { return m_editorIndex; }
     /// Null until Create.

@@ -25,8 +25,13 @@ class XAttributeControl;
 class XAttributeListControl : public wxUtils::KQAttributeControl {
 public:
     /// The style the attribute control creates its lists with: no best-size
-    /// limits, cell selection, selection cleared on Tab.
-    static constexpr long ListStyle = 0x141000;
+    /// limits, cell selection, selection cleared on Tab, and no horizontal
+    /// bar. The list is as tall as its rows and the pane's scroll window
+    /// scrolls it; a bar of its own (the columns share the pane's width, a
+    /// little more than the list has beside the pane's bar) took a row's
+    /// height, so the list scrolled its last row itself, where neither the
+    /// pane's bar nor its wheel reached.
+    static constexpr long ListStyle = 0x1C1000;
 
     /// A list of rows of objects of `objectType`, owned by its window
     /// parent and working for `owner`; the selection starts cleared.

@@ -3,11 +3,14 @@
 // BM_PlaybackRedraw: a 60-joint rig whose nine transform channels are all
 // driven by keyframed curves plays; each tick is the scene's main-loop tick
 // then the editor's redraw and the window's paint, as the main loop runs
-// them. Ticks alternate between the editor's pane shown and hidden in the
-// docking layout (a hidden editor ignores the changes), so both run over
-// the same scene: "shown_ms" and "hidden_ms" are the median ticks and
-// "ratio" their quotient. The argument is how many joints are selected
-// (60: one row set for all, 1: one joint).
+// them. Blocks of 30 ticks alternate between the editor's pane shown and
+// hidden in the docking layout (a hidden editor ignores the changes), so
+// both run over the same scene: "shown_ms" and "hidden_ms" are the median
+// ticks and "ratio" their quotient; "catch_up_ms" is the first tick of a
+// shown block, whose redraw rebuilds what the hidden pane passed over. The
+// first argument is how many joints are selected (60: one row set for all,
+// 1: one joint); the second, when 1, has every tick read the joints' world
+// matrices as the viewport does, so that both modes evaluate the rig.
 //
 // BM_SelectionRebuild: selecting the 60 joints rebuilds the editor (caches,
 // titles, section, rows with their values read), beside filling a plain
@@ -27,6 +30,7 @@
 #include "core/objects/XTransform.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSelection.h"
+#include "core/values/XMatrix.h"
 #include "editors/attributes/XAttributeControl.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/attributes/XAttributeEditorSettings.h"
@@ -64,6 +68,8 @@ using KQX::bench::ApplicationScope;
 using sg::AnimationNode;
 
 constexpr int kKeys = 11;
+/// Ticks in a row with the pane shown, then hidden, in BM_PlaybackRedraw.
+constexpr int kTicksPerBlock = 30;
 constexpr float kRangeSeconds = 10.0f;
 
 /// The toolkit, started once for the whole program.
@@ -169,30 +175,56 @@ void BM_PlaybackRedraw(benchmark::State& state)
     scene.Selection().Select(KQutils::Vector<KQX::XObject>(joints.begin(), joints.begin() + long(selected)));
     docked.expandSections();
 
+    // With the second argument set, every tick also reads each joint's world
+    // matrix, as the program's viewport does when it draws the frame: the
+    // rig is then evaluated in both modes, not only by the pane's reads.
+    std::vector<KQX::XAttribute> worldMatrices;
+    if (state.range(1) != 0)
+        for (const KQX::XJoint& joint : joints)
+            worldMatrices.emplace_back(joint, std::wstring(L"WorldMatrix"));
+
     std::uint32_t now = 0;
     scene.SetPlaybackClock([&now] { return now; });
     scene.Play();
-    std::vector<double> shown, hidden;
+    std::vector<double> shown, hidden, catchUp;
     bool show = true;
+    int tick = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        docked.layout.showWindow("Attributes", show);
-        state.ResumeTiming();
+        // Blocks of ticks shown and hidden: the first tick of a shown block
+        // is the rebuild that catches up with what the hidden pane passed
+        // over, measured on its own.
+        if (tick % kTicksPerBlock == 0) {
+            state.PauseTiming();
+            show = (tick / kTicksPerBlock) % 2 == 0;
+            docked.layout.showWindow("Attributes", show);
+            state.ResumeTiming();
+        }
+        const bool first = tick % kTicksPerBlock == 0;
+        ++tick;
         now += 17;
         const Clock::time_point start = Clock::now();
         scene.onAppMainLoopTick(1, 17.0f);
+        for (const KQX::XAttribute& matrix : worldMatrices)
+            benchmark::DoNotOptimize(matrix.Matrix());
         docked.control().onAppMainLoopRedraw();
         docked.frame->Update();
-        (show ? shown : hidden).push_back(milliseconds(Clock::now() - start));
-        show = !show;
+        (show ? (first ? catchUp : shown) : hidden).push_back(milliseconds(Clock::now() - start));
     }
     scene.Stop();
     state.counters["shown_ms"] = median(shown);
     state.counters["hidden_ms"] = median(hidden);
     state.counters["ratio"] = median(hidden) > 0 ? median(shown) / median(hidden) : 0.0;
+    state.counters["catch_up_ms"] = median(catchUp);
     state.counters["rebuilds"] = docked.control().BuildCount();
 }
-BENCHMARK(BM_PlaybackRedraw)->ArgName("selected")->Arg(60)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaybackRedraw)
+    ->ArgNames({"selected", "viewport"})
+    ->Args({60, 0})
+    ->Args({60, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SelectionRebuild(benchmark::State& state)
 {

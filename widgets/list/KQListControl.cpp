@@ -376,7 +376,7 @@ void KQListControl::setItemReadOnly(KQListItem_* item, bool readOnly)
         item->readOnly = readOnly;
 }
 
-void KQListControl::setItemText(KQListItem_* item, int column, const wxString& text)
+void KQListControl::setItemText(KQListItem_* item, int column, const wxString& text, bool refresh)
 {
     KQListCell* cell = item ? item->cell(column) : nullptr;
     if (!cell)
@@ -384,7 +384,8 @@ void KQListControl::setItemText(KQListItem_* item, int column, const wxString& t
     cell->text = storedText(text);
     cell->measuredTextWidth = -1;
     dirtyRow(*item);
-    Refresh(false);
+    if (refresh)
+        Refresh(false);
 }
 
 wxString KQListControl::getItemText(const KQListItem_* item, int column) const

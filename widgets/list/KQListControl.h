@@ -112,7 +112,9 @@ public:
     bool isItemEnabled(const KQListItem_* item) const { return item && item->isEnabled(); }
     void setItemReadOnly(KQListItem_* item, bool readOnly);
     bool isItemReadOnly(const KQListItem_* item) const { return item && item->readOnly; }
-    void setItemText(KQListItem_* item, int column, const wxString& text);
+    /// Without `refresh` the caller repaints what it changed (a row of a
+    /// list whose columns do not size themselves to their cells).
+    void setItemText(KQListItem_* item, int column, const wxString& text, bool refresh = true);
     void setItemText(KQListItem_* item, const wxString& text) { setItemText(item, 0, text); }
     wxString getItemText(const KQListItem_* item, int column = 0) const;
     void setItemTextByIndex(int index, int column, const wxString& text) { setItemText(getItemByIndex(index), column, text); }

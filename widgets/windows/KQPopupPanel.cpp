@@ -25,9 +25,11 @@ void forEachDescendant(wxWindow* window, const std::function<void(wxWindow*)>& a
 KQPopupPanel::KQPopupPanel(wxWindow* parent, const wxPoint& pos, const wxSize& size)
 {
     const wxPoint screen = parent ? parent->ClientToScreen(pos) : pos;
+    m_screenPosition = screen;
     Hide();
     SetMinSize(size);
-    Create(parent, wxID_ANY, wxString(), screen, size, wxNO_BORDER, "KQPopupPanel");
+    // Placed when shown (see popup).
+    Create(parent, wxID_ANY, wxString(), wxDefaultPosition, size, wxNO_BORDER, "KQPopupPanel");
     SetExtraStyle(GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
     Bind(wxEVT_LEFT_DOWN, &KQPopupPanel::onLeftDown, this);
     // A quick second outside click arrives as a double click.
@@ -79,6 +81,11 @@ void KQPopupPanel::popup()
 {
     connectChildCaptureHandlers(this, true);
     Show();
+    // The toolkit places a new window with a parent over that parent's
+    // centre when it first shows it, whatever position it was made with;
+    // made without one, the move to where it belongs is not taken for a
+    // move to where it already is.
+    Move(m_screenPosition);
     // A separate top-level window on this toolkit: it takes the focus itself.
     Raise();
     wxWindow* first = GetChildren().empty() ? nullptr : GetChildren().front();

@@ -56,6 +56,8 @@ private:
     bool m_changingCapture = false;
     bool m_deleteScheduled = false;
     wxRect m_excludeRegion;
+    /// Where the panel was asked to appear, on the screen.
+    wxPoint m_screenPosition;
     KQPopupPanelSafeDismissContext* m_context = nullptr;
 };
 

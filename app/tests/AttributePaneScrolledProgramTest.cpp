@@ -1,0 +1,174 @@
+// The "Attributes" pane of the stock program scrolled, through the X
+// server: a new joint's rows are more than the pane shows; clicks select
+// the first, a middle and the last row also after the wheel scrolled the
+// pane; the last row, Translation Z, takes a typed 2.5 in a box drawn over
+// its value (one undo step), and the section stays open throughout.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace attribute_pane_scrolled_program_test {
+
+using namespace kalvora::test;
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// Turns the wheel under the pointer at `at`: positive notches scroll down.
+void turnWheel(const wxPoint& at, int notches)
+{
+    moveMouse(at);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const unsigned button = notches > 0 ? 5 : 4; // the X server's wheel buttons
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        settle(60);
+    }
+    XCloseDisplay(display);
+    settle();
+}
+
+class AttributePaneScrolledProgramTest : public ::testing::Test {
+protected:
+    /// The program up with a new joint selected, its section opened.
+    void startWithAJoint()
+    {
+        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+        settle(2000);
+        const wxImage screen = screenImage();
+        const wxRect viewport = findViewport(screen);
+        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+        pressKey('c', wxMOD_ALT);
+        pressKey('j');
+        settle(1000);
+        ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
+                           "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                           " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                           " math.floor(c:attribute('Blue'):get() * 255))"));
+        saveScreenshot("attribute-pane-scrolled-joint");
+        int red = 0, green = 0, blue = 0;
+        ASSERT_EQ(std::sscanf(lastLogged(program, "COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
+        // The title bar: the joint's colour blended 60 % over mid grey.
+        titleColour = {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+        // The pane rebuilds once the new joint is selected; a busy machine
+        // takes a while.
+        for (int tries = 0; tries < 20 && title.width <= 150; ++tries, settle(500))
+            title = findColour(screenImage(), titleColour, wxRect(0, 0, screen.GetWidth(), screen.GetHeight()), 2)
+                        .bounds;
+        ASSERT_GT(title.width, 150) << "no title bar in the joint's colour";
+        ASSERT_GE(title.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
+        click(wxPoint(title.x + 30, title.GetBottom() + 14)); // opens the section
+        settle(800);
+        rowX = title.x + 30;
+    }
+    /// The selected row's band, looked for from `fromY` down.
+    RowBand selectedRow(int fromY) const { return selectedBand(screenImage(), title.x + 3, fromY); }
+    /// Clicks at `y` and expects the row under the click selected (looked
+    /// for from one row above the click).
+    void expectAClickSelects(const std::string& row, int y)
+    {
+        click(wxPoint(rowX, y));
+        settle(300);
+        saveScreenshot("attribute-pane-scrolled-" + row);
+        const RowBand selected = selectedRow(y - pitch - 2);
+        EXPECT_LE(selected.top, y) << "the " << row << " row: a row below the click was selected";
+        EXPECT_GE(selected.bottom, y) << "the " << row << " row: a row above the click was selected";
+    }
+    std::string translationZ()
+    {
+        if (!remote("local j = app.scene():objectsByType('Joint')[1]\n"
+                    "app.log('TZ ' .. j:attribute('TranslationZ'):get())"))
+            return "<no answer>";
+        return lastLogged(program, "TZ ");
+    }
+
+    ProgramRun program{testName(), KALVORA_STAGE_DIR};
+    RemoteSnippets remote{program};
+    wxRect title;
+    Colour titleColour{};
+    int rowX = 0;
+    int pitch = 0;
+};
+
+TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslationZTakesATypedValue)
+{
+    startWithAJoint();
+    const int firstY = title.GetBottom() + 34;
+    click(wxPoint(rowX, firstY));
+    const RowBand first = selectedRow(title.GetBottom() + 20);
+    ASSERT_GT(first.pitch(), 10) << "no selected row";
+    pitch = first.pitch();
+    expectAClickSelects("first", firstY);
+
+    // The wheel over the rows scrolls the pane to its end: the title goes
+    // up out of view, and a click on a row in the middle selects it.
+    turnWheel(wxPoint(rowX, first.centreOf(6)), 40);
+    saveScreenshot("attribute-pane-scrolled-wheel");
+    EXPECT_LT(findColour(screenImage(), titleColour, title, 2).count, title.width * title.height / 10)
+        << "the title did not scroll away";
+    expectAClickSelects("middle", first.centreOf(12));
+
+    // End selects the last row ("World Matrix"), in view; a click on
+    // another row and then on the last one selects each.
+    pressKey(WXK_END);
+    settle(500);
+    const RowBand last = selectedRow(title.GetBottom() + 2);
+    ASSERT_GT(last.pitch(), 10) << "no last row selected in view";
+    expectAClickSelects("above-last", last.centreOf(-4));
+    expectAClickSelects("last", last.centreOf(0));
+
+    // Translation Z, two rows above the last: a click on its value opens a
+    // box over it, 2.5 typed shows in it, Return sets it.
+    const int translationZRow = last.centreOf(-2);
+    const wxRect valueCell(title.x + title.width * 3 / 5 + 4, translationZRow - pitch / 2, title.width * 2 / 5 - 8,
+                           pitch);
+    const wxImage before = screenImage();
+    click(wxPoint(title.x + title.width * 4 / 5, translationZRow));
+    settle(800);
+    pressKey('2');
+    pressKey('.');
+    pressKey('5');
+    settle(400);
+    saveScreenshot("attribute-pane-scrolled-typing");
+    const wxImage typing = screenImage();
+    EXPECT_GT(changedPixels(before, typing, valueCell), 40) << "no edit box over the value while typing";
+    // The box is white with the typed text: a white run across the cell.
+    const ColourPixels box = findColour(typing, Colour{255, 255, 255}, valueCell, 8);
+    EXPECT_GT(box.count, valueCell.width * valueCell.height / 3) << "the box is not over the value";
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("attribute-pane-scrolled-entered");
+    EXPECT_EQ(translationZ(), "2.5");
+    // The value cell stays selected where it was: the pane neither closed
+    // the section nor scrolled.
+    const RowBand selected = selectedBand(screenImage(), valueCell.x + 2, translationZRow - pitch - 2);
+    EXPECT_LE(selected.top, translationZRow) << "the pane moved its rows";
+    EXPECT_GE(selected.bottom, translationZRow) << "the pane moved its rows";
+
+    // One undo step takes it back.
+    pressKey('e', wxMOD_ALT);
+    pressKey('u');
+    settle(800);
+    EXPECT_EQ(translationZ(), "0");
+}
+
+} // namespace attribute_pane_scrolled_program_test
