@@ -22,8 +22,8 @@ constexpr Reason kReasons[] = {
     // Edit
     {L"Undo", L"There is nothing to undo"},
     {L"Redo", L"There is nothing to redo"},
-    {L"Copy", L"Copy is not available: select the objects and use Create > Mirror or a script to duplicate them"},
-    {L"Paste", L"Paste is not available: Copy keeps nothing to paste"},
+    {L"Copy", L"Copy is not available in this version: objects are not copied"},
+    {L"Paste", L"Paste is not available in this version: Copy keeps nothing to paste"},
     {L"Delete", L"Delete needs the objects to delete selected"},
     {L"Remove", L"Remove needs the objects to remove selected"},
     {L"SelectParent", L"Select Parent needs a selected object that has a parent"},

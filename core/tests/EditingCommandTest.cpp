@@ -110,7 +110,7 @@ TEST_F(EditingCommandTest, SelectionCommandsWithNothingToWorkOnSayWhy)
         {L"SelectParent", false, L"Select Parent needs a selected object that has a parent"},
         {L"Parent", true, L"Parent needs the children and then the new parent selected"},
         {L"Redo", false, L"There is nothing to redo"},
-        {L"Copy", true, L"Copy is not available: select the objects and use Create > Mirror or a script to duplicate them"},
+        {L"Copy", true, L"Copy is not available in this version: objects are not copied"},
         {L"AlignAxis", false, L"Align Axis needs the joints to align selected"},
         {L"FreezeTransform", false, L"Freeze Transform needs transforms with moved, turned or scaled channels selected"},
         {L"RetargetAttach", true, L"Retarget Attach needs the source character and then the target character selected"},
