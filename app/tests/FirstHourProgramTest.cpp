@@ -64,8 +64,9 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     const int entryX = screen.width * 3 / 4;
     const int bottom = windowBottom(first, entryX);
     ASSERT_GT(bottom, viewport.GetBottom());
-    // The status bar's first field: left of the entry, on the bottom row.
-    const wxRect field(0, bottom - 18, entryX - 200, 16);
+    // The status bar's first field: its left part, well clear of the entry
+    // (whose caret and edge change while it has the keyboard).
+    const wxRect field(0, bottom - 18, screen.width / 3, 16);
     const wxPoint attributes(viewport.GetRight() + 100, viewport.y + 400);
 
     // Create > IK Rig with nothing selected: the reason in the status bar.
@@ -99,11 +100,12 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     saveScreenshot("first-hour-5-joint-clears");
     EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "a working command clears the line's error";
 
-    // No key marks until a keyed transform is selected.
+    // No key marks until a keyed transform is selected; its keys lie off
+    // the current frame (frame 0), whose marker is drawn over a key there.
     EXPECT_EQ(findColour(screenImage(), kKeyMarks, screen).count, 0);
     ASSERT_TRUE(remote("local t = app.scene():createNode('Transform')\n"
-                       "t:attribute('TranslationY'):createKey(0, 0)\n"
-                       "t:attribute('TranslationY'):createKey(24, 3)\n"
+                       "t:attribute('TranslationY'):createKey(12, 0)\n"
+                       "t:attribute('TranslationY'):createKey(36, 3)\n"
                        "t:select()"));
     settle(1500);
     const wxImage keyed = screenImage();
