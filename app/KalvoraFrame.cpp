@@ -29,6 +29,7 @@
 #include "framework/layouts/LayoutManager.h"
 #include "framework/log/Logger.h"
 #include "framework/scripteditor/SimpleScriptEntryPanel.h"
+#include "framework/windows/StatusBarError.h"
 #include "framework/windows/wxEventDebuggingPanel.h"
 #include "luaui/LuaClassManager.h"
 #include "luaui/LuaUIManager.h"
@@ -492,18 +493,10 @@ bool KalvoraFrame::runMenuItem(int id)
     const unsigned long errors = logger ? logger->getErrorCount() : 0;
     const bool ran = kqlua::LuaFrame::runMenuItem(id);
     // The frame may be closing by now; the logger outlives it.
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar)
-        return ran;
-    if (logger && logger->getErrorCount() != errors) {
-        if (!m_statusBeforeError)
-            m_statusBeforeError = bar->GetStatusText(0);
-        SetStatusText(logger->getLastError(), 0);
-    } else if (ran && m_statusBeforeError) {
-        // A later success: the old error no longer applies.
-        SetStatusText(*m_statusBeforeError, 0);
-        m_statusBeforeError.reset();
-    }
+    if (logger && logger->getErrorCount() != errors)
+        VEK::showStatusError(*this, logger->getLastError());
+    else if (ran)
+        VEK::clearStatusError(*this); // a later success: the old error no longer applies
     return ran;
 }
 

@@ -57,7 +57,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -207,9 +206,6 @@ private:
     void refillModelMenus();
 
     Kalvora& m_app;
-    /// The status bar's first field before a menu item's error replaced it;
-    /// the next item that runs without an error puts it back.
-    std::optional<wxString> m_statusBeforeError;
     std::unique_ptr<wxUtils::KQFileHistory2> m_history;
     KQX::XViewport* m_viewport = nullptr; ///< a child window, destroyed by wx
     /// An editor made by name and its window (owned by its parent; the

@@ -19,6 +19,7 @@ const wxColour DefaultRuler(96, 96, 96);
 const wxColour DefaultPlaybackRange(110, 150, 200);
 const wxColour DefaultTicks(200, 200, 200);
 const wxColour DefaultFrame(240, 140, 40);
+const wxColour DefaultKeys(225, 45, 45);
 
 /// Pixels kept free at both ends of the ruler.
 constexpr float Margin = 8.0f;
@@ -98,6 +99,7 @@ const wxString KQTimelineControl::RulerColour = "Ruler";
 const wxString KQTimelineControl::PlaybackRangeColour = "Playback Range";
 const wxString KQTimelineControl::TickColour = "Ticks";
 const wxString KQTimelineControl::FrameColour = "Current Frame";
+const wxString KQTimelineControl::KeyColour = "Keys";
 
 void KQTimelineControl::addDisplayItems(VEK::ColourManager& manager)
 {
@@ -106,7 +108,8 @@ void KQTimelineControl::addDisplayItems(VEK::ColourManager& manager)
                                     {RulerColour, DefaultRuler},
                                     {PlaybackRangeColour, DefaultPlaybackRange},
                                     {TickColour, DefaultTicks},
-                                    {FrameColour, DefaultFrame}});
+                                    {FrameColour, DefaultFrame},
+                                    {KeyColour, DefaultKeys}});
 }
 
 KQTimelineControl::KQTimelineControl() { onColourSchemeChanged(); }
@@ -262,6 +265,7 @@ void KQTimelineControl::onColourSchemeChanged()
     m_colours.playbackRange = colour(PlaybackRangeColour, DefaultPlaybackRange);
     m_colours.ticks = colour(TickColour, DefaultTicks);
     m_colours.frame = colour(FrameColour, DefaultFrame);
+    m_colours.keys = colour(KeyColour, DefaultKeys);
     if (GetHandle())
         Refresh();
 }
@@ -276,6 +280,7 @@ void KQTimelineControl::doRender(wxDC& dc)
     gc->Clip(0, 0, size.x, size.y);
     renderRuler(*gc, size);
     renderPlaybackRange(*gc, size);
+    renderKeys(*gc, size);
     renderFrameMarker(*gc, size);
 }
 
@@ -316,6 +321,26 @@ void KQTimelineControl::renderPlaybackRange(wxGraphicsContext& gc, const wxSize&
     gc.SetBrush(wxBrush(m_colours.playbackRange.ChangeLightness(60)));
     for (double x : {startX, endX})
         gc.DrawRectangle(x - 2, top + 1, 4, size.y - top - 2);
+}
+
+void KQTimelineControl::renderKeys(wxGraphicsContext& gc, const wxSize& size)
+{
+    // A bar across the band and the ruler's tick row for each key in the
+    // shown range; keys closer than a pixel share one bar.
+    const int top = doGetRulerHeight() - 6;
+    const float start = doGetStartFrame(), end = doGetEndFrame();
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    gc.SetBrush(wxBrush(m_colours.keys));
+    double lastX = -1.0;
+    for (float frame : doGetKeyFrames()) {
+        if (frame < start || frame > end)
+            continue;
+        const double x = std::round(frameToPixel(frame));
+        if (x == lastX)
+            continue;
+        gc.DrawRectangle(x - 1, top, 3, size.y - top - 1);
+        lastX = x;
+    }
 }
 
 void KQTimelineControl::renderFrameMarker(wxGraphicsContext& gc, const wxSize& size)

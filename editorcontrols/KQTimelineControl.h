@@ -3,7 +3,8 @@
 /// wxUtils::KQTimelineControl: a time bar on a node canvas. A ruler spans
 /// the whole time range (start to end frame) with labelled ticks; a band
 /// under it marks the playback range, with a handle at each end; a marker
-/// shows the current frame. The left button drags the current frame (press
+/// shows the current frame; a bar in the key colour marks each key frame
+/// (`doGetKeyFrames`: what the owner's data answers). The left button drags the current frame (press
 /// on the ruler), either end of the playback range (its handle) or the
 /// whole range (the band between them); with snapping on, frames are whole.
 ///
@@ -20,6 +21,8 @@
 #include "widgets/nodecanvas/GuiNodeWindow.h"
 
 #include <wx/colour.h>
+
+#include <vector>
 
 class wxGraphicsContext;
 
@@ -43,6 +46,7 @@ public:
     static const wxString PlaybackRangeColour;  ///< "Playback Range"
     static const wxString TickColour;           ///< "Ticks"
     static const wxString FrameColour;          ///< "Current Frame"
+    static const wxString KeyColour;            ///< "Keys"
     static void addDisplayItems(VEK::ColourManager& manager);
 
     KQTimelineControl();
@@ -74,6 +78,10 @@ public:
     virtual float doGetPlaybackEndFrame() { return m_playbackEnd; }
     virtual float doGetFrameRate() { return m_frameRate; }
     virtual bool doGetSnapToFrames() { return m_snap; }
+    /// The frames that hold keys, in ascending order; the base answers
+    /// those given to setKeyFrames.
+    virtual std::vector<float> doGetKeyFrames() { return m_keyFrames; }
+    void setKeyFrames(std::vector<float> frames) { m_keyFrames = std::move(frames); }
     virtual void doSetFrame(float frame) { m_frame = frame; }
     virtual void doSetStartFrame(float frame) { m_startFrame = frame; }
     virtual void doSetEndFrame(float frame) { m_endFrame = frame; }
@@ -100,11 +108,12 @@ public:
 
 private:
     struct Colours {
-        wxColour background, ruler, playbackRange, ticks, frame;
+        wxColour background, ruler, playbackRange, ticks, frame, keys;
     };
     float snapped(float frame);
     void renderRuler(wxGraphicsContext& gc, const wxSize& size);
     void renderPlaybackRange(wxGraphicsContext& gc, const wxSize& size);
+    void renderKeys(wxGraphicsContext& gc, const wxSize& size);
     void renderFrameMarker(wxGraphicsContext& gc, const wxSize& size);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
@@ -122,6 +131,7 @@ private:
     float m_playbackEnd = 100.0f;
     float m_frameRate = 30.0f;
     bool m_snap = true;
+    std::vector<float> m_keyFrames;
     bool m_observingColours = false;
 };
 

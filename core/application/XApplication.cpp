@@ -308,6 +308,7 @@ XApplication& XApplication::RemoveSettingsObserver(XSettingsObserver* observer)
 
 XApplication& XApplication::Log(KQutils::BasicLogger::Level level, const std::wstring& text)
 {
+    countError(level);
     if (m_logger)
         m_logger->log(level, text);
     return *this;
@@ -315,6 +316,7 @@ XApplication& XApplication::Log(KQutils::BasicLogger::Level level, const std::ws
 
 XApplication& XApplication::Log(KQutils::BasicLogger::Level level, const wchar_t* text)
 {
+    countError(level);
     if (m_logger)
         m_logger->log(level, text ? text : L"");
     return *this;
@@ -322,13 +324,21 @@ XApplication& XApplication::Log(KQutils::BasicLogger::Level level, const wchar_t
 
 XApplication& XApplication::Log(KQutils::BasicLogger::Level level, const char* text)
 {
+    countError(level);
     if (m_logger)
         m_logger->log(level, text);
     return *this;
 }
 
+void XApplication::countError(KQutils::BasicLogger::Level level)
+{
+    if (level == KQutils::BasicLogger::ERR)
+        ++m_errorsLogged;
+}
+
 void XApplication::logFormattedV(KQutils::BasicLogger::Level level, const wchar_t* format, va_list args)
 {
+    countError(level);
     if (!m_logger)
         return;
     const std::wstring text = KQutils::formatTruncated(SystemLogBufferSize, format, args);

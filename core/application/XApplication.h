@@ -148,6 +148,10 @@ public:
     XApplication& LogWarning(const wchar_t* format, ...);
     XApplication& LogError(const wchar_t* format, ...);
     XApplication& LogDebug(const wchar_t* format, ...);
+    /// How many errors were logged through the functions above (with or
+    /// without a logger): a caller compares it before and after a step to
+    /// learn whether the step said what went wrong.
+    unsigned long ErrorsLogged() const { return m_errorsLogged; }
 
     // Settings file.
     /// Saves the settings database; false when the file could not be
@@ -189,6 +193,8 @@ private:
     void activateFirstScene();
     /// Unregisters and destroys the scene at the index and erases it.
     void destroyScene(std::size_t index);
+    /// Counts an error for ErrorsLogged.
+    void countError(KQutils::BasicLogger::Level level);
     /// Passes a formatted text to the logger's wide log.
     void logFormattedV(KQutils::BasicLogger::Level level, const wchar_t* format, va_list args);
     /// Keeps an unreadable settings file beside itself; logs what happened.
@@ -206,6 +212,7 @@ private:
     std::unique_ptr<XPythonScript> m_pythonScript;
     LuaPlus::LuaStateOwner* m_luaStateOwner = nullptr;
     KQutils::BasicLogger* m_logger = nullptr;
+    unsigned long m_errorsLogged = 0;
     LuaFrame* m_frame = nullptr;
     std::wstring m_frameName;
     std::unique_ptr<XPluginManager> m_pluginManager;

@@ -76,7 +76,11 @@ XScene& XScene::ReparentSelection(std::wstring path)
     const XChangeBlock block(*this, L"Reparenting objects");
     KQutils::Vector<XObject> objects;
     Selection().Objects(objects);
-    XObject target(getNode(path));
+    // No path: the last selected object is the parent (looking up the empty
+    // path would log a lookup failure the user never asked for).
+    XObject target;
+    if (!path.empty())
+        target = XObject(getNode(path));
     if (!target.IsValid() && objects.size() > 1) {
         target = objects.back();
         objects.pop_back();

@@ -109,9 +109,9 @@ bool XBakeAnimation::preRun(RunState& run)
         run.timeStep = 0.0f;
     run.stepCount = sampleCount(run.startTime, end, run.timeStep);
     if (run.stepCount == 0 || run.stepCount > MaximumSampleCount) {
-        XApplication::Instance().LogWarning(
-            L"BakeAnimation: the playback range, frame rate and sampling factor give no samples or more than %u; "
-            L"nothing was baked.",
+        XApplication::Instance().LogError(
+            L"Bake Animation: the playback range, frame rate and sampling factor give no samples or more than %u; "
+            L"nothing was baked",
             MaximumSampleCount);
         return false;
     }

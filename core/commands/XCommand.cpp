@@ -3,11 +3,28 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/application/XSettings.h"
+#include "core/commands/XCommandFeedback.h"
 #include "core/commands/XPlaybackCommands.h"
 
 #include <memory>
 
 namespace KQX {
+
+namespace {
+
+/// How many runs are under way: a command that runs others (an IK pole
+/// vector pair makes two pole vectors) answers for them, so only the
+/// outermost run says why it did nothing.
+int runDepth = 0;
+
+struct RunDepth {
+    RunDepth() { ++runDepth; }
+    ~RunDepth() { --runDepth; }
+    RunDepth(const RunDepth&) = delete;
+    RunDepth& operator=(const RunDepth&) = delete;
+};
+
+} // namespace
 
 XObject XCommand::Run(XScene* scene, KQutils::Vector<XObject>& results)
 {
@@ -20,9 +37,14 @@ XObject XCommand::Run(XScene* scene, KQutils::Vector<XObject>& results)
     if (auto* command = dynamic_cast<XCommand*>(instance.get())) {
         command->SetWorkingScene(m_workingScene);
         if (command->isRunAllowed()) {
+            const bool outermost = runDepth == 0;
+            const RunDepth depth;
+            const XNothingDoneWatch watch(command->Scene());
             command->onPreRun();
             command->onRun();
             command->onPostRun();
+            if (outermost)
+                watch.ReportIfNothingDone(command->definition()->ObjectType());
             m_results.insert(m_results.end(), command->m_results.begin(), command->m_results.end());
         }
     }

@@ -21,7 +21,9 @@
 /// Mode rule: nothing runs in read-only mode; while simulating only
 /// "PlayToggle" and "Stop" run; in every other mode every command runs.
 /// A refused run opens no block and hands back no results; nothing is
-/// logged.
+/// logged. A run that changed nothing and said nothing logs why, as an
+/// error, when its command is one the menus run on the selection
+/// (XCommandFeedback.h).
 
 #include "core/objects/XTypedObject.h"
 #include "platform/kqutils/Vector.h"

@@ -99,6 +99,24 @@ TEST_F(EditingCommandTest, SelectionCommandsWithNothingToWorkOnSayWhy)
         {L"SetConstraintTarget", true,
          L"Set Constraint Target needs the constrained objects and then the target transform selected"},
         {L"ClearConstraintTarget", false, L"Clear Constraint Target needs the constrained objects selected"},
+        // Commands that change nothing on their own: the run itself says why.
+        {L"CreateIKRig", false, L"IK Rig needs the root and the end joint selected"},
+        {L"CreateIKRig", true, L"IK Rig needs the root and the end joint selected"},
+        {L"BakeAnimation", true, L"Bake Animation needs selected objects that move during the playback range"},
+        {L"GenerateTrajectory", false,
+         L"Generate Trajectory needs a selected transform that moves during the playback range"},
+        {L"FitTrajectory", true, L"Fit Trajectory needs a trajectory selected"},
+        {L"Delete", false, L"Delete needs the objects to delete selected"},
+        {L"SelectParent", false, L"Select Parent needs a selected object that has a parent"},
+        {L"Parent", true, L"Parent needs the children and then the new parent selected"},
+        {L"Redo", false, L"There is nothing to redo"},
+        {L"Copy", true, L"Copy is not available in this version: objects are not copied"},
+        {L"AlignAxis", false, L"Align Axis needs the joints to align selected"},
+        {L"FreezeTransform", false, L"Freeze Transform needs transforms with moved, turned or scaled channels selected"},
+        {L"RetargetAttach", true, L"Retarget Attach needs the source character and then the target character selected"},
+        // Runs two pole vector commands: only its own reason is said.
+        {L"SetIKPoleVectorPairs", false, L"Set IK Pole Vector Pairs needs a joint and the IK handle of its rig selected"},
+        {L"ClearSimulation", false, L"Clear Simulation needs a baked simulation in the scene"},
     };
     for (const auto& c : cases) {
         if (c.selectPrimitive)
@@ -111,10 +129,15 @@ TEST_F(EditingCommandTest, SelectionCommandsWithNothingToWorkOnSayWhy)
         EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::ERR);
         EXPECT_EQ(logger.lines.back().text, c.why);
     }
+    // Runs that work say nothing: a key, a deletion, a run with nothing to
+    // do by its nature (Select All of a selected scene, playback commands).
     select({transform(L"keyed")});
-    const std::size_t lines = logger.lines.size();
-    run(L"SetKey");
-    EXPECT_EQ(logger.lines.size(), lines) << "a run that keys says nothing";
+    for (const wchar_t* command : {L"SetKey", L"Delete", L"SelectAll", L"SelectAll", L"GoToFirstFrame",
+                                   L"ActivateMoveTool"}) {
+        const std::size_t lines = logger.lines.size();
+        run(command);
+        EXPECT_EQ(logger.lines.size(), lines) << KQutils::wstringToString(command);
+    }
 }
 
 TEST_F(EditingCommandTest, DeleteAndRemoveEmptyTheSelection)

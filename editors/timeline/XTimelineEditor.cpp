@@ -4,7 +4,10 @@
 #include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/animation/XAnimation.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XShapes.h"
 #include "framework/app/VEKglobals.h"
 #include "widgets/menus/KQMenu.h"
 #include "widgets/mainloop/AppMainLoop.h"
@@ -12,7 +15,40 @@
 
 #include <wx/event.h>
 
+#include <algorithm>
+
 namespace KQXUI {
+
+namespace {
+
+/// The frames at which the selected objects hold keys, ascending, each
+/// once: every animated attribute of each selected object (a shape's
+/// transform for a shape).
+std::vector<float> keyFramesOfTheSelection(KQX::XScene& scene)
+{
+    KQutils::Vector<KQX::XObject> selected;
+    scene.Selection().Objects(selected);
+    const float frameRate = scene.SceneSettings().FrameRate().Float();
+    std::vector<float> frames;
+    KQutils::Vector<float> times;
+    for (KQX::XObject object : selected) {
+        if (const KQX::XShape shape(object); shape.IsValid())
+            object = shape.Transform();
+        for (int i = 0, count = object.AttributeCount(); i < count; ++i) {
+            const KQX::XAttribute attribute = object.Attribute(i);
+            if (!attribute.IsAnimated())
+                continue;
+            attribute.Animation().KeyframeInputValues().Floats(times);
+            for (float time : times)
+                frames.push_back(time * frameRate);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
+} // namespace
 
 int XTimelineEditor::EditorIndex = 0;
 const wxString XTimelineEditor::MenuTitle = "Timeline";
@@ -76,6 +112,15 @@ float XTimelineEditor::doGetPlaybackEndFrame() { return sceneSettings().Playback
 float XTimelineEditor::doGetFrameRate() { return sceneSettings().FrameRate().Float(); }
 bool XTimelineEditor::doGetSnapToFrames() { return EditorSettings().SnapToFrames().Boolean(); }
 
+std::vector<float> XTimelineEditor::doGetKeyFrames()
+{
+    if (m_keysStale) {
+        m_keyFrames = keyFramesOfTheSelection(Scene());
+        m_keysStale = false;
+    }
+    return m_keyFrames;
+}
+
 void XTimelineEditor::doSetFrame(float frame)
 {
     Scene().Stop();
@@ -138,6 +183,7 @@ void XTimelineEditor::onAppMainLoopRedraw()
 
 void XTimelineEditor::OnSceneLoaded(KQX::XScene*)
 {
+    m_keysStale = true;
     if (!IsVisible())
         return;
     Refresh(true, nullptr);
@@ -147,7 +193,12 @@ void XTimelineEditor::OnSceneLoaded(KQX::XScene*)
 void XTimelineEditor::OnSceneChanged(const KQX::XSceneChange& change, bool transient)
 {
     XEditor::OnSceneChanged(change, transient);
-    if (IsVisible() && (change.IsTimeChange() || change.IsSceneSettingsChange()))
+    // Keys come and go with committed edits (a key set, moved or undone)
+    // and with the selection; a playing scene's time steps are transient.
+    const bool keysMayDiffer = !transient || change.IsSelectionChange();
+    if (keysMayDiffer)
+        m_keysStale = true;
+    if (IsVisible() && (keysMayDiffer || change.IsTimeChange() || change.IsSceneSettingsChange()))
         m_redrawPending = true;
 }
 

@@ -4,7 +4,8 @@
 /// program docks under the name "XTimelineEditor". It is the editor-control
 /// library's timeline answered from the scene's settings: the ruler spans
 /// the scene's start to end frame, the band its playback range, the marker
-/// its current frame. Whatever the user drags is written back into the
+/// its current frame, the key marks the frames at which the selected
+/// objects hold keys. Whatever the user drags is written back into the
 /// scene; one drag is one undo step "set time", and dragging the current
 /// frame stops playback or a simulation first. Its context menu toggles
 /// snapping to whole frames (kept in the active scene's
@@ -12,8 +13,8 @@
 ///
 /// Repainting is deferred: scene callbacks and `Refresh` only mark a redraw
 /// pending, and the main loop's redraw pass repaints at most once per tick.
-/// Only changes of the time or of the scene settings mark it, and only
-/// while the editor's pane is shown.
+/// Changes of the time, of the scene settings, of the selection and every
+/// committed edit mark it, only while the editor's pane is shown.
 
 #include "editors/base/XEditor.h"
 #include "editors/timeline/XTimelineEditorSettings.h"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class wxCommandEvent;
 
@@ -82,6 +84,9 @@ public:
     float doGetPlaybackEndFrame() override;
     float doGetFrameRate() override;
     bool doGetSnapToFrames() override;
+    /// The key frames of the selected objects (see keyFramesOfTheSelection),
+    /// read again after a committed change or a new selection.
+    std::vector<float> doGetKeyFrames() override;
     /// Stops playback or a simulation, then moves the scene's time.
     void doSetFrame(float frame) override;
     void doSetStartFrame(float frame) override;
@@ -119,6 +124,8 @@ private:
     int m_editorIndex;
     std::array<int, 2> m_commandIds{};
     bool m_redrawPending = false;
+    bool m_keysStale = true;
+    std::vector<float> m_keyFrames;
     bool m_redrawClient = false;
 };
 

@@ -329,6 +329,12 @@ ScriptEditor::EditorData* ScriptEditor::createNewScript(const wxString& path, bo
     control->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
     if (m_dictionary)
         control->setAutoCompleteDictionary(m_dictionary);
+    // A floated page has no tab to select: typing in it makes it the page
+    // the tools act on.
+    control->Bind(wxEVT_SET_FOCUS, [this, control](wxFocusEvent& event) {
+        event.Skip();
+        m_lastActivePage = control;
+    });
 
     auto data = std::make_unique<EditorData>();
     data->control = control;
@@ -462,6 +468,8 @@ int ScriptEditor::indexOf(const EditorData* data) const
 void ScriptEditor::dropRecord(int index)
 {
     m_scripts[index]->control->setAutoCompleteDictionary(nullptr);
+    if (m_lastActivePage == m_scripts[index]->control)
+        m_lastActivePage = nullptr;
     m_scripts.erase(m_scripts.begin() + index);
 }
 
@@ -500,7 +508,12 @@ ScriptEditor::EditorData* ScriptEditor::getEditorDataAt(int index) const
 
 wxUtils::KQScriptControl* ScriptEditor::getCurrentEditor() const
 {
-    return m_notebook ? dynamic_cast<wxUtils::KQScriptControl*>(m_notebook->getSelectedWindow()) : nullptr;
+    if (!m_notebook)
+        return nullptr;
+    for (const auto& data : m_scripts)
+        if (data->control == m_lastActivePage && m_notebook->isFloating(data->control))
+            return data->control;
+    return dynamic_cast<wxUtils::KQScriptControl*>(m_notebook->getSelectedWindow());
 }
 
 ScriptEditor::EditorData* ScriptEditor::getCurrentEditorData() const
@@ -738,6 +751,7 @@ void ScriptEditor::onNotebookTabSelected(wxUtils::KQNotebookEvent& event)
 {
     event.Skip();
     // The event comes before the switch: the new page is the event's tab.
+    m_lastActivePage = dynamic_cast<const wxUtils::KQScriptControl*>(event.getTabWindow());
     updateToolStates(event.getTabWindow());
     if (m_searchDialog)
         m_searchDialog->SetTextEditor(dynamic_cast<wxUtils::KQScriptControl*>(event.getTabWindow()));

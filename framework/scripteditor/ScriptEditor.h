@@ -156,6 +156,9 @@ public:
     void clearEditors();
     int getEditorCount() const { return static_cast<int>(m_scripts.size()); }
     EditorData* getEditorDataAt(int index) const;
+    /// The page the tools act on (Save, Run, search): a floated page while
+    /// it is the page the user last worked in, else the notebook's selected
+    /// page.
     wxUtils::KQScriptControl* getCurrentEditor() const;
     EditorData* getCurrentEditorData() const;
     EditorData* getEditorData(int windowId) const;
@@ -245,6 +248,9 @@ private:
     wxUtils::KQToolBar* m_toolBar = nullptr;
     wxUtils::KQSplitter* m_splitter = nullptr;
     wxUtils::KQNotebook* m_notebook = nullptr;
+    /// The page that last had the keyboard or was last chosen by its tab;
+    /// only compared with the live pages, never followed by itself.
+    const wxUtils::KQScriptControl* m_lastActivePage = nullptr;
     wxUtils::TextControl* m_output = nullptr;
     ScriptSearchReplace* m_searchDialog = nullptr;
     wxUtils::KQComboBox* m_functionList = nullptr;

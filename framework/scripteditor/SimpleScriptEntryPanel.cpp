@@ -6,6 +6,7 @@
 #include "framework/colours/ColourManager.h"
 #include "framework/script/ScriptManager.h"
 #include "framework/scripteditor/ScriptEditorHelpers.h"
+#include "framework/windows/StatusBarError.h"
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/script/KQScriptControl.h"
@@ -197,15 +198,21 @@ void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)
 {
     // The line's error shows where the user looks, not only in the log: in
     // the first field of the status bar of the frame the entry sits in.
+    // A line that runs without one puts back what the field showed before
+    // the last error, its own or a menu command's.
     const Logger* logger = gVEK.logger;
-    if (!logger || logger->getErrorCount() == errorsBefore)
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (!logger || !frame)
         return;
+    if (logger->getErrorCount() == errorsBefore) {
+        clearStatusError(*frame);
+        return;
+    }
     // Without the log's own wording: the alert tag and the chunk's name.
     wxString text = logger->getLastError();
     text.StartsWith("LUA_ALERT: ", &text);
     text.Replace("[string \"SimpleScriptEntryPanel\"]:", "Lua line ");
-    if (auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this)); frame && frame->GetStatusBar())
-        frame->SetStatusText(text, 0);
+    showStatusError(*frame, text);
 }
 
 void SimpleScriptEntryPanel::onUpDownButton(bool older)

@@ -85,7 +85,8 @@ public:
 private:
     void readHistory();
     /// Shows the logger's last error in the frame's status bar when the
-    /// error count has grown past `errorsBefore`.
+    /// error count has grown past `errorsBefore`; else clears an error the
+    /// bar still shows (StatusBarError.h).
     void showNewError(unsigned long errorsBefore);
 
     std::vector<wxString> m_history;

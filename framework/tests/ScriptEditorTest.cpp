@@ -340,6 +340,38 @@ TEST_F(ScriptEditorTest, RunReportsWhetherTheTextRanWithoutError)
     editor().deInitializeLuaState();
 }
 
+// A floated page has no tab to select: once the user works in it, Run acts
+// on it (Save and the other tools ask the same question), not on the
+// docked page the notebook shows; docked again, the notebook's selection
+// decides.
+TEST_F(ScriptEditorTest, AFloatedPageTheUserWorksInIsThePageRunActsOn)
+{
+    makeEditor();
+    editor().setLuaState(scripts().getLuaState());
+    command(ScriptEditor::CmdNewScript);
+    wxUtils::KQScriptControl* docked = editor().getEditorDataAt(0)->control;
+    wxUtils::KQScriptControl* floated = editor().getEditorDataAt(1)->control;
+    docked->SetText("page = 'docked'");
+    floated->SetText("page = 'floated'");
+    wxUtils::KQNotebook& notebook = *editor().getNotebook();
+    ASSERT_TRUE(notebook.floatWindow(floated, wxPoint(60, 60), wxSize(320, 200), false));
+    notebook.selectWindow(docked);
+    EXPECT_EQ(editor().getCurrentEditor(), docked);
+    wxFocusEvent focus(wxEVT_SET_FOCUS, floated->GetId()); // as the window system sends it
+    focus.SetEventObject(floated);
+    floated->GetEventHandler()->ProcessEvent(focus);
+    EXPECT_EQ(editor().getCurrentEditor(), floated);
+    EXPECT_EQ(editor().getCurrentEditorData(), editor().getEditorDataAt(1));
+    command(ScriptEditor::CmdRun);
+    EXPECT_EQ(global("page"), "floated");
+
+    ASSERT_TRUE(notebook.unfloatWindow(floated));
+    notebook.selectWindow(docked);
+    command(ScriptEditor::CmdRun);
+    EXPECT_EQ(global("page"), "docked");
+    editor().deInitializeLuaState();
+}
+
 TEST_F(ScriptEditorTest, SaveAndSaveAllAreEnabledByThePages)
 {
     makeEditor();

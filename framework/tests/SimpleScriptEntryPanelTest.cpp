@@ -6,10 +6,12 @@
 #include "framework/scripteditor/SimpleScriptEntryPanel.h"
 
 #include "framework/tests/WindowManagerFixture.h"
+#include "framework/windows/StatusBarError.h"
 #include "widgets/script/KQScriptControl.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <wx/frame.h>
+#include <wx/statusbr.h>
 
 #include <fstream>
 #include <sstream>
@@ -197,6 +199,25 @@ TEST_F(SimpleScriptEntryPanelTest, RunButtonRunsTheLine)
     input.click(*button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
     settleUntil([&] { return global("clicked") == "1"; });
     EXPECT_EQ(global("clicked"), "1");
+}
+
+// A line's error shows in the frame's status bar; a later line that runs
+// clears it, and so it does an error a menu command showed there.
+TEST_F(SimpleScriptEntryPanelTest, ALinesErrorShowsInTheStatusBarUntilALineRuns)
+{
+    makePanel();
+    frame->CreateStatusBar();
+    frame->SetStatusText("Ready", 0);
+    runLine("error('no such rig')");
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("no such rig"), wxNOT_FOUND);
+    EXPECT_TRUE(VEK::isStatusErrorShown(*frame));
+    runLine("fine = 1");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready");
+    EXPECT_FALSE(VEK::isStatusErrorShown(*frame));
+
+    VEK::showStatusError(*frame, "Set Key needs a transform, joint or shape selected");
+    runLine("fine = 2");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Ready") << "a menu command's error is cleared too";
 }
 
 } // namespace VEK::testing::simple_script_entry_panel_test

@@ -320,7 +320,7 @@ void KQButton::onPaint(wxPaintEvent&)
         else if (hasKQStyle(KQBU_ATTACHED))
             colour = gui.getControlTextColour();
         else if (hover || hasKQStyle(KQBU_SELECTED_TEXT) || HasFocus())
-            colour = gui.getControlSelectedTextColour();
+            colour = gui.getDialogSelectedTextColour(); // on the dialog background painted above
         dc.SetTextForeground(colour);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         wxDCClipper clip(dc, content);

@@ -158,6 +158,9 @@ void KQNotebook::dock(NotebookFloatingWindow* floating, bool destroyWindow)
     }
     contentChanged();
     if (destroyWindow) {
+        // A top-level window is deleted later, when the notebook may be gone:
+        // it no longer belongs to one.
+        floating->moveToNotebook(nullptr);
         floating->Unbind(wxEVT_CLOSE_WINDOW, &NotebookFloatingWindow::OnClose, floating);
         floating->Hide();
         floating->Destroy();

@@ -1,10 +1,11 @@
 // The timeline editor in a frame over the editors' test scene: it answers
 // the control from the scene's settings, writes drags back as one undo
-// step, offers its two menu commands, and repaints only from the redraw
-// pass, only for time and scene-settings changes of a shown pane.
+// step, offers its two menu commands, marks the selected objects' keys, and
+// repaints only from the redraw pass, only for changes of a shown pane.
 #include "editors/tests/EditorFixture.h"
 #include "editors/timeline/XTimelineEditor.h"
 
+#include "core/animation/XKeyframe.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
@@ -237,7 +238,7 @@ TEST_F(TimelineEditorTest, TheContextMenuHasTheTitleAndBothCommands)
     EXPECT_NE(timeline.CommandId(XTimelineEditor::ToggleSnapping), timeline.CommandId(XTimelineEditor::ZoomToFit));
 }
 
-TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesAndLoadsMarkARedraw)
+TEST_F(TimelineEditorTest, TimeSettingsSelectionAndEditsMarkARedraw)
 {
     XTimelineEditor& timeline = makeEditor(true);
     timeline.onAppMainLoopRedraw();
@@ -245,7 +246,8 @@ TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesAndLoadsMarkARedraw)
 
     const KQX::XObject joint = make(KQX::XJoint::TypeID, L"joint");
     select({joint});
-    EXPECT_FALSE(timeline.IsRedrawPending()) << "a new object and a selection change";
+    EXPECT_TRUE(timeline.IsRedrawPending()) << "a new object and a selection change: the key marks may differ";
+    timeline.onAppMainLoopRedraw();
 
     setFrame(12);
     EXPECT_TRUE(timeline.IsRedrawPending()) << "a time change";
@@ -272,6 +274,41 @@ TEST_F(TimelineEditorTest, OnlyTimeAndSceneSettingsChangesAndLoadsMarkARedraw)
     setRanges(0, 90, 0, 90);
     timeline.OnSceneLoaded(&scene());
     EXPECT_FALSE(timeline.IsRedrawPending());
+}
+
+// The key marks: the frames of every key of the selected objects, each
+// once, read again when a key is added or the selection changes.
+TEST_F(TimelineEditorTest, TheKeyMarksAreTheKeyFramesOfTheSelectedObjects)
+{
+    XTimelineEditor& timeline = makeEditor(true);
+    const KQX::XJoint keyed(make(KQX::XJoint::TypeID, L"keyed"));
+    const KQX::XJoint other(make(KQX::XJoint::TypeID, L"other"));
+    const float rate = sceneSettings().FrameRate().Float();
+    ASSERT_GT(rate, 0.0f);
+    {
+        KQX::XChangeBlock block(scene(), L"keys");
+        keyed.TranslationY().SetKeyframe(0.0f, 0.0f);
+        keyed.TranslationY().SetKeyframe(24.0f / rate, 1.0f);
+        keyed.TranslationX().SetKeyframe(24.0f / rate, 2.0f); // the same frame once
+        other.TranslationY().SetKeyframe(10.0f / rate, 1.0f);
+    }
+    EXPECT_TRUE(timeline.doGetKeyFrames().empty()) << "nothing selected";
+    select({keyed});
+    std::vector<float> frames = timeline.doGetKeyFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NEAR(frames[0], 0.0f, 1e-3f);
+    EXPECT_NEAR(frames[1], 24.0f, 1e-3f);
+    {
+        KQX::XChangeBlock block(scene(), L"key");
+        keyed.TranslationY().SetKeyframe(40.0f / rate, 1.0f);
+    }
+    EXPECT_EQ(timeline.doGetKeyFrames().size(), 3u) << "a new key of a selected object";
+    select({keyed, other});
+    EXPECT_EQ(timeline.doGetKeyFrames().size(), 4u);
+    select({other});
+    frames = timeline.doGetKeyFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NEAR(frames[0], 10.0f, 1e-3f);
 }
 
 TEST_F(TimelineEditorTest, TheMainLoopsRedrawPassRepaintsAndTheEditorLeavesIt)

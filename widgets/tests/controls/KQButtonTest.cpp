@@ -1,11 +1,13 @@
 // wxUtils::KQButton: default look bits, best sizes, and clicks by real X
 // input and keys.
+#include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -101,6 +103,43 @@ TEST_F(KQButtonTest, ClickCountsOnlyWhenReleasedInsideAndCheckButtonsToggleFirst
     button->enable(false);
     input.click(*button, wxPoint(20, 12));
     EXPECT_EQ(clicks.size(), 3u);
+}
+
+// Fault guarded: a hovered text button drew its label in the control
+// selected text colour on the dialog background, white on the light grey
+// of the program's built-in scheme.
+TEST_F(KQButtonTest, AHoveredLabelIsReadableInTheProgramsBuiltInScheme)
+{
+    GUIServices& gui = *GUIServices::getInstance();
+    const wxColour background = gui.getDialogBackgroundColour(), selectedText = gui.getDialogSelectedTextColour(),
+                   controlSelectedText = gui.getControlSelectedTextColour();
+    // The built-in scheme's window and control colours.
+    gui.setDialogBackgroundColour(wxColour(236, 233, 216));
+    gui.setDialogSelectedTextColour(wxColour(0, 0, 0));
+    gui.setControlSelectedTextColour(wxColour(255, 255, 255));
+    gui.update();
+
+    auto* button = new KQButton(host, wxID_ANY, "HOVERED", wxPoint(10, 10), wxSize(160, 40));
+    button->SetFont(button->GetFont().Scaled(1.5f));
+    show(button);
+    input.simulator().MouseMove(button->ClientToScreen(wxPoint(80, 20)));
+    test::settleFor(300);
+    button->Update();
+    const wxImage screen = test::saveScreenshot("button-hovered-built-in-scheme");
+    const wxRect inside(button->ClientToScreen(wxPoint(4, 4)), wxSize(152, 32));
+    int dark = 0, white = 0;
+    for (int y = inside.y; y < inside.GetBottom(); ++y)
+        for (int x = inside.x; x < inside.GetRight(); ++x) {
+            const int sum = screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y);
+            dark += sum < 200;
+            white += sum > 750;
+        }
+    gui.setDialogBackgroundColour(background);
+    gui.setDialogSelectedTextColour(selectedText);
+    gui.setControlSelectedTextColour(controlSelectedText);
+    gui.update();
+    EXPECT_GT(dark, 40) << "the hovered label is not drawn in a dark text colour";
+    EXPECT_LT(white, 10) << "white text on the light background";
 }
 
 } // namespace kq_button_test

@@ -1,0 +1,123 @@
+// The first hour of a new user again, in the staged program, through the X
+// server: every answer shows on the screen, none needs the log. A command
+// with nothing to work on (Create > IK Rig) says why in the status bar; a
+// Lua line that works puts the bar back, one that fails shows its error
+// there and a menu command that works clears it; a keyed, selected
+// transform shows its keys as marks on the Timeline. Each step keeps its
+// screenshot.
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <string>
+
+namespace first_hour_program_test {
+
+using namespace kalvora::test;
+
+std::string testName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+/// Types `text` as a user does, one key at a time.
+void typeText(const std::string& text)
+{
+    wxUIActionSimulator input;
+    for (const char c : text) {
+        input.Text(std::string(1, c).c_str());
+        settle(30);
+    }
+    settle(400);
+}
+
+/// The lowest row of the window above the screen's black background, at
+/// column `x` (the bottom of the status bar).
+int windowBottom(const wxImage& screen, int x)
+{
+    for (int y = screen.GetHeight() - 1; y > 0; --y)
+        if (screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0)
+            return y;
+    return -1;
+}
+
+/// The Timeline's key marks (its "Keys" colour).
+const Colour kKeyMarks = {225, 45, 45};
+
+TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheTimeline)
+{
+    ProgramRun program(testName(), KALVORA_STAGE_DIR);
+    RemoteSnippets remote(program);
+    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+    settle(2000);
+    const wxImage first = screenImage();
+    const wxRect screen(0, 0, first.GetWidth(), first.GetHeight());
+    const wxRect viewport = findViewport(first);
+    ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+    saveScreenshot("first-hour-1-started");
+    const int entryX = screen.width * 3 / 4;
+    const int bottom = windowBottom(first, entryX);
+    ASSERT_GT(bottom, viewport.GetBottom());
+    // The status bar's first field: its left part, well clear of the entry
+    // (whose caret and edge change while it has the keyboard).
+    const wxRect field(0, bottom - 18, screen.width / 3, 16);
+    const wxPoint attributes(viewport.GetRight() + 100, viewport.y + 400);
+
+    // Create > IK Rig with nothing selected: the reason in the status bar.
+    click(attributes);
+    const wxImage ready = screenImage();
+    pressKey('c', wxMOD_ALT);
+    pressKey('i');
+    EXPECT_TRUE(program.waitForLog("IK Rig needs the root and the end joint selected", 10));
+    settle(800);
+    saveScreenshot("first-hour-2-ik-rig-says-why");
+    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the status bar says why";
+
+    // A Lua line that works puts the bar back.
+    click(wxPoint(entryX, bottom - 10));
+    typeText("x = 1");
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("first-hour-3-line-clears");
+    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "the old error is gone";
+
+    // A line that fails shows its error; a menu command that works clears it.
+    typeText("error('no such rig')");
+    pressKey(WXK_RETURN);
+    settle(800);
+    saveScreenshot("first-hour-4-line-error");
+    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the line's error shows";
+    click(attributes);
+    pressKey('c', wxMOD_ALT);
+    pressKey('j');
+    settle(1000);
+    saveScreenshot("first-hour-5-joint-clears");
+    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "a working command clears the line's error";
+
+    // No key marks until a keyed transform is selected; its keys lie off
+    // the current frame (frame 0), whose marker is drawn over a key there.
+    EXPECT_EQ(findColour(screenImage(), kKeyMarks, screen).count, 0);
+    ASSERT_TRUE(remote("local t = app.scene():createNode('Transform')\n"
+                       "t:attribute('TranslationY'):createKey(12, 0)\n"
+                       "t:attribute('TranslationY'):createKey(36, 3)\n"
+                       "t:select()"));
+    settle(1500);
+    const wxImage keyed = screenImage();
+    saveScreenshot("first-hour-6-timeline-keys");
+    const ColourPixels marks = findColour(keyed, kKeyMarks, screen);
+    EXPECT_GT(marks.count, 20) << "the keys are marked on the Timeline";
+    EXPECT_GT(marks.bounds.width, 20) << "two marks apart";
+    EXPECT_GT(marks.bounds.y, viewport.GetBottom()) << "in the Timeline pane under the viewport";
+
+    ASSERT_TRUE(remote("app.scene():clearSelection()"));
+    settle(1000);
+    EXPECT_EQ(findColour(screenImage(), kKeyMarks, screen).count, 0) << "the marks follow the selection";
+}
+
+} // namespace first_hour_program_test
