@@ -3,6 +3,7 @@
 // with the tool, undo, orbit, frame), the question before unsaved work is
 // lost on exit, and the size it opens at. Each step's screenshot is kept.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,7 @@ protected:
         program.setUnattended(unattended);
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
+        viewport = findViewport(windowShown(program));
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         // The keys go to the window under the pointer.
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));

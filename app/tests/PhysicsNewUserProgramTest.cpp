@@ -12,6 +12,7 @@
 // Screenshots are kept.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/RagdollProgram.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     RemoteSnippets remote(program, 120);
     ASSERT_TRUE(remote(kBuildFigure));
     EXPECT_EQ(program.lastLogged("FIGURE "), std::to_string(kFigureJoints));
-    settle(2000);
-    const wxImage screen = screenImage();
+    const wxImage screen = windowShown(program);
     wxRect viewport = findViewport(screen);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));

@@ -1,5 +1,6 @@
 #include "app/tests/ProgramWindowTest.h"
 
+#include <cstdio>
 #include <filesystem>
 
 namespace kalvora::test {
