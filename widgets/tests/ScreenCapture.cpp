@@ -9,7 +9,10 @@ namespace wxUtils::test {
 
 wxImage captureXScreen()
 {
-    Display* display = XOpenDisplay(nullptr);
+    // One connection for the process: a test takes pictures many times a
+    // second, and a loaded X server may refuse connections opened and
+    // closed at that rate.
+    static Display* const display = XOpenDisplay(nullptr);
     if (!display)
         return wxImage();
     const Window root = DefaultRootWindow(display);
@@ -43,7 +46,6 @@ wxImage captureXScreen()
         }
         XDestroyImage(shot);
     }
-    XCloseDisplay(display);
     return image;
 }
 
