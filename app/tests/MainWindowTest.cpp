@@ -70,11 +70,13 @@ protected:
         return wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
     }
     /// Chooses an item of the menu bar with the keyboard: Alt and the
-    /// menu's mnemonic, then the item's.
-    static void chooseMenu(char menu, char item)
+    /// menu's mnemonic, then, once the menu is on the screen, the item's;
+    /// the command handled before it returns (a command that asks in a
+    /// message box is answered unattended).
+    void chooseMenu(char menu, char item)
     {
-        pressKey(menu, wxMOD_ALT);
-        pressKey(item);
+        EXPECT_TRUE(chooseFromMenuBar(program, menu, item)) << "no menu opened with Alt+" << menu;
+        EXPECT_TRUE(sync(program));
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
