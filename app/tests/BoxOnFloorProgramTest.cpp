@@ -6,6 +6,7 @@
 // beside it (the renderer's own projection of the resting place), and no
 // longer where the box started. Screenshots of both frames are kept.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')\n"
                        "app.log('OPENED ' .. #app.scene():objectsByType('PhysicsBody'))"));
     EXPECT_EQ(program.lastLogged("OPENED "), "3");
-    settle(2000);
-    const wxImage screen = screenImage();
+    const wxImage screen = windowShown(program);
     const wxRect viewport = findViewport(screen);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     const wxImage start = screenImage();

@@ -8,6 +8,7 @@
 // moved and resized; after a restart the same place and size, "Attributes"
 // still hidden and "Mine" current; Layout > Full Screen.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
     {
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
+        drawnScreen(program);
     }
     /// Runs a probe call and answers the text after `tag` it logged.
     std::string probe(const std::string& call, const std::string& tag)

@@ -4,6 +4,7 @@
 // curves, and the key at frame 10 dragged 20 pixels up raises the value at
 // frame 10 by what 20 pixels span in the view, as one undo step. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +46,7 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
     program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    settle(2000);
-    const wxRect viewport = findViewport(screenImage());
+    const wxRect viewport = findViewport(windowShown(program));
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
 

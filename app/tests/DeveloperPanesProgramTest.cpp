@@ -4,8 +4,7 @@
 // rows, one tick of the shared "Visible" box hides all three in one step,
 // and the panel's "Undo" button shows them again. Window > Events shows
 // the event types with their "Block" and "Log" boxes.
-#include "app/tests/ProgramRun.h"
-#include "app/tests/ScreenDriver.h"
+#include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +14,6 @@ namespace developer_panes_program_test {
 
 using namespace kalvora::test;
 
-std::string testName()
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
 // Places in the floating pane (640 x 520 at least), from its top-left
 // corner: the browser tree's third row, the inspector's "Visible" box with
 // three joints selected, the panel's "Undo" button, the redo list's second row.
@@ -29,63 +22,20 @@ const wxPoint kVisibleBox(152, 367);
 const wxPoint kUndoButton(345, 501);
 const wxPoint kRedoListSecondRow(492, 309);
 
-class DeveloperPanesProgramTest : public ::testing::Test {
-protected:
-    void start()
-    {
-        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
-        ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
-        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    }
-    static void chooseMenu(char menu, char item)
-    {
-        pressKey(menu, wxMOD_ALT);
-        pressKey(item);
-        settle(1000);
-    }
-    std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
-
-    ProgramRun program{testName(), KALVORA_STAGE_DIR};
-    wxRect viewport;
-    RemoteSnippets remote{program};
-};
-
-/// The bounds of the pixels that differ between the two pictures.
-wxRect changedBounds(const wxImage& before, const wxImage& after)
-{
-    wxRect bounds;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
-    return bounds;
-}
+using DeveloperPanesProgramTest = ProgramWindowTest;
 
 TEST_F(DeveloperPanesProgramTest, ThreeJointsEditedTogetherAndUndoneFromThePanel)
 {
-    start();
-    for (int i = 0; i < 3; ++i)
-        chooseMenu('c', 'j');
-    ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
-                       "for i, j in ipairs(js) do j:unparent() end\n"
-                       "app.log('JOINTS ' .. #js)"));
-    ASSERT_EQ(logged("JOINTS "), "3");
+    startProgram();
+    ASSERT_TRUE(createJointsFromTheMenu(3));
     const std::string visibility = "local v = {}\n"
                                    "for _, j in ipairs(app.scene():objectsByType('Joint')) do\n"
                                    "  v[#v + 1] = tostring(j:attribute('Visible'):get()) end\n"
                                    "app.log('VISIBLE ' .. table.concat(v, ' '))";
 
     // Window > Database: the panel floats over the viewport.
-    click(viewport.GetTopLeft() + wxPoint(10, 10));
-    const wxImage before = screenImage();
-    chooseMenu('w', 'b');
-    settle(1000);
-    const wxImage shown = screenImage();
+    wxImage before, shown;
+    showPane('w', 'b', viewport.GetTopLeft() + wxPoint(10, 10), before, shown);
     saveScreenshot("database-pane-1-shown");
     // The floating pane lies over the viewport, which stays as it was.
     wxRect pane = changedBounds(before.GetSubImage(viewport), shown.GetSubImage(viewport));
@@ -96,47 +46,43 @@ TEST_F(DeveloperPanesProgramTest, ThreeJointsEditedTogetherAndUndoneFromThePanel
     // A click in the browser's tree (its third row), "j" finds the first
     // joint, Shift+Down twice adds the other two: the inspector shows
     // their common rows.
-    click(pane.GetTopLeft() + kTreeRow);
-    pressKey('j');
-    pressKey(WXK_DOWN, wxMOD_SHIFT);
-    pressKey(WXK_DOWN, wxMOD_SHIFT);
-    settle(1000);
+    ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kTreeRow));
+    ASSERT_TRUE(keyAndSync(program, 'j'));
+    ASSERT_TRUE(keyAndSync(program, WXK_DOWN, wxMOD_SHIFT));
+    ASSERT_TRUE(keyAndSync(program, WXK_DOWN, wxMOD_SHIFT));
+    drawnScreen(program);
     saveScreenshot("database-pane-2-three-joints");
 
     // The shared "Visible" box hides all three in one step.
     ASSERT_TRUE(remote(visibility));
     ASSERT_EQ(logged("VISIBLE "), "true true true");
-    click(pane.GetTopLeft() + kVisibleBox);
-    settle(800);
+    ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kVisibleBox));
+    drawnScreen(program);
     saveScreenshot("database-pane-3-hidden");
-    ASSERT_TRUE(remote(visibility));
-    EXPECT_EQ(logged("VISIBLE "), "false false false");
+    EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "false false false"), "false false false");
 
     // The panel's "Undo" takes the one step back.
-    click(pane.GetTopLeft() + kUndoButton);
-    settle(800);
+    ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kUndoButton));
+    drawnScreen(program);
     saveScreenshot("database-pane-4-undone");
-    ASSERT_TRUE(remote(visibility));
-    EXPECT_EQ(logged("VISIBLE "), "true true true");
+    EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "true true true"), "true true true");
 
     // The button stays enabled after an undo: a second click takes back the
     // step before, whose row joins the redo list.
-    const wxImage undoneOnce = screenImage();
-    click(pane.GetTopLeft() + kUndoButton);
-    settle(800);
-    saveScreenshot("database-pane-5-undone-twice");
+    const wxImage undoneOnce = drawnScreen(program);
     const wxRect redoList(pane.GetTopLeft() + kRedoListSecondRow, wxSize(120, 14));
-    EXPECT_GT(changedPixels(undoneOnce, screenImage(), redoList), 20) << "a second row in the redo list";
+    ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kUndoButton));
+    const wxImage undoneTwice =
+        screenWhen([&](const wxImage& screen) { return changedPixels(undoneOnce, screen, redoList) > 20; });
+    saveScreenshot("database-pane-5-undone-twice");
+    EXPECT_GT(changedPixels(undoneOnce, undoneTwice, redoList), 20) << "a second row in the redo list";
 }
 
 TEST_F(DeveloperPanesProgramTest, WindowEventsListsTheEventTypes)
 {
-    start();
-    click(viewport.GetTopLeft() + wxPoint(10, 10));
-    const wxImage before = screenImage();
-    chooseMenu('w', 'v'); // "E&vents"
-    settle(1000);
-    const wxImage shown = screenImage();
+    startProgram();
+    wxImage before, shown;
+    showPane('w', 'v', viewport.GetTopLeft() + wxPoint(10, 10), before, shown); // "E&vents"
     saveScreenshot("events-pane-1-shown");
     wxRect pane = changedBounds(before.GetSubImage(viewport), shown.GetSubImage(viewport));
     pane.Offset(viewport.GetTopLeft());

@@ -11,17 +11,12 @@
 // > Show Attributes; the first joint's "World Matrix" output dragged onto
 // the second's "Local Matrix Input" connects them, in one undo step. Each
 // step keeps its screenshot.
-#include "app/tests/ProgramRun.h"
-#include "app/tests/ScreenDriver.h"
+#include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,24 +36,6 @@ const std::string kNewGroup = "local function newGroup()\n"
                               "    if not g:attribute('IsGroupFolder'):get() then return g end\n"
                               "  end\n"
                               "end\n";
-
-std::string testName()
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-/// The bounds of the pixels that differ between the two pictures.
-wxRect changedBounds(const wxImage& before, const wxImage& after)
-{
-    wxRect bounds;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
-    return bounds;
-}
 
 /// The height of a context menu's entry: the menu opened with its top-left
 /// corner at `at`, `entries` entries and `separators` 1-pixel separators
@@ -89,69 +66,38 @@ int jointPixels(const wxImage& image, const wxRect& viewport, const ColourPixels
     return count;
 }
 
-void rightClick(const wxPoint& at)
-{
-    moveMouse(at);
-    settle(200);
-    wxUIActionSimulator input;
-    input.MouseClick(wxMOUSE_BTN_RIGHT);
-    settle(800);
-}
-
-class GroupEditorsProgramTest : public ::testing::Test {
+class GroupEditorsProgramTest : public ProgramWindowTest {
 protected:
-    void start()
-    {
-        const std::filesystem::path icons = std::filesystem::path(KALVORA_STAGE_DIR) / "resources" / "Images";
-        std::filesystem::create_directories(program.root() / "resources" / "Images");
-        std::filesystem::copy(icons, program.root() / "resources" / "Images",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
-        ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
-        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    }
-    static void chooseMenu(char menu, char item)
-    {
-        pressKey(menu, wxMOD_ALT);
-        pressKey(item);
-        settle(1000);
-    }
-    std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
+    void start() { ASSERT_NO_FATAL_FAILURE(startProgram(true)); }
 
     /// Three joints from the Create menu, apart and at top level.
     void makeThreeJoints()
     {
-        for (int i = 0; i < 3; ++i)
-            chooseMenu('c', 'j');
-        ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
-                           "app.log('JOINTS ' .. #js)\n"
-                           "for i, j in ipairs(js) do j:unparent() "
+        ASSERT_TRUE(createJointsFromTheMenu(3));
+        ASSERT_TRUE(remote("for i, j in ipairs(app.scene():objectsByType('Joint')) do "
                            "j:setTranslation(app.scene():vector((i - 2) * 5, 0, 0)) end\n"
                            "app.scene():clearSelection()"));
-        ASSERT_EQ(logged("JOINTS "), "3");
-        settle(800);
+        drawnScreen(program);
     }
 
     /// The colour of a joint's box in the graphs: 40 % mid grey, 60 % the
     /// first joint's own colour.
-    Colour jointBoxColour()
-    {
-        EXPECT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
-                           "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
-                           " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
-                           " math.floor(c:attribute('Blue'):get() * 255))"));
-        int red = 0, green = 0, blue = 0;
-        EXPECT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
-        return {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
-    }
+    Colour jointBoxColour() { return titleBarOf("Joint"); }
 
-    ProgramRun program{testName(), KALVORA_STAGE_DIR};
-    wxRect viewport;
-    RemoteSnippets remote{program};
+    /// A right-click at `at`: the picture of its context menu, drawn.
+    wxImage rightClick(const wxPoint& at)
+    {
+        EXPECT_TRUE(openContextMenu(at)) << "no context menu";
+        return screenImage();
+    }
+    /// A click on a context menu's entry at `at`, handled.
+    void clickEntry(const wxPoint& at)
+    {
+        const int menus = popupCount();
+        sendClick(at);
+        EXPECT_TRUE(waitForPopupsClosed(menus - 1)) << "the context menu stayed";
+        sync(program);
+    }
 };
 
 TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
@@ -161,13 +107,9 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     saveScreenshot("group-editors-1-joints");
 
     // Window > Display Groups: the pane appears with the root folder.
-    click(viewport.GetTopLeft() + wxPoint(10, 10));
-    const wxImage before = screenImage();
-    chooseMenu('w', 'd');
-    settle(800);
-    const wxImage shown = screenImage();
+    wxImage before, shown;
+    const wxRect pane = showPane('w', 'd', viewport.GetTopLeft() + wxPoint(10, 10), before, shown);
     saveScreenshot("group-editors-2-pane");
-    const wxRect pane = changedBounds(before, shown);
     ASSERT_GT(pane.width, 60) << "the Display Groups pane appeared";
     const ColourPixels folder = findColour(shown, kFolderIcon, pane);
     ASSERT_GT(folder.count, 10) << "the root folder's item";
@@ -175,16 +117,18 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     // Right-click the root > New Display Group. The menu opens at the
     // pointer: a leading separator (1 pixel), then "New Display Group".
     const wxPoint rootRow = folder.centre() + wxPoint(30, 0);
-    rightClick(rootRow);
+    const wxImage rootMenu = rightClick(rootRow);
     saveScreenshot("group-editors-3-menu");
-    const int rowHeight = menuRowHeight(shown, screenImage(), rootRow, 4, 2);
+    const int rowHeight = menuRowHeight(shown, rootMenu, rootRow, 4, 2);
     ASSERT_GT(rowHeight, 10) << "the context menu";
-    click(rootRow + wxPoint(30, 1 + rowHeight / 2));
-    settle(800);
-    const wxImage withGroup = screenImage();
+    clickEntry(rootRow + wxPoint(30, 1 + rowHeight / 2));
+    ASSERT_EQ(loggedOnceItIs(program, kNewGroup + "app.log('GROUPS ' .. tostring(newGroup() ~= nil))", "GROUPS ",
+                             "true"),
+              "true")
+        << "a new display group";
+    screenWhen([&](const wxImage& screen) { return findColour(screen, kGroupIcon, pane).count > 3; });
+    const wxImage withGroup = drawnScreen(program);
     saveScreenshot("group-editors-4-new-group");
-    ASSERT_TRUE(remote(kNewGroup + "app.log('GROUPS ' .. tostring(newGroup() ~= nil))"));
-    ASSERT_EQ(logged("GROUPS "), "true") << "a new display group";
     const ColourPixels group = findColour(withGroup, kGroupIcon, pane);
     ASSERT_GT(group.count, 3) << "the new group's item";
 
@@ -192,33 +136,29 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
     // first entry after creation, move, rename and delete).
     ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
                        "js[1]:select() js[3]:selectAppend()"));
-    settle(500);
-    const wxImage beforeMenu = screenImage();
+    const wxImage beforeMenu = drawnScreen(program);
     const wxPoint groupRow = group.centre() + wxPoint(40, 0);
-    rightClick(groupRow);
+    const wxImage groupMenu = rightClick(groupRow);
     saveScreenshot("group-editors-5-group-menu");
     // New (3), Move Up, Move Down, Rename, Delete, then Add Selected Items,
     // after four separators.
-    const int groupRowHeight = menuRowHeight(beforeMenu, screenImage(), groupRow, 11, 5);
+    const int groupRowHeight = menuRowHeight(beforeMenu, groupMenu, groupRow, 11, 5);
     ASSERT_GT(groupRowHeight, 10) << "the group's context menu";
-    click(groupRow + wxPoint(30, 4 + 7 * groupRowHeight + groupRowHeight / 2));
-    settle(800);
-    ASSERT_TRUE(remote(kNewGroup + "app.log('MEMBERS ' .. #newGroup():objects())"));
-    EXPECT_EQ(logged("MEMBERS "), "2") << "the two selected joints joined the group";
+    clickEntry(groupRow + wxPoint(30, 4 + 7 * groupRowHeight + groupRowHeight / 2));
+    EXPECT_EQ(loggedOnceItIs(program, kNewGroup + "app.log('MEMBERS ' .. #newGroup():objects())", "MEMBERS ", "2"), "2")
+        << "the two selected joints joined the group";
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
-    settle(800);
 
     // Untick "V" on the group's row: both joints vanish from the viewport.
-    const wxImage visible = screenImage();
+    const wxImage visible = drawnScreen(program);
     saveScreenshot("group-editors-6-members");
     // The "V" column is the first of the three 20-pixel flag columns left of
     // the name column, where the root folder's icon starts.
-    click(wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y));
-    settle(1000);
-    const wxImage hidden = screenImage();
+    ASSERT_TRUE(clickAndSync(program, wxPoint(folder.bounds.x - 2 - 3 * 20 + 10, group.centre().y)));
+    const std::string visibility = kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))";
+    EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "false"), "false");
+    const wxImage hidden = drawnScreen(program);
     saveScreenshot("group-editors-7-hidden");
-    ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
-    EXPECT_EQ(logged("VISIBLE "), "false");
     // The left joint (the other lies beyond the pane) is drawn, then gone.
     const int drawn = jointPixels(visible, viewport, folder);
     EXPECT_GT(drawn, 0) << "the left joint in the viewport";
@@ -226,13 +166,11 @@ TEST_F(GroupEditorsProgramTest, HideTwoJointsWithADisplayGroupAndUndoIt)
 
     // Edit > Undo shows them again (the main window takes the keyboard
     // with a click on the empty Attributes pane).
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
     chooseMenu('e', 'u');
-    settle(1000);
-    const wxImage undone = screenImage();
+    EXPECT_EQ(loggedOnceItIs(program, visibility, "VISIBLE ", "true"), "true");
+    const wxImage undone = drawnScreen(program);
     saveScreenshot("group-editors-8-undone");
-    ASSERT_TRUE(remote(kNewGroup + "app.log('VISIBLE ' .. tostring(newGroup():attribute('IsVisible'):get()))"));
-    EXPECT_EQ(logged("VISIBLE "), "true");
     EXPECT_EQ(jointPixels(undone, viewport, folder), drawn) << "the left joint is back";
 }
 
@@ -261,11 +199,8 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     const Colour box = jointBoxColour();
 
     // Window > Hierarchy, then right-click > Zoom All: every box in view.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    const wxImage before = screenImage();
-    chooseMenu('w', 'h');
-    settle(800);
-    const wxImage shown = screenImage();
+    wxImage before, shown;
+    showPane('w', 'h', attributesPanePoint(), before, shown);
     saveScreenshot("hierarchy-program-1-pane");
     // The graph: the pixels of its background colour.
     const ColourPixels canvas = findColour(shown, kCanvas, changedBounds(before, shown), 1);
@@ -273,13 +208,12 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     const wxRect pane = canvas.bounds;
     const wxPoint empty(pane.x + 20, pane.y + pane.height / 2);
     const wxImage beforeMenu = screenImage();
-    rightClick(empty);
+    const wxImage menu = rightClick(empty);
     saveScreenshot("hierarchy-program-2-menu");
-    const int rowHeight = menuRowHeight(beforeMenu, screenImage(), empty, 10, 4);
+    const int rowHeight = menuRowHeight(beforeMenu, menu, empty, 10, 4);
     ASSERT_GT(rowHeight, 10) << "the context menu";
-    click(empty + wxPoint(30, 4 * rowHeight + 2 + rowHeight / 2));
-    settle(800);
-    const wxImage zoomed = screenImage();
+    clickEntry(empty + wxPoint(30, 4 * rowHeight + 2 + rowHeight / 2));
+    const wxImage zoomed = drawnScreen(program);
     saveScreenshot("hierarchy-program-3-zoomed");
     const ColourPixels boxes = findColour(zoomed, box, pane);
     ASSERT_GT(boxes.count, 100) << "the joints' boxes";
@@ -304,8 +238,9 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
                        "local p = j:worldTranslation()\n"
                        "app.log(string.format('WORLD %.3f %.3f %.3f', p.x, p.y, p.z))"));
     const std::string world = logged("WORLD ");
-    drag(wxPoint(runs[2].x + runs[2].width / 3, runs[2].y), wxPoint(runs[0].x + runs[0].width / 2, runs[0].y));
-    settle(1000);
+    ASSERT_TRUE(dragAndSync(program, wxPoint(runs[2].x + runs[2].width / 3, runs[2].y),
+                            wxPoint(runs[0].x + runs[0].width / 2, runs[0].y)));
+    drawnScreen(program);
     saveScreenshot("hierarchy-program-4-reparented");
     const std::string parentQuery = "local js = app.scene():objectsByType('Joint')\n"
                                     "local p = js[3]:parent()\n"
@@ -317,9 +252,9 @@ TEST_F(GroupEditorsProgramTest, DragAJointsBoxOntoAnotherInTheHierarchyPane)
     EXPECT_EQ(logged("PARENT "), logged("FIRST ") + " " + world) << "re-parented, world position kept";
 
     // One undo step takes it back.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
     chooseMenu('e', 'u');
-    settle(1000);
+    drawnScreen(program);
     saveScreenshot("hierarchy-program-5-undone");
     ASSERT_TRUE(remote(parentQuery));
     EXPECT_NE(logged("PARENT ").rfind(logged("FIRST ") + " ", 0), 0u) << "no longer under the first joint";
@@ -332,15 +267,11 @@ TEST_F(GroupEditorsProgramTest, ConnectTwoJointsInTheConnectionsPane)
     const Colour box = jointBoxColour();
     ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
                        "js[1]:select() js[2]:selectAppend()"));
-    settle(500);
 
     // Window > Connections: a pane shown is brought up to date, so the
     // graph shows the selection at once.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    const wxImage before = screenImage();
-    chooseMenu('w', 'n');
-    settle(800);
-    const wxImage shown = screenImage();
+    wxImage before, shown;
+    showPane('w', 'n', attributesPanePoint(), before, shown);
     saveScreenshot("connections-program-1-pane");
     const ColourPixels canvas = findColour(shown, kCanvas, changedBounds(before, shown), 1);
     ASSERT_GT(canvas.count, 5000) << "the Connections pane appeared";
@@ -348,13 +279,12 @@ TEST_F(GroupEditorsProgramTest, ConnectTwoJointsInTheConnectionsPane)
 
     // Right-click > Reload Selection, the entry below the menu's title.
     const wxPoint empty(canvas.bounds.GetRight() - 20, canvas.bounds.GetBottom() - 20);
-    rightClick(empty);
+    const wxImage menu = rightClick(empty);
     saveScreenshot("connections-program-2-menu");
-    const int rowHeight = menuRowHeight(shown, screenImage(), empty, 10, 3);
+    const int rowHeight = menuRowHeight(shown, menu, empty, 10, 3);
     ASSERT_GT(rowHeight, 10) << "the context menu";
-    click(empty + wxPoint(30, rowHeight + rowHeight / 2));
-    settle(800);
-    const wxImage reloaded = screenImage();
+    clickEntry(empty + wxPoint(30, rowHeight + rowHeight / 2));
+    const wxImage reloaded = drawnScreen(program);
     saveScreenshot("connections-program-3-reloaded");
     // The two joints' boxes, one above the other at scale 1: the title rows
     // and the untinted second rows have the box colour.
@@ -368,22 +298,19 @@ TEST_F(GroupEditorsProgramTest, ConnectTwoJointsInTheConnectionsPane)
     // the second 60 right of where the first was); the second clicked
     // (selected alone) and given right-click > Show Attributes: its box
     // grows downward.
-    drag(wxPoint(left + 40, top + 13), wxPoint(left - 50, top + 13));
-    settle(500);
-    drag(wxPoint(left + 40, lowerTop + 13), wxPoint(left + 100, top + 13));
-    settle(500);
-    click(wxPoint(left + 100, top + 13));
-    settle(500);
+    ASSERT_TRUE(dragAndSync(program, wxPoint(left + 40, top + 13), wxPoint(left - 50, top + 13)));
+    ASSERT_TRUE(dragAndSync(program, wxPoint(left + 40, lowerTop + 13), wxPoint(left + 100, top + 13)));
+    ASSERT_TRUE(clickAndSync(program, wxPoint(left + 100, top + 13)));
     ASSERT_TRUE(remote("local js = app.scene():objectsByType('Joint')\n"
                        "app.log('SELECTED ' .. tostring(js[1]:isSelected()) .. ' ' .. tostring(js[2]:isSelected()))"));
     EXPECT_EQ(logged("SELECTED "), "false true") << "a click in the graph selected the second joint alone";
-    const wxImage beforeShow = screenImage();
-    rightClick(empty);
-    ASSERT_EQ(menuRowHeight(beforeShow, screenImage(), empty, 10, 3), rowHeight);
+    const wxImage beforeShow = drawnScreen(program);
+    const wxImage showMenu = rightClick(empty);
+    ASSERT_EQ(menuRowHeight(beforeShow, showMenu, empty, 10, 3), rowHeight);
     // Title, Reload Selection, Hide Selection, -, Auto Track Selection, -,
     // Zoom All, Zoom To Selection, -, Show Attributes.
-    click(empty + wxPoint(30, 6 * rowHeight + 3 + rowHeight / 2));
-    settle(800);
+    clickEntry(empty + wxPoint(30, 6 * rowHeight + 3 + rowHeight / 2));
+    drawnScreen(program);
     saveScreenshot("connections-program-4-attributes");
     ASSERT_TRUE(remote("app.log('STATE ' .. tostring(app.scene():objectsByType('Joint')[2]:isSelected()))"));
 
@@ -397,16 +324,16 @@ TEST_F(GroupEditorsProgramTest, ConnectTwoJointsInTheConnectionsPane)
                               "app.log('INPUT ' .. js[1]:attribute('WorldMatrix'):outputCount() .. ' ' .. "
                               "tostring(from and from:name()))";
     ASSERT_TRUE(remote("app.log('FIRST ' .. app.scene():objectsByType('Joint')[1]:name())"));
-    drag(worldMatrixOut, localMatrixIn);
-    settle(1000);
+    ASSERT_TRUE(dragAndSync(program, worldMatrixOut, localMatrixIn));
+    drawnScreen(program);
     saveScreenshot("connections-program-5-connected");
     ASSERT_TRUE(remote(query));
     EXPECT_EQ(logged("INPUT "), "1 " + logged("FIRST ")) << "the first joint feeds the second's local matrix";
 
     // One undo step takes the connection away.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
     chooseMenu('e', 'u');
-    settle(1000);
+    drawnScreen(program);
     saveScreenshot("connections-program-6-undone");
     ASSERT_TRUE(remote(query));
     EXPECT_EQ(logged("INPUT ").rfind("0 ", 0), 0u) << "the connection is gone: " << logged("INPUT ");

@@ -2,6 +2,7 @@
 // about box opens over the main window with its picture and scrolling
 // text, and Escape closes it.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -34,32 +35,29 @@ TEST(HelpMenuProgramTest, HelpAboutOpensTheBoxAndEscapeClosesIt)
     program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    settle(2000);
-    const wxRect viewport = findViewport(screenImage());
+    const wxRect viewport = findViewport(windowShown(program));
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     click(viewport.GetTopLeft() + wxPoint(10, 10));
     const wxRect screen(wxPoint(0, 0), screenImage().GetSize());
     ASSERT_LT(findColour(screenImage(), kTitleGlyphs, screen).count, 50) << "no about box yet";
 
-    pressKey('h', wxMOD_ALT);
-    pressKey('a');
-    settle(1500);
-    const wxImage open = screenImage();
+    ASSERT_TRUE(chooseFromMenuBar(program, 'h', 'a'));
+    const wxImage open = screenWhen([&](const wxImage& now) { return findColour(now, kTitleGlyphs, screen).count > 500; });
     saveScreenshot("help-about-1-open");
     const ColourPixels glyphs = findColour(open, kTitleGlyphs, screen);
     ASSERT_GT(glyphs.count, 500) << "the about box's picture is on the screen";
 
     // The text scrolls: the band below the title changes by itself.
     const wxRect band(glyphs.bounds.x - 30, glyphs.bounds.y + 120, 500, 260);
-    settle(1500);
-    EXPECT_GT(changedPixels(open, screenImage(), band), 50) << "the credits scroll";
+    const wxImage scrolled = screenWhen([&](const wxImage& now) { return changedPixels(open, now, band) > 50; });
+    EXPECT_GT(changedPixels(open, scrolled, band), 50) << "the credits scroll";
     saveScreenshot("help-about-2-scrolled");
 
-    moveMouse(glyphs.centre());
-    pressKey(WXK_ESCAPE);
-    settle(1000);
+    sendMove(glyphs.centre());
+    sendKey(WXK_ESCAPE);
+    const wxImage closed = screenWhen([&](const wxImage& now) { return findColour(now, kTitleGlyphs, screen).count < 50; });
     saveScreenshot("help-about-3-closed");
-    EXPECT_LT(findColour(screenImage(), kTitleGlyphs, screen).count, 50) << "Escape closed the box";
+    EXPECT_LT(findColour(closed, kTitleGlyphs, screen).count, 50) << "Escape closed the box";
 }
 
 } // namespace help_menu_program_test

@@ -5,6 +5,7 @@
 // "Clear" empties the pane and "Reload" brings the log file's lines back.
 // Each step keeps its screenshot (logview-program-*.png).
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ TEST_F(LogViewProgramTest, NewUserReadsFiltersClearsAndReloadsTheLog)
 {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    settle(2000);
+    drawnScreen(program);
     pane = logPane();
     ASSERT_TRUE(pane.shown) << "no Log pane";
     EXPECT_FALSE(pane.floating);

@@ -3,6 +3,7 @@
 // with the tool, undo, orbit, frame), the question before unsaved work is
 // lost on exit, and the size it opens at. Each step's screenshot is kept.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,7 @@ protected:
         program.setUnattended(unattended);
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
+        viewport = findViewport(windowShown(program));
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         // The keys go to the window under the pointer.
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
@@ -70,11 +70,13 @@ protected:
         return wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
     }
     /// Chooses an item of the menu bar with the keyboard: Alt and the
-    /// menu's mnemonic, then the item's.
-    static void chooseMenu(char menu, char item)
+    /// menu's mnemonic, then, once the menu is on the screen, the item's;
+    /// the command handled before it returns (a command that asks in a
+    /// message box is answered unattended).
+    void chooseMenu(char menu, char item)
     {
-        pressKey(menu, wxMOD_ALT);
-        pressKey(item);
+        EXPECT_TRUE(chooseFromMenuBar(program, menu, item)) << "no menu opened with Alt+" << menu;
+        EXPECT_TRUE(sync(program));
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};

@@ -4,6 +4,7 @@
 // program again: the pane floats at the same place. Screenshots of both runs
 // are kept (new-user-layout-first-run.png, new-user-layout-second-run.png).
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     {
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
+        drawnScreen(program);
     }
     Placement attributes()
     {

@@ -12,6 +12,7 @@
 // Screenshots are kept.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/RagdollProgram.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -165,25 +166,22 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     RemoteSnippets remote(program, 120);
     ASSERT_TRUE(remote(kBuildFigure));
     EXPECT_EQ(program.lastLogged("FIGURE "), std::to_string(kFigureJoints));
-    settle(2000);
-    const wxImage screen = screenImage();
+    const wxImage screen = windowShown(program);
     wxRect viewport = findViewport(screen);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
 
     // Physics > Auto Create Physics on the selected figure, then every
     // physics joint selected.
-    pressKey('p', wxMOD_ALT);
-    pressKey('a');
-    settle(1000);
+    ASSERT_TRUE(chooseFromMenuBar(program, 'p', 'a'));
+    ASSERT_TRUE(sync(program));
     ASSERT_TRUE(remote("app.scene():selectType('PhysicsJoint')"));
     ASSERT_TRUE(remote(kReportPhysics));
     EXPECT_EQ(program.lastLogged("PHYSICS "), physicsReport(0, false))
         << "a physics joint per joint, a body per bone, no drive on";
-    settle(1000);
-    saveScreenshot("physics-new-user-1-auto-created");
     // The panes are filled now: the viewport is where its grey is left.
-    viewport = findViewport(screenImage());
+    viewport = findViewport(drawnScreen(program));
+    saveScreenshot("physics-new-user-1-auto-created");
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
 
     // The "Attributes" pane right of the viewport, under its title bar (the
@@ -197,34 +195,31 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     int red = 0, green = 0, blue = 0;
     ASSERT_EQ(std::sscanf(program.lastLogged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
     const Colour bar{int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
-    const wxImage withPane = screenImage();
-    const wxRect right(viewport.GetRight() + 1, 0, withPane.GetWidth() - viewport.GetRight() - 1, withPane.GetHeight());
-    const ColourPixels title = findColour(withPane, bar, right, 2);
+    const wxRect right(viewport.GetRight() + 1, 0, screen.GetWidth() - viewport.GetRight() - 1, screen.GetHeight());
+    screenWhen([&](const wxImage& now) { return findColour(now, bar, right, 2).count > 1000; });
+    const ColourPixels title = findColour(drawnScreen(program), bar, right, 2);
     ASSERT_GT(title.count, 1000) << "no title bar in the physics joints' colour right of the viewport";
-    click(wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 14));
-    settle(800);
-    click(wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 30));
-    settle(600);
-    const RowBand first = selectedBand(screenImage(), title.bounds.x + 3, title.bounds.GetBottom() + 20);
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 14)));
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, title.bounds.GetBottom() + 30)));
+    const RowBand first = selectedBand(drawnScreen(program), title.bounds.x + 3, title.bounds.GetBottom() + 20);
     ASSERT_GT(first.pitch(), 10) << "no selected row";
-    click(wxPoint(title.bounds.x + 30, first.centreOf(kDriveEnabledRow)));
-    settle(600);
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, first.centreOf(kDriveEnabledRow))));
+    drawnScreen(program);
     saveScreenshot("physics-new-user-2-drive-row");
-    pressKey(WXK_RETURN);
-    settle(800);
-    saveScreenshot("physics-new-user-3-drives-on");
-    ASSERT_TRUE(remote(kReportPhysics));
-    EXPECT_EQ(program.lastLogged("PHYSICS "), physicsReport(kFigureJoints, false))
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    EXPECT_EQ(loggedOnceItIs(program, kReportPhysics, "PHYSICS ", physicsReport(kFigureJoints, false)),
+              physicsReport(kFigureJoints, false))
         << "every selected physics joint's drive is on";
+    drawnScreen(program);
+    saveScreenshot("physics-new-user-3-drives-on");
 
     // Physics > Add Floor, then Simulation > Simulate over the new scene's
     // three seconds.
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    pressKey('p', wxMOD_ALT);
-    pressKey('f');
-    settle(800);
-    ASSERT_TRUE(remote(kReportPhysics));
-    EXPECT_EQ(program.lastLogged("PHYSICS "), physicsReport(kFigureJoints, true)) << "the floor's body is added";
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    ASSERT_TRUE(chooseFromMenuBar(program, 'p', 'f'));
+    EXPECT_EQ(loggedOnceItIs(program, kReportPhysics, "PHYSICS ", physicsReport(kFigureJoints, true)),
+              physicsReport(kFigureJoints, true))
+        << "the floor's body is added";
     wxRect shown;
     wxImage start;
     ASSERT_NO_FATAL_FAILURE(simulateFromTheViewport(program, 240, shown, start));

@@ -6,6 +6,7 @@
 // "TICK" lines a time-changed handler logs), in an empty scene and in one of
 // 60 ten-joint characters. Screenshots of each opened menu are kept.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -75,16 +76,15 @@ protected:
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(1500);
         // Found before the characters cover its grey.
-        const wxImage screen = screenImage();
+        const wxImage screen = windowShown(program);
         viewport = findViewport(screen);
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         std::tie(windowTop, windowBottom) = windowRows(screen, 20);
         if (GetParam()) {
             ASSERT_TRUE(remote(kSixtyCharacters));
             EXPECT_EQ(lastLogged(program, "JOINTS "), "600");
-            settle(1000);
+            drawnScreen(program);
         }
         ASSERT_TRUE(remote(kCountTicks));
     }

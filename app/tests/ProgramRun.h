@@ -54,8 +54,9 @@ public:
     std::filesystem::path logFile() const { return stateFolder() / "Kalvora_log.txt"; }
     /// The log file's lines.
     std::vector<std::string> logLines() const;
-    /// Waits until a log line contains `text` (at most `seconds`); true when one did.
-    bool waitForLog(const std::string& text, int seconds = 60) const;
+    /// Waits until a log line contains `text` (at most `seconds`: a start on a
+    /// loaded machine may take minutes); true when one did.
+    bool waitForLog(const std::string& text, int seconds = 240) const;
     /// The index of the first log line containing `text` at or after `from`; -1 when none.
     int findLine(const std::string& text, int from = 0) const;
     /// The text after `tag` in the last log line holding it; empty when none.

@@ -6,6 +6,7 @@
 /// body's colour around it.
 
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -223,8 +224,7 @@ inline std::vector<std::string> bonesNotDrawn(const std::map<std::string, Report
 /// to reach the scene's end.
 inline void simulateFromTheViewport(const ProgramRun& program, int seconds, wxRect& viewport, wxImage& before)
 {
-    settle(2000);
-    before = screenImage();
+    before = windowShown(program);
     viewport = findViewport(before);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
     const SimulatedRun run = simulateFromTheMenu(program, viewport.GetTopLeft() + wxPoint(10, 10), seconds);

@@ -5,51 +5,16 @@
 // runs it, making a joint; Window > Simulation Scripts shows the scene's
 // scripts, and after the update script is edited File > New asks to save
 // the scene. Each step keeps its screenshot.
-#include "app/tests/ProgramRun.h"
-#include "app/tests/ScreenDriver.h"
+#include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace script_editor_program_test {
 
 using namespace kalvora::test;
-
-std::string testName()
-{
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-/// Types `text` as a user does, one key at a time.
-void typeText(const std::string& text)
-{
-    wxUIActionSimulator input;
-    for (const char c : text) {
-        input.Text(std::string(1, c).c_str());
-        settle(30);
-    }
-    settle(400);
-}
-
-/// The bounds of the pixels that differ between the two pictures (a
-/// window that appeared).
-wxRect changedBounds(const wxImage& before, const wxImage& after)
-{
-    wxRect bounds;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
-    return bounds;
-}
 
 /// The lowest row of the window above the screen's black background, at
 /// column `x` (the bottom of the status bar).
@@ -61,56 +26,57 @@ int windowBottom(const wxImage& screen, int x)
     return -1;
 }
 
-class ScriptEditorProgramTest : public ::testing::Test {
+class ScriptEditorProgramTest : public ProgramWindowTest {
 protected:
-    void start()
-    {
-        program.writeFile("scripts/startup_remote.lua", remoteScript(program));
-        ASSERT_TRUE(program.start());
-        ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        const wxImage screen = screenImage();
-        screenRect = wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
-        viewport = findViewport(screen);
-        ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    }
-    /// The text after `tag` of the last log line holding it.
-    std::string logged(const std::string& tag) const
-    {
-        const std::vector<std::string> lines = program.logLines();
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            if (const std::size_t at = line->find(tag); at != std::string::npos)
-                return line->substr(at + tag.size());
-        return {};
-    }
+    void start() { ASSERT_NO_FATAL_FAILURE(startProgram()); }
     /// Chooses the Window menu's item with the mnemonic `key` (the focus
     /// first leaves any editor page, as a click on the Attributes pane
     /// takes it) and answers where the screen changed: the pane shown.
     wxRect showFromWindowMenu(char key, const std::string& screenshot)
     {
-        click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-        const wxImage before = screenImage();
-        pressKey('w', wxMOD_ALT);
-        pressKey(key);
-        settle(1500);
+        wxImage before, shown;
+        const wxRect pane = showPane('w', key, attributesPanePoint(), before, shown);
         saveScreenshot(screenshot);
-        return changedBounds(before, screenImage());
+        return pane;
     }
     std::string query(const std::string& expression)
     {
         EXPECT_TRUE(remote("app.log('VALUE ' .. tostring(" + expression + "))"));
         return logged("VALUE ");
     }
+    /// The value of `expression` once it is `expected` (see loggedOnceItIs).
+    std::string queryOnceItIs(const std::string& expression, const std::string& expected)
+    {
+        return loggedOnceItIs(program, "app.log('VALUE ' .. tostring(" + expression + "))", "VALUE ", expected);
+    }
+    /// A click that gives an editor page or an entry the keyboard, then
+    /// `text` typed there, every key handled.
+    void typeAt(const wxPoint& at, const std::string& text)
+    {
+        ASSERT_TRUE(clickAndSync(program, at));
+        sendText(text);
+        ASSERT_TRUE(sync(program));
+    }
+
+    /// A click on the drop-down list at `at` opens it; once it is on the
+    /// screen, `key` and Return choose.
+    bool openListAndChoose(const wxPoint& at, int key, const std::string& screenshot)
+    {
+        const int before = popupCount();
+        sendClick(at);
+        if (!waitForPopup(before))
+            return false;
+        stillScreen();
+        if (!screenshot.empty())
+            saveScreenshot(screenshot);
+        sendKey(key);
+        sendKey(WXK_RETURN);
+        return waitForPopupsClosed(before) && sync(program);
+    }
 
     /// Where the language list sits in the editor pane (from its left and top).
     static constexpr int languageListX = 290;
     static constexpr int toolBarY = 46;
-
-    ProgramRun program{testName(), KALVORA_STAGE_DIR};
-    wxRect screenRect;
-    wxRect viewport;
-    RemoteSnippets remote{program};
 };
 
 TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
@@ -126,13 +92,14 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     const int entryX = screenRect.width * 3 / 4;
     const int bottom = windowBottom(first, entryX);
     ASSERT_GT(bottom, viewport.GetBottom());
-    click(wxPoint(entryX, bottom - 10));
-    typeText("app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):set('Lua')");
+    typeAt(wxPoint(entryX, bottom - 10),
+           "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):set('Lua')");
+    drawnScreen(program);
     saveScreenshot("script-editor-1-entry");
-    pressKey(WXK_RETURN);
-    settle(800);
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    EXPECT_EQ(queryOnceItIs(language, "Lua"), "Lua") << "the entry's line ran";
+    drawnScreen(program);
     saveScreenshot("script-editor-1b-entry-ran");
-    EXPECT_EQ(query(language), "Lua") << "the entry's line ran";
     for (const std::string& line : program.logLines())
         if (line.find("ERR") != std::string::npos || line.find("rror") != std::string::npos)
             ADD_FAILURE() << line;
@@ -144,22 +111,25 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     ASSERT_GT(editor.height, 200);
 
     // A click into the page, a typed Lua line, F5.
-    click(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3));
-    typeText("local joint = app.scene():createObject('Joint')");
-    pressKey(WXK_HOME); // the start of the line in view, no brace highlighted
-    settle(400);
+    typeAt(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3),
+           "local joint = app.scene():createObject('Joint')");
+    ASSERT_TRUE(keyAndSync(program, WXK_HOME)); // the start of the line in view, no brace highlighted
+    const wxImage typed = screenWhen([&](const wxImage& screen) {
+        return findColour(screen, {255, 0, 0}, editor, 10).count > 20;
+    });
     saveScreenshot("script-editor-3-typed");
-    const ColourPixels reserved = findColour(screenImage(), {255, 0, 0}, editor, 10);
+    const ColourPixels reserved = findColour(typed, {255, 0, 0}, editor, 10);
     EXPECT_GT(reserved.count, 20) << "the reserved word 'local' in its colour";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "0");
-    const wxImage beforeRun = screenImage();
-    pressKey(WXK_F5);
-    settle(1000);
-    saveScreenshot("script-editor-4-run");
-    EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1") << "Run made the joint";
+    const wxImage beforeRun = drawnScreen(program);
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_EQ(queryOnceItIs("#app.scene():objectsByType('Joint')", "1"), "1") << "Run made the joint";
     // The Scene pane, left of the viewport, shows the new joint's item.
     const wxRect scenePane(0, viewport.y, viewport.x - 1, viewport.height);
-    EXPECT_GT(changedPixels(beforeRun, screenImage(), scenePane), 20) << "the joint's item in the Scene pane";
+    const wxImage afterRun =
+        screenWhen([&](const wxImage& screen) { return changedPixels(beforeRun, screen, scenePane) > 20; });
+    saveScreenshot("script-editor-4-run");
+    EXPECT_GT(changedPixels(beforeRun, afterRun, scenePane), 20) << "the joint's item in the Scene pane";
 
     // Saved: from here on only the update script changes the scene.
     ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "work.kvx").string() + "')"));
@@ -170,23 +140,24 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
 
     // The " Update Simulation " tab (second of the tab row under the
     // caption), a click into its page, a typed line: the scene holds it.
-    click(wxPoint(simulation.x + 167, simulation.y + 46));
-    click(wxPoint(simulation.x + simulation.width * 2 / 3, simulation.y + simulation.height / 2));
-    typeText("steps = (steps or 0) + 1");
+    ASSERT_TRUE(clickAndSync(program, wxPoint(simulation.x + 167, simulation.y + 46)));
+    drawnScreen(program);
+    typeAt(wxPoint(simulation.x + simulation.width * 2 / 3, simulation.y + simulation.height / 2),
+           "steps = (steps or 0) + 1");
+    drawnScreen(program);
     saveScreenshot("script-editor-6-update-script");
     const std::string settings = "app.scene():objectsByType('SceneSettings')[1]";
-    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1");
+    EXPECT_EQ(queryOnceItIs(settings + ":attribute('UpdateScript'):get()", "steps = (steps or 0) + 1"),
+              "steps = (steps or 0) + 1");
     EXPECT_EQ(query(settings + ":attribute('StartScript'):get()"), "");
 
     // File > New asks to save the scene first; Escape keeps it.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    pressKey('f', wxMOD_ALT);
-    pressKey('n');
-    EXPECT_TRUE(program.waitForLog("Message box 'Kalvora': Would you like to save your changes?", 20));
-    settle(2000);
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
+    EXPECT_TRUE(chooseFromMenuBar(program, 'f', 'n'));
+    EXPECT_TRUE(program.waitForLog("Message box 'Kalvora': Would you like to save your changes?", 60));
+    stillScreen();
     saveScreenshot("script-editor-7-new-asks");
-    pressKey(WXK_ESCAPE);
-    settle(800);
+    ASSERT_TRUE(keyAndSync(program, WXK_ESCAPE));
     EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1")
         << "the scene stays";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
@@ -198,25 +169,27 @@ TEST_F(ScriptEditorProgramTest, QuittingWithAModifiedScriptPageAsksAndCancelKeep
     start();
     const wxRect editor = showFromWindowMenu('r', "script-editor-quit-1-shown");
     ASSERT_GT(editor.width, 200) << "no script editor appeared";
-    click(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3));
-    typeText("-- an hour of work");
-    const wxImage typed = screenImage();
+    typeAt(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3), "-- an hour of work");
+    const wxImage typed = drawnScreen(program);
 
     // Ctrl+Q, the pointer over the Attributes pane: the question comes.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    pressKey('q', wxMOD_CONTROL);
-    EXPECT_TRUE(program.waitForLog("Message box 'Kalvora': The script \"Script01\" has unsaved changes", 20));
-    settle(1500);
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
+    const wxImage beforeQuit = drawnScreen(program);
+    sendKey('q', wxMOD_CONTROL);
+    EXPECT_TRUE(program.waitForLog("Message box 'Kalvora': The script \"Script01\" has unsaved changes", 60));
+    const wxImage asking =
+        screenWhen([&](const wxImage& screen) { return changedPixels(beforeQuit, screen, screenRect) > 2000; });
+    stillScreen();
     saveScreenshot("script-editor-quit-2-asks");
-    EXPECT_GT(changedPixels(typed, screenImage(), screenRect), 2000) << "no question on the screen";
+    EXPECT_GT(changedPixels(typed, asking, screenRect), 2000) << "no question on the screen";
 
     // Escape is Cancel: the program and the page stay.
-    pressKey(WXK_ESCAPE);
-    settle(1000);
-    saveScreenshot("script-editor-quit-3-cancelled");
+    sendKey(WXK_ESCAPE);
     EXPECT_EQ(query("1 + 1"), "2") << "the program still runs";
+    const wxImage cancelled = drawnScreen(program);
+    saveScreenshot("script-editor-quit-3-cancelled");
     EXPECT_LT(program.findLine("Kalvora terminating."), 0);
-    EXPECT_LT(changedPixels(typed, screenImage(), editor), 200) << "the page is still there with its text";
+    EXPECT_LT(changedPixels(typed, cancelled, editor), 200) << "the page is still there with its text";
 }
 
 TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheStateFolder)
@@ -224,10 +197,9 @@ TEST_F(ScriptEditorProgramTest, AnUnattendedQuitKeepsAModifiedScriptPageInTheSta
     start();
     const wxRect editor = showFromWindowMenu('r', "script-editor-keep-1-shown");
     ASSERT_GT(editor.width, 200) << "no script editor appeared";
-    click(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3));
-    typeText("-- kept");
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    pressKey('q', wxMOD_CONTROL);
+    typeAt(wxPoint(editor.x + editor.width * 2 / 3, editor.y + editor.height * 2 / 3), "-- kept");
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
+    sendKey('q', wxMOD_CONTROL);
     EXPECT_EQ(program.wait(60), 0);
     std::ifstream kept(program.stateFolder() / "Script01.unsaved");
     std::string text;
@@ -248,30 +220,27 @@ TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
 
     // Animate > Set Key with nothing selected says why there; a later
     // command that works (Create > Joint) clears it.
-    click(wxPoint(viewport.GetRight() + 100, viewport.y + 400));
-    const wxImage ready = screenImage();
-    pressKey('a', wxMOD_ALT);
-    pressKey('k');
-    EXPECT_TRUE(program.waitForLog("Set Key needs a transform, joint or shape selected", 10));
-    settle(800);
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
+    const wxImage ready = drawnScreen(program);
+    chooseMenu('a', 'k');
+    EXPECT_TRUE(program.waitForLog("Set Key needs a transform, joint or shape selected", 30));
+    const wxImage saysWhy = screenWhen([&](const wxImage& screen) { return changedPixels(ready, screen, field) > 40; });
     saveScreenshot("script-editor-set-key-says-why");
-    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the status bar says why";
-    pressKey('c', wxMOD_ALT);
-    pressKey('j');
-    settle(1000);
+    EXPECT_GT(changedPixels(ready, saysWhy, field), 40) << "the status bar says why";
+    chooseMenu('c', 'j');
+    EXPECT_EQ(queryOnceItIs("#app.scene():objectsByType('Joint')", "1"), "1");
+    const wxImage cleared = screenWhen([&](const wxImage& screen) { return changedPixels(ready, screen, field) < 10; });
     saveScreenshot("script-editor-joint-clears");
-    EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
-    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "the old error is gone";
+    EXPECT_LT(changedPixels(ready, cleared, field), 10) << "the old error is gone";
 
     // A Lua line's error shows there too.
-    click(wxPoint(entryX, bottom - 10));
-    typeText("error('no such rig')");
-    const wxImage before = screenImage();
-    pressKey(WXK_RETURN);
-    settle(800);
+    typeAt(wxPoint(entryX, bottom - 10), "error('no such rig')");
+    const wxImage before = drawnScreen(program);
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    EXPECT_TRUE(program.waitForLog("no such rig", 30)) << "the error is logged";
+    const wxImage shown = screenWhen([&](const wxImage& screen) { return changedPixels(before, screen, field) > 40; });
     saveScreenshot("script-editor-entry-error");
-    EXPECT_TRUE(program.waitForLog("no such rig", 10)) << "the error is logged";
-    EXPECT_GT(changedPixels(before, screenImage(), field), 40) << "the status bar shows the error";
+    EXPECT_GT(changedPixels(before, shown, field), 40) << "the status bar shows the error";
 }
 
 TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutputShows)
@@ -294,60 +263,50 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
 
     // Lua chosen in the list (a click opens it, Down and Return choose):
     // the scene's setting, one undo step.
-    click(list);
-    settle(500);
-    saveScreenshot("script-language-2-open");
-    pressKey(WXK_DOWN);
-    pressKey(WXK_RETURN);
-    settle(800);
-    EXPECT_EQ(query(language), "Lua");
+    ASSERT_TRUE(openListAndChoose(list, WXK_DOWN, "script-language-2-open"));
+    EXPECT_EQ(queryOnceItIs(language, "Lua"), "Lua");
+    waitUntil([&] { return windowTitle("Kalvora ").substr(title.size()) == " *"; });
     EXPECT_EQ(windowTitle("Kalvora ").substr(title.size()), " *") << "the title marks the unsaved change";
     ASSERT_TRUE(remote("app.scene():undo()"));
     EXPECT_EQ(query(language), "Python") << "one undo step";
     ASSERT_TRUE(remote("app.scene():redo()"));
-    settle(500);
+    drawnScreen(program);
     saveScreenshot("script-language-3-lua");
     EXPECT_EQ(query(language), "Lua");
 
     // A Lua page runs as Lua; what it prints shows in the output pane.
-    click(page);
-    typeText("app.scene():createObject('Joint') print('lua made a joint')");
-    wxImage before = screenImage();
-    pressKey(WXK_F5);
-    settle(1000);
+    typeAt(page, "app.scene():createObject('Joint') print('lua made a joint')");
+    wxImage before = drawnScreen(program);
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_EQ(queryOnceItIs(joints, "1"), "1") << "the Lua page ran as Lua";
+    wxImage after = screenWhen([&](const wxImage& screen) { return changedPixels(before, screen, output) > 40; });
     saveScreenshot("script-language-4-lua-ran");
-    EXPECT_EQ(query(joints), "1") << "the Lua page ran as Lua";
-    EXPECT_GT(changedPixels(before, screenImage(), output), 40) << "its printed line in the output pane";
+    EXPECT_GT(changedPixels(before, after, output), 40) << "its printed line in the output pane";
 
     // Back to Python in the list (Up, Return); a Python page makes one.
-    click(list);
-    settle(500);
-    pressKey(WXK_UP);
-    pressKey(WXK_RETURN);
-    settle(800);
-    EXPECT_EQ(query(language), "Python");
-    click(page);
-    pressKey('a', wxMOD_CONTROL);
-    typeText("import kqx; kqx.scene().createObject('Joint')");
-    pressKey(WXK_F5);
-    settle(1000);
-    EXPECT_EQ(query(joints), "2") << "the Python page ran as Python";
+    ASSERT_TRUE(openListAndChoose(list, WXK_UP, ""));
+    EXPECT_EQ(queryOnceItIs(language, "Python"), "Python");
+    ASSERT_TRUE(clickAndSync(program, page));
+    ASSERT_TRUE(keyAndSync(program, 'a', wxMOD_CONTROL));
+    sendText("import kqx; kqx.scene().createObject('Joint')");
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_EQ(queryOnceItIs(joints, "2"), "2") << "the Python page ran as Python";
 
     // A syntax error: its message in the output pane, in the error colour.
-    click(page);
-    pressKey('a', wxMOD_CONTROL);
-    typeText("def broken(:");
-    before = screenImage();
-    pressKey(WXK_F5);
-    settle(1000);
+    ASSERT_TRUE(clickAndSync(program, page));
+    ASSERT_TRUE(keyAndSync(program, 'a', wxMOD_CONTROL));
+    sendText("def broken(:");
+    before = drawnScreen(program);
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_TRUE(program.waitForLog("SyntaxError", 30));
+    after = screenWhen([&](const wxImage& screen) { return changedPixels(before, screen, output) > 40; });
     saveScreenshot("script-language-5-error");
-    EXPECT_TRUE(program.waitForLog("SyntaxError", 10));
-    EXPECT_GT(changedPixels(before, screenImage(), output), 40) << "the error in the output pane";
+    EXPECT_GT(changedPixels(before, after, output), 40) << "the error in the output pane";
     EXPECT_EQ(query(joints), "2");
 
     // Saved: the title loses its mark.
     ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "marked.kvx").string() + "')"));
-    settle(500);
+    waitUntil([] { return windowTitle("Kalvora ").find('*') == std::string::npos; });
     EXPECT_EQ(windowTitle("Kalvora ").find('*'), std::string::npos) << windowTitle("Kalvora ");
 }
 

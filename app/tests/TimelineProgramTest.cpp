@@ -8,11 +8,10 @@
 // height), no longer where it started; Edit > Undo takes the whole drag
 // back at once. Screenshots of each step are kept.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
@@ -63,9 +62,13 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     ASSERT_TRUE(remote("app.openScene('" + scene.string() + "')"));
     ASSERT_TRUE(remote(kKeyTheBox));
     EXPECT_EQ(program.lastLogged("KEYED "), "2 24");
-    settle(2000);
+    screenWhen([](const wxImage& screen) {
+        const wxRect viewport = findViewport(screen);
+        return viewport.width > 200 && findColour(screen, kBox, viewport).count > 20 &&
+               findColour(screen, kMarker, viewport).count > 20;
+    });
 
-    const wxImage start = screenImage();
+    const wxImage start = drawnScreen(program);
     saveScreenshot("timeline-0-frame-0");
     const wxRect screenRect(0, 0, start.GetWidth(), start.GetHeight());
     const wxRect viewport = findViewport(start);
@@ -87,22 +90,22 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     };
 
     // Right-click on the ruler, "Toggle Snapping" (the row under the title).
-    moveMouse(pixelOf(20));
-    wxUIActionSimulator().MouseClick(wxMOUSE_BTN_RIGHT);
-    settle(800);
+    const int menus = popupCount();
+    ASSERT_TRUE(openContextMenu(pixelOf(20))) << "no context menu on the ruler";
     saveScreenshot("timeline-1-menu");
-    click(pixelOf(20) + wxPoint(40, 37));
-    settle(800);
-    ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(program.lastLogged("TIMELINE "), "0.000 true") << "snapping is on and the scene still at frame 0";
+    sendClick(pixelOf(20) + wxPoint(40, 37));
+    ASSERT_TRUE(waitForPopupsClosed(menus));
+    EXPECT_EQ(loggedOnceItIs(program, kReportTime, "TIMELINE ", "0.000 true"), "0.000 true")
+        << "snapping is on and the scene still at frame 0";
 
-    // Drag the current frame along the ruler from frame 0 to frame 50.
-    drag(pixelOf(0), pixelOf(50));
-    settle(1500);
-    const wxImage atFifty = screenImage();
+    // Drag the current frame along the ruler from frame 0 to frame 50 (the
+    // button is let go once the program has followed the pointer there).
+    ASSERT_TRUE(dragAndSync(program, pixelOf(0), pixelOf(50)));
+    EXPECT_EQ(loggedOnceItIs(program, kReportTime, "TIMELINE ", "50.000 true"), "50.000 true")
+        << "the scene is at frame 50";
+    screenWhen([&](const wxImage& screen) { return findColour(screen, kBox, boxAtStart.bounds).count == 0; });
+    const wxImage atFifty = drawnScreen(program);
     saveScreenshot("timeline-2-frame-50");
-    ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(program.lastLogged("TIMELINE "), "50.000 true") << "the scene is at frame 50";
 
     const ColourPixels boxAtFifty = findColour(atFifty, kBox, viewport);
     ASSERT_GT(boxAtFifty.count, 20) << "the box is drawn at frame 50";
@@ -111,13 +114,12 @@ TEST(ProgramTimeline, ScrubbingTheTimelineToFrame50DrawsTheBoxWhereItIsAtFrame50
     EXPECT_EQ(findColour(atFifty, kBox, boxAtStart.bounds).count, 0) << "nothing of the box left at frame 0's place";
 
     // The whole drag was one step: Edit > Undo takes the scene back to frame 0.
-    pressKey('e', wxMOD_ALT);
-    pressKey('u');
-    settle(1000);
+    ASSERT_TRUE(chooseFromMenuBar(program, 'e', 'u'));
+    EXPECT_EQ(loggedOnceItIs(program, kReportTime, "TIMELINE ", "0.000 true"), "0.000 true");
+    const wxImage undone =
+        screenWhen([&](const wxImage& screen) { return findColour(screen, kBox, boxAtStart.bounds).count > 20; });
     saveScreenshot("timeline-3-undone");
-    ASSERT_TRUE(remote(kReportTime));
-    EXPECT_EQ(program.lastLogged("TIMELINE "), "0.000 true");
-    EXPECT_GT(findColour(screenImage(), kBox, boxAtStart.bounds).count, 20) << "the box is back at its start";
+    EXPECT_GT(findColour(undone, kBox, boxAtStart.bounds).count, 20) << "the box is back at its start";
 }
 
 } // namespace timeline_program_test

@@ -3,6 +3,7 @@
 // shape created afterwards appears in it without any other input. The
 // screenshot viewport-editor-pane.png keeps the result.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(ViewportEditorProgramTest, TheStockViewportEditorPaneDrawsTheSceneAndFollow
     program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    settle(2000);
+    drawnScreen(program);
 
     RemoteSnippets remote(program);
     ASSERT_TRUE(remote("app.logLayoutWindow('Viewport2')"));

@@ -9,7 +9,10 @@ namespace wxUtils::test {
 
 wxImage captureXScreen()
 {
-    Display* display = XOpenDisplay(nullptr);
+    // One connection for the process: a test takes pictures many times a
+    // second, and a loaded X server may refuse connections opened and
+    // closed at that rate.
+    static Display* const display = XOpenDisplay(nullptr);
     if (!display)
         return wxImage();
     const Window root = DefaultRootWindow(display);
@@ -20,16 +23,29 @@ wxImage captureXScreen()
     wxImage image;
     if (shot) {
         image.Create(attributes.width, attributes.height);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) {
+        unsigned char* rgb = image.GetData();
+        // The usual 24-bit screen comes as 32-bit little-endian words
+        // (0x00RRGGBB), read straight from the image's rows; any other
+        // layout pixel by pixel.
+        const bool plain = shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst && shot->red_mask == 0xff0000 &&
+                           shot->green_mask == 0xff00 && shot->blue_mask == 0xff;
+        for (int y = 0; y < attributes.height; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(shot->data) + static_cast<long>(y) * shot->bytes_per_line;
+            for (int x = 0; x < attributes.width; ++x, rgb += 3) {
+                if (plain) {
+                    rgb[0] = row[4 * x + 2];
+                    rgb[1] = row[4 * x + 1];
+                    rgb[2] = row[4 * x];
+                    continue;
+                }
                 const unsigned long pixel = XGetPixel(shot, x, y);
-                image.SetRGB(x, y, static_cast<unsigned char>((pixel & shot->red_mask) >> 16),
-                             static_cast<unsigned char>((pixel & shot->green_mask) >> 8),
-                             static_cast<unsigned char>(pixel & shot->blue_mask));
+                rgb[0] = static_cast<unsigned char>((pixel & shot->red_mask) >> 16);
+                rgb[1] = static_cast<unsigned char>((pixel & shot->green_mask) >> 8);
+                rgb[2] = static_cast<unsigned char>(pixel & shot->blue_mask);
             }
+        }
         XDestroyImage(shot);
     }
-    XCloseDisplay(display);
     return image;
 }
 

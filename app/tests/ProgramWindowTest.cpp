@@ -1,0 +1,95 @@
+#include "app/tests/ProgramWindowTest.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace kalvora::test {
+
+namespace fs = std::filesystem;
+
+std::string currentTestName()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+wxRect changedBounds(const wxImage& before, const wxImage& after)
+{
+    wxRect bounds;
+    for (int y = 0; y < before.GetHeight(); ++y)
+        for (int x = 0; x < before.GetWidth(); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y))
+                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
+    return bounds;
+}
+
+Colour titleBarColour(int red, int green, int blue)
+{
+    return {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
+}
+
+void ProgramWindowTest::startProgram(bool withIcons)
+{
+    if (withIcons) {
+        const fs::path icons = fs::path(KALVORA_STAGE_DIR) / "resources" / "Images";
+        fs::create_directories(program.root() / "resources" / "Images");
+        fs::copy(icons, program.root() / "resources" / "Images",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    program.writeFile("scripts/startup_remote.lua", remoteScript(program));
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("REMOTE: up"));
+    const wxImage screen = windowShown(program);
+    screenRect = wxRect(0, 0, screen.GetWidth(), screen.GetHeight());
+    viewport = findViewport(screen);
+    ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    ASSERT_TRUE(sync(program));
+}
+
+void ProgramWindowTest::chooseMenu(char menu, char item)
+{
+    EXPECT_TRUE(chooseFromMenuBar(program, menu, item)) << "no menu opened with Alt+" << menu;
+    EXPECT_TRUE(sync(program)) << "the program did not answer after the menu command";
+}
+
+bool ProgramWindowTest::createJointsFromTheMenu(int count)
+{
+    for (int i = 0; i < count; ++i)
+        chooseMenu('c', 'j');
+    if (!remote("local js = app.scene():objectsByType('Joint')\n"
+                "for _, j in ipairs(js) do j:unparent() end\n"
+                "app.log('JOINTS ' .. #js)"))
+        return false;
+    return logged("JOINTS ") == std::to_string(count);
+}
+
+Colour ProgramWindowTest::titleBarOf(const std::string& type)
+{
+    EXPECT_TRUE(remote("local c = app.scene():objectsByType('" + type + "')[1]:attribute('Colour')\n"
+                       "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
+                       " math.floor(c:attribute('Blue'):get() * 255))"));
+    int red = 0, green = 0, blue = 0;
+    EXPECT_EQ(std::sscanf(logged("COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3) << logged("COLOUR ");
+    return titleBarColour(red, green, blue);
+}
+
+ColourPixels ProgramWindowTest::titleBarShown(const Colour& bar, const wxRect& area, int pixels)
+{
+    screenWhen([&](const wxImage& screen) { return findColour(screen, bar, area, 2).count > pixels; });
+    return findColour(drawnScreen(program), bar, area, 2);
+}
+
+wxRect ProgramWindowTest::showPane(char menu, char item, const wxPoint& clickFirst, wxImage& before, wxImage& shown)
+{
+    EXPECT_TRUE(clickAndSync(program, clickFirst));
+    before = drawnScreen(program);
+    chooseMenu(menu, item);
+    screenWhen([&](const wxImage& screen) { return !changedBounds(before, screen).IsEmpty(); });
+    shown = drawnScreen(program);
+    return changedBounds(before, shown);
+}
+
+} // namespace kalvora::test

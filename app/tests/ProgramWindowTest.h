@@ -1,0 +1,64 @@
+#pragma once
+/// \file
+/// The set-up the main window's program tests share: the program started in
+/// its own installation with the remote script (and the tree's icons when a
+/// test looks for them), its window drawn and the viewport found, the
+/// pointer over it so that the window has the keyboard; and the steps they
+/// repeat: a menu command chosen by its keys, joints made from the Create
+/// menu, a pane shown from a menu and found where the screen changed, the
+/// colour of an object's title bar.
+
+#include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
+#include "app/tests/ScreenDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kalvora::test {
+
+/// The full name of the running test ("Suite.Name").
+std::string currentTestName();
+
+/// The bounds of the pixels that differ between the two pictures (a window
+/// that appeared); empty when none do.
+wxRect changedBounds(const wxImage& before, const wxImage& after);
+
+/// The colour of the title bar of an object whose colour attribute holds
+/// `red` `green` `blue` (0-255) in the editors: 60 % of it over mid grey.
+Colour titleBarColour(int red, int green, int blue);
+
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    /// Starts the program and waits until its window is drawn; the
+    /// viewport and the screen's size found. The tree's icons are copied
+    /// from the staged resources when `withIcons`.
+    void startProgram(bool withIcons = false);
+    /// The text after `tag` of the last log line holding it.
+    std::string logged(const std::string& tag) const { return lastLogged(program, tag); }
+    /// A menu bar command by its keys, handled (it shows no dialog).
+    void chooseMenu(char menu, char item);
+    /// `count` joints from Create > Joint, each at top level; true when the
+    /// scene then holds exactly that many.
+    bool createJointsFromTheMenu(int count);
+    /// The title-bar colour (titleBarColour) of the first object of `type`.
+    Colour titleBarOf(const std::string& type);
+    /// The pixels of an editor's title bar in `bar` within `area`, once at
+    /// least `pixels` of them are on the screen and it is drawn.
+    ColourPixels titleBarShown(const Colour& bar, const wxRect& area, int pixels = 1000);
+    /// A pane shown by the menu command `menu`/`item` (the keyboard first
+    /// taken by a click at `clickFirst`): where the screen changed once the
+    /// program drew it; `before` and `shown` are the pictures compared.
+    wxRect showPane(char menu, char item, const wxPoint& clickFirst, wxImage& before, wxImage& shown);
+    /// A point of the Attributes pane, right of the viewport, away from its
+    /// rows: a click there takes the keyboard from any editor page.
+    wxPoint attributesPanePoint() const { return wxPoint(viewport.GetRight() + 100, viewport.y + 400); }
+
+    ProgramRun program{currentTestName(), KALVORA_STAGE_DIR};
+    RemoteSnippets remote{program};
+    wxRect screenRect;
+    wxRect viewport;
+};
+
+} // namespace kalvora::test
