@@ -78,6 +78,40 @@ function(kalvora_add_tests name)
   kalvora_add_gtest(${name} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
 
+# kalvora_add_gui_tests(<name> SOURCES ... LIBS ... [UNBATCHED source...]
+#                       [SHARDS n] [SECONDS s])
+# A GoogleTest executable whose tests open windows, registered through
+# kalvora_add_gtest in one shard unless SHARDS says more; every shard runs
+# under a virtual X server of its own (widgets/tests/run-with-display.sh),
+# since the tests read the whole screen back. Leaks are not checked: the
+# toolkit (GTK, GLib, fontconfig) keeps allocations for the life of the
+# process. The tests save their screenshots (PNG) in KALVORA_SCREENSHOT_DIR.
+# UNBATCHED names sources that see X11's macros (None, Success, Bool...),
+# which would break any source batched after them.
+function(kalvora_add_gui_tests name)
+  if(NOT KALVORA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SHARDS;SECONDS" "SOURCES;LIBS;UNBATCHED" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_UNBATCHED)
+    set_source_files_properties(${ARG_UNBATCHED} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE KALVORA_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/tests/screenshots")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(seconds)
+  if(ARG_SECONDS)
+    set(seconds SECONDS ${ARG_SECONDS})
+  endif()
+  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds}
+                    LAUNCHER ${PROJECT_SOURCE_DIR}/widgets/tests/run-with-display.sh
+                    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()
+
 # kalvora_add_benchmark(<name> SOURCES ... LIBS ...)
 # Built by the build, never run by the test command.
 function(kalvora_add_benchmark name)

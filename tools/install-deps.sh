@@ -12,7 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the reference the dense inversion benchmark is measured against
   liblapack-dev
-  # fuzzing (KALVORA_BUILD_FUZZERS): clang with libFuzzer and the sanitizer runtimes
+  # the sanitized test build and fuzzing (KALVORA_BUILD_FUZZERS): clang with
+  # libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
   # libraries the system calls
   libwxgtk3.2-dev libgtk-3-dev liblua5.1-0-dev pybind11-dev python3-dev python3.11-dev

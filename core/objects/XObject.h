@@ -42,8 +42,10 @@ class XMatrix;
 class XObjectDef;
 class XVector3;
 
-/// How a type name is compared with an object's types.
-enum XComparisonMode {
+/// How a type name is compared with an object's types. The searches refuse
+/// a mode they do not know: `int` underneath makes any number a value the
+/// enum can hold, which they can then refuse.
+enum XComparisonMode : int {
     IsObjectType = 0,       ///< the most derived object type must match
     SupportsObjectType = 1, ///< the name may be any of the object's types
 };

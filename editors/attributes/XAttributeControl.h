@@ -168,6 +168,7 @@ public:
     /// The static texts of the panel (placeholder, command title lines).
     std::vector<wxString> StaticTexts() const;
     wxUtils::KQScrollWindow* ScrollWindow() const { return m_scrollWindow; }
+    using wxWindow::ScrollWindow; // the window's own scrolling stays callable
     /// How many times the panel was built.
     int BuildCount() const { return m_buildCount; }
     bool IsRebuildNeeded() const { return m_rebuildNeeded; }

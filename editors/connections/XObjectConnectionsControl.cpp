@@ -110,7 +110,7 @@ void XObjectConnectionsControl::createObjectConnectors()
         const KQX::XObject object = m_scene.Object(static_cast<int>(id));
         for (const KQX::XObject& child : object.ChildObjects())
             if (FindObject(child.ObjectID()))
-                AddObjectConnector(new XObjectConnectionsEditorObjectConnectorData(this, id, child.ObjectID()));
+                AddObjectConnector(new XObjectConnectionsEditorObjectConnectorData(id, child.ObjectID()));
     }
 }
 

@@ -60,13 +60,10 @@ private:
 
 class XObjectConnectionsEditorObjectConnectorData : public wxUtils::KQNetworkControlObjectConnectorData {
 public:
-    XObjectConnectionsEditorObjectConnectorData(XObjectConnectionsControl* control, long parentId, long childId)
-        : KQNetworkControlObjectConnectorData(parentId, childId), m_control(control)
+    XObjectConnectionsEditorObjectConnectorData(long parentId, long childId)
+        : KQNetworkControlObjectConnectorData(parentId, childId)
     {
     }
-
-private:
-    XObjectConnectionsControl* m_control;
 };
 
 } // namespace KQXUI

@@ -295,8 +295,12 @@ void ColourManager::convertToWxWidgetsColour(const Colour& source, wxColour& col
     const float inverse = 1.0f / m_gamma;
     const auto decode = [inverse](double stored) {
         const float intensity = static_cast<float>(std::clamp(stored, 0.0, 1.0));
+        // A damaged file can hold a channel or a gamma that is no number
+        // (observers see it before mendLoadedSchemes replaces it): such a
+        // channel reads as 0, since converting NaN to an integer is undefined.
         const float linear = std::pow(intensity, inverse);
-        return static_cast<unsigned char>(static_cast<int>(linear * 255.0f) & 0xff);
+        const float bounded = linear >= 0.0f ? std::min(linear, 1.0f) : 0.0f;
+        return static_cast<unsigned char>(static_cast<int>(bounded * 255.0f) & 0xff);
     };
     colour.Set(decode(source.red->getValue()), decode(source.green->getValue()), decode(source.blue->getValue()));
 }

@@ -110,7 +110,8 @@ TEST_F(AttributeWidgetTest, FactoryGivesEachTypeCodeItsWidget)
             continue;
         }
         ASSERT_NE(widget, nullptr) << row.code;
-        EXPECT_EQ(std::type_index(typeid(*widget)), row.widget) << row.code;
+        const AttributeWidget& made = *widget;
+        EXPECT_EQ(std::type_index(typeid(made)), row.widget) << row.code;
         EXPECT_EQ(widget->GetName(), row.name) << row.code;
         EXPECT_EQ(widget->GetParent(), panel);
         EXPECT_EQ(widget->GetMinSize().x, row.minimumWidth) << row.code;
