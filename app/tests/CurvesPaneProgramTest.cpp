@@ -135,10 +135,10 @@ protected:
     /// The view's ranges as the scene's curve editor settings hold them.
     struct Ranges {
         double hs = 0, he = 0, vs = 0, ve = 0;
-        wxPoint at(const wxRect& view, double frame, double value) const
+        wxPoint at(const wxRect& area, double frame, double value) const
         {
-            return {view.x + static_cast<int>((frame - hs) / (he - hs) * view.width + 0.5),
-                    view.y + static_cast<int>((ve - value) / (ve - vs) * view.height + 0.5)};
+            return {area.x + static_cast<int>((frame - hs) / (he - hs) * area.width + 0.5),
+                    area.y + static_cast<int>((ve - value) / (ve - vs) * area.height + 0.5)};
         }
     };
     Ranges ranges()
