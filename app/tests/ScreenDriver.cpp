@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -264,6 +265,21 @@ void drag(const wxPoint& from, const wxPoint& to, bool alt, int button)
 void pressKey(int key, int modifiers)
 {
     wxUIActionSimulator().Char(key, modifiers);
+    settle();
+}
+
+void holdKey(const char* keySymbol, int milliseconds)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keySymbol));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    settle(milliseconds);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
     settle();
 }
 

@@ -109,6 +109,10 @@ void click(const wxPoint& at);
 void drag(const wxPoint& from, const wxPoint& to, bool alt = false, int button = wxMOUSE_BTN_LEFT);
 /// One key (a character or a WXK_ code) with modifiers (wxMOD_*).
 void pressKey(int key, int modifiers = 0);
+/// Holds the key named `keySymbol` (an X key symbol name, "Escape") down
+/// for `milliseconds`, then releases it, straight through the X server (the
+/// press is seen by the server at once, not with the next input sent).
+void holdKey(const char* keySymbol, int milliseconds);
 /// Asks the top-level window whose title starts with `titlePrefix` to
 /// close, as a window manager does when its close box is clicked; false
 /// when there is no such window.

@@ -10,8 +10,8 @@
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/python/XPythonChangeBlock.h"
+#include "core/python/XPythonStop.h"
 #include "database/streams/TextEncoding.h"
-#include "framework/script/ScriptStop.h"
 
 #include <filesystem>
 #include <string>
@@ -68,18 +68,6 @@ constexpr const wchar_t* CallbacksText = L"def KQXNullFunction():\n"
                                          L"    pass\n"
                                          L"  return DoNothing\n";
 
-/// The interpreter's pending call after a stop request: the running script
-/// ends with KeyboardInterrupt.
-int raiseWhenStopped(void*)
-{
-    if (!VEK::ScriptStop::Requested())
-        return 0;
-    PyErr_SetString(PyExc_KeyboardInterrupt, VEK::ScriptStop::Message());
-    return -1;
-}
-
-void interruptPython() { Py_AddPendingCall(&raiseWhenStopped, nullptr); }
-
 void logText(KQutils::BasicLogger::Level level, const std::wstring& text)
 {
     if (XApplication* application = XApplication::Existing())
@@ -92,7 +80,7 @@ XPythonScript::XPythonScript() : m_state(std::make_unique<XPythonScriptState>())
 
 XPythonScript::~XPythonScript()
 {
-    VEK::ScriptStop::SetInterrupter(nullptr);
+    XPythonStop::Uninstall();
     m_state.reset();
     m_initialised = false;
 }
@@ -108,7 +96,7 @@ bool XPythonScript::Initialise()
     m_initialised = Py_IsInitialized() != 0;
     if (!m_initialised)
         return false;
-    VEK::ScriptStop::SetInterrupter(&interruptPython);
+    XPythonStop::Install();
     RedirectStdoutStderr();
     RelativeAppendToPythonPath("python/");
     RelativeAppendToPythonPath("../common/python/");
@@ -120,7 +108,7 @@ bool XPythonScript::Initialise()
 
 void XPythonScript::Finalise()
 {
-    VEK::ScriptStop::SetInterrupter(nullptr);
+    XPythonStop::Uninstall();
     m_initialised = false;
 }
 
@@ -238,7 +226,11 @@ bool XPythonScript::runInBlock(const std::wstring& text)
     const int depthBefore = target.SceneGraph() ? target.SceneGraph()->getChangeBlockDepth() : 0;
     const std::string source = db::UTF8FromWide(text);
     py::object& names = m_state->Namespace();
-    PyObject* result = PyRun_StringFlags(source.c_str(), Py_file_input, names.ptr(), names.ptr(), nullptr);
+    PyObject* result = nullptr;
+    {
+        const XPythonStop::Run run;
+        result = PyRun_StringFlags(source.c_str(), Py_file_input, names.ptr(), names.ptr(), nullptr);
+    }
     const bool ranToEnd = result != nullptr;
     if (ranToEnd) {
         Py_DECREF(result);

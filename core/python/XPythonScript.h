@@ -24,6 +24,10 @@
 /// block kept alive by a global or a traceback cannot keep the scene from
 /// committing.
 ///
+/// Stopping. A run can be ended from outside (a stop signal, Escape held):
+/// it raises `kqx.ScriptStopped`, a BaseException, logged as its traceback,
+/// and answers false (see XPythonStop).
+///
 /// Callbacks. The module attributes `kqx.OnSceneSelectionChanged` and
 /// `kqx.OnIdle` start as do-nothing functions; scripts replace them. Each
 /// notification is a full run of its own. After Finalise the notifications

@@ -2,11 +2,14 @@
 
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
+#include "framework/script/ScriptStop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace py = pybind11;
 
@@ -85,6 +88,39 @@ TEST_F(PythonHostTest, LongTextRunsWholeAndLongOutputIsKept)
     EXPECT_TRUE(runPython(L"text = '" + literal + L"'\nprint(len(text))\nprint('b' * 50000)"));
     ASSERT_EQ(logLines().size(), 1u);
     EXPECT_EQ(logLines()[0], L"Info 40000\n" + std::wstring(50000, L'b') + L"\n");
+}
+
+// A stop asked for from another thread (as the stop-signal thread does)
+// ends a script that loops, even one that catches every Exception; the
+// next script runs normally.
+TEST_F(PythonHostTest, AStopRequestEndsALoopingScriptAndTheNextRunsNormally)
+{
+    const wchar_t* const loops[] = {
+        L"print('looping')\nwhile True:\n    pass",
+        L"print('looping')\nwhile True:\n    try:\n        sum(range(10))\n    except Exception:\n        pass",
+    };
+    for (const wchar_t* loop : loops) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(loop)));
+        logger.lines.clear();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            VEK::ScriptStop::Request();
+            VEK::ScriptStop::Interrupt();
+        });
+        EXPECT_FALSE(runPython(loop));
+        stopper.join();
+        const std::vector<std::wstring> lines = logLines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], L"Info looping\n");
+        EXPECT_NE(lines[1].find(L"kqx.ScriptStopped: the script was stopped"), std::wstring::npos) << lines[1];
+        // The main loop going idle forgets the request.
+        VEK::ScriptStop::Clear();
+        EXPECT_TRUE(runPython(L"after = sum(range(100000))"));
+        EXPECT_EQ(eval("after").cast<long>(), 4999950000L);
+    }
+    EXPECT_EQ(raisedBy("import kqx\nassert issubclass(kqx.ScriptStopped, BaseException)\n"
+                       "assert not issubclass(kqx.ScriptStopped, Exception)"),
+              "");
 }
 
 TEST_F(PythonHostTest, ARunIsOneUndoStepAndAnEmptyTextOpensNone)

@@ -55,10 +55,11 @@ TEST_F(PythonModuleTest, EnumerationsAreNumbersOfTheirOwnType)
 TEST_F(PythonModuleTest, ClassesHaveTheirBasesAndConstructors)
 {
     ASSERT_EQ(runPython(L"scene.runCommand('CreateJoint')"), true);
+    // The bound classes and the host's exception kqx.ScriptStopped.
     EXPECT_EQ(eval("[n for n in dir(kqx) if not n.startswith('_') and isinstance(getattr(kqx, n), type) and '__members__' not in vars(getattr(kqx, n))]")
                   .attr("__len__")()
                   .cast<int>(),
-              69)
+              70)
         << py::str(eval("[n for n in dir(kqx) if isinstance(getattr(kqx, n), type)]")).cast<std::string>();
     expectAll({
         "kqx.Joint.__mro__[1:4] == (kqx.Transform, kqx.RenderObject, kqx.Object)",

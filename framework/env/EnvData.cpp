@@ -4,6 +4,7 @@
 #include "framework/env/EnvData.h"
 
 #include "framework/env/BuildStampParser.h"
+#include "framework/env/FileNames.h"
 #include "framework/env/TypedFileConfig.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
@@ -38,7 +39,7 @@ wxString runningExecutablePath()
 {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? wxString::FromUTF8(path, static_cast<std::size_t>(length)) : wxString();
+    return length > 0 ? fileNameFromBytes(std::string(path, static_cast<std::size_t>(length))) : wxString();
 }
 
 wxString withSeparator(const wxString& folder)
@@ -53,32 +54,12 @@ wxString normalised(const wxString& folder)
     return withSeparator(name.GetPath(wxPATH_GET_VOLUME));
 }
 
-/// $XDG_CONFIG_HOME when absolute, else ~/.config.
-wxString configHome()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return withSeparator(wxString::FromUTF8(xdg));
-    const char* home = std::getenv("HOME");
-    return withSeparator(wxString::FromUTF8(home ? home : "")) + ".config/";
-}
-
-/// $XDG_STATE_HOME when absolute, else ~/.local/state.
-wxString stateHome()
-{
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    if (xdg && xdg[0] == '/')
-        return withSeparator(wxString::FromUTF8(xdg));
-    const char* home = std::getenv("HOME");
-    return withSeparator(wxString::FromUTF8(home ? home : "")) + ".local/state/";
-}
-
 /// The branch named by the first "http://" word of a repository entries
 /// file: "/branches/a/b" gives "a_b", any other address "trunk"; empty
 /// when the file cannot be read.
 wxString branchFromEntries(const wxString& path)
 {
-    std::ifstream file(path.utf8_string());
+    std::ifstream file(fileNameBytes(path));
     if (!file)
         return wxString();
     std::string word;
@@ -113,6 +94,7 @@ EnvData::EnvData(const void* stampBlock, const wxString& appName, const wxString
     : m_appName(appName), m_displayName(displayName), m_vendor(vendor), m_major(major), m_minor(minor),
       m_release(release), m_revision(revision), m_special(std::move(specialVersion)), m_clockTicks(clockTicksPerSecond)
 {
+    keepFileNameBytes();
     for (int i = 0; i < argc; ++i)
         m_arguments.emplace_back(argv[i]);
     m_exeDir = withSeparator(wxFileName(executablePath).GetPath());
@@ -163,7 +145,7 @@ void EnvData::readBuildStamp(const void* stampBlock)
 
 void EnvData::openConfig()
 {
-    const wxString folder = configHome() + m_vendor + "/";
+    const wxString folder = userConfigHome() + m_vendor + "/";
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     const wxString file = folder + (m_rootKey.empty() ? m_vendor : m_rootKey) + ".conf";
     m_config = std::make_unique<TypedFileConfig>(file);
@@ -171,7 +153,7 @@ void EnvData::openConfig()
 
 wxString EnvData::getUserStateDir(const wxString& name)
 {
-    const wxString folder = name.empty() ? stateHome() : stateHome() + name + "/";
+    const wxString folder = name.empty() ? userStateHome() : userStateHome() + name + "/";
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return wxString();
     return folder;
@@ -179,7 +161,7 @@ wxString EnvData::getUserStateDir(const wxString& name)
 
 wxString EnvData::getUserConfigDir() const
 {
-    const wxString folder = configHome() + m_appName + "/";
+    const wxString folder = userConfigHome() + m_appName + "/";
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return wxString();
     return folder;

@@ -14,7 +14,11 @@
 /// its trailing directories up to and including the last "bin" (all of
 /// them when there is none), the root is codebase root + application
 /// folder name, and the branch comes from codebase root + ".svn/entries".
-/// Every folder handed out ends with "/".
+/// Every folder handed out ends with "/". Folder names are bytes, not
+/// always UTF-8 (FileNames.h): bytes that are not UTF-8 in HOME, XDG_* or
+/// the executable's path are kept, and the constructor has wx's file
+/// functions convert names the same way (keepFileNameBytes), for the whole
+/// process.
 ///
 /// Configuration: a TypedFileConfig at <config home>/<vendor>/<root key>.conf
 /// (config home: $XDG_CONFIG_HOME, else ~/.config); keys are "/"-separated

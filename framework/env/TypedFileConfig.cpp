@@ -1,12 +1,11 @@
 #include "framework/env/TypedFileConfig.h"
 
-#include "platform/kqutils/StringUtils.h"
+#include "framework/env/FileNames.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -18,51 +17,11 @@ namespace VEK {
 
 namespace {
 
-/// UTF-8 in which each byte that starts no well-formed sequence reads as
-/// U+DC00 + byte and is written back as that byte (KQutils' conversion), so
-/// that a file another program wrote (or a damaged one) is kept byte for
-/// byte. (wx's own mapping of invalid bytes to private-use characters
-/// writes some bytes back as others: 0xFE came back as 0xFC.)
-class BytesKeepingUTF8 : public wxMBConv {
-public:
-    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen = wxNO_LEN) const override
-    {
-        const bool terminated = srcLen == wxNO_LEN;
-        return copyOut(KQutils::stringToWstring(terminated ? std::string(src) : std::string(src, srcLen)), terminated,
-                       dst, dstLen);
-    }
-    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override
-    {
-        const bool terminated = srcLen == wxNO_LEN;
-        return copyOut(KQutils::wstringToString(terminated ? std::wstring(src) : std::wstring(src, srcLen)),
-                       terminated, dst, dstLen);
-    }
-    wxMBConv* Clone() const override { return new BytesKeepingUTF8; }
-
-private:
-    /// Writes `text` (and a terminating zero when the source was one) to
-    /// `dst` as wxMBConv does: the length only when `dst` is null, failure
-    /// when it is too short.
-    template <class Text, class Char>
-    static size_t copyOut(const Text& text, bool terminated, Char* dst, size_t dstLen)
-    {
-        const size_t needed = text.size() + (terminated ? 1 : 0);
-        if (!dst)
-            return needed;
-        if (dstLen < needed)
-            return wxCONV_FAILED;
-        std::copy(text.begin(), text.end(), dst);
-        if (terminated)
-            dst[text.size()] = Char(0);
-        return needed;
-    }
-};
-
-const wxMBConv& keepingInvalidBytes()
-{
-    static const BytesKeepingUTF8 conversion;
-    return conversion;
-}
+/// UTF-8 in which each byte that starts no well-formed sequence is kept
+/// (FileNames.h), so that a file another program wrote (or a damaged one)
+/// is kept byte for byte. (wx's own mapping of invalid bytes to private-use
+/// characters writes some bytes back as others: 0xFE came back as 0xFC.)
+const wxMBConv& keepingInvalidBytes() { return bytesKeepingUTF8(); }
 
 } // namespace
 
@@ -71,7 +30,7 @@ const wxMBConv& keepingInvalidBytes()
 TypedFileConfig::FileBytes TypedFileConfig::readFile(const wxString& path)
 {
     std::error_code error;
-    const std::filesystem::path file = path.utf8_string();
+    const std::filesystem::path file = fileNameBytes(path);
     if (!std::filesystem::exists(file, error))
         return {};
     std::ifstream in(file, std::ios::binary);
@@ -148,7 +107,7 @@ bool TypedFileConfig::Flush(bool)
     wxTempFileOutputStream out(m_path);
     if (!out.IsOk() || !Save(out, keepingInvalidBytes()) || !out.Commit())
         return false;
-    chmod(m_path.utf8_string().c_str(), 0600);
+    chmod(fileNameBytes(m_path).c_str(), 0600);
     return true;
 }
 

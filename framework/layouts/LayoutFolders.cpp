@@ -2,27 +2,14 @@
 
 #include "framework/layouts/LayoutFolders.h"
 
+#include "framework/env/FileNames.h"
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <cstdlib>
-
 namespace VEK {
 
-wxString getUserLayoutsDir()
-{
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    wxString home;
-    if (xdg && xdg[0] == '/') {
-        home = wxString::FromUTF8(xdg);
-    } else {
-        const char* user = std::getenv("HOME");
-        home = wxString::FromUTF8(user ? user : "") + "/.config";
-    }
-    if (!home.EndsWith("/"))
-        home += "/";
-    return home + "kalvora/layouts/";
-}
+wxString getUserLayoutsDir() { return userConfigHome() + "kalvora/layouts/"; }
 
 bool seedLayoutsDir(const wxString& userDir, const wxString& shippedDir)
 {

@@ -30,8 +30,8 @@ bool escapeHeld()
 
 void onCount(lua_State* L, lua_Debug*)
 {
-    if (!g_requested.load(std::memory_order_relaxed) && escapeHeld())
-        ScriptStop::Request();
+    if (!g_requested.load(std::memory_order_relaxed))
+        ScriptStop::PollEscape();
     if (g_requested.load(std::memory_order_relaxed))
         luaL_error(L, "%s", ScriptStop::Message());
 }
@@ -43,6 +43,12 @@ void ScriptStop::Request() noexcept { g_requested.store(true, std::memory_order_
 bool ScriptStop::Requested() noexcept { return g_requested.load(std::memory_order_relaxed); }
 
 void ScriptStop::Clear() noexcept { g_requested.store(false, std::memory_order_relaxed); }
+
+void ScriptStop::PollEscape()
+{
+    if (escapeHeld())
+        Request();
+}
 
 void ScriptStop::WatchLua(lua_State* L) { lua_sethook(L, &onCount, LUA_MASKCOUNT, kHookInstructions); }
 

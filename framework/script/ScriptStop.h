@@ -9,8 +9,8 @@
 ///   for longer than a moment (kMoment), the same hook also reads the
 ///   Escape key: holding Escape asks the script to stop ("Stop script").
 /// - Python: the interrupter a host registers is called, off the signal
-///   handler, so that the interpreter's pending-call check raises in the
-///   running script.
+///   handler; the host's watcher then raises in the running script, and
+///   reads Escape on the script's thread through PollEscape.
 /// The flag is cleared when the main loop goes idle again (NoteIdle) or by
 /// the program once it handled a stop signal.
 
@@ -33,6 +33,10 @@ public:
     static void Clear() noexcept;
     /// The message a stopped script ends with.
     static const char* Message() noexcept { return "the script was stopped"; }
+
+    /// Reads Escape (at most every 100 ms, once the main loop has been busy
+    /// for a moment) and requests a stop while it is held. GUI thread only.
+    static void PollEscape();
 
     /// Installs the count hook on `L` (the main state of the program).
     static void WatchLua(lua_State* L);

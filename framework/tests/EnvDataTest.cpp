@@ -1,5 +1,7 @@
 #include "framework/env/EnvData.h"
+#include "framework/env/FileNames.h"
 #include "framework/env/TypedFileConfig.h"
+#include "framework/layouts/LayoutFolders.h"
 #include "framework/tests/FrameworkFixture.h"
 
 #include <cstdlib>
@@ -8,7 +10,10 @@
 #include <iterator>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -306,6 +311,85 @@ TEST_F(EnvDataTest, EveryInvalidByteIsKeptAndNamelessEntriesAreLeftOut)
     EXPECT_EQ(written.find("no name"), std::string::npos);
     EXPECT_EQ(written.find("after a CR"), std::string::npos);
     EXPECT_NE(written.find("after=kept\n"), std::string::npos);
+}
+
+/// Sets an environment variable (unsets it for null) for its lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name)
+    {
+        if (const char* previous = std::getenv(name))
+            m_previous = previous;
+        set(value);
+    }
+    ~ScopedVariable() { set(m_previous); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const
+    {
+        if (value)
+            setenv(m_name, value->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
+// Folders named by bytes that are not UTF-8 (in HOME, XDG_CONFIG_HOME,
+// XDG_STATE_HOME or the installation's path) were converted from UTF-8 and
+// dropped to "/": each is used byte for byte, for the configuration file,
+// the state and configuration folders, the layouts folder and the install.
+TEST_F(EnvDataTest, FolderNamesThatAreNotUTF8AreUsedAsBytes)
+{
+    struct Case {
+        const char* configHome; ///< XDG_CONFIG_HOME under the folder; null: unset
+        const char* stateHome;  ///< XDG_STATE_HOME under the folder; null: unset
+        const char* home;       ///< HOME under the folder
+        const char* install;    ///< the executable's folder under the folder
+        const char* configAt;   ///< where the configuration files go
+        const char* stateAt;    ///< where the state files go
+    };
+    const Case cases[] = {
+        // The shipped layout: plain names.
+        {"config", "state", "home", "inst", "config", "state"},
+        {"conf\xff", "st\xfe\x80", "home", "inst", "conf\xff", "st\xfe\x80"},
+        {nullptr, nullptr, "h\xc3(", "inst", "h\xc3(/.config", "h\xc3(/.local/state"},
+        {"config", "state", "home", "in\xe9st \xed\xb2\x80", "config", "state"},
+    };
+    const std::string base = folder.string() + "/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.install + std::string(" ") + c.configAt);
+        const auto under = [&](const char* relative) {
+            return relative ? std::optional<std::string>(base + relative) : std::nullopt;
+        };
+        const ScopedVariable config("XDG_CONFIG_HOME", under(c.configHome));
+        const ScopedVariable state("XDG_STATE_HOME", under(c.stateHome));
+        const ScopedVariable home("HOME", under(c.home));
+        const std::string install = base + c.install + "/";
+        std::filesystem::create_directories(install + "plugins");
+        std::vector<wchar_t*> argv;
+        auto env = std::make_unique<EnvData>(nullptr, "kalvora", "Kalvora", 0, argv.data(), 3, 0, 0, 1, L"",
+                                             "kalvora", "Corvantis", 1000UL, fileNameFromBytes(install + "kalvora"));
+        EXPECT_FALSE(env->isDevBuild()) << "its plugins folder was found";
+        EXPECT_EQ(fileNameBytes(env->getAppPluginsDir()), install + "plugins/");
+        EXPECT_EQ(fileNameBytes(env->getUserStateDir()), base + c.stateAt + "/kalvora/");
+        EXPECT_TRUE(std::filesystem::is_directory(base + c.stateAt + "/kalvora"));
+        EXPECT_EQ(fileNameBytes(env->getUserConfigDir()), base + c.configAt + "/kalvora/");
+        EXPECT_TRUE(std::filesystem::is_directory(base + c.configAt + "/kalvora"));
+        const std::string layouts = base + c.configAt + "/kalvora/layouts/";
+        EXPECT_EQ(fileNameBytes(getUserLayoutsDir()), layouts);
+        std::filesystem::create_directories(install + "resources/layouts");
+        std::ofstream(install + "resources/layouts/Shipped.xml") << "<layout/>";
+        EXPECT_TRUE(seedLayoutsDir(getUserLayoutsDir(), env->getLayoutsDir()));
+        EXPECT_TRUE(std::filesystem::is_regular_file(layouts + "Shipped.xml"));
+        EXPECT_TRUE(env->configWrite(L"/Session/counter", 2L));
+        env.reset(); // written at exit
+        EXPECT_NE(fileBytes(base + c.configAt + "/Corvantis/Corvantis.conf").find("counter=2"), std::string::npos);
+        std::filesystem::remove_all(base + c.install);
+    }
 }
 
 // A file that cannot be read is left alone, not replaced by defaults.

@@ -2,6 +2,7 @@
 // files and names, the window registry with its panes, capture and restore,
 // and the named layouts with locking and undo.
 #include "database/Library.h"
+#include "framework/env/FileNames.h"
 #include "framework/layouts/KQAuiNotebook.h"
 #include "framework/layouts/LayoutAuiManager.h"
 #include "framework/layouts/LayoutData.h"
@@ -81,7 +82,7 @@ protected:
             area->Destroy();
             area = new wxWindow(frame, wxID_ANY);
         }
-        manager = std::make_unique<TestLayoutManager>(wxString(layoutsDir.string()) + "/");
+        manager = std::make_unique<TestLayoutManager>(fileNameFromBytes(layoutsDir.string()) + "/");
         manager->init(area);
         manager->observers.add(&recorder);
     }
@@ -172,6 +173,33 @@ TEST_F(LayoutManagerTest, LayoutFilesAreNamedByTheirFileAndReadInBothForms)
     manager->loadLayouts();
     EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"mine", "Old One"}));
     EXPECT_TRUE(manager->isLayoutLocked("mine"));
+}
+
+// A layouts folder whose name is not UTF-8 keeps layouts as any other; a
+// layout file whose name is not UTF-8 (no name the program gives) is
+// refused with a line naming its bytes, and left as it is.
+TEST_F(LayoutManagerTest, NamesThatAreNotUTF8AreHandledAsBytes)
+{
+    keepFileNameBytes(); // as the program's environment does at start
+    manager.reset();
+    layoutsDir = folder / "lay\xff\xfeouts";
+    fs::create_directories(layoutsDir);
+    writeFile(layoutsDir / "Old One.xml", kOldForm);
+    for (const char* name : {"Ren\xe9", "\xed\xb2\x80", "Mine\xff"})
+        writeFile(layoutsDir / (std::string(name) + ".xml"), kOldForm);
+    makeManager();
+    manager->loadLayouts();
+    EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"Old One"}));
+    for (const char* name : {"Ren\xe9", "\xed\xb2\x80", "Mine\xff"}) {
+        const fs::path path = file(name);
+        EXPECT_EQ(count(" (ERR): Failed to load layout file '" + path.string() + "'."), 1) << name;
+        EXPECT_EQ(readFile(path), kOldForm) << name;
+    }
+    EXPECT_EQ(manager->saveNewLayout("mine", true), "mine");
+    EXPECT_TRUE(fs::is_regular_file(file("mine")));
+    makeManager();
+    manager->loadLayouts();
+    EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"mine", "Old One"}));
 }
 
 // A layout file of 200,000 panes kept the start-up busy for minutes: files
