@@ -49,6 +49,10 @@ protected:
     /// The program up with a new joint selected, its section opened.
     void startWithAJoint()
     {
+        // The rows are scrolled and counted in the one long section a type
+        // without attribute sets shows: the shipped sets, which split a
+        // joint's rows into short sections, are left out.
+        program.writeFile("scripts/Attributes/AttributeSets.lua", "-- no sets\n");
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));

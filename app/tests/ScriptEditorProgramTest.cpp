@@ -215,8 +215,9 @@ TEST_F(ScriptEditorProgramTest, ErrorsShowInTheStatusBarUntilACommandWorks)
     const int entryX = screenRect.width * 3 / 4;
     const int bottom = windowBottom(first, entryX);
     ASSERT_GT(bottom, viewport.GetBottom());
-    // The status bar's first field: left of the entry, on the bottom row.
-    const wxRect field(0, bottom - 18, entryX - 200, 16);
+    // The status bar's first field: left of the entry, the rows of its text
+    // (the Timeline's range band above it redraws with the selection).
+    const wxRect field(0, bottom - 13, entryX - 200, 12);
 
     // Animate > Set Key with nothing selected says why there; a later
     // command that works (Create > Joint) clears it.
