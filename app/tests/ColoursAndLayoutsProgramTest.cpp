@@ -9,6 +9,7 @@
 // still hidden and "Mine" current; Layout > Full Screen.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
+#include "app/tests/ProgramWindowTest.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ namespace colours_and_layouts_program_test {
 
 using namespace kalvora::test;
 namespace fs = std::filesystem;
-
-/// The bounds of the pixels that differ between the two pictures.
-wxRect changedBounds(const wxImage& before, const wxImage& after)
-{
-    wxRect bounds;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
-    return bounds;
-}
 
 /// The bounds of the pixels of `area` that stand out from its first pixel
 /// (a glyph on a plain strip).
