@@ -24,10 +24,11 @@ using namespace kalvora::test;
 
 /// At most this many ticks may pass between an input and its answer. A
 /// screenshot poll itself takes a tick or two, and a machine busy with other
-/// tests delays an answer further (up to about 40 seen); a loop that answers
-/// ticks before input took about 190 for a click. The finer bound is
+/// tests delays an answer further (61 seen with the other program-test
+/// shards running beside it); a loop that answers ticks before input took
+/// about 190 for a click. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
-constexpr int kFewTicks = 60;
+constexpr int kFewTicks = 90;
 
 const char* const kCountTicks = R"(
 local ticks = 0
