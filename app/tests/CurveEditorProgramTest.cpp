@@ -4,12 +4,12 @@
 // curves, and the key at frame 10 dragged 20 pixels up raises the value at
 // frame 10 by what 20 pixels span in the view, as one undo step. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWindowTest.h"
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -58,32 +58,11 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
                        "t:select()"));
     settle(1000);
 
-    // The pane's curve view: its slider (at frame 0) runs from its top to
-    // its bottom; left and right it ends where its greys end. The explorer
-    // left of it lists the transform first.
-    const wxImage shown = screenImage();
-    // The timeline's current-frame marker has the same orange: the curve
-    // view's slider is the right-most tall orange column (the Curves pane
-    // docks right of the Timeline).
-    constexpr Colour sliderOrange{240, 140, 40};
-    wxRect slider;
-    for (int x = shown.GetWidth() - 1; x >= 0 && slider.IsEmpty(); --x)
-        if (findColour(shown, sliderOrange, wxRect(x, 0, 1, shown.GetHeight()), 8).count > 80)
-            slider = findColour(shown, sliderOrange, wxRect(std::max(0, x - 4), 0, 5, shown.GetHeight()), 8).bounds;
+    // The pane's curve view; the explorer left of it lists the transform
+    // first.
+    const wxRect view = findCurveView(screenImage());
     saveScreenshot("curve-editor-0-pane");
-    ASSERT_GT(slider.height, 80) << "no curve view on the screen";
-    const int row = slider.y + slider.height / 2;
-    const auto viewGrey = [&](int x) {
-        const int r = shown.GetRed(x, row), g = shown.GetGreen(x, row), b = shown.GetBlue(x, row);
-        return r == g && g == b && r >= 50 && r <= 100;
-    };
-    int left = slider.x - 1;
-    while (left > 0 && viewGrey(left - 1))
-        --left;
-    int right = slider.GetRight() + 1;
-    while (right + 1 < shown.GetWidth() && viewGrey(right + 1))
-        ++right;
-    const wxRect view(left, slider.y, right - left + 1, slider.height);
+    ASSERT_GT(view.height, 80) << "no curve view on the screen";
     ASSERT_GT(view.width, 200);
     click(wxPoint(view.x - 150, view.y + 9));
     settle(1000);

@@ -6,6 +6,7 @@
 // list keeps its rows when it scrolls; the Scene pane shows its rows after a
 // script made 600 objects. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWindowTest.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,6 @@ std::string testName()
 }
 
 // The program's colours of the curve view (the built-in scheme).
-constexpr Colour kSliderOrange{240, 140, 40};
 constexpr Colour kKeyPoint{20, 20, 20};
 constexpr Colour kCurveY{70, 200, 70};
 constexpr Colour kTransformIcon{220, 60, 60};
@@ -103,33 +103,6 @@ protected:
         viewport = findViewport(screenImage());
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    }
-
-    /// The curve view on the screen: its slider (the right-most tall orange
-    /// column; the Timeline's marker shares the colour and lies left of
-    /// it) runs from its top to its bottom, and it ends left and right
-    /// where its greys end.
-    wxRect findCurveView()
-    {
-        const wxImage shown = screenImage();
-        wxRect slider;
-        for (int x = shown.GetWidth() - 1; x >= 0 && slider.IsEmpty(); --x)
-            if (findColour(shown, kSliderOrange, wxRect(x, 0, 1, shown.GetHeight()), 8).count > 80)
-                slider = findColour(shown, kSliderOrange, wxRect(std::max(0, x - 4), 0, 5, shown.GetHeight()), 8).bounds;
-        if (slider.height <= 80)
-            return {};
-        const int row = slider.y + slider.height / 2;
-        const auto viewGrey = [&](int x) {
-            const int r = shown.GetRed(x, row), g = shown.GetGreen(x, row), b = shown.GetBlue(x, row);
-            return r == g && g == b && r >= 50 && r <= 100;
-        };
-        int left = slider.x - 1;
-        while (left > 0 && viewGrey(left - 1))
-            --left;
-        int right = slider.GetRight() + 1;
-        while (right + 1 < shown.GetWidth() && viewGrey(right + 1))
-            ++right;
-        return wxRect(left, slider.y, right - left + 1, slider.height);
     }
 
     /// The view's ranges as the scene's curve editor settings hold them.
@@ -182,7 +155,7 @@ protected:
                            "j:attribute('TranslationY'):createKey(24, 10)\n"
                            "j:select()"));
         settle(1000);
-        view = findCurveView();
+        view = findCurveView(screenImage());
         saveScreenshot("curves-pane-0-joint-selected");
         ASSERT_GT(view.width, 200) << "no curve view on the screen";
         explorerRow = wxPoint(view.x - 150, view.y + 9);

@@ -1,5 +1,6 @@
 #include "app/tests/ProgramWindowTest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,30 @@ std::string currentTestName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+wxRect findCurveView(const wxImage& shown)
+{
+    // The slider's orange in the program's built-in scheme.
+    constexpr Colour sliderOrange{240, 140, 40};
+    wxRect slider;
+    for (int x = shown.GetWidth() - 1; x >= 0 && slider.IsEmpty(); --x)
+        if (findColour(shown, sliderOrange, wxRect(x, 0, 1, shown.GetHeight()), 8).count > 80)
+            slider = findColour(shown, sliderOrange, wxRect(std::max(0, x - 4), 0, 5, shown.GetHeight()), 8).bounds;
+    if (slider.height <= 80)
+        return {};
+    const int row = slider.y + slider.height / 2;
+    const auto viewGrey = [&](int x) {
+        const int r = shown.GetRed(x, row), g = shown.GetGreen(x, row), b = shown.GetBlue(x, row);
+        return r == g && g == b && r >= 50 && r <= 100;
+    };
+    int left = slider.x - 1;
+    while (left > 0 && viewGrey(left - 1))
+        --left;
+    int right = slider.GetRight() + 1;
+    while (right + 1 < shown.GetWidth() && viewGrey(right + 1))
+        ++right;
+    return wxRect(left, slider.y, right - left + 1, slider.height);
 }
 
 wxRect changedBounds(const wxImage& before, const wxImage& after)

@@ -25,6 +25,13 @@ std::string currentTestName();
 /// that appeared); empty when none do.
 wxRect changedBounds(const wxImage& before, const wxImage& after);
 
+/// The Curves pane's curve view in `shown`: its slider (the right-most tall
+/// orange column; the Timeline's marker shares the colour and lies left of
+/// it, as the pane docks right of the Timeline) runs from its top to its
+/// bottom, and the view ends left and right where its greys end. Empty
+/// when no such slider is on the screen.
+wxRect findCurveView(const wxImage& shown);
+
 /// The colour of the title bar of an object whose colour attribute holds
 /// `red` `green` `blue` (0-255) in the editors: 60 % of it over mid grey.
 Colour titleBarColour(int red, int green, int blue);
