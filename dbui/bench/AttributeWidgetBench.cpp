@@ -9,8 +9,7 @@
 #include "database/attributes/IntAttribute.h"
 #include "database/changes/Database.h"
 #include "database/nodes/NodeContainer.h"
-#include "database/nodes/Registry.h"
-#include "database/tests/support/TestTypes.h"
+#include "dbui/bench/DatabaseUIBench.h"
 #include "dbui/widgets/AttributeWidgetFactory.h"
 #include "dbui/widgets/ScalarWidgets.h"
 #include "widgets/controls/KQSpinButton.h"
@@ -19,7 +18,6 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <memory>
 #include <string>
@@ -27,39 +25,11 @@
 
 namespace {
 
+using namespace dbui::bench;
+
 constexpr int ShownNodes = 50;
 constexpr int WidgetCount = 200;
 constexpr int OtherNodes = 1000; // ten values each: 10,000 changes
-
-void startToolkit()
-{
-    static const bool started = [] {
-        static char name[] = "KQDatabaseUIBench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    if (!started)
-        throw std::runtime_error("no display: run under xvfb-run");
-}
-
-/// "Item": the test node's Weight and Label, then ten floats V0 to V9.
-class ItemDef : public db::test::TestNodeDef {
-public:
-    ItemDef() : TestNodeDef(db::Registry::getInstance().getNewTypeID(), L"BenchItem")
-    {
-        for (int i = 0; i < 10; ++i)
-            addFloat(L"V" + std::to_wstring(i), 3 + i, 0, 0, 0.0f, -1e9f, 1e9f);
-        db::Registry::getInstance().registerNodeDef(*this, L"bench", L"BenchItem");
-    }
-    ~ItemDef() override { db::Registry::getInstance().unregisterNodeDef(*this); }
-};
-
-class BenchDatabaseDef : public db::DatabaseDef {
-public:
-    BenchDatabaseDef() { addAttributeDef(new db::NodeContainerDef(L"Nodes", db::Node::Def, 0, 0), 1); }
-};
 
 /// 50 shown nodes, 1,000 others, and a frame that holds the widgets.
 struct Scene {
@@ -106,7 +76,7 @@ struct Scene {
                 node->findAttribute(L"V" + std::to_wstring(i))->asFloat()->setValue(value);
     }
 
-    ItemDef itemDef;
+    FloatItemDef itemDef{L"BenchItem", L"V", 10};
     BenchDatabaseDef dbDef;
     db::Database database;
     std::vector<db::Node*> shown;

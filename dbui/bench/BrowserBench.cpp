@@ -10,8 +10,7 @@
 #include "database/attributes/FloatAttribute.h"
 #include "database/changes/Database.h"
 #include "database/nodes/NodeContainer.h"
-#include "database/nodes/Registry.h"
-#include "database/tests/support/TestTypes.h"
+#include "dbui/bench/DatabaseUIBench.h"
 #include "dbui/browser/NodeInspector.h"
 #include "dbui/browser/NodeTreeControl.h"
 
@@ -19,35 +18,22 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace dbui::bench;
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int TreeNodes = 100000;
 constexpr int InspectedNodes = 1000;
 constexpr int FloatsPerNode = 98; // with Weight and Label: 100 attributes
-
-void startToolkit()
-{
-    static const bool started = [] {
-        static char name[] = "KQDatabaseUIBrowserBench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    if (!started)
-        throw std::runtime_error("no display: run under xvfb-run");
-}
 
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
@@ -75,26 +61,9 @@ void paint(wxWindow& window)
     wxTheApp->Yield(true);
 }
 
-/// "BrowserItem": the test node's Weight and Label, then floats F0, F1, ...
-class ItemDef : public db::test::TestNodeDef {
-public:
-    explicit ItemDef(int floats) : TestNodeDef(db::Registry::getInstance().getNewTypeID(), L"BrowserItem")
-    {
-        for (int i = 0; i < floats; ++i)
-            addFloat(L"F" + std::to_wstring(i), 3 + i, 0, 0, 0.0f, -1e9f, 1e9f);
-        db::Registry::getInstance().registerNodeDef(*this, L"bench", L"BrowserItem");
-    }
-    ~ItemDef() override { db::Registry::getInstance().unregisterNodeDef(*this); }
-};
-
-class BenchDatabaseDef : public db::DatabaseDef {
-public:
-    BenchDatabaseDef() { addAttributeDef(new db::NodeContainerDef(L"Nodes", db::Node::Def, 0, 0), 1); }
-};
-
 /// A database of `count` top-level nodes and a shown frame for the windows.
 struct Browsed {
-    Browsed(int count, int floats) : itemDef(floats), database(L"BrowserBenchDB", &dbDef, false)
+    Browsed(int count, int floats) : itemDef(L"BrowserItem", L"F", floats), database(L"BrowserBenchDB", &dbDef, false)
     {
         db::NodeContainer& container = *database.findAttribute(L"Nodes")->asNodeContainer();
         {
@@ -112,7 +81,7 @@ struct Browsed {
     }
     ~Browsed() { delete frame; }
 
-    ItemDef itemDef;
+    FloatItemDef itemDef;
     BenchDatabaseDef dbDef;
     db::Database database;
     std::vector<db::Node*> nodes;
