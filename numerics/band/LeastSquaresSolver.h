@@ -19,6 +19,7 @@
 #include "numerics/dense/Norms.h"
 #include "numerics/dense/Vector.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -152,11 +153,19 @@ public:
 
     /// Householder reduction block by block, then back substitution into x.
     /// Returns 0, or 1 when fewer pivots than unknowns were accepted (x all 0).
+    ///
+    /// Each block's rows are reduced over the whole window, not only over the
+    /// unknowns it eliminates: the rows beyond the window's width are then
+    /// zero in A and are dropped, so at most k - s rows are carried into the
+    /// next block. Carrying every unreduced row instead made a fit of many
+    /// samples per unknown cost rows × unknowns (10,000 samples of a path
+    /// spent a third of the motion analysis here). Only the residual rows of
+    /// Qᵀ B are lost, and nothing reads them.
     int32_t solveBlocks(Matrix<T>& x)
     {
         x.set(T(0));
         const uint32_t blocks = m_blockRows.size();
-        const uint32_t k = m_matrix.numColumns();
+        const int64_t k = m_matrix.numColumns();
         const uint32_t unknowns = x.numRows();
         for (uint32_t b = 0; b + 1 < blocks; ++b)
             m_blockShifts[b] = m_blockColumns[b + 1] - m_blockColumns[b];
@@ -164,13 +173,18 @@ public:
             m_blockShifts[blocks - 1] = int(k);
 
         m_rank = 0;
-        int64_t r = 0;
-        int64_t last = -1;
+        int64_t r = 0;     // the next pivot row, which is also the next unknown
+        int64_t last = -1; // the last working row
+        int64_t next = 0;  // the first row of A not yet taken in
         int64_t s = 0;
         for (uint32_t b = 0; b < blocks; ++b) {
             if (r <= last)
                 shiftRowsLeft(r, last, s);
-            last += m_blockRows[b];
+            const int64_t rows = m_blockRows[b];
+            if (next != last + 1)
+                moveRowsUp(next, last + 1, rows);
+            next += rows;
+            last += rows;
             s = m_blockShifts[b];
             for (int64_t j = 0; j < s; ++j, ++r) {
                 if (last < r)
@@ -178,6 +192,13 @@ public:
                 if (reflect(uint32_t(r), uint32_t(last), uint32_t(j)))
                     ++m_rank;
             }
+            if (b + 1 == blocks)
+                break;
+            // The window's later unknowns: no pivots yet, only a smaller
+            // carry. A column already below the tolerance is left alone.
+            for (int64_t j = s; j < k && r + (j - s) < last; ++j)
+                reflect(uint32_t(r + (j - s)), uint32_t(last), uint32_t(j));
+            last = std::min(last, r + (k - s) - 1);
         }
         if (m_rank < unknowns)
             return kRankDeficient;
@@ -231,6 +252,17 @@ private:
             for (int64_t c = 0; c < k; ++c)
                 m_matrix.element(uint32_t(row), uint32_t(c)) =
                     c + s < k ? m_matrix.element(uint32_t(row), uint32_t(c + s)) : T(0);
+        }
+    }
+
+    /// Moves `count` rows of A and B from row `from` up to row `to` (to < from).
+    void moveRowsUp(int64_t from, int64_t to, int64_t count)
+    {
+        for (int64_t q = 0; q < count; ++q) {
+            for (uint32_t c = 0; c < m_matrix.numColumns(); ++c)
+                m_matrix.element(uint32_t(to + q), c) = m_matrix.element(uint32_t(from + q), c);
+            for (uint32_t c = 0; c < m_rightHandSides.numColumns(); ++c)
+                m_rightHandSides.element(uint32_t(to + q), c) = m_rightHandSides.element(uint32_t(from + q), c);
         }
     }
 

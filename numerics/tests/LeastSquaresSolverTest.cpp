@@ -109,6 +109,43 @@ TYPED_TEST(LeastSquaresSolverTest, BlockSolveMatchesDenseLeastSquares)
     expectMatrixNear(Matrix<T>(6, 2, T(0)), product(transposeOf(dense), residual), tolerance<T>() * 50);
 }
 
+TYPED_TEST(LeastSquaresSolverTest, ManyRowsPerBlockMatchDenseLeastSquares)
+{
+    using T = TypeParam;
+    // Forty rows a block (a fit of many samples per control point), windows
+    // of k = 4 that step by 1, 0 and 2 unknowns: the rows carried between
+    // blocks are reduced, the answer is the dense one's.
+    const Vector<int> columns = intVector({0, 1, 1, 3, 4, 6, 7, 8});
+    const uint32_t blocks = columns.size();
+    const uint32_t k = 4;
+    const uint32_t unknowns = numBlockUnknowns(k, columns);
+    const uint32_t perBlock = 40;
+    const uint32_t rows = blocks * perBlock;
+    Vector<int> blockRows(blocks);
+    Matrix<T> band(rows, k);
+    Matrix<T> dense(rows, unknowns, T(0));
+    Matrix<T> b(rows, 2);
+    for (uint32_t blk = 0; blk < blocks; ++blk) {
+        blockRows[blk] = int(perBlock);
+        for (uint32_t q = 0; q < perBlock; ++q) {
+            const uint32_t row = blk * perBlock + q;
+            for (uint32_t c = 0; c < k; ++c) {
+                const T value = T(0.5) + T((row * 7 + c * 3) % 11) * T(0.125) + T(c == q % k);
+                band.element(row, c) = value;
+                dense.element(row, uint32_t(columns[blk]) + c) = value;
+            }
+            b.element(row, 0) = T(row % 13) * T(0.25);
+            b.element(row, 1) = T(1) - T(row % 5);
+        }
+    }
+    LeastSquaresSolver<T> blockSolver(band, b, blockRows, columns);
+    ASSERT_EQ(0, blockSolver.getStatus());
+    EXPECT_EQ(unknowns, blockSolver.getRank());
+    LeastSquaresSolver<T> denseSolver(dense, b);
+    ASSERT_EQ(0, denseSolver.getStatus());
+    expectMatrixNear(denseSolver.getSolution(), blockSolver.getSolution(), tolerance<T>() * 50);
+}
+
 TYPED_TEST(LeastSquaresSolverTest, InverseOfSquareMatrix)
 {
     using T = TypeParam;
