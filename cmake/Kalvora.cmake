@@ -36,7 +36,8 @@ macro(kalvora_choose_linker)
   endif()
 endmacro()
 
-# kalvora_add_gtest(<target> [SHARDS n] [SECONDS s] [LAUNCHER cmd...] [ENVIRONMENT var=value...])
+# kalvora_add_gtest(<target> [SHARDS n] [SECONDS s] [WAITS] [LAUNCHER cmd...]
+#                   [ENVIRONMENT var=value...])
 # Registers a GoogleTest executable with CTest as up to n tests
 # <target>.<i>of<n>, each running one GoogleTest shard in one process through
 # cmake/run-gtest-shard.sh, which names every failing or crashed test in the
@@ -45,10 +46,20 @@ endmacro()
 # a fresh build tree has no timings of earlier runs, and CTest then starts
 # the tests with the highest cost first, so that the longest groups do not
 # end a parallel run alone.
+# Each shard takes a resource of CTest's resource allocation, which only a
+# run given a resource specification file uses (tools/build.sh test writes
+# one, tests/resources.json): a shard that computes takes one of the "cores",
+# one that WAITS most of its time (on the program it drives or the X server)
+# one of the "waiters". The waiting shards then run beside as many computing
+# ones as there are cores instead of holding a core each while they wait.
 function(kalvora_add_gtest target)
-  cmake_parse_arguments(ARG "" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
+  endif()
+  set(resource cores)
+  if(ARG_WAITS)
+    set(resource waiters)
   endif()
   set(cost 0)
   if(ARG_SECONDS)
@@ -60,7 +71,8 @@ function(kalvora_add_gtest target)
     add_test(NAME ${test_name}
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
-    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost}
+                                                 RESOURCE_GROUPS ${resource}:1)
   endforeach()
 endfunction()
 
@@ -83,9 +95,12 @@ endfunction()
 # A GoogleTest executable whose tests open windows, registered through
 # kalvora_add_gtest in one shard unless SHARDS says more; every shard runs
 # under a virtual X server of its own (widgets/tests/run-with-display.sh),
-# since the tests read the whole screen back. Leaks are not checked: the
-# toolkit (GTK, GLib, fontconfig) keeps allocations for the life of the
-# process. The tests save their screenshots (PNG) in KALVORA_SCREENSHOT_DIR.
+# since the tests read the whole screen back. The shards count as waiting
+# (WAITS of kalvora_add_gtest): they drive windows, the program or the X
+# server and spend most of their time waiting for the answer (they compute
+# for a quarter to a third of it in the sanitized build). Leaks are not
+# checked: the toolkit (GTK, GLib, fontconfig) keeps allocations for the
+# life of the process. The tests save their screenshots (PNG) in KALVORA_SCREENSHOT_DIR.
 # UNBATCHED names sources that see X11's macros (None, Success, Bool...),
 # which would break any source batched after them.
 function(kalvora_add_gui_tests name)
@@ -107,7 +122,7 @@ function(kalvora_add_gui_tests name)
   if(ARG_SECONDS)
     set(seconds SECONDS ${ARG_SECONDS})
   endif()
-  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds}
+  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds} WAITS
                     LAUNCHER ${PROJECT_SOURCE_DIR}/widgets/tests/run-with-display.sh
                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

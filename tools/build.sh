@@ -30,10 +30,20 @@ case "$mode" in
     cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
           -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
     cmake --build "$root/build-test" -j "$jobs"
+    # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
+    # shard that computes takes one of the cores; one that mostly waits on
+    # the program it drives or on its X server takes one of two waiters per
+    # core, so that its waits overlap the work of the others.
+    waiters=$((2 * jobs))
+    resources=$root/build-test/tests/resources.json
+    mkdir -p "$(dirname "$resources")"
+    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "cores": [ { "id": "all", "slots": %d } ],\n               "waiters": [ { "id": "all", "slots": %d } ] } ] }\n' \
+           "$jobs" "$waiters" >"$resources"
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
+      ctest --test-dir "$root/build-test" --output-on-failure -j $((jobs + waiters)) \
+            --resource-spec-file "$resources"
     ;;
   *)
     echo "usage: tools/build.sh run|test" >&2

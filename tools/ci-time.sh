@@ -44,10 +44,11 @@ if [ "$status" -ne 0 ]; then
   exit "$status"
 fi
 
-# Phase ends: CMake's last configure line, then CTest's first line.
+# Phase ends: CMake's last configure line, CTest's first and last lines.
 ms_at() { awk -v pattern="$1" 'index($0, pattern) { print $1; exit }' "$log"; }
 configured_ms=$(ms_at "-- Build files have been written to")
 tests_start_ms=$(ms_at "Test project ")
+tests_end_ms=$(ms_at "Total Test time")
 # The configure phase starts with the first CMake line (after the layer check
 # and the package check).
 configure_start_ms=$(awk '/ -- / { print $1; exit }' "$log")
@@ -57,7 +58,8 @@ echo "Cold CI run on cores $cores, ccache off ($(git rev-parse --short HEAD)):"
 echo "  before configure (layer check, packages) $(seconds "$configure_start_ms")"
 echo "  configure                                $(seconds $((configured_ms - configure_start_ms)))"
 echo "  build                                    $(seconds $((tests_start_ms - configured_ms)))"
-echo "  tests                                    $(seconds $((total_ms - tests_start_ms)))"
+echo "  tests                                    $(seconds $((tests_end_ms - tests_start_ms)))"
+echo "  fuzz run (built during build and tests)  $(seconds $((total_ms - tests_end_ms)))"
 echo "  total                                    $(seconds "$total_ms")"
 grep -E "tests passed|Total Test time" "$log" | cut -d' ' -f2- | sed 's/^/  /'
 

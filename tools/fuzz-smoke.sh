@@ -4,9 +4,17 @@
 # corpus, all at once, so that they neither rot nor lose a finding unseen.
 # A finding, a crash, a leak or a slow input fails the run; the input that
 # did it is left in build-fuzz/findings/.
-#   tools/fuzz-smoke.sh [seconds per target, default 20]
+#   tools/fuzz-smoke.sh [seconds per target, default 20]   build, then run
+#   tools/fuzz-smoke.sh --build-only                        build only
+#   tools/fuzz-smoke.sh --run-only [seconds]                run what is built
+# CI builds while its test build and tests run, and runs after them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+step=all
+case "${1:-}" in
+  --build-only) step=build; shift ;;
+  --run-only) step=run; shift ;;
+esac
 seconds=${1:-20}
 build=$root/build-fuzz
 jobs=$(nproc)
@@ -27,20 +35,23 @@ targets=(
   "ZRFReadFuzzer          platform/zrf/tests/data/fuzz           -"
 )
 
-"$root/tools/install-deps.sh"
-
-# Optimised as libFuzzer advises (-O1) with line tables only: enough for the
-# sanitizers' reports, and far cheaper to build than full debug information.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-      -DKALVORA_SANITIZE=ON -DKALVORA_BUILD_FUZZERS=ON -DKALVORA_BUILD_TESTS=OFF \
-      -DKALVORA_BUILD_BENCHMARKS=OFF >/dev/null
 names=()
 for row in "${targets[@]}"; do
   read -r name _ <<<"$row"
   names+=("$name")
 done
-cmake --build "$build" -j "$jobs" --target "${names[@]}"
+
+if [ "$step" != run ]; then
+  "$root/tools/install-deps.sh"
+  # Optimised as libFuzzer advises (-O1) with line tables only: enough for the
+  # sanitizers' reports, and far cheaper to build than full debug information.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+        -DKALVORA_SANITIZE=ON -DKALVORA_BUILD_FUZZERS=ON -DKALVORA_BUILD_TESTS=OFF \
+        -DKALVORA_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target "${names[@]}"
+fi
+[ "$step" != build ] || exit 0
 
 runs=$build/fuzz-smoke
 rm -rf "$runs" "$build/findings"

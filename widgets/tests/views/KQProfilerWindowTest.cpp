@@ -36,7 +36,14 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "profiler", wxPoint(40, 40), wxSize(760, 300));
         makeProfiler(64);
     }
-    void TearDown() override { frame->Destroy(); }
+    void TearDown() override
+    {
+        // The frame and its windows are deleted at the next idle time, after
+        // the fixture's profiler: a window's timer must not sample it then.
+        if (window)
+            window->getTimer().Stop();
+        frame->Destroy();
+    }
 
     void makeProfiler(unsigned records)
     {
