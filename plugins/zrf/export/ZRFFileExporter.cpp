@@ -57,6 +57,7 @@ bool ZRFFileExporter::exportFile(const KQX::XExportFile& options, const std::wst
     m_model.Reset();
     m_model.SetLinearUnit(reader.FileUnit());
     m_bones.clear();
+    m_sampled.clear();
     m_cycle = nullptr;
 
     const KQX::XSceneSettings settings = m_scene.SceneSettings();
@@ -75,10 +76,10 @@ bool ZRFFileExporter::exportFile(const KQX::XExportFile& options, const std::wst
         const std::vector<KQX::XTransform> exported = roots(options.ExportSelected().Boolean());
         for (const KQX::XTransform& root : exported)
             exportHierarchy(root, nullptr, reader);
+        KQX::XAttribute time = settings.Time();
         for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
-            settings.Time().SetFloat(static_cast<float>(m_range.TimeOf(m_frame)));
-            for (const KQX::XTransform& root : exported)
-                sampleHierarchy(root, reader);
+            time.SetFloat(static_cast<float>(m_range.TimeOf(m_frame)));
+            sampleFrame(reader);
         }
     }
 
@@ -138,23 +139,13 @@ void ZRFFileExporter::exportHierarchy(const KQX::XTransform& transform, ZRF::XBo
         joint->SetRotationOrient(pose.rotationOrient);
     }
     m_bones.emplace(transform.ObjectID(), bone);
+    m_sampled.push_back({transform, bone, nullptr});
     if (parent)
         parent->AddChild(bone);
     bone->UpdateBindPose();
     for (const KQX::XObject& child : transform.ChildObjects())
         if (KQX::XTransform childTransform(child); isExported(childTransform))
             exportHierarchy(childTransform, bone, reader);
-}
-
-void ZRFFileExporter::sampleHierarchy(const KQX::XTransform& transform, const BonePoseReader& reader)
-{
-    const auto found = m_bones.find(transform.ObjectID());
-    if (found == m_bones.end())
-        return;
-    sampleBone(transform, *found->second, reader);
-    for (const KQX::XObject& child : transform.ChildObjects())
-        if (KQX::XTransform childTransform(child); childTransform.IsValid())
-            sampleHierarchy(childTransform, reader);
 }
 
 ZRF::XAnimCycle& ZRFFileExporter::cycle()
@@ -168,16 +159,19 @@ ZRF::XAnimCycle& ZRFFileExporter::cycle()
     return *m_cycle;
 }
 
-void ZRFFileExporter::sampleBone(const KQX::XTransform& transform, ZRF::XBone& bone, const BonePoseReader& reader)
+void ZRFFileExporter::sampleFrame(const BonePoseReader& reader)
 {
-    ZRF::XSampledKeys* keys = cycle().AddSampledKeys(bone.GetID());
-    if (m_frame == 0)
-        keys->SetSize(static_cast<std::size_t>(m_range.count));
-    const BonePose pose = reader.Read(transform, bone.IsKind(ZRF::JointKind));
     const auto frame = static_cast<std::size_t>(m_frame);
-    keys->Translations()[frame] = pose.translation;
-    keys->Rotations()[frame] = pose.rotation;
-    keys->Scales()[frame] = pose.scale;
+    for (SampledBone& sampled : m_sampled) {
+        if (!sampled.keys) {
+            sampled.keys = cycle().AddSampledKeys(sampled.bone->GetID());
+            sampled.keys->SetSize(static_cast<std::size_t>(m_range.count));
+        }
+        const BonePose pose = reader.Read(sampled.transform, sampled.bone->IsKind(ZRF::JointKind));
+        sampled.keys->Translations()[frame] = pose.translation;
+        sampled.keys->Rotations()[frame] = pose.rotation;
+        sampled.keys->Scales()[frame] = pose.scale;
+    }
 }
 
 } // namespace zrfplugin

@@ -68,15 +68,26 @@ private:
     /// transforms, or the selected transforms without a selected ancestor.
     std::vector<KQX::XTransform> roots(bool selectedOnly) const;
     void exportHierarchy(const KQX::XTransform& transform, ZRF::XBone* parent, const BonePoseReader& reader);
-    void sampleHierarchy(const KQX::XTransform& transform, const BonePoseReader& reader);
-    void sampleBone(const KQX::XTransform& transform, ZRF::XBone& bone, const BonePoseReader& reader);
+    /// Writes the keys of the current frame of every bone.
+    void sampleFrame(const BonePoseReader& reader);
     /// The cycle, made on first use.
     ZRF::XAnimCycle& cycle();
+
+    /// A transform that is sampled, its bone and its key set (made at the
+    /// first frame).
+    struct SampledBone {
+        KQX::XTransform transform;
+        ZRF::XBone* bone;
+        ZRF::XSampledKeys* keys;
+    };
 
     KQX::XScene& m_scene;
     ZRF::XModel m_model;
     /// Scene object id -> its bone (owned by the model); the first stays.
     std::map<int, ZRF::XBone*> m_bones;
+    /// The bones in the order they were made (each hierarchy depth first),
+    /// the order every frame is sampled in.
+    std::vector<SampledBone> m_sampled;
     FrameRange m_range;
     std::uint64_t m_frame = 0;
     ZRF::XAnimCycle* m_cycle = nullptr;
