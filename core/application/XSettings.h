@@ -30,7 +30,8 @@ public:
     /// emptying, and binds (making when missing) the scene settings object.
     XSettings& Open();
     /// Imports the file into the application's active scene through the
-    /// translator filed under the file's key (TranslatorKey) in the
+    /// translator filed under the file's key (TranslatorKey with the
+    /// translators, so the longest registered extension wins) in the
     /// application's settings database. True when a translator that
     /// imports ran and succeeded; otherwise logs "Unable to import the file
     /// at "<path>"", after "There are no file translators which support

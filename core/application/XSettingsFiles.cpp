@@ -23,7 +23,7 @@ bool XSettings::ImportFile(const std::wstring& path) { return ImportFile(path, X
 bool XSettings::ImportFile(const std::wstring& path, XScene& scene)
 {
     XApplication& app = XApplication::Instance();
-    const std::wstring key = TranslatorKey(path);
+    const std::wstring key = TranslatorKey(path, app.Settings().Translators());
     bool imported = false;
     if (XTranslatorDef* translator = translatorFor(app.Settings(), key)) {
         if (translator->SupportsImport())
@@ -42,7 +42,7 @@ bool XSettings::ExportFile(const std::wstring& path) { return ExportFile(path, X
 bool XSettings::ExportFile(const std::wstring& path, XScene& scene)
 {
     XApplication& app = XApplication::Instance();
-    const std::wstring key = TranslatorKey(path);
+    const std::wstring key = TranslatorKey(path, Translators());
     bool exported = false;
     if (XTranslatorDef* translator = translatorFor(*this, key)) {
         if (translator->SupportsExport())

@@ -5,7 +5,24 @@
 namespace KQX {
 
 namespace {
+
 const std::wstring kNoText;
+
+std::wstring keyInCapitals(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    return text;
+}
+
+/// The file's own name: a full stop in a folder name ("~/.config/walk.zrf")
+/// must not pick the key.
+std::wstring nameOfFile(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 const std::wstring& XTranslatorDef::Extension() const { return kNoText; }
@@ -15,17 +32,23 @@ bool XTranslatorDef::Export(XScene&, const std::wstring&) { return false; }
 
 std::wstring TranslatorKey(const std::wstring& path)
 {
-    // Only the file's own name counts: a full stop in a folder name
-    // ("~/.config/walk.zrf") must not pick the key.
-    const std::size_t slash = path.find_last_of(L'/');
-    const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find(L'.', nameStart);
-    if (dot == std::wstring::npos)
-        return std::wstring();
-    std::wstring key = path.substr(dot + 1);
-    for (wchar_t& c : key)
-        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-    return key;
+    const std::wstring name = nameOfFile(path);
+    const std::size_t dot = name.find(L'.');
+    return dot == std::wstring::npos ? std::wstring() : keyInCapitals(name.substr(dot + 1));
+}
+
+std::wstring TranslatorKey(const std::wstring& path, const std::map<std::wstring, XTranslatorDef*>& translators)
+{
+    const std::wstring name = keyInCapitals(nameOfFile(path));
+    const std::wstring* best = nullptr;
+    for (const auto& [extension, translator] : translators) {
+        const std::wstring suffix = L"." + extension;
+        const bool matches = !extension.empty() && name.size() >= suffix.size() &&
+                             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (matches && (!best || extension.size() > best->size()))
+            best = &extension;
+    }
+    return best ? *best : TranslatorKey(path);
 }
 
 std::wstring TranslatorDialogFilter(const std::map<std::wstring, XTranslatorDef*>& translators,

@@ -59,6 +59,12 @@ enum class XTranslatorDirection { Import, Export };
 /// the name has no full stop.
 std::wstring TranslatorKey(const std::wstring& path);
 
+/// The key of the translator of `translators` that handles the file: the
+/// longest extension that the file's name ends with, after a full stop,
+/// whatever the case ("walk.v2.zrf" finds "ZRF"; "walk.rig.xml" finds
+/// "RIG.XML" before "XML"). When none does, TranslatorKey(path).
+std::wstring TranslatorKey(const std::wstring& path, const std::map<std::wstring, XTranslatorDef*>& translators);
+
 /// The filter of a file dialog: "All Files (*.*)|*.*", then "|" and the
 /// Filter of every translator of the map that supports the direction, in
 /// the map's (extension) order.

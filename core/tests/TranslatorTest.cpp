@@ -6,6 +6,8 @@
 #include "core/objects/XModule.h"
 #include "core/objects/XTranslator.h"
 
+#include <map>
+
 namespace KQX::test {
 namespace translator_test {
 TEST(TranslatorKeyTest, TheKeyIsTakenFromTheFileName)
@@ -26,6 +28,34 @@ TEST(TranslatorKeyTest, TheKeyIsTakenFromTheFileName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TranslatorKey(c.path), c.key) << c.path;
+}
+
+TEST(TranslatorKeyTest, RegisteredExtensionsMatchAsSuffixesLongestFirst)
+{
+    TestTranslator zrf(L"ZRF"), rig(L"RIG.XML"), xml(L"XML");
+    const std::map<std::wstring, XTranslatorDef*> translators{{L"ZRF", &zrf}, {L"RIG.XML", &rig}, {L"XML", &xml}};
+    const struct {
+        const wchar_t* path;
+        const wchar_t* key;
+    } cases[] = {
+        // Fault: the text after the first full stop was the key, so a name
+        // with another full stop found no translator.
+        {L"walk.v2.zrf", L"ZRF"},
+        {L"/home/me/walk.zrf", L"ZRF"},
+        {L"/data/v1.2/WALK.Zrf", L"ZRF"},
+        {L"walk.rig.xml", L"RIG.XML"},
+        {L"walk.v2.RIG.XML", L"RIG.XML"},
+        {L"walk.xml", L"XML"},
+        {L"walk.brig.xml", L"XML"},
+        // No registered extension: the plain key, for the messages.
+        {L"walk.xzrf", L"XZRF"},
+        {L"walk.tar.gz", L"TAR.GZ"},
+        {L"walkzrf", L""},
+        {L"/data/a.zrf/walk", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TranslatorKey(c.path, translators), c.key) << c.path;
+    EXPECT_EQ(TranslatorKey(L"walk.v2.zrf", {}), L"V2.ZRF") << "without translators";
 }
 
 TEST(TranslatorDefTest, HasTheTranslatorTypeAndNoNodeType)
@@ -91,6 +121,7 @@ TEST_F(TranslatorTest, ImportAndExportAnswerWhetherTheyWorked)
          {L"There are no file translators which support exporting to the format (\"ZRF\")",
           L"Unable to export the file to \"/tmp/walk.zrf\""}},
         {"two suffixes", L"/tmp/a.rig.xml", false, true, true, {}},
+        {"a full stop before the extension", L"/tmp/walk.v2.zrf", true, true, true, {}},
     };
     for (const Case& c : cases) {
         zrf->result = rig->result = c.translatorResult;
@@ -104,7 +135,8 @@ TEST_F(TranslatorTest, ImportAndExportAnswerWhetherTheyWorked)
         for (const std::wstring& message : c.messages)
             EXPECT_EQ(logger.countContaining(message), 1) << c.what;
     }
-    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import /tmp/.cfg/walk.zrf", L"import /tmp/walk.zrf"}));
+    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import /tmp/.cfg/walk.zrf", L"import /tmp/walk.zrf",
+                                                      L"import /tmp/walk.v2.zrf"}));
     EXPECT_EQ(rig->calls, std::vector<std::wstring>{L"export /tmp/a.rig.xml"});
 }
 

@@ -1,0 +1,96 @@
+#pragma once
+/// \file
+/// zrfplugin::ZRFFileExporter: writes transform hierarchies of a scene and
+/// their animation to a ZRF file. Every transform becomes a bone (a joint a
+/// joint bone with its orients); one animation cycle "untitled" gets one
+/// translation, rotation and scale key per frame and bone, sampled frame by
+/// frame from the scene's start time. The end frame itself is not sampled;
+/// a range shorter than one frame writes the bind pose and no cycle.
+/// Cameras, meshes, materials and other objects are not written.
+///
+/// The export changes nothing in the scene for good: the sampling moves
+/// the scene's Time inside one change block and puts it back before the
+/// block closes, so the block leaves no undo step. An exporter serves one
+/// export.
+
+#include "plugins/zrf/export/ZRFBonePose.h"
+
+#include "core/objects/XTransform.h"
+#include "platform/zrf/ZRFModel.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace KQX {
+class XExportFile;
+class XScene;
+} // namespace KQX
+
+namespace zrfplugin {
+
+/// The frames an export samples.
+struct FrameRange {
+    /// At most this many frames are sampled; longer ranges are refused.
+    static constexpr std::uint32_t MaximumFrameCount = 1u << 20;
+
+    double startTime = 0.0;
+    double frameRate = 0.0;
+    float startFrame = 0.0f;
+    float endFrame = 0.0f;
+    /// Whole frames from the start frame up to, not including, the end frame.
+    std::uint64_t count = 0;
+
+    /// The range of times `start` to `end` (seconds) at `rate` frames a
+    /// second; no frames for a rate that is not positive and finite.
+    static FrameRange Of(float start, float end, float rate);
+    double TimeOf(std::uint64_t frame) const { return startTime + static_cast<double>(frame) / frameRate; }
+};
+
+class ZRFFileExporter {
+public:
+    explicit ZRFFileExporter(KQX::XScene& scene);
+    ~ZRFFileExporter();
+    ZRFFileExporter(const ZRFFileExporter&) = delete;
+    ZRFFileExporter& operator=(const ZRFFileExporter&) = delete;
+
+    /// Exports with the options' LinearUnits and ExportSelected to `path`.
+    /// True when the file was written; false, logging why, when there is
+    /// nothing to export, the range is too long or the save fails.
+    bool exportFile(const KQX::XExportFile& options, const std::wstring& path);
+
+    /// The model as the last export built it (for inspection).
+    const ZRF::XModel& Model() const { return m_model; }
+
+private:
+    /// The transforms whose hierarchies are exported: the origin's child
+    /// transforms, or the selected transforms without a selected ancestor.
+    std::vector<KQX::XTransform> roots(bool selectedOnly) const;
+    void exportHierarchy(const KQX::XTransform& transform, ZRF::XBone* parent, const BonePoseReader& reader);
+    /// Writes the keys of the current frame of every bone.
+    void sampleFrame(const BonePoseReader& reader);
+    /// The cycle, made on first use.
+    ZRF::XAnimCycle& cycle();
+
+    /// A transform that is sampled, its bone and its key set (made at the
+    /// first frame).
+    struct SampledBone {
+        KQX::XTransform transform;
+        ZRF::XBone* bone;
+        ZRF::XSampledKeys* keys;
+    };
+
+    KQX::XScene& m_scene;
+    ZRF::XModel m_model;
+    /// Scene object id -> its bone (owned by the model); the first stays.
+    std::map<int, ZRF::XBone*> m_bones;
+    /// The bones in the order they were made (each hierarchy depth first),
+    /// the order every frame is sampled in.
+    std::vector<SampledBone> m_sampled;
+    FrameRange m_range;
+    std::uint64_t m_frame = 0;
+    ZRF::XAnimCycle* m_cycle = nullptr;
+};
+
+} // namespace zrfplugin
