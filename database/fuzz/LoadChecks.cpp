@@ -125,6 +125,46 @@ std::string shapeOf(Attribute& attribute)
     return shape;
 }
 
+/// What a save does not show of `attribute` and below: runtime IDs and
+/// whether the database finds each attribute under its ID, flags (internal
+/// ones too, the marks of placements in a block only `withPlacementMarks`)
+/// and the order of members.
+void appendHiddenState(const Database& database, Attribute& attribute, bool withPlacementMarks, std::string& state)
+{
+    state += UTF8FromWide(attribute.getName());
+    state += ' ' + std::to_string(attribute.getRuntimeID());
+    state += database.lookupAttribute(attribute.getRuntimeID()) == &attribute ? " found" : " lost";
+    state += ' ' + std::to_string(attribute.getFlags()) + ' ';
+    const unsigned placementMarks = withPlacementMarks ? 0u : unsigned(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        const unsigned mask = 1u << bit;
+        state += (mask & placementMarks) == 0 && attribute.hasInternalFlag(static_cast<int>(mask)) ? '1' : '0';
+    }
+    if (CompositeAttribute* composite = attribute.asComposite()) {
+        state += '{';
+        for (unsigned i = 0; i < composite->size(); ++i) {
+            appendHiddenState(database, *composite->getAttribute(i), withPlacementMarks, state);
+            state += ',';
+        }
+        state += '}';
+    }
+}
+
+/// The state of `database` that no save shows: its counts, undo and redo
+/// stacks, revision, open block and every attribute's hidden state.
+std::string hiddenStateOf(Database& database, bool withPlacementMarks)
+{
+    std::string state = std::to_string(database.getTotalNodeCount()) + ' ' +
+                        std::to_string(database.getTotalAttributeCount()) + ' ' +
+                        std::to_string(database.getUndoStackSize()) + ' ' +
+                        std::to_string(database.getRedoStackSize()) + ' ' + std::to_string(database.getRevision()) +
+                        (database.hasChangedSinceCheckpoint() ? " changed " : " kept ") +
+                        std::to_string(database.getChangeBlockDepth()) + ' ' +
+                        std::to_string(database.getMementoCount()) + ' ';
+    appendHiddenState(database, database, withPlacementMarks, state);
+    return state;
+}
+
 } // namespace
 
 void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
@@ -138,17 +178,33 @@ LoadChecker::LoadChecker()
       m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
-    renewDatabases();
+    renewDatabases(true);
     m_before = snapshot(*m_database);
     m_beforeBinary = save(*m_database, true);
 }
 
-void LoadChecker::renewDatabases()
+void LoadChecker::renewDatabases(bool all)
 {
     for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
         database->reset();
         *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
         (*database)->clearUndoHistory();
+        settle(**database);
+        if (!all)
+            break;
+    }
+    m_hiddenState = hiddenStateOf(*m_database, true);
+    m_hiddenStateUnmarked = hiddenStateOf(*m_database, false);
+}
+
+void LoadChecker::settle(FuzzDatabase& database)
+{
+    // The binary magic alone: the load opens its block, empties the scene,
+    // fails on the missing header and cancels.
+    const std::string_view magicAlone(SaverBinary::kMagic, SaverBinary::kMagicSize);
+    if (load(LoadKind::Binary, database, magicAlone) || !database.takeCancelled()) {
+        std::fprintf(stderr, "The fuzz database takes the binary magic alone without a cancelled block\n");
+        std::abort();
     }
 }
 
@@ -170,10 +226,23 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
     Outcome outcome;
     outcome.loaded = load(kind, *m_database, bytes);
+    // A load writes only inside the change block it opens, and a refused
+    // load cancels that block: without a cancel it wrote nothing.
+    const bool wrote = outcome.loaded || m_database->takeCancelled();
+    // The next input must not depend on this one: the databases are kept
+    // only when the input's own is in the state it started from, which no
+    // save shows in whole. A cancelled block rolls back what a save shows;
+    // where the rollback placed what it gave back may differ in another
+    // database, and such a database is made again.
+    bool keep = false;
     if (!outcome.loaded) {
         // The binary save keeps every value bit for bit: enough to see a change.
         if (save(*m_database, true) != m_beforeBinary)
             outcome.finding = describe("a refused load changed the database");
+        else if (hiddenStateOf(*m_database, true) == m_hiddenState)
+            keep = true;
+        else if (!wrote || hiddenStateOf(*m_database, false) != m_hiddenStateUnmarked)
+            outcome.finding = describe("a refused load left the database's state changed");
     } else {
         outcome.finding = checkRoundTrip(LoadKind::XML);
         if (outcome.finding.empty())
@@ -181,11 +250,9 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    // Every input gets new databases: a refused load rolls back what it did,
-    // but not always all that a database holds (no save shows it), and the
-    // next input must not depend on this one. (Databases kept over refused
-    // inputs gave findings no input reproduced alone.)
-    renewDatabases();
+    // After a load the round trips wrote to the other two as well.
+    if (!keep)
+        renewDatabases(outcome.loaded);
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);
