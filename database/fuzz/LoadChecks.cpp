@@ -127,23 +127,19 @@ std::string shapeOf(Attribute& attribute)
 
 /// What a save does not show of `attribute` and below: runtime IDs and
 /// whether the database finds each attribute under its ID, flags (internal
-/// ones too, the marks of placements in a block only `withPlacementMarks`)
-/// and the order of members.
-void appendHiddenState(const Database& database, Attribute& attribute, bool withPlacementMarks, std::string& state)
+/// ones too) and the order of members.
+void appendHiddenState(const Database& database, Attribute& attribute, std::string& state)
 {
     state += UTF8FromWide(attribute.getName());
     state += ' ' + std::to_string(attribute.getRuntimeID());
     state += database.lookupAttribute(attribute.getRuntimeID()) == &attribute ? " found" : " lost";
     state += ' ' + std::to_string(attribute.getFlags()) + ' ';
-    const unsigned placementMarks = withPlacementMarks ? 0u : unsigned(ATTR_INTERNAL_MOVED | ATTR_INTERNAL_LISTED_MOVED);
-    for (unsigned bit = 0; bit < 32; ++bit) {
-        const unsigned mask = 1u << bit;
-        state += (mask & placementMarks) == 0 && attribute.hasInternalFlag(static_cast<int>(mask)) ? '1' : '0';
-    }
+    for (unsigned bit = 0; bit < 32; ++bit)
+        state += attribute.hasInternalFlag(static_cast<int>(1u << bit)) ? '1' : '0';
     if (CompositeAttribute* composite = attribute.asComposite()) {
         state += '{';
         for (unsigned i = 0; i < composite->size(); ++i) {
-            appendHiddenState(database, *composite->getAttribute(i), withPlacementMarks, state);
+            appendHiddenState(database, *composite->getAttribute(i), state);
             state += ',';
         }
         state += '}';
@@ -152,7 +148,7 @@ void appendHiddenState(const Database& database, Attribute& attribute, bool with
 
 /// The state of `database` that no save shows: its counts, undo and redo
 /// stacks, revision, open block and every attribute's hidden state.
-std::string hiddenStateOf(Database& database, bool withPlacementMarks)
+std::string hiddenStateOf(Database& database)
 {
     std::string state = std::to_string(database.getTotalNodeCount()) + ' ' +
                         std::to_string(database.getTotalAttributeCount()) + ' ' +
@@ -161,7 +157,7 @@ std::string hiddenStateOf(Database& database, bool withPlacementMarks)
                         (database.hasChangedSinceCheckpoint() ? " changed " : " kept ") +
                         std::to_string(database.getChangeBlockDepth()) + ' ' +
                         std::to_string(database.getMementoCount()) + ' ';
-    appendHiddenState(database, database, withPlacementMarks, state);
+    appendHiddenState(database, database, state);
     return state;
 }
 
@@ -189,23 +185,10 @@ void LoadChecker::renewDatabases(bool all)
         database->reset();
         *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
         (*database)->clearUndoHistory();
-        settle(**database);
         if (!all)
             break;
     }
-    m_hiddenState = hiddenStateOf(*m_database, true);
-    m_hiddenStateUnmarked = hiddenStateOf(*m_database, false);
-}
-
-void LoadChecker::settle(FuzzDatabase& database)
-{
-    // The binary magic alone: the load opens its block, empties the scene,
-    // fails on the missing header and cancels.
-    const std::string_view magicAlone(SaverBinary::kMagic, SaverBinary::kMagicSize);
-    if (load(LoadKind::Binary, database, magicAlone) || !database.takeCancelled()) {
-        std::fprintf(stderr, "The fuzz database takes the binary magic alone without a cancelled block\n");
-        std::abort();
-    }
+    m_hiddenState = hiddenStateOf(*m_database);
 }
 
 LoadChecker::~LoadChecker()
@@ -229,20 +212,12 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
     // A load writes only inside the change block it opens, and a refused
     // load cancels that block: without a cancel it wrote nothing.
     const bool wrote = outcome.loaded || m_database->takeCancelled();
-    // The next input must not depend on this one: the databases are kept
-    // only when the input's own is in the state it started from, which no
-    // save shows in whole. A cancelled block rolls back what a save shows;
-    // where the rollback placed what it gave back may differ in another
-    // database, and such a database is made again.
-    bool keep = false;
     if (!outcome.loaded) {
         // The binary save keeps every value bit for bit: enough to see a change.
         if (save(*m_database, true) != m_beforeBinary)
             outcome.finding = describe("a refused load changed the database");
-        else if (hiddenStateOf(*m_database, true) == m_hiddenState)
-            keep = true;
-        else if (!wrote || hiddenStateOf(*m_database, false) != m_hiddenStateUnmarked)
-            outcome.finding = describe("a refused load left the database's state changed");
+        else if (!wrote && hiddenStateOf(*m_database) != m_hiddenState)
+            outcome.finding = describe("a load refused before its change block changed the database");
     } else {
         outcome.finding = checkRoundTrip(LoadKind::XML);
         if (outcome.finding.empty())
@@ -250,8 +225,15 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    // After a load the round trips wrote to the other two as well.
-    if (!keep)
+    // The next input must not depend on this one. A cancelled block rolls
+    // back what a save shows, but not all that a database holds: databases
+    // kept over cancelled loads gave findings no input reproduced alone (a
+    // refused binary load that "changed the database" only after other
+    // inputs). So a database that was written to is made again: the input's
+    // own after a refused load that cancelled its block, all three after a
+    // load (the round trips wrote to the other two). A load refused before
+    // its block leaves them as they are, which the check above holds it to.
+    if (wrote || !outcome.finding.empty())
         renewDatabases(outcome.loaded);
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).

@@ -17,16 +17,15 @@
 /// "As it was" compares the database saved whole in both forms. Anything
 /// else is a finding.
 ///
-/// So that no input depends on another, every input starts from the same
-/// state of the checker's databases, which no save shows in whole (runtime
-/// IDs and whether the database finds each attribute under its ID, flags,
-/// counts, undo stacks, revision). A new database is first settled: a
-/// load that opens its change block and is refused at once leaves the
-/// marks a cancelled block's rollback leaves. A refused load must leave the
-/// input's database in that state (apart from those marks when it cancelled
-/// its block; anything else is a finding), and the databases are kept; a
-/// database is made again after a load (all three) or when the marks
-/// differ. The snapshot of a new database is taken once.
+/// So that no input depends on another, the checker makes its databases
+/// again after an input that wrote to them: the input's own after a refused
+/// load that cancelled its change block, all three after a load. A load
+/// refused before it opened its block (most inputs of the XML and binary
+/// loaders) keeps them, and must leave the database's state that no save
+/// shows as it was made too (runtime IDs and whether the database finds
+/// each attribute under its ID, flags, counts, undo stacks, revision;
+/// anything else is a finding). The snapshot of a new database is taken
+/// once.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "platform/kqutils/BasicLogger.h"
@@ -90,10 +89,6 @@ private:
     /// Makes the input's database (again), new and with no undo history, and
     /// the two of the round trips with it when `all`.
     void renewDatabases(bool all);
-    /// Leaves `database` as a refused load that cancelled its change block
-    /// leaves any database (the marks of what the rollback placed), so that
-    /// every input starts from that state.
-    void settle(FuzzDatabase& database);
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -110,10 +105,8 @@ private:
     /// The snapshot of a new database, and its binary save alone.
     std::string m_before;
     std::string m_beforeBinary;
-    /// What no save shows of the input's database as it was made and
-    /// settled, with and without the marks of placements.
+    /// What no save shows of the input's database as it was made.
     std::string m_hiddenState;
-    std::string m_hiddenStateUnmarked;
 };
 
 /// Makes the process-wide checker and warms it up: the fuzz targets'
