@@ -135,4 +135,10 @@ FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types) : Database(L"
     m_target->addDynamicInt(L"Extra", 3, -5, 50);
 }
 
+void FuzzDatabase::cancel()
+{
+    m_cancelled = true;
+    Database::cancel();
+}
+
 } // namespace db::fuzz

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace db::fuzz {
 
@@ -71,8 +72,16 @@ public:
     /// The scene the loads go into.
     Node& target() { return *m_target; }
 
+    /// Database::cancel(), noted: a load opens its change block only once
+    /// the input passed the checks that need no change, and a refused load
+    /// cancels the block it opened.
+    void cancel() override;
+    /// True when a block was cancelled since the last call; clears the note.
+    bool takeCancelled() { return std::exchange(m_cancelled, false); }
+
 private:
     Node* m_target = nullptr;
+    bool m_cancelled = false;
 };
 
 } // namespace db::fuzz

@@ -125,6 +125,42 @@ std::string shapeOf(Attribute& attribute)
     return shape;
 }
 
+/// What a save does not show of `attribute` and below: runtime IDs and
+/// whether the database finds each attribute under its ID, flags (internal
+/// ones too) and the order of members.
+void appendHiddenState(const Database& database, Attribute& attribute, std::string& state)
+{
+    state += UTF8FromWide(attribute.getName());
+    state += ' ' + std::to_string(attribute.getRuntimeID());
+    state += database.lookupAttribute(attribute.getRuntimeID()) == &attribute ? " found" : " lost";
+    state += ' ' + std::to_string(attribute.getFlags()) + ' ';
+    for (unsigned bit = 0; bit < 32; ++bit)
+        state += attribute.hasInternalFlag(static_cast<int>(1u << bit)) ? '1' : '0';
+    if (CompositeAttribute* composite = attribute.asComposite()) {
+        state += '{';
+        for (unsigned i = 0; i < composite->size(); ++i) {
+            appendHiddenState(database, *composite->getAttribute(i), state);
+            state += ',';
+        }
+        state += '}';
+    }
+}
+
+/// The state of `database` that no save shows: its counts, undo and redo
+/// stacks, revision, open block and every attribute's hidden state.
+std::string hiddenStateOf(Database& database)
+{
+    std::string state = std::to_string(database.getTotalNodeCount()) + ' ' +
+                        std::to_string(database.getTotalAttributeCount()) + ' ' +
+                        std::to_string(database.getUndoStackSize()) + ' ' +
+                        std::to_string(database.getRedoStackSize()) + ' ' + std::to_string(database.getRevision()) +
+                        (database.hasChangedSinceCheckpoint() ? " changed " : " kept ") +
+                        std::to_string(database.getChangeBlockDepth()) + ' ' +
+                        std::to_string(database.getMementoCount()) + ' ';
+    appendHiddenState(database, database, state);
+    return state;
+}
+
 } // namespace
 
 void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
@@ -138,18 +174,21 @@ LoadChecker::LoadChecker()
       m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
-    renewDatabases();
+    renewDatabases(true);
     m_before = snapshot(*m_database);
     m_beforeBinary = save(*m_database, true);
 }
 
-void LoadChecker::renewDatabases()
+void LoadChecker::renewDatabases(bool all)
 {
     for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
         database->reset();
         *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
         (*database)->clearUndoHistory();
+        if (!all)
+            break;
     }
+    m_hiddenState = hiddenStateOf(*m_database);
 }
 
 LoadChecker::~LoadChecker()
@@ -170,10 +209,15 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
     Outcome outcome;
     outcome.loaded = load(kind, *m_database, bytes);
+    // A load writes only inside the change block it opens, and a refused
+    // load cancels that block: without a cancel it wrote nothing.
+    const bool wrote = outcome.loaded || m_database->takeCancelled();
     if (!outcome.loaded) {
         // The binary save keeps every value bit for bit: enough to see a change.
         if (save(*m_database, true) != m_beforeBinary)
             outcome.finding = describe("a refused load changed the database");
+        else if (!wrote && hiddenStateOf(*m_database) != m_hiddenState)
+            outcome.finding = describe("a load refused before its change block changed the database");
     } else {
         outcome.finding = checkRoundTrip(LoadKind::XML);
         if (outcome.finding.empty())
@@ -181,11 +225,16 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    // Every input gets new databases: a refused load rolls back what it did,
-    // but not always all that a database holds (no save shows it), and the
-    // next input must not depend on this one. (Databases kept over refused
-    // inputs gave findings no input reproduced alone.)
-    renewDatabases();
+    // The next input must not depend on this one. A cancelled block rolls
+    // back what a save shows, but not all that a database holds: databases
+    // kept over cancelled loads gave findings no input reproduced alone (a
+    // refused binary load that "changed the database" only after other
+    // inputs). So a database that was written to is made again: the input's
+    // own after a refused load that cancelled its block, all three after a
+    // load (the round trips wrote to the other two). A load refused before
+    // its block leaves them as they are, which the check above holds it to.
+    if (wrote || !outcome.finding.empty())
+        renewDatabases(outcome.loaded);
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);

@@ -17,8 +17,14 @@
 /// "As it was" compares the database saved whole in both forms. Anything
 /// else is a finding.
 ///
-/// The checker makes its three databases again after every input, so that
-/// no input depends on another; the snapshot of a new database is taken
+/// So that no input depends on another, the checker makes its databases
+/// again after an input that wrote to them: the input's own after a refused
+/// load that cancelled its change block, all three after a load. A load
+/// refused before it opened its block (most inputs of the XML and binary
+/// loaders) keeps them, and must leave the database's state that no save
+/// shows as it was made too (runtime IDs and whether the database finds
+/// each attribute under its ID, flags, counts, undo stacks, revision;
+/// anything else is a finding). The snapshot of a new database is taken
 /// once.
 
 #include "database/fuzz/FuzzTypes.h"
@@ -80,8 +86,9 @@ private:
     std::string checkRoundTrip(LoadKind form);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
-    /// Makes the three databases (again), new and with no undo history.
-    void renewDatabases();
+    /// Makes the input's database (again), new and with no undo history, and
+    /// the two of the round trips with it when `all`.
+    void renewDatabases(bool all);
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -98,6 +105,8 @@ private:
     /// The snapshot of a new database, and its binary save alone.
     std::string m_before;
     std::string m_beforeBinary;
+    /// What no save shows of the input's database as it was made.
+    std::string m_hiddenState;
 };
 
 /// Makes the process-wide checker and warms it up: the fuzz targets'
