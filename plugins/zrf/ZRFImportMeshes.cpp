@@ -5,6 +5,7 @@
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XShapes.h"
 #include "database/attributes/FloatAttribute.h"
+#include "platform/zrf/ZRFDeformers.h"
 #include "database/attributes/IntAttribute.h"
 #include "scenegraph/attributes/MeshTypes.h"
 #include "scenegraph/base/AttributeUnit.h"

@@ -6,6 +6,7 @@
 
 #include "core/objects/XJoint.h"
 #include "database/attributes/FloatAttribute.h"
+#include "platform/kqutils/StringUtils.h"
 #include "database/attributes/IntAttribute.h"
 #include "platform/zrf/ZRFDeformers.h"
 #include "platform/zrf/ZRFGeometry.h"

@@ -8,9 +8,11 @@
 
 #include "core/animation/XAnimation.h"
 #include "core/animation/XKeyframe.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
+#include "platform/kqutils/StringUtils.h"
 
 #include <cmath>
 #include <fstream>
