@@ -14,9 +14,6 @@ namespace zrfplugin {
 
 namespace {
 
-/// Key interpolation "linear" (constant, linear, spline, external).
-constexpr int LinearInterpolation = 1;
-
 void setDisplayValues(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::XAttribute& z, float vx, float vy,
                       float vz)
 {
@@ -59,22 +56,35 @@ KQX::XTransform objectNamed(const KQX::XScene& scene, const std::wstring& name)
     return KQX::XTransform(first);
 }
 
-/// A linear key per vector: component `axis` of key k at k * step.
-void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y,
-                const KQX::XAttribute& z, const std::vector<ZR::XVector3>& keys, float step, bool internalUnits)
+/// A linear key per vector: component `axis` of key k at k * step. The
+/// curve's key arrays are written whole (one change each), which is the
+/// same as editing key by key but keeps long takes fast.
+void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::XAttribute& z,
+                const std::vector<ZR::XVector3>& keys, float step, bool internalUnits)
 {
+    const int count = static_cast<int>(keys.size());
+    KQutils::Vector<float> times(keys.size());
+    float time = 0.0f;
+    for (float& t : times) {
+        t = time;
+        time += step;
+    }
+    const KQutils::Vector<int> interpolations(keys.size(), KQX::XAnimation::LinearInterpolation);
+    const KQutils::Vector<int> continuities(keys.size(), KQX::XAnimation::LinearContinuity);
     const KQX::XAttribute channels[3] = {x, y, z};
+    KQutils::Vector<float> values(keys.size());
     for (int axis = 0; axis < 3; ++axis) {
         KQX::XAttribute channel = channels[axis];
         KQX::XAnimation curve = channel.CreateAnimation();
-        curve.SetKeyframeCount(static_cast<int>(keys.size()));
-        float time = 0.0f;
-        for (std::size_t k = 0; k < keys.size(); ++k, time += step) {
+        curve.SetKeyframeCount(count);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
             const float value = axis == 0 ? keys[k].x : axis == 1 ? keys[k].y : keys[k].z;
-            curve.EditKeyframeByAttributeIndex(static_cast<int>(k), time,
-                                               internalUnits ? channel.AsInternalFloat(value) : value,
-                                               LinearInterpolation);
+            values[k] = internalUnits ? channel.AsInternalFloat(value) : value;
         }
+        curve.KeyframeInputValues().SetFloat(times);
+        curve.KeyframeOutputValues().SetFloat(values);
+        curve.KeyframeInterpolations().SetEnumeration(interpolations);
+        curve.KeyframeContinuities().SetEnumeration(continuities);
     }
 }
 
