@@ -56,6 +56,18 @@ KQX::XTransform objectNamed(const KQX::XScene& scene, const std::wstring& name)
     return KQX::XTransform(first);
 }
 
+/// The times of `count` keys `step` apart from 0 (a running sum).
+KQutils::Vector<float> keyTimes(std::size_t count, float step)
+{
+    KQutils::Vector<float> times(count);
+    float time = 0.0f;
+    for (float& t : times) {
+        t = time;
+        time += step;
+    }
+    return times;
+}
+
 /// A linear key per vector: component `axis` of key k at k * step. The
 /// curve's key arrays are written whole (one change each), which is the
 /// same as editing key by key but keeps long takes fast.
@@ -63,12 +75,7 @@ void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::X
                 const std::vector<ZR::XVector3>& keys, float step, bool internalUnits)
 {
     const int count = static_cast<int>(keys.size());
-    KQutils::Vector<float> times(keys.size());
-    float time = 0.0f;
-    for (float& t : times) {
-        t = time;
-        time += step;
-    }
+    const KQutils::Vector<float> times = keyTimes(keys.size(), step);
     const KQutils::Vector<int> interpolations(keys.size(), KQX::XAnimation::LinearInterpolation);
     const KQutils::Vector<int> continuities(keys.size(), KQX::XAnimation::LinearContinuity);
     const KQX::XAttribute channels[3] = {x, y, z};
@@ -217,10 +224,10 @@ void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF:
     if (rotations > 0) {
         KQX::XAnimation curve = transform.CreateRotationAnimation();
         curve.SetKeyframeCount(static_cast<int>(rotations));
-        float time = 0.0f;
-        for (std::size_t k = 0; k < rotations; ++k, time += step) {
+        const KQutils::Vector<float> times = keyTimes(rotations, step);
+        for (std::size_t k = 0; k < rotations; ++k) {
             const ZR::XQuaternion& q = keys->Rotations()[k];
-            curve.EditKeyframeByAttributeIndex(static_cast<int>(k), time, KQX::XQuaternion(q.x, q.y, q.z, q.w));
+            curve.EditKeyframeByAttributeIndex(static_cast<int>(k), times[k], KQX::XQuaternion(q.x, q.y, q.z, q.w));
         }
     }
     if (scales > 0)

@@ -118,7 +118,10 @@ TEST_F(ZRFSkeletonImportTest, BonesBecomeTransformsInTheImportUnitsWithTheSceneU
         EXPECT_NEAR(hipX.Keyframe(3).OutputValue(), 4.0f * row.metresPerUnit, 1e-6f);
         EXPECT_EQ(hipX.Keyframe(2).InterpolationIndex(), KQX::XAnimation::LinearInterpolation);
         EXPECT_NEAR(hipX.Interpolate(150.0f), 2.5f * row.metresPerUnit, 1e-6f) << "linear between keys";
-        EXPECT_EQ(keyTimes(hip.RotationX().Animation()), (std::vector<float>{0, 100}));
+        const KQX::XAnimation hipRotation = hip.RotationX().Animation();
+        EXPECT_EQ(keyTimes(hipRotation), (std::vector<float>{0, 100}));
+        EXPECT_NEAR(hipRotation.Keyframe(1).OutputQuatValue().Z(), std::sqrt(0.5f), 1e-6f);
+        EXPECT_NEAR(hipRotation.Keyframe(1).OutputQuatValue().W(), std::sqrt(0.5f), 1e-6f);
         EXPECT_EQ(settings.EndTime().Float(), 400.0f) << "the longest channel: 4 keys 100 s apart";
         EXPECT_EQ(settings.StartTime().Float(), 0.0f);
     }
