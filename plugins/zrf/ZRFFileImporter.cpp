@@ -69,7 +69,6 @@ void ZRFFileImporter::createImportObjects()
 
 bool ZRFFileImporter::importFile(const KQX::XImportFile& options, const std::wstring& path)
 {
-    m_path = path;
     m_merge = options.ImportMode().Enumeration() == 1;
     m_characterize = options.Characterize().Boolean();
 

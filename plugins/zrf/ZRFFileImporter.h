@@ -89,7 +89,6 @@ private:
     void createImportObjects();
 
     ZRF::XModel m_model;
-    std::wstring m_path;
     KQX::XScene& m_scene;
     std::vector<std::unique_ptr<ZRFBaseImportObject>> m_objects;
     bool m_merge = false;
