@@ -1,6 +1,7 @@
 #include "plugins/zrf/ZRFTranslator.h"
 
 #include "plugins/zrf/ZRFSceneImport.h"
+#include "plugins/zrf/export/ZRFSceneExport.h"
 
 #include "core/objects/XTypedObjectImpl.h"
 
@@ -21,5 +22,7 @@ const std::wstring& ZRFImportDef::Extension() const { return kExtension; }
 const std::wstring& ZRFImportDef::Filter() const { return kFilter; }
 
 bool ZRFImportDef::Import(KQX::XScene& scene, const std::wstring& path) { return importFile(scene, path); }
+
+bool ZRFImportDef::Export(KQX::XScene& scene, const std::wstring& path) { return exportFile(scene, path); }
 
 } // namespace zrfplugin

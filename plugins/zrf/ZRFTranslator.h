@@ -1,7 +1,7 @@
 #pragma once
 /// \file
 /// The ZRF file translator the plug-in registers: zrfplugin::ZRFImportDef,
-/// filed under the extension "ZRF", and zrfplugin::ZRFImport, the handle
+/// filed under the extension "ZRF", which imports and exports, and zrfplugin::ZRFImport, the handle
 /// class its definition makes (object type "ZRFImport", no node type of its
 /// own). The definition may be unregistered while fewer than two ZRFImport
 /// handles live.
@@ -31,10 +31,15 @@ public:
     /// with their letter case, so both spellings are listed.
     const std::wstring& Filter() const override;
     bool SupportsImport() const override { return true; }
+    bool SupportsExport() const override { return true; }
     /// Reads the file into the scene (zrfplugin::importFile); false when
     /// the "ImportFile" settings object is missing or the file does not
     /// load, so the core reports the failure.
     bool Import(KQX::XScene& scene, const std::wstring& path) override;
+    /// Writes the scene's transform hierarchies and their animation
+    /// (zrfplugin::exportFile); false when the "ExportFile" settings object
+    /// is missing, there is nothing to export or the file cannot be saved.
+    bool Export(KQX::XScene& scene, const std::wstring& path) override;
 };
 
 } // namespace zrfplugin

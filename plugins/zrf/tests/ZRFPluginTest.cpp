@@ -74,6 +74,7 @@ TEST_F(ZRFPluginTest, LoadingRegistersTheZRFTranslator)
     EXPECT_EQ(zrf->Extension(), L"ZRF");
     EXPECT_EQ(zrf->Filter(), L"ZRF Files (*.zrf)|*.zrf;*.ZRF") << "GTK matches patterns with their letter case";
     EXPECT_TRUE(zrf->SupportsImport());
+    EXPECT_TRUE(zrf->SupportsExport());
 
     app().PluginManager().UnloadPlugin(L"ZRFPlugin.kdl");
     EXPECT_EQ(logger.count(L"ZRF Import Plug-in Successfully unloaded"), 1);
