@@ -370,9 +370,12 @@ int Document::showPromptForSaveDialog() const
 
 void Document::signalSaveFailed() const
 {
-    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" +
-                   (m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError) + L").",
-               IconWarning);
+    const std::wstring text = L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" +
+                              (m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError) + L").";
+    // Logged as the user reads it: the last error is what the status bar shows.
+    if (KQutils::BasicLogger* logger = db::getLogger())
+        logger->log(KQutils::BasicLogger::ERR, text.c_str());
+    messageBox(text, IconWarning);
 }
 
 std::wstring Document::getFileDialogFileTypeStringForOpening() const { return getFileDialogFileTypeStringForSaving(); }

@@ -387,9 +387,11 @@ TEST_F(KQComboBoxListTest, ThroughTheFieldDownThenReturnAppliesTheEntry)
     EXPECT_EQ(list->getHighlightIndex(), -1) << "closing clears the highlight";
 }
 
-TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
+class KQComboBoxListPaintTest : public KQComboBoxListTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQComboBoxListPaintTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     fill(20);
     combo->setSelectionIndex(0);
     show();
@@ -403,7 +405,7 @@ TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
 
     key(WXK_DOWN); // entry 1 highlighted
     test::settleFor(150);
-    const wxImage shot = test::saveScreenshot("combo-list-twenty-entries");
+    const wxImage shot = test::saveScreenshot("combo-list-twenty-entries-" + test::schemeName(GetParam()));
     ASSERT_TRUE(shot.IsOk());
     const GUIServices& gui = *GUIServices::getInstance();
     const int line = list->getLineHeight();
@@ -426,6 +428,8 @@ TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
     EXPECT_EQ(list->getFirstVisibleItem(), 0);
     key(WXK_ESCAPE);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQComboBoxListPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQComboBoxListTest, NearTheScreenBottomTheListOpensAbove)
 {
