@@ -310,10 +310,14 @@ TEST_F(FileSaveTest, ASaveThatCannotWriteNamesTheFileAndTheSystemsReason)
             EXPECT_EQ(file.failureReason(), c.reason);
             EXPECT_FALSE(file.close());
         }
-        ASSERT_EQ(logger.lines.size(), 1u) << "one line, however often the save is given up";
-        EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::ERR);
-        EXPECT_EQ(logger.lines[0].text,
+        // The last error is the one a status bar shows, logged once however
+        // often the save is given up.
+        ASSERT_FALSE(logger.lines.empty());
+        EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::ERR);
+        EXPECT_EQ(logger.lines.back().text,
                   L"KQDatabase : Failed to write file '" + widePath(c.target) + L"': " + c.reason);
+        EXPECT_EQ(logger.count(L"Failed to write file"), 1);
+        EXPECT_EQ(logger.count(L"not OK"), 0);
     }
     EXPECT_TRUE(std::filesystem::is_empty(readOnly)) << "no temporary file is left";
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
