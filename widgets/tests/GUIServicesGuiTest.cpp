@@ -112,14 +112,15 @@ TEST(GUIServicesGuiTest, SchemeChangeReachesPlainControlsAndTheirChildren)
     frame->Destroy();
 }
 
-/// The pixels of `window` in `colour` on `screen`.
-int pixelsIn(const wxImage& screen, const wxWindow* window, const wxColour& colour)
+/// The pixels of `window` on `screen` for which `counts` holds.
+template <typename Counts>
+int pixelsIn(const wxImage& screen, const wxWindow* window, Counts counts)
 {
     int count = 0;
     for (int y = 0; y < window->GetClientSize().y; ++y)
         for (int x = 0; x < window->GetClientSize().x; ++x) {
             const wxPoint at = window->ClientToScreen(wxPoint(x, y));
-            count += wxUtils::test::pixelAt(screen, at.x, at.y) == colour ? 1 : 0;
+            count += counts(wxUtils::test::pixelAt(screen, at.x, at.y)) ? 1 : 0;
         }
     return count;
 }
@@ -167,7 +168,8 @@ TEST(GUIServicesGuiTest, ScreenshotOfAFrameFollowsTheScheme)
             for (int x = 0; x < text->GetClientSize().x; ++x)
                 textPixels += slotAt(text, wxPoint(x, y)) == GUIServices::DialogText ? 1 : 0;
         EXPECT_GT(textPixels, 0) << "the label is drawn in the dialog text colour, " << variant;
-        EXPECT_GT(pixelsIn(screen, plainText, GUIServices::getInstance()->getDialogTextColour()), 0)
+        const wxColour textColour = GUIServices::getInstance()->getDialogTextColour();
+        EXPECT_GT(pixelsIn(screen, plainText, [&](const wxColour& pixel) { return pixel == textColour; }), 0)
             << "the toolkit's label too, " << variant;
         EXPECT_EQ(slotAt(bar, wxPoint(0, 0)), GUIServices::ControlEdge) << variant;
         EXPECT_EQ(slotAt(bar, wxPoint(bar->GetClientSize().x / 4, 12)), GUIServices::ControlSelectedBackground)
@@ -189,8 +191,12 @@ TEST(GUIServicesGuiTest, ScreenshotOfAFrameFollowsTheScheme)
     EXPECT_EQ(wxUtils::test::pixelAt(screen, corner.x, corner.y), wxColour(236, 233, 216));
     for (const wxWindow* label : {static_cast<const wxWindow*>(text), static_cast<const wxWindow*>(plainText)}) {
         EXPECT_EQ(label->GetForegroundColour(), services.getDialogTextColour());
-        EXPECT_GT(pixelsIn(screen, label, wxColour(0, 0, 0)), 20) << "a label is not drawn in black";
-        EXPECT_GT(pixelsIn(screen, label, wxColour(236, 233, 216)), label->GetClientSize().x)
+        // Dark glyphs (black, and the darkest of their smoothed edges) on the
+        // window's own background.
+        const auto dark = [](const wxColour& pixel) { return pixel.Red() + pixel.Green() + pixel.Blue() < 200; };
+        EXPECT_GT(pixelsIn(screen, label, dark), 20) << "a label is not drawn dark";
+        EXPECT_GT(pixelsIn(screen, label, [](const wxColour& pixel) { return pixel == wxColour(236, 233, 216); }),
+                  label->GetClientSize().x)
             << "a label is not on the window background";
     }
     frame->Destroy();

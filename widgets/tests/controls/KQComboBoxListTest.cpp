@@ -413,9 +413,14 @@ TEST_P(KQComboBoxListPaintTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
     const wxPoint plain = below.GetPosition() + wxPoint(below.width - 25, 2 + 4 * line + line / 2);
     EXPECT_EQ(test::pixelAt(shot, highlighted.x, highlighted.y), gui.getControlSelectedBackgroundColour());
     EXPECT_EQ(test::pixelAt(shot, plain.x, plain.y), gui.getControlBackgroundColour());
-    // The scroll bar's column differs from the rows beside it.
-    const wxPoint bar = below.GetPosition() + wxPoint(below.width - 9, below.height / 2);
-    EXPECT_NE(test::pixelAt(shot, bar.x, bar.y), gui.getControlBackgroundColour());
+    // The scroll bar's column stands out from the rows beside it: its track,
+    // edges and arrows (the program's scheme draws the thumb in the rows'
+    // white, outlined).
+    const int barX = below.x + below.width - 9;
+    int standingOut = 0;
+    for (int y = below.y + 2; y < below.GetBottom() - 1; ++y)
+        standingOut += test::pixelAt(shot, barX, y) != gui.getControlBackgroundColour() ? 1 : 0;
+    EXPECT_GT(standingOut, below.height / 4) << "the scroll bar is lost among the rows";
 
     // The wheel scrolls a line per notch.
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
