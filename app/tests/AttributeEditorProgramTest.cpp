@@ -37,7 +37,7 @@ const SetsCase kSetsCases[] = {
 };
 
 /// A closed section's heading is this many pixels below the one above it.
-constexpr int kHeadingPitch = 20;
+constexpr int kHeadingPitch = 22;
 
 /// The program started with the remote script, up and drawn.
 class AttributeEditorProgramTest : public ProgramWindowTest, public ::testing::WithParamInterface<SetsCase> {

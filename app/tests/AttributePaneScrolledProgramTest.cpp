@@ -50,7 +50,7 @@ void turnWheel(const wxPoint& at, int notches)
 /// The shipped attribute sets give a joint seven sections.
 constexpr int kShippedJointSections = 7;
 /// A closed section's heading is this many pixels below the one above it.
-constexpr int kHeadingPitch = 20;
+constexpr int kHeadingPitch = 22;
 
 /// true: the shipped attribute sets; false: none at all.
 class AttributePaneScrolledProgramTest : public ::testing::TestWithParam<bool> {
@@ -200,7 +200,7 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     EXPECT_EQ(translationZ(), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(AttributeSets, AttributePaneScrolledProgramTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(AttributeSets, AttributePaneScrolledProgramTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& row) {
                              return row.param ? "ShippedSets" : "WithoutSets";
                          });

@@ -30,9 +30,9 @@ void copyTree(const fs::path& from, const fs::path& to)
 ProgramRun::ProgramRun(const std::string& name, const fs::path& stageDir) : m_stage(stageDir)
 {
     // A parameterised test's name holds slashes: one folder all the same.
-    std::string folder = name;
-    std::replace(folder.begin(), folder.end(), '/', '-');
-    m_root = fs::temp_directory_path() / ("kalvora-run-" + std::to_string(::getpid()) + "-" + folder);
+    std::string runName = name;
+    std::replace(runName.begin(), runName.end(), '/', '-');
+    m_root = fs::temp_directory_path() / ("kalvora-run-" + std::to_string(::getpid()) + "-" + runName);
     fs::remove_all(m_root);
     for (const char* folder : {"plugins/common", "plugins/kqx", "CommonScripts", "resources", "layouts", "config",
                                "state", "settings"})

@@ -18,7 +18,7 @@ protected:
     std::string statusAndTitle()
     {
         EXPECT_TRUE(remote("local frame = ui.getWindow('MainFrame')\n"
-                           "app.log('STATUS ' .. frame:getStatusText(0) .. ' | ' .. frame:getTitle() .. ' | ' ..\n"
+                           "app.log('STATUS ' .. frame:getStatusText(1) .. ' | ' .. frame:getTitle() .. ' | ' ..\n"
                            "        #app.scene():objectsByType('Joint'))"));
         return logged("STATUS ");
     }
@@ -27,8 +27,10 @@ protected:
 TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLosesNothing)
 {
     // The tests may run as root, who writes anywhere; the program here
-    // meets the folder's permissions as a user does.
+    // meets the folder's permissions as a user does. The file dialog and
+    // the message wait for the user (an unattended run chooses no file).
     program.setPermissionsEnforced(true);
+    program.setUnattended(false);
     startProgram();
     ASSERT_TRUE(createJointsFromTheMenu(2));
     const fs::path folder = program.root() / "read-only";
@@ -41,14 +43,23 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
     ASSERT_TRUE(waitUntil([] { return !windowTitle("Save as").empty(); })) << "no Save As dialog";
     settle(500);
     sendText(file);
+    settle(500);
+    EXPECT_TRUE(saveScreenshot("save-failed-0-typed"));
     sendKey(WXK_RETURN);
     const std::string said = "Saving failed: '" + file + "' could not be written (Permission denied).";
-    ASSERT_TRUE(program.waitForLog("Message box 'Kalvora': " + said, 60)) << program.logTail();
-    ASSERT_TRUE(waitUntil([] { return windowTitle("Save as").empty(); })) << "the dialog stayed";
+    const bool said_ = program.waitForLog("Message box 'Kalvora': " + said, 60);
+    saveScreenshot("save-failed-1-message");
+    ASSERT_TRUE(said_) << program.logTail();
+    EXPECT_TRUE(waitUntil([] { return windowTitle("Save as").empty(); })) << "the dialog stayed";
+    settle(1000);
+    EXPECT_TRUE(saveScreenshot("save-failed-1-message"));
+    sendKey(WXK_RETURN); // OK
+    settle(1000);
     drawnScreen(program);
-    EXPECT_TRUE(saveScreenshot("save-failed-1-read-only-folder"));
+    EXPECT_TRUE(saveScreenshot("save-failed-2-status-bar"));
 
-    EXPECT_EQ(statusAndTitle(), said + " | 1 Kalvora 3.0.0.1  -  Unnamed * | 2")
+    EXPECT_EQ(statusAndTitle(), "Saving failed (Permission denied): 'walk.kvx' in '" + folder.string() +
+                                    "' | Kalvora 3.0.0.1  -  Untitled * | 2")
         << "the status bar names the file and the reason; the scene is kept, unsaved";
     EXPECT_LT(program.findLine("not OK"), 0) << "nothing internal is said";
     EXPECT_TRUE(fs::is_empty(folder)) << "no file and no temporary file is left";
@@ -59,7 +70,7 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
     ASSERT_TRUE(remote("app.saveSceneAs('" + writable + "')"));
     EXPECT_TRUE(fs::is_regular_file(writable));
     const std::string after = statusAndTitle();
-    EXPECT_EQ(after.substr(after.find(" | ")), " | 1 Kalvora 3.0.0.1  -  walk.kvx | 2");
+    EXPECT_EQ(after.substr(after.find(" | ")), " | Kalvora 3.0.0.1  -  walk.kvx | 2");
 }
 
 } // namespace save_failed_program_test

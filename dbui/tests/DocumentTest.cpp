@@ -424,11 +424,15 @@ TEST_F(DocumentTest, AFailedSaveSaysWhyAndPipesAreRefused)
     change();
     fs::create_directory(folder / "read-only");
     fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::pair<std::wstring, std::wstring> failures[] = {
-        {path("missing/scene.kvx"), L"No such file or directory"},
-        {path("read-only/scene.kvx"), L"Permission denied"},
+    const struct {
+        std::wstring folder;
+        std::wstring reason;
+    } failures[] = {
+        {path("missing"), L"No such file or directory"},
+        {path("read-only"), L"Permission denied"},
     };
-    for (const auto& [file, reason] : failures) {
+    for (const auto& [where, reason] : failures) {
+        const std::wstring file = where + L"/scene.kvx";
         SCOPED_TRACE(file);
         const std::wstring said = L"Saving failed: '" + file + L"' could not be written (" + reason + L").";
         sink.answers = {OK};
@@ -439,7 +443,7 @@ TEST_F(DocumentTest, AFailedSaveSaysWhyAndPipesAreRefused)
         }
         EXPECT_EQ(sink.texts.back(), said);
         ASSERT_FALSE(logger.lines.empty());
-        EXPECT_EQ(logger.lines.back().text, said);
+        EXPECT_EQ(logger.lines.back().text, L"Saving failed (" + reason + L"): 'scene.kvx' in '" + where + L"'");
         EXPECT_EQ(logger.count(L"not OK"), 0);
         EXPECT_TRUE(document.hasChangedSinceLastSave());
     }
