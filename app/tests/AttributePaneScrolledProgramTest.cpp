@@ -7,6 +7,7 @@
 // and once without sets (one section sorted by label, Translation Z near
 // its end).
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +90,13 @@ protected:
         ASSERT_GE(title.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
         // Each heading clicked opens its section, the lowest first, so that
         // the headings above stay where they are.
+        // Each click waits for the program's answer: a click during the
+        // relayout of the section before it (the pane's scroll bar coming)
+        // is lost.
         for (int section = GetParam() ? kShippedJointSections - 1 : 0; section >= 0; --section) {
             click(wxPoint(title.x + 30, title.GetBottom() + 14 + section * kHeadingPitch));
-            settle(500);
+            ASSERT_TRUE(sync(program));
+            settle(800);
         }
         settle(300);
         rowX = title.x + 30;
