@@ -169,9 +169,11 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     if (GetParam()) {
         pressKey(WXK_HOME);
         settle(500);
-        const RowBand top = selectedRow(title.GetBottom() + 2);
+        // Home brings the first row to the pane's top, where the title was.
+        const RowBand top = selectedRow(title.y - 10);
         ASSERT_GT(top.pitch(), 10) << "Home selected no first row in view";
-        translationZRow = top.centreOf(2);
+        // The band may be cut at the pane's top: counted from its bottom.
+        translationZRow = top.bottom - pitch / 2 + 2 * pitch;
     }
     const wxRect valueCell(title.x + title.width * 3 / 5 + 4, translationZRow - pitch / 2, title.width * 2 / 5 - 8,
                            pitch);
