@@ -370,9 +370,16 @@ int Document::showPromptForSaveDialog() const
 
 void Document::signalSaveFailed() const
 {
-    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" +
-                   (m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError) + L").",
-               IconWarning);
+    const std::wstring reason = m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError;
+    // The last error is what the status bar shows, in one line that a long
+    // folder must not push the reason and the file's name out of.
+    if (KQutils::BasicLogger* logger = db::getLogger()) {
+        const wxFileName file(m_lastSaveFile);
+        logger->log(KQutils::BasicLogger::ERR, L"Saving failed (" + reason + L"): '" +
+                                                   file.GetFullName().ToStdWstring() + L"' in '" +
+                                                   file.GetPath().ToStdWstring() + L"'");
+    }
+    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" + reason + L").", IconWarning);
 }
 
 std::wstring Document::getFileDialogFileTypeStringForOpening() const { return getFileDialogFileTypeStringForSaving(); }

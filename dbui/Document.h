@@ -154,7 +154,9 @@ public:
     virtual int messageBox(const std::wstring& text, long style) const;
     /// "Would you like to save your changes?" with Yes, No and Cancel.
     virtual int showPromptForSaveDialog() const;
-    /// "Saving failed" with a warning icon.
+    /// "Saving failed" with a warning icon; first the error "Saving failed
+    /// (<reason>): '<name>' in '<folder>'" is logged (what the status bar
+    /// shows of a failed command).
     virtual void signalSaveFailed() const;
     /// The saving filter, through the virtual call.
     virtual std::wstring getFileDialogFileTypeStringForOpening() const;

@@ -1,9 +1,13 @@
 // The "Attributes" pane of the stock program scrolled, through the X
-// server: a new joint's rows are more than the pane shows; clicks select
-// the first, a middle and the last row also after the wheel scrolled the
-// pane; the last row, Translation Z, takes a typed 2.5 in a box drawn over
-// its value (one undo step), and the section stays open throughout.
+// server: a new joint's rows, every section open, are more than the pane
+// shows; clicks select the first, a middle and the last row also after the
+// wheel scrolled the pane; Translation Z takes a typed 2.5 in a box drawn
+// over its value (one undo step), and the sections stay open throughout.
+// Once with the shipped attribute sets (seven sections, Translation first)
+// and once without sets (one section sorted by label, Translation Z near
+// its end).
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +48,19 @@ void turnWheel(const wxPoint& at, int notches)
     settle();
 }
 
-class AttributePaneScrolledProgramTest : public ::testing::Test {
+/// The shipped attribute sets give a joint seven sections.
+constexpr int kShippedJointSections = 7;
+/// A closed section's heading is this many pixels below the one above it.
+constexpr int kHeadingPitch = 22;
+
+/// true: the shipped attribute sets; false: none at all.
+class AttributePaneScrolledProgramTest : public ::testing::TestWithParam<bool> {
 protected:
-    /// The program up with a new joint selected, its section opened.
+    /// The program up with a new joint selected, all its sections opened.
     void startWithAJoint()
     {
-        // The rows are scrolled and counted in the one long section a type
-        // without attribute sets shows: the shipped sets, which split a
-        // joint's rows into short sections, are left out.
-        program.writeFile("scripts/Attributes/AttributeSets.lua", "-- no sets\n");
+        if (!GetParam())
+            program.writeFile("scripts/Attributes/AttributeSets.lua", "-- no sets\n");
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
@@ -68,7 +76,7 @@ protected:
                            "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Blue'):get() * 255))"));
-        saveScreenshot("attribute-pane-scrolled-joint");
+        saveScreenshot(shot("joint"));
         int red = 0, green = 0, blue = 0;
         ASSERT_EQ(std::sscanf(lastLogged(program, "COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
         // The title bar: the joint's colour blended 60 % over mid grey.
@@ -80,8 +88,17 @@ protected:
                         .bounds;
         ASSERT_GT(title.width, 150) << "no title bar in the joint's colour";
         ASSERT_GE(title.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
-        click(wxPoint(title.x + 30, title.GetBottom() + 14)); // opens the section
-        settle(800);
+        // Each heading clicked opens its section, the lowest first, so that
+        // the headings above stay where they are.
+        // Each click waits for the program's answer: a click during the
+        // relayout of the section before it (the pane's scroll bar coming)
+        // is lost.
+        for (int section = GetParam() ? kShippedJointSections - 1 : 0; section >= 0; --section) {
+            click(wxPoint(title.x + 30, title.GetBottom() + 14 + section * kHeadingPitch));
+            ASSERT_TRUE(sync(program));
+            settle(800);
+        }
+        settle(300);
         rowX = title.x + 30;
     }
     /// The selected row's band, looked for from `fromY` down.
@@ -92,10 +109,14 @@ protected:
     {
         click(wxPoint(rowX, y));
         settle(300);
-        saveScreenshot("attribute-pane-scrolled-" + row);
+        saveScreenshot(shot(row));
         const RowBand selected = selectedRow(y - pitch - 2);
         EXPECT_LE(selected.top, y) << "the " << row << " row: a row below the click was selected";
         EXPECT_GE(selected.bottom, y) << "the " << row << " row: a row above the click was selected";
+    }
+    std::string shot(const std::string& step) const
+    {
+        return std::string("attribute-pane-scrolled-") + (GetParam() ? "shipped-sets-" : "without-sets-") + step;
     }
     std::string translationZ()
     {
@@ -113,7 +134,7 @@ protected:
     int pitch = 0;
 };
 
-TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslationZTakesATypedValue)
+TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslationZTakesATypedValue)
 {
     startWithAJoint();
     const int firstY = title.GetBottom() + 34;
@@ -126,13 +147,14 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     // The wheel over the rows scrolls the pane to its end: the title goes
     // up out of view, and a click on a row in the middle selects it.
     turnWheel(wxPoint(rowX, first.centreOf(6)), 40);
-    saveScreenshot("attribute-pane-scrolled-wheel");
+    saveScreenshot(shot("wheel"));
     EXPECT_LT(findColour(screenImage(), titleColour, title, 2).count, title.width * title.height / 10)
         << "the title did not scroll away";
     expectAClickSelects("middle", first.centreOf(12));
 
-    // End selects the last row ("World Matrix"), in view; a click on
-    // another row and then on the last one selects each.
+    // End selects the last row ("Axes Style" of the Joint section with the
+    // sets, "World Matrix" without), in view; a click on another row and
+    // then on the last one selects each.
     pressKey(WXK_END);
     settle(500);
     const RowBand last = selectedRow(title.GetBottom() + 2);
@@ -140,9 +162,19 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     expectAClickSelects("above-last", last.centreOf(-4));
     expectAClickSelects("last", last.centreOf(0));
 
-    // Translation Z, two rows above the last: a click on its value opens a
+    // Translation Z (the third row of the sets' first section, Home away;
+    // two rows above the last without sets): a click on its value opens a
     // box over it, 2.5 typed shows in it, Return sets it.
-    const int translationZRow = last.centreOf(-2);
+    int translationZRow = last.centreOf(-2);
+    if (GetParam()) {
+        pressKey(WXK_HOME);
+        settle(500);
+        // Home brings the first row to the pane's top, where the title was.
+        const RowBand top = selectedRow(title.y - 10);
+        ASSERT_GT(top.pitch(), 10) << "Home selected no first row in view";
+        // The band may be cut at the pane's top: counted from its bottom.
+        translationZRow = top.bottom - pitch / 2 + 2 * pitch;
+    }
     const wxRect valueCell(title.x + title.width * 3 / 5 + 4, translationZRow - pitch / 2, title.width * 2 / 5 - 8,
                            pitch);
     const wxImage before = screenImage();
@@ -152,7 +184,7 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     pressKey('.');
     pressKey('5');
     settle(400);
-    saveScreenshot("attribute-pane-scrolled-typing");
+    saveScreenshot(shot("typing"));
     const wxImage typing = screenImage();
     EXPECT_GT(changedPixels(before, typing, valueCell), 40) << "no edit box over the value while typing";
     // The box is white with the typed text: a white run across the cell.
@@ -160,7 +192,7 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     EXPECT_GT(box.count, valueCell.width * valueCell.height / 3) << "the box is not over the value";
     pressKey(WXK_RETURN);
     settle(800);
-    saveScreenshot("attribute-pane-scrolled-entered");
+    saveScreenshot(shot("entered"));
     EXPECT_EQ(translationZ(), "2.5");
     // The value cell stays selected where it was: the pane neither closed
     // the section nor scrolled.
@@ -174,5 +206,10 @@ TEST_F(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     settle(800);
     EXPECT_EQ(translationZ(), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(AttributeSets, AttributePaneScrolledProgramTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? "ShippedSets" : "WithoutSets";
+                         });
 
 } // namespace attribute_pane_scrolled_program_test

@@ -1,10 +1,13 @@
 #include "app/tests/ProgramRun.h"
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +29,10 @@ void copyTree(const fs::path& from, const fs::path& to)
 
 ProgramRun::ProgramRun(const std::string& name, const fs::path& stageDir) : m_stage(stageDir)
 {
-    m_root = fs::temp_directory_path() / ("kalvora-run-" + std::to_string(::getpid()) + "-" + name);
+    // A parameterised test's name holds slashes: one folder all the same.
+    std::string runName = name;
+    std::replace(runName.begin(), runName.end(), '/', '-');
+    m_root = fs::temp_directory_path() / ("kalvora-run-" + std::to_string(::getpid()) + "-" + runName);
     fs::remove_all(m_root);
     for (const char* folder : {"plugins/common", "plugins/kqx", "CommonScripts", "resources", "layouts", "config",
                                "state", "settings"})
@@ -88,6 +94,11 @@ bool ProgramRun::start(const std::vector<std::string>& arguments)
             const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        // Root's program keeps every capability it is allowed to: take the
+        // one that writes past permission bits out of what it may have.
+        // An ordinary user has none to take.
+        if (m_permissionsEnforced && ::geteuid() == 0)
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

@@ -41,6 +41,9 @@ public:
     bool sendSignal(int signal) const;
     /// Files the runs that follow write may grow to `bytes` at most (0: no limit).
     void setFileSizeLimit(long bytes) { m_fileSizeLimit = bytes; }
+    /// Whether the runs that follow meet file permissions as a user does even
+    /// when the tests run as root (without root's right to write past them).
+    void setPermissionsEnforced(bool enforced) { m_permissionsEnforced = enforced; }
     /// Waits for the end (at most `seconds`, then kills it); the exit code,
     /// or -1 when it did not end by itself or died of a signal.
     int wait(int seconds = 120);
@@ -70,6 +73,7 @@ private:
     int m_pid = -1;
     bool m_unattended = true;
     long m_fileSizeLimit = 0;
+    bool m_permissionsEnforced = false;
 };
 
 } // namespace kalvora::test

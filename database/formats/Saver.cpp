@@ -19,15 +19,21 @@ bool Saver::save(Attribute* attribute)
         logError(L"Saver::save() failed. Null attribute passed in");
         return false;
     }
+    auto* file = dynamic_cast<FileOutputStream*>(&m_stream);
     if (!m_stream.isOK()) {
-        logError(L"File is not OK to write to");
+        // A file names itself and the system's reason (a read-only folder,
+        // a missing one): that is what reaches the user.
+        if (file)
+            file->discard();
+        else
+            logError(L"File is not OK to write to");
         return false;
     }
     if (doSave(*attribute))
         return true;
     // A file that could not be written completely must not replace the
     // previous one: the output is abandoned, and a later close() fails.
-    if (auto* file = dynamic_cast<FileOutputStream*>(&m_stream))
+    if (file)
         file->discard();
     return false;
 }

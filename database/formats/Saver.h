@@ -41,8 +41,10 @@ public:
     virtual ~Saver();
 
     /// Writes `attribute` and everything below it. A null attribute logs
-    /// "Saver::save() failed. Null attribute passed in", an unusable stream
-    /// "File is not OK to write to"; both answer false. Otherwise the answer
+    /// "Saver::save() failed. Null attribute passed in"; a file stream that
+    /// could not be opened logs "Failed to write file '<path>': <reason>"
+    /// (FileOutputStream::discard), any other unusable stream "File is not
+    /// OK to write to"; each answers false. Otherwise the answer
     /// of doSave(): false as soon as any write failed (a FileOutputStream is
     /// then discarded).
     bool save(Attribute* attribute);

@@ -206,8 +206,11 @@ bool FileOutputStream::close()
 
 void FileOutputStream::discard()
 {
-    if (!m_file)
+    if (!m_file) {
+        if (m_error != 0 && !m_reported) // never opened
+            logFailure(m_error);
         return;
+    }
     // The caller gives up because something failed: the system's reason is
     // what the user needs to mend it (a full disk, a quota, a size limit).
     logFailure(m_failed ? m_error : 0);
@@ -223,8 +226,9 @@ std::wstring FileOutputStream::failureReason() const
     return wideFromUTF8(reason, std::strlen(reason));
 }
 
-void FileOutputStream::logFailure(int error) const
+void FileOutputStream::logFailure(int error)
 {
+    m_reported = true;
     const char* reason = error != 0 ? std::strerror(error) : "write failed";
     const std::wstring wideReason = wideFromUTF8(reason, std::strlen(reason));
     logError(L"Failed to write file '%s': %s", m_path.c_str(), wideReason.c_str());

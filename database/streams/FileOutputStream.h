@@ -56,7 +56,9 @@ public:
     /// Abandons the output: logs "Failed to write file '<path>': <reason>",
     /// closes and removes the temporary file; the target keeps its previous
     /// content (a device or pipe written in place has received whatever was
-    /// written).
+    /// written). A stream that could not be opened logs the same line with
+    /// the system's reason for that (once), so whoever gives up on it tells
+    /// the user which file and why.
     void discard();
     /// The system's reason for the first failure (opening, a write, or a
     /// step of close()); "write failed" when the system gave none.
@@ -66,13 +68,14 @@ private:
     bool openTemporary(const std::string& target);
     /// Removes ".<name>.tmp-<pid>-<n>" files in `folder` whose process is gone.
     static void removeAbandonedTemporaries(const std::string& folder, const std::string& name);
-    void logFailure(int error) const;
+    void logFailure(int error);
 
     std::FILE* m_file = nullptr;
     std::wstring m_path;
     std::string m_target;
     std::string m_temporary; // empty when writing the target in place
     bool m_failed = false;
+    bool m_reported = false; // the failure's line is logged
     int m_error = 0;
 };
 

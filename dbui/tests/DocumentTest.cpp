@@ -6,6 +6,7 @@
 
 #include "database/Library.h"
 #include "database/tests/support/DatabaseTestTypes.h"
+#include "database/tests/support/PermissionsEnforced.h"
 #include "database/tests/support/TestLogger.h"
 #include "widgets/shell/KQFileHistory2.h"
 #include "widgets/windows/KQMessageBox.h"
@@ -415,15 +416,39 @@ TEST_F(DocumentTest, SaveAsAddsTheExtensionAndEveryFailedSaveSaysSo)
     }
 }
 
-// A failed save names the file and the system's reason; Save As onto a pipe
-// (which would block until a reader comes) or a device is refused.
+// A failed save names the file and the system's reason, in the message and
+// as the last error (the status bar's text), with nothing internal; Save As
+// onto a pipe (which would block until a reader comes) or a device is refused.
 TEST_F(DocumentTest, AFailedSaveSaysWhyAndPipesAreRefused)
 {
     change();
-    sink.answers = {OK};
-    EXPECT_EQ(document.saveAs(path("missing/scene.kvx")), Document::SaveFailed);
-    EXPECT_EQ(sink.texts.back(), L"Saving failed: '" + path("missing/scene.kvx") +
-                                     L"' could not be written (No such file or directory).");
+    fs::create_directory(folder / "read-only");
+    fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+    const struct {
+        std::wstring folder;
+        std::wstring reason;
+    } failures[] = {
+        {path("missing"), L"No such file or directory"},
+        {path("read-only"), L"Permission denied"},
+    };
+    for (const auto& [where, reason] : failures) {
+        const std::wstring file = where + L"/scene.kvx";
+        SCOPED_TRACE(file);
+        const std::wstring said = L"Saving failed: '" + file + L"' could not be written (" + reason + L").";
+        sink.answers = {OK};
+        logger.lines.clear();
+        {
+            db::test::PermissionsEnforced asAUser;
+            EXPECT_EQ(document.saveAs(file), Document::SaveFailed);
+        }
+        EXPECT_EQ(sink.texts.back(), said);
+        ASSERT_FALSE(logger.lines.empty());
+        EXPECT_EQ(logger.lines.back().text, L"Saving failed (" + reason + L"): 'scene.kvx' in '" + where + L"'");
+        EXPECT_EQ(logger.count(L"not OK"), 0);
+        EXPECT_TRUE(document.hasChangedSinceLastSave());
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "read-only"));
+    fs::permissions(folder / "read-only", fs::perms::owner_all);
 
     ASSERT_EQ(::mkfifo((folder / "pipe.kvx").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", folder / "device.kvx");

@@ -6,6 +6,7 @@
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/GUIServices.h"
 #include "widgets/script/KQScriptControl.h"
+#include "widgets/tests/BuiltInScheme.h"
 
 #include <wx/frame.h>
 
@@ -52,6 +53,16 @@ TEST_F(ColourManagerTest, InitWithoutFilesBuildsTheStandardSchemeTheTableAndTheO
     EXPECT_EQ(gui->getDialogBackgroundColour(), rgb(236, 233, 216));
     EXPECT_EQ(gui->getControlSelectedBackgroundColour(), rgb(49, 106, 197));
     EXPECT_EQ(gui->getControlSplitterColour(), rgb(255, 255, 255)); // from "Control Scrollbar"
+}
+
+// The widgets' tests run their colour checks once in the program's scheme
+// through a table of their own: it must be what the program starts with.
+TEST_F(ColourManagerTest, TheWidgetTestsBuiltInSchemeIsWhatTheProgramStartsWith)
+{
+    colours->init();
+    const wxUtils::GUIServices* gui = wxUtils::GUIServices::getInstance();
+    for (const auto& [slot, colour] : wxUtils::test::BuiltInScheme::colours())
+        EXPECT_EQ(gui->getColour(slot), colour) << "slot " << slot;
 }
 
 TEST_F(ColourManagerTest, LookupsOfWhatIsNotThereAnswerNothing)

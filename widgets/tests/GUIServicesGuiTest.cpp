@@ -15,6 +15,7 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace gui_services_gui_test {
 
@@ -111,19 +112,35 @@ TEST(GUIServicesGuiTest, SchemeChangeReachesPlainControlsAndTheirChildren)
     frame->Destroy();
 }
 
-// The look of a frame with a panel, a static text and a progress bar,
-// sampled from the screen before and after a scheme change.
+/// The pixels of `window` on `screen` for which `counts` holds.
+template <typename Counts>
+int pixelsIn(const wxImage& screen, const wxWindow* window, Counts counts)
+{
+    int count = 0;
+    for (int y = 0; y < window->GetClientSize().y; ++y)
+        for (int x = 0; x < window->GetClientSize().x; ++x) {
+            const wxPoint at = window->ClientToScreen(wxPoint(x, y));
+            count += counts(wxUtils::test::pixelAt(screen, at.x, at.y)) ? 1 : 0;
+        }
+    return count;
+}
+
+// The look of a frame with a panel, static texts (the library's and the
+// toolkit's) and a progress bar, sampled from the screen before and after
+// scheme changes: two of distinct colours, then the program's own.
 TEST(GUIServicesGuiTest, ScreenshotOfAFrameFollowsTheScheme)
 {
     const TestColourScheme scheme;
-    auto* frame = new wxUtils::KQFrame(nullptr, wxID_ANY, "Scheme", wxPoint(40, 40), wxSize(320, 200));
+    auto* frame = new wxUtils::KQFrame(nullptr, wxID_ANY, "Scheme", wxPoint(40, 40), wxSize(320, 240));
     auto* panel = new wxUtils::KQPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x20);
     auto* text = new wxUtils::KQStaticText(frame, wxID_ANY, "Kalvora");
+    auto* plainText = new wxStaticText(frame, wxID_ANY, "Select an object");
     auto* bar = new wxUtils::KQProgressBar(frame, wxID_ANY, 100, wxDefaultPosition, wxSize(-1, 24));
     bar->setValue(50);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND | wxALL, 10);
     sizer->Add(text, 0, wxALL, 10);
+    sizer->Add(plainText, 0, wxALL, 10);
     sizer->Add(bar, 0, wxEXPAND | wxALL, 10);
     frame->SetSizer(sizer);
     frame->Show();
@@ -151,11 +168,36 @@ TEST(GUIServicesGuiTest, ScreenshotOfAFrameFollowsTheScheme)
             for (int x = 0; x < text->GetClientSize().x; ++x)
                 textPixels += slotAt(text, wxPoint(x, y)) == GUIServices::DialogText ? 1 : 0;
         EXPECT_GT(textPixels, 0) << "the label is drawn in the dialog text colour, " << variant;
+        const wxColour textColour = GUIServices::getInstance()->getDialogTextColour();
+        EXPECT_GT(pixelsIn(screen, plainText, [&](const wxColour& pixel) { return pixel == textColour; }), 0)
+            << "the toolkit's label too, " << variant;
         EXPECT_EQ(slotAt(bar, wxPoint(0, 0)), GUIServices::ControlEdge) << variant;
         EXPECT_EQ(slotAt(bar, wxPoint(bar->GetClientSize().x / 4, 12)), GUIServices::ControlSelectedBackground)
             << variant;
         EXPECT_EQ(slotAt(bar, wxPoint(bar->GetClientSize().x * 3 / 4, 12)), GUIServices::ControlBackground)
             << variant;
+    }
+
+    // The program's built-in scheme after them: both labels dark on the
+    // light window background, not in a colour of the schemes before.
+    const wxUtils::test::BuiltInScheme programScheme;
+    const GUIServices& services = *GUIServices::getInstance();
+    GUIServices::getInstance()->changeColourScheme(frame);
+    frame->Refresh();
+    frame->Update();
+    wxUtils::test::settleFor(300);
+    const wxImage screen = wxUtils::test::saveScreenshot("GUIServices_scheme_built_in");
+    const wxPoint corner = frame->ClientToScreen(wxPoint(3, 3));
+    EXPECT_EQ(wxUtils::test::pixelAt(screen, corner.x, corner.y), wxColour(236, 233, 216));
+    for (const wxWindow* label : {static_cast<const wxWindow*>(text), static_cast<const wxWindow*>(plainText)}) {
+        EXPECT_EQ(label->GetForegroundColour(), services.getDialogTextColour());
+        // Dark glyphs (black, and the darkest of their smoothed edges) on the
+        // window's own background.
+        const auto dark = [](const wxColour& pixel) { return pixel.Red() + pixel.Green() + pixel.Blue() < 200; };
+        EXPECT_GT(pixelsIn(screen, label, dark), 20) << "a label is not drawn dark";
+        EXPECT_GT(pixelsIn(screen, label, [](const wxColour& pixel) { return pixel == wxColour(236, 233, 216); }),
+                  label->GetClientSize().x)
+            << "a label is not on the window background";
     }
     frame->Destroy();
     wxUtils::test::settleFor(50);

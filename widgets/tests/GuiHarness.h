@@ -3,14 +3,19 @@
 /// Shared pieces of the widget library's GUI tests (with SettleUntil.h):
 /// - `TestColourScheme`: a scheme of distinct colours, so that a pixel
 ///   names the slot it was painted with (`slotOfPixel`);
+/// - `SchemeUnderTest`: that scheme or the program's own (BuiltInScheme.h),
+///   the two rows a test that checks colours runs in;
 /// - `saveScreenshot`: a PNG of the X screen into KALVORA_SCREENSHOT_DIR,
 ///   answered as an image for sampling;
 /// - `UserInput`: real X input (XTest, through wxUIActionSimulator) at a
 ///   window's points.
 
 #include "widgets/GUIServices.h"
+#include "widgets/tests/BuiltInScheme.h"
 #include "widgets/tests/ScreenCapture.h"
 #include "widgets/tests/SettleUntil.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -78,6 +83,35 @@ public:
 private:
     wxColour m_saved[GUIServices::ColourSlotCount];
 };
+
+/// The schemes a test that checks colours runs in: distinct colours (a
+/// pixel names its slot) and the program's built-in scheme (what its users
+/// see, where slots share colours).
+enum class Scheme { Distinct, ProgramsBuiltIn };
+inline constexpr Scheme kSchemes[] = {Scheme::Distinct, Scheme::ProgramsBuiltIn};
+
+/// Holds one of the two schemes for as long as it lives.
+class SchemeUnderTest {
+public:
+    explicit SchemeUnderTest(Scheme scheme)
+    {
+        if (scheme == Scheme::Distinct)
+            m_distinct.emplace();
+        else
+            m_builtIn.emplace();
+    }
+
+private:
+    std::optional<TestColourScheme> m_distinct;
+    std::optional<BuiltInScheme> m_builtIn;
+};
+
+/// The scheme's name: a test row's name and a screenshot's suffix.
+inline std::string schemeName(Scheme scheme)
+{
+    return scheme == Scheme::Distinct ? "DistinctColours" : "ProgramsBuiltInScheme";
+}
+inline std::string schemeRowName(const ::testing::TestParamInfo<Scheme>& row) { return schemeName(row.param); }
 
 /// Lets the toolkit handle what is pending for `milliseconds`.
 inline void settleFor(int milliseconds)

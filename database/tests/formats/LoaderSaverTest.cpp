@@ -7,6 +7,7 @@
 #include "database/streams/TextEncoding.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/FormatTestTree.h"
+#include "database/tests/support/PermissionsEnforced.h"
 
 #include <gtest/gtest.h>
 
@@ -278,12 +279,48 @@ TEST_F(FileSaveTest, FailedSaveKeepsThePreviousFile)
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
 
-    // An unwritable place gives a stream that is not OK: the save says so.
-    FileOutputStream nowhere(widePath(folder / "missing" / "x.dbb"), BinaryMode, UCS2Encoding);
-    SaverBinary saver(nowhere, 0);
-    EXPECT_FALSE(saver.save(*scene));
-    EXPECT_TRUE(logger.contains(L"File is not OK to write to"));
+// A save that cannot write its file says which file and the system's reason,
+// in the words a user reads in the status bar; nothing internal.
+TEST_F(FileSaveTest, ASaveThatCannotWriteNamesTheFileAndTheSystemsReason)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::filesystem::path readOnly = folder / "read-only";
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const struct {
+        const char* name;
+        std::filesystem::path target;
+        std::wstring reason;
+    } cases[] = {
+        {"in a missing folder", folder / "missing" / "scene.kvx", L"No such file or directory"},
+        {"in a read-only folder", readOnly / "scene.kvx", L"Permission denied"},
+        {"on a full disk", "/dev/full", L"No space left on device"},
+        {"the file is a folder", readOnly, L"Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.lines.clear();
+        {
+            test::PermissionsEnforced asAUser;
+            FileOutputStream file(widePath(c.target), TextMode, UTF8Encoding);
+            SaverXML saver(file, 0);
+            EXPECT_FALSE(saver.save(*scene) && file.close());
+            EXPECT_EQ(file.failureReason(), c.reason);
+            EXPECT_FALSE(file.close());
+        }
+        // The last error is the one a status bar shows, logged once however
+        // often the save is given up.
+        ASSERT_FALSE(logger.lines.empty());
+        EXPECT_EQ(logger.lines.back().level, KQutils::BasicLogger::ERR);
+        EXPECT_EQ(logger.lines.back().text,
+                  L"KQDatabase : Failed to write file '" + widePath(c.target) + L"': " + c.reason);
+        EXPECT_EQ(logger.count(L"Failed to write file"), 1);
+        EXPECT_EQ(logger.count(L"not OK"), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(readOnly)) << "no temporary file is left";
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // input and keys.
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
+#include "widgets/tests/BuiltInScheme.h"
 #include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +111,7 @@ TEST_F(KQButtonTest, ClickCountsOnlyWhenReleasedInsideAndCheckButtonsToggleFirst
 // of the program's built-in scheme.
 TEST_F(KQButtonTest, AHoveredLabelIsReadableInTheProgramsBuiltInScheme)
 {
-    GUIServices& gui = *GUIServices::getInstance();
-    const wxColour background = gui.getDialogBackgroundColour(), selectedText = gui.getDialogSelectedTextColour(),
-                   controlSelectedText = gui.getControlSelectedTextColour();
-    // The built-in scheme's window and control colours.
-    gui.setDialogBackgroundColour(wxColour(236, 233, 216));
-    gui.setDialogSelectedTextColour(wxColour(0, 0, 0));
-    gui.setControlSelectedTextColour(wxColour(255, 255, 255));
-    gui.update();
-
+    const test::BuiltInScheme programScheme;
     auto* button = new KQButton(host, wxID_ANY, "HOVERED", wxPoint(10, 10), wxSize(160, 40));
     button->SetFont(button->GetFont().Scaled(1.5f));
     show(button);
@@ -134,10 +127,6 @@ TEST_F(KQButtonTest, AHoveredLabelIsReadableInTheProgramsBuiltInScheme)
             dark += sum < 200;
             white += sum > 750;
         }
-    gui.setDialogBackgroundColour(background);
-    gui.setDialogSelectedTextColour(selectedText);
-    gui.setControlSelectedTextColour(controlSelectedText);
-    gui.update();
     EXPECT_GT(dark, 40) << "the hovered label is not drawn in a dark text colour";
     EXPECT_LT(white, 10) << "white text on the light background";
 }

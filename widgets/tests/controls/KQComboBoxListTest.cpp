@@ -387,9 +387,11 @@ TEST_F(KQComboBoxListTest, ThroughTheFieldDownThenReturnAppliesTheEntry)
     EXPECT_EQ(list->getHighlightIndex(), -1) << "closing clears the highlight";
 }
 
-TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
+class KQComboBoxListPaintTest : public KQComboBoxListTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQComboBoxListPaintTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     fill(20);
     combo->setSelectionIndex(0);
     show();
@@ -403,7 +405,7 @@ TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
 
     key(WXK_DOWN); // entry 1 highlighted
     test::settleFor(150);
-    const wxImage shot = test::saveScreenshot("combo-list-twenty-entries");
+    const wxImage shot = test::saveScreenshot("combo-list-twenty-entries-" + test::schemeName(GetParam()));
     ASSERT_TRUE(shot.IsOk());
     const GUIServices& gui = *GUIServices::getInstance();
     const int line = list->getLineHeight();
@@ -411,9 +413,14 @@ TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
     const wxPoint plain = below.GetPosition() + wxPoint(below.width - 25, 2 + 4 * line + line / 2);
     EXPECT_EQ(test::pixelAt(shot, highlighted.x, highlighted.y), gui.getControlSelectedBackgroundColour());
     EXPECT_EQ(test::pixelAt(shot, plain.x, plain.y), gui.getControlBackgroundColour());
-    // The scroll bar's column differs from the rows beside it.
-    const wxPoint bar = below.GetPosition() + wxPoint(below.width - 9, below.height / 2);
-    EXPECT_NE(test::pixelAt(shot, bar.x, bar.y), gui.getControlBackgroundColour());
+    // The scroll bar's column stands out from the rows beside it: its track,
+    // edges and arrows (the program's scheme draws the thumb in the rows'
+    // white, outlined).
+    const int barX = below.x + below.width - 9;
+    int standingOut = 0;
+    for (int y = below.y + 2; y < below.GetBottom() - 1; ++y)
+        standingOut += test::pixelAt(shot, barX, y) != gui.getControlBackgroundColour() ? 1 : 0;
+    EXPECT_GT(standingOut, below.height / 4) << "the scroll bar is lost among the rows";
 
     // The wheel scrolls a line per notch.
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
@@ -426,6 +433,8 @@ TEST_F(KQComboBoxListTest, TwentyEntriesShowTwelveRowsAndAScrollBar)
     EXPECT_EQ(list->getFirstVisibleItem(), 0);
     key(WXK_ESCAPE);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQComboBoxListPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQComboBoxListTest, NearTheScreenBottomTheListOpensAbove)
 {

@@ -276,9 +276,11 @@ TEST_F(KQListControlTest, CellElementsTakeTheirRoomAndNarrowTruncatedTextDrawsNo
     EXPECT_FALSE(renderer.beginCell(nullptr, 0, false));
 }
 
-TEST_F(KQListControlTest, PaintsRowsWithSelectionCheckBoxesAndGridLines)
+class KQListControlPaintTest : public KQListControlTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQListControlPaintTest, PaintsRowsWithSelectionCheckBoxesAndGridLines)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     makeList(LC::KQLC_MULTIPLE_SELECTION | LC::KQLC_HORIZONTAL_LINES, 6);
     list->setItemChecked(at(1), 1, true);
     list->setItemChecked(at(2), 1, false);
@@ -287,7 +289,7 @@ TEST_F(KQListControlTest, PaintsRowsWithSelectionCheckBoxesAndGridLines)
     frame->Show();
     test::settleUntil([&] { return list->IsShownOnScreen(); });
     test::settleFor(200);
-    const wxImage shot = test::saveScreenshot("list-control");
+    const wxImage shot = test::saveScreenshot("list-control-" + test::schemeName(GetParam()));
     KQScrollPanel* panel = list->getScrollablePanel();
     const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
     const GUIServices& services = *GUIServices::getInstance();
@@ -301,6 +303,8 @@ TEST_F(KQListControlTest, PaintsRowsWithSelectionCheckBoxesAndGridLines)
     EXPECT_FALSE(box.IsEmpty());
     EXPECT_EQ(list->hitTestCheckBox(at(1), box.GetPosition() + wxPoint(2, 2)), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQListControlPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace kq_list_control_test
 } // namespace wxUtils

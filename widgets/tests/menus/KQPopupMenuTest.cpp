@@ -3,6 +3,7 @@
 // chain gone after idle; popupMenu of the base windows.
 #include "widgets/menus/KQPopupMenu.h"
 
+#include "widgets/tests/BuiltInScheme.h"
 #include "widgets/tests/GuiHarness.h"
 #include "widgets/views/KQScrollWindow.h"
 #include "widgets/windows/KQDialog.h"
@@ -257,13 +258,7 @@ TEST_F(KQPopupMenuTest, TheHighlightedItemIsReadableInTheProgramsBuiltInScheme)
 {
     // The program's built-in scheme: white control background, white
     // selected text on a blue selected background.
-    GUIServices& gui = *GUIServices::getInstance();
-    const wxColour background = gui.getControlBackgroundColour(), selectedText = gui.getControlSelectedTextColour(),
-                   selectedBackground = gui.getControlSelectedBackgroundColour();
-    gui.setControlBackgroundColour(wxColour(255, 255, 255));
-    gui.setControlSelectedTextColour(wxColour(255, 255, 255));
-    gui.setControlSelectedBackgroundColour(wxColour(49, 106, 197));
-    gui.update();
+    const test::BuiltInScheme programScheme;
 
     KQMenu menu;
     menu.add(7201, "&Alpha");
@@ -286,10 +281,6 @@ TEST_F(KQPopupMenuTest, TheHighlightedItemIsReadableInTheProgramsBuiltInScheme)
             white += pixel.Red() > 230 && pixel.Green() > 230 && pixel.Blue() > 230;
         }
     closeAll();
-    gui.setControlBackgroundColour(background);
-    gui.setControlSelectedTextColour(selectedText);
-    gui.setControlSelectedBackgroundColour(selectedBackground);
-    gui.update();
     EXPECT_GT(blue, box.width * box.height / 2) << "the highlight is not drawn in the selected background";
     EXPECT_GT(white, 10) << "no selected text on the highlight";
 }

@@ -436,9 +436,11 @@ TEST_F(TreeControlTest, HitPartsAndEnsureVisibleScrollToRowBoundaries)
     EXPECT_GT(panel->getScrollY(), 0);
 }
 
-TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
+class TreeControlPaintTest : public TreeControlTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(TreeControlPaintTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     TC* tree = makeTree(TC::KQTR_MULTIPLE_SELECTION);
     tree->addColumn(1, "Visible");
     tree->addColumn(2, "Colour");
@@ -459,7 +461,7 @@ TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
     tree->Select(items["a1"], true);
     items["c1"]->Collapse();
     show();
-    const wxImage shot = test::saveScreenshot("tree-three-levels");
+    const wxImage shot = test::saveScreenshot("tree-three-levels-" + test::schemeName(GetParam()));
     KQScrollPanel* panel = tree->getScrollablePanel();
     const wxPoint origin = panel->ClientToScreen(wxPoint(0, 0));
     const GUIServices& services = *GUIServices::getInstance();
@@ -474,6 +476,8 @@ TEST_F(TreeControlTest, PaintsAThreeLevelTreeWithImagesCheckBoxesAndSwatches)
     EXPECT_EQ(test::pixelAt(shot, origin.x + 200 + 40 + 30, origin.y + b.getY() + b.getHeight() / 2),
               wxColour(60, 90, 170));
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, TreeControlPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 /// Counts the rows it draws.
 struct CountedItem : TreeItem {

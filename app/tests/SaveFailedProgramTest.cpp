@@ -1,0 +1,76 @@
+// File > Save As into a folder the user may not write to, in the staged
+// program through the X server: the file dialog takes the name as typed,
+// the save fails, and the status bar names the file and the system's reason
+// in the user's words. Nothing is lost: the scene keeps its objects, its
+// unsaved mark and its previous file name, and the folder stays empty.
+#include "app/tests/ProgramWindowTest.h"
+
+#include <filesystem>
+
+namespace save_failed_program_test {
+
+using namespace kalvora::test;
+namespace fs = std::filesystem;
+
+class SaveFailedProgramTest : public ProgramWindowTest {
+protected:
+    /// The main window's status text and its title, one logged line.
+    std::string statusAndTitle()
+    {
+        EXPECT_TRUE(remote("local frame = ui.getWindow('MainFrame')\n"
+                           "app.log('STATUS ' .. frame:getStatusText(1) .. ' | ' .. frame:getTitle() .. ' | ' ..\n"
+                           "        #app.scene():objectsByType('Joint'))"));
+        return logged("STATUS ");
+    }
+};
+
+TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLosesNothing)
+{
+    // The tests may run as root, who writes anywhere; the program here
+    // meets the folder's permissions as a user does. The file dialog and
+    // the message wait for the user (an unattended run chooses no file).
+    program.setPermissionsEnforced(true);
+    program.setUnattended(false);
+    startProgram();
+    ASSERT_TRUE(createJointsFromTheMenu(2));
+    const fs::path folder = program.root() / "read-only";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string file = (folder / "walk.kvx").string();
+
+    // File > Save As, then the name typed into the dialog as a user would.
+    ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'a'));
+    ASSERT_TRUE(waitUntil([] { return !windowTitle("Save as").empty(); })) << "no Save As dialog";
+    settle(500);
+    sendText(file);
+    settle(500);
+    EXPECT_TRUE(saveScreenshot("save-failed-0-typed"));
+    sendKey(WXK_RETURN);
+    const std::string said = "Saving failed: '" + file + "' could not be written (Permission denied).";
+    const bool said_ = program.waitForLog("Message box 'Kalvora': " + said, 60);
+    saveScreenshot("save-failed-1-message");
+    ASSERT_TRUE(said_) << program.logTail();
+    EXPECT_TRUE(waitUntil([] { return windowTitle("Save as").empty(); })) << "the dialog stayed";
+    settle(1000);
+    EXPECT_TRUE(saveScreenshot("save-failed-1-message"));
+    sendKey(WXK_RETURN); // OK
+    settle(1000);
+    drawnScreen(program);
+    EXPECT_TRUE(saveScreenshot("save-failed-2-status-bar"));
+
+    EXPECT_EQ(statusAndTitle(), "Saving failed (Permission denied): 'walk.kvx' in '" + folder.string() +
+                                    "' | Kalvora 3.0.0.1  -  Untitled * | 2")
+        << "the status bar names the file and the reason; the scene is kept, unsaved";
+    EXPECT_LT(program.findLine("not OK"), 0) << "nothing internal is said";
+    EXPECT_TRUE(fs::is_empty(folder)) << "no file and no temporary file is left";
+    fs::permissions(folder, fs::perms::owner_all);
+
+    // The same scene then saves where the user may write.
+    const std::string writable = (program.root() / "walk.kvx").string();
+    ASSERT_TRUE(remote("app.saveSceneAs('" + writable + "')"));
+    EXPECT_TRUE(fs::is_regular_file(writable));
+    const std::string after = statusAndTitle();
+    EXPECT_EQ(after.substr(after.find(" | ")), " | Kalvora 3.0.0.1  -  walk.kvx | 2");
+}
+
+} // namespace save_failed_program_test
