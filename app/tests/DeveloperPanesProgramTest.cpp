@@ -22,10 +22,12 @@ using namespace kalvora::test;
 
 // Places in the floating pane (640 x 520 at least), from its top-left
 // corner: the browser tree's third row, the inspector's "Visible" box with
-// three joints selected, the panel's "Undo" button, the redo list's second row.
+// three joints selected, the panel's "Undo" button, the redo list's first
+// and second rows.
 const wxPoint kTreeRow(60, 45 + 17 * 2);
 const wxPoint kVisibleBox(152, 367);
 const wxPoint kUndoButton(345, 501);
+const wxPoint kRedoListFirstRow(492, 292);
 const wxPoint kRedoListSecondRow(492, 309);
 /// The inspector's rows in the floating Database pane.
 const wxRect kInspectorRows(4, 280, 306, 220);
@@ -140,9 +142,9 @@ TEST_F(DeveloperPanesProgramTest, SharedFloatBoxReachedWithTheWheelSetsThreeJoin
     ASSERT_GT(findColour(screen, kMixedBox, rows, 0).count, 500) << "the names differ";
     bool nameGone = false;
     ColourPixels radius;
-    // Four notches a look: fewer than the rows' height of lines.
-    for (int look = 0; look < 40 && radius.count == 0; ++look) {
-        ASSERT_TRUE(turnWheelAndSync(program, overNames, 4));
+    // Six notches a look, each a line: the box stays in view for more.
+    for (int look = 0; look < 30 && radius.count == 0; ++look) {
+        ASSERT_TRUE(turnWheelAndSync(program, overNames, 6));
         screen = drawnScreen(program);
         const ColourPixels mixed = findColour(screen, kMixedBox, rows, 0);
         nameGone = nameGone || mixed.count < 50;
@@ -159,15 +161,19 @@ TEST_F(DeveloperPanesProgramTest, SharedFloatBoxReachedWithTheWheelSetsThreeJoin
     ASSERT_TRUE(typeAndSync(program, "2.5"));
     ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
     EXPECT_EQ(loggedOnceItIs(program, kRadii, "RADII ", "2.500 2.500 2.500"), "2.500 2.500 2.500");
-    screen = drawnScreen(program);
+    // The change rebuilds the inspector's rows, scrolled to the top again.
+    const wxImage typed = drawnScreen(program);
     saveScreenshot("database-float-3-typed");
-    EXPECT_LT(findColour(screen, kMixedBox, radius.bounds, 0).count, 50) << "the box shows the common value";
 
+    // The step is the redo list's only row.
     ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kUndoButton));
     EXPECT_EQ(loggedOnceItIs(program, kRadii, "RADII ", "0.010 0.020 0.030"), "0.010 0.020 0.030");
-    screen = drawnScreen(program);
+    const wxImage undone = drawnScreen(program);
     saveScreenshot("database-float-4-undone");
-    EXPECT_GT(findColour(screen, kMixedBox, radius.bounds, 0).count, 500) << "the radii differ again";
+    EXPECT_GT(changedPixels(typed, undone, wxRect(pane.GetTopLeft() + kRedoListFirstRow, wxSize(120, 14))), 20)
+        << "the step in the redo list";
+    EXPECT_LT(changedPixels(typed, undone, wxRect(pane.GetTopLeft() + kRedoListSecondRow, wxSize(120, 14))), 20)
+        << "one step only";
 }
 
 TEST_F(DeveloperPanesProgramTest, EventsPaneBlocksTypingInTheEntryUntilUnticked)
