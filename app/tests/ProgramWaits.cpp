@@ -4,8 +4,10 @@
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -187,6 +189,24 @@ bool dragAndSync(const ProgramRun& program, const wxPoint& from, const wxPoint& 
     if (alt)
         wxUIActionSimulator().KeyUp(WXK_ALT);
     return sync(program) && handled;
+}
+
+bool turnWheelAndSync(const ProgramRun& program, const wxPoint& at, int notches)
+{
+    sendMove(at);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const unsigned button = notches > 0 ? 5 : 4; // the X server's wheel buttons
+    bool handled = true;
+    for (int i = 0; i < std::abs(notches) && handled; ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XSync(display, False);
+        handled = sync(program);
+    }
+    XCloseDisplay(display);
+    return handled;
 }
 
 bool chooseFromMenuBar(const ProgramRun& program, char menu, char item, int seconds)

@@ -67,6 +67,9 @@ bool typeAndSync(const ProgramRun& program, const std::string& text);
 /// has handled the last move, releases; with Alt held when `alt`.
 bool dragAndSync(const ProgramRun& program, const wxPoint& from, const wxPoint& to, bool alt = false,
                  int button = wxMOUSE_BTN_LEFT);
+/// Turns the mouse wheel under the pointer at `at`: `notches` steps down
+/// (up when negative), each handled by the program.
+bool turnWheelAndSync(const ProgramRun& program, const wxPoint& at, int notches);
 /// The menu bar's menu with the mnemonic `menu` opened with Alt (with the
 /// pointer over the window, so that it has the keyboard); once it is on the
 /// screen, its item `item` chosen; true once the menu has closed. The

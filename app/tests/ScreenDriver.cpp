@@ -347,4 +347,64 @@ std::string windowTitle(const std::string& titlePrefix)
     return title;
 }
 
+std::vector<TopLevelWindow> topLevelWindows()
+{
+    std::vector<TopLevelWindow> windows;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return windows;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.override_redirect ||
+                attributes.map_state != IsViewable)
+                continue;
+            TopLevelWindow window;
+            window.id = children[i];
+            window.bounds = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+            XTextProperty name{};
+            if (XGetWMName(display, children[i], &name) && name.value) {
+                window.title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+                XFree(name.value);
+            }
+            Window owner = 0;
+            if (XGetTransientForHint(display, children[i], &owner))
+                window.owner = owner;
+            windows.push_back(window);
+        }
+    }
+    if (children)
+        XFree(children);
+    XCloseDisplay(display);
+    return windows;
+}
+
+const TopLevelWindow* topLevelWindowAt(const std::vector<TopLevelWindow>& windows, const wxPoint& at)
+{
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (window->bounds.Contains(at))
+            return &*window;
+    return nullptr;
+}
+
+void raiseOwnedWindowsAsAWindowManagerDoes()
+{
+    const std::vector<TopLevelWindow> windows = topLevelWindows();
+    const auto level = [&](unsigned long id) {
+        const auto found = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.id == id; });
+        return found == windows.end() ? -1 : static_cast<int>(found - windows.begin());
+    };
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    // Bottom first, so that owned windows keep their order among themselves.
+    for (const TopLevelWindow& window : windows)
+        if (window.owner && level(window.id) < level(window.owner))
+            XRaiseWindow(display, window.id);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
 } // namespace kalvora::test

@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kalvora::test {
 
@@ -120,6 +121,25 @@ bool clickCloseBox(const std::string& titlePrefix);
 /// The whole title of the first top-level window whose title starts with
 /// `titlePrefix`; empty when none.
 std::string windowTitle(const std::string& titlePrefix);
+
+/// A top-level window as the X server has it.
+struct TopLevelWindow {
+    unsigned long id = 0;
+    wxRect bounds;            ///< on the screen
+    std::string title;
+    unsigned long owner = 0;  ///< WM_TRANSIENT_FOR: the window it belongs to (0: none)
+};
+/// The viewable top-level windows that are not pop-ups (menus, lists), as
+/// stacked: the lowest first.
+std::vector<TopLevelWindow> topLevelWindows();
+/// The topmost of `windows` whose bounds hold `at`; null when none does.
+const TopLevelWindow* topLevelWindowAt(const std::vector<TopLevelWindow>& windows, const wxPoint& at);
+/// Does what a window manager does for windows that belong to another
+/// (dialogs, floating tool windows): each one stacked below its owner is
+/// raised above it. The X server of the tests runs no window manager, so
+/// nothing else keeps them there when the owner is raised.
+void raiseOwnedWindowsAsAWindowManagerDoes();
+
 /// Lets the program handle what was sent.
 void settle(int milliseconds = 600);
 
