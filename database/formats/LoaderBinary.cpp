@@ -15,6 +15,7 @@
 #include "database/formats/SaverBinary.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/NodeDef.h"
+#include "database/attributes/CompositeAttributeDef.h"
 
 #include <cstring>
 #include <limits>
@@ -83,9 +84,25 @@ bool LoaderBinary::readHeader()
         logWarning(L"Not a binary stream");
         return false;
     }
+    // A stream of the first release has its option count here; later ones
+    // have the version, negated, before it.
     std::int32_t count = 0;
-    if (!readCount(m_counted, count, kMinimumOptionString))
+    if (!BinaryFields::readInt(m_counted, count))
         return false;
+    m_version = 1;
+    if (count < 0) {
+        if (count < -SaverBinary::kVersion) {
+            logError(L"Binary stream version %lld is not supported", -static_cast<long long>(count));
+            return false;
+        }
+        m_version = -count;
+        if (!readCount(m_counted, count, kMinimumOptionString))
+            return false;
+    } else if (static_cast<std::uint64_t>(count) * kMinimumOptionString > m_counted.remaining()) {
+        logError(L"Count %d in binary stream exceeds the data left", count);
+        return false;
+    }
+    m_names.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         std::wstring option;
         if (!BinaryFields::readString(m_counted, option))
@@ -134,18 +151,22 @@ bool LoaderBinary::doLoad()
         logError(L"The record of binary stream holds no node (type '%c')", static_cast<unsigned char>(code));
         return false;
     }
-    std::wstring namespaceID;
-    std::wstring classID;
-    if (!BinaryFields::readString(m_counted, namespaceID) || !BinaryFields::readString(m_counted, classID))
+    std::wstring namespaceScratch;
+    std::wstring classScratch;
+    const std::wstring* namespaceID = nullptr;
+    const std::wstring* classID = nullptr;
+    std::int32_t index = -1;
+    if (!readName(m_counted, namespaceScratch, namespaceID, index) ||
+        !readName(m_counted, classScratch, classID, index))
         return false;
-    Node* node = makeNode(namespaceID, classID, std::wstring(), nullptr, true);
+    Node* node = makeNode(*namespaceID, *classID, std::wstring(), nullptr, true);
     if (!node) {
-        logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
-                 namespaceID.c_str());
+        logError(L"Failed to make node of type %s in namespace %s from binary stream", classID->c_str(),
+                 namespaceID->c_str());
         return false;
     }
     setLoadedNode(node);
-    return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+    return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
 }
 
 bool LoaderBinary::doLoad(Attribute& target)
@@ -159,33 +180,38 @@ bool LoaderBinary::doLoad(Attribute& target)
     const std::wstring targetName = target.getName();
     if (code == 'N') {
         Node* node = target.asNode();
-        std::wstring namespaceID;
-        std::wstring classID;
-        if (node && (!BinaryFields::readString(m_counted, namespaceID) ||
-                     !BinaryFields::readString(m_counted, classID)))
+        std::wstring namespaceScratch;
+        std::wstring classScratch;
+        const std::wstring* namespaceID = &namespaceScratch;
+        const std::wstring* classID = &classScratch;
+        std::int32_t index = -1;
+        if (node && (!readName(m_counted, namespaceScratch, namespaceID, index) ||
+                     !readName(m_counted, classScratch, classID, index)))
             return false;
-        if (!node || namespaceID != node->getNamespaceID() || classID != node->getClassID()) {
-            logError(L"The node of binary stream (%s in namespace %s) does not fit '%s'", classID.c_str(),
-                     namespaceID.c_str(), targetName.c_str());
+        if (!node || *namespaceID != node->getNamespaceID() || *classID != node->getClassID()) {
+            logError(L"The node of binary stream (%s in namespace %s) does not fit '%s'", classID->c_str(),
+                     namespaceID->c_str(), targetName.c_str());
             return false;
         }
-        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, namespaceID, 1);
+        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
     }
-    std::wstring name;
+    std::wstring nameScratch;
+    const std::wstring* name = &nameScratch;
+    std::int32_t nameIndex = -1;
     bool dynamic = false;
     if (code != target.getDef().getTypeCode()) {
         logError(L"The record of binary stream (type '%c') does not fit '%s'", static_cast<unsigned char>(code),
                  targetName.c_str());
         return false;
     }
-    if (!BinaryFields::readString(m_counted, name) || !BinaryFields::readBool(m_counted, dynamic))
+    if (!readName(m_counted, nameScratch, name, nameIndex) || !BinaryFields::readBool(m_counted, dynamic))
         return false;
     if (dynamic != target.isDynamic()) {
-        logError(L"The record of binary stream for '%s' does not fit '%s'", name.c_str(), targetName.c_str());
+        logError(L"The record of binary stream for '%s' does not fit '%s'", name->c_str(), targetName.c_str());
         return false;
     }
     if (dynamic)
-        target.setName(name);
+        target.setName(*name);
     return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
 }
 
@@ -221,14 +247,17 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     if (code == 'N') {
         std::wstring memberNamespace;
         std::wstring classID;
-        std::wstring name;
-        if (!BinaryFields::readString(stream, memberNamespace) || !BinaryFields::readString(stream, classID) ||
-            !BinaryFields::readString(stream, name))
+        std::wstring nameScratch;
+        const std::wstring* ignored = nullptr;
+        const std::wstring* name = nullptr;
+        std::int32_t index = -1;
+        if (!readName(stream, memberNamespace, ignored, index) || !readName(stream, classID, ignored, index) ||
+            !readName(stream, nameScratch, name, index))
             return false;
-        Attribute* member = composite.findAttribute(name);
+        Attribute* member = composite.findAttribute(*name);
         Node* node = member ? member->asNode() : nullptr;
         if (!node || !node->isEmbedded()) {
-            logError(L"No embedded node '%s' in '%s' for a node record in binary stream", name.c_str(),
+            logError(L"No embedded node '%s' in '%s' for a node record in binary stream", name->c_str(),
                      composite.getName().c_str());
             return false;
         }
@@ -239,12 +268,14 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     // the record: a long load then reads its member names without
     // allocating. It is used only before the member's value is read, which
     // may reach this function again.
-    std::wstring& name = m_memberName;
+    const std::wstring* name = nullptr;
+    std::int32_t nameIndex = -1;
     Attribute* member = nullptr;
-    if (!readMemberHead(composite, stream, code, nullptr, name, member, &nextMember))
+    if (!readName(stream, m_memberName, name, nameIndex) ||
+        !readMemberHead(composite, stream, code, nullptr, *name, nameIndex, member, &nextMember))
         return false;
     if (!member) {
-        logError(L"No member '%s' of type '%c' in '%s' in binary stream", name.c_str(),
+        logError(L"No member '%s' of type '%c' in '%s' in binary stream", name->c_str(),
                  static_cast<unsigned char>(code), composite.getName().c_str());
         return false;
     }
@@ -255,11 +286,47 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
     return member->readValueBinary(stream, *this, namespaceID, 1);
 }
 
-Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const std::wstring& name, int* nextMember)
+bool LoaderBinary::readName(InputStream& stream, std::wstring& scratch, const std::wstring*& name,
+                          std::int32_t& index)
+{
+    if (m_version == 1) {
+        index = -1;
+        name = &scratch;
+        return BinaryFields::readString(stream, scratch);
+    }
+    if (!BinaryFields::readInt(stream, index))
+        return false;
+    const auto size = static_cast<std::int32_t>(m_names.size());
+    if (index == size) {
+        NameEntry& entry = m_names.emplace_back();
+        if (!BinaryFields::readString(stream, entry.text))
+            return false;
+    } else if (index < 0 || index > size) {
+        logError(L"Name index %d in binary stream is not in its name table", index);
+        return false;
+    }
+    name = &m_names[static_cast<std::size_t>(index)].text;
+    return true;
+}
+
+Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const std::wstring& name,
+                                          std::int32_t nameIndex, int* nextMember)
 {
     if (!nextMember)
         return composite.findAttribute(name);
-    const int index = composite.getDef().asComposite()->findAttributeIndex(name, *nextMember);
+    const CompositeAttributeDef* def = composite.getDef().asComposite();
+    NameEntry* entry = nameIndex >= 0 ? &m_names[static_cast<std::size_t>(nameIndex)] : nullptr;
+    int index = -1;
+    if (entry && entry->memberOf == def) {
+        // The definition's answer for this name, kept from an earlier record.
+        index = entry->memberIndex;
+    } else {
+        index = composite.getDef().asComposite()->findAttributeIndex(name, *nextMember);
+        if (entry && index >= 0) {
+            entry->memberOf = def;
+            entry->memberIndex = index;
+        }
+    }
     if (index < 0)
         return composite.findAttribute(name);
     *nextMember = index + 1;
@@ -267,14 +334,14 @@ Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const s
 }
 
 bool LoaderBinary::readMemberHead(CompositeAttribute& composite, InputStream& stream, char code,
-                                  const std::int32_t* runtimeID, std::wstring& name, Attribute*& member,
-                                  int* nextMember)
+                                  const std::int32_t* runtimeID, const std::wstring& name, std::int32_t nameIndex,
+                                  Attribute*& member, int* nextMember)
 {
     bool dynamic = false;
-    if (!BinaryFields::readString(stream, name) || !BinaryFields::readBool(stream, dynamic))
+    if (!BinaryFields::readBool(stream, dynamic))
         return false;
     if (!dynamic) {
-        member = findStaticMember(composite, name, nextMember);
+        member = findStaticMember(composite, name, nameIndex, nextMember);
         if (member && member->getDef().getTypeCode() != code)
             member = nullptr;
         return !member || !runtimeID || claimRuntimeID(*member, *runtimeID);
@@ -329,22 +396,31 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         return false;
     // The class ID is read into the loader's scratch text (used only to make
     // the node, before its members are read).
-    std::wstring& classID = m_classID;
     for (std::int32_t i = 0; i < count; ++i) {
         char code = 0;
-        std::wstring nodeNamespace;
-        if (!BinaryFields::readChar(stream, code) || !BinaryFields::readString(stream, nodeNamespace) ||
-            !BinaryFields::readString(stream, classID))
+        const std::wstring* classID = nullptr;
+        const std::wstring* readNamespace = nullptr;
+        std::int32_t namespaceIndex = -1;
+        std::int32_t classIndex = -1;
+        if (!BinaryFields::readChar(stream, code) || !readName(stream, m_namespaceID, readNamespace, namespaceIndex) ||
+            !readName(stream, m_classID, classID, classIndex))
             return false;
-        if (nodeNamespace.empty())
-            nodeNamespace = namespaceID;
-        std::unique_ptr<Node> node(makeNode(nodeNamespace, classID, std::wstring(), nullptr, true));
+        // The node's members are read under its namespace; a name of the
+        // table stays put, a name read in place is in a scratch text the
+        // members' records read again, so it is copied.
+        std::wstring copied;
+        const std::wstring* nodeNamespace = readNamespace->empty() ? &namespaceID : readNamespace;
+        if (nodeNamespace == readNamespace && namespaceIndex < 0) {
+            copied = *readNamespace;
+            nodeNamespace = &copied;
+        }
+        std::unique_ptr<Node> node(makeNode(*nodeNamespace, *classID, std::wstring(), nullptr, true));
         if (!node) {
-            logError(L"Failed to make node of type %s in namespace %s from binary stream", classID.c_str(),
-                     nodeNamespace.c_str());
+            logError(L"Failed to make node of type %s in namespace %s from binary stream", classID->c_str(),
+                     nodeNamespace->c_str());
             return false;
         }
-        if (!readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, nodeNamespace, 1))
+        if (!readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, *nodeNamespace, 1))
             return false;
         if (!container.add(node.get()))
             return false;
@@ -473,7 +549,8 @@ bool LoaderBinary::readMemberAttribute(CompositeAttribute& parent, InputStream& 
     // inside a database registers its new member under the ID it has then.
     std::wstring name;
     Attribute* member = nullptr;
-    if (!readMemberHead(parent, stream, record.code, &record.runtimeID, name, member) || !member)
+    if (!BinaryFields::readString(stream, name) ||
+        !readMemberHead(parent, stream, record.code, &record.runtimeID, name, -1, member) || !member)
         return false;
     applyIdentity(*member, record.runtimeID, record.flags);
     if (isNodeNameOf(parent, *member))

@@ -22,12 +22,16 @@
 
 #include "database/streams/InputStream.h"
 #include "database/formats/Loader.h"
+#include "database/formats/SaverBinary.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_set>
 
 namespace db {
+
+class CompositeAttributeDef;
 
 class LoaderBinary : public Loader {
 public:
@@ -42,6 +46,9 @@ public:
 
     /// True when the header named "ContainsRuntimeIDs".
     bool streamContainsRuntimeIDs() const { return m_streamContainsRuntimeIDs; }
+    /// The stream's format version (SaverBinary::kVersion before a header
+    /// is read; 1 for a stream of the first release).
+    int streamVersion() const { return m_version; }
 
     /// Reads a member list into a node or compound (Node::readValueBinary,
     /// CompoundAttribute::readValueBinary).
@@ -74,8 +81,9 @@ protected:
     /// Refuses, with the warning "Not a binary stream", a stream whose data
     /// does not start with the magic, before the target is touched.
     bool canLoadInto(Attribute& target) override;
-    /// Magic and options. Logs the warning "Not a binary stream" for a
-    /// stream that does not start with the magic.
+    /// Magic, version and options. Logs the warning "Not a binary stream"
+    /// for a stream that does not start with the magic, and "Binary stream
+    /// version %d is not supported" for a version newer than this reader's.
     bool readHeader();
 
 private:
@@ -109,21 +117,33 @@ private:
     /// the last member of the list found so far (see findStaticMember).
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
                     int& nextMember);
+    /// A name field of a record: in a version 1 stream a string, read into
+    /// `scratch`; else an index into the name table, with the string when
+    /// the name is new ("Name index %d in binary stream is not in its name
+    /// table" for any other index). `name` is set to the text (valid for the
+    /// whole load: the table never moves its entries) and `index` to the
+    /// table index, or -1 for a name read in place.
+    bool readName(InputStream& stream, std::wstring& scratch, const std::wstring*& name, std::int32_t& index);
     /// The member of `composite` named `name`, as findAttribute answers.
     /// With `nextMember`, the definition's member at that index is tried
     /// first (members are saved in definition order, so a member list's
     /// records mostly name them in turn without a hash lookup each) and the
-    /// index moves past the member found.
-    static Attribute* findStaticMember(CompositeAttribute& composite, const std::wstring& name, int* nextMember);
-    /// The name and dynamic flag of a member record of kind `code`, and the
-    /// member they name in `composite`. A dynamic member is made for the
-    /// kind and appended (only nodes take them), with `runtimeID`, when
-    /// given, set before; a static member must exist with type code `code`,
-    /// else `member` is null. False on a short stream or when the dynamic
-    /// member cannot be made or added ("Failed to add dynamic attribute in
-    /// Node::readValueBinary()").
+    /// index moves past the member found. With a name-table `nameIndex`,
+    /// the definition's member index found for that name is kept in the
+    /// table, and the next record of the name in a composite of the same
+    /// definition reaches its member by index, with no string compared.
+    Attribute* findStaticMember(CompositeAttribute& composite, const std::wstring& name, std::int32_t nameIndex,
+                                int* nextMember);
+    /// The dynamic flag of a member record of kind `code` whose name has
+    /// been read, and the member they name in `composite`. A dynamic member
+    /// is made for the kind and appended (only nodes take them), with
+    /// `runtimeID`, when given, set before; a static member must exist with
+    /// type code `code`, else `member` is null. False on a short stream or
+    /// when the dynamic member cannot be made or added ("Failed to add
+    /// dynamic attribute in Node::readValueBinary()").
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
-                        std::wstring& name, Attribute*& member, int* nextMember = nullptr);
+                        const std::wstring& name, std::int32_t nameIndex, Attribute*& member,
+                        int* nextMember = nullptr);
     /// True when `member` is the name member of the node `composite`.
     static bool isNodeNameOf(const CompositeAttribute& composite, const Attribute& member);
     /// Reads a value meant for `node`'s name member `nameMember` into a
@@ -176,7 +196,18 @@ private:
         int& m_depth;
     };
 
+    /// An entry of the stream's name table, with the member it named last:
+    /// the index of the member of that name in `memberOf` (-1: none yet).
+    struct NameEntry {
+        std::wstring text;
+        const CompositeAttributeDef* memberOf = nullptr;
+        int memberIndex = -1;
+    };
+
     CountingStream m_counted;
+    int m_version = SaverBinary::kVersion;
+    /// A deque, so that texts handed out by readName stay where they are.
+    std::deque<NameEntry> m_names;
     bool m_streamContainsRuntimeIDs = false;
     /// Set for a load into an attribute of a database (see the file comment).
     bool m_keepRuntimeIDs = false;
@@ -186,11 +217,12 @@ private:
     /// Scratch texts of the reader of this loader's streams, kept so that
     /// their capacity serves every record of a load: a member record's name
     /// (readMember), a node's name (readNodeName) and a node record's class
-    /// ID (readNodeContainer). Each is read and used before any nested
-    /// record is read.
+    /// ID and namespace (readNodeContainer). Each is read and used before
+    /// any nested record is read.
     std::wstring m_memberName;
     std::wstring m_nodeName;
     std::wstring m_classID;
+    std::wstring m_namespaceID;
 };
 
 } // namespace db

@@ -27,7 +27,8 @@ bool SaverBinary::writeHeader()
         logError(L"SaverBinary does not support this encoding");
         return false;
     }
-    if (!stream.write(kMagic, kMagicSize))
+    m_nameIndices.clear();
+    if (!stream.write(kMagic, kMagicSize) || !BinaryFields::writeInt(stream, -kVersion))
         return false;
     std::vector<std::wstring> options;
     if (writesRuntimeIDs())
@@ -43,8 +44,7 @@ bool SaverBinary::writeHeader()
 bool SaverBinary::writeAttributeRecord(Attribute& attribute, OutputStream& stream, Attribute& root)
 {
     if (!BinaryFields::writeChar(stream, attribute.getDef().getTypeCode()) ||
-        !BinaryFields::writeString(stream, attribute.getName()) ||
-        !BinaryFields::writeBool(stream, attribute.isDynamic()))
+        !writeName(stream, attribute.getName()) || !BinaryFields::writeBool(stream, attribute.isDynamic()))
         return false;
     if (writesRuntimeIDs() && !BinaryFields::writeInt(stream, attribute.getRuntimeID()))
         return false;
@@ -53,10 +53,13 @@ bool SaverBinary::writeAttributeRecord(Attribute& attribute, OutputStream& strea
 
 bool SaverBinary::writeNodeRecord(Node& node, OutputStream& stream, Attribute& root)
 {
-    if (!BinaryFields::writeChar(stream, 'N') || !BinaryFields::writeString(stream, node.getNamespaceID()) ||
-        !BinaryFields::writeString(stream, node.getClassID()))
+    if (!BinaryFields::writeChar(stream, 'N') || !writeName(stream, node.getNamespaceID()) ||
+        !writeName(stream, node.getClassID()))
         return false;
-    if (node.isEmbedded() && !BinaryFields::writeString(stream, node.getName()))
+    // An embedded node's name tells the reader of its owner's member list
+    // which member the record is for; the stream's own record has no owner
+    // to look in (its reader knows its node), so it carries none.
+    if (node.isEmbedded() && &node != &root && !writeName(stream, node.getName()))
         return false;
     if (writesRuntimeIDs() && !BinaryFields::writeInt(stream, node.getRuntimeID()))
         return false;
@@ -186,6 +189,14 @@ bool SaverBinary::writeWholeMemberList(const std::vector<Attribute*>& members, O
         if (!writeAttribute(*member, stream))
             return false;
     return true;
+}
+
+bool SaverBinary::writeName(OutputStream& stream, const std::wstring& name)
+{
+    const auto [entry, isNew] = m_nameIndices.try_emplace(name, static_cast<std::int32_t>(m_nameIndices.size()));
+    if (!BinaryFields::writeInt(stream, entry->second))
+        return false;
+    return !isNew || BinaryFields::writeString(stream, name);
 }
 
 } // namespace db

@@ -3,23 +3,40 @@
 /// db::SaverBinary: writes an attribute tree as a binary database stream
 /// (the ".dbb" files, memory-block copies and undo items).
 ///
-/// The stream is: the 22 ASCII bytes "KQDatabaseBinaryStream"; an int32
-/// option count and the option names ("ContainsRuntimeIDs" exactly when the
-/// saver has SaverContainsRuntimeIDs); then one record for the saved
-/// attribute. Records:
-/// - attribute: char type code, string name, bool dynamic, [int32 runtime
-///   ID], value;
-/// - node: char 'N', string namespace, string class, [string name, only for
-///   an embedded node], [int32 runtime ID], member list.
+/// The stream is: the 22 ASCII bytes "KQDatabaseBinaryStream"; the int32
+/// -kVersion (negative, so that a reader of the first release, which reads
+/// an option count there, refuses the stream with "Negative count"); an
+/// int32 option count and the option names ("ContainsRuntimeIDs" exactly
+/// when the saver has SaverContainsRuntimeIDs); then one record for the
+/// saved attribute. Records:
+/// - attribute: char type code, name, bool dynamic, [int32 runtime ID],
+///   value;
+/// - node: char 'N', name namespace, name class, [name, only for an
+///   embedded node that is not the stream's own record (version 1 wrote
+///   it there too, and the readers of a stream's record misread it)],
+///   [int32 runtime ID], member list.
+/// A name is an index into the stream's name table, which the saver builds
+/// as it writes: an int32 equal to the table's size is followed by the
+/// string of a new name, which takes that index; a smaller one is a name
+/// given before. Readers thus read each distinct member or class name once
+/// and find the member of a repeated name by its index alone.
 /// Values: the family's form for typed values; for nodes and compounds an
 /// int32 count of the member records written, then the records; for node
 /// containers an int32 count, then node records; for attribute arrays the
 /// element type code, an int32 count and per element [int32 runtime ID] and
 /// its value. Bracketed fields appear only with runtime IDs. All numbers are
 /// little-endian. Unlike XML, a node's name member is written like any other.
+///
+/// Version 1 streams (the first release) have no version field (the option
+/// count follows the magic) and every name is a string in place; the
+/// loader reads both. Undo items' whole-attribute records (writeAttribute)
+/// carry no header and keep their strings in place in both versions.
 
 #include "database/formats/Saver.h"
 
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -31,6 +48,8 @@ public:
     static constexpr unsigned kMagicSize = 22;
     /// The option name of streams that carry runtime identifiers.
     static constexpr const wchar_t* kRuntimeIDsOption = L"ContainsRuntimeIDs";
+    /// The version written: 2, names by index into the stream's name table.
+    static constexpr std::int32_t kVersion = 2;
 
     /// A saver over `stream`, which must use UCS2Encoding.
     SaverBinary(OutputStream& stream, int options);
@@ -72,6 +91,12 @@ protected:
 private:
     /// int32 count, then the whole-attribute records of `members`.
     bool writeWholeMemberList(const std::vector<Attribute*>& members, OutputStream& stream);
+    /// A name field: its index in the name table, with the string when the
+    /// name is new to the stream.
+    bool writeName(OutputStream& stream, const std::wstring& name);
+
+    /// The name table of the stream being written: name → index.
+    std::unordered_map<std::wstring, std::int32_t> m_nameIndices;
 };
 
 } // namespace db

@@ -28,12 +28,14 @@ using test::BytesOutputStream;
 using test::member;
 
 using test::i32;
+using test::name;
 using test::u16;
 
-/// Head of an attribute record: type code, name, dynamic byte.
-std::string head(char code, const std::wstring& name, bool dynamic = false)
+/// Head of an attribute record: type code, name field (test::name), dynamic
+/// byte.
+std::string head(char code, const std::string& nameField, bool dynamic = false)
 {
-    return std::string(1, code) + u16(name) + std::string(1, dynamic ? '\1' : '\0');
+    return std::string(1, code) + nameField + std::string(1, dynamic ? '\1' : '\0');
 }
 
 class CompositeForms : public ::testing::Test {
@@ -55,6 +57,14 @@ protected:
         BytesOutputStream out(UCS2Encoding);
         SaverBinary saver(out, options);
         EXPECT_TRUE(attribute.writeBinary(out, saver, attribute));
+        return out.bytes;
+    }
+    /// The attribute saved alone: header and record.
+    static std::string stream(Attribute& attribute)
+    {
+        BytesOutputStream out(UCS2Encoding);
+        SaverBinary saver(out, 0);
+        EXPECT_TRUE(saver.save(attribute));
         return out.bytes;
     }
     /// Parses `xml` and lets `attribute` read its value from the root element.
@@ -130,23 +140,37 @@ TEST_F(CompositeForms, XMLTextOfCompoundArrayContainerAndNode)
 TEST_F(CompositeForms, BinaryBytesOfCompoundArrayContainerAndNode)
 {
     fillFixtures();
-    EXPECT_EQ(record(settings), head('O', L"Settings") + i32(1) + head('i', L"Level") + i32(9));
-    EXPECT_EQ(record(keys), head('A', L"Keys") + "O" + i32(2) +                    //
-                                i32(1) + head('s', L"Tag") + u16(L"k0") +          // element 0
-                                i32(2) + head('i', L"Time") + i32(10) + head('s', L"Tag") + u16(L"k1"));
+    // Each record's names are fields of the stream's name table: a name's
+    // first field carries its text, a repeated one ("Tag") its index only.
+    EXPECT_EQ(record(settings), head('O', name(0, L"Settings")) + i32(1) + head('i', name(1, L"Level")) + i32(9));
+    EXPECT_EQ(record(keys), head('A', name(0, L"Keys")) + "O" + i32(2) +                          //
+                                i32(1) + head('s', name(1, L"Tag")) + u16(L"k0") +                // element 0
+                                i32(2) + head('i', name(2, L"Time")) + i32(10) + head('s', name(1)) + u16(L"k1"));
     // The name member is a member like any other in binary (it differs from
     // the default name "Item"); a node that is not embedded has no name field.
-    const std::string item = "N" + u16(L"fmt") + u16(L"Item") + i32(3) + head('s', L"Name") + u16(L"First") +
-                             head('i', L"Count") + i32(250) + head('i', L"Extra", true) + i32(11) + i32(3) +
-                             i32(-5) + i32(50);
-    EXPECT_EQ(record(children), head('C', L"Children") + i32(1) + item);
-    // An embedded node writes its name after the identifiers.
-    EXPECT_EQ(record(member(*scene, L"Pivot")),
-              "N" + u16(L"fmt") + u16(L"Pivot") + u16(L"Pivot") + i32(1) + head('i', L"Count") + i32(17));
+    const std::string item = "N" + name(1, L"fmt") + name(2, L"Item") + i32(3) + head('s', name(3, L"Name")) +
+                             u16(L"First") + head('i', name(4, L"Count")) + i32(250) +
+                             head('i', name(5, L"Extra"), true) + i32(11) + i32(3) + i32(-5) + i32(50);
+    EXPECT_EQ(record(children), head('C', name(0, L"Children")) + i32(1) + item);
+    // An embedded node writes its name after the identifiers (not when it is
+    // the record of the whole stream: readers of a stream's own record know
+    // their node).
+    Node& pivot = *member(*scene, L"Pivot").asNode();
+    const std::string pivotMembers = i32(1) + head('i', name(3, L"Count")) + i32(17);
+    {
+        BytesOutputStream out(UCS2Encoding);
+        SaverBinary saver(out, 0);
+        EXPECT_TRUE(pivot.writeBinary(out, saver, *scene));
+        EXPECT_EQ(out.bytes, "N" + name(0, L"fmt") + name(1, L"Pivot") + name(1) + i32(1) +
+                                 head('i', name(2, L"Count")) + i32(17));
+    }
+    EXPECT_EQ(record(pivot), "N" + name(0, L"fmt") + name(1, L"Pivot") + i32(1) + head('i', name(2, L"Count")) +
+                                 i32(17));
     // With runtime IDs every record and element carries its ID.
     Attribute& level = member(settings, L"Level");
-    EXPECT_EQ(record(settings, SaverContainsRuntimeIDs), head('O', L"Settings") + i32(settings.getRuntimeID()) +
-                                                             i32(1) + head('i', L"Level") +
+    EXPECT_EQ(record(settings, SaverContainsRuntimeIDs), head('O', name(0, L"Settings")) +
+                                                             i32(settings.getRuntimeID()) + i32(1) +
+                                                             head('i', name(1, L"Level")) +
                                                              i32(level.getRuntimeID()) + i32(9));
 }
 
@@ -167,12 +191,14 @@ TEST_F(CompositeForms, ReadingBackGivesEqualAttributes)
         SCOPED_TRACE(name);
         Attribute& original = member(*scene, name);
         Attribute& fromBinary = member(*third, name);
-        const std::string bytes = record(original);
-        const std::size_t headSize = original.isNode() ? 1 + u16(L"fmt").size() + u16(L"Pivot").size() * 2
-                                                       : head('x', original.getName()).size();
-        ASSERT_TRUE(readValue(fromBinary, bytes.substr(headSize)));
+        // A record's value refers to the names its head gave, so the
+        // record is read whole, as the stream of the attribute alone.
+        const std::string bytes = stream(original);
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        ASSERT_TRUE(loader.load(fromBinary));
         EXPECT_TRUE(fromBinary.compare(original));
-        EXPECT_EQ(record(fromBinary), bytes);
+        EXPECT_EQ(stream(fromBinary), bytes);
     }
     Node* copied = member(*third, L"Children").asNodeContainer()->getNode(0);
     ASSERT_NE(copied, nullptr);
@@ -189,7 +215,7 @@ TEST_F(CompositeForms, MemoryBlockCopyOfATreeLoadsBackIdentically)
     MemoryBlock block;
     ASSERT_TRUE(tree->saveToMemoryBlock(block));
     const std::string bytes(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
-    EXPECT_EQ(bytes.substr(0, 26), "KQDatabaseBinaryStream" + i32(0)) << "a saver with no options";
+    EXPECT_EQ(bytes.substr(0, 30), test::header()) << "the current version, a saver with no options";
 
     MemoryInputStream in(block);
     LoaderBinary loader(in, 0, nullptr);
@@ -204,11 +230,13 @@ TEST_F(CompositeForms, MemoryBlockCopyOfATreeLoadsBackIdentically)
 TEST_F(CompositeForms, DeeplyNestedBinaryRecordsFailWithoutExhaustingTheStack)
 {
     // Each level: a scene node whose Children container holds the next one.
-    const std::string level = "N" + u16(L"fmt") + u16(L"Scene") + i32(1) + head('C', L"Children") + i32(1);
-    const std::string innermost = "N" + u16(L"fmt") + u16(L"Scene") + i32(0);
+    const std::string first = "N" + name(0, L"fmt") + name(1, L"Scene") + i32(1) + head('C', name(2, L"Children")) +
+                              i32(1);
+    const std::string level = "N" + name(0) + name(1) + i32(1) + head('C', name(2)) + i32(1);
+    const std::string innermost = "N" + name(0) + name(1) + i32(0);
     auto stream = [&](int depth) {
-        std::string bytes = "KQDatabaseBinaryStream" + i32(0);
-        for (int i = 0; i < depth; ++i)
+        std::string bytes = test::header() + first;
+        for (int i = 1; i < depth; ++i)
             bytes += level;
         return bytes + innermost;
     };
@@ -273,15 +301,21 @@ TEST_F(CompositeForms, BadElementsFailWithALogLine)
         // Read straight from a stream, a huge count fails at its first
         // missing record (through the loader it fails before any record).
         {"Keys", "O" + i32(0x7FFFFFFF), L"Failed to read int"},
-        {"Settings", i32(1) + head('s', L"Level") + u16(L"x"),
+        {"Settings", i32(1) + head('s', name(0, L"Level")) + u16(L"x"),
          L"No member 'Level' of type 's' in 'Settings' in binary stream"},
-        {"Settings", i32(1) + head('i', L"Missing") + i32(1), L"No member 'Missing' of type 'i'"},
-        {"Settings", i32(2) + head('i', L"Level") + i32(3), L"Failed to read char"},
-        {"Children", i32(1) + "N" + u16(L"fmt") + u16(L"Nowhere") + i32(0),
+        {"Settings", i32(1) + head('i', name(0, L"Missing")) + i32(1), L"No member 'Missing' of type 'i'"},
+        {"Settings", i32(2) + head('i', name(0, L"Level")) + i32(3), L"Failed to read char"},
+        {"Children", i32(1) + "N" + name(0, L"fmt") + name(1, L"Nowhere") + i32(0),
          L"Failed to make node of type Nowhere in namespace fmt from binary stream"},
-        {"Children", i32(1) + "N" + u16(L"fmt"), L"Failed to read"},
-        {"", i32(1) + "N" + u16(L"fmt") + u16(L"Pivot") + u16(L"Weight") + i32(0),
+        {"Children", i32(1) + "N" + name(0, L"fmt"), L"Failed to read"},
+        {"", i32(1) + "N" + name(0, L"fmt") + name(1, L"Pivot") + name(2, L"Weight") + i32(0),
          L"No embedded node 'Weight' in 'Target' for a node record in binary stream"},
+        // A name field beyond the table (only the next index may bring a
+        // new name), and a negative one.
+        {"Settings", i32(1) + head('i', name(1, L"Level")) + i32(3),
+         L"Name index 1 in binary stream is not in its name table"},
+        {"Settings", i32(2) + head('i', name(0, L"Level")) + i32(3) + head('i', name(-1)) + i32(3),
+         L"Name index -1 in binary stream is not in its name table"},
     };
     for (const auto& c : binaryCases) {
         std::unique_ptr<Node> target(types.scene.makeNode(L"Target", nullptr, false));

@@ -70,7 +70,8 @@ bool readElement(Attribute& attribute, const std::string& xml)
     return root && attribute.readValueXML(*root, loader, L"", 1);
 }
 
-/// The attribute's binary record (type code, name, dynamic byte, value).
+/// The attribute's binary record (type code, name as the first of the
+/// stream's name table, dynamic byte, value).
 std::string record(Attribute& attribute)
 {
     MemoryBlock block;
@@ -102,7 +103,7 @@ using test::u16;
 /// The value bytes of a record: what follows the head of `name`.
 std::string valuePart(const std::string& bytes, const std::wstring& name)
 {
-    const std::size_t head = 1 + u16(name).size() + 1;
+    const std::size_t head = 1 + test::name(0, name).size() + 1;
     return bytes.size() < head ? std::string() : bytes.substr(head);
 }
 
@@ -366,14 +367,14 @@ TEST_F(TypedValueForms, BinaryRecordOfEachClass)
         Attribute& attribute;
         std::string bytes;
     } cases[] = {
-        {*weight, "i" + u16(L"Weight") + no + i32(42)},
-        {*values, "I" + u16(L"Values") + no + i32(2) + i32(4) + i32(-5)},
-        {*label, "s" + u16(L"Label") + no + u16(L"h\U0001F600")},
-        {*names, "S" + u16(L"Names") + no + i32(2) + u16(L"") + u16(L"ab")},
-        {extra, "i" + u16(L"Extra") + yes + i32(11) + i32(3) + i32(-5) + i32(50)},
-        {sparse, "I" + u16(L"Values") + yes + i32(1) + i32(7) + i32(0) + i32(-1000) + i32(1000)},
-        {title, "s" + u16(L"Label") + yes + u16(L"t") + u16(L"none")},
-        {tags, "S" + u16(L"Notes") + yes + i32(1) + u16(L"q") + u16(L"-")},
+        {*weight, "i" + test::name(0, L"Weight") + no + i32(42)},
+        {*values, "I" + test::name(0, L"Values") + no + i32(2) + i32(4) + i32(-5)},
+        {*label, "s" + test::name(0, L"Label") + no + u16(L"h\U0001F600")},
+        {*names, "S" + test::name(0, L"Names") + no + i32(2) + u16(L"") + u16(L"ab")},
+        {extra, "i" + test::name(0, L"Extra") + yes + i32(11) + i32(3) + i32(-5) + i32(50)},
+        {sparse, "I" + test::name(0, L"Values") + yes + i32(1) + i32(7) + i32(0) + i32(-1000) + i32(1000)},
+        {title, "s" + test::name(0, L"Label") + yes + u16(L"t") + u16(L"none")},
+        {tags, "S" + test::name(0, L"Notes") + yes + i32(1) + u16(L"q") + u16(L"-")},
     };
     for (const auto& c : cases) {
         const std::string written = record(c.attribute);

@@ -63,14 +63,17 @@ TEST_F(BinaryFormatTest, HeaderHasMagicAndOptions)
     const std::string plain = saveBinary(*item);
     ASSERT_GE(plain.size(), 26u);
     EXPECT_EQ(plain.substr(0, 22), kMagic);
-    EXPECT_EQ(plain.substr(22, 4), int32Bytes(0));
-    // The node record follows: 'N', namespace, class; no name at the root.
-    EXPECT_EQ(plain.substr(26, 1), "N");
-    EXPECT_EQ(plain.substr(27, 4 + 6), stringBytes(L"fmt"));
+    EXPECT_EQ(plain.substr(22, 4), int32Bytes(-2)) << "the version, negated";
+    EXPECT_EQ(plain.substr(26, 4), int32Bytes(0)) << "no options";
+    // The node record follows: 'N', namespace and class as the first names
+    // of the name table; no name at the root.
+    EXPECT_EQ(plain.substr(30, 1), "N");
+    EXPECT_EQ(plain.substr(31, 4 + 4 + 6), int32Bytes(0) + stringBytes(L"fmt"));
+    EXPECT_EQ(plain.substr(45, 4 + 4 + 8), int32Bytes(1) + stringBytes(L"Item"));
 
     const std::string withIDs = saveBinary(*item, SaverContainsRuntimeIDs);
-    EXPECT_EQ(withIDs.substr(22, 4), int32Bytes(1));
-    EXPECT_EQ(withIDs.substr(26, 4 + 36), stringBytes(L"ContainsRuntimeIDs"));
+    EXPECT_EQ(withIDs.substr(26, 4), int32Bytes(1));
+    EXPECT_EQ(withIDs.substr(30, 4 + 36), stringBytes(L"ContainsRuntimeIDs"));
     // Every record then carries a runtime identifier: the node and its one
     // member written (Name, which differs from the default).
     EXPECT_EQ(withIDs.size(), plain.size() + 40 + 2 * 4);
@@ -168,9 +171,9 @@ TEST_F(BinaryFormatTest, MemberRecordsInAnyOrderReachTheirMembers)
     }
 }
 
-// Streams written by this loader's first release are kept as files: they
-// must load into the tree they were saved from, and saving that tree again
-// must give the same bytes, whatever the reader learns to do faster.
+// Streams written by the first release (version 1: no version field, names
+// in place) are kept as files: they must load into the tree they were saved
+// from, and the tree must save in today's version and load back equal.
 TEST_F(BinaryFormatTest, KeptStreamsOfTheFirstReleaseLoadAndSaveAlike)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
@@ -179,10 +182,23 @@ TEST_F(BinaryFormatTest, KeptStreamsOfTheFirstReleaseLoadAndSaveAlike)
     for (const auto& [file, options] : kept) {
         SCOPED_TRACE(file);
         const std::string bytes = test::readTestData(file);
-        std::unique_ptr<Node> loaded(loadNew(bytes));
+        ASSERT_EQ(bytes.substr(22, 4), int32Bytes(options ? 1 : 0)) << "an option count after the magic";
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, 0, nullptr);
+        std::unique_ptr<Node> loaded(loader.load());
         ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loader.streamVersion(), 1);
+        EXPECT_EQ(loader.streamContainsRuntimeIDs(), options == SaverContainsRuntimeIDs);
         EXPECT_TRUE(loaded->compare(*scene));
-        EXPECT_EQ(saveBinary(*loaded, options), bytes);
+
+        const std::string today = saveBinary(*loaded, options);
+        BytesInputStream todayIn(today);
+        LoaderBinary todayLoader(todayIn, 0, nullptr);
+        std::unique_ptr<Node> again(todayLoader.load());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(todayLoader.streamVersion(), SaverBinary::kVersion);
+        EXPECT_TRUE(again->compare(*scene));
+        EXPECT_EQ(saveBinary(*again, options), today) << "runtime IDs included";
         EXPECT_TRUE(logger.lines.empty());
     }
 }
@@ -292,6 +308,11 @@ TEST_F(BinaryFormatTest, HostileCountsAndTypesFailWithLogLines)
          sceneHead + int32Bytes(1) + "A" + stringBytes(L"Keys") + std::string(1, '\0') + "O" + int32Bytes(2000000000),
          L"exceeds the data left"},
         {"wrong magic", std::string("KQDatabaseBinaryStreaX") + int32Bytes(0), L"Not a binary stream"},
+        {"newer version", kMagic + int32Bytes(-3) + int32Bytes(0), L"Binary stream version 3 is not supported"},
+        {"lowest version field", kMagic + int32Bytes(INT32_MIN) + int32Bytes(0),
+         L"Binary stream version 2147483648 is not supported"},
+        {"huge option count after the version", kMagic + int32Bytes(-2) + int32Bytes(0x40000000),
+         L"exceeds the data left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

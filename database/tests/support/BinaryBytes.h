@@ -36,4 +36,15 @@ inline std::string u16(const std::wstring& text)
     return i32(static_cast<std::int32_t>(units.size() / 2)) + units;
 }
 
+/// A name field of a stream's name table: `index`, then the text when the
+/// name is new (its index is the table's size then).
+inline std::string name(std::int32_t index, const std::wstring& text)
+{
+    return i32(index) + u16(text);
+}
+inline std::string name(std::int32_t index) { return i32(index); }
+
+/// The header of a binary stream of the current version with no options.
+inline std::string header() { return "KQDatabaseBinaryStream" + i32(-2) + i32(0); }
+
 } // namespace db::test
