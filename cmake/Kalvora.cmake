@@ -52,14 +52,19 @@ endmacro()
 # one that WAITS most of its time (on the program it drives or the X server)
 # one of the "waiters". The waiting shards then run beside as many computing
 # ones as there are cores instead of holding a core each while they wait.
+# The computing shards run at a lower priority (nice 10): the waiting ones,
+# whose input and answers keep time, get a core as soon as they need one,
+# and the computing ones take the rest.
 function(kalvora_add_gtest target)
   cmake_parse_arguments(ARG "WAITS" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
   endif()
   set(resource cores)
+  set(priority nice -n 10)
   if(ARG_WAITS)
     set(resource waiters)
+    set(priority)
   endif()
   set(cost 0)
   if(ARG_SECONDS)
@@ -69,7 +74,7 @@ function(kalvora_add_gtest target)
     math(EXPR shard "${index} - 1")
     set(test_name ${target}.${index}of${ARG_SHARDS})
     add_test(NAME ${test_name}
-             COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
+             COMMAND ${priority} ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost}
                                                  RESOURCE_GROUPS ${resource}:1)

@@ -32,9 +32,10 @@ case "$mode" in
     cmake --build "$root/build-test" -j "$jobs"
     # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
     # shard that computes takes one of the cores; one that mostly waits on
-    # the program it drives or on its X server takes one of two waiters per
-    # core, so that its waits overlap the work of the others.
-    waiters=$((2 * jobs))
+    # the program it drives or on its X server takes one of the waiters, two
+    # per core (TEST_WAITERS_PER_CORE), so that its waits overlap the work of
+    # the others.
+    waiters=$((${TEST_WAITERS_PER_CORE:-2} * jobs))
     resources=$root/build-test/tests/resources.json
     mkdir -p "$(dirname "$resources")"
     printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "cores": [ { "id": "all", "slots": %d } ],\n               "waiters": [ { "id": "all", "slots": %d } ] } ] }\n' \
