@@ -33,6 +33,7 @@ targets=(
   "ConfigurationFuzzer    framework/tests/data/fuzz/configuration framework/fuzz/configuration.dict"
   "ApiDescriptionFuzzer   framework/tests/data/fuzz/api-description -"
   "ZRFReadFuzzer          platform/zrf/tests/data/fuzz           -"
+  "ZRFImportFuzzer        plugins/zrf/tests/data/fuzz            plugins/zrf/fuzz/zrf.dict"
 )
 
 names=()

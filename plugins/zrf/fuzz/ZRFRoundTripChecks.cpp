@@ -1,0 +1,248 @@
+#include "plugins/zrf/fuzz/ZRFRoundTripChecks.h"
+
+#include "plugins/zrf/ZRFSceneImport.h"
+#include "plugins/zrf/export/ZRFFileExporter.h"
+#include "plugins/zrf/export/ZRFSceneExport.h"
+
+#include "core/animation/XAnimation.h"
+#include "core/animation/XAnimationLayers.h"
+#include "core/application/XApplication.h"
+#include "core/application/XScene.h"
+#include "core/application/XSettings.h"
+#include "core/commands/XCommandCatalogue.h"
+#include "core/database/XSceneGraph.h"
+#include "core/objects/XCharacterObjects.h"
+#include "core/objects/XDeformers.h"
+#include "core/objects/XDependencyObjects.h"
+#include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XModule.h"
+#include "core/objects/XObjectControllers.h"
+#include "core/objects/XRenderObject.h"
+#include "core/objects/XSceneSettings.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XShapes.h"
+#include "core/objects/XTransform.h"
+#include "core/objects/XTransformObjects.h"
+#include "database/Library.h"
+#include "platform/kqutils/BasicLogger.h"
+#include "platform/kqutils/StringUtils.h"
+#include "platform/luaplus/LuaState.h"
+#include "platform/zrf/ZRFModel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace zrfplugin::fuzz {
+
+namespace {
+
+/// Drops every line: a fuzz run logs an error for most inputs.
+class SilentLogger : public KQutils::BasicLogger {
+public:
+    void log(Level, const wchar_t*) override {}
+};
+
+/// What an export of a skeleton is made of (see the header).
+struct ExportShape {
+    struct Bone {
+        std::string name;
+        std::string parent;
+        bool operator==(const Bone&) const = default;
+    };
+    struct KeyCounts {
+        std::size_t translations = 0;
+        std::size_t rotations = 0;
+        std::size_t scales = 0;
+        bool operator==(const KeyCounts&) const = default;
+    };
+    struct Cycle {
+        std::string name;
+        float startFrame = 0.0f;
+        float endFrame = 0.0f;
+        std::uint32_t frameCount = 0;
+        float frameRate = 0.0f;
+        float timeStep = 0.0f;
+        std::map<std::string, KeyCounts> keys; ///< by bone name
+        bool operator==(const Cycle&) const = default;
+    };
+    std::uint32_t unit = 0;
+    std::vector<Bone> bones;
+    std::vector<Cycle> cycles;
+    bool operator==(const ExportShape&) const = default;
+};
+
+std::string describeShape(const ExportShape& shape)
+{
+    std::ostringstream text;
+    text << "unit " << shape.unit << "; bones";
+    for (const ExportShape::Bone& bone : shape.bones)
+        text << " '" << bone.name << "'<'" << bone.parent << "'";
+    for (const ExportShape::Cycle& cycle : shape.cycles) {
+        text << "; cycle '" << cycle.name << "' frames " << cycle.startFrame << ".." << cycle.endFrame << " count "
+             << cycle.frameCount << " rate " << cycle.frameRate << " step " << cycle.timeStep << " keys";
+        for (const auto& [name, counts] : cycle.keys)
+            text << " '" << name << "' " << counts.translations << "/" << counts.rotations << "/" << counts.scales;
+    }
+    return text.str();
+}
+
+/// The shape of the ZRF file at `path`, or false when it does not load.
+bool readShape(const std::wstring& path, ExportShape& shape, std::string& error)
+{
+    ZRF::XModel model;
+    if (!model.Load(KQutils::wstringToString(path))) {
+        error = model.LastError();
+        return false;
+    }
+    shape.unit = static_cast<std::uint32_t>(model.GetLinearUnit());
+    std::vector<ZRF::XBone*> bones;
+    model.GetBones(bones);
+    std::map<std::uint32_t, std::string> names;
+    for (const ZRF::XBone* bone : bones) {
+        names[bone->GetID()] = bone->GetName();
+        shape.bones.push_back({bone->GetName(), bone->GetParent() ? bone->GetParent()->GetName() : std::string()});
+    }
+    for (int index = 0; index < model.NumAnimCycles(); ++index) {
+        const ZRF::XAnimCycle* cycle = model.GetAnimCycle(index);
+        ExportShape::Cycle entry{cycle->GetName(),       cycle->GetStartFrame(), cycle->GetEndFrame(),
+                                 cycle->GetFrameCount(), cycle->GetFrameRate(),  cycle->GetTimeInc(),
+                                 {}};
+        for (const auto& [boneId, keys] : cycle->KeySets())
+            entry.keys[names[boneId]] = {keys->Translations().size(), keys->Rotations().size(),
+                                         keys->Scales().size()};
+        shape.cycles.push_back(std::move(entry));
+    }
+    return true;
+}
+
+/// True when the scene's range is short enough to sample.
+bool shortRange(KQX::XScene& scene)
+{
+    const KQX::XSceneSettings settings = scene.SceneSettings();
+    const FrameRange range =
+        FrameRange::Of(settings.StartTime().Float(), settings.EndTime().Float(), settings.FrameRate().Float());
+    return static_cast<double>(range.count) <= MaximumRoundTripFrames;
+}
+
+/// Exports the scene to `path` and reads what it wrote; the finding or empty.
+std::string exportAndRead(KQX::XScene& scene, const std::wstring& path, ExportShape& shape)
+{
+    std::filesystem::remove(KQutils::wstringToString(path));
+    if (!exportFile(scene, path))
+        return "the import of export A does not export";
+    std::string error;
+    if (!readShape(path, shape, error))
+        return "export B does not load: " + error;
+    return std::string();
+}
+
+void writeFile(const std::wstring& path, std::string_view bytes)
+{
+    std::ofstream file(KQutils::wstringToString(path), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+/// Makes the scene new and clears its undo history, so that each import
+/// starts where a user's File > New leaves them.
+void newScene(KQX::XScene& scene)
+{
+    scene.New();
+    scene.SceneGraph()->clearUndoHistory();
+}
+
+} // namespace
+
+void startApplication()
+{
+    // Owned for the process's life: the fuzz run ends with the application
+    // running.
+    static LuaPlus::LuaStateOwner lua;
+    static SilentLogger logger;
+    db::initLibrary(nullptr, L"Kalvora", L"1.0.0");
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / ("kalvora-zrf-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(settings);
+    ::setenv("KALVORA_SETTINGS_DIR", settings.string().c_str(), 1);
+    KQX::XApplication& app = KQX::XApplication::Instance();
+    app.Startup(&lua, &logger, L"");
+    KQX::XScene& scene = app.ActiveScene();
+    for (KQX::XObjectDef* definition : std::initializer_list<KQX::XObjectDef*>{
+             new KQX::XRenderObjectDef, new KQX::XTransformDef, new KQX::XCameraDef, new KQX::XCharacterDef,
+             new KQX::XJointDef, new KQX::XShapeDef, new KQX::XSceneSettingsDef, new KQX::XSelectionDef,
+             new KQX::XAnimationLayersDef, new KQX::XDisplayGroupDef, new KQX::XSelectionGroupDef,
+             new KQX::XCollisionGroupDef, new KQX::XViewportSettingsDef, new KQX::XObjectControllerDef,
+             new KQX::XJointControllerDef, new KQX::XMeshInstanceControllerDef, new KQX::XAnimationDef,
+             new KQX::XKinematicsCharacterDef, new KQX::XPhysicsCharacterDef, new KQX::XMeshDef,
+             new KQX::XMeshInstanceDef, new KQX::XDeformerDef, new KQX::XSkinClusterDef, new KQX::XBlendShapeDef,
+             new KQX::XMaterialDef})
+        scene.CoreModule().Register(definition);
+    KQX::RegisterCommandDefinitions(app.Settings());
+    KQX::CreateCommandSettings(app.Settings());
+    newScene(scene);
+}
+
+RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& folder)
+{
+    RoundTripOutcome outcome;
+    KQX::XScene& scene = KQX::XApplication::Instance().ActiveScene();
+    const std::wstring input = folder + L"input.zrf";
+    const std::wstring first = folder + L"first.zrf";
+    const std::wstring second = folder + L"second.zrf";
+    writeFile(input, bytes);
+
+    newScene(scene);
+    outcome.imported = importFile(scene, input);
+    if (!outcome.imported || !shortRange(scene))
+        return outcome;
+    // A scene with no transform to write is refused (and logged): there
+    // is no round trip to check.
+    std::filesystem::remove(KQutils::wstringToString(first));
+    if (!exportFile(scene, first))
+        return outcome;
+    ExportShape firstShape;
+    std::string error;
+    if (!readShape(first, firstShape, error)) {
+        outcome.finding = "export A does not load: " + error;
+        return outcome;
+    }
+
+    newScene(scene);
+    if (!importFile(scene, first)) {
+        outcome.finding = "export A does not import";
+        return outcome;
+    }
+    ExportShape secondShape;
+    outcome.finding = exportAndRead(scene, second, secondShape);
+    if (!outcome.finding.empty())
+        return outcome;
+    outcome.roundTripped = true;
+    if (!(firstShape == secondShape))
+        outcome.finding = "export A and the export B of its import differ:\n  A: " + describeShape(firstShape) +
+                          "\n  B: " + describeShape(secondShape);
+    return outcome;
+}
+
+void fuzzOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::wstring folder = [] {
+        const std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("kalvora-zrf-fuzz-files-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+        return KQutils::stringToWstring(path.string()) + L"/";
+    }();
+    const RoundTripOutcome outcome =
+        checkRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size), folder);
+    if (outcome.finding.empty())
+        return;
+    std::fprintf(stderr, "ZRF round trip: %s\n", outcome.finding.c_str());
+    std::abort();
+}
+
+} // namespace zrfplugin::fuzz
