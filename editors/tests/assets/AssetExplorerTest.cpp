@@ -201,10 +201,11 @@ TEST_F(AssetExplorerTest, ARightClickOffersImportOfTheSelection)
     const wxRect box = import->getBBox();
     input.click(*popup, box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
     settleFor(200);
-    // The key of "run.fast.zrf" is "FAST.ZRF": no translator takes it, and
-    // the import says so.
-    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import " + assets + L"//walk.zrf"}));
-    EXPECT_EQ(logger.count(L"Unable to import the file at \"" + assets + L"//run.fast.zrf\""), 1);
+    // "run.fast.zrf" ends in the registered ".zrf" too, so the same
+    // translator takes both.
+    EXPECT_EQ(zrf->calls, (std::vector<std::wstring>{L"import " + assets + L"//walk.zrf",
+                                                     L"import " + assets + L"//run.fast.zrf"}));
+    EXPECT_EQ(logger.count(L"Unable to import the file at \"" + assets + L"//run.fast.zrf\""), 0);
 }
 
 TEST_F(AssetExplorerTest, WithoutASelectionNoMenuOpens)
