@@ -5,6 +5,7 @@
 #include "widgets/controls/KQColourSwatch.h"
 #include "widgets/controls/KQColourWheel.h"
 #include "widgets/tests/GuiHarness.h"
+#include "widgets/tests/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -263,8 +264,11 @@ TEST_F(KQColourWheelTest, EscapeAndReturnEndTheDialogWithTheirCodes)
             if (wheel.IsModal())
                 wheel.EndModal(-99);
         });
-        fallback.StartOnce(3000);
+        // Only a dialog the key never reached is ended; a loaded machine
+        // may take seconds to show it.
+        fallback.StartOnce(30000);
         wxTheApp->CallAfter([&, key = key] {
+            test::settleUntil([&] { return wheel.IsShownOnScreen(); });
             test::settleFor(300);
             input.simulator().MouseMove(wheel.GetScreenPosition() + wxPoint(10, 10));
             wheel.Raise();

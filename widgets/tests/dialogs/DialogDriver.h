@@ -29,7 +29,7 @@ constexpr int NothingHappened = -99;
 /// every modal KQDialog with NothingHappened after `limit` ms.
 class DialogStep {
 public:
-    explicit DialogStep(std::function<void()> step, std::function<bool()> ready = anyModalDialog, int limit = 8000)
+    explicit DialogStep(std::function<void()> step, std::function<bool()> ready = anyModalDialog, int limit = 30000)
         : m_step(std::move(step)), m_ready(std::move(ready))
     {
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
