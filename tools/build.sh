@@ -32,10 +32,14 @@ case "$mode" in
     cmake --build "$root/build-test" -j "$jobs"
     # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
     # shard that computes takes one of the cores; one that mostly waits on
-    # the program it drives or on its X server takes one of the waiters, two
-    # per core (TEST_WAITERS_PER_CORE), so that its waits overlap the work of
-    # the others.
-    waiters=$((${TEST_WAITERS_PER_CORE:-2} * jobs))
+    # the program it drives or on its X server takes one of the waiters,
+    # TEST_WAITERS_PER_CORE per core, and at most cores x that many shards
+    # run at once. The default is one: with two, a cold two-core run took
+    # longer (23 against 15.5 minutes of tests) and program tests that
+    # count ticks or drag the pointer failed, as the sanitized program and
+    # its X server compute more than they wait.
+    waiters_per_core=${TEST_WAITERS_PER_CORE:-1}
+    waiters=$((waiters_per_core * jobs))
     resources=$root/build-test/tests/resources.json
     mkdir -p "$(dirname "$resources")"
     printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "cores": [ { "id": "all", "slots": %d } ],\n               "waiters": [ { "id": "all", "slots": %d } ] } ] }\n' \
@@ -43,7 +47,7 @@ case "$mode" in
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j $((jobs + waiters)) \
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$waiters" \
             --resource-spec-file "$resources"
     ;;
   *)
