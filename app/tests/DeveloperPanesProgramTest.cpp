@@ -31,6 +31,8 @@ const wxPoint kRedoListFirstRow(492, 292);
 const wxPoint kRedoListSecondRow(492, 309);
 /// The inspector's rows in the floating Database pane.
 const wxRect kInspectorRows(4, 280, 306, 220);
+/// The value of the statistics' "Database observers" row.
+const wxRect kObserversCount(512, 165, 100, 13);
 /// The background of a box whose nodes' values differ, in the program's scheme.
 constexpr Colour kMixedBox{0, 255, 0};
 // Places in the floating Events pane: the list's first row; the rows'
@@ -161,9 +163,13 @@ TEST_F(DeveloperPanesProgramTest, SharedFloatBoxReachedWithTheWheelSetsThreeJoin
     ASSERT_TRUE(typeAndSync(program, "2.5"));
     ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
     EXPECT_EQ(loggedOnceItIs(program, kRadii, "RADII ", "2.500 2.500 2.500"), "2.500 2.500 2.500");
-    // The change rebuilds the inspector's rows, scrolled to the top again.
+    // The rows stay as they were, scrolled where the wheel left them: the
+    // box shows the common value in its place, and no box of differing
+    // values is left (the names' box would be back at the top).
     const wxImage typed = drawnScreen(program);
     saveScreenshot("database-float-3-typed");
+    EXPECT_LT(findColour(typed, kMixedBox, rows, 0).count, 50) << "the rows kept their scroll position";
+    EXPECT_GT(findColour(typed, Colour{0, 0, 0}, radius.bounds, 90).count, 10) << "the value shows in the same box";
 
     // The step is the redo list's only row.
     ASSERT_TRUE(clickAndSync(program, pane.GetTopLeft() + kUndoButton));
@@ -174,6 +180,16 @@ TEST_F(DeveloperPanesProgramTest, SharedFloatBoxReachedWithTheWheelSetsThreeJoin
         << "the step in the redo list";
     EXPECT_LT(changedPixels(typed, undone, wxRect(pane.GetTopLeft() + kRedoListSecondRow, wxSize(120, 14))), 20)
         << "one step only";
+    // The undone radii differ again in the same box, still scrolled to it.
+    const ColourPixels mixedAgain = findColour(undone, kMixedBox, rows, 0);
+    EXPECT_GT(mixedAgain.count, 500);
+    // (Within the typed-in box's focus frame: rows lie 18 pixels apart.)
+    EXPECT_TRUE(wxRect(radius.bounds).Inflate(2).Contains(mixedAgain.bounds))
+        << "the undo kept the rows and their scroll position";
+    // The edit and its undo leave the database's observers as they were:
+    // the panel's count reads the same after both.
+    const wxRect observers(pane.GetTopLeft() + kObserversCount.GetTopLeft(), kObserversCount.GetSize());
+    EXPECT_EQ(changedPixels(typed, undone, observers), 0) << "the observer count did not change";
 }
 
 TEST_F(DeveloperPanesProgramTest, EventsPaneBlocksTypingInTheEntryUntilUnticked)

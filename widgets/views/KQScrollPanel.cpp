@@ -2,6 +2,7 @@
 #include "widgets/views/KQScrollWindow.h"
 
 #include <wx/dc.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 #include <set>
@@ -86,6 +87,15 @@ void KQScrollPanel::scrollTo(int x, int y, bool refresh)
         Refresh(true);
         Update();
     }
+}
+
+bool KQScrollPanel::Layout()
+{
+    wxSizer* sizer = GetSizer();
+    if (!sizer)
+        return KQPanel::Layout();
+    sizer->SetDimension(wxPoint(-m_scrollX, -m_scrollY), GetVirtualSize());
+    return true;
 }
 
 void KQScrollPanel::PrepareDC(wxDC& dc)

@@ -41,6 +41,10 @@ public:
 
     /// Device origin moved back by the position: draw in content coordinates.
     void PrepareDC(wxDC& dc) override;
+    /// Lays the sizer out over the virtual size shifted back by the scroll
+    /// position, where scrolling has moved the children: a layout while
+    /// scrolled keeps them where the scroll position shows them.
+    bool Layout() override;
 
 protected:
     /// The scroll size, never smaller than the window (a sizer of the panel

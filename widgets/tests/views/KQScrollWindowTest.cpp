@@ -15,6 +15,8 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <vector>
+
 namespace wxUtils {
 namespace kq_scroll_window_test {
 
@@ -173,6 +175,38 @@ TEST_F(KQScrollWindowTest, FitToBestSizeWithoutHorizontalBarKeepsThePageWidth)
     EXPECT_TRUE(shown(window->getVerticalScrollBar()));
     EXPECT_EQ(panel->getScrollSize().x, panel->getPageSize().x);
     EXPECT_EQ(panel->getScrollSize().y, column->GetMinSize().y);
+}
+
+TEST_F(KQScrollWindowTest, LayoutWhileScrolledKeepsTheChildrenWhereTheScrollPositionShowsThem)
+{
+    // As an inspector's rows: a column of rows fitted to its best size,
+    // scrolled down, then laid out again (a row's content changed).
+    SW* window = makeWindow(SW::KQSW_VERTICAL_SCROLLBAR | SW::KQSW_FIT_PANEL_TO_BEST_SIZE);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    std::vector<KQButton*> rows;
+    for (int row = 0; row < 20; ++row)
+        rows.push_back(static_cast<KQButton*>(
+            column->Add(new KQButton(window, wxID_ANY, "Row", wxDefaultPosition, wxSize(120, 24)))->GetWindow()));
+    KQScrollPanel* panel = window->getScrollablePanel();
+    panel->SetSizer(column);
+    show(window);
+    window->Layout();
+    window->getVerticalScrollBar()->setScrollPosition(200);
+    test::settleFor(100);
+    ASSERT_EQ(window->getScrollPosition(), wxPoint(0, 200));
+    const wxPoint scrolled = rows[10]->GetPosition();
+    EXPECT_EQ(scrolled.y, 10 * 24 - 200);
+
+    for (wxWindow* layOut : {static_cast<wxWindow*>(panel), static_cast<wxWindow*>(window)}) {
+        layOut->Layout();
+        EXPECT_EQ(window->getScrollPosition(), wxPoint(0, 200));
+        EXPECT_EQ(rows[10]->GetPosition(), scrolled) << "laid out from " << layOut->GetName();
+    }
+    // A row grown by a new size moves only the rows below it.
+    rows[12]->SetMinSize(wxSize(120, 48));
+    window->Layout();
+    EXPECT_EQ(rows[10]->GetPosition(), scrolled);
+    EXPECT_EQ(rows[13]->GetPosition().y, 12 * 24 + 48 - 200);
 }
 
 TEST_F(KQScrollWindowTest, BuilderPutsWidgetsAndTheSizerIntoTheScrolledPanel)
