@@ -8,6 +8,7 @@
 // joints each. The iteration time is the playing latency.
 //
 // Needs a display and the staged program: run under xvfb-run.
+#include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
@@ -29,18 +30,6 @@ namespace {
 
 using namespace kalvora::test;
 using Clock = std::chrono::steady_clock;
-
-// 60 characters: chains of ten joints, each made a character.
-const char* const kSixtyCharacters = R"(
-local s = app.scene()
-for c = 1, 60 do
-  local joint = s:createObject('Joint'):setName('root' .. c)
-  joint:setTranslation(s:vector((c % 10) - 5, 0, math.floor(c / 10) - 3))
-  for j = 2, 10 do
-    joint = joint:createObject('Joint'):setTranslation(s:vector(0, 0.15, 0))
-  end
-end
-)";
 
 double median(std::vector<double> values)
 {

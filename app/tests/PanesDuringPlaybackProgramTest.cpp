@@ -4,6 +4,7 @@
 // on (counted from the "TICK" lines a time-changed handler logs) and the
 // program answers its inbox; Escape closes the about box and playback
 // still runs.
+#include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@
 namespace panes_during_playback_program_test {
 
 using namespace kalvora::test;
-
-const char* const kCountTicks = R"(
-local ticks = 0
-app.scene():addEventHandler('OnSceneTimeChanged', function()
-  ticks = ticks + 1
-  app.log('TICK ' .. ticks)
-end)
-)";
 
 /// The about picture's title glyphs (resources/kalvoraAbout.png).
 constexpr Colour kAboutTitleGlyphs{236, 200, 120};

@@ -5,6 +5,7 @@
 // handled within a few ticks of the scene's playback (counted from the
 // "TICK" lines a time-changed handler logs), in an empty scene and in one of
 // 60 ten-joint characters. Screenshots of each opened menu are kept.
+#include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
@@ -29,27 +30,6 @@ using namespace kalvora::test;
 /// about 190 for a click. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
-
-const char* const kCountTicks = R"(
-local ticks = 0
-app.scene():addEventHandler('OnSceneTimeChanged', function()
-  ticks = ticks + 1
-  app.log('TICK ' .. ticks)
-end)
-)";
-
-// 60 characters: chains of ten joints, each made a character.
-const char* const kSixtyCharacters = R"(
-local s = app.scene()
-for c = 1, 60 do
-  local joint = s:createObject('Joint'):setName('root' .. c)
-  joint:setTranslation(s:vector((c % 10) - 5, 0, math.floor(c / 10) - 3))
-  for j = 2, 10 do
-    joint = joint:createObject('Joint'):setTranslation(s:vector(0, 0.15, 0))
-  end
-end
-app.log('JOINTS ' .. #s:objectsByType('Joint'))
-)";
 
 /// The number of the last "TICK" line logged so far (0 when none).
 int lastTick(const ProgramRun& program)
