@@ -4,12 +4,10 @@
 // on (counted from the "TICK" lines a time-changed handler logs) and the
 // program answers its inbox; Escape closes the about box and playback
 // still runs.
-#include "app/tests/PlaybackScripts.h"
 #include "app/tests/ProgramWindowTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,33 +24,6 @@ constexpr int kPanePixels = 20000;
 
 class PanesDuringPlaybackProgramTest : public ProgramWindowTest {
 protected:
-    int lastTick() const { return std::atoi(logged("TICK ").c_str()); }
-
-    /// Whether the scene's time moves on by `ticks` from now.
-    bool playsOn(int ticks = 5)
-    {
-        const int from = lastTick();
-        return waitUntil([&] { return lastTick() >= from + ticks; }, 60);
-    }
-
-    /// The screen once the part above the Timeline rests: the program
-    /// answered between two pictures that differ by a text cursor at most
-    /// there (the playing Timeline and Curves panes change on).
-    wxImage restingAboveTheTimeline()
-    {
-        const wxRect above(0, 0, screenRect.width, viewport.GetBottom());
-        wxImage last = screenImage();
-        wxImage now = last;
-        waitUntil([&] {
-            sync(program);
-            now = screenImage();
-            const bool rests = changedPixels(last, now, above) < 60;
-            last = now;
-            return rests;
-        }, 60);
-        return now;
-    }
-
     /// Chooses `menu`/`item` from the menu bar while playing; checks that
     /// the screen changes by a pane's worth (then saved as `screenshot`
     /// once it rests when `rests`), the program answers and the scene
@@ -82,11 +53,7 @@ TEST_F(PanesDuringPlaybackProgramTest, ConnectionsDatabaseEventsAndAboutOpenWhil
                                program.root() / "resources" / "kalvoraAbout.png",
                                std::filesystem::copy_options::overwrite_existing);
     startProgram();
-    ASSERT_TRUE(remote(kCountTicks));
-
-    // Animate > Play.
-    chooseMenu('a', 'p');
-    ASSERT_TRUE(playsOn(10)) << "playback did not start";
+    ASSERT_TRUE(startPlaying()) << "playback did not start";
 
     // The pointer over the Attributes pane: the menu keys reach the main
     // window, never an editor page.

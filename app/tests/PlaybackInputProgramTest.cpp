@@ -14,7 +14,6 @@
 
 #include <wx/uiaction.h>
 
-#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -30,12 +29,6 @@ using namespace kalvora::test;
 /// about 190 for a click. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
-
-/// The number of the last "TICK" line logged so far (0 when none).
-int lastTick(const ProgramRun& program)
-{
-    return std::atoi(lastLogged(program, "TICK ").c_str());
-}
 
 /// The lowest and highest rows of the window at column `x`: the screen
 /// around it is black.

@@ -6,11 +6,13 @@
 
 namespace kalvora::test {
 
+// The count is global: a handler added again for a new scene (File > New)
+// goes on from the last number, so the numbers only grow.
 inline constexpr const char* kCountTicks = R"(
-local ticks = 0
+tickCount = tickCount or 0
 app.scene():addEventHandler('OnSceneTimeChanged', function()
-  ticks = ticks + 1
-  app.log('TICK ' .. ticks)
+  tickCount = tickCount + 1
+  app.log('TICK ' .. tickCount)
 end)
 )";
 

@@ -1,4 +1,5 @@
 #include "app/tests/ProgramWindowTest.h"
+#include "app/tests/PlaybackScripts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,6 +78,35 @@ void ProgramWindowTest::chooseMenu(char menu, char item)
 {
     EXPECT_TRUE(chooseFromMenuBar(program, menu, item)) << "no menu opened with Alt+" << menu;
     EXPECT_TRUE(sync(program)) << "the program did not answer after the menu command";
+}
+
+bool ProgramWindowTest::startPlaying()
+{
+    if (!remote(kCountTicks))
+        return false;
+    chooseMenu('a', 'p');
+    return playsOn(10);
+}
+
+bool ProgramWindowTest::playsOn(int ticks)
+{
+    const int from = lastTick(program);
+    return waitUntil([&] { return lastTick(program) >= from + ticks; }, 60);
+}
+
+wxImage ProgramWindowTest::restingAboveTheTimeline()
+{
+    const wxRect above(0, 0, screenRect.width, viewport.GetBottom());
+    wxImage last = screenImage();
+    wxImage now = last;
+    waitUntil([&] {
+        sync(program);
+        now = screenImage();
+        const bool rests = changedPixels(last, now, above) < 60;
+        last = now;
+        return rests;
+    }, 60);
+    return now;
 }
 
 bool ProgramWindowTest::createJointsFromTheMenu(int count)

@@ -61,6 +61,15 @@ protected:
     /// A point of the Attributes pane, right of the viewport, away from its
     /// rows: a click there takes the keyboard from any editor page.
     wxPoint attributesPanePoint() const { return wxPoint(viewport.GetRight() + 100, viewport.y + 400); }
+    /// Animate > Play with a handler that logs "TICK <n>" at every time
+    /// change (kCountTicks); true once the scene's time moved ten times.
+    bool startPlaying();
+    /// Whether the scene's time moves on by `ticks` from now.
+    bool playsOn(int ticks = 5);
+    /// The screen once the part above the Timeline rests: the program
+    /// answered between two pictures that differ by a text cursor at most
+    /// there (the playing Timeline and Curves panes change on).
+    wxImage restingAboveTheTimeline();
 
     ProgramRun program{currentTestName(), KALVORA_STAGE_DIR};
     RemoteSnippets remote{program};

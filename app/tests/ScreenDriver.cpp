@@ -48,6 +48,11 @@ std::string lastLogged(const ProgramRun& program, const std::string& tag)
     return {};
 }
 
+int lastTick(const ProgramRun& program)
+{
+    return std::atoi(lastLogged(program, "TICK ").c_str());
+}
+
 void sendRemote(const ProgramRun& program, const std::string& lua)
 {
     const fs::path written = program.root() / "inbox.tmp";

@@ -34,6 +34,10 @@ bool runRemote(const ProgramRun& program, const std::string& lua, const std::str
 /// it; empty when none does.
 std::string lastLogged(const ProgramRun& program, const std::string& tag);
 
+/// The number of the last "TICK <n>" line logged so far (0 when none), as
+/// kCountTicks logs them.
+int lastTick(const ProgramRun& program);
+
 /// Copies the test scene `dataFile` (of the tests' data folder) into the
 /// installation's root as `copied`, installs remoteScript and starts the
 /// program; true once its inbox is up.

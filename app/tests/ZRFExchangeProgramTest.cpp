@@ -1,16 +1,19 @@
 // ZRF files as a new user exchanges them in the staged program, through the
-// X server, with the installed ZRF plug-in: File > Export writes a keyed rig
-// to "walk.zrf" through the real file dialog, File > New empties the scene
-// and File > Import brings the rig back: its joints in the scene by name,
-// drawn in the viewport, and moving once Animate > Play runs. Window >
-// Assets lists the shipped "walk" and its right-click "Import" brings its
-// joints; Window > Plug-ins lists "ZRFPlugin.kdl" loaded, and unchecking
-// "Loaded" takes the ZRF entry out of File > Import's filter list. The
-// runs are attended: an unattended run cancels every file dialog.
+// X server, with the installed ZRF plug-in, each while the scene plays: File
+// > Export writes a keyed rig to "walk.zrf" through the real file dialog,
+// File > New empties the scene and File > Import brings the rig back: its
+// joints in the scene by name, drawn in the viewport, and moving as the
+// scene plays on. Window > Assets lists the shipped "walk" and its
+// right-click "Import" brings its joints; Window > Plug-ins lists
+// "ZRFPlugin.kdl" loaded, and unchecking "Loaded" takes the ZRF entry out
+// of File > Import's filter list. The runs are attended: an unattended run
+// cancels every file dialog.
 #include "app/tests/ProgramWindowTest.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace zrf_exchange_program_test {
 
@@ -97,25 +100,32 @@ protected:
     }
     /// A pane shown from the Window menu: its item `item`, or the item
     /// `downs` steps below the first when `item` is 0 (its letters all went
-    /// to the items above); where it appeared over the viewport.
+    /// to the items above); the bounds of the window it floats in, a new
+    /// one owned by the main window. (The screen's changes would not do:
+    /// the playing viewport changes too.)
     wxRect showFromWindowMenu(char item, int downs = 0)
     {
-        const wxImage before = drawnScreen(program);
+        const std::size_t windowsBefore = topLevelWindows().size();
         if (item) {
             EXPECT_TRUE(chooseFromMenuBar(program, 'w', item));
         } else {
             const int menus = popupCount();
             sendKey('w', wxMOD_ALT);
             EXPECT_TRUE(waitForPopup(menus)) << "no Window menu";
-            stillScreen();
             for (int i = 0; i < downs; ++i)
                 sendKey(WXK_DOWN);
             sendKey(WXK_RETURN);
             EXPECT_TRUE(waitForPopupsClosed(menus));
         }
-        screenWhen([&](const wxImage& screen) { return changedPixels(before, screen, viewport) > 2000; });
-        const wxImage shown = drawnScreen(program);
-        wxRect pane = changedBounds(before, shown).Intersect(viewport);
+        wxRect pane;
+        waitUntil([&] {
+            const std::vector<TopLevelWindow> windows = topLevelWindows();
+            if (windows.size() <= windowsBefore || !windows.back().owner)
+                return false;
+            pane = windows.back().bounds;
+            return true;
+        });
+        restingAboveTheTimeline();
         return pane;
     }
     /// File > Import's dialog with its filter list opened: the height of
@@ -163,25 +173,32 @@ TEST_F(ZRFExchangeProgramTest, ExportedRigComesBackThroughFileImportAndPlays)
                        "s:clearSelection()"));
     ASSERT_EQ(joints(), "hip<- knee<hip");
 
+    ASSERT_TRUE(startPlaying()) << "playback did not start";
+
     const fs::path file = program.root() / "walk.zrf";
     ASSERT_TRUE(chooseFileInTheDialog('e', "Export File", file.string())) << program.logTail();
     ASSERT_TRUE(fs::is_regular_file(file)) << "File > Export wrote no file";
     EXPECT_GT(fs::file_size(file), 0u);
+    EXPECT_TRUE(playsOn()) << "playback stopped after the export";
+    chooseMenu('a', 't');
 
     saveTheScene("rig.kvx");
     chooseMenu('f', 'n');
     ASSERT_EQ(joints(), "") << "File > New empties the scene";
     const wxImage empty = drawnScreen(program);
 
+    // The new scene plays while the rig comes in.
+    ASSERT_TRUE(startPlaying()) << "the new scene did not play";
     ASSERT_TRUE(chooseFileInTheDialog('i', "Import File", file.string())) << program.logTail();
     EXPECT_EQ(joints(), "hip<- knee<hip") << program.logTail();
     EXPECT_LT(program.findLine("Unable to import"), 0) << program.logTail();
-    const wxImage imported = drawnScreen(program);
+    // The rig moves as the scene plays: any picture of it will do.
+    sync(program);
+    const wxImage imported = screenImage();
     saveScreenshot("zrf-exchange-imported");
     EXPECT_GT(changedPixels(empty, imported, viewport), 100) << "the imported joints are drawn in the viewport";
 
-    // Animate > Play: the hip's height changes between two moments of the run.
-    chooseMenu('a', 'p');
+    // The hip's height changes between two moments of the run.
     double firstTime = -1, firstHeight = -1, time = -1, height = -1;
     const bool moved = waitUntil([&] {
         if (!remote("local s = app.scene()\n"
@@ -209,6 +226,7 @@ TEST_F(ZRFExchangeProgramTest, AssetsListWalkAndItsImportBringsItsJoints)
     program.writeFile("resources/Animation/ZRF/run.zrf", "");
     startWithThePlugin();
     ASSERT_EQ(joints(), "");
+    ASSERT_TRUE(startPlaying()) << "playback did not start";
     // Window > Assets: the twelfth item.
     const wxRect pane = showFromWindowMenu(0, 11);
     saveScreenshot("zrf-exchange-assets");
@@ -223,24 +241,25 @@ TEST_F(ZRFExchangeProgramTest, AssetsListWalkAndItsImportBringsItsJoints)
     EXPECT_EQ(imported.rfind("hips<- spine<hips", 0), 0u) << imported << "\n" << program.logTail();
     EXPECT_NE(imported.find("rightAnkle<rightKnee"), std::string::npos) << imported;
     EXPECT_LT(program.findLine("Unable to import"), 0) << program.logTail();
-    drawnScreen(program);
     saveScreenshot("zrf-exchange-assets-imported");
+    EXPECT_TRUE(playsOn()) << "playback stopped after the import";
 }
 
 TEST_F(ZRFExchangeProgramTest, UncheckingLoadedDropsTheZRFFilterFromFileImport)
 {
     startWithThePlugin();
+    ASSERT_TRUE(startPlaying()) << "playback did not start";
     const int withZRF = importFilterListHeight("zrf-exchange-filters-loaded");
 
     const wxRect pane = showFromWindowMenu('p');
     saveScreenshot("zrf-exchange-plugins");
     ASSERT_GT(pane.height, 100) << "the Plug-ins pane appeared";
-    const wxImage listed = drawnScreen(program);
+    const wxImage listed = restingAboveTheTimeline();
     const wxPoint box = loadedBox(listed, pane);
     ASSERT_NE(box, wxPoint()) << "no checked Loaded box on the screen";
     ASSERT_TRUE(clickAndSync(program, box));
     ASSERT_TRUE(program.waitForLog("ZRF Import Plug-in Successfully unloaded", 30)) << program.logTail();
-    const wxImage unloaded = drawnScreen(program);
+    const wxImage unloaded = restingAboveTheTimeline();
     saveScreenshot("zrf-exchange-plugins-unloaded");
     EXPECT_LT(checkMarkPixels(unloaded, box), checkMarkPixels(listed, box) / 2) << "the box lost its check mark";
     // The floating pane has the keyboard: the main window takes it back.
@@ -250,6 +269,7 @@ TEST_F(ZRFExchangeProgramTest, UncheckingLoadedDropsTheZRFFilterFromFileImport)
     // "All Files" alone is left: one row fewer.
     EXPECT_GT(withoutZRF, 0);
     EXPECT_GT(withZRF, withoutZRF + withoutZRF / 2) << "the filter list lost its ZRF row";
+    EXPECT_TRUE(playsOn()) << "playback stopped";
 }
 
 } // namespace zrf_exchange_program_test
