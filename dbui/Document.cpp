@@ -371,15 +371,20 @@ int Document::showPromptForSaveDialog() const
 void Document::signalSaveFailed() const
 {
     const std::wstring reason = m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError;
+    logSaveFailure(m_lastSaveFile, reason);
+    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" + reason + L").", IconWarning);
+}
+
+void Document::logSaveFailure(const std::wstring& path, const std::wstring& reason)
+{
     // The last error is what the status bar shows, in one line that a long
     // folder must not push the reason and the file's name out of.
     if (KQutils::BasicLogger* logger = db::getLogger()) {
-        const wxFileName file(m_lastSaveFile);
+        const wxFileName file(path);
         logger->log(KQutils::BasicLogger::ERR, L"Saving failed (" + reason + L"): '" +
                                                    file.GetFullName().ToStdWstring() + L"' in '" +
                                                    file.GetPath().ToStdWstring() + L"'");
     }
-    messageBox(L"Saving failed: '" + m_lastSaveFile + L"' could not be written (" + reason + L").", IconWarning);
 }
 
 std::wstring Document::getFileDialogFileTypeStringForOpening() const { return getFileDialogFileTypeStringForSaving(); }
@@ -465,7 +470,9 @@ bool Document::refuseUnwritable(const std::wstring& path) const
     }
     if (!std::filesystem::exists(status) || ::access(nativeName(path).c_str(), W_OK) == 0)
         return false;
-    messageBox(L"Cannot write to '" + path + L"'.", StyleOK | StyleCentre);
+    const std::wstring reason = wxString(std::strerror(errno)).ToStdWstring();
+    logSaveFailure(path, reason);
+    messageBox(L"Cannot write to '" + path + L"' (" + reason + L").", StyleOK | StyleCentre);
     return true;
 }
 

@@ -113,7 +113,8 @@ public:
     /// Saves to the document's file, asking for a name when it has none.
     ErrorCode save();
     /// Saves to `path`, which becomes the document's file. Cancelled (with
-    /// "Cannot write to '<path>'.") when the file exists and is not writable;
+    /// "Cannot write to '<path>' (<reason>)." and the log's "Saving failed"
+    /// line) when the file exists and is not writable;
     /// SaveFailed, after signalSaveFailed, when writing failed (the document
     /// stays as it was).
     ErrorCode save(const std::wstring& path);
@@ -199,8 +200,11 @@ private:
     /// Clears the undo history and sets the checkpoint.
     void resetHistory();
     /// True when `path` names an existing file that cannot be written;
-    /// shows "Cannot write to '<path>'." then.
+    /// says so with the system's reason then, as a failed save does.
     bool refuseUnwritable(const std::wstring& path) const;
+    /// Logs "Saving failed (<reason>): '<name>' in '<folder>'", the line the
+    /// status bar shows.
+    static void logSaveFailure(const std::wstring& path, const std::wstring& reason);
 
     db::Database* m_database;
     std::wstring m_title;

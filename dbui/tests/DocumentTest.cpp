@@ -270,7 +270,14 @@ TEST_F(DocumentTest, ReadOnlyTargetIsRefusedAndNothingChanges)
         int bits = 0;
         bits |= document.save(locked) == Document::Cancelled ? 0 : 1;
         bits |= document.saveAs(locked) == Document::Cancelled ? 0 : 2;
-        bits |= sink.texts == std::vector<std::wstring>(2, L"Cannot write to '" + locked + L"'.") ? 0 : 4;
+        bits |= sink.texts == std::vector<std::wstring>(2, L"Cannot write to '" + locked + L"' (Permission denied).")
+                    ? 0
+                    : 4;
+        bits |= !logger.lines.empty() &&
+                        logger.lines.back().text == L"Saving failed (Permission denied): 'locked.kvx' in '" +
+                                                        folder.wstring() + L"'"
+                    ? 0
+                    : 64;
         bits |= sink.styles.front() == (OK | 1 | 0x800) ? 0 : 8; // OK, centred, information icon added
         bits |= document.getFilename() == path("mine.kvx") && document.getTitle() == L"mine" ? 0 : 16;
         bits |= document.hasChangedSinceLastSave() ? 0 : 32;
