@@ -58,6 +58,7 @@ protected:
     void TearDown() override
     {
         editor->deInitializeLuaState();
+        windows->setMainFrame(nullptr);
         frame->Destroy();
         wxUtils::test::yieldToToolkit();
         installScriptFileChooser(nullptr);
@@ -187,7 +188,6 @@ TEST_F(ScriptEditorUserTest, OutputReadsInTheBuiltInSchemeAfterASchemeChange)
                 << "the line in style " << style << " does not read on the pane";
         }
     }
-    windows->setMainFrame(nullptr);
 }
 
 } // namespace script_editor_user_test
