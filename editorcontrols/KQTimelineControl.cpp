@@ -17,7 +17,8 @@ namespace {
 const wxColour DefaultBackground(70, 70, 70);
 const wxColour DefaultRuler(96, 96, 96);
 const wxColour DefaultPlaybackRange(110, 150, 200);
-const wxColour DefaultTicks(200, 200, 200);
+// Light enough that the frame numbers read on the ruler.
+const wxColour DefaultTicks(235, 235, 235);
 const wxColour DefaultFrame(240, 140, 40);
 const wxColour DefaultKeys(225, 45, 45);
 

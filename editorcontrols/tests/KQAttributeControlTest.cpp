@@ -61,7 +61,8 @@ protected:
     wxPoint valuePoint(int row, int x = 30) const
     {
         KQScrollPanel* panel = control->getScrollablePanel();
-        const wxPoint logical(control->getColumnX(1) + x, row * control->getItemHeight() + control->getItemHeight() / 2);
+        const wxPoint logical(control->getColumnX(1) + x,
+                              row * control->getItemHeight() + control->getItemHeight() / 2);
         return panel->ClientToScreen(panel->logicalToClient(logical));
     }
     void click(const wxPoint& screen)
@@ -108,10 +109,15 @@ TEST_F(KQAttributeControlTest, RowsShowLabelAndValueByKind)
          KQColumnItemAttr::CheckStateNone},
         {"float rounds to the most decimals", TypeFloat, [](FakeAttribute& a) { a.real = 0.12345f; }, "0.123",
          KQColumnItemAttr::CheckStateNone},
-        {"string", TypeString, [](FakeAttribute& a) { a.text = L"joint1"; }, "joint1", KQColumnItemAttr::CheckStateNone},
-        {"enumeration", TypeEnumeration, [](FakeAttribute& a) { a.choices = {L"constant", L"linear"}, a.choice = 1; },
+        {"string", TypeString, [](FakeAttribute& a) { a.text = L"joint1"; }, "joint1",
+         KQColumnItemAttr::CheckStateNone},
+        {"enumeration", TypeEnumeration,
+         [](FakeAttribute& a) {
+             a.choices = {L"constant", L"linear"}, a.choice = 1;
+         },
          "linear", KQColumnItemAttr::CheckStateNone},
-        {"boolean on", TypeBoolean, [](FakeAttribute& a) { a.boolean = true; }, "", KQColumnItemAttr::CheckStateChecked},
+        {"boolean on", TypeBoolean, [](FakeAttribute& a) { a.boolean = true; }, "",
+         KQColumnItemAttr::CheckStateChecked},
         {"boolean off", TypeBoolean, [](FakeAttribute&) {}, "", KQColumnItemAttr::CheckStateUnchecked},
     };
     for (const Case& c : cases)
@@ -129,9 +135,12 @@ TEST_F(KQAttributeControlTest, RowsShowLabelAndValueByKind)
     }
 }
 
-TEST_F(KQAttributeControlTest, DifferingValuesShowTheMixedLook)
+class KQAttributeControlPaintTest : public KQAttributeControlTest,
+                                    public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQAttributeControlPaintTest, DifferingValuesShowTheMixedLook)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     // Two attributes in one row that differ, and one that reports its
     // objects differ.
     KQAttributeGroup* pair = control->AddAttributeGroup("pair", false);
@@ -155,11 +164,25 @@ TEST_F(KQAttributeControlTest, DifferingValuesShowTheMixedLook)
 
     // The mixed cell is painted in the mixed colour.
     show();
-    const wxImage shot = test::saveScreenshot("attribute-control-mixed");
+    const wxImage shot = test::saveScreenshot("attribute-control-mixed-" + test::schemeName(GetParam()));
     const wxPoint cell = valuePoint(1, 120);
     EXPECT_EQ(test::pixelAt(shot, cell.x, cell.y), mixed);
+    const wxColour background = GUIServices::getInstance()->getControlBackgroundColour();
+    EXPECT_NE(mixed, background) << "a mixed cell that shows";
+    // The rows' labels read on the list.
+    for (int row : {1, 2}) {
+        const wxPoint left = valuePoint(row, -control->getColumnX(1) + 2);
+        const wxRect label(left.x, left.y - control->getItemHeight() / 2 + 1, 140, control->getItemHeight() - 2);
+        EXPECT_GT(test::countPixels(shot, label,
+                                    [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, background); }),
+                  10)
+            << "row " << row << "'s label does not read on the list";
+    }
     (void)plain;
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQAttributeControlPaintTest, ::testing::ValuesIn(test::kSchemes),
+                         test::schemeRowName);
 
 TEST_F(KQAttributeControlTest, AnEditSetsEveryTargetRowItsKindTakes)
 {

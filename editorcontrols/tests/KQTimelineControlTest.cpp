@@ -9,6 +9,8 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,19 @@ TEST_F(KQTimelineControlTest, TheMarkerIsPaintedAtTheFrame)
     EXPECT_NEAR(pixel.Blue(), 40, 12);
     const wxColour away = test::pixelAt(shot, at(60, 0).x, marker.y);
     EXPECT_NE(away, pixel);
+    // The ruler's frame numbers read on it (without a colour manager the
+    // control draws in the colours the program starts with). The ruler is
+    // the commonest colour where the numbers are.
+    const wxRect labels(at(0, 1), wxSize(200, timeline->doGetRulerHeight() - 10));
+    std::map<unsigned long, int> counts;
+    test::countPixels(shot, labels, [&](const wxColour& p) { return ++counts[p.GetRGB()] > 0; });
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(commonest, counts.end());
+    wxColour ruler;
+    ruler.SetRGB(static_cast<wxUint32>(commonest->first));
+    EXPECT_GT(test::countPixels(shot, labels, [&](const wxColour& p) { return test::readable(p, ruler); }), 15)
+        << "the frame numbers do not read on the ruler " << ruler.GetAsString();
 }
 
 } // namespace kq_timeline_control_test

@@ -87,10 +87,13 @@ const DisplayItemData kBuiltInItems[] = {
     {"Application", "Window Selected Background", 236, 233, 216},
     {"Application", "Window Focus", 220, 220, 220},
     {"Application", "Window Edges", 40, 40, 40},
-    {"Application", "Log Debug Text", 205, 158, 228},
+    // The log texts stand on the white control and script editor
+    // backgrounds: each is dark enough to read there (a luminance at least
+    // 0.4 below white).
+    {"Application", "Log Debug Text", 140, 70, 180},
     {"Application", "Log Error Text", 237, 63, 63},
     {"Application", "Log Standard Output Text", 80, 80, 80},
-    {"Application", "Log Warning Text", 232, 163, 2},
+    {"Application", "Log Warning Text", 176, 104, 0},
     {"Script Editors", "Brace Highlight", 255, 0, 0},
     {"Script Editors", "Text", 0, 0, 0},
     {"Script Editors", "Background", 255, 255, 255},

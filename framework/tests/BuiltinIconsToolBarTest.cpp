@@ -8,6 +8,7 @@
 #include "widgets/GUIServices.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/shell/KQToolBar.h"
+#include "widgets/tests/GuiHarness.h"
 #include "widgets/tests/ScreenCapture.h"
 #include "widgets/tests/SettleUntil.h"
 
@@ -23,7 +24,8 @@
 namespace VEK::testing {
 namespace builtin_icons_tool_bar_test {
 
-class BuiltinIconsToolBarTest : public WindowManagerFixture {
+class BuiltinIconsToolBarTest : public WindowManagerFixture,
+                                public ::testing::WithParamInterface<wxUtils::test::Scheme> {
 protected:
     /// The registered names, in the registry's order.
     std::vector<std::wstring> registeredNames()
@@ -48,8 +50,9 @@ void saveScreenshot(const wxImage& image, const char* name)
     image.SaveFile(wxString(KALVORA_SCREENSHOT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
-TEST_F(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
+TEST_P(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
 {
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     Icons::registerXPMsWithWindowManager();
     const std::vector<std::wstring> names = registeredNames();
     ASSERT_EQ(names.size(), 100u);
@@ -75,8 +78,8 @@ TEST_F(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
         wxBitmap bitmap;
         bitmap.CopyFromIcon(icon);
         const int id = 1000 + static_cast<int>(i);
-        wxUtils::KQButton* button = icon.GetWidth() > 22 ? bars.back()->addLargeButton(id, bitmap)
-                                                         : bars.back()->addButton(id, bitmap);
+        wxUtils::KQButton* button =
+            icon.GetWidth() > 22 ? bars.back()->addLargeButton(id, bitmap) : bars.back()->addButton(id, bitmap);
         tools.push_back({names[i], button, bitmap.ConvertToImage()});
     }
     frame->SetSizerAndFit(column);
@@ -89,7 +92,7 @@ TEST_F(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
     ASSERT_TRUE(screen.IsOk());
     const wxRect area(frame->GetScreenPosition(), frame->GetClientSize());
     saveScreenshot(screen.GetSubImage(area.Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()))),
-                   "builtin-icons-toolbars.png");
+                   ("builtin-icons-toolbars-" + wxUtils::test::schemeName(GetParam()) + ".png").c_str());
 
     // Each opaque pixel of a picture is on the screen at its place in the
     // button, in the colour of the button's normal image (the widgets soften
@@ -100,16 +103,22 @@ TEST_F(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
     for (const Tool& tool : tools) {
         const wxImage shown = gui.generateNormalBitmap(wxBitmap(tool.picture)).ConvertToImage();
         const wxRect content = wxRect(tool.button->GetClientSize()).Deflate(1);
-        const wxPoint origin = tool.button->GetScreenPosition() +
-                               wxPoint(content.x + (content.width - shown.GetWidth()) / 2 + 3,
-                                       content.y + (content.height - shown.GetHeight()) / 2 + 3);
-        int opaque = 0, wrong = 0;
+        const wxPoint origin =
+            tool.button->GetScreenPosition() + wxPoint(content.x + (content.width - shown.GetWidth()) / 2 + 3,
+                                                       content.y + (content.height - shown.GetHeight()) / 2 + 3);
+        // The button's own background, beside the picture.
+        const wxPoint corner = tool.button->GetScreenPosition() + wxPoint(content.x + 1, content.y + 1);
+        const wxColour background(screen.GetRed(corner.x, corner.y), screen.GetGreen(corner.x, corner.y),
+                                  screen.GetBlue(corner.x, corner.y));
+        int opaque = 0, wrong = 0, standingOut = 0;
         for (int y = 0; y < tool.picture.GetHeight(); ++y)
             for (int x = 0; x < tool.picture.GetWidth(); ++x) {
                 if (tool.picture.IsTransparent(x, y))
                     continue;
                 ++opaque;
                 const wxPoint at = origin + wxPoint(x, y);
+                const wxColour seen(screen.GetRed(at.x, at.y), screen.GetGreen(at.x, at.y), screen.GetBlue(at.x, at.y));
+                standingOut += wxUtils::test::reads(GetParam(), seen, background, 0.2f) ? 1 : 0;
                 if (screen.GetRed(at.x, at.y) != shown.GetRed(x + 3, y + 3) ||
                     screen.GetGreen(at.x, at.y) != shown.GetGreen(x + 3, y + 3) ||
                     screen.GetBlue(at.x, at.y) != shown.GetBlue(x + 3, y + 3))
@@ -117,10 +126,18 @@ TEST_F(BuiltinIconsToolBarTest, EveryRegisteredIconShowsOnAToolBarAsDrawn)
             }
         EXPECT_EQ(wrong, 0) << tool.name << ": " << wrong << " of " << opaque << " pixels differ";
         EXPECT_EQ(opaque == 0, tool.name == L"blank16") << tool.name;
+        // The "...White" pictures are drawn for dark backgrounds.
+        if (opaque > 0 && tool.name.find(L"White") == std::wstring::npos) {
+            EXPECT_GT(standingOut, 0) << tool.name << " does not stand out from its button "
+                                      << background.GetAsString();
+        }
     }
     frame->Destroy();
     wxUtils::test::yieldToToolkit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, BuiltinIconsToolBarTest, ::testing::ValuesIn(wxUtils::test::kSchemes),
+                         wxUtils::test::schemeRowName);
 
 } // namespace builtin_icons_tool_bar_test
 } // namespace VEK::testing

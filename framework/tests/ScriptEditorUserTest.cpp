@@ -12,6 +12,9 @@
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/stc/stc.h>
+
+#include <tuple>
 
 namespace VEK::testing {
 namespace script_editor_user_test {
@@ -55,6 +58,7 @@ protected:
     void TearDown() override
     {
         editor->deInitializeLuaState();
+        windows->setMainFrame(nullptr);
         frame->Destroy();
         wxUtils::test::yieldToToolkit();
         installScriptFileChooser(nullptr);
@@ -106,7 +110,8 @@ TEST_F(ScriptEditorUserTest, TypingSavingRunningAndColoursAsAUserSeesThem)
                                                         {ScriptEditor::OutputLog, "Log Warning Text"},
                                                         {ScriptEditor::OutputError, "Log Error Text"}};
     for (const auto& [style, item] : outputStyles)
-        EXPECT_EQ(editor->getOutputPane()->StyleGetForeground(style), colours->getActiveDisplayItemColour("Application", item))
+        EXPECT_EQ(editor->getOutputPane()->StyleGetForeground(style),
+                  colours->getActiveDisplayItemColour("Application", item))
             << item;
 
     // Ctrl+S asks for a path and saves; the marker goes.
@@ -129,6 +134,60 @@ TEST_F(ScriptEditorUserTest, TypingSavingRunningAndColoursAsAUserSeesThem)
     editor->outputMessage("output after the run");
     settleFor(300);
     wxUtils::test::saveScreenshot("script-editor-ran");
+}
+
+// The output pane in the program's built-in scheme after the user switched
+// to a dark scheme and back: every output style's lines read on the pane's
+// background, in the styles and on the screen.
+TEST_F(ScriptEditorUserTest, OutputReadsInTheBuiltInSchemeAfterASchemeChange)
+{
+    windows->setMainFrame(frame); // a scheme change reaches the main frame's windows
+    const wxString builtIn = colours->getActiveColourSchemeName();
+    colours->addColourScheme("Night");
+    const int night = colours->getColourSchemeIndex("Night");
+    ASSERT_GE(night, 0);
+    const std::tuple<const char*, const char*, wxColour> nightColours[] = {
+        {"Script Editors", "Background", wxColour(20, 20, 30)},
+        {"Script Editors", "Text", wxColour(235, 235, 235)},
+        {"Application", "Log Standard Output Text", wxColour(200, 200, 200)},
+        {"Application", "Log Warning Text", wxColour(255, 200, 60)},
+        {"Application", "Log Error Text", wxColour(255, 120, 120)},
+    };
+    for (const auto& [group, item, colour] : nightColours)
+        colours->setDisplayItemColour(night, group, item, colour);
+
+    wxUtils::TextControl& pane = *editor->getOutputPane();
+    const int firstLine = pane.GetLineCount() - 1;
+    const int styles[] = {ScriptEditor::OutputNormal, ScriptEditor::OutputLog, ScriptEditor::OutputError};
+    for (int style : styles)
+        editor->showOutput("MMMMMMMMMMMMMMMMMMMMMMMM", style);
+
+    for (const wxString& scheme : {wxString("Night"), builtIn}) {
+        SCOPED_TRACE(scheme.ToStdString());
+        colours->setActiveColourScheme(scheme);
+        ASSERT_EQ(colours->getActiveColourSchemeName(), scheme);
+        frame->Refresh();
+        settleFor(300);
+        const wxColour background = pane.StyleGetBackground(wxSTC_STYLE_DEFAULT);
+        EXPECT_EQ(background, colours->getActiveDisplayItemColour("Script Editors", "Background"));
+        const wxImage screen = wxUtils::test::saveScreenshot("script-editor-output-" + scheme.ToStdString());
+        const wxPoint empty = pane.ClientToScreen(wxPoint(pane.GetClientSize().x - 30, pane.GetClientSize().y - 8));
+        EXPECT_EQ(wxUtils::test::pixelAt(screen, empty.x, empty.y), background) << "the pane's background";
+        for (int i = 0; i < 3; ++i) {
+            const int style = styles[i];
+            EXPECT_EQ(pane.StyleGetBackground(style), background) << style;
+            EXPECT_TRUE(wxUtils::test::readable(pane.StyleGetForeground(style), background))
+                << style << ": " << pane.StyleGetForeground(style).GetAsString() << " on " << background.GetAsString();
+            const int line = firstLine + i;
+            const wxPoint start = pane.ClientToScreen(pane.PointFromPosition(pane.PositionFromLine(line)));
+            const wxRect row(start, wxSize(120, pane.TextHeight(line)));
+            EXPECT_GT(
+                wxUtils::test::countPixels(
+                    screen, row, [&](const wxColour& pixel) { return wxUtils::test::readable(pixel, background); }),
+                40)
+                << "the line in style " << style << " does not read on the pane";
+        }
+    }
 }
 
 } // namespace script_editor_user_test

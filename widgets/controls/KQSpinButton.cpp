@@ -63,7 +63,11 @@ void KQSpinButton::onPaint(wxPaintEvent&)
     dc.Clear();
     const int half = client.height / 2;
     if (m_highlight != HighlightNone) {
-        dc.SetBrush(gui.getControlLighterTintBrush());
+        // The pressed half is lit; on a background too light to lighten
+        // (white, as in the program's built-in scheme) it is shaded instead,
+        // so that the press still shows.
+        const bool lightens = gui.getControlLighterTintColour() != gui.getControlBackgroundColour();
+        dc.SetBrush(lightens ? gui.getControlLighterTintBrush() : gui.getControlDarkTintBrush());
         dc.SetPen(*wxTRANSPARENT_PEN);
         const int top = m_highlight == HighlightUpper ? client.y : client.y + half;
         dc.DrawRectangle(client.x, top, client.width, half);

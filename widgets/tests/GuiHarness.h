@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ public:
     static wxColour baseColour(int slot, int variant)
     {
         const int k = slot + 40 * variant;
-        return wxColour(static_cast<unsigned char>(40 + (k * 37) % 170), static_cast<unsigned char>(60 + (k * 71) % 150),
+        return wxColour(static_cast<unsigned char>(40 + (k * 37) % 170),
+                        static_cast<unsigned char>(60 + (k * 71) % 150),
                         static_cast<unsigned char>(30 + (k * 113) % 190));
     }
 
@@ -113,6 +115,31 @@ inline std::string schemeName(Scheme scheme)
 }
 inline std::string schemeRowName(const ::testing::TestParamInfo<Scheme>& row) { return schemeName(row.param); }
 
+/// Whether `pixel` is `slot`'s colour (within `tolerance` per channel): in
+/// the distinct scheme this names the slot, in the program's scheme it is
+/// the colour its users see there.
+inline bool hasSlotColour(const wxColour& pixel, GUIServices::ColourSlot slot, int tolerance = 2)
+{
+    const wxColour c = GUIServices::getInstance()->getColour(slot);
+    return std::abs(c.Red() - pixel.Red()) <= tolerance && std::abs(c.Green() - pixel.Green()) <= tolerance &&
+           std::abs(c.Blue() - pixel.Blue()) <= tolerance;
+}
+
+/// Whether text in `text` reads on `background`: their luminances differ
+/// by at least `contrast` (of the range 0 to 1).
+inline bool readable(const wxColour& text, const wxColour& background, float contrast = 0.4f)
+{
+    return std::abs(GUIServices::getLuminescence(text) - GUIServices::getLuminescence(background)) >= contrast;
+}
+
+/// Whether text in `text` reads on `background` as `scheme` demands: in the
+/// program's scheme by `readable`; the distinct scheme's mid-range colours
+/// name slots and are not meant to read, there any difference is ink.
+inline bool reads(Scheme scheme, const wxColour& text, const wxColour& background, float contrast = 0.4f)
+{
+    return scheme == Scheme::ProgramsBuiltIn ? readable(text, background, contrast) : text != background;
+}
+
 /// Lets the toolkit handle what is pending for `milliseconds`.
 inline void settleFor(int milliseconds)
 {
@@ -127,6 +154,19 @@ inline void settleFor(int milliseconds)
 inline wxColour pixelAt(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+/// How many pixels of `area` (screen coordinates, clipped to the image)
+/// `wanted` accepts.
+template <typename Predicate>
+int countPixels(const wxImage& image, const wxRect& area, Predicate wanted)
+{
+    const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    int count = 0;
+    for (int y = inside.y; y < inside.GetBottom() + 1; ++y)
+        for (int x = inside.x; x < inside.GetRight() + 1; ++x)
+            count += wanted(pixelAt(image, x, y)) ? 1 : 0;
+    return count;
 }
 
 /// Saves the X screen as `<name>.png` in KALVORA_SCREENSHOT_DIR and answers it.

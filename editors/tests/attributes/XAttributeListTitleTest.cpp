@@ -4,6 +4,7 @@
 #include "editors/attributes/XAttributeListTitle.h"
 
 #include "widgets/GUIServices.h"
+#include "widgets/tests/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -111,8 +112,12 @@ TEST_F(XAttributeListTitleTest, NameStartsAtEightAndTypeEndsAtWidthLessEight)
     EXPECT_GE(last, 288);
 }
 
-TEST_F(XAttributeListTitleTest, PaintsTheBarInTheBlendedColourWithABlackOutline)
+class XAttributeListTitlePaintTest : public XAttributeListTitleTest,
+                                     public ::testing::WithParamInterface<wxUtils::test::Scheme> {};
+
+TEST_P(XAttributeListTitlePaintTest, PaintsTheBarInTheBlendedColourWithABlackOutline)
 {
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     title->SetColour({1, 0, 0, 1});
     const wxImage image = render(300);
     EXPECT_EQ(wxColour(image.GetRed(3, 11), image.GetGreen(3, 11), image.GetBlue(3, 11)), wxColour(204, 51, 51));
@@ -122,7 +127,11 @@ TEST_F(XAttributeListTitleTest, PaintsTheBarInTheBlendedColourWithABlackOutline)
     EXPECT_TRUE(isDark(image, 150, 0));
     const wxColour background = wxUtils::GUIServices::getInstance()->getDialogBackgroundColour();
     EXPECT_EQ(wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)), background);
+    EXPECT_FALSE(isDark(image, 0, 0)) << "the outline stands out from the background";
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, XAttributeListTitlePaintTest, ::testing::ValuesIn(wxUtils::test::kSchemes),
+                         wxUtils::test::schemeRowName);
 
 TEST_F(XAttributeListTitleTest, LabelsShareTheBarAndAreCutWithAnEllipsis)
 {

@@ -171,7 +171,7 @@ TEST_F(LogViewWindowTest, RowsTakeTheSchemeColoursAndFollowAChange)
             // Readable on the list's background.
             EXPECT_GT(std::abs(wxUtils::GUIServices::getLuminescence(want) -
                                wxUtils::GUIServices::getLuminescence(background)),
-                      0.25f)
+                      0.4f)
                 << when << " row " << row << " " << want.GetAsString() << " on " << background.GetAsString();
         }
         const wxRect shown = frame->GetScreenRect().Intersect(wxRect(screen.GetSize()));

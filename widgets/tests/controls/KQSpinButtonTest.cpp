@@ -93,8 +93,19 @@ protected:
 
 using Names = std::vector<std::string>;
 
-TEST_F(KQSpinButtonTest, ClickStepsOnceOnReleaseThenCompletes)
+class KQSpinButtonPaintTest : public KQSpinButtonTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+// Fault guarded: in the program's built-in scheme the control background is
+// white, its lighter tint white too, and a pressed half did not show.
+TEST_P(KQSpinButtonPaintTest, ClickStepsOnceOnReleaseThenCompletes)
 {
+    const test::SchemeUnderTest schemeUnderTest(GetParam());
+    const GUIServices& services = *GUIServices::getInstance();
+    const auto lit = services.getControlLighterTintColour() != services.getControlBackgroundColour()
+                         ? GUIServices::ControlLighterTint
+                         : GUIServices::ControlDarkTint;
+    const auto plain = GUIServices::ControlBackground;
+    ASSERT_NE(services.getColour(lit), services.getColour(plain));
     struct Case {
         int y;
         Names expected;
@@ -106,21 +117,23 @@ TEST_F(KQSpinButtonTest, ClickStepsOnceOnReleaseThenCompletes)
         EXPECT_TRUE(sent.empty()) << "nothing before the release";
         EXPECT_EQ(button->getHighlight(), c.y < 20 ? KQSpinButton::HighlightUpper : KQSpinButton::HighlightLower);
         EXPECT_TRUE(button->HasCapture());
-        // The pressed half is lit, the other keeps the control background.
+        // The pressed half is lit (or shaded), the other keeps the control
+        // background.
         const wxImage shot =
-            test::saveScreenshot(c.y < 20 ? "KQSpinButton_pressed_upper" : "KQSpinButton_pressed_lower");
+            test::saveScreenshot(std::string(c.y < 20 ? "KQSpinButton_pressed_upper-" : "KQSpinButton_pressed_lower-") +
+                                 test::schemeName(GetParam()));
         const wxPoint upper = button->ClientToScreen(wxPoint(2, 12));
         const wxPoint lower = button->ClientToScreen(wxPoint(2, 28));
-        const auto lit = GUIServices::ControlLighterTint;
-        const auto plain = GUIServices::ControlBackground;
-        EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, upper.x, upper.y)), c.y < 20 ? lit : plain);
-        EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, lower.x, lower.y)), c.y < 20 ? plain : lit);
+        EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, upper.x, upper.y), c.y < 20 ? lit : plain)) << c.y;
+        EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, lower.x, lower.y), c.y < 20 ? plain : lit)) << c.y;
         release();
         EXPECT_EQ(names(), c.expected) << "y " << c.y;
         EXPECT_EQ(button->getController().getCurrentState(), KQSpinButtonStates::WaitStateId);
         EXPECT_FALSE(button->HasCapture());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQSpinButtonPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQSpinButtonTest, HeldHalfRepeatsAfterTheDelay)
 {

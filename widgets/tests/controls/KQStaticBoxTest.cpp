@@ -85,27 +85,42 @@ TEST_F(KQStaticBoxTest, AClickOnTheBoxReachesTheWindowUnderIt)
     EXPECT_EQ(pressed, expected);
 }
 
-TEST_F(KQStaticBoxTest, LineStyleDrawsOnlyTheTopLineWithTheLabelCut)
+class KQStaticBoxPaintTest : public KQStaticBoxTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQStaticBoxPaintTest, LineStyleDrawsOnlyTheTopLineWithTheLabelCut)
 {
-    auto* wide = new KQStaticBox(host, wxID_ANY, "Label", wxPoint(10, 10), wxSize(160, 60),
-                                 KQStaticBox::KQSB_LINE_ONLY);
-    auto* narrow = new KQStaticBox(host, wxID_ANY, "A label longer than the box", wxPoint(10, 100),
-                                   wxSize(60, 40), KQStaticBox::KQSB_LINE_ONLY);
+    const test::SchemeUnderTest schemeUnderTest(GetParam());
+    GUIServices::getInstance()->changeColourScheme(frame);
+    auto* wide =
+        new KQStaticBox(host, wxID_ANY, "Label", wxPoint(10, 10), wxSize(160, 60), KQStaticBox::KQSB_LINE_ONLY);
+    auto* narrow = new KQStaticBox(host, wxID_ANY, "A label longer than the box", wxPoint(10, 100), wxSize(60, 40),
+                                   KQStaticBox::KQSB_LINE_ONLY);
     show(narrow);
-    const wxImage shot = test::saveScreenshot("static_box_line");
+    const wxImage shot = test::saveScreenshot("static_box_line-" + test::schemeName(GetParam()));
     const GUIServices& services = *GUIServices::getInstance();
+    const wxColour background = services.getDialogBackgroundColour();
+    EXPECT_EQ(host->GetBackgroundColour(), background);
     const wxPoint w = wide->GetScreenPosition();
     const int lineY = wide->getLabelSize().y / 2;
     EXPECT_EQ(test::pixelAt(shot, w.x + 150, w.y + lineY), services.getControlEdgeColour()) << "the top line";
-    EXPECT_EQ(test::pixelAt(shot, w.x + 156, w.y + lineY), host->GetBackgroundColour()) << "ends 5 from the right";
-    EXPECT_EQ(test::pixelAt(shot, w.x + 1, w.y + 40), host->GetBackgroundColour()) << "no left edge";
-    EXPECT_EQ(test::pixelAt(shot, w.x + 80, w.y + 58), host->GetBackgroundColour()) << "no bottom edge";
+    EXPECT_NE(services.getControlEdgeColour(), background) << "a line that shows";
+    EXPECT_EQ(test::pixelAt(shot, w.x + 156, w.y + lineY), background) << "ends 5 from the right";
+    EXPECT_EQ(test::pixelAt(shot, w.x + 1, w.y + 40), background) << "no left edge";
+    EXPECT_EQ(test::pixelAt(shot, w.x + 80, w.y + 58), background) << "no bottom edge";
+    // The label's glyphs read on the background.
+    const wxRect label(w, wide->getLabelSize());
+    EXPECT_GT(test::countPixels(shot, label,
+                                [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, background); }),
+              20)
+        << "the label does not read on the background";
     const wxPoint n = narrow->GetScreenPosition();
     for (int x = 57; x < 60; ++x)
         for (int y = 0; y < narrow->getLabelSize().y; ++y)
             EXPECT_NE(test::pixelAt(shot, n.x + x, n.y + y), services.getDialogTextColour())
                 << "the long label is cut at the right inset: " << x << ", " << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQStaticBoxPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST(KQSwitchablePanelTest, PagesShowOneAtATime)
 {

@@ -15,7 +15,6 @@ namespace drawing_test {
 
 using wxUtils::GUIServices;
 using wxUtils::test::pixelAt;
-using wxUtils::test::TestColourScheme;
 
 /// Draws with `draw` on a 40 x 40 canvas of white and answers the pixels.
 template <typename Draw>
@@ -41,9 +40,12 @@ int inkIn(const wxImage& image, const wxRect& area)
     return ink;
 }
 
-TEST(DrawingTest, CheckMarkLandsThreePixelsIntoTheBox)
+/// The drawing tests that check colours, once per scheme.
+class DrawingSchemeTest : public ::testing::TestWithParam<wxUtils::test::Scheme> {};
+
+TEST_P(DrawingSchemeTest, CheckMarkLandsThreePixelsIntoTheBox)
 {
-    const TestColourScheme scheme;
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     const GUIServices& services = *GUIServices::getInstance();
     const wxImage image =
         drawn([&](wxDC& dc) { services.drawCheckBox(dc, wxPoint(10, 10), true, false, true, false, false, true); });
@@ -54,11 +56,13 @@ TEST(DrawingTest, CheckMarkLandsThreePixelsIntoTheBox)
     EXPECT_NE(pixelAt(image, 10 + 3, 10 + 3), dark) << "a transparent pixel of the mark";
     EXPECT_EQ(pixelAt(image, 16, 10), services.getControlEdgeColour()) << "the frame's top edge";
     EXPECT_EQ(pixelAt(image, 11, 11), services.getControlBackgroundColour()) << "the box";
+    EXPECT_TRUE(wxUtils::test::reads(GetParam(), dark, services.getControlBackgroundColour())) << "a mark that reads";
+    EXPECT_NE(services.getControlEdgeColour(), services.getControlBackgroundColour()) << "a frame that shows";
 }
 
-TEST(DrawingTest, ThumbGripNeedsElevenPixels)
+TEST_P(DrawingSchemeTest, ThumbGripNeedsElevenPixels)
 {
-    const TestColourScheme scheme;
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     const GUIServices& services = *GUIServices::getInstance();
     const wxColour grip = services.getControlDarkerTintColour();
     const auto gripRows = [&](int height) {
@@ -79,9 +83,9 @@ TEST(DrawingTest, ThumbGripNeedsElevenPixels)
     EXPECT_EQ(gripRows(11), (std::vector<int>{7, 9, 11, 13}));
 }
 
-TEST(DrawingTest, ShortScrollBarButtonsGetNoArrows)
+TEST_P(DrawingSchemeTest, ShortScrollBarButtonsGetNoArrows)
 {
-    const TestColourScheme scheme;
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     const GUIServices& services = *GUIServices::getInstance();
     const wxRect first(5, 5, 15, 6), second(5, 29, 15, 6);
     const wxImage image = drawn([&](wxDC& dc) {
@@ -122,9 +126,9 @@ TEST(DrawingTest, TransparentPixelBetweenTwoSolidOnesTakesTheirMean)
     EXPECT_FLOAT_EQ(alpha, 0.75f) << "a solid pixel beside a softened one";
 }
 
-TEST(DrawingTest, NormalBitmapFramesTheIconOnTheDialogBackground)
+TEST_P(DrawingSchemeTest, NormalBitmapFramesTheIconOnTheDialogBackground)
 {
-    const TestColourScheme scheme;
+    const wxUtils::test::SchemeUnderTest scheme(GetParam());
     const GUIServices& services = *GUIServices::getInstance();
     wxImage icon(16, 16);
     icon.SetMaskColour(255, 0, 255);
@@ -228,5 +232,8 @@ TEST(DrawingTest, BufferedDCReusesItsBufferUntilAResize)
     EXPECT_EQ(wxUtils::KQFastBufferedDC::bufferDepthFor(32), 24);
     EXPECT_EQ(wxUtils::KQFastBufferedDC::bufferDepthFor(16), 16);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, DrawingSchemeTest, ::testing::ValuesIn(wxUtils::test::kSchemes),
+                         wxUtils::test::schemeRowName);
 
 } // namespace drawing_test

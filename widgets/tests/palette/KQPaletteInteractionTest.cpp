@@ -117,9 +117,9 @@ protected:
     RecordingPalette* makePalette(wxWindow* parent, const wxPoint& at)
     {
         auto* made = new RecordingPalette;
-        EXPECT_TRUE(made->Create(parent, wxID_ANY, at, wxSize(360, 300),
-                                 P::KQPALETTE_STANDARD_VIEWS | P::KQPALETTE_SHOW_LABELS |
-                                     P::KQPALETTE_MULTIPLE_SELECTION));
+        EXPECT_TRUE(
+            made->Create(parent, wxID_ANY, at, wxSize(360, 300),
+                         P::KQPALETTE_STANDARD_VIEWS | P::KQPALETTE_SHOW_LABELS | P::KQPALETTE_MULTIPLE_SELECTION));
         made->SetSize(at.x, at.y, 360, 300);
         for (unsigned type : {1u, 2u})
             made->setItemTypeImages(type, solid(40, 30, ThumbnailColour), solid(24, 24, LargeColour),
@@ -335,9 +335,11 @@ TEST_F(KQPaletteInteractionTest, DraggingPastFivePixelsTakesTheWholeSelection)
     EXPECT_EQ(palette->getSelectedItems(), (Items{at(1), at(5)})) << "refused to the source: kept";
 }
 
-TEST_F(KQPaletteInteractionTest, TheFiveViewsOnScreen)
+class KQPalettePaintTest : public KQPaletteInteractionTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQPalettePaintTest, TheFiveViewsOnScreen)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     palette->selectItem(at(1));
     palette->getScrollablePanel()->SetFocus();
     struct Case {
@@ -355,17 +357,18 @@ TEST_F(KQPaletteInteractionTest, TheFiveViewsOnScreen)
         palette->setView(c.view);
         palette->Refresh();
         test::settleFor(200);
-        const wxImage shot = test::saveScreenshot(c.name);
+        const wxImage shot = test::saveScreenshot(std::string(c.name) + "-" + test::schemeName(GetParam()));
         for (int i : {0, 1, 5}) {
             const wxPoint p = screen(*palette, palette->getItemRect(at(i)).GetTopLeft() + wxPoint(2, 2));
             EXPECT_EQ(test::pixelAt(shot, p.x, p.y), c.picture) << "picture of item " << i;
         }
         const wxPoint hidden = screen(*palette, wxPoint(358, 298));
-        EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, hidden.x, hidden.y)),
-                  GUIServices::ControlBackground)
+        EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, hidden.x, hidden.y), GUIServices::ControlBackground))
             << "the background";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQPalettePaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace kq_palette_interaction_test
 } // namespace wxUtils

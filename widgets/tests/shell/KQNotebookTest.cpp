@@ -80,7 +80,7 @@ TEST_F(KQNotebookTest, RemovingTheSelectionSelectsTheNextElseThePreviousElseNone
 {
     struct Case {
         int pages;
-        int removed; // selected first
+        int removed;  // selected first
         int expected; // -1: nothing selected
     };
     const Case cases[] = {{3, 1, 2}, {3, 2, 1}, {1, 0, -1}};
@@ -188,9 +188,11 @@ TEST_F(KQNotebookTest, ACollapsedNotebookHasNoStripAndItsTabsTakeNoClicks)
     EXPECT_EQ(notebook->getSelectedWindow(), made[0]);
 }
 
-TEST_F(KQNotebookTest, AFullStripShowsCloseBoxesAndScrollsWithItsArrows)
+class KQNotebookPaintTest : public KQNotebookTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQNotebookPaintTest, AFullStripShowsCloseBoxesAndScrollsWithItsArrows)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     const std::vector<wxWindow*> made = pages(12, true);
     show();
     notebook->Refresh();
@@ -202,19 +204,28 @@ TEST_F(KQNotebookTest, AFullStripShowsCloseBoxesAndScrollsWithItsArrows)
     EXPECT_TRUE(notebook->hitTabCloseButton(made[0], wxPoint(first.tabX + first.tabWidth - 10, 11)));
     EXPECT_FALSE(notebook->hitTabCloseButton(made[0], wxPoint(first.tabX + 4, 11)));
 
-    const wxImage shot = test::saveScreenshot("KQNotebook_full_strip");
+    const wxImage shot = test::saveScreenshot("KQNotebook_full_strip-" + test::schemeName(GetParam()));
     const wxPoint origin = notebook->GetScreenPosition();
     const GUIServices& services = *GUIServices::getInstance();
-    const auto slotAt = [&](int x, int y) {
-        return test::TestColourScheme::slotOfPixel(test::pixelAt(shot, origin.x + x, origin.y + y));
+    const auto hasSlotColourAt = [&](int x, int y, GUIServices::ColourSlot slot) {
+        return test::hasSlotColour(test::pixelAt(shot, origin.x + x, origin.y + y), slot);
     };
-    EXPECT_EQ(slotAt(first.tabX + first.tabWidth + 1, 10), GUIServices::DialogDarkTint); // the strip between tabs
-    EXPECT_EQ(slotAt(first.tabX + 5, 19), GUIServices::DialogBackground); // the selected tab
-    EXPECT_EQ(slotAt(400 - 21, 10), GUIServices::DialogDarkestTint); // the arrow box's outline
+    EXPECT_TRUE(hasSlotColourAt(first.tabX + first.tabWidth + 1, 10, GUIServices::DialogDarkTint))
+        << "the strip between tabs";
+    EXPECT_TRUE(hasSlotColourAt(first.tabX + 5, 19, GUIServices::DialogBackground)) << "the selected tab";
+    EXPECT_TRUE(hasSlotColourAt(400 - 21, 10, GUIServices::DialogDarkestTint)) << "the arrow box's outline";
+    EXPECT_NE(services.getDialogDarkTintColour(), services.getDialogBackgroundColour())
+        << "the selected tab stands out from the strip";
     // The close box of the selected first tab: a control-edge outline.
     const int boxX = first.tabX + first.tabWidth - 14;
-    EXPECT_EQ(slotAt(boxX + 3, 8), GUIServices::ControlEdge);
-    EXPECT_EQ(test::pixelAt(shot, origin.x + boxX + 3, origin.y + 8), services.getControlEdgeColour());
+    EXPECT_TRUE(hasSlotColourAt(boxX + 3, 8, GUIServices::ControlEdge));
+    EXPECT_NE(services.getControlEdgeColour(), services.getDialogBackgroundColour()) << "a close box that shows";
+    // The selected tab's title reads on it.
+    const wxRect title(origin + wxPoint(first.tabX + 2, 2), wxSize(first.tabWidth - 18, 16));
+    const wxColour tab = services.getDialogBackgroundColour();
+    EXPECT_GT(
+        test::countPixels(shot, title, [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, tab); }), 10)
+        << "the tab's title does not read on the tab";
 
     test::UserInput input;
     input.click(*notebook, wxPoint(400 - 6, 10)); // the right arrow
@@ -223,6 +234,8 @@ TEST_F(KQNotebookTest, AFullStripShowsCloseBoxesAndScrollsWithItsArrows)
     input.click(*notebook, wxPoint(400 - 16, 10)); // the left arrow
     EXPECT_EQ(notebook->getFirstVisibleTab(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQNotebookPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 /// Takes every drop and remembers where it went.
 class RecordingClient : public KQDnDClient {

@@ -147,8 +147,12 @@ TEST_F(KQSplitterMenuTest, ASecondSelectablePageEndsTheLockWithTheSashWhereItWas
     EXPECT_EQ(splitter->getSashPosition(), 100);
 }
 
-TEST_F(KQSplitterMenuTest, ASashDragByRealInputMovesTheSash)
+class KQSplitterPaintTest : public KQSplitterMenuTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQSplitterPaintTest, ASashDragByRealInputMovesTheSash)
 {
+    const test::SchemeUnderTest scheme(GetParam());
+    GUIServices::getInstance()->changeColourScheme(frame);
     std::vector<float> moved;
     splitter->Bind(wxUTILS_EVT_SPLITTER_SASH_POS_CHANGED,
                    [&](KQSplitterEvent& event) { moved.push_back(event.getSashValue()); });
@@ -166,9 +170,13 @@ TEST_F(KQSplitterMenuTest, ASashDragByRealInputMovesTheSash)
         test::settleFor(30);
     }
     EXPECT_TRUE(splitter->isTracking());
-    const wxImage shot = test::saveScreenshot("KQSplitter_tracker");
+    const wxImage shot = test::saveScreenshot("KQSplitter_tracker-" + test::schemeName(GetParam()));
     const wxPoint tracker = test::screenPoint(*splitter, wxPoint(201, 40));
     EXPECT_EQ(test::pixelAt(shot, tracker.x, tracker.y), *wxBLACK); // the line over the left notebook
+    // Beside it the notebook shows through, and the line stands out from it.
+    const wxPoint beside = test::screenPoint(*splitter, wxPoint(195, 40));
+    EXPECT_TRUE(test::reads(GetParam(), *wxBLACK, test::pixelAt(shot, beside.x, beside.y)))
+        << test::pixelAt(shot, beside.x, beside.y).GetAsString();
     EXPECT_EQ(splitter->getSashPosition(), 120); // moved only on release
     mouse.MouseUp();
     test::settleFor(80);
@@ -178,6 +186,8 @@ TEST_F(KQSplitterMenuTest, ASashDragByRealInputMovesTheSash)
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_FLOAT_EQ(moved[0], 0.5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQSplitterPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace kq_splitter_menu_test
 } // namespace wxUtils

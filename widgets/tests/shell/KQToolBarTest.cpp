@@ -1,9 +1,9 @@
 // Tool bars and tool areas: a tool click as a menu command then a button
 // click, tools sharing an id, separators, title strips and the tool panel's
 // areas.
+#include "widgets/shell/KQToolBar.h"
 #include "widgets/controls/KQButton.h"
 #include "widgets/shell/KQSplitter.h"
-#include "widgets/shell/KQToolBar.h"
 #include "widgets/shell/KQToolPanels.h"
 #include "widgets/tests/GuiHarness.h"
 
@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,21 @@ TEST_F(KQToolBarTest, ToolsByIdAndTheirDeletion)
     EXPECT_EQ(bar->GetChildren().size(), 1u) << "the separator stays a child";
 }
 
-TEST_F(KQToolBarTest, SeparatorsAreEtchedAcrossTheirBar)
+class KQToolBarPaintTest : public KQToolBarTest, public ::testing::WithParamInterface<test::Scheme> {
+protected:
+    /// Holds the row's scheme and gives it to the windows made before it.
+    void useScheme()
+    {
+        rowScheme.emplace(GetParam());
+        GUIServices::getInstance()->changeColourScheme(frame);
+    }
+    std::string shotName(const std::string& name) const { return name + "-" + test::schemeName(GetParam()); }
+    std::optional<test::SchemeUnderTest> rowScheme;
+};
+
+TEST_P(KQToolBarPaintTest, SeparatorsAreEtchedAcrossTheirBar)
 {
+    useScheme();
     auto* vertical = new KQToolBar(host, wxID_ANY, wxVERTICAL, wxPoint(10, 10));
     vertical->addSeparator();
     vertical->Realize();
@@ -140,8 +154,9 @@ TEST_F(KQToolBarTest, SeparatorsAreEtchedAcrossTheirBar)
     EXPECT_EQ(across->GetSize(), wxSize(22, 10));
     EXPECT_EQ(upright->GetSize(), wxSize(10, 22));
     show(upright);
-    const wxImage shot = test::saveScreenshot("tool_bar_separators");
+    const wxImage shot = test::saveScreenshot(shotName("tool_bar_separators"));
     const GUIServices& services = *GUIServices::getInstance();
+    EXPECT_NE(services.getDialogDarkestTintColour(), services.getDialogBackgroundColour()) << "an etch that shows";
     const wxPoint a = across->GetScreenPosition(), u = upright->GetScreenPosition();
     struct Probe {
         const char* what;
@@ -159,8 +174,9 @@ TEST_F(KQToolBarTest, SeparatorsAreEtchedAcrossTheirBar)
         EXPECT_EQ(test::pixelAt(shot, p.at.x, p.at.y), p.colour) << p.what;
 }
 
-TEST_F(KQToolBarTest, TitleStripHeightAndTextStartFollowTheIcon)
+TEST_P(KQToolBarPaintTest, TitleStripHeightAndTextStartFollowTheIcon)
 {
+    useScheme();
     const wxBitmap icon = square(16, 220);
     auto* withIcon = new KQToolTitlePanel(host, wxID_ANY, "Tools", &icon);
     auto* plain = new KQToolTitlePanel(host, wxID_ANY, "Plain");
@@ -177,7 +193,7 @@ TEST_F(KQToolBarTest, TitleStripHeightAndTextStartFollowTheIcon)
     test::settleFor(100);
     EXPECT_EQ(withIcon->GetSize().y, 23);
 
-    const wxImage shot = test::saveScreenshot("tool_title_panel");
+    const wxImage shot = test::saveScreenshot(shotName("tool_title_panel"));
     const wxPoint origin = withIcon->GetScreenPosition();
     EXPECT_EQ(test::pixelAt(shot, origin.x + 8, origin.y + 11), wxColour(220, 30, 30)) << "the icon, centred";
     const GUIServices& services = *GUIServices::getInstance();
@@ -191,7 +207,15 @@ TEST_F(KQToolBarTest, TitleStripHeightAndTextStartFollowTheIcon)
     EXPECT_TRUE(inkRight);
     for (int y = 3; y < 20; ++y)
         EXPECT_EQ(test::pixelAt(shot, origin.x + 17, origin.y + y), services.getDialogBackgroundColour()) << y;
+    // The title reads on the strip.
+    const wxColour strip = services.getDialogBackgroundColour();
+    EXPECT_GT(test::countPixels(shot, wxRect(origin + wxPoint(18, 3), wxSize(62, 17)),
+                                [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, strip); }),
+              15)
+        << "the title does not read on the strip";
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQToolBarPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQToolBarTest, ToolPanelPlacesItsAreasAsItsStyleSays)
 {

@@ -207,9 +207,11 @@ TEST_F(NavigatorTreeTest, F2OpensNothingForATypeThatRefusesRenaming)
     EXPECT_EQ(hip->GetLabel(), "pelvis");
 }
 
-TEST_F(NavigatorTreeTest, ADragOverTypesThatAcceptNothingDisablesEveryItemUntilTheDrop)
+class NavigatorTreePaintTest : public NavigatorTreeTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(NavigatorTreePaintTest, ADragOverTypesThatAcceptNothingDisablesEveryItemUntilTheDrop)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     makeTree(TreeControl::KQTR_DRAG_REPARENT | TreeControl::KQTR_MULTIPLE_SELECTION);
     auto* joint = new JointType(log);
     tree->registerNavigatorItemType(joint);
@@ -237,9 +239,12 @@ TEST_F(NavigatorTreeTest, ADragOverTypesThatAcceptNothingDisablesEveryItemUntilT
     ASSERT_EQ(tree->getController()->getCurrentState(), TreeControlStates::DragStateId);
     for (TreeItem* item = tree->GetFirstVisibleItem(); item; item = tree->GetNextVisibleItem(item))
         EXPECT_FALSE(item->IsEnabled()) << item->GetLabel();
-    const wxImage shot = test::saveScreenshot("navigator-drag-disabled");
-    // The hovered label is drawn in the disabled text colour.
+    const wxImage shot = test::saveScreenshot("navigator-drag-disabled-" + test::schemeName(GetParam()));
+    // The hovered label is drawn in the disabled text colour, which still
+    // reads on the background.
     const GUIServices& services = *GUIServices::getInstance();
+    EXPECT_TRUE(
+        test::reads(GetParam(), services.getControlDisabledTextColour(), services.getControlBackgroundColour(), 0.2f));
     const TreeItem& ankle = *items[2];
     bool disabledText = false;
     const wxPoint origin = panel->ClientToScreen(panel->logicalToClient(wxPoint(ankle.getTextX(), ankle.getTextY())));
@@ -272,9 +277,9 @@ std::vector<KQPopupMenu*> shownPopups(wxWindow* parent)
     return found;
 }
 
-TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighlight)
+TEST_P(NavigatorTreePaintTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighlight)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     makeTree(static_cast<long>(NavigatorTree::KQNT_GROUP_VISIBILITY_MENU) | TreeControl::KQTR_HIGHLIGHT_CONTEXT_ITEM |
              TreeControl::KQTR_RIGHT_CLICK_KEEPS_SELECTION);
     tree->registerNavigatorItemType(new JointType(log));
@@ -292,6 +297,8 @@ TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighli
     tree->SelectExclusively(hip);
     KQScrollPanel* panel = tree->getScrollablePanel();
     const GUIServices& services = *GUIServices::getInstance();
+    EXPECT_NE(services.getControlSelectedBackgroundColour(), services.getControlBackgroundColour())
+        << "a highlight that shows";
     auto screenOf = [&](const TreeItem& item, int dx = 4) {
         return panel->ClientToScreen(
             panel->logicalToClient(wxPoint(item.getTextX() + dx, item.getY() + item.getHeight() / 2)));
@@ -304,9 +311,9 @@ TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighli
     };
     // The knee's row, right of its label: the context item's highlight or
     // the plain background.
-    auto kneeRowColour = [&](const char* shot) {
+    auto kneeRowColour = [&](const std::string& shot) {
         const wxPoint at = panel->ClientToScreen(panel->logicalToClient(wxPoint(2, knee->getY() + 2)));
-        return test::pixelAt(test::saveScreenshot(shot), at.x, at.y);
+        return test::pixelAt(test::saveScreenshot(shot + test::schemeName(GetParam())), at.x, at.y);
     };
 
     struct Case {
@@ -328,7 +335,7 @@ TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighli
         EXPECT_EQ(shown.getItemByIndex(0)->getText(), "Key this joint");
         EXPECT_TRUE(tree->getHighlightFocusedItems());
         EXPECT_EQ(tree->GetFocusItem(), knee);
-        EXPECT_EQ(kneeRowColour("navigator-context-menu-open"), services.getControlSelectedBackgroundColour())
+        EXPECT_EQ(kneeRowColour("navigator-context-menu-open-"), services.getControlSelectedBackgroundColour())
             << c.what;
         EXPECT_TRUE(hip->IsSelected() && !knee->IsSelected());
 
@@ -341,7 +348,7 @@ TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighli
         EXPECT_TRUE(shownPopups(panel).empty()) << c.what;
         EXPECT_EQ(log, c.heard) << c.what;
         EXPECT_FALSE(tree->getHighlightFocusedItems()) << c.what;
-        EXPECT_EQ(kneeRowColour("navigator-context-menu-closed"), services.getControlBackgroundColour()) << c.what;
+        EXPECT_EQ(kneeRowColour("navigator-context-menu-closed-"), services.getControlBackgroundColour()) << c.what;
         wxTheApp->ProcessIdle();
     }
 
@@ -362,6 +369,8 @@ TEST_F(NavigatorTreeTest, ContextMenuCommandsReachTheTypeAndClosingEndsTheHighli
     EXPECT_EQ(groupOrder(), "hip knee ");
     wxTheApp->ProcessIdle();
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, NavigatorTreePaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace navigator_tree_test
 } // namespace wxUtils

@@ -50,6 +50,7 @@ public:
         wxClientDC dc(getScrollablePanel());
         computeBounds(dc);
     }
+
 private:
     void onPaintRows(wxPaintEvent&)
     {
@@ -122,9 +123,9 @@ TEST_F(KQColumnWindowTest, HitTestFindsEdgesBeforeTheNextColumnsInside)
         int x, y, column, where;
     };
     // where starts at 9: an inside hit at or below the first row leaves it.
-    for (const Case& c : {Case{10, 3, 0, 1}, Case{10, RowHeight, 0, 9}, Case{45, 3, 0, 1}, Case{46, 3, 0, 2},
-                          Case{54, 3, 0, 2}, Case{55, 3, 2, 1}, Case{96, 3, 2, 2}, Case{104, 3, 2, 2},
-                          Case{105, 3, -1, 9}, Case{0, 3, -1, 9}}) {
+    for (const Case& c :
+         {Case{10, 3, 0, 1}, Case{10, RowHeight, 0, 9}, Case{45, 3, 0, 1}, Case{46, 3, 0, 2}, Case{54, 3, 0, 2},
+          Case{55, 3, 2, 1}, Case{96, 3, 2, 2}, Case{104, 3, 2, 2}, Case{105, 3, -1, 9}, Case{0, 3, -1, 9}}) {
         int where = 9;
         EXPECT_EQ(view->columnHitTest(wxPoint(c.x, c.y), &where), c.column) << "x " << c.x;
         EXPECT_EQ(where, c.where) << "x " << c.x;
@@ -136,10 +137,10 @@ TEST_F(KQColumnWindowTest, WidthsFollowTheBestWidthsAndTheLastColumnFillsThePage
 {
     show();
     const int page = view->getScrollablePanel()->GetClientSize().x;
-    view->setColumnMinWidth(1, 120);       // auto-size raised to its minimum
-    view->setColumnAutosize(2, false);     // keeps the width it is given...
+    view->setColumnMinWidth(1, 120);   // auto-size raised to its minimum
+    view->setColumnAutosize(2, false); // keeps the width it is given...
     view->setColumnWidth(2, 20);
-    view->setColumnMinWidth(2, 40);        // ...even below its minimum
+    view->setColumnMinWidth(2, 40); // ...even below its minimum
     view->layOut();
     EXPECT_FALSE(view->boundsDirty());
     EXPECT_EQ(view->getColumnWidth(0), view->getColumnBestWidth(0));
@@ -237,9 +238,11 @@ TEST_F(KQColumnWindowTest, HeaderMenuOffersAutoSizeOfAllButTheLastShownColumn)
     EXPECT_FALSE(state.ProcessEvent(beyond));
 }
 
-TEST_F(KQColumnWindowTest, DraggingAnEdgeResizesButNeverTo10PixelsOrLess)
+class KQColumnWindowPaintTest : public KQColumnWindowTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQColumnWindowPaintTest, DraggingAnEdgeResizesButNeverTo10PixelsOrLess)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     view->setColumnAutosize(0, false);
     view->setColumnWidth(0, 80);
     view->setColumnAutosize(2, false);
@@ -251,12 +254,20 @@ TEST_F(KQColumnWindowTest, DraggingAnEdgeResizesButNeverTo10PixelsOrLess)
 
     // The header's look: its background, and a divider at each shown
     // column's right edge but the last.
-    const wxImage shot = test::saveScreenshot("column-window-header");
+    const wxImage shot = test::saveScreenshot("column-window-header-" + test::schemeName(GetParam()));
     const wxPoint origin = header->ClientToScreen(wxPoint(0, 0));
     const GUIServices& services = *GUIServices::getInstance();
-    EXPECT_EQ(test::pixelAt(shot, origin.x + 40, origin.y + 1), services.getControlHeaderBackgroundColour());
+    const wxColour background = services.getControlHeaderBackgroundColour();
+    EXPECT_EQ(test::pixelAt(shot, origin.x + 40, origin.y + 1), background);
     EXPECT_EQ(test::pixelAt(shot, origin.x + 80, origin.y + 1), services.getControlDarkestTintColour());
     EXPECT_EQ(test::pixelAt(shot, origin.x + typeRight, origin.y + 1), services.getControlDarkestTintColour());
+    EXPECT_NE(services.getControlDarkestTintColour(), background) << "a divider that shows";
+    // The first column's title reads on the header.
+    const wxRect title(origin + wxPoint(1, 1), wxSize(78, view->getHeaderHeight() - 2));
+    EXPECT_GT(test::countPixels(shot, title,
+                                [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, background); }),
+              15)
+        << "the column title does not read on the header";
 
     wxUIActionSimulator input;
     auto drag = [&](int fromX, int toX) {
@@ -286,6 +297,8 @@ TEST_F(KQColumnWindowTest, DraggingAnEdgeResizesButNeverTo10PixelsOrLess)
     drag(edge, edge + 30);
     EXPECT_EQ(view->getColumnWidth(1), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQColumnWindowPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 /// The first shown popup menu whose parent is `parent`, or null.
 KQPopupMenu* shownPopup(wxWindow* parent)

@@ -113,8 +113,11 @@ TEST_F(KQIconBarTest, ForwardClickMovesTheStripOneSlotAndButtonsFollowTheRoomLef
     EXPECT_FALSE(bar->getBackButton()->isEnabled());
 }
 
-TEST_F(KQIconBarTest, RealClicksSelectOnceAndDoubleClickReportsTheSelectedItem)
+class KQIconBarPaintTest : public KQIconBarTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQIconBarPaintTest, RealClicksSelectOnceAndDoubleClickReportsTheSelectedItem)
 {
+    const test::SchemeUnderTest scheme(GetParam());
     KQIconBar* bar = makeBar(KQIconBar::KQICONBAR_HORIZONTAL, wxSize(300, 64));
     KQIconBarSlots* slots = bar->getSlots();
     EXPECT_EQ(slots->GetSize().x, 3 * 84);
@@ -151,7 +154,7 @@ TEST_F(KQIconBarTest, RealClicksSelectOnceAndDoubleClickReportsTheSelectedItem)
 
     bar->SetFocus();
     test::settleFor(150);
-    const wxImage shot = test::saveScreenshot("icon_bar_selected");
+    const wxImage shot = test::saveScreenshot("icon_bar_selected-" + test::schemeName(GetParam()));
     ASSERT_TRUE(shot.IsOk());
     // The selected slot's frame is filled with the selected background.
     const wxPoint inSlot = test::screenPoint(*slots, wxPoint(2 * 84 + 4, 50));
@@ -159,7 +162,11 @@ TEST_F(KQIconBarTest, RealClicksSelectOnceAndDoubleClickReportsTheSelectedItem)
     EXPECT_EQ(test::pixelAt(shot, inSlot.x, inSlot.y), services.getDialogSelectedBackgroundColour());
     const wxPoint otherSlot = test::screenPoint(*slots, wxPoint(4, 50));
     EXPECT_EQ(test::pixelAt(shot, otherSlot.x, otherSlot.y), services.getDialogDarkerTintColour());
+    EXPECT_NE(services.getDialogSelectedBackgroundColour(), services.getDialogDarkerTintColour())
+        << "the selected slot stands out";
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQIconBarPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQIconBarTest, ProgramSelectionAndDeletionSendNothing)
 {

@@ -188,8 +188,11 @@ TEST_F(KQProfilerWindowTest, BranchesAppearOneLevelPerPeriodAndIdleRowsGoAfterFi
     EXPECT_EQ(window->GetRoot()->GetChildCount(), 1);
 }
 
-TEST_F(KQProfilerWindowTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOne)
+class KQProfilerWindowPaintTest : public KQProfilerWindowTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQProfilerWindowPaintTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOne)
 {
+    const test::SchemeUnderTest scheme(GetParam());
     makeWindow();
     int totalX = -1;
     int peakX = -1;
@@ -216,7 +219,7 @@ TEST_F(KQProfilerWindowTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOn
     window->SetSize(frame->GetClientSize());
     window->Refresh();
     test::settleFor(300);
-    const wxImage shot = test::saveScreenshot("profiler_window");
+    const wxImage shot = test::saveScreenshot("profiler_window-" + test::schemeName(GetParam()));
     ASSERT_TRUE(shot.IsOk());
     TreeItem* rootRow = window->GetRoot();
     wxWindow* rows = window->getScrollablePanel();
@@ -225,6 +228,8 @@ TEST_F(KQProfilerWindowTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOn
     EXPECT_EQ(test::pixelAt(shot, mid.x, mid.y), *wxGREEN) << "the green bar runs along the row's middle";
     const wxPoint past = rows->ClientToScreen(wxPoint(rootRow->getColumnOffsetX(6) + 100, middle));
     EXPECT_NE(test::pixelAt(shot, past.x, past.y), *wxGREEN) << "and stops at 50 pixels";
+    EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, past.x, past.y), GUIServices::ControlBackground))
+        << "the list's background beyond the bar";
     // The red peak marks: the root's on the column's 200th pixel, A's at 150.
     const wxPoint rootPeak = rows->ClientToScreen(wxPoint(rootRow->getColumnOffsetX(6) + 200, rootRow->getY() + 1));
     EXPECT_EQ(test::pixelAt(shot, rootPeak.x, rootPeak.y), *wxRED);
@@ -232,6 +237,8 @@ TEST_F(KQProfilerWindowTest, BarScaleIsTheRootPeakAndNoBarIsDrawnBeforeThereIsOn
     const wxPoint aPeak = rows->ClientToScreen(wxPoint(a->getColumnOffsetX(6) + 150, a->getY() + 1));
     EXPECT_EQ(test::pixelAt(shot, aPeak.x, aPeak.y), *wxRED);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQProfilerWindowPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQProfilerWindowTest, AFullRowPoolSkipsNewSectionsUntilASlotFrees)
 {

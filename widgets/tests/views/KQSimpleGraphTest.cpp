@@ -328,9 +328,11 @@ TEST_F(KQSimpleGraphTest, DraggingTheFrameMarkerPicksTheFrameDrawnUnderThePointe
     EXPECT_EQ(graph->getStateIfClicked(wxPoint(target, y)), KQSimpleGraph::HoverStateId);
 }
 
-TEST_F(KQSimpleGraphTest, RulerClicksBendTheScaleAndLabelsAndGridShowOnScreen)
+class KQSimpleGraphPaintTest : public KQSimpleGraphTest, public ::testing::WithParamInterface<test::Scheme> {};
+
+TEST_P(KQSimpleGraphPaintTest, RulerClicksBendTheScaleAndLabelsAndGridShowOnScreen)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     makeGraph(KQSimpleGraph::KQSG_VALUE_LABELS | KQSimpleGraph::KQSG_EXP_RULER, 21);
     graph->setPlotTitle("ms");
     graph->addChannel(*wxBLUE, "A");
@@ -352,16 +354,27 @@ TEST_F(KQSimpleGraphTest, RulerClicksBendTheScaleAndLabelsAndGridShowOnScreen)
     EXPECT_EQ(graph->getAxes().getK(), 0.0f);
 
     paint();
-    const wxImage shot = test::saveScreenshot("simple_graph_labels_ruler");
+    const wxImage shot = test::saveScreenshot("simple_graph_labels_ruler-" + test::schemeName(GetParam()));
     ASSERT_TRUE(shot.IsOk());
     const std::vector<int> rows = KQSimpleGraph::getGridRows(graph->getAxes());
     ASSERT_EQ(rows.size(), 3u); // a plot 204 px high
     const wxPoint gridPoint = test::screenPoint(*graph, wxPoint(graph->getAxes().getPlotRegion().x + 3, rows[0]));
     // The grid line is drawn in the dialog background colour (a channel may cross it elsewhere).
-    EXPECT_EQ(test::pixelAt(shot, gridPoint.x, gridPoint.y), GUIServices::getInstance()->getDialogBackgroundColour());
+    const GUIServices& services = *GUIServices::getInstance();
+    EXPECT_EQ(test::pixelAt(shot, gridPoint.x, gridPoint.y), services.getDialogBackgroundColour());
+    EXPECT_NE(services.getDialogBackgroundColour(), services.getDialogDarkerTintColour()) << "grid lines that show";
     const wxPoint axisPoint = test::screenPoint(*graph, wxPoint(graph->getAxes().getPlotRegion().x - 1, 100));
     EXPECT_EQ(test::pixelAt(shot, axisPoint.x, axisPoint.y), *wxBLACK);
+    // The top value label reads on the graph's background.
+    const wxColour background = services.getDialogDarkerTintColour();
+    const wxRect topLabel(test::screenPoint(*graph, wxPoint(4, 4)), wxSize(graph->getAxes().getPlotRegion().x - 6, 12));
+    EXPECT_GT(test::countPixels(shot, topLabel,
+                                [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, background); }),
+              6)
+        << "the value label does not read on the graph";
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQSimpleGraphPaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 TEST_F(KQSimpleGraphTest, AWorkerThreadFillsEightChannelsWhileTheGuiPaints)
 {

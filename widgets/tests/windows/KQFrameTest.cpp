@@ -1,12 +1,15 @@
 // The base frame, the indeterminate look and scheme changes of the base
 // windows.
-#include "widgets/tests/GuiHarness.h"
 #include "widgets/windows/KQFrame.h"
+#include "widgets/tests/GuiHarness.h"
 #include "widgets/windows/KQPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+
+#include <optional>
+#include <string>
 
 namespace wxUtils {
 namespace kq_frame_test {
@@ -28,32 +31,41 @@ TEST(KQFrameTest, EnableReachesTheChildrenAndLeavesTheFrameEnabled)
     frame->Destroy();
 }
 
-TEST(KQFrameTest, IndeterminateWindowPaintsTheMixedBackground)
+class KQFramePaintTest : public ::testing::TestWithParam<test::Scheme> {
+protected:
+    std::string shotName(const std::string& name) const { return name + "-" + test::schemeName(GetParam()); }
+};
+
+TEST_P(KQFramePaintTest, IndeterminateWindowPaintsTheMixedBackground)
 {
-    const TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     auto* frame = new KQFrame(nullptr, wxID_ANY, "indeterminate", wxPoint(60, 60), wxSize(200, 120));
     auto* window = new KQWindow(frame, wxID_ANY, wxPoint(10, 10), wxSize(80, 60));
     frame->Show();
     test::settleUntil([&] { return window->IsShownOnScreen(); });
     const GUIServices& services = *GUIServices::getInstance();
+    EXPECT_NE(services.getControlMixedBackgroundColour(), services.getDialogBackgroundColour())
+        << "an indeterminate window that shows";
     for (bool mixed : {true, false}) {
         window->setIsIndeterminate(mixed);
         EXPECT_EQ(window->isIndeterminate(), mixed);
         window->Update();
         test::settleFor(200);
-        const wxImage screen = test::saveScreenshot(mixed ? "KQWindow_indeterminate" : "KQWindow_determinate");
+        const wxImage screen =
+            test::saveScreenshot(shotName(mixed ? "KQWindow_indeterminate" : "KQWindow_determinate"));
         const wxPoint at = window->ClientToScreen(wxPoint(40, 30));
-        EXPECT_EQ(TestColourScheme::slotOfPixel(test::pixelAt(screen, at.x, at.y)),
-                  mixed ? GUIServices::ControlMixedBackground : GUIServices::DialogBackground);
-        EXPECT_EQ(window->GetBackgroundColour(), mixed ? services.getControlMixedBackgroundColour()
-                                                       : services.getDialogBackgroundColour());
+        EXPECT_TRUE(test::hasSlotColour(test::pixelAt(screen, at.x, at.y),
+                                        mixed ? GUIServices::ControlMixedBackground : GUIServices::DialogBackground))
+            << mixed;
+        EXPECT_EQ(window->GetBackgroundColour(),
+                  mixed ? services.getControlMixedBackgroundColour() : services.getDialogBackgroundColour());
     }
     frame->Destroy();
 }
 
-TEST(KQFrameTest, OnlyAPanelMadeInOneStepClearsItselfWhenPainted)
+TEST_P(KQFramePaintTest, OnlyAPanelMadeInOneStepClearsItselfWhenPainted)
 {
-    const TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     auto* frame = new KQFrame(nullptr, wxID_ANY, "panel paint", wxPoint(60, 60), wxSize(240, 120));
     auto* oneStep = new KQPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(80, 60));
     auto* twoSteps = new KQPanel;
@@ -69,25 +81,32 @@ TEST(KQFrameTest, OnlyAPanelMadeInOneStepClearsItselfWhenPainted)
     frame->Refresh();
     frame->Update();
     test::settleFor(200);
-    const wxImage screen = test::saveScreenshot("KQPanel_one_and_two_steps");
-    const auto slotAtCentre = [&](const KQPanel* panel) {
+    const wxImage screen = test::saveScreenshot(shotName("KQPanel_one_and_two_steps"));
+    const auto mixedAtCentre = [&](const KQPanel* panel) {
         const wxPoint at = panel->ClientToScreen(wxPoint(40, 30));
-        return TestColourScheme::slotOfPixel(test::pixelAt(screen, at.x, at.y));
+        return test::hasSlotColour(test::pixelAt(screen, at.x, at.y), GUIServices::ControlMixedBackground);
     };
-    EXPECT_EQ(slotAtCentre(oneStep), GUIServices::ControlMixedBackground);
-    EXPECT_NE(slotAtCentre(twoSteps), GUIServices::ControlMixedBackground);
+    EXPECT_TRUE(mixedAtCentre(oneStep));
+    EXPECT_FALSE(mixedAtCentre(twoSteps));
     frame->Destroy();
 }
 
-TEST(KQFrameTest, PanelsTakeTheirParentsOrTheEdgeColourAfterASchemeChange)
+TEST_P(KQFramePaintTest, PanelsTakeTheirParentsOrTheEdgeColourAfterASchemeChange)
 {
-    const TestColourScheme scheme;
+    const TestColourScheme before;
     auto* frame = new KQFrame(nullptr, wxID_ANY, "panels");
     auto* outer = new KQPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x20);
     auto* inheriting = new KQPanel(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x10);
     auto* underPlain = new KQPanel(new wxWindow(frame, wxID_ANY), wxID_ANY, wxDefaultPosition, wxDefaultSize, 0x10);
-    TestColourScheme::apply(1);
+    // The change: to the distinct scheme's other variant, or to the
+    // program's built-in scheme.
+    std::optional<test::BuiltInScheme> programScheme;
+    if (GetParam() == test::Scheme::Distinct)
+        TestColourScheme::apply(1);
+    else
+        programScheme.emplace();
     GUIServices& services = *GUIServices::getInstance();
+    ASSERT_NE(services.getDialogEdgeColour(), services.getDialogBackgroundColour());
     services.changeColourScheme(frame);
     EXPECT_EQ(outer->GetBackgroundColour(), services.getDialogEdgeColour());
     EXPECT_EQ(inheriting->GetBackgroundColour(), services.getDialogEdgeColour()) << "the parent's new colour";
@@ -95,6 +114,8 @@ TEST(KQFrameTest, PanelsTakeTheirParentsOrTheEdgeColourAfterASchemeChange)
     EXPECT_EQ(frame->GetBackgroundColour(), services.getDialogBackgroundColour());
     frame->Destroy();
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, KQFramePaintTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace kq_frame_test
 } // namespace wxUtils

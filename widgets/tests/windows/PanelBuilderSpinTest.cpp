@@ -19,9 +19,11 @@
 namespace wxUtils {
 namespace panel_builder_spin_test {
 
-TEST(PanelBuilderSpinTest, MakersCreateNamedWidgetsInTheCurrentSizer)
+class PanelBuilderSpinTest : public ::testing::TestWithParam<test::Scheme> {};
+
+TEST_P(PanelBuilderSpinTest, MakersCreateNamedWidgetsInTheCurrentSizer)
 {
-    test::TestColourScheme scheme;
+    const test::SchemeUnderTest scheme(GetParam());
     auto* frame = new wxFrame(nullptr, wxID_ANY, "builder spin", wxPoint(40, 40), wxSize(460, 260));
     auto* panel = new KQPanel(frame, wxID_ANY);
     PanelBuilder builder(panel, 4);
@@ -72,14 +74,23 @@ TEST(PanelBuilderSpinTest, MakersCreateNamedWidgetsInTheCurrentSizer)
     EXPECT_EQ(floats->getSpinButton()->GetSize().x, 16);
     // Spot checks of the drawing: the slider track and the spin button face
     // are painted with the control background.
-    const wxImage shot = test::saveScreenshot("PanelBuilderSpin_form");
+    const wxImage shot = test::saveScreenshot("PanelBuilderSpin_form-" + test::schemeName(GetParam()));
     const wxPoint track = bare->ClientToScreen(wxPoint(2, 3));
-    EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, track.x, track.y)),
-              GUIServices::ControlBackground);
+    EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, track.x, track.y), GUIServices::ControlBackground));
     const wxPoint face = spin->ClientToScreen(wxPoint(2, spin->GetClientSize().y / 2));
-    EXPECT_EQ(test::TestColourScheme::slotOfPixel(test::pixelAt(shot, face.x, face.y)), GUIServices::ControlBackground);
+    EXPECT_TRUE(test::hasSlotColour(test::pixelAt(shot, face.x, face.y), GUIServices::ControlBackground));
+    // The spinner's label reads on the panel.
+    const wxWindow* label = floats->FindWindow("KQStaticText");
+    ASSERT_NE(label, nullptr);
+    const wxColour behind = panel->GetBackgroundColour();
+    EXPECT_GT(test::countPixels(shot, label->GetScreenRect(),
+                                [&](const wxColour& pixel) { return test::reads(GetParam(), pixel, behind); }),
+              10)
+        << "the label does not read on the panel";
     frame->Destroy();
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, PanelBuilderSpinTest, ::testing::ValuesIn(test::kSchemes), test::schemeRowName);
 
 } // namespace panel_builder_spin_test
 } // namespace wxUtils
