@@ -11,6 +11,8 @@
 #include "platform/kqutils/StringUtils.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace KQX {
@@ -24,13 +26,12 @@ namespace {
 /// curve is prepared with a key for the last sample too: the general way
 /// appends a quaternion key, a composite, which changes the graph's
 /// structure and so made every walk after it, in each pair's last sample,
-/// be walked and recorded afresh. It leaves the same keys as the appended
-/// one (the time, then the four members). Looking the
-/// key up by its time would search the whole curve for each sample
-/// (quadratic over a long bake). Both write the same key when the times
-/// agree (tested).
+/// be walked and recorded afresh; it leaves the same key as the appended
+/// one (the time, then the four members). Looking the key up by its time
+/// would search the whole curve for each sample (quadratic over a long
+/// bake). Both write the same key when the times agree (tested).
 ///
-/// Only what differs from the prepared key is written: the times of a
+/// Only what differs from the prepared key is written (bit for bit): the times of a
 /// float curve and its linear interpolation and continuity are already
 /// the bake's, and every write of a key walks everything the curve drives
 /// to mark it dirty, so that rewriting them took more than half the time
@@ -39,8 +40,9 @@ class SampleKeys {
 public:
     SampleKeys() = default;
     SampleKeys(const XAnimation& curve, int preparedKeys)
-        : m_curve(curve), m_prepared(preparedKeys), m_times(curve.KeyframeInputValues()), m_values(curve.KeyframeOutputValues()),
-          m_interpolations(curve.KeyframeInterpolations()), m_continuities(curve.KeyframeContinuities())
+        : m_curve(curve), m_prepared(preparedKeys), m_times(curve.KeyframeInputValues()),
+          m_values(curve.KeyframeOutputValues()), m_interpolations(curve.KeyframeInterpolations()),
+          m_continuities(curve.KeyframeContinuities())
     {
     }
 
@@ -74,7 +76,7 @@ public:
 private:
     static void setIfDifferent(XAttribute& array, int index, float value)
     {
-        if (array.Float(index) != value)
+        if (std::bit_cast<std::uint32_t>(array.Float(index)) != std::bit_cast<std::uint32_t>(value))
             array.SetFloat(value, index);
     }
 
@@ -85,8 +87,8 @@ private:
 
 } // namespace
 
-XTransform& XTransform::BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame,
-                                      bool translation, bool rotation)
+XTransform& XTransform::BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation,
+                                      bool rotation)
 {
     BakeAnimations({XBakePair{*this, source}}, sampleRate, frame, translation, rotation);
     return *this;
@@ -103,8 +105,7 @@ struct BakeCurves {
 /// Replaces the baked channel groups' curves of `target` with curves of
 /// `samples` prepared keys from `start`, `step` apart (the rotation curve
 /// one more, for the last sample).
-BakeCurves prepareBakeCurves(XTransform& target, int samples, float start, float step, bool translation,
-                             bool rotation)
+BakeCurves prepareBakeCurves(XTransform& target, int samples, float start, float step, bool translation, bool rotation)
 {
     if (translation)
         for (XAttribute channel : {target.TranslationX(), target.TranslationY(), target.TranslationZ()})

@@ -44,7 +44,8 @@ void XTransformKeyWriter::bindIfStale()
     };
     m_translationDriven = driven(TranslationCurves);
     m_rotationDriven = driven(RotationCurves);
-    m_quaternionKeys = m_rotationDriven ? XAnimation(m_curves[RotationCurves]).KeyframeOutputValuesQuat() : XAttribute();
+    m_quaternionKeys =
+        m_rotationDriven ? XAnimation(m_curves[RotationCurves]).KeyframeOutputValuesQuat() : XAttribute();
 }
 
 bool XTransformKeyWriter::SetTranslationKeyframe(const XVector3& value, int index)

@@ -185,8 +185,8 @@ TEST_F(TransformKeyingTest, AKeptWriterFollowsReplacedCurvesAndTheInterpolation)
     XTransform other = transform(kEuler);
     other.InitializeAnimation(10.0f);
     EXPECT_TRUE(other.SetRotationKeyframe(XVector3(0.1f, 0.2f, 0.3f), 4));
-    for (XAttribute (XTransform::*channel)() const : {&XTransform::RotationX, &XTransform::RotationY,
-                                                       &XTransform::RotationZ})
+    for (XAttribute (XTransform::*channel)() const :
+         {&XTransform::RotationX, &XTransform::RotationY, &XTransform::RotationZ})
         EXPECT_EQ(curve((t.*channel)()).KeyframeOutputValues().Float(4),
                   curve((other.*channel)()).KeyframeOutputValues().Float(4));
 }

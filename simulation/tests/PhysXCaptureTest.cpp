@@ -110,9 +110,9 @@ protected:
                                     joint.TranslationZ().Animation().KeyframeOutputValues().Float(frame));
         const KQX::XQuaternion q = writtenRotation(joint, frame);
         const double turn = rotationBetween(q, expected);
-        agreement.translation = std::max({agreement.translation, double(std::fabs(written.X() - t.X())),
-                                             double(std::fabs(written.Y() - t.Y())),
-                                             double(std::fabs(written.Z() - t.Z()))});
+        agreement.translation =
+            std::max({agreement.translation, double(std::fabs(written.X() - t.X())),
+                      double(std::fabs(written.Y() - t.Y())), double(std::fabs(written.Z() - t.Z()))});
         agreement.rotation = std::max(agreement.rotation, turn);
         ++agreement.checked;
     }
