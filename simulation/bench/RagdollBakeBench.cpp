@@ -8,7 +8,8 @@
 // per frame split into capture (keys written), refresh (animated values
 // pushed), controllers (pre- and post-steps; the post-steps' share also
 // holds the next frame's time being set, which no hook separates) and the
-// physics step; the processor time of the run and of the bake beside
+// physics step; the capture over the step, and how many parent worlds the
+// capture worked out from the captured parents or read from the scene; the processor time of the run and of the bake beside
 // their wall times (on a shared machine the wall time holds what other
 // processes took); the peak resident memory and, at the end, the database's
 // object heap and the process heap.
