@@ -641,10 +641,7 @@ void XPhysXCharacter::doStorePhysicsState(KQX::XPhysicsJoint& joint)
     world.SetYAxis(pose.M.m[0][1], pose.M.m[1][1], pose.M.m[2][1]);
     world.SetZAxis(pose.M.m[0][2], pose.M.m[1][2], pose.M.m[2][2]);
     world.SetTranslation(pose.t.x, pose.t.y, pose.t.z);
-    const KQX::XMatrix local = joint.ConvertToLocalSpace(world);
-    joint.SetTranslationKeyframe(local.Translation(), frame);
-    const KQX::XQuaternion rotation(local.RotationEulerAngles());
-    joint.SetRotationKeyframe(KQX::XVector3(joint.SubtractPrePostRotation(rotation)), frame);
+    m_capture.store(joint, world, frame, m_engine->CurrentSimulationSceneTime());
 }
 
 // Controllers ---------------------------------------------------------------------
@@ -669,6 +666,7 @@ XSimulationController* XPhysXCharacter::doCreatePhysicsConstraint(XControllerTyp
 
 void XPhysXCharacter::destroyPhysXObjects()
 {
+    m_capture.clear();
     destroyPhysXControllers();
     destroyPhysXActors();
     destroyPhysXJoints();

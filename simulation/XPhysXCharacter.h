@@ -26,7 +26,8 @@
 ///   whose limit is animated get new frames and limits before every step,
 ///   joints whose physics attributes are animated new drive springs.
 /// - Each frame the actor's pose is written back as one translation and one
-///   rotation key of its joint, in the joint's local convention.
+///   rotation key of its joint, in the joint's local convention
+///   (PhysicsStateCapture).
 /// - At the end everything made is released: controllers, actors (which
 ///   takes their joints out of the world), joints, materials, descriptions.
 ///
@@ -37,6 +38,7 @@
 
 #include "simulation/XBiMap.h"
 #include "simulation/XPhysXEngine.h"
+#include "simulation/XPhysicsStateCapture.h"
 #include "simulation/XSimulationCharacter.h"
 #include "simulation/src/KQCharacter/PhysXCharacterInterface.h"
 
@@ -72,6 +74,8 @@ public:
     NxJoint* findPhysXJoint(const KQX::XPhysicsJoint& joint) const;
     NxD6Joint* findPhysXSkeletalJoint(const KQX::XPhysicsJoint& joint) const;
     std::size_t JointCount() const { return m_d6Joints.size(); }
+    /// The run's state capture (how its parent worlds were found).
+    const PhysicsStateCapture& Capture() const { return m_capture; }
 
     // The joint description's parts, filled from the scene's joints.
     /// Drive springs and dampings: the drive attributes on an intermediate
@@ -196,6 +200,7 @@ private:
     /// their actor's kinematic flag was last set from.
     std::map<int, bool> m_physicsAnimatedJoints;
     std::set<int> m_animatedJointLimits;
+    PhysicsStateCapture m_capture;
 };
 
 } // namespace KQXSimulation

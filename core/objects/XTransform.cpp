@@ -4,6 +4,7 @@
 #include "core/objects/XTransform.h"
 
 #include "core/application/XScene.h"
+#include "core/objects/XTransformComposition.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 #include "database/attributes/SingleValueAttribute.h"
@@ -159,9 +160,7 @@ XQuaternion XTransform::SubtractPrePostRotation(const XQuaternion& q) const
 
 XMatrix XTransform::ConvertToLocalSpace(const XMatrix& m) const
 {
-    XMatrix inverseParent = matrixValue(kParentWorldMatrixIndex);
-    inverseParent.Invert();
-    return XMatrix(m).Multiply(inverseParent);
+    return LocalSpaceOf(m, matrixValue(kParentWorldMatrixIndex));
 }
 
 XMatrix XTransform::ConvertToWorldSpace(const XMatrix& m) const

@@ -8,6 +8,7 @@
 #include "core/application/XScene.h"
 #include "core/objects/XAttribute.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/objects/XTransformKeyWriter.h"
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
 #include "platform/kqutils/StringUtils.h"
@@ -24,30 +25,6 @@ constexpr int kRotationOutputMode = 1;
 constexpr int kTimeUnits = 12;
 constexpr int kLinear = 1;
 constexpr int kCoupled = 1;
-
-/// The curve driving the channel; invalid when the channel is driven by no
-/// animation curve.
-XAnimation drivingCurve(const XAttribute& channel)
-{
-    const XAttribute input = channel.InputAttribute();
-    return input.IsValid() ? XAnimation(input.Object()) : XAnimation();
-}
-
-/// The curves driving three channels, when each is driven by one.
-bool drivingCurves(const std::array<XAttribute, 3>& channels, std::array<XAnimation, 3>& curves)
-{
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!channels[i].IsValid())
-            return false;
-        curves[i] = drivingCurve(channels[i]);
-        if (!curves[i].IsValid())
-            return false;
-    }
-    return true;
-}
-
-/// The key values of a float curve, when it has key `index`.
-bool hasKey(const XAttribute& keys, int index) { return index >= 0 && index < keys.ArraySize(); }
 
 XQuaternion xyzQuaternion(const XVector3& angles)
 {
@@ -153,45 +130,12 @@ XAnimation XTransform::CreatePostRotationAnimation()
 
 bool XTransform::SetTranslationKeyframe(const XVector3& value, int index)
 {
-    std::array<XAnimation, 3> curves;
-    if (!drivingCurves({TranslationX(), TranslationY(), TranslationZ()}, curves))
-        return false;
-    for (const XAnimation& curve : curves)
-        if (!hasKey(curve.KeyframeOutputValues(), index))
-            return false;
-    curves[0].KeyframeOutputValues().SetFloat(value.X(), index);
-    curves[1].KeyframeOutputValues().SetFloat(value.Y(), index);
-    curves[2].KeyframeOutputValues().SetFloat(value.Z(), index);
-    return true;
+    return XTransformKeyWriter(*this).SetTranslationKeyframe(value, index);
 }
 
 bool XTransform::SetRotationKeyframe(const XVector3& angles, int index)
 {
-    std::array<XAnimation, 3> curves;
-    if (!drivingCurves({RotationX(), RotationY(), RotationZ()}, curves))
-        return false;
-    const int interpolation = RotationInterpolation().Enumeration();
-    if (interpolation == QuaternionInterpolation) {
-        const XAttribute keys = curves[0].KeyframeOutputValuesQuat();
-        if (!hasKey(keys, index))
-            return false;
-        const XQuaternion q = xyzQuaternion(angles);
-        const XAttribute key = keys.Attribute(index);
-        key.Attribute(L"X").SetFloat(q.X());
-        key.Attribute(L"Y").SetFloat(q.Y());
-        key.Attribute(L"Z").SetFloat(q.Z());
-        key.Attribute(L"W").SetFloat(q.W());
-        return true;
-    }
-    if (interpolation != EulerInterpolation)
-        return false;
-    for (const XAnimation& curve : curves)
-        if (!hasKey(curve.KeyframeOutputValues(), index))
-            return false;
-    curves[0].KeyframeOutputValues().SetFloat(angles.X(), index);
-    curves[1].KeyframeOutputValues().SetFloat(angles.Y(), index);
-    curves[2].KeyframeOutputValues().SetFloat(angles.Z(), index);
-    return true;
+    return XTransformKeyWriter(*this).SetRotationKeyframe(angles, index);
 }
 
 bool XTransform::SetRotationKeyframe(const XAttribute& channel)

@@ -11,30 +11,84 @@
 #include "platform/kqutils/StringUtils.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace KQX {
 
 namespace {
 
-/// Key `index` of a curve whose keys InitializeKeyframes prepared, at
-/// `time`; past the prepared keys, the key at `time` is set the general
-/// way. Sample i of a bake lands on prepared key i: looking the key up by
-/// its time would search the whole curve for each sample (quadratic over a
-/// long bake). Both write the same key when the times agree (tested).
-template <typename Value>
-void setSampleKey(XAnimation& curve, int index, int preparedKeys, float time, const Value& value)
-{
-    if (index < preparedKeys)
-        curve.EditKeyframeByAttributeIndex(index, time, value);
-    else
-        curve.SetKeyframe(time, value);
-}
+/// Writes the samples of a bake into a curve whose first keys
+/// InitializeKeyframes prepared: sample i lands on prepared key i, as
+/// EditKeyframeByAttributeIndex(i, time, value) leaves it; past the
+/// prepared keys, the key at `time` is set the general way. A rotation
+/// curve is prepared with a key for the last sample too: the general way
+/// appends a quaternion key, a composite, which changes the graph's
+/// structure and so made every walk after it, in each pair's last sample,
+/// be walked and recorded afresh; it leaves the same key as the appended
+/// one (the time, then the four members). Looking the key up by its time
+/// would search the whole curve for each sample (quadratic over a long
+/// bake). Both write the same key when the times agree (tested).
+///
+/// Only what differs from the prepared key is written (bit for bit): the times of a
+/// float curve and its linear interpolation and continuity are already
+/// the bake's, and every write of a key walks everything the curve drives
+/// to mark it dirty, so that rewriting them took more than half the time
+/// of a crowd's bake. The arrays are found once per curve.
+class SampleKeys {
+public:
+    SampleKeys() = default;
+    SampleKeys(const XAnimation& curve, int preparedKeys)
+        : m_curve(curve), m_prepared(preparedKeys), m_times(curve.KeyframeInputValues()),
+          m_values(curve.KeyframeOutputValues()), m_interpolations(curve.KeyframeInterpolations()),
+          m_continuities(curve.KeyframeContinuities())
+    {
+    }
+
+    void set(int index, float time, float value)
+    {
+        if (index >= m_prepared) {
+            m_curve.SetKeyframe(time, value);
+            return;
+        }
+        setIfDifferent(m_times, index, time);
+        setIfDifferent(m_values, index, value);
+        if (m_interpolations.Enumeration(index) != XAnimation::LinearInterpolation)
+            m_interpolations.SetEnumeration(XAnimation::LinearInterpolation, index);
+        if (m_continuities.Enumeration(index) != XAnimation::LinearContinuity)
+            m_continuities.SetEnumeration(XAnimation::LinearContinuity, index);
+    }
+
+    void set(int index, float time, const XQuaternion& value)
+    {
+        if (index >= m_prepared) {
+            m_curve.SetKeyframe(time, value);
+            return;
+        }
+        XKeyframe key = m_curve.KeyframeByAttributeIndex(index);
+        if (!key.IsValid())
+            return;
+        setIfDifferent(m_times, index, time);
+        key.SetOutputValueQuat(value);
+    }
+
+private:
+    static void setIfDifferent(XAttribute& array, int index, float value)
+    {
+        if (std::bit_cast<std::uint32_t>(array.Float(index)) != std::bit_cast<std::uint32_t>(value))
+            array.SetFloat(value, index);
+    }
+
+    XAnimation m_curve;
+    int m_prepared = 0;
+    XAttribute m_times, m_values, m_interpolations, m_continuities;
+};
 
 } // namespace
 
-XTransform& XTransform::BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame,
-                                      bool translation, bool rotation)
+XTransform& XTransform::BakeAnimation(const XTransform& source, float sampleRate, WorkingFrame frame, bool translation,
+                                      bool rotation)
 {
     BakeAnimations({XBakePair{*this, source}}, sampleRate, frame, translation, rotation);
     return *this;
@@ -44,14 +98,14 @@ namespace {
 
 /// The curves a bake writes into for one target.
 struct BakeCurves {
-    std::array<XAnimation, 3> translation;
-    XAnimation rotation;
+    std::array<SampleKeys, 3> translation;
+    SampleKeys rotation;
 };
 
 /// Replaces the baked channel groups' curves of `target` with curves of
-/// `samples` prepared keys from `start`, `step` apart.
-BakeCurves prepareBakeCurves(XTransform& target, int samples, float start, float step, bool translation,
-                             bool rotation)
+/// `samples` prepared keys from `start`, `step` apart (the rotation curve
+/// one more, for the last sample).
+BakeCurves prepareBakeCurves(XTransform& target, int samples, float start, float step, bool translation, bool rotation)
 {
     if (translation)
         for (XAttribute channel : {target.TranslationX(), target.TranslationY(), target.TranslationZ()})
@@ -63,14 +117,16 @@ BakeCurves prepareBakeCurves(XTransform& target, int samples, float start, float
     if (translation) {
         const XAttribute channels[] = {target.TranslationX(), target.TranslationY(), target.TranslationZ()};
         for (int axis = 0; axis < 3; ++axis) {
-            curves.translation[axis] = XAttribute(channels[axis]).CreateAnimation();
-            curves.translation[axis].InitializeKeyframes(samples, start, step, 0.0f, XAnimation::LinearInterpolation,
-                                                         XAnimation::LinearContinuity);
+            XAnimation curve = XAttribute(channels[axis]).CreateAnimation();
+            curve.InitializeKeyframes(samples, start, step, 0.0f, XAnimation::LinearInterpolation,
+                                      XAnimation::LinearContinuity);
+            curves.translation[axis] = SampleKeys(curve, samples);
         }
     }
     if (rotation) {
-        curves.rotation = target.CreateRotationAnimation();
-        curves.rotation.InitializeKeyframes(samples, start, step, XQuaternion());
+        XAnimation curve = target.CreateRotationAnimation();
+        curve.InitializeKeyframes(samples + 1, start, step, XQuaternion());
+        curves.rotation = SampleKeys(curve, samples + 1);
     }
     return curves;
 }
@@ -118,12 +174,12 @@ void XTransform::BakeAnimations(const KQutils::Vector<XBakePair>& pairs, float s
             if (translation) {
                 const float values[] = {position.X(), position.Y(), position.Z()};
                 for (int axis = 0; axis < 3; ++axis)
-                    setSampleKey(curves[p].translation[axis], i, n, t, values[axis]);
+                    curves[p].translation[axis].set(i, t, values[axis]);
             }
             if (rotation) {
                 XQuaternion q;
                 q.SetRotationEulerAngles(angles);
-                setSampleKey(curves[p].rotation, i, n, t, q);
+                curves[p].rotation.set(i, t, q);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "core/animation/XKeyframe.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XTransform.h"
+#include "core/objects/XTransformKeyWriter.h"
 #include "core/values/XQuaternion.h"
 
 #include <string>
@@ -151,6 +152,43 @@ TEST_F(TransformKeyingTest, OverwritingAKeyNeedsCurvesThatHaveIt)
     EXPECT_TRUE(euler.SetRotationKeyframe(XVector3(0.7f, 0.8f, 0.9f), 10));
     EXPECT_EQ(curve(euler.RotationY()).KeyframeOutputValues().Float(10), 0.8f);
     EXPECT_FALSE(euler.SetRotationKeyframe(XVector3(0.7f, 0.8f, 0.9f), 11));
+}
+
+TEST_F(TransformKeyingTest, AKeptWriterFollowsReplacedCurvesAndTheInterpolation)
+{
+    setRange(0.0f, 1.0f);
+    XTransform t = transform();
+    XTransformKeyWriter writer(t);
+    EXPECT_FALSE(writer.SetTranslationKeyframe(XVector3(4, 5, 6), 2)) << "not animated yet";
+    t.InitializeAnimation(10.0f);
+    EXPECT_TRUE(writer.SetTranslationKeyframe(XVector3(4, 5, 6), 2));
+    EXPECT_EQ(curve(t.TranslationZ()).KeyframeOutputValues().Float(2), 6.0f);
+    EXPECT_TRUE(writer.KeysAt(2, 0.2f, 1e-6f));
+    EXPECT_FALSE(writer.KeysAt(2, 0.25f, 1e-6f)) << "another time";
+    EXPECT_FALSE(writer.KeysAt(11, 1.1f, 1e-6f)) << "no such key";
+
+    // New curves of another length: the writer writes into them, not into
+    // the removed ones.
+    t.ClearAnimation();
+    setRange(0.0f, 2.0f);
+    t.InitializeAnimation(10.0f);
+    EXPECT_TRUE(writer.SetTranslationKeyframe(XVector3(7, 8, 9), 15));
+    EXPECT_EQ(curve(t.TranslationY()).KeyframeOutputValues().Float(15), 8.0f);
+
+    // The interpolation is read at every write: Euler curves after the
+    // quaternion curve, the same key written as the handle's setter writes it.
+    t.ClearAnimation();
+    t.RotationInterpolation().SetEnumeration(kEuler);
+    t.InitializeAnimation(10.0f);
+    EXPECT_TRUE(writer.SetRotationKeyframe(XVector3(0.1f, 0.2f, 0.3f), 4));
+    EXPECT_EQ(curve(t.RotationZ()).KeyframeOutputValues().Float(4), 0.3f);
+    XTransform other = transform(kEuler);
+    other.InitializeAnimation(10.0f);
+    EXPECT_TRUE(other.SetRotationKeyframe(XVector3(0.1f, 0.2f, 0.3f), 4));
+    for (XAttribute (XTransform::*channel)() const :
+         {&XTransform::RotationX, &XTransform::RotationY, &XTransform::RotationZ})
+        EXPECT_EQ(curve((t.*channel)()).KeyframeOutputValues().Float(4),
+                  curve((other.*channel)()).KeyframeOutputValues().Float(4));
 }
 
 TEST_F(TransformKeyingTest, ClearAnimationRemovesTranslationAndRotationOnly)

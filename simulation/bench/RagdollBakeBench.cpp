@@ -8,7 +8,8 @@
 // per frame split into capture (keys written), refresh (animated values
 // pushed), controllers (pre- and post-steps; the post-steps' share also
 // holds the next frame's time being set, which no hook separates) and the
-// physics step; the processor time of the run and of the bake beside
+// physics step; the capture over the step, and how many parent worlds the
+// capture worked out from the captured parents or read from the scene; the processor time of the run and of the bake beside
 // their wall times (on a shared machine the wall time holds what other
 // processes took); the peak resident memory and, at the end, the database's
 // object heap and the process heap.
@@ -274,10 +275,17 @@ std::unique_ptr<BulletCopy> copyScene(const XPhysXEngine& engine, const std::vec
 const std::vector<Ragdoll>* g_crowd = nullptr;
 std::unique_ptr<BulletCopy> g_copy;
 
+/// The capture's parent worlds worked out from the captured parents and
+/// read from the scene, over every character of the run.
+std::size_t g_parentsWorkedOut = 0;
+std::size_t g_parentsReadFromScene = 0;
+
 void TimedCharacter::doDestroyPhysicsObjects()
 {
     if (g_crowd && !g_copy && getScene())
         g_copy = copyScene(*static_cast<XPhysXEngine*>(Engine()), *g_crowd);
+    g_parentsWorkedOut += Capture().parentsWorkedOut();
+    g_parentsReadFromScene += Capture().parentsReadFromScene();
     XPhysXCharacter::doDestroyPhysicsObjects();
 }
 
@@ -351,6 +359,7 @@ void crowdRun(benchmark::State& state)
     Seconds run, bullet, bake;
     for (auto _ : state) {
         clock = PhaseClock();
+        g_parentsWorkedOut = g_parentsReadFromScene = 0;
         run = secondsOf([] { XSimulation::Instance().SimulateAll(); });
         clock.switchTo(OtherPhase);
         if (g_copy)
@@ -373,6 +382,10 @@ void crowdRun(benchmark::State& state)
     state.counters["run_cpu_s"] = run.cpu;
     state.counters["run_cpu_over_realtime"] = run.cpu / realtime;
     state.counters["capture_ms_per_frame"] = clock.seconds[CapturePhase] * perFrame;
+    state.counters["capture_over_step"] =
+        clock.seconds[StepPhase] > 0.0 ? clock.seconds[CapturePhase] / clock.seconds[StepPhase] : 0.0;
+    state.counters["parents_worked_out"] = double(g_parentsWorkedOut);
+    state.counters["parents_read_from_scene"] = double(g_parentsReadFromScene);
     state.counters["refresh_ms_per_frame"] = clock.seconds[RefreshPhase] * perFrame;
     state.counters["controllers_ms_per_frame"] = clock.seconds[ControllersPhase] * perFrame;
     state.counters["step_ms_per_frame"] = clock.seconds[StepPhase] * perFrame;

@@ -1,0 +1,111 @@
+#include "core/objects/XTransformKeyWriter.h"
+
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
+#include "core/values/XQuaternion.h"
+#include "core/values/XVector3.h"
+#include "scenegraph/scene/RecordedWalk.h"
+
+#include <cmath>
+
+namespace KQX {
+
+namespace {
+
+enum KeyedRotation { QuaternionKeys = 0, EulerKeys = 1 };
+constexpr std::size_t TranslationCurves = 0;
+constexpr std::size_t RotationCurves = 3;
+
+/// Key `index` exists in the key array.
+bool hasKeyAt(const XAttribute& keys, int index) { return index >= 0 && index < keys.ArraySize(); }
+
+} // namespace
+
+XTransformKeyWriter::XTransformKeyWriter(const XTransform& transform) : m_transform(transform) {}
+
+void XTransformKeyWriter::bindIfStale()
+{
+    const std::uint64_t version = sg::RecordedWalk::structureVersion();
+    if (m_boundAt == version)
+        return;
+    m_boundAt = version;
+    const std::array<XAttribute, 6> channels{m_transform.TranslationX(), m_transform.TranslationY(),
+                                             m_transform.TranslationZ(), m_transform.RotationX(),
+                                             m_transform.RotationY(),    m_transform.RotationZ()};
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        const XAttribute input = channels[i].IsValid() ? channels[i].InputAttribute() : XAttribute();
+        const XAnimation curve = input.IsValid() ? XAnimation(input.Object()) : XAnimation();
+        m_curves[i] = curve;
+        m_times[i] = curve.IsValid() ? curve.KeyframeInputValues() : XAttribute();
+        m_values[i] = curve.IsValid() ? curve.KeyframeOutputValues() : XAttribute();
+    }
+    const auto driven = [this](std::size_t first) {
+        return m_curves[first].IsValid() && m_curves[first + 1].IsValid() && m_curves[first + 2].IsValid();
+    };
+    m_translationDriven = driven(TranslationCurves);
+    m_rotationDriven = driven(RotationCurves);
+    m_quaternionKeys =
+        m_rotationDriven ? XAnimation(m_curves[RotationCurves]).KeyframeOutputValuesQuat() : XAttribute();
+}
+
+bool XTransformKeyWriter::SetTranslationKeyframe(const XVector3& value, int index)
+{
+    bindIfStale();
+    if (!m_translationDriven)
+        return false;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        if (!hasKeyAt(m_values[TranslationCurves + axis], index))
+            return false;
+    m_values[TranslationCurves + 0].SetFloat(value.X(), index);
+    m_values[TranslationCurves + 1].SetFloat(value.Y(), index);
+    m_values[TranslationCurves + 2].SetFloat(value.Z(), index);
+    return true;
+}
+
+bool XTransformKeyWriter::SetRotationKeyframe(const XVector3& angles, int index)
+{
+    bindIfStale();
+    if (!m_rotationDriven)
+        return false;
+    const int interpolation = m_transform.RotationInterpolation().Enumeration();
+    if (interpolation == QuaternionKeys) {
+        if (!hasKeyAt(m_quaternionKeys, index))
+            return false;
+        XQuaternion q;
+        q.SetRotationEulerAngles(angles);
+        // The members by index (X, Y, Z, W): looking each up by name cost
+        // more than its write.
+        const XAttribute key = m_quaternionKeys.Attribute(index);
+        const float members[XKeyframe::QuaternionMembers] = {q.X(), q.Y(), q.Z(), q.W()};
+        for (int member = 0; member < XKeyframe::QuaternionMembers; ++member)
+            key.Attribute(member).SetFloat(members[member]);
+        return true;
+    }
+    if (interpolation != EulerKeys)
+        return false;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        if (!hasKeyAt(m_values[RotationCurves + axis], index))
+            return false;
+    m_values[RotationCurves + 0].SetFloat(angles.X(), index);
+    m_values[RotationCurves + 1].SetFloat(angles.Y(), index);
+    m_values[RotationCurves + 2].SetFloat(angles.Z(), index);
+    return true;
+}
+
+bool XTransformKeyWriter::KeysAt(int index, float time, float tolerance)
+{
+    bindIfStale();
+    if (!m_translationDriven || !m_rotationDriven)
+        return false;
+    const bool quaternion = m_transform.RotationInterpolation().Enumeration() == QuaternionKeys;
+    // A quaternion curve's keys are its own; the Y and Z rotation curves are
+    // the X curve then, or not read.
+    const std::size_t curves = quaternion ? RotationCurves + 1 : m_curves.size();
+    for (std::size_t i = 0; i < curves; ++i) {
+        if (!hasKeyAt(m_times[i], index) || !(std::fabs(m_times[i].Float(index) - time) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+} // namespace KQX

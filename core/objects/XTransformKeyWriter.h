@@ -1,0 +1,62 @@
+#pragma once
+/// \file
+/// KQX::XTransformKeyWriter: overwrites key `index` of the curves driving a
+/// transform's translation and rotation channels, as
+/// XTransform::SetTranslationKeyframe and SetRotationKeyframe do (they are
+/// made of it).
+///
+/// Finding the curves (each channel's input), the key arrays of the curves
+/// and the quaternion key's members costs more than writing the values: a
+/// writer kept over many frames (the simulation's state capture writes one
+/// key per joint per frame) finds them once, and again only when the
+/// scene-graph's structure version has risen (a connection, curve, key or
+/// attribute added, removed or replaced). Key counts and the rotation
+/// interpolation are read at every write, so writes answer exactly what the
+/// handle's setters answer.
+
+#include "core/objects/XAttribute.h"
+#include "core/objects/XTransform.h"
+
+#include <array>
+#include <cstdint>
+
+namespace KQX {
+
+class XVector3;
+
+class XTransformKeyWriter {
+public:
+    explicit XTransformKeyWriter(const XTransform& transform);
+
+    /// SetTranslationKeyframe: the three translation curves' key `index`;
+    /// false when a channel is not driven by a curve or a curve has no such key.
+    bool SetTranslationKeyframe(const XVector3& value, int index);
+    /// SetRotationKeyframe: the rotation curve's quaternion key (quaternion
+    /// interpolation) or the three Euler curves' keys (Euler interpolation).
+    bool SetRotationKeyframe(const XVector3& angles, int index);
+    /// True when every curve the two setters write has key `index` at
+    /// `time` give or take `tolerance`: the channels then read the values
+    /// written at that time.
+    bool KeysAt(int index, float time, float tolerance);
+
+    const XTransform& Transform() const { return m_transform; }
+
+private:
+    /// Finds the curves again when the structure changed since.
+    void bindIfStale();
+
+    XTransform m_transform;
+    std::uint64_t m_boundAt = 0;
+    /// The curves driving translation X, Y, Z and rotation X, Y, Z; invalid
+    /// handles where a channel is driven by none.
+    std::array<XObject, 6> m_curves;
+    /// Their key times and float key values.
+    std::array<XAttribute, 6> m_times;
+    std::array<XAttribute, 6> m_values;
+    /// The quaternion keys of the rotation X curve.
+    XAttribute m_quaternionKeys;
+    bool m_translationDriven = false;
+    bool m_rotationDriven = false;
+};
+
+} // namespace KQX
