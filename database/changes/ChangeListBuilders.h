@@ -21,9 +21,11 @@ namespace db {
 /// added and again when the block commits), and a node's static members are
 /// attributes embedded in it that list nothing: the visitor spends four
 /// virtual calls on each (accept, enter, the node check, exit), this walk one
-/// (the composite check) after the embedded flag, so listing a loaded
-/// document costs per node rather than per member. AdditionListBuilder is
-/// the general form; the database tests check that both list the same.
+/// (the composite check) after the embedded flag, and none on the leading
+/// leaves the compound built in place (leadingEmbeddedLeaves), so listing a
+/// loaded document costs per node rather than per member.
+/// AdditionListBuilder is the general form; the database tests check that
+/// both list the same.
 template <typename OnEnter>
 void walkAdditions(Attribute& root, std::vector<Node*>& addedNodes, std::vector<Node*>& reparentedNodes,
                    std::vector<Attribute*>& addedAttributes, OnEnter&& onEnter, bool listing = true)
@@ -50,7 +52,15 @@ void walkAdditions(Attribute& root, std::vector<Node*>& addedNodes, std::vector<
     if (!composite)
         return;
     const unsigned count = composite->size();
-    for (unsigned i = 0; i < count; ++i) {
+    unsigned i = 0;
+    if (listing) {
+        // Leaves the composite built in place list nothing: they are entered
+        // only, and a walk with nothing to do on entry does not read them
+        // (at the end of a block they are far from the cache).
+        for (const unsigned leaves = composite->leadingEmbeddedLeaves(); i < leaves && i < count; ++i)
+            onEnter(composite->getAttribute(i));
+    }
+    for (; i < count; ++i) {
         Attribute* member = composite->getAttribute(i);
         if (!member)
             continue;

@@ -3,6 +3,8 @@
 // database, in one, and holding nodes moved in from elsewhere; and the
 // additions the database registers and reports through it.
 
+#include "database/attributes/AttributeComparer.h"
+#include "database/attributes/IntAttribute.h"
 #include "database/changes/ChangeListBuilders.h"
 #include "database/tests/support/DatabaseTestTypes.h"
 #include "database/tests/support/FormatTestTree.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -166,6 +170,60 @@ TEST_F(ChangeListBuildersTest, WalkListsWhatTheVisitorListsAndTheDatabaseReports
     EXPECT_EQ(report.reparented, moving.reparented);
     EXPECT_EQ(report.attributes, moving.attributes);
     expectAgreement(database, "after the block");
+}
+
+// A compound knows how many members at its front are leaves it built in
+// place, and the walk passes over them: any change of the member list among
+// them must end that run, or the walk would miss a member placed there.
+TEST_F(ChangeListBuildersTest, ChangesAmongTheLeadingLeavesEndTheirRun)
+{
+    std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
+    // The run stops at the first composite member (the compound "Settings").
+    const unsigned sceneLeaves = scene->leadingEmbeddedLeaves();
+    EXPECT_GT(sceneLeaves, 0u);
+    EXPECT_LT(sceneLeaves, scene->size());
+    EXPECT_TRUE(scene->getAttribute(sceneLeaves)->isComposite());
+
+    const std::function<void(Node&)> changes[] = {
+        [](Node& node) {
+            IntAttributeDef def(L"Moved", 0, 0, 3, -5, 50);
+            node.insertAttribute(new DynamicIntAttribute(def, nullptr, false), 0);
+        },
+        [](Node& node) {
+            Attribute* dynamic = node.addDynamicInt(L"Moved", 0, 0, 9);
+            node.setNextAttribute(dynamic, node.getAttribute(1));
+        },
+        [](Node& node) {
+            node.addDynamicInt(L"AAA", 0, 0, 9);
+            AttributeNameComparer byName;
+            node.sort(byName);
+        },
+        [](Node& node) {
+            // Taken out from among the leaves and put back at the end.
+            Attribute* second = node.getAttribute(1);
+            node.removeAttributeUnmanaged(second);
+            node.addDynamicInt(L"Moved", 0, 0, 9);
+            node.insertAttributeUnmanaged(second, node.size());
+        },
+    };
+    int row = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(row++);
+        std::unique_ptr<Node> item(types.item.makeNode(L"Item", nullptr, false));
+        ASSERT_EQ(item->leadingEmbeddedLeaves(), item->size());
+        change(*item);
+        EXPECT_LT(item->leadingEmbeddedLeaves(), 2u);
+        const Additions listed = byWalk(*item);
+        ASSERT_EQ(listed.attributes.size(), 1u);
+        EXPECT_TRUE(listed.attributes[0]->isDynamic());
+        expectAgreement(*item, "after the change");
+    }
+    // Appending leaves the run as it is.
+    std::unique_ptr<Node> item(types.item.makeNode(L"Item", nullptr, false));
+    const unsigned itemLeaves = item->leadingEmbeddedLeaves();
+    item->addDynamicInt(L"Appended", 0, 0, 9);
+    EXPECT_EQ(item->leadingEmbeddedLeaves(), itemLeaves);
+    expectAgreement(*item, "appended");
 }
 
 } // namespace changelistbuilderstest
