@@ -151,6 +151,7 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     const size_t at = std::min<size_t>(index, m_members.size());
     if (removed)
         a->getParentAttribute()->removeAttributeUnmanaged(a);
+    keepLeavesBefore(at);
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
@@ -199,6 +200,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {
         memberRemoved(a);
+        keepLeavesBefore(static_cast<size_t>(index));
         m_members.erase(m_members.begin() + index);
         shiftAfterRemovalAt(static_cast<size_t>(index));
     }
@@ -217,6 +219,7 @@ void CompositeAttribute::setNextAttribute(Attribute* a, Attribute* b)
     if (b && b->getParentAttribute() != this)
         return;
     preValueChanged();
+    keepLeavesBefore(0);
     m_members.erase(std::find(m_members.begin(), m_members.end(), a));
     if (b)
         m_members.insert(std::find(m_members.begin(), m_members.end(), b), a);
@@ -229,6 +232,7 @@ void CompositeAttribute::setNextAttribute(Attribute* a, Attribute* b)
 void CompositeAttribute::sort(AttributeComparer& comparer)
 {
     preValueChanged();
+    keepLeavesBefore(0);
     std::sort(m_members.begin(), m_members.end(),
               [&comparer](Attribute* x, Attribute* y) { return comparer.compare(*x, *y); });
     renumberFrom(0);
@@ -239,6 +243,7 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
 {
     if (!a || index > m_members.size())
         return;
+    keepLeavesBefore(index);
     m_members.insert(m_members.begin() + index, a);
     a->setParentAttribute(this);
     // Keep every cached position true; the unmanaged forms record nothing else.
@@ -256,6 +261,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
         return;
     unlistMoved(a);
     memberRemoved(a);
+    keepLeavesBefore(static_cast<size_t>(index));
     m_members.erase(m_members.begin() + index);
     shiftAfterRemovalAt(static_cast<size_t>(index));
     a->setCachedIndex(-1);
@@ -356,6 +362,7 @@ void CompositeAttribute::takeNewlyMoved(std::vector<Attribute*>& out)
 void CompositeAttribute::deleteChildren()
 {
     std::vector<Attribute*> members;
+    keepLeavesBefore(0);
     members.swap(m_members);
     m_staleShift = 0;
     m_movedMembers.clear();
@@ -453,6 +460,7 @@ bool CompositeAttribute::compareWithMemento(const Memento& memento) { return mem
 
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
+    keepLeavesBefore(0);
     m_members = memento.memberList;
     relistMoved();
     membersReplaced();
@@ -490,6 +498,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         }
         list.push_back(a);
     }
+    keepLeavesBefore(0);
     m_members = std::move(list);
     relistMoved();
     membersReplaced();

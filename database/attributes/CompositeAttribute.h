@@ -11,6 +11,7 @@
 #include "database/attributes/ArrayAttribute.h"
 #include "database/attributes/CompositeAttributeDef.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace db {
@@ -72,6 +73,12 @@ public:
     /// member on it). A watcher of the composite finds what moved in at each
     /// change without scanning every member.
     void takeNewlyMoved(std::vector<Attribute*>& out);
+    /// How many members at the front of the list are leaves (no composite)
+    /// embedded in this composite since it built them, with no member put
+    /// in, taken out or moved among them since: walks that want anything
+    /// but such leaves (the listing of additions) pass over them without
+    /// reading them. 0 when the composite does not know.
+    unsigned leadingEmbeddedLeaves() const { return m_leadingLeaves; }
 
     bool compare(Attribute& other) override;
     void assign(Attribute& other) override;
@@ -118,6 +125,8 @@ protected:
     const std::vector<Attribute*>& members() const { return m_members; }
     /// Makes room for `count` members (a compound building its members).
     void reserveMembers(unsigned count);
+    /// Called by a compound once it has built its embedded members.
+    void setLeadingEmbeddedLeaves(unsigned count) { m_leadingLeaves = count; }
 
 private:
     friend class Attribute;
@@ -144,6 +153,11 @@ private:
     void relistMoved();
     /// The block-end walk below this composite (Attribute::commitPlacement).
     void commitMovedMembers();
+    /// The member list changes at `index`: the leading leaves end before it.
+    void keepLeavesBefore(size_t index)
+    {
+        m_leadingLeaves = static_cast<unsigned>(std::min<size_t>(m_leadingLeaves, index));
+    }
 
     std::vector<Attribute*> m_members;
     /// In the order of placing; the first m_movedTaken entries were handed
@@ -158,6 +172,7 @@ private:
     // then cost no renumbering of every later member.
     size_t m_staleFrom = 0;
     int m_staleShift = 0;
+    unsigned m_leadingLeaves = 0;
 };
 
 } // namespace db

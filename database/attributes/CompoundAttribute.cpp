@@ -32,6 +32,10 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
         }
         place += alignedMemberSize(memberDef->getClassSize());
     }
+    unsigned leaves = 0;
+    while (leaves < size() && !getAttribute(leaves)->isComposite())
+        ++leaves;
+    setLeadingEmbeddedLeaves(leaves);
 }
 
 CompoundAttribute::~CompoundAttribute()

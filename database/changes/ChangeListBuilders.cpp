@@ -29,6 +29,12 @@ bool AdditionListBuilder::visitAttributeEnter(Attribute* a)
     return true;
 }
 
+void listAdditions(Attribute& root, std::vector<Node*>& addedNodes, std::vector<Node*>& reparentedNodes,
+                   std::vector<Attribute*>& addedAttributes)
+{
+    walkAdditions(root, addedNodes, reparentedNodes, addedAttributes, [](Attribute*) {});
+}
+
 RemovalListBuilder::RemovalListBuilder(std::vector<Node*>& removedNodes, std::vector<Attribute*>& removedAttributes)
     : Visitor(VisitNodesAsAttributes), m_removedNodes(&removedNodes), m_removedAttributes(&removedAttributes)
 {

@@ -181,14 +181,12 @@ void Database::processAdd(Attribute* attr)
 {
     ++m_recordEpoch;
     std::erase(m_discardList, attr);
-    StateChanger registration(StateChanger::Attach, this);
-    attr->accept(registration);
-
+    // One walk registers the subtree (StateChanger's Attach) and lists its
+    // additions; the hooks below hear of them once all is registered.
     std::vector<Node*> nodes;
     std::vector<Node*> reparented;
     std::vector<Attribute*> attributes;
-    AdditionListBuilder collector(nodes, reparented, attributes);
-    attr->accept(collector);
+    walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
 
     ++m_depth;
     if (hasState(STATE_TRANSIENT))
@@ -483,9 +481,8 @@ void Database::buildChangeSet(ChangeSet& changes)
                     if (Node* node = member->asNode())
                         changes.m_reparentedNodes.push_back(node);
                 } else if (member->isAdded()) {
-                    AdditionListBuilder collector(changes.m_addedNodes, changes.m_reparentedNodes,
-                                                  changes.m_addedAttributes);
-                    member->accept(collector);
+                    listAdditions(*member, changes.m_addedNodes, changes.m_reparentedNodes,
+                                  changes.m_addedAttributes);
                 }
             }
         } else if (attr->getDef().hasFlag(ATTRDEF_NODE_NAME) && parentNode) {

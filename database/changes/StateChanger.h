@@ -12,8 +12,9 @@
 ///   container), then leaves the database, its table and its counts.
 /// Pointers into a removed subtree are released before the detach walk, by
 /// the composite that removes it (the pointer family's pre-remove step).
-/// The database walks with Attach | CommitParents at construction, Attach
-/// when a subtree is added and Detach when one is removed. At the end of a
+/// The database walks with Attach | CommitParents at construction and Detach
+/// when a subtree is removed; a subtree that is added registers in the walk
+/// that lists its additions (walkAdditions, ChangeListBuilders.h). At the end of a
 /// block it commits parents with Attribute::commitPlacement, which enters
 /// only what was placed in the block.
 

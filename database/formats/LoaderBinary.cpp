@@ -17,6 +17,7 @@
 #include "database/nodes/NodeDef.h"
 #include "database/attributes/CompositeAttributeDef.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -38,7 +39,8 @@ constexpr unsigned kMinimumWholeRecord = 9;    // type code, runtime ID, flag wo
 LoaderBinary::CountingStream::CountingStream(InputStream& source) : m_source(source)
 {
     unsigned size = 0;
-    if (source.getData(size)) {
+    m_direct = source.getUnreadData(size);
+    if (m_direct || source.getData(size)) {
         m_sized = true;
         m_size = size;
     }
@@ -46,9 +48,32 @@ LoaderBinary::CountingStream::CountingStream(InputStream& source) : m_source(sou
 
 unsigned LoaderBinary::CountingStream::read(char* buffer, unsigned count)
 {
-    const unsigned n = m_source.read(buffer, count);
+    if (!m_direct) {
+        const unsigned n = m_source.read(buffer, count);
+        m_read += n;
+        return n;
+    }
+    if (!buffer || m_read >= m_size)
+        return 0;
+    const auto n = static_cast<unsigned>(std::min<std::uint64_t>(count, m_size - m_read));
+    // Most reads are one field: copies of a known size compile to a move.
+    const char* from = m_direct + m_read;
+    if (n == 4)
+        std::memcpy(buffer, from, 4);
+    else if (n == 1)
+        *buffer = *from;
+    else
+        std::memcpy(buffer, from, n);
     m_read += n;
     return n;
+}
+
+void LoaderBinary::CountingStream::settle()
+{
+    if (!m_direct || m_read == m_settled)
+        return;
+    m_source.skip(static_cast<unsigned>(m_read - m_settled));
+    m_settled = m_read;
 }
 
 std::uint64_t LoaderBinary::CountingStream::remaining() const
@@ -63,7 +88,7 @@ LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* 
 {
 }
 
-LoaderBinary::~LoaderBinary() = default;
+LoaderBinary::~LoaderBinary() { m_counted.settle(); }
 
 bool LoaderBinary::canLoadInto(Attribute&)
 {
@@ -142,6 +167,20 @@ bool LoaderBinary::readRuntimeID(InputStream& stream, Attribute& attribute)
 
 bool LoaderBinary::doLoad()
 {
+    const bool ok = readDocument();
+    m_counted.settle();
+    return ok;
+}
+
+bool LoaderBinary::doLoad(Attribute& target)
+{
+    const bool ok = readDocument(target);
+    m_counted.settle();
+    return ok;
+}
+
+bool LoaderBinary::readDocument()
+{
     if (!readHeader())
         return false;
     char code = 0;
@@ -169,7 +208,7 @@ bool LoaderBinary::doLoad()
     return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
 }
 
-bool LoaderBinary::doLoad(Attribute& target)
+bool LoaderBinary::readDocument(Attribute& target)
 {
     m_keepRuntimeIDs = target.getDatabase() != nullptr;
     if (!readHeader())

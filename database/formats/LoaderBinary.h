@@ -87,8 +87,13 @@ protected:
     bool readHeader();
 
 private:
-    /// Forwards to the loader's stream and counts the bytes read, so that
-    /// counts can be checked against the data left.
+    /// Reads the loader's stream and counts the bytes read, so that counts
+    /// can be checked against the data left. A source that holds its unread
+    /// bytes in memory (a memory block, a mapped file) is read from them
+    /// directly: a load reads a few bytes per field, and each read through
+    /// the source cost a second virtual call and its checks. The source's
+    /// position then follows at settle(), which the loader calls when its
+    /// read ends (nothing else reads the source meanwhile).
     class CountingStream : public InputStream {
     public:
         explicit CountingStream(InputStream& source);
@@ -99,13 +104,21 @@ private:
         /// Bytes left after the ones read through this stream; the whole
         /// range of unsigned when the source does not tell its size.
         std::uint64_t remaining() const;
+        /// Moves the source's position past the bytes read directly.
+        void settle();
 
     private:
         InputStream& m_source;
+        const char* m_direct = nullptr;
         bool m_sized = false;
         std::uint64_t m_size = 0;
         std::uint64_t m_read = 0;
+        std::uint64_t m_settled = 0;
     };
+
+    /// doLoad's read, before the source's position is settled.
+    bool readDocument();
+    bool readDocument(Attribute& target);
 
     /// Reads an int32 count; fails (logged) when negative or larger than the
     /// stream can hold at `minimumBytes` per item.

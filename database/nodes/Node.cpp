@@ -91,9 +91,14 @@ void Node::makeNameValid(std::wstring& name) const
         return;
     if (name.empty())
         name = getNodeDef().getClassID();
+    // The node's number is formatted only for a name that clashes: most
+    // names (every one of a node built outside a container) are unique.
+    if (isNameUnique(name))
+        return;
     const std::wstring id = std::to_wstring(m_nodeID);
-    while (!isNameUnique(name))
+    do
         name += id;
+    while (!isNameUnique(name));
 }
 
 NodeDef& Node::getNodeDef() const { return *getDef().asNode(); }

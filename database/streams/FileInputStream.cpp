@@ -74,4 +74,23 @@ const char* FileInputStream::getData(unsigned& size) const
     return m_view;
 }
 
+const char* FileInputStream::getUnreadData(unsigned& size) const
+{
+    if (m_fd < 0 || !m_view || m_position >= m_size) {
+        size = 0;
+        return nullptr;
+    }
+    size = m_size - m_position;
+    return m_view + m_position;
+}
+
+unsigned FileInputStream::skip(unsigned count)
+{
+    unsigned size = 0;
+    getUnreadData(size);
+    const unsigned n = std::min(count, size);
+    m_position += n;
+    return n;
+}
+
 } // namespace db

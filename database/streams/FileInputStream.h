@@ -35,6 +35,9 @@ public:
     const char* getData(unsigned& size) const override;
     /// The file is open.
     bool isOK() const override { return isOpen(); }
+    /// The mapped bytes past the position.
+    const char* getUnreadData(unsigned& size) const override;
+    unsigned skip(unsigned count) override;
     /// The file is open.
     bool isOpen() const { return m_fd >= 0; }
 

@@ -16,6 +16,25 @@ constexpr unsigned kChunkUnits = 2048;
 
 InputStream::~InputStream() = default;
 
+const char* InputStream::getUnreadData(unsigned& size) const
+{
+    size = 0;
+    return nullptr;
+}
+
+unsigned InputStream::skip(unsigned count)
+{
+    std::array<char, 4096> scratch;
+    unsigned done = 0;
+    while (done < count) {
+        const unsigned got = read(scratch.data(), std::min<unsigned>(count - done, scratch.size()));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 unsigned InputStream::read(wchar_t* buffer, unsigned count)
 {
     if (!buffer)

@@ -23,6 +23,14 @@ public:
     virtual const char* getData(unsigned& size) const = 0;
     /// Whether the stream has data to offer.
     virtual bool isOK() const = 0;
+    /// The bytes from the read position to the end, without moving the
+    /// position, their count in `size`; null (size 0) when the stream does
+    /// not hold them in memory (the base answers null).
+    virtual const char* getUnreadData(unsigned& size) const;
+    /// Moves the read position on by up to `count` bytes, as read() would,
+    /// and answers the number passed over (the base reads them into a
+    /// scratch buffer).
+    virtual unsigned skip(unsigned count);
 
     /// Reads `count` UTF-16 code units (2 x count bytes, little-endian) into
     /// `buffer`, one code unit per element; surrogate pairs stay two elements.

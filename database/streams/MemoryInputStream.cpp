@@ -26,4 +26,24 @@ const char* MemoryInputStream::getData(unsigned& size) const
 
 bool MemoryInputStream::isOK() const { return m_block.getBlock() != nullptr; }
 
+const char* MemoryInputStream::getUnreadData(unsigned& size) const
+{
+    const unsigned used = m_block.getBlock() ? m_block.getUsedSize() : 0;
+    if (m_position >= used) {
+        size = 0;
+        return nullptr;
+    }
+    size = used - m_position;
+    return reinterpret_cast<const char*>(m_block.getBlock()) + m_position;
+}
+
+unsigned MemoryInputStream::skip(unsigned count)
+{
+    unsigned size = 0;
+    getUnreadData(size);
+    const unsigned n = std::min(count, size);
+    m_position += n;
+    return n;
+}
+
 } // namespace db

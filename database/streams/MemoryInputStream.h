@@ -21,6 +21,9 @@ public:
     const char* getData(unsigned& size) const override;
     /// The block has storage.
     bool isOK() const override;
+    /// The used bytes past the position.
+    const char* getUnreadData(unsigned& size) const override;
+    unsigned skip(unsigned count) override;
 
 private:
     const MemoryBlock& m_block;

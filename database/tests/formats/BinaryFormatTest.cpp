@@ -2,6 +2,8 @@
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
 #include "database/formats/UndoSaver.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/FormatTestTree.h"
 #include "database/tests/support/TestData.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -43,6 +46,16 @@ std::string stringBytes(const std::wstring& s)
 }
 
 const std::string kMagic = "KQDatabaseBinaryStream";
+
+MemoryBlock blockOfBytes(const std::string& bytes)
+{
+    MemoryBlock block;
+    if (!bytes.empty() && block.ensureSpace(static_cast<unsigned>(bytes.size()))) {
+        std::memcpy(block.getInsertionPoint(), bytes.data(), bytes.size());
+        block.incrementUsedSize(static_cast<unsigned>(bytes.size()));
+    }
+    return block;
+}
 
 class BinaryFormatTest : public ::testing::Test {
 protected:
@@ -267,18 +280,58 @@ TEST_F(BinaryFormatTest, ExcludedNodesAreNeitherWrittenNorCounted)
 
 // Every prefix of a valid stream is a truncated file: each must fail with a
 // log line, and none may crash or leak.
+// Streams that hold their bytes in memory (a memory block, a mapped file)
+// are read from those bytes directly, others through their reads: both give
+// the same tree and leave the stream's position right after the document.
+TEST_F(BinaryFormatTest, StreamsHeldInMemoryLoadAsOthersAndEndAfterTheDocument)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    for (int options : {0, int(SaverContainsRuntimeIDs)}) {
+        SCOPED_TRACE(options);
+        const std::string document = saveBinary(*scene, options);
+        const std::string bytes = document + "tail";
+        const MemoryBlock block = blockOfBytes(bytes);
+        MemoryInputStream inMemory(block);
+        BytesInputStream throughReads(bytes);
+        for (InputStream* in : {static_cast<InputStream*>(&inMemory), static_cast<InputStream*>(&throughReads)}) {
+            unsigned unread = 0;
+            EXPECT_EQ(in->getUnreadData(unread) != nullptr, in == &inMemory);
+            std::unique_ptr<Node> loaded;
+            {
+                LoaderBinary loader(*in, 0, nullptr);
+                loaded.reset(loader.load());
+                ASSERT_NE(loaded, nullptr);
+                char rest[8] = {};
+                ASSERT_EQ(in->read(rest, sizeof rest), 4u);
+                EXPECT_EQ(std::string(rest, 4), "tail");
+            }
+            EXPECT_TRUE(loaded->compare(*scene));
+            EXPECT_EQ(saveBinary(*loaded, options), document);
+        }
+    }
+}
+
 TEST_F(BinaryFormatTest, TruncatedStreamsFailCleanly)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
     const std::string bytes = saveBinary(*scene, SaverContainsRuntimeIDs);
-    for (std::size_t size = 0; size < bytes.size(); ++size) {
-        logger.lines.clear();
-        std::unique_ptr<Node> loaded(loadNew(bytes.substr(0, size)));
-        EXPECT_EQ(loaded, nullptr) << size;
-        if (size > 0 && size < 22) {
-            EXPECT_TRUE(logger.contains(L"Not a binary stream")) << size;
-        } else if (size >= 22) {
-            EXPECT_FALSE(logger.lines.empty()) << size;
+    for (bool inMemory : {false, true}) {
+        for (std::size_t size = 0; size < bytes.size(); ++size) {
+            logger.lines.clear();
+            std::unique_ptr<Node> loaded;
+            if (inMemory) {
+                const MemoryBlock block = blockOfBytes(bytes.substr(0, size));
+                MemoryInputStream in(block);
+                loaded.reset(LoaderBinary(in, 0, nullptr).load());
+            } else {
+                loaded.reset(loadNew(bytes.substr(0, size)));
+            }
+            EXPECT_EQ(loaded, nullptr) << size << " in memory " << inMemory;
+            if (size > 0 && size < 22) {
+                EXPECT_TRUE(logger.contains(L"Not a binary stream")) << size;
+            } else if (size >= 22) {
+                EXPECT_FALSE(logger.lines.empty()) << size;
+            }
         }
     }
 }

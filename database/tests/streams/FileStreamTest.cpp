@@ -95,7 +95,31 @@ TEST_F(FileStreamTest, EmptyFileIsOkButHasNoData)
     EXPECT_EQ(in.read(buffer, 4), 0u);
     unsigned size = 0;
     EXPECT_EQ(in.getData(size), nullptr);
+    EXPECT_EQ(in.getUnreadData(size), nullptr);
+    EXPECT_EQ(in.skip(4), 0u);
     EXPECT_TRUE(logger.contains(L"KQDatabase : CreateFileMapping() failed in FileInputStream"));
+}
+
+TEST_F(FileStreamTest, UnreadDataAndSkipFollowThePosition)
+{
+    writeFile(file("bytes.dbb"), "0123456789");
+    FileInputStream in(wide(file("bytes.dbb")), BinaryMode);
+    ASSERT_TRUE(in.isOK());
+    unsigned size = 0;
+    const char* unread = in.getUnreadData(size);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(std::string(unread, size), "0123456789");
+    EXPECT_EQ(in.skip(4), 4u);
+    unread = in.getUnreadData(size);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(std::string(unread, size), "456789");
+    char two[2] = {};
+    ASSERT_EQ(in.read(two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "45");
+    EXPECT_EQ(in.skip(100), 4u);
+    EXPECT_EQ(in.getUnreadData(size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(in.read(two, 2), 0u);
 }
 
 TEST_F(FileStreamTest, WrittenFileReadsBack)

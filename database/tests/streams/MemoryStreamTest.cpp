@@ -43,6 +43,40 @@ TEST(MemoryStreamTest, WritesAndReadsBackMixedContent)
     EXPECT_EQ(size, 18u);
 }
 
+TEST(MemoryStreamTest, UnreadDataAndSkipFollowThePosition)
+{
+    MemoryBlock block;
+    {
+        MemoryOutputStream out(block, UCS2Encoding);
+        out << std::string("abcdef");
+    }
+    MemoryInputStream in(block);
+    unsigned size = 0;
+    EXPECT_EQ(in.getUnreadData(size), reinterpret_cast<const char*>(block.getBlock()));
+    EXPECT_EQ(size, 6u);
+    char two[2] = {};
+    ASSERT_EQ(in.read(two, 2), 2u);
+    const char* unread = in.getUnreadData(size);
+    ASSERT_NE(unread, nullptr);
+    EXPECT_EQ(std::string(unread, size), "cdef");
+    EXPECT_EQ(in.skip(3), 3u);
+    ASSERT_EQ(in.read(two, 2), 1u);
+    EXPECT_EQ(two[0], 'f');
+    // At the end nothing is left to see or pass over.
+    EXPECT_EQ(in.getUnreadData(size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(in.skip(5), 0u);
+
+    // A stream that does not hold its bytes in memory skips by reading.
+    StringInputStream text(L"wxyz");
+    EXPECT_EQ(text.getUnreadData(size), nullptr);
+    EXPECT_EQ(text.skip(3), 3u);
+    char rest[8] = {};
+    ASSERT_EQ(text.read(rest, sizeof rest), 5u);
+    EXPECT_EQ(rest[0], 0); // the second byte of "x"
+    EXPECT_EQ(text.skip(1), 0u);
+}
+
 TEST(MemoryStreamTest, WideReadGivesCodeUnitsAndCountsWholeOnes)
 {
     MemoryBlock block;
