@@ -94,7 +94,9 @@ const std::wstring& Attribute::getEscapedName() const
         composeElementName(composedEscapedNameBuffer(), *this);
         return composedEscapedNameBuffer();
     }
-    escapedNameBuffer() = escapeName(m_def->getName());
+    // Copied into the buffer's room, as Node::getEscapedName does.
+    const std::wstring escaped = escapeName(m_def->getName());
+    escapedNameBuffer() = escaped;
     return escapedNameBuffer();
 }
 

@@ -3,14 +3,17 @@
 /// The Matrix34 family: Matrix34AttributeDef, Matrix34ArrayAttributeDef, Matrix34Attribute,
 /// Matrix34ArrayAttribute, DynamicMatrix34Attribute and DynamicMatrix34ArrayAttribute,
 /// holding `KQP::Matrix34` values. Only x, y and z of each row are compared
-/// (with tolerance 0: a NaN difference counts as equal), converted and
-/// written; the rows' fourth components are carried along. The dynamic
+/// (with tolerance 0: a NaN difference counts as equal, except where undo
+/// asks whether a value is back as captured), converted and written; the
+/// rows' fourth components are carried along. The dynamic
 /// variants' own definitions have the family's natural default; their value
 /// starts as the given definition's default.
 
 #include "database/attributes/MathTraits.h"
 #include "database/attributes/ValueFamily.h"
 #include "numerics/Math3D.h"
+
+#include <cmath>
 
 namespace db {
 
@@ -31,6 +34,18 @@ struct Matrix34Traits : MathTraits<KQP::Matrix34, Matrix34Traits> {
     static const KQP::Matrix34& fromSingle(SingleValueAttribute& a) { return a.getValueAsMatrix34(); }
     /// KQP::Matrix34::compare with tolerance 0.
     static bool equal(const KQP::Matrix34& a, const KQP::Matrix34& b) { return a.compare(b, 0.0f); }
+    /// For undo and cancel: unchanged only when x, y and z of every row are
+    /// equal or NaN in both. `equal` lets a NaN difference pass, which would
+    /// drop the memento of a matrix that a block turned into NaNs (or back
+    /// from them), so that undo and cancel left the NaNs in place.
+    static bool unchanged(const KQP::Matrix34& a, const KQP::Matrix34& b)
+    {
+        const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        for (int r = 0; r < 4; ++r)
+            if (!same(a.rows[r].x, b.rows[r].x) || !same(a.rows[r].y, b.rows[r].y) || !same(a.rows[r].z, b.rows[r].z))
+                return false;
+        return true;
+    }
     /// The determinant of the rotation rows: row 0 . (row 1 x row 2).
     static float toFloat(const KQP::Matrix34& m);
     /// The twelve persisted floats, row by row, shared.

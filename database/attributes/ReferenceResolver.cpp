@@ -6,7 +6,7 @@
 
 namespace db {
 
-ReferenceResolver::ReferenceResolver() { m_pathReferences.reserve(1024); }
+ReferenceResolver::ReferenceResolver() = default;
 
 ReferenceResolver::~ReferenceResolver() = default;
 

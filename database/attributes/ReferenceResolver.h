@@ -15,8 +15,8 @@ namespace db {
 
 class ReferenceResolver {
 public:
-    /// Both lists empty; room for 1024 path entries is reserved, since a
-    /// load collects one entry per pointer of the file.
+    /// Both lists empty (a load collects one entry per pointer of the
+    /// file; the lists grow as it does).
     ReferenceResolver();
     ReferenceResolver(const ReferenceResolver&) = default;
     ReferenceResolver& operator=(const ReferenceResolver&) = default;

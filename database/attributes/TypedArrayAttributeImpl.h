@@ -219,7 +219,9 @@ void TypedArrayAttribute<Traits, Def, Self>::createMemento(Memento& memento)
 template <typename Traits, typename Def, typename Self>
 bool TypedArrayAttribute<Traits, Def, Self>::compareWithMemento(const Memento& memento)
 {
-    return listsEqual(listInMemento(memento), m_list);
+    const List& captured = listInMemento(memento);
+    return std::equal(captured.begin(), captured.end(), m_list.begin(), m_list.end(),
+                      [](const Value& x, const Value& y) { return unchangedSinceMemento<Traits>(x, y); });
 }
 
 template <typename Traits, typename Def, typename Self>

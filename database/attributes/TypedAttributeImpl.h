@@ -5,6 +5,7 @@
 
 #include "database/attributes/Memento.h"
 #include "database/attributes/TypedAttribute.h"
+#include "database/attributes/ValueTraitsBase.h"
 #include "database/attributes/TypedValueXML.h"
 #include "database/xml/XMLWriter.h"
 
@@ -120,7 +121,7 @@ void TypedAttribute<Traits, Def>::createMemento(Memento& memento)
 template <typename Traits, typename Def>
 bool TypedAttribute<Traits, Def>::compareWithMemento(const Memento& memento)
 {
-    return Traits::equal(Traits::mementoValue(memento), m_value);
+    return unchangedSinceMemento<Traits>(Traits::mementoValue(memento), m_value);
 }
 
 template <typename Traits, typename Def>

@@ -26,4 +26,16 @@ struct ValueTraitsBase : BinaryFields {
     static bool readName(InputStream& stream, std::wstring& name) { return readString(stream, name); }
 };
 
+/// Whether a value is still the one a memento captured (the undo protocol's
+/// compareWithMemento): the family's `equal`, unless its traits give a
+/// stricter `unchanged` rule.
+template <typename Traits, typename T>
+bool unchangedSinceMemento(const T& captured, const T& current)
+{
+    if constexpr (requires { Traits::unchanged(captured, current); })
+        return Traits::unchanged(captured, current);
+    else
+        return Traits::equal(captured, current);
+}
+
 } // namespace db

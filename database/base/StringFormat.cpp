@@ -21,6 +21,8 @@ bool isLengthChar(wchar_t c)
 
 // Largest buffer tried before giving up; far beyond any message of the library.
 constexpr size_t kMaxFormatBuffer = size_t(1) << 22;
+// The first buffer tried: room for most messages, doubled for longer ones.
+constexpr size_t kFirstFormatBuffer = 256;
 
 } // namespace
 
@@ -64,7 +66,7 @@ std::wstring formatStringV(const wchar_t* format, va_list args)
     if (!format)
         return std::wstring();
     const std::wstring fmt = toWideFormat(format);
-    std::vector<wchar_t> buffer(2048);
+    std::vector<wchar_t> buffer(kFirstFormatBuffer);
     for (;;) {
         va_list copy;
         va_copy(copy, args);

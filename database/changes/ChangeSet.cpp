@@ -8,23 +8,11 @@
 
 namespace db {
 
-namespace {
-
-constexpr size_t kReservedEntries = 2048;
-
-} // namespace
-
-ChangeSet::ChangeSet()
-{
-    m_addedNodes.reserve(kReservedEntries);
-    m_removedNodes.reserve(kReservedEntries);
-    m_reparentedNodes.reserve(kReservedEntries);
-    m_renamedNodes.reserve(kReservedEntries);
-    m_changedNodes.reserve(kReservedEntries);
-    m_addedAttributes.reserve(kReservedEntries);
-    m_removedAttributes.reserve(kReservedEntries);
-    m_changedAttributes.reserve(kReservedEntries);
-}
+// The lists start without room: a database's sets hand their buffers on
+// from commit to commit (takeListsFrom), so each grows once to what its
+// blocks need, and a database that commits little never pays for room it
+// does not use.
+ChangeSet::ChangeSet() = default;
 
 ChangeSet::ChangeSet(const ChangeSet& other) : ChangeSet() { assignFrom(other); }
 

@@ -32,7 +32,7 @@ public:
     using AttributeList = std::vector<Attribute*>;
     using NodeByTypeMap = NodeTypeIndex::NodeByTypeMap;
 
-    /// Empty; each flat list reserves room for 2048 entries.
+    /// Empty, with no room taken yet.
     ChangeSet();
     /// The lists and marks of `other` (assignFrom).
     ChangeSet(const ChangeSet& other);

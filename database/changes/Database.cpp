@@ -18,12 +18,11 @@ namespace db {
 
 namespace {
 
-constexpr unsigned kRuntimeIDBuckets = 4096;
+constexpr unsigned kRuntimeIDBuckets = 64;
 constexpr unsigned kRuntimeIDFreeBlocks = 512;
 // The runtime-ID table doubles its buckets beyond 16 attributes per bucket,
 // so lookups stay short in large databases.
 constexpr unsigned kRuntimeIDGrowthLoad = 16;
-constexpr size_t kReservedMementos = 512;
 constexpr size_t kMaxTraceCharacters = 4095;
 
 /// The class name of the observer's dynamic type without namespaces, for
@@ -59,7 +58,6 @@ bool Database::s_observerTiming = false;
 Database::Database(const std::wstring& name, DatabaseDef* def, bool flag)
     : Node(name, def ? def : &Database::Def, flag)
 {
-    m_mementos.reserve(kReservedMementos);
     m_runtimeIDs = std::make_unique<RuntimeIDTable>(kRuntimeIDBuckets, kRuntimeIDFreeBlocks, kRuntimeIDGrowthLoad);
     m_removedItems = std::make_unique<DeletedAttributeContainer>(this);
     StateChanger registration(StateChanger::Attach | StateChanger::CommitParents, this);

@@ -8,6 +8,7 @@
 #include "database/formats/LoaderXML.h"
 #include "database/formats/SaverBinary.h"
 #include "database/formats/SaverXML.h"
+#include "database/kqtl/Allocator.h"
 #include "database/fuzz/OldFormatFuzzLoader.h"
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/InputStream.h"
@@ -181,6 +182,9 @@ LoadChecker::LoadChecker()
 
 void LoadChecker::renewDatabases(bool all)
 {
+    // The tables a database builds keep the allocator current meanwhile.
+    kqtl::allocator* const previous = kqtl::getGlobalAllocator();
+    kqtl::setGlobalAllocator(&m_tableBlocks);
     for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
         database->reset();
         *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
@@ -188,6 +192,7 @@ void LoadChecker::renewDatabases(bool all)
         if (!all)
             break;
     }
+    kqtl::setGlobalAllocator(previous);
     m_hiddenState = hiddenStateOf(*m_database);
 }
 

@@ -28,6 +28,7 @@
 /// once.
 
 #include "database/fuzz/FuzzTypes.h"
+#include "database/fuzz/RecyclingBlockAllocator.h"
 #include "platform/kqutils/BasicLogger.h"
 
 #include <cstddef>
@@ -98,6 +99,9 @@ private:
     std::wstring m_previousProductVersion;
     FuzzTypes m_types;
     FuzzDatabaseDef m_databaseDef;
+    /// Where the runtime-ID tables of the databases take their blocks
+    /// (made before the databases and gone after them).
+    RecyclingBlockAllocator m_tableBlocks;
     /// The database the inputs load into, and the two of the round trips.
     std::unique_ptr<FuzzDatabase> m_database;
     std::unique_ptr<FuzzDatabase> m_reloaded;

@@ -65,7 +65,10 @@ std::wstring Node::getOldName() const
 
 const std::wstring& Node::getEscapedName() const
 {
-    escapedNodeNameBuffer() = escapeName(getName());
+    // Copied into the buffer's room (not moved in), so that the buffer keeps
+    // one allocation that only grows instead of taking each name's own.
+    const std::wstring escaped = escapeName(getName());
+    escapedNodeNameBuffer() = escaped;
     return escapedNodeNameBuffer();
 }
 

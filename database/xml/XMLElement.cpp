@@ -67,6 +67,10 @@ unsigned char widenBytes(const char* text, std::size_t size, wchar_t* out)
 constexpr std::size_t kLongestSharedText = 32;
 constexpr std::size_t kMaxSharedTexts = 2048;
 constexpr std::size_t kSharedTextSlots = 2 * kMaxSharedTexts;
+// The table starts this long and doubles whenever it would be more than
+// half full, up to kSharedTextSlots: a short document's few names take no
+// more room than they need.
+constexpr std::size_t kFirstSharedTextSlots = 64;
 
 } // namespace
 
@@ -88,8 +92,9 @@ const wchar_t* XMLElement::TextCache::find(const char* text, std::size_t size)
     if (seen >= 0x80)
         return nullptr;
     if (m_entries.empty())
-        m_entries.resize(kSharedTextSlots);
-    for (std::size_t slot = hash & (kSharedTextSlots - 1);; slot = (slot + 1) & (kSharedTextSlots - 1)) {
+        m_entries.resize(kFirstSharedTextSlots);
+    const std::size_t mask = m_entries.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         Entry& entry = m_entries[slot];
         if (!entry.text) {
             if (m_used == kMaxSharedTexts)
@@ -98,14 +103,31 @@ const wchar_t* XMLElement::TextCache::find(const char* text, std::size_t size)
             if (!copy)
                 return nullptr;
             widenBytes(text, size, copy);
-            entry = {copy, size};
+            entry = {copy, size, hash};
             ++m_used;
+            if (2 * m_used > m_entries.size() && m_entries.size() < kSharedTextSlots)
+                grow();
             return copy;
         }
         if (entry.length == size && std::equal(text, text + size, entry.text,
                                                 [](char byte, wchar_t c) { return wchar_t(byte) == c; }))
             return entry.text;
     }
+}
+
+void XMLElement::TextCache::grow()
+{
+    std::vector<Entry> entries(2 * m_entries.size());
+    const std::size_t mask = entries.size() - 1;
+    for (const Entry& entry : m_entries) {
+        if (!entry.text)
+            continue;
+        std::size_t slot = entry.hash & mask;
+        while (entries[slot].text)
+            slot = (slot + 1) & mask;
+        entries[slot] = entry;
+    }
+    m_entries.swap(entries);
 }
 
 const wchar_t* XMLElement::nameText(TextCache* texts, const char* text, std::size_t& length) const

@@ -24,6 +24,7 @@
 #include "database/base/Forward.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,11 @@ public:
         struct Entry {
             const wchar_t* text = nullptr;
             std::size_t length = 0;
+            std::uint32_t hash = 0;
         };
+        /// Doubles the table, placing every entry again under its hash.
+        void grow();
+
         KQutils::FastHeap& m_heap;
         std::vector<Entry> m_entries; // open addressing, a power of two long
         std::size_t m_used = 0;

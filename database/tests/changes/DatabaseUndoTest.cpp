@@ -2,6 +2,7 @@
 
 #include "database/changes/UndoItem.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
@@ -9,7 +10,10 @@
 #include "database/streams/MemoryOutputStream.h"
 #include "database/tests/support/TestLogger.h"
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,6 +121,46 @@ TEST_F(UndoTest, UndoTakesAnAddedNodeOut)
     ASSERT_EQ(observer.heard.size(), 1u);
     EXPECT_EQ(observer.heard[0].removed.size(), 2u);
     EXPECT_EQ(observer.heard[0].removed.back(), hand);
+}
+
+// A matrix turned into NaNs in a block (or back from them) is a change:
+// the matrices' own comparison lets a NaN difference pass, and the memento
+// of the block was dropped with it, so cancel and undo left the NaNs in
+// place (a load of a damaged file into a scene, cancelled, kept its NaNs).
+TEST_F(UndoTest, AMatrixTurnedIntoNaNsComesBackOnCancelAndUndo)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const KQP::Matrix34 identity(1);
+    KQP::Matrix34 broken(1);
+    broken.rows[3] = KQP::Vector3(nan, nan, nan);
+    DynamicMatrix34Attribute* frame = nullptr;
+    {
+        ChangeBlock block(&database, L"Add");
+        frame = arm->addDynamicMatrix34(L"Frame", identity);
+    }
+    const auto isIdentity = [&] { return std::memcmp(&frame->getValue(), &identity, sizeof identity) == 0; };
+    const auto isBroken = [&] { return std::isnan(frame->getValue().rows[3].y); };
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    frame->setValue(broken);
+    database.cancel();
+    EXPECT_TRUE(isIdentity());
+
+    {
+        ChangeBlock block(&database, L"Break");
+        frame->setValue(broken);
+    }
+    ASSERT_EQ(database.getUndoDescription(-1), L"Break");
+    ASSERT_TRUE(database.undo());
+    EXPECT_TRUE(isIdentity());
+    ASSERT_TRUE(database.redo());
+    EXPECT_TRUE(isBroken());
+
+    // And back from NaNs: the NaNs return on cancel.
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    frame->setValue(identity);
+    database.cancel();
+    EXPECT_TRUE(isBroken());
 }
 
 TEST_F(UndoTest, UndoAndRedoOfAMove)
