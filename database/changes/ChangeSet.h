@@ -74,40 +74,21 @@ public:
     }
 
     /// True when the matching list holds at least one node of the type.
-    /// (From the types present in the list: NodeTypeIndex::holds.)
-    bool wasTypeAdded(int typeID) const { return m_typeIndex.holds(NodeTypeIndex::Of::Added, m_addedNodes, typeID); }
-    bool wasTypeRemoved(int typeID) const
-    {
-        return m_typeIndex.holds(NodeTypeIndex::Of::Removed, m_removedNodes, typeID);
-    }
-    bool wasTypeReparented(int typeID) const
-    {
-        return m_typeIndex.holds(NodeTypeIndex::Of::Reparented, m_reparentedNodes, typeID);
-    }
-    bool wasTypeRenamed(int typeID) const
-    {
-        return m_typeIndex.holds(NodeTypeIndex::Of::Renamed, m_renamedNodes, typeID);
-    }
-    bool hasTypeChanged(int typeID) const
-    {
-        return m_typeIndex.holds(NodeTypeIndex::Of::Changed, m_changedNodes, typeID);
-    }
+    bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
+    bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
+    bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
+    bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
+    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
 
     /// True when `test` answers true for some node of ChangedNodes(typeID),
-    /// which are offered in that order until one does. The nodes are found
-    /// by stepping through the list (NodeTypeIndex::nextOfType), so a test
-    /// that answers at once costs no list of the type.
+    /// which are offered in that order until one does.
     template <typename Test>
     bool anyChangedNode(int typeID, Test test) const
     {
-        if (!hasTypeChanged(typeID))
-            return false;
-        // The nodes listed when asked, by place: a test that lists into the
-        // set may grow the list (and move it).
-        const std::size_t end = m_changedNodes.size();
-        for (std::size_t i = m_typeIndex.nextOfType(m_changedNodes, 0, end, typeID); i < end;
-             i = m_typeIndex.nextOfType(m_changedNodes, i + 1, end, typeID))
-            if (test(m_changedNodes[i]))
+        // By place: a test that lists into the set may grow the list.
+        const NodeList& nodes = ChangedNodes(typeID);
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (test(nodes[i]))
                 return true;
         return false;
     }

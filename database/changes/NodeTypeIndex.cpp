@@ -3,8 +3,6 @@
 #include "database/nodes/Node.h"
 #include "database/nodes/Registry.h"
 
-#include <algorithm>
-
 namespace db {
 
 namespace {
@@ -12,9 +10,6 @@ namespace {
 /// How many entries ahead the indexing fetches the next node: a playback
 /// frame's set lists thousands spread over memory.
 constexpr std::size_t kPrefetchDistance = 8;
-/// The same for the scans that read only each node's definition: with so
-/// little work per node, fetching further ahead keeps more reads in flight.
-constexpr std::size_t kScanPrefetchDistance = 32;
 
 } // namespace
 
@@ -68,67 +63,12 @@ const NodeTypeIndex::NodeList& NodeTypeIndex::nodes(Of of, const NodeList& list,
     return it == byType.end() ? s_none : it->second;
 }
 
-bool NodeTypeIndex::isOfType(int nodeType, int typeID)
-{
-    if (nodeType == typeID)
-        return true;
-    const std::vector<int>* bases = Registry::getInstance().getBaseNodeTypeIDs(nodeType);
-    return bases && std::find(bases->begin(), bases->end(), typeID) != bases->end();
-}
-
-bool NodeTypeIndex::holds(Of of, const NodeList& list, int typeID)
-{
-    Section& section = m_sections[static_cast<std::size_t>(of)];
-    // The lists only grow between resets; a shorter one was replaced.
-    if (list.size() < section.typed) {
-        section.types.clear();
-        section.typed = 0;
-    }
-    const AttributeDef* last = nullptr;
-    const std::size_t count = list.size();
-    for (; section.typed < count; ++section.typed) {
-        if (section.typed + kScanPrefetchDistance < count)
-            __builtin_prefetch(list[section.typed + kScanPrefetchDistance]);
-        const Node* node = list[section.typed];
-        const AttributeDef* def = &node->getDef();
-        if (def == last)
-            continue;
-        last = def;
-        const int type = node->getTypeID();
-        if (std::find(section.types.begin(), section.types.end(), type) == section.types.end())
-            section.types.push_back(type);
-    }
-    return std::any_of(section.types.begin(), section.types.end(),
-                       [typeID](int type) { return isOfType(type, typeID); });
-}
-
-std::size_t NodeTypeIndex::nextOfType(const NodeList& list, std::size_t from, std::size_t end, int typeID)
-{
-    for (; from < end; ++from) {
-        if (from + kScanPrefetchDistance < end)
-            __builtin_prefetch(list[from + kScanPrefetchDistance]);
-        const Node* node = list[from];
-        const AttributeDef* def = &node->getDef();
-        if (def != m_testedDef || typeID != m_testedType) {
-            m_testedDef = def;
-            m_testedType = typeID;
-            m_testedMatches = isOfType(node->getTypeID(), typeID);
-        }
-        if (m_testedMatches)
-            return from;
-    }
-    return end;
-}
-
 void NodeTypeIndex::reset()
 {
     for (Section& section : m_sections) {
         section.byType.clear();
         section.indexed = 0;
-        section.types.clear();
-        section.typed = 0;
     }
-    m_testedDef = nullptr;
 }
 
 } // namespace db

@@ -456,8 +456,7 @@ TEST_F(ChangeSetTest, AnyChangedNodeStopsAtTheFirstHitAndKeepsTheTypesListWhole)
 }
 
 // The questions by type agree with a plain filter of the flat lists for
-// many types and definitions taking turns (asked before and after the
-// lists by type are filled): 24 types in a tree below
+// many types and definitions taking turns: 24 types in a tree below
 // "Group", nodes of every one added in one commit, changed in another order
 // in the next, removed in the last.
 TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
@@ -500,8 +499,8 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
             const int typeID = def->getTypeID();
             SCOPED_TRACE(testing::Message() << (fromMap ? "map, type " : "scan, type ") << typeID);
             const std::vector<Node*> expected = filter(changedOrder, *def);
-            // The questions answered without the type's list (types present,
-            // stepping through the flat list) agree with the list.
+            // Every node of the type is offered, in list order, to a test
+            // that never answers.
             std::vector<Node*> offered;
             EXPECT_FALSE(changed.anyChangedNode(typeID, [&offered](Node* node) {
                 offered.push_back(node);
