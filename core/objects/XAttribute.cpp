@@ -12,6 +12,7 @@
 #include "database/nodes/Node.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/Scene.h"
 
 namespace KQX {
@@ -294,6 +295,12 @@ bool XAttribute::IsSingleValue() const { return holds(getAttribute(), [](auto& a
 bool XAttribute::IsEditable() const
 {
     return holds(getAttribute(), [](auto& a) { return !a.getDef().hasFlag(kReadOnlyFlag); });
+}
+
+std::uint64_t XAttribute::RelationsStamp()
+{
+    // Both only ever rise, so their sum changes whenever either does.
+    return sg::RecordedWalk::structureVersion() + db::AttributeDef::flagsVersion();
 }
 
 bool XAttribute::IsVisible() const

@@ -32,6 +32,7 @@
 #include "platform/kqutils/Vector.h"
 #include "scenegraph/handles/AttributeHandle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,12 @@ public:
     // What the definition says.
     /// Valid and not read-only (flag 16). The setters do not test it.
     bool IsEditable() const;
+    /// A number that changes whenever IsEditable, IsMatrix,
+    /// IsConnectedInput or IsAnimated may answer differently for some
+    /// attribute: a connection made or cut, an attribute or node added or
+    /// removed (the scene graph's structure version), a definition's flags
+    /// changed. A view showing these flags keeps them while it stands.
+    static std::uint64_t RelationsStamp();
     /// Valid and not hidden (flags 32 and 512).
     bool IsVisible() const;
     /// Valid and computed by its node from other attributes.

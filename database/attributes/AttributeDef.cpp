@@ -4,6 +4,8 @@
 
 namespace db {
 
+std::uint64_t AttributeDef::s_flagsVersion = 0;
+
 AttributeDef::AttributeDef(const std::wstring& name, AttributeType type, int flags, int units)
     : m_name(name), m_type(type), m_flags(flags), m_units(units)
 {

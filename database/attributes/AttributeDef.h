@@ -14,6 +14,7 @@
 #include "database/attributes/AttributeType.h"
 #include "database/base/Forward.h"
 
+#include <cstdint>
 #include <string>
 
 namespace db {
@@ -35,9 +36,22 @@ public:
     /// True when any of `bits` is set; hasFlag(0) is always false.
     bool hasFlag(int bits) const { return (m_flags & bits) != 0; }
     /// Sets `bits` in this definition only.
-    void turnOn(int bits) { m_flags |= bits; }
+    void turnOn(int bits)
+    {
+        m_flags |= bits;
+        ++s_flagsVersion;
+    }
     /// Clears `bits` in this definition only.
-    void turnOff(int bits) { m_flags &= ~bits; }
+    void turnOff(int bits)
+    {
+        m_flags &= ~bits;
+        ++s_flagsVersion;
+    }
+    /// A number that rises whenever the flags of any definition change
+    /// after it was built (a definition turned read-only or hidden at run
+    /// time): readers that keep what they derived from flags compare it
+    /// instead of reading every flag word again.
+    static std::uint64_t flagsVersion() { return s_flagsVersion; }
     /// Sets `bits` here and, for a composite, in every member definition,
     /// recursively in member order.
     void turnOnRecursively(int bits);
@@ -157,6 +171,7 @@ protected:
     void detachAsOwnCopy()
     {
         m_flags = 0;
+        ++s_flagsVersion;
         m_parentDef = nullptr;
     }
 
@@ -166,6 +181,7 @@ private:
     int m_flags;
     int m_units;
     CompositeAttributeDef* m_parentDef = nullptr;
+    static std::uint64_t s_flagsVersion;
 };
 
 } // namespace db

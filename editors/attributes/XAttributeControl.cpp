@@ -209,12 +209,9 @@ void XAttributeControl::setAttributeSourceDirtyFlags(const KQX::XDatabaseChange&
     // stays marked until its next read clears it. Every object of the row
     // counts, not only the one whose value it shows, since the row's
     // "differs" look depends on all of them.
-    for (XAttributeSource* source : m_handedOutSources) {
-        const auto& attributes = source->Attributes();
-        if (std::any_of(attributes.begin(), attributes.end(),
-                        [&change](const KQX::XAttribute& attribute) { return change.IsAttributeChanged(attribute); }))
+    for (XAttributeSource* source : m_handedOutSources)
+        if (source->isChangedIn(change.Changes()))
             source->setDirty(true);
-    }
 }
 
 void XAttributeControl::OnSceneChanged(const KQX::XSceneChange& change, bool) { onDatabaseChanged(change); }

@@ -4,8 +4,11 @@
 #include "core/application/XScene.h"
 #include "core/database/XDatabase.h"
 #include "core/objects/XObject.h"
+#include "database/changes/ChangeSet.h"
 #include "editors/attributes/XAttributeCaches.h"
 #include "editors/attributes/XAttributeEditorConstants.h"
+
+#include <algorithm>
 
 namespace KQXUI {
 
@@ -39,10 +42,8 @@ XAttributeSource::XAttributeSource(XAttributeCaches* owner, const KQX::XAttribut
         m_unitsLabel = m_owner->Scene().Units(m_units);
     if (attribute.IsEnum() || attribute.IsEnumArray())
         m_enumerationNames = attribute.EnumerationDisplayStrings();
-    // The one attribute's value and flags, the flags narrowed from "all".
-    m_allAnimated = m_allConnected = true;
     readValue(attribute);
-    combineFlags(attribute);
+    recombineFlags();
 }
 
 wxUtils::KQAttributeDataType XAttributeSource::dataTypeOf(int kind)
@@ -68,7 +69,6 @@ int XAttributeSource::getType() { return dataTypeOf(m_kind); }
 
 void XAttributeSource::resetValues()
 {
-    m_allAnimated = m_allConnected = m_editable = true;
     m_multipleValues = false;
     m_integerValue = 0;
     m_booleanValue = false;
@@ -117,19 +117,25 @@ void XAttributeSource::combineFlags(const KQX::XAttribute& attribute)
     m_allConnected = m_allConnected && attribute.IsConnectedInput();
 }
 
+void XAttributeSource::recombineFlags()
+{
+    m_allAnimated = m_allConnected = m_editable = true;
+    for (const KQX::XAttribute& attribute : m_attributes)
+        combineFlags(attribute);
+    m_flagsStamp = KQX::XAttribute::RelationsStamp();
+}
+
 void XAttributeSource::refresh()
 {
     resetValues();
+    if (m_flagsStamp != KQX::XAttribute::RelationsStamp())
+        recombineFlags();
     if (m_attributes.empty())
         return;
-    const KQX::XAttribute& last = m_attributes.back();
-    readValue(last);
-    combineFlags(last);
-    for (std::size_t i = 0; i + 1 < m_attributes.size(); ++i) {
-        if (differs(m_attributes[i]))
-            m_multipleValues = true;
-        combineFlags(m_attributes[i]);
-    }
+    readValue(m_attributes.back());
+    // One differing value decides "multiple values": the rest need no read.
+    for (std::size_t i = 0; i + 1 < m_attributes.size() && !m_multipleValues; ++i)
+        m_multipleValues = differs(m_attributes[i]);
 }
 
 template <typename Write>
@@ -235,9 +241,31 @@ bool XAttributeSource::getFloatRange(float& minimum, float& maximum, bool& hasMi
     return true;
 }
 
+const std::vector<db::Attribute*>& XAttributeSource::resolved() const
+{
+    const std::uint64_t stamp = KQX::XAttribute::RelationsStamp();
+    if (m_resolvedStamp != stamp) {
+        m_resolved.clear();
+        for (const KQX::XAttribute& attribute : m_attributes)
+            m_resolved.push_back(attribute.getAttribute());
+        m_resolvedStamp = stamp;
+    }
+    return m_resolved;
+}
+
+bool XAttributeSource::isChangedIn(const db::ChangeSet& changes) const
+{
+    const std::vector<db::Attribute*>& attributes = resolved();
+    return std::any_of(attributes.begin(), attributes.end(), [&changes](db::Attribute* attribute) {
+        return attribute && changes.hasChanged(attribute, false, false);
+    });
+}
+
 void XAttributeSource::addAttribute(const KQX::XAttribute& attribute)
 {
     m_attributes.push_back(attribute);
+    m_flagsStamp = 0;
+    m_resolvedStamp = 0;
     m_dirty = true;
 }
 

@@ -25,8 +25,14 @@
 #include "core/objects/XAttribute.h"
 #include "editorcontrols/KQAttribute.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+namespace db {
+class Attribute;
+class ChangeSet;
+} // namespace db
 
 namespace KQXUI {
 
@@ -81,6 +87,9 @@ public:
     const std::wstring& AttributeName() const { return m_attributeName; }
     bool IsEditable() const { return m_editable; }
     const std::vector<KQX::XAttribute>& Attributes() const { return m_attributes; }
+    /// True when `changes` lists one of the attributes as changed: what
+    /// XDatabaseChange::IsAttributeChanged answers for each.
+    bool isChangedIn(const db::ChangeSet& changes) const;
     /// A row is made for the source: its kind can be shown, its first
     /// attribute is visible, and at least one attribute passes the owner's
     /// display filter.
@@ -95,7 +104,9 @@ public:
     /// Copies the last attribute's value into the others (two or more).
     void unifyValues();
 
-    /// Re-reads the value of the last attribute and the flags of all.
+    /// Re-reads the value of the last attribute, compares the others with
+    /// it, and combines the flags of all again when something they depend on
+    /// may have changed (see m_flagsStamp).
     void refresh();
 
 private:
@@ -107,6 +118,13 @@ private:
     bool differs(const KQX::XAttribute& attribute) const;
     /// Narrows the three "all" flags by one attribute.
     void combineFlags(const KQX::XAttribute& attribute);
+    /// Combines the flags of every attribute afresh and notes the stamp
+    /// they were combined at.
+    void recombineFlags();
+    /// The attributes resolved (null where a handle is invalid), resolved
+    /// again when XAttribute::RelationsStamp has moved: an attribute dies,
+    /// leaves or joins its database only with the structure version.
+    const std::vector<db::Attribute*>& resolved() const;
     void resetValues();
     /// Applies `write` to every attribute, then refreshes.
     template <typename Write>
@@ -122,6 +140,19 @@ private:
     int m_kind = 4;
     int m_units = 2;
     bool m_dirty = false;
+    /// XAttribute::RelationsStamp() when the flags below were combined from
+    /// all attributes; 0 after an attribute joined. The flags are read from
+    /// connections, animations and definitions, which change only with the
+    /// structure, while a playing rig changes every row's values on every
+    /// tick: combining them on each refresh (a connection look-up and a
+    /// type test per object) cost the shown pane more than reading values.
+    std::uint64_t m_flagsStamp = 0;
+    /// resolved() and the stamp it was made at (0: not yet). A playing rig
+    /// asks every row on every tick whether one of its attributes changed:
+    /// resolving 60 handles per row for that cost the shown pane as much as
+    /// its repaint.
+    mutable std::vector<db::Attribute*> m_resolved;
+    mutable std::uint64_t m_resolvedStamp = 0;
     bool m_allAnimated = false;
     bool m_allConnected = false;
     bool m_editable = true;

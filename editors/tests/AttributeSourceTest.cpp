@@ -1,11 +1,17 @@
 #include "core/animation/XKeyframe.h"
+#include "core/application/XApplication.h"
+#include "core/application/XObservers.h"
 #include "core/database/XChangeBlock.h"
 #include "core/objects/XJoint.h"
 #include "core/tests/AttributeValuesFixture.h"
+#include "database/attributes/AttributeDef.h"
+#include "database/nodes/Node.h"
+#include "scenegraph/scene/Node.h"
 #include "editors/tests/EditorFixture.h"
 #include "editors/attributes/XAttributeSource.h"
 #include "platform/kqutils/StringUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -276,6 +282,111 @@ TEST_F(AttributeSourceSceneTest, AnimatedAndConnectedHoldOnlyWhenTheyHoldForAll)
     EXPECT_FALSE(row.isAnimated());
     EXPECT_FALSE(first.Attribute(L"TranslationX").IsAnimated());
     EXPECT_FALSE(second.Attribute(L"TranslationX").IsAnimated());
+}
+
+/// Asks every scene change whether the row changed, both ways.
+class ChangeQuestions : public KQX::XSceneObserver {
+public:
+    explicit ChangeQuestions(const XAttributeSource& row) : m_row(row)
+    {
+        KQX::XApplication::Instance().AddSceneObserver(this);
+    }
+    ~ChangeQuestions() override { KQX::XApplication::Instance().RemoveSceneObserver(this); }
+    void OnSceneChanged(const KQX::XSceneChange& change, bool) override
+    {
+        const auto& held = m_row.Attributes();
+        const bool each = std::any_of(held.begin(), held.end(),
+                                      [&change](const XAttribute& a) { return change.IsAttributeChanged(a); });
+        disagreements += m_row.isChangedIn(change.Changes()) != each;
+        changed += each;
+    }
+    int disagreements = 0;
+    int changed = 0;
+
+private:
+    const XAttributeSource& m_row;
+};
+
+// A row keeps its combined flags and its attributes resolved until
+// XAttribute::RelationsStamp moves: after every structural change below the
+// flags equal those combined afresh from each attribute's own answers, and
+// every change set's answer to "did the row change" equals the handles'.
+TEST_F(AttributeSourceSceneTest, KeptFlagsAndChangeQuestionsAgreeWithTheHandlesAfterStructuralChanges)
+{
+    const KQX::XObject third = make(KQX::XJoint::TypeID, L"third");
+    const KQX::XObject driver = make(KQX::XJoint::TypeID, L"driver");
+    const std::wstring name = L"Weight";
+    for (const KQX::XObject& object : {first, second, third}) {
+        KQX::XChangeBlock block(scene(), L"add");
+        object.getNode()->addDynamicFloat(name, 0, -10, 10);
+    }
+    const auto attribute = [&name](const KQX::XObject& object) { return object.Attribute(name); };
+    XAttributeSource row(&*caches, attribute(first), false);
+    row.addAttribute(attribute(second));
+    row.addAttribute(attribute(third));
+    // Each definition is the dynamic attribute's own: locking one locks no other.
+    const auto lock = [&](const KQX::XObject& object, bool locked) {
+        db::AttributeDef& def = object.Attribute(name).getAttribute()->getDef();
+        locked ? def.turnOn(16) : def.turnOff(16);
+    };
+    const auto inBlock = [this](const wchar_t* label, const std::function<void()>& edit) {
+        KQX::XChangeBlock block(scene(), label);
+        edit();
+    };
+
+    const struct Step {
+        const char* label;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing changed", [] {}},
+        {"key one", [&] { inBlock(L"key", [&] { attribute(first).SetKeyframe(); }); }},
+        {"key all", [&] { inBlock(L"key", [&] { row.setKeyframes(); }); }},
+        {"unkey one", [&] { inBlock(L"unkey", [&] { attribute(second).ClearAnimation(); }); }},
+        {"undo the unkey", [&] { scene().Undo(); }},
+        {"redo the unkey", [&] { scene().Redo(); }},
+        {"unkey all", [&] { inBlock(L"unkey", [&] { row.clearKeyframes(); }); }},
+        {"connect all",
+         [&] {
+             inBlock(L"connect", [&] {
+                 for (const KQX::XObject& object : {first, second, third})
+                     attribute(object).ConnectInputTo(attribute(driver));
+             });
+         }},
+        {"disconnect one", [&] { inBlock(L"cut", [&] { attribute(third).DisconnectInput(); }); }},
+        {"connect in a cancelled block",
+         [&] {
+             scene().BeginChangeBlock();
+             attribute(third).ConnectInputTo(attribute(driver));
+             scene().CancelChangeBlock();
+         }},
+        {"disconnect all", [&] { inBlock(L"cut", [&] { row.disconnectInputs(); }); }},
+        {"undo the disconnection", [&] { scene().Undo(); }},
+        {"edit a value", [&] { inBlock(L"edit", [&] { attribute(second).SetFloat(3.0f); }); }},
+        {"lock one", [&] { lock(second, true); }},
+        {"unlock it", [&] { lock(second, false); }},
+    };
+    ChangeQuestions questions(row);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        float value = 0;
+        std::wstring units;
+        row.getFloatValue(value, units);
+        bool animated = true, connected = true, editable = true;
+        // Over the row's own handles: from the first undo on, one of them
+        // is invalid, which the kept flags must follow too.
+        for (const XAttribute& held : row.Attributes()) {
+            animated = animated && held.IsAnimated();
+            connected = connected && held.IsConnectedInput();
+            editable = editable && held.IsEditable() && !held.IsMatrix();
+        }
+        EXPECT_EQ(row.isAnimated(), animated);
+        EXPECT_EQ(row.isConnected(), connected);
+        EXPECT_EQ(row.isEditable(), editable);
+        EXPECT_EQ(value, attribute(third).DisplayFloat());
+        EXPECT_EQ(questions.disagreements, 0);
+    }
+    EXPECT_GT(questions.changed, 0);
 }
 
 TEST_F(AttributeSourceSceneTest, KeyingSkipsAttributesThatCannotBeAnimated)

@@ -499,6 +499,14 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
             const int typeID = def->getTypeID();
             SCOPED_TRACE(testing::Message() << (fromMap ? "map, type " : "scan, type ") << typeID);
             const std::vector<Node*> expected = filter(changedOrder, *def);
+            // Every node of the type is offered, in list order, to a test
+            // that never answers.
+            std::vector<Node*> offered;
+            EXPECT_FALSE(changed.anyChangedNode(typeID, [&offered](Node* node) {
+                offered.push_back(node);
+                return false;
+            }));
+            EXPECT_EQ(offered, expected);
             EXPECT_EQ(changed.ChangedNodes(typeID), expected);
             EXPECT_EQ(changed.hasTypeChanged(typeID), !expected.empty());
             EXPECT_EQ(changed.anyChangedNode(typeID, [&](Node* node) { return node == expected.back(); }),
