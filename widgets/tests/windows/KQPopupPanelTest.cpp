@@ -59,7 +59,12 @@ protected:
             if (veto)
                 event.Veto();
         });
+        // The panel lets the mouse go while the pointer is over it: the
+        // pointer rests clear of it, wherever the last test left it.
+        input.MouseMove(frame->ClientToScreen(wxPoint(380, 10)));
+        test::settleFor(80);
         panel->popup();
+        test::settleUntil([&] { return panel->HasCapture(); });
         test::settleFor(150);
     }
     void TearDown() override
