@@ -248,7 +248,9 @@ function(kalvora_precompile_test_headers)
   target_link_libraries(KalvoraTestHeaders PRIVATE GTest::gtest)
   target_precompile_headers(KalvoraTestHeaders PRIVATE ${common})
   add_executable(KalvoraGuiTestHeaders ${source})
-  target_link_libraries(KalvoraGuiTestHeaders PRIVATE GTest::gtest)
+  # The header's inline wxWidgets code, compiled into the executable's
+  # source too, needs the wxWidgets libraries.
+  target_link_libraries(KalvoraGuiTestHeaders PRIVATE GTest::gtest ${wxWidgets_LIBRARIES})
   target_include_directories(KalvoraGuiTestHeaders SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
   target_compile_definitions(KalvoraGuiTestHeaders PRIVATE ${wxWidgets_DEFINITIONS})
   target_precompile_headers(KalvoraGuiTestHeaders PRIVATE ${common} ${wx})
