@@ -141,10 +141,11 @@ function(kalvora_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
-  # Few, small sources that each define their own sizes and timers: compiled
-  # one by one.
+  # In unity batches like the tests: the test build compiles every benchmark
+  # so that none rots unseen, and one compiler run per batch parses Google
+  # Benchmark, the standard library and the library headers once.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench
-                                           UNITY_BUILD OFF)
+                                           UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
 endfunction()
 
 # kalvora_collect_targets(<dir> <out>)
@@ -176,6 +177,149 @@ function(kalvora_compile_test_code_unoptimized)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" AND target MATCHES "(Tests|Bench)$")
       target_compile_options(${target} PRIVATE -O0)
+    endif()
+  endforeach()
+endfunction()
+
+# kalvora_links_to(<target> <library> <out>)
+# Whether <target> links <library>, directly or through the libraries it
+# links.
+function(kalvora_links_to target library out)
+  set(pending ${target})
+  set(seen)
+  set(found FALSE)
+  # (A plain while(pending) would stop at a list ending in ...-NOTFOUND.)
+  while(NOT "${pending}" STREQUAL "")
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL library)
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND pending ${aliased})
+      continue()
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(linked ${current} ${property})
+      if(NOT linked)
+        continue()
+      endif()
+      foreach(item IN LISTS linked)
+        # $<LINK_ONLY:name> and the like: the name inside.
+        string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" item "${item}")
+        list(APPEND pending ${item})
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# kalvora_precompile_test_headers()
+# With clang, the test executables share two precompiled headers: Google
+# Test and the standard headers the tests use most, and those plus the
+# wxWidgets headers for the executables that link the widget library. Each
+# unity batch (and each source compiled alone) then loads them instead of
+# parsing them again. Both are made by a target of their own with the flags
+# of a test executable (clang refuses a precompiled header made with other
+# optimisation, position-independence, thread support or macros); a source
+# compiled with other options sets SKIP_PRECOMPILE_HEADERS. The include check builds
+# without them (tools/check-includes.sh), so a source still has to include
+# what it uses.
+function(kalvora_precompile_test_headers)
+  if(NOT KALVORA_BUILD_TESTS OR NOT KALVORA_PRECOMPILE_HEADERS
+     OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+  set(common <gtest/gtest.h> <algorithm> <cmath> <cstdint> <filesystem> <fstream> <functional>
+             <limits> <map> <memory> <set> <sstream> <string> <utility> <vector>)
+  set(wx <wx/app.h> <wx/frame.h> <wx/panel.h> <wx/sizer.h> <wx/string.h> <wx/window.h>)
+  set(source ${PROJECT_SOURCE_DIR}/cmake/PrecompiledTestHeaders.cpp)
+  add_executable(KalvoraTestHeaders ${source})
+  target_link_libraries(KalvoraTestHeaders PRIVATE GTest::gtest)
+  target_precompile_headers(KalvoraTestHeaders PRIVATE ${common})
+  add_executable(KalvoraGuiTestHeaders ${source})
+  # The header's inline wxWidgets code, compiled into the executable's
+  # source too, needs the wxWidgets libraries.
+  target_link_libraries(KalvoraGuiTestHeaders PRIVATE GTest::gtest ${wxWidgets_LIBRARIES})
+  target_include_directories(KalvoraGuiTestHeaders SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(KalvoraGuiTestHeaders PRIVATE ${wxWidgets_DEFINITIONS})
+  target_precompile_headers(KalvoraGuiTestHeaders PRIVATE ${common} ${wx})
+  foreach(maker KalvoraTestHeaders KalvoraGuiTestHeaders)
+    set_target_properties(${maker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # The same optimisation as the test executables
+    # (kalvora_compile_test_code_unoptimized); no time stamp in the header,
+    # so that ccache can reuse what it built from it.
+    if(KALVORA_SANITIZE)
+      target_compile_options(${maker} PRIVATE -O0)
+    endif()
+    target_compile_options(${maker} PRIVATE -Xclang -fno-pch-timestamp -pthread)
+  endforeach()
+
+  kalvora_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT target MATCHES "Tests$")
+      continue()
+    endif()
+    kalvora_links_to(${target} GTest::gtest uses_gtest)
+    if(NOT uses_gtest)
+      continue()
+    endif()
+    # Thread support must match the header's: the executables that link
+    # GTK get -pthread from it, the others take it here (Google Test runs
+    # with threads in all of them).
+    target_compile_options(${target} PRIVATE -pthread)
+    kalvora_links_to(${target} kqwidgets uses_wx)
+    if(uses_wx)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM KalvoraGuiTestHeaders)
+    else()
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM KalvoraTestHeaders)
+    endif()
+  endforeach()
+endfunction()
+
+# kalvora_precompile_library_headers()
+# With clang, the libraries and plug-ins that stand on the widget library
+# share one precompiled header of the wxWidgets and standard headers they
+# use most: each unity batch loads it instead of parsing wxWidgets again
+# (about a third of the compiler's time in a batch of widget sources). A
+# target of its own makes it with the libraries' flags (the build's
+# optimisation, position-independent code, thread support as GTK gives it,
+# the wxWidgets macros); a source compiled with other options sets
+# SKIP_PRECOMPILE_HEADERS. The include check builds without it.
+function(kalvora_precompile_library_headers)
+  if(NOT KALVORA_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+  add_library(KalvoraLibraryHeaders STATIC ${PROJECT_SOURCE_DIR}/cmake/PrecompiledLibraryHeaders.cpp)
+  target_include_directories(KalvoraLibraryHeaders SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(KalvoraLibraryHeaders PRIVATE ${wxWidgets_DEFINITIONS})
+  target_compile_options(KalvoraLibraryHeaders PRIVATE -Xclang -fno-pch-timestamp -pthread)
+  target_precompile_headers(KalvoraLibraryHeaders PRIVATE
+    <algorithm> <cmath> <functional> <map> <memory> <string> <utility> <vector>
+    <wx/app.h> <wx/dc.h> <wx/event.h> <wx/frame.h> <wx/sizer.h> <wx/string.h> <wx/window.h>)
+
+  kalvora_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" OR target STREQUAL KalvoraLibraryHeaders)
+      continue()
+    endif()
+    kalvora_links_to(${target} kqwidgets uses_wx)
+    if(uses_wx)
+      target_compile_options(${target} PRIVATE -pthread)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM KalvoraLibraryHeaders)
     endif()
   endforeach()
 endfunction()

@@ -32,7 +32,10 @@ if [ -z "$files" ]; then
 fi
 
 "$root/tools/install-deps.sh"
+# Without precompiled headers, which would hand every test source Google
+# Test, wxWidgets and the common standard headers unasked.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALVORA_UNITY_BUILD=OFF \
+      -DKALVORA_PRECOMPILE_HEADERS=OFF \
       -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
 
 # One syntax-only command per file: a source with its own flags; a header

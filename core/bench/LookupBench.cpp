@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace {
+namespace lookup_bench {
 
 constexpr int kCharacters = 500;
 constexpr int kJoints = 10;
@@ -116,4 +116,4 @@ void BM_DeleteThousandRecomputingReference(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteThousandRecomputingReference)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+} // namespace lookup_bench

@@ -20,7 +20,7 @@
 
 #include <vector>
 
-namespace {
+namespace physics_bench {
 
 using namespace KQX;
 using KQX::bench::ApplicationScope;
@@ -134,4 +134,4 @@ BENCHMARK(BM_Characterize300JointsReference)->Unit(benchmark::kMicrosecond)->Ite
 BENCHMARK(BM_LimitScaleStep60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LimitScaleStep60Reference)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace physics_bench

@@ -21,7 +21,7 @@
 #include <fstream>
 
 namespace db::bench {
-namespace {
+namespace format_bench {
 
 enum class Format { XML, Binary };
 enum class Medium { Memory, File };
@@ -169,5 +169,5 @@ BENCHMARK_CAPTURE(Save, xml_mixed_file, Document::Mixed, Format::XML, Medium::Fi
 BENCHMARK_CAPTURE(Save, binary_mixed_memory, Document::Mixed, Format::Binary, Medium::Memory)->Unit(ms);
 BENCHMARK_CAPTURE(Save, binary_mixed_file, Document::Mixed, Format::Binary, Medium::File)->Unit(ms);
 
-} // namespace
+} // namespace format_bench
 } // namespace db::bench

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace animation_curve_bench {
 
 using sg::AnimationNode;
 using sg::bench::MeanNode;
@@ -202,4 +202,4 @@ void AnimationCurveReference(benchmark::State& state)
 }
 BENCHMARK(AnimationCurveReference)->Iterations(FrameCount)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace animation_curve_bench

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace chain_bench {
 
 using sg::bench::ChainJointNode;
 
@@ -188,4 +188,4 @@ void ChainReferenceProducts(benchmark::State& state)
 }
 BENCHMARK(ChainReferenceProducts)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace chain_bench

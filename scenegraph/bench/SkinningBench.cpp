@@ -30,7 +30,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace skinning_bench {
 
 constexpr int Rings = 200;
 constexpr int Segments = 100;
@@ -336,4 +336,4 @@ void SkinningReferenceLoop(benchmark::State& state)
 }
 BENCHMARK(SkinningReferenceLoop)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace skinning_bench

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace transform_hierarchy_bench {
 
 using sg::TransformNode;
 using sg::bench::MeanNode;
@@ -286,4 +286,4 @@ void TransformHierarchyReference(benchmark::State& state)
 }
 BENCHMARK(TransformHierarchyReference)->Iterations(Iterations)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+} // namespace transform_hierarchy_bench
