@@ -15,19 +15,19 @@ XMatrix LocalSpaceOf(const XMatrix& m, const XMatrix& parentWorld)
 
 bool ComposesFromTranslationAndRotation(const XTransform& transform)
 {
-    using Channels = sg::TransformAttributes;
+    using Attr = sg::TransformAttributes;
     sg::Node* node = transform.getNode();
     if (!node || !node->isOfType(sg::TransformNode::Def))
         return false;
     auto* channels = static_cast<sg::TransformNode*>(node);
     if (channels->getDataSource().getValue() != sg::TransformNode::EulerSource ||
-        channels->option<Channels::RotationEulerOrder>()->getValue() != 0)
+        channels->option<Attr::RotationEulerOrder>()->getValue() != 0)
         return false;
     const KQP::Vector3 scale = channels->getScaleVector();
     const KQP::Vector3 preTranslation = channels->getPreTranslationVector();
-    const KQP::Vector3 pivotTranslation(channels->option<Channels::ScalePivotTranslationX>()->getValue(),
-                                        channels->option<Channels::ScalePivotTranslationY>()->getValue(),
-                                        channels->option<Channels::ScalePivotTranslationZ>()->getValue());
+    const KQP::Vector3 pivotTranslation(channels->option<Attr::ScalePivotTranslationX>()->getValue(),
+                                        channels->option<Attr::ScalePivotTranslationY>()->getValue(),
+                                        channels->option<Attr::ScalePivotTranslationZ>()->getValue());
     return scale.x == 1.0f && scale.y == 1.0f && scale.z == 1.0f && pivotTranslation.x == 0.0f &&
            pivotTranslation.y == 0.0f && pivotTranslation.z == 0.0f && preTranslation.x == 0.0f &&
            preTranslation.y == 0.0f && preTranslation.z == 0.0f;
