@@ -51,15 +51,7 @@ void XTransformKeyWriter::bindIfStale()
 bool XTransformKeyWriter::SetTranslationKeyframe(const XVector3& value, int index)
 {
     bindIfStale();
-    if (!m_translationDriven)
-        return false;
-    for (std::size_t axis = 0; axis < 3; ++axis)
-        if (!hasKeyAt(m_values[TranslationCurves + axis], index))
-            return false;
-    m_values[TranslationCurves + 0].SetFloat(value.X(), index);
-    m_values[TranslationCurves + 1].SetFloat(value.Y(), index);
-    m_values[TranslationCurves + 2].SetFloat(value.Z(), index);
-    return true;
+    return m_translationDriven && setAxisKeys(TranslationCurves, value, index);
 }
 
 bool XTransformKeyWriter::SetRotationKeyframe(const XVector3& angles, int index)
@@ -81,14 +73,17 @@ bool XTransformKeyWriter::SetRotationKeyframe(const XVector3& angles, int index)
             key.Attribute(member).SetFloat(members[member]);
         return true;
     }
-    if (interpolation != EulerKeys)
-        return false;
+    return interpolation == EulerKeys && setAxisKeys(RotationCurves, angles, index);
+}
+
+bool XTransformKeyWriter::setAxisKeys(std::size_t firstCurve, const XVector3& value, int index)
+{
     for (std::size_t axis = 0; axis < 3; ++axis)
-        if (!hasKeyAt(m_values[RotationCurves + axis], index))
+        if (!hasKeyAt(m_values[firstCurve + axis], index))
             return false;
-    m_values[RotationCurves + 0].SetFloat(angles.X(), index);
-    m_values[RotationCurves + 1].SetFloat(angles.Y(), index);
-    m_values[RotationCurves + 2].SetFloat(angles.Z(), index);
+    m_values[firstCurve + 0].SetFloat(value.X(), index);
+    m_values[firstCurve + 1].SetFloat(value.Y(), index);
+    m_values[firstCurve + 2].SetFloat(value.Z(), index);
     return true;
 }
 

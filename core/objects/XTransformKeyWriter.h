@@ -18,6 +18,7 @@
 #include "core/objects/XTransform.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace KQX {
@@ -44,6 +45,9 @@ public:
 private:
     /// Finds the curves again when the structure changed since.
     void bindIfStale();
+    /// Writes X, Y, Z into key `index` of the three curves from
+    /// `firstCurve` on; false, writing nothing, when one lacks that key.
+    bool setAxisKeys(std::size_t firstCurve, const XVector3& value, int index);
 
     XTransform m_transform;
     std::uint64_t m_boundAt = 0;
