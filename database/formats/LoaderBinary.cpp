@@ -18,6 +18,7 @@
 #include "database/attributes/CompositeAttributeDef.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -271,10 +272,59 @@ bool LoaderBinary::readMemberList(CompositeAttribute& composite, InputStream& st
     if (!readCount(stream, count, kMinimumMemberRecord))
         return false;
     int nextMember = 0;
-    for (std::int32_t i = 0; i < count; ++i)
-        if (!readMember(composite, stream, namespaceID, nextMember))
+    const CompositeAttributeDef* def = &stream == &m_counted ? composite.getDef().asComposite() : nullptr;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const KnownMember known =
+            def ? readKnownMember(composite, def, namespaceID, nextMember) : KnownMember::NotKnown;
+        if (known == KnownMember::Failed ||
+            (known == KnownMember::NotKnown && !readMember(composite, stream, namespaceID, nextMember)))
             return false;
+    }
     return true;
+}
+
+LoaderBinary::KnownMember LoaderBinary::readKnownMember(CompositeAttribute& composite,
+                                                        const CompositeAttributeDef* def,
+                                                        const std::wstring& namespaceID, int& nextMember)
+{
+    // A load of many nodes of a few types is mostly such records: read field
+    // by field through the stream, with the name found and the kind checked
+    // each time, their heads cost several times their values. Only a table
+    // name (not a stream of the first release) with a member kept for this
+    // definition qualifies, and the member found must be of the entry's
+    // definition: then the record names the member readMember would find,
+    // passes its checks, and is read as readMember reads it.
+    constexpr unsigned kHeadSize = 1 + 4 + 1; // type code, name index, dynamic flag
+    const unsigned size = kHeadSize + (m_streamContainsRuntimeIDs ? 4 : 0);
+    const char* head = m_version == 1 ? nullptr : m_counted.peek(size);
+    if (!head)
+        return KnownMember::NotKnown;
+    const auto intAt = [head](unsigned offset) {
+        // Little-endian in the stream: one load where the machine is too.
+        std::uint32_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, head + offset, 4);
+        } else {
+            for (unsigned i = 0; i < 4; ++i)
+                word |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[offset + i])) << (8 * i);
+        }
+        return static_cast<std::int32_t>(word);
+    };
+    const char code = head[0];
+    const std::int32_t nameIndex = intAt(1);
+    if (code == 'N' || head[5] != 0 || nameIndex < 0 || static_cast<std::size_t>(nameIndex) >= m_names.size())
+        return KnownMember::NotKnown;
+    const NameEntry& entry = *m_names[static_cast<std::size_t>(nameIndex)];
+    if (entry.memberOf != def || entry.memberCode != code || entry.nodeNameMember)
+        return KnownMember::NotKnown;
+    Attribute* member = composite.getAttribute(static_cast<unsigned>(entry.memberIndex));
+    if (!member || &member->getDef() != entry.memberDef)
+        return KnownMember::NotKnown;
+    if (m_streamContainsRuntimeIDs && !m_keepRuntimeIDs)
+        member->setRuntimeID(intAt(kHeadSize));
+    m_counted.advance(size);
+    nextMember = entry.memberIndex + 1;
+    return member->readValueBinary(m_counted, *this, namespaceID, 1) ? KnownMember::Read : KnownMember::Failed;
 }
 
 bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
@@ -337,14 +387,14 @@ bool LoaderBinary::readName(InputStream& stream, std::wstring& scratch, const st
         return false;
     const auto size = static_cast<std::int32_t>(m_names.size());
     if (index == size) {
-        NameEntry& entry = m_names.emplace_back();
+        NameEntry& entry = *m_names.emplace_back(std::make_unique<NameEntry>());
         if (!BinaryFields::readString(stream, entry.text))
             return false;
     } else if (index < 0 || index > size) {
         logError(L"Name index %d in binary stream is not in its name table", index);
         return false;
     }
-    name = &m_names[static_cast<std::size_t>(index)].text;
+    name = &m_names[static_cast<std::size_t>(index)]->text;
     return true;
 }
 
@@ -354,7 +404,7 @@ Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const s
     if (!nextMember)
         return composite.findAttribute(name);
     const CompositeAttributeDef* def = composite.getDef().asComposite();
-    NameEntry* entry = nameIndex >= 0 ? &m_names[static_cast<std::size_t>(nameIndex)] : nullptr;
+    NameEntry* entry = nameIndex >= 0 ? m_names[static_cast<std::size_t>(nameIndex)].get() : nullptr;
     int index = -1;
     if (entry && entry->memberOf == def) {
         // The definition's answer for this name, kept from an earlier record.
@@ -362,8 +412,12 @@ Attribute* LoaderBinary::findStaticMember(CompositeAttribute& composite, const s
     } else {
         index = composite.getDef().asComposite()->findAttributeIndex(name, *nextMember);
         if (entry && index >= 0) {
+            const AttributeDef* memberDef = def->getAttributeDef(static_cast<unsigned>(index));
             entry->memberOf = def;
             entry->memberIndex = index;
+            entry->memberDef = memberDef;
+            entry->memberCode = memberDef ? memberDef->getTypeCode() : 0;
+            entry->nodeNameMember = !memberDef || memberDef->hasFlag(ATTRDEF_NODE_NAME);
         }
     }
     if (index < 0)

@@ -25,9 +25,10 @@
 #include "database/formats/SaverBinary.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace db {
 
@@ -106,6 +107,13 @@ private:
         std::uint64_t remaining() const;
         /// Moves the source's position past the bytes read directly.
         void settle();
+        /// The next `count` unread bytes where the source is read directly
+        /// and holds that many; else null. advance() passes over them.
+        const char* peek(unsigned count) const
+        {
+            return m_direct && m_size - m_read >= count ? m_direct + m_read : nullptr;
+        }
+        void advance(unsigned count) { m_read += count; }
 
     private:
         InputStream& m_source;
@@ -130,6 +138,16 @@ private:
     /// the last member of the list found so far (see findStaticMember).
     bool readMember(CompositeAttribute& composite, InputStream& stream, const std::wstring& namespaceID,
                     int& nextMember);
+    enum class KnownMember { NotKnown, Read, Failed };
+    /// readMember's fast path for the commonest record of a large load: a
+    /// static member whose name-table entry an earlier record of the same
+    /// definition matched (NameEntry::member), in bytes the loader reads
+    /// directly. Its head (code, name index, dynamic flag, runtime ID) is
+    /// taken from those bytes and checked against the entry, and the value
+    /// read; NotKnown, with nothing read, for any record that does not fit,
+    /// which readMember then reads. `def` is `composite`'s definition.
+    KnownMember readKnownMember(CompositeAttribute& composite, const CompositeAttributeDef* def,
+                                const std::wstring& namespaceID, int& nextMember);
     /// A name field of a record: in a version 1 stream a string, read into
     /// `scratch`; else an index into the name table, with the string when
     /// the name is new ("Name index %d in binary stream is not in its name
@@ -210,17 +228,24 @@ private:
     };
 
     /// An entry of the stream's name table, with the member it named last:
-    /// the index of the member of that name in `memberOf` (-1: none yet).
+    /// the index of the member of that name in `memberOf` (-1: none yet),
+    /// that member's definition and type code, and whether it is a node's
+    /// name member (which readKnownMember leaves to readMember).
     struct NameEntry {
         std::wstring text;
         const CompositeAttributeDef* memberOf = nullptr;
         int memberIndex = -1;
+        const AttributeDef* memberDef = nullptr;
+        char memberCode = 0;
+        bool nodeNameMember = false;
     };
 
     CountingStream m_counted;
     int m_version = SaverBinary::kVersion;
-    /// A deque, so that texts handed out by readName stay where they are.
-    std::deque<NameEntry> m_names;
+    /// Entries on their own, so that texts handed out by readName stay
+    /// where they are; a vector, so that readKnownMember reaches an entry
+    /// in two loads.
+    std::vector<std::unique_ptr<NameEntry>> m_names;
     bool m_streamContainsRuntimeIDs = false;
     /// Set for a load into an attribute of a database (see the file comment).
     bool m_keepRuntimeIDs = false;
