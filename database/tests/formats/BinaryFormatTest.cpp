@@ -311,6 +311,77 @@ TEST_F(BinaryFormatTest, StreamsHeldInMemoryLoadAsOthersAndEndAfterTheDocument)
     }
 }
 
+// A member record whose name an earlier record matched to a member of the
+// same definition is read from the bytes in memory by a shorter path. Each
+// record here must fare through that path (a memory stream) as through the
+// general read (a stream read call by call): the same tree, runtime IDs and
+// log lines, also for records that do not fit the member the name found.
+TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
+{
+    const auto head = [](bool ids) {
+        const std::string options = ids ? int32Bytes(1) + stringBytes(SaverBinary::kRuntimeIDsOption) : int32Bytes(0);
+        return kMagic + int32Bytes(-SaverBinary::kVersion) + options + "N" + int32Bytes(0) + stringBytes(L"fmt") +
+               int32Bytes(1) + stringBytes(L"Item") + (ids ? int32Bytes(500) : "");
+    };
+    // "Count" enters the name table at index 2 with the first record.
+    const auto count = [](char code, char dynamic, const std::string& rest, bool first = false) {
+        return std::string(1, code) + int32Bytes(2) + (first ? stringBytes(L"Count") : "") + std::string(1, dynamic) +
+               rest;
+    };
+    const std::string first = count('i', '\0', int32Bytes(7), true);
+    struct Case {
+        const char* what;
+        bool ids;
+        std::string records;
+        int recordCount;
+    };
+    const Case cases[] = {
+        {"known member", false, first + count('i', '\0', int32Bytes(9)), 2},
+        {"known member with runtime IDs", true,
+         count('i', '\0', int32Bytes(41) + int32Bytes(7), true) + count('i', '\0', int32Bytes(42) + int32Bytes(9)), 2},
+        {"another kind", false, first + count('f', '\0', int32Bytes(0)), 2},
+        {"dynamic flag", false, first + count('i', '\1', int32Bytes(3)), 2},
+        {"head cut short", false, first + "i" + int32Bytes(2), 2},
+        {"value cut short", false, first + count('i', '\0', "\1"), 2},
+        {"value out of range", false, first + count('i', '\0', int32Bytes(5000)), 2},
+    };
+    struct Outcome {
+        bool loaded = false;
+        std::vector<std::wstring> lines;
+        std::string saved;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = head(c.ids) + int32Bytes(c.recordCount) + c.records;
+        const MemoryBlock block = blockOfBytes(bytes);
+        MemoryInputStream inMemory(block);
+        BytesInputStream throughReads(bytes);
+        Outcome outcomes[2];
+        InputStream* streams[2] = {&inMemory, &throughReads};
+        for (int i = 0; i < 2; ++i) {
+            logger.lines.clear();
+            LoaderBinary loader(*streams[i], 0, nullptr);
+            std::unique_ptr<Node> loaded(loader.load());
+            outcomes[i].loaded = loaded != nullptr;
+            for (const auto& line : logger.lines)
+                outcomes[i].lines.push_back(line.text);
+            if (loaded)
+                outcomes[i].saved = saveBinary(*loaded, c.ids ? SaverContainsRuntimeIDs : 0);
+        }
+        EXPECT_EQ(outcomes[0].loaded, outcomes[1].loaded);
+        EXPECT_EQ(outcomes[0].lines, outcomes[1].lines);
+        EXPECT_EQ(outcomes[0].saved, outcomes[1].saved);
+    }
+    // The first case loads the second record's value (a known member).
+    const std::string bytes = head(false) + int32Bytes(2) + cases[0].records;
+    const MemoryBlock block = blockOfBytes(bytes);
+    MemoryInputStream in(block);
+    LoaderBinary loader(in, 0, nullptr);
+    std::unique_ptr<Node> loaded(loader.load());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(member(*loaded, L"Count").asInt()->getValue(), 9);
+}
+
 TEST_F(BinaryFormatTest, TruncatedStreamsFailCleanly)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
