@@ -129,6 +129,11 @@ void Database::registerAttribute(Attribute* attr)
         ++m_attributeCount;
 }
 
+void Database::reserveRegistrations(std::size_t count)
+{
+    m_runtimeIDs->reserve(m_runtimeIDs->size() + count);
+}
+
 void Database::unregisterAttribute(Attribute* attr)
 {
     attr->setDatabaseField(nullptr);

@@ -217,6 +217,11 @@ public:
     int getTotalAttributeCount() const { return m_attributeCount; }
     /// The registered attribute with the runtime ID, or null.
     Attribute* lookupAttribute(int runtimeID) const;
+    /// Makes room for `count` more registered attributes and nodes at
+    /// once, so that a load that knows roughly how many it brings does not
+    /// grow the runtime-ID table step by step as they arrive. Only a hint:
+    /// registration and lookup work alike without it.
+    void reserveRegistrations(std::size_t count);
     /// lookupAttribute(runtimeID) as a node, or null.
     Node* lookupNode(int runtimeID) const;
 

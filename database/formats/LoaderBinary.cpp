@@ -487,6 +487,11 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumNodeRecord))
         return false;
+    Database* database = container.getDatabase();
+    const auto registrations = [](const Database& target) {
+        return target.getTotalNodeCount() + target.getTotalAttributeCount();
+    };
+    const int before = database ? registrations(*database) : 0;
     // The class ID is read into the loader's scratch text (used only to make
     // the node, before its members are read).
     for (std::int32_t i = 0; i < count; ++i) {
@@ -518,6 +523,16 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         if (!container.add(node.get()))
             return false;
         node.release();
+        if (i == 0 && database && count > 1 && &stream == &m_counted && m_counted.isSized()) {
+            // The nodes of one container record are mostly of one kind: the
+            // first node's registrations tell about how many the others
+            // bring, and the database makes room for them at once. Each
+            // takes a byte of the stream at least, so the room asked for is
+            // never more than the data left.
+            const auto brought = static_cast<std::uint64_t>(std::max(0, registrations(*database) - before));
+            const std::uint64_t expected = brought * static_cast<std::uint64_t>(count - 1);
+            database->reserveRegistrations(static_cast<std::size_t>(std::min(expected, m_counted.remaining())));
+        }
     }
     return true;
 }

@@ -105,6 +105,8 @@ private:
         /// Bytes left after the ones read through this stream; the whole
         /// range of unsigned when the source does not tell its size.
         std::uint64_t remaining() const;
+        /// Whether the source tells its size (remaining() is then exact).
+        bool isSized() const { return m_sized; }
         /// Moves the source's position past the bytes read directly.
         void settle();
         /// The next `count` unread bytes where the source is read directly

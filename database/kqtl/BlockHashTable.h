@@ -116,6 +116,22 @@ public:
         return true;
     }
 
+    /// For a table with a growth load: grows now as far as `pairs` pairs
+    /// in all would make it grow. Filling a table of few buckets pair by
+    /// pair moves every pair at each doubling; a caller that knows many
+    /// pairs are coming has them placed once. Pairs stay findable as before
+    /// (growth moves them as insert would).
+    void reserve(std::size_t pairs)
+    {
+        while (m_growthLoad && m_bucketCount < kMaxBuckets &&
+               pairs > static_cast<std::size_t>(m_bucketCount) * m_growthLoad) {
+            const unsigned before = m_bucketCount;
+            grow();
+            if (m_bucketCount == before)
+                return; // out of memory: the table keeps its buckets
+        }
+    }
+
     /// The value of the first pair with `key`, or nothing.
     std::optional<Value> find(std::int32_t key) const
     {

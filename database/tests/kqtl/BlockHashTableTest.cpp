@@ -119,25 +119,33 @@ TEST(BlockHashTable, GrowingTableKeepsPlacementAndTheOrderOfDuplicates)
         ScopedAllocator scoped(&counting);
         BlockHashTable<int> growing(4, 8, 2);
         BlockHashTable<int> fixed(4, 8);
-        for (BlockHashTable<int>* table : {&growing, &fixed}) {
+        // Grown at once for all its pairs after the first (reserve), a table
+        // must end as the one grown pair by pair; one without a growth load
+        // does not grow.
+        BlockHashTable<int> reserved(4, 8, 2);
+        for (BlockHashTable<int>* table : {&growing, &fixed, &reserved}) {
             table->insert(5, 50);
+            if (table != &growing)
+                table->reserve(302);
             table->insert(5, 51);
             for (std::int32_t k = 100; k < 400; ++k)
                 ASSERT_TRUE(table->insert(k, k * 2));
         }
         EXPECT_EQ(fixed.getBucketCount(), 4u);
-        EXPECT_EQ(growing.getBucketCount(), 256u); // doubled while above 2 pairs per bucket
-        EXPECT_EQ(growing.size(), 302u);
-        for (unsigned b = 0; b < growing.getBucketCount(); ++b) {
-            for (const auto* block = growing.chainHead(b); block; block = block->next) {
-                for (unsigned i = 0; i < 32; ++i) {
-                    if (block->mask & (1u << i)) {
-                        ASSERT_EQ(BlockHashTable<int>::bucketOf(block->keys[i], 256), b);
+        for (const BlockHashTable<int>* table : {&growing, &reserved}) {
+            EXPECT_EQ(table->getBucketCount(), 256u); // doubled while above 2 pairs per bucket
+            EXPECT_EQ(table->size(), 302u);
+            for (unsigned b = 0; b < table->getBucketCount(); ++b) {
+                for (const auto* block = table->chainHead(b); block; block = block->next) {
+                    for (unsigned i = 0; i < 32; ++i) {
+                        if (block->mask & (1u << i)) {
+                            ASSERT_EQ(BlockHashTable<int>::bucketOf(block->keys[i], 256), b);
+                        }
                     }
                 }
             }
         }
-        for (BlockHashTable<int>* table : {&growing, &fixed}) {
+        for (BlockHashTable<int>* table : {&growing, &fixed, &reserved}) {
             for (std::int32_t k = 100; k < 400; ++k)
                 ASSERT_EQ(table->find(k), k * 2);
             EXPECT_EQ(table->find(5), 50);
