@@ -12,12 +12,15 @@
 #include "database/fuzz/FuzzTypes.h"
 #include "database/fuzz/OldFormatFuzzLoader.h"
 #include "database/nodes/NodeContainer.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryInputStream.h"
 #include "database/tests/support/FormatTestTree.h"
 #include "database/tests/support/TestData.h"
 #include "database/tests/support/TestLogger.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace db {
@@ -250,6 +253,49 @@ TEST_F(LoadIntoDatabaseTest, OldFormatHooksWriteInsideTheLoad)
     EXPECT_EQ(member(scene, L"Weight").asInt()->getValue(), 7);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children.getNode(0)->getName(), L"Kept");
+}
+
+// A binary load of many nodes into a database, read from memory (its member
+// records by the known-member path, with room made in the runtime-ID table
+// for the nodes once the first is registered) or call by call through a
+// stream: the same tree, every attribute registered under its own ID, and
+// undo and redo take the nodes out and bring them back.
+TEST_F(LoadIntoDatabaseTest, ManyNodesLoadAlikeFromMemoryAndThroughReads)
+{
+    FuzzDatabase source(databaseDef, types);
+    NodeContainer& sourceChildren = *member(source.target(), L"Children").asNodeContainer();
+    for (int i = 0; i < 200; ++i) {
+        Node* item = types.item.makeNode(L"Item" + std::to_wstring(i), nullptr, false);
+        member(*item, L"Count").asInt()->setValue(i * 3 % 1000);
+        sourceChildren.add(item);
+    }
+    const std::string bytes = saveBinary(source.target());
+    MemoryBlock block;
+    ASSERT_TRUE(block.ensureSpace(static_cast<unsigned>(bytes.size())));
+    std::memcpy(block.getInsertionPoint(), bytes.data(), bytes.size());
+    block.incrementUsedSize(static_cast<unsigned>(bytes.size()));
+
+    for (const bool fromMemory : {true, false}) {
+        SCOPED_TRACE(fromMemory ? "from memory" : "through reads");
+        FuzzDatabase database(databaseDef, types);
+        Node& scene = database.target();
+        const int nodesBefore = database.getTotalNodeCount();
+        const int attributesBefore = database.getTotalAttributeCount();
+        MemoryInputStream inMemory(block);
+        BytesInputStream throughReads(bytes);
+        LoaderBinary loader(fromMemory ? static_cast<InputStream&>(inMemory) : throughReads, 0, nullptr);
+        ASSERT_TRUE(loader.load(scene));
+        EXPECT_EQ(member(scene, L"Children").asNodeContainer()->size(), sourceChildren.size());
+        EXPECT_EQ(saveBinary(scene), bytes);
+        EXPECT_TRUE(registeredUnderOwnIDs(database, database));
+
+        ASSERT_TRUE(database.undo());
+        EXPECT_EQ(database.getTotalNodeCount(), nodesBefore);
+        EXPECT_EQ(database.getTotalAttributeCount(), attributesBefore);
+        ASSERT_TRUE(database.redo());
+        EXPECT_EQ(saveBinary(scene), bytes);
+        EXPECT_TRUE(registeredUnderOwnIDs(database, database));
+    }
 }
 
 } // namespace
