@@ -492,6 +492,9 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         return target.getTotalNodeCount() + target.getTotalAttributeCount();
     };
     const int before = database ? registrations(*database) : 0;
+    NodeDef* lastDef = nullptr;
+    std::int32_t lastNamespace = -1;
+    std::int32_t lastClass = -1;
     // The class ID is read into the loader's scratch text (used only to make
     // the node, before its members are read).
     for (std::int32_t i = 0; i < count; ++i) {
@@ -512,7 +515,17 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
             copied = *readNamespace;
             nodeNamespace = &copied;
         }
-        std::unique_ptr<Node> node(makeNode(*nodeNamespace, *classID, std::wstring(), nullptr, true));
+        // Nodes of one kind in a row name the same table entries: the
+        // definition the registry gave for the last of them serves (as
+        // Registry::makeNode would find it), without a look-up by a text
+        // joined from the names for every node. Names read in place (a
+        // stream of the first release) are looked up each time.
+        if (namespaceIndex < 0 || classIndex < 0 || namespaceIndex != lastNamespace || classIndex != lastClass) {
+            lastDef = Registry::getInstance().getNodeDef(*nodeNamespace, *classID, false);
+            lastNamespace = namespaceIndex;
+            lastClass = classIndex;
+        }
+        std::unique_ptr<Node> node(lastDef ? lastDef->makeNode(std::wstring(), nullptr, true) : nullptr);
         if (!node) {
             logError(L"Failed to make node of type %s in namespace %s from binary stream", classID->c_str(),
                      nodeNamespace->c_str());
