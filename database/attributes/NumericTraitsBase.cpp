@@ -7,9 +7,18 @@ bool NumericTraitsBase::writeVector3(OutputStream& stream, const KQP::Vector3& v
     return writeFloat(stream, v.x) && writeFloat(stream, v.y) && writeFloat(stream, v.z);
 }
 
+// Vectors, quaternions and matrices read their floats with one read of the
+// stream (BinaryFields::readFloats): a load reads many of them, and each
+// field read alone cost a call through the stream.
+
 bool NumericTraitsBase::readVector3(InputStream& stream, KQP::Vector3& v)
 {
-    return readFloat(stream, v.x) && readFloat(stream, v.y) && readFloat(stream, v.z);
+    float f[3] = {v.x, v.y, v.z};
+    const bool ok = BinaryFields::readFloats(stream, f, 3);
+    v.x = f[0];
+    v.y = f[1];
+    v.z = f[2];
+    return ok;
 }
 
 bool NumericTraitsBase::writeQuaternion(OutputStream& stream, const KQP::Quat& q)
@@ -19,7 +28,13 @@ bool NumericTraitsBase::writeQuaternion(OutputStream& stream, const KQP::Quat& q
 
 bool NumericTraitsBase::readQuaternion(InputStream& stream, KQP::Quat& q)
 {
-    return readFloat(stream, q.x) && readFloat(stream, q.y) && readFloat(stream, q.z) && readFloat(stream, q.w);
+    float f[4] = {q.x, q.y, q.z, q.w};
+    const bool ok = BinaryFields::readFloats(stream, f, 4);
+    q.x = f[0];
+    q.y = f[1];
+    q.z = f[2];
+    q.w = f[3];
+    return ok;
 }
 
 bool NumericTraitsBase::writeMatrix34(OutputStream& stream, const KQP::Matrix34& m)
@@ -32,10 +47,15 @@ bool NumericTraitsBase::writeMatrix34(OutputStream& stream, const KQP::Matrix34&
 
 bool NumericTraitsBase::readMatrix34(InputStream& stream, KQP::Matrix34& m)
 {
-    for (KQP::Vector3& row : m.rows)
-        if (!readVector3(stream, row))
-            return false;
-    return true;
+    float f[12];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            f[3 * r + c] = m.rows[r][c];
+    const bool ok = BinaryFields::readFloats(stream, f, 12);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            m.rows[r][c] = f[3 * r + c];
+    return ok;
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include "database/streams/OutputStream.h"
 #include "database/streams/TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -160,6 +161,27 @@ bool BinaryFields::writeFloat(OutputStream& stream, float value)
 bool BinaryFields::readFloat(InputStream& stream, float& value)
 {
     return readReal<std::uint32_t>(stream, value) || failed(L"Failed to read float");
+}
+
+bool BinaryFields::readFloats(InputStream& stream, float* values, unsigned count)
+{
+    // In runs of a buffer's size; a vector, quaternion or matrix is one run.
+    constexpr unsigned kRun = 16;
+    unsigned char bytes[4 * kRun];
+    for (unsigned done = 0; done < count;) {
+        const unsigned run = std::min(kRun, count - done);
+        const unsigned got = stream.read(reinterpret_cast<char*>(bytes), 4 * run);
+        for (unsigned i = 0; i < got / 4; ++i) {
+            std::uint32_t word = 0;
+            for (unsigned b = 0; b < 4; ++b)
+                word |= static_cast<std::uint32_t>(bytes[4 * i + b]) << (8 * b);
+            std::memcpy(&values[done + i], &word, sizeof word);
+        }
+        if (got != 4 * run)
+            return failed(L"Failed to read float");
+        done += run;
+    }
+    return true;
 }
 
 bool BinaryFields::writeDouble(OutputStream& stream, double value)

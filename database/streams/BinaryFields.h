@@ -47,6 +47,11 @@ struct BinaryFields {
     static bool writeFloat(OutputStream& stream, float value);
     /// Logs "Failed to read float" on a short read.
     static bool readFloat(InputStream& stream, float& value);
+    /// `count` floats in a row, as readFloat would read them one by one
+    /// (on a short read the whole floats read are stored and "Failed to
+    /// read float" is logged), with one read of the stream: the values of
+    /// vectors, quaternions and matrices are read this way.
+    static bool readFloats(InputStream& stream, float* values, unsigned count);
     /// Logs "Failed to write double '%f'" on failure.
     static bool writeDouble(OutputStream& stream, double value);
     /// Logs "Failed to read double" on a short read.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace db {
 namespace {
@@ -133,6 +136,49 @@ TEST(BinaryFieldsTest, ReadsFieldsBackAndLogsShortOrNegativeData)
             EXPECT_TRUE(logger.lines.empty());
             EXPECT_EQ(value, c.value);
         }
+    }
+}
+
+// A run of floats read at once must give what reading them one by one
+// gives: the values, the floats stored before a short read, the log line
+// and the bytes consumed, for runs within one buffer and across several.
+TEST(BinaryFieldsTest, FloatRunsReadAsFloatsReadOneByOne)
+{
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) {
+        const float value = static_cast<float>(i) * -1.75f + 0.5f;
+        char raw[4];
+        std::memcpy(raw, &value, 4);
+        // The stream is little-endian whatever the machine.
+        std::uint32_t word = 0;
+        std::memcpy(&word, raw, 4);
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<char>((word >> (8 * b)) & 0xFF));
+    }
+    const struct {
+        unsigned count;
+        std::size_t available; // bytes in the stream
+    } cases[] = {{3, 12}, {12, 48}, {12, 30}, {20, 80}, {37, 160}, {37, 101}, {20, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " floats from " << c.available << " bytes");
+        const std::string data = bytes.substr(0, c.available);
+        std::vector<float> alone(c.count, 9.0f);
+        std::vector<float> run(c.count, 9.0f);
+        test::TestLogger aloneLog;
+        BytesInputStream aloneIn(data);
+        bool aloneOK = true;
+        for (unsigned i = 0; i < c.count && aloneOK; ++i)
+            aloneOK = BinaryFields::readFloat(aloneIn, alone[i]);
+        const std::vector<test::TestLogger::Line> aloneLines = aloneLog.lines;
+        aloneLog.lines.clear();
+        BytesInputStream runIn(data);
+        EXPECT_EQ(BinaryFields::readFloats(runIn, run.data(), c.count), aloneOK);
+        EXPECT_EQ(run, alone);
+        ASSERT_EQ(aloneLog.lines.size(), aloneLines.size());
+        for (std::size_t i = 0; i < aloneLines.size(); ++i)
+            EXPECT_EQ(aloneLog.lines[i].text, aloneLines[i].text);
+        char rest[256];
+        EXPECT_EQ(runIn.read(rest, sizeof rest), aloneIn.read(rest, sizeof rest)) << "bytes left";
     }
 }
 
