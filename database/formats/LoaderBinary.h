@@ -143,7 +143,7 @@ private:
     enum class KnownMember { NotKnown, Read, Failed };
     /// readMember's fast path for the commonest record of a large load: a
     /// static member whose name-table entry an earlier record of the same
-    /// definition matched (NameEntry::member), in bytes the loader reads
+    /// definition matched (NameEntry::memberOf), in bytes the loader reads
     /// directly. Its head (code, name index, dynamic flag, runtime ID) is
     /// taken from those bytes and checked against the entry, and the value
     /// read; NotKnown, with nothing read, for any record that does not fit,
@@ -163,8 +163,9 @@ private:
     /// records mostly name them in turn without a hash lookup each) and the
     /// index moves past the member found. With a name-table `nameIndex`,
     /// the definition's member index found for that name is kept in the
-    /// table, and the next record of the name in a composite of the same
-    /// definition reaches its member by index, with no string compared.
+    /// table (with the member's definition and type code), and the next
+    /// record of the name in a composite of the same definition reaches its
+    /// member by index, with no string compared.
     Attribute* findStaticMember(CompositeAttribute& composite, const std::wstring& name, std::int32_t nameIndex,
                                 int* nextMember);
     /// The dynamic flag of a member record of kind `code` whose name has
