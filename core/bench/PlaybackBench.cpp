@@ -21,7 +21,9 @@
 // ticks, standing in for the redraw: 0 nothing (values stay dirty, so a
 // tick's dirtying stops at once), 1 read outside the timing (each tick
 // dirties and lists the whole animated graph again: the tick's real cost),
-// 2 read inside the timing (tick plus the evaluation a redraw pulls).
+// 2 read inside the timing (tick plus the evaluation a redraw pulls), 3 the
+// same reads after a flat schedule of them brought them up to date
+// (sg::FlatSchedule: one pass in dependency order instead of a pull per read).
 
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
@@ -35,6 +37,7 @@
 #include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
+#include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
@@ -155,6 +158,7 @@ void BM_PlaybackTick(benchmark::State& state)
     KQX::XApplication::Instance().AddSceneObserver(&observer);
     std::uint32_t now = 0;
     scene.SetPlaybackClock([&now] { return now; });
+    sg::FlatSchedule schedule([&rotations] { return std::vector<db::Attribute*>(rotations.begin(), rotations.end()); });
     scene.Play();
     std::vector<double> tickSeconds;
     tickSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -162,7 +166,9 @@ void BM_PlaybackTick(benchmark::State& state)
         now += 17; // every tick moves the time
         const auto start = std::chrono::steady_clock::now();
         scene.onAppMainLoopTick(1, 17.0f);
-        if (between == 2)
+        if (between == 3)
+            schedule.evaluate();
+        if (between >= 2)
             evaluate(rotations);
         tickSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (between == 1) {
@@ -189,7 +195,7 @@ void BM_PlaybackTick(benchmark::State& state)
 }
 BENCHMARK(BM_PlaybackTick)
     ->ArgNames({"rigs", "between", "unbounded_walks"})
-    ->ArgsProduct({{0, 10, 100}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 10, 100}, {0, 1, 2, 3}, {0, 1}})
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 

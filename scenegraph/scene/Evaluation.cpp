@@ -139,6 +139,11 @@ inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts,
     clearDirtyBits(attribute, AttributeDirty | AttributeUpdating);
 }
 
+inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts, db::Attribute* input)
+{
+    finishFrom(*attribute, facts, input);
+}
+
 bool UpdateVisitor::preVisit(db::Attribute* attribute) { return accept(attribute, 0); }
 void UpdateVisitor::postVisit(db::Attribute* attribute)
 {
@@ -159,9 +164,11 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
     RecordedAffectingWalk* walk = AssignedUserdata::of(attribute).recordedWalkToRun<RecordedAffectingWalk>();
-    // The recording's facts of its start hold while it is current.
-    const bool current = walkRecorded(visitor, &attribute, walk);
-    visitor.finish(&attribute, current ? walk->startFacts() : RecordedAffectingWalk::factsOf(attribute));
+    // The recording's facts and input of its start hold while it is current.
+    if (walkRecorded(visitor, &attribute, walk))
+        visitor.finishFromInput(&attribute, walk->startFacts(), walk->startInput());
+    else
+        visitor.finish(&attribute, RecordedAffectingWalk::factsOf(attribute));
 }
 
 void UpdateVisitor::finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input)

@@ -141,6 +141,12 @@ public:
     /// attribute's facts (RecordedAffectingWalk::factsOf).
     inline bool accept(db::Attribute* attribute, StepFacts facts);
     inline void finish(db::Attribute* attribute, StepFacts facts);
+    /// finish given the attribute's cached input when it assigns one (null
+    /// otherwise), kept by the recording beside its steps: a replayed step
+    /// then reads no record (RecordedAffectingWalk::inputOf). Defined and
+    /// used in Evaluation.cpp only, as accept and finish are.
+    inline void finishFromInput(db::Attribute* attribute, StepFacts facts, db::Attribute* input);
+    static constexpr bool finishesFromInputs = true;
     /// Accepting only marks the attribute updating.
     static constexpr bool acceptsQuietly = true;
     /// A clean attribute is refused and left as it is.

@@ -55,10 +55,28 @@ bool RecordedAffectingWalk::record(db::Attribute* start)
     m_fullIndex.clear();
     m_sources.clear();
     m_sourcesCleanAt = 0;
+    m_inputs.clear();
+    m_startInput = nullptr;
     if (!recordSteps(start, &walkFresh, &affectingFactsOf, &factsOf))
         return false;
+    keepInputs();
     setAsideSources();
     return true;
+}
+
+void RecordedAffectingWalk::keepInputs()
+{
+    // The facts were worked out from the records, which filled their input
+    // caches; the steps without the sources are copied from these.
+    for (Step& step : m_steps) {
+        const bool finished = step.kind == Step::Kind::Leaf || step.kind == Step::Kind::Exit;
+        if (finished && (step.facts & AssignsInput)) {
+            step.end = static_cast<std::uint32_t>(m_inputs.size());
+            m_inputs.push_back(AssignedUserdata::of(*step.attribute).cachedInput());
+        }
+    }
+    if (startFacts() & AssignsInput)
+        m_startInput = AssignedUserdata::of(*m_start).cachedInput();
 }
 
 void RecordedAffectingWalk::setAsideSources()

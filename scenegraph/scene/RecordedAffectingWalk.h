@@ -56,6 +56,18 @@ public:
     /// nothing kept) when it is too large.
     bool record(db::Attribute* start);
 
+    /// The cached input of the attribute of `step`, a Leaf or an Exit of
+    /// this recording, when its facts say it assigns one; else null. Kept
+    /// beside the steps: a replay that finishes the attribute then reads no
+    /// record (the cached input holds while the structure version does).
+    db::Attribute* inputOf(const Step& step) const
+    {
+        return step.facts & AssignsInput ? m_inputs[step.end] : nullptr;
+    }
+    /// The cached input of the start when it assigns one (its startFacts),
+    /// else null; valid while the recording is current.
+    db::Attribute* startInput() const { return m_startInput; }
+
     /// Replays the recording through `visitor` (RecordedWalk::replayList),
     /// passing over the sources while they are known clean. True when the
     /// recording is still current.
@@ -63,6 +75,9 @@ public:
     [[gnu::always_inline]] inline bool replay(Visitor& visitor);
 
 private:
+    /// Fills m_inputs and m_startInput from the steps' records, and points
+    /// each step that assigns its input at its entry.
+    void keepInputs();
     /// Fills m_sources, m_withoutSources and m_fullIndex from m_steps.
     void setAsideSources();
     /// Sets m_sourcesCleanAt to the current epoch when no source is dirty.
@@ -76,6 +91,10 @@ private:
     std::vector<std::uint32_t> m_fullIndex;
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
+    /// The cached inputs of the steps that assign one (inputOf), and of the
+    /// start.
+    std::vector<db::Attribute*> m_inputs;
+    db::Attribute* m_startInput = nullptr;
 };
 
 template <typename Visitor>

@@ -166,7 +166,9 @@ protected:
         /// (RecordedDependantWalk.h); other visitors see it as a Leaf.
         enum class Kind : std::uint8_t { Leaf, Parked, Enter, Exit, Revisit };
         db::Attribute* attribute;
-        /// For Enter: the index after the matching Exit.
+        /// For Enter: the index after the matching Exit. For a Leaf or an
+        /// Exit of an affecting recording that assigns its input: where
+        /// the recording keeps that input (RecordedAffectingWalk::inputOf).
         std::uint32_t end;
         Kind kind;
         StepFacts facts = 0;
@@ -230,7 +232,10 @@ protected:
     /// `Visitor::refuses(attribute)` answers, without a call, for what its
     /// preVisit would certainly refuse; `accept(attribute, facts)` and
     /// `finish(attribute, facts)` are its preVisit and postVisit, called
-    /// directly with the step's facts (accept may settle them anew). A
+    /// directly with the step's facts (accept may settle them anew); a
+    /// visitor that `finishesFromInputs` is finished with
+    /// `finishFromInput(attribute, facts, walk.inputOf(step))` instead, the
+    /// input the recording keeps beside its steps. A
     /// visitor whose `keepsStructure` is true promises that those visits
     /// never change the structure, one whose `acceptsQuietly` is true that
     /// accept changes nothing but the attribute's own flags; the replay
@@ -248,6 +253,17 @@ protected:
     static std::uint64_t s_sourceEpoch;
 
 private:
+    /// Finishes the attribute of `step`: by the input `walk` keeps beside
+    /// its steps for a visitor that takes it, else by the visitor alone.
+    template <typename Walk, typename Visitor>
+    [[gnu::always_inline]] static void finishStep(Walk& walk, Visitor& visitor, const Step& step)
+    {
+        if constexpr (requires { Visitor::finishesFromInputs; })
+            visitor.finishFromInput(step.attribute, step.facts, walk.inputOf(step));
+        else
+            visitor.finish(step.attribute, step.facts);
+    }
+
     /// The replay, with the attributes fetched ahead or not. Inlined where
     /// it is used: most recordings are small, and the call would cost a
     /// good part of their replay.
@@ -424,7 +440,7 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
                     intact = false;
                     return;
                 }
-                visitor.finish(attribute, done->facts);
+                finishStep(walk, visitor, *done);
             }
             intact = settle(done, false);
             return;
@@ -445,7 +461,7 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
             }
         } else if (done->kind == Step::Kind::Exit) {
             --top;
-            visitor.finish(attribute, done->facts);
+            finishStep(walk, visitor, *done);
             intact = settle(done, false);
         } else if (!Visitor::refuses(attribute)) {
             // A revisit. A fresh walk is no visit of the visitor's own: it

@@ -384,6 +384,9 @@ TEST_F(Evaluation, AParentWorldMatrixReadsThroughTheTrueParentsWorldMatrix)
 
 // Frames repeated on an unchanged graph replay the walks of the first ones;
 // an edit of the graph between frames must be followed by the very next one.
+// The last input is read first, so that a replay starts at an attribute
+// assigned from its input (the recording keeps the start's input) and then
+// passes one in its steps (kept beside them).
 TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
 {
     const std::vector<ProbeNode*> chain = makeChain(4);
@@ -391,7 +394,10 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
     const auto frame = [&](int value) {
         chain[0]->input().setValue(value);
         other->input().setValue(value + 1);
-        return chain.back()->output()();
+        const int lastInput = chain.back()->input()();
+        const int output = chain.back()->output()();
+        EXPECT_EQ(2 * lastInput, output) << "value " << value;
+        return output;
     };
     struct Step {
         const char* what;
