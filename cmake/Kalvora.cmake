@@ -148,6 +148,19 @@ function(kalvora_add_benchmark name)
                                            UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
 endfunction()
 
+# kalvora_add_fuzzer(<name> SOURCES ... LIBS ...)
+# A libFuzzer target (KALVORA_BUILD_FUZZERS), made in fuzz/ of the build
+# tree; tools/fuzz-smoke.sh runs it. Its fast heaps give every block an
+# allocation of its own (platform/kqutils/fuzz/), so that AddressSanitizer
+# reports an overflow of one block instead of letting it run into the next.
+function(kalvora_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} KQUtilsFuzzHeap)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
 # kalvora_collect_targets(<dir> <out>)
 # Every target defined in <dir> and the folders below it.
 function(kalvora_collect_targets dir out)
