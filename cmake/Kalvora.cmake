@@ -148,6 +148,19 @@ function(kalvora_add_benchmark name)
                                            UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
 endfunction()
 
+# kalvora_add_fuzzer(<name> SOURCES ... LIBS ...)
+# A libFuzzer target (KALVORA_BUILD_FUZZERS), made in fuzz/ of the build
+# tree; tools/fuzz-smoke.sh runs it. Its fast heaps give every block an
+# allocation of its own (platform/kqutils/fuzz/), so that AddressSanitizer
+# reports an overflow of one block instead of letting it run into the next.
+function(kalvora_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} KQUtilsFuzzHeap)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
 # kalvora_collect_targets(<dir> <out>)
 # Every target defined in <dir> and the folders below it.
 function(kalvora_collect_targets dir out)
@@ -168,6 +181,14 @@ endfunction()
 # spent in the libraries. Sanitized benchmarks measure nothing worth
 # optimising for. The fuzz targets keep their optimisation: their speed is
 # their reach.
+# With KALVORA_BUILD_FUZZERS, the test and benchmark sources also leave out
+# libFuzzer's coverage feedback, which no fuzz target reads from them: with
+# it, a callback for every comparison made a batch of test sources compile
+# about a third longer.
+set(KALVORA_TEST_CODE_OPTIONS -O0)
+if(KALVORA_BUILD_FUZZERS)
+  list(APPEND KALVORA_TEST_CODE_OPTIONS -fno-sanitize=fuzzer-no-link)
+endif()
 function(kalvora_compile_test_code_unoptimized)
   if(NOT KALVORA_SANITIZE)
     return()
@@ -176,7 +197,7 @@ function(kalvora_compile_test_code_unoptimized)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" AND target MATCHES "(Tests|Bench)$")
-      target_compile_options(${target} PRIVATE -O0)
+      target_compile_options(${target} PRIVATE ${KALVORA_TEST_CODE_OPTIONS})
     endif()
   endforeach()
 endfunction()
@@ -256,11 +277,11 @@ function(kalvora_precompile_test_headers)
   target_precompile_headers(KalvoraGuiTestHeaders PRIVATE ${common} ${wx})
   foreach(maker KalvoraTestHeaders KalvoraGuiTestHeaders)
     set_target_properties(${maker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # The same optimisation as the test executables
+    # The same optimisation and coverage feedback as the test executables
     # (kalvora_compile_test_code_unoptimized); no time stamp in the header,
     # so that ccache can reuse what it built from it.
     if(KALVORA_SANITIZE)
-      target_compile_options(${maker} PRIVATE -O0)
+      target_compile_options(${maker} PRIVATE ${KALVORA_TEST_CODE_OPTIONS})
     endif()
     target_compile_options(${maker} PRIVATE -Xclang -fno-pch-timestamp -pthread)
   endforeach()

@@ -23,9 +23,13 @@ case "$mode" in
     # The sanitized build compiles with clang (GCC only where clang is
     # missing): it compiles our heaviest sources about 1.6 times as fast, and
     # its AddressSanitizer also reports a global defined twice in a process.
+    # With clang it also makes the fuzz targets (tools/fuzz-smoke.sh
+    # --run-only runs them): the libraries carry libFuzzer's coverage
+    # feedback, which costs the tests little, and CI builds them once instead
+    # of a second time for the fuzz targets.
     compilers=()
     if command -v clang >/dev/null && command -v clang++ >/dev/null; then
-      compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+      compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVORA_BUILD_FUZZERS=ON)
     fi
     cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
           -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
@@ -33,11 +37,14 @@ case "$mode" in
     # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
     # shard that computes takes one of the cores; one that mostly waits on
     # the program it drives or on its X server takes one of the waiters,
-    # TEST_WAITERS_PER_CORE per core, and at most cores x that many shards
-    # run at once. The default is one: with two, a cold two-core run took
-    # longer (23 against 15.5 minutes of tests) and program tests that
-    # count ticks or drag the pointer failed, as the sanitized program and
-    # its X server compute more than they wait.
+    # TEST_WAITERS_PER_CORE per core. As many shards run at once as there
+    # are cores and waiters together: the computing shards run at a lower
+    # priority (nice 10) on the time the waiting ones leave, which get a core
+    # as soon as they need one. The default is one waiter per core: with two,
+    # a cold two-core run took longer (23 against 15.5 minutes of tests) and
+    # program tests that count ticks or drag the pointer failed, as four
+    # sanitized programs and their X servers at the same priority took turns
+    # on two cores.
     waiters_per_core=${TEST_WAITERS_PER_CORE:-1}
     waiters=$((waiters_per_core * jobs))
     resources=$root/build-test/tests/resources.json
@@ -47,7 +54,7 @@ case "$mode" in
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j "$waiters" \
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$((jobs + waiters))" \
             --resource-spec-file "$resources"
     ;;
   *)

@@ -3,11 +3,13 @@
 # targets only, in build-fuzz/) and runs each for a short while on its kept
 # corpus, all at once, so that they neither rot nor lose a finding unseen.
 # A finding, a crash, a leak or a slow input fails the run; the input that
-# did it is left in build-fuzz/findings/.
+# did it is left in findings/ of the build tree.
 #   tools/fuzz-smoke.sh [seconds per target, default 20]   build, then run
 #   tools/fuzz-smoke.sh --build-only                        build only
-#   tools/fuzz-smoke.sh --run-only [seconds]                run what is built
-# CI builds while its test build and tests run, and runs after them.
+#   tools/fuzz-smoke.sh --run-only [seconds] [tree]         run what is built
+#                                                           (in build-fuzz/ or tree)
+# CI runs the targets its sanitized test build made (build-test/, which
+# tools/build.sh test configures with KALVORA_BUILD_FUZZERS when it has clang).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 step=all
@@ -17,6 +19,7 @@ case "${1:-}" in
 esac
 seconds=${1:-20}
 build=$root/build-fuzz
+[ "$step" != run ] || [ -z "${2:-}" ] || build=$(cd "$2" && pwd)
 jobs=$(nproc)
 
 # target  kept corpus  dictionary (- for none)
@@ -54,6 +57,13 @@ if [ "$step" != run ]; then
 fi
 [ "$step" != build ] || exit 0
 
+for name in "${names[@]}"; do
+  if [ ! -x "$build/fuzz/$name" ]; then
+    echo "$build/fuzz/$name is missing: build the fuzz targets first (a clang build with KALVORA_BUILD_FUZZERS)." >&2
+    exit 1
+  fi
+done
+
 runs=$build/fuzz-smoke
 rm -rf "$runs" "$build/findings"
 mkdir -p "$runs" "$build/findings"
@@ -77,7 +87,7 @@ for i in "${!names[@]}"; do
                             grep -o '[0-9]*$') runs in ${seconds}s"
   else
     failed=1
-    echo "$name: FINDING (log below, input in build-fuzz/findings/)"
+    echo "$name: FINDING (log below, input in $build/findings/)"
     tail -n 60 "$runs/$name.log"
   fi
 done

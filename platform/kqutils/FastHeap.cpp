@@ -8,11 +8,7 @@
 namespace KQutils {
 namespace {
 
-#ifdef KQUTILS_SEPARATE_FAST_HEAP_BLOCKS
-constexpr bool kSeparateBlocks = true;
-#else
-constexpr bool kSeparateBlocks = false;
-#endif
+bool g_separateBlocks = false;
 
 // Every block starts with this header so that free and realloc know the
 // block's size and whether an arena or the process heap owns it.
@@ -57,10 +53,10 @@ void* FastHeap::allocate(std::size_t size)
         return nullptr;
     // A separate block ends where its chunk ends, so that AddressSanitizer
     // sees a read or write past it.
-    const std::size_t need = sizeof(BlockHeader) + (kSeparateBlocks ? size : (size + align - 1) & ~(align - 1));
-    if (kSeparateBlocks || m_chunks.empty() || m_chunks.back().size - m_chunks.back().offset < need) {
+    const std::size_t need = sizeof(BlockHeader) + (g_separateBlocks ? size : (size + align - 1) & ~(align - 1));
+    if (g_separateBlocks || m_chunks.empty() || m_chunks.back().size - m_chunks.back().offset < need) {
         const std::size_t base = m_chunks.empty() ? m_firstChunkSize : m_growSize;
-        const std::size_t chunkSize = kSeparateBlocks ? need : std::max(base, need);
+        const std::size_t chunkSize = g_separateBlocks ? need : std::max(base, need);
         std::unique_ptr<std::byte[]> data(new (std::nothrow) std::byte[chunkSize]);
         if (!data)
             return nullptr;
@@ -89,6 +85,8 @@ ScopedFastHeap::~ScopedFastHeap()
 }
 
 FastHeap* activeFastHeap() { return g_activeHeap; }
+
+void separateFastHeapBlocks(bool separate) { g_separateBlocks = separate; }
 
 void* fastAlloc(std::size_t size)
 {

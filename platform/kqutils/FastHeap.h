@@ -8,7 +8,7 @@
 /// reallocated after the active heap changed is still handled correctly;
 /// arena blocks must not be used after their heap ends.
 ///
-/// Built with KQUTILS_SEPARATE_FAST_HEAP_BLOCKS (the fuzz build), a heap
+/// After separateFastHeapBlocks(true) (every fuzz target calls it), a heap
 /// gives every block an allocation of its own, exactly as large as the block
 /// and its header, so that AddressSanitizer reports an overflow of one block
 /// instead of letting it run into the next.
@@ -64,6 +64,11 @@ private:
 
 /// The active global fast heap, or null.
 FastHeap* activeFastHeap();
+
+/// Whether the heaps give every block from now on an allocation of its own
+/// (off unless asked). Either way each block works alike: only the chunks
+/// they share differ.
+void separateFastHeapBlocks(bool separate);
 
 void* fastAlloc(std::size_t size);
 void* fastRealloc(void* block, std::size_t size);

@@ -1,6 +1,6 @@
-// The fast heap built with KQUTILS_SEPARATE_FAST_HEAP_BLOCKS, as the fuzz
-// build uses it: AddressSanitizer reports a write past a block instead of
-// letting it land in the next block of the chunk.
+// The fast heap with separate blocks, as the fuzz targets use it:
+// AddressSanitizer reports a write past a block instead of letting it land in
+// the next block of the chunk.
 
 #include "platform/kqutils/FastHeap.h"
 
@@ -13,6 +13,7 @@ namespace {
 
 TEST(FastHeapSeparateBlocksDeathTest, WritePastABlockIsReported)
 {
+    separateFastHeapBlocks(true);
     FastHeap heap(1 << 20, 1 << 20);
     char* first = static_cast<char*>(heap.allocate(10));
     char* second = static_cast<char*>(heap.allocate(10));
@@ -22,6 +23,7 @@ TEST(FastHeapSeparateBlocksDeathTest, WritePastABlockIsReported)
     EXPECT_DEATH(*past = 'x', "heap-buffer-overflow");
     // Blocks still work as memory of their own size.
     EXPECT_EQ(second[0], 'b');
+    separateFastHeapBlocks(false);
 }
 
 } // namespace
