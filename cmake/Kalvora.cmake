@@ -148,6 +148,20 @@ function(kalvora_add_benchmark name)
                                            UNITY_BUILD_BATCH_SIZE ${KALVORA_TEST_BATCH_SIZE})
 endfunction()
 
+# kalvora_add_fuzzer(<name> SOURCES ... LIBS ...)
+# A libFuzzer target (KALVORA_BUILD_FUZZERS only), in build-fuzz/fuzz/, with
+# the sanitizer defaults of cmake/FuzzerSanitizerOptions.cpp.
+function(kalvora_add_fuzzer name)
+  if(NOT KALVORA_BUILD_FUZZERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzerSanitizerOptions.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
 # kalvora_collect_targets(<dir> <out>)
 # Every target defined in <dir> and the folders below it.
 function(kalvora_collect_targets dir out)
