@@ -2,8 +2,10 @@
 # Measures how many inputs a second each libFuzzer target runs on small
 # inputs, on one core, with the targets built by tools/fuzz-smoke.sh
 # (--build-only) in build-fuzz/.
-#   tools/fuzz-rate.sh [--core N] [--max-len BYTES] [--seconds S] [target...]
-# Defaults: core 0, 256 bytes, 15 seconds, every target. FUZZ_RATE_EXTRA adds
+#   tools/fuzz-rate.sh [--core N] [--max-len BYTES] [--seconds S] [--bin DIR] [target...]
+# Defaults: core 0, 256 bytes, 15 seconds, build-fuzz/fuzz, every target
+# (--bin runs copies kept beside it, e.g. the targets before a change, in a
+# folder of build-fuzz/ so that they find the libraries). FUZZ_RATE_EXTRA adds
 # libFuzzer options (to try one), ASAN_OPTIONS overrides the targets' own.
 #
 # Each target runs alone, pinned to the core, with the fixed seed 1, its
@@ -22,11 +24,13 @@ build=$root/build-fuzz
 core=0
 max_len=256
 seconds=15
+bin=$build/fuzz
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) core=$2; shift 2 ;;
     --max-len) max_len=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
+    --bin) bin=$(cd "$2" && pwd); shift 2 ;;
     *) break ;;
   esac
 done
@@ -50,7 +54,7 @@ for row in "${fuzz_targets[@]}"; do
   log=$scratch/$name/log
   fifo=$scratch/$name/fifo
   mkfifo "$fifo"
-  taskset -c "$core" "$build/fuzz/$name" "${args[@]}" "$scratch/$name/found" "$root/$corpus" >"$fifo" 2>&1 &
+  taskset -c "$core" "$bin/$name" "${args[@]}" "$scratch/$name/found" "$root/$corpus" >"$fifo" 2>&1 &
   pid=$!
   while IFS= read -r line; do
     read -r -a stat <"/proc/$pid/stat" 2>/dev/null || stat=()
