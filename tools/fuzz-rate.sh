@@ -56,9 +56,14 @@ for row in "${fuzz_targets[@]}"; do
   mkfifo "$fifo"
   taskset -c "$core" "$bin/$name" "${args[@]}" "$scratch/$name/found" "$root/$corpus" >"$fifo" 2>&1 &
   pid=$!
+  # Lines read after the target ended (it may end before its last lines
+  # are read) keep the CPU time last seen.
+  ticks=0
   while IFS= read -r line; do
-    read -r -a stat <"/proc/$pid/stat" 2>/dev/null || stat=()
-    printf '%s %s %s\n' "$EPOCHREALTIME" "$(( ${stat[13]:-0} + ${stat[14]:-0} ))" "$line"
+    if read -r -a stat 2>/dev/null <"/proc/$pid/stat"; then
+      ticks=$(( stat[13] + stat[14] ))
+    fi
+    printf '%s %s %s\n' "$EPOCHREALTIME" "$ticks" "$line"
   done <"$fifo" >"$log"
   wait "$pid" || echo "$name: the run failed (see $log)" >&2
   rm -f "$fifo"
