@@ -149,13 +149,18 @@ function(kalvora_add_benchmark name)
 endfunction()
 
 # kalvora_add_fuzzer(<name> SOURCES ... LIBS ...)
-# A libFuzzer target (KALVORA_BUILD_FUZZERS), made in fuzz/ of the build
-# tree; tools/fuzz-smoke.sh runs it. Its fast heaps give every block an
-# allocation of its own (platform/kqutils/fuzz/), so that AddressSanitizer
-# reports an overflow of one block instead of letting it run into the next.
+# A libFuzzer target (KALVORA_BUILD_FUZZERS only), made in fuzz/ of the build
+# tree; tools/fuzz-smoke.sh runs it. It links AddressSanitizer's defaults for
+# many short runs (cmake/FuzzerSanitizerOptions.cpp), and its fast heaps give
+# every block an allocation of its own (platform/kqutils/fuzz/), so that
+# AddressSanitizer reports an overflow of one block instead of letting it run
+# into the next.
 function(kalvora_add_fuzzer name)
+  if(NOT KALVORA_BUILD_FUZZERS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/FuzzerSanitizerOptions.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} KQUtilsFuzzHeap)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)

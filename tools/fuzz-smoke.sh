@@ -22,25 +22,10 @@ build=$root/build-fuzz
 [ "$step" != run ] || [ -z "${2:-}" ] || build=$(cd "$2" && pwd)
 jobs=$(nproc)
 
-# target  kept corpus  dictionary (- for none)
-targets=(
-  "XMLLoaderFuzzer        database/tests/data/fuzz/xml           database/fuzz/xml.dict"
-  "BinaryLoaderFuzzer     database/tests/data/fuzz/binary        -"
-  "OldFormatLoaderFuzzer  database/tests/data/fuzz/old-format    database/fuzz/xml.dict"
-  "UndoRecordFuzzer       database/tests/data/fuzz/undo-record   -"
-  "SceneXMLFuzzer         scenegraph/tests/data/fuzz/xml         scenegraph/fuzz/scene.dict"
-  "SceneBinaryFuzzer      scenegraph/tests/data/fuzz/binary      -"
-  "MotionFilterTextFuzzer motionfilter/tests/data/fuzz/text      motionfilter/fuzz/text.dict"
-  "LayoutFileFuzzer       framework/tests/data/fuzz/layout       framework/fuzz/layout.dict"
-  "ColourSchemeFuzzer     framework/tests/data/fuzz/colour-scheme framework/fuzz/colour-scheme.dict"
-  "ConfigurationFuzzer    framework/tests/data/fuzz/configuration framework/fuzz/configuration.dict"
-  "ApiDescriptionFuzzer   framework/tests/data/fuzz/api-description -"
-  "ZRFReadFuzzer          platform/zrf/tests/data/fuzz           -"
-  "ZRFImportFuzzer        plugins/zrf/tests/data/fuzz            plugins/zrf/fuzz/zrf.dict"
-)
+source "$root/tools/fuzz-targets.sh"
 
 names=()
-for row in "${targets[@]}"; do
+for row in "${fuzz_targets[@]}"; do
   read -r name _ <<<"$row"
   names+=("$name")
 done
@@ -68,7 +53,7 @@ runs=$build/fuzz-smoke
 rm -rf "$runs" "$build/findings"
 mkdir -p "$runs" "$build/findings"
 pids=()
-for row in "${targets[@]}"; do
+for row in "${fuzz_targets[@]}"; do
   read -r name corpus dict <<<"$row"
   # New inputs go to a scratch folder; the kept corpus is only read.
   mkdir -p "$runs/$name"

@@ -16,10 +16,12 @@
 #include "database/streams/TextEncoding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace db::fuzz {
 
@@ -28,7 +30,10 @@ namespace {
 /// Collects the bytes written.
 class ByteOutput : public OutputStream {
 public:
-    explicit ByteOutput(OutputStreamEncoding encoding) : OutputStream(encoding) {}
+    ByteOutput(OutputStreamEncoding encoding, std::size_t expected) : OutputStream(encoding)
+    {
+        bytes.reserve(expected);
+    }
     bool isOK() const override { return true; }
     using OutputStream::write;
     bool write(const char* data, unsigned count) override
@@ -67,10 +72,11 @@ private:
     std::size_t m_position = 0;
 };
 
-/// `attribute` saved in the binary form (`binary`) or the XML form.
-std::string save(Attribute& attribute, bool binary)
+/// `attribute` saved in the binary form (`binary`) or the XML form; room for
+/// `expected` bytes is made first (the saves of one input are of a size).
+std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
 {
-    ByteOutput out(binary ? UCS2Encoding : UTF8Encoding);
+    ByteOutput out(binary ? UCS2Encoding : UTF8Encoding, expected);
     if (binary) {
         SaverBinary saver(out, 0);
         if (!saver.save(attribute))
@@ -83,8 +89,10 @@ std::string save(Attribute& attribute, bool binary)
     return out.bytes;
 }
 
-/// The whole database in both forms, for comparing states.
-std::string snapshot(Database& database) { return save(database, false) + save(database, true); }
+/// The whole database, for comparing states: the binary save keeps every
+/// value bit for bit and writes every member the XML save writes (pointers
+/// as the same paths), so it sees every change the XML save would.
+std::string snapshot(Database& database, std::size_t expected) { return save(database, true, expected); }
 
 /// The names, kinds and nesting of `attribute` and of what a save writes
 /// below it. Members and nodes marked as referenced are never saved: such a
@@ -126,15 +134,26 @@ std::string shapeOf(Attribute& attribute)
     return shape;
 }
 
+void appendNumber(std::string& state, long long number)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    state.append(digits, end.ptr);
+}
+
 /// What a save does not show of `attribute` and below: runtime IDs and
 /// whether the database finds each attribute under its ID, flags (internal
 /// ones too) and the order of members.
 void appendHiddenState(const Database& database, Attribute& attribute, std::string& state)
 {
-    state += UTF8FromWide(attribute.getName());
-    state += ' ' + std::to_string(attribute.getRuntimeID());
-    state += database.lookupAttribute(attribute.getRuntimeID()) == &attribute ? " found" : " lost";
-    state += ' ' + std::to_string(attribute.getFlags()) + ' ';
+    // Compared, never shown: the name's characters go in as they are.
+    const std::wstring& name = attribute.getName();
+    state.append(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(wchar_t));
+    state += ' ';
+    appendNumber(state, attribute.getRuntimeID());
+    state += database.lookupAttribute(attribute.getRuntimeID()) == &attribute ? " found " : " lost ";
+    appendNumber(state, attribute.getFlags());
+    state += ' ';
     for (unsigned bit = 0; bit < 32; ++bit)
         state += attribute.hasInternalFlag(static_cast<int>(1u << bit)) ? '1' : '0';
     if (CompositeAttribute* composite = attribute.asComposite()) {
@@ -149,15 +168,20 @@ void appendHiddenState(const Database& database, Attribute& attribute, std::stri
 
 /// The state of `database` that no save shows: its counts, undo and redo
 /// stacks, revision, open block and every attribute's hidden state.
-std::string hiddenStateOf(Database& database)
+std::string hiddenStateOf(Database& database, std::size_t expected)
 {
-    std::string state = std::to_string(database.getTotalNodeCount()) + ' ' +
-                        std::to_string(database.getTotalAttributeCount()) + ' ' +
-                        std::to_string(database.getUndoStackSize()) + ' ' +
-                        std::to_string(database.getRedoStackSize()) + ' ' + std::to_string(database.getRevision()) +
-                        (database.hasChangedSinceCheckpoint() ? " changed " : " kept ") +
-                        std::to_string(database.getChangeBlockDepth()) + ' ' +
-                        std::to_string(database.getMementoCount()) + ' ';
+    std::string state;
+    state.reserve(expected);
+    for (const int count : {database.getTotalNodeCount(), database.getTotalAttributeCount(),
+                            database.getUndoStackSize(), database.getRedoStackSize(), database.getRevision()}) {
+        appendNumber(state, count);
+        state += ' ';
+    }
+    state += database.hasChangedSinceCheckpoint() ? "changed " : "kept ";
+    appendNumber(state, database.getChangeBlockDepth());
+    state += ' ';
+    appendNumber(state, database.getMementoCount());
+    state += ' ';
     appendHiddenState(database, database, state);
     return state;
 }
@@ -175,25 +199,28 @@ LoadChecker::LoadChecker()
       m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
-    renewDatabases(true);
-    m_before = snapshot(*m_database);
-    m_beforeBinary = save(*m_database, true);
+    m_reloadedWritten = m_againWritten = true;
+    renewDatabases();
+    m_before = snapshot(*m_database, 0);
 }
 
-void LoadChecker::renewDatabases(bool all)
+void LoadChecker::renewDatabases()
 {
     // The tables a database builds keep the allocator current meanwhile.
     kqtl::allocator* const previous = kqtl::getGlobalAllocator();
     kqtl::setGlobalAllocator(&m_tableBlocks);
-    for (std::unique_ptr<FuzzDatabase>* database : {&m_database, &m_reloaded, &m_again}) {
-        database->reset();
-        *database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
-        (*database)->clearUndoHistory();
-        if (!all)
-            break;
-    }
+    const auto renew = [this](std::unique_ptr<FuzzDatabase>& database) {
+        database.reset();
+        database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
+        database->clearUndoHistory();
+    };
+    renew(m_database);
+    if (std::exchange(m_reloadedWritten, false))
+        renew(m_reloaded);
+    if (std::exchange(m_againWritten, false))
+        renew(m_again);
     kqtl::setGlobalAllocator(previous);
-    m_hiddenState = hiddenStateOf(*m_database);
+    m_hiddenState = hiddenStateOf(*m_database, m_hiddenState.size());
 }
 
 LoadChecker::~LoadChecker()
@@ -218,10 +245,9 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
     // load cancels that block: without a cancel it wrote nothing.
     const bool wrote = outcome.loaded || m_database->takeCancelled();
     if (!outcome.loaded) {
-        // The binary save keeps every value bit for bit: enough to see a change.
-        if (save(*m_database, true) != m_beforeBinary)
+        if (snapshot(*m_database, m_before.size()) != m_before)
             outcome.finding = describe("a refused load changed the database");
-        else if (!wrote && hiddenStateOf(*m_database) != m_hiddenState)
+        else if (!wrote && hiddenStateOf(*m_database, m_hiddenState.size()) != m_hiddenState)
             outcome.finding = describe("a load refused before its change block changed the database");
     } else {
         outcome.finding = checkRoundTrip(LoadKind::XML);
@@ -235,11 +261,14 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
     // kept over cancelled loads gave findings no input reproduced alone (a
     // refused binary load that "changed the database" only after other
     // inputs). So a database that was written to is made again: the input's
-    // own after a refused load that cancelled its block, all three after a
-    // load (the round trips wrote to the other two). A load refused before
-    // its block leaves them as they are, which the check above holds it to.
+    // own after a refused load that cancelled its block, and after a load
+    // the round trips' databases that they loaded into too. A load refused
+    // before its block leaves them as they are, which the check above holds
+    // it to.
+    if (!outcome.finding.empty())
+        m_reloadedWritten = m_againWritten = true;
     if (wrote || !outcome.finding.empty())
-        renewDatabases(outcome.loaded);
+        renewDatabases();
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);
@@ -332,35 +361,42 @@ std::string LoadChecker::checkRoundTrip(LoadKind form)
 {
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
-    std::string finding;
-    if (!load(form, *m_reloaded, save(m_database->target(), binary)))
-        finding = describe(what + "loaded scene does not load");
-    else if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
-        finding = describe(what + "loaded scene loads with other members");
-    else {
-        const std::string resaved = save(m_reloaded->target(), binary);
-        if (!load(form, *m_again, resaved))
-            finding = describe(what + "reloaded scene does not load");
-        else if (save(m_again->target(), binary) != resaved)
-            finding = describe(what + "reloaded scene loads as something else");
-    }
-    return finding;
+    const std::string saved = save(m_database->target(), binary);
+    m_reloadedWritten = true;
+    if (!load(form, *m_reloaded, saved))
+        return describe(what + "loaded scene does not load");
+    if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
+        return describe(what + "loaded scene loads with other members");
+    const std::string resaved = save(m_reloaded->target(), binary, saved.size());
+    // A reload that gave back the bytes it read has already shown that they
+    // load as themselves: loading them into the other database would repeat
+    // that load. Only a reload that changed something (an XML read clamps,
+    // an unknown enumeration entry reads as the first choice) leaves a save
+    // of its own that must load unchanged.
+    if (resaved == saved)
+        return std::string();
+    m_againWritten = true;
+    if (!load(form, *m_again, resaved))
+        return describe(what + "reloaded scene does not load");
+    if (save(m_again->target(), binary, resaved.size()) != resaved)
+        return describe(what + "reloaded scene loads as something else");
+    return std::string();
 }
 
 std::string LoadChecker::checkUndoRedo()
 {
     FuzzDatabase& database = *m_database;
     const std::string& before = m_before;
-    const std::string after = snapshot(database);
+    const std::string after = snapshot(database, before.size());
     if (database.getUndoStackSize() == 0)
         return after == before ? std::string() : describe("the load changed the database without an undo step");
     if (!database.undo())
         return describe("undo of the load failed");
-    if (snapshot(database) != before)
+    if (snapshot(database, before.size()) != before)
         return describe("undo of the load did not give back the database as it was");
     if (!database.redo())
         return describe("redo of the load failed");
-    if (snapshot(database) != after)
+    if (snapshot(database, after.size()) != after)
         return describe("redo of the load did not give back the database as loaded");
     return std::string();
 }

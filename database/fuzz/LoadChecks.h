@@ -7,19 +7,21 @@
 /// - the scene is saved in the XML and in the binary form, and each save
 ///   must load into the scene of another database as new with the same
 ///   members, nodes and names (those marked as referenced are never saved);
-///   the reloaded scene's save must then reload unchanged. The first reload
+///   the reloaded scene's save must then reload unchanged (when it is the
+///   save that was reloaded, that reload has shown it). The first reload
 ///   may change values that the definitions do not allow, as the formats
 ///   say: an XML read clamps values into their ranges where a binary read
 ///   keeps them, and an enumeration entry outside the choices reads back
 ///   as the first choice;
 /// - undo must succeed and give back the database as it was before the
 ///   load, and redo must succeed and give back the database as loaded.
-/// "As it was" compares the database saved whole in both forms. Anything
-/// else is a finding.
+/// "As it was" compares the database saved whole in the binary form, which
+/// keeps every value bit for bit. Anything else is a finding.
 ///
 /// So that no input depends on another, the checker makes its databases
 /// again after an input that wrote to them: the input's own after a refused
-/// load that cancelled its change block, all three after a load. A load
+/// load that cancelled its change block, and after a load the others that
+/// the round trips loaded into. A load
 /// refused before it opened its block (most inputs of the XML and binary
 /// loaders) keeps them, and must leave the database's state that no save
 /// shows as it was made too (runtime IDs and whether the database finds
@@ -88,8 +90,8 @@ private:
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
     /// Makes the input's database (again), new and with no undo history, and
-    /// the two of the round trips with it when `all`.
-    void renewDatabases(bool all);
+    /// those of the round trips that were written to.
+    void renewDatabases();
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -106,9 +108,11 @@ private:
     std::unique_ptr<FuzzDatabase> m_database;
     std::unique_ptr<FuzzDatabase> m_reloaded;
     std::unique_ptr<FuzzDatabase> m_again;
-    /// The snapshot of a new database, and its binary save alone.
+    /// Whether a round trip loaded into m_reloaded, m_again since they were made.
+    bool m_reloadedWritten = false;
+    bool m_againWritten = false;
+    /// The snapshot of a new database.
     std::string m_before;
-    std::string m_beforeBinary;
     /// What no save shows of the input's database as it was made.
     std::string m_hiddenState;
 };

@@ -149,12 +149,36 @@ void writeFile(const std::wstring& path, std::string_view bytes)
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+/// The scene graph that newScene() last made new, and its revision then.
+struct NewSceneMark {
+    const KQX::XSceneGraph* graph = nullptr;
+    int revision = 0;
+};
+NewSceneMark newSceneMark;
+
 /// Makes the scene new and clears its undo history, so that each import
 /// starts where a user's File > New leaves them.
 void newScene(KQX::XScene& scene)
 {
     scene.New();
-    scene.SceneGraph()->clearUndoHistory();
+    KQX::XSceneGraph& graph = *scene.SceneGraph();
+    graph.clearUndoHistory();
+    newSceneMark = {&graph, graph.getRevision()};
+}
+
+/// newScene(), unless the scene is still as the last newScene() left it:
+/// an input the importer refuses never reaches the scene (the file is read
+/// whole before the importer makes or changes an object), so most inputs
+/// need no new scene, which costs far more than the refusal. The scene
+/// graph must be the one made new, with no undo or redo step and the
+/// revision it had then.
+void newSceneUnlessNew(KQX::XScene& scene)
+{
+    const KQX::XSceneGraph& graph = *scene.SceneGraph();
+    if (newSceneMark.graph == &graph && graph.getRevision() == newSceneMark.revision &&
+        graph.getUndoStackSize() == 0 && graph.getRedoStackSize() == 0)
+        return;
+    newScene(scene);
 }
 
 } // namespace
@@ -197,9 +221,13 @@ RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& fold
     const std::wstring second = folder + L"second.zrf";
     writeFile(input, bytes);
 
-    newScene(scene);
+    newSceneUnlessNew(scene);
     outcome.imported = importFile(scene, input);
-    if (!outcome.imported || !shortRange(scene))
+    if (!outcome.imported)
+        return outcome;
+    // The scene holds the import: the next input needs a new one.
+    newSceneMark = {};
+    if (!shortRange(scene))
         return outcome;
     // A scene with no transform to write is refused (and logged): there
     // is no round trip to check.
@@ -214,7 +242,9 @@ RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& fold
     }
 
     newScene(scene);
-    if (!importFile(scene, first)) {
+    const bool reimported = importFile(scene, first);
+    newSceneMark = {};
+    if (!reimported) {
         outcome.finding = "export A does not import";
         return outcome;
     }
