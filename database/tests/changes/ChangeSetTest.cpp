@@ -558,9 +558,11 @@ TEST_F(ChangeSetTest, QuestionsByTypeFromNotedDefinitionsAgreeWithTheNodes)
         return out;
     };
     const auto agree = [&](const ChangeSet& set) {
-        for (Attribute* attr : set.ChangedAttributes())
-            if (Node* node = attr->getParentNode())
+        for (Attribute* attr : set.ChangedAttributes()) {
+            if (Node* node = attr->getParentNode()) {
                 EXPECT_NE(std::ranges::find(set.ChangedNodes(), node), set.ChangedNodes().end());
+            }
+        }
         for (const bool mapFirst : {false, true}) {
             if (mapFirst)
                 set.getChangedNodesMap();
