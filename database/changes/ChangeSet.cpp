@@ -32,11 +32,30 @@ void ChangeSet::assignFrom(const ChangeSet& other)
     if (&other != this) {
         m_stamp = other.m_stamp;
         m_changedNodes = other.m_changedNodes;
+        m_changedNodeDefs = other.m_changedNodeDefs;
     }
     m_typeIndex.reset();
 }
 
 const ChangeSet::NodeList& ChangeSet::ChangedNodes() const { return ChangedNodes(Node::TypeID); }
+
+const ChangeSet::NodeList& ChangeSet::nodeList(NodeTypeIndex::Of of) const
+{
+    switch (of) {
+    case NodeTypeIndex::Of::Added:
+        return m_addedNodes;
+    case NodeTypeIndex::Of::Removed:
+        return m_removedNodes;
+    case NodeTypeIndex::Of::Reparented:
+        return m_reparentedNodes;
+    case NodeTypeIndex::Of::Renamed:
+        return m_renamedNodes;
+    case NodeTypeIndex::Of::Changed:
+    case NodeTypeIndex::Of::Count:
+        break;
+    }
+    return m_changedNodes;
+}
 
 bool ChangeSet::hasChanged(Attribute* attr, bool intoNodeContainers, bool recursive) const
 {
@@ -78,6 +97,9 @@ inline void ChangeSet::listAttribute(Attribute* attr)
     Node* node = attr->getParentNode();
     if (node && !isListed(node)) {
         m_changedNodes.push_back(node);
+        // Read from the cache line the mark is written to: the questions by
+        // type then never come back to the node (NodeTypeIndex).
+        m_changedNodeDefs.push_back(&node->getDef());
         mark(node);
     }
 }
@@ -106,6 +128,7 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
     // reallocation per entry.
     m_changedAttributes.reserve(m_changedAttributes.size() + attributes.size());
     m_changedNodes.reserve(m_changedNodes.size() + attributes.size());
+    m_changedNodeDefs.reserve(m_changedNodeDefs.size() + attributes.size());
     const auto list = [&](Attribute* attr) {
         if (attr && !isListed(attr) && !attr->hasFlag(skippedFlags))
             listAttribute(attr);
@@ -135,6 +158,7 @@ void ChangeSet::clear()
     m_removedAttributes.clear();
     m_changedAttributes.clear();
     m_changedNodes.clear();
+    m_changedNodeDefs.clear();
     releaseMarks();
     m_typeIndex.reset();
 }
@@ -147,6 +171,7 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_reparentedNodes.swap(other.m_reparentedNodes);
     m_renamedNodes.swap(other.m_renamedNodes);
     m_changedNodes.swap(other.m_changedNodes);
+    m_changedNodeDefs.swap(other.m_changedNodeDefs);
     m_addedAttributes.swap(other.m_addedAttributes);
     m_removedAttributes.swap(other.m_removedAttributes);
     m_changedAttributes.swap(other.m_changedAttributes);

@@ -4,7 +4,10 @@
 /// reparented and renamed nodes, of added and removed non-node attributes
 /// and of attributes whose value (for composites: member list) changed.
 /// Every question by node type is answered from one NodeTypeIndex over the
-/// node lists, filled when first asked, since most sets never are.
+/// node lists, filled when first asked, since most sets never are. The
+/// changed nodes' definitions are noted as the nodes are listed (the node's
+/// change mark, written then, sits beside its definition pointer), so that
+/// the questions by type about them never reach back to the nodes.
 ///
 /// The set owns none of the nodes or attributes it lists. Removed ones stay
 /// alive only until the database ends the block, so observers read them
@@ -29,6 +32,7 @@ namespace db {
 class ChangeSet {
 public:
     using NodeList = NodeTypeIndex::NodeList;
+    using DefList = NodeTypeIndex::DefList;
     using AttributeList = std::vector<Attribute*>;
     using NodeByTypeMap = NodeTypeIndex::NodeByTypeMap;
 
@@ -55,47 +59,39 @@ public:
 
     /// The nodes of the matching list of type `typeID` or derived from it,
     /// in list order; an empty list when there are none.
-    const NodeList& AddedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Added, m_addedNodes, typeID); }
-    const NodeList& RemovedNodes(int typeID) const
-    {
-        return byType(NodeTypeIndex::Of::Removed, m_removedNodes, typeID);
-    }
-    const NodeList& ReparentedNodes(int typeID) const
-    {
-        return byType(NodeTypeIndex::Of::Reparented, m_reparentedNodes, typeID);
-    }
-    const NodeList& RenamedNodes(int typeID) const
-    {
-        return byType(NodeTypeIndex::Of::Renamed, m_renamedNodes, typeID);
-    }
-    const NodeList& ChangedNodes(int typeID) const
-    {
-        return byType(NodeTypeIndex::Of::Changed, m_changedNodes, typeID);
-    }
+    const NodeList& AddedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Added, typeID); }
+    const NodeList& RemovedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Removed, typeID); }
+    const NodeList& ReparentedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Reparented, typeID); }
+    const NodeList& RenamedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Renamed, typeID); }
+    const NodeList& ChangedNodes(int typeID) const { return byType(NodeTypeIndex::Of::Changed, typeID); }
 
     /// True when the matching list holds at least one node of the type.
-    bool wasTypeAdded(int typeID) const { return !AddedNodes(typeID).empty(); }
-    bool wasTypeRemoved(int typeID) const { return !RemovedNodes(typeID).empty(); }
-    bool wasTypeReparented(int typeID) const { return !ReparentedNodes(typeID).empty(); }
-    bool wasTypeRenamed(int typeID) const { return !RenamedNodes(typeID).empty(); }
-    bool hasTypeChanged(int typeID) const { return !ChangedNodes(typeID).empty(); }
+    bool wasTypeAdded(int typeID) const { return hasType(NodeTypeIndex::Of::Added, typeID); }
+    bool wasTypeRemoved(int typeID) const { return hasType(NodeTypeIndex::Of::Removed, typeID); }
+    bool wasTypeReparented(int typeID) const { return hasType(NodeTypeIndex::Of::Reparented, typeID); }
+    bool wasTypeRenamed(int typeID) const { return hasType(NodeTypeIndex::Of::Renamed, typeID); }
+    bool hasTypeChanged(int typeID) const { return hasType(NodeTypeIndex::Of::Changed, typeID); }
 
     /// True when `test` answers true for some node of ChangedNodes(typeID),
     /// which are offered in that order until one does.
     template <typename Test>
     bool anyChangedNode(int typeID, Test test) const
     {
-        // By place: a test that lists into the set may grow the list.
-        const NodeList& nodes = ChangedNodes(typeID);
-        for (std::size_t i = 0; i < nodes.size(); ++i)
-            if (test(nodes[i]))
+        // Stepped through the noted definitions rather than read from
+        // ChangedNodes(typeID): the first node asked often answers, and the
+        // list of every node of the type is then never made. By place: a
+        // test that lists into the set may grow the list.
+        constexpr NodeTypeIndex::Of changed = NodeTypeIndex::Of::Changed;
+        for (std::size_t i = m_typeIndex.find(changed, m_changedNodes, &m_changedNodeDefs, typeID, 0);
+             i < m_changedNodes.size(); i = m_typeIndex.find(changed, m_changedNodes, &m_changedNodeDefs, typeID, i + 1))
+            if (test(m_changedNodes[i]))
                 return true;
         return false;
     }
 
     const NodeByTypeMap& getChangedNodesMap() const
     {
-        return m_typeIndex.map(NodeTypeIndex::Of::Changed, m_changedNodes);
+        return m_typeIndex.map(NodeTypeIndex::Of::Changed, m_changedNodes, &m_changedNodeDefs);
     }
 
     /// True when `attr` is listed as changed; with `recursive`, also when a
@@ -137,9 +133,21 @@ private:
     friend class Database;
     friend class DirtiedAttributes;
 
-    const NodeList& byType(NodeTypeIndex::Of of, const NodeList& list, int typeID) const
+    /// The list `of` names, and the definitions of its nodes when they were
+    /// noted: only the changed nodes' are, the list a playback frame fills
+    /// with tens of thousands.
+    const NodeList& nodeList(NodeTypeIndex::Of of) const;
+    const DefList* listDefs(NodeTypeIndex::Of of) const
     {
-        return m_typeIndex.nodes(of, list, typeID);
+        return of == NodeTypeIndex::Of::Changed ? &m_changedNodeDefs : nullptr;
+    }
+    const NodeList& byType(NodeTypeIndex::Of of, int typeID) const
+    {
+        return m_typeIndex.nodes(of, nodeList(of), listDefs(of), typeID);
+    }
+    bool hasType(NodeTypeIndex::Of of, int typeID) const
+    {
+        return m_typeIndex.hasType(of, nodeList(of), listDefs(of), typeID);
     }
 
     /// addChangedAttribute for an attribute not listed yet.
@@ -181,6 +189,8 @@ private:
     NodeList m_renamedNodes;
     /// Every node holding a changed attribute, in the order first listed.
     NodeList m_changedNodes;
+    /// The definition of each of m_changedNodes, at the same place.
+    DefList m_changedNodeDefs;
     AttributeList m_addedAttributes;
     AttributeList m_removedAttributes;
     AttributeList m_changedAttributes;

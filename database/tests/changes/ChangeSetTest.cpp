@@ -537,5 +537,105 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
     recorder.copies.clear();
 }
 
+// The questions by type about changed nodes are answered from the
+// definitions noted as the nodes were listed; they agree with the nodes'
+// own types in every set a commit, a transient step, a cancel, an undo or a
+// redo reports, for types present and absent, asked before and after the
+// whole map is made, and in copies.
+TEST_F(ChangeSetTest, QuestionsByTypeFromNotedDefinitionsAgreeWithTheNodes)
+{
+    std::deque<test::GroupDef> types;
+    types.emplace_back(L"U0", &groupDef);
+    types.emplace_back(L"U1", &leafDef);
+    types.emplace_back(L"U2", &types[0]);
+    types.emplace_back(L"Unused", &types[1]); // no node has it
+    std::vector<const NodeDef*> asked{&Node::Def, &groupDef, &leafDef};
+    for (const test::GroupDef& type : types)
+        asked.push_back(&type);
+    const auto filter = [](const std::vector<Node*>& list, const NodeDef& def) {
+        std::vector<Node*> out;
+        std::ranges::copy_if(list, std::back_inserter(out), [&](Node* node) { return node->isNodeType(def); });
+        return out;
+    };
+    const auto agree = [&](const ChangeSet& set) {
+        for (Attribute* attr : set.ChangedAttributes()) {
+            if (Node* node = attr->getParentNode()) {
+                EXPECT_NE(std::ranges::find(set.ChangedNodes(), node), set.ChangedNodes().end());
+            }
+        }
+        for (const bool mapFirst : {false, true}) {
+            if (mapFirst)
+                set.getChangedNodesMap();
+            for (const NodeDef* def : asked) {
+                const int typeID = def->getTypeID();
+                SCOPED_TRACE(testing::Message() << (mapFirst ? "map, type " : "type ") << typeID);
+                const std::vector<Node*> expected = filter(set.ChangedNodes(), *def);
+                EXPECT_EQ(set.hasTypeChanged(typeID), !expected.empty());
+                std::vector<Node*> offered;
+                EXPECT_FALSE(set.anyChangedNode(typeID, [&offered](Node* node) {
+                    offered.push_back(node);
+                    return false;
+                }));
+                EXPECT_EQ(offered, expected);
+                EXPECT_EQ(set.ChangedNodes(typeID), expected);
+                EXPECT_EQ(set.wasTypeAdded(typeID), !filter(set.AddedNodes(), *def).empty());
+                EXPECT_EQ(set.wasTypeRemoved(typeID), !filter(set.RemovedNodes(), *def).empty());
+                EXPECT_EQ(set.RemovedNodes(typeID), filter(set.RemovedNodes(), *def));
+            }
+        }
+    };
+    int inspected = 0;
+    recorder.inspect = [&](const ChangeSet& changes) {
+        ++inspected;
+        agree(changes);
+        agree(ChangeSet(changes));
+    };
+
+    std::vector<Node*> nodes;
+    {
+        ChangeBlock block(&database, L"Add");
+        for (int round = 0; round < 2; ++round)
+            for (NodeDef* def : {static_cast<NodeDef*>(&groupDef), static_cast<NodeDef*>(&leafDef),
+                                 static_cast<NodeDef*>(&types[0]), static_cast<NodeDef*>(&types[1]),
+                                 static_cast<NodeDef*>(&types[2])}) {
+                nodes.push_back(def->makeNode(L"N" + std::to_wstring(nodes.size()), nullptr, false));
+                database.nodes().add(nodes.back());
+            }
+    }
+    {
+        // Types taking turns, and one type's nodes only.
+        ChangeBlock block(&database, L"Change");
+        for (std::size_t i = nodes.size(); i-- > 0;)
+            weight(*nodes[i]) = static_cast<int>(i);
+        label(*nodes[2]) = L"relabelled";
+    }
+    database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+    weight(*nodes[1]) = 60;
+    weight(*nodes[6]) = 61;
+    database.commitTransient();
+    weight(*nodes[4]) = 62;
+    database.commitTransient();
+    database.endChangeBlock(L"Drag");
+
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*nodes[3]) = 70;
+    ASSERT_TRUE(nodes[8]->remove());
+    database.cancel();
+    {
+        ChangeBlock block(&database, L"Remove");
+        ASSERT_TRUE(nodes[0]->remove());
+        ASSERT_TRUE(nodes[7]->remove());
+        weight(*nodes[9]) = 80;
+    }
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(database.undo());
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(database.redo());
+    recorder.inspect = nullptr;
+    EXPECT_GE(inspected, 10);
+    recorder.sets.clear();
+    recorder.copies.clear();
+}
+
 } // namespace
 } // namespace db
