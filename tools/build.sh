@@ -37,14 +37,15 @@ case "$mode" in
     # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
     # shard that computes takes one of the cores; one that mostly waits on
     # the program it drives or on its X server takes one of the waiters,
-    # TEST_WAITERS_PER_CORE per core. As many shards run at once as there
-    # are cores and waiters together: the computing shards run at a lower
-    # priority (nice 10) on the time the waiting ones leave, which get a core
-    # as soon as they need one. The default is one waiter per core: with two,
-    # a cold two-core run took longer (23 against 15.5 minutes of tests) and
-    # program tests that count ticks or drag the pointer failed, as four
-    # sanitized programs and their X servers at the same priority took turns
-    # on two cores.
+    # TEST_WAITERS_PER_CORE per core, and at most cores x that many shards
+    # run at once. The default is one: with two, a cold two-core run took
+    # longer (23 against 15.5 minutes of tests) and program tests that
+    # count ticks or drag the pointer failed, as the sanitized program and
+    # its X server compute more than they wait. Running the computing shards
+    # beside the waiting ones (cores + waiters at once) failed the same way:
+    # the two cores stayed busy, the program tests' shards took 8 to 11
+    # minutes instead of 4 to 6, and a pointer drag in the Curves pane fell
+    # short.
     waiters_per_core=${TEST_WAITERS_PER_CORE:-1}
     waiters=$((waiters_per_core * jobs))
     resources=$root/build-test/tests/resources.json
@@ -54,7 +55,7 @@ case "$mode" in
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j "$((jobs + waiters))" \
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$waiters" \
             --resource-spec-file "$resources"
     ;;
   *)
