@@ -12,6 +12,30 @@ namespace {
 
 using test::DatabaseFixture;
 
+/// The nodes of `list` of type `def` (or derived), in list order.
+std::vector<Node*> nodesOfDef(const std::vector<Node*>& list, const NodeDef& def)
+{
+    std::vector<Node*> out;
+    std::ranges::copy_if(list, std::back_inserter(out), [&](Node* node) { return node->isNodeType(def); });
+    return out;
+}
+
+/// Checks the questions about changed nodes of type `typeID` against
+/// `expected`, its changed nodes in list order: every one is offered, in
+/// that order, to a test that never answers, and the list and the answer
+/// to "is the type among them" agree.
+void expectChangedNodesOfType(const ChangeSet& set, int typeID, const std::vector<Node*>& expected)
+{
+    std::vector<Node*> offered;
+    EXPECT_FALSE(set.anyChangedNode(typeID, [&offered](Node* node) {
+        offered.push_back(node);
+        return false;
+    }));
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(set.ChangedNodes(typeID), expected);
+    EXPECT_EQ(set.hasTypeChanged(typeID), !expected.empty());
+}
+
 /// Keeps a copy of the change set of every commit (read during the call).
 class ChangeSetRecorder : public DatabaseObserver {
 public:
@@ -481,11 +505,6 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
             weight(*node) = 50;
     }
     ASSERT_EQ(recorder.sets.size(), 2u);
-    const auto filter = [](const std::vector<Node*>& order, const NodeDef& def) {
-        std::vector<Node*> out;
-        std::ranges::copy_if(order, std::back_inserter(out), [&](Node* node) { return node->isNodeType(def); });
-        return out;
-    };
     std::vector<const NodeDef*> asked{&groupDef, &Node::Def, &leafDef};
     for (const test::GroupDef& type : types)
         asked.push_back(&type);
@@ -498,21 +517,12 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
         for (const NodeDef* def : asked) {
             const int typeID = def->getTypeID();
             SCOPED_TRACE(testing::Message() << (fromMap ? "map, type " : "scan, type ") << typeID);
-            const std::vector<Node*> expected = filter(changedOrder, *def);
-            // Every node of the type is offered, in list order, to a test
-            // that never answers.
-            std::vector<Node*> offered;
-            EXPECT_FALSE(changed.anyChangedNode(typeID, [&offered](Node* node) {
-                offered.push_back(node);
-                return false;
-            }));
-            EXPECT_EQ(offered, expected);
-            EXPECT_EQ(changed.ChangedNodes(typeID), expected);
-            EXPECT_EQ(changed.hasTypeChanged(typeID), !expected.empty());
+            const std::vector<Node*> expected = nodesOfDef(changedOrder, *def);
+            expectChangedNodesOfType(changed, typeID, expected);
             EXPECT_EQ(changed.anyChangedNode(typeID, [&](Node* node) { return node == expected.back(); }),
                       !expected.empty());
-            EXPECT_EQ(added.AddedNodes(typeID), filter(nodes, *def));
-            EXPECT_EQ(added.wasTypeAdded(typeID), !filter(nodes, *def).empty());
+            EXPECT_EQ(added.AddedNodes(typeID), nodesOfDef(nodes, *def));
+            EXPECT_EQ(added.wasTypeAdded(typeID), !nodesOfDef(nodes, *def).empty());
         }
     }
     bool removalsInspected = false;
@@ -521,7 +531,7 @@ TEST_F(ChangeSetTest, QuestionsByTypeAgreeWithAFilterOfTheListsForManyTypes)
         EXPECT_EQ(removed.RemovedNodes().size(), nodes.size());
         for (const NodeDef* def : asked) {
             SCOPED_TRACE(testing::Message() << "removed, type " << def->getTypeID());
-            const std::vector<Node*> expected = filter(removed.RemovedNodes(), *def);
+            const std::vector<Node*> expected = nodesOfDef(removed.RemovedNodes(), *def);
             EXPECT_EQ(removed.RemovedNodes(def->getTypeID()), expected);
             EXPECT_EQ(removed.wasTypeRemoved(def->getTypeID()), !expected.empty());
         }
@@ -552,11 +562,6 @@ TEST_F(ChangeSetTest, QuestionsByTypeFromNotedDefinitionsAgreeWithTheNodes)
     std::vector<const NodeDef*> asked{&Node::Def, &groupDef, &leafDef};
     for (const test::GroupDef& type : types)
         asked.push_back(&type);
-    const auto filter = [](const std::vector<Node*>& list, const NodeDef& def) {
-        std::vector<Node*> out;
-        std::ranges::copy_if(list, std::back_inserter(out), [&](Node* node) { return node->isNodeType(def); });
-        return out;
-    };
     const auto agree = [&](const ChangeSet& set) {
         for (Attribute* attr : set.ChangedAttributes()) {
             if (Node* node = attr->getParentNode()) {
@@ -569,18 +574,10 @@ TEST_F(ChangeSetTest, QuestionsByTypeFromNotedDefinitionsAgreeWithTheNodes)
             for (const NodeDef* def : asked) {
                 const int typeID = def->getTypeID();
                 SCOPED_TRACE(testing::Message() << (mapFirst ? "map, type " : "type ") << typeID);
-                const std::vector<Node*> expected = filter(set.ChangedNodes(), *def);
-                EXPECT_EQ(set.hasTypeChanged(typeID), !expected.empty());
-                std::vector<Node*> offered;
-                EXPECT_FALSE(set.anyChangedNode(typeID, [&offered](Node* node) {
-                    offered.push_back(node);
-                    return false;
-                }));
-                EXPECT_EQ(offered, expected);
-                EXPECT_EQ(set.ChangedNodes(typeID), expected);
-                EXPECT_EQ(set.wasTypeAdded(typeID), !filter(set.AddedNodes(), *def).empty());
-                EXPECT_EQ(set.wasTypeRemoved(typeID), !filter(set.RemovedNodes(), *def).empty());
-                EXPECT_EQ(set.RemovedNodes(typeID), filter(set.RemovedNodes(), *def));
+                expectChangedNodesOfType(set, typeID, nodesOfDef(set.ChangedNodes(), *def));
+                EXPECT_EQ(set.wasTypeAdded(typeID), !nodesOfDef(set.AddedNodes(), *def).empty());
+                EXPECT_EQ(set.wasTypeRemoved(typeID), !nodesOfDef(set.RemovedNodes(), *def).empty());
+                EXPECT_EQ(set.RemovedNodes(typeID), nodesOfDef(set.RemovedNodes(), *def));
             }
         }
     };
