@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,33 @@ TEST(BasicLoggerTest, FormattedOutputIsCutToTheBuffer)
     logger.logFormatted(KQutils::BasicLogger::Info, L"%ls", longText.c_str());
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0].size(), static_cast<std::size_t>(KQutils::BasicLogger::FormatBufferSize - 1));
+}
+
+// formatTruncated first tries a small buffer and grows it only when the
+// output does not fit: lengths on either side of each step come out whole
+// up to the buffer size and cut there (within the cap of 64 times the
+// buffer, past which the output is given up).
+std::wstring formatTruncatedOf(std::size_t bufferSize, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::wstring text = KQutils::formatTruncated(bufferSize, format, args);
+    va_end(args);
+    return text;
+}
+
+TEST(BasicLoggerTest, FormattedTextIsWholeOrCutAtEveryLength)
+{
+    for (const std::size_t bufferSize : {std::size_t{1}, std::size_t{40}, std::size_t{256}, std::size_t{16384}}) {
+        for (const std::size_t length : {0, 1, 39, 40, 254, 255, 256, 257, 511, 512, 513, 3000, 16383, 16384, 20000}) {
+            if (length >= bufferSize * 64)
+                continue;
+            const std::wstring text(length, L'y');
+            const std::wstring expected = text.substr(0, std::min(length, bufferSize - 1));
+            EXPECT_EQ(formatTruncatedOf(bufferSize, L"%ls", text.c_str()), expected)
+                << "buffer " << bufferSize << ", length " << length;
+        }
+    }
 }
 
 TEST(BasicLoggerTest, PercentSignsInArgumentsStayText)
