@@ -166,6 +166,22 @@ function(kalvora_add_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
 
+# kalvora_fuzz_checker_sources(<source>...)
+# With KALVORA_BUILD_FUZZERS, the given sources of a fuzz target's checks
+# (what compares and renews state around the code under test, not that code)
+# compile without libFuzzer's coverage feedback. Their branches follow those
+# of the library code they call, which keeps its feedback, and their loops
+# over every attribute of a database gave each input hundreds of counters
+# and comparison callbacks more for libFuzzer to record and weigh.
+function(kalvora_fuzz_checker_sources)
+  if(KALVORA_BUILD_FUZZERS)
+    # Out of the unity batches and the precompiled header, which carry the
+    # feedback option of the rest of the target.
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link
+                                SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 # kalvora_collect_targets(<dir> <out>)
 # Every target defined in <dir> and the folders below it.
 function(kalvora_collect_targets dir out)
