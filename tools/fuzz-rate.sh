@@ -6,7 +6,8 @@
 # Defaults: core 0, 256 bytes, 15 seconds, build-fuzz/fuzz, every target
 # (--bin runs copies kept beside it, e.g. the targets before a change, in a
 # folder of build-fuzz/ so that they find the libraries). FUZZ_RATE_EXTRA adds
-# libFuzzer options (to try one), ASAN_OPTIONS overrides the targets' own.
+# libFuzzer options (to try one, or to undo a target's own from
+# fuzz-targets.sh, e.g. -entropic=1), ASAN_OPTIONS overrides the targets' own.
 #
 # Each target runs alone, pinned to the core, with the fixed seed 1, its
 # dictionary, its kept corpus cut to the largest input (libFuzzer cuts
@@ -40,14 +41,16 @@ scratch=$build/fuzz-rate
 mkdir -p "$scratch"
 printf '%-24s %9s %9s %9s %8s %7s\n' target per-cpu-s per-wall-s inputs seconds corpus
 for row in "${fuzz_targets[@]}"; do
-  read -r name corpus dict <<<"$row"
+  read -r name corpus dict options <<<"$row"
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then
     continue
   fi
   rm -rf "${scratch:?}/$name"
   mkdir -p "$scratch/$name/found"
+  # The target's own options (fuzz-targets.sh), then FUZZ_RATE_EXTRA, which
+  # overrides them (libFuzzer takes the last value of an option).
   args=(-seed=1 -max_len="$max_len" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048
-        -artifact_prefix="$scratch/$name/" ${FUZZ_RATE_EXTRA:-})
+        -artifact_prefix="$scratch/$name/" ${options:-} ${FUZZ_RATE_EXTRA:-})
   [ "$dict" = - ] || args+=(-dict="$root/$dict")
   # Each line of libFuzzer's log with the time it arrived and the CPU time
   # the target had used by then (user and system, in clock ticks).

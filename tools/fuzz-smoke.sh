@@ -54,12 +54,14 @@ rm -rf "$runs" "$build/findings"
 mkdir -p "$runs" "$build/findings"
 pids=()
 for row in "${fuzz_targets[@]}"; do
-  read -r name corpus dict <<<"$row"
+  read -r name corpus dict options <<<"$row"
   # New inputs go to a scratch folder; the kept corpus is only read.
   mkdir -p "$runs/$name"
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$build/findings/$name-")
   [ "$dict" = - ] || args+=(-dict="$root/$dict")
+  # The target's own options (fuzz-targets.sh), split into words.
+  args+=(${options:-})
   "$build/fuzz/$name" "${args[@]}" "$runs/$name" "$root/$corpus" >"$runs/$name.log" 2>&1 &
   pids+=($!)
 done
