@@ -212,33 +212,27 @@ void startApplication()
     newScene(scene);
 }
 
-RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& folder)
+namespace {
+
+/// The round trip of the scene that holds the import of an input: export
+/// A, reimport it into a new scene, export B and compare; the outcome's
+/// finding and whether the round trip ran.
+void checkImportedScene(KQX::XScene& scene, const std::wstring& folder, RoundTripOutcome& outcome)
 {
-    RoundTripOutcome outcome;
-    KQX::XScene& scene = KQX::XApplication::Instance().ActiveScene();
-    const std::wstring input = folder + L"input.zrf";
     const std::wstring first = folder + L"first.zrf";
     const std::wstring second = folder + L"second.zrf";
-    writeFile(input, bytes);
-
-    newSceneUnlessNew(scene);
-    outcome.imported = importFile(scene, input);
-    if (!outcome.imported)
-        return outcome;
-    // The scene holds the import: the next input needs a new one.
-    newSceneMark = {};
     if (!shortRange(scene))
-        return outcome;
+        return;
     // A scene with no transform to write is refused (and logged): there
     // is no round trip to check.
     std::filesystem::remove(KQutils::wstringToString(first));
     if (!exportFile(scene, first))
-        return outcome;
+        return;
     ExportShape firstShape;
     std::string error;
     if (!readShape(first, firstShape, error)) {
         outcome.finding = "export A does not load: " + error;
-        return outcome;
+        return;
     }
 
     newScene(scene);
@@ -246,16 +240,40 @@ RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& fold
     newSceneMark = {};
     if (!reimported) {
         outcome.finding = "export A does not import";
-        return outcome;
+        return;
     }
     ExportShape secondShape;
     outcome.finding = exportAndRead(scene, second, secondShape);
     if (!outcome.finding.empty())
-        return outcome;
+        return;
     outcome.roundTripped = true;
     if (!(firstShape == secondShape))
         outcome.finding = "export A and the export B of its import differ:\n  A: " + describeShape(firstShape) +
                           "\n  B: " + describeShape(secondShape);
+}
+
+} // namespace
+
+RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& folder)
+{
+    RoundTripOutcome outcome;
+    KQX::XScene& scene = KQX::XApplication::Instance().ActiveScene();
+    const std::wstring input = folder + L"input.zrf";
+    writeFile(input, bytes);
+
+    newSceneUnlessNew(scene);
+    outcome.imported = importFile(scene, input);
+    if (!outcome.imported)
+        return outcome;
+    // The scene holds the import.
+    newSceneMark = {};
+    checkImportedScene(scene, folder, outcome);
+    // The input leaves the scene new, as it found it: so an input frees
+    // the scene it made. Left to the next input, an imported scene made
+    // every input that imported end with more blocks than it freed, and
+    // libFuzzer then runs the input again and scans the heap for a leak
+    // (a fifth of the fuzz target's time).
+    newScene(scene);
     return outcome;
 }
 

@@ -45,9 +45,9 @@ constexpr double MaximumRoundTripFrames = 2000.0;
 void startApplication();
 
 /// Runs `bytes` through the round trip above on the started application's
-/// active scene (made new before each import; a scene that the previous
-/// input left as this made it new, because the importer refused that input,
-/// is kept), with the input and the two
+/// active scene (made new before each import unless it is still as the
+/// last new scene left it; an input that imports leaves it new again),
+/// with the input and the two
 /// exports as files in `folder` (ending with "/"). The application needs
 /// the "ImportFile" and "ExportFile" settings and the definitions an import
 /// makes, as `startApplication` registers them.
