@@ -120,19 +120,29 @@ FuzzTypes::FuzzTypes()
 
 FuzzDatabaseDef::FuzzDatabaseDef() { addAttributeDef(new NodeContainerDef(L"Nodes", Node::Def, 0, 0), 1); }
 
-FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types) : Database(L"FuzzDB", &def, false)
+FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types, SetUpUndo setUpUndo)
+    : Database(L"FuzzDB", &def, false)
 {
-    ChangeBlock block(this, L"Set up");
-    m_target = types.scene.makeNode(L"Target", nullptr, false);
-    findAttribute(L"Nodes")->asNodeContainer()->add(m_target);
-    member(*m_target, L"Weight").asInt()->setValue(7);
-    member(*m_target, L"Label").asString()->setValue(L"before");
-    member(member(*m_target, L"Settings"), L"Level").asInt()->setValue(4);
-    member(*m_target, L"Keys").asAttributeArray()->add(false);
-    Node* child = types.item.makeNode(L"Kept", nullptr, false);
-    member(*m_target, L"Children").asNodeContainer()->add(child);
-    member(*m_target, L"Focus").asPointer()->setValue(child);
-    m_target->addDynamicInt(L"Extra", 3, -5, 50);
+    // With no undo items kept, the set-up's commit writes none: the undo
+    // item of the whole set-up was written for each database made, only to
+    // be cleared with the history at once.
+    if (setUpUndo == SetUpUndo::Skipped)
+        setMaxUndoItems(0);
+    {
+        ChangeBlock block(this, L"Set up");
+        m_target = types.scene.makeNode(L"Target", nullptr, false);
+        findAttribute(L"Nodes")->asNodeContainer()->add(m_target);
+        member(*m_target, L"Weight").asInt()->setValue(7);
+        member(*m_target, L"Label").asString()->setValue(L"before");
+        member(member(*m_target, L"Settings"), L"Level").asInt()->setValue(4);
+        member(*m_target, L"Keys").asAttributeArray()->add(false);
+        Node* child = types.item.makeNode(L"Kept", nullptr, false);
+        member(*m_target, L"Children").asNodeContainer()->add(child);
+        member(*m_target, L"Focus").asPointer()->setValue(child);
+        m_target->addDynamicInt(L"Extra", 3, -5, 50);
+    }
+    setMaxUndoItems(-1);
+    clearUndoHistory();
 }
 
 void FuzzDatabase::cancel()

@@ -64,10 +64,14 @@ public:
 
 /// A database holding one "fuzz::Scene" named "Target" with content in
 /// most members (so that a load has something to replace), committed and
-/// with an empty undo history.
+/// with an empty undo history and no undo limit.
 class FuzzDatabase : public Database {
 public:
-    FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types);
+    /// Whether the set-up's commit writes its undo item (then cleared) or
+    /// none; the two databases agree but in their revision (LoadChecksTest).
+    enum class SetUpUndo { Recorded, Skipped };
+
+    FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types, SetUpUndo setUpUndo = SetUpUndo::Skipped);
 
     /// The scene the loads go into.
     Node& target() { return *m_target; }

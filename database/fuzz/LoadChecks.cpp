@@ -212,7 +212,6 @@ void LoadChecker::renewDatabases()
     const auto renew = [this](std::unique_ptr<FuzzDatabase>& database) {
         database.reset();
         database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
-        database->clearUndoHistory();
     };
     renew(m_database);
     if (std::exchange(m_reloadedWritten, false))
