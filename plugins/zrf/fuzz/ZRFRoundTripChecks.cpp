@@ -143,9 +143,15 @@ std::string exportAndRead(KQX::XScene& scene, const std::wstring& path, ExportSh
     return std::string();
 }
 
+/// Writes `bytes` as a new file at `path`. The previous input's file is
+/// removed rather than cut to nothing: ext4 writes a file that was cut and
+/// written again out to the disk as it is closed (so that a crash cannot
+/// leave it empty), a flush for every input.
 void writeFile(const std::wstring& path, std::string_view bytes)
 {
-    std::ofstream file(KQutils::wstringToString(path), std::ios::binary | std::ios::trunc);
+    const std::string name = KQutils::wstringToString(path);
+    std::filesystem::remove(name);
+    std::ofstream file(name, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
