@@ -16,27 +16,32 @@ std::wstring escapeName(const std::wstring& name)
     return out;
 }
 
-std::vector<std::wstring> splitDatabasePath(const std::wstring& path)
+bool DatabasePathTokens::next(std::wstring& token)
 {
-    std::vector<std::wstring> tokens;
-    std::wstring current;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const wchar_t c = path[i];
+    token.clear();
+    while (m_at < m_path.size()) {
+        const wchar_t c = m_path[m_at++];
         if (c == L'\\') {
-            if (i + 1 < path.size())
-                current += path[++i];
+            if (m_at < m_path.size())
+                token += m_path[m_at++];
             continue;
         }
         if (c == L'.' || c == L'[' || c == L']') {
-            if (!current.empty())
-                tokens.push_back(current);
-            current.clear();
+            if (!token.empty())
+                return true;
             continue;
         }
-        current += c;
+        token += c;
     }
-    if (!current.empty())
-        tokens.push_back(current);
+    return !token.empty();
+}
+
+std::vector<std::wstring> splitDatabasePath(const std::wstring& path)
+{
+    std::vector<std::wstring> tokens;
+    DatabasePathTokens reader(path);
+    for (std::wstring token; reader.next(token);)
+        tokens.push_back(token);
     return tokens;
 }
 

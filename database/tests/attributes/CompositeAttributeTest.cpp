@@ -1,5 +1,6 @@
 #include "database/changes/DeletedAttributeContainer.h"
 #include "database/attributes/Visitor.h"
+#include "database/attributes/DatabasePath.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/nodes/Node.h"
@@ -515,6 +516,9 @@ TEST_F(CompositeFixture, PathsAndEscapedNames)
     EXPECT_EQ(root->attributeFromDatabasePath(L"Other.A\\.B", true), nullptr);
     EXPECT_EQ(root->attributeFromDatabasePath(L"", false), nullptr);
     EXPECT_EQ(root->attributeFromDatabasePath(L"...", false), nullptr);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root", true), root.get());
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root.A\\.B", true), inner);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root.A\\.B.Weight.X", true), weight);
 
     std::wstring same;
     root->toDatabasePath(same, root.get(), false);
@@ -524,6 +528,30 @@ TEST_F(CompositeFixture, PathsAndEscapedNames)
     std::wstring below;
     weight->toDatabasePath(below, root.get(), false);
     EXPECT_EQ(below, L"A\\.B.Weight");
+}
+
+TEST(DatabasePath, SplitsAtSeparatorsKeepingEscapedCharacters)
+{
+    // splitDatabasePath collects the tokens DatabasePathTokens reads one by
+    // one, as the walk along a path (attributeFromDatabasePath, tested with
+    // the paths of a tree above) reads them.
+    const struct {
+        const wchar_t* path;
+        std::vector<std::wstring> tokens;
+    } cases[] = {
+        {L"Keys[3]", {L"Keys", L"3"}},
+        {L"Keys.3", {L"Keys", L"3"}},
+        {L"A\\.B.Weight", {L"A.B", L"Weight"}},
+        {L"..A..[]B]", {L"A", L"B"}},
+        {L"A\\", {L"A"}},
+        {L"\\\\x", {L"\\x"}},
+        {L"", {}},
+        {L".[]", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(splitDatabasePath(c.path), c.tokens);
+    }
 }
 
 TEST(Attribute, FreeAttributeAnswers)
