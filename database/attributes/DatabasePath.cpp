@@ -20,18 +20,21 @@ bool DatabasePathTokens::next(std::wstring& token)
 {
     token.clear();
     while (m_at < m_path.size()) {
+        // A run of plain characters goes in at once.
+        const std::size_t special = m_path.find_first_of(L".[]\\", m_at);
+        const std::size_t end = special == std::wstring::npos ? m_path.size() : special;
+        token.append(m_path, m_at, end - m_at);
+        m_at = end;
+        if (m_at == m_path.size())
+            break;
         const wchar_t c = m_path[m_at++];
         if (c == L'\\') {
             if (m_at < m_path.size())
                 token += m_path[m_at++];
             continue;
         }
-        if (c == L'.' || c == L'[' || c == L']') {
-            if (!token.empty())
-                return true;
-            continue;
-        }
-        token += c;
+        if (!token.empty())
+            return true;
     }
     return !token.empty();
 }
