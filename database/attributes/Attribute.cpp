@@ -386,20 +386,22 @@ void Attribute::getLocalPathName(std::wstring& path) const
 
 Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const
 {
-    if (path.empty())
+    // The tokens are read one ahead: a leaf answers for a path with one
+    // token left after it.
+    DatabasePathTokens tokens(path);
+    std::wstring token;
+    std::wstring following;
+    if (!tokens.next(token))
         return nullptr;
-    std::vector<std::wstring> tokens = splitDatabasePath(path);
-    if (tokens.empty())
-        return nullptr;
-    size_t first = 0;
-    if (includesRoot) {
-        if (tokens[0] != getName())
-            return nullptr;
-        first = 1;
-    }
     Attribute* current = const_cast<Attribute*>(this);
-    for (size_t i = first; i < tokens.size(); ++i) {
-        const std::wstring& token = tokens[i];
+    if (includesRoot) {
+        if (token != getName())
+            return nullptr;
+        if (!tokens.next(token))
+            return current;
+    }
+    for (bool more = true; more; token.swap(following)) {
+        more = tokens.next(following);
         if (current->isAttributeArray()) {
             if (!isDecimalIndex(token))
                 return nullptr;
@@ -407,7 +409,7 @@ Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool i
         } else if (current->isComposite()) {
             current = current->asComposite()->findAttribute(token);
         } else {
-            if (i + 1 == tokens.size())
+            if (!more)
                 break;
             return nullptr;
         }

@@ -254,6 +254,29 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
 
 void CompositeAttribute::addAttributeUnmanaged(Attribute* a) { insertAttributeUnmanaged(a, size()); }
 
+void CompositeAttribute::appendBuiltMember(Attribute* a)
+{
+    // A compound builds every member of a node or compound of a load, and
+    // placing each through insertAttributeUnmanaged cost about as much as
+    // building it. While this composite is new (marked moved, as every new
+    // attribute is, with no shifted run) and `a` was built with it as
+    // parent, the general steps reduce to these: the member takes the last
+    // position, is marked moved and listed, and no composite above needs
+    // marking. Left out: setParentAttribute, whose look-up of the parent
+    // node is answered the same when first asked (a node being built does
+    // not answer as one yet), and memberInserted, which in a constructor
+    // of this class reaches the base's, which does nothing.
+    if (!a || a->getParentAttribute() != this || !hasInternalFlag(ATTR_INTERNAL_MOVED) || m_staleShift != 0) {
+        addAttributeUnmanaged(a);
+        return;
+    }
+    keepLeavesBefore(m_members.size());
+    a->setCachedIndex(static_cast<int>(m_members.size()));
+    m_members.push_back(a);
+    a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    listMoved(a);
+}
+
 void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
 {
     const int index = getAttributeIndex(a);
@@ -324,9 +347,19 @@ void CompositeAttribute::commitMovedMembers()
     // Each member walks its own list only, so this list stays as it is
     // until it is emptied here. Its memory goes too: most composites place
     // members only while they are built.
+    // A member among the leading leaves (found at its cached position) is
+    // no composite: its commitPlacement is the two steps made here, without
+    // the calls, which cost more than the steps for the members of a large
+    // load.
     for (Attribute* a : m_movedMembers) {
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
-        a->commitPlacement();
+        const auto index = static_cast<std::size_t>(a->m_cachedIndex);
+        if (a->m_cachedIndex >= 0 && index < m_leadingLeaves && index < m_members.size() && m_members[index] == a) {
+            a->m_oldParent = a->m_parent;
+            a->clearInternalFlags(ATTR_INTERNAL_MOVED);
+        } else {
+            a->commitPlacement();
+        }
     }
     std::vector<Attribute*>().swap(m_movedMembers);
     m_movedTaken = 0;

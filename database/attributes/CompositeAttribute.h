@@ -127,6 +127,11 @@ protected:
     void reserveMembers(unsigned count);
     /// Called by a compound once it has built its embedded members.
     void setLeadingEmbeddedLeaves(unsigned count) { m_leadingLeaves = count; }
+    /// addAttributeUnmanaged for a compound's constructor, placing a member
+    /// it has just built with itself as parent: the same list, positions,
+    /// marks and moved list, without the steps that change nothing there
+    /// (see the definition). Any other case takes addAttributeUnmanaged.
+    void appendBuiltMember(Attribute* a);
 
 private:
     friend class Attribute;

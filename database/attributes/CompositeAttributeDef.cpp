@@ -151,12 +151,14 @@ void CompositeAttributeDef::addAttributeDef(AttributeDef* def, unsigned index)
         m_sharedMemberNames = m_sharedMemberNames || member->getName() == def->getName();
     m_memberDefs.emplace_back(def);
     def->m_parentDef = this;
+    ++m_memberListVersion;
 }
 
 void CompositeAttributeDef::shutdown()
 {
     m_memberDefs.clear();
     m_lookup.clear();
+    ++m_memberListVersion;
 }
 
 } // namespace db

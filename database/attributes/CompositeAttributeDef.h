@@ -45,6 +45,10 @@ public:
 
     /// Deletes every member definition and empties the list (library end).
     void shutdown();
+    /// Changes whenever the member list does (a member appended, the list
+    /// emptied): what a definition derives from its members and keeps is
+    /// made again when this differs from the value it was made at.
+    std::uint64_t memberListVersion() const { return m_memberListVersion; }
 
     /// The hash under which member names are looked up: MurmurHash2 (32-bit)
     /// over the name's characters as stored (wchar_t, low byte first), seed
@@ -65,6 +69,7 @@ private:
     /// answers the first, which a guess cannot know) or a name holds a NUL:
     /// guesses are not tried.
     bool m_sharedMemberNames = false;
+    std::uint64_t m_memberListVersion = 0;
 };
 
 } // namespace db

@@ -11,30 +11,28 @@ namespace db {
 CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribute* parent, bool loading)
     : CompositeAttribute(def, parent, loading)
 {
-    const int count = def->getAttributeDefCount();
-    std::size_t blockSize = 0;
-    for (int i = 0; i < count; ++i)
-        blockSize += alignedMemberSize(def->getAttributeDef(i)->getClassSize());
-    if (blockSize == 0)
+    const CompoundAttributeDef::MemberLayout& layout = def->memberLayout();
+    if (layout.blockSize == 0)
         return;
-    reserveMembers(static_cast<unsigned>(count));
-    m_memberBlock = allocateObject(blockSize);
-    m_memberBlockSize = blockSize;
-    auto* place = static_cast<unsigned char*>(m_memberBlock);
-    for (int i = 0; i < count; ++i) {
-        AttributeDef* memberDef = def->getAttributeDef(i);
-        Attribute* member = memberDef->makeAttribute(this, place, loading);
-        if (member) {
-            member->setInternalFlags(ATTR_INTERNAL_EMBEDDED);
-            addAttributeUnmanaged(member);
-        } else {
-            logError(L"CompoundAttribute: member '%s' could not be built", memberDef->getName().c_str());
-        }
-        place += alignedMemberSize(memberDef->getClassSize());
-    }
+    const auto count = static_cast<unsigned>(layout.offsets.size());
+    reserveMembers(count);
+    m_memberBlock = allocateObject(layout.blockSize);
+    m_memberBlockSize = layout.blockSize;
+    auto* block = static_cast<unsigned char*>(m_memberBlock);
     unsigned leaves = 0;
-    while (leaves < size() && !getAttribute(leaves)->isComposite())
-        ++leaves;
+    for (unsigned i = 0; i < count; ++i) {
+        AttributeDef* memberDef = def->getAttributeDef(i);
+        Attribute* member = memberDef->makeAttribute(this, block + layout.offsets[i], loading);
+        if (!member) {
+            logError(L"CompoundAttribute: member '%s' could not be built", memberDef->getName().c_str());
+            continue;
+        }
+        member->setInternalFlags(ATTR_INTERNAL_EMBEDDED);
+        appendBuiltMember(member);
+        // The leading leaves run on while every member so far is a leaf.
+        if (leaves + 1 == size() && !member->isComposite())
+            ++leaves;
+    }
     setLeadingEmbeddedLeaves(leaves);
 }
 

@@ -16,6 +16,21 @@ CompoundAttributeDef::CompoundAttributeDef(const std::wstring& name, AttributeTy
 
 unsigned CompoundAttributeDef::getClassSize() const { return sizeof(CompoundAttribute); }
 
+const CompoundAttributeDef::MemberLayout& CompoundAttributeDef::memberLayout()
+{
+    if (m_layoutVersion == memberListVersion())
+        return m_layout;
+    const int count = getAttributeDefCount();
+    m_layout.offsets.resize(static_cast<std::size_t>(count));
+    m_layout.blockSize = 0;
+    for (int i = 0; i < count; ++i) {
+        m_layout.offsets[static_cast<std::size_t>(i)] = m_layout.blockSize;
+        m_layout.blockSize += CompoundAttribute::alignedMemberSize(getAttributeDef(static_cast<unsigned>(i))->getClassSize());
+    }
+    m_layoutVersion = memberListVersion();
+    return m_layout;
+}
+
 void CompoundAttributeDef::addCompound(CompoundAttributeDef* def, int index)
 {
     addAttributeDef(def, static_cast<unsigned>(index));

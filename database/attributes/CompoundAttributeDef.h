@@ -7,6 +7,8 @@
 
 #include "database/attributes/CompositeAttributeDef.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,17 @@ public:
     template <typename T>
     void addPointer(const std::wstring& name, int index, int flags, int units);
 
+    /// Where a compound of this definition builds its members in its member
+    /// block (CompoundAttribute.h): member i at offsets[i], the block
+    /// `blockSize` bytes. Every compound of a large load asked each member
+    /// definition for its class size twice; the answer is kept here and
+    /// worked out again when the member list has changed since.
+    struct MemberLayout {
+        std::vector<std::size_t> offsets;
+        std::size_t blockSize = 0;
+    };
+    const MemberLayout& memberLayout();
+
 protected:
     /// For node definitions, which carry their own AttributeType.
     CompoundAttributeDef(const std::wstring& name, AttributeType type, int flags, int units);
@@ -71,6 +84,11 @@ public:
     /// Appends any member definition (for subclasses that build members the
     /// builders do not cover: pointers, attribute arrays, node containers).
     using CompositeAttributeDef::addAttributeDef;
+
+private:
+    MemberLayout m_layout;
+    /// memberListVersion() when m_layout was worked out; none yet at first.
+    std::uint64_t m_layoutVersion = ~std::uint64_t(0);
 };
 
 } // namespace db

@@ -16,27 +16,35 @@ std::wstring escapeName(const std::wstring& name)
     return out;
 }
 
+bool DatabasePathTokens::next(std::wstring& token)
+{
+    token.clear();
+    while (m_at < m_path.size()) {
+        // A run of plain characters goes in at once.
+        const std::size_t special = m_path.find_first_of(L".[]\\", m_at);
+        const std::size_t end = special == std::wstring::npos ? m_path.size() : special;
+        token.append(m_path, m_at, end - m_at);
+        m_at = end;
+        if (m_at == m_path.size())
+            break;
+        const wchar_t c = m_path[m_at++];
+        if (c == L'\\') {
+            if (m_at < m_path.size())
+                token += m_path[m_at++];
+            continue;
+        }
+        if (!token.empty())
+            return true;
+    }
+    return !token.empty();
+}
+
 std::vector<std::wstring> splitDatabasePath(const std::wstring& path)
 {
     std::vector<std::wstring> tokens;
-    std::wstring current;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const wchar_t c = path[i];
-        if (c == L'\\') {
-            if (i + 1 < path.size())
-                current += path[++i];
-            continue;
-        }
-        if (c == L'.' || c == L'[' || c == L']') {
-            if (!current.empty())
-                tokens.push_back(current);
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    if (!current.empty())
-        tokens.push_back(current);
+    DatabasePathTokens reader(path);
+    for (std::wstring token; reader.next(token);)
+        tokens.push_back(token);
     return tokens;
 }
 

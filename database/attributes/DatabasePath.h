@@ -4,6 +4,7 @@
 /// its segments. A path joins escaped names with "."; array elements read
 /// "Keys[3]"; a backslash makes the next character part of the name.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,25 @@ namespace db {
 std::wstring escapeName(const std::wstring& name);
 
 /// Splits `path` at ".", "[" and "]"; a backslash makes the next character
-/// part of the token; empty tokens are skipped. "Keys[3]" and "Keys.3" both
-/// give {"Keys", "3"}; "A\.B" gives {"A.B"}.
+/// part of the token (a backslash at the end is dropped); empty tokens are
+/// skipped. "Keys[3]" and "Keys.3" both give {"Keys", "3"}; "A\.B" gives
+/// {"A.B"}.
 std::vector<std::wstring> splitDatabasePath(const std::wstring& path);
+
+/// The tokens of splitDatabasePath(path), read one at a time into a text
+/// the caller keeps: a walk along a path (resolving the pointers of a load
+/// takes one walk per pointer) then makes no list and no text per token.
+/// The path must outlive the reader.
+class DatabasePathTokens {
+public:
+    explicit DatabasePathTokens(const std::wstring& path) : m_path(path) {}
+    /// The next token into `token`; false (and `token` empty) when none is left.
+    bool next(std::wstring& token);
+
+private:
+    const std::wstring& m_path;
+    std::size_t m_at = 0;
+};
 
 /// True when `token` is not empty and every character is an ASCII digit.
 bool isDecimalIndex(const std::wstring& token);

@@ -1,7 +1,9 @@
 #include "database/changes/DeletedAttributeContainer.h"
 #include "database/attributes/Visitor.h"
+#include "database/attributes/DatabasePath.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/attributes/StringAttribute.h"
+#include "database/nodes/Node.h"
 #include "database/tests/support/TestLogger.h"
 #include "database/tests/support/TestTypes.h"
 
@@ -20,7 +22,10 @@ using test::TestLogger;
 /// A bare composite that owns the members it is given (for member-list tests).
 class OwningComposite : public CompositeAttribute {
 public:
-    explicit OwningComposite(TestCompoundDef* def) : CompositeAttribute(def, nullptr, false) {}
+    explicit OwningComposite(TestCompoundDef* def, CompositeAttribute* parent = nullptr)
+        : CompositeAttribute(def, parent, false)
+    {
+    }
     ~OwningComposite() override { deleteChildren(); }
     bool readValueXML(XMLElement&, LoaderXML&, const std::wstring&, int) override { return false; }
     bool writeValueXML(XMLWriter&, SaverXML&, Attribute&) override { return false; }
@@ -83,6 +88,86 @@ TEST_F(CompositeFixture, CompoundBuildsItsMembersInPlace)
     EXPECT_FALSE(c->isDefaultValue());
     c->setToDefaultValue();
     EXPECT_TRUE(c->isDefaultValue());
+}
+
+TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
+{
+    // A compound places the members it builds through appendBuiltMember and
+    // commits its leading leaves without commitPlacement; the same members
+    // placed one by one with addAttributeUnmanaged into a bare composite,
+    // and committed the general way, must end in the same state. Both hang
+    // below a node, so that the parent node is looked up through them.
+    auto* inner = new TestCompoundDef(L"Inner");
+    inner->addFloat(L"Time", 0, 0, 0, 0.0f, -1.0f, 1.0f);
+    TestCompoundDef def;
+    def.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    def.addString(L"Label", 1, 0, 0, L"label");
+    def.addCompound(inner, 2);
+    def.addFloat(L"Weight", 3, 0, 0, 0.5f, 0.0f, 1.0f);
+    Node holder(L"Holder", nullptr, false);
+
+    std::unique_ptr<Attribute> built(def.makeAttribute(&holder, nullptr, false));
+    CompositeAttribute& compound = *built->asComposite();
+    OwningComposite general(&def, &holder);
+    for (int i = 0; i < def.getAttributeDefCount(); ++i)
+        general.addAttributeUnmanaged(def.getAttributeDef(static_cast<unsigned>(i))->makeAttribute(&general, nullptr, false));
+    ASSERT_EQ(compound.size(), general.size());
+    EXPECT_EQ(compound.leadingEmbeddedLeaves(), 2u);
+
+    const auto expectSamePlacing = [&](bool committed) {
+        for (unsigned i = 0; i < compound.size(); ++i) {
+            SCOPED_TRACE(i);
+            Attribute& fast = *compound.getAttribute(i);
+            Attribute& slow = *general.getAttribute(i);
+            EXPECT_EQ(&fast.getDef(), &slow.getDef());
+            EXPECT_EQ(fast.getParentAttribute(), &compound);
+            EXPECT_EQ(fast.getIndex(), slow.getIndex());
+            EXPECT_EQ(fast.getParentNode(), &holder);
+            EXPECT_EQ(slow.getParentNode(), &holder);
+            EXPECT_EQ(fast.getOldParentAttribute() == &compound, slow.getOldParentAttribute() == &general);
+            EXPECT_EQ(fast.getOldParentAttribute() == &compound, committed);
+            for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
+                EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
+            EXPECT_NE(fast.hasInternalFlag(ATTR_INTERNAL_MOVED), committed);
+        }
+        // The nested compound's own member, committed through the walk.
+        Attribute& fastTime = *compound.getAttribute(2)->asComposite()->getAttribute(0);
+        Attribute& slowTime = *general.getAttribute(2)->asComposite()->getAttribute(0);
+        EXPECT_EQ(fastTime.hasInternalFlag(ATTR_INTERNAL_MOVED), slowTime.hasInternalFlag(ATTR_INTERNAL_MOVED));
+        EXPECT_EQ(fastTime.getOldParentAttribute() != nullptr, slowTime.getOldParentAttribute() != nullptr);
+    };
+    expectSamePlacing(false);
+
+    std::vector<Attribute*> fastMoved;
+    std::vector<Attribute*> slowMoved;
+    compound.getMovedMembers(fastMoved);
+    general.getMovedMembers(slowMoved);
+    ASSERT_EQ(fastMoved.size(), slowMoved.size());
+    for (std::size_t i = 0; i < fastMoved.size(); ++i)
+        EXPECT_EQ(fastMoved[i]->getIndex(), slowMoved[i]->getIndex());
+
+    compound.commitPlacement();
+    general.commitPlacement();
+    expectSamePlacing(true);
+}
+
+TEST_F(CompositeFixture, CompoundsBuiltAfterTheirDefinitionGrowsHoldTheNewMember)
+{
+    // The member block's layout is kept with the definition: a member added
+    // to the definition must reach the compounds built afterwards, in a
+    // block large enough for it (an overrun shows under the sanitizer).
+    TestCompoundDef def;
+    def.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    std::unique_ptr<Attribute> before(def.makeAttribute(nullptr, nullptr, false));
+    def.addString(L"Label", 1, 0, 0, L"label");
+    def.addIntArray(L"Keys", 2, 0, 0, 0, 0, 10);
+    std::unique_ptr<Attribute> after(def.makeAttribute(nullptr, nullptr, false));
+    EXPECT_EQ(before->asComposite()->size(), 1u);
+    CompositeAttribute& grown = *after->asComposite();
+    ASSERT_EQ(grown.size(), 3u);
+    EXPECT_EQ(grown.findAttribute(L"Label")->asString()->getValue(), L"label");
+    grown.findAttribute(L"Label")->asString()->setValue(std::wstring(100, L'x'));
+    EXPECT_EQ(grown.findAttribute(L"Count")->asInt()->getValue(), 7);
 }
 
 TEST_F(CompositeFixture, FindAttributeIndexConfirmsTheNameOnAHashHit)
@@ -431,6 +516,9 @@ TEST_F(CompositeFixture, PathsAndEscapedNames)
     EXPECT_EQ(root->attributeFromDatabasePath(L"Other.A\\.B", true), nullptr);
     EXPECT_EQ(root->attributeFromDatabasePath(L"", false), nullptr);
     EXPECT_EQ(root->attributeFromDatabasePath(L"...", false), nullptr);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root", true), root.get());
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root.A\\.B", true), inner);
+    EXPECT_EQ(root->attributeFromDatabasePath(L"Root.A\\.B.Weight.X", true), weight);
 
     std::wstring same;
     root->toDatabasePath(same, root.get(), false);
@@ -440,6 +528,30 @@ TEST_F(CompositeFixture, PathsAndEscapedNames)
     std::wstring below;
     weight->toDatabasePath(below, root.get(), false);
     EXPECT_EQ(below, L"A\\.B.Weight");
+}
+
+TEST(DatabasePath, SplitsAtSeparatorsKeepingEscapedCharacters)
+{
+    // splitDatabasePath collects the tokens DatabasePathTokens reads one by
+    // one, as the walk along a path (attributeFromDatabasePath, tested with
+    // the paths of a tree above) reads them.
+    const struct {
+        const wchar_t* path;
+        std::vector<std::wstring> tokens;
+    } cases[] = {
+        {L"Keys[3]", {L"Keys", L"3"}},
+        {L"Keys.3", {L"Keys", L"3"}},
+        {L"A\\.B.Weight", {L"A.B", L"Weight"}},
+        {L"..A..[]B]", {L"A", L"B"}},
+        {L"A\\", {L"A"}},
+        {L"\\\\x", {L"\\x"}},
+        {L"", {}},
+        {L".[]", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(splitDatabasePath(c.path), c.tokens);
+    }
 }
 
 TEST(Attribute, FreeAttributeAnswers)
