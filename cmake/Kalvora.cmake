@@ -164,6 +164,8 @@ function(kalvora_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} KQUtilsFuzzHeap)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # Coverage feedback for it and what it links: kalvora_add_fuzz_feedback.
+  set_property(GLOBAL APPEND PROPERTY KALVORA_FUZZ_TARGETS ${name})
 endfunction()
 
 # kalvora_fuzz_checker_sources(<source>...)
@@ -199,17 +201,14 @@ endfunction()
 # own sources at -O0; the libraries they test keep the build's -O1. GCC with
 # both sanitizers spends about twice as long optimising the macro-heavy test
 # bodies as it does compiling them plainly, while the time the tests run is
-# spent in the libraries. Sanitized benchmarks measure nothing worth
-# optimising for. The fuzz targets keep their optimisation: their speed is
-# their reach.
-# With KALVORA_BUILD_FUZZERS, the test and benchmark sources also leave out
-# libFuzzer's coverage feedback, which no fuzz target reads from them: with
-# it, a callback for every comparison made a batch of test sources compile
-# about a third longer.
+# spent in the libraries. The fuzz targets keep their optimisation: their
+# speed is their reach.
+# The benchmarks' own sources also leave out the sanitizers' checks: the
+# sanitized build compiles and links every benchmark so that none rots
+# unseen, but only the Release tree runs them, and uninstrumented code links
+# and runs beside the sanitized libraries (which keep every check).
 set(KALVORA_TEST_CODE_OPTIONS -O0)
-if(KALVORA_BUILD_FUZZERS)
-  list(APPEND KALVORA_TEST_CODE_OPTIONS -fno-sanitize=fuzzer-no-link)
-endif()
+set(KALVORA_BENCHMARK_CODE_OPTIONS -O0 -fno-sanitize=all)
 function(kalvora_compile_test_code_unoptimized)
   if(NOT KALVORA_SANITIZE)
     return()
@@ -217,19 +216,23 @@ function(kalvora_compile_test_code_unoptimized)
   kalvora_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" AND target MATCHES "(Tests|Bench)$")
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    if(target MATCHES "Tests$")
       target_compile_options(${target} PRIVATE ${KALVORA_TEST_CODE_OPTIONS})
+    elseif(target MATCHES "Bench$")
+      target_compile_options(${target} PRIVATE ${KALVORA_BENCHMARK_CODE_OPTIONS})
     endif()
   endforeach()
 endfunction()
 
-# kalvora_links_to(<target> <library> <out>)
-# Whether <target> links <library>, directly or through the libraries it
-# links.
-function(kalvora_links_to target library out)
+# kalvora_linked_targets(<target> <out>)
+# <target> and every target it links, directly or through the libraries it
+# links (imported targets included, not what they link).
+function(kalvora_linked_targets target out)
   set(pending ${target})
   set(seen)
-  set(found FALSE)
   # (A plain while(pending) would stop at a list ending in ...-NOTFOUND.)
   while(NOT "${pending}" STREQUAL "")
     list(POP_FRONT pending current)
@@ -237,10 +240,6 @@ function(kalvora_links_to target library out)
       continue()
     endif()
     list(APPEND seen ${current})
-    if(current STREQUAL library)
-      set(found TRUE)
-      break()
-    endif()
     get_target_property(aliased ${current} ALIASED_TARGET)
     if(aliased)
       list(APPEND pending ${aliased})
@@ -262,7 +261,53 @@ function(kalvora_links_to target library out)
       endforeach()
     endforeach()
   endwhile()
-  set(${out} ${found} PARENT_SCOPE)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# kalvora_links_to(<target> <library> <out>)
+# Whether <target> links <library>, directly or through the libraries it
+# links.
+function(kalvora_links_to target library out)
+  kalvora_linked_targets(${target} linked)
+  if(library IN_LIST linked)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+# kalvora_add_fuzz_feedback()
+# With KALVORA_BUILD_FUZZERS, libFuzzer's coverage feedback
+# (-fsanitize=fuzzer-no-link) goes into the fuzz targets and the libraries
+# they link, except KALVORA_FUZZ_UNREACHED: the window, framework and drawing
+# libraries, which the ZRF importer's target links only through the
+# application core and which no fuzz input runs. The other libraries, the
+# tests and the benchmarks compile without it: it cost the library sources
+# about 15% and the test sources about 60%, and no fuzz target reads it
+# from them.
+set(KALVORA_FUZZ_UNREACHED kqwidgets VEKcore KQRender KQGLUtils)
+function(kalvora_add_fuzz_feedback)
+  if(NOT KALVORA_BUILD_FUZZERS)
+    return()
+  endif()
+  get_property(fuzzers GLOBAL PROPERTY KALVORA_FUZZ_TARGETS)
+  set(fed)
+  foreach(fuzzer IN LISTS fuzzers)
+    kalvora_linked_targets(${fuzzer} linked)
+    foreach(target IN LISTS linked)
+      if(target IN_LIST fed OR target IN_LIST KALVORA_FUZZ_UNREACHED)
+        continue()
+      endif()
+      get_target_property(imported ${target} IMPORTED)
+      get_target_property(type ${target} TYPE)
+      if(imported OR type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      list(APPEND fed ${target})
+      target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+    endforeach()
+  endforeach()
+  set_property(GLOBAL PROPERTY KALVORA_FUZZ_FED_TARGETS ${fed})
 endfunction()
 
 # kalvora_precompile_test_headers()
@@ -298,7 +343,7 @@ function(kalvora_precompile_test_headers)
   target_precompile_headers(KalvoraGuiTestHeaders PRIVATE ${common} ${wx})
   foreach(maker KalvoraTestHeaders KalvoraGuiTestHeaders)
     set_target_properties(${maker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    # The same optimisation and coverage feedback as the test executables
+    # The same optimisation as the test executables
     # (kalvora_compile_test_code_unoptimized); no time stamp in the header,
     # so that ccache can reuse what it built from it.
     if(KALVORA_SANITIZE)
@@ -332,35 +377,52 @@ endfunction()
 
 # kalvora_precompile_library_headers()
 # With clang, the libraries and plug-ins that stand on the widget library
-# share one precompiled header of the wxWidgets and standard headers they
-# use most: each unity batch loads it instead of parsing wxWidgets again
-# (about a third of the compiler's time in a batch of widget sources). A
-# target of its own makes it with the libraries' flags (the build's
-# optimisation, position-independent code, thread support as GTK gives it,
-# the wxWidgets macros); a source compiled with other options sets
+# share a precompiled header of the wxWidgets and standard headers they use
+# most: each unity batch loads it instead of parsing wxWidgets again (about
+# a third of the compiler's time in a batch of widget sources). A target of
+# its own makes it with the libraries' flags (the build's optimisation,
+# position-independent code, thread support as GTK gives it, the wxWidgets
+# macros); a second one makes it with libFuzzer's coverage feedback for the
+# libraries that carry it (kalvora_add_fuzz_feedback), as clang refuses a
+# header made without it. A source compiled with other options sets
 # SKIP_PRECOMPILE_HEADERS. The include check builds without it.
 function(kalvora_precompile_library_headers)
   if(NOT KALVORA_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
-  add_library(KalvoraLibraryHeaders STATIC ${PROJECT_SOURCE_DIR}/cmake/PrecompiledLibraryHeaders.cpp)
-  target_include_directories(KalvoraLibraryHeaders SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
-  target_compile_definitions(KalvoraLibraryHeaders PRIVATE ${wxWidgets_DEFINITIONS})
-  target_compile_options(KalvoraLibraryHeaders PRIVATE -Xclang -fno-pch-timestamp -pthread)
-  target_precompile_headers(KalvoraLibraryHeaders PRIVATE
-    <algorithm> <cmath> <functional> <map> <memory> <string> <utility> <vector>
-    <wx/app.h> <wx/dc.h> <wx/event.h> <wx/frame.h> <wx/sizer.h> <wx/string.h> <wx/window.h>)
+  get_property(fed GLOBAL PROPERTY KALVORA_FUZZ_FED_TARGETS)
+  set(makers KalvoraLibraryHeaders)
+  if(fed)
+    list(APPEND makers KalvoraFedLibraryHeaders)
+  endif()
+  foreach(maker IN LISTS makers)
+    add_library(${maker} STATIC ${PROJECT_SOURCE_DIR}/cmake/PrecompiledLibraryHeaders.cpp)
+    target_include_directories(${maker} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(${maker} PRIVATE ${wxWidgets_DEFINITIONS})
+    target_compile_options(${maker} PRIVATE -Xclang -fno-pch-timestamp -pthread)
+    target_precompile_headers(${maker} PRIVATE
+      <algorithm> <cmath> <functional> <map> <memory> <string> <utility> <vector>
+      <wx/app.h> <wx/dc.h> <wx/event.h> <wx/frame.h> <wx/sizer.h> <wx/string.h> <wx/window.h>)
+  endforeach()
+  if(fed)
+    target_compile_options(KalvoraFedLibraryHeaders PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 
   kalvora_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" OR target STREQUAL KalvoraLibraryHeaders)
+    if(NOT type MATCHES "^(SHARED|STATIC|MODULE)_LIBRARY$" OR target IN_LIST makers)
       continue()
     endif()
     kalvora_links_to(${target} kqwidgets uses_wx)
-    if(uses_wx)
-      target_compile_options(${target} PRIVATE -pthread)
+    if(NOT uses_wx)
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE -pthread)
+    if(target IN_LIST fed)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM KalvoraFedLibraryHeaders)
+    else()
       set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM KalvoraLibraryHeaders)
     endif()
   endforeach()
