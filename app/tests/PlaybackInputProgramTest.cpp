@@ -25,11 +25,14 @@ namespace playback_input_program_test {
 
 using namespace kalvora::test;
 
-/// At most this many ticks may pass between an input and its answer. A
-/// screenshot poll itself takes a tick or two, and a machine busy with other
-/// tests delays an answer further (61 seen with the other program-test
-/// shards running beside it); a loop that answers ticks before input took
-/// about 190 for a click. The finer bound is
+/// At most this many ticks may pass between an input and its answer, as
+/// the program's own log counts them: until its menu's pop-up window is
+/// mapped (the X server asked every millisecond) or its answer to the Lua
+/// line is logged. A machine busy with other tests delays an answer further
+/// (61 seen with the other program-test shards running beside it); a loop
+/// that answers ticks before input took about 190 for a click. Counted
+/// instead at full-screen pictures polled every 20 ms, the count held the
+/// test's own delay in looking too: 286 on two busy cores. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
 
