@@ -27,8 +27,8 @@ using namespace kalvora::test;
 
 /// At most this many ticks may pass between an input and its answer, as
 /// the program's own log counts them: until its menu's pop-up window is
-/// mapped (the X server asked every millisecond) or its answer to the Lua
-/// line is logged. A machine busy with other tests delays an answer further
+/// mapped (the X server asked every 5 ms, a third of a tick) or its answer
+/// to the Lua line is logged. A machine busy with other tests delays an answer further
 /// (61 seen with the other program-test shards running beside it); a loop
 /// that answers ticks before input took about 190 for a click. Counted
 /// instead at full-screen pictures polled every 20 ms, the count held the
@@ -82,7 +82,7 @@ protected:
     }
 
     /// Ticks from the tick `fromTick` until the program mapped a menu's
-    /// pop-up window (asked of the X server every millisecond, so that the
+    /// pop-up window (asked of the X server every 5 ms, so that the
     /// count holds the program's delay and barely any of the test's); -1
     /// when none was mapped within 30 s, or the menu was then not drawn
     /// below the menu bar (`before`: the screen without it).
@@ -92,7 +92,7 @@ protected:
         while (popupCount() <= popups) {
             if (std::chrono::steady_clock::now() > deadline)
                 return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const int ticks = lastTick(program) - fromTick;
         const wxRect below(0, windowTop + 30, 160, 120);

@@ -149,8 +149,7 @@ bool ProgramRun::waitForLog(const std::string& text, int seconds) const
 {
     // Each look reads only what the log gained since the one before: a log
     // that grows long (a line at every tick of a playing scene) is not read
-    // whole every few milliseconds, which on a small machine took the time
-    // of a core from the program the test waits on.
+    // whole every few milliseconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::ifstream in;
     std::uintmax_t offset = 0;
