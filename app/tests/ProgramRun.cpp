@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -151,26 +150,22 @@ bool ProgramRun::waitForLog(const std::string& text, int seconds) const
     // that grows long (a line at every tick of a playing scene) is not read
     // whole every few milliseconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    std::ifstream in;
-    std::uintmax_t offset = 0;
+    std::streamoff offset = 0;
     std::string unfinished; // the last line read, not yet ended: looked at again
-    std::error_code error;
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::uintmax_t size = fs::file_size(logFile(), error);
-        if (error || size < offset) { // not written yet, or written anew: from the start
-            in = std::ifstream();
+        // Opened at each look: the log may not be written yet, or be written anew.
+        std::ifstream in(logFile(), std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size < offset) { // written anew: from its start
             offset = 0;
             unfinished.clear();
         }
-        if (!error && !in.is_open())
-            in.open(logFile(), std::ios::binary);
-        if (in.is_open() && size > offset) {
-            in.clear();
-            in.seekg(static_cast<std::streamoff>(offset));
-            std::string gained(size - offset, '\0');
-            in.read(gained.data(), static_cast<std::streamsize>(gained.size()));
+        if (size > offset) {
+            std::string gained(static_cast<std::size_t>(size - offset), '\0');
+            in.seekg(offset);
+            in.read(gained.data(), size - offset);
             gained.resize(static_cast<std::size_t>(in.gcount()));
-            offset += gained.size();
+            offset += static_cast<std::streamoff>(gained.size());
             unfinished += gained;
             if (unfinished.find(text) != std::string::npos)
                 return true;
