@@ -87,9 +87,8 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
     ASSERT_TRUE(remote("app.scene():object('curved'):attribute('TranslationZ'):set(5)"));
     double before = 0, z = 0;
     readValues(before, z);
-    moveMouse(point.centre());
-    drag(point.centre(), point.centre() - wxPoint(0, 20));
-    settle(800);
+    ASSERT_TRUE(dragAndSync(program, point.centre(), point.centre() - wxPoint(0, 20)));
+    drawnScreen(program);
     saveScreenshot("curve-editor-2-dragged");
     double after = 0;
     readValues(after, z);

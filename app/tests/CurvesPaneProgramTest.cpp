@@ -6,6 +6,7 @@
 // list keeps its rows when it scrolls; the Scene pane shows its rows after a
 // script made 600 objects. Each step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ProgramWindowTest.h"
 #include "app/tests/ScreenDriver.h"
 
@@ -195,10 +196,9 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
     // Room above the second key to drag into: the view panned 40 pixels
     // down with the middle button.
     const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
-    drag(centre, centre + wxPoint(0, 40), false, wxMOUSE_BTN_MIDDLE);
-    settle(800);
+    ASSERT_TRUE(dragAndSync(program, centre, centre + wxPoint(0, 40), false, wxMOUSE_BTN_MIDDLE));
     const Ranges panned = ranges();
-    const ColourPixels key = findColour(screenImage(), kKeyPoint,
+    const ColourPixels key = findColour(drawnScreen(program), kKeyPoint,
                                         wxRect(panned.at(view, 24, 10) - wxPoint(4, 4), wxSize(9, 9)), 6);
     ASSERT_GT(key.count, 3) << "no key at frame 24 in the panned view";
 
@@ -208,10 +208,9 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
     double before = 0, z = 0;
     readKnee(before, z);
     EXPECT_NEAR(before, 10.0, 1e-3);
-    moveMouse(key.centre());
-    drag(key.centre(), key.centre() - wxPoint(0, 25));
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-    settle(800);
+    ASSERT_TRUE(dragAndSync(program, key.centre(), key.centre() - wxPoint(0, 25)));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    drawnScreen(program);
     saveScreenshot("curves-pane-2-key-dragged");
     double after = 0;
     readKnee(after, z);
@@ -237,12 +236,10 @@ TEST_F(CurvesPaneProgramTest, PanningAndZoomingTheCurveViewKeepRedo)
 
     // The middle button pans, Alt with the right button zooms.
     const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
-    drag(centre, centre + wxPoint(40, 20), false, wxMOUSE_BTN_MIDDLE);
-    settle(500);
+    ASSERT_TRUE(dragAndSync(program, centre, centre + wxPoint(40, 20), false, wxMOUSE_BTN_MIDDLE));
     const Ranges panned = ranges();
     EXPECT_GT(std::abs(panned.hs - fitted.hs), 1.0) << "the view did not pan";
-    drag(centre, centre + wxPoint(60, 30), true, wxMOUSE_BTN_RIGHT);
-    settle(500);
+    ASSERT_TRUE(dragAndSync(program, centre, centre + wxPoint(60, 30), true, wxMOUSE_BTN_RIGHT));
     const Ranges zoomed = ranges();
     EXPECT_GT(std::abs((zoomed.he - zoomed.hs) - (panned.he - panned.hs)), 1.0) << "the view did not zoom";
     saveScreenshot("curves-pane-4-panned-and-zoomed");

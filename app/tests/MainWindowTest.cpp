@@ -141,8 +141,8 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     aroundShape.Inflate(120);
     const ColourPixels arrow = findColour(tool, Colour{255, 0, 0}, aroundShape.Intersect(viewport));
     ASSERT_GT(arrow.count, 10) << "the move tool's x arrow";
-    drag(arrow.nearestToCentre, arrow.nearestToCentre + wxPoint(120, 0));
-    const ColourPixels moved = findColour(screenImage(), kSelected, viewport);
+    ASSERT_TRUE(dragAndSync(program, arrow.nearestToCentre, arrow.nearestToCentre + wxPoint(120, 0)));
+    const ColourPixels moved = findColour(drawnScreen(program), kSelected, viewport);
     saveScreenshot("first-hour-4-moved");
     EXPECT_GT(moved.centre().x, highlighted.centre().x + 40) << "the shape followed the arrow";
     chooseMenu('e', 'u');
@@ -153,8 +153,8 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     // Alt-drag in an empty corner orbits: the grid's pixels change.
     const wxImage beforeOrbit = screenImage();
     const wxPoint corner = viewport.GetTopLeft() + wxPoint(40, 40);
-    drag(corner, corner + wxPoint(60, 30), true);
-    const wxImage orbited = screenImage();
+    ASSERT_TRUE(dragAndSync(program, corner, corner + wxPoint(60, 30), true));
+    const wxImage orbited = drawnScreen(program);
     saveScreenshot("first-hour-6-orbited");
     EXPECT_GT(changedPixels(beforeOrbit, orbited, viewport), 1000);
 
@@ -190,8 +190,8 @@ TEST_F(MainWindowTest, AltMiddleDragDownwardPansTheViewDownWithThePointer)
     saveScreenshot("pan-0-framed");
     ASSERT_GT(before.count, 50) << "the selected shape";
     const int distance = 90;
-    drag(from, from + wxPoint(0, distance), true, wxMOUSE_BTN_MIDDLE);
-    const ColourPixels after = findColour(screenImage(), kSelected, viewport);
+    ASSERT_TRUE(dragAndSync(program, from, from + wxPoint(0, distance), true, wxMOUSE_BTN_MIDDLE));
+    const ColourPixels after = findColour(drawnScreen(program), kSelected, viewport);
     saveScreenshot("pan-1-panned-down");
     ASSERT_GT(after.count, 50) << "the shape is still in view";
     const int down = after.centre().y - before.centre().y;

@@ -95,8 +95,8 @@ TEST_F(NewUserLayoutProgramTest, TabDraggedOutFloatsAtTheSamePlaceAfterRestart)
     const wxPoint tab(docked.tabs.x + 30, docked.tabs.y + docked.tabs.height / 2);
     const wxPoint drop(docked.pane.x - 450, docked.pane.y + 150);
     EXPECT_TRUE(saveScreenshot("new-user-layout-docked"));
-    drag(tab, drop);
-    settle(1500);
+    ASSERT_TRUE(dragAndSync(program, tab, drop));
+    drawnScreen(program);
     const Placement floated = attributes();
     ASSERT_TRUE(floated.floating) << "the tab did not float: dragged from " << tab.x << "," << tab.y << " to "
                                   << drop.x << "," << drop.y << "; tabs at " << docked.tabs.x << ","

@@ -14,7 +14,10 @@
 
 #include <wx/uiaction.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -22,11 +25,14 @@ namespace playback_input_program_test {
 
 using namespace kalvora::test;
 
-/// At most this many ticks may pass between an input and its answer. A
-/// screenshot poll itself takes a tick or two, and a machine busy with other
-/// tests delays an answer further (61 seen with the other program-test
-/// shards running beside it); a loop that answers ticks before input took
-/// about 190 for a click. The finer bound is
+/// At most this many ticks may pass between an input and its answer, as
+/// the program's own log counts them: until its menu's pop-up window is
+/// mapped (the X server asked every 5 ms, a third of a tick) or its answer
+/// to the Lua line is logged. A machine busy with other tests delays an answer further
+/// (61 seen with the other program-test shards running beside it); a loop
+/// that answers ticks before input took about 190 for a click. Counted
+/// instead at full-screen pictures polled every 20 ms, the count held the
+/// test's own delay in looking too: 286 on two busy cores. The finer bound is
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
 
@@ -75,19 +81,43 @@ protected:
         return -1;
     }
 
-    /// Ticks until the area below the menu bar shows a menu, from the tick
-    /// `fromTick`; -1 when none appeared.
-    int ticksUntilMenuShows(const wxImage& before, int fromTick)
+    /// Ticks from the tick `fromTick` until the program mapped a menu's
+    /// pop-up window (asked of the X server every 5 ms, so that the
+    /// count holds the program's delay and barely any of the test's); -1
+    /// when none was mapped within 30 s, or the menu was then not drawn
+    /// below the menu bar (`before`: the screen without it).
+    int ticksUntilMenuOpens(const wxImage& before, int fromTick)
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (popupCount() <= popups) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const int ticks = lastTick(program) - fromTick;
         const wxRect below(0, windowTop + 30, 160, 120);
-        return ticksUntil(fromTick, [&] { return changedPixels(before, screenImage(), below) > 800; });
+        const auto drawn = [&](const wxImage& screen) { return changedPixels(before, screen, below) > 800; };
+        return drawn(screenWhen(drawn)) ? ticks : -1;
+    }
+
+    /// The number of the last tick logged before the first line holding `text`.
+    int tickBefore(const std::string& text) const
+    {
+        int tick = 0;
+        for (const std::string& line : program.logLines()) {
+            if (line.find(text) != std::string::npos)
+                break;
+            if (const std::size_t at = line.find("TICK "); at != std::string::npos)
+                tick = std::atoi(line.c_str() + at + 5);
+        }
+        return tick;
     }
 
     void closeMenu()
     {
         pressKey(WXK_ESCAPE);
         pressKey(WXK_ESCAPE);
-        settle(500);
+        EXPECT_TRUE(waitForPopupsClosed(popups)) << "the menu stayed open";
     }
 
     ProgramRun program{std::string("PlaybackInput.") + (GetParam() ? "SixtyCharacters" : "EmptyScene"),
@@ -96,6 +126,8 @@ protected:
     wxRect viewport;
     int windowTop = 0;
     int windowBottom = 0;
+    /// Pop-up windows mapped before a menu opened.
+    int popups = 0;
 };
 
 TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTicksWhilePlaying)
@@ -110,10 +142,11 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
 
     // A click on "File".
     const wxImage beforeClick = screenImage();
-    int from = lastTick(program);
+    popups = popupCount();
     input.MouseMove(wxPoint(18, windowTop + 12));
+    int from = lastTick(program);
     input.MouseClick();
-    const int clickTicks = ticksUntilMenuShows(beforeClick, from);
+    const int clickTicks = ticksUntilMenuOpens(beforeClick, from);
     saveScreenshot("playback-input-" + scene + "-1-file-menu-clicked");
     EXPECT_GE(clickTicks, 0) << "the File menu did not open";
     EXPECT_LE(clickTicks, kFewTicks) << "the File menu opened late";
@@ -124,7 +157,7 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     const wxImage beforeKey = screenImage();
     from = lastTick(program);
     input.Char('f', wxMOD_ALT);
-    const int keyTicks = ticksUntilMenuShows(beforeKey, from);
+    const int keyTicks = ticksUntilMenuOpens(beforeKey, from);
     saveScreenshot("playback-input-" + scene + "-2-file-menu-keyed");
     EXPECT_GE(keyTicks, 0) << "Alt+F opened no menu";
     EXPECT_LE(keyTicks, kFewTicks) << "the File menu opened late";
@@ -139,7 +172,10 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     settle(300);
     from = lastTick(program);
     input.Char(WXK_RETURN);
-    const int lineTicks = ticksUntil(from, [&] { return program.findLine("LINE RAN") >= 0; });
+    // Counted in the log: the ticks logged before the line's own.
+    const int lineTicks = ticksUntil(from, [&] { return program.findLine("LINE RAN") >= 0; }) >= 0
+                              ? tickBefore("LINE RAN") - from
+                              : -1;
     saveScreenshot("playback-input-" + scene + "-3-lua-line");
     EXPECT_GE(lineTicks, 0) << "the Lua line did not run";
     EXPECT_LE(lineTicks, kFewTicks) << "the Lua line ran late";

@@ -146,10 +146,32 @@ std::vector<std::string> ProgramRun::logLines() const
 
 bool ProgramRun::waitForLog(const std::string& text, int seconds) const
 {
+    // Each look reads only what the log gained since the one before: a log
+    // that grows long (a line at every tick of a playing scene) is not read
+    // whole every few milliseconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::streamoff offset = 0;
+    std::string unfinished; // the last line read, not yet ended: looked at again
     while (std::chrono::steady_clock::now() < deadline) {
-        if (findLine(text) >= 0)
-            return true;
+        // Opened at each look: the log may not be written yet, or be written anew.
+        std::ifstream in(logFile(), std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size < offset) { // written anew: from its start
+            offset = 0;
+            unfinished.clear();
+        }
+        if (size > offset) {
+            std::string gained(static_cast<std::size_t>(size - offset), '\0');
+            in.seekg(offset);
+            in.read(gained.data(), size - offset);
+            gained.resize(static_cast<std::size_t>(in.gcount()));
+            offset += static_cast<std::streamoff>(gained.size());
+            unfinished += gained;
+            if (unfinished.find(text) != std::string::npos)
+                return true;
+            if (const std::size_t end = unfinished.rfind('\n'); end != std::string::npos)
+                unfinished.erase(0, end + 1);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -166,10 +188,35 @@ int ProgramRun::findLine(const std::string& text, int from) const
 
 std::string ProgramRun::lastLogged(const std::string& tag) const
 {
-    const std::vector<std::string> lines = logLines();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (const std::size_t at = line->find(tag); at != std::string::npos)
-            return line->substr(at + tag.size());
+    // Read from the end, a block at a time, until a whole line holds the
+    // tag: the tags asked for (a tick's number while the scene plays) are
+    // near the end of a log that may be long.
+    std::ifstream in(logFile(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    constexpr std::streamoff kBlock = 1 << 16;
+    std::streamoff start = in.tellg();
+    std::string tail;
+    while (start > 0) {
+        const std::streamoff length = std::min(kBlock, start);
+        start -= length;
+        std::string block(static_cast<std::size_t>(length), '\0');
+        in.seekg(start);
+        in.read(block.data(), length);
+        tail.insert(0, block);
+        // The first line read may have begun before the block: it counts
+        // once the start of the file is reached.
+        const std::size_t firstWhole = start == 0 ? 0 : tail.find('\n');
+        if (firstWhole == std::string::npos)
+            continue;
+        const std::size_t at = tail.rfind(tag);
+        if (at == std::string::npos || at < firstWhole)
+            continue;
+        const std::size_t lineStart = tail.rfind('\n', at) == std::string::npos ? 0 : tail.rfind('\n', at) + 1;
+        const std::size_t lineEnd = std::min(tail.find('\n', at), tail.size());
+        const std::size_t first = tail.find(tag, lineStart); // the line's first
+        return tail.substr(first + tag.size(), lineEnd - first - tag.size());
+    }
     return {};
 }
 

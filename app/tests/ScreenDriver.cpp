@@ -39,14 +39,7 @@ app.idleCallBack(function() app.log("REMOTE: up") poll() end)
 )";
 }
 
-std::string lastLogged(const ProgramRun& program, const std::string& tag)
-{
-    const std::vector<std::string> lines = program.logLines();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (const std::size_t at = line->find(tag); at != std::string::npos)
-            return line->substr(at + tag.size());
-    return {};
-}
+std::string lastLogged(const ProgramRun& program, const std::string& tag) { return program.lastLogged(tag); }
 
 int lastTick(const ProgramRun& program)
 {
@@ -244,26 +237,6 @@ void click(const wxPoint& at)
     input.MouseDown();
     settle(100);
     input.MouseUp();
-    settle();
-}
-
-void drag(const wxPoint& from, const wxPoint& to, bool alt, int button)
-{
-    wxUIActionSimulator input;
-    input.MouseMove(from);
-    settle(150);
-    if (alt)
-        input.KeyDown(WXK_ALT);
-    input.MouseDown(button);
-    settle(150);
-    const int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        input.MouseMove(from + wxPoint((to.x - from.x) * i / steps, (to.y - from.y) * i / steps));
-        settle(40);
-    }
-    input.MouseUp(button);
-    if (alt)
-        input.KeyUp(WXK_ALT);
     settle();
 }
 

@@ -9,7 +9,6 @@
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
-#include <wx/mousestate.h>
 
 #include <array>
 #include <filesystem>
@@ -109,9 +108,6 @@ RowBand selectedBand(const wxImage& image, int x, int fromY);
 // Input through the X server (lets the program handle each before returning).
 void moveMouse(const wxPoint& at);
 void click(const wxPoint& at);
-/// Presses `button` (a wxMOUSE_BTN_* value) at `from`, moves to `to` in
-/// steps, releases; with Alt held when `alt`.
-void drag(const wxPoint& from, const wxPoint& to, bool alt = false, int button = wxMOUSE_BTN_LEFT);
 /// One key (a character or a WXK_ code) with modifiers (wxMOD_*).
 void pressKey(int key, int modifiers = 0);
 /// Holds the key named `keySymbol` (an X key symbol name, "Escape") down
