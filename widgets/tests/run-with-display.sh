@@ -3,9 +3,11 @@
 # the whole screen back, so the windows of other test programs that CTest
 # runs at the same time must not share their screen. The server picks a free
 # display number itself (-displayfd), so parallel starts cannot collide.
+# Key auto-repeat is off (-r): on a loaded machine the server can see a typed
+# key's release more than the repeat delay after its press and type it twice.
 set -u
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -r 3>"$ready" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
 for _ in $(seq 200); do
