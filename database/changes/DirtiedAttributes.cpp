@@ -7,6 +7,17 @@
 
 namespace db {
 
+bool DirtiedAttributes::s_listsWalksWhole = true;
+
+void DirtiedAttributes::endWalk()
+{
+    if (!m_walkSet)
+        return;
+    m_walkSet->listNodesAfterWalk(m_walkNodes);
+    m_walkNodes.clear();
+    m_walkSet = nullptr;
+}
+
 void DirtiedAttributes::listInto(ChangeSet& changes)
 {
     // What was listed into the same lists, still held by the set (at once
