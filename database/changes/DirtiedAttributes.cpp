@@ -9,6 +9,21 @@ namespace db {
 
 bool DirtiedAttributes::s_listsWalksWhole = true;
 
+void DirtiedAttributes::addDuringWalk(Attribute* attribute)
+{
+    ChangeSet& set = *m_walkSet;
+    // What listedAlready() and listAtOnce() decide, given what beginWalk()
+    // found: the whole list is listed in the set.
+    if (!m_list.empty() && set.isListed(attribute))
+        return;
+    if (m_list.size() == m_list.capacity())
+        grow();
+    m_list.push_back(attribute);
+    m_listed = {set.listsStamp(), m_list.size()};
+    if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
+        set.listAttributeNodeLater(attribute, m_walkNodes);
+}
+
 void DirtiedAttributes::endWalk()
 {
     if (!m_walkSet)

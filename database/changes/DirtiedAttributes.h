@@ -85,21 +85,10 @@ public:
         return true;
     }
     /// add() during a walk beginWalk() admitted, with the node of a newly
-    /// listed attribute listed at endWalk().
-    void addDuringWalk(Attribute* attribute)
-    {
-        ChangeSet& set = *m_walkSet;
-        // What listedAlready() and listAtOnce() decide, given what
-        // beginWalk() found: the whole list is listed in the set.
-        if (!m_list.empty() && set.isListed(attribute))
-            return;
-        if (m_list.size() == m_list.capacity())
-            grow();
-        m_list.push_back(attribute);
-        m_listed = {set.listsStamp(), m_list.size()};
-        if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
-            set.listAttributeNodeLater(attribute, m_walkNodes);
-    }
+    /// listed attribute listed at endWalk(). Out of line: inlined, it made
+    /// the dirty replay's loop slower for every step, most of which it
+    /// refuses.
+    void addDuringWalk(Attribute* attribute);
     /// Lists the nodes of what the walk listed; nothing after a walk
     /// beginWalk() refused.
     void endWalk();
