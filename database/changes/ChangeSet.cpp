@@ -106,6 +106,24 @@ inline void ChangeSet::listAttribute(Attribute* attr)
 
 void ChangeSet::addUnlistedAttribute(Attribute* attr) { listAttribute(attr); }
 
+void ChangeSet::listNodesAfterWalk(std::span<Node* const> nodes)
+{
+    // Each node was read from its attribute's line during the walk; its own
+    // line is fetched here ahead of its turn instead of being waited on
+    // after each attribute's line arrived.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i + kPrefetchDistance < nodes.size())
+            if (const Node* ahead = nodes[i + kPrefetchDistance])
+                ahead->fetchHotFields();
+        Node* node = nodes[i];
+        if (node && !isListed(node)) {
+            m_changedNodes.push_back(node);
+            m_changedNodeDefs.push_back(&node->getDef());
+            mark(node);
+        }
+    }
+}
+
 void ChangeSet::forgetChangedAttributes(std::span<Attribute* const> attributes)
 {
     std::vector<Attribute*> forgotten;

@@ -152,6 +152,22 @@ private:
 
     /// addChangedAttribute for an attribute not listed yet.
     void addUnlistedAttribute(Attribute* attr);
+    /// listAttribute for an attribute not listed yet, with its node noted at
+    /// the end of `nodes` (once for a run of attributes of one node) instead
+    /// of listed: listNodesAfterWalk lists the noted nodes later, in the
+    /// same order, as listAttribute would have. For a dirty walk, which
+    /// lists nothing else meanwhile (DirtiedAttributes::beginWalk).
+    void listAttributeNodeLater(Attribute* attr, std::vector<Node*>& nodes)
+    {
+        m_changedAttributes.push_back(attr);
+        mark(attr);
+        Node* node = attr->getParentNode();
+        if (nodes.empty() || nodes.back() != node)
+            nodes.push_back(node);
+    }
+    /// Lists each of `nodes` not listed yet as changed, in order, fetching
+    /// the nodes further on ahead.
+    void listNodesAfterWalk(std::span<Node* const> nodes);
     /// Its body, inlined into the passes over whole lists (ChangeSet.cpp).
     void listAttribute(Attribute* attr);
     /// Empties the lists.

@@ -7,6 +7,32 @@
 
 namespace db {
 
+bool DirtiedAttributes::s_listsWalksWhole = true;
+
+void DirtiedAttributes::addDuringWalk(Attribute* attribute)
+{
+    ChangeSet& set = *m_walkSet;
+    // What listedAlready() and listAtOnce() decide, given what beginWalk()
+    // found: the whole list is listed in the set.
+    if (!m_list.empty() && set.isListed(attribute))
+        return;
+    if (m_list.size() == m_list.capacity())
+        grow();
+    m_list.push_back(attribute);
+    m_listed = {set.listsStamp(), m_list.size()};
+    if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
+        set.listAttributeNodeLater(attribute, m_walkNodes);
+}
+
+void DirtiedAttributes::endWalk()
+{
+    if (!m_walkSet)
+        return;
+    m_walkSet->listNodesAfterWalk(m_walkNodes);
+    m_walkNodes.clear();
+    m_walkSet = nullptr;
+}
+
 void DirtiedAttributes::listInto(ChangeSet& changes)
 {
     // What was listed into the same lists, still held by the set (at once

@@ -28,17 +28,25 @@
 /// part of the list is listed is taken out of the set again at the next
 /// listing (noteSkipped).
 ///
+/// A dirty walk adds many attributes and nothing else is added or listed
+/// meanwhile: when every entry is listed in the listing set as the walk
+/// starts (beginWalk), its attributes are listed at once as add() would
+/// list them, and their nodes once the walk ends (endWalk), in the order
+/// add() would have listed them. The walk then reads only each attribute's
+/// own line; the nodes' lines are fetched ahead in one pass after it. A
+/// playback tick lists tens of thousands of attributes this way.
+///
 /// Owns nothing it lists. One thread (Database.h).
 
 #include "database/attributes/AttributeType.h"
 #include "database/base/Forward.h"
+#include "database/changes/ChangeSet.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace db {
 
-class ChangeSet;
 class Database;
 
 class DirtiedAttributes {
@@ -65,6 +73,29 @@ public:
         if (m_listing) [[unlikely]]
             listAtOnce(attribute);
     }
+    /// True when the attributes a dirty walk adds from now until endWalk()
+    /// may go through addDuringWalk(): a set lists them at once and lists
+    /// every entry before them. False leaves the walk to add().
+    bool beginWalk()
+    {
+        if (!s_listsWalksWhole || !m_listing || m_listed.count != m_list.size() ||
+            (!m_list.empty() && m_listed.stamp != m_listing->listsStamp()))
+            return false;
+        m_walkSet = m_listing;
+        return true;
+    }
+    /// add() during a walk beginWalk() admitted, with the node of a newly
+    /// listed attribute listed at endWalk(). Out of line: inlined, it made
+    /// the dirty replay's loop slower for every step, most of which it
+    /// refuses.
+    void addDuringWalk(Attribute* attribute);
+    /// Lists the nodes of what the walk listed; nothing after a walk
+    /// beginWalk() refused.
+    void endWalk();
+    /// Off, every walk adds through add() (for the tests that compare the
+    /// two). On at first.
+    static void setListsWalksWhole(bool on) { s_listsWalksWhole = on; }
+
     /// Notes that an attribute of the list gained a skipped flag.
     void noteSkipped()
     {
@@ -120,6 +151,11 @@ private:
     /// listed: the listing must drop it again.
     bool m_skippedWhileListed = false;
     int m_skippedFlags = 0;
+    /// The set a walk beginWalk() admitted lists in, until endWalk().
+    ChangeSet* m_walkSet = nullptr;
+    /// The nodes of the attributes that walk listed, listed at endWalk().
+    std::vector<Node*> m_walkNodes;
+    static bool s_listsWalksWhole;
 };
 
 } // namespace db

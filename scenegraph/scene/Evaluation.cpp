@@ -56,6 +56,10 @@ bool DirtyVisitor::preVisit(db::Attribute* attribute)
 
 inline void DirtyVisitor::addToChangeList(db::Attribute* attribute, db::Database* database)
 {
+    if (m_walkList && database == m_startDatabase) [[likely]] {
+        m_walkList->addDuringWalk(attribute);
+        return;
+    }
     if (database != m_database) {
         m_database = database;
         m_scene = sceneCast(database);
@@ -84,7 +88,21 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     s_dirtying = true;
     DirtyVisitor visitor;
     visitor.m_startDatabase = attribute->getDatabase();
-    walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).recordedWalkToRun<RecordedDependantWalk>());
+    if (Scene* scene = sceneCast(visitor.m_startDatabase))
+        visitor.m_walkList = scene->changeListForWalk();
+    {
+        // The nodes of what the walk listed are listed as it ends, however
+        // it ends, and before the queued updates list anything.
+        struct EndWalk {
+            db::DirtiedAttributes* list;
+            ~EndWalk()
+            {
+                if (list)
+                    list->endWalk();
+            }
+        } endWalk{visitor.m_walkList};
+        walkRecorded(visitor, attribute, AssignedUserdata::of(*attribute).recordedWalkToRun<RecordedDependantWalk>());
+    }
     updateQueue(s_updateImmediately);
     s_dirtying = false;
 }

@@ -28,6 +28,7 @@
 
 namespace db {
 class Database;
+class DirtiedAttributes;
 class Node;
 }
 
@@ -98,6 +99,9 @@ private:
 
     db::Database* m_database = nullptr;
     Scene* m_scene = nullptr;
+    /// The start scene's change list while the walk lists through it whole
+    /// (Scene::changeListForWalk), else null.
+    db::DirtiedAttributes* m_walkList = nullptr;
     /// The database of the walk's start, for the attributes a recording
     /// knows to be in it (InStartDatabase).
     db::Database* m_startDatabase = nullptr;

@@ -133,6 +133,13 @@ public:
     static void addToChangeList(db::Attribute* attribute);
     /// addToChangeList for an attribute known to be of this scene.
     void addToOwnChangeList(db::Attribute* attribute) { dirtiedAttributes().add(attribute); }
+    /// The change list, when the dirty walk starting now may list what it
+    /// adds through it whole (db::DirtiedAttributes::beginWalk); else null.
+    /// A non-null list is handed back with endWalk() when the walk ends.
+    db::DirtiedAttributes* changeListForWalk()
+    {
+        return dirtiedAttributes().beginWalk() ? &dirtiedAttributes() : nullptr;
+    }
     /// The change list: attributes dirtied since the last report.
     const std::vector<db::Attribute*>& getChangeList() const { return dirtiedAttributes().attributes(); }
     /// The attribute's scene-graph record, made and attached on first use;

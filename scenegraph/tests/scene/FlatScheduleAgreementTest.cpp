@@ -3,6 +3,11 @@
 // pull path, the other brings them up to date with a flat schedule. After
 // every step both sides must hold the same values, the same dirty marks
 // and the same compute counts, and must have reported the same changes.
+//
+// A third side pulls too, with every dirty walk listing its attributes one
+// by one (db::DirtiedAttributes::add) instead of whole: its reports must
+// equal the pull side's exactly, in order, with the same answers to the
+// questions observers ask.
 
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
@@ -12,6 +17,7 @@
 #include "database/changes/ChangeSet.h"
 #include "database/changes/Database.h"
 #include "database/changes/DatabaseObserver.h"
+#include "database/changes/DirtiedAttributes.h"
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/IntAttribute.h"
 #include "database/containers/PointerArrayAttribute.h"
@@ -42,30 +48,63 @@ namespace flat_schedule_agreement_test {
 
 using test::ProbeNode;
 
-/// Records the changed attributes of every report, as "node.member" names
+std::wstring nameOf(const db::Attribute* attribute)
+{
+    if (attribute->isNode())
+        return static_cast<const db::Node*>(attribute)->getName();
+    const db::Node* node = attribute->getParentNode();
+    return (node ? node->getName() : std::wstring(L"?")) + L"." + attribute->getName();
+}
+
+/// Records every report: the changed attributes as "node.member" names
 /// sorted within a report (the schedule changes only the order in which
-/// evaluation writes).
+/// evaluation writes), and as listed, with the changed nodes as listed and
+/// the answers to hasChanged and hasTypeChanged for every node and leaf of
+/// the side (`everything`).
 class ReportRecorder : public db::DatabaseObserver {
 public:
     void onDatabaseChanged(db::Database*, const db::ChangeSet& changes, bool transient) override
     {
         std::vector<std::wstring> names;
-        for (db::Attribute* attribute : changes.ChangedAttributes()) {
-            const db::Node* node = attribute->getParentNode();
-            names.push_back((node ? node->getName() : std::wstring(L"?")) + L"." + attribute->getName());
-        }
+        for (db::Attribute* attribute : changes.ChangedAttributes())
+            names.push_back(nameOf(attribute));
+        std::vector<std::wstring> listed = names;
         std::sort(names.begin(), names.end());
         names.push_back(transient ? L"(transient)" : L"(final)");
         reports.push_back(std::move(names));
+
+        listed.emplace_back(L"(nodes)");
+        for (db::Node* node : changes.ChangedNodes())
+            listed.push_back(node->getName());
+        listed.emplace_back(L"(asked)");
+        for (db::Attribute* attribute : everything()) {
+            if (changes.hasChanged(attribute, false, false))
+                listed.push_back(nameOf(attribute));
+            if (attribute->isNode() &&
+                changes.hasTypeChanged(static_cast<db::Node*>(attribute)->getTypeID()))
+                listed.push_back(L"type of " + nameOf(attribute));
+        }
+        listedReports.push_back(std::move(listed));
     }
     std::vector<std::vector<std::wstring>> reports;
+    std::vector<std::vector<std::wstring>> listedReports;
+    std::function<std::vector<db::Attribute*>()> everything;
 };
 
 /// One side of the pair: a scene, its nodes in creation order, the
 /// attribute the frames drive (the time), one an edit between frames
 /// writes, and a structure change the steps can make.
 struct Side {
-    Side() { scene.observers.add(&recorder); }
+    Side()
+    {
+        scene.observers.add(&recorder);
+        recorder.everything = [this] {
+            std::vector<db::Attribute*> all(nodes.begin(), nodes.end());
+            for (db::Attribute* leaf : leaves())
+                all.push_back(leaf);
+            return all;
+        };
+    }
     ~Side() { scene.observers.remove(&recorder); }
     Side(const Side&) = delete;
     Side& operator=(const Side&) = delete;
@@ -280,7 +319,15 @@ const Graph Graphs[] = {
     {"IK rig, constraint, physics joint", &ikRigWithConstraintAndPhysicsJoint},
 };
 
-/// The steps both sides take.
+/// Every dirty walk lists its attributes one by one while it lives.
+struct ListingByAttribute {
+    ListingByAttribute() { db::DirtiedAttributes::setListsWalksWhole(false); }
+    ~ListingByAttribute() { db::DirtiedAttributes::setListsWalksWhole(true); }
+    ListingByAttribute(const ListingByAttribute&) = delete;
+    ListingByAttribute& operator=(const ListingByAttribute&) = delete;
+};
+
+/// The steps the sides take.
 enum class Step { Frame, TransientTicks, Edit, CancelledBlock, Undo, Redo, Restructure };
 
 class Pair {
@@ -289,9 +336,14 @@ public:
     {
         graph.build(m_pull);
         graph.build(m_flat);
+        {
+            ListingByAttribute byAttribute;
+            graph.build(m_byAttribute);
+        }
         m_schedule = std::make_unique<FlatSchedule>([this] { return m_flat.leaves(); });
         m_pull.scene.clearUndoHistory();
         m_flat.scene.clearUndoHistory();
+        m_byAttribute.scene.clearUndoHistory();
         settle();
     }
     ~Pair()
@@ -306,6 +358,10 @@ public:
     {
         for (Side* side : {&m_pull, &m_flat})
             apply(*side, step, value);
+        {
+            ListingByAttribute byAttribute;
+            apply(m_byAttribute, step, value);
+        }
         settle();
     }
 
@@ -336,6 +392,12 @@ public:
             }
         }
         EXPECT_EQ(m_pull.recorder.reports, m_flat.recorder.reports);
+        EXPECT_EQ(m_pull.recorder.listedReports, m_byAttribute.recorder.listedReports);
+        const std::vector<db::Attribute*> byAttribute = m_byAttribute.leaves();
+        ASSERT_EQ(pulled.size(), byAttribute.size());
+        for (std::size_t i = 0; i < pulled.size(); ++i)
+            EXPECT_EQ(pulled[i]->hasFlag(AttributeDirty), byAttribute[i]->hasFlag(AttributeDirty))
+                << db::UTF8FromWide(nameOf(pulled[i]));
     }
 
     const FlatSchedule::Counts& lastCounts() const { return m_counts; }
@@ -346,6 +408,10 @@ private:
     void settle()
     {
         pullEverything(m_pull);
+        {
+            ListingByAttribute byAttribute;
+            pullEverything(m_byAttribute);
+        }
         m_schedule->evaluate();
         m_counts = m_schedule->lastCounts();
     }
@@ -362,6 +428,13 @@ private:
             // one, each followed by the redraw's reads.
             side.scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
             for (int tick = 0; tick < 3; ++tick) {
+                if (&side == &m_pull) {
+                    // The time's walk lists its attributes whole.
+                    db::DirtiedAttributes* whole = side.scene.changeListForWalk();
+                    EXPECT_NE(whole, nullptr);
+                    if (whole)
+                        whole->endWalk();
+                }
                 setNumber(*side.time, value + 0.25f * float(tick));
                 side.scene.commitTransient();
                 if (flatSide)
@@ -403,6 +476,8 @@ private:
 
     Side m_pull;
     Side m_flat;
+    /// Pulled, listing every dirty walk attribute by attribute.
+    Side m_byAttribute;
     std::unique_ptr<FlatSchedule> m_schedule;
     FlatSchedule::Counts m_counts;
 };
