@@ -73,10 +73,9 @@ protected:
     {
         const ColourPixels icon = findColour(screenImage(), colour, pane.pane);
         ASSERT_GT(icon.count, 10) << "no tool icon of that colour in the Log pane";
-        click(icon.centre());
-        settle(800);
-        moveMouse(pane.pane.GetTopLeft() + wxPoint(pane.pane.width / 2, pane.pane.height - 10));
-        settle(400);
+        EXPECT_TRUE(clickAndSync(program, icon.centre()));
+        sendMove(pane.pane.GetTopLeft() + wxPoint(pane.pane.width / 2, pane.pane.height - 10));
+        drawnScreen(program);
     }
     /// Pixels of `colour` in the pane's list (below its tool bar, off its tab strip).
     int inList(const Colour& colour, int tolerance)
