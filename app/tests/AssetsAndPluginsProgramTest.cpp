@@ -5,11 +5,11 @@
 // for it, the log says so); Window > Plug-ins lists the installed
 // translator plug-in, and a click on its "Loaded" box unloads it.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <string>
@@ -44,18 +44,6 @@ const wxPoint kWalkItem(36, 62);
 const wxPoint kImportBelowClick(30, 35);
 const wxPoint kLoadedBox(195, 65);
 
-/// A right click through the X server.
-void rightClick(const wxPoint& at)
-{
-    wxUIActionSimulator input;
-    input.MouseMove(at);
-    settle(300);
-    input.MouseDown(wxMOUSE_BTN_RIGHT);
-    settle(100);
-    input.MouseUp(wxMOUSE_BTN_RIGHT);
-    settle(1000);
-}
-
 class AssetsAndPluginsProgramTest : public ::testing::Test {
 protected:
     void start()
@@ -63,26 +51,25 @@ protected:
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
+        viewport = findViewport(windowShown(program));
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        click(viewport.GetTopLeft() + wxPoint(10, 10));
+        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
     }
     /// Shows a pane from the Window menu; the area that changed over the
     /// viewport (where panes float).
     wxRect showFromWindowMenu(char item, int downs = 0)
     {
-        const wxImage before = screenImage();
-        pressKey('w', wxMOD_ALT);
-        settle(600);
+        const wxImage before = drawnScreen(program);
+        const int popups = popupCount();
+        EXPECT_TRUE(keyAndSync(program, 'w', wxMOD_ALT));
+        EXPECT_TRUE(waitForPopup(popups)) << "no Window menu";
         for (int i = 0; i < downs; ++i)
-            pressKey(WXK_DOWN);
+            EXPECT_TRUE(keyAndSync(program, WXK_DOWN));
         if (item)
-            pressKey(item);
+            EXPECT_TRUE(keyAndSync(program, item));
         else
-            pressKey(WXK_RETURN);
-        settle(1500);
-        wxRect pane = changedBounds(before, screenImage(), viewport);
+            EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+        wxRect pane = changedBounds(before, drawnScreen(program), viewport);
         return pane;
     }
 
@@ -102,14 +89,14 @@ TEST_F(AssetsAndPluginsProgramTest, AssetsListTheSceneFilesAndOfferImport)
     ASSERT_GT(pane.height, 200) << "the Assets pane appeared";
     // "walk" (the second item) selected, then the right click on it.
     const wxPoint walk = pane.GetTopLeft() + kWalkItem;
-    click(walk);
-    const wxImage before = screenImage();
-    rightClick(walk);
+    EXPECT_TRUE(clickAndSync(program, walk));
+    const wxImage before = drawnScreen(program);
+    EXPECT_TRUE(openContextMenu(walk)) << "no context menu";
     saveScreenshot("assets-2-context-menu");
     EXPECT_GT(changedPixels(before, screenImage(), wxRect(walk, wxSize(120, 50))), 200) << "the menu opened";
     // "Import" hands the file's path to the import; the program has no
     // translator for scene files, and says so.
-    click(walk + kImportBelowClick);
+    sendClick(walk + kImportBelowClick);
     ASSERT_TRUE(program.waitForLog("Unable to import the file at", 20));
     EXPECT_NE(lastLogged(program, "Unable to import the file at ").find("resources/Animation/ZRF//walk.zrf"),
               std::string::npos);
@@ -126,9 +113,9 @@ TEST_F(AssetsAndPluginsProgramTest, PluginsListTheInstalledPluginAndUnloadIt)
     const wxRect pane = showFromWindowMenu('p');
     saveScreenshot("plugins-1-shown");
     ASSERT_GT(pane.height, 200) << "the Plug-ins pane appeared";
-    click(pane.GetTopLeft() + kLoadedBox);
+    EXPECT_TRUE(clickAndSync(program, pane.GetTopLeft() + kLoadedBox));
     ASSERT_TRUE(program.waitForLog("Translator plug-in alpha.kdl unloaded", 20));
-    settle(500);
+    drawnScreen(program);
     saveScreenshot("plugins-2-unloaded");
 }
 

@@ -12,11 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -29,23 +24,6 @@ std::string testName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-/// Turns the wheel under the pointer at `at`: positive notches scroll down.
-void turnWheel(const wxPoint& at, int notches)
-{
-    moveMouse(at);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const unsigned button = notches > 0 ? 5 : 4; // the X server's wheel buttons
-    for (int i = 0; i < std::abs(notches); ++i) {
-        XTestFakeButtonEvent(display, button, True, CurrentTime);
-        XTestFakeButtonEvent(display, button, False, CurrentTime);
-        XFlush(display);
-        settle(60);
-    }
-    XCloseDisplay(display);
-    settle();
 }
 
 /// The shipped attribute sets give a joint seven sections.
@@ -64,18 +42,17 @@ protected:
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        const wxImage screen = screenImage();
+        const wxImage screen = windowShown(program);
         const wxRect viewport = findViewport(screen);
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
-        pressKey('c', wxMOD_ALT);
-        pressKey('j');
-        settle(1000);
+        sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+        EXPECT_TRUE(keyAndSync(program, 'c', wxMOD_ALT));
+        EXPECT_TRUE(keyAndSync(program, 'j'));
         ASSERT_TRUE(remote("local c = app.scene():objectsByType('Joint')[1]:attribute('Colour')\n"
                            "app.log('COLOUR ' .. math.floor(c:attribute('Red'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Green'):get() * 255) .. ' ' .."
                            " math.floor(c:attribute('Blue'):get() * 255))"));
+        drawnScreen(program);
         saveScreenshot(shot("joint"));
         int red = 0, green = 0, blue = 0;
         ASSERT_EQ(std::sscanf(lastLogged(program, "COLOUR ").c_str(), "%d %d %d", &red, &green, &blue), 3);
@@ -83,9 +60,9 @@ protected:
         titleColour = {int(128 * 0.4f + red * 0.6f), int(128 * 0.4f + green * 0.6f), int(128 * 0.4f + blue * 0.6f)};
         // The pane rebuilds once the new joint is selected; a busy machine
         // takes a while.
-        for (int tries = 0; tries < 20 && title.width <= 150; ++tries, settle(500))
-            title = findColour(screenImage(), titleColour, wxRect(0, 0, screen.GetWidth(), screen.GetHeight()), 2)
-                        .bounds;
+        const wxRect whole(0, 0, screen.GetWidth(), screen.GetHeight());
+        const auto titleIn = [&](const wxImage& image) { return findColour(image, titleColour, whole, 2).bounds; };
+        title = titleIn(screenWhen([&](const wxImage& image) { return titleIn(image).width > 150; }));
         ASSERT_GT(title.width, 150) << "no title bar in the joint's colour";
         ASSERT_GE(title.x, viewport.GetRight()) << "the title is in the pane right of the viewport";
         // Each heading clicked opens its section, the lowest first, so that
@@ -94,11 +71,9 @@ protected:
         // relayout of the section before it (the pane's scroll bar coming)
         // is lost.
         for (int section = GetParam() ? kShippedJointSections - 1 : 0; section >= 0; --section) {
-            click(wxPoint(title.x + 30, title.GetBottom() + 14 + section * kHeadingPitch));
-            ASSERT_TRUE(sync(program));
-            settle(800);
+            EXPECT_TRUE(clickAndSync(program, wxPoint(title.x + 30, title.GetBottom() + 14 + section * kHeadingPitch)));
+            drawnScreen(program);
         }
-        settle(300);
         rowX = title.x + 30;
     }
     /// The selected row's band, looked for from `fromY` down.
@@ -107,8 +82,8 @@ protected:
     /// for from one row above the click).
     void expectAClickSelects(const std::string& row, int y)
     {
-        click(wxPoint(rowX, y));
-        settle(300);
+        EXPECT_TRUE(clickAndSync(program, wxPoint(rowX, y)));
+        drawnScreen(program);
         saveScreenshot(shot(row));
         const RowBand selected = selectedRow(y - pitch - 2);
         EXPECT_LE(selected.top, y) << "the " << row << " row: a row below the click was selected";
@@ -138,7 +113,8 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
 {
     startWithAJoint();
     const int firstY = title.GetBottom() + 34;
-    click(wxPoint(rowX, firstY));
+    EXPECT_TRUE(clickAndSync(program, wxPoint(rowX, firstY)));
+    drawnScreen(program);
     const RowBand first = selectedRow(title.GetBottom() + 20);
     ASSERT_GT(first.pitch(), 10) << "no selected row";
     pitch = first.pitch();
@@ -146,17 +122,18 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
 
     // The wheel over the rows scrolls the pane to its end: the title goes
     // up out of view, and a click on a row in the middle selects it.
-    turnWheel(wxPoint(rowX, first.centreOf(6)), 40);
+    EXPECT_TRUE(turnWheelAndSync(program, wxPoint(rowX, first.centreOf(6)), 40));
+    const wxImage wheeled = drawnScreen(program);
     saveScreenshot(shot("wheel"));
-    EXPECT_LT(findColour(screenImage(), titleColour, title, 2).count, title.width * title.height / 10)
+    EXPECT_LT(findColour(wheeled, titleColour, title, 2).count, title.width * title.height / 10)
         << "the title did not scroll away";
     expectAClickSelects("middle", first.centreOf(12));
 
     // End selects the last row ("Axes Style" of the Joint section with the
     // sets, "World Matrix" without), in view; a click on another row and
     // then on the last one selects each.
-    pressKey(WXK_END);
-    settle(500);
+    EXPECT_TRUE(keyAndSync(program, WXK_END));
+    drawnScreen(program);
     const RowBand last = selectedRow(title.GetBottom() + 2);
     ASSERT_GT(last.pitch(), 10) << "no last row selected in view";
     expectAClickSelects("above-last", last.centreOf(-4));
@@ -167,8 +144,8 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     // box over it, 2.5 typed shows in it, Return sets it.
     int translationZRow = last.centreOf(-2);
     if (GetParam()) {
-        pressKey(WXK_HOME);
-        settle(500);
+        EXPECT_TRUE(keyAndSync(program, WXK_HOME));
+        drawnScreen(program);
         // Home brings the first row to the pane's top, where the title was.
         const RowBand top = selectedRow(title.y - 10);
         ASSERT_GT(top.pitch(), 10) << "Home selected no first row in view";
@@ -178,20 +155,19 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     const wxRect valueCell(title.x + title.width * 3 / 5 + 4, translationZRow - pitch / 2, title.width * 2 / 5 - 8,
                            pitch);
     const wxImage before = screenImage();
-    click(wxPoint(title.x + title.width * 4 / 5, translationZRow));
-    settle(800);
-    pressKey('2');
-    pressKey('.');
-    pressKey('5');
-    settle(400);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(title.x + title.width * 4 / 5, translationZRow)));
+    drawnScreen(program);
+    EXPECT_TRUE(keyAndSync(program, '2'));
+    EXPECT_TRUE(keyAndSync(program, '.'));
+    EXPECT_TRUE(keyAndSync(program, '5'));
+    const wxImage typing = drawnScreen(program);
     saveScreenshot(shot("typing"));
-    const wxImage typing = screenImage();
     EXPECT_GT(changedPixels(before, typing, valueCell), 40) << "no edit box over the value while typing";
     // The box is white with the typed text: a white run across the cell.
     const ColourPixels box = findColour(typing, Colour{255, 255, 255}, valueCell, 8);
     EXPECT_GT(box.count, valueCell.width * valueCell.height / 3) << "the box is not over the value";
-    pressKey(WXK_RETURN);
-    settle(800);
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+    drawnScreen(program);
     saveScreenshot(shot("entered"));
     EXPECT_EQ(translationZ(), "2.5");
     // The value cell stays selected where it was: the pane neither closed
@@ -201,9 +177,8 @@ TEST_P(AttributePaneScrolledProgramTest, ClicksSelectRowsWhenScrolledAndTranslat
     EXPECT_GE(selected.bottom, translationZRow) << "the pane moved its rows";
 
     // One undo step takes it back.
-    pressKey('e', wxMOD_ALT);
-    pressKey('u');
-    settle(800);
+    EXPECT_TRUE(keyAndSync(program, 'e', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'u'));
     EXPECT_EQ(translationZ(), "0");
 }
 

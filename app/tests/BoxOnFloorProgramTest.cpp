@@ -48,8 +48,7 @@ TEST(ProgramPhysics, ABoxDroppedOnAFloorIsDrawnAtRestOnItAtTheLastFrame)
     ASSERT_NEAR(run.latest, run.end, 1e-3) << "the run reached the scene's end";
     // The user goes to the last frame.
     ASSERT_TRUE(remote("app.scene():setTime(app.scene():endTime())"));
-    settle(1500);
-    const wxImage last = screenImage();
+    const wxImage last = drawnScreen(program);
     saveScreenshot("box-on-floor-1-last-frame");
     const ColourPixels boxAtRest = findColour(last, kBox, viewport);
     ASSERT_GT(boxAtRest.count, 20) << "the box is drawn at the last frame";

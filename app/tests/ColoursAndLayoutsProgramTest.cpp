@@ -78,16 +78,18 @@ protected:
             whole.height;
         return tab == "tab" && in ? std::make_pair(tabs, whole) : std::make_pair(wxRect(), wxRect());
     }
-    void clickCentre(const wxRect& rect) { click(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2)); }
+    void clickCentre(const wxRect& rect) { EXPECT_TRUE(clickAndSync(program, wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2))); }
     /// A menu command by its keys: Alt and the menu's letter, then the item's.
     void menu(char title, char item, const std::string& screenshot)
     {
-        pressKey(title, wxMOD_ALT);
-        settle(800);
+        const int popups = popupCount();
+        EXPECT_TRUE(keyAndSync(program, title, wxMOD_ALT));
+        EXPECT_TRUE(waitForPopup(popups)) << "no menu opened with Alt+" << title;
+        stillScreen();
         if (!screenshot.empty())
             saveScreenshot(screenshot);
-        pressKey(item);
-        settle(1500);
+        EXPECT_TRUE(keyAndSync(program, item));
+        drawnScreen(program);
     }
     void quit()
     {
@@ -111,7 +113,7 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     EXPECT_EQ(colour("Window Edges"), "40 40 40");
 
     // Edit > Colours ("C&olours").
-    click(wxPoint(attributes.x + attributes.width / 2, attributes.y + attributes.height / 2));
+    EXPECT_TRUE(clickAndSync(program, wxPoint(attributes.x + attributes.width / 2, attributes.y + attributes.height / 2)));
     menu('e', 'o', "colours-layouts-2-edit-menu");
     saveScreenshot("colours-layouts-3-colour-editor");
     const wxRect editor = window("ColourEditorDialog");
@@ -122,23 +124,24 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     // Return opens the colour chooser.
     const wxRect groups = window("KQListControl");
     ASSERT_FALSE(groups.IsEmpty());
-    click(wxPoint(groups.x + 60, groups.y + 17 + 8));
-    settle(500);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(groups.x + 60, groups.y + 17 + 8)));
     const wxRect itemsLabel = window("Display items:");
     ASSERT_FALSE(itemsLabel.IsEmpty());
-    click(wxPoint(itemsLabel.x + 60, itemsLabel.GetBottom() + 12)); // the first item, and the focus
-    settle(300);
-    pressKey(WXK_END);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(itemsLabel.x + 60, itemsLabel.GetBottom() + 12))); // the first item, and the focus
+    EXPECT_TRUE(keyAndSync(program, WXK_END));
     for (int i = 0; i < 4; ++i)
-        pressKey(WXK_UP);
-    settle(500);
+        EXPECT_TRUE(keyAndSync(program, WXK_UP));
+    const wxImage beforeChooser = drawnScreen(program);
     saveScreenshot("colours-layouts-4-window-edges");
-    const wxImage beforeChooser = screenImage();
-    pressKey(WXK_RETURN);
-    settle(2000);
+    // The toolkit's own colour chooser runs a loop of its own, which does
+    // not read the program's inbox: it is waited for on the screen, and the
+    // keys typed into it are each given a fixed pause (pressKey, click).
+    sendKey(WXK_RETURN);
+    screenWhen([&](const wxImage& screen) { return changedBounds(beforeChooser, screen).width > 300; });
+    const wxImage chooserShown = stillScreen();
     saveScreenshot("colours-layouts-5-chooser");
     // The chooser's "Color name" field takes "#C03020"; "Select" confirms.
-    const wxRect chooser = changedBounds(beforeChooser, screenImage());
+    const wxRect chooser = changedBounds(beforeChooser, chooserShown);
     ASSERT_GT(chooser.width, 300) << "no colour chooser";
     click(wxPoint(chooser.x + 369, chooser.y + 155));
     pressKey('a', wxMOD_CONTROL);
@@ -146,10 +149,11 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     for (char c : std::string("C03020"))
         pressKey(c, c >= 'A' && c <= 'Z' ? wxMOD_SHIFT : 0);
     pressKey(WXK_RETURN); // the field's colour becomes the chooser's
-    settle(500);
+    stillScreen();
     saveScreenshot("colours-layouts-5b-typed");
-    click(wxPoint(chooser.x + 600, chooser.y + 275));
-    settle(2000);
+    // "Select" closes the chooser: the program answers again.
+    EXPECT_TRUE(clickAndSync(program, wxPoint(chooser.x + 600, chooser.y + 275)));
+    const wxImage newEdges = drawnScreen(program);
     saveScreenshot("colours-layouts-6-new-edges");
     const std::string edges = colour("Window Edges");
     EXPECT_NE(edges, "40 40 40") << "no colour was chosen";
@@ -158,7 +162,7 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     in >> chosen[0] >> chosen[1] >> chosen[2];
     // The sashes of the main window redraw in it.
     const wxRect mainArea(0, 0, editor.x, start.GetHeight());
-    EXPECT_GT(findColour(screenImage(), chosen, mainArea, 2).count, 200) << "sashes not in " << edges;
+    EXPECT_GT(findColour(newEdges, chosen, mainArea, 2).count, 200) << "sashes not in " << edges;
     EXPECT_LT(findColour(start, chosen, mainArea, 2).count, 50);
 
     // Reset All... > Yes: the shipped colours are back, the panes' too.
@@ -166,23 +170,28 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     const wxRect gamma = window("Gamma Correction");
     ASSERT_FALSE(gamma.IsEmpty());
     const wxImage beforeQuestion = screenImage();
-    click(wxPoint(gamma.x + 192, gamma.y + gamma.height / 2 + 24));
-    settle(1500);
+    // The question is the toolkit's message box, whose own loop does not
+    // read the program's inbox: it is waited for on the screen.
+    sendClick(wxPoint(gamma.x + 192, gamma.y + gamma.height / 2 + 24));
+    const wxRect above(0, 0, beforeQuestion.GetWidth(), gamma.y);
+    const auto questionIn = [&](const wxImage& screen) {
+        return changedBounds(beforeQuestion.GetSubImage(above), screen.GetSubImage(above));
+    };
+    screenWhen([&](const wxImage& screen) { return questionIn(screen).width > 200; });
+    const wxImage asked = stillScreen();
     saveScreenshot("colours-layouts-7-reset-question");
     // The question's box (above the pressed button): "Yes" is its right button.
-    const wxRect question =
-        changedBounds(beforeQuestion.GetSubImage(wxRect(0, 0, beforeQuestion.GetWidth(), gamma.y)),
-                      screenImage().GetSubImage(wxRect(0, 0, beforeQuestion.GetWidth(), gamma.y)));
+    const wxRect question = questionIn(asked);
     ASSERT_GT(question.width, 200) << "Reset All asked nothing";
-    click(wxPoint(question.x + question.width * 3 / 4, question.GetBottom() - 15));
-    settle(2000);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(question.x + question.width * 3 / 4, question.GetBottom() - 15)));
+    const wxImage reset = drawnScreen(program);
     saveScreenshot("colours-layouts-8-reset");
     EXPECT_EQ(colour("Window Edges"), "40 40 40");
     const wxRect attributesNow = pane("Attributes").second;
-    EXPECT_LT(changedPixels(start, screenImage(), attributesNow), attributesNow.width * attributesNow.height / 50)
+    EXPECT_LT(changedPixels(start, reset, attributesNow), attributesNow.width * attributesNow.height / 50)
         << "the Attributes pane looks different after Reset All";
     clickCloseBox("Colours");
-    settle(1000);
+    drawnScreen(program);
 
     // The "Scene" tab closed by its close box; Window > Scene ("&Scene") brings it back.
     const wxRect tabs = pane("Scene").first;
@@ -191,8 +200,8 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     // The close box is the small cross at the tab strip's right end.
     const wxRect cross = glyphBounds(screenImage(), wxRect(tabs.GetRight() - 24, tabs.y + 1, 24, tabs.height - 2));
     ASSERT_FALSE(cross.IsEmpty()) << "no close box on the Scene tab";
-    click(wxPoint(cross.x + cross.width / 2, cross.y + cross.height / 2));
-    settle(1500);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(cross.x + cross.width / 2, cross.y + cross.height / 2)));
+    drawnScreen(program);
     saveScreenshot("colours-layouts-10-scene-closed");
     EXPECT_EQ(layoutOf("Scene"), "hidden");
     menu('w', 's', "colours-layouts-11-window-menu");
@@ -204,19 +213,21 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     saveScreenshot("colours-layouts-13-save-as");
     const wxRect lockBox = window("KQCheckBox"); // "Create locked layout"
     ASSERT_FALSE(lockBox.IsEmpty()) << "no Save Layout As dialog";
-    click(wxPoint(lockBox.x + 100, lockBox.y - 20)); // the name field above it
+    EXPECT_TRUE(clickAndSync(program, wxPoint(lockBox.x + 100, lockBox.y - 20))); // the name field above it
     for (char c : std::string("Mine"))
-        pressKey(c == 'M' ? 'm' : c, c == 'M' ? wxMOD_SHIFT : 0);
-    settle(300);
+        EXPECT_TRUE(keyAndSync(program, c == 'M' ? 'm' : c, c == 'M' ? wxMOD_SHIFT : 0));
+    drawnScreen(program);
     saveScreenshot("colours-layouts-13b-named");
-    click(wxPoint(lockBox.x + 187, lockBox.y + 59)); // OK, below right of the check boxes
-    settle(1500);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(lockBox.x + 187, lockBox.y + 59))); // OK, below right of the check boxes
+    drawnScreen(program);
     EXPECT_NE(mainFrame().find("layout Mine locked 1"), std::string::npos) << mainFrame();
-    pressKey('l', wxMOD_ALT);
-    settle(1000);
+    const int popups = popupCount();
+    EXPECT_TRUE(keyAndSync(program, 'l', wxMOD_ALT));
+    EXPECT_TRUE(waitForPopup(popups)) << "no Layout menu";
+    stillScreen();
     saveScreenshot("colours-layouts-14-layout-menu");
-    pressKey(WXK_ESCAPE);
-    settle(500);
+    EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
+    EXPECT_TRUE(waitForPopupsClosed(popups)) << "the Layout menu stayed open";
     const std::string layoutMenu = probe("app.logMenu('Layout')", "MENU Layout ");
     EXPECT_EQ(layoutMenu.substr(0, layoutMenu.find("|Manage")), "Mine  (locked)*|New Layout");
 
@@ -229,7 +240,7 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
 
     // Moved and resized, then a restart.
     EXPECT_TRUE(remote("app.placeMainFrame(60, 40, 1000, 760)"));
-    settle(1000);
+    drawnScreen(program);
     const std::string placed = mainFrame();
     quit();
     startProgram();
@@ -240,7 +251,7 @@ TEST_F(ColoursAndLayoutsProgramTest, ANewUserEditsColoursAndKeepsALayoutOfTheirO
     EXPECT_EQ(layoutOf("Attributes"), "hidden");
 
     // Layout > Full Screen ("&Full Screen"): no caption, the menu bar stays.
-    click(wxPoint(300, 300));
+    EXPECT_TRUE(clickAndSync(program, wxPoint(300, 300)));
     menu('l', 'f', "");
     saveScreenshot("colours-layouts-17-full-screen");
     const std::string full = mainFrame();

@@ -48,7 +48,7 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
     const wxRect viewport = findViewport(windowShown(program));
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
 
     // A transform keyed at frames 10 (value 0) and 40 (value 30), selected.
     ASSERT_TRUE(remote("local t = app.scene():createNode('Transform')\n"
@@ -56,16 +56,15 @@ TEST_F(CurveEditorProgramTest, DragAKeyOfATranslationCurveUpInTheCurvesPane)
                        "t:attribute('TranslationY'):createKey(10, 0)\n"
                        "t:attribute('TranslationY'):createKey(40, 30)\n"
                        "t:select()"));
-    settle(1000);
 
     // The pane's curve view; the explorer left of it lists the transform
     // first.
-    const wxRect view = findCurveView(screenImage());
+    const wxRect view = findCurveView(drawnScreen(program));
     saveScreenshot("curve-editor-0-pane");
     ASSERT_GT(view.height, 80) << "no curve view on the screen";
     ASSERT_GT(view.width, 200);
-    click(wxPoint(view.x - 150, view.y + 9));
-    settle(1000);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(view.x - 150, view.y + 9)));
+    drawnScreen(program);
     saveScreenshot("curve-editor-1-curves");
 
     // The view fitted the curves: where the key at frame 10 is drawn.

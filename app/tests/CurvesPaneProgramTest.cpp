@@ -19,36 +19,10 @@
 #include <map>
 #include <string>
 
-// The X test extension's button events, declared here so that Xlib's
-// macros stay out of the test sources.
-extern "C" {
-struct _XDisplay;
-_XDisplay* XOpenDisplay(const char* name);
-int XCloseDisplay(_XDisplay* display);
-int XFlush(_XDisplay* display);
-int XTestFakeButtonEvent(_XDisplay* display, unsigned int button, int pressed, unsigned long delay);
-}
 
 namespace curves_pane_program_test {
 
 using namespace kalvora::test;
-
-/// Turns the mouse wheel under the pointer `notches` times, down (X
-/// button 5) or up (button 4).
-void turnWheel(const wxPoint& at, int notches, bool down)
-{
-    moveMouse(at);
-    _XDisplay* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    for (int i = 0; i < notches; ++i) {
-        XTestFakeButtonEvent(display, down ? 5 : 4, 1, 0);
-        XTestFakeButtonEvent(display, down ? 5 : 4, 0, 0);
-        XFlush(display);
-        settle(60);
-    }
-    XCloseDisplay(display);
-    settle(600);
-}
 
 std::string testName()
 {
@@ -100,10 +74,10 @@ protected:
         program.writeFile("scripts/startup_remote.lua", remoteScript(program));
         ASSERT_TRUE(program.start());
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-        settle(2000);
-        viewport = findViewport(screenImage());
+        viewport = findViewport(windowShown(program));
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+        sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+        ASSERT_TRUE(sync(program));
     }
 
     /// The view's ranges as the scene's curve editor settings hold them.
@@ -155,13 +129,12 @@ protected:
                            "j:attribute('TranslationY'):createKey(0, 0)\n"
                            "j:attribute('TranslationY'):createKey(24, 10)\n"
                            "j:select()"));
-        settle(1000);
-        view = findCurveView(screenImage());
+        view = findCurveView(drawnScreen(program));
         saveScreenshot("curves-pane-0-joint-selected");
         ASSERT_GT(view.width, 200) << "no curve view on the screen";
         explorerRow = wxPoint(view.x - 150, view.y + 9);
-        click(explorerRow);
-        settle(1000);
+        EXPECT_TRUE(clickAndSync(program, explorerRow));
+        drawnScreen(program);
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
@@ -264,19 +237,21 @@ TEST_F(CurvesPaneProgramTest, TheChannelListKeepsItsRowsWhenItScrolls)
     ASSERT_GT(shownRows, 20) << "the joint's channels in the list";
     // The wheel scrolls the list down, then back up a little.
     const wxPoint middle(channels.x + channels.width / 2, channels.y + channels.height / 2);
-    turnWheel(middle, 6, true);
+    EXPECT_TRUE(turnWheelAndSync(program, middle, 6));
+    const wxImage wheeledDown = drawnScreen(program);
     saveScreenshot("curves-pane-5-channels-wheeled-down");
-    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank scrolled down";
-    turnWheel(middle, 2, false);
+    EXPECT_GT(rowsWithContent(wheeledDown, channels), shownRows / 2) << "the list is blank scrolled down";
+    EXPECT_TRUE(turnWheelAndSync(program, middle, -2));
+    const wxImage wheeledUp = drawnScreen(program);
     saveScreenshot("curves-pane-6-channels-wheeled-up");
-    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank scrolled up";
+    EXPECT_GT(rowsWithContent(wheeledUp, channels), shownRows / 2) << "the list is blank scrolled up";
     // Down to the last channel with the keyboard: the list follows it.
-    click(explorerRow);
+    EXPECT_TRUE(clickAndSync(program, explorerRow));
     for (int i = 0; i < 40; ++i)
-        pressKey(WXK_DOWN);
-    settle(1000);
+        EXPECT_TRUE(keyAndSync(program, WXK_DOWN));
+    const wxImage keyedDown = drawnScreen(program);
     saveScreenshot("curves-pane-7-channels-keyed-down");
-    EXPECT_GT(rowsWithContent(screenImage(), channels), shownRows / 2) << "the list is blank at its last row";
+    EXPECT_GT(rowsWithContent(keyedDown, channels), shownRows / 2) << "the list is blank at its last row";
 }
 
 TEST_F(CurvesPaneProgramTest, TheScenePaneShowsItsRowsAfterAScriptMade600Objects)
@@ -290,8 +265,7 @@ TEST_F(CurvesPaneProgramTest, TheScenePaneShowsItsRowsAfterAScriptMade600Objects
                        "  t:setName('box' .. i)\n"
                        "end\n"
                        "t:select()"));
-    settle(2000);
-    const wxImage shown = screenImage();
+    const wxImage shown = drawnScreen(program);
     saveScreenshot("curves-pane-8-scene-600-objects");
     EXPECT_GT(rowsWithContent(shown, scenePane), scenePane.height / 4) << "the Scene pane is blank";
     EXPECT_GT(findColour(shown, kTransformIcon, scenePane).count, 30) << "no transform icons in the Scene pane";

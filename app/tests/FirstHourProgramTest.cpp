@@ -6,11 +6,11 @@
 // transform shows its keys as marks on the Timeline. Each step keeps its
 // screenshot.
 #include "app/tests/ProgramRun.h"
+#include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/uiaction.h>
 
 #include <string>
 
@@ -22,17 +22,6 @@ std::string testName()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "." + info->name();
-}
-
-/// Types `text` as a user does, one key at a time.
-void typeText(const std::string& text)
-{
-    wxUIActionSimulator input;
-    for (const char c : text) {
-        input.Text(std::string(1, c).c_str());
-        settle(30);
-    }
-    settle(400);
 }
 
 /// The lowest row of the window above the screen's black background, at
@@ -55,8 +44,7 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     program.writeFile("scripts/startup_remote.lua", remoteScript(program));
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
-    settle(2000);
-    const wxImage first = screenImage();
+    const wxImage first = windowShown(program);
     const wxRect screen(0, 0, first.GetWidth(), first.GetHeight());
     const wxRect viewport = findViewport(first);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
@@ -70,45 +58,44 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     const wxPoint attributes(viewport.GetRight() + 100, viewport.y + 400);
 
     // Create > IK Rig with nothing selected: the reason in the status bar.
-    click(attributes);
-    const wxImage ready = screenImage();
-    pressKey('c', wxMOD_ALT);
-    pressKey('i');
+    EXPECT_TRUE(clickAndSync(program, attributes));
+    const wxImage ready = drawnScreen(program);
+    EXPECT_TRUE(keyAndSync(program, 'c', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'i'));
     EXPECT_TRUE(program.waitForLog("IK Rig needs the root and the end joint selected", 10));
-    settle(800);
+    const wxImage why = drawnScreen(program);
     saveScreenshot("first-hour-2-ik-rig-says-why");
-    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the status bar says why";
+    EXPECT_GT(changedPixels(ready, why, field), 40) << "the status bar says why";
 
     // A Lua line that works puts the bar back.
-    click(wxPoint(entryX, bottom - 10));
-    typeText("x = 1");
-    pressKey(WXK_RETURN);
-    settle(800);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(entryX, bottom - 10)));
+    EXPECT_TRUE(typeAndSync(program, "x = 1"));
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+    const wxImage cleared = drawnScreen(program);
     saveScreenshot("first-hour-3-line-clears");
-    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "the old error is gone";
+    EXPECT_LT(changedPixels(ready, cleared, field), 10) << "the old error is gone";
 
     // A line that fails shows its error; a menu command that works clears it.
-    typeText("error('no such rig')");
-    pressKey(WXK_RETURN);
-    settle(800);
+    EXPECT_TRUE(typeAndSync(program, "error('no such rig')"));
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
+    const wxImage failed = drawnScreen(program);
     saveScreenshot("first-hour-4-line-error");
-    EXPECT_GT(changedPixels(ready, screenImage(), field), 40) << "the line's error shows";
-    click(attributes);
-    pressKey('c', wxMOD_ALT);
-    pressKey('j');
-    settle(1000);
+    EXPECT_GT(changedPixels(ready, failed, field), 40) << "the line's error shows";
+    EXPECT_TRUE(clickAndSync(program, attributes));
+    EXPECT_TRUE(keyAndSync(program, 'c', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'j'));
+    const wxImage joint = drawnScreen(program);
     saveScreenshot("first-hour-5-joint-clears");
-    EXPECT_LT(changedPixels(ready, screenImage(), field), 10) << "a working command clears the line's error";
+    EXPECT_LT(changedPixels(ready, joint, field), 10) << "a working command clears the line's error";
 
     // No key marks until a keyed transform is selected; its keys lie off
     // the current frame (frame 0), whose marker is drawn over a key there.
-    EXPECT_EQ(findColour(screenImage(), kKeyMarks, screen).count, 0);
+    EXPECT_EQ(findColour(joint, kKeyMarks, screen).count, 0);
     ASSERT_TRUE(remote("local t = app.scene():createNode('Transform')\n"
                        "t:attribute('TranslationY'):createKey(12, 0)\n"
                        "t:attribute('TranslationY'):createKey(36, 3)\n"
                        "t:select()"));
-    settle(1500);
-    const wxImage keyed = screenImage();
+    const wxImage keyed = drawnScreen(program);
     saveScreenshot("first-hour-6-timeline-keys");
     const ColourPixels marks = findColour(keyed, kKeyMarks, screen);
     EXPECT_GT(marks.count, 20) << "the keys are marked on the Timeline";
@@ -116,8 +103,7 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     EXPECT_GT(marks.bounds.y, viewport.GetBottom()) << "in the Timeline pane under the viewport";
 
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
-    settle(1000);
-    EXPECT_EQ(findColour(screenImage(), kKeyMarks, screen).count, 0) << "the marks follow the selection";
+    EXPECT_EQ(findColour(drawnScreen(program), kKeyMarks, screen).count, 0) << "the marks follow the selection";
 }
 
 } // namespace first_hour_program_test

@@ -81,8 +81,7 @@ TEST(ProgramRagdoll, ConstrainedToItsSkeletonItHoldsThePoseUnderGravityAndIsDraw
     ASSERT_NO_FATAL_FAILURE(simulateFromTheViewport(program, 240, viewport, start));
 
     ASSERT_TRUE(remote("local s = app.scene() s:setTime((s:startTime() + s:endTime()) / 2)"));
-    settle(1500);
-    const wxImage middle = screenImage();
+    const wxImage middle = drawnScreen(program);
     saveScreenshot("ragdoll-following-middle-frame");
     const int reportFrom = static_cast<int>(program.logLines().size());
     ASSERT_TRUE(remote(kReportFollowing));

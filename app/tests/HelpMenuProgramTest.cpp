@@ -37,7 +37,7 @@ TEST(HelpMenuProgramTest, HelpAboutOpensTheBoxAndEscapeClosesIt)
     ASSERT_TRUE(program.waitForLog("REMOTE: up"));
     const wxRect viewport = findViewport(windowShown(program));
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-    click(viewport.GetTopLeft() + wxPoint(10, 10));
+    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
     const wxRect screen(wxPoint(0, 0), screenImage().GetSize());
     ASSERT_LT(findColour(screenImage(), kTitleGlyphs, screen).count, 50) << "no about box yet";
 

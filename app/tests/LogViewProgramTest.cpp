@@ -68,20 +68,23 @@ protected:
                 return parsePane(*line);
         return {};
     }
-    /// Clicks the tool whose icon has `colour` and lets the program redraw.
+    /// Clicks the tool whose icon has `colour` and waits until the list
+    /// shows the change, drawn. Not through the inbox: its round trip logs a
+    /// line, which the list would show.
     void clickTool(const Colour& colour)
     {
-        const ColourPixels icon = findColour(screenImage(), colour, pane.pane);
+        const wxImage before = screenImage();
+        const ColourPixels icon = findColour(before, colour, pane.pane);
         ASSERT_GT(icon.count, 10) << "no tool icon of that colour in the Log pane";
-        click(icon.centre());
-        settle(800);
-        moveMouse(pane.pane.GetTopLeft() + wxPoint(pane.pane.width / 2, pane.pane.height - 10));
-        settle(400);
+        const wxRect list = listArea(before);
+        sendClick(icon.centre());
+        sendMove(pane.pane.GetTopLeft() + wxPoint(pane.pane.width / 2, pane.pane.height - 10));
+        screenWhen([&](const wxImage& screen) { return changedPixels(before, screen, list) > 0; });
+        stillScreen();
     }
-    /// Pixels of `colour` in the pane's list (below its tool bar, off its tab strip).
-    int inList(const Colour& colour, int tolerance)
+    /// The pane's list on `screen`: below its tool bar, off its tab strip.
+    wxRect listArea(const wxImage& screen) const
     {
-        const wxImage screen = screenImage();
         const ColourPixels tools = findColour(screen, kInfoIcon, pane.pane);
         wxRect list = pane.pane;
         const int top = tools.bounds.GetBottom() + 6;
@@ -89,7 +92,13 @@ protected:
         list.y = top;
         if (pane.tabs.y > list.y) // a tab strip below the pages
             list.height = pane.tabs.y - list.y;
-        return findColour(screen, colour, list, tolerance).count;
+        return list;
+    }
+    /// Pixels of `colour` in the pane's list.
+    int inList(const Colour& colour, int tolerance)
+    {
+        const wxImage screen = screenImage();
+        return findColour(screen, colour, listArea(screen), tolerance).count;
     }
 
     ProgramRun program{"LogViewProgramTest", KALVORA_STAGE_DIR};

@@ -23,6 +23,13 @@ constexpr Colour kSelected{255, 230, 0};
 constexpr Colour kShape{0, 128, 178};
 constexpr Colour kJoint{76, 76, 178};
 
+/// Whether one of the program's message boxes (titled "Kalvora" alone) is on the screen.
+bool messageBoxShown()
+{
+    const std::vector<TopLevelWindow> windows = topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const TopLevelWindow& window) { return window.title == "Kalvora"; });
+}
+
 std::string readText(const fs::path& file)
 {
     std::ifstream in(file);
@@ -47,7 +54,8 @@ protected:
         viewport = findViewport(windowShown(program));
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
         // The keys go to the window under the pointer.
-        moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+        sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+        ASSERT_TRUE(sync(program));
     }
     /// Runs `lua` in the program and waits for "DONE <n>" it logs after it.
     bool remote(const std::string& lua)
@@ -109,8 +117,7 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     EXPECT_EQ(logged("REDONE "), "1");
     // Nothing selected, so each object shows in its own colour.
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
-    settle();
-    const wxImage created = screenImage();
+    const wxImage created = drawnScreen(program);
     saveScreenshot("first-hour-1-created");
     EXPECT_GT(changedPixels(empty, created, viewport), 200) << "the new objects are drawn";
     EXPECT_EQ(findColour(created, kSelected, viewport).count, 0);
@@ -119,12 +126,12 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     const ColourPixels shape = findColour(created, kShape, viewport);
     EXPECT_GT(shape.count, 100) << "the shape's edges";
     EXPECT_GT(findColour(created, kJoint, viewport).count, 10) << "the joints";
-    click(shape.nearestToCentre);
+    EXPECT_TRUE(clickAndSync(program, shape.nearestToCentre));
     ASSERT_TRUE(remote("local s = app.scene():selection()\n"
                        "local shape = app.scene():objectsByType('Shape')[1]\n"
                        "app.log('SELECTED ' .. #s .. ' ' .. tostring(#s == 1 and s[1].__objectID == shape.__objectID))"));
     EXPECT_EQ(logged("SELECTED "), "1 true");
-    const wxImage selected = screenImage();
+    const wxImage selected = drawnScreen(program);
     saveScreenshot("first-hour-2-selected");
     const ColourPixels highlighted = findColour(selected, kSelected, viewport);
     EXPECT_GT(highlighted.count, 50) << "the selected shape takes the selection colour";
@@ -132,10 +139,10 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     // W: the move tool, through the key of View > Move Tool; its arrows
     // stand at the shape. A drag on the x arrow (red) moves the shape, and
     // Edit > Undo puts it back.
-    pressKey('w');
+    EXPECT_TRUE(keyAndSync(program, 'w'));
     ASSERT_TRUE(remote("app.log('TOOL ' .. app.scene():activeTool())"));
     EXPECT_EQ(logged("TOOL "), "3");
-    const wxImage tool = screenImage();
+    const wxImage tool = drawnScreen(program);
     saveScreenshot("first-hour-3-move-tool");
     wxRect aroundShape = highlighted.bounds;
     aroundShape.Inflate(120);
@@ -159,9 +166,9 @@ TEST_F(MainWindowTest, CreateSelectMoveUndoOrbitAndFrameInTheViewport)
     EXPECT_GT(changedPixels(beforeOrbit, orbited, viewport), 1000);
 
     // F frames the selection: the shape fills much more of the view.
-    moveMouse(corner);
-    pressKey('f');
-    const ColourPixels framed = findColour(screenImage(), kSelected, viewport);
+    sendMove(corner);
+    EXPECT_TRUE(keyAndSync(program, 'f'));
+    const ColourPixels framed = findColour(drawnScreen(program), kSelected, viewport);
     saveScreenshot("first-hour-7-framed");
     EXPECT_GT(framed.count, 3 * highlighted.count);
 
@@ -179,14 +186,13 @@ TEST_F(MainWindowTest, AltMiddleDragDownwardPansTheViewDownWithThePointer)
     start();
     chooseMenu('c', 's');
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
-    settle();
-    const ColourPixels shape = findColour(screenImage(), kShape, viewport);
+    const ColourPixels shape = findColour(drawnScreen(program), kShape, viewport);
     ASSERT_GT(shape.count, 100) << "the new shape";
-    click(shape.nearestToCentre);
+    EXPECT_TRUE(clickAndSync(program, shape.nearestToCentre));
     const wxPoint from = viewport.GetTopLeft() + wxPoint(40, 40);
-    moveMouse(from);
-    pressKey('f');
-    const ColourPixels before = findColour(screenImage(), kSelected, viewport);
+    sendMove(from);
+    EXPECT_TRUE(keyAndSync(program, 'f'));
+    const ColourPixels before = findColour(drawnScreen(program), kSelected, viewport);
     saveScreenshot("pan-0-framed");
     ASSERT_GT(before.count, 50) << "the selected shape";
     const int distance = 90;
@@ -238,29 +244,39 @@ TEST_F(MainWindowTest, ExitAndCloseBoxAskBeforeUnsavedWorkIsLost)
 
     // File > Exit, then Cancel (Escape).
     ASSERT_TRUE(remote("app.exit()"));
+    // The questions are the toolkit's message boxes, whose own loop does not
+    // read the program's inbox: they are waited for in the log and on the
+    // screen; a key that closes one is answered once the program's loop runs
+    // again.
     ASSERT_TRUE(program.waitForLog(question, 20));
-    settle(1500);
+    ASSERT_TRUE(waitUntil(messageBoxShown)) << "no question on the screen";
+    stillScreen();
     EXPECT_TRUE(saveScreenshot("exit-question"));
-    pressKey(WXK_ESCAPE);
+    EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
     EXPECT_EQ(joints(), modified);
 
     // The close box, then Cancel.
     const int asked = program.findLine(question);
     ASSERT_TRUE(clickCloseBox("Kalvora 3.0.0.1"));
-    settle(1000);
+    waitUntil([&] { return program.findLine(question, asked + 1) > asked; });
     EXPECT_GT(program.findLine(question, asked + 1), asked) << "the close box asks too";
-    pressKey(WXK_ESCAPE);
+    ASSERT_TRUE(waitUntil(messageBoxShown)) << "no question on the screen";
+    EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
     EXPECT_EQ(joints(), modified);
 
     // Yes (Return) with a save that fails: the file's place is taken by a folder.
     fs::remove(scene);
     fs::create_directory(scene);
+    const int askedAgain = program.findLine(question, asked + 1);
     ASSERT_TRUE(clickCloseBox("Kalvora 3.0.0.1"));
-    settle(1000);
-    pressKey(WXK_RETURN);
-    settle(1000);
+    ASSERT_TRUE(waitUntil([&] { return program.findLine(question, askedAgain + 1) > askedAgain; }));
+    ASSERT_TRUE(waitUntil(messageBoxShown)) << "no question on the screen";
+    sendKey(WXK_RETURN);
+    ASSERT_TRUE(program.waitForLog("Message box 'Kalvora': Saving failed", 20));
+    ASSERT_TRUE(waitUntil(messageBoxShown)) << "no message on the screen";
+    stillScreen();
     EXPECT_TRUE(saveScreenshot("exit-save-failed"));
-    pressKey(WXK_RETURN); // the failure's message
+    EXPECT_TRUE(keyAndSync(program, WXK_RETURN)); // the failure's message
     EXPECT_EQ(joints(), modified);
     EXPECT_GE(program.findLine("Message box 'Kalvora': Saving failed"), 0);
 
@@ -325,9 +341,9 @@ TEST_F(MainWindowTest, FailedOpensKeepTheOpenSceneAndSayWhy)
 
     // Open Recent of a file moved away: File > Open Recent > 2 (gone.kvx).
     fs::rename(root / "gone.kvx", root / "moved.kvx");
-    pressKey('f', wxMOD_ALT);
-    pressKey('r');
-    pressKey('2');
+    EXPECT_TRUE(keyAndSync(program, 'f', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'r'));
+    EXPECT_TRUE(keyAndSync(program, '2'));
     ASSERT_TRUE(program.waitForLog("Remove from recent files list?", 20));
     EXPECT_GE(program.findLine("Message box 'Kalvora': File '" + (root / "gone.kvx").string() +
                                "' could not be loaded: the file does not exist."),

@@ -110,9 +110,9 @@ void expectHeldTogether(const std::map<std::string, ReportedJoint>& joints, cons
 bool startRunFromTheMenu(const ProgramRun& program, int from)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        pressKey(WXK_ESCAPE);
-        pressKey('s', wxMOD_ALT);
-        pressKey('s');
+        EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
+        EXPECT_TRUE(keyAndSync(program, 's', wxMOD_ALT));
+        EXPECT_TRUE(keyAndSync(program, 's'));
         for (int wait = 0; wait < 25; ++wait) {
             settle(200);
             if (!loggedAfter(program, "TIME ", from).empty())
@@ -151,10 +151,11 @@ void declineToSave(const ProgramRun& program, int from)
         asked = program.findLine("Would you like to save your changes?", from) >= 0;
     }
     ASSERT_TRUE(asked) << "the changes of the run are offered for saving";
-    settle(800);
+    stillScreen();
     saveScreenshot("physics-new-user-save-question");
-    pressKey('n', wxMOD_ALT);
-    settle(1000);
+    // The question is the toolkit's message box: the program answers once
+    // the key closed it and the command went on.
+    EXPECT_TRUE(keyAndSync(program, 'n', wxMOD_ALT));
 }
 
 TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAndARunThenNewAndOpenEndARun)
@@ -169,7 +170,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     const wxImage screen = windowShown(program);
     wxRect viewport = findViewport(screen);
     ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-    moveMouse(viewport.GetTopLeft() + wxPoint(10, 10));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
 
     // Physics > Auto Create Physics on the selected figure, then every
     // physics joint selected.
@@ -237,8 +238,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
         // The script's times are in frames: a third of the three seconds, then all.
         ASSERT_TRUE(remote("local s = app.scene() s:setTime(s:startTime() + (s:endTime() - s:startTime()) * " +
                            std::to_string(int(times[i])) + " / 3)"));
-        settle(1500);
-        const wxImage picture = screenImage();
+        const wxImage picture = drawnScreen(program);
         saveScreenshot("physics-new-user-" + std::to_string(5 + i) + "-at-" + std::to_string(int(times[i])) + "s");
         const int from = static_cast<int>(program.logLines().size());
         ASSERT_TRUE(remote(kReportPose));
@@ -256,7 +256,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     ASSERT_TRUE(remote(kLengthen));
     int from = static_cast<int>(program.logLines().size());
     ASSERT_TRUE(startRunFromTheMenu(program, from)) << "Simulation > Simulate started a long run";
-    settle(1000);
+    settle(1000); // a time span: the run goes on for a second
     sendRemote(program, "app.openScene('" + sceneFile.string() + "')");
     ASSERT_TRUE(program.waitForLog(kStopped, 30)) << "File > Open ended the run";
     ASSERT_NO_FATAL_FAILURE(declineToSave(program, from));
@@ -270,13 +270,15 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     from = static_cast<int>(program.logLines().size());
     ASSERT_TRUE(remote(std::string(kLogTimes) + kLengthen));
     ASSERT_TRUE(startRunFromTheMenu(program, from)) << "a run in the opened scene";
-    settle(1000);
-    // File > New; a machine busy with the run may take the keys late.
+    settle(1000); // a time span: the run goes on for a second
+    // File > New; a machine busy with the run may take the keys late. The
+    // item is not waited on through the inbox: it ends in the toolkit's
+    // message box, whose own loop does not read it.
     bool stopped = false;
     for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
-        pressKey(WXK_ESCAPE);
-        pressKey('f', wxMOD_ALT);
-        pressKey('n');
+        EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
+        EXPECT_TRUE(keyAndSync(program, 'f', wxMOD_ALT));
+        sendKey('n');
         for (int wait = 0; wait < 40 && !stopped; ++wait) {
             settle(250);
             stopped = program.findLine(kStopped, from) >= 0;
@@ -286,7 +288,7 @@ TEST(ProgramPhysicsNewUser, AutoCreatePhysicsDrivesFromTheAttributesPaneAFloorAn
     ASSERT_NO_FATAL_FAILURE(declineToSave(program, from));
     // The new scene's times, and a second later the same: no run goes on.
     for (int look = 0; look < 2; ++look) {
-        settle(1000);
+        settle(1000); // a time span: a run that went on would move the times
         ASSERT_TRUE(remote(kReportScene));
         EXPECT_EQ(program.lastLogged("SCENE "), kNewSceneTimes) << "a new scene's times";
     }

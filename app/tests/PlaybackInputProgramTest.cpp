@@ -115,8 +115,8 @@ protected:
 
     void closeMenu()
     {
-        pressKey(WXK_ESCAPE);
-        pressKey(WXK_ESCAPE);
+        EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
+        EXPECT_TRUE(keyAndSync(program, WXK_ESCAPE));
         EXPECT_TRUE(waitForPopupsClosed(popups)) << "the menu stayed open";
     }
 
@@ -136,8 +136,8 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     wxUIActionSimulator input;
 
     // Space over the viewport plays.
-    moveMouse(viewport.GetTopLeft() + wxPoint(40, 40));
-    pressKey(' ');
+    sendMove(viewport.GetTopLeft() + wxPoint(40, 40));
+    EXPECT_TRUE(keyAndSync(program, ' '));
     ASSERT_GE(ticksUntil(0, [&] { return lastTick(program) >= 10; }), 0) << "playback did not start";
 
     // A click on "File".
@@ -153,7 +153,8 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     closeMenu();
 
     // Alt+F from the keyboard, the pointer over the viewport.
-    moveMouse(viewport.GetTopLeft() + wxPoint(40, 40));
+    sendMove(viewport.GetTopLeft() + wxPoint(40, 40));
+    ASSERT_TRUE(sync(program));
     const wxImage beforeKey = screenImage();
     from = lastTick(program);
     input.Char('f', wxMOD_ALT);
@@ -164,12 +165,9 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     closeMenu();
 
     // A Lua line in the status bar's entry (right half of the bottom row).
-    click(wxPoint(900, windowBottom - 10));
-    for (const char c : std::string("app.log('LINE RAN')")) {
-        input.Text(std::string(1, c).c_str());
-        settle(10);
-    }
-    settle(300);
+    EXPECT_TRUE(clickAndSync(program, wxPoint(900, windowBottom - 10)));
+    sendText("app.log('LINE RAN')");
+    ASSERT_TRUE(sync(program));
     from = lastTick(program);
     input.Char(WXK_RETURN);
     // Counted in the log: the ticks logged before the line's own.
@@ -182,10 +180,11 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
 
     // Space over the viewport stops (a click there first takes the keyboard
     // from the entry): the ticks' handler falls silent.
-    click(viewport.GetTopLeft() + wxPoint(40, 40));
+    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
     from = lastTick(program);
     input.Char(' ');
     int last = from;
+    // A time span: the handler stays silent for 40 looks 50 ms apart.
     for (int quiet = 0; quiet < 40; ++quiet) {
         settle(50);
         if (lastTick(program) != last) {

@@ -62,8 +62,12 @@ bool sync(const ProgramRun& program, int seconds)
     const std::filesystem::path inbox = program.root() / "inbox.lua";
     if (!waitUntil([&] { return !std::filesystem::exists(inbox); }, seconds))
         return false;
+    // The mark is logged at the idle step after the one that read the
+    // snippet: the program looks for window-system events only before an
+    // idle step, so events that reached it while that step ran (before the
+    // snippet was written) are handled before the next one.
     const std::string mark = "SYNC " + std::to_string(++marks) + " answered";
-    return runRemote(program, "app.log('" + mark + "')", mark, seconds);
+    return runRemote(program, "app.idleCallBack(function() app.log('" + mark + "') end)", mark, seconds);
 }
 
 wxImage stillScreen(int quietMilliseconds, int seconds)

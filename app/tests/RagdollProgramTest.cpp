@@ -43,8 +43,7 @@ TEST(ProgramRagdoll, ASixtyJointCharacterFallsOntoTheFloorInOnePieceAndIsDrawnWh
 
     // The user goes to the last frame; the captured pose is read there.
     ASSERT_TRUE(remote("app.scene():setTime(app.scene():endTime())"));
-    settle(1500);
-    const wxImage last = screenImage();
+    const wxImage last = drawnScreen(program);
     saveScreenshot("ragdoll-1-last-frame");
     const int reportFrom = static_cast<int>(program.logLines().size());
     ASSERT_TRUE(remote(kReportPose));

@@ -41,9 +41,12 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
     // File > Save As, then the name typed into the dialog as a user would.
     ASSERT_TRUE(chooseFromMenuBar(program, 'f', 'a'));
     ASSERT_TRUE(waitUntil([] { return !windowTitle("Save as").empty(); })) << "no Save As dialog";
-    settle(500);
+    // The toolkit's own file chooser and message box run loops of their
+    // own, which do not read the program's inbox: they are waited for on
+    // the screen.
+    stillScreen();
     sendText(file);
-    settle(500);
+    stillScreen();
     EXPECT_TRUE(saveScreenshot("save-failed-0-typed"));
     sendKey(WXK_RETURN);
     const std::string said = "Saving failed: '" + file + "' could not be written (Permission denied).";
@@ -51,10 +54,9 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
     saveScreenshot("save-failed-1-message");
     ASSERT_TRUE(said_) << program.logTail();
     EXPECT_TRUE(waitUntil([] { return windowTitle("Save as").empty(); })) << "the dialog stayed";
-    settle(1000);
+    stillScreen();
     EXPECT_TRUE(saveScreenshot("save-failed-1-message"));
-    sendKey(WXK_RETURN); // OK
-    settle(1000);
+    sendKey(WXK_RETURN); // OK: the program answers once the box is closed
     drawnScreen(program);
     EXPECT_TRUE(saveScreenshot("save-failed-2-status-bar"));
 

@@ -105,7 +105,10 @@ struct RowBand {
 /// pixels down column `x` from `fromY`.
 RowBand selectedBand(const wxImage& image, int x, int fromY);
 
-// Input through the X server (lets the program handle each before returning).
+// Input through the X server, each followed by a fixed pause: for a program
+// without the inbox (remoteScript), and for the toolkit's own dialogs (a
+// colour chooser, a message box), whose loops do not read the inbox. Where
+// the program reads its inbox, ProgramWaits.h waits for its answer instead.
 void moveMouse(const wxPoint& at);
 void click(const wxPoint& at);
 /// One key (a character or a WXK_ code) with modifiers (wxMOD_*).

@@ -70,9 +70,9 @@ TEST(ViewportEditorProgramTest, TheStockViewportEditorPaneDrawsTheSceneAndFollow
     EXPECT_GT(grey.count, onScreen.width * onScreen.height / 5) << "the pane shows the viewport's background";
 
     ASSERT_TRUE(remote("app.scene():run('CreateShape')"));
-    settle(1500);
+    const wxImage drawn = drawnScreen(program);
     EXPECT_TRUE(saveScreenshot("viewport-editor-pane"));
-    EXPECT_GT(changedPixels(before, screenImage(), onScreen), 50) << "the new shape is drawn in the pane";
+    EXPECT_GT(changedPixels(before, drawn, onScreen), 50) << "the new shape is drawn in the pane";
 
     // The shape is unsaved work: the stop signal keeps it and ends the run.
     ASSERT_TRUE(program.sendSignal(SIGTERM));

@@ -142,7 +142,7 @@ protected:
                 dialog = window.bounds;
         EXPECT_GT(dialog.width, 300) << "the dialog is on the screen";
         const int menus = popupCount();
-        click(dialog.GetBottomRight() + kFilterComboFromBottomRight);
+        sendClick(dialog.GetBottomRight() + kFilterComboFromBottomRight);
         const bool opened = waitForPopup(menus);
         const wxImage listed = stillScreen();
         saveScreenshot(shot);
