@@ -36,8 +36,8 @@ macro(kalvora_choose_linker)
   endif()
 endmacro()
 
-# kalvora_add_gtest(<target> [SHARDS n] [SECONDS s] [WAITS] [LAUNCHER cmd...]
-#                   [ENVIRONMENT var=value...])
+# kalvora_add_gtest(<target> [SHARDS n] [SECONDS s] [WAITS] [SLOTS k]
+#                   [LAUNCHER cmd...] [ENVIRONMENT var=value...])
 # Registers a GoogleTest executable with CTest as up to n tests
 # <target>.<i>of<n>, each running one GoogleTest shard in one process through
 # cmake/run-gtest-shard.sh, which names every failing or crashed test in the
@@ -46,24 +46,26 @@ endmacro()
 # a fresh build tree has no timings of earlier runs, and CTest then starts
 # the tests with the highest cost first, so that the longest groups do not
 # end a parallel run alone.
-# Each shard takes a resource of CTest's resource allocation, which only a
-# run given a resource specification file uses (tools/build.sh test writes
-# one, tests/resources.json): a shard that computes takes one of the "cores",
-# one that WAITS most of its time (on the program it drives or the X server)
-# one of the "waiters". The waiting shards then run beside as many computing
-# ones as there are cores instead of holding a core each while they wait.
-# The computing shards run at a lower priority (nice 10): the waiting ones,
-# whose input and answers keep time, get a core as soon as they need one,
-# and the computing ones take the rest.
+# Each shard takes "slots" of CTest's resource allocation, which only a run
+# given a resource specification file uses (tools/build.sh test writes one,
+# tests/resources.json, with two slots per core): one by default, k with
+# SLOTS. A shard that computes takes one and runs at a lower priority
+# (nice 10); one that WAITS most of its time (on its windows or the X
+# server) takes one at normal priority, so that its input and answers keep
+# time and the computing shards take what it leaves of the core. A shard
+# that computes as much as it waits (one driving the sanitized program)
+# takes two: a core's worth, so that no more of them run at once than there
+# are cores.
 function(kalvora_add_gtest target)
-  cmake_parse_arguments(ARG "WAITS" "SHARDS;SECONDS" "LAUNCHER;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "WAITS" "SHARDS;SECONDS;SLOTS" "LAUNCHER;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS ${KALVORA_TEST_SHARDS})
   endif()
-  set(resource cores)
+  if(NOT ARG_SLOTS)
+    set(ARG_SLOTS 1)
+  endif()
   set(priority nice -n 10)
   if(ARG_WAITS)
-    set(resource waiters)
     set(priority)
   endif()
   set(cost 0)
@@ -77,7 +79,7 @@ function(kalvora_add_gtest target)
              COMMAND ${priority} ${PROJECT_SOURCE_DIR}/cmake/run-gtest-shard.sh ${shard} ${ARG_SHARDS}
                      ${ARG_LAUNCHER} $<TARGET_FILE:${target}>)
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS ${target} COST ${cost}
-                                                 RESOURCE_GROUPS ${resource}:1)
+                                                 RESOURCE_GROUPS slots:${ARG_SLOTS})
   endforeach()
 endfunction()
 
@@ -96,14 +98,16 @@ function(kalvora_add_tests name)
 endfunction()
 
 # kalvora_add_gui_tests(<name> SOURCES ... LIBS ... [UNBATCHED source...]
-#                       [SHARDS n] [SECONDS s])
+#                       [SHARDS n] [SECONDS s] [DRIVES_PROGRAM])
 # A GoogleTest executable whose tests open windows, registered through
 # kalvora_add_gtest in one shard unless SHARDS says more; every shard runs
 # under a virtual X server of its own (widgets/tests/run-with-display.sh),
 # since the tests read the whole screen back. The shards count as waiting
 # (WAITS of kalvora_add_gtest): they drive windows, the program or the X
 # server and spend most of their time waiting for the answer (they compute
-# for a quarter to a third of it in the sanitized build). Leaks are not
+# for a quarter to a third of it in the sanitized build). DRIVES_PROGRAM
+# marks shards that drive the sanitized program, which computes about as
+# much as they wait: each takes two slots (a core's worth). Leaks are not
 # checked: the toolkit (GTK, GLib, fontconfig) keeps allocations for the
 # life of the process. The tests save their screenshots (PNG) in KALVORA_SCREENSHOT_DIR.
 # UNBATCHED names sources that see X11's macros (None, Success, Bool...),
@@ -112,9 +116,13 @@ function(kalvora_add_gui_tests name)
   if(NOT KALVORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SHARDS;SECONDS" "SOURCES;LIBS;UNBATCHED" ${ARGN})
+  cmake_parse_arguments(ARG "DRIVES_PROGRAM" "SHARDS;SECONDS" "SOURCES;LIBS;UNBATCHED" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
+  endif()
+  set(slots 1)
+  if(ARG_DRIVES_PROGRAM)
+    set(slots 2)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNBATCHED)
@@ -127,7 +135,7 @@ function(kalvora_add_gui_tests name)
   if(ARG_SECONDS)
     set(seconds SECONDS ${ARG_SECONDS})
   endif()
-  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds} WAITS
+  kalvora_add_gtest(${name} SHARDS ${ARG_SHARDS} ${seconds} WAITS SLOTS ${slots}
                     LAUNCHER ${PROJECT_SOURCE_DIR}/widgets/tests/run-with-display.sh
                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

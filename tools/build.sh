@@ -34,28 +34,22 @@ case "$mode" in
     cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
           -DKALVORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1"
     cmake --build "$root/build-test" -j "$jobs"
-    # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): a test
-    # shard that computes takes one of the cores; one that mostly waits on
-    # the program it drives or on its X server takes one of the waiters,
-    # TEST_WAITERS_PER_CORE per core, and at most cores x that many shards
-    # run at once. The default is one: with two, a cold two-core run took
-    # longer (23 against 15.5 minutes of tests) and program tests that
-    # count ticks or drag the pointer failed, as the sanitized program and
-    # its X server compute more than they wait. Running the computing shards
-    # beside the waiting ones (cores + waiters at once) failed the same way:
-    # the two cores stayed busy, the program tests' shards took 8 to 11
-    # minutes instead of 4 to 6, and a pointer drag in the Curves pane fell
-    # short.
-    waiters_per_core=${TEST_WAITERS_PER_CORE:-1}
-    waiters=$((waiters_per_core * jobs))
+    # CTest's resources (kalvora_add_gtest in cmake/Kalvora.cmake): two
+    # slots per core (TEST_SLOTS_PER_CORE). A shard that computes (at nice 10)
+    # or mostly waits on its windows and X server takes one, a shard that
+    # drives the sanitized program, which computes as much as it waits, two;
+    # as many shards run at once as there are slots. So the program tests run
+    # one per core, and the shards that leave a core mostly idle share it.
+    slots_per_core=${TEST_SLOTS_PER_CORE:-2}
+    slots=$((slots_per_core * jobs))
     resources=$root/build-test/tests/resources.json
     mkdir -p "$(dirname "$resources")"
-    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "cores": [ { "id": "all", "slots": %d } ],\n               "waiters": [ { "id": "all", "slots": %d } ] } ] }\n' \
-           "$jobs" "$waiters" >"$resources"
+    printf '{ "version": { "major": 1, "minor": 0 },\n  "local": [ { "slots": [ { "id": "all", "slots": %d } ] } ] }\n' \
+           "$slots" >"$resources"
     # GUI tests need a display: run the whole suite under a virtual X server.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" \
-      ctest --test-dir "$root/build-test" --output-on-failure -j "$waiters" \
+      ctest --test-dir "$root/build-test" --output-on-failure -j "$slots" \
             --resource-spec-file "$resources"
     ;;
   *)
