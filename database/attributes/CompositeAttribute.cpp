@@ -351,7 +351,19 @@ void CompositeAttribute::commitMovedMembers()
     // no composite: its commitPlacement is the two steps made here, without
     // the calls, which cost more than the steps for the members of a large
     // load.
-    for (Attribute* a : m_movedMembers) {
+    // At the end of a large load the members lie far from the cache, and
+    // each costs the wait for its lines: the lines of the member a few
+    // places ahead are asked for while this one is committed.
+    constexpr std::size_t kAhead = 6;
+    const std::size_t moved = m_movedMembers.size();
+    for (std::size_t i = 0; i < moved; ++i) {
+        if (i + kAhead < moved) {
+            const Attribute* ahead = m_movedMembers[i + kAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(&ahead->m_oldParent, 1);
+            __builtin_prefetch(&ahead->m_cachedIndex, 1);
+        }
+        Attribute* a = m_movedMembers[i];
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
         const auto index = static_cast<std::size_t>(a->m_cachedIndex);
         if (a->m_cachedIndex >= 0 && index < m_leadingLeaves && index < m_members.size() && m_members[index] == a) {

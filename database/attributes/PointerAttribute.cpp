@@ -190,7 +190,7 @@ bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, cons
     ReferenceResolver* resolver = resolverOf(loader, L"readValueXML");
     if (!resolver)
         return false;
-    resolver->addUnresolvedReference(this, std::wstring(element.getData()));
+    resolver->addUnresolvedReference(this, element.getData());
     return true;
 }
 

@@ -15,22 +15,25 @@ void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, int ru
     m_runtimeIDReferences.push_back({pointer, runtimeID});
 }
 
-void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, const std::wstring& path)
+void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, std::wstring_view path)
 {
-    m_pathReferences.push_back({pointer, path});
+    m_pathReferences.push_back({pointer, m_pathText.size(), path.size()});
+    m_pathText.append(path);
 }
 
 bool ReferenceResolver::resolvePathReferences(Attribute* root)
 {
     bool ok = true;
+    // One text whose capacity serves every path.
+    std::wstring path;
     for (const PathReference& reference : m_pathReferences) {
-        Attribute* target = root && !reference.path.empty() ? root->attributeFromDatabasePath(reference.path, true)
-                                                           : nullptr;
+        path.assign(m_pathText, reference.offset, reference.length);
+        Attribute* target = root && !path.empty() ? root->attributeFromDatabasePath(path, true) : nullptr;
         if (reference.pointer)
             reference.pointer->setValue(target);
-        if (!reference.path.empty() && !target) {
+        if (!path.empty() && !target) {
             logError(L"ReferenceResolver::resolvePathReferences() failed. Attribute expected, but was NULL. Path: '%s'",
-                     reference.path.c_str());
+                     path.c_str());
             ok = false;
         }
     }

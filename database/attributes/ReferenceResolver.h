@@ -8,7 +8,9 @@
 
 #include "database/base/Forward.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -25,7 +27,7 @@ public:
     /// Appends (pointer, runtime ID) to the runtime-ID list (-1: null).
     void addUnresolvedReference(PointerAttribute* pointer, int runtimeID);
     /// Appends (pointer, a copy of `path`) to the path list (empty: null).
-    void addUnresolvedReference(PointerAttribute* pointer, const std::wstring& path);
+    void addUnresolvedReference(PointerAttribute* pointer, std::wstring_view path);
 
     /// Sets each pointer of the path list, in order, to
     /// `root->attributeFromDatabasePath(path, true)` through its setValue
@@ -44,9 +46,14 @@ public:
     std::size_t getRuntimeIDReferenceCount() const { return m_runtimeIDReferences.size(); }
 
 private:
+    /// A path is the span [offset, offset + length) of m_pathText: a load
+    /// lists a path for every pointer of its file, and a string of its own
+    /// for each cost an allocation to make and a free to drop, about as much
+    /// as finding its target.
     struct PathReference {
         PointerAttribute* pointer;
-        std::wstring path;
+        std::size_t offset;
+        std::size_t length;
     };
     struct RuntimeIDReference {
         PointerAttribute* pointer;
@@ -54,6 +61,7 @@ private:
     };
 
     std::vector<PathReference> m_pathReferences;
+    std::wstring m_pathText;
     std::vector<RuntimeIDReference> m_runtimeIDReferences;
 };
 

@@ -60,7 +60,13 @@ void walkAdditions(Attribute& root, std::vector<Node*>& addedNodes, std::vector<
         for (const unsigned leaves = composite->leadingEmbeddedLeaves(); i < leaves && i < count; ++i)
             onEnter(composite->getAttribute(i));
     }
+    // Read at the end of a block, the members lie far apart and far from
+    // the cache: the one a few places ahead is asked for while this one is
+    // read.
+    constexpr unsigned kAhead = 4;
     for (; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(composite->getAttribute(i + kAhead));
         Attribute* member = composite->getAttribute(i);
         if (!member)
             continue;
