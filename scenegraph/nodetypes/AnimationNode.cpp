@@ -7,7 +7,7 @@
 #include "database/containers/TypedAttributeArray.h"
 #include "scenegraph/attributes/QuaternionAttribute.h"
 #include "scenegraph/base/AttributeUnit.h"
-#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/nodetypes/CurvePointList.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
@@ -148,7 +148,7 @@ void AnimationNode::refreshCurveInputs(bool rotation)
     // the rotation outputs are computed, and a test of every member on every
     // evaluation would cost as many probes as there are keys.
     auto refresh = [](auto* attribute) {
-        if (attribute->hasFlag(AttributeDirty))
+        if (isDirty(*attribute))
             (void)(*attribute)();
     };
     refresh(option<KeyframeXArray>());
@@ -169,12 +169,11 @@ void AnimationNode::refreshCurveInputs(bool rotation)
 // segment's polynomial, without a call.
 inline bool AnimationNode::floatInputsStale() const
 {
-    const int flags = option<KeyframeXArray>()->getFlags() | option<KeyframeYArray>()->getFlags() |
-                      option<KeyframeInTangentX>()->getFlags() | option<KeyframeInTangentY>()->getFlags() |
-                      option<KeyframeOutTangentX>()->getFlags() | option<KeyframeOutTangentY>()->getFlags() |
-                      option<KeyframeInterpolationArray>()->getFlags() | option<PreInfinity>()->getFlags() |
-                      option<PostInfinity>()->getFlags();
-    return (flags & AttributeDirty) != 0;
+    return isDirty(*option<KeyframeXArray>()) || isDirty(*option<KeyframeYArray>()) ||
+           isDirty(*option<KeyframeInTangentX>()) || isDirty(*option<KeyframeInTangentY>()) ||
+           isDirty(*option<KeyframeOutTangentX>()) || isDirty(*option<KeyframeOutTangentY>()) ||
+           isDirty(*option<KeyframeInterpolationArray>()) || isDirty(*option<PreInfinity>()) ||
+           isDirty(*option<PostInfinity>());
 }
 
 inline float AnimationNode::floatValue(float input)

@@ -9,6 +9,7 @@
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/RecordedDependantWalk.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/Scene.h"
 
 namespace sg {
@@ -37,7 +38,8 @@ private:
     const Connection& m_connection;
 };
 
-/// Turns bits on or off on an attribute and every leaf below it.
+/// Turns evaluation state bits on or off on an attribute and every leaf
+/// below it.
 class LeafFlagger : public AttributeVisitor {
 public:
     LeafFlagger(int bits, bool on) : m_bits(bits), m_on(on) {}
@@ -47,11 +49,9 @@ public:
         if (attribute->isComposite())
             return true;
         if (m_on)
-            attribute->turnOn(m_bits);
-        else if (m_bits & AttributeDirty)
-            clearDirtyBits(*attribute, m_bits);
+            setEvaluationState(*attribute, m_bits);
         else
-            attribute->turnOff(m_bits);
+            clearEvaluationState(*attribute, m_bits);
         return true;
     }
     using AttributeVisitor::preVisit;

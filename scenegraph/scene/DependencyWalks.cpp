@@ -12,6 +12,7 @@
 #include "database/attributes/CompositeAttribute.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
@@ -127,7 +128,7 @@ StackPool g_stacks;
 /// so that a dirty walk reaching it later raises the source epoch.
 bool isCleanSource(db::Attribute& attribute)
 {
-    if (attribute.hasFlag(AttributeDirty))
+    if (isDirty(attribute))
         return false;
     const AssignedUserdata& record = AssignedUserdata::of(attribute);
     (void)record.getInput();

@@ -5,6 +5,7 @@
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/scene/RecordedDependantWalk.h"
@@ -31,9 +32,9 @@ std::vector<db::Attribute*> DirtyVisitor::s_updateImmediately;
 
 inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
 {
-    if (attribute->hasFlag(AttributeDirty))
+    if (isDirty(*attribute))
         return false;
-    attribute->turnOn(AttributeDirty);
+    setEvaluationState(*attribute, AttributeDirty);
     addToChangeList(attribute, facts & InStartDatabase ? m_startDatabase : attribute->getDatabase());
     if (facts & SourceUnsettled) [[unlikely]]
         facts = (facts & InStartDatabase) | RecordedDependantWalk::factsOf(*attribute);
@@ -48,7 +49,7 @@ inline bool DirtyVisitor::accept(db::Attribute* attribute, StepFacts& facts)
 
 bool DirtyVisitor::preVisit(db::Attribute* attribute)
 {
-    if (attribute->hasFlag(AttributeDirty))
+    if (isDirty(*attribute))
         return false;
     StepFacts facts = RecordedDependantWalk::factsOf(*attribute);
     return accept(attribute, facts);
@@ -135,7 +136,7 @@ inline bool UpdateVisitor::accept(db::Attribute* attribute, StepFacts)
 {
     if (refuses(attribute))
         return false;
-    attribute->turnOn(AttributeUpdating);
+    setEvaluationState(*attribute, AttributeUpdating);
     return true;
 }
 
@@ -154,7 +155,7 @@ inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts,
         attribute.assign(*input);
     else if (facts & Computes)
         static_cast<Node*>(attribute.getParentNode())->callCompute(&attribute);
-    clearDirtyBits(attribute, AttributeDirty | AttributeUpdating);
+    clearEvaluationState(attribute, AttributeDirty | AttributeUpdating);
 }
 
 inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts, db::Attribute* input)
@@ -170,15 +171,15 @@ void UpdateVisitor::postVisit(db::Attribute* attribute)
 
 void UpdateVisitor::updateValue(db::Attribute* attribute)
 {
-    if (attribute && attribute->hasFlag(AttributeDirty))
+    if (attribute && isDirty(*attribute))
         updateDirtyValue(*attribute);
 }
 
 void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
 {
-    if (attribute.hasFlag(AttributeUpdating))
+    if (isUpdating(attribute))
         return;
-    attribute.turnOn(AttributeUpdating);
+    setEvaluationState(attribute, AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
     UpdateVisitor visitor;
     RecordedAffectingWalk* walk = AssignedUserdata::of(attribute).recordedWalkToRun<RecordedAffectingWalk>();
@@ -191,7 +192,7 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
 
 void UpdateVisitor::finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
 {
-    attribute.turnOn(AttributeUpdating);
+    setEvaluationState(attribute, AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
     finishFrom(attribute, facts, input);
 }

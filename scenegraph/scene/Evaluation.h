@@ -20,7 +20,7 @@
 /// commit of its own.
 
 #include "database/attributes/Attribute.h"
-#include "scenegraph/base/StateBits.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -68,7 +68,7 @@ public:
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
     /// What preVisit refuses at once: an attribute already dirty.
-    static bool refuses(const db::Attribute* attribute) { return attribute->hasFlag(AttributeDirty); }
+    static bool refuses(const db::Attribute* attribute) { return isDirty(*attribute); }
     /// preVisit and postVisit without the virtual call, for the replays
     /// (defined and used in Evaluation.cpp only), given the attribute's
     /// facts (RecordedDependantWalk::factsOf); accept settles unsettled ones.
@@ -134,7 +134,7 @@ public:
     /// What preVisit refuses: an attribute clean or already updating.
     static bool refuses(const db::Attribute* attribute)
     {
-        return !attribute->hasFlag(AttributeDirty) || attribute->hasFlag(AttributeUpdating);
+        return !isDirty(*attribute) || isUpdating(*attribute);
     }
     /// Assigns from the input, or computes through the node, then clears the
     /// dirty and updating bits.

@@ -2,9 +2,9 @@
 
 #include "database/attributes/Attribute.h"
 #include "database/changes/Database.h"
-#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -161,7 +161,7 @@ bool FlatSchedule::sourcesClean()
     if (m_sourcesCleanAt == epoch)
         return true;
     for (const std::uint32_t source : m_sources)
-        if (m_order[source]->hasFlag(AttributeDirty))
+        if (isDirty(*m_order[source]))
             return false;
     m_sourcesCleanAt = epoch;
     return true;

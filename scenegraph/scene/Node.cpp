@@ -9,6 +9,7 @@
 #include "scenegraph/scene/Connection.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/PlainValues.h"
 #include "scenegraph/scene/RecordedDependantWalk.h"
@@ -151,7 +152,7 @@ void Node::updateValue(db::Attribute* attribute)
 
 void Node::nodeUpdateValue(db::Attribute* member)
 {
-    if (member->hasFlag(AttributeDirty) && !clearing(getDatabase()) &&
+    if (isDirty(*member) && !clearing(getDatabase()) &&
         (holdsPlainValue(*member) || !member->isComposite()))
         UpdateVisitor::updateDirtyValue(*member);
 }
@@ -161,10 +162,10 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
     // The common write, a number, vector or matrix already dirty (a result
     // written while it is brought up to date), takes the same steps as
     // below from one combined test.
-    if (attribute && attribute->hasFlag(AttributeDirty) && holdsPlainValue(*attribute) &&
+    if (attribute && isDirty(*attribute) && holdsPlainValue(*attribute) &&
         !attribute->getDef().hasFlag(DefinitionOutsideGraph) && !clearing(getDatabase())) [[likely]] {
         if (m_computeDepth != 0)
-            clearDirtyBits(*attribute, AttributeDirty);
+            clearEvaluationState(*attribute, AttributeDirty);
         else
             DirtyVisitor::updateQueued();
         return;
@@ -190,7 +191,7 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
     }
     if (clearing(getDatabase()) || attribute->getDef().hasFlag(DefinitionOutsideGraph))
         return;
-    if (!attribute->hasFlag(AttributeDirty))
+    if (!isDirty(*attribute))
         DirtyVisitor::dirtyDependentAttributes(attribute);
     else if (m_computeDepth == 0)
         // A dirty attribute's dependants are dirty already, so no walk
@@ -199,7 +200,7 @@ void Node::postValueChangedInGeneral(db::Attribute* attribute)
         // later walk.
         DirtyVisitor::updateQueued();
     if (m_computeDepth != 0)
-        clearDirtyBits(*attribute, AttributeDirty);
+        clearEvaluationState(*attribute, AttributeDirty);
 }
 
 void Node::allowComputeChanged()

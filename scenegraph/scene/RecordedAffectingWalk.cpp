@@ -4,6 +4,7 @@
 #include "database/attributes/AttributeDef.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
@@ -116,7 +117,7 @@ void RecordedAffectingWalk::noteSourcesIfClean()
 {
     const std::uint64_t epoch = s_sourceEpoch;
     for (const db::Attribute* source : m_sources)
-        if (source->hasFlag(AttributeDirty))
+        if (isDirty(*source))
             return;
     m_sourcesCleanAt = epoch;
 }

@@ -20,7 +20,8 @@
 /// replays pass over it without reading the attribute. In a large scene
 /// most of the time walk's leaves are outputs nobody reads, and reading
 /// each one's flag word is a cache miss on every frame. Whatever turns an
-/// attribute's dirty bit off calls clearDirtyBits, which unparks it first.
+/// attribute's dirty bit off calls clearEvaluationState (EvaluationState.h),
+/// which unparks it first.
 /// An attribute is parked in one recording at most; a leaf unparked once
 /// is not parked again by its recording.
 
@@ -82,7 +83,7 @@ public:
     /// The mark of an attribute a recording has parked.
     static constexpr int ParkedMark = db::ATTR_INTERNAL_LIBRARY_WALK_MARK;
     /// Puts `attribute`, which its recording has parked, back among the
-    /// leaves its replays look at (clearDirtyBits calls it).
+    /// leaves its replays look at (clearEvaluationState calls it).
     static void unpark(db::Attribute& attribute);
 
 private:
@@ -141,7 +142,7 @@ bool RecordedDependantWalk::replay(Visitor& visitor)
     // leave out the exits too.
     if constexpr (Visitor::parksRefusedLeaves) {
         static_assert(Visitor::finishesNothing && Visitor::keepsStructure, "a visitor that parks finishes nothing");
-        assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearDirtyBits");
+        assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearEvaluationState");
         if (m_parked > 0) {
             if (m_unparkedStale)
                 leaveOutParked();
@@ -161,15 +162,6 @@ bool RecordedDependantWalk::parkedAreRefused()
         if (step.kind == Step::Kind::Parked && !Visitor::refuses(step.attribute))
             return false;
     return true;
-}
-
-/// Turns `bits`, which include the dirty bit, off on `attribute`; unparks
-/// it first when a recording has parked it.
-inline void clearDirtyBits(db::Attribute& attribute, int bits)
-{
-    if (attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark)) [[unlikely]]
-        RecordedDependantWalk::unpark(attribute);
-    attribute.turnOff(bits);
 }
 
 } // namespace sg

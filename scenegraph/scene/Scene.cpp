@@ -10,6 +10,7 @@
 #include "scenegraph/base/Log.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/MemberBinding.h"
 #include "scenegraph/scene/PathResolver.h"
 #include "scenegraph/scene/PlainValues.h"
@@ -189,7 +190,7 @@ void getChainDirtyness(std::wstring& out, db::Attribute* first, db::Attribute* l
         attribute = input;
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        out += (*it)->hasFlag(AttributeDirty) ? L"-1" : L"-0";
+        out += isDirty(**it) ? L"-1" : L"-0";
 }
 
 } // namespace sg

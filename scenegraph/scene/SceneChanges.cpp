@@ -8,6 +8,7 @@
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 #include "scenegraph/scene/Evaluation.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/RecordedWalk.h"
 #include "scenegraph/scene/SceneCasts.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
@@ -122,7 +123,7 @@ void Scene::clear()
 
 bool Scene::shouldCacheForUndo(db::Attribute* attribute) const
 {
-    if (attribute->hasFlag(AttributeUpdating))
+    if (isUpdating(*attribute))
         return false;
     if (attribute->isRemoved())
         return true;

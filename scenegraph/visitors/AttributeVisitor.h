@@ -48,9 +48,9 @@ public:
     /// leaves it refuses (RecordedDependantWalk.h).
     static constexpr bool parksRefusedLeaves = false;
     /// True for a visitor whose preVisit refuses every clean attribute
-    /// (AttributeDirty off) and does nothing else for it: a fresh walk may
-    /// then pass over a large composite whose leaves are all clean sources
-    /// without offering them one by one (DependencyWalks.cpp).
+    /// (not dirty) and does nothing else for it: a fresh walk may then pass
+    /// over a large composite whose leaves are all clean sources without
+    /// offering them one by one (DependencyWalks.cpp).
     virtual bool refusesEveryCleanAttribute() const { return false; }
 
     /// For each member of a composite `parent`, in index order: pre-visit,
