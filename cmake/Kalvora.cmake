@@ -3,7 +3,7 @@
 # Sources per unity batch (KALVORA_UNITY_BUILD). Larger batches parse the
 # common headers and compile the shared inline functions fewer times; smaller
 # ones keep more batches for the cores and recompile less after an edit.
-set(KALVORA_LIBRARY_BATCH_SIZE 8 CACHE STRING "Library sources per unity batch")
+set(KALVORA_LIBRARY_BATCH_SIZE 16 CACHE STRING "Library sources per unity batch")
 set(KALVORA_TEST_BATCH_SIZE 16 CACHE STRING "Test sources per unity batch")
 # CTest runs each test executable in this many processes (GoogleTest shards)
 # at most: one process per test would start the executable, load its

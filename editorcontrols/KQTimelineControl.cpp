@@ -14,7 +14,7 @@ namespace wxUtils {
 
 namespace {
 
-const wxColour DefaultBackground(70, 70, 70);
+const wxColour DefaultTimelineBackground(70, 70, 70);
 const wxColour DefaultRuler(96, 96, 96);
 const wxColour DefaultPlaybackRange(110, 150, 200);
 // Light enough that the frame numbers read on the ruler.
@@ -105,7 +105,7 @@ const wxString KQTimelineControl::KeyColour = "Keys";
 void KQTimelineControl::addDisplayItems(VEK::ColourManager& manager)
 {
     editorColours::addDisplayItems(manager, ColourGroup,
-                                   {{BackgroundColour, DefaultBackground},
+                                   {{BackgroundColour, DefaultTimelineBackground},
                                     {RulerColour, DefaultRuler},
                                     {PlaybackRangeColour, DefaultPlaybackRange},
                                     {TickColour, DefaultTicks},
@@ -261,7 +261,7 @@ void KQTimelineControl::onColourSchemeChanged()
     auto colour = [](const wxString& name, const wxColour& fallback) {
         return editorColours::activeColour(ColourGroup, {name, fallback});
     };
-    m_colours.background = colour(BackgroundColour, DefaultBackground);
+    m_colours.background = colour(BackgroundColour, DefaultTimelineBackground);
     m_colours.ruler = colour(RulerColour, DefaultRuler);
     m_colours.playbackRange = colour(PlaybackRangeColour, DefaultPlaybackRange);
     m_colours.ticks = colour(TickColour, DefaultTicks);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that sources include what they use. The unity build compiles eight
+# Checks that sources include what they use. The unity build compiles several
 # sources as one, so a source that uses a header only an earlier source of
 # its batch includes still builds there, and breaks the build with
 # -DKALVORA_UNITY_BUILD=OFF. This compiles sources one by one, syntax only,
