@@ -1,7 +1,6 @@
 #include "app/tests/ScreenDriver.h"
 #include "widgets/tests/ScreenCapture.h"
 
-#include <wx/imagpng.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -140,11 +139,9 @@ wxImage screenImage()
 
 bool saveScreenshot(const std::string& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     const fs::path file = fs::path(KALVORA_SCREENSHOT_DIR) / (name + ".png");
     fs::create_directories(file.parent_path());
-    return screenImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+    return wxUtils::test::savePicturePng(screenImage(), file.string());
 }
 
 wxRect findViewport(const wxImage& screen)

@@ -2,6 +2,8 @@
 // macros such as Success and None.
 #include "widgets/tests/ScreenCapture.h"
 
+#include <wx/imagpng.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -153,6 +155,17 @@ wxImage captureXScreen()
     wxImage image = rgbImage(shot, attributes.width, attributes.height);
     XDestroyImage(shot);
     return image;
+}
+
+bool savePicturePng(const wxImage& picture, const std::string& path)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage fast = picture; // shares the pixels; the options are the copy's
+    fast.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
+    constexpr int kNoFilter = 0x08; // libpng's PNG_FILTER_NONE
+    fast.SetOption(wxIMAGE_OPTION_PNG_FILTER, kNoFilter);
+    return fast.SaveFile(path, wxBITMAP_TYPE_PNG);
 }
 
 } // namespace wxUtils::test
