@@ -1,6 +1,7 @@
 // Compiled on its own (never in a unity batch): the X headers define
 // macros such as Success and None.
 #include "widgets/tests/ScreenCapture.h"
+#include "widgets/tests/ScreenCaptureRoutes.h"
 
 #include <wx/imagpng.h>
 
@@ -132,29 +133,59 @@ wxImage rgbImage(XImage* shot, int width, int height)
     return image;
 }
 
+/// The process's one connection to the X server for pictures: a test
+/// takes pictures many times a second, and a loaded X server may refuse
+/// connections opened and closed at that rate.
+Display* pictureDisplay()
+{
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+/// The root window's size, or false without a display.
+bool screenSize(Display* display, int& width, int& height)
+{
+    if (!display)
+        return false;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &attributes);
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
 } // namespace
+
+wxImage captureXScreenThroughSharedMemory()
+{
+    Display* const display = pictureDisplay();
+    int width = 0, height = 0;
+    if (!screenSize(display, width, height))
+        return wxImage();
+    static SharedScreenImage shared(display);
+    XImage* shot = shared.take(width, height);
+    return shot ? rgbImage(shot, width, height) : wxImage();
+}
+
+wxImage captureXScreenThroughSocket()
+{
+    Display* const display = pictureDisplay();
+    int width = 0, height = 0;
+    if (!screenSize(display, width, height))
+        return wxImage();
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!shot)
+        return wxImage();
+    wxImage image = rgbImage(shot, width, height);
+    XDestroyImage(shot);
+    return image;
+}
 
 wxImage captureXScreen()
 {
-    // One connection for the process: a test takes pictures many times a
-    // second, and a loaded X server may refuse connections opened and
-    // closed at that rate.
-    static Display* const display = XOpenDisplay(nullptr);
-    if (!display)
-        return wxImage();
-    static SharedScreenImage shared(display);
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    if (XImage* shot = shared.take(attributes.width, attributes.height))
-        return rgbImage(shot, attributes.width, attributes.height);
-    XImage* shot = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (!shot)
-        return wxImage();
-    wxImage image = rgbImage(shot, attributes.width, attributes.height);
-    XDestroyImage(shot);
-    return image;
+    wxImage picture = captureXScreenThroughSharedMemory();
+    return picture.IsOk() ? picture : captureXScreenThroughSocket();
 }
 
 bool savePicturePng(const wxImage& picture, const std::string& path)
