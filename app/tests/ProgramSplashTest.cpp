@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
-#include <wx/imagpng.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -22,10 +21,8 @@ wxImage grabScreen() { return wxUtils::test::captureXScreen(); }
 
 void savePicture(const wxImage& image, const std::string& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     fs::create_directories(KALVORA_SCREENSHOT_DIR);
-    image.SaveFile((fs::path(KALVORA_SCREENSHOT_DIR) / name).string(), wxBITMAP_TYPE_PNG);
+    wxUtils::test::savePicturePng(image, (fs::path(KALVORA_SCREENSHOT_DIR) / name).string());
 }
 
 /// The splash picture's orange underline, 50 right of and 13 below its

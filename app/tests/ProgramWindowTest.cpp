@@ -2,6 +2,7 @@
 #include "app/tests/PlaybackScripts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 
@@ -41,13 +42,26 @@ wxRect findCurveView(const wxImage& shown)
 
 wxRect changedBounds(const wxImage& before, const wxImage& after)
 {
-    wxRect bounds;
-    for (int y = 0; y < before.GetHeight(); ++y)
-        for (int x = 0; x < before.GetWidth(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
-    return bounds;
+    // Straight from both pictures' RGB bytes (the whole screen at every look
+    // of a wait on a pane), one rectangle grown by the rows' first and last
+    // changed pixels.
+    const int width = std::min(before.GetWidth(), after.GetWidth());
+    const int height = std::min(before.GetHeight(), after.GetHeight());
+    int left = width, top = -1, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* p = before.GetData() + static_cast<std::size_t>(y) * before.GetWidth() * 3;
+        const unsigned char* q = after.GetData() + static_cast<std::size_t>(y) * after.GetWidth() * 3;
+        for (int x = 0; x < width; ++x, p += 3, q += 3) {
+            if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2])
+                continue;
+            if (top < 0)
+                top = y;
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return top < 0 ? wxRect() : wxRect(wxPoint(left, top), wxPoint(right, bottom));
 }
 
 Colour titleBarColour(int red, int green, int blue)

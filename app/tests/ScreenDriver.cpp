@@ -1,7 +1,6 @@
 #include "app/tests/ScreenDriver.h"
 #include "widgets/tests/ScreenCapture.h"
 
-#include <wx/imagpng.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -11,12 +10,34 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 
 namespace kalvora::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The pixel loops below read the pictures' RGB bytes straight: they run on
+// whole screens at every look of a screen wait, where a call per channel
+// and pixel (wxImage::GetRed ...) cost tens of milliseconds a picture.
+
+/// The RGB bytes of pixel (x, y), which lies inside `image`.
+const unsigned char* pixelData(const wxImage& image, int x, int y)
+{
+    return image.GetData() + (static_cast<std::size_t>(y) * image.GetWidth() + x) * 3;
+}
+
+/// Whether the RGB `pixel` lies within `tolerance` per channel of `colour`.
+bool nearColour(const unsigned char* pixel, const Colour& colour, int tolerance)
+{
+    return std::abs(pixel[0] - colour[0]) <= tolerance && std::abs(pixel[1] - colour[1]) <= tolerance &&
+           std::abs(pixel[2] - colour[2]) <= tolerance;
+}
+
+} // namespace
 
 std::string remoteScript(const ProgramRun& program)
 {
@@ -118,11 +139,9 @@ wxImage screenImage()
 
 bool saveScreenshot(const std::string& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     const fs::path file = fs::path(KALVORA_SCREENSHOT_DIR) / (name + ".png");
     fs::create_directories(file.parent_path());
-    return screenImage().SaveFile(file.string(), wxBITMAP_TYPE_PNG);
+    return wxUtils::test::savePicturePng(screenImage(), file.string());
 }
 
 wxRect findViewport(const wxImage& screen)
@@ -133,19 +152,17 @@ wxRect findViewport(const wxImage& screen)
     // on one row, reaches as high as the grey does between that run's ends,
     // and ends with the last row a quarter of which is its grey (the
     // horizon's dense grid lines may thin it out higher up).
-    const auto isBackground = [&](int x, int y) {
-        return std::abs(screen.GetRed(x, y) - background[0]) <= 3 &&
-               std::abs(screen.GetGreen(x, y) - background[1]) <= 3 && std::abs(screen.GetBlue(x, y) - background[2]) <= 3;
-    };
     int bestLeft = 0, bestWidth = 0;
-    for (int y = 0; y < screen.GetHeight(); ++y)
-        for (int x = 0, run = 0; x < screen.GetWidth(); ++x) {
-            run = isBackground(x, y) ? run + 1 : 0;
+    for (int y = 0; y < screen.GetHeight(); ++y) {
+        const unsigned char* pixel = pixelData(screen, 0, y);
+        for (int x = 0, run = 0; x < screen.GetWidth(); ++x, pixel += 3) {
+            run = nearColour(pixel, background, 3) ? run + 1 : 0;
             if (run > bestWidth) {
                 bestWidth = run;
                 bestLeft = x - run + 1;
             }
         }
+    }
     if (bestWidth == 0)
         return {};
     wxRect viewport = findColour(screen, background, wxRect(bestLeft, 0, bestWidth, screen.GetHeight())).bounds;
@@ -162,11 +179,10 @@ ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect
     ColourPixels found;
     int left = area.GetRight(), top = area.GetBottom(), right = area.x - 1, bottom = area.y - 1;
     const wxRect inside = area.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
-    for (int y = inside.y; y <= inside.GetBottom(); ++y)
-        for (int x = inside.x; x <= inside.GetRight(); ++x) {
-            if (std::abs(image.GetRed(x, y) - colour[0]) > tolerance ||
-                std::abs(image.GetGreen(x, y) - colour[1]) > tolerance ||
-                std::abs(image.GetBlue(x, y) - colour[2]) > tolerance)
+    for (int y = inside.y; y <= inside.GetBottom(); ++y) {
+        const unsigned char* pixel = pixelData(image, inside.x, y);
+        for (int x = inside.x; x <= inside.GetRight(); ++x, pixel += 3) {
+            if (!nearColour(pixel, colour, tolerance))
                 continue;
             ++found.count;
             left = std::min(left, x);
@@ -174,16 +190,16 @@ ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect
             right = std::max(right, x);
             bottom = std::max(bottom, y);
         }
+    }
     if (found.count == 0)
         return found;
     found.bounds = wxRect(wxPoint(left, top), wxPoint(right, bottom));
     const wxPoint centre = found.centre();
     long best = -1;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x) {
-            if (std::abs(image.GetRed(x, y) - colour[0]) > tolerance ||
-                std::abs(image.GetGreen(x, y) - colour[1]) > tolerance ||
-                std::abs(image.GetBlue(x, y) - colour[2]) > tolerance)
+    for (int y = top; y <= bottom; ++y) {
+        const unsigned char* pixel = pixelData(image, left, y);
+        for (int x = left; x <= right; ++x, pixel += 3) {
+            if (!nearColour(pixel, colour, tolerance))
                 continue;
             const long distance = long(x - centre.x) * (x - centre.x) + long(y - centre.y) * (y - centre.y);
             if (best < 0 || distance < best) {
@@ -191,17 +207,22 @@ ColourPixels findColour(const wxImage& image, const Colour& colour, const wxRect
                 found.nearestToCentre = wxPoint(x, y);
             }
         }
+    }
     return found;
 }
 
 int changedPixels(const wxImage& before, const wxImage& after, const wxRect& area)
 {
+    // Pictures of one screen: only the part of `area` on it is compared.
+    const wxRect inBoth = area.Intersect(wxRect(0, 0, std::min(before.GetWidth(), after.GetWidth()),
+                                                std::min(before.GetHeight(), after.GetHeight())));
     int changed = 0;
-    for (int y = area.y; y <= area.GetBottom(); ++y)
-        for (int x = area.x; x <= area.GetRight(); ++x)
-            if (before.GetRed(x, y) != after.GetRed(x, y) || before.GetGreen(x, y) != after.GetGreen(x, y) ||
-                before.GetBlue(x, y) != after.GetBlue(x, y))
-                ++changed;
+    for (int y = inBoth.y; y <= inBoth.GetBottom(); ++y) {
+        const unsigned char* p = pixelData(before, inBoth.x, y);
+        const unsigned char* q = pixelData(after, inBoth.x, y);
+        for (int x = 0; x < inBoth.width; ++x, p += 3, q += 3)
+            changed += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+    }
     return changed;
 }
 

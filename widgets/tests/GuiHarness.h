@@ -172,12 +172,10 @@ int countPixels(const wxImage& image, const wxRect& area, Predicate wanted)
 /// Saves the X screen as `<name>.png` in KALVORA_SCREENSHOT_DIR and answers it.
 inline wxImage saveScreenshot(const std::string& name)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     const wxImage image = captureXScreen();
     const std::filesystem::path folder = KALVORA_SCREENSHOT_DIR;
     std::filesystem::create_directories(folder);
-    image.SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+    savePicturePng(image, (folder / (name + ".png")).string());
     return image;
 }
 
