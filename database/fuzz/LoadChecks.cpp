@@ -72,6 +72,33 @@ private:
     std::size_t m_position = 0;
 };
 
+/// Compares the bytes written with `expected` as they come: a save that
+/// must equal a snapshot needs no string of its own.
+class ComparingOutput : public OutputStream {
+public:
+    explicit ComparingOutput(std::string_view expected) : OutputStream(UCS2Encoding), m_expected(expected) {}
+    bool isOK() const override { return true; }
+    using OutputStream::write;
+    bool write(const char* data, unsigned count) override
+    {
+        if (!data)
+            return false;
+        // While equal, the bytes so far are a prefix of `expected`.
+        if (m_equal)
+            m_equal = m_expected.substr(m_position, count) == std::string_view(data, count);
+        m_position += count;
+        return true;
+    }
+    bool wroteExpected() const { return m_equal && m_position == m_expected.size(); }
+
+private:
+    std::string_view m_expected;
+    std::size_t m_position = 0;
+    bool m_equal = true;
+};
+
+const char kBinarySaveFailed[] = "(binary save failed)";
+
 /// `attribute` saved in the binary form (`binary`) or the XML form; room for
 /// `expected` bytes is made first (the saves of one input are of a size).
 std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
@@ -80,7 +107,7 @@ std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
     if (binary) {
         SaverBinary saver(out, 0);
         if (!saver.save(attribute))
-            return "(binary save failed)";
+            return kBinarySaveFailed;
     } else {
         SaverXML saver(out, 0);
         if (!saver.save(attribute))
@@ -93,6 +120,16 @@ std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
 /// value bit for bit and writes every member the XML save writes (pointers
 /// as the same paths), so it sees every change the XML save would.
 std::string snapshot(Database& database, std::size_t expected) { return save(database, true, expected); }
+
+/// snapshot(database) == expected, compared as the save writes.
+bool hasSnapshot(Database& database, std::string_view expected)
+{
+    ComparingOutput out(expected);
+    SaverBinary saver(out, 0);
+    if (!saver.save(database))
+        return expected == kBinarySaveFailed;
+    return out.wroteExpected();
+}
 
 /// The names, kinds and nesting of `attribute` and of what a save writes
 /// below it. Members and nodes marked as referenced are never saved: such a
@@ -109,22 +146,27 @@ void appendShape(Attribute& attribute, std::string& shape)
     if (!composite)
         return;
     const bool excludes = composite->isNode() || composite->isNodeContainer();
-    std::string members;
+    // The members go straight into `shape` (no string of their own per
+    // composite): braces around them, none when there are none.
+    const std::size_t open = shape.size();
+    shape += '{';
     for (unsigned i = 0; i < composite->size(); ++i) {
         Attribute& member = *composite->getAttribute(i);
         if (excludes && member.isReferenced()) {
             if (member.isDynamic() || composite->isNodeContainer())
                 continue;
             const std::unique_ptr<Attribute> fresh(member.getDef().makeAttribute(nullptr, nullptr, true));
-            appendShape(*fresh, members);
-            members += ',';
+            appendShape(*fresh, shape);
+            shape += ',';
             continue;
         }
-        appendShape(member, members);
-        members += ',';
+        appendShape(member, shape);
+        shape += ',';
     }
-    if (!members.empty())
-        shape += '{' + members + '}';
+    if (shape.size() == open + 1)
+        shape.pop_back();
+    else
+        shape += '}';
 }
 
 std::string shapeOf(Attribute& attribute)
@@ -219,7 +261,13 @@ void LoadChecker::renewDatabases()
     if (std::exchange(m_againWritten, false))
         renew(m_again);
     kqtl::setGlobalAllocator(previous);
-    m_hiddenState = hiddenStateOf(*m_database, m_hiddenState.size());
+    m_hiddenStateTaken = false;
+}
+
+bool LoadChecker::mayRefuseBeforeBlock(LoadKind kind, std::string_view bytes)
+{
+    // loadUndoRecord opens its block before it reads a byte of the record.
+    return kind != LoadKind::UndoRecord || bytes.empty();
 }
 
 LoadChecker::~LoadChecker()
@@ -238,20 +286,32 @@ std::string LoadChecker::describe(const std::string& finding)
 
 Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
+    // The hidden state of the database as made is taken only for a load
+    // that may be refused before it opens its change block: no other load
+    // is compared with it.
+    const bool mayRefuseEarly = mayRefuseBeforeBlock(kind, bytes);
+    if (mayRefuseEarly && !m_hiddenStateTaken) {
+        m_hiddenState = hiddenStateOf(*m_database, m_hiddenState.size());
+        m_hiddenStateTaken = true;
+    }
     Outcome outcome;
     outcome.loaded = load(kind, *m_database, bytes);
     // A load writes only inside the change block it opens, and a refused
     // load cancels that block: without a cancel it wrote nothing.
     const bool wrote = outcome.loaded || m_database->takeCancelled();
     if (!outcome.loaded) {
-        if (snapshot(*m_database, m_before.size()) != m_before)
+        if (!hasSnapshot(*m_database, m_before))
             outcome.finding = describe("a refused load changed the database");
+        else if (!wrote && !mayRefuseEarly)
+            outcome.finding = describe("an undo record was refused without its change block");
         else if (!wrote && hiddenStateOf(*m_database, m_hiddenState.size()) != m_hiddenState)
             outcome.finding = describe("a load refused before its change block changed the database");
     } else {
-        outcome.finding = checkRoundTrip(LoadKind::XML);
+        // The two round trips compare with one shape: they only save the scene.
+        const std::string loadedShape = shapeOf(m_database->target());
+        outcome.finding = checkRoundTrip(LoadKind::XML, loadedShape);
         if (outcome.finding.empty())
-            outcome.finding = checkRoundTrip(LoadKind::Binary);
+            outcome.finding = checkRoundTrip(LoadKind::Binary, loadedShape);
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
@@ -356,7 +416,7 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
     return true;
 }
 
-std::string LoadChecker::checkRoundTrip(LoadKind form)
+std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loadedShape)
 {
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
@@ -364,7 +424,7 @@ std::string LoadChecker::checkRoundTrip(LoadKind form)
     m_reloadedWritten = true;
     if (!load(form, *m_reloaded, saved))
         return describe(what + "loaded scene does not load");
-    if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
+    if (shapeOf(m_reloaded->target()) != loadedShape)
         return describe(what + "loaded scene loads with other members");
     const std::string resaved = save(m_reloaded->target(), binary, saved.size());
     // A reload that gave back the bytes it read has already shown that they
@@ -391,11 +451,11 @@ std::string LoadChecker::checkUndoRedo()
         return after == before ? std::string() : describe("the load changed the database without an undo step");
     if (!database.undo())
         return describe("undo of the load failed");
-    if (snapshot(database, before.size()) != before)
+    if (!hasSnapshot(database, before))
         return describe("undo of the load did not give back the database as it was");
     if (!database.redo())
         return describe("redo of the load failed");
-    if (snapshot(database, after.size()) != after)
+    if (!hasSnapshot(database, after))
         return describe("redo of the load did not give back the database as loaded");
     return std::string();
 }
