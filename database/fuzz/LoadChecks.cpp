@@ -10,6 +10,7 @@
 #include "database/formats/SaverXML.h"
 #include "database/kqtl/Allocator.h"
 #include "database/fuzz/OldFormatFuzzLoader.h"
+#include "database/fuzz/SnapshotComparer.h"
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/InputStream.h"
 #include "database/streams/OutputStream.h"
@@ -72,33 +73,6 @@ private:
     std::size_t m_position = 0;
 };
 
-/// Compares the bytes written with `expected` as they come: a save that
-/// must equal a snapshot needs no string of its own.
-class ComparingOutput : public OutputStream {
-public:
-    explicit ComparingOutput(std::string_view expected) : OutputStream(UCS2Encoding), m_expected(expected) {}
-    bool isOK() const override { return true; }
-    using OutputStream::write;
-    bool write(const char* data, unsigned count) override
-    {
-        if (!data)
-            return false;
-        // While equal, the bytes so far are a prefix of `expected`.
-        if (m_equal)
-            m_equal = m_expected.substr(m_position, count) == std::string_view(data, count);
-        m_position += count;
-        return true;
-    }
-    bool wroteExpected() const { return m_equal && m_position == m_expected.size(); }
-
-private:
-    std::string_view m_expected;
-    std::size_t m_position = 0;
-    bool m_equal = true;
-};
-
-const char kBinarySaveFailed[] = "(binary save failed)";
-
 /// `attribute` saved in the binary form (`binary`) or the XML form; room for
 /// `expected` bytes is made first (the saves of one input are of a size).
 std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
@@ -107,7 +81,7 @@ std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
     if (binary) {
         SaverBinary saver(out, 0);
         if (!saver.save(attribute))
-            return kBinarySaveFailed;
+            return std::string(kBinarySaveFailed);
     } else {
         SaverXML saver(out, 0);
         if (!saver.save(attribute))
@@ -120,16 +94,6 @@ std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
 /// value bit for bit and writes every member the XML save writes (pointers
 /// as the same paths), so it sees every change the XML save would.
 std::string snapshot(Database& database, std::size_t expected) { return save(database, true, expected); }
-
-/// snapshot(database) == expected, compared as the save writes.
-bool hasSnapshot(Database& database, std::string_view expected)
-{
-    ComparingOutput out(expected);
-    SaverBinary saver(out, 0);
-    if (!saver.save(database))
-        return expected == kBinarySaveFailed;
-    return out.wroteExpected();
-}
 
 /// The names, kinds and nesting of `attribute` and of what a save writes
 /// below it. Members and nodes marked as referenced are never saved: such a
