@@ -81,6 +81,8 @@ private:
     class QuietLogger : public KQutils::BasicLogger {
     public:
         void log(Level level, const wchar_t* text) override;
+        /// Only error lines: the library formats no other.
+        bool accepts(Level level) const override { return level == ERR; }
         std::wstring lastError;
     };
 
