@@ -98,11 +98,15 @@ void StringAttribute::setValueFromFloat(float v)
     setValue(text.str());
 }
 
+const Attribute* StringAttribute::namedNode() const
+{
+    return getDef().hasFlag(ATTRDEF_NODE_NAME) ? getParentNodeAttribute() : nullptr;
+}
+
 std::wstring StringAttribute::getDefaultValue() const
 {
-    if (getDef().hasFlag(ATTRDEF_NODE_NAME))
-        if (const Attribute* node = getParentNodeAttribute())
-            return node->nodeDefaultName();
+    if (const Attribute* node = namedNode())
+        return node->nodeDefaultName();
     return typedDef().getDefaultValue();
 }
 
@@ -114,7 +118,14 @@ void StringAttribute::assign(Attribute& other)
     setValue(std::wstring(single->getValueAsString()));
 }
 
-bool StringAttribute::isDefaultValue() { return getValue() == getDefaultValue(); }
+bool StringAttribute::isDefaultValue()
+{
+    // As getValue() == getDefaultValue(), without copying the definition's
+    // default string (a node makes its default name, so that one is a copy).
+    if (const Attribute* node = namedNode())
+        return getValue() == node->nodeDefaultName();
+    return getValue() == typedDef().getDefaultValue();
+}
 
 void StringAttribute::setToDefaultValue() { setValue(getDefaultValue()); }
 

@@ -122,6 +122,8 @@ protected:
     bool deserialiseMemento(InputStream& stream, ReferenceResolver& resolver) override;
 
 private:
+    /// The node whose name this string is (a node-name string under a node), or null.
+    const Attribute* namedNode() const;
     /// Runs `store`, which replaces the stored value without notification,
     /// and tells the node of a node-name string when its name changed.
     template <typename Store>

@@ -18,7 +18,7 @@ KQutils::BasicLogger*& currentLogger()
 void logLine(KQutils::BasicLogger::Level level, const wchar_t* format, va_list args)
 {
     KQutils::BasicLogger* logger = currentLogger();
-    if (!logger)
+    if (!logger || !logger->accepts(level))
         return;
     std::wstring line(kLogPrefix);
     std::wstring message = formatStringV(format, args);

@@ -27,8 +27,9 @@ constexpr const wchar_t* kLogPrefix = L"KQDatabase : ";
 
 /// Logs one info line: "KQDatabase : " and the formatted message (wide
 /// printf conventions: "%s" takes a wide string, "%c" a wide character),
-/// cut after kMaxLogMessageLength characters. Without a logger nothing
-/// happens. Always answers true.
+/// cut after kMaxLogMessageLength characters. Without a logger, or when the
+/// logger does not accept the level, nothing is formatted nor logged.
+/// Always answers true.
 bool logInfo(const wchar_t* format, ...);
 /// As logInfo, at warning level.
 bool logWarning(const wchar_t* format, ...);

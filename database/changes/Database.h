@@ -50,6 +50,7 @@
 #include "database/kqtl/BlockHashTable.h"
 #include "database/nodes/Node.h"
 #include "database/nodes/NodeDef.h"
+#include "database/streams/MemoryBlock.h"
 #include "platform/kqutils/ObserverManager.h"
 
 #include <cstdint>
@@ -520,6 +521,11 @@ private:
     std::vector<std::unique_ptr<UndoItem>> m_redoStack;
     int m_maxUndoItems = -1;
     int m_undoMemoryUsage = 0;
+    /// Where buildUndoItem writes a step's records before the item copies
+    /// them; nothing in it outlives the call. Kept up to
+    /// kMaxKeptRecordScratch bytes.
+    MemoryBlock m_recordScratch;
+    static constexpr std::uint32_t kMaxKeptRecordScratch = 64 * 1024;
     int m_revision = 0;
     int m_checkpoint = 0;
     int m_depth = 0;

@@ -105,15 +105,26 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
     if (selected.empty())
         return true;
 
-    auto built = std::make_unique<UndoItem>(description);
+    // The records are written to the database's scratch block and the item
+    // takes a block of exactly their size (its allocated size is what the
+    // undo memory usage counts): one allocation for the item, where a block
+    // of its own would be made, grown and shrunk.
+    m_recordScratch.clear();
+    bool written;
     {
-        MemoryOutputStream stream(built->getBlock(), UCS2Encoding);
-        if (!serialiseRemovedItems(composites, stream) || !serialiseReparentedItems(composites, stream) ||
-            !serialiseAddedItems(composites, stream) || !serialiseChangedItems(selected, stream) ||
-            !BinaryFields::writeChar(stream, UndoItem::kEndRecord))
-            return false;
+        MemoryOutputStream stream(m_recordScratch, UCS2Encoding);
+        written = serialiseRemovedItems(composites, stream) && serialiseReparentedItems(composites, stream) &&
+                  serialiseAddedItems(composites, stream) && serialiseChangedItems(selected, stream) &&
+                  BinaryFields::writeChar(stream, UndoItem::kEndRecord);
     }
-    built->getBlock().minimiseAllocatedSpace();
+    std::unique_ptr<UndoItem> built;
+    if (written)
+        built = std::make_unique<UndoItem>(description, m_recordScratch);
+    // A scratch block grown for a large step goes back to its first size.
+    if (m_recordScratch.getAllocatedSize() > kMaxKeptRecordScratch)
+        m_recordScratch.reset();
+    if (!built || !built->getBlock().getBlock())
+        return false;
     item = std::move(built);
     return true;
 }

@@ -19,8 +19,11 @@ public:
     static constexpr char kChangeRecord = 'C';
     static constexpr char kEndRecord = 'T';
 
-    /// An empty block and the description.
-    explicit UndoItem(const std::wstring& description) : m_description(description) {}
+    /// The description and a block of exactly the used bytes of `records`.
+    UndoItem(const std::wstring& description, const MemoryBlock& records)
+        : m_block(MemoryBlock::exactCopyOf(records)), m_description(description)
+    {
+    }
     UndoItem(const UndoItem&) = delete;
     UndoItem& operator=(const UndoItem&) = delete;
 

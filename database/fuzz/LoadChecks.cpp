@@ -10,6 +10,7 @@
 #include "database/formats/SaverXML.h"
 #include "database/kqtl/Allocator.h"
 #include "database/fuzz/OldFormatFuzzLoader.h"
+#include "database/fuzz/SnapshotComparer.h"
 #include "database/nodes/NodeContainer.h"
 #include "database/streams/InputStream.h"
 #include "database/streams/OutputStream.h"
@@ -80,7 +81,7 @@ std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
     if (binary) {
         SaverBinary saver(out, 0);
         if (!saver.save(attribute))
-            return "(binary save failed)";
+            return std::string(kBinarySaveFailed);
     } else {
         SaverXML saver(out, 0);
         if (!saver.save(attribute))
@@ -109,22 +110,27 @@ void appendShape(Attribute& attribute, std::string& shape)
     if (!composite)
         return;
     const bool excludes = composite->isNode() || composite->isNodeContainer();
-    std::string members;
+    // The members go straight into `shape` (no string of their own per
+    // composite): braces around them, none when there are none.
+    const std::size_t open = shape.size();
+    shape += '{';
     for (unsigned i = 0; i < composite->size(); ++i) {
         Attribute& member = *composite->getAttribute(i);
         if (excludes && member.isReferenced()) {
             if (member.isDynamic() || composite->isNodeContainer())
                 continue;
             const std::unique_ptr<Attribute> fresh(member.getDef().makeAttribute(nullptr, nullptr, true));
-            appendShape(*fresh, members);
-            members += ',';
+            appendShape(*fresh, shape);
+            shape += ',';
             continue;
         }
-        appendShape(member, members);
-        members += ',';
+        appendShape(member, shape);
+        shape += ',';
     }
-    if (!members.empty())
-        shape += '{' + members + '}';
+    if (shape.size() == open + 1)
+        shape.pop_back();
+    else
+        shape += '}';
 }
 
 std::string shapeOf(Attribute& attribute)
@@ -219,7 +225,13 @@ void LoadChecker::renewDatabases()
     if (std::exchange(m_againWritten, false))
         renew(m_again);
     kqtl::setGlobalAllocator(previous);
-    m_hiddenState = hiddenStateOf(*m_database, m_hiddenState.size());
+    m_hiddenStateTaken = false;
+}
+
+bool LoadChecker::mayRefuseBeforeBlock(LoadKind kind, std::string_view bytes)
+{
+    // loadUndoRecord opens its block before it reads a byte of the record.
+    return kind != LoadKind::UndoRecord || bytes.empty();
 }
 
 LoadChecker::~LoadChecker()
@@ -238,20 +250,32 @@ std::string LoadChecker::describe(const std::string& finding)
 
 Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
 {
+    // The hidden state of the database as made is taken only for a load
+    // that may be refused before it opens its change block: no other load
+    // is compared with it.
+    const bool mayRefuseEarly = mayRefuseBeforeBlock(kind, bytes);
+    if (mayRefuseEarly && !m_hiddenStateTaken) {
+        m_hiddenState = hiddenStateOf(*m_database, m_hiddenState.size());
+        m_hiddenStateTaken = true;
+    }
     Outcome outcome;
     outcome.loaded = load(kind, *m_database, bytes);
     // A load writes only inside the change block it opens, and a refused
     // load cancels that block: without a cancel it wrote nothing.
     const bool wrote = outcome.loaded || m_database->takeCancelled();
     if (!outcome.loaded) {
-        if (snapshot(*m_database, m_before.size()) != m_before)
+        if (!hasSnapshot(*m_database, m_before))
             outcome.finding = describe("a refused load changed the database");
+        else if (!wrote && !mayRefuseEarly)
+            outcome.finding = describe("an undo record was refused without its change block");
         else if (!wrote && hiddenStateOf(*m_database, m_hiddenState.size()) != m_hiddenState)
             outcome.finding = describe("a load refused before its change block changed the database");
     } else {
-        outcome.finding = checkRoundTrip(LoadKind::XML);
+        // The two round trips compare with one shape: they only save the scene.
+        const std::string loadedShape = shapeOf(m_database->target());
+        outcome.finding = checkRoundTrip(LoadKind::XML, loadedShape);
         if (outcome.finding.empty())
-            outcome.finding = checkRoundTrip(LoadKind::Binary);
+            outcome.finding = checkRoundTrip(LoadKind::Binary, loadedShape);
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
@@ -356,7 +380,7 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
     return true;
 }
 
-std::string LoadChecker::checkRoundTrip(LoadKind form)
+std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loadedShape)
 {
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
@@ -364,7 +388,7 @@ std::string LoadChecker::checkRoundTrip(LoadKind form)
     m_reloadedWritten = true;
     if (!load(form, *m_reloaded, saved))
         return describe(what + "loaded scene does not load");
-    if (shapeOf(m_reloaded->target()) != shapeOf(m_database->target()))
+    if (shapeOf(m_reloaded->target()) != loadedShape)
         return describe(what + "loaded scene loads with other members");
     const std::string resaved = save(m_reloaded->target(), binary, saved.size());
     // A reload that gave back the bytes it read has already shown that they
@@ -391,11 +415,11 @@ std::string LoadChecker::checkUndoRedo()
         return after == before ? std::string() : describe("the load changed the database without an undo step");
     if (!database.undo())
         return describe("undo of the load failed");
-    if (snapshot(database, before.size()) != before)
+    if (!hasSnapshot(database, before))
         return describe("undo of the load did not give back the database as it was");
     if (!database.redo())
         return describe("redo of the load failed");
-    if (snapshot(database, after.size()) != after)
+    if (!hasSnapshot(database, after))
         return describe("redo of the load did not give back the database as loaded");
     return std::string();
 }

@@ -27,7 +27,8 @@
 /// shows as it was made too (runtime IDs and whether the database finds
 /// each attribute under its ID, flags, counts, undo stacks, revision;
 /// anything else is a finding). The snapshot of a new database is taken
-/// once.
+/// once; its hidden state only before a load that may be refused before its
+/// block (not an undo record's, whose block opens first).
 
 #include "database/fuzz/FuzzTypes.h"
 #include "database/fuzz/RecyclingBlockAllocator.h"
@@ -80,18 +81,24 @@ private:
     class QuietLogger : public KQutils::BasicLogger {
     public:
         void log(Level level, const wchar_t* text) override;
+        /// Only error lines: the library formats no other.
+        bool accepts(Level level) const override { return level == ERR; }
         std::wstring lastError;
     };
 
     bool load(LoadKind kind, FuzzDatabase& database, std::string_view bytes);
     bool loadUndoRecord(FuzzDatabase& database, std::string_view bytes);
-    /// The finding of the XML or binary round trip of the loaded scene, or empty.
-    std::string checkRoundTrip(LoadKind form);
+    /// The finding of the XML or binary round trip of the loaded scene, whose
+    /// shape (shapeOf) is `loadedShape`, or empty.
+    std::string checkRoundTrip(LoadKind form, const std::string& loadedShape);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
     /// Makes the input's database (again), new and with no undo history, and
     /// those of the round trips that were written to.
     void renewDatabases();
+    /// Whether a load of `kind` may be refused before it opens its change
+    /// block (then the database's hidden state must be as it was made).
+    static bool mayRefuseBeforeBlock(LoadKind kind, std::string_view bytes);
     /// `finding` with the last error the library logged.
     std::string describe(const std::string& finding);
 
@@ -113,8 +120,10 @@ private:
     bool m_againWritten = false;
     /// The snapshot of a new database.
     std::string m_before;
-    /// What no save shows of the input's database as it was made.
+    /// What no save shows of the input's database as it was made, taken
+    /// before the first load into it that may be refused before its block.
     std::string m_hiddenState;
+    bool m_hiddenStateTaken = false;
 };
 
 /// Makes the process-wide checker and warms it up: the fuzz targets'

@@ -14,14 +14,16 @@ constexpr std::uint32_t kInitialSize = 1024;
 
 MemoryBlock::MemoryBlock() { allocateInitial(); }
 
-MemoryBlock::MemoryBlock(const MemoryBlock& other) { copyFrom(other); }
+MemoryBlock::MemoryBlock(const MemoryBlock& other) { copyFrom(other, other.m_allocatedSize); }
+
+MemoryBlock::MemoryBlock(const MemoryBlock& other, ExactSize) { copyFrom(other, other.m_usedSize); }
 
 MemoryBlock& MemoryBlock::operator=(const MemoryBlock& other)
 {
     if (this != &other) {
         std::free(m_block);
         m_block = nullptr;
-        copyFrom(other);
+        copyFrom(other, other.m_allocatedSize);
     }
     return *this;
 }
@@ -35,11 +37,11 @@ void MemoryBlock::allocateInitial()
     m_allocatedSize = m_block ? kInitialSize : 0;
 }
 
-void MemoryBlock::copyFrom(const MemoryBlock& other)
+void MemoryBlock::copyFrom(const MemoryBlock& other, std::uint32_t allocatedSize)
 {
     // At least one byte, so that a copy of a minimised empty block still has
     // storage.
-    const std::uint32_t size = other.m_allocatedSize > 0 ? other.m_allocatedSize : 1;
+    const std::uint32_t size = allocatedSize > 0 ? allocatedSize : 1;
     m_block = static_cast<unsigned char*>(std::malloc(size));
     if (!m_block) {
         m_usedSize = 0;
@@ -49,7 +51,7 @@ void MemoryBlock::copyFrom(const MemoryBlock& other)
     if (other.m_usedSize > 0)
         std::memcpy(m_block, other.m_block, other.m_usedSize);
     m_usedSize = other.m_usedSize;
-    m_allocatedSize = other.m_allocatedSize;
+    m_allocatedSize = allocatedSize;
 }
 
 void MemoryBlock::incrementUsedSize(unsigned n) { m_usedSize += n; }

@@ -17,6 +17,10 @@ public:
     MemoryBlock();
     /// A new block of the other's allocated size holding its used bytes.
     MemoryBlock(const MemoryBlock& other);
+    /// A block of exactly `size` bytes (one at least), all used: a copy of
+    /// the other's used bytes, as a copy then minimiseAllocatedSpace() gives,
+    /// in one allocation.
+    static MemoryBlock exactCopyOf(const MemoryBlock& other) { return MemoryBlock(other, ExactSize{}); }
     /// Frees this block and copies the other as the copy constructor does.
     MemoryBlock& operator=(const MemoryBlock& other);
     ~MemoryBlock();
@@ -44,12 +48,18 @@ public:
     void minimiseAllocatedSpace();
     /// Frees the block and starts over with 1024 fresh bytes, none used.
     void reset();
+    /// Counts no byte as used; the allocation stays for the next writes.
+    void clear() { m_usedSize = 0; }
 
     /// True when both hold the same used bytes; allocated sizes don't matter.
     bool operator==(const MemoryBlock& other) const;
 
 private:
-    void copyFrom(const MemoryBlock& other);
+    struct ExactSize {};
+    MemoryBlock(const MemoryBlock& other, ExactSize);
+    /// A copy of the other's used bytes in a new block of `allocatedSize`
+    /// bytes (at least the used size).
+    void copyFrom(const MemoryBlock& other, std::uint32_t allocatedSize);
     void allocateInitial();
 
     unsigned char* m_block = nullptr;

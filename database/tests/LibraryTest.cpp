@@ -38,6 +38,25 @@ TEST(LibraryLog, LongMessageIsCutAfter2034Characters)
     EXPECT_EQ(logger.lines[0].text, L"KQDatabase : " + exact);
 }
 
+// Keeps every line it is given, but accepts warnings and errors only.
+class NoInfoLogger : public TestLogger {
+public:
+    bool accepts(Level level) const override { return level != Info; }
+};
+
+TEST(LibraryLog, LevelTheLoggerRefusesIsDroppedAndTheOthersFormattedAsEver)
+{
+    NoInfoLogger logger;
+    EXPECT_TRUE(logInfo(L"info %d", 1));
+    EXPECT_TRUE(logWarning(L"warn %s", L"wide"));
+    EXPECT_TRUE(logError(L"error %c!", L'x'));
+    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::Warn);
+    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : warn wide");
+    EXPECT_EQ(logger.lines[1].level, KQutils::BasicLogger::ERR);
+    EXPECT_EQ(logger.lines[1].text, L"KQDatabase : error x!");
+}
+
 TEST(LibraryLog, NoLoggerDropsMessageAndAnswersTrue)
 {
     KQutils::BasicLogger* previous = setLogger(nullptr);

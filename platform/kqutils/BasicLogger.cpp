@@ -43,6 +43,8 @@ std::wstring formatTruncated(std::size_t bufferSize, const wchar_t* format, va_l
 
 void BasicLogger::logFormatted(Level level, const wchar_t* format, ...)
 {
+    if (!accepts(level))
+        return;
     va_list args;
     va_start(args, format);
     const std::wstring text = formatTruncated(FormatBufferSize, format, args);

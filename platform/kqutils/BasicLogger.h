@@ -32,13 +32,19 @@ public:
 
     /// Records one line. The text is not a format string.
     virtual void log(Level level, const wchar_t* text) = 0;
+    /// Whether a line at `level` would be recorded. Callers that build a
+    /// line (logFormatted, the libraries' logging functions) ask first and
+    /// neither format nor allocate one that would be dropped. Every level
+    /// by default; a logger that drops levels says so here as well.
+    virtual bool accepts(Level) const { return true; }
     /// Records one line given as a wide string object (logString).
     void log(Level level, const std::wstring& text) { logString(level, text); }
     /// Records one line of UTF-8 text (logNarrow).
     void log(Level level, const char* text) { logNarrow(level, text); }
     /// Formats printf-style (wide conventions: "%ls" for wide strings) into
     /// FormatBufferSize characters, cutting longer output, and records the
-    /// result with the wide C string log.
+    /// result with the wide C string log; nothing when the level is not
+    /// accepted.
     void logFormatted(Level level, const wchar_t* format, ...);
 
 protected:

@@ -216,6 +216,10 @@ TEST(StringAttribute, ValuesAndConversions)
     auto s = make<StringAttribute>(def);
     EXPECT_EQ(s->getValue(), L"dflt");
     EXPECT_TRUE(s->isDefaultValue());
+    for (const wchar_t* value : {L"dflt", L"", L"dfl", L"dflt ", L"Dflt"}) {
+        s->setValue(value);
+        EXPECT_EQ(s->isDefaultValue(), s->getValue() == s->getDefaultValue()) << value;
+    }
     s->setValueFromInt(-7);
     EXPECT_EQ(s->getValue(), L"-7");
     s->setValueFromFloat(0.5f);
@@ -263,8 +267,11 @@ TEST(StringAttribute, NodeNameRule)
     EXPECT_EQ(name->getDefaultValue(), L"Named");
     EXPECT_EQ(b->getName(), L"Named");
     EXPECT_TRUE(name->isDefaultValue());
+    name->setValue(L"Other");
+    EXPECT_FALSE(name->isDefaultValue());
     name->setValue(L"");
     EXPECT_EQ(b->getName(), L"Named");
+    EXPECT_TRUE(name->isDefaultValue());
 }
 
 TEST(TypedAttributes, XMLTextForms)

@@ -439,6 +439,27 @@ TEST_F(UndoTest, MemoryUsageFollowsBothStacks)
     EXPECT_EQ(database.getUndoMemoryUsage(), 10 + 10);
 }
 
+// Every step's records pass through one scratch block, given back after a
+// large step: each item still holds exactly its own records.
+TEST_F(UndoTest, ItemsAroundALargeStepHoldOnlyTheirOwnRecords)
+{
+    label(*arm) = std::wstring(50000, L'q'); // holds "none": 18 bytes
+    label(*arm) = L"short";                  // C, id, count, 50000 units, T
+    weight(*arm) = 7;                        // 10 bytes
+    EXPECT_EQ(database.getUndoMemoryUsage(), 18 + (1 + 4 + 4 + 100000 + 1) + 10);
+    database.undo();
+    database.undo();
+    EXPECT_EQ(label(*arm)(), std::wstring(50000, L'q'));
+    database.undo();
+    EXPECT_EQ(label(*arm)(), L"none");
+    EXPECT_EQ(weight(*arm)(), 5);
+    for (int i = 0; i < 3; ++i)
+        database.redo();
+    EXPECT_EQ(label(*arm)(), L"short");
+    EXPECT_EQ(weight(*arm)(), 7);
+    EXPECT_EQ(database.getUndoMemoryUsage(), 18 + (1 + 4 + 4 + 100000 + 1) + 10);
+}
+
 TEST_F(UndoTest, RedoRespectsTheUndoLimit)
 {
     weight(*arm) = 1;

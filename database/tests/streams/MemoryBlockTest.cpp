@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,30 @@ TEST(MemoryBlockTest, GrowsToTwiceWhatItThenNeedsAndKeepsContents)
     block.minimiseAllocatedSpace();
     EXPECT_EQ(block.getAllocatedSize(), 1100u);
     EXPECT_EQ(block.getBlock()[1099], 'b');
+}
+
+// exactCopyOf is one allocation for what a copy then minimiseAllocatedSpace
+// gives; clear keeps the allocation for the next writes.
+TEST(MemoryBlockTest, ExactCopyAgreesWithACopyMinimised)
+{
+    for (const unsigned used : {0u, 1u, 1023u, 1024u, 1100u}) {
+        MemoryBlock original;
+        if (used > 0)
+            append(original, used, 'e');
+        MemoryBlock minimised(original);
+        minimised.minimiseAllocatedSpace();
+        const MemoryBlock exact = MemoryBlock::exactCopyOf(original);
+        EXPECT_TRUE(exact == minimised) << used;
+        EXPECT_EQ(exact.getAllocatedSize(), minimised.getAllocatedSize()) << used;
+        EXPECT_EQ(exact.getUsedSize(), used);
+        ASSERT_NE(exact.getBlock(), nullptr);
+        EXPECT_NE(exact.getBlock(), original.getBlock());
+
+        const std::uint32_t allocated = original.getAllocatedSize();
+        original.clear();
+        EXPECT_EQ(original.getUsedSize(), 0u);
+        EXPECT_EQ(original.getAllocatedSize(), allocated);
+    }
 }
 
 TEST(MemoryBlockTest, MemoryStreamGrowsBlockOverManyWrites)

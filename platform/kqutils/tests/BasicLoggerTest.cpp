@@ -36,6 +36,21 @@ TEST(BasicLoggerTest, EveryTextFormReachesTheWideLog)
     EXPECT_EQ(logger.lines, (std::vector<std::wstring>{L"object", L"na\u00EFve", L"", L"count=3"}));
 }
 
+// Records what reaches it at any level, but accepts warnings only.
+class WarningLogger : public LineLogger {
+public:
+    bool accepts(Level level) const override { return level == Warn; }
+};
+
+TEST(BasicLoggerTest, FormattedLineAtARefusedLevelNeverReachesTheLog)
+{
+    WarningLogger logger;
+    for (const auto level : {KQutils::BasicLogger::Info, KQutils::BasicLogger::Warn, KQutils::BasicLogger::ERR,
+                             KQutils::BasicLogger::Debug, KQutils::BasicLogger::StdOut})
+        logger.logFormatted(level, L"%ls=%d", L"level", static_cast<int>(level));
+    EXPECT_EQ(logger.lines, std::vector<std::wstring>{L"level=1"});
+}
+
 TEST(BasicLoggerTest, OverriddenStringFormGetsTheObject)
 {
     StringLogger logger;
