@@ -4,24 +4,44 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace db {
 namespace {
 
 using test::TestLogger;
 
-TEST(LibraryLog, LevelsAndPrefix)
+struct LoggedLine {
+    KQutils::BasicLogger::Level level;
+    std::wstring text;
+};
+
+// Logs one line at each level, and answers the lines a logger keeping every
+// level gets, in order.
+std::vector<LoggedLine> logOneLineAtEachLevel()
 {
-    TestLogger logger;
     EXPECT_TRUE(logInfo(L"info %d", 1));
     EXPECT_TRUE(logWarning(L"warn %s", L"wide"));
     EXPECT_TRUE(logError(L"error %c!", L'x'));
-    ASSERT_EQ(logger.lines.size(), 3u);
-    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::Info);
-    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : info 1");
-    EXPECT_EQ(logger.lines[1].level, KQutils::BasicLogger::Warn);
-    EXPECT_EQ(logger.lines[1].text, L"KQDatabase : warn wide");
-    EXPECT_EQ(logger.lines[2].level, KQutils::BasicLogger::ERR);
-    EXPECT_EQ(logger.lines[2].text, L"KQDatabase : error x!");
+    return {{KQutils::BasicLogger::Info, L"KQDatabase : info 1"},
+            {KQutils::BasicLogger::Warn, L"KQDatabase : warn wide"},
+            {KQutils::BasicLogger::ERR, L"KQDatabase : error x!"}};
+}
+
+void expectLines(const TestLogger& logger, const std::vector<LoggedLine>& expected)
+{
+    ASSERT_EQ(logger.lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(logger.lines[i].level, expected[i].level) << i;
+        EXPECT_EQ(logger.lines[i].text, expected[i].text) << i;
+    }
+}
+
+TEST(LibraryLog, LevelsAndPrefix)
+{
+    TestLogger logger;
+    expectLines(logger, logOneLineAtEachLevel());
 }
 
 TEST(LibraryLog, LongMessageIsCutAfter2034Characters)
@@ -47,14 +67,9 @@ public:
 TEST(LibraryLog, LevelTheLoggerRefusesIsDroppedAndTheOthersFormattedAsEver)
 {
     NoInfoLogger logger;
-    EXPECT_TRUE(logInfo(L"info %d", 1));
-    EXPECT_TRUE(logWarning(L"warn %s", L"wide"));
-    EXPECT_TRUE(logError(L"error %c!", L'x'));
-    ASSERT_EQ(logger.lines.size(), 2u);
-    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::Warn);
-    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : warn wide");
-    EXPECT_EQ(logger.lines[1].level, KQutils::BasicLogger::ERR);
-    EXPECT_EQ(logger.lines[1].text, L"KQDatabase : error x!");
+    std::vector<LoggedLine> kept = logOneLineAtEachLevel();
+    kept.erase(kept.begin());
+    expectLines(logger, kept);
 }
 
 TEST(LibraryLog, NoLoggerDropsMessageAndAnswersTrue)

@@ -1,8 +1,6 @@
 #include "database/attributes/IntAttribute.h"
-#include "database/formats/SaverBinary.h"
 #include "database/fuzz/FuzzTypes.h"
-#include "database/streams/MemoryBlock.h"
-#include "database/streams/MemoryOutputStream.h"
+#include "database/tests/fuzz/BinarySaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +9,7 @@
 namespace db::fuzz {
 namespace {
 
-std::string savedBytes(Database& database)
-{
-    MemoryBlock block;
-    MemoryOutputStream out(block, UCS2Encoding);
-    EXPECT_TRUE(SaverBinary(out, 0).save(database));
-    return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
-}
+using test::binarySaveBytes;
 
 // The load checker makes its databases without writing the set-up's undo
 // item: they must agree with one whose set-up wrote it (and then cleared
@@ -29,8 +21,8 @@ TEST(FuzzDatabaseTest, SetUpWithoutItsUndoItemAgreesWithOneThatWroteIt)
     FuzzDatabaseDef def;
     FuzzDatabase recorded(def, types, FuzzDatabase::SetUpUndo::Recorded);
     FuzzDatabase skipped(def, types, FuzzDatabase::SetUpUndo::Skipped);
-    const std::string made = savedBytes(recorded);
-    EXPECT_EQ(savedBytes(skipped), made);
+    const std::string made = binarySaveBytes(recorded);
+    EXPECT_EQ(binarySaveBytes(skipped), made);
     for (FuzzDatabase* database : {&recorded, &skipped}) {
         EXPECT_EQ(database->getTotalNodeCount(), recorded.getTotalNodeCount());
         EXPECT_EQ(database->getTotalAttributeCount(), recorded.getTotalAttributeCount());
@@ -47,7 +39,7 @@ TEST(FuzzDatabaseTest, SetUpWithoutItsUndoItemAgreesWithOneThatWroteIt)
         EXPECT_EQ(database->getUndoStackSize(), 1);
         EXPECT_EQ(database->getRevision(), revision + 1);
         ASSERT_TRUE(database->undo());
-        EXPECT_EQ(savedBytes(*database), made);
+        EXPECT_EQ(binarySaveBytes(*database), made);
     }
 }
 

@@ -1,10 +1,8 @@
 #include "database/fuzz/SnapshotComparer.h"
 
 #include "database/attributes/IntAttribute.h"
-#include "database/formats/SaverBinary.h"
 #include "database/fuzz/FuzzTypes.h"
-#include "database/streams/MemoryBlock.h"
-#include "database/streams/MemoryOutputStream.h"
+#include "database/tests/fuzz/BinarySaveBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +46,7 @@ TEST(SnapshotComparerTest, ComparingOutputMatchesOnlyTheWholeExpectedBytes)
     EXPECT_FALSE(out.write(static_cast<const char*>(nullptr), 2));
 }
 
-std::string bytesOfBinarySave(Attribute& attribute)
-{
-    MemoryBlock block;
-    MemoryOutputStream out(block, UCS2Encoding);
-    EXPECT_TRUE(SaverBinary(out, 0).save(attribute));
-    return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
-}
+using test::binarySaveBytes;
 
 // hasSnapshot answers as comparing the database's saved bytes would: its
 // own save matches, a save before an edit, or one cut short or extended,
@@ -64,7 +56,7 @@ TEST(SnapshotComparerTest, HasSnapshotAgreesWithComparingTheSavedBytes)
     FuzzTypes types;
     FuzzDatabaseDef def;
     FuzzDatabase database(def, types);
-    const std::string before = bytesOfBinarySave(database);
+    const std::string before = binarySaveBytes(database);
     EXPECT_TRUE(hasSnapshot(database, before));
     EXPECT_FALSE(hasSnapshot(database, std::string_view(before).substr(0, before.size() - 1)));
     EXPECT_FALSE(hasSnapshot(database, before + '\0'));
@@ -74,11 +66,11 @@ TEST(SnapshotComparerTest, HasSnapshotAgreesWithComparingTheSavedBytes)
         ChangeBlock block(&database, L"Edit");
         database.target().findAttribute(L"Weight")->asInt()->setValue(9);
     }
-    const std::string after = bytesOfBinarySave(database);
+    const std::string after = binarySaveBytes(database);
     ASSERT_NE(after, before);
     EXPECT_FALSE(hasSnapshot(database, before));
     EXPECT_TRUE(hasSnapshot(database, after));
-    EXPECT_TRUE(hasSnapshot(database.target(), bytesOfBinarySave(database.target())));
+    EXPECT_TRUE(hasSnapshot(database.target(), binarySaveBytes(database.target())));
 }
 
 } // namespace
