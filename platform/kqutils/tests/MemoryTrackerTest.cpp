@@ -19,6 +19,10 @@ TEST(MemoryTrackerTest, BytesInUseFollowALargeBlock)
     const long before = tracker->getCurrentBytesUsed();
     auto block = std::make_unique<char[]>(size);
     std::memset(block.get(), 1, size);
+    // A block nobody reads may be left out by an optimising compiler
+    // (allocation elision): storing its address in a volatile keeps it.
+    static char* volatile kept;
+    kept = block.get();
     const long during = tracker->getCurrentBytesUsed();
     EXPECT_GE(during - before, size);
     const long countDuring = tracker->getCurrentAllocationCount();
