@@ -10,6 +10,10 @@
 
 namespace memory_tracker_test {
 
+// A block nobody reads may be left out by an optimising compiler
+// (allocation elision): storing its address here keeps it.
+char* volatile keptBlock = nullptr;
+
 TEST(MemoryTrackerTest, BytesInUseFollowALargeBlock)
 {
     KQutils::MemoryTracker* tracker = KQutils::MemoryTracker::getInstance();
@@ -19,10 +23,7 @@ TEST(MemoryTrackerTest, BytesInUseFollowALargeBlock)
     const long before = tracker->getCurrentBytesUsed();
     auto block = std::make_unique<char[]>(size);
     std::memset(block.get(), 1, size);
-    // A block nobody reads may be left out by an optimising compiler
-    // (allocation elision): storing its address in a volatile keeps it.
-    static char* volatile kept;
-    kept = block.get();
+    keptBlock = block.get();
     const long during = tracker->getCurrentBytesUsed();
     EXPECT_GE(during - before, size);
     const long countDuring = tracker->getCurrentAllocationCount();
