@@ -175,15 +175,29 @@ static Attribute* oldParentNodeAttribute(Attribute* oldParent)
     return nullptr;
 }
 
+CompositeAttribute* Attribute::getOldParentAttribute() const
+{
+    if (m_parent && m_parent->holdsBuiltLeaf(*this))
+        return m_parent->m_builtLeavesCommitted ? m_parent : nullptr;
+    return m_oldParent;
+}
+
+bool Attribute::isPlacedSinceCommit() const
+{
+    if (m_parent && m_parent->holdsBuiltLeaf(*this))
+        return !m_parent->m_builtLeavesCommitted;
+    return hasInternalFlag(ATTR_INTERNAL_MOVED);
+}
+
 Node* Attribute::getOldParentNode() const
 {
-    Attribute* node = oldParentNodeAttribute(m_oldParent);
+    Attribute* node = oldParentNodeAttribute(getOldParentAttribute());
     return node ? node->asNode() : nullptr;
 }
 
 bool Attribute::hasOldParentNode(const NodeDef& def) const
 {
-    Attribute* node = oldParentNodeAttribute(m_oldParent);
+    Attribute* node = oldParentNodeAttribute(getOldParentAttribute());
     return node && node->nodeIsOfType(def);
 }
 
@@ -237,7 +251,7 @@ bool Attribute::wasDescendantOf(Attribute* a) const
 {
     if (!a || a == this)
         return false;
-    for (Attribute* p = m_oldParent; p; p = p->getOldParentAttribute())
+    for (Attribute* p = getOldParentAttribute(); p; p = p->getOldParentAttribute())
         if (p == a)
             return true;
     return false;
@@ -263,7 +277,8 @@ bool Attribute::isRemoved() const
 
 bool Attribute::isReparented() const
 {
-    return m_oldParent && m_oldParent != m_parent && !isRemoved();
+    const CompositeAttribute* oldParent = getOldParentAttribute();
+    return oldParent && oldParent != m_parent && !isRemoved();
 }
 
 int Attribute::getIndex() const
@@ -458,6 +473,13 @@ void Attribute::commitPlacement()
     clearInternalFlags(ATTR_INTERNAL_MOVED);
     if (CompositeAttribute* composite = asComposite())
         composite->commitMovedMembers();
+}
+
+void Attribute::takeParentAsOld()
+{
+    m_oldParent = m_parent;
+    if (CompositeAttribute* composite = asComposite())
+        composite->m_builtLeavesCommitted = true;
 }
 
 void Attribute::setParentAttribute(CompositeAttribute* parent)

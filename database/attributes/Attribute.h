@@ -193,7 +193,10 @@ public:
     /// The composite whose member list holds this attribute, or null.
     CompositeAttribute* getParentAttribute() const { return m_parent; }
     /// The parent at the end of the last change block, or null.
-    CompositeAttribute* getOldParentAttribute() const { return m_oldParent; }
+    CompositeAttribute* getOldParentAttribute() const;
+    /// Placed (added or moved) since the end of the last change block, as
+    /// that block's end did not commit yet.
+    bool isPlacedSinceCommit() const;
     /// The database the attribute belongs to, or null.
     Database* getDatabase() const { return m_database; }
     /// The nearest node strictly above the attribute, or null (remembered).
@@ -399,6 +402,9 @@ private:
 
     /// Sets the parent and finds the parent node again.
     void setParentAttribute(CompositeAttribute* parent);
+    /// The registration walk's commit of one attribute: its parent becomes
+    /// its old parent, and a composite's built leaves count as committed.
+    void takeParentAsOld();
     /// The walk up the parents behind getParentNodeAttribute() and
     /// getParentNode() when no node is remembered; remembers what it finds.
     Attribute* findParentNodeAttribute() const;
@@ -432,6 +438,8 @@ private:
     AssignedUserdata* m_assignedUserdata = nullptr;
     Database* m_database = nullptr;
     CompositeAttribute* m_parent;
+    /// Not read while the attribute is one of its compound's built leaves
+    /// (CompositeAttribute::holdsBuiltLeaf): the compound answers for them.
     CompositeAttribute* m_oldParent = nullptr;
     /// The pointers that target this attribute, made on the first: few
     /// attributes are pointed at, and every one pays for this member.

@@ -259,22 +259,52 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
     // A compound builds every member of a node or compound of a load, and
     // placing each through insertAttributeUnmanaged cost about as much as
     // building it. While this composite is new (marked moved, as every new
-    // attribute is, with no shifted run) and `a` was built with it as
-    // parent, the general steps reduce to these: the member takes the last
-    // position, is marked moved and listed, and no composite above needs
-    // marking. Left out: setParentAttribute, whose look-up of the parent
-    // node is answered the same when first asked (a node being built does
-    // not answer as one yet), and memberInserted, which in a constructor
-    // of this class reaches the base's, which does nothing.
-    if (!a || a->getParentAttribute() != this || !hasInternalFlag(ATTR_INTERNAL_MOVED) || m_staleShift != 0) {
+    // attribute is, with no shifted run and no commit yet) and `a` was
+    // built with it as parent, the general steps reduce to these: the
+    // member takes the last position, is marked moved and listed, and no
+    // composite above needs marking. Left out: setParentAttribute, whose
+    // look-up of the parent node is answered the same when first asked (a
+    // node being built does not answer as one yet), and memberInserted,
+    // which in a constructor of this class reaches the base's, which does
+    // nothing.
+    if (!a || a->getParentAttribute() != this || !hasInternalFlag(ATTR_INTERNAL_MOVED) || m_staleShift != 0 ||
+        m_builtLeavesCommitted) {
         addAttributeUnmanaged(a);
         return;
     }
-    keepLeavesBefore(m_members.size());
-    a->setCachedIndex(static_cast<int>(m_members.size()));
+    const size_t at = m_members.size();
+    a->setCachedIndex(static_cast<int>(at));
     m_members.push_back(a);
+    // An embedded leaf after built leaves only joins their run: it is
+    // placed and committed with this composite (leadingEmbeddedLeaves), so
+    // it is neither marked nor listed. A new attribute is marked moved
+    // already, which endBuiltLeavesAt sets again should it leave the run.
+    if (at == m_leadingLeaves && a->isEmbedded() && !a->isComposite()) {
+        ++m_leadingLeaves;
+        return;
+    }
+    keepLeavesBefore(at);
     a->setInternalFlags(ATTR_INTERNAL_MOVED);
     listMoved(a);
+}
+
+void CompositeAttribute::endBuiltLeavesAt(size_t index)
+{
+    // The leaves leaving the run take the placement their composite's mark
+    // gave them: as placed at the composite's building until it commits,
+    // then with it as old parent.
+    for (size_t i = index; i < m_leadingLeaves && i < m_members.size(); ++i) {
+        Attribute* leaf = m_members[i];
+        if (m_builtLeavesCommitted) {
+            leaf->m_oldParent = this;
+            leaf->clearInternalFlags(ATTR_INTERNAL_MOVED);
+        } else {
+            leaf->m_oldParent = nullptr;
+            leaf->setInternalFlags(ATTR_INTERNAL_MOVED);
+            listMoved(leaf);
+        }
+    }
+    m_leadingLeaves = static_cast<unsigned>(index);
 }
 
 void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
@@ -315,6 +345,10 @@ void CompositeAttribute::listMoved(Attribute* a)
 
 void CompositeAttribute::unlistMoved(Attribute* a)
 {
+    // A built leaf leaves its run first, with its placement: the list
+    // then holds it when the composite had not committed.
+    if (a->getParentAttribute() == this && holdsBuiltLeaf(*a))
+        endBuiltLeavesAt(static_cast<size_t>(a->m_cachedIndex));
     if (!a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
         return;
     // Searched from the back: members leave most often in the reverse order
@@ -337,23 +371,22 @@ void CompositeAttribute::relistMoved()
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
     m_movedMembers.clear();
     m_movedTaken = 0;
-    for (Attribute* a : m_members)
-        if (a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
+    // The built leaves are listed by their run, not one by one.
+    for (std::size_t i = m_leadingLeaves; i < m_members.size(); ++i)
+        if (Attribute* a = m_members[i]; a && a->hasInternalFlag(ATTR_INTERNAL_MOVED))
             listMoved(a);
 }
 
 void CompositeAttribute::commitMovedMembers()
 {
-    // Each member walks its own list only, so this list stays as it is
-    // until it is emptied here. Its memory goes too: most composites place
-    // members only while they are built.
-    // A member among the leading leaves (found at its cached position) is
-    // no composite: its commitPlacement is the two steps made here, without
-    // the calls, which cost more than the steps for the members of a large
-    // load.
+    // The built leaves are committed by the mark alone. Each listed member
+    // walks its own list only, so this list stays as it is until it is
+    // emptied here. Its memory goes too: most composites place members
+    // only while they are built.
     // At the end of a large load the members lie far from the cache, and
     // each costs the wait for its lines: the lines of the member a few
     // places ahead are asked for while this one is committed.
+    m_builtLeavesCommitted = true;
     constexpr std::size_t kAhead = 6;
     const std::size_t moved = m_movedMembers.size();
     for (std::size_t i = 0; i < moved; ++i) {
@@ -361,17 +394,10 @@ void CompositeAttribute::commitMovedMembers()
             const Attribute* ahead = m_movedMembers[i + kAhead];
             __builtin_prefetch(ahead, 1);
             __builtin_prefetch(&ahead->m_oldParent, 1);
-            __builtin_prefetch(&ahead->m_cachedIndex, 1);
         }
         Attribute* a = m_movedMembers[i];
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
-        const auto index = static_cast<std::size_t>(a->m_cachedIndex);
-        if (a->m_cachedIndex >= 0 && index < m_leadingLeaves && index < m_members.size() && m_members[index] == a) {
-            a->m_oldParent = a->m_parent;
-            a->clearInternalFlags(ATTR_INTERNAL_MOVED);
-        } else {
-            a->commitPlacement();
-        }
+        a->commitPlacement();
     }
     std::vector<Attribute*>().swap(m_movedMembers);
     m_movedTaken = 0;
@@ -380,11 +406,14 @@ void CompositeAttribute::commitMovedMembers()
 void CompositeAttribute::reserveMembers(unsigned count)
 {
     m_members.reserve(count);
-    m_movedMembers.reserve(count);
 }
 
 void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
 {
+    // The built leaves come first in member order, and every listed member
+    // lies after them.
+    if (!m_builtLeavesCommitted)
+        out.insert(out.end(), m_members.begin(), m_members.begin() + static_cast<std::ptrdiff_t>(m_leadingLeaves));
     std::vector<std::pair<int, Attribute*>> placed;
     placed.reserve(m_movedMembers.size());
     for (Attribute* a : m_movedMembers) {

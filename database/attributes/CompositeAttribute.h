@@ -78,6 +78,12 @@ public:
     /// in, taken out or moved among them since: walks that want anything
     /// but such leaves (the listing of additions) pass over them without
     /// reading them. 0 when the composite does not know.
+    ///
+    /// These built leaves keep no placement of their own: they were placed
+    /// with the composite and are committed with it, so the composite's
+    /// mark answers for all of them (holdsBuiltLeaf), and the block-end walk
+    /// neither lists nor visits them. A leaf that leaves the run (a change
+    /// of the member list at or before it) takes its placement with it.
     unsigned leadingEmbeddedLeaves() const { return m_leadingLeaves; }
 
     bool compare(Attribute& other) override;
@@ -125,12 +131,12 @@ protected:
     const std::vector<Attribute*>& members() const { return m_members; }
     /// Makes room for `count` members (a compound building its members).
     void reserveMembers(unsigned count);
-    /// Called by a compound once it has built its embedded members.
-    void setLeadingEmbeddedLeaves(unsigned count) { m_leadingLeaves = count; }
     /// addAttributeUnmanaged for a compound's constructor, placing a member
     /// it has just built with itself as parent: the same list, positions,
-    /// marks and moved list, without the steps that change nothing there
-    /// (see the definition). Any other case takes addAttributeUnmanaged.
+    /// placement and moved list, without the steps that change nothing
+    /// there (see the definition); an embedded leaf that follows only built
+    /// leaves joins their run (leadingEmbeddedLeaves). Any other case takes
+    /// addAttributeUnmanaged.
     void appendBuiltMember(Attribute* a);
 
 private:
@@ -158,10 +164,19 @@ private:
     void relistMoved();
     /// The block-end walk below this composite (Attribute::commitPlacement).
     void commitMovedMembers();
-    /// The member list changes at `index`: the leading leaves end before it.
+    /// The member list changes at `index`: the leading leaves end before it,
+    /// and those from `index` on take their placement (old parent, moved
+    /// mark and listing) from this composite's mark.
     void keepLeavesBefore(size_t index)
     {
-        m_leadingLeaves = static_cast<unsigned>(std::min<size_t>(m_leadingLeaves, index));
+        if (index < m_leadingLeaves)
+            endBuiltLeavesAt(index);
+    }
+    void endBuiltLeavesAt(size_t index);
+    /// `a`, whose parent is this composite, is one of its built leaves.
+    bool holdsBuiltLeaf(const Attribute& a) const
+    {
+        return a.m_cachedIndex >= 0 && static_cast<unsigned>(a.m_cachedIndex) < m_leadingLeaves;
     }
 
     std::vector<Attribute*> m_members;
@@ -178,6 +193,10 @@ private:
     size_t m_staleFrom = 0;
     int m_staleShift = 0;
     unsigned m_leadingLeaves = 0;
+    /// The placement of the leading leaves: false from their building to
+    /// the block-end walk (or registration walk) that commits this
+    /// composite, then true (they have this composite as old parent).
+    bool m_builtLeavesCommitted = false;
 };
 
 } // namespace db

@@ -19,7 +19,7 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
     m_memberBlock = allocateObject(layout.blockSize);
     m_memberBlockSize = layout.blockSize;
     auto* block = static_cast<unsigned char*>(m_memberBlock);
-    unsigned leaves = 0;
+    // appendBuiltMember counts the leading leaves as it places them.
     for (unsigned i = 0; i < count; ++i) {
         AttributeDef* memberDef = def->getAttributeDef(i);
         Attribute* member = memberDef->makeAttribute(this, block + layout.offsets[i], loading);
@@ -29,11 +29,7 @@ CompoundAttribute::CompoundAttribute(CompoundAttributeDef* def, CompositeAttribu
         }
         member->setInternalFlags(ATTR_INTERNAL_EMBEDDED);
         appendBuiltMember(member);
-        // The leading leaves run on while every member so far is a leaf.
-        if (leaves + 1 == size() && !member->isComposite())
-            ++leaves;
     }
-    setLeadingEmbeddedLeaves(leaves);
 }
 
 CompoundAttribute::~CompoundAttribute()

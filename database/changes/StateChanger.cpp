@@ -17,7 +17,7 @@ bool StateChanger::visitAttributeEnter(Attribute* a)
     if ((m_mode & Attach) && m_database)
         m_database->registerAttribute(a);
     if (m_mode & CommitParents)
-        a->m_oldParent = a->getParentAttribute();
+        a->takeParentAsOld();
     return true;
 }
 

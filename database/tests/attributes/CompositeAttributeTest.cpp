@@ -126,14 +126,18 @@ TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
             EXPECT_EQ(slow.getParentNode(), &holder);
             EXPECT_EQ(fast.getOldParentAttribute() == &compound, slow.getOldParentAttribute() == &general);
             EXPECT_EQ(fast.getOldParentAttribute() == &compound, committed);
-            for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
-                EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
-            EXPECT_NE(fast.hasInternalFlag(ATTR_INTERNAL_MOVED), committed);
+            EXPECT_EQ(fast.isPlacedSinceCommit(), slow.isPlacedSinceCommit());
+            EXPECT_NE(fast.isPlacedSinceCommit(), committed);
+            // The built leaves are answered for by the compound; the others
+            // carry their own marks.
+            if (i >= compound.leadingEmbeddedLeaves())
+                for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
+                    EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
         }
         // The nested compound's own member, committed through the walk.
         Attribute& fastTime = *compound.getAttribute(2)->asComposite()->getAttribute(0);
         Attribute& slowTime = *general.getAttribute(2)->asComposite()->getAttribute(0);
-        EXPECT_EQ(fastTime.hasInternalFlag(ATTR_INTERNAL_MOVED), slowTime.hasInternalFlag(ATTR_INTERNAL_MOVED));
+        EXPECT_EQ(fastTime.isPlacedSinceCommit(), slowTime.isPlacedSinceCommit());
         EXPECT_EQ(fastTime.getOldParentAttribute() != nullptr, slowTime.getOldParentAttribute() != nullptr);
     };
     expectSamePlacing(false);
@@ -149,6 +153,83 @@ TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
     compound.commitPlacement();
     general.commitPlacement();
     expectSamePlacing(true);
+}
+
+TEST_F(CompositeFixture, BuiltLeavesLeavingTheirRunTakeThePlacementOfTheGeneralPath)
+{
+    // A change of the member list at or before a built leaf ends the run of
+    // built leaves there: the leaves after it must carry the placement the
+    // general path gives, before and after the composites commit, and the
+    // moved lists must agree.
+    TestCompoundDef def;
+    def.addInt(L"Count", 0, 0, 0, 7, 0, 10);
+    def.addString(L"Label", 1, 0, 0, L"label");
+    def.addFloat(L"Weight", 2, 0, 0, 0.5f, 0.0f, 1.0f);
+    enum class Change { InsertAtOne, MoveLastToFront, RemoveLabel };
+    const struct {
+        const char* name;
+        Change change;
+        bool committedBefore;
+    } cases[] = {
+        {"insert, placed", Change::InsertAtOne, false},
+        {"insert, committed", Change::InsertAtOne, true},
+        {"move, placed", Change::MoveLastToFront, false},
+        {"move, committed", Change::MoveLastToFront, true},
+        {"remove, placed", Change::RemoveLabel, false},
+        {"remove, committed", Change::RemoveLabel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node holder(L"Holder", nullptr, false);
+        std::unique_ptr<Attribute> built(def.makeAttribute(&holder, nullptr, false));
+        CompositeAttribute& compound = *built->asComposite();
+        OwningComposite general(&def, &holder);
+        for (int i = 0; i < def.getAttributeDefCount(); ++i)
+            general.addAttributeUnmanaged(
+                def.getAttributeDef(static_cast<unsigned>(i))->makeAttribute(&general, nullptr, false));
+        ASSERT_EQ(compound.leadingEmbeddedLeaves(), 3u);
+        if (c.committedBefore) {
+            compound.commitPlacement();
+            general.commitPlacement();
+        }
+        for (CompositeAttribute* target : {&compound, static_cast<CompositeAttribute*>(&general)}) {
+            if (c.change == Change::InsertAtOne) {
+                target->insertAttributeUnmanaged(makeItem(5), 1);
+            } else if (c.change == Change::MoveLastToFront) {
+                target->setNextAttribute(target->back(), target->front());
+            } else {
+                // Taken out and put back at the end: each composite still
+                // owns it (an embedded one lives in its compound's block).
+                Attribute* label = target->getAttribute(1);
+                target->removeAttributeUnmanaged(label);
+                target->addAttributeUnmanaged(label);
+            }
+        }
+        const auto expectSamePlacing = [&] {
+            ASSERT_EQ(compound.size(), general.size());
+            for (unsigned i = 0; i < compound.size(); ++i) {
+                SCOPED_TRACE(i);
+                Attribute& fast = *compound.getAttribute(i);
+                Attribute& slow = *general.getAttribute(i);
+                EXPECT_EQ(fast.getName(), slow.getName());
+                EXPECT_EQ(fast.getOldParentAttribute() == &compound, slow.getOldParentAttribute() == &general);
+                EXPECT_EQ(fast.getOldParentAttribute() == nullptr, slow.getOldParentAttribute() == nullptr);
+                EXPECT_EQ(fast.isPlacedSinceCommit(), slow.isPlacedSinceCommit());
+            }
+            std::vector<Attribute*> fastMoved;
+            std::vector<Attribute*> slowMoved;
+            compound.getMovedMembers(fastMoved);
+            general.getMovedMembers(slowMoved);
+            ASSERT_EQ(fastMoved.size(), slowMoved.size());
+            for (std::size_t i = 0; i < fastMoved.size(); ++i)
+                EXPECT_EQ(fastMoved[i]->getIndex(), slowMoved[i]->getIndex());
+        };
+        EXPECT_LT(compound.leadingEmbeddedLeaves(), 3u);
+        expectSamePlacing();
+        compound.commitPlacement();
+        general.commitPlacement();
+        expectSamePlacing();
+    }
 }
 
 TEST_F(CompositeFixture, CompoundsBuiltAfterTheirDefinitionGrowsHoldTheNewMember)
