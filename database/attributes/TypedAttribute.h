@@ -103,6 +103,10 @@ public:
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
 
 protected:
+    /// The binary loader stores a known float member's value from the bytes
+    /// in memory as readValueBinary would (LoaderBinary::readKnownMember).
+    friend class LoaderBinary;
+
     const Def& typedDef() const { return static_cast<const Def&>(getDef()); }
     Def& typedDef() { return static_cast<Def&>(getDef()); }
     /// `v` clamped with the current definition's limits.

@@ -5,6 +5,7 @@
 #include "database/nodes/Registry.h"
 #include "database/attributes/ReferenceResolver.h"
 #include "database/attributes/DynamicAttributeMaker.h"
+#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/PointerAttribute.h"
 #include "database/attributes/StringAttribute.h"
 #include "database/attributes/AttributeType.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 namespace db {
 
@@ -322,8 +324,20 @@ LoaderBinary::KnownMember LoaderBinary::readKnownMember(CompositeAttribute& comp
         return KnownMember::NotKnown;
     if (m_streamContainsRuntimeIDs && !m_keepRuntimeIDs)
         member->setRuntimeID(intAt(kHeadSize));
-    m_counted.advance(size);
     nextMember = entry.memberIndex + 1;
+    // The commonest value of a large load is a float, and the virtual read
+    // through the stream cost about as much as the rest of its record: a
+    // member of the plain float class, whose readValueBinary stores the
+    // next four bytes as they are (the IEEE single, lowest byte first),
+    // stores them here from memory. Any other class, or bytes not all in
+    // memory, take readValueBinary.
+    if (code == 'f' && m_counted.peek(size + 4) && typeid(*member) == typeid(FloatAttribute)) {
+        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(intAt(size)));
+        static_cast<FloatAttribute*>(member)->storeValue(value);
+        m_counted.advance(size + 4);
+        return KnownMember::Read;
+    }
+    m_counted.advance(size);
     return member->readValueBinary(m_counted, *this, namespaceID, 1) ? KnownMember::Read : KnownMember::Failed;
 }
 

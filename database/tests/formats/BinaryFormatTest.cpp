@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -312,28 +313,38 @@ TEST_F(BinaryFormatTest, StreamsHeldInMemoryLoadAsOthersAndEndAfterTheDocument)
 }
 
 // A member record whose name an earlier record matched to a member of the
-// same definition is read from the bytes in memory by a shorter path. Each
-// record here must fare through that path (a memory stream) as through the
-// general read (a stream read call by call): the same tree, runtime IDs and
-// log lines, also for records that do not fit the member the name found.
+// same definition is read from the bytes in memory by a shorter path, and a
+// float member's value too. Each record here must fare through that path (a
+// memory stream) as through the general read (a stream read call by call):
+// the same tree, runtime IDs and log lines, also for records that do not fit
+// the member the name found.
 TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
 {
-    const auto head = [](bool ids) {
+    const auto head = [](bool ids, const wchar_t* classID = L"Item") {
         const std::string options = ids ? int32Bytes(1) + stringBytes(SaverBinary::kRuntimeIDsOption) : int32Bytes(0);
         return kMagic + int32Bytes(-SaverBinary::kVersion) + options + "N" + int32Bytes(0) + stringBytes(L"fmt") +
-               int32Bytes(1) + stringBytes(L"Item") + (ids ? int32Bytes(500) : "");
+               int32Bytes(1) + stringBytes(classID) + (ids ? int32Bytes(500) : "");
     };
-    // "Count" enters the name table at index 2 with the first record.
-    const auto count = [](char code, char dynamic, const std::string& rest, bool first = false) {
-        return std::string(1, code) + int32Bytes(2) + (first ? stringBytes(L"Count") : "") + std::string(1, dynamic) +
-               rest;
+    // "Count" (of an item) or "Ratio" (of a gauge) enters the name table at
+    // index 2 with the first record.
+    const auto named = [](const wchar_t* name, char code, char dynamic, const std::string& rest, bool first) {
+        return std::string(1, code) + int32Bytes(2) + (first ? stringBytes(name) : "") + std::string(1, dynamic) + rest;
     };
+    const auto count = [&named](char code, char dynamic, const std::string& rest, bool first = false) {
+        return named(L"Count", code, dynamic, rest, first);
+    };
+    const auto ratio = [&named](const std::string& rest, bool first = false) {
+        return named(L"Ratio", 'f', '\0', rest, first);
+    };
+    const auto floatBytes = [](float v) { return int32Bytes(std::bit_cast<std::int32_t>(v)); };
     const std::string first = count('i', '\0', int32Bytes(7), true);
+    const std::string firstRatio = ratio(floatBytes(1.5f), true);
     struct Case {
         const char* what;
         bool ids;
         std::string records;
         int recordCount;
+        const wchar_t* classID = L"Item";
     };
     const Case cases[] = {
         {"known member", false, first + count('i', '\0', int32Bytes(9)), 2},
@@ -344,6 +355,12 @@ TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
         {"head cut short", false, first + "i" + int32Bytes(2), 2},
         {"value cut short", false, first + count('i', '\0', "\1"), 2},
         {"value out of range", false, first + count('i', '\0', int32Bytes(5000)), 2},
+        {"known float", false, firstRatio + ratio(floatBytes(-2.25f)), 2, L"Gauge"},
+        {"known float with runtime IDs", true,
+         ratio(int32Bytes(41) + floatBytes(1.5f), true) + ratio(int32Bytes(42) + floatBytes(-2.25f)), 2, L"Gauge"},
+        {"known float out of range", false, firstRatio + ratio(floatBytes(50.0f)), 2, L"Gauge"},
+        {"known float of NaN bits", false, firstRatio + ratio(int32Bytes(0x7fc00123)), 2, L"Gauge"},
+        {"known float cut short", false, firstRatio + ratio("\1\2\3"), 2, L"Gauge"},
     };
     struct Outcome {
         bool loaded = false;
@@ -352,7 +369,7 @@ TEST_F(BinaryFormatTest, KnownMemberRecordsLoadAsTheGeneralReadLoadsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string bytes = head(c.ids) + int32Bytes(c.recordCount) + c.records;
+        const std::string bytes = head(c.ids, c.classID) + int32Bytes(c.recordCount) + c.records;
         const MemoryBlock block = blockOfBytes(bytes);
         MemoryInputStream inMemory(block);
         BytesInputStream throughReads(bytes);
