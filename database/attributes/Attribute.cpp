@@ -177,14 +177,14 @@ static Attribute* oldParentNodeAttribute(Attribute* oldParent)
 
 CompositeAttribute* Attribute::getOldParentAttribute() const
 {
-    if (m_parent && m_parent->holdsBuiltLeaf(*this))
+    if (hasInternalFlag(ATTR_INTERNAL_BUILT_LEAF) && m_parent)
         return m_parent->m_builtLeavesCommitted ? m_parent : nullptr;
     return m_oldParent;
 }
 
 bool Attribute::isPlacedSinceCommit() const
 {
-    if (m_parent && m_parent->holdsBuiltLeaf(*this))
+    if (hasInternalFlag(ATTR_INTERNAL_BUILT_LEAF) && m_parent)
         return !m_parent->m_builtLeavesCommitted;
     return hasInternalFlag(ATTR_INTERNAL_MOVED);
 }

@@ -439,7 +439,7 @@ private:
     Database* m_database = nullptr;
     CompositeAttribute* m_parent;
     /// Not read while the attribute is one of its compound's built leaves
-    /// (CompositeAttribute::holdsBuiltLeaf): the compound answers for them.
+    /// (ATTR_INTERNAL_BUILT_LEAF): the compound answers for them.
     CompositeAttribute* m_oldParent = nullptr;
     /// The pointers that target this attribute, made on the first: few
     /// attributes are pointed at, and every one pays for this member.

@@ -58,6 +58,10 @@ enum AttributeFlags {
 enum AttributeInternalFlags {
     ATTR_INTERNAL_CAPTURED = 1, ///< a memento exists in the open change block
     ATTR_INTERNAL_BUSY = 2,     ///< value update or capture in progress (re-entry guard)
+    /// One of the leaves at the front of the compound that built it, placed
+    /// and committed with that compound, whose mark answers for the leaf's
+    /// placement (CompositeAttribute::leadingEmbeddedLeaves).
+    ATTR_INTERNAL_BUILT_LEAF = 4,
     ATTR_INTERNAL_EMBEDDED = 8, ///< built in place in its compound's member block
     /// The attribute, or one below it, was placed since the block-end walk
     /// last made its parent its old parent.

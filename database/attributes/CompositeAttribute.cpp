@@ -280,6 +280,7 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
     // it is neither marked nor listed. A new attribute is marked moved
     // already, which endBuiltLeavesAt sets again should it leave the run.
     if (at == m_leadingLeaves && a->isEmbedded() && !a->isComposite()) {
+        a->setInternalFlags(ATTR_INTERNAL_BUILT_LEAF);
         ++m_leadingLeaves;
         return;
     }
@@ -295,6 +296,7 @@ void CompositeAttribute::endBuiltLeavesAt(size_t index)
     // then with it as old parent.
     for (size_t i = index; i < m_leadingLeaves && i < m_members.size(); ++i) {
         Attribute* leaf = m_members[i];
+        leaf->clearInternalFlags(ATTR_INTERNAL_BUILT_LEAF);
         if (m_builtLeavesCommitted) {
             leaf->m_oldParent = this;
             leaf->clearInternalFlags(ATTR_INTERNAL_MOVED);
@@ -347,7 +349,7 @@ void CompositeAttribute::unlistMoved(Attribute* a)
 {
     // A built leaf leaves its run first, with its placement: the list
     // then holds it when the composite had not committed.
-    if (a->getParentAttribute() == this && holdsBuiltLeaf(*a))
+    if (a->hasInternalFlag(ATTR_INTERNAL_BUILT_LEAF) && a->getParentAttribute() == this)
         endBuiltLeavesAt(static_cast<size_t>(a->m_cachedIndex));
     if (!a->hasInternalFlag(ATTR_INTERNAL_LISTED_MOVED))
         return;

@@ -81,7 +81,7 @@ public:
     ///
     /// These built leaves keep no placement of their own: they were placed
     /// with the composite and are committed with it, so the composite's
-    /// mark answers for all of them (holdsBuiltLeaf), and the block-end walk
+    /// mark answers for all of them (ATTR_INTERNAL_BUILT_LEAF), and the block-end walk
     /// neither lists nor visits them. A leaf that leaves the run (a change
     /// of the member list at or before it) takes its placement with it.
     unsigned leadingEmbeddedLeaves() const { return m_leadingLeaves; }
@@ -173,11 +173,6 @@ private:
             endBuiltLeavesAt(index);
     }
     void endBuiltLeavesAt(size_t index);
-    /// `a`, whose parent is this composite, is one of its built leaves.
-    bool holdsBuiltLeaf(const Attribute& a) const
-    {
-        return a.m_cachedIndex >= 0 && static_cast<unsigned>(a.m_cachedIndex) < m_leadingLeaves;
-    }
 
     std::vector<Attribute*> m_members;
     /// In the order of placing; the first m_movedTaken entries were handed

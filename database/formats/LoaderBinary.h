@@ -146,8 +146,10 @@ private:
     /// definition matched (NameEntry::memberOf), in bytes the loader reads
     /// directly. Its head (code, name index, dynamic flag, runtime ID) is
     /// taken from those bytes and checked against the entry, and the value
-    /// read; NotKnown, with nothing read, for any record that does not fit,
-    /// which readMember then reads. `def` is `composite`'s definition.
+    /// read (a member of the plain float class takes its four bytes from
+    /// memory too, as its readValueBinary stores them); NotKnown, with
+    /// nothing read, for any record that does not fit, which readMember
+    /// then reads. `def` is `composite`'s definition.
     KnownMember readKnownMember(CompositeAttribute& composite, const CompositeAttributeDef* def,
                                 const std::wstring& namespaceID, int& nextMember);
     /// A name field of a record: in a version 1 stream a string, read into

@@ -130,9 +130,10 @@ TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
             EXPECT_NE(fast.isPlacedSinceCommit(), committed);
             // The built leaves are answered for by the compound; the others
             // carry their own marks.
-            if (i >= compound.leadingEmbeddedLeaves())
+            if (i >= compound.leadingEmbeddedLeaves()) {
                 for (int flag : {ATTR_INTERNAL_MOVED, ATTR_INTERNAL_LISTED_MOVED})
                     EXPECT_EQ(fast.hasInternalFlag(flag), slow.hasInternalFlag(flag)) << flag;
+            }
         }
         // The nested compound's own member, committed through the walk.
         Attribute& fastTime = *compound.getAttribute(2)->asComposite()->getAttribute(0);
