@@ -13,14 +13,14 @@ bool OutputStream::write(const wchar_t* text, unsigned length)
 {
     if (!text)
         return false;
-    std::string bytes;
+    m_encoded.clear();
     if (m_encoding == UTF8Encoding) {
-        bytes.resize(UTF8Length(text, length));
-        UTF8FromUCS2(text, length, bytes.data(), static_cast<unsigned>(bytes.size()));
+        m_encoded.resize(UTF8Length(text, length));
+        UTF8FromUCS2(text, length, m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
     } else {
-        appendUTF16LE(text, length, bytes);
+        appendUTF16LE(text, length, m_encoded);
     }
-    return write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return write(m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
 }
 
 bool OutputStream::write(const std::string& text)
