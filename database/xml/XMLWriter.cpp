@@ -122,7 +122,7 @@ XMLWriter& XMLWriter::operator<<(const XMLAttribute& attribute)
 {
     if (!m_startTagOpen)
         logError(L"Attribute '%s' specified outside element '%s' start tag",
-                 attribute.getName().c_str(), m_elementName.c_str());
+                 attribute.getName(), m_elementName.c_str());
     if (!(m_indenting && m_lineBreakPending))
         put(L" ");
     newLine();
