@@ -367,14 +367,16 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
         break;
     case 1: {
         std::unique_ptr<Node> node(undogate::readRemovedNode(in, resolver, database));
-        NodeContainer& children = *scene.findAttribute(L"Children")->asNodeContainer();
+        static const std::wstring childrenName = L"Children";
+        NodeContainer& children = *scene.findAttribute(childrenName)->asNodeContainer();
         ok = node && children.insertAttribute(node.get(), children.size());
         if (ok)
             node.release();
         break;
     }
     default: {
-        AttributeArray& keys = *scene.findAttribute(L"Keys")->asAttributeArray();
+        static const std::wstring keysName = L"Keys";
+        AttributeArray& keys = *scene.findAttribute(keysName)->asAttributeArray();
         std::unique_ptr<Attribute> element(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
         ok = element && undogate::readRemovedElement(*element, in, resolver, database) &&
              keys.insertAttribute(element.get(), keys.size());
@@ -388,7 +390,8 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
         return false;
     }
     resolver.resolveRuntimeIDReferences(database);
-    database.endChangeBlock(L"Load");
+    static const std::wstring blockName = L"Load";
+    database.endChangeBlock(blockName);
     return true;
 }
 
