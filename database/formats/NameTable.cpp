@@ -7,6 +7,9 @@ namespace db {
 namespace {
 /// Slots of a table's first name; a power of two, as every size after it.
 constexpr std::size_t kNameTableFirstSlots = 64;
+/// Characters the buffer takes room for with the first name: the names of
+/// a save of a few dozen kinds of member, without growing step by step.
+constexpr std::size_t kNameTableFirstChars = 512;
 } // namespace
 
 std::wstring_view NameTable::nameOf(const Slot& slot) const
@@ -25,8 +28,10 @@ NameTable::Slot& NameTable::find(std::wstring_view name)
 
 std::pair<std::int32_t, bool> NameTable::add(std::wstring_view name)
 {
-    if (m_slots.empty())
+    if (m_slots.empty()) {
         m_slots.resize(kNameTableFirstSlots);
+        m_chars.reserve(kNameTableFirstChars);
+    }
     Slot& slot = find(name);
     if (slot.index >= 0)
         return {slot.index, false};

@@ -13,6 +13,12 @@
 
 namespace db {
 
+namespace {
+/// Entries m_written has room for from the start: the member lists open at
+/// once in a save of a few levels of nodes and compounds.
+constexpr std::size_t kWrittenRoom = 64;
+} // namespace
+
 SaverBinary::SaverBinary(OutputStream& stream, int options) : Saver(stream, options) {}
 
 bool SaverBinary::doSave(Attribute& attribute)
@@ -29,6 +35,7 @@ bool SaverBinary::writeHeader()
     }
     m_nameIndices.clear();
     m_written.clear();
+    m_written.reserve(kWrittenRoom);
     if (!stream.write(kMagic, kMagicSize) || !BinaryFields::writeInt(stream, -kVersion))
         return false;
     std::vector<std::wstring> options;
