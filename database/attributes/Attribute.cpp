@@ -94,10 +94,11 @@ const std::wstring& Attribute::getEscapedName() const
         composeElementName(composedEscapedNameBuffer(), *this);
         return composedEscapedNameBuffer();
     }
-    // Copied into the buffer's room, as Node::getEscapedName does.
-    const std::wstring escaped = escapeName(m_def->getName());
-    escapedNameBuffer() = escaped;
-    return escapedNameBuffer();
+    // Escaped into the buffer's room, as Node::getEscapedName does.
+    std::wstring& buffer = escapedNameBuffer();
+    buffer.clear();
+    appendEscapedName(m_def->getName(), buffer);
+    return buffer;
 }
 
 void Attribute::setName(const std::wstring& name)

@@ -7,13 +7,18 @@ namespace db {
 std::wstring escapeName(const std::wstring& name)
 {
     std::wstring out;
-    out.reserve(name.size());
+    appendEscapedName(name, out);
+    return out;
+}
+
+void appendEscapedName(const std::wstring& name, std::wstring& out)
+{
+    out.reserve(out.size() + name.size());
     for (wchar_t c : name) {
         if (c == L'.' || c == L'[' || c == L'\\' || c == L']')
             out += L'\\';
         out += c;
     }
-    return out;
 }
 
 bool DatabasePathTokens::next(std::wstring& token)

@@ -12,6 +12,8 @@ namespace db {
 
 /// `name` with a backslash put before every ".", "[", "\" and "]".
 std::wstring escapeName(const std::wstring& name);
+/// escapeName(name) appended to `out` (which must not be `name`).
+void appendEscapedName(const std::wstring& name, std::wstring& out);
 
 /// Splits `path` at ".", "[" and "]"; a backslash makes the next character
 /// part of the token (a backslash at the end is dropped); empty tokens are

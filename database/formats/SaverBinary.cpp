@@ -13,6 +13,12 @@
 
 namespace db {
 
+namespace {
+/// Entries m_written has room for from the start: the member lists open at
+/// once in a save of a few levels of nodes and compounds.
+constexpr std::size_t kWrittenRoom = 64;
+} // namespace
+
 SaverBinary::SaverBinary(OutputStream& stream, int options) : Saver(stream, options) {}
 
 bool SaverBinary::doSave(Attribute& attribute)
@@ -28,6 +34,8 @@ bool SaverBinary::writeHeader()
         return false;
     }
     m_nameIndices.clear();
+    m_written.clear();
+    m_written.reserve(kWrittenRoom);
     if (!stream.write(kMagic, kMagicSize) || !BinaryFields::writeInt(stream, -kVersion))
         return false;
     std::vector<std::wstring> options;
@@ -68,34 +76,36 @@ bool SaverBinary::writeNodeRecord(Node& node, OutputStream& stream, Attribute& r
 
 bool SaverBinary::writeMemberList(CompositeAttribute& composite, OutputStream& stream, Attribute& root)
 {
-    std::vector<Attribute*> written;
+    const std::size_t first = m_written.size();
     for (unsigned i = 0; i < composite.size(); ++i) {
         Attribute* member = composite.getAttribute(i);
         if (member && shouldWriteMember(composite, *member))
-            written.push_back(member);
+            m_written.push_back(member);
     }
-    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(written.size())))
-        return false;
-    for (Attribute* member : written)
-        if (!member->writeBinary(stream, *this, root))
-            return false;
-    return true;
+    return writeListedRecords(first, stream, root);
 }
 
 bool SaverBinary::writeNodeContainer(NodeContainer& container, OutputStream& stream, Attribute& root)
 {
-    std::vector<Node*> written;
+    const std::size_t first = m_written.size();
     for (unsigned i = 0; i < container.size(); ++i) {
         Node* node = container.getNode(i);
         if (node && shouldWriteMember(container, *node))
-            written.push_back(node);
+            m_written.push_back(node);
     }
-    if (!BinaryFields::writeInt(stream, static_cast<std::int32_t>(written.size())))
-        return false;
-    for (Node* node : written)
-        if (!node->writeBinary(stream, *this, root))
-            return false;
-    return true;
+    return writeListedRecords(first, stream, root);
+}
+
+bool SaverBinary::writeListedRecords(std::size_t first, OutputStream& stream, Attribute& root)
+{
+    const std::size_t end = m_written.size();
+    bool ok = BinaryFields::writeInt(stream, static_cast<std::int32_t>(end - first));
+    // By index: the records of nested lists push onto m_written, which may
+    // move its elements, and take their entries off again before returning.
+    for (std::size_t i = first; ok && i < end; ++i)
+        ok = m_written[i]->writeBinary(stream, *this, root);
+    m_written.resize(first);
+    return ok;
 }
 
 bool SaverBinary::writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root)
@@ -193,8 +203,8 @@ bool SaverBinary::writeWholeMemberList(const std::vector<Attribute*>& members, O
 
 bool SaverBinary::writeName(OutputStream& stream, const std::wstring& name)
 {
-    const auto [entry, isNew] = m_nameIndices.try_emplace(name, static_cast<std::int32_t>(m_nameIndices.size()));
-    if (!BinaryFields::writeInt(stream, entry->second))
+    const auto [index, isNew] = m_nameIndices.add(name);
+    if (!BinaryFields::writeInt(stream, index))
         return false;
     return !isNew || BinaryFields::writeString(stream, name);
 }

@@ -32,11 +32,11 @@
 /// loader reads both. Undo items' whole-attribute records (writeAttribute)
 /// carry no header and keep their strings in place in both versions.
 
+#include "database/formats/NameTable.h"
 #include "database/formats/Saver.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -94,9 +94,17 @@ private:
     /// A name field: its index in the name table, with the string when the
     /// name is new to the stream.
     bool writeName(OutputStream& stream, const std::wstring& name);
+    /// The count of the entries of m_written from `first` on (a list its
+    /// caller pushed there), then their records; the entries are taken off
+    /// again, also when a write fails.
+    bool writeListedRecords(std::size_t first, OutputStream& stream, Attribute& root);
 
-    /// The name table of the stream being written: name → index.
-    std::unordered_map<std::wstring, std::int32_t> m_nameIndices;
+    /// The name table of the stream being written.
+    NameTable m_nameIndices;
+    /// The member lists and node containers being written, nested ones
+    /// after those that contain them: one list grown as deep as the saved
+    /// tree rather than a vector per composite.
+    std::vector<Attribute*> m_written;
 };
 
 } // namespace db

@@ -55,7 +55,36 @@ Attribute* FuzzCompoundDef::makeAttribute(CompositeAttribute* parent, void* memo
 
 unsigned FuzzCompoundDef::getClassSize() const { return sizeof(FuzzCompound); }
 
-Attribute& member(Attribute& composite, const wchar_t* name) { return *composite.asComposite()->findAttribute(name); }
+Attribute& member(Attribute& composite, const std::wstring& name)
+{
+    return *composite.asComposite()->findAttribute(name);
+}
+
+/// The strings a FuzzDatabase's set-up passes, made once: a literal passed
+/// where the library takes a std::wstring was a new string (and a heap block)
+/// for each use, and the checker makes a database for nearly every input.
+struct SetUpStrings {
+    std::wstring database = L"FuzzDB";
+    std::wstring block = L"Set up";
+    std::wstring nodes = L"Nodes";
+    std::wstring target = L"Target";
+    std::wstring weight = L"Weight";
+    std::wstring label = L"Label";
+    std::wstring labelValue = L"before";
+    std::wstring settings = L"Settings";
+    std::wstring level = L"Level";
+    std::wstring keys = L"Keys";
+    std::wstring kept = L"Kept";
+    std::wstring children = L"Children";
+    std::wstring focus = L"Focus";
+    std::wstring extra = L"Extra";
+};
+
+const SetUpStrings& setUpStrings()
+{
+    static const SetUpStrings strings;
+    return strings;
+}
 
 } // namespace
 
@@ -121,7 +150,7 @@ FuzzTypes::FuzzTypes()
 FuzzDatabaseDef::FuzzDatabaseDef() { addAttributeDef(new NodeContainerDef(L"Nodes", Node::Def, 0, 0), 1); }
 
 FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types, SetUpUndo setUpUndo)
-    : Database(L"FuzzDB", &def, false)
+    : Database(setUpStrings().database, &def, false)
 {
     // With no undo items kept, the set-up's commit writes none: the undo
     // item of the whole set-up was written for each database made, only to
@@ -129,17 +158,18 @@ FuzzDatabase::FuzzDatabase(FuzzDatabaseDef& def, FuzzTypes& types, SetUpUndo set
     if (setUpUndo == SetUpUndo::Skipped)
         setMaxUndoItems(0);
     {
-        ChangeBlock block(this, L"Set up");
-        m_target = types.scene.makeNode(L"Target", nullptr, false);
-        findAttribute(L"Nodes")->asNodeContainer()->add(m_target);
-        member(*m_target, L"Weight").asInt()->setValue(7);
-        member(*m_target, L"Label").asString()->setValue(L"before");
-        member(member(*m_target, L"Settings"), L"Level").asInt()->setValue(4);
-        member(*m_target, L"Keys").asAttributeArray()->add(false);
-        Node* child = types.item.makeNode(L"Kept", nullptr, false);
-        member(*m_target, L"Children").asNodeContainer()->add(child);
-        member(*m_target, L"Focus").asPointer()->setValue(child);
-        m_target->addDynamicInt(L"Extra", 3, -5, 50);
+        const SetUpStrings& names = setUpStrings();
+        ChangeBlock block(this, names.block);
+        m_target = types.scene.makeNode(names.target, nullptr, false);
+        findAttribute(names.nodes)->asNodeContainer()->add(m_target);
+        member(*m_target, names.weight).asInt()->setValue(7);
+        member(*m_target, names.label).asString()->setValue(names.labelValue);
+        member(member(*m_target, names.settings), names.level).asInt()->setValue(4);
+        member(*m_target, names.keys).asAttributeArray()->add(false);
+        Node* child = types.item.makeNode(names.kept, nullptr, false);
+        member(*m_target, names.children).asNodeContainer()->add(child);
+        member(*m_target, names.focus).asPointer()->setValue(child);
+        m_target->addDynamicInt(names.extra, 3, -5, 50);
     }
     setMaxUndoItems(-1);
     clearUndoHistory();

@@ -28,12 +28,12 @@ namespace db::fuzz {
 
 namespace {
 
-/// Collects the bytes written.
+/// Collects the bytes written in a string that it empties first.
 class ByteOutput : public OutputStream {
 public:
-    ByteOutput(OutputStreamEncoding encoding, std::size_t expected) : OutputStream(encoding)
+    ByteOutput(OutputStreamEncoding encoding, std::string& bytes) : OutputStream(encoding), m_bytes(bytes)
     {
-        bytes.reserve(expected);
+        m_bytes.clear();
     }
     bool isOK() const override { return true; }
     using OutputStream::write;
@@ -41,10 +41,12 @@ public:
     {
         if (!data)
             return false;
-        bytes.append(data, count);
+        m_bytes.append(data, count);
         return true;
     }
-    std::string bytes;
+
+private:
+    std::string& m_bytes;
 };
 
 /// Reads a byte range that outlives it.
@@ -73,27 +75,36 @@ private:
     std::size_t m_position = 0;
 };
 
-/// `attribute` saved in the binary form (`binary`) or the XML form; room for
-/// `expected` bytes is made first (the saves of one input are of a size).
-std::string save(Attribute& attribute, bool binary, std::size_t expected = 4096)
+/// `attribute` saved in the binary form (`binary`) or the XML form, in
+/// `bytes` (whatever they held is replaced). The checker saves into buffers
+/// it keeps from one input to the next: a new string for each save took
+/// its room (several kilobytes, which AddressSanitizer fills on allocation)
+/// from the heap each time.
+void saveInto(Attribute& attribute, bool binary, std::string& bytes)
 {
-    ByteOutput out(binary ? UCS2Encoding : UTF8Encoding, expected);
+    ByteOutput out(binary ? UCS2Encoding : UTF8Encoding, bytes);
     if (binary) {
         SaverBinary saver(out, 0);
         if (!saver.save(attribute))
-            return std::string(kBinarySaveFailed);
+            bytes.assign(kBinarySaveFailed);
     } else {
         SaverXML saver(out, 0);
         if (!saver.save(attribute))
-            return "(XML save failed)";
+            bytes.assign("(XML save failed)");
     }
-    return out.bytes;
 }
 
-/// The whole database, for comparing states: the binary save keeps every
-/// value bit for bit and writes every member the XML save writes (pointers
-/// as the same paths), so it sees every change the XML save would.
-std::string snapshot(Database& database, std::size_t expected) { return save(database, true, expected); }
+std::string save(Attribute& attribute, bool binary)
+{
+    std::string bytes;
+    saveInto(attribute, binary, bytes);
+    return bytes;
+}
+
+/// The whole database, for comparing states, in `bytes`: the binary save
+/// keeps every value bit for bit and writes every member the XML save writes
+/// (pointers as the same paths), so it sees every change the XML save would.
+void snapshotInto(Database& database, std::string& bytes) { saveInto(database, true, bytes); }
 
 /// The names, kinds and nesting of `attribute` and of what a save writes
 /// below it. Members and nodes marked as referenced are never saved: such a
@@ -133,11 +144,11 @@ void appendShape(Attribute& attribute, std::string& shape)
         shape += '}';
 }
 
-std::string shapeOf(Attribute& attribute)
+/// The shape of `attribute` (appendShape) in `shape`, whatever it held replaced.
+void shapeInto(Attribute& attribute, std::string& shape)
 {
-    std::string shape;
+    shape.clear();
     appendShape(attribute, shape);
-    return shape;
 }
 
 void appendNumber(std::string& state, long long number)
@@ -207,7 +218,7 @@ LoadChecker::LoadChecker()
     setProductIdentity(L"Kalvora", L"2.1.0");
     m_reloadedWritten = m_againWritten = true;
     renewDatabases();
-    m_before = snapshot(*m_database, 0);
+    snapshotInto(*m_database, m_before);
 }
 
 void LoadChecker::renewDatabases()
@@ -272,7 +283,8 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
             outcome.finding = describe("a load refused before its change block changed the database");
     } else {
         // The two round trips compare with one shape: they only save the scene.
-        const std::string loadedShape = shapeOf(m_database->target());
+        const std::string& loadedShape = m_loadedShape;
+        shapeInto(m_database->target(), m_loadedShape);
         outcome.finding = checkRoundTrip(LoadKind::XML, loadedShape);
         if (outcome.finding.empty())
             outcome.finding = checkRoundTrip(LoadKind::Binary, loadedShape);
@@ -355,14 +367,16 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
         break;
     case 1: {
         std::unique_ptr<Node> node(undogate::readRemovedNode(in, resolver, database));
-        NodeContainer& children = *scene.findAttribute(L"Children")->asNodeContainer();
+        static const std::wstring childrenName = L"Children";
+        NodeContainer& children = *scene.findAttribute(childrenName)->asNodeContainer();
         ok = node && children.insertAttribute(node.get(), children.size());
         if (ok)
             node.release();
         break;
     }
     default: {
-        AttributeArray& keys = *scene.findAttribute(L"Keys")->asAttributeArray();
+        static const std::wstring keysName = L"Keys";
+        AttributeArray& keys = *scene.findAttribute(keysName)->asAttributeArray();
         std::unique_ptr<Attribute> element(keys.getElementDef().makeAttribute(nullptr, nullptr, true));
         ok = element && undogate::readRemovedElement(*element, in, resolver, database) &&
              keys.insertAttribute(element.get(), keys.size());
@@ -376,7 +390,8 @@ bool LoadChecker::loadUndoRecord(FuzzDatabase& database, std::string_view bytes)
         return false;
     }
     resolver.resolveRuntimeIDReferences(database);
-    database.endChangeBlock(L"Load");
+    static const std::wstring blockName = L"Load";
+    database.endChangeBlock(blockName);
     return true;
 }
 
@@ -384,13 +399,16 @@ std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loaded
 {
     const bool binary = form == LoadKind::Binary;
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
-    const std::string saved = save(m_database->target(), binary);
+    const std::string& saved = m_saved;
+    saveInto(m_database->target(), binary, m_saved);
     m_reloadedWritten = true;
     if (!load(form, *m_reloaded, saved))
         return describe(what + "loaded scene does not load");
-    if (shapeOf(m_reloaded->target()) != loadedShape)
+    shapeInto(m_reloaded->target(), m_reloadedShape);
+    if (m_reloadedShape != loadedShape)
         return describe(what + "loaded scene loads with other members");
-    const std::string resaved = save(m_reloaded->target(), binary, saved.size());
+    const std::string& resaved = m_resaved;
+    saveInto(m_reloaded->target(), binary, m_resaved);
     // A reload that gave back the bytes it read has already shown that they
     // load as themselves: loading them into the other database would repeat
     // that load. Only a reload that changed something (an XML read clamps,
@@ -401,7 +419,8 @@ std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loaded
     m_againWritten = true;
     if (!load(form, *m_again, resaved))
         return describe(what + "reloaded scene does not load");
-    if (save(m_again->target(), binary, resaved.size()) != resaved)
+    saveInto(m_again->target(), binary, m_againSaved);
+    if (m_againSaved != resaved)
         return describe(what + "reloaded scene loads as something else");
     return std::string();
 }
@@ -410,7 +429,8 @@ std::string LoadChecker::checkUndoRedo()
 {
     FuzzDatabase& database = *m_database;
     const std::string& before = m_before;
-    const std::string after = snapshot(database, before.size());
+    const std::string& after = m_after;
+    snapshotInto(database, m_after);
     if (database.getUndoStackSize() == 0)
         return after == before ? std::string() : describe("the load changed the database without an undo step");
     if (!database.undo())

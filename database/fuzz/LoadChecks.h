@@ -89,7 +89,7 @@ private:
     bool load(LoadKind kind, FuzzDatabase& database, std::string_view bytes);
     bool loadUndoRecord(FuzzDatabase& database, std::string_view bytes);
     /// The finding of the XML or binary round trip of the loaded scene, whose
-    /// shape (shapeOf) is `loadedShape`, or empty.
+    /// shape (appendShape in LoadChecks.cpp) is `loadedShape`, or empty.
     std::string checkRoundTrip(LoadKind form, const std::string& loadedShape);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
@@ -120,6 +120,16 @@ private:
     bool m_againWritten = false;
     /// The snapshot of a new database.
     std::string m_before;
+    /// The saves of a round trip (the loaded scene's, the reloaded scene's
+    /// and that of the reload of the latter) and the snapshot after a load:
+    /// buffers that every input writes anew, kept so that their room is reused.
+    /// So are the shapes of the loaded scene and of its reload.
+    std::string m_loadedShape;
+    std::string m_reloadedShape;
+    std::string m_saved;
+    std::string m_resaved;
+    std::string m_againSaved;
+    std::string m_after;
     /// What no save shows of the input's database as it was made, taken
     /// before the first load into it that may be refused before its block.
     std::string m_hiddenState;

@@ -65,11 +65,12 @@ std::wstring Node::getOldName() const
 
 const std::wstring& Node::getEscapedName() const
 {
-    // Copied into the buffer's room (not moved in), so that the buffer keeps
-    // one allocation that only grows instead of taking each name's own.
-    const std::wstring escaped = escapeName(getName());
-    escapedNodeNameBuffer() = escaped;
-    return escapedNodeNameBuffer();
+    // Escaped into the buffer's room, so that the buffer keeps one
+    // allocation that only grows instead of taking each name's own.
+    std::wstring& buffer = escapedNodeNameBuffer();
+    buffer.clear();
+    appendEscapedName(getName(), buffer);
+    return buffer;
 }
 
 bool Node::isNameUnique(const std::wstring& name) const

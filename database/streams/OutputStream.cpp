@@ -2,6 +2,7 @@
 
 #include "database/streams/TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -13,14 +14,25 @@ bool OutputStream::write(const wchar_t* text, unsigned length)
 {
     if (!text)
         return false;
-    std::string bytes;
+    // A text that does not fit the buffer's room makes room for the texts
+    // of a save (names, values, XML tokens) at once, rather than growing
+    // through the small sizes.
+    const auto makeRoom = [this](std::size_t bytes) {
+        constexpr std::size_t kEncodedRoom = 256;
+        if (bytes > m_encoded.capacity())
+            m_encoded.reserve(std::max(bytes, kEncodedRoom));
+    };
+    m_encoded.clear();
     if (m_encoding == UTF8Encoding) {
-        bytes.resize(UTF8Length(text, length));
-        UTF8FromUCS2(text, length, bytes.data(), static_cast<unsigned>(bytes.size()));
+        const unsigned size = UTF8Length(text, length);
+        makeRoom(size);
+        m_encoded.resize(size);
+        UTF8FromUCS2(text, length, m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
     } else {
-        appendUTF16LE(text, length, bytes);
+        makeRoom(2u * length);
+        appendUTF16LE(text, length, m_encoded);
     }
-    return write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return write(m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
 }
 
 bool OutputStream::write(const std::string& text)

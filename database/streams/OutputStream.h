@@ -54,6 +54,9 @@ public:
 
 private:
     OutputStreamEncoding m_encoding;
+    /// The encoded bytes of the text operation, kept from one write to the
+    /// next so that a save does not allocate them for each text it writes.
+    std::string m_encoded;
 };
 
 } // namespace db

@@ -8,31 +8,33 @@
 namespace db {
 
 /// An XML attribute: a name and its value as text. The value is escaped by
-/// the writer, not here.
+/// the writer, not here. The name is kept as the pointer given, not copied
+/// (a copy was an allocation for each attribute a save writes): it must
+/// outlive the XMLAttribute, as the literals that callers pass do.
 class XMLAttribute {
 public:
     /// The value as given.
-    XMLAttribute(const std::wstring& name, const std::wstring& value);
+    XMLAttribute(const wchar_t* name, const std::wstring& value);
     /// The value as given; a null value is empty.
-    XMLAttribute(const std::wstring& name, const wchar_t* value);
+    XMLAttribute(const wchar_t* name, const wchar_t* value);
     /// Narrow text is not accepted (it would otherwise convert to bool).
-    XMLAttribute(const std::wstring& name, const char* value) = delete;
+    XMLAttribute(const wchar_t* name, const char* value) = delete;
     /// The value in decimal ("%d").
-    XMLAttribute(const std::wstring& name, int value);
+    XMLAttribute(const wchar_t* name, int value);
     /// The value as "1" or "0".
-    XMLAttribute(const std::wstring& name, bool value);
+    XMLAttribute(const wchar_t* name, bool value);
     /// The value as the eight hexadecimal digits of its bit pattern.
-    XMLAttribute(const std::wstring& name, float value);
+    XMLAttribute(const wchar_t* name, float value);
     /// The value as sixteen hexadecimal digits, low half first.
-    XMLAttribute(const std::wstring& name, double value);
+    XMLAttribute(const wchar_t* name, double value);
     XMLAttribute(const XMLAttribute&) = default;
     XMLAttribute& operator=(const XMLAttribute&) = default;
 
-    const std::wstring& getName() const { return m_name; }
+    const wchar_t* getName() const { return m_name; }
     const std::wstring& getValue() const { return m_value; }
 
 private:
-    std::wstring m_name;
+    const wchar_t* m_name;
     std::wstring m_value;
 };
 

@@ -6,6 +6,8 @@
 #include "database/xml/XMLEscape.h"
 #include "numerics/Math3D.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cwchar>
 
 namespace db {
@@ -25,28 +27,28 @@ void XMLWriter::newLine()
 {
     if (!m_indenting || !m_lineBreakPending)
         return;
-    std::wstring text(L"\n");
-    text.append(m_indentationLevel > 0 ? static_cast<std::size_t>(m_indentationLevel) : 0, L'\t');
-    put(text);
+    m_text.assign(L"\n");
+    m_text.append(m_indentationLevel > 0 ? static_cast<std::size_t>(m_indentationLevel) : 0, L'\t');
+    put(m_text);
     m_lineWritten = true;
     m_lineBreakPending = false;
 }
 
 void XMLWriter::writeEscapedString(const wchar_t* text, std::size_t length)
 {
-    std::wstring out;
+    m_text.clear();
     switch (m_section) {
     case Section::None:
-        appendEscapedXMLText(text, length, out);
+        appendEscapedXMLText(text, length, m_text);
         break;
     case Section::CDATA:
-        appendCDATAText(text, length, m_cdataTrailingBrackets, out);
+        appendCDATAText(text, length, m_cdataTrailingBrackets, m_text);
         break;
     case Section::Comment:
-        appendCommentText(text, length, m_commentLastWasHyphen, out);
+        appendCommentText(text, length, m_commentLastWasHyphen, m_text);
         break;
     }
-    put(out);
+    put(m_text);
 }
 
 void XMLWriter::writeText(const wchar_t* text, std::size_t length, bool escape)
@@ -92,7 +94,15 @@ XMLWriter& XMLWriter::rawOutput(const std::wstring& text)
     return *this;
 }
 
-XMLWriter& XMLWriter::operator<<(int value) { return *this << std::to_wstring(value); }
+XMLWriter& XMLWriter::operator<<(int value)
+{
+    char digits[16];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    wchar_t text[16];
+    std::copy(static_cast<const char*>(digits), end, text);
+    writeText(text, static_cast<std::size_t>(end - digits), true);
+    return *this;
+}
 
 XMLWriter& XMLWriter::operator<<(bool value) { return *this << (value ? L"1" : L"0"); }
 
@@ -112,15 +122,15 @@ XMLWriter& XMLWriter::operator<<(const XMLAttribute& attribute)
 {
     if (!m_startTagOpen)
         logError(L"Attribute '%s' specified outside element '%s' start tag",
-                 attribute.getName().c_str(), m_elementName.c_str());
+                 attribute.getName(), m_elementName.c_str());
     if (!(m_indenting && m_lineBreakPending))
         put(L" ");
     newLine();
-    std::wstring text = attribute.getName();
-    text += L"=\"";
-    appendEscapedXMLText(attribute.getValue().data(), attribute.getValue().size(), text);
-    text += L"\"";
-    put(text);
+    m_text.assign(attribute.getName());
+    m_text += L"=\"";
+    appendEscapedXMLText(attribute.getValue().data(), attribute.getValue().size(), m_text);
+    m_text += L"\"";
+    put(m_text);
     return *this;
 }
 
@@ -177,7 +187,9 @@ void XMLWriter::closeStartTagForChild()
     newLine();
     put(L">");
     m_lineBreakPending = true;
-    m_openElements.push_back(m_elementName);
+    if (m_openCount == m_openElements.size())
+        m_openElements.emplace_back();
+    m_openElements[m_openCount++].swap(m_elementName);
     m_elementName.clear();
     m_startTagOpen = false;
 }
@@ -195,7 +207,7 @@ void XMLWriter::startElement()
 
 void XMLWriter::endElement()
 {
-    if (!m_startTagOpen && m_elementName.empty() && m_openElements.empty())
+    if (!m_startTagOpen && m_elementName.empty() && m_openCount == 0)
         return; // nothing is open: an unbalanced end is ignored
     --m_indentationLevel;
     if (m_lineWritten)
@@ -208,11 +220,10 @@ void XMLWriter::endElement()
         m_elementName.clear();
         return;
     }
-    if (m_elementName.empty()) {
-        m_elementName = m_openElements.back();
-        m_openElements.pop_back();
-    }
-    put(L"</" + m_elementName + L">");
+    if (m_elementName.empty())
+        m_elementName.swap(m_openElements[--m_openCount]);
+    m_text.assign(L"</").append(m_elementName).append(L">");
+    put(m_text);
     m_lineBreakPending = true;
     m_elementName.clear();
 }

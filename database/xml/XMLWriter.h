@@ -118,7 +118,15 @@ private:
     bool m_lineWritten = false;
     bool m_lineBreakPending = false;
     std::wstring m_elementName;
+    /// The names of the open elements whose start tags are closed, the
+    /// innermost last: the first m_openCount entries. Entries past them are
+    /// kept (and swapped with m_elementName) so that their strings are reused.
     std::vector<std::wstring> m_openElements;
+    std::size_t m_openCount = 0;
+    /// What the writer builds before putting it on the stream (escaped text,
+    /// an XML attribute, an end tag, a line break), kept from one use to the
+    /// next so that it is not allocated for each.
+    std::wstring m_text;
     int m_cdataTrailingBrackets = 0;
     bool m_commentLastWasHyphen = false;
 };
