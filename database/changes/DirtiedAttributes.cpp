@@ -4,33 +4,43 @@
 #include "database/changes/Database.h"
 
 #include <span>
+#include <utility>
 
 namespace db {
 
 bool DirtiedAttributes::s_listsWalksWhole = true;
 
-void DirtiedAttributes::addDuringWalk(Attribute* attribute)
-{
-    ChangeSet& set = *m_walkSet;
-    // What listedAlready() and listAtOnce() decide, given what beginWalk()
-    // found: the whole list is listed in the set.
-    if (!m_list.empty() && set.isListed(attribute))
-        return;
-    if (m_list.size() == m_list.capacity())
-        grow();
-    m_list.push_back(attribute);
-    m_listed = {set.listsStamp(), m_list.size()};
-    if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
-        set.listAttributeNodeLater(attribute, m_walkNodes);
-}
-
 void DirtiedAttributes::endWalk()
 {
     if (!m_walkSet)
         return;
-    m_walkSet->listNodesAfterWalk(m_walkNodes);
+    ChangeSet& set = *std::exchange(m_walkSet, nullptr);
+    // The walk's entries are decided here as add() decides each, given what
+    // beginWalk() found (the whole list before them is listed in the set):
+    // one listed already is dropped, unless the list is empty (as
+    // listedAlready() does), and the rest are listed unless skipped. Nothing
+    // else listed into the set or marked an attribute of it while the walk
+    // ran, so the marks read here are those add() would have read. The
+    // attributes and their nodes further on are fetched ahead: the walk
+    // dirtied them over more memory than the caches hold.
+    constexpr std::size_t ahead = ChangeSet::kPrefetchDistance;
+    const std::size_t end = m_list.size();
+    std::size_t kept = m_walkFrom;
+    for (std::size_t i = m_walkFrom; i < end; ++i) {
+        if (i + ahead < end)
+            ChangeSet::fetchForListing(m_list[i + ahead]);
+        Attribute* attribute = m_list[i];
+        if (kept != 0 && set.isListed(attribute))
+            continue;
+        m_list[kept++] = attribute;
+        if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
+            set.listAttributeNodeLater(attribute, m_walkNodes);
+    }
+    m_list.resize(kept);
+    if (kept != m_walkFrom)
+        m_listed = {set.listsStamp(), kept};
+    set.listNodesAfterWalk(m_walkNodes);
     m_walkNodes.clear();
-    m_walkSet = nullptr;
 }
 
 void DirtiedAttributes::listInto(ChangeSet& changes)

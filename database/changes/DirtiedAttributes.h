@@ -30,11 +30,13 @@
 ///
 /// A dirty walk adds many attributes and nothing else is added or listed
 /// meanwhile: when every entry is listed in the listing set as the walk
-/// starts (beginWalk), its attributes are listed at once as add() would
-/// list them, and their nodes once the walk ends (endWalk), in the order
-/// add() would have listed them. The walk then reads only each attribute's
-/// own line; the nodes' lines are fetched ahead in one pass after it. A
-/// playback tick lists tens of thousands of attributes this way.
+/// starts (beginWalk), the walk only appends what it accepts to the list,
+/// one entry for the whole walk, and the set lists that entry when the walk
+/// ends (endWalk): the same entries, marks and nodes, in the same order, as
+/// add() would have made one attribute at a time. The walk's loop then
+/// reads nothing of the attributes for the listing; the pass after it
+/// fetches the attributes and their nodes ahead. A playback tick lists tens
+/// of thousands of attributes this way.
 ///
 /// Owns nothing it lists. One thread (Database.h).
 
@@ -82,15 +84,19 @@ public:
             (!m_list.empty() && m_listed.stamp != m_listing->listsStamp()))
             return false;
         m_walkSet = m_listing;
+        m_walkFrom = m_list.size();
         return true;
     }
-    /// add() during a walk beginWalk() admitted, with the node of a newly
-    /// listed attribute listed at endWalk(). Out of line: inlined, it made
-    /// the dirty replay's loop slower for every step, most of which it
-    /// refuses.
-    void addDuringWalk(Attribute* attribute);
-    /// Lists the nodes of what the walk listed; nothing after a walk
-    /// beginWalk() refused.
+    /// add() during a walk beginWalk() admitted, deferred to endWalk(): the
+    /// attribute is only appended, and nothing of it is read.
+    void addDuringWalk(Attribute* attribute)
+    {
+        if (m_list.size() == m_list.capacity()) [[unlikely]]
+            grow();
+        m_list.push_back(attribute);
+    }
+    /// Lists what the walk appended as add() would have, one attribute at a
+    /// time in the order appended; nothing after a walk beginWalk() refused.
     void endWalk();
     /// Off, every walk adds through add() (for the tests that compare the
     /// two). On at first.
@@ -153,7 +159,9 @@ private:
     int m_skippedFlags = 0;
     /// The set a walk beginWalk() admitted lists in, until endWalk().
     ChangeSet* m_walkSet = nullptr;
-    /// The nodes of the attributes that walk listed, listed at endWalk().
+    /// Where that walk's entries start in the list.
+    std::size_t m_walkFrom = 0;
+    /// The nodes of the attributes endWalk() lists, listed after them.
     std::vector<Node*> m_walkNodes;
     static bool s_listsWalksWhole;
 };

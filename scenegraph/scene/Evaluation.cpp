@@ -92,8 +92,8 @@ void DirtyVisitor::dirtyDependentAttributes(db::Attribute* attribute)
     if (Scene* scene = sceneCast(visitor.m_startDatabase))
         visitor.m_walkList = scene->changeListForWalk();
     {
-        // The nodes of what the walk listed are listed as it ends, however
-        // it ends, and before the queued updates list anything.
+        // What the walk appended is listed as it ends, however it ends, and
+        // before the queued updates list anything.
         struct EndWalk {
             db::DirtiedAttributes* list;
             ~EndWalk()

@@ -328,7 +328,7 @@ struct ListingByAttribute {
 };
 
 /// The steps the sides take.
-enum class Step { Frame, TransientTicks, Edit, CancelledBlock, Undo, Redo, Restructure };
+enum class Step { Frame, TransientTicks, CrowdedTicks, Edit, CancelledBlock, Undo, Redo, Restructure };
 
 class Pair {
 public:
@@ -416,9 +416,17 @@ private:
         m_counts = m_schedule->lastCounts();
     }
 
+    /// The redraw's reads: by the schedule on the flat side, pulled on the others.
+    void bringUpToDate(Side& side)
+    {
+        if (&side == &m_flat)
+            m_schedule->evaluate();
+        else
+            pullEverything(side);
+    }
+
     void apply(Side& side, Step step, float value)
     {
-        const bool flatSide = &side == &m_flat;
         switch (step) {
         case Step::Frame:
             setNumber(*side.time, value);
@@ -437,12 +445,24 @@ private:
                 }
                 setNumber(*side.time, value + 0.25f * float(tick));
                 side.scene.commitTransient();
-                if (flatSide)
-                    m_schedule->evaluate();
-                else
-                    pullEverything(side);
+                bringUpToDate(side);
             }
             side.scene.endChangeBlock(L"Play");
+            break;
+        case Step::CrowdedTicks:
+            // Ticks that dirty what they listed already: the time moves,
+            // the redraw reads, an edit and the time again before one
+            // report; the second walk finds its attributes listed.
+            side.scene.beginChangeBlock(db::CHANGE_MODE_TRANSIENT);
+            for (int tick = 0; tick < 2; ++tick) {
+                setNumber(*side.time, value + 0.25f * float(tick));
+                bringUpToDate(side);
+                setNumber(*side.edited, value - float(tick));
+                setNumber(*side.time, value + 0.125f + 0.25f * float(tick));
+                side.scene.commitTransient();
+                bringUpToDate(side);
+            }
+            side.scene.endChangeBlock(L"Crowded play");
             break;
         case Step::Edit: {
             db::ChangeBlock block(&side.scene, L"Edit");
@@ -453,10 +473,7 @@ private:
             db::ChangeBlock block(&side.scene, L"Cancelled");
             setNumber(*side.time, value);
             setNumber(*side.edited, -value);
-            if (flatSide)
-                m_schedule->evaluate();
-            else
-                pullEverything(side);
+            bringUpToDate(side);
             block.cancel();
             break;
         }
@@ -494,6 +511,7 @@ const StepRow Steps[] = {
     {Step::Edit, 1.75f, "edit between frames"},
     {Step::Frame, 1.25f, "frame after the edit"},
     {Step::TransientTicks, 0.1f, "three transient ticks"},
+    {Step::CrowdedTicks, 0.3f, "ticks that dirty what they listed"},
     {Step::CancelledBlock, 1.9f, "cancelled block"},
     {Step::Frame, 0.75f, "frame after the cancel"},
     {Step::Undo, 0, "undo the frame"},
@@ -503,6 +521,7 @@ const StepRow Steps[] = {
     {Step::Restructure, 0, "structure change mid-playback"},
     {Step::Frame, 1.5f, "frame after the structure change"},
     {Step::TransientTicks, 0.6f, "playing after the structure change"},
+    {Step::CrowdedTicks, 0.9f, "crowded ticks after the structure change"},
     {Step::Undo, 0, "undo the playing"},
     {Step::Undo, 0, "undo the structure change"},
     {Step::Frame, 0.4f, "frame after undoing the structure change"},
