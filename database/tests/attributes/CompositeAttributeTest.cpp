@@ -36,6 +36,18 @@ private:
     void destruct() override { this->~OwningComposite(); }
 };
 
+/// The moved members `fast` and `general` list: the same positions, in order.
+void expectSameMovedMembers(CompositeAttribute& fast, CompositeAttribute& general)
+{
+    std::vector<Attribute*> fastMoved;
+    std::vector<Attribute*> slowMoved;
+    fast.getMovedMembers(fastMoved);
+    general.getMovedMembers(slowMoved);
+    ASSERT_EQ(fastMoved.size(), slowMoved.size());
+    for (std::size_t i = 0; i < fastMoved.size(); ++i)
+        EXPECT_EQ(fastMoved[i]->getIndex(), slowMoved[i]->getIndex());
+}
+
 class CompositeFixture : public ::testing::Test {
 protected:
     CompositeFixture()
@@ -143,13 +155,7 @@ TEST_F(CompositeFixture, CompoundPlacesItsMembersAsTheGeneralPathDoes)
     };
     expectSamePlacing(false);
 
-    std::vector<Attribute*> fastMoved;
-    std::vector<Attribute*> slowMoved;
-    compound.getMovedMembers(fastMoved);
-    general.getMovedMembers(slowMoved);
-    ASSERT_EQ(fastMoved.size(), slowMoved.size());
-    for (std::size_t i = 0; i < fastMoved.size(); ++i)
-        EXPECT_EQ(fastMoved[i]->getIndex(), slowMoved[i]->getIndex());
+    expectSameMovedMembers(compound, general);
 
     compound.commitPlacement();
     general.commitPlacement();
@@ -217,13 +223,7 @@ TEST_F(CompositeFixture, BuiltLeavesLeavingTheirRunTakeThePlacementOfTheGeneralP
                 EXPECT_EQ(fast.getOldParentAttribute() == nullptr, slow.getOldParentAttribute() == nullptr);
                 EXPECT_EQ(fast.isPlacedSinceCommit(), slow.isPlacedSinceCommit());
             }
-            std::vector<Attribute*> fastMoved;
-            std::vector<Attribute*> slowMoved;
-            compound.getMovedMembers(fastMoved);
-            general.getMovedMembers(slowMoved);
-            ASSERT_EQ(fastMoved.size(), slowMoved.size());
-            for (std::size_t i = 0; i < fastMoved.size(); ++i)
-                EXPECT_EQ(fastMoved[i]->getIndex(), slowMoved[i]->getIndex());
+            expectSameMovedMembers(compound, general);
         };
         EXPECT_LT(compound.leadingEmbeddedLeaves(), 3u);
         expectSamePlacing();
