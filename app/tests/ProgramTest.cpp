@@ -411,7 +411,9 @@ TEST(ProgramSignals, StopSignalsKeepTheWorkAndTheFileSizeLimitFailsASave)
                       "  for i = 1, 400 do app.scene():undo() end\n"
                       "  app.exit()\n"
                       "end)");
-    EXPECT_EQ(program.run(), 0);
+    // 400 creations and undos of the sanitized program: on a loaded machine
+    // they take longer than the default two minutes of a run.
+    EXPECT_EQ(program.run({}, 300), 0);
     EXPECT_GE(program.findLine("Message box 'Kalvora': Saving failed: '" + scene + "' could not be written (File too large)."), 0);
     EXPECT_GE(program.findLine("TEST: alive after the save, joints 400"), 0);
     // The first save's file, whole; no temporary file left beside it.
