@@ -100,7 +100,12 @@ wxString KQAttributeGroup::readValueText(KQAttribute& attribute, wxString& compa
         std::wstring units;
         attribute.getFloatValue(value, units);
         comparable = m_control.formatFloat(value);
-        return units.empty() ? comparable : comparable + " " + wxString(units);
+        if (units.empty())
+            return comparable;
+        wxString text = comparable;
+        text += L' ';
+        text.append(units.c_str(), units.size());
+        return text;
     }
     case TypeBoolean: {
         bool value = false;

@@ -8,6 +8,7 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/commands/XCommand.h"
+#include "core/database/XDatabaseChange.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XSceneSettings.h"
@@ -195,12 +196,21 @@ void XAttributeControl::onDatabaseChanged(const KQX::XDatabaseChange& change)
         m_attributesDirty = true;
         setAttributeSourceDirtyFlags(change);
     }
-    const XAttributeEditorSettings settings = hasEditorSettings() ? EditorSettings() : XAttributeEditorSettings();
-    if ((settings.IsValid() && change.IsObjectChanged(settings)) || change.IsNameChanged(AllObjects()) ||
-        change.IsAttributeTypeChanged(3))
+    if (isEditorSettingsChangedIn(change) || change.IsNameChanged(AllObjects()) || change.IsAttributeTypeChanged(3))
         m_rebuildNeeded = true;
     if (m_rebuildNeeded)
         Refresh();
+}
+
+bool XAttributeControl::isEditorSettingsChangedIn(const KQX::XDatabaseChange& change) const
+{
+    // The change set notes the types of its changed nodes: when no settings
+    // node changed, the settings object is not looked up by name, which a
+    // playing rig's change of every tick would otherwise pay.
+    if (!change.IsTypeChanged(&XAttributeEditorSettings::Definition) || !hasEditorSettings())
+        return false;
+    const XAttributeEditorSettings settings = EditorSettings();
+    return settings.IsValid() && change.IsObjectChanged(settings);
 }
 
 void XAttributeControl::setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change)

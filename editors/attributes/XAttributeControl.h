@@ -187,6 +187,8 @@ private:
     void onCommandEvent(wxCommandEvent& event);
     /// Sets the flags of a scene or settings change (file comment).
     void onDatabaseChanged(const KQX::XDatabaseChange& change);
+    /// The change touched the active scene's editor settings object.
+    bool isEditorSettingsChangedIn(const KQX::XDatabaseChange& change) const;
     /// Marks the handed-out sources whose attributes the change touched.
     void setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change);
     /// Whether the pane is shown; when not, notes that an event was passed
