@@ -4,6 +4,7 @@
 
 #include "editors/attributes/XAttributeListControl.h"
 #include "editors/attributes/XAttributeListTitle.h"
+#include "editors/attributes/XAttributeSource.h"
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
@@ -14,6 +15,7 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTool.h"
+#include "editorcontrols/KQAttributeGroup.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "platform/luaplus/LuaObject.h"
@@ -216,12 +218,14 @@ bool XAttributeControl::isEditorSettingsChangedIn(const KQX::XDatabaseChange& ch
 void XAttributeControl::setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change)
 {
     // Only ever set here: a row marked by an earlier change of the same tick
-    // stays marked until its next read clears it. Every object of the row
-    // counts, not only the one whose value it shows, since the row's
-    // "differs" look depends on all of them.
-    for (XAttributeSource* source : m_handedOutSources)
-        if (source->isChangedIn(change.Changes()))
-            source->setDirty(true);
+    // stays marked (and listed once) until its next read clears it. Every
+    // object of the row counts, not only the one whose value it shows, since
+    // the row's "differs" look depends on all of them.
+    for (const HandedOutSource& handed : m_handedOutSources)
+        if (!handed.source->isDirty() && handed.source->isChangedIn(change.Changes())) {
+            handed.source->setDirty(true);
+            m_markedRows.push_back(handed.row);
+        }
 }
 
 void XAttributeControl::OnSceneChanged(const KQX::XSceneChange& change, bool) { onDatabaseChanged(change); }
@@ -269,8 +273,12 @@ void XAttributeControl::updateAttributeControls()
 
 void XAttributeControl::updateDirtyAttributeControls()
 {
-    for (const Section& section : m_sections)
-        section.list->RebuildDirtyAttributeGroups();
+    // A marked row read since (an edit re-reads its rows) is clean again and
+    // skipped, as a pass over every row would skip it.
+    for (wxUtils::KQAttributeGroup* row : m_markedRows)
+        if (row->isDirty())
+            row->rebuild();
+    m_markedRows.clear();
 }
 
 void XAttributeControl::resetAttributePanel()
@@ -292,6 +300,7 @@ void XAttributeControl::resetAttributePanel()
     m_titles.clear();
     m_staticTexts.clear();
     m_handedOutSources.clear();
+    m_markedRows.clear();
 }
 
 void XAttributeControl::initializeAttributePanelBuilder(wxUtils::PanelBuilder& builder)
@@ -532,7 +541,7 @@ void XAttributeControl::insertAttributeIntoListControl(XAttributeSource* source,
     auto* copy = new XAttributeSource(*source);
     group->addAttribute(copy);
     group->rebuild();
-    m_handedOutSources.push_back(copy);
+    m_handedOutSources.push_back({copy, group});
 }
 
 void XAttributeControl::updateAttributeListControlWidths(XAttributeListControl& list) const
