@@ -115,10 +115,12 @@ wxString KQAttributeControl::formatFloat(float value) const
     }
     if (text == "-0")
         text = "0";
-    // Digits, sign and point only: taken as ASCII, not through the locale's
-    // multibyte conversion, which cost more than the formatting while a
-    // playing rig re-reads its rows every tick.
-    return wxString::FromAscii(text.data(), text.size());
+    // Digits, sign and point only (or "inf", "nan"): widened one to one,
+    // not through the locale's multibyte conversion, which cost more than
+    // the formatting while a playing rig re-reads its rows every tick.
+    wchar_t wide[sizeof buffer];
+    std::copy(text.begin(), text.end(), wide);
+    return wxString(wide, text.size());
 }
 
 KQAttributeGroup* KQAttributeControl::AddAttributeGroup(const wxString& label, bool readOnly)
