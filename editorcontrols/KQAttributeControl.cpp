@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace wxUtils {
 
@@ -100,21 +101,26 @@ void KQAttributeControl::SetMaxDecimalPlaces(int places)
 wxString KQAttributeControl::formatFloat(float value) const
 {
     char buffer[64];
-    std::to_chars_result written =
+    const std::to_chars_result written =
         std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, m_maxDecimals);
-    std::string text(buffer, written.ptr);
+    std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
     const size_t point = text.find('.');
-    if (point != std::string::npos) {
+    if (point != std::string_view::npos) {
         size_t keep = text.size();
         while (keep > point + 1 + static_cast<size_t>(m_minDecimals) && text[keep - 1] == '0')
             --keep;
         if (keep == point + 1)
             --keep; // no decimals left: no point either
-        text.resize(keep);
+        text = text.substr(0, keep);
     }
     if (text == "-0")
         text = "0";
-    return wxString(text);
+    // Digits, sign and point only (or "inf", "nan"): widened one to one,
+    // not through the locale's multibyte conversion, which cost more than
+    // the formatting while a playing rig re-reads its rows every tick.
+    wchar_t wide[sizeof buffer];
+    std::copy(text.begin(), text.end(), wide);
+    return wxString(wide, text.size());
 }
 
 KQAttributeGroup* KQAttributeControl::AddAttributeGroup(const wxString& label, bool readOnly)

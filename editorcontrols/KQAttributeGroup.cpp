@@ -100,7 +100,12 @@ wxString KQAttributeGroup::readValueText(KQAttribute& attribute, wxString& compa
         std::wstring units;
         attribute.getFloatValue(value, units);
         comparable = m_control.formatFloat(value);
-        return units.empty() ? comparable : comparable + " " + wxString(units);
+        if (units.empty())
+            return comparable;
+        wxString text = comparable;
+        text += L' ';
+        text.append(units.c_str(), units.size());
+        return text;
     }
     case TypeBoolean: {
         bool value = false;
@@ -152,7 +157,10 @@ void KQAttributeGroup::rebuild()
     }
     m_mixed = mixed;
     bool changed = false;
-    if (m_control.getItemText(&m_item, KQAttributeControl::ValueColumn) != shown) {
+    // Compared in place: a copy of the shown text per re-read row cost as
+    // much as the comparison.
+    const KQListCell* valueCell = m_item.cell(KQAttributeControl::ValueColumn);
+    if (valueCell ? valueCell->text != shown : !shown.empty()) {
         m_control.setItemText(&m_item, KQAttributeControl::ValueColumn, shown, false);
         changed = true;
     }

@@ -2,7 +2,9 @@
 // object chooses.
 
 #include "core/application/XScene.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/values/XUnits.h"
+#include "scenegraph/nodetypes/SceneSettingsNode.h"
 
 #include <optional>
 
@@ -11,15 +13,22 @@ namespace KQX {
 namespace {
 
 /// The conversion of the scene's settings object; none while it is unbound.
+/// Read from the settings node's own members: the four attribute handles
+/// the settings object would hand out, made and resolved for every value
+/// converted, cost more than the conversion, and a shown pane converts each
+/// value it reads on every tick of playback.
 std::optional<XUnitConversion> conversionOf(const XSceneSettings& settings)
 {
-    if (!settings.IsValid())
+    const auto* node =
+        settings.IsValid() ? dynamic_cast<const sg::SceneSettingsNode*>(settings.getNode()) : nullptr;
+    if (!node)
         return std::nullopt;
+    using Row = sg::SceneSettingsAttributes;
     XUnitConversion conversion;
-    conversion.LinearUnits = settings.LinearUnits().Enumeration();
-    conversion.MassUnits = settings.MassUnits().Enumeration();
-    conversion.AngularUnits = settings.AngularUnits().Enumeration();
-    conversion.FrameRate = settings.FrameRate().Float();
+    conversion.LinearUnits = node->option<Row::LinearUnits>()->getValue();
+    conversion.MassUnits = node->option<Row::MassUnits>()->getValue();
+    conversion.AngularUnits = node->option<Row::AngularUnits>()->getValue();
+    conversion.FrameRate = node->option<Row::FrameRate>()->getValue();
     return conversion;
 }
 

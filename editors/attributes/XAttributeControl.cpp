@@ -4,15 +4,18 @@
 
 #include "editors/attributes/XAttributeListControl.h"
 #include "editors/attributes/XAttributeListTitle.h"
+#include "editors/attributes/XAttributeSource.h"
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/commands/XCommand.h"
+#include "core/database/XDatabaseChange.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XObjectControllers.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTool.h"
+#include "editorcontrols/KQAttributeGroup.h"
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "platform/luaplus/LuaObject.h"
@@ -195,23 +198,34 @@ void XAttributeControl::onDatabaseChanged(const KQX::XDatabaseChange& change)
         m_attributesDirty = true;
         setAttributeSourceDirtyFlags(change);
     }
-    const XAttributeEditorSettings settings = hasEditorSettings() ? EditorSettings() : XAttributeEditorSettings();
-    if ((settings.IsValid() && change.IsObjectChanged(settings)) || change.IsNameChanged(AllObjects()) ||
-        change.IsAttributeTypeChanged(3))
+    if (isEditorSettingsChangedIn(change) || change.IsNameChanged(AllObjects()) || change.IsAttributeTypeChanged(3))
         m_rebuildNeeded = true;
     if (m_rebuildNeeded)
         Refresh();
 }
 
+bool XAttributeControl::isEditorSettingsChangedIn(const KQX::XDatabaseChange& change) const
+{
+    // The change set notes the types of its changed nodes: when no settings
+    // node changed, the settings object is not looked up by name, which a
+    // playing rig's change of every tick would otherwise pay.
+    if (!change.IsTypeChanged(&XAttributeEditorSettings::Definition) || !hasEditorSettings())
+        return false;
+    const XAttributeEditorSettings settings = EditorSettings();
+    return settings.IsValid() && change.IsObjectChanged(settings);
+}
+
 void XAttributeControl::setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change)
 {
     // Only ever set here: a row marked by an earlier change of the same tick
-    // stays marked until its next read clears it. Every object of the row
-    // counts, not only the one whose value it shows, since the row's
-    // "differs" look depends on all of them.
-    for (XAttributeSource* source : m_handedOutSources)
-        if (source->isChangedIn(change.Changes()))
-            source->setDirty(true);
+    // stays marked (and listed once) until its next read clears it. Every
+    // object of the row counts, not only the one whose value it shows, since
+    // the row's "differs" look depends on all of them.
+    for (const HandedOutSource& handed : m_handedOutSources)
+        if (!handed.source->isDirty() && handed.source->isChangedIn(change.Changes())) {
+            handed.source->setDirty(true);
+            m_markedRows.push_back(handed.row);
+        }
 }
 
 void XAttributeControl::OnSceneChanged(const KQX::XSceneChange& change, bool) { onDatabaseChanged(change); }
@@ -259,8 +273,12 @@ void XAttributeControl::updateAttributeControls()
 
 void XAttributeControl::updateDirtyAttributeControls()
 {
-    for (const Section& section : m_sections)
-        section.list->RebuildDirtyAttributeGroups();
+    // A marked row read since (an edit re-reads its rows) is clean again and
+    // skipped, as a pass over every row would skip it.
+    for (wxUtils::KQAttributeGroup* row : m_markedRows)
+        if (row->isDirty())
+            row->rebuild();
+    m_markedRows.clear();
 }
 
 void XAttributeControl::resetAttributePanel()
@@ -282,6 +300,7 @@ void XAttributeControl::resetAttributePanel()
     m_titles.clear();
     m_staticTexts.clear();
     m_handedOutSources.clear();
+    m_markedRows.clear();
 }
 
 void XAttributeControl::initializeAttributePanelBuilder(wxUtils::PanelBuilder& builder)
@@ -522,7 +541,7 @@ void XAttributeControl::insertAttributeIntoListControl(XAttributeSource* source,
     auto* copy = new XAttributeSource(*source);
     group->addAttribute(copy);
     group->rebuild();
-    m_handedOutSources.push_back(copy);
+    m_handedOutSources.push_back({copy, group});
 }
 
 void XAttributeControl::updateAttributeListControlWidths(XAttributeListControl& list) const

@@ -179,7 +179,8 @@ protected:
     void buildAttributeControls();
     /// Every row of every section re-reads its attributes.
     void updateAttributeControls();
-    /// Rows whose source is dirty re-read their attributes.
+    /// Rows whose source is dirty re-read their attributes: those the
+    /// change observer marked since the last redraw.
     void updateDirtyAttributeControls();
 
 private:
@@ -187,6 +188,8 @@ private:
     void onCommandEvent(wxCommandEvent& event);
     /// Sets the flags of a scene or settings change (file comment).
     void onDatabaseChanged(const KQX::XDatabaseChange& change);
+    /// The change touched the active scene's editor settings object.
+    bool isEditorSettingsChangedIn(const KQX::XDatabaseChange& change) const;
     /// Marks the handed-out sources whose attributes the change touched.
     void setAttributeSourceDirtyFlags(const KQX::XDatabaseChange& change);
     /// Whether the pane is shown; when not, notes that an event was passed
@@ -250,8 +253,19 @@ private:
     std::vector<wxWindow*> m_staticTexts;
     /// Per object type, the section labels the user left expanded.
     std::map<std::wstring, std::set<std::wstring>> m_expansionState;
-    /// The source copies given to rows (owned by the rows).
-    std::vector<XAttributeSource*> m_handedOutSources;
+    /// A source copy given to a row, and that row (both owned by the list).
+    struct HandedOutSource {
+        XAttributeSource* source;
+        wxUtils::KQAttributeGroup* row;
+    };
+    std::vector<HandedOutSource> m_handedOutSources;
+    /// The rows whose source the change observer marked dirty since the last
+    /// redraw, each once. After a build a handed-out source turns dirty only
+    /// there, so these are all the dirty rows: the redraw visits them
+    /// instead of asking every row of every section (a type test and a
+    /// virtual call per row, a quarter of the shown pane's redraw while a
+    /// rig played).
+    std::vector<wxUtils::KQAttributeGroup*> m_markedRows;
     std::array<int, CommandCount> m_commandIds{};
 };
 

@@ -8,8 +8,6 @@
 #include "editors/attributes/XAttributeCaches.h"
 #include "editors/attributes/XAttributeEditorConstants.h"
 
-#include <algorithm>
-
 namespace KQXUI {
 
 namespace {
@@ -255,10 +253,11 @@ const std::vector<db::Attribute*>& XAttributeSource::resolved() const
 
 bool XAttributeSource::isChangedIn(const db::ChangeSet& changes) const
 {
-    const std::vector<db::Attribute*>& attributes = resolved();
-    return std::any_of(attributes.begin(), attributes.end(), [&changes](db::Attribute* attribute) {
-        return attribute && changes.hasChanged(attribute, false, false);
-    });
+    // One call for the whole row: the set tests each entry's mark inline,
+    // where a call per attribute (60 per row of a multiple selection, every
+    // row on every tick of playback) cost more than the tests themselves.
+    resolved();
+    return changes.hasChangedAny(m_resolved, false);
 }
 
 void XAttributeSource::addAttribute(const KQX::XAttribute& attribute)

@@ -1,5 +1,6 @@
 // The attribute control as its pane in the program: rows marked by changes
-// agree with a full re-read whatever happened between two redraws; a
+// agree with a full re-read whatever happened between two redraws, and
+// during playback only rows whose attributes changed are read; a
 // hidden pane does no work and catches up when shown; the unlabelled
 // section stays open across edits and reselection; a scrolled pane hit
 // tests and scrolls to the rows the user means.
@@ -22,6 +23,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +122,49 @@ TEST_F(AttributePaneTest, RowsMarkedByChangesAgreeWithAFullReReadAfterEveryKindO
         change();
         expectRowsAgreeWithAFullReRead(step);
     }
+}
+
+TEST_F(AttributePaneTest, PlaybackReReadsOnlyTheRowsWhoseAttributesChanged)
+{
+    const KQX::XObject a = make(KQX::XJoint::TypeID, L"a");
+    const KQX::XObject b = make(KQX::XJoint::TypeID, L"b");
+    selectObjects({a, b});
+    control().Sections()[0].section->expand(true);
+    {
+        // The row of RotationX shows b's keyed value; the row of RotationY
+        // shows b's still value, but a's key changes its "differs" look;
+        // nothing moves ScaleX.
+        KQX::XChangeBlock block(scene(), L"keys");
+        KQX::XAttribute(b, L"RotationX").SetKeyframe(0.0f, 0.0f);
+        KQX::XAttribute(b, L"RotationX").SetKeyframe(1.0f, 0.5f);
+        KQX::XAttribute(a, L"RotationY").SetKeyframe(0.0f, 0.0f);
+        KQX::XAttribute(a, L"RotationY").SetKeyframe(1.0f, 0.5f);
+    }
+    control().onAppMainLoopRedraw();
+    const std::wstring moving = KQX::XAttribute(b, L"RotationX").DisplayName();
+    const std::wstring still = KQX::XAttribute(b, L"ScaleX").DisplayName();
+    const auto [stillList, stillItem] = row(still);
+    ASSERT_NE(stillItem, nullptr);
+
+    std::uint32_t now = 0;
+    scene().SetPlaybackClock([&now] { return now; });
+    scene().Play();
+    for (int tick = 1; tick <= 3; ++tick) {
+        // A stand-in text on the still row: a read of that row would
+        // replace it with the value.
+        const std::wstring stillText = valueText(still);
+        stillList->setItemText(stillItem, 1, "not read", false);
+        const std::wstring before = valueText(moving);
+        now += 100;
+        scene().onAppMainLoopTick(1, 100.0f);
+        control().onAppMainLoopRedraw();
+        const std::string step = "tick " + std::to_string(tick);
+        EXPECT_NE(valueText(moving), before) << step << ": the keyed row shows the new value";
+        EXPECT_EQ(valueText(still), L"not read") << step << ": a row whose attributes did not change is not read";
+        stillList->setItemText(stillItem, 1, stillText, false);
+        expectRowsAgreeWithAFullReRead(step);
+    }
+    scene().Stop();
 }
 
 TEST_F(AttributePaneTest, AHiddenPaneDoesNoWorkAndCatchesUpAtTheFirstRedrawShown)
