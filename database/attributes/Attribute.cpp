@@ -449,6 +449,17 @@ int Attribute::s_updateFlags = 0;
 
 void setUpdateFlags(int bits) { Attribute::s_updateFlags = bits; }
 
+int Attribute::s_keptOutsideFlag = 0;
+int (*Attribute::s_savedFlagsOf)(const Attribute&) = nullptr;
+
+void setFlagsKeptOutside(int bit, SavedFlagsOf savedFlagsOf)
+{
+    Attribute::s_keptOutsideFlag = savedFlagsOf ? bit : 0;
+    Attribute::s_savedFlagsOf = savedFlagsOf;
+}
+
+int flagsKeptOutside() { return Attribute::s_keptOutsideFlag; }
+
 namespace {
 int s_stateFlags = 0;
 } // namespace

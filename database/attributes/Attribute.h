@@ -257,6 +257,10 @@ public:
     int getRuntimeID() const { return m_runtimeID; }
     void setRuntimeID(int id) { m_runtimeID = id; }
     int getFlags() const { return m_flags; }
+    /// The flag word as the binary saver writes it: getFlags(), or for an
+    /// attribute whose library keeps state outside the word, the word with
+    /// that state written back (setFlagsKeptOutside, UpdateFlags.h).
+    int getSavedFlags() const { return (m_flags & s_keptOutsideFlag) ? s_savedFlagsOf(*this) : m_flags; }
     void setFlags(int flags) { m_flags = flags; }
     bool hasFlag(int bits) const { return (m_flags & bits) != 0; }
     void turnOn(int bits) { m_flags |= bits; }
@@ -420,9 +424,14 @@ private:
 
     friend void setUpdateFlags(int bits);
     friend void setComputingFlags(int bits);
+    friend void setFlagsKeptOutside(int bit, int (*savedFlagsOf)(const Attribute&));
+    friend int flagsKeptOutside();
     /// The marks set with setUpdateFlags and setComputingFlags (UpdateFlags.h).
     static int s_updateFlags;
     static int s_computingFlags;
+    /// What setFlagsKeptOutside set.
+    static int s_keptOutsideFlag;
+    static int (*s_savedFlagsOf)(const Attribute&);
 
     // What every dirty and update walk and the listing in a change set read
     // comes first, together: a pass over many attributes then touches as

@@ -11,6 +11,8 @@
 
 namespace db {
 
+class Attribute;
+
 void setUpdateFlags(int bits);
 
 /// Which writes are computed results. An attribute carrying one of these
@@ -33,5 +35,18 @@ void setComputingFlags(int bits);
 void setStateFlags(int bits);
 /// The bits set with setStateFlags.
 int stateFlags();
+
+/// A library that keeps part of an attribute's run-time state outside the
+/// flag word marks such attributes with `bit` (of the public flag word) and
+/// says how to compose their word as it is saved: `savedFlagsOf` answers the
+/// word with that state written back and without the mark. The binary
+/// saver writes this word (Attribute::getSavedFlags), so that documents and
+/// undo records hold the same bytes wherever the state lives.
+/// Process-wide; set once when the library loads; none at first.
+using SavedFlagsOf = int (*)(const Attribute&);
+void setFlagsKeptOutside(int bit, SavedFlagsOf savedFlagsOf);
+/// The bit set with setFlagsKeptOutside: a loader never takes it from a
+/// stream (only the library sets it, on objects it holds).
+int flagsKeptOutside();
 
 } // namespace db

@@ -34,6 +34,7 @@
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 #include "scenegraph/nodetypes/UtilityNodes.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/FlatSchedule.h"
 
 #include <algorithm>
@@ -377,9 +378,16 @@ public:
             db::Attribute& a = *pulled[i];
             db::Attribute& b = *flat[i];
             const std::string name = db::UTF8FromWide(a.getParentNode()->getName() + L"." + a.getName());
-            const bool dirty = a.hasFlag(AttributeDirty);
-            if (dirty != b.hasFlag(AttributeDirty)) {
-                ADD_FAILURE() << name << " is dirty on one side only";
+            const bool dirty = isDirty(a);
+            if (dirty != isDirty(b) || isUpdating(a) != isUpdating(b)) {
+                ADD_FAILURE() << name << " is dirty or updating on one side only";
+                ++differences;
+                continue;
+            }
+            // The word as documents and undo records save it: the schedule's
+            // own state written back, nothing of its own left in.
+            if (a.getSavedFlags() != b.getSavedFlags()) {
+                ADD_FAILURE() << name << " saves flags " << a.getSavedFlags() << " and " << b.getSavedFlags();
                 ++differences;
                 continue;
             }
@@ -398,6 +406,18 @@ public:
         for (std::size_t i = 0; i < pulled.size(); ++i)
             EXPECT_EQ(pulled[i]->hasFlag(AttributeDirty), byAttribute[i]->hasFlag(AttributeDirty))
                 << db::UTF8FromWide(nameOf(pulled[i]));
+    }
+
+    /// Ends the schedule: every flag word of the flat side, written back,
+    /// equals the pull side's.
+    void expectWordsWrittenBackAtTheEnd()
+    {
+        m_schedule.reset();
+        const std::vector<db::Attribute*> pulled = m_pull.leaves();
+        const std::vector<db::Attribute*> flat = m_flat.leaves();
+        ASSERT_EQ(pulled.size(), flat.size());
+        for (std::size_t i = 0; i < pulled.size(); ++i)
+            EXPECT_EQ(pulled[i]->getFlags(), flat[i]->getFlags()) << db::UTF8FromWide(nameOf(pulled[i]));
     }
 
     const FlatSchedule::Counts& lastCounts() const { return m_counts; }
@@ -544,6 +564,7 @@ TEST(FlatScheduleAgreement, EveryStepOfEveryGraphAgreesWithThePullPath)
         }
         // The schedule did the work itself, not by pulling everything.
         EXPECT_GT(finished, 0u);
+        pair.expectWordsWrittenBackAtTheEnd();
     }
 }
 
@@ -573,13 +594,29 @@ TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
 
     a->input().setValue(4);
     schedule.evaluate();
-    EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
+    EXPECT_FALSE(isDirty(b->output()));
     EXPECT_EQ(b->output()(), 16);
     EXPECT_GT(schedule.lastCounts().finished, 0u);
+
+    // The schedule holds B's output: a read outside it (a getter) brings it
+    // up to date through the node, and the word as saved says what its
+    // state is, with nothing of the schedule's own.
+    const int computes = b->count()();
+    a->input().setValue(6);
+    EXPECT_TRUE(isDirty(b->output()));
+    EXPECT_EQ(b->output().getSavedFlags() & (AttributeDirty | AttributeScheduled), AttributeDirty);
+    EXPECT_EQ(b->output()(), 24);
+    EXPECT_EQ(b->count()(), computes + 1);
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output().getSavedFlags() & (AttributeDirty | AttributeScheduled), 0);
+    schedule.evaluate();
+    EXPECT_EQ(schedule.lastCounts().finished + schedule.lastCounts().pulled, 0u);
 
     // B's output back into A's input: the walks loop.
     ASSERT_EQ(scene.connect(b->output(), a->input()), ConnectionSuccess);
     EXPECT_TRUE(schedule.pullsEverything());
+    // The rebuild handed the attributes back with their state in the word.
+    EXPECT_FALSE(b->output().hasFlag(AttributeScheduled));
     a->input().setValue(5);
     schedule.evaluate();
     EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
