@@ -23,7 +23,9 @@
 #include "database/attributes/AttributeDef.h"
 #include "database/attributes/ChangeGate.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -266,6 +268,17 @@ public:
     void turnOn(int bits) { m_flags |= bits; }
     void turnOff(int bits) { m_flags &= ~bits; }
     bool hasInternalFlag(int bits) const { return (m_internalFlags & bits) != 0; }
+    /// A number the evaluating library keeps beside the flag words, on the
+    /// line every walk reads (the scene graph: where the attribute's state
+    /// is kept while a schedule holds it); 0 at first. It takes the bits of
+    /// the internal word above its flags, so it is at most MaxLibrarySlot.
+    static constexpr std::uint32_t MaxLibrarySlot = (1u << 23) - 1;
+    std::uint32_t getLibrarySlot() const { return static_cast<std::uint32_t>(m_internalFlags) >> LibrarySlotShift; }
+    void setLibrarySlot(std::uint32_t slot)
+    {
+        m_internalFlags = static_cast<int>((static_cast<std::uint32_t>(m_internalFlags) & InternalFlagMask) |
+                                           (std::min(slot, MaxLibrarySlot) << LibrarySlotShift));
+    }
     /// Sets or clears ATTR_INTERNAL_LIBRARY_WALK_MARK, the one internal bit
     /// left to the evaluating library.
     void setLibraryWalkMark(bool on)
@@ -426,6 +439,9 @@ private:
     friend void setComputingFlags(int bits);
     friend void setFlagsKeptOutside(int bit, int (*savedFlagsOf)(const Attribute&));
     friend int flagsKeptOutside();
+    /// getLibrarySlot: the bits of the internal word above the flags.
+    static constexpr unsigned LibrarySlotShift = 8;
+    static constexpr std::uint32_t InternalFlagMask = (1u << LibrarySlotShift) - 1;
     /// The marks set with setUpdateFlags and setComputingFlags (UpdateFlags.h).
     static int s_updateFlags;
     static int s_computingFlags;

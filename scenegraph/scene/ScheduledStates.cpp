@@ -1,10 +1,9 @@
 #include "scenegraph/scene/ScheduledStates.h"
 
-#include "database/attributes/Attribute.h"
 #include "database/attributes/UpdateFlags.h"
-#include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/AssignedUserdata.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace sg {
@@ -23,17 +22,42 @@ const bool g_flagsKeptOutsideSet = (db::setFlagsKeptOutside(AttributeScheduled, 
 
 } // namespace
 
+std::vector<std::uint8_t> ScheduledStates::s_bytes(1, 0);
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ScheduledStates::s_ranges;
+
+void ScheduledStates::allocate(std::size_t count)
+{
+    // The first gap between the ranges handed out that is long enough,
+    // else the end of the array.
+    std::sort(s_ranges.begin(), s_ranges.end());
+    std::size_t first = 1;
+    for (const auto& [start, length] : s_ranges) {
+        if (start - first >= count)
+            break;
+        first = start + length;
+    }
+    const std::size_t available = db::Attribute::MaxLibrarySlot + 1 > first ? db::Attribute::MaxLibrarySlot + 1 - first : 0;
+    count = std::min(count, available);
+    if (s_bytes.size() < first + count)
+        s_bytes.resize(first + count, 0);
+    m_first = static_cast<std::uint32_t>(first);
+    s_ranges.emplace_back(m_first, static_cast<std::uint32_t>(count));
+}
+
 void ScheduledStates::hold(const std::vector<db::Attribute*>& order)
 {
     release();
+    allocate(order.size());
+    // Positions past the slots the attributes can keep stay with their words.
+    const std::uint32_t count = s_ranges.back().second;
     m_held.assign(order.size(), nullptr);
-    m_states.assign(order.size(), 0);
-    for (std::uint32_t at = 0; at < order.size(); ++at) {
+    for (std::uint32_t at = 0; at < count; ++at) {
         db::Attribute& attribute = *order[at];
         if (attribute.hasFlag(AttributeScheduled))
             continue;
-        m_states[at] = bitsOf(attribute.getFlags());
+        s_bytes[m_first + at] = bitsOf(attribute.getFlags());
         AssignedUserdata::of(attribute).setScheduled(this, at);
+        attribute.setLibrarySlot(m_first + at);
         attribute.turnOn(AttributeScheduled);
         m_held[at] = &attribute;
     }
@@ -45,7 +69,11 @@ void ScheduledStates::release()
         if (m_held[at])
             handBack(at);
     m_held.clear();
-    m_states.clear();
+    const auto mine = std::find_if(s_ranges.begin(), s_ranges.end(),
+                                   [this](const auto& range) { return range.first == m_first; });
+    if (mine != s_ranges.end())
+        s_ranges.erase(mine);
+    m_first = 0;
 }
 
 void ScheduledStates::handBack(std::uint32_t at)
@@ -55,17 +83,11 @@ void ScheduledStates::handBack(std::uint32_t at)
     // The attribute has let go of its record when the record dies with it.
     if (db::AssignedUserdata* record = attribute.getAssignedUserdata())
         static_cast<AssignedUserdata*>(record)->setScheduled(nullptr, 0);
+    attribute.setLibrarySlot(0);
     // A word loaded whole since (only an undo record keeps the scheduled
     // bit) holds its own truth.
     if (attribute.hasFlag(AttributeScheduled))
-        attribute.setFlags(wordWithState(attribute.getFlags(), m_states[at]));
-}
-
-std::uint8_t& ScheduledStates::stateOf(const db::Attribute& attribute)
-{
-    const auto* record = static_cast<const AssignedUserdata*>(attribute.getAssignedUserdata());
-    assert(record && record->scheduledIn() && "a scheduled attribute without its set");
-    return record->scheduledIn()->m_states[record->scheduledAt()];
+        attribute.setFlags(wordWithState(attribute.getFlags(), s_bytes[m_first + at]));
 }
 
 int ScheduledStates::savedFlagsOf(const db::Attribute& attribute)

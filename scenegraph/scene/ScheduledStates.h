@@ -5,8 +5,13 @@
 /// that the schedule's passes read one dense array instead of a flag word
 /// in every attribute object spread over the heap.
 ///
+/// The bytes of every set are ranges of one process-wide array (one thread,
+/// like every database), and a held attribute keeps the index of its byte
+/// beside its flag word (db::Attribute::getLibrarySlot): a walk that tests
+/// it reads the line it has fetched already, then the dense array.
+///
 /// While held, an attribute carries AttributeScheduled in its flag word and
-/// its record (AssignedUserdata) names the byte. The byte is then the truth
+/// its record (AssignedUserdata) names the set. The byte is then the truth
 /// for its dirty bit: the word's dirty bit is left as it was when the
 /// attribute was taken and is written back from the byte when it is handed
 /// back (release, a rebuild of the schedule, the schedule's end). The
@@ -23,19 +28,18 @@
 ///   would be with the byte written back (db::Attribute::getSavedFlags);
 /// - applying an undo record keeps the state bits the word holds, the
 ///   scheduled bit among them (SceneChanges.cpp), so the byte stays the
-///   truth; a record that brings an attribute back as a new object raises
-///   the structure version, and the schedule is rebuilt before its next use.
+///   truth, and no loader takes the scheduled bit from a stream; a record
+///   that brings an attribute back as a new object raises the structure
+///   version, and the schedule is rebuilt before its next use.
 /// An attribute that dies while held is handed back as its record dies.
-/// An attribute some other schedule holds already is left to its word.
+/// An attribute some other set holds already is left to its word, and so
+/// is every one past the last slot the attributes can keep.
 
+#include "database/attributes/Attribute.h"
 #include "scenegraph/base/StateBits.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace db {
-class Attribute;
-}
 
 namespace sg {
 
@@ -55,11 +59,14 @@ public:
     void hold(const std::vector<db::Attribute*>& order);
     /// Writes each held attribute's byte back into its word and hands it back.
     void release();
+    /// Writes the byte of `at` back into its attribute's word and hands the
+    /// attribute back (also as its record dies: it is not reached again).
+    void handBack(std::uint32_t at);
 
     /// True when position `at` is held here (its byte is the truth).
     bool holds(std::uint32_t at) const { return m_held[at] != nullptr; }
-    /// The byte of position `at`, held or not (0 when not held).
-    std::uint8_t stateAt(std::uint32_t at) const { return m_states[at]; }
+    /// The byte of position `at`, which is held.
+    std::uint8_t stateAt(std::uint32_t at) const { return s_bytes[m_first + at]; }
 
     /// The bits of a byte for AttributeDirty and AttributeUpdating in `state`.
     static std::uint8_t bitsOf(int state)
@@ -67,18 +74,23 @@ public:
         return static_cast<std::uint8_t>(((state & AttributeDirty) ? Dirty : 0) |
                                          ((state & AttributeUpdating) ? Updating : 0));
     }
-    /// The byte for a held attribute (EvaluationState.h).
-    static std::uint8_t& stateOf(const db::Attribute& attribute);
+    /// The byte of a held attribute (EvaluationState.h).
+    static std::uint8_t& stateOf(const db::Attribute& attribute) { return s_bytes[attribute.getLibrarySlot()]; }
     /// The word's dirty bit written back from the byte, and the scheduled
     /// bit taken out: the flag word as saved (db::Attribute::getSavedFlags).
     static int savedFlagsOf(const db::Attribute& attribute);
-    /// Writes the byte of `at` back into its attribute's word and hands the
-    /// attribute back (also as its record dies: it is not reached again).
-    void handBack(std::uint32_t at);
 
 private:
+    /// Takes `count` bytes of the shared array for this set (m_first).
+    void allocate(std::size_t count);
+
+    /// The bytes of every set; slot 0 is never handed out.
+    static std::vector<std::uint8_t> s_bytes;
+    /// The ranges handed out, as (first, count), in no order.
+    static std::vector<std::pair<std::uint32_t, std::uint32_t>> s_ranges;
+
     std::vector<db::Attribute*> m_held;
-    std::vector<std::uint8_t> m_states;
+    std::uint32_t m_first = 0;
 };
 
 } // namespace sg

@@ -623,5 +623,49 @@ TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
     EXPECT_EQ(schedule.lastCounts().finished, 0u);
 }
 
+// Two schedules over one graph: the second finds the attributes the first
+// holds and leaves them to their words; each brings its targets up to date,
+// and what one hands back the other and the reads see rightly.
+TEST(FlatScheduleAgreement, SchedulesSharingAttributesEachAnswerRight)
+{
+    test::SceneLogger logger;
+    Scene scene(L"Shared");
+    auto* a = new ProbeNode(L"A");
+    auto* b = new ProbeNode(L"B");
+    scene.getRootNodes().add(a);
+    scene.getRootNodes().add(b);
+    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    const auto targets = [b] { return std::vector<db::Attribute*>{&b->output()}; };
+    auto first = std::make_unique<FlatSchedule>(targets);
+    FlatSchedule second(targets);
+    a->input().setValue(1);
+    first->evaluate();
+    second.evaluate();
+    EXPECT_EQ(b->output()(), 4);
+
+    a->input().setValue(2);
+    second.evaluate();
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output()(), 8);
+
+    // The first ends: its attributes go back to their words dirty or clean
+    // as they are, and the second, which holds none of them, reads those.
+    a->input().setValue(3);
+    first.reset();
+    EXPECT_FALSE(b->output().hasFlag(AttributeScheduled));
+    EXPECT_TRUE(b->output().hasFlag(AttributeDirty));
+    second.evaluate();
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output()(), 12);
+
+    // A structure change: the second rebuilds and now holds them itself.
+    ASSERT_TRUE(scene.disconnect(&a->output(), &b->input()));
+    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    a->input().setValue(5);
+    second.evaluate();
+    EXPECT_TRUE(b->output().hasFlag(AttributeScheduled));
+    EXPECT_EQ(b->output()(), 20);
+}
+
 } // namespace flat_schedule_agreement_test
 } // namespace sg
