@@ -172,17 +172,18 @@ bool FlatSchedule::sourcesClean()
     return true;
 }
 
-bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
+// Inlined into the passes: most of their steps are this one byte test.
+[[gnu::always_inline]] inline bool FlatSchedule::refusesAt(std::uint32_t position) const
 {
-    return (sourcesKnownClean && m_isSource[position]) || refusesAt(position);
-}
-
-bool FlatSchedule::refusesAt(std::uint32_t position) const
-{
-    if (!m_states.holds(position))
+    if (!m_states.holds(position)) [[unlikely]]
         return UpdateVisitor::refuses(m_order[position]);
     const std::uint8_t state = m_states.stateAt(position);
     return !(state & ScheduledStates::Dirty) || (state & ScheduledStates::Updating);
+}
+
+[[gnu::always_inline]] inline bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
+{
+    return (sourcesKnownClean && m_isSource[position]) || refusesAt(position);
 }
 
 bool FlatSchedule::dirtyAt(std::uint32_t position) const

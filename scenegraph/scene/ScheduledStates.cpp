@@ -49,13 +49,13 @@ void ScheduledStates::hold(const std::vector<db::Attribute*>& order)
     release();
     allocate(order.size());
     // Positions past the slots the attributes can keep stay with their words.
-    const std::uint32_t count = s_ranges.back().second;
+    m_count = s_ranges.back().second;
     m_held.assign(order.size(), nullptr);
-    for (std::uint32_t at = 0; at < count; ++at) {
+    for (std::uint32_t at = 0; at < m_count; ++at) {
         db::Attribute& attribute = *order[at];
         if (attribute.hasFlag(AttributeScheduled))
             continue;
-        s_bytes[m_first + at] = bitsOf(attribute.getFlags());
+        s_bytes[m_first + at] = static_cast<std::uint8_t>(bitsOf(attribute.getFlags()) | Held);
         AssignedUserdata::of(attribute).setScheduled(this, at);
         attribute.setLibrarySlot(m_first + at);
         attribute.turnOn(AttributeScheduled);
@@ -74,6 +74,7 @@ void ScheduledStates::release()
     if (mine != s_ranges.end())
         s_ranges.erase(mine);
     m_first = 0;
+    m_count = 0;
 }
 
 void ScheduledStates::handBack(std::uint32_t at)
@@ -88,6 +89,7 @@ void ScheduledStates::handBack(std::uint32_t at)
     // bit) holds its own truth.
     if (attribute.hasFlag(AttributeScheduled))
         attribute.setFlags(wordWithState(attribute.getFlags(), s_bytes[m_first + at]));
+    s_bytes[m_first + at] = 0;
 }
 
 int ScheduledStates::savedFlagsOf(const db::Attribute& attribute)

@@ -45,8 +45,8 @@ namespace sg {
 
 class ScheduledStates {
 public:
-    /// The bits of a byte.
-    enum Bit : std::uint8_t { Dirty = 1, Updating = 2 };
+    /// The bits of a byte; Held marks a position whose attribute is held.
+    enum Bit : std::uint8_t { Dirty = 1, Updating = 2, Held = 4 };
 
     ScheduledStates() = default;
     ScheduledStates(const ScheduledStates&) = delete;
@@ -63,8 +63,9 @@ public:
     /// attribute back (also as its record dies: it is not reached again).
     void handBack(std::uint32_t at);
 
-    /// True when position `at` is held here (its byte is the truth).
-    bool holds(std::uint32_t at) const { return m_held[at] != nullptr; }
+    /// True when position `at` is held here (its byte is the truth): read
+    /// from the byte, so that the passes test one dense array.
+    bool holds(std::uint32_t at) const { return at < m_count && (s_bytes[m_first + at] & Held); }
     /// The byte of position `at`, which is held.
     std::uint8_t stateAt(std::uint32_t at) const { return s_bytes[m_first + at]; }
 
@@ -90,7 +91,9 @@ private:
     static std::vector<std::pair<std::uint32_t, std::uint32_t>> s_ranges;
 
     std::vector<db::Attribute*> m_held;
+    /// The range of the shared array this set holds.
     std::uint32_t m_first = 0;
+    std::uint32_t m_count = 0;
 };
 
 } // namespace sg
