@@ -29,7 +29,7 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 [[gnu::always_inline]] inline bool isDirty(const db::Attribute& attribute)
 {
     if (attribute.hasFlag(AttributeScheduled)) [[unlikely]]
-        return ScheduledStates::stateOf(attribute) & ScheduledStates::Dirty;
+        return ScheduledStates::isHeldDirty(attribute);
     return attribute.hasFlag(AttributeDirty);
 }
 
@@ -45,8 +45,7 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 {
     assert((state & ~EvaluationStateBits) == 0 && "only the evaluation state's bits");
     if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
-        ScheduledStates::stateOf(attribute) |= ScheduledStates::bitsOf(state);
-        attribute.turnOn(state & AttributeUpdating);
+        ScheduledStates::turnOnHeld(attribute, state);
         return;
     }
     attribute.turnOn(state);
@@ -61,8 +60,7 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
     if ((state & AttributeDirty) && attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark)) [[unlikely]]
         RecordedDependantWalk::unpark(attribute);
     if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
-        ScheduledStates::stateOf(attribute) &= static_cast<std::uint8_t>(~ScheduledStates::bitsOf(state));
-        attribute.turnOff(state & AttributeUpdating);
+        ScheduledStates::turnOffHeld(attribute, state);
         return;
     }
     attribute.turnOff(state);

@@ -92,6 +92,20 @@ void ScheduledStates::handBack(std::uint32_t at)
     s_bytes[m_first + at] = 0;
 }
 
+bool ScheduledStates::isHeldDirty(const db::Attribute& attribute) { return stateOf(attribute) & Dirty; }
+
+void ScheduledStates::turnOnHeld(db::Attribute& attribute, int state)
+{
+    stateOf(attribute) |= bitsOf(state);
+    attribute.turnOn(state & AttributeUpdating);
+}
+
+void ScheduledStates::turnOffHeld(db::Attribute& attribute, int state)
+{
+    stateOf(attribute) &= static_cast<std::uint8_t>(~bitsOf(state));
+    attribute.turnOff(state & AttributeUpdating);
+}
+
 int ScheduledStates::savedFlagsOf(const db::Attribute& attribute)
 {
     return wordWithState(attribute.getFlags(), stateOf(attribute));

@@ -75,8 +75,16 @@ public:
         return static_cast<std::uint8_t>(((state & AttributeDirty) ? Dirty : 0) |
                                          ((state & AttributeUpdating) ? Updating : 0));
     }
-    /// The byte of a held attribute (EvaluationState.h).
+    /// The byte of a held attribute.
     static std::uint8_t& stateOf(const db::Attribute& attribute) { return s_bytes[attribute.getLibrarySlot()]; }
+    /// The accessors' ways for a held attribute (EvaluationState.h): its
+    /// dirty bit; turning bits of the state (AttributeDirty,
+    /// AttributeUpdating) on and off in its byte, the updating bit in the
+    /// word too. Out of line, so that the walks' loops, which meet held
+    /// attributes only while a schedule stands, stay as tight as without.
+    [[gnu::cold]] static bool isHeldDirty(const db::Attribute& attribute);
+    [[gnu::cold]] static void turnOnHeld(db::Attribute& attribute, int state);
+    [[gnu::cold]] static void turnOffHeld(db::Attribute& attribute, int state);
     /// The word's dirty bit written back from the byte, and the scheduled
     /// bit taken out: the flag word as saved (db::Attribute::getSavedFlags).
     static int savedFlagsOf(const db::Attribute& attribute);
