@@ -16,9 +16,8 @@ AssignedUserdata::~AssignedUserdata()
     // The attribute dies: its recording must not reach it again.
     if (m_parkedIn)
         m_parkedIn->releaseParked(m_parkedStep);
-    // Nor the set holding its evaluation state.
-    if (m_scheduledIn)
-        m_scheduledIn->handBack(m_scheduledAt);
+    // Nor the schedule holding its evaluation state.
+    ScheduledStates::handBackDying(getAttribute());
     getAttribute().setLibraryWalkMark(false);
     RecordedWalk::noteStructureChange();
 }

@@ -28,7 +28,6 @@
 namespace sg {
 
 class Node;
-class ScheduledStates;
 
 class AssignedUserdata : public db::AssignedUserdata {
 public:
@@ -142,16 +141,6 @@ public:
     /// The anchor of weak handles to the attribute.
     AttributeAnchor& getAnchor() { return m_anchor; }
 
-    /// The set holding the attribute's evaluation state and its position
-    /// there (ScheduledStates.h); null when none holds it.
-    ScheduledStates* scheduledIn() const { return m_scheduledIn; }
-    std::uint32_t scheduledAt() const { return m_scheduledAt; }
-    void setScheduled(ScheduledStates* states, std::uint32_t at)
-    {
-        m_scheduledIn = states;
-        m_scheduledAt = at;
-    }
-
     /// The recording of the walk from the attribute of type `Walk`
     /// (RecordedDependantWalk or RecordedAffectingWalk); both are made empty
     /// on the first use of either.
@@ -241,9 +230,6 @@ private:
     /// The recorded dependant and affecting walks, when made.
     using RecordedWalks = std::tuple<RecordedDependantWalk, RecordedAffectingWalk>;
     std::unique_ptr<RecordedWalks> m_walks;
-    /// setScheduled.
-    ScheduledStates* m_scheduledIn = nullptr;
-    std::uint32_t m_scheduledAt = 0;
     /// Last, so that it is destroyed first.
     AttributeAnchor m_anchor;
 };

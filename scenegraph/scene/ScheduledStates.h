@@ -10,8 +10,7 @@
 /// beside its flag word (db::Attribute::getLibrarySlot): a walk that tests
 /// it reads the line it has fetched already, then the dense array.
 ///
-/// While held, an attribute carries AttributeScheduled in its flag word and
-/// its record (AssignedUserdata) names the set. The byte is then the truth
+/// While held, an attribute carries AttributeScheduled in its flag word. The byte is then the truth
 /// for its dirty bit: the word's dirty bit is left as it was when the
 /// attribute was taken and is written back from the byte when it is handed
 /// back (release, a rebuild of the schedule, the schedule's end). The
@@ -60,8 +59,11 @@ public:
     /// Writes each held attribute's byte back into its word and hands it back.
     void release();
     /// Writes the byte of `at` back into its attribute's word and hands the
-    /// attribute back (also as its record dies: it is not reached again).
+    /// attribute back.
     void handBack(std::uint32_t at);
+    /// The attribute dies (its record's destructor): the set holding it, if
+    /// any, hands it back and never reaches it again.
+    static void handBackDying(db::Attribute& attribute);
 
     /// True when position `at` is held here (its byte is the truth): read
     /// from the byte, so that the passes test one dense array.
@@ -90,13 +92,20 @@ public:
     static int savedFlagsOf(const db::Attribute& attribute);
 
 private:
-    /// Takes `count` bytes of the shared array for this set (m_first).
+    /// Takes up to `count` bytes of the shared array for this set
+    /// (m_first, m_count).
     void allocate(std::size_t count);
 
-    /// The bytes of every set; slot 0 is never handed out.
+    /// The bytes of every set; slot 0 is never handed out, so a slot of 0
+    /// says that no set holds the attribute.
     static std::vector<std::uint8_t> s_bytes;
-    /// The ranges handed out, as (first, count), in no order.
-    static std::vector<std::pair<std::uint32_t, std::uint32_t>> s_ranges;
+    /// The ranges handed out, in no order.
+    struct Range {
+        std::uint32_t first;
+        std::uint32_t count;
+        ScheduledStates* owner;
+    };
+    static std::vector<Range> s_ranges;
 
     std::vector<db::Attribute*> m_held;
     /// The range of the shared array this set holds.
