@@ -461,6 +461,21 @@ void setFlagsKeptOutside(int bit, SavedFlagsOf savedFlagsOf)
 int flagsKeptOutside() { return Attribute::s_keptOutsideFlag; }
 
 namespace {
+/// The byte of slot 0 (no slot), clean: what needsUpdate reads before a
+/// library registers its array.
+const std::uint8_t g_noStates[1] = {0};
+} // namespace
+
+const std::uint8_t* Attribute::s_keptOutsideStates = g_noStates;
+std::uint8_t Attribute::s_keptOutsideUpdateBits = 0;
+
+void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits)
+{
+    Attribute::s_keptOutsideStates = states ? states : g_noStates;
+    Attribute::s_keptOutsideUpdateBits = states ? updateBits : 0;
+}
+
+namespace {
 int s_stateFlags = 0;
 } // namespace
 

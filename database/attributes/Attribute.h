@@ -297,6 +297,20 @@ public:
     /// Replaces the pointer; a previous object is not released.
     void setAssignedUserdata(AssignedUserdata* data) { m_assignedUserdata = data; }
 
+    /// True when updateValue would hand the attribute to its node. The mark
+    /// test first: it answers a read up to date alone. A marked word whose
+    /// state is kept outside it (setStatesKeptOutside, UpdateFlags.h) is
+    /// answered by its byte: the node would find it clean and do nothing,
+    /// so a clean value a library holds is read without the call, and the
+    /// test of an unmarked word stays what it is without such a library.
+    bool needsUpdate() const
+    {
+        if ((m_flags & s_updateFlags) == 0 && s_updateFlags != 0) [[likely]]
+            return false;
+        if (m_flags & s_keptOutsideFlag) [[unlikely]]
+            return (s_keptOutsideStates[getLibrarySlot()] & s_keptOutsideUpdateBits) != 0 && m_database;
+        return m_database != nullptr;
+    }
     bool isPointedAt() const { return m_dependentPointers && !m_dependentPointers->empty(); }
     int getDependentPointerCount() const { return static_cast<int>(getDependentPointers().size()); }
     /// Entry i; null when i is out of range.
@@ -386,9 +400,6 @@ protected:
         if (needsUpdate())
             handToNode();
     }
-    /// True when updateValue would hand the attribute to its node. The mark
-    /// test first: it answers a read up to date alone.
-    bool needsUpdate() const { return ((m_flags & s_updateFlags) != 0 || s_updateFlags == 0) && m_database; }
     /// updateValue past the mark test.
     void handToNode();
 
@@ -438,6 +449,7 @@ private:
     friend void setUpdateFlags(int bits);
     friend void setComputingFlags(int bits);
     friend void setFlagsKeptOutside(int bit, int (*savedFlagsOf)(const Attribute&));
+    friend void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits);
     friend int flagsKeptOutside();
     /// getLibrarySlot: the bits of the internal word above the flags.
     static constexpr unsigned LibrarySlotShift = 8;
@@ -448,6 +460,9 @@ private:
     /// What setFlagsKeptOutside set.
     static int s_keptOutsideFlag;
     static int (*s_savedFlagsOf)(const Attribute&);
+    /// What setStatesKeptOutside set.
+    static const std::uint8_t* s_keptOutsideStates;
+    static std::uint8_t s_keptOutsideUpdateBits;
 
     // What every dirty and update walk and the listing in a change set read
     // comes first, together: a pass over many attributes then touches as

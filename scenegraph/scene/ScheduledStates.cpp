@@ -38,8 +38,11 @@ void ScheduledStates::allocate(std::size_t count)
     }
     const std::size_t available = db::Attribute::MaxLibrarySlot + 1 > first ? db::Attribute::MaxLibrarySlot + 1 - first : 0;
     count = std::min(count, available);
-    if (s_bytes.size() < first + count)
+    if (s_bytes.size() < first + count) {
         s_bytes.resize(first + count, 0);
+        // The getters read the bytes where they are now (a resize moves them).
+        db::setStatesKeptOutside(s_bytes.data(), Dirty);
+    }
     m_first = static_cast<std::uint32_t>(first);
     m_count = static_cast<std::uint32_t>(count);
     s_ranges.push_back({m_first, m_count, this});

@@ -21,8 +21,10 @@
 /// - the scene graph asks through EvaluationState.h, which answers a held
 ///   attribute from its byte;
 /// - the database layer's getters: AttributeScheduled is registered with
-///   the update flags (Evaluation.cpp), so every read of a held attribute
-///   asks its node, which asks isDirty;
+///   the update flags (Evaluation.cpp) and the array with the database
+///   layer (db::setStatesKeptOutside, whenever it moves), so a read of a
+///   held attribute tests its byte's dirty bit and asks its node only when
+///   it is set, as the node would ask isDirty;
 /// - the binary savers (documents and undo records) write the word as it
 ///   would be with the byte written back (db::Attribute::getSavedFlags);
 /// - applying an undo record keeps the state bits the word holds, the

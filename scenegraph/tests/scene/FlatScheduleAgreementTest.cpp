@@ -384,6 +384,13 @@ public:
                 ++differences;
                 continue;
             }
+            // Whether a getter hands the attribute to its node: for a held
+            // one the database layer answers from its byte alone.
+            if (a.needsUpdate() != b.needsUpdate()) {
+                ADD_FAILURE() << name << " is handed to its node on one side only";
+                ++differences;
+                continue;
+            }
             // The word as documents and undo records save it: the schedule's
             // own state written back, nothing of its own left in.
             if (a.getSavedFlags() != b.getSavedFlags()) {
