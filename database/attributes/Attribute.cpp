@@ -449,6 +449,32 @@ int Attribute::s_updateFlags = 0;
 
 void setUpdateFlags(int bits) { Attribute::s_updateFlags = bits; }
 
+int Attribute::s_keptOutsideFlag = 0;
+int (*Attribute::s_savedFlagsOf)(const Attribute&) = nullptr;
+
+void setFlagsKeptOutside(int bit, SavedFlagsOf savedFlagsOf)
+{
+    Attribute::s_keptOutsideFlag = savedFlagsOf ? bit : 0;
+    Attribute::s_savedFlagsOf = savedFlagsOf;
+}
+
+int flagsKeptOutside() { return Attribute::s_keptOutsideFlag; }
+
+namespace {
+/// The byte of slot 0 (no slot), clean: what needsUpdate reads before a
+/// library registers its array.
+const std::uint8_t g_noStates[1] = {0};
+} // namespace
+
+const std::uint8_t* Attribute::s_keptOutsideStates = g_noStates;
+std::uint8_t Attribute::s_keptOutsideUpdateBits = 0;
+
+void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits)
+{
+    Attribute::s_keptOutsideStates = states ? states : g_noStates;
+    Attribute::s_keptOutsideUpdateBits = states ? updateBits : 0;
+}
+
 namespace {
 int s_stateFlags = 0;
 } // namespace

@@ -23,7 +23,9 @@
 #include "database/attributes/AttributeDef.h"
 #include "database/attributes/ChangeGate.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -257,11 +259,26 @@ public:
     int getRuntimeID() const { return m_runtimeID; }
     void setRuntimeID(int id) { m_runtimeID = id; }
     int getFlags() const { return m_flags; }
+    /// The flag word as the binary saver writes it: getFlags(), or for an
+    /// attribute whose library keeps state outside the word, the word with
+    /// that state written back (setFlagsKeptOutside, UpdateFlags.h).
+    int getSavedFlags() const { return (m_flags & s_keptOutsideFlag) ? s_savedFlagsOf(*this) : m_flags; }
     void setFlags(int flags) { m_flags = flags; }
     bool hasFlag(int bits) const { return (m_flags & bits) != 0; }
     void turnOn(int bits) { m_flags |= bits; }
     void turnOff(int bits) { m_flags &= ~bits; }
     bool hasInternalFlag(int bits) const { return (m_internalFlags & bits) != 0; }
+    /// A number the evaluating library keeps beside the flag words, on the
+    /// line every walk reads (the scene graph: where the attribute's state
+    /// is kept while a schedule holds it); 0 at first. It takes the bits of
+    /// the internal word above its flags, so it is at most MaxLibrarySlot.
+    static constexpr std::uint32_t MaxLibrarySlot = (1u << 23) - 1;
+    std::uint32_t getLibrarySlot() const { return static_cast<std::uint32_t>(m_internalFlags) >> LibrarySlotShift; }
+    void setLibrarySlot(std::uint32_t slot)
+    {
+        m_internalFlags = static_cast<int>((static_cast<std::uint32_t>(m_internalFlags) & InternalFlagMask) |
+                                           (std::min(slot, MaxLibrarySlot) << LibrarySlotShift));
+    }
     /// Sets or clears ATTR_INTERNAL_LIBRARY_WALK_MARK, the one internal bit
     /// left to the evaluating library.
     void setLibraryWalkMark(bool on)
@@ -280,6 +297,20 @@ public:
     /// Replaces the pointer; a previous object is not released.
     void setAssignedUserdata(AssignedUserdata* data) { m_assignedUserdata = data; }
 
+    /// True when updateValue would hand the attribute to its node. The mark
+    /// test first: it answers a read up to date alone. A marked word whose
+    /// state is kept outside it (setStatesKeptOutside, UpdateFlags.h) is
+    /// answered by its byte: the node would find it clean and do nothing,
+    /// so a clean value a library holds is read without the call, and the
+    /// test of an unmarked word stays what it is without such a library.
+    bool needsUpdate() const
+    {
+        if ((m_flags & s_updateFlags) == 0 && s_updateFlags != 0) [[likely]]
+            return false;
+        if (m_flags & s_keptOutsideFlag) [[unlikely]]
+            return (s_keptOutsideStates[getLibrarySlot()] & s_keptOutsideUpdateBits) != 0 && m_database;
+        return m_database != nullptr;
+    }
     bool isPointedAt() const { return m_dependentPointers && !m_dependentPointers->empty(); }
     int getDependentPointerCount() const { return static_cast<int>(getDependentPointers().size()); }
     /// Entry i; null when i is out of range.
@@ -369,9 +400,6 @@ protected:
         if (needsUpdate())
             handToNode();
     }
-    /// True when updateValue would hand the attribute to its node. The mark
-    /// test first: it answers a read up to date alone.
-    bool needsUpdate() const { return ((m_flags & s_updateFlags) != 0 || s_updateFlags == 0) && m_database; }
     /// updateValue past the mark test.
     void handToNode();
 
@@ -420,9 +448,21 @@ private:
 
     friend void setUpdateFlags(int bits);
     friend void setComputingFlags(int bits);
+    friend void setFlagsKeptOutside(int bit, int (*savedFlagsOf)(const Attribute&));
+    friend void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits);
+    friend int flagsKeptOutside();
+    /// getLibrarySlot: the bits of the internal word above the flags.
+    static constexpr unsigned LibrarySlotShift = 8;
+    static constexpr std::uint32_t InternalFlagMask = (1u << LibrarySlotShift) - 1;
     /// The marks set with setUpdateFlags and setComputingFlags (UpdateFlags.h).
     static int s_updateFlags;
     static int s_computingFlags;
+    /// What setFlagsKeptOutside set.
+    static int s_keptOutsideFlag;
+    static int (*s_savedFlagsOf)(const Attribute&);
+    /// What setStatesKeptOutside set.
+    static const std::uint8_t* s_keptOutsideStates;
+    static std::uint8_t s_keptOutsideUpdateBits;
 
     // What every dirty and update walk and the listing in a change set read
     // comes first, together: a pass over many attributes then touches as

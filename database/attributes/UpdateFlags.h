@@ -9,7 +9,11 @@
 /// flag test instead of a call through the node. With 0, the default,
 /// every read asks the node. Process-wide; set once when the library loads.
 
+#include <cstdint>
+
 namespace db {
+
+class Attribute;
 
 void setUpdateFlags(int bits);
 
@@ -33,5 +37,27 @@ void setComputingFlags(int bits);
 void setStateFlags(int bits);
 /// The bits set with setStateFlags.
 int stateFlags();
+
+/// A library that keeps part of an attribute's run-time state outside the
+/// flag word marks such attributes with `bit` (of the public flag word) and
+/// says how to compose their word as it is saved: `savedFlagsOf` answers the
+/// word with that state written back and without the mark. The binary
+/// saver writes this word (Attribute::getSavedFlags), so that documents and
+/// undo records hold the same bytes wherever the state lives.
+/// Process-wide; set once when the library loads; none at first.
+using SavedFlagsOf = int (*)(const Attribute&);
+void setFlagsKeptOutside(int bit, SavedFlagsOf savedFlagsOf);
+/// The bit set with setFlagsKeptOutside: a loader never takes it from a
+/// stream (only the library sets it, on objects it holds).
+int flagsKeptOutside();
+/// Where such a library keeps that state: one byte per attribute, at the
+/// index the attribute keeps as its library slot (Attribute::getLibrarySlot).
+/// A read of an attribute carrying the bit of setFlagsKeptOutside hands it
+/// to its node only when its byte has one of `updateBits` (the library's
+/// node does nothing for the others): the byte answers a read of a clean
+/// value without a call. The library registers the array again whenever it
+/// moves (it grows), before an attribute with a slot in the new array is
+/// read; null goes back to none.
+void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits);
 
 } // namespace db

@@ -619,6 +619,8 @@ void LoaderBinary::applyIdentity(Attribute& attribute, std::int32_t runtimeID, s
 {
     // A record of an undo item brings the attribute's data back, not the
     // run-time state its library keeps in the flag word (UpdateFlags.h).
+    // No stream says that a library holds state outside the word.
+    flags &= ~flagsKeptOutside();
     if (m_recordDatabase) {
         const int state = stateFlags();
         flags = (flags & ~state) | (attribute.getFlags() & state);

@@ -127,7 +127,7 @@ bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)
 {
     if (!BinaryFields::writeChar(stream, attribute.getDef().getTypeCode()) ||
         !BinaryFields::writeInt(stream, attribute.getRuntimeID()) ||
-        !BinaryFields::writeInt(stream, attribute.getFlags()))
+        !BinaryFields::writeInt(stream, attribute.getSavedFlags()))
         return false;
 
     if (Node* node = attribute.asNode()) {

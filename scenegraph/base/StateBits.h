@@ -14,6 +14,7 @@ enum AttributeState : int {
     AttributeCleaned = 32,    ///< disconnected on removal: no longer reported in change sets
     ConnectionActive = 64,    ///< on a connection node while it is in force
     SceneClearing = 128,      ///< on the scene while clear() runs
+    AttributeScheduled = 256, ///< dirty and updating kept by a flat schedule (ScheduledStates.h)
 };
 
 /// Definition flags the scene graph gives a meaning.

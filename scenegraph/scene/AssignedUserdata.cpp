@@ -2,6 +2,7 @@
 
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"
+#include "scenegraph/scene/ScheduledStates.h"
 
 #include <string_view>
 
@@ -15,6 +16,8 @@ AssignedUserdata::~AssignedUserdata()
     // The attribute dies: its recording must not reach it again.
     if (m_parkedIn)
         m_parkedIn->releaseParked(m_parkedStep);
+    // Nor the schedule holding its evaluation state.
+    ScheduledStates::handBackDying(getAttribute());
     getAttribute().setLibraryWalkMark(false);
     RecordedWalk::noteStructureChange();
 }

@@ -20,8 +20,10 @@ namespace sg {
 namespace {
 
 /// Scene nodes bring only dirty attributes up to date (Node::updateValue):
-/// reads of clean values need not reach them.
-const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty), true);
+/// reads of clean values need not reach them. A flat schedule keeps the
+/// dirty bit of what it holds in its own array (ScheduledStates.h): every
+/// read of such an attribute asks its node, which asks the array.
+const bool g_updateFlagsSet = (db::setUpdateFlags(AttributeDirty | AttributeScheduled), true);
 
 } // namespace
 

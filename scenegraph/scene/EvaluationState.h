@@ -3,16 +3,19 @@
 /// The one way the scene graph asks and changes an attribute's evaluation
 /// state: dirty (its value is out of date) and updating (being brought up
 /// to date, or assigned by a connection). Every walk, the flat schedule,
-/// the nodes and the change reports go through these four; the state lives
+/// the nodes and the change reports go through these four. The state lives
 /// in the attribute's own flag word (AttributeDirty, AttributeUpdating),
 /// which is also what the database layer reads (db::Attribute::needsUpdate
 /// before every getter, the change gate's computing mark, the state bits an
-/// undo record leaves alone: UpdateFlags.h). Keeping every scene-graph read
-/// and write here leaves one place to change where the state is kept.
+/// undo record leaves alone: UpdateFlags.h), except for an attribute a flat
+/// schedule holds (AttributeScheduled): its byte in the schedule's dense
+/// array answers for both bits, and the word keeps the updating bit too
+/// (ScheduledStates.h says how the word's readers stay right).
 
 #include "database/attributes/Attribute.h"
 #include "scenegraph/base/StateBits.h"
 #include "scenegraph/scene/RecordedDependantWalk.h"
+#include "scenegraph/scene/ScheduledStates.h"
 
 #include <cassert>
 
@@ -25,6 +28,8 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 /// True when `attribute`'s value is out of date.
 [[gnu::always_inline]] inline bool isDirty(const db::Attribute& attribute)
 {
+    if (attribute.hasFlag(AttributeScheduled)) [[unlikely]]
+        return ScheduledStates::isHeldDirty(attribute);
     return attribute.hasFlag(AttributeDirty);
 }
 
@@ -39,6 +44,10 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 [[gnu::always_inline]] inline void setEvaluationState(db::Attribute& attribute, int state)
 {
     assert((state & ~EvaluationStateBits) == 0 && "only the evaluation state's bits");
+    if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
+        ScheduledStates::turnOnHeld(attribute, state);
+        return;
+    }
     attribute.turnOn(state);
 }
 
@@ -50,6 +59,10 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
     assert((state & ~EvaluationStateBits) == 0 && "only the evaluation state's bits");
     if ((state & AttributeDirty) && attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark)) [[unlikely]]
         RecordedDependantWalk::unpark(attribute);
+    if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
+        ScheduledStates::turnOffHeld(attribute, state);
+        return;
+    }
     attribute.turnOff(state);
 }
 

@@ -98,6 +98,9 @@ void FlatSchedule::rebuildIfStale()
 
 void FlatSchedule::rebuild()
 {
+    // Handed back before anything is walked: the words are the truth
+    // until the new order holds its attributes.
+    m_states.release();
     m_targets = m_listTargets();
     PostOrderCollector collector;
     for (db::Attribute* target : m_targets)
@@ -139,6 +142,8 @@ void FlatSchedule::rebuild()
     }
     m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
     m_entered.assign(m_order.size(), 0);
+    if (!m_loops)
+        m_states.hold(m_order);
     m_builtAt = RecordedWalk::structureVersion();
     m_built = true;
 }
@@ -161,22 +166,37 @@ bool FlatSchedule::sourcesClean()
     if (m_sourcesCleanAt == epoch)
         return true;
     for (const std::uint32_t source : m_sources)
-        if (isDirty(*m_order[source]))
+        if (dirtyAt(source))
             return false;
     m_sourcesCleanAt = epoch;
     return true;
 }
 
-bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
+// Inlined into the passes: most of their steps are this one byte test.
+[[gnu::always_inline]] inline bool FlatSchedule::refusesAt(std::uint32_t position) const
 {
-    return (sourcesKnownClean && m_isSource[position]) || UpdateVisitor::refuses(m_order[position]);
+    if (!m_states.holds(position)) [[unlikely]]
+        return UpdateVisitor::refuses(m_order[position]);
+    const std::uint8_t state = m_states.stateAt(position);
+    return !(state & ScheduledStates::Dirty) || (state & ScheduledStates::Updating);
+}
+
+[[gnu::always_inline]] inline bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
+{
+    return (sourcesKnownClean && m_isSource[position]) || refusesAt(position);
+}
+
+bool FlatSchedule::dirtyAt(std::uint32_t position) const
+{
+    return m_states.holds(position) ? (m_states.stateAt(position) & ScheduledStates::Dirty) != 0
+                                    : isDirty(*m_order[position]);
 }
 
 void FlatSchedule::findEntered()
 {
     const bool skipSources = sourcesClean();
     for (const std::uint32_t at : m_targetAt)
-        if (!UpdateVisitor::refuses(m_order[at]))
+        if (!refusesAt(at))
             m_entered[at] = 1;
     // Downstream first: whatever enters an attribute comes after it.
     for (std::size_t i = m_order.size(); i-- > 0;) {
@@ -227,9 +247,9 @@ void FlatSchedule::evaluate()
             std::fill(m_entered.begin() + static_cast<std::ptrdiff_t>(i), m_entered.end(), std::uint8_t{0});
             return;
         }
-        db::Attribute& attribute = *m_order[i];
-        if (UpdateVisitor::refuses(&attribute))
+        if (refusesAt(static_cast<std::uint32_t>(i)))
             continue;
+        db::Attribute& attribute = *m_order[i];
         // A source made dirty since the backward pass is seen here: the
         // attribute is then pulled.
         const bool skipSources = m_sourcesCleanAt == RecordedWalk::sourceEpoch();

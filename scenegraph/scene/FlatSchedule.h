@@ -30,6 +30,12 @@
 /// evaluates (a compute adding or removing members) ends the pass: what
 /// stays dirty is pulled when read, as always.
 ///
+/// The dirty and updating bits of the scheduled attributes are kept in a
+/// byte per position (ScheduledStates.h) while the order stands, so that
+/// both passes test one dense array instead of each attribute's flag word;
+/// they are written back into the words when the order is rebuilt or the
+/// schedule ends. An order that loops holds none.
+///
 /// The schedule marks nothing dirty and lists nothing: the dirty walk and
 /// the change reports stay the pull path's, and its writes are the ones the
 /// reads make. It keeps no values, so nothing it keeps can be stale after
@@ -39,6 +45,7 @@
 /// thread, like every database (Database.h).
 
 #include "scenegraph/scene/RecordedWalk.h"
+#include "scenegraph/scene/ScheduledStates.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +96,11 @@ private:
     /// True when the offer at `position` would be refused now; a source is
     /// taken as refused while `sourcesKnownClean`.
     bool refusesOffer(std::uint32_t position, bool sourcesKnownClean) const;
+    /// UpdateVisitor::refuses for the attribute at `position`, from its byte
+    /// when the schedule holds it.
+    bool refusesAt(std::uint32_t position) const;
+    /// isDirty for the attribute at `position`, the same way.
+    bool dirtyAt(std::uint32_t position) const;
 
     TargetList m_listTargets;
     std::vector<db::Attribute*> m_targets;
@@ -116,6 +128,9 @@ private:
     /// The source epoch at which every source was found clean; 0 for none.
     std::uint64_t m_sourcesCleanAt = 0;
     Counts m_counts;
+    /// The evaluation state of the entries, by position; declared last, so
+    /// that it hands the attributes back first.
+    ScheduledStates m_states;
 };
 
 } // namespace sg

@@ -18,9 +18,12 @@ namespace sg {
 namespace {
 
 /// The scene graph's state bits are no data of an attribute: what undo,
-/// redo and cancel bring back takes them from the scene's hooks.
-const bool g_stateFlagsSet =
-    (db::setStateFlags(AttributeDirty | AttributeUpdating | AttributeRemoved | AttributeCleaned), true);
+/// redo and cancel bring back takes them from the scene's hooks. An
+/// attribute a flat schedule holds stays held (its state is in the
+/// schedule's array, ScheduledStates.h).
+const bool g_stateFlagsSet = (db::setStateFlags(AttributeDirty | AttributeUpdating | AttributeRemoved |
+                                                AttributeCleaned | AttributeScheduled),
+                              true);
 
 /// `node` as a scene node, or null.
 sg::Node* asSceneNode(db::Node* node)

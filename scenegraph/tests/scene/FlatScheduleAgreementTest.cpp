@@ -34,6 +34,7 @@
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 #include "scenegraph/nodetypes/UtilityNodes.h"
+#include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/FlatSchedule.h"
 
 #include <algorithm>
@@ -377,9 +378,23 @@ public:
             db::Attribute& a = *pulled[i];
             db::Attribute& b = *flat[i];
             const std::string name = db::UTF8FromWide(a.getParentNode()->getName() + L"." + a.getName());
-            const bool dirty = a.hasFlag(AttributeDirty);
-            if (dirty != b.hasFlag(AttributeDirty)) {
-                ADD_FAILURE() << name << " is dirty on one side only";
+            const bool dirty = isDirty(a);
+            if (dirty != isDirty(b) || isUpdating(a) != isUpdating(b)) {
+                ADD_FAILURE() << name << " is dirty or updating on one side only";
+                ++differences;
+                continue;
+            }
+            // Whether a getter hands the attribute to its node: for a held
+            // one the database layer answers from its byte alone.
+            if (a.needsUpdate() != b.needsUpdate()) {
+                ADD_FAILURE() << name << " is handed to its node on one side only";
+                ++differences;
+                continue;
+            }
+            // The word as documents and undo records save it: the schedule's
+            // own state written back, nothing of its own left in.
+            if (a.getSavedFlags() != b.getSavedFlags()) {
+                ADD_FAILURE() << name << " saves flags " << a.getSavedFlags() << " and " << b.getSavedFlags();
                 ++differences;
                 continue;
             }
@@ -398,6 +413,18 @@ public:
         for (std::size_t i = 0; i < pulled.size(); ++i)
             EXPECT_EQ(pulled[i]->hasFlag(AttributeDirty), byAttribute[i]->hasFlag(AttributeDirty))
                 << db::UTF8FromWide(nameOf(pulled[i]));
+    }
+
+    /// Ends the schedule: every flag word of the flat side, written back,
+    /// equals the pull side's.
+    void expectWordsWrittenBackAtTheEnd()
+    {
+        m_schedule.reset();
+        const std::vector<db::Attribute*> pulled = m_pull.leaves();
+        const std::vector<db::Attribute*> flat = m_flat.leaves();
+        ASSERT_EQ(pulled.size(), flat.size());
+        for (std::size_t i = 0; i < pulled.size(); ++i)
+            EXPECT_EQ(pulled[i]->getFlags(), flat[i]->getFlags()) << db::UTF8FromWide(nameOf(pulled[i]));
     }
 
     const FlatSchedule::Counts& lastCounts() const { return m_counts; }
@@ -544,6 +571,7 @@ TEST(FlatScheduleAgreement, EveryStepOfEveryGraphAgreesWithThePullPath)
         }
         // The schedule did the work itself, not by pulling everything.
         EXPECT_GT(finished, 0u);
+        pair.expectWordsWrittenBackAtTheEnd();
     }
 }
 
@@ -573,17 +601,77 @@ TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
 
     a->input().setValue(4);
     schedule.evaluate();
-    EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
+    EXPECT_FALSE(isDirty(b->output()));
     EXPECT_EQ(b->output()(), 16);
     EXPECT_GT(schedule.lastCounts().finished, 0u);
+
+    // The schedule holds B's output: a read outside it (a getter) brings it
+    // up to date through the node, and the word as saved says what its
+    // state is, with nothing of the schedule's own.
+    const int computes = b->count()();
+    a->input().setValue(6);
+    EXPECT_TRUE(isDirty(b->output()));
+    EXPECT_EQ(b->output().getSavedFlags() & (AttributeDirty | AttributeScheduled), AttributeDirty);
+    EXPECT_EQ(b->output()(), 24);
+    EXPECT_EQ(b->count()(), computes + 1);
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output().getSavedFlags() & (AttributeDirty | AttributeScheduled), 0);
+    schedule.evaluate();
+    EXPECT_EQ(schedule.lastCounts().finished + schedule.lastCounts().pulled, 0u);
 
     // B's output back into A's input: the walks loop.
     ASSERT_EQ(scene.connect(b->output(), a->input()), ConnectionSuccess);
     EXPECT_TRUE(schedule.pullsEverything());
+    // The rebuild handed the attributes back with their state in the word.
+    EXPECT_FALSE(b->output().hasFlag(AttributeScheduled));
     a->input().setValue(5);
     schedule.evaluate();
     EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
     EXPECT_EQ(schedule.lastCounts().finished, 0u);
+}
+
+// Two schedules over one graph: the second finds the attributes the first
+// holds and leaves them to their words; each brings its targets up to date,
+// and what one hands back the other and the reads see rightly.
+TEST(FlatScheduleAgreement, SchedulesSharingAttributesEachAnswerRight)
+{
+    test::SceneLogger logger;
+    Scene scene(L"Shared");
+    auto* a = new ProbeNode(L"A");
+    auto* b = new ProbeNode(L"B");
+    scene.getRootNodes().add(a);
+    scene.getRootNodes().add(b);
+    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    const auto targets = [b] { return std::vector<db::Attribute*>{&b->output()}; };
+    auto first = std::make_unique<FlatSchedule>(targets);
+    FlatSchedule second(targets);
+    a->input().setValue(1);
+    first->evaluate();
+    second.evaluate();
+    EXPECT_EQ(b->output()(), 4);
+
+    a->input().setValue(2);
+    second.evaluate();
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output()(), 8);
+
+    // The first ends: its attributes go back to their words dirty or clean
+    // as they are, and the second, which holds none of them, reads those.
+    a->input().setValue(3);
+    first.reset();
+    EXPECT_FALSE(b->output().hasFlag(AttributeScheduled));
+    EXPECT_TRUE(b->output().hasFlag(AttributeDirty));
+    second.evaluate();
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output()(), 12);
+
+    // A structure change: the second rebuilds and now holds them itself.
+    ASSERT_TRUE(scene.disconnect(&a->output(), &b->input()));
+    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    a->input().setValue(5);
+    second.evaluate();
+    EXPECT_TRUE(b->output().hasFlag(AttributeScheduled));
+    EXPECT_EQ(b->output()(), 20);
 }
 
 } // namespace flat_schedule_agreement_test
