@@ -58,5 +58,9 @@ void nodeRenamed(Database& database, Node* node);
 void attributeRenamed(Database& database, Attribute* attribute);
 /// Appends a moved node to the transient change set when a transient block is open.
 void noteReparented(Database& database, Node* node);
+/// A member list of `composite`, which belongs to `database`, is about to
+/// change (null: member lists are replaced or deleted wholesale); see
+/// Database::membersChanging.
+void membersChanging(Database& database, const CompositeAttribute* composite);
 
 } // namespace db::changegate

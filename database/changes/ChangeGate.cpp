@@ -47,5 +47,6 @@ bool isRestoring(const Database& database)
 void nodeRenamed(Database& database, Node* node) { database.nodeRenamed(node); }
 void attributeRenamed(Database& database, Attribute* attribute) { database.onAttributeRenamedImmediate(attribute); }
 void noteReparented(Database& database, Node* node) { database.noteReparented(node); }
+void membersChanging(Database& database, const CompositeAttribute* composite) { database.membersChanging(composite); }
 
 } // namespace db::changegate

@@ -42,6 +42,7 @@
 ///   document closes, the regions its objects filled go back to the system.
 
 #include "database/attributes/ChangeGate.h"
+#include "database/changes/AdditionLog.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
 #include "database/changes/DirtiedAttributes.h"
@@ -348,6 +349,7 @@ private:
     friend void changegate::nodeRenamed(Database&, Node*);
     friend void changegate::attributeRenamed(Database&, Attribute*);
     friend void changegate::noteReparented(Database&, Node*);
+    friend void changegate::membersChanging(Database&, const CompositeAttribute*);
 
     /// Runtime IDs are handed out in sequence and a subtree registers in the
     /// order its attributes were made, so the table (whose buckets nobody
@@ -397,6 +399,10 @@ private:
     void detachSubtree(Attribute* attr);
     void nodeRenamed(Node* node);
     void noteReparented(Node* node);
+    /// A member list below the database changes (null: lists are replaced
+    /// or deleted wholesale): the listings of added subtrees that may no
+    /// longer hold are forgotten (AdditionLog).
+    void membersChanging(const CompositeAttribute* composite);
 
     // Registration (the walks of StateChanger).
     void registerAttribute(Attribute* attr);
@@ -434,6 +440,9 @@ private:
     void stripUnchangedAttributes();
     void resetState();
     void buildChangeSet(ChangeSet& changes);
+    /// Appends the additions of `root`, a subtree added in the open block,
+    /// to `changes`: the listing its registration kept, or a walk.
+    void listAddedSubtree(Attribute& root, ChangeSet& changes) const;
     /// The one way a set reaches the observers, for a commit, a transient
     /// commit, a cancel, an undo and a redo: the subclass completes it
     /// (customiseChangeSet), the dirtied attributes, listed now, leave
@@ -508,6 +517,9 @@ private:
     /// reset of the block state. A commit whose count did not move since
     /// its pre-commit report reports the set it built for that report.
     unsigned m_recordEpoch = 0;
+    /// What the registration walk of each subtree added in the open block
+    /// listed, for buildChangeSet.
+    AdditionLog m_additionLog;
     ChangeSet m_transientChanges;
     DirtiedAttributes m_dirtied{*this};
     std::vector<Memento> m_mementos;
