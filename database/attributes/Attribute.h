@@ -31,6 +31,9 @@
 
 namespace db {
 
+class DatabasePathTokens;
+struct DatabasePathStep;
+
 class Attribute {
 public:
     /// Stores `def` (never null, not owned) and `parent` (the attribute is
@@ -300,6 +303,12 @@ public:
     /// Resolves a path ("A.B", "Keys[1]", "Keys.1", escapes with "\")
     /// starting here; null for any path that does not resolve.
     Attribute* attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
+    /// The walk of attributeFromDatabasePath from here, where the tokens
+    /// read so far led, along those left in `tokens`, the next of them in
+    /// `token` (overwritten). With `steps`, each attribute reached with
+    /// tokens still left after it is appended with their position.
+    Attribute* followDatabasePath(DatabasePathTokens& tokens, std::wstring& token,
+                                  std::vector<DatabasePathStep>* steps) const;
     /// attributeFromDatabasePath() as a node; null when it is none.
     Node* nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
 

@@ -212,6 +212,12 @@ public:
     void setCheckpoint() { m_checkpoint = m_revision; }
     bool hasChangedSinceCheckpoint() const { return m_revision != m_checkpoint; }
 
+    /// Rises whenever a database path may come to name another attribute
+    /// than before: a member list below the database changes, or a node or
+    /// dynamic attribute is renamed. While it stays, the attributes a walk
+    /// along a path reached are still where that path leads.
+    unsigned pathEpoch() const { return m_pathEpoch; }
+
     // Counts and lookup.
     /// Registered nodes, the database itself not counted.
     int getTotalNodeCount() const { return m_nodeCount - 1; }
@@ -350,6 +356,7 @@ private:
     friend void changegate::attributeRenamed(Database&, Attribute*);
     friend void changegate::noteReparented(Database&, Node*);
     friend void changegate::membersChanging(Database&, const CompositeAttribute*);
+    friend void changegate::nodeNameStored(Database&);
 
     /// Runtime IDs are handed out in sequence and a subtree registers in the
     /// order its attributes were made, so the table (whose buckets nobody
@@ -403,6 +410,7 @@ private:
     /// or deleted wholesale): the listings of added subtrees that may no
     /// longer hold are forgotten (AdditionLog).
     void membersChanging(const CompositeAttribute* composite);
+    void notePathsChanged() { ++m_pathEpoch; }
 
     // Registration (the walks of StateChanger).
     void registerAttribute(Attribute* attr);
@@ -520,6 +528,7 @@ private:
     /// What the registration walk of each subtree added in the open block
     /// listed, for buildChangeSet.
     AdditionLog m_additionLog;
+    unsigned m_pathEpoch = 0;
     ChangeSet m_transientChanges;
     DirtiedAttributes m_dirtied{*this};
     std::vector<Memento> m_mementos;

@@ -288,6 +288,7 @@ void Database::noteReparented(Node* node)
 
 void Database::membersChanging(const CompositeAttribute* composite)
 {
+    notePathsChanged();
     if (composite)
         m_additionLog.forgetAround(*composite);
     else
