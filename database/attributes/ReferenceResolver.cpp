@@ -49,6 +49,14 @@ public:
             m_steps.clear();
         const std::size_t common = static_cast<std::size_t>(
             std::mismatch(path.begin(), path.end(), m_lastPath.begin(), m_lastPath.end()).first - path.begin());
+        // A path that is the last one cut before a separator a step ended
+        // at names that step's attribute: its last token is the one that
+        // reached it, from the same composite.
+        if (common == path.size()) {
+            for (const DatabasePathStep& step : m_steps)
+                if (step.end == common + 1)
+                    return step.attribute;
+        }
         while (!m_steps.empty() && m_steps.back().end > common)
             m_steps.pop_back();
         m_lastPath = path;
