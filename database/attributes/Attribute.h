@@ -403,6 +403,7 @@ private:
     friend class Node;
     friend class ChangeSet;
     friend class StateChanger;
+    friend class AdditionLog;
 
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as

@@ -450,7 +450,7 @@ private:
     void buildChangeSet(ChangeSet& changes);
     /// Appends the additions of `root`, a subtree added in the open block,
     /// to `changes`: the listing its registration kept, or a walk.
-    void listAddedSubtree(Attribute& root, ChangeSet& changes) const;
+    void listAddedSubtree(Attribute& root, ChangeSet& changes);
     /// The one way a set reaches the observers, for a commit, a transient
     /// commit, a cancel, an undo and a redo: the subclass completes it
     /// (customiseChangeSet), the dirtied attributes, listed now, leave
@@ -525,10 +525,6 @@ private:
     /// reset of the block state. A commit whose count did not move since
     /// its pre-commit report reports the set it built for that report.
     unsigned m_recordEpoch = 0;
-    /// What the registration walk of each subtree added in the open block
-    /// listed, for buildChangeSet.
-    AdditionLog m_additionLog;
-    unsigned m_pathEpoch = 0;
     ChangeSet m_transientChanges;
     DirtiedAttributes m_dirtied{*this};
     std::vector<Memento> m_mementos;
@@ -554,6 +550,10 @@ private:
     int m_nodeCount = 0;
     int m_attributeCount = 0;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
+    /// What the registration walk of each subtree added in the open block
+    /// listed, for buildChangeSet.
+    AdditionLog m_additionLog;
+    unsigned m_pathEpoch = 0;
 
     static bool s_traceEnabled;
     static bool s_observerTiming;

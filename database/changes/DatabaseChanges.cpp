@@ -478,6 +478,7 @@ void Database::resetState()
 
 void Database::buildChangeSet(ChangeSet& changes)
 {
+    m_additionLog.rewind();
     std::vector<Attribute*> moved;
     for (size_t m = 0; m < m_mementos.size(); ++m) {
         Attribute* attr = m_mementos[m].attribute;
@@ -511,7 +512,7 @@ void Database::buildChangeSet(ChangeSet& changes)
     }
 }
 
-void Database::listAddedSubtree(Attribute& root, ChangeSet& changes) const
+void Database::listAddedSubtree(Attribute& root, ChangeSet& changes)
 {
 #ifndef NDEBUG
     const std::size_t nodesBefore = changes.m_addedNodes.size();
