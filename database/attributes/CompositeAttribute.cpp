@@ -200,7 +200,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {
         memberRemoved(a);
-        prepareMemberChange(static_cast<size_t>(index));
+        prepareMemberRemoval(static_cast<size_t>(index));
         m_members.erase(m_members.begin() + index);
         shiftAfterRemovalAt(static_cast<size_t>(index));
     }
@@ -259,6 +259,15 @@ void CompositeAttribute::prepareMemberChange(size_t index)
     keepLeavesBefore(index);
     if (Database* database = getDatabase())
         changegate::membersChanging(*database, this);
+}
+
+void CompositeAttribute::prepareMemberRemoval(size_t index)
+{
+    // The member leaving may itself be a subtree whose listing the database
+    // keeps, and may be deleted once out: every listing is forgotten.
+    keepLeavesBefore(index);
+    if (Database* database = getDatabase())
+        changegate::membersChanging(*database, nullptr);
 }
 
 void CompositeAttribute::prepareMembersReplaced()
@@ -330,7 +339,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
         return;
     unlistMoved(a);
     memberRemoved(a);
-    prepareMemberChange(static_cast<size_t>(index));
+    prepareMemberRemoval(static_cast<size_t>(index));
     m_members.erase(m_members.begin() + index);
     shiftAfterRemovalAt(static_cast<size_t>(index));
     a->setCachedIndex(-1);

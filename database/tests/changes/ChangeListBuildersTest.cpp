@@ -249,6 +249,15 @@ TEST_F(ChangeListBuildersTest, ReportsListAddedSubtreesAsTheyAreAtTheBlockEnd)
         },
         [&](Node& first) { ASSERT_TRUE(member(first, L"Children").asNodeContainer()->getNode(0)->reparent(*outside, -1)); },
         [&](Node& first) {
+            // A subtree added in the block leaves the database and is
+            // deleted before the block ends.
+            Node* added = database.nodes().getNode(database.nodes().size() - 1);
+            ASSERT_NE(added, &first);
+            ASSERT_TRUE(added->reparent(*outside, -1));
+            ASSERT_TRUE(outside->remove(added));
+            delete added;
+        },
+        [&](Node& first) {
             NodeContainer& below = *member(first, L"Children").asNodeContainer();
             ASSERT_TRUE(below.getNode(0)->reparent(*member(*below.getNode(2), L"Children").asNodeContainer(), -1));
         },
@@ -270,7 +279,8 @@ TEST_F(ChangeListBuildersTest, ReportsListAddedSubtreesAsTheyAreAtTheBlockEnd)
             database.nodes().add(first);
             database.nodes().add(second);
             change(*first);
-            for (Node* added : {first, second}) {
+            for (unsigned i = 0; i < database.nodes().size(); ++i) {
+                Node* added = database.nodes().getNode(i);
                 const Additions listed = byVisitor(*added);
                 expected.nodes.insert(expected.nodes.end(), listed.nodes.begin(), listed.nodes.end());
                 expected.reparented.insert(expected.reparented.end(), listed.reparented.begin(),
@@ -283,8 +293,8 @@ TEST_F(ChangeListBuildersTest, ReportsListAddedSubtreesAsTheyAreAtTheBlockEnd)
         EXPECT_EQ(heard.heard[0].nodes, expected.nodes);
         EXPECT_EQ(heard.heard[0].reparented, expected.reparented);
         EXPECT_EQ(heard.heard[0].attributes, expected.attributes);
-        // Undone, the block's subtrees go, and the undo's report lists them
-        // as removed; redone, they come back and are listed as added again.
+        // Undone and redone, the block's subtrees come back and are listed
+        // as added again.
         heard.heard.clear();
         ASSERT_TRUE(database.undo());
         ASSERT_TRUE(database.redo());
