@@ -402,21 +402,28 @@ void Attribute::getLocalPathName(std::wstring& path) const
 
 Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const
 {
-    // The tokens are read one ahead: a leaf answers for a path with one
-    // token left after it.
     DatabasePathTokens tokens(path);
     std::wstring token;
-    std::wstring following;
     if (!tokens.next(token))
         return nullptr;
-    Attribute* current = const_cast<Attribute*>(this);
     if (includesRoot) {
         if (token != getName())
             return nullptr;
         if (!tokens.next(token))
-            return current;
+            return const_cast<Attribute*>(this);
     }
+    return followDatabasePath(tokens, token, nullptr);
+}
+
+Attribute* Attribute::followDatabasePath(DatabasePathTokens& tokens, std::wstring& token,
+                                         std::vector<DatabasePathStep>* steps) const
+{
+    // The tokens are read one ahead: a leaf answers for a path with one
+    // token left after it.
+    std::wstring following;
+    Attribute* current = const_cast<Attribute*>(this);
     for (bool more = true; more; token.swap(following)) {
+        const std::size_t end = tokens.position();
         more = tokens.next(following);
         if (current->isAttributeArray()) {
             if (!isDecimalIndex(token))
@@ -431,6 +438,8 @@ Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool i
         }
         if (!current)
             return nullptr;
+        if (steps && more)
+            steps->push_back({end, current});
     }
     return current;
 }

@@ -33,6 +33,9 @@
 
 namespace db {
 
+class DatabasePathTokens;
+struct DatabasePathStep;
+
 class Attribute {
 public:
     /// Stores `def` (never null, not owned) and `parent` (the attribute is
@@ -331,6 +334,12 @@ public:
     /// Resolves a path ("A.B", "Keys[1]", "Keys.1", escapes with "\")
     /// starting here; null for any path that does not resolve.
     Attribute* attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
+    /// The walk of attributeFromDatabasePath from here, where the tokens
+    /// read so far led, along those left in `tokens`, the next of them in
+    /// `token` (overwritten). With `steps`, each attribute reached with
+    /// tokens still left after it is appended with their position.
+    Attribute* followDatabasePath(DatabasePathTokens& tokens, std::wstring& token,
+                                  std::vector<DatabasePathStep>* steps) const;
     /// attributeFromDatabasePath() as a node; null when it is none.
     Node* nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
 
@@ -422,6 +431,7 @@ private:
     friend class Node;
     friend class ChangeSet;
     friend class StateChanger;
+    friend class AdditionLog;
 
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as

@@ -74,6 +74,9 @@ enum AttributeInternalFlags {
     /// Left to the library that evaluates the attribute's database: a mark
     /// its walks keep on the attribute itself.
     ATTR_INTERNAL_LIBRARY_WALK_MARK = 128,
+    /// An added subtree whose database keeps the listing of its additions
+    /// (AdditionLog.h).
+    ATTR_INTERNAL_LISTING_KEPT = 256,
 };
 
 /// Names the change set an attribute was last listed in (ChangeSet.h); wide

@@ -54,9 +54,19 @@ bool isRestoring(const Database& database);
 /// inside a transient block, the node listed as renamed.
 void nodeRenamed(Database& database, Node* node);
 /// A dynamic attribute's name changed: the database's
-/// onAttributeRenamedImmediate(attribute).
+/// onAttributeRenamedImmediate(attribute) (and paths may lead elsewhere,
+/// Database::pathEpoch).
 void attributeRenamed(Database& database, Attribute* attribute);
+/// A node of `database` has a new name, however it was stored (a write, a
+/// read, a restore): paths may lead elsewhere (Database::pathEpoch).
+void nodeNameStored(Database& database);
+/// Database::pathEpoch().
+unsigned pathEpoch(const Database& database);
 /// Appends a moved node to the transient change set when a transient block is open.
 void noteReparented(Database& database, Node* node);
+/// A member list of `composite`, which belongs to `database`, is about to
+/// change (null: member lists are replaced or deleted wholesale); see
+/// Database::membersChanging.
+void membersChanging(Database& database, const CompositeAttribute* composite);
 
 } // namespace db::changegate

@@ -151,7 +151,7 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
     const size_t at = std::min<size_t>(index, m_members.size());
     if (removed)
         a->getParentAttribute()->removeAttributeUnmanaged(a);
-    keepLeavesBefore(at);
+    prepareMemberChange(at);
     m_members.insert(m_members.begin() + static_cast<std::ptrdiff_t>(at), a);
     renumberFrom(at);
     a->setParentAttribute(this);
@@ -200,7 +200,7 @@ bool CompositeAttribute::removeAttribute(Attribute* a)
         changegate::detachSubtree(*database, a);
     if (index >= 0) {
         memberRemoved(a);
-        keepLeavesBefore(static_cast<size_t>(index));
+        prepareMemberRemoval(static_cast<size_t>(index));
         m_members.erase(m_members.begin() + index);
         shiftAfterRemovalAt(static_cast<size_t>(index));
     }
@@ -219,7 +219,7 @@ void CompositeAttribute::setNextAttribute(Attribute* a, Attribute* b)
     if (b && b->getParentAttribute() != this)
         return;
     preValueChanged();
-    keepLeavesBefore(0);
+    prepareMemberChange(0);
     m_members.erase(std::find(m_members.begin(), m_members.end(), a));
     if (b)
         m_members.insert(std::find(m_members.begin(), m_members.end(), b), a);
@@ -232,7 +232,7 @@ void CompositeAttribute::setNextAttribute(Attribute* a, Attribute* b)
 void CompositeAttribute::sort(AttributeComparer& comparer)
 {
     preValueChanged();
-    keepLeavesBefore(0);
+    prepareMemberChange(0);
     std::sort(m_members.begin(), m_members.end(),
               [&comparer](Attribute* x, Attribute* y) { return comparer.compare(*x, *y); });
     renumberFrom(0);
@@ -243,7 +243,7 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
 {
     if (!a || index > m_members.size())
         return;
-    keepLeavesBefore(index);
+    prepareMemberChange(index);
     m_members.insert(m_members.begin() + index, a);
     a->setParentAttribute(this);
     // Keep every cached position true; the unmanaged forms record nothing else.
@@ -253,6 +253,29 @@ void CompositeAttribute::insertAttributeUnmanaged(Attribute* a, unsigned index)
 }
 
 void CompositeAttribute::addAttributeUnmanaged(Attribute* a) { insertAttributeUnmanaged(a, size()); }
+
+void CompositeAttribute::prepareMemberChange(size_t index)
+{
+    keepLeavesBefore(index);
+    if (Database* database = getDatabase())
+        changegate::membersChanging(*database, this);
+}
+
+void CompositeAttribute::prepareMemberRemoval(size_t index)
+{
+    // The member leaving may itself be a subtree whose listing the database
+    // keeps, and may be deleted once out: every listing is forgotten.
+    keepLeavesBefore(index);
+    if (Database* database = getDatabase())
+        changegate::membersChanging(*database, nullptr);
+}
+
+void CompositeAttribute::prepareMembersReplaced()
+{
+    keepLeavesBefore(0);
+    if (Database* database = getDatabase())
+        changegate::membersChanging(*database, nullptr);
+}
 
 void CompositeAttribute::appendBuiltMember(Attribute* a)
 {
@@ -316,7 +339,7 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
         return;
     unlistMoved(a);
     memberRemoved(a);
-    keepLeavesBefore(static_cast<size_t>(index));
+    prepareMemberRemoval(static_cast<size_t>(index));
     m_members.erase(m_members.begin() + index);
     shiftAfterRemovalAt(static_cast<size_t>(index));
     a->setCachedIndex(-1);
@@ -536,7 +559,7 @@ bool CompositeAttribute::compareWithMemento(const Memento& memento) { return mem
 
 void CompositeAttribute::assignFromMemento(const Memento& memento)
 {
-    keepLeavesBefore(0);
+    prepareMembersReplaced();
     m_members = memento.memberList;
     relistMoved();
     membersReplaced();
@@ -574,7 +597,7 @@ bool CompositeAttribute::deserialiseMemento(InputStream& stream, ReferenceResolv
         }
         list.push_back(a);
     }
-    keepLeavesBefore(0);
+    prepareMembersReplaced();
     m_members = std::move(list);
     relistMoved();
     membersReplaced();

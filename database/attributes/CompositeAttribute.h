@@ -173,6 +173,14 @@ private:
             endBuiltLeavesAt(index);
     }
     void endBuiltLeavesAt(size_t index);
+    /// Every change of the member list of a composite in a database goes
+    /// through one of these first: keepLeavesBefore, and the database hears
+    /// of the change (its kept listings of added subtrees may no longer
+    /// hold, Database::membersChanging). A member taken out at `index` or a
+    /// list replaced wholesale (a restored memento) forgets every listing.
+    void prepareMemberChange(size_t index);
+    void prepareMemberRemoval(size_t index);
+    void prepareMembersReplaced();
 
     std::vector<Attribute*> m_members;
     /// In the order of placing; the first m_movedTaken entries were handed

@@ -10,6 +10,8 @@
 
 namespace db {
 
+class Attribute;
+
 /// `name` with a backslash put before every ".", "[", "\" and "]".
 std::wstring escapeName(const std::wstring& name);
 /// escapeName(name) appended to `out` (which must not be `name`).
@@ -27,13 +29,26 @@ std::vector<std::wstring> splitDatabasePath(const std::wstring& path);
 /// The path must outlive the reader.
 class DatabasePathTokens {
 public:
-    explicit DatabasePathTokens(const std::wstring& path) : m_path(path) {}
+    /// Reads the tokens of `path` from position `from` on: a position
+    /// position() answered for another path that starts with the same text
+    /// up to it gives the tokens that path has left there.
+    explicit DatabasePathTokens(const std::wstring& path, std::size_t from = 0) : m_path(path), m_at(from) {}
     /// The next token into `token`; false (and `token` empty) when none is left.
     bool next(std::wstring& token);
+    /// Where the next token's text starts (after the separator that ended
+    /// the last token read).
+    std::size_t position() const { return m_at; }
 
 private:
     const std::wstring& m_path;
-    std::size_t m_at = 0;
+    std::size_t m_at;
+};
+
+/// An attribute a walk along a path reached with tokens still left, and the
+/// position (DatabasePathTokens::position) where those tokens start.
+struct DatabasePathStep {
+    std::size_t end;
+    Attribute* attribute;
 };
 
 /// True when `token` is not empty and every character is an ASCII digit.

@@ -3,6 +3,10 @@
 #include "database/attributes/ChangeGate.h"
 #include "database/base/Log.h"
 #include "database/attributes/PointerAttribute.h"
+#include "database/attributes/DatabasePath.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -21,14 +25,88 @@ void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, std::w
     m_pathText.append(path);
 }
 
+namespace {
+
+/// Finds the targets of a run of paths from one root. The paths of a load
+/// mostly share their start with the path before them (pointers of one
+/// node name its neighbours), and the walk from the root took a look-up
+/// by name for each token of that start again: the attributes the last
+/// walk reached are kept with where their tokens ended, and a path with
+/// the same text up to such a place goes on from the deepest of them.
+/// They are kept only below a database, and only while its path epoch
+/// stays (nothing there renamed, no member list changed, as a pointer's
+/// hooks might do); any other root walks every path from the root, as
+/// attributeFromDatabasePath does.
+class PathWalker {
+public:
+    explicit PathWalker(Attribute& root) : m_root(root), m_database(root.getDatabase()) {}
+
+    Attribute* find(const std::wstring& path)
+    {
+        if (!m_database)
+            return m_root.attributeFromDatabasePath(path, true);
+        if (changegate::pathEpoch(*m_database) != m_epoch)
+            m_steps.clear();
+        const std::size_t common = static_cast<std::size_t>(
+            std::mismatch(path.begin(), path.end(), m_lastPath.begin(), m_lastPath.end()).first - path.begin());
+        // A path that is the last one cut before a separator a step ended
+        // at names that step's attribute: its last token is the one that
+        // reached it, from the same composite.
+        if (common == path.size()) {
+            for (const DatabasePathStep& step : m_steps)
+                if (step.end == common + 1)
+                    return step.attribute;
+        }
+        while (!m_steps.empty() && m_steps.back().end > common)
+            m_steps.pop_back();
+        m_lastPath = path;
+        Attribute* found = walk(path);
+        m_epoch = changegate::pathEpoch(*m_database);
+        return found;
+    }
+
+private:
+    /// Steps of the last path that `path` shares are left in m_steps.
+    Attribute* walk(const std::wstring& path)
+    {
+        std::wstring token;
+        if (m_steps.empty()) {
+            DatabasePathTokens tokens(path);
+            if (!tokens.next(token) || token != m_root.getName())
+                return nullptr;
+            const std::size_t afterRoot = tokens.position();
+            if (!tokens.next(token))
+                return &m_root;
+            m_steps.push_back({afterRoot, &m_root});
+            return m_root.followDatabasePath(tokens, token, &m_steps);
+        }
+        const DatabasePathStep from = m_steps.back();
+        DatabasePathTokens tokens(path, from.end);
+        if (!tokens.next(token))
+            return from.attribute;
+        return from.attribute->followDatabasePath(tokens, token, &m_steps);
+    }
+
+    Attribute& m_root;
+    Database* m_database;
+    unsigned m_epoch = 0;
+    std::wstring m_lastPath;
+    std::vector<DatabasePathStep> m_steps;
+};
+
+} // namespace
+
 bool ReferenceResolver::resolvePathReferences(Attribute* root)
 {
     bool ok = true;
     // One text whose capacity serves every path.
     std::wstring path;
+    std::optional<PathWalker> walker;
+    if (root)
+        walker.emplace(*root);
     for (const PathReference& reference : m_pathReferences) {
         path.assign(m_pathText, reference.offset, reference.length);
-        Attribute* target = root && !path.empty() ? root->attributeFromDatabasePath(path, true) : nullptr;
+        Attribute* target = walker && !path.empty() ? walker->find(path) : nullptr;
         if (reference.pointer)
             reference.pointer->setValue(target);
         if (!path.empty() && !target) {

@@ -45,7 +45,14 @@ bool isRestoring(const Database& database)
 }
 
 void nodeRenamed(Database& database, Node* node) { database.nodeRenamed(node); }
-void attributeRenamed(Database& database, Attribute* attribute) { database.onAttributeRenamedImmediate(attribute); }
+void attributeRenamed(Database& database, Attribute* attribute)
+{
+    database.notePathsChanged();
+    database.onAttributeRenamedImmediate(attribute);
+}
+void nodeNameStored(Database& database) { database.notePathsChanged(); }
+unsigned pathEpoch(const Database& database) { return database.pathEpoch(); }
 void noteReparented(Database& database, Node* node) { database.noteReparented(node); }
+void membersChanging(Database& database, const CompositeAttribute* composite) { database.membersChanging(composite); }
 
 } // namespace db::changegate

@@ -42,6 +42,7 @@
 ///   document closes, the regions its objects filled go back to the system.
 
 #include "database/attributes/ChangeGate.h"
+#include "database/changes/AdditionLog.h"
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
 #include "database/changes/DirtiedAttributes.h"
@@ -211,6 +212,12 @@ public:
     void setCheckpoint() { m_checkpoint = m_revision; }
     bool hasChangedSinceCheckpoint() const { return m_revision != m_checkpoint; }
 
+    /// Rises whenever a database path may come to name another attribute
+    /// than before: a member list below the database changes, or a node or
+    /// dynamic attribute is renamed. While it stays, the attributes a walk
+    /// along a path reached are still where that path leads.
+    unsigned pathEpoch() const { return m_pathEpoch; }
+
     // Counts and lookup.
     /// Registered nodes, the database itself not counted.
     int getTotalNodeCount() const { return m_nodeCount - 1; }
@@ -348,6 +355,8 @@ private:
     friend void changegate::nodeRenamed(Database&, Node*);
     friend void changegate::attributeRenamed(Database&, Attribute*);
     friend void changegate::noteReparented(Database&, Node*);
+    friend void changegate::membersChanging(Database&, const CompositeAttribute*);
+    friend void changegate::nodeNameStored(Database&);
 
     /// Runtime IDs are handed out in sequence and a subtree registers in the
     /// order its attributes were made, so the table (whose buckets nobody
@@ -397,6 +406,11 @@ private:
     void detachSubtree(Attribute* attr);
     void nodeRenamed(Node* node);
     void noteReparented(Node* node);
+    /// A member list below the database changes (null: lists are replaced
+    /// or deleted wholesale): the listings of added subtrees that may no
+    /// longer hold are forgotten (AdditionLog).
+    void membersChanging(const CompositeAttribute* composite);
+    void notePathsChanged() { ++m_pathEpoch; }
 
     // Registration (the walks of StateChanger).
     void registerAttribute(Attribute* attr);
@@ -434,6 +448,9 @@ private:
     void stripUnchangedAttributes();
     void resetState();
     void buildChangeSet(ChangeSet& changes);
+    /// Appends the additions of `root`, a subtree added in the open block,
+    /// to `changes`: the listing its registration kept, or a walk.
+    void listAddedSubtree(Attribute& root, ChangeSet& changes);
     /// The one way a set reaches the observers, for a commit, a transient
     /// commit, a cancel, an undo and a redo: the subclass completes it
     /// (customiseChangeSet), the dirtied attributes, listed now, leave
@@ -533,6 +550,10 @@ private:
     int m_nodeCount = 0;
     int m_attributeCount = 0;
     std::unique_ptr<RuntimeIDTable> m_runtimeIDs;
+    /// What the registration walk of each subtree added in the open block
+    /// listed, for buildChangeSet.
+    AdditionLog m_additionLog;
+    unsigned m_pathEpoch = 0;
 
     static bool s_traceEnabled;
     static bool s_observerTiming;

@@ -187,6 +187,9 @@ void Database::processAdd(Attribute* attr)
     std::vector<Node*> reparented;
     std::vector<Attribute*> attributes;
     walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
+    // Kept before the hooks run: a change they make inside the subtree
+    // forgets the listing again.
+    m_additionLog.record(*attr, nodes, reparented, attributes);
 
     ++m_depth;
     if (hasState(STATE_TRANSIENT))
@@ -213,6 +216,7 @@ void Database::processAdd(Attribute* attr)
 void Database::processRemove(Attribute* attr)
 {
     ++m_recordEpoch;
+    m_additionLog.clear();
     std::vector<Node*> nodes;
     std::vector<Attribute*> attributes;
     RemovalListBuilder collector(nodes, attributes);
@@ -243,6 +247,7 @@ void Database::processRemove(Attribute* attr)
 void Database::parkRemoved(Attribute* attr)
 {
     ++m_recordEpoch;
+    m_additionLog.clear();
     noteRecordAdded();
     if (!attr->isAdded()) {
         m_removedItems->addAttributeUnmanaged(attr);
@@ -256,6 +261,7 @@ void Database::parkRemoved(Attribute* attr)
 void Database::detachSubtree(Attribute* attr)
 {
     ++m_recordEpoch;
+    m_additionLog.clear();
     StateChanger detach(StateChanger::Detach, this);
     attr->accept(detach);
 }
@@ -273,10 +279,20 @@ void Database::nodeRenamed(Node* node)
 void Database::noteReparented(Node* node)
 {
     ++m_recordEpoch;
+    m_additionLog.clear();
     if (hasState(STATE_TRANSIENT) && !hasState(kRestoringStates)) {
         m_transientChanges.m_reparentedNodes.push_back(node);
         noteRecordAdded();
     }
+}
+
+void Database::membersChanging(const CompositeAttribute* composite)
+{
+    notePathsChanged();
+    if (composite)
+        m_additionLog.forgetAround(*composite);
+    else
+        m_additionLog.clear();
 }
 
 // Commit.
@@ -442,6 +458,7 @@ void Database::resetState()
             attr->commitPlacement();
     }
     m_mementos.clear();
+    m_additionLog.clear();
     // What a transient block collected but never reported (it was
     // cancelled) must not reach the next block, and its marks must go.
     if (!m_transientChanges.empty())
@@ -461,6 +478,7 @@ void Database::resetState()
 
 void Database::buildChangeSet(ChangeSet& changes)
 {
+    m_additionLog.rewind();
     std::vector<Attribute*> moved;
     for (size_t m = 0; m < m_mementos.size(); ++m) {
         Attribute* attr = m_mementos[m].attribute;
@@ -481,8 +499,7 @@ void Database::buildChangeSet(ChangeSet& changes)
                     if (Node* node = member->asNode())
                         changes.m_reparentedNodes.push_back(node);
                 } else if (member->isAdded()) {
-                    listAdditions(*member, changes.m_addedNodes, changes.m_reparentedNodes,
-                                  changes.m_addedAttributes);
+                    listAddedSubtree(*member, changes);
                 }
             }
         } else if (attr->getDef().hasFlag(ATTRDEF_NODE_NAME) && parentNode) {
@@ -493,6 +510,33 @@ void Database::buildChangeSet(ChangeSet& changes)
         RemovalListBuilder collector(changes.m_removedNodes, changes.m_removedAttributes);
         m_removedItems->getAttribute(i)->accept(collector);
     }
+}
+
+void Database::listAddedSubtree(Attribute& root, ChangeSet& changes)
+{
+#ifndef NDEBUG
+    const std::size_t nodesBefore = changes.m_addedNodes.size();
+    const std::size_t reparentedBefore = changes.m_reparentedNodes.size();
+    const std::size_t attributesBefore = changes.m_addedAttributes.size();
+#endif
+    // The listing the subtree's registration walk kept, while it holds
+    // (AdditionLog); else the walk.
+    if (!m_additionLog.append(root, changes.m_addedNodes, changes.m_reparentedNodes, changes.m_addedAttributes)) {
+        listAdditions(root, changes.m_addedNodes, changes.m_reparentedNodes, changes.m_addedAttributes);
+        return;
+    }
+#ifndef NDEBUG
+    std::vector<Node*> nodes;
+    std::vector<Node*> reparented;
+    std::vector<Attribute*> attributes;
+    listAdditions(root, nodes, reparented, attributes);
+    const auto appended = [](const auto& list, std::size_t from, const auto& walked) {
+        return std::equal(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), walked.begin(), walked.end());
+    };
+    assert(appended(changes.m_addedNodes, nodesBefore, nodes) &&
+           appended(changes.m_reparentedNodes, reparentedBefore, reparented) &&
+           appended(changes.m_addedAttributes, attributesBefore, attributes) && "a kept listing differs from the walk's");
+#endif
 }
 
 // Cancel.

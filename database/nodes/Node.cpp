@@ -269,6 +269,8 @@ bool Node::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute&
 
 void Node::nodeNameChanged(const std::wstring& oldName)
 {
+    if (Database* database = getDatabase())
+        changegate::nodeNameStored(*database);
     if (CompositeAttribute* parent = getParentAttribute())
         if (NodeContainer* container = parent->asNodeContainer())
             container->memberRenamed(this, oldName);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace db {
 namespace {
@@ -264,6 +266,131 @@ TEST_F(PointerFixture, PointerArrays)
     EXPECT_EQ(list.size(), 4u);
     made.reset();
     EXPECT_EQ(target().getDependentPointerCount(), 0);
+}
+
+/// A group with a pointer "Aim"; its node runs `onAim` after each change of
+/// that pointer.
+class AimingNode : public Node {
+public:
+    using Node::Node;
+    void onAttributeValueChanged(Attribute* attr) override
+    {
+        if (onAim && attr->getName() == L"Aim")
+            onAim();
+    }
+    std::function<void()> onAim;
+
+private:
+    void destruct() override { this->~AimingNode(); }
+};
+
+class AimingDef : public test::GroupDef {
+public:
+    AimingDef() : GroupDef(L"Aiming") { addAttributeDef(new PointerAttributeDef(L"Aim", 0, 0), 6); }
+    Node* makeNode(const std::wstring& name, void* memory, bool loading) override
+    {
+        if (memory)
+            return new (memory) AimingNode(name, this, loading);
+        return new (std::nothrow) AimingNode(name, this, loading);
+    }
+    unsigned getClassSize() const override { return sizeof(AimingNode); }
+};
+
+// Paths that share their start with the path before them go on from where
+// that walk got to: every kind of path finds what a walk from the root
+// finds (shared starts that end inside a name, escapes, empty tokens,
+// element indices, a leaf with a token after it, paths that name nothing).
+TEST_F(PointerDatabaseTest, PathsFindWhatAWalkFromTheRootFinds)
+{
+    Node* a = addGroup(L"A");
+    addGroup(L"AB");
+    children(*a).add(makeGroup(L"Inner"));
+    keys(*a).add(false);
+    keys(*a).add(false);
+    const std::vector<std::wstring> paths{
+        L"TestDB.Nodes.A.Weight",
+        L"TestDB.Nodes.A.Label",
+        L"TestDB.Nodes.A",
+        L"TestDB.Nodes.AB.Weight",
+        L"TestDB.Nodes.A.Children.Inner.Weight",
+        L"TestDB.Nodes.A.Children.Inner",
+        L"TestDB.Nodes.A.Children.Inner.Label",
+        L"TestDB.Nodes.A.Keys[1].Time",
+        L"TestDB.Nodes.A.Keys[0].Time",
+        L"TestDB.Nodes.A.Keys.1",
+        L"TestDB.Nodes.A.Keys[7]",
+        L"TestDB.Nodes.A.Weight.Extra",
+        L"TestDB.Nodes.A.Weight.Extra.More",
+        L"TestDB.Nodes.\\A.Weight",
+        L"TestDB.Nodes.\\AB.Weight",
+        L"TestDB.Nodes.A..Weight",
+        L"TestDB.Nodes.Missing.Weight",
+        L"TestDB.Nodes.A.Weight",
+        L"TestDB",
+        L"TestDB.",
+        L"TestDBX.Nodes.A",
+        L"TestDB.Nodes.A.Weight",
+    };
+    std::vector<std::unique_ptr<PointerAttribute>> pointers;
+    ReferenceResolver resolver;
+    PointerAttributeDef def(L"P", 0, 0);
+    for (const std::wstring& path : paths) {
+        pointers.push_back(std::make_unique<PointerAttribute>(&def, nullptr, false));
+        resolver.addUnresolvedReference(pointers.back().get(), path);
+    }
+    TestLogger logger;
+    EXPECT_FALSE(resolver.resolvePathReferences(&database));
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(pointers[i]->getValue(), database.attributeFromDatabasePath(paths[i], true)) << paths[i];
+    EXPECT_EQ(pointers[0]->getValue(), &weight(*a));
+    EXPECT_EQ(pointers[13]->getValue(), &weight(*a));
+    for (auto& pointer : pointers)
+        pointer->setValue(nullptr);
+}
+
+// A pointer's hooks run between two paths: when they rename or replace
+// what the last path went through, the next path that shares its start
+// finds what is there now.
+TEST_F(PointerDatabaseTest, PathsAfterAHookChangedTheTreeFindWhatIsThereNow)
+{
+    AimingDef aimingDef;
+    const std::function<void(Node& old, Node& other)> changes[] = {
+        [](Node& old, Node& other) {
+            old.setName(L"Old");
+            other.setName(L"B");
+        },
+        [this](Node& old, Node&) {
+            database.nodes().remove(&old);
+            database.nodes().add(makeGroup(L"B"));
+        },
+    };
+    int row = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(row++);
+        database.nodes().setToDefaultValue();
+        auto* aiming = static_cast<AimingNode*>(aimingDef.makeNode(L"Aiming", nullptr, false));
+        database.nodes().add(aiming);
+        Node* old = addGroup(L"B");
+        Node* other = addGroup(L"Other");
+        const Attribute* oldWeight = &weight(*old);
+        bool changed = false;
+        aiming->onAim = [&] {
+            if (!std::exchange(changed, true))
+                change(*old, *other);
+        };
+        PointerAttribute& aim = *aiming->findAttribute(L"Aim")->asPointer();
+        PointerAttributeDef def(L"P", 0, 0);
+        PointerAttribute after(&def, nullptr, false);
+        ReferenceResolver resolver;
+        resolver.addUnresolvedReference(&aim, L"TestDB.Nodes.B.Weight");
+        resolver.addUnresolvedReference(&after, L"TestDB.Nodes.B.Weight");
+        EXPECT_TRUE(resolver.resolvePathReferences(&database));
+        EXPECT_EQ(after.getValue(), database.attributeFromDatabasePath(L"TestDB.Nodes.B.Weight", true));
+        EXPECT_NE(after.getValue(), oldWeight);
+        EXPECT_NE(after.getValue(), nullptr);
+        after.setValue(nullptr);
+        aim.setValue(nullptr);
+    }
 }
 
 } // namespace

@@ -226,5 +226,84 @@ TEST_F(ChangeListBuildersTest, ChangesAmongTheLeadingLeavesEndTheirRun)
     expectAgreement(*item, "appended");
 }
 
+// A block's report takes each added subtree's listing from its registration
+// walk; a change inside the subtree later in the block makes that listing
+// stale, and the report must list what a walk at the block end lists.
+TEST_F(ChangeListBuildersTest, ReportsListAddedSubtreesAsTheyAreAtTheBlockEnd)
+{
+    // Out of any database.
+    std::unique_ptr<Node> holder(types.scene.makeNode(L"Holder", nullptr, false));
+    NodeContainer* outside = &children(*holder);
+    const std::function<void(Node&)> changes[] = {
+        [](Node&) {},
+        [](Node& first) { first.addDynamicInt(L"Late", 0, 0, 9); },
+        [](Node& first) { member(first, L"Keys").asAttributeArray()->add(false); },
+        [](Node& first) {
+            AttributeNameComparer byName;
+            member(first, L"Settings").asComposite()->sort(byName);
+            first.sort(byName);
+        },
+        [&](Node& first) {
+            NodeContainer& below = *member(first, L"Children").asNodeContainer();
+            below.removeAttribute(below.getNode(0));
+        },
+        [&](Node& first) { ASSERT_TRUE(member(first, L"Children").asNodeContainer()->getNode(0)->reparent(*outside, -1)); },
+        [&](Node& first) {
+            // A subtree added in the block leaves the database and is
+            // deleted before the block ends.
+            Node* added = database.nodes().getNode(database.nodes().size() - 1);
+            ASSERT_NE(added, &first);
+            ASSERT_TRUE(added->reparent(*outside, -1));
+            ASSERT_TRUE(outside->remove(added));
+            delete added;
+        },
+        [&](Node& first) {
+            NodeContainer& below = *member(first, L"Children").asNodeContainer();
+            ASSERT_TRUE(below.getNode(0)->reparent(*member(*below.getNode(2), L"Children").asNodeContainer(), -1));
+        },
+        [&](Node& first) {
+            Node* inner = member(first, L"Children").asNodeContainer()->getNode(0);
+            inner->setName(L"Renamed");
+            member(first, L"Children").asNodeContainer()->add(types.item.makeNode(L"Later", nullptr, false));
+        },
+    };
+    int row = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(row++);
+        heard.heard.clear();
+        Additions expected;
+        {
+            ChangeBlock block(&database, L"Add");
+            Node* first = test::buildScene(types).release();
+            Node* second = test::buildScene(types).release();
+            database.nodes().add(first);
+            database.nodes().add(second);
+            change(*first);
+            for (unsigned i = 0; i < database.nodes().size(); ++i) {
+                Node* added = database.nodes().getNode(i);
+                const Additions listed = byVisitor(*added);
+                expected.nodes.insert(expected.nodes.end(), listed.nodes.begin(), listed.nodes.end());
+                expected.reparented.insert(expected.reparented.end(), listed.reparented.begin(),
+                                           listed.reparented.end());
+                expected.attributes.insert(expected.attributes.end(), listed.attributes.begin(),
+                                           listed.attributes.end());
+            }
+        }
+        ASSERT_EQ(heard.heard.size(), 1u);
+        EXPECT_EQ(heard.heard[0].nodes, expected.nodes);
+        EXPECT_EQ(heard.heard[0].reparented, expected.reparented);
+        EXPECT_EQ(heard.heard[0].attributes, expected.attributes);
+        // Undone and redone, the block's subtrees come back and are listed
+        // as added again.
+        heard.heard.clear();
+        ASSERT_TRUE(database.undo());
+        ASSERT_TRUE(database.redo());
+        ASSERT_EQ(heard.heard.size(), 2u);
+        EXPECT_EQ(heard.heard[1].nodes.size(), expected.nodes.size());
+        EXPECT_EQ(heard.heard[1].attributes.size(), expected.attributes.size());
+        database.nodes().setToDefaultValue();
+    }
+}
+
 } // namespace changelistbuilderstest
 } // namespace db
