@@ -275,7 +275,7 @@ public:
     /// line every walk reads (the scene graph: where the attribute's state
     /// is kept while a schedule holds it); 0 at first. It takes the bits of
     /// the internal word above its flags, so it is at most MaxLibrarySlot.
-    static constexpr std::uint32_t MaxLibrarySlot = (1u << 23) - 1;
+    static constexpr std::uint32_t MaxLibrarySlot = (1u << 22) - 1;
     std::uint32_t getLibrarySlot() const { return static_cast<std::uint32_t>(m_internalFlags) >> LibrarySlotShift; }
     void setLibrarySlot(std::uint32_t slot)
     {
@@ -462,8 +462,11 @@ private:
     friend void setStatesKeptOutside(const std::uint8_t* states, std::uint8_t updateBits);
     friend int flagsKeptOutside();
     /// getLibrarySlot: the bits of the internal word above the flags.
-    static constexpr unsigned LibrarySlotShift = 8;
+    static constexpr unsigned LibrarySlotShift = 9;
     static constexpr std::uint32_t InternalFlagMask = (1u << LibrarySlotShift) - 1;
+    static_assert(ATTR_INTERNAL_LISTING_KEPT == (InternalFlagMask + 1) / 2,
+                  "the library slot starts right above the highest internal flag");
+    static_assert((MaxLibrarySlot << LibrarySlotShift) <= 0x7fffffffu, "the slot keeps the sign bit clear");
     /// The marks set with setUpdateFlags and setComputingFlags (UpdateFlags.h).
     static int s_updateFlags;
     static int s_computingFlags;
