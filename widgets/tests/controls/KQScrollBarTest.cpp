@@ -166,11 +166,12 @@ TEST_F(KQScrollBarTest, HeldArrowStepsAtOnceAfterTheDelayAndThenRepeatedly)
 
     ASSERT_GE(steps.size(), 6u) << "held " << held << " ms";
     // One step at once, the second once the initial delay has run from the
-    // press (each step is recorded after its synchronous repaint, which a
-    // sanitised build on a loaded machine makes slow).
+    // press, still while the button is held (each step is recorded after its
+    // synchronous repaint, which a sanitised build on a loaded machine makes
+    // slow: 832 ms has been seen for the nominal 400).
     EXPECT_LT((steps[0] - pressed).ToLong(), 250);
     EXPECT_GE((steps[1] - pressed).ToLong(), 390);
-    EXPECT_LE((steps[1] - pressed).ToLong(), 800);
+    EXPECT_LT((steps[1] - pressed).ToLong(), held);
     // Then one step per repeat interval: the typical gap is 50 ms (a late
     // tick may be followed closely by the next one), and never more steps
     // than the hold had intervals.
