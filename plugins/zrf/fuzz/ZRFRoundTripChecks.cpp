@@ -200,8 +200,9 @@ void newScene(KQX::XScene& scene)
 std::string undoToNewScene(KQX::XScene& scene)
 {
     KQX::XSceneGraph& graph = *scene.SceneGraph();
+    // No step is redone: the redo items are never written.
     while (graph.getUndoStackSize() > 0)
-        if (!graph.undo())
+        if (!graph.undoDroppingRedo())
             break;
     graph.clearUndoHistory();
     if (graph.getUndoStackSize() == 0 && db::fuzz::hasSnapshot(graph, newSceneSave)) {
