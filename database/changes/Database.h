@@ -254,7 +254,8 @@ public:
     /// redo: the item redo would need is never written, which spares the
     /// serialisation of everything the step took back. The database, the
     /// revision and what the observers are told are as after the pair, but
-    /// redo stack observers hear no push and pop of that item.
+    /// redo stack observers hear no push and pop of that item. False as
+    /// undo(), with both stacks left as they were.
     bool undoDroppingRedo();
     /// Applies the newest redo item again, stores the opposite item on the
     /// undo stack (with the limit), raises the revision and tells the
