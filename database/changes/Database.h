@@ -257,6 +257,13 @@ public:
     /// apply: what it changed so far is rolled back, the failure is logged,
     /// the item stays on the stack and observers hear nothing.
     bool undo();
+    /// undo() followed by clearRedoStack(), for a caller that has no use for
+    /// redo: the item redo would need is never written, which spares the
+    /// serialisation of everything the step took back. The database, the
+    /// revision and what the observers are told are as after the pair, but
+    /// redo stack observers hear no push and pop of that item. False as
+    /// undo(), with both stacks left as they were.
+    bool undoDroppingRedo();
     /// Applies the newest redo item again, stores the opposite item on the
     /// undo stack (with the limit), raises the revision and tells the
     /// observers; true. False as undo() (nothing done, or rolled back).
@@ -491,8 +498,9 @@ private:
     /// The shared steps of undo (`undoing`) and redo: apply the newest item
     /// of the stack, write the opposite item onto the other stack, drop the
     /// applied one, move the revision and tell the observers. A failed item
-    /// is rolled back and kept; answers false then.
-    bool replayNewestItem(bool undoing);
+    /// is rolled back and kept; answers false then. Without `keepOpposite`
+    /// the opposite item is not written (undoDroppingRedo()).
+    bool replayNewestItem(bool undoing, bool keepOpposite = true);
     /// Takes back every tracked change since the block state was last reset:
     /// writes an item from the mementos and applies it at once (state
     /// STATE_CANCELLING). Logs `buildFailure` or `applyFailure` and answers

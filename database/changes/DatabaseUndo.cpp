@@ -339,7 +339,15 @@ bool Database::undo() { return replayNewestItem(true); }
 
 bool Database::redo() { return replayNewestItem(false); }
 
-bool Database::replayNewestItem(bool undoing)
+bool Database::undoDroppingRedo()
+{
+    if (!replayNewestItem(true, false))
+        return false;
+    clearRedoStack();
+    return true;
+}
+
+bool Database::replayNewestItem(bool undoing, bool keepOpposite)
 {
     std::vector<std::unique_ptr<UndoItem>>& stack = undoing ? m_undoStack : m_redoStack;
     if (m_depth > 0 || stack.empty())
@@ -363,7 +371,7 @@ bool Database::replayNewestItem(bool undoing)
     stripUnchangedAttributes();
 
     std::unique_ptr<UndoItem> opposite;
-    if (!buildUndoItem(item.getDescription(), opposite))
+    if (keepOpposite && !buildUndoItem(item.getDescription(), opposite))
         logError(undoing ? L"Serious internal error. Database::sendToUndo() failed in Database::undo()."
                          : L"Serious internal error. Database::buildUndoItem() failed in Database::redo().");
     else if (opposite && undoing)

@@ -420,6 +420,108 @@ TEST_F(UndoTest, NothingHappensInsideABlockOrWithEmptyStacks)
     EXPECT_FALSE(database.canRedo());
 }
 
+/// Arm and Leg, then their members and children, as text.
+std::wstring describeGroups(Node& first, Node& second)
+{
+    std::wstring text;
+    std::function<void(Node&)> describe = [&](Node& node) {
+        text += node.getName() + L"{" + std::to_wstring(DatabaseFixture::weight(node)()) + L"," +
+                DatabaseFixture::label(node)() + L",keys";
+        AttributeArray& keys = DatabaseFixture::keys(node);
+        for (unsigned i = 0; i < keys.size(); ++i)
+            text += L" " + std::to_wstring(keys.getAttribute(i)->asComposite()->getAttribute(0)->asInt()->getValue());
+        NodeContainer& kids = DatabaseFixture::children(node);
+        for (unsigned i = 0; i < kids.size(); ++i)
+            describe(*kids.getNode(i));
+        text += L"}";
+    };
+    describe(first);
+    describe(second);
+    return text;
+}
+
+TEST_F(UndoTest, UndoDroppingRedoMatchesUndoThenClearingRedo)
+{
+    // Values in a block, a subtree added, array elements added, edited and
+    // removed, a child removed: each undone by the general pair and by the
+    // path that writes no redo item, from the same history.
+    const auto makeHistory = [this] {
+        {
+            ChangeBlock block(&database, L"Pose");
+            weight(*arm) = 10;
+            label(*leg) = L"posed";
+        }
+        Node* hand = makeGroup(L"Hand");
+        children(*hand).add(makeGroup(L"Finger"));
+        weight(*hand) = 44;
+        children(*arm).add(hand);
+        keys(*arm).resize(3);
+        keys(*arm).getAttribute(1)->asComposite()->getAttribute(0)->asInt()->setValue(7);
+        keys(*arm).removeAt(0);
+        children(*leg).add(makeGroup(L"Foot"));
+        children(*leg).removeAttribute(children(*leg).getNode(0));
+    };
+    struct Step {
+        std::wstring state;
+        std::vector<std::wstring> changed, added;
+        // Removed nodes are gone once the report is delivered.
+        size_t removed = 0;
+        int revision = 0;
+        int undoItems = 0;
+        bool operator==(const Step&) const = default;
+    };
+    const auto names = [](const std::vector<Node*>& nodes) {
+        std::vector<std::wstring> out;
+        for (const Node* node : nodes)
+            out.push_back(node->getName());
+        return out;
+    };
+    const auto undoAll = [&](const std::function<bool()>& undoStep) {
+        std::vector<Step> steps;
+        // One plain undo first, so that the redo stack holds an older item.
+        database.undo();
+        forget();
+        stack.calls.clear();
+        while (database.canUndo()) {
+            EXPECT_TRUE(undoStep());
+            EXPECT_EQ(observer.heard.size(), 1u);
+            Step step{describeGroups(*arm, *leg), {}, {}, 0, database.getRevision(), database.getUndoStackSize()};
+            for (const test::Heard& heard : observer.heard) {
+                step.changed.insert(step.changed.end(), heard.changed.begin(), heard.changed.end());
+                step.added = names(heard.added);
+                step.removed = heard.removed.size();
+            }
+            EXPECT_EQ(database.getRedoStackSize(), 0);
+            steps.push_back(step);
+            forget();
+        }
+        return steps;
+    };
+
+    makeHistory();
+    const std::vector<Step> general = undoAll([this] {
+        const bool undone = database.undo();
+        database.clearRedoStack();
+        return undone;
+    });
+    makeHistory();
+    const std::vector<Step> dropping = undoAll([this] { return database.undoDroppingRedo(); });
+
+    EXPECT_GE(general.size(), 6u);
+    ASSERT_EQ(general.size(), dropping.size());
+    for (size_t i = 0; i < general.size(); ++i)
+        EXPECT_TRUE(general[i] == dropping[i])
+            << i << ": " << std::string(general[i].state.begin(), general[i].state.end()) << " / "
+            << std::string(dropping[i].state.begin(), dropping[i].state.end());
+    // The older redo item is dropped too; the step's own is never pushed.
+    std::vector<std::string> expected{"undo pop", "redo pop"};
+    for (size_t i = 1; i < dropping.size(); ++i)
+        expected.push_back("undo pop");
+    EXPECT_EQ(stack.calls, expected);
+    EXPECT_EQ(database.getUndoMemoryUsage(), 0);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
 TEST_F(UndoTest, MemoryUsageFollowsBothStacks)
 {
     weight(*arm) = 7;   // C, id, int32, T: 10 bytes

@@ -25,6 +25,10 @@
 #include "core/objects/XTransform.h"
 #include "core/objects/XTransformObjects.h"
 #include "database/Library.h"
+#include "database/formats/SaverBinary.h"
+#include "database/fuzz/SnapshotComparer.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/MemoryOutputStream.h"
 #include "platform/kqutils/BasicLogger.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaState.h"
@@ -162,6 +166,19 @@ struct NewSceneMark {
 };
 NewSceneMark newSceneMark;
 
+/// The binary save of the scene graph as newScene() last left it, which
+/// keeps every value bit for bit: what undoing an import must give back.
+std::string newSceneSave;
+
+std::string binarySave(KQX::XSceneGraph& graph)
+{
+    db::MemoryBlock block;
+    db::MemoryOutputStream out(block, db::UCS2Encoding);
+    if (!db::SaverBinary(out, 0).save(graph))
+        return std::string(db::fuzz::kBinarySaveFailed);
+    return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+}
+
 /// Makes the scene new and clears its undo history, so that each import
 /// starts where a user's File > New leaves them.
 void newScene(KQX::XScene& scene)
@@ -170,6 +187,30 @@ void newScene(KQX::XScene& scene)
     KQX::XSceneGraph& graph = *scene.SceneGraph();
     graph.clearUndoHistory();
     newSceneMark = {&graph, graph.getRevision()};
+    newSceneSave = binarySave(graph);
+}
+
+/// Gives the scene back as newScene() left it by undoing every step taken
+/// since (an import's), as a user's Undo does: far cheaper than New, which
+/// deletes and makes again the two dozen fixed objects, four cameras among
+/// them (a quarter of the fuzz target's time when each imported input made
+/// its scene new twice). The scene must then save as the new scene did;
+/// anything else is a finding, and the scene is made new, so that the next
+/// input still starts from a new scene. The empty string when it matched.
+std::string undoToNewScene(KQX::XScene& scene)
+{
+    KQX::XSceneGraph& graph = *scene.SceneGraph();
+    // No step is redone: the redo items are never written.
+    while (graph.getUndoStackSize() > 0)
+        if (!graph.undoDroppingRedo())
+            break;
+    graph.clearUndoHistory();
+    if (graph.getUndoStackSize() == 0 && db::fuzz::hasSnapshot(graph, newSceneSave)) {
+        newSceneMark = {&graph, graph.getRevision()};
+        return std::string();
+    }
+    newScene(scene);
+    return "undoing the import does not give back the new scene";
 }
 
 /// newScene(), unless the scene is still as the last newScene() left it:
@@ -241,7 +282,9 @@ void checkImportedScene(KQX::XScene& scene, const std::wstring& folder, RoundTri
         return;
     }
 
-    newScene(scene);
+    outcome.finding = undoToNewScene(scene);
+    if (!outcome.finding.empty())
+        return;
     const bool reimported = importFile(scene, first);
     newSceneMark = {};
     if (!reimported) {
@@ -275,11 +318,13 @@ RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& fold
     newSceneMark = {};
     checkImportedScene(scene, folder, outcome);
     // The input leaves the scene new, as it found it: so an input frees
-    // the scene it made. Left to the next input, an imported scene made
+    // what its import made. Left to the next input, an imported scene made
     // every input that imported end with more blocks than it freed, and
     // libFuzzer then runs the input again and scans the heap for a leak
     // (a fifth of the fuzz target's time).
-    newScene(scene);
+    const std::string undone = undoToNewScene(scene);
+    if (outcome.finding.empty())
+        outcome.finding = undone;
     return outcome;
 }
 

@@ -16,7 +16,9 @@
 ///   translation, rotation and scale keys.
 /// Scenes whose frame range is longer than `MaximumRoundTripFrames` are
 /// imported only (sampling them is the exporter's benchmark, not a fuzz
-/// input's work). Anything else is a finding; the sanitizers catch the rest.
+/// input's work). After each import (the input's, then A's) every step it
+/// took is undone, and the scene must then save in the binary form as the
+/// new scene did. Anything else is a finding; the sanitizers catch the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +47,9 @@ constexpr double MaximumRoundTripFrames = 2000.0;
 void startApplication();
 
 /// Runs `bytes` through the round trip above on the started application's
-/// active scene (made new before each import unless it is still as the
-/// last new scene left it; an input that imports leaves it new again),
+/// active scene (made new before the input's import unless it is still as
+/// the last new scene left it; undoing each import gives the new scene back
+/// for the next import and the next input),
 /// with the input and the two
 /// exports as files in `folder` (ending with "/"). The application needs
 /// the "ImportFile" and "ExportFile" settings and the definitions an import
