@@ -101,11 +101,6 @@ std::string save(Attribute& attribute, bool binary)
     return bytes;
 }
 
-/// The whole database, for comparing states, in `bytes`: the binary save
-/// keeps every value bit for bit and writes every member the XML save writes
-/// (pointers as the same paths), so it sees every change the XML save would.
-void snapshotInto(Database& database, std::string& bytes) { saveInto(database, true, bytes); }
-
 /// The names, kinds and nesting of `attribute` and of what a save writes
 /// below it. Members and nodes marked as referenced are never saved: such a
 /// node or dynamic member is gone after a reload, a static member is back
@@ -205,6 +200,11 @@ std::string hiddenStateOf(Database& database, std::size_t expected)
 
 } // namespace
 
+// The binary save keeps every value bit for bit and writes every member the
+// XML save writes (pointers as the same paths), so a snapshot of the whole
+// database sees every change the XML save would.
+void takeSnapshot(Attribute& attribute, std::string& bytes) { saveInto(attribute, true, bytes); }
+
 void LoadChecker::QuietLogger::log(Level level, const wchar_t* text)
 {
     if (level == ERR && text)
@@ -218,7 +218,7 @@ LoadChecker::LoadChecker()
     setProductIdentity(L"Kalvora", L"2.1.0");
     m_reloadedWritten = m_againWritten = true;
     renewDatabases();
-    snapshotInto(*m_database, m_before);
+    takeSnapshot(*m_database, m_before);
 }
 
 void LoadChecker::renewDatabases()
@@ -430,7 +430,7 @@ std::string LoadChecker::checkUndoRedo()
     FuzzDatabase& database = *m_database;
     const std::string& before = m_before;
     const std::string& after = m_after;
-    snapshotInto(database, m_after);
+    takeSnapshot(database, m_after);
     if (database.getUndoStackSize() == 0)
         return after == before ? std::string() : describe("the load changed the database without an undo step");
     if (!database.undo())

@@ -37,9 +37,15 @@ private:
 /// What the load checker's snapshot holds when the binary save fails.
 inline constexpr std::string_view kBinarySaveFailed = "(binary save failed)";
 
+/// The snapshot of `attribute` in `bytes` (whatever they held is
+/// replaced): its binary save, which keeps every value bit for bit, or
+/// kBinarySaveFailed. Defined with the load checker, which takes its own
+/// snapshots the same way.
+void takeSnapshot(Attribute& attribute, std::string& bytes);
+
 /// Whether `attribute` saved in the binary form is `expected`, where a
 /// failed save is kBinarySaveFailed: the same answer as comparing the
-/// saved bytes, which LoadChecks' snapshot keeps.
+/// saved bytes, which takeSnapshot keeps.
 bool hasSnapshot(Attribute& attribute, std::string_view expected);
 
 } // namespace db::fuzz

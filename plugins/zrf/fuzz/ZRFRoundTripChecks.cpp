@@ -25,10 +25,7 @@
 #include "core/objects/XTransform.h"
 #include "core/objects/XTransformObjects.h"
 #include "database/Library.h"
-#include "database/formats/SaverBinary.h"
 #include "database/fuzz/SnapshotComparer.h"
-#include "database/streams/MemoryBlock.h"
-#include "database/streams/MemoryOutputStream.h"
 #include "platform/kqutils/BasicLogger.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/luaplus/LuaState.h"
@@ -170,15 +167,6 @@ NewSceneMark newSceneMark;
 /// keeps every value bit for bit: what undoing an import must give back.
 std::string newSceneSave;
 
-std::string binarySave(KQX::XSceneGraph& graph)
-{
-    db::MemoryBlock block;
-    db::MemoryOutputStream out(block, db::UCS2Encoding);
-    if (!db::SaverBinary(out, 0).save(graph))
-        return std::string(db::fuzz::kBinarySaveFailed);
-    return std::string(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
-}
-
 /// Makes the scene new and clears its undo history, so that each import
 /// starts where a user's File > New leaves them.
 void newScene(KQX::XScene& scene)
@@ -187,7 +175,7 @@ void newScene(KQX::XScene& scene)
     KQX::XSceneGraph& graph = *scene.SceneGraph();
     graph.clearUndoHistory();
     newSceneMark = {&graph, graph.getRevision()};
-    newSceneSave = binarySave(graph);
+    db::fuzz::takeSnapshot(graph, newSceneSave);
 }
 
 /// Gives the scene back as newScene() left it by undoing every step taken
