@@ -41,8 +41,7 @@ endmacro()
 # Registers a GoogleTest executable with CTest as up to n tests
 # <target>.<i>of<n>, each running one GoogleTest shard in one process through
 # cmake/run-gtest-shard.sh, which names every failing or crashed test in the
-# output CTest shows, and runs a shard again once when the leak checker's own
-# tracer died after its tests passed. A shard left without tests passes.
+# output CTest shows. A shard left without tests passes.
 # SECONDS is about what the whole executable takes in the sanitized build:
 # a fresh build tree has no timings of earlier runs, and CTest then starts
 # the tests with the highest cost first, so that the longest groups do not

@@ -14,28 +14,8 @@ shift 2
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-run_shard() {
-  GTEST_SHARD_INDEX=$index GTEST_TOTAL_SHARDS=$count "$@" >"$log" 2>&1
-  status=$?
-}
-
-# The leak checker stops every thread with a tracer thread of its own before
-# it scans memory; that tracer itself can die of a signal (seen once at the
-# exit of a shard whose tests all passed, with Mesa's rasterizer threads
-# alive). Then no leak check happened at all: the shard runs once more, and
-# that run's tests and leak check decide. Any other failure stands as it is.
-leak_checker_died() {
-  grep -q 'LeakSanitizer has encountered a fatal error' "$log" &&
-    grep -q '^Tracer caught signal' "$log" &&
-    grep -q '^\[  PASSED  \]' "$log" &&
-    ! grep -q '^\[  FAILED  \]' "$log"
-}
-
-run_shard "$@"
-if [ "$status" -ne 0 ] && leak_checker_died; then
-  echo "The leak checker's tracer died after the tests passed; running the shard again."
-  run_shard "$@"
-fi
+GTEST_SHARD_INDEX=$index GTEST_TOTAL_SHARDS=$count "$@" >"$log" 2>&1
+status=$?
 
 if [ "$status" -eq 0 ]; then
   grep -E '^\[(==========|  PASSED  |  SKIPPED )\]' "$log"
