@@ -18,6 +18,26 @@ KQutils::Vector<float> keyTimes(std::size_t count, float step)
     return times;
 }
 
+namespace {
+
+/// SetKeyframeCount for a curve whose input, output, interpolation and
+/// continuity arrays are written whole next: on a float curve only the
+/// tangent arrays are sized, as the whole writes size the other four.
+void sizeKeyArrays(KQX::XAnimation& curve, int count)
+{
+    if (count <= 0)
+        return;
+    if (curve.OutputMode().Enumeration() != KQX::XAnimation::FloatOutputMode) {
+        curve.SetKeyframeCount(count);
+        return;
+    }
+    for (KQX::XAttribute tangents : {curve.KeyframeInTangentsX(), curve.KeyframeInTangentsY(),
+                                     curve.KeyframeOutTangentsX(), curve.KeyframeOutTangentsY()})
+        tangents.SetArraySize(count);
+}
+
+} // namespace
+
 void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::XAttribute& z,
                 const std::vector<ZR::XVector3>& keys, float step, bool internalUnits)
 {
@@ -30,7 +50,7 @@ void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::X
     for (int axis = 0; axis < 3; ++axis) {
         KQX::XAttribute channel = channels[axis];
         KQX::XAnimation curve = channel.CreateAnimation();
-        curve.SetKeyframeCount(count);
+        sizeKeyArrays(curve, count);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const float value = axis == 0 ? keys[k].x : axis == 1 ? keys[k].y : keys[k].z;
             values[k] = internalUnits ? channel.AsInternalFloat(value) : value;

@@ -1,6 +1,7 @@
-// The importer's rotation keys, written with whole arrays, against the
-// curve's key-by-key editing: the same scene bit for bit, the same change
-// reports, and undo and redo giving back the same scenes.
+// The importer's key writers against the general curve editing they stand
+// for (rotation keys key by key; float curves sized with SetKeyframeCount
+// before their arrays are written): the same scene bit for bit, the same
+// change reports, and undo and redo giving back the same scenes.
 
 #include "plugins/zrf/tests/ZRFImportFixture.h"
 
@@ -10,6 +11,7 @@
 #include "core/application/XObservers.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/values/XQuaternion.h"
 #include "database/changes/ChangeSet.h"
 #include "database/fuzz/SnapshotComparer.h"
@@ -47,7 +49,7 @@ public:
     std::vector<std::vector<std::wstring>> commits;
 };
 
-/// What keying a rotation curve left: the scene's save after the keys,
+/// What keying curves left: the scene's save after the keys,
 /// after their undo and after the redo, and every commit's report.
 struct Outcome {
     std::string keyed;
@@ -58,10 +60,10 @@ struct Outcome {
 
 class ZRFImportKeysTest : public ZRFImportFixture {
 protected:
-    /// Keys a new rotation curve of `transform` with `write` in one change
-    /// block, then undoes and redoes it.
+    /// Keys curves with `write` in one change block, then undoes and redoes
+    /// it.
     template <typename Write>
-    Outcome keyAndUndo(KQX::XTransform& transform, Write write)
+    Outcome keyAndUndo(Write write)
     {
         KQX::XSceneGraph& graph = *scene().SceneGraph();
         std::string before;
@@ -70,9 +72,8 @@ protected:
         app().AddSceneObserver(&recorder);
         Outcome outcome;
         {
-            const KQX::XChangeBlock block(scene(), L"Key rotations");
-            KQX::XAnimation curve = transform.CreateRotationAnimation();
-            write(curve);
+            const KQX::XChangeBlock block(scene(), L"Key curves");
+            write();
         }
         db::fuzz::takeSnapshot(graph, outcome.keyed);
         scene().Undo();
@@ -112,8 +113,12 @@ TEST_F(ZRFImportKeysTest, RotationKeysWrittenWholeAgreeWithKeyByKeyEditing)
     scene().SceneGraph()->clearUndoHistory();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome whole = keyAndUndo(transform, [&](KQX::XAnimation& curve) { keyRotations(curve, c.keys, c.step); });
-        const Outcome byKey = keyAndUndo(transform, [&](KQX::XAnimation& curve) {
+        const Outcome whole = keyAndUndo([&] {
+            KQX::XAnimation curve = transform.CreateRotationAnimation();
+            keyRotations(curve, c.keys, c.step);
+        });
+        const Outcome byKey = keyAndUndo([&] {
+            KQX::XAnimation curve = transform.CreateRotationAnimation();
             curve.SetKeyframeCount(static_cast<int>(c.keys.size()));
             const KQutils::Vector<float> times = keyTimes(c.keys.size(), c.step);
             for (std::size_t k = 0; k < c.keys.size(); ++k) {
@@ -127,6 +132,61 @@ TEST_F(ZRFImportKeysTest, RotationKeysWrittenWholeAgreeWithKeyByKeyEditing)
         ASSERT_EQ(whole.commits.size(), 4u) << "the keys, the undo, the redo and the last undo";
         EXPECT_EQ(whole.commits, byKey.commits);
         EXPECT_FALSE(whole.commits[0].empty());
+    }
+}
+
+TEST_F(ZRFImportKeysTest, VectorKeysAgreeWithCurvesSizedBeforeTheirArraysAreWritten)
+{
+    struct Case {
+        const char* name;
+        std::vector<ZR::XVector3> keys;
+        float step;
+        bool internalUnits;
+    };
+    const Case cases[] = {
+        {"one key", {{1, 2, 3}}, 1.0f / 30, true},
+        {"keys in the internal unit", {{1, 0, -1}, {2.5f, 0.1f, 0}, {-3, 7, 1e-3f}, {0, 0, 0}}, 1.0f / 24, true},
+        {"keys as they are", {{0.5f, 1, 2}, {4, 8, 16}}, 0.25f, false},
+    };
+    // Centimetres, so that the internal unit converts.
+    KQX::XSceneSettings settings = scene().SceneSettings();
+    settings.LinearUnits().SetEnumeration(1);
+    KQX::XTransform transform(scene().CreateObject(KQX::XTransform::TypeID));
+    transform.SetName(L"keyed");
+    ASSERT_TRUE(transform.IsValid());
+    scene().SceneGraph()->clearUndoHistory();
+    const KQX::XAttribute channels[3] = {transform.TranslationX(), transform.TranslationY(), transform.TranslationZ()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome whole = keyAndUndo([&] {
+            keyVectors(channels[0], channels[1], channels[2], c.keys, c.step, c.internalUnits);
+        });
+        const Outcome sized = keyAndUndo([&] {
+            const int count = static_cast<int>(c.keys.size());
+            for (int axis = 0; axis < 3; ++axis) {
+                KQX::XAttribute channel = channels[axis];
+                KQX::XAnimation curve = channel.CreateAnimation();
+                curve.SetKeyframeCount(count);
+                KQutils::Vector<float> values;
+                for (const ZR::XVector3& key : c.keys) {
+                    const float value = axis == 0 ? key.x : axis == 1 ? key.y : key.z;
+                    values.push_back(c.internalUnits ? channel.AsInternalFloat(value) : value);
+                }
+                curve.KeyframeInputValues().SetFloat(keyTimes(c.keys.size(), c.step));
+                curve.KeyframeOutputValues().SetFloat(values);
+                curve.KeyframeInterpolations().SetEnumeration(
+                    KQutils::Vector<int>(c.keys.size(), KQX::XAnimation::LinearInterpolation));
+                curve.KeyframeContinuities().SetEnumeration(
+                    KQutils::Vector<int>(c.keys.size(), KQX::XAnimation::LinearContinuity));
+            }
+        });
+        EXPECT_TRUE(whole.keyed == sized.keyed) << "the two scenes differ";
+        EXPECT_TRUE(whole.undoneToBefore && sized.undoneToBefore);
+        EXPECT_TRUE(whole.redoneToKeyed && sized.redoneToKeyed);
+        ASSERT_EQ(whole.commits.size(), 4u) << "the keys, the undo, the redo and the last undo";
+        EXPECT_EQ(whole.commits, sized.commits);
+        const KQX::XAnimation curve = KQX::XAttribute(channels[0]).Animation();
+        EXPECT_FALSE(curve.IsValid()) << "undone";
     }
 }
 
