@@ -8,6 +8,7 @@
 #include "plugins/zrf/ZRFImportKeys.h"
 
 #include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/application/XObservers.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
