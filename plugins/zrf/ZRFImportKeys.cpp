@@ -5,6 +5,8 @@
 #include "database/attributes/CompositeAttribute.h"
 #include "database/attributes/FloatAttribute.h"
 
+#include <algorithm>
+
 namespace zrfplugin {
 
 KQutils::Vector<float> keyTimes(std::size_t count, float step)
@@ -69,13 +71,13 @@ void keyRotations(KQX::XAnimation& curve, const std::vector<ZR::XQuaternion>& ke
     const int count = static_cast<int>(keys.size());
     curve.SetKeyframeCount(count);
     curve.KeyframeInputValues().SetFloat(keyTimes(keys.size(), step));
-    // The key compounds the count made, written member by member as the
-    // keyframe's own quaternion setter writes them.
+    // The key compounds the count made (those there are, should the array
+    // refuse the count), written member by member as the keyframe's own
+    // quaternion setter writes them.
     const db::Attribute* array = curve.KeyframeOutputValuesQuat().getAttribute();
     const db::CompositeAttribute* elements = array ? array->asComposite() : nullptr;
-    if (!elements || elements->size() < keys.size())
-        return;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    const std::size_t written = elements ? std::min<std::size_t>(keys.size(), elements->size()) : 0;
+    for (std::size_t k = 0; k < written; ++k) {
         const KQX::XQuaternion value(keys[k].x, keys[k].y, keys[k].z, keys[k].w);
         const float components[KQX::XKeyframe::QuaternionMembers] = {value.X(), value.Y(), value.Z(), value.W()};
         db::CompositeAttribute* key = elements->getAttribute(static_cast<unsigned>(k))->asComposite();
