@@ -1,12 +1,12 @@
 #include "plugins/zrf/ZRFImportSkeleton.h"
 
+#include "plugins/zrf/ZRFImportKeys.h"
+
 #include "core/animation/XAnimation.h"
-#include "core/animation/XKeyframe.h"
 #include "core/application/XScene.h"
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
-#include "core/values/XQuaternion.h"
 
 #include <algorithm>
 
@@ -54,45 +54,6 @@ KQX::XTransform objectNamed(const KQX::XScene& scene, const std::wstring& name)
             first = object;
     }
     return KQX::XTransform(first);
-}
-
-/// The times of `count` keys `step` apart from 0 (a running sum).
-KQutils::Vector<float> keyTimes(std::size_t count, float step)
-{
-    KQutils::Vector<float> times(count);
-    float time = 0.0f;
-    for (float& t : times) {
-        t = time;
-        time += step;
-    }
-    return times;
-}
-
-/// A linear key per vector: component `axis` of key k at k * step. The
-/// curve's key arrays are written whole (one change each), which is the
-/// same as editing key by key but keeps long takes fast.
-void keyVectors(const KQX::XAttribute& x, const KQX::XAttribute& y, const KQX::XAttribute& z,
-                const std::vector<ZR::XVector3>& keys, float step, bool internalUnits)
-{
-    const int count = static_cast<int>(keys.size());
-    const KQutils::Vector<float> times = keyTimes(keys.size(), step);
-    const KQutils::Vector<int> interpolations(keys.size(), KQX::XAnimation::LinearInterpolation);
-    const KQutils::Vector<int> continuities(keys.size(), KQX::XAnimation::LinearContinuity);
-    const KQX::XAttribute channels[3] = {x, y, z};
-    KQutils::Vector<float> values(keys.size());
-    for (int axis = 0; axis < 3; ++axis) {
-        KQX::XAttribute channel = channels[axis];
-        KQX::XAnimation curve = channel.CreateAnimation();
-        curve.SetKeyframeCount(count);
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const float value = axis == 0 ? keys[k].x : axis == 1 ? keys[k].y : keys[k].z;
-            values[k] = internalUnits ? channel.AsInternalFloat(value) : value;
-        }
-        curve.KeyframeInputValues().SetFloat(times);
-        curve.KeyframeOutputValues().SetFloat(values);
-        curve.KeyframeInterpolations().SetEnumeration(interpolations);
-        curve.KeyframeContinuities().SetEnumeration(continuities);
-    }
 }
 
 } // namespace
@@ -223,12 +184,7 @@ void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF:
                    keys->Translations(), step, true);
     if (rotations > 0) {
         KQX::XAnimation curve = transform.CreateRotationAnimation();
-        curve.SetKeyframeCount(static_cast<int>(rotations));
-        const KQutils::Vector<float> times = keyTimes(rotations, step);
-        for (std::size_t k = 0; k < rotations; ++k) {
-            const ZR::XQuaternion& q = keys->Rotations()[k];
-            curve.EditKeyframeByAttributeIndex(static_cast<int>(k), times[k], KQX::XQuaternion(q.x, q.y, q.z, q.w));
-        }
+        keyRotations(curve, keys->Rotations(), step);
     }
     if (scales > 0)
         keyVectors(transform.ScaleX(), transform.ScaleY(), transform.ScaleZ(), keys->Scales(), step,
