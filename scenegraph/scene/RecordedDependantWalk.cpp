@@ -74,6 +74,7 @@ bool RecordedDependantWalk::record(db::Attribute* start)
     m_unparked.clear();
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
+    m_parkedNext.clear();
     if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf, recordsFirstRun(*start)))
         return false;
     leaveOutExits();
@@ -112,13 +113,19 @@ void RecordedDependantWalk::park(std::uint32_t index)
     Step& step = parkingSteps()[index];
     db::Attribute& attribute = *step.attribute;
     step.mayPark = false;
-    if (attribute.hasInternalFlag(ParkedMark))
-        return;
     AssignedUserdata& record = AssignedUserdata::of(attribute);
+    std::uint32_t before = LastParked;
+    if (attribute.hasInternalFlag(ParkedMark)) {
+        if (record.m_parkedIn != this)
+            return;
+        before = record.m_parkedStep;
+    }
+    if (m_parkedNext.empty())
+        m_parkedNext.assign(parkingSteps().size(), NotParked);
+    m_parkedNext[index] = before;
     record.m_parkedIn = this;
     record.m_parkedStep = index;
     attribute.setLibraryWalkMark(true);
-    step.kind = Step::Kind::Parked;
     ++m_parked;
     m_unparkedStale = true;
 }
@@ -133,23 +140,25 @@ void RecordedDependantWalk::unpark(db::Attribute& attribute)
 
 void RecordedDependantWalk::releaseParked(std::uint32_t index)
 {
-    Step& step = parkingSteps()[index];
-    assert(step.kind == Step::Kind::Parked && m_parked > 0);
-    step.kind = Step::Kind::Leaf;
-    --m_parked;
+    while (index != LastParked) {
+        assert(isParked(index) && m_parked > 0);
+        index = std::exchange(m_parkedNext[index], NotParked);
+        --m_parked;
+    }
     m_unparkedStale = true;
 }
 
 void RecordedDependantWalk::unparkAll()
 {
-    // A parked attribute that died released its step first: the attributes
-    // still parked are alive.
-    for (Step* step = parkingSteps().data(); m_parked > 0; ++step) {
-        if (step->kind != Step::Kind::Parked)
+    // A parked attribute that died released its steps first: the
+    // attributes still parked are alive.
+    for (std::uint32_t index = 0; m_parked > 0; ++index) {
+        if (!isParked(index))
             continue;
-        step->attribute->setLibraryWalkMark(false);
-        AssignedUserdata::of(*step->attribute).m_parkedIn = nullptr;
-        step->kind = Step::Kind::Leaf;
+        db::Attribute& attribute = *parkingSteps()[index].attribute;
+        attribute.setLibraryWalkMark(false);
+        AssignedUserdata::of(attribute).m_parkedIn = nullptr;
+        m_parkedNext[index] = NotParked;
         --m_parked;
     }
     m_unparkedStale = true;
@@ -165,16 +174,24 @@ void RecordedDependantWalk::leaveOutParked()
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
     // The place of each step among the unparked ones (of the next one for
-    // a parked step), for the ends and the enclosing entries. Kept for the
-    // next time (one thread).
+    // a step left out), for the ends and the enclosing entries. Kept for
+    // the next time (one thread).
     static std::vector<std::uint32_t> place;
     place.resize(steps.size() + 1);
-    for (std::uint32_t i = 0; i < steps.size(); ++i) {
-        place[i] = static_cast<std::uint32_t>(m_unparked.size());
-        if (steps[i].kind == Step::Kind::Parked)
+    for (std::uint32_t i = 0; i < steps.size();) {
+        if (isParked(i)) {
+            // A parked entry takes what lies behind it along: none of those
+            // steps is replayed while it is refused, and none encloses a
+            // step that stays.
+            const std::uint32_t next = steps[i].kind == Step::Kind::Enter ? steps[i].end : i + 1;
+            std::fill(place.begin() + i, place.begin() + next, static_cast<std::uint32_t>(m_unparked.size()));
+            i = next;
             continue;
+        }
+        place[i] = static_cast<std::uint32_t>(m_unparked.size());
         m_unparked.push_back(steps[i]);
         m_unparkedIndex.push_back(i);
+        ++i;
     }
     place[steps.size()] = static_cast<std::uint32_t>(m_unparked.size());
     m_unparkedEnclosing.reserve(m_unparked.size());
