@@ -77,8 +77,8 @@ public:
     /// Marking attributes dirty and listing them changes no structure.
     static constexpr bool keepsStructure = true;
     static constexpr bool finishesNothing = true;
-    /// A dirty attribute it refuses stays refused until it is cleaned.
-    static constexpr bool parksRefusedSteps = true;
+    /// A dirty leaf it refuses stays refused until it is cleaned.
+    static constexpr bool parksRefusedLeaves = true;
 
 private:
     DirtyVisitor() = default;

@@ -100,7 +100,7 @@ private:
 template <typename Visitor>
 bool RecordedAffectingWalk::replay(Visitor& visitor)
 {
-    static_assert(!Visitor::parksRefusedSteps, "only a dirty replay parks steps");
+    static_assert(!Visitor::parksRefusedLeaves, "only a dirty replay parks leaves");
     const bool withoutSources = m_sourcesCleanAt == s_sourceEpoch;
     const StepList list =
         withoutSources ? StepList{.steps = &m_withoutSources, .madeFrom = m_fullIndex.data(), .withoutSources = true}

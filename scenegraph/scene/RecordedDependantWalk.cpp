@@ -74,7 +74,6 @@ bool RecordedDependantWalk::record(db::Attribute* start)
     m_unparked.clear();
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
-    m_parkedNext.clear();
     if (!recordSteps(start, &walkFresh, &dependantStepFacts, &factsOf, recordsFirstRun(*start)))
         return false;
     leaveOutExits();
@@ -113,19 +112,13 @@ void RecordedDependantWalk::park(std::uint32_t index)
     Step& step = parkingSteps()[index];
     db::Attribute& attribute = *step.attribute;
     step.mayPark = false;
+    if (attribute.hasInternalFlag(ParkedMark))
+        return;
     AssignedUserdata& record = AssignedUserdata::of(attribute);
-    std::uint32_t before = LastParked;
-    if (attribute.hasInternalFlag(ParkedMark)) {
-        if (record.m_parkedIn != this)
-            return;
-        before = record.m_parkedStep;
-    }
-    if (m_parkedNext.empty())
-        m_parkedNext.assign(parkingSteps().size(), NotParked);
-    m_parkedNext[index] = before;
     record.m_parkedIn = this;
     record.m_parkedStep = index;
     attribute.setLibraryWalkMark(true);
+    step.kind = Step::Kind::Parked;
     ++m_parked;
     m_unparkedStale = true;
 }
@@ -140,25 +133,23 @@ void RecordedDependantWalk::unpark(db::Attribute& attribute)
 
 void RecordedDependantWalk::releaseParked(std::uint32_t index)
 {
-    while (index != LastParked) {
-        assert(isParked(index) && m_parked > 0);
-        index = std::exchange(m_parkedNext[index], NotParked);
-        --m_parked;
-    }
+    Step& step = parkingSteps()[index];
+    assert(step.kind == Step::Kind::Parked && m_parked > 0);
+    step.kind = Step::Kind::Leaf;
+    --m_parked;
     m_unparkedStale = true;
 }
 
 void RecordedDependantWalk::unparkAll()
 {
-    // A parked attribute that died released its steps first: the
-    // attributes still parked are alive.
-    for (std::uint32_t index = 0; m_parked > 0; ++index) {
-        if (!isParked(index))
+    // A parked attribute that died released its step first: the attributes
+    // still parked are alive.
+    for (Step* step = parkingSteps().data(); m_parked > 0; ++step) {
+        if (step->kind != Step::Kind::Parked)
             continue;
-        db::Attribute& attribute = *parkingSteps()[index].attribute;
-        attribute.setLibraryWalkMark(false);
-        AssignedUserdata::of(attribute).m_parkedIn = nullptr;
-        m_parkedNext[index] = NotParked;
+        step->attribute->setLibraryWalkMark(false);
+        AssignedUserdata::of(*step->attribute).m_parkedIn = nullptr;
+        step->kind = Step::Kind::Leaf;
         --m_parked;
     }
     m_unparkedStale = true;
@@ -174,24 +165,16 @@ void RecordedDependantWalk::leaveOutParked()
     m_unparkedIndex.clear();
     m_unparkedEnclosing.clear();
     // The place of each step among the unparked ones (of the next one for
-    // a step left out), for the ends and the enclosing entries. Kept for
-    // the next time (one thread).
+    // a parked step), for the ends and the enclosing entries. Kept for the
+    // next time (one thread).
     static std::vector<std::uint32_t> place;
     place.resize(steps.size() + 1);
-    for (std::uint32_t i = 0; i < steps.size();) {
-        if (isParked(i)) {
-            // A parked entry takes what lies behind it along: none of those
-            // steps is replayed while it is refused, and none encloses a
-            // step that stays.
-            const std::uint32_t next = steps[i].kind == Step::Kind::Enter ? steps[i].end : i + 1;
-            std::fill(place.begin() + i, place.begin() + next, static_cast<std::uint32_t>(m_unparked.size()));
-            i = next;
-            continue;
-        }
+    for (std::uint32_t i = 0; i < steps.size(); ++i) {
         place[i] = static_cast<std::uint32_t>(m_unparked.size());
+        if (steps[i].kind == Step::Kind::Parked)
+            continue;
         m_unparked.push_back(steps[i]);
         m_unparkedIndex.push_back(i);
-        ++i;
     }
     place[steps.size()] = static_cast<std::uint32_t>(m_unparked.size());
     m_unparkedEnclosing.reserve(m_unparked.size());

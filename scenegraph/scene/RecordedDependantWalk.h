@@ -15,21 +15,15 @@
 /// attributes it has entered from the entries around a step when a revisit
 /// needs them.
 ///
-/// A step that a dirty replay refuses holds an attribute dirty already,
-/// which stays dirty until an update or a compute cleans it: the step is
-/// parked, so that later replays pass over it without reading the
-/// attribute, and a parked entry takes what the walk found behind it along
-/// (a refused entry skips it anyway). In a large scene most of the time
-/// walk's leaves are outputs nobody reads, and most of its refused entries
-/// and revisits are what those outputs are computed from (a joint's
-/// matrices, reached once from each of its driven channels): reading each
-/// one's flag word is a cache miss on every frame, and fetching what lies
-/// behind a refused entry ahead of the replay fetches lines it never reads.
-/// Whatever turns an attribute's dirty bit off calls clearEvaluationState
-/// (EvaluationState.h), which unparks it first, at every step it was parked.
-/// An attribute is parked in one recording at most (at each of its steps
-/// there that a replay refused); a step unparked once is not parked again
-/// by its recording.
+/// A leaf that a dirty replay refuses is dirty already, and stays dirty
+/// until an update or a compute cleans it: it is parked, so that later
+/// replays pass over it without reading the attribute. In a large scene
+/// most of the time walk's leaves are outputs nobody reads, and reading
+/// each one's flag word is a cache miss on every frame. Whatever turns an
+/// attribute's dirty bit off calls clearEvaluationState (EvaluationState.h),
+/// which unparks it first.
+/// An attribute is parked in one recording at most; a leaf unparked once
+/// is not parked again by its recording.
 
 #include "scenegraph/scene/RecordedWalk.h"
 
@@ -45,11 +39,11 @@ namespace sg {
 /// attributes or nodes added, removed or renamed, composite, pointer and
 /// array values changed). Replayed by the dirty walk
 /// (DirtyVisitor::dirtyDependentAttributes), from the record of the
-/// attribute whose value changed; it parks the steps that walk refuses.
+/// attribute whose value changed; it parks the leaves that walk refuses.
 class RecordedDependantWalk : public RecordedWalk {
 public:
     RecordedDependantWalk() = default;
-    /// Unparks the steps it parked.
+    /// Unparks the leaves it parked.
     ~RecordedDependantWalk();
     /// Parked attributes point back at their recording.
     RecordedDependantWalk(const RecordedDependantWalk&) = delete;
@@ -81,7 +75,7 @@ public:
     /// Replays the recording through `visitor` (RecordedWalk::replayList),
     /// without the exits for a visitor that `finishesNothing` and
     /// `keepsStructure`, and without the parked leaves for one that
-    /// `parksRefusedSteps`, which parks the steps it refuses. True when
+    /// `parksRefusedLeaves`, which parks the leaves it refuses. True when
     /// the recording is still current.
     template <typename Visitor>
     [[gnu::always_inline]] inline bool replay(Visitor& visitor);
@@ -100,22 +94,18 @@ private:
     /// while none is parked.
     std::vector<Step>& parkingSteps() { return m_withoutExits.empty() ? m_steps : m_withoutExits; }
     /// Fills m_unparked, m_unparkedIndex and m_unparkedEnclosing from
-    /// parkingSteps(), leaving out the parked steps and what lies behind a
-    /// parked entry.
+    /// parkingSteps().
     void leaveOutParked();
-    /// True when `parkingSteps()[index]` is parked.
-    bool isParked(std::uint32_t index) const { return !m_parkedNext.empty() && m_parkedNext[index] != NotParked; }
     /// True when every parked attribute is one `Visitor` refuses (checked
     /// by debug builds before a replay).
     template <typename Visitor>
     bool parkedAreRefused();
-    /// Parks the refused step `parkingSteps()[index]`, unless another
+    /// Parks the refused leaf `parkingSteps()[index]`, unless another
     /// recording has parked its attribute.
     void park(std::uint32_t index);
-    /// Unparks every step the recording parked (before its steps go).
+    /// Unparks every leaf the recording parked (before its steps go).
     void unparkAll();
-    /// Puts the parked `parkingSteps()[index]`, and every other step of its
-    /// attribute parked here, back among the steps replayed, for good.
+    /// Puts the parked `parkingSteps()[index]` back among the leaves, for good.
     void releaseParked(std::uint32_t index);
 
     /// Fills m_withoutExits and m_enclosing from m_steps, when it has exits.
@@ -134,14 +124,7 @@ private:
     std::vector<std::uint32_t> m_unparkedIndex;
     std::vector<std::uint32_t> m_unparkedEnclosing;
     bool m_unparkedStale = true;
-    /// For each step of parkingSteps() once one was parked: NotParked, or
-    /// the step parked before it for the same attribute (LastParked for
-    /// the first), so that unparking the attribute (whose record notes the
-    /// step parked last) releases each of its steps.
-    std::vector<std::uint32_t> m_parkedNext;
-    static constexpr std::uint32_t NotParked = ~std::uint32_t{0};
-    static constexpr std::uint32_t LastParked = NotParked - 1;
-    /// The steps parked now.
+    /// The leaves parked now.
     std::uint32_t m_parked = 0;
 };
 
@@ -154,10 +137,10 @@ bool RecordedDependantWalk::replay(Visitor& visitor)
     // attributes it needs from the enclosing entries.
     if (Visitor::finishesNothing && Visitor::keepsStructure && !m_withoutExits.empty())
         list = {.steps = &m_withoutExits, .enclosing = m_enclosing.data(), .withoutExits = true};
-    // A visitor that parks goes over the steps without the parked ones
-    // once there are any (made again when the parked steps changed); they
+    // A visitor that parks goes over the steps without the parked leaves
+    // once there are any (made again when the parked leaves changed); they
     // leave out the exits too.
-    if constexpr (Visitor::parksRefusedSteps) {
+    if constexpr (Visitor::parksRefusedLeaves) {
         static_assert(Visitor::finishesNothing && Visitor::keepsStructure, "a visitor that parks finishes nothing");
         assert(parkedAreRefused<Visitor>() && "a parked attribute was cleaned without clearEvaluationState");
         if (m_parked > 0) {
@@ -175,8 +158,8 @@ bool RecordedDependantWalk::replay(Visitor& visitor)
 template <typename Visitor>
 bool RecordedDependantWalk::parkedAreRefused()
 {
-    for (std::uint32_t index = 0; index < m_parkedNext.size(); ++index)
-        if (isParked(index) && !Visitor::refuses(parkingSteps()[index].attribute))
+    for (const Step& step : parkingSteps())
+        if (step.kind == Step::Kind::Parked && !Visitor::refuses(step.attribute))
             return false;
     return true;
 }

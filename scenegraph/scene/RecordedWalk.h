@@ -162,7 +162,9 @@ protected:
         /// Enter and Exit bracket an attribute whose walk found relations;
         /// Leaf is an attribute whose walk found none (its Enter and Exit in
         /// one step).
-        enum class Kind : std::uint8_t { Leaf, Enter, Exit, Revisit };
+        /// Parked is a Leaf a dirty replay passes over
+        /// (RecordedDependantWalk.h); other visitors see it as a Leaf.
+        enum class Kind : std::uint8_t { Leaf, Parked, Enter, Exit, Revisit };
         db::Attribute* attribute;
         /// For Enter: the index after the matching Exit. For a Leaf or an
         /// Exit of an affecting recording that assigns its input: where
@@ -170,8 +172,7 @@ protected:
         std::uint32_t end;
         Kind kind;
         StepFacts facts = 0;
-        /// False for a step unparked once, or whose attribute another
-        /// recording parked (RecordedDependantWalk.h).
+        /// False for a leaf unparked once, or parked by another recording.
         bool mayPark = true;
     };
     static constexpr std::uint32_t NotEnclosed = ~std::uint32_t{0};
@@ -239,7 +240,7 @@ protected:
     /// never change the structure, one whose `acceptsQuietly` is true that
     /// accept changes nothing but the attribute's own flags; the replay
     /// then does not check for what they cannot change. A visitor that
-    /// `parksRefusedSteps` has `Walk::park` called with each refused step
+    /// `parksRefusedLeaves` has `Walk::park` called with each refused leaf
     /// that may be parked. True when the structure stayed the same
     /// throughout: the recording is still current.
     template <typename Walk, typename Visitor>
@@ -417,23 +418,19 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
         return true;
     };
     bool intact = s_structureVersion == version;
-    // A step refused by a visitor that parks what it refuses.
-    const auto parkRefused = [&](const Step* done) __attribute__((always_inline)) {
-        if constexpr (Visitor::parksRefusedSteps) {
-            if (done->mayPark) {
-                const auto index = static_cast<std::uint32_t>(done - steps);
-                walk.park(madeFrom ? madeFrom[index] : index);
-            }
-        }
-    };
     // One step, inlined in both loops below.
     const auto replayStep = [&]() __attribute__((always_inline)) {
         Step* const done = step++;
         db::Attribute* const attribute = done->attribute;
         // Most steps are leaves, and most of those are refused.
-        if (done->kind == Step::Kind::Leaf) [[likely]] {
+        if (done->kind <= Step::Kind::Parked) [[likely]] {
             if (Visitor::refuses(attribute)) [[likely]] {
-                parkRefused(done);
+                if constexpr (Visitor::parksRefusedLeaves) {
+                    if (done->mayPark) {
+                        const auto index = static_cast<std::uint32_t>(done - steps);
+                        walk.park(madeFrom ? madeFrom[index] : index);
+                    }
+                }
                 return;
             }
             if (visitor.accept(attribute, done->facts)) {
@@ -452,7 +449,6 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
         if (done->kind == Step::Kind::Enter) {
             if (Visitor::refuses(attribute)) {
                 step = steps + done->end;
-                parkRefused(done);
             } else if (visitor.accept(attribute, done->facts)) {
                 if (!withoutExits)
                     open[top++] = attribute;
@@ -490,8 +486,6 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
                 }
             }
             intact = settle(done, false);
-        } else {
-            parkRefused(done);
         }
     };
     if constexpr (FetchAhead) {

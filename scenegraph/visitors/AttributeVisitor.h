@@ -45,8 +45,8 @@ public:
     static constexpr bool finishesNothing = false;
     /// A visitor that refuses exactly the dirty attributes, and whose
     /// refusal has no effect, lets a replay of a dependant walk park the
-    /// steps it refuses (RecordedDependantWalk.h).
-    static constexpr bool parksRefusedSteps = false;
+    /// leaves it refuses (RecordedDependantWalk.h).
+    static constexpr bool parksRefusedLeaves = false;
     /// True for a visitor whose preVisit refuses every clean attribute
     /// (not dirty) and does nothing else for it: a fresh walk may then pass
     /// over a large composite whose leaves are all clean sources without

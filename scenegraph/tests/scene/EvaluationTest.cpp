@@ -3,7 +3,6 @@
 
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
-#include "database/attributes/FloatAttribute.h"
 #include "database/attributes/Matrix34Attribute.h"
 #include "database/changes/Database.h"
 #include "scenegraph/base/StateBits.h"
@@ -836,106 +835,6 @@ TEST_F(Evaluation, ParkedLeavesAndTheirRecordingDieInEitherOrder)
         EXPECT_FALSE(ParkingFan::parked(leaf)) << "the recording released its leaves as it went";
         EXPECT_EQ(fan.assigned->count()(), 4);
     }
-}
-
-// A replay parks the entries and revisits it refuses with what lies behind
-// them, as it parks leaves: a joint's matrices, reached once from each of
-// its driven channels, when only the channels are read. Each must come
-// back once cleaned, or the next write leaves what it affects clean and
-// unlisted. Driven beside a copy whose walks are never recorded (a budget
-// of no steps), every write must mark and list the same attributes in the
-// same order, and every read answer the same.
-TEST_F(Evaluation, EntriesAndRevisitsParkedByReplaysAgreeWithFreshWalks)
-{
-    scene.setMaxUndoItems(0);
-    // A driver whose TranslationX drives the rotations of a joint and of
-    // its child.
-    struct Rig {
-        Node* driver;
-        std::vector<Node*> joints;
-        db::Attribute& written() const { return *member(driver, L"TranslationX"); }
-    };
-    const auto makeRig = [&](const std::wstring& prefix) {
-        Rig rig{scene.makeNode(L"Transform", prefix + L"Driver"), {}};
-        for (const wchar_t* name : {L"Hip", L"Knee"}) {
-            Node* joint = scene.makeNode(L"Joint", prefix + name);
-            if (!rig.joints.empty()) {
-                EXPECT_TRUE(rig.joints.back()->addChild(joint));
-            }
-            for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"}) {
-                EXPECT_EQ(scene.connect(&rig.written(), member(joint, channel)), ConnectionSuccess);
-            }
-            rig.joints.push_back(joint);
-        }
-        return rig;
-    };
-    const Rig replayed = makeRig(L"R");
-    const Rig fresh = makeRig(L"F");
-    const auto readChannels = [](const Rig& rig) {
-        float sum = 0;
-        for (Node* joint : rig.joints)
-            for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"})
-                sum += member(joint, channel)->asFloat()->getValue();
-        return sum;
-    };
-    const auto readWorld = [&](const Rig& rig) {
-        member(rig.joints.back(), L"WorldMatrix")->asMatrix34()->getValue();
-        return readChannels(rig);
-    };
-    const auto readNothing = [](const Rig&) { return 0.0f; };
-    // Each attribute of the fresh rig's nodes by its twin in the replayed rig.
-    std::map<const db::Attribute*, const db::Attribute*> twins;
-    for (std::size_t n = 0; n <= replayed.joints.size(); ++n) {
-        const Node* node = n == 0 ? replayed.driver : replayed.joints[n - 1];
-        const Node* other = n == 0 ? fresh.driver : fresh.joints[n - 1];
-        for (unsigned i = 0; i < node->getAttributeCount(); ++i)
-            twins[other->getAttribute(i)] = node->getAttribute(i);
-    }
-    const auto twin = [&](const db::Attribute* attribute) {
-        const auto found = twins.find(attribute);
-        return found == twins.end() ? attribute : found->second;
-    };
-    struct Frame {
-        const char* what;
-        std::function<float(const Rig&)> read;
-    };
-    const Frame frames[] = {
-        {"channels read", readChannels}, {"channels read", readChannels}, {"channels read", readChannels},
-        {"the child's world matrix read", readWorld}, {"channels read", readChannels},
-        {"nothing read", readNothing}, {"nothing read", readNothing}, {"channels read", readChannels},
-        {"the child's world matrix read", readWorld}, {"the child's world matrix read", readWorld},
-    };
-    float value = 0;
-    bool parkedAnEntry = false;
-    for (const Frame& frame : frames) {
-        value += 0.25f;
-        std::vector<const db::Attribute*> listed[2];
-        float answers[2];
-        for (int copy = 0; copy < 2; ++copy) {
-            const Rig& rig = copy == 0 ? replayed : fresh;
-            struct BudgetScope {
-                std::size_t saved;
-                ~BudgetScope() { RecordedWalk::setKeptStepsBudget(saved); }
-            } budget{RecordedWalk::setKeptStepsBudget(copy == 0 ? RecordedWalk::DefaultKeptStepsBudget : 0)};
-            {
-                db::ChangeBlock block(&scene, L"Frame");
-                rig.written().asFloat()->setValue(value);
-                for (db::Attribute* attribute : scene.getChangeList())
-                    listed[copy].push_back(copy == 0 ? attribute : twin(attribute));
-            }
-            answers[copy] = frame.read(rig);
-        }
-        EXPECT_EQ(listed[0], listed[1]) << frame.what << ", value " << value;
-        EXPECT_EQ(answers[0], answers[1]) << frame.what << ", value " << value;
-        for (std::size_t j = 0; j < replayed.joints.size(); ++j) {
-            Node* joint = replayed.joints[j];
-            parkedAnEntry |= ParkingFan::parked(*member(joint, L"LocalMatrix"));
-            for (unsigned i = 0; i < joint->getAttributeCount(); ++i)
-                EXPECT_EQ(isDirty(*joint->getAttribute(i)), isDirty(*fresh.joints[j]->getAttribute(i)))
-                    << frame.what << ", value " << value << ", " << joint->getAttribute(i)->getName();
-        }
-    }
-    EXPECT_TRUE(parkedAnEntry) << "no replay parked a refused entry";
 }
 
 /// Replays update walks: takes each dirty attribute, cleans it and logs
