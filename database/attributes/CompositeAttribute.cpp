@@ -309,6 +309,11 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
     }
     keepLeavesBefore(at);
     a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    // The members still to come are listed as well: the list takes room
+    // for them all at its first entry (the room the constructor made in the
+    // member list tells how many) instead of growing by doubling.
+    if (m_movedMembers.empty())
+        m_movedMembers.reserve(m_members.capacity() - at);
     listMoved(a);
 }
 

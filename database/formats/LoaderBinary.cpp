@@ -580,6 +580,11 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumElementValue + (m_streamContainsRuntimeIDs ? 4 : 0)))
         return false;
+    // The member list takes its room once rather than growing by doubling:
+    // the count fits the data left (readCount) when the stream tells its
+    // size, and the room is only asked for then.
+    if (&stream == &m_counted && m_counted.isSized())
+        array.reserveMembers(array.size() + static_cast<unsigned>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<Attribute> element(array.getElementDef().makeAttribute(nullptr, nullptr, true));
         if (!element || !readRuntimeID(stream, *element) ||
