@@ -82,9 +82,13 @@ void StringAttribute::setValue(const std::wstring& v)
 {
     if (isFrozenNodeName())
         return;
-    const std::wstring value = v; // `v` may be this attribute's own value
+    std::wstring value = v; // `v` may be this attribute's own value
     preValueChanged();
-    const std::wstring previous = std::exchange(storedValue(), value);
+    // The copy becomes the stored text and the old text comes out in its
+    // place: one allocation for the change rather than a second for
+    // copying the new text into the old one's room when it is too small.
+    storedValue().swap(value);
+    const std::wstring& previous = value;
     doSpecialCaseNodeNameProcessing(previous);
     postValueChanged();
 }
