@@ -85,8 +85,9 @@ void StringAttribute::setValue(const std::wstring& v)
     std::wstring value = v; // `v` may be this attribute's own value
     preValueChanged();
     // The copy becomes the stored text and the old text comes out in its
-    // place: one allocation for the change rather than a second for
-    // copying the new text into the old one's room when it is too small.
+    // place: one allocation for the change. Exchanging moved the old text
+    // out first, and copying the new one into the emptied string took a
+    // second.
     storedValue().swap(value);
     const std::wstring& previous = value;
     doSpecialCaseNodeNameProcessing(previous);
