@@ -309,6 +309,11 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
     }
     keepLeavesBefore(at);
     a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    // The members still to come are listed as well: the list takes room
+    // for them all at its first entry (the room the constructor made in the
+    // member list tells how many) instead of growing by doubling.
+    if (m_movedMembers.empty())
+        m_movedMembers.reserve(m_members.capacity() - at);
     listMoved(a);
 }
 
@@ -411,15 +416,22 @@ void CompositeAttribute::commitMovedMembers()
     // At the end of a large load the members lie far from the cache, and
     // each costs the wait for its lines: the lines of the member a few
     // places ahead are asked for while this one is committed.
+    // The first members are asked for all at once before the loop: most
+    // lists are shorter than the distance ahead (a node lists its few
+    // members after its leaves), and their members then came one wait
+    // after another.
     m_builtLeavesCommitted = true;
     constexpr std::size_t kAhead = 6;
     const std::size_t moved = m_movedMembers.size();
+    const auto fetch = [](const Attribute* a) {
+        __builtin_prefetch(a, 1);
+        __builtin_prefetch(&a->m_oldParent, 1);
+    };
+    for (std::size_t i = 0; i < kAhead && i < moved; ++i)
+        fetch(m_movedMembers[i]);
     for (std::size_t i = 0; i < moved; ++i) {
-        if (i + kAhead < moved) {
-            const Attribute* ahead = m_movedMembers[i + kAhead];
-            __builtin_prefetch(ahead, 1);
-            __builtin_prefetch(&ahead->m_oldParent, 1);
-        }
+        if (i + kAhead < moved)
+            fetch(m_movedMembers[i + kAhead]);
         Attribute* a = m_movedMembers[i];
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
         a->commitPlacement();

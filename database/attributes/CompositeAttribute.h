@@ -44,6 +44,9 @@ public:
     /// The member named `name`: the definition's member by index, else the
     /// last member with exactly that name; null when none.
     Attribute* findAttribute(const std::wstring& name) const;
+    /// Makes room for `count` members (a compound building its members, a
+    /// load that knows how many elements an array record holds).
+    void reserveMembers(unsigned count);
     /// Places `a` at `index` (clamped to the member count). False with a
     /// message for null or an attribute of another composite; true without
     /// change (and a warning) when `a` already is a member.
@@ -129,8 +132,6 @@ protected:
     virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
     const std::vector<Attribute*>& members() const { return m_members; }
-    /// Makes room for `count` members (a compound building its members).
-    void reserveMembers(unsigned count);
     /// addAttributeUnmanaged for a compound's constructor, placing a member
     /// it has just built with itself as parent: the same list, positions,
     /// placement and moved list, without the steps that change nothing

@@ -203,7 +203,10 @@ bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attr
 
 bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)
 {
-    std::wstring path;
+    // The resolver copies the path into its own text, so one scratch text
+    // per thread serves every pointer of a load: a path of its own cost an
+    // allocation and a free for each pointer read.
+    thread_local std::wstring path;
     if (!BinaryFields::readString(stream, path))
         return false;
     ReferenceResolver* resolver = resolverOf(loader, L"readValueBinary");

@@ -82,9 +82,14 @@ void StringAttribute::setValue(const std::wstring& v)
 {
     if (isFrozenNodeName())
         return;
-    const std::wstring value = v; // `v` may be this attribute's own value
+    std::wstring value = v; // `v` may be this attribute's own value
     preValueChanged();
-    const std::wstring previous = std::exchange(storedValue(), value);
+    // The copy becomes the stored text and the old text comes out in its
+    // place: one allocation for the change. Exchanging moved the old text
+    // out first, and copying the new one into the emptied string took a
+    // second.
+    storedValue().swap(value);
+    const std::wstring& previous = value;
     doSpecialCaseNodeNameProcessing(previous);
     postValueChanged();
 }

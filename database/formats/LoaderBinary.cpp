@@ -580,6 +580,12 @@ bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream
     std::int32_t count = 0;
     if (!readCount(stream, count, kMinimumElementValue + (m_streamContainsRuntimeIDs ? 4 : 0)))
         return false;
+    // The member list takes its room once rather than growing by doubling.
+    // The count is only as good as the stream (readCount bounds it by the
+    // data left, at a byte or so per element), so the room asked for ahead
+    // is capped: a longer array grows from there as its elements are read.
+    constexpr std::int32_t kMostElementsReserved = 1024;
+    array.reserveMembers(array.size() + static_cast<unsigned>(std::min(count, kMostElementsReserved)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<Attribute> element(array.getElementDef().makeAttribute(nullptr, nullptr, true));
         if (!element || !readRuntimeID(stream, *element) ||

@@ -142,10 +142,20 @@ TEST_F(PointerFixture, XMLAndBinaryCarryThePath)
 TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
 {
     ReferenceResolver resolver;
-    MemoryBlock block = test::blockOf(leName(L"Root.Other"));
+    // Paths read one after another each keep their own text: a longer, a
+    // shorter and an empty one.
+    std::vector<unsigned char> bytes = leName(L"Root.Target");
+    for (const auto& record : {leName(L"Root.Other"), le32(0)})
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    MemoryBlock block = test::blockOf(bytes);
     MemoryInputStream in(block);
     LoaderBinary loader(in, 0, &resolver);
+    auto shorter = freePointer();
+    auto empty = freePointer();
+    empty->setValue(&target());
     EXPECT_TRUE(ptr().readValueBinary(in, loader, L"", 0));
+    EXPECT_TRUE(shorter->readValueBinary(in, loader, L"", 0));
+    EXPECT_TRUE(empty->readValueBinary(in, loader, L"", 0));
     EXPECT_EQ(ptr().getValue(), nullptr); // set only when resolved
     auto a = freePointer();
     auto b = freePointer();
@@ -156,7 +166,9 @@ TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
     resolver.addUnresolvedReference(c.get(), std::wstring(L"Root.Target"));
     TestLogger logger;
     EXPECT_FALSE(resolver.resolvePathReferences(root.get()));
-    EXPECT_EQ(ptr().getValue(), &other());
+    EXPECT_EQ(ptr().getValue(), &target());
+    EXPECT_EQ(shorter->getValue(), &other());
+    EXPECT_EQ(empty->getValue(), nullptr);
     EXPECT_EQ(a->getValue(), nullptr); // an empty path: null, no message
     EXPECT_EQ(b->getValue(), nullptr);
     EXPECT_EQ(c->getValue(), &target()); // later entries still resolve
