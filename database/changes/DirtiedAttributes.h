@@ -67,13 +67,18 @@ public:
     /// listed there.
     void add(Attribute* attribute)
     {
+        // Without a listing set (a write outside a transient block) nothing
+        // is listed at once and no entry can be listed already: the
+        // attribute is only appended, with no call, as a dirty walk adds
+        // one per attribute it marks.
+        if (!m_listing) [[likely]] {
+            append(attribute);
+            return;
+        }
         if (listedAlready(attribute))
             return;
-        if (m_list.size() == m_list.capacity())
-            grow();
-        m_list.push_back(attribute);
-        if (m_listing) [[unlikely]]
-            listAtOnce(attribute);
+        append(attribute);
+        listAtOnce(attribute);
     }
     /// True when the attributes a dirty walk adds from now until endWalk()
     /// may go through addDuringWalk(): a set lists them at once and lists
@@ -89,12 +94,7 @@ public:
     }
     /// add() during a walk beginWalk() admitted, deferred to endWalk(): the
     /// attribute is only appended, and nothing of it is read.
-    void addDuringWalk(Attribute* attribute)
-    {
-        if (m_list.size() == m_list.capacity()) [[unlikely]]
-            grow();
-        m_list.push_back(attribute);
-    }
+    void addDuringWalk(Attribute* attribute) { append(attribute); }
     /// Lists what the walk appended as add() would have, one attribute at a
     /// time in the order appended; nothing after a walk beginWalk() refused.
     void endWalk();
@@ -121,6 +121,13 @@ public:
 private:
     friend class Database;
 
+    /// Appends `attribute`, growing the list first when it is full.
+    void append(Attribute* attribute)
+    {
+        if (m_list.size() == m_list.capacity()) [[unlikely]]
+            grow();
+        m_list.push_back(attribute);
+    }
     /// Names the set that lists added attributes at once (null for none).
     void setListing(ChangeSet* set) { m_listing = set; }
     /// Empties the list and forgets what of it was listed.

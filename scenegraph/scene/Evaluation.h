@@ -68,7 +68,7 @@ public:
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
     /// What preVisit refuses at once: an attribute already dirty.
-    static bool refuses(const db::Attribute* attribute) { return isDirty(*attribute); }
+    [[gnu::always_inline]] static bool refuses(const db::Attribute* attribute) { return isDirty(*attribute); }
     /// preVisit and postVisit without the virtual call, for the replays
     /// (defined and used in Evaluation.cpp only), given the attribute's
     /// facts (RecordedDependantWalk::factsOf); accept settles unsettled ones.
@@ -132,7 +132,7 @@ public:
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
     /// What preVisit refuses: an attribute clean or already updating.
-    static bool refuses(const db::Attribute* attribute)
+    [[gnu::always_inline]] static bool refuses(const db::Attribute* attribute)
     {
         return !isDirty(*attribute) || isUpdating(*attribute);
     }
