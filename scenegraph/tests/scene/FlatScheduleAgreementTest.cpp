@@ -575,19 +575,28 @@ TEST(FlatScheduleAgreement, EveryStepOfEveryGraphAgreesWithThePullPath)
     }
 }
 
+/// Two probes in a scene of their own, A's output into B's input.
+class FlatScheduleOnTwoProbes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene.getRootNodes().add(a);
+        scene.getRootNodes().add(b);
+        ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
+    }
+
+    test::SceneLogger logger;
+    Scene scene{L"Probes"};
+    ProbeNode* a = new ProbeNode(L"A");
+    ProbeNode* b = new ProbeNode(L"B");
+};
+
 // A schedule read twice at one structure version keeps its order; a
 // structure change rebuilds it, and a loop leaves every target to the
 // pull path.
-TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
+TEST_F(FlatScheduleOnTwoProbes, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
 {
-    test::SceneLogger logger;
-    Scene scene(L"Loops");
-    auto* a = new ProbeNode(L"A");
-    auto* b = new ProbeNode(L"B");
-    scene.getRootNodes().add(a);
-    scene.getRootNodes().add(b);
-    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
-    FlatSchedule schedule([b] { return std::vector<db::Attribute*>{&b->output()}; });
+    FlatSchedule schedule([this] { return std::vector<db::Attribute*>{&b->output()}; });
     const std::vector<db::Attribute*> first = schedule.order();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.back(), &b->output());
@@ -633,16 +642,9 @@ TEST(FlatScheduleAgreement, OrderIsRebuiltOnStructureChangesAndLoopsArePulled)
 // Two schedules over one graph: the second finds the attributes the first
 // holds and leaves them to their words; each brings its targets up to date,
 // and what one hands back the other and the reads see rightly.
-TEST(FlatScheduleAgreement, SchedulesSharingAttributesEachAnswerRight)
+TEST_F(FlatScheduleOnTwoProbes, SchedulesSharingAttributesEachAnswerRight)
 {
-    test::SceneLogger logger;
-    Scene scene(L"Shared");
-    auto* a = new ProbeNode(L"A");
-    auto* b = new ProbeNode(L"B");
-    scene.getRootNodes().add(a);
-    scene.getRootNodes().add(b);
-    ASSERT_EQ(scene.connect(a->output(), b->input()), ConnectionSuccess);
-    const auto targets = [b] { return std::vector<db::Attribute*>{&b->output()}; };
+    const auto targets = [this] { return std::vector<db::Attribute*>{&b->output()}; };
     auto first = std::make_unique<FlatSchedule>(targets);
     FlatSchedule second(targets);
     a->input().setValue(1);
