@@ -43,6 +43,11 @@ FrameRange FrameRange::Of(float start, float end, float rate)
         return range;
     const double frames = std::floor((static_cast<double>(end) - start) * rate + kFrameTolerance);
     range.count = frames > 0.0 ? static_cast<std::uint64_t>(std::fmin(frames, 1e18)) : 0;
+    // The file's end frame is the end of the frames sampled: a scene that
+    // ends between two frames would otherwise write an end its samples do
+    // not reach, and an import of the file (whose take ends with its keys)
+    // would export another end.
+    range.endFrame = static_cast<float>(range.startFrame + static_cast<double>(range.count));
     return range;
 }
 

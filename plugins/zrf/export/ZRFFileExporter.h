@@ -38,6 +38,8 @@ struct FrameRange {
     double startTime = 0.0;
     double frameRate = 0.0;
     float startFrame = 0.0f;
+    /// The start frame plus the frames counted (the end time at the rate
+    /// when that rate is not positive and finite).
     float endFrame = 0.0f;
     /// Whole frames from the start frame up to, not including, the end frame.
     std::uint64_t count = 0;

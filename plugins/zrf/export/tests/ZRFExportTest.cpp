@@ -337,11 +337,15 @@ TEST_F(ZRFExportTest, TheFrameRangeCountsWholeFrames)
     const Case cases[] = {
         {0.0f, 4.0f, 25.0f, 100},    {0.0f, 1.0f / 3.0f, 24.0f, 8}, {1.0f, 2.0f, 30.0f, 30},
         {0.0f, 0.02f, 25.0f, 0},     {2.0f, 1.0f, 25.0f, 0},        {0.0f, 4.0f, 0.0f, 0},
-        {0.0f, 4.0f, -25.0f, 0},     {0.0f, 10.0f, 24.0f, 240},
+        {0.0f, 4.0f, -25.0f, 0},     {0.0f, 10.0f, 24.0f, 240},     {0.0f, 3.5687f, 24.0f, 85},
     };
     for (const Case& c : cases) {
         const zrfplugin::FrameRange range = zrfplugin::FrameRange::Of(c.start, c.end, c.rate);
         EXPECT_EQ(range.count, c.count) << c.start << " to " << c.end << " at " << c.rate;
+        // The end frame is where the sampled frames end, also for a range
+        // that ends between two frames.
+        if (c.count > 0)
+            EXPECT_EQ(range.endFrame, range.startFrame + static_cast<float>(c.count)) << c.start << " to " << c.end;
     }
     // A new scene's own range.
     const zrfplugin::FrameRange defaults =
