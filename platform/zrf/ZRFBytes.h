@@ -137,6 +137,7 @@ public:
     }
     void f32(float value)
     {
+        m_allFinite = m_allFinite && std::isfinite(value);
         std::uint32_t bits;
         std::memcpy(&bits, &value, 4);
         u32(bits);
@@ -163,10 +164,20 @@ public:
         for (const auto& value : values)
             writeOne(*this, value);
     }
+    /// Writes what `nested` holds as a text of bytes.
+    void nested(ByteWriter& nested)
+    {
+        text(nested.bytes());
+        m_allFinite = m_allFinite && nested.m_allFinite;
+    }
     std::string& bytes() { return m_bytes; }
+    /// False once a value written was infinite or not a number, which
+    /// the reader refuses.
+    bool allFinite() const { return m_allFinite; }
 
 private:
     std::string m_bytes;
+    bool m_allFinite = true;
 };
 
 } // namespace ZRF::detail

@@ -114,8 +114,9 @@ std::string XModel::Write() const
         }
         detail::ByteWriter body;
         node->writeBody(body);
-        out.text(body.bytes());
+        out.nested(body);
     }
+    m_lastWriteFinite = out.allFinite();
     return std::move(out.bytes());
 }
 

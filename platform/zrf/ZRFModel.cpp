@@ -128,6 +128,11 @@ bool XModel::Load(const std::string& path)
 bool XModel::Save(const std::string& path) const
 {
     const std::string bytes = Write();
+    // A file the reader would refuse is not written (nor the old one replaced).
+    if (!m_lastWriteFinite) {
+        m_lastError = "a value is not a finite number";
+        return false;
+    }
     const std::string temporary = path + ".saving";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {

@@ -42,7 +42,8 @@ public:
     /// reason in LastError) when the file cannot be read or is refused.
     bool Load(const std::string& path);
     /// Writes the model to a temporary file beside `path` and renames it
-    /// over `path`; false (reason in LastError, `path` untouched) on failure.
+    /// over `path`; false (reason in LastError, `path` untouched) on failure
+    /// and for a value that is infinite or not a number, which Load refuses.
     bool Save(const std::string& path) const;
     /// Load and Save on bytes in memory.
     bool Read(std::string_view bytes);
@@ -83,6 +84,8 @@ private:
     std::vector<XAnimCycle*> m_cycles;
     LinearUnit m_unit = LinearUnit::Centimetres;
     mutable std::string m_lastError;
+    /// Whether every value the last Write() wrote was finite.
+    mutable bool m_lastWriteFinite = true;
 };
 
 } // namespace ZRF

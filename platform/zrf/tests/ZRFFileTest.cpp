@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <unistd.h>
 
 namespace ZRFFileTest {
@@ -207,6 +208,15 @@ TEST_F(ZRFSaveTest, SavingReplacesTheFileWholeAndAFailedSaveLeavesItAsItWas)
 
     EXPECT_FALSE(loaded.Load((folder / "absent.zrf").string()));
     EXPECT_TRUE(loaded.Nodes().empty());
+
+    // A value Load would refuse is not saved, and the file stays as it was.
+    auto* bone = static_cast<XBone*>(model.CreateNode(BoneKind));
+    bone->SetTranslation({0.0f, std::numeric_limits<float>::infinity(), 0.0f});
+    EXPECT_FALSE(model.Save(path));
+    EXPECT_NE(model.LastError().find("not a finite number"), std::string::npos) << model.LastError();
+    ASSERT_TRUE(loaded.Load(path)) << loaded.LastError();
+    EXPECT_EQ(loaded.Write(), sampleFile());
+    EXPECT_FALSE(std::filesystem::exists(path + ".saving"));
 }
 
 } // namespace ZRFFileTest
