@@ -458,7 +458,11 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
         if (index >= 0)
             placed.emplace_back(index, a);
     }
-    std::sort(placed.begin(), placed.end());
+    // Members placed in a row (a load, a compound's building) are listed in
+    // member order already: the check costs one pass, where the sort of a
+    // container of ten thousand new nodes cost a thirtieth of its load.
+    if (!std::is_sorted(placed.begin(), placed.end()))
+        std::sort(placed.begin(), placed.end());
     placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     for (const auto& entry : placed)
         out.push_back(entry.second);
