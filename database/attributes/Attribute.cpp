@@ -412,15 +412,15 @@ Attribute* Attribute::attributeFromDatabasePath(const std::wstring& path, bool i
         if (!tokens.next(token))
             return const_cast<Attribute*>(this);
     }
-    return followDatabasePath(tokens, token, nullptr);
+    std::wstring following;
+    return followDatabasePath(tokens, token, following, nullptr);
 }
 
-Attribute* Attribute::followDatabasePath(DatabasePathTokens& tokens, std::wstring& token,
+Attribute* Attribute::followDatabasePath(DatabasePathTokens& tokens, std::wstring& token, std::wstring& following,
                                          std::vector<DatabasePathStep>* steps) const
 {
     // The tokens are read one ahead: a leaf answers for a path with one
     // token left after it.
-    std::wstring following;
     Attribute* current = const_cast<Attribute*>(this);
     for (bool more = true; more; token.swap(following)) {
         const std::size_t end = tokens.position();

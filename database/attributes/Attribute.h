@@ -336,9 +336,12 @@ public:
     Attribute* attributeFromDatabasePath(const std::wstring& path, bool includesRoot) const;
     /// The walk of attributeFromDatabasePath from here, where the tokens
     /// read so far led, along those left in `tokens`, the next of them in
-    /// `token` (overwritten). With `steps`, each attribute reached with
-    /// tokens still left after it is appended with their position.
-    Attribute* followDatabasePath(DatabasePathTokens& tokens, std::wstring& token,
+    /// `token` (overwritten); `following` is overwritten too (the token read
+    /// ahead: a walker of many paths passes the same two texts, whose
+    /// capacity then serves every walk). With `steps`, each attribute
+    /// reached with tokens still left after it is appended with their
+    /// position.
+    Attribute* followDatabasePath(DatabasePathTokens& tokens, std::wstring& token, std::wstring& following,
                                   std::vector<DatabasePathStep>* steps) const;
     /// attributeFromDatabasePath() as a node; null when it is none.
     Node* nodeFromDatabasePath(const std::wstring& path, bool includesRoot) const;

@@ -309,12 +309,20 @@ void CompositeAttribute::appendBuiltMember(Attribute* a)
     }
     keepLeavesBefore(at);
     a->setInternalFlags(ATTR_INTERNAL_MOVED);
-    // The members still to come are listed as well: the list takes room
-    // for them all at its first entry (the room the constructor made in the
-    // member list tells how many) instead of growing by doubling.
-    if (m_movedMembers.empty())
-        m_movedMembers.reserve(m_members.capacity() - at);
+    reserveMovedFrom(at);
     listMoved(a);
+}
+
+void CompositeAttribute::reserveMovedFrom(size_t at)
+{
+    // Every member placed in a new composite (marked moved, not committed
+    // yet) is listed, but for its built leaves: the list takes room at its
+    // first entry for the members still to come as well, as many as the
+    // room made in the member list tells (by the compound that builds them,
+    // a load that knows its element count), instead of growing by doubling.
+    if (m_movedMembers.empty() && hasInternalFlag(ATTR_INTERNAL_MOVED) && !m_builtLeavesCommitted &&
+        at < m_members.capacity())
+        m_movedMembers.reserve(m_members.capacity() - at);
 }
 
 void CompositeAttribute::endBuiltLeavesAt(size_t index)
@@ -354,6 +362,8 @@ void CompositeAttribute::removeAttributeUnmanaged(Attribute* a)
 void CompositeAttribute::notePlaced(Attribute* a)
 {
     a->setInternalFlags(ATTR_INTERNAL_MOVED);
+    if (a->m_cachedIndex >= 0)
+        reserveMovedFrom(static_cast<size_t>(a->m_cachedIndex));
     listMoved(a);
     for (CompositeAttribute* c = this; !c->hasInternalFlag(ATTR_INTERNAL_MOVED);) {
         c->setInternalFlags(ATTR_INTERNAL_MOVED);
@@ -458,7 +468,11 @@ void CompositeAttribute::getMovedMembers(std::vector<Attribute*>& out) const
         if (index >= 0)
             placed.emplace_back(index, a);
     }
-    std::sort(placed.begin(), placed.end());
+    // Members placed in a row (a load, a compound's building) are listed in
+    // member order already: the check costs one pass, where the sort of a
+    // container of ten thousand new nodes cost a thirtieth of its load.
+    if (!std::is_sorted(placed.begin(), placed.end()))
+        std::sort(placed.begin(), placed.end());
     placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     for (const auto& entry : placed)
         out.push_back(entry.second);

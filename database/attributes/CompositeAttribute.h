@@ -157,6 +157,9 @@ private:
     // too, up to one already marked.
     /// `a` has just entered the member list.
     void notePlaced(Attribute* a);
+    /// Room in the moved list of a new composite for the members placed
+    /// from position `at` on (see the definition).
+    void reserveMovedFrom(size_t at);
     /// Lists `a` unless it is listed.
     void listMoved(Attribute* a);
     /// `a` leaves the member list: it leaves the moved list too.

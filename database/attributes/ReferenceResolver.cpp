@@ -69,7 +69,7 @@ private:
     /// Steps of the last path that `path` shares are left in m_steps.
     Attribute* walk(const std::wstring& path)
     {
-        std::wstring token;
+        std::wstring& token = m_token;
         if (m_steps.empty()) {
             DatabasePathTokens tokens(path);
             if (!tokens.next(token) || token != m_root.getName())
@@ -78,13 +78,13 @@ private:
             if (!tokens.next(token))
                 return &m_root;
             m_steps.push_back({afterRoot, &m_root});
-            return m_root.followDatabasePath(tokens, token, &m_steps);
+            return m_root.followDatabasePath(tokens, token, m_following, &m_steps);
         }
         const DatabasePathStep from = m_steps.back();
         DatabasePathTokens tokens(path, from.end);
         if (!tokens.next(token))
             return from.attribute;
-        return from.attribute->followDatabasePath(tokens, token, &m_steps);
+        return from.attribute->followDatabasePath(tokens, token, m_following, &m_steps);
     }
 
     Attribute& m_root;
@@ -92,6 +92,9 @@ private:
     unsigned m_epoch = 0;
     std::wstring m_lastPath;
     std::vector<DatabasePathStep> m_steps;
+    /// The walks' token texts, kept so that their capacity serves every path.
+    std::wstring m_token;
+    std::wstring m_following;
 };
 
 } // namespace

@@ -561,6 +561,16 @@ private:
     /// What the registration walk of each subtree added in the open block
     /// listed, for buildChangeSet.
     AdditionLog m_additionLog;
+    /// The lists processAdd's walk fills, kept so that their capacity serves
+    /// every subtree added (a load adds one per node); a processAdd that a
+    /// hook enters while they are in use lists into lists of its own.
+    struct AdditionLists {
+        std::vector<Node*> nodes;
+        std::vector<Node*> reparented;
+        std::vector<Attribute*> attributes;
+        bool inUse = false;
+    };
+    AdditionLists m_additionLists;
     unsigned m_pathEpoch = 0;
 
     static bool s_traceEnabled;

@@ -24,6 +24,16 @@ constexpr int kNoModeStates = Database::STATE_TRANSIENT | Database::STATE_DEFAUL
                               Database::STATE_NOTIFYING;
 constexpr int kNoCommitStates = kRestoringStates | Database::STATE_NOTIFYING;
 
+/// Empties a list kept for its room; the room a large subtree took goes too.
+template <typename T>
+void emptyScratch(std::vector<T>& list)
+{
+    constexpr std::size_t kKeptRoom = 1024;
+    if (list.capacity() > kKeptRoom)
+        std::vector<T>().swap(list);
+    list.clear();
+}
+
 } // namespace
 
 // Opening and closing blocks.
@@ -183,10 +193,24 @@ void Database::processAdd(Attribute* attr)
     std::erase(m_discardList, attr);
     // One walk registers the subtree (StateChanger's Attach) and lists its
     // additions; the hooks below hear of them once all is registered.
-    std::vector<Node*> nodes;
-    std::vector<Node*> reparented;
-    std::vector<Attribute*> attributes;
-    walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
+    AdditionLists own;
+    AdditionLists& lists = m_additionLists.inUse ? own : m_additionLists;
+    const struct Release {
+        AdditionLists& lists;
+        ~Release()
+        {
+            emptyScratch(lists.nodes);
+            emptyScratch(lists.reparented);
+            emptyScratch(lists.attributes);
+            lists.inUse = false;
+        }
+    } release{lists};
+    lists.inUse = true;
+    const std::vector<Node*>& nodes = lists.nodes;
+    const std::vector<Node*>& reparented = lists.reparented;
+    const std::vector<Attribute*>& attributes = lists.attributes;
+    walkAdditions(*attr, lists.nodes, lists.reparented, lists.attributes,
+                  [this](Attribute* a) { registerAttribute(a); });
     // Kept before the hooks run: a change they make inside the subtree
     // forgets the listing again.
     m_additionLog.record(*attr, nodes, reparented, attributes);

@@ -506,9 +506,6 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         return target.getTotalNodeCount() + target.getTotalAttributeCount();
     };
     const int before = database ? registrations(*database) : 0;
-    NodeDef* lastDef = nullptr;
-    std::int32_t lastNamespace = -1;
-    std::int32_t lastClass = -1;
     // The class ID is read into the loader's scratch text (used only to make
     // the node, before its members are read).
     for (std::int32_t i = 0; i < count; ++i) {
@@ -529,17 +526,9 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
             copied = *readNamespace;
             nodeNamespace = &copied;
         }
-        // Nodes of one kind in a row name the same table entries: the
-        // definition the registry gave for the last of them serves (as
-        // Registry::makeNode would find it), without a look-up by a text
-        // joined from the names for every node. Names read in place (a
-        // stream of the first release) are looked up each time.
-        if (namespaceIndex < 0 || classIndex < 0 || namespaceIndex != lastNamespace || classIndex != lastClass) {
-            lastDef = Registry::getInstance().getNodeDef(*nodeNamespace, *classID, false);
-            lastNamespace = namespaceIndex;
-            lastClass = classIndex;
-        }
-        std::unique_ptr<Node> node(lastDef ? lastDef->makeNode(std::wstring(), nullptr, true) : nullptr);
+        NodeDef* def = findNodeDef(*nodeNamespace, *classID, nodeNamespace == readNamespace ? namespaceIndex : -1,
+                                   classIndex);
+        std::unique_ptr<Node> node(def ? def->makeNode(std::wstring(), nullptr, true) : nullptr);
         if (!node) {
             logError(L"Failed to make node of type %s in namespace %s from binary stream", classID->c_str(),
                      nodeNamespace->c_str());
@@ -562,6 +551,32 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
         }
     }
     return true;
+}
+
+NodeDef* LoaderBinary::findNodeDef(const std::wstring& namespaceID, const std::wstring& classID,
+                                   std::int32_t namespaceIndex, std::int32_t classIndex)
+{
+    // Node records of a load name a few kinds again and again, in turn (a
+    // document's nodes and, in each, a container of nodes of another kind):
+    // the definition the registry gave for a class name of the table is
+    // kept with that name's entry, for the namespace entry it came with,
+    // and serves (as Registry::makeNode would find it) without a look-up by
+    // a text joined from the names for every node, while the registry's
+    // definitions stay as they were. Names read in place (a stream of the
+    // first release) and a namespace taken from the record around are
+    // looked up each time.
+    NameEntry* entry = namespaceIndex >= 0 && classIndex >= 0 ? m_names[static_cast<std::size_t>(classIndex)].get()
+                                                               : nullptr;
+    const unsigned epoch = Registry::definitionsEpoch();
+    if (entry && entry->nodeDef && entry->nodeDefNamespace == namespaceIndex && entry->nodeDefEpoch == epoch)
+        return entry->nodeDef;
+    NodeDef* def = Registry::getInstance().getNodeDef(namespaceID, classID, false);
+    if (entry) {
+        entry->nodeDef = def;
+        entry->nodeDefNamespace = namespaceIndex;
+        entry->nodeDefEpoch = epoch;
+    }
+    return def;
 }
 
 bool LoaderBinary::readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID)

@@ -180,6 +180,12 @@ private:
     bool readMemberHead(CompositeAttribute& composite, InputStream& stream, char code, const std::int32_t* runtimeID,
                         const std::wstring& name, std::int32_t nameIndex, Attribute*& member,
                         int* nextMember = nullptr);
+    /// The registered definition of nodes of `classID` in `namespaceID`
+    /// (Registry::getNodeDef), or null. With the names' table indices
+    /// (-1: read in place, or a namespace not read with the record), the
+    /// answer is kept with the class name's entry for the next record.
+    NodeDef* findNodeDef(const std::wstring& namespaceID, const std::wstring& classID, std::int32_t namespaceIndex,
+                         std::int32_t classIndex);
     /// True when `member` is the name member of the node `composite`.
     static bool isNodeNameOf(const CompositeAttribute& composite, const Attribute& member);
     /// Reads a value meant for `node`'s name member `nameMember` into a
@@ -235,7 +241,10 @@ private:
     /// An entry of the stream's name table, with the member it named last:
     /// the index of the member of that name in `memberOf` (-1: none yet),
     /// that member's definition and type code, and whether it is a node's
-    /// name member (which readKnownMember leaves to readMember).
+    /// name member (which readKnownMember leaves to readMember). As a class
+    /// name of node records, the definition found for it with the namespace
+    /// entry of index `nodeDefNamespace` at the registry's definitions epoch
+    /// `nodeDefEpoch` (findNodeDef).
     struct NameEntry {
         std::wstring text;
         const CompositeAttributeDef* memberOf = nullptr;
@@ -243,6 +252,9 @@ private:
         const AttributeDef* memberDef = nullptr;
         char memberCode = 0;
         bool nodeNameMember = false;
+        NodeDef* nodeDef = nullptr;
+        std::int32_t nodeDefNamespace = -1;
+        unsigned nodeDefEpoch = 0;
     };
 
     CountingStream m_counted;

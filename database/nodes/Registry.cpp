@@ -16,6 +16,14 @@ Registry*& instancePointer()
     return instance;
 }
 
+/// Counts every change of the definitions (any registry's, so that one
+/// made after a shutdown goes on counting).
+unsigned& definitionsEpochCounter()
+{
+    static unsigned epoch = 0;
+    return epoch;
+}
+
 std::wstring makeKey(const std::wstring& namespaceID, const std::wstring& classID)
 {
     return namespaceID + L"::" + classID;
@@ -31,8 +39,11 @@ Registry& Registry::getInstance()
     return *instance;
 }
 
+unsigned Registry::definitionsEpoch() { return definitionsEpochCounter(); }
+
 void Registry::registerNodeDef(NodeDef& def, const std::wstring& namespaceID, const std::wstring& classID)
 {
+    ++definitionsEpochCounter();
     if (!isAlphaNumericWithLeadingCaps(classID))
         logError(L"Illegal NodeDef classID '%s' registered. Class IDs must be alphanumeric and begin with "
                  L"leading caps",
@@ -45,6 +56,7 @@ void Registry::registerNodeDef(NodeDef& def, const std::wstring& namespaceID, co
 
 void Registry::unregisterNodeDef(NodeDef& def)
 {
+    ++definitionsEpochCounter();
     // Only entries that hold this definition go: a definition whose
     // registration was refused as a duplicate must not take the first
     // definition's entries with it.
@@ -132,6 +144,7 @@ void Registry::unregisterDatabase(Database* database)
 
 void Registry::shutdown()
 {
+    ++definitionsEpochCounter();
     for (auto& entry : m_defsByKey)
         entry.second->shutdown();
     Registry*& instance = instancePointer();

@@ -36,6 +36,9 @@ public:
     /// Removes the entries under def's own key and TypeID, and its cache
     /// entry, where they hold `def` (another definition's entries stay).
     void unregisterNodeDef(NodeDef& def);
+    /// Changes at every registration, unregistration and shutdown: while it
+    /// stays, getNodeDef answers as it did.
+    static unsigned definitionsEpoch();
     /// The definition under the key, or null (logged when `logIfMissing`).
     NodeDef* getNodeDef(const std::wstring& namespaceID, const std::wstring& classID, bool logIfMissing) const;
     /// The definition under the TypeID, or null (logged when `logIfMissing`).

@@ -510,6 +510,32 @@ TEST_F(CompositeFixture, NewlyMovedMembersAreHandedOutOnceInPlacingOrder)
     EXPECT_EQ(taken, (std::vector<Attribute*>{added, inserted}));
 }
 
+
+TEST_F(CompositeFixture, MovedMembersComeInMemberOrderWhateverThePlacingOrder)
+{
+    // Placed in a row the moved list is in member order already (the list
+    // is taken as it is); placed at the front or moved, it is sorted. Each
+    // answers in member order, each member once.
+    struct Case {
+        const char* name;
+        bool atFront;
+        bool moveOne;
+    };
+    for (const Case& c : {Case{"appended", false, false}, Case{"inserted at the front", true, false},
+                          Case{"appended, one moved", false, true}}) {
+        SCOPED_TRACE(c.name);
+        OwningComposite list(&listDef);
+        for (int i = 0; i < 5; ++i)
+            list.insertAttribute(makeItem(i), c.atFront ? 0 : list.size());
+        if (c.moveOne)
+            list.setNextAttribute(list.getAttribute(3), list.getAttribute(1));
+        std::vector<Attribute*> moved;
+        list.getMovedMembers(moved);
+        ASSERT_EQ(moved.size(), list.size());
+        for (unsigned i = 0; i < list.size(); ++i)
+            EXPECT_EQ(moved[i], list.getAttribute(i));
+    }
+}
 TEST_F(CompositeFixture, CompareAndAssignMemberByMember)
 {
     auto left = makeList();

@@ -576,6 +576,27 @@ TEST_F(ChangeBlockDetailTest, TransientBlockReportsAdditionsAndRenamesAndCancelT
     EXPECT_EQ(database.removedImmediate, std::vector<Node*>{added});
 }
 
+TEST_F(ChangeBlockDetailTest, ASubtreeAHookAddsWhileAnotherIsAddedIsListedApart)
+{
+    // The hook of the first node of an added subtree adds another subtree:
+    // its walk lists into lists of its own, so every node of both is heard
+    // once, the first subtree's last node after the whole second subtree,
+    // and all are registered.
+    Node* outer = makeGroup(L"Outer");
+    Node* outerKid = makeGroup(L"OuterKid");
+    children(*outer).add(outerKid);
+    Node* inner = makeGroup(L"Inner");
+    Node* innerKid = makeGroup(L"InnerKid");
+    children(*inner).add(innerKid);
+    database.nodeAddedAction = [&](Node*) { children(*node).add(inner); };
+    database.addedImmediate.clear();
+    children(*node).add(outer);
+    EXPECT_EQ(database.addedImmediate, (std::vector<Node*>{outer, inner, innerKid, outerKid}));
+    for (Node* added : {outer, outerKid, inner, innerKid})
+        EXPECT_EQ(database.lookupAttribute(added->getRuntimeID()), added);
+    EXPECT_EQ(children(*node).size(), 2u);
+}
+
 TEST_F(ChangeBlockDetailTest, CancelPutsBackNestedRemovals)
 {
     Node* kid = makeGroup(L"Kid");

@@ -126,6 +126,38 @@ TEST_F(BinaryFormatTest, RoundTripRestoresTreeAndBytes)
     }
 }
 
+// The definition of a node record's class name is kept with its name-table
+// entry for the rest of the load, for the namespace it came with: records
+// of one class name in two namespaces, in turn and in nested containers,
+// must each get the definition the registry gives for their own pair.
+TEST_F(BinaryFormatTest, NodeRecordsOfOneClassNameInTwoNamespacesGetTheirOwnDefinitions)
+{
+    test::RegisteredNodeDef otherItem(L"other", L"Item");
+    otherItem.addInt(L"Code", 1, 0, 0, 0, -100, 100);
+    otherItem.registerDef();
+    std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    const NodeDef* kinds[] = {&types.item, &otherItem, &types.item, &types.scene, &otherItem};
+    for (const NodeDef* kind : kinds)
+        children.add(const_cast<NodeDef*>(kind)->makeNode(L"Child", nullptr, false));
+    NodeContainer& nested = *member(*children.getNode(3), L"Children").asNodeContainer();
+    nested.add(otherItem.makeNode(L"Inner", nullptr, false));
+    nested.add(types.item.makeNode(L"Inner", nullptr, false));
+
+    const std::string bytes = saveBinary(*scene);
+    std::unique_ptr<Node> loaded(loadNew(bytes));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->compare(*scene));
+    NodeContainer& loadedChildren = *member(*loaded, L"Children").asNodeContainer();
+    ASSERT_EQ(loadedChildren.size(), std::size(kinds));
+    for (unsigned i = 0; i < loadedChildren.size(); ++i)
+        EXPECT_EQ(&loadedChildren.getNode(i)->getNodeDef(), kinds[i]) << i;
+    NodeContainer& loadedNested = *member(*loadedChildren.getNode(3), L"Children").asNodeContainer();
+    ASSERT_EQ(loadedNested.size(), 2u);
+    EXPECT_EQ(&loadedNested.getNode(0)->getNodeDef(), &otherItem);
+    EXPECT_EQ(&loadedNested.getNode(1)->getNodeDef(), &types.item);
+}
+
 // A node's name is read straight from its string record; it must come out
 // as the node's name rules give the same text through setName, for names
 // short and long, beyond the basic plane, and clashing with a sibling.

@@ -50,6 +50,22 @@ TEST(Registry, DuplicateClassIDKeepsTheFirstDefinition)
     EXPECT_EQ(registry.getNodeDef(L"test", L"DupFirst", false), nullptr);
 }
 
+TEST(Registry, DefinitionsEpochMovesWithEveryChangeOfTheDefinitionsOnly)
+{
+    // A loader keeps the definitions it found while the epoch stays: each
+    // registration and unregistration must move it, a look-up must not.
+    Registry& registry = Registry::getInstance();
+    TestNodeDef def(registry.getNewTypeID(), L"EpochKind");
+    const unsigned before = Registry::definitionsEpoch();
+    registry.registerNodeDef(def, L"test", L"EpochKind");
+    const unsigned registered = Registry::definitionsEpoch();
+    EXPECT_NE(registered, before);
+    EXPECT_EQ(registry.getNodeDef(L"test", L"EpochKind", false), &def);
+    EXPECT_EQ(Registry::definitionsEpoch(), registered);
+    registry.unregisterNodeDef(def);
+    EXPECT_NE(Registry::definitionsEpoch(), registered);
+}
+
 TEST(Registry, DuplicateTypeIDKeepsTheFirstDefinition)
 {
     Registry& registry = Registry::getInstance();

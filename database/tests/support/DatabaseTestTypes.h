@@ -70,6 +70,9 @@ public:
     std::vector<Attribute*> uncached;
     /// Run once by the next pre-commit hook call, then dropped.
     std::function<void()> preCommitAction;
+    /// Run once by the next immediate hook of an added node (after it is
+    /// listed in addedImmediate), then dropped.
+    std::function<void(Node*)> nodeAddedAction;
 
 protected:
     bool shouldCacheForUndo(Attribute* attr) const override
@@ -87,7 +90,12 @@ protected:
         if (preCommitAction)
             std::exchange(preCommitAction, nullptr)();
     }
-    void onNodeAddedImmediate(Node* node) override { addedImmediate.push_back(node); }
+    void onNodeAddedImmediate(Node* node) override
+    {
+        addedImmediate.push_back(node);
+        if (nodeAddedAction)
+            std::exchange(nodeAddedAction, nullptr)(node);
+    }
     void preNodeRemovedImmediate(Node* node) override { removedImmediate.push_back(node); }
     void onAttributeValueChangedImmediate(Attribute* attr) override { valueChangedImmediate.push_back(attr); }
 };
