@@ -216,6 +216,48 @@ void newSceneUnlessNew(KQX::XScene& scene)
     newScene(scene);
 }
 
+/// A folder of its own for this process, on a memory file system when
+/// there is one (/dev/shm): the target writes its input and two exports for
+/// every input, and a file made and removed on the disk's file system costs
+/// a journal entry each time. Removed with what it holds when the process
+/// ends (a finding's abort leaves it, beside the finding).
+class ProcessFolder {
+public:
+    explicit ProcessFolder(const std::string& prefix) : m_path(base() / (prefix + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~ProcessFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ProcessFolder(const ProcessFolder&) = delete;
+    ProcessFolder& operator=(const ProcessFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    static std::filesystem::path base()
+    {
+        const std::filesystem::path memory("/dev/shm");
+        std::error_code error;
+        if (std::filesystem::is_directory(memory, error) && ::access(memory.c_str(), W_OK | X_OK) == 0)
+            return memory;
+        return std::filesystem::temp_directory_path();
+    }
+
+    std::filesystem::path m_path;
+};
+
+/// The folder of the fuzz target's input and exports, ending with "/".
+const std::wstring& filesFolder()
+{
+    static const ProcessFolder files("kalvora-zrf-fuzz-files-");
+    static const std::wstring folder = KQutils::stringToWstring(files.path().string()) + L"/";
+    return folder;
+}
+
 } // namespace
 
 void startApplication()
@@ -225,10 +267,10 @@ void startApplication()
     static LuaPlus::LuaStateOwner lua;
     static SilentLogger logger;
     db::initLibrary(nullptr, L"Kalvora", L"1.0.0");
-    const std::filesystem::path settings =
-        std::filesystem::temp_directory_path() / ("kalvora-zrf-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(settings);
-    ::setenv("KALVORA_SETTINGS_DIR", settings.string().c_str(), 1);
+    // Made before the application, so removed after it when the process
+    // exits.
+    static const ProcessFolder settings("kalvora-zrf-fuzz-");
+    ::setenv("KALVORA_SETTINGS_DIR", settings.path().c_str(), 1);
     KQX::XApplication& app = KQX::XApplication::Instance();
     app.Startup(&lua, &logger, L"");
     KQX::XScene& scene = app.ActiveScene();
@@ -245,6 +287,7 @@ void startApplication()
     KQX::RegisterCommandDefinitions(app.Settings());
     KQX::CreateCommandSettings(app.Settings());
     newScene(scene);
+    filesFolder();
 }
 
 namespace {
@@ -318,14 +361,8 @@ RoundTripOutcome checkRoundTrip(std::string_view bytes, const std::wstring& fold
 
 void fuzzOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::wstring folder = [] {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("kalvora-zrf-fuzz-files-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return KQutils::stringToWstring(path.string()) + L"/";
-    }();
     const RoundTripOutcome outcome =
-        checkRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size), folder);
+        checkRoundTrip(std::string_view(reinterpret_cast<const char*>(data), size), filesFolder());
     if (outcome.finding.empty())
         return;
     std::fprintf(stderr, "ZRF round trip: %s\n", outcome.finding.c_str());

@@ -41,9 +41,11 @@ struct RoundTripOutcome {
 constexpr double MaximumRoundTripFrames = 2000.0;
 
 /// Starts the application once for the process (quiet logger, settings in a
-/// fresh temporary folder, the definitions an import makes and the command
-/// settings); the fuzz target's LLVMFuzzerInitialize. The process ends with
-/// it running.
+/// fresh folder, the definitions an import makes and the command settings)
+/// and makes the folder of fuzzOneInput's files; the fuzz target's
+/// LLVMFuzzerInitialize. The process ends with the application running;
+/// the two folders (in /dev/shm when there is one, else in the temporary
+/// folder) are removed as it exits.
 void startApplication();
 
 /// Runs `bytes` through the round trip above on the started application's
