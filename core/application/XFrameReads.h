@@ -1,7 +1,7 @@
 #pragma once
 /// \file
-/// What a redraw of a playing scene reads: the world matrix of every node
-/// the viewports draw (sg::Renderer::listDrawnWorldMatrices) and every
+/// What a redraw of a playing scene reads: the world matrix of every placed
+/// node the viewports draw (sg::Renderer::listDrawnWorldMatrices) and every
 /// animated channel, an attribute fed by an animation curve (what the
 /// attribute and curve editors show as it plays). Playback brings these up
 /// to date in one flat schedule after each tick (XScene::onAppMainLoopTick);
