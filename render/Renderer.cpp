@@ -521,6 +521,16 @@ void Renderer::listDrawables()
     cache.listed = true;
 }
 
+void Renderer::listDrawnWorldMatrices(std::vector<db::Attribute*>& out)
+{
+    if (!m_scene)
+        return;
+    listDrawables();
+    for (RenderableNode* node : m_frameCache->drawable)
+        if (auto* placed = dynamic_cast<TransformBaseNode*>(node))
+            out.push_back(&placed->getWorldMatrixAttribute());
+}
+
 void Renderer::drawFrame(FrameState& frame)
 {
     glEnable(GL_DEPTH_TEST);

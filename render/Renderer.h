@@ -33,6 +33,10 @@
 #include <memory>
 #include <vector>
 
+namespace db {
+class Attribute;
+}
+
 namespace sg {
 
 class BoundingBox;
@@ -123,6 +127,12 @@ public:
     /// the scene for visibility per pass and for selectability; the bound
     /// framebuffer is restored.
     RenderableNode* pick(GLViewport& viewport, int x, int y);
+
+    /// Appends the world matrix of every placed node a frame draws (the
+    /// drawable nodes as a frame lists them): what a redraw reads of the scene, for
+    /// a schedule that brings those values up to date before it
+    /// (sg::FlatSchedule). Needs no viewport and no GL context.
+    void listDrawnWorldMatrices(std::vector<db::Attribute*>& out);
 
     /// Called by viewports as they attach and detach.
     void addViewport(GLViewport* viewport);

@@ -13,6 +13,7 @@
 #include "core/lua/XLuaScript.h"
 #include "core/python/XPythonScript.h"
 #include "platform/kqutils/StringUtils.h"
+#include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Node.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
@@ -92,6 +93,8 @@ void XScene::Unregister()
 {
     if (wxUtils::AppMainLoop* loop = MainLoopEntry())
         loop->removeTimerClient(this);
+    // Its attributes go with the scene graph.
+    m_playbackSchedule.reset();
     m_fixed.reset();
     XDatabase::Unregister();
 }

@@ -55,6 +55,7 @@
 
 namespace sg {
 class Controller;
+class FlatSchedule;
 class Renderer;
 } // namespace sg
 
@@ -673,6 +674,15 @@ public:
     /// Replaces the millisecond clock of playback; an empty one restores
     /// MultimediaTime.
     void SetPlaybackClock(PlaybackClock clock) { m_playbackClock = std::move(clock); }
+    /// Whether playback brings what a redraw reads (FrameReads) up to date
+    /// in one flat schedule after each tick's commit (on at first); off,
+    /// the redraw pulls each value it reads. Switched only by tests and
+    /// benchmarks that compare the two; takes effect at once.
+    void SetPlaybackScheduled(bool on);
+    bool IsPlaybackScheduled() const { return m_playbackScheduled; }
+    /// The schedule of the frame's reads while playing scheduled; null
+    /// otherwise. For tests that check it runs.
+    sg::FlatSchedule* PlaybackSchedule() const { return m_playbackSchedule.get(); }
 
     /// Tell the application's scene observers of the event (and for loaded,
     /// the Lua host after them).
@@ -707,6 +717,12 @@ private:
     std::uint32_t m_playStartTick = 0;
     float m_playStartTime = 0.0f;
     PlaybackClock m_playbackClock;
+    bool m_playbackScheduled = true;
+    /// While playing (and scheduled): the schedule of the frame's reads.
+    /// It keeps no values and lists its targets anew whenever the structure
+    /// moved, so edits, undo, a cancel or a new scene leave nothing stale;
+    /// dropped when playback stops, which hands its attributes back.
+    std::unique_ptr<sg::FlatSchedule> m_playbackSchedule;
     // ---- end of modes, playback and change notifications --------------------
 };
 

@@ -4,7 +4,9 @@
 
 #include "core/application/XScene.h"
 
+#include "core/application/XFrameReads.h"
 #include "core/database/XSceneGraph.h"
+#include "scenegraph/scene/FlatSchedule.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,12 +114,27 @@ void XScene::startPlayback(XSceneMode mode)
     m_playStartTick = playbackNow();
     m_playStartTime = SceneSettings().Time().Float();
     m_lastTickTime = m_playStartTick;
+    SetPlaybackScheduled(m_playbackScheduled);
+}
+
+void XScene::SetPlaybackScheduled(bool on)
+{
+    m_playbackScheduled = on;
+    if (!on || !IsPlaying()) {
+        m_playbackSchedule.reset();
+        return;
+    }
+    if (!m_playbackSchedule)
+        m_playbackSchedule = std::make_unique<sg::FlatSchedule>([this] {
+            return SceneGraph() ? FrameReads(*SceneGraph()) : std::vector<db::Attribute*>();
+        });
 }
 
 XScene& XScene::Stop()
 {
     if (m_sceneMode == PlayingForwardMode || m_sceneMode == PlayingReverseMode || m_sceneMode == SimulationMode) {
         m_sceneMode = InteractiveMode;
+        m_playbackSchedule.reset();
         EndChangeBlock(std::wstring());
     }
     return *this;
@@ -149,6 +166,10 @@ void XScene::onAppMainLoopTick(unsigned int, float)
     if (time != range.time) {
         settings.Time().SetFloat(time);
         CommitTransient();
+        // Before the redraw: its reads then find their values up to date.
+        // An observer of the commit may have stopped playback.
+        if (m_playbackSchedule)
+            m_playbackSchedule->evaluate();
     }
 }
 

@@ -7,7 +7,9 @@
 /// loop tick sets the scene time to the play start time plus the elapsed
 /// time, brought into the playback range by whole ranges, and commits it as
 /// a transient change of the change block that stays open while playing. So
-/// playback neither drifts nor depends on the tick rate. The clock is the
+/// playback neither drifts nor depends on the tick rate. After each tick's
+/// commit, what the redraw will read (XFrameReads.h) is brought up to date
+/// in one flat schedule the scene keeps while it plays. The clock is the
 /// system's millisecond clock as an unsigned 32-bit count that wraps; the
 /// elapsed time is an unsigned difference, correct across one wrap. Tests
 /// give a scene a clock of their own.

@@ -17,14 +17,18 @@
 // (RecordedWalk::DefaultKeptStepsBudget), 1 none, every walk kept as it
 // was before the budget, to show what the bound costs playback.
 //
-// The second argument says what happens to the joints' rotations between
-// ticks, standing in for the redraw: 0 nothing (values stay dirty, so a
-// tick's dirtying stops at once), 1 read outside the timing (each tick
+// The second argument says what happens to what a redraw reads between
+// ticks (KQX::FrameReads: the drawn nodes' world matrices and the animated
+// rotations), standing in for the redraw: 0 nothing (values stay dirty, so
+// a tick's dirtying stops at once), 1 read outside the timing (each tick
 // dirties and lists the whole animated graph again: the tick's real cost),
-// 2 read inside the timing (tick plus the evaluation a redraw pulls), 3 the
-// same reads after a flat schedule of them brought them up to date
-// (sg::FlatSchedule: one pass in dependency order instead of a pull per read).
+// 2 read inside the timing, each value pulled (tick plus the evaluation a
+// redraw pulls), 3 the same reads after the scene's playback schedule
+// brought them up to date in the tick (XScene::SetPlaybackScheduled: one
+// pass in dependency order instead of a pull per read, as the program
+// plays). 0 to 2 play with the schedule switched off.
 
+#include "core/application/XFrameReads.h"
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
@@ -33,11 +37,11 @@
 #include "core/python/XPythonScript.h"
 #include "database/attributes/EnumAttribute.h"
 #include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
 #include "database/changes/ChangeSet.h"
 #include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/JointNode.h"
 #include "scenegraph/nodetypes/SceneSettingsNode.h"
-#include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Node.h"
 #include "scenegraph/scene/RecordedWalk.h"
 
@@ -94,9 +98,8 @@ void keyCurve(AnimationNode& curve, int seed)
 
 /// The scene settings with a 10 s range at 24 frames per second, and
 /// `rigs` rigs of 60 joints (a spine with two limbs) with three curves each.
-std::vector<db::FloatAttribute*> buildScene(KQX::XScene& scene, int rigs)
+void buildScene(KQX::XScene& scene, int rigs)
 {
-    std::vector<db::FloatAttribute*> rotations;
     // The scene binds its settings (and selection) object in New.
     scene.CoreModule().Register(new KQX::XSceneSettingsDef);
     scene.CoreModule().Register(new KQX::XSelectionDef);
@@ -126,28 +129,43 @@ std::vector<db::FloatAttribute*> buildScene(KQX::XScene& scene, int rigs)
                     graph.connect(time, *curve->option<AnimationNode::InputValue>(), false);
                     graph.connect(*curve->option<AnimationNode::OutputValue>(),
                                   *joint->getAttribute(sg::TransformNode::RotationX + channel), false);
-                    rotations.push_back(joint->getAttribute(sg::TransformNode::RotationX + channel)->asFloat());
                 }
             }
         }
     }
-    return rotations;
 }
 
-/// Reads every animated rotation, as a redraw would.
-void evaluate(const std::vector<db::FloatAttribute*>& rotations)
-{
-    float sum = 0;
-    for (db::FloatAttribute* rotation : rotations)
-        sum += rotation->getValue();
-    benchmark::DoNotOptimize(sum);
-}
+/// What a redraw reads, by type: the world matrices and the rotations.
+struct Reads {
+    explicit Reads(KQX::XSceneGraph& graph)
+    {
+        for (db::Attribute* read : KQX::FrameReads(graph)) {
+            if (db::Matrix34Attribute* matrix = read->asMatrix34())
+                matrices.push_back(matrix);
+            else if (db::FloatAttribute* value = read->asFloat())
+                floats.push_back(value);
+        }
+    }
+    /// Reads each value, as a redraw would.
+    void read() const
+    {
+        float sum = 0;
+        for (db::Matrix34Attribute* matrix : matrices)
+            sum += matrix->getValue().rows[3].x;
+        for (db::FloatAttribute* value : floats)
+            sum += value->getValue();
+        benchmark::DoNotOptimize(sum);
+    }
+    std::vector<db::Matrix34Attribute*> matrices;
+    std::vector<db::FloatAttribute*> floats;
+};
 
 void BM_PlaybackTick(benchmark::State& state)
 {
     ApplicationScope app;
     KQX::XScene& scene = app.scene();
-    const std::vector<db::FloatAttribute*> rotations = buildScene(scene, static_cast<int>(state.range(0)));
+    buildScene(scene, static_cast<int>(state.range(0)));
+    const Reads reads(*scene.SceneGraph());
     const int between = static_cast<int>(state.range(1));
     struct BudgetScope {
         std::size_t saved;
@@ -158,7 +176,7 @@ void BM_PlaybackTick(benchmark::State& state)
     KQX::XApplication::Instance().AddSceneObserver(&observer);
     std::uint32_t now = 0;
     scene.SetPlaybackClock([&now] { return now; });
-    sg::FlatSchedule schedule([&rotations] { return std::vector<db::Attribute*>(rotations.begin(), rotations.end()); });
+    scene.SetPlaybackScheduled(between == 3);
     scene.Play();
     std::vector<double> tickSeconds;
     tickSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -166,18 +184,17 @@ void BM_PlaybackTick(benchmark::State& state)
         now += 17; // every tick moves the time
         const auto start = std::chrono::steady_clock::now();
         scene.onAppMainLoopTick(1, 17.0f);
-        if (between == 3)
-            schedule.evaluate();
         if (between >= 2)
-            evaluate(rotations);
+            reads.read();
         tickSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (between == 1) {
             state.PauseTiming();
-            evaluate(rotations);
+            reads.read();
             state.ResumeTiming();
         }
     }
     scene.Stop();
+    scene.SetPlaybackScheduled(true);
     KQX::XApplication::Instance().RemoveSceneObserver(&observer);
     benchmark::DoNotOptimize(observer.answers);
     state.counters["time_per_tick"] =

@@ -151,13 +151,14 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
                                     : nullptr);
 }
 
+template <HeldWay Way>
 inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
 {
     if (facts & AssignsInput)
         attribute.assign(*input);
     else if (facts & Computes)
         static_cast<Node*>(attribute.getParentNode())->callCompute(&attribute);
-    clearEvaluationState(attribute, AttributeDirty | AttributeUpdating);
+    clearEvaluationState<Way>(attribute, AttributeDirty | AttributeUpdating);
 }
 
 inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts, db::Attribute* input)
@@ -194,9 +195,11 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
 
 void UpdateVisitor::finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
 {
-    setEvaluationState(attribute, AttributeUpdating);
+    // The schedule's step: its attribute is held unless another schedule
+    // holds it, so the byte is written inline.
+    setEvaluationState<HeldWay::Inline>(attribute, AttributeUpdating);
     db::Database::EvaluationScope evaluation(attribute.getDatabase());
-    finishFrom(attribute, facts, input);
+    finishFrom<HeldWay::Inline>(attribute, facts, input);
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

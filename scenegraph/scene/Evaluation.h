@@ -158,7 +158,9 @@ public:
 
 private:
     UpdateVisitor() = default;
-    /// What finish does, given the input for an attribute that assigns one.
+    /// What finish does, given the input for an attribute that assigns one;
+    /// `Way` says how a held attribute's byte is cleaned (EvaluationState.h).
+    template <HeldWay Way = HeldWay::OutOfLine>
     static inline void finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
 };
 

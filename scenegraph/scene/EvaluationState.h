@@ -40,12 +40,22 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
     return attribute.hasFlag(AttributeUpdating);
 }
 
+/// How the two below change a held attribute's byte: out of line (the
+/// default), so that the walks' loops, which meet held attributes only
+/// while a schedule stands, stay as tight as without; or inline, for the
+/// flat schedule's own step, which meets held attributes nearly only.
+enum class HeldWay { OutOfLine, Inline };
+
 /// Turns `state` (AttributeDirty, AttributeUpdating or both) on.
+template <HeldWay Way = HeldWay::OutOfLine>
 [[gnu::always_inline]] inline void setEvaluationState(db::Attribute& attribute, int state)
 {
     assert((state & ~EvaluationStateBits) == 0 && "only the evaluation state's bits");
     if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
-        ScheduledStates::turnOnHeld(attribute, state);
+        if constexpr (Way == HeldWay::Inline)
+            ScheduledStates::turnOnHeldInline(attribute, state);
+        else
+            ScheduledStates::turnOnHeld(attribute, state);
         return;
     }
     attribute.turnOn(state);
@@ -54,13 +64,17 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 /// Turns `state` off. Cleaning an attribute (AttributeDirty in `state`)
 /// that a dirty recording has parked unparks it first, so that the
 /// recording's replays look at it again (RecordedDependantWalk.h).
+template <HeldWay Way = HeldWay::OutOfLine>
 [[gnu::always_inline]] inline void clearEvaluationState(db::Attribute& attribute, int state)
 {
     assert((state & ~EvaluationStateBits) == 0 && "only the evaluation state's bits");
     if ((state & AttributeDirty) && attribute.hasInternalFlag(RecordedDependantWalk::ParkedMark)) [[unlikely]]
         RecordedDependantWalk::unpark(attribute);
     if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
-        ScheduledStates::turnOffHeld(attribute, state);
+        if constexpr (Way == HeldWay::Inline)
+            ScheduledStates::turnOffHeldInline(attribute, state);
+        else
+            ScheduledStates::turnOffHeld(attribute, state);
         return;
     }
     attribute.turnOff(state);

@@ -142,8 +142,16 @@ void FlatSchedule::rebuild()
     }
     m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
     m_entered.assign(m_order.size(), 0);
-    if (!m_loops)
-        m_states.hold(m_order);
+    if (!m_loops) {
+        // Sources stay with their words: the passes skip them while the
+        // source epoch says they are clean, and the computes that read them
+        // test them on every evaluation (a curve its nine key arrays), where
+        // the word is one line and the byte one more.
+        std::vector<db::Attribute*> held = m_order;
+        for (const std::uint32_t source : m_sources)
+            held[source] = nullptr;
+        m_states.hold(held);
+    }
     m_builtAt = RecordedWalk::structureVersion();
     m_built = true;
 }

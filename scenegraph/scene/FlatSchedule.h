@@ -34,7 +34,9 @@
 /// byte per position (ScheduledStates.h) while the order stands, so that
 /// both passes test one dense array instead of each attribute's flag word;
 /// they are written back into the words when the order is rebuilt or the
-/// schedule ends. An order that loops holds none.
+/// schedule ends. An order that loops holds none, and sources stay with
+/// their words: the passes skip them by the source epoch, and the computes
+/// that read them test their state on every evaluation.
 ///
 /// The schedule marks nothing dirty and lists nothing: the dirty walk and
 /// the change reports stay the pull path's, and its writes are the ones the

@@ -55,6 +55,8 @@ void ScheduledStates::hold(const std::vector<db::Attribute*>& order)
     // Positions past the slots the attributes can keep stay with their words.
     m_held.assign(order.size(), nullptr);
     for (std::uint32_t at = 0; at < m_count; ++at) {
+        if (!order[at])
+            continue;
         db::Attribute& attribute = *order[at];
         if (attribute.getLibrarySlot() != 0 || attribute.hasFlag(AttributeScheduled))
             continue;
@@ -107,17 +109,9 @@ void ScheduledStates::handBackDying(db::Attribute& attribute)
 
 bool ScheduledStates::isHeldDirty(const db::Attribute& attribute) { return stateOf(attribute) & Dirty; }
 
-void ScheduledStates::turnOnHeld(db::Attribute& attribute, int state)
-{
-    stateOf(attribute) |= bitsOf(state);
-    attribute.turnOn(state & AttributeUpdating);
-}
+void ScheduledStates::turnOnHeld(db::Attribute& attribute, int state) { turnOnHeldInline(attribute, state); }
 
-void ScheduledStates::turnOffHeld(db::Attribute& attribute, int state)
-{
-    stateOf(attribute) &= static_cast<std::uint8_t>(~bitsOf(state));
-    attribute.turnOff(state & AttributeUpdating);
-}
+void ScheduledStates::turnOffHeld(db::Attribute& attribute, int state) { turnOffHeldInline(attribute, state); }
 
 int ScheduledStates::savedFlagsOf(const db::Attribute& attribute)
 {

@@ -56,7 +56,8 @@ public:
     ~ScheduledStates() { release(); }
 
     /// Hands back what is held, then takes the attributes of `order` (by
-    /// position) that no other set holds, each with its state as it is now.
+    /// position) that no other set holds, each with its state as it is now;
+    /// a null entry's position is left to its attribute's word.
     void hold(const std::vector<db::Attribute*>& order);
     /// Writes each held attribute's byte back into its word and hands it back.
     void release();
@@ -89,6 +90,18 @@ public:
     [[gnu::cold]] static bool isHeldDirty(const db::Attribute& attribute);
     [[gnu::cold]] static void turnOnHeld(db::Attribute& attribute, int state);
     [[gnu::cold]] static void turnOffHeld(db::Attribute& attribute, int state);
+    /// turnOnHeld and turnOffHeld inline, the one body of each: for the flat
+    /// schedule's own step, which meets held attributes nearly only.
+    static void turnOnHeldInline(db::Attribute& attribute, int state)
+    {
+        stateOf(attribute) |= bitsOf(state);
+        attribute.turnOn(state & AttributeUpdating);
+    }
+    static void turnOffHeldInline(db::Attribute& attribute, int state)
+    {
+        stateOf(attribute) &= static_cast<std::uint8_t>(~bitsOf(state));
+        attribute.turnOff(state & AttributeUpdating);
+    }
     /// The word's dirty bit written back from the byte, and the scheduled
     /// bit taken out: the flag word as saved (db::Attribute::getSavedFlags).
     static int savedFlagsOf(const db::Attribute& attribute);

@@ -1,0 +1,360 @@
+// Playback that brings the frame's reads up to date in the scene's flat
+// schedule agrees with playback that pulls every read: the same scenario
+// (an animated rig with a parent chain, an IK rig and a trajectory, edits
+// between ticks, structure changes, a cancel, undo and redo, a new scene,
+// all while playing) is played twice in a new scene's settings, once
+// scheduled and once pulled, and after each step every leaf's state,
+// every value and every change report of the two runs are compared.
+
+#include "core/tests/CommandFixture.h"
+
+#include "core/application/XFrameReads.h"
+#include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
+#include "core/animation/XTrajectory.h"
+#include "core/objects/XJoint.h"
+#include "core/objects/XSelection.h"
+#include "core/objects/XTransformObjects.h"
+#include "database/attributes/CompositeAttribute.h"
+#include "database/attributes/FloatAttribute.h"
+#include "database/attributes/Matrix34Attribute.h"
+#include "database/attributes/SingleValueAttribute.h"
+#include "database/changes/ChangeSet.h"
+#include "database/streams/MemoryBlock.h"
+#include "database/streams/TextEncoding.h"
+#include "scenegraph/base/StateBits.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
+#include "scenegraph/scene/EvaluationState.h"
+#include "scenegraph/scene/FlatSchedule.h"
+#include "scenegraph/scene/Node.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace KQX::test {
+namespace playback_schedule_test {
+
+std::wstring nameOf(const db::Attribute& attribute)
+{
+    std::wstring path;
+    attribute.getLocalPathName(path);
+    const db::Node* node = attribute.isNode() ? static_cast<const db::Node*>(&attribute) : attribute.getParentNode();
+    return (node ? node->getName() : std::wstring(L"?")) + L"." + path;
+}
+
+/// Every leaf member of every node of the scene, in listing order.
+std::vector<db::Attribute*> leavesOf(XScene& scene)
+{
+    std::vector<db::Attribute*> out;
+    const std::function<void(db::Attribute*)> collect = [&](db::Attribute* attribute) {
+        if (!attribute)
+            return;
+        if (db::CompositeAttribute* composite = attribute->asComposite()) {
+            for (unsigned i = 0; i < composite->size(); ++i)
+                collect(composite->getAttribute(i));
+            if (attribute->isComposite())
+                return;
+        }
+        out.push_back(attribute);
+    };
+    std::vector<sg::Node*> nodes;
+    scene.SceneGraph()->listAllNodes(nodes);
+    for (sg::Node* node : nodes)
+        for (unsigned i = 0; i < node->size(); ++i)
+            collect(node->getAttribute(i));
+    return out;
+}
+
+template <typename T>
+void appendBytes(std::string& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+/// The attribute's value, exactly, read through its getters; as its saved
+/// record for the types without one here.
+std::string valueOf(db::Attribute& attribute)
+{
+    std::string out;
+    if (db::SingleValueAttribute* single = attribute.asSingleValue()) {
+        appendBytes(out, single->getValueAsDouble());
+        appendBytes(out, single->getValueAsVector3());
+        appendBytes(out, single->getValueAsMatrix34());
+        appendBytes(out, single->getValueAsQuaternion());
+        out += db::UTF8FromWide(single->getValueAsString());
+    } else if (db::FloatArrayAttribute* floats = attribute.asFloatArray()) {
+        for (const float value : floats->getValue())
+            appendBytes(out, value);
+    } else if (db::Matrix34ArrayAttribute* matrices = attribute.asMatrix34Array()) {
+        for (const KQP::Matrix34& value : matrices->getValue())
+            appendBytes(out, value);
+    } else {
+        db::MemoryBlock block;
+        EXPECT_TRUE(attribute.saveToMemoryBlock(block));
+        out.assign(reinterpret_cast<const char*>(block.getBlock()), block.getUsedSize());
+    }
+    return out;
+}
+
+/// Pulls each attribute as a getter does.
+void pull(const std::vector<db::Attribute*>& attributes)
+{
+    for (db::Attribute* attribute : attributes)
+        if (db::Node* node = attribute->getParentNode())
+            node->updateValue(attribute);
+}
+
+/// Every report of the scene: the changed attributes (sorted: the order in
+/// which evaluation writes may differ) and the changed nodes as listed.
+class ReportRecorder : public XSceneObserver {
+public:
+    void OnSceneChanged(const XSceneChange& change, bool transient) override
+    {
+        std::vector<std::wstring> names;
+        for (db::Attribute* attribute : change.Changes().ChangedAttributes())
+            names.push_back(nameOf(*attribute));
+        std::sort(names.begin(), names.end());
+        names.emplace_back(transient ? L"(transient; nodes)" : L"(final; nodes)");
+        for (db::Node* node : change.Changes().ChangedNodes())
+            names.push_back(node->getName());
+        lines.insert(lines.end(), names.begin(), names.end());
+    }
+    std::vector<std::wstring> lines;
+};
+
+/// What one run saw after each step: the state of every leaf after the
+/// redraw's reads, then every value and the reports.
+struct PlayedSteps {
+    std::vector<std::string> steps;
+    std::vector<std::vector<std::wstring>> states;
+    std::vector<std::vector<std::string>> values;
+    std::vector<std::vector<std::wstring>> reports;
+    /// Attributes the schedule brought up to date over the run.
+    std::size_t scheduled = 0;
+};
+
+class PlaybackScheduleTest : public CommandFixture {
+protected:
+    void SetUp() override
+    {
+        CommandFixture::SetUp();
+        registerRigDefinitions();
+        scene().SetPlaybackClock([this] { return now; });
+        app().AddSceneObserver(&recorder);
+    }
+    void TearDown() override
+    {
+        scene().Stop();
+        scene().SetPlaybackScheduled(true);
+        app().RemoveSceneObserver(&recorder);
+        CommandFixture::TearDown();
+    }
+
+    XSceneGraph& graph() { return *scene().SceneGraph(); }
+    db::Attribute& time() { return *scene().SceneSettings().Time().getAttribute(); }
+
+    /// A curve keyed at four times, fed from the scene time, driving `channel`.
+    void animate(const XAttribute& channel, const std::wstring& name, float scale)
+    {
+        auto* curve = dynamic_cast<sg::AnimationNode*>(graph().makeNode(L"Animation", name));
+        ASSERT_NE(curve, nullptr);
+        curve->option<sg::AnimationNode::KeyframeYArray>()->setValue(
+            std::vector<float>{0.0f, scale, -0.5f * scale, 0.25f * scale});
+        curve->option<sg::AnimationNode::KeyframeInterpolationArray>()->setValue(
+            std::vector<int>(4, int(sg::KeyInterpolation::Spline)));
+        curve->option<sg::AnimationNode::KeyframeContinuityArray>()->setValue(std::vector<int>(4, 1));
+        curve->option<sg::AnimationNode::KeyframeXArray>()->setValue(std::vector<float>{0.0f, 0.5f, 1.0f, 1.5f});
+        EXPECT_EQ(graph().connect(time(), *curve->option<sg::AnimationNode::InputValue>(), false), sg::ConnectionSuccess);
+        ASSERT_TRUE(channel.IsValid());
+        EXPECT_EQ(graph().connect(*curve->option<sg::AnimationNode::OutputValue>(), *channel.getAttribute(), false),
+                  sg::ConnectionSuccess);
+    }
+    XJoint joint(const std::wstring& name, const XObject& parent, float x)
+    {
+        XJoint j(scene().CreateObject(XJoint::TypeID, parent));
+        j.SetName(name);
+        j.SetTranslation(XVector3(x, 0.5f, 0.0f));
+        return j;
+    }
+
+    /// A trajectory carrying a character: a chain of four joints whose
+    /// rotations are keyed, and an arm on it with an IK rig.
+    void buildRig()
+    {
+        XTrajectory path;
+        {
+            XChangeBlock block(scene(), L"rig");
+            path = XTrajectory(scene().CreateObject(L"Trajectory"));
+            path.SetName(L"path");
+            for (const float x : {0.0f, 2.0f, 4.0f})
+                path.AppendTranslationKeyframe(XVector3(x, 0.0f, 0.5f * x));
+            XTransform character(scene().CreateObject(XTransform::TypeID, path));
+            character.SetName(L"character");
+            XObject parent = character;
+            const wchar_t* names[] = {L"root", L"upper", L"lower", L"hand"};
+            for (int j = 0; j < 4; ++j) {
+                joints[j] = joint(names[j], parent, j == 0 ? 0.0f : 1.0f);
+                parent = joints[j];
+            }
+            for (int j = 0; j < 3; ++j)
+                for (int c = 0; c < 3; ++c)
+                    animate(joints[j].Attribute(std::wstring(L"Rotation") + L"XYZ"[c]),
+                            std::wstring(names[j]) + L"Curve" + L"XYZ"[c], 0.2f * float(j + 1) + 0.1f * float(c));
+        }
+        {
+            XChangeBlock block(scene(), L"trajectory timing");
+            animate(path.InputValue(), L"pathTiming", 1.0f);
+        }
+        // A second character: an arm solved by IK towards its handles, its
+        // shoulder keyed. The solver is brought up to date as the commit's
+        // walk ends (an immediate update), with everything it is computed
+        // from; the first character is left to the redraw's reads.
+        XJoint arm[3];
+        {
+            XChangeBlock block(scene(), L"arm");
+            XObject parent = XTransform(scene().CreateObject(XTransform::TypeID));
+            for (int j = 0; j < 3; ++j) {
+                arm[j] = joint(L"arm" + std::to_wstring(j), parent, j == 0 ? 0.5f : 1.0f);
+                parent = arm[j];
+            }
+            animate(arm[0].Attribute(L"RotationZ"), L"shoulderCurve", 0.6f);
+        }
+        scene().Selection().Select(KQutils::Vector<XObject>{arm[0], arm[2]});
+        EXPECT_TRUE(run(L"CreateIKRig").IsValid());
+        scene().Selection().Select(KQutils::Vector<XObject>{});
+        graph().clearUndoHistory();
+    }
+
+    /// The redraw's reads, then what the run records of this step.
+    void record(PlayedSteps& run, const std::string& step)
+    {
+        SCOPED_TRACE(step);
+        if (sg::FlatSchedule* schedule = scene().PlaybackSchedule()) {
+            EXPECT_FALSE(schedule->pullsEverything());
+            run.scheduled += schedule->lastCounts().finished + schedule->lastCounts().pulled;
+        }
+        pull(FrameReads(graph()));
+        const std::vector<db::Attribute*> leaves = leavesOf(scene());
+        std::vector<std::wstring> states;
+        for (db::Attribute* leaf : leaves) {
+            std::wstring state = nameOf(*leaf) + (sg::isDirty(*leaf) ? L" dirty" : L" clean") +
+                                 (sg::isUpdating(*leaf) ? L" updating " : L" ") +
+                                 std::to_wstring(leaf->getSavedFlags()) + (leaf->needsUpdate() ? L" asks" : L"");
+            // Between playbacks no attribute is held: the words themselves.
+            if (!scene().IsPlaying())
+                state += L" word " + std::to_wstring(leaf->getFlags());
+            states.push_back(std::move(state));
+        }
+        pull(leaves);
+        std::vector<std::string> values;
+        for (db::Attribute* leaf : leaves) {
+            if (leaf->isPointer() || leaf->isPointerArray() || leaf->asNodeContainer())
+                continue;
+            values.push_back(db::UTF8FromWide(nameOf(*leaf)) + " = " + valueOf(*leaf));
+        }
+        run.steps.push_back(step);
+        run.states.push_back(std::move(states));
+        run.values.push_back(std::move(values));
+        run.reports.push_back(std::move(recorder.lines));
+        recorder.lines.clear();
+    }
+
+    void tick(PlayedSteps& run, const std::string& step, int ticks = 2)
+    {
+        for (int t = 0; t < ticks; ++t) {
+            now += 40;
+            scene().onAppMainLoopTick(1, 16.0f);
+            record(run, step + " tick " + std::to_string(t));
+        }
+    }
+
+    /// The scenario, on a new scene with its shipped settings.
+    PlayedSteps play(bool scheduled)
+    {
+        scene().New();
+        scene().SetPlaybackScheduled(scheduled);
+        recorder.lines.clear();
+        now = 1000;
+        buildRig();
+        PlayedSteps run;
+        record(run, "built");
+        scene().Play();
+        tick(run, "playing", 3);
+        // An edit between ticks, written in the playback block.
+        joints[2].SetTranslation(XVector3(1.0f, 0.75f, 0.25f));
+        tick(run, "after an edit");
+        // A joint and its curve added while playing, then a curve taken off.
+        {
+            XChangeBlock block(scene(), L"add");
+            const XJoint tip = joint(L"tip", joints[3], 0.5f);
+            animate(tip.Attribute(L"RotationZ"), L"tipCurve", 0.7f);
+        }
+        tick(run, "after adding a joint");
+        EXPECT_TRUE(graph().disconnectInput(joints[1].Attribute(L"RotationY").getAttribute()));
+        tick(run, "after removing a connection");
+        // The playback block cancelled, then playback started again.
+        joints[0].SetTranslation(XVector3(0.25f, 0.5f, 0.0f));
+        scene().CancelChangeBlock();
+        record(run, "cancelled");
+        scene().Play();
+        tick(run, "playing after the cancel");
+        scene().Stop();
+        record(run, "stopped");
+        EXPECT_EQ(scene().PlaybackSchedule(), nullptr);
+        for (db::Attribute* leaf : leavesOf(scene()))
+            EXPECT_FALSE(leaf->hasFlag(sg::AttributeScheduled)) << db::UTF8FromWide(nameOf(*leaf));
+        // Undo and redo of the played block and the additions, each
+        // followed by playing again.
+        for (const bool undo : {true, true, false}) {
+            undo ? scene().Undo() : scene().Redo();
+            record(run, undo ? "undone" : "redone");
+            scene().Play();
+            tick(run, undo ? "playing after undo" : "playing after redo");
+            scene().Stop();
+        }
+        // A new scene while playing: its own objects are read from then on.
+        scene().Play();
+        tick(run, "before the new scene", 1);
+        scene().New();
+        tick(run, "after the new scene");
+        scene().Stop();
+        return run;
+    }
+
+    std::uint32_t now = 1000;
+    ReportRecorder recorder;
+    XJoint joints[4];
+};
+
+TEST_F(PlaybackScheduleTest, ScheduledPlaybackAgreesWithPulledPlaybackAfterEveryStep)
+{
+    const PlayedSteps scheduled = play(true);
+    const PlayedSteps pulled = play(false);
+    EXPECT_GT(scheduled.scheduled, 0U) << "the schedule ran";
+    EXPECT_EQ(pulled.scheduled, 0U);
+    ASSERT_EQ(scheduled.steps, pulled.steps);
+    for (std::size_t i = 0; i < scheduled.steps.size(); ++i) {
+        SCOPED_TRACE(scheduled.steps[i]);
+        ASSERT_EQ(scheduled.states[i].size(), pulled.states[i].size());
+        int differences = 0;
+        for (std::size_t k = 0; k < scheduled.states[i].size() && differences < 5; ++k)
+            if (scheduled.states[i][k] != pulled.states[i][k]) {
+                ADD_FAILURE() << db::UTF8FromWide(scheduled.states[i][k]) << " against "
+                              << db::UTF8FromWide(pulled.states[i][k]);
+                ++differences;
+            }
+        ASSERT_EQ(scheduled.values[i].size(), pulled.values[i].size());
+        for (std::size_t k = 0; k < scheduled.values[i].size() && differences < 5; ++k)
+            if (scheduled.values[i][k] != pulled.values[i][k]) {
+                ADD_FAILURE() << scheduled.values[i][k].substr(0, scheduled.values[i][k].find(" = ")) << " differs";
+                ++differences;
+            }
+        EXPECT_EQ(scheduled.reports[i], pulled.reports[i]);
+    }
+}
+
+} // namespace playback_schedule_test
+} // namespace KQX::test
