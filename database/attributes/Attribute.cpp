@@ -213,7 +213,11 @@ Attribute* Attribute::nodeReferenceAttribute(Attribute*) { return nullptr; }
 void Attribute::nodeUpdateValue(Attribute*) {}
 void Attribute::nodeKeepNameUnique() {}
 bool Attribute::nodeIsEmbedded() const { return false; }
-std::wstring Attribute::nodeDefaultName() const { return std::wstring(); }
+const std::wstring& Attribute::nodeDefaultName() const
+{
+    static const std::wstring none;
+    return none;
+}
 void Attribute::nodeMakeNameValid(std::wstring&) const {}
 void Attribute::nodeNameChanged(const std::wstring&) {}
 

@@ -367,8 +367,8 @@ public:
     virtual void nodeKeepNameUnique();
     /// The node's isEmbedded().
     virtual bool nodeIsEmbedded() const;
-    /// The node's getDefaultName().
-    virtual std::wstring nodeDefaultName() const;
+    /// The node's getDefaultName(); an empty text for any other attribute.
+    virtual const std::wstring& nodeDefaultName() const;
     /// The node's name rules applied to `name` (Node::makeNameValid).
     virtual void nodeMakeNameValid(std::wstring& name) const;
     /// The node's name attribute changed its value from `oldName`.

@@ -147,9 +147,10 @@ const KQP::Matrix34& PointerAttribute::getValueAsMatrix34()
 
 const KQP::Quat& PointerAttribute::getValueAsQuaternion() { return identityQuaternion(); }
 
-std::wstring PointerAttribute::targetPath(Attribute* root) const
+const std::wstring& PointerAttribute::targetPath(Attribute* root) const
 {
-    std::wstring path;
+    thread_local std::wstring path;
+    path.clear();
     if (m_target)
         m_target->toDatabasePath(path, root, true);
     return path;
@@ -178,7 +179,7 @@ bool PointerAttribute::checkSavable(const std::wstring& path, Attribute& root) c
 bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute& root)
 {
     updateValue();
-    const std::wstring path = targetPath(&root);
+    const std::wstring& path = targetPath(&root);
     if (!checkSavable(path, root))
         return false;
     writer << path;
@@ -197,7 +198,7 @@ bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, cons
 bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attribute& root)
 {
     updateValue();
-    const std::wstring path = targetPath(&root);
+    const std::wstring& path = targetPath(&root);
     return checkSavable(path, root) && BinaryFields::writeString(stream, path);
 }
 

@@ -138,8 +138,10 @@ private:
     void destruct() override { this->~PointerAttribute(); }
     /// The target `target` is being destroyed: forget it (no notification).
     void targetDestroyed(Attribute* target);
-    /// The target's path relative to `root` (root included), or empty.
-    std::wstring targetPath(Attribute* root) const;
+    /// The target's path relative to `root` (root included), or empty, in a
+    /// text kept per thread until the next call: a save writes the path at
+    /// once, and a text of its own cost an allocation for each pointer saved.
+    const std::wstring& targetPath(Attribute* root) const;
     /// False, with a log line, when the target lies outside the save root or
     /// in another database (the saved path could not be resolved on load).
     bool checkSavable(const std::wstring& path, Attribute& root) const;

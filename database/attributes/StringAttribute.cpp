@@ -125,8 +125,7 @@ void StringAttribute::assign(Attribute& other)
 
 bool StringAttribute::isDefaultValue()
 {
-    // As getValue() == getDefaultValue(), without copying the definition's
-    // default string (a node makes its default name, so that one is a copy).
+    // As getValue() == getDefaultValue(), without copying the default text.
     if (const Attribute* node = namedNode())
         return getValue() == node->nodeDefaultName();
     return getValue() == typedDef().getDefaultValue();

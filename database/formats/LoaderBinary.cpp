@@ -93,7 +93,7 @@ LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* 
 
 LoaderBinary::~LoaderBinary() { m_counted.settle(); }
 
-bool LoaderBinary::canLoadInto(Attribute&)
+bool LoaderBinary::canLoadInto(Attribute& target)
 {
     unsigned size = 0;
     const char* data = getStream().getData(size);
@@ -101,7 +101,7 @@ bool LoaderBinary::canLoadInto(Attribute&)
         logWarning(L"Not a binary stream");
         return false;
     }
-    return true;
+    return readHead(target);
 }
 
 bool LoaderBinary::readHeader()
@@ -211,8 +211,9 @@ bool LoaderBinary::readDocument()
     return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
 }
 
-bool LoaderBinary::readDocument(Attribute& target)
+bool LoaderBinary::readHead(Attribute& target)
 {
+    m_headRead = true;
     m_keepRuntimeIDs = target.getDatabase() != nullptr;
     if (!readHeader())
         return false;
@@ -235,10 +236,9 @@ bool LoaderBinary::readDocument(Attribute& target)
                      namespaceID->c_str(), targetName.c_str());
             return false;
         }
-        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
+        return true;
     }
-    std::wstring nameScratch;
-    const std::wstring* name = &nameScratch;
+    const std::wstring* name = &m_headName;
     std::int32_t nameIndex = -1;
     bool dynamic = false;
     if (code != target.getDef().getTypeCode()) {
@@ -246,14 +246,27 @@ bool LoaderBinary::readDocument(Attribute& target)
                  targetName.c_str());
         return false;
     }
-    if (!readName(m_counted, nameScratch, name, nameIndex) || !BinaryFields::readBool(m_counted, dynamic))
+    if (!readName(m_counted, m_headName, name, nameIndex) || !BinaryFields::readBool(m_counted, dynamic))
         return false;
     if (dynamic != target.isDynamic()) {
         logError(L"The record of binary stream for '%s' does not fit '%s'", name->c_str(), targetName.c_str());
         return false;
     }
-    if (dynamic)
-        target.setName(*name);
+    if (name != &m_headName)
+        m_headName = *name;
+    return true;
+}
+
+bool LoaderBinary::readDocument(Attribute& target)
+{
+    if (!m_headRead && !readHead(target))
+        return false;
+    // The head fits the target: a node record names the target's own
+    // namespace and class, an attribute record the target's kind.
+    if (Node* node = target.asNode())
+        return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, node->getNamespaceID(), 1);
+    if (target.isDynamic())
+        target.setName(m_headName);
     return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
 }
 

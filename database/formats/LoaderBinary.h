@@ -79,8 +79,10 @@ protected:
 
     bool doLoad() override;
     bool doLoad(Attribute& target) override;
-    /// Refuses, with the warning "Not a binary stream", a stream whose data
-    /// does not start with the magic, before the target is touched.
+    /// Refuses, before the target is touched, a stream whose data does not
+    /// start with the magic (the warning "Not a binary stream"), and one
+    /// whose header or whose record's head does not fit the target
+    /// (readHead).
     bool canLoadInto(Attribute& target) override;
     /// Magic, version and options. Logs the warning "Not a binary stream"
     /// for a stream that does not start with the magic, and "Binary stream
@@ -128,7 +130,15 @@ private:
 
     /// doLoad's read, before the source's position is settled.
     bool readDocument();
+    /// The read of the record's value into `target`, after readHead (which
+    /// it calls itself when canLoadInto did not).
     bool readDocument(Attribute& target);
+    /// The header and the head of the document's record: the record must
+    /// be a node record of the target node's namespace and class, or an
+    /// attribute record of the target's kind and dynamic flag (its name is
+    /// kept for a dynamic target). Reads the stream and changes nothing
+    /// else, so that canLoadInto can refuse before the load's change block.
+    bool readHead(Attribute& target);
 
     /// Reads an int32 count; fails (logged) when negative or larger than the
     /// stream can hold at `minimumBytes` per item.
@@ -266,6 +276,9 @@ private:
     bool m_streamContainsRuntimeIDs = false;
     /// Set for a load into an attribute of a database (see the file comment).
     bool m_keepRuntimeIDs = false;
+    /// Set once readHead ran; the name of an attribute record it read.
+    bool m_headRead = false;
+    std::wstring m_headName;
     Database* m_recordDatabase = nullptr;
     std::unordered_set<std::int32_t> m_claimedRuntimeIDs;
     int m_nestingDepth = 0;

@@ -113,8 +113,12 @@ LoaderXML::LoaderXML(InputStream& stream, int options, ReferenceResolver* resolv
     m_stack.reserve(32);
     const ParserHeapScope scope(m_heap.heap());
     m_parser = XML_ParserCreate_MM("UTF-8", &kFastHeapSuite, nullptr);
-    if (!m_parser)
-        return;
+    if (m_parser)
+        setHandlers();
+}
+
+void LoaderXML::setHandlers()
+{
     XML_SetElementHandler(m_parser, Handlers::start, Handlers::end);
     XML_SetCharacterDataHandler(m_parser, Handlers::text);
     XML_SetUserData(m_parser, this);
@@ -161,6 +165,31 @@ bool LoaderXML::parse()
         return false;
     }
     setPersistedProductVersion(m_root->getAttributeAsString(L"productVersion"));
+    return true;
+}
+
+bool LoaderXML::checkWellFormed()
+{
+    if (m_parsed || !m_parser)
+        return true;
+    unsigned size = 0;
+    const char* data = getStream().getData(size);
+    if (!data || size > static_cast<unsigned>(INT_MAX))
+        return true;
+    // The handlers only build the tree and call the hooks: without them the
+    // same parser accepts and refuses the same documents, and a refusal
+    // leaves its error and position for onParseFail().
+    const ParserHeapScope scope(m_heap.heap());
+    XML_SetElementHandler(m_parser, nullptr, nullptr);
+    XML_SetCharacterDataHandler(m_parser, nullptr);
+    if (XML_Parse(m_parser, data, static_cast<int>(size), XML_TRUE) != XML_STATUS_OK) {
+        m_parsed = true;
+        return false;
+    }
+    // A reset parser starts a new document, with no handlers and no user
+    // data. (A reset fails only for a parser of an external entity.)
+    XML_ParserReset(m_parser, "UTF-8");
+    setHandlers();
     return true;
 }
 

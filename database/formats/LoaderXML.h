@@ -71,6 +71,16 @@ protected:
     /// C byte index B".
     virtual void onParseFail();
 
+    /// Reads the whole stream with the parser and no handlers, so that no
+    /// element is built and no hook runs: false (parse() then refuses too,
+    /// and onParseFail() reports expat's error and where) when the document
+    /// is not well-formed XML. A loader whose hooks write into the target as
+    /// the parse goes asks this before the load's change block, so that a
+    /// malformed document is refused before any change. Otherwise (also
+    /// when parse() ran already or will refuse for another reason) true,
+    /// with the parser ready for parse().
+    bool checkWellFormed();
+
     /// parse(), then onParseSuccess() (or onParseFail() and false).
     bool doLoad() override;
     /// The same; the document is read into the loaded node.
@@ -98,6 +108,8 @@ private:
     bool checkDocument();
     /// Stops the parser from a handler, keeping the first reason given.
     void abort(const std::wstring& reason);
+    /// Gives the parser the handlers that build the tree and call the hooks.
+    void setHandlers();
 
     KQutils::ScopedFastHeap m_heap;
     XMLElement::TextCache m_texts{m_heap.heap()};

@@ -53,7 +53,13 @@ void VEKdb1BackwardsCompatibleLoader::handleElementExit(XMLElement& element)
         handleElementExitVEKdb1(element);
 }
 
-bool VEKdb1BackwardsCompatibleLoader::canLoadInto(Attribute&) { return true; }
+bool VEKdb1BackwardsCompatibleLoader::canLoadInto(Attribute&)
+{
+    if (checkWellFormed())
+        return true;
+    onParseFail();
+    return false;
+}
 
 bool VEKdb1BackwardsCompatibleLoader::doLoad(Attribute& target)
 {

@@ -97,9 +97,11 @@ protected:
     void handleElementEnter(XMLElement& element) override;
     void handleElementExit(XMLElement& element) override;
     bool onParseSuccess() override;
-    /// Accepts every target without parsing: the parse runs the hooks,
-    /// which may write into the target, so it waits for the load's change
-    /// block and the reset of the target (see doLoad).
+    /// Refuses a document that is not well-formed XML (checkWellFormed:
+    /// expat alone, no hook runs), so that it leaves the target untouched;
+    /// accepts every other document for every target. The parse that runs
+    /// the hooks, which may write into the target, waits for the load's
+    /// change block and the reset of the target (see doLoad).
     bool canLoadInto(Attribute& target) override;
     using LoaderXML::doLoad;
     /// Parses the document once, inside the load. An old-format document is

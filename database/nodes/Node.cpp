@@ -228,7 +228,7 @@ bool Node::accept(Visitor& visitor)
     return visitor.nodeExit(this);
 }
 
-std::wstring Node::getDefaultName() const { return getNodeDef().getClassID(); }
+const std::wstring& Node::getDefaultName() const { return getNodeDef().getClassID(); }
 void Node::updateValue(Attribute*) {}
 void Node::postAttributeValueChanged(Attribute*) {}
 void Node::onAttributeValueChanged(Attribute*) {}

@@ -152,8 +152,9 @@ public:
     bool writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root) override;
 
     // Hooks for derived node types.
-    /// The default name: the definition's ClassID.
-    virtual std::wstring getDefaultName() const;
+    /// The default name: the definition's ClassID. A reference, so that a
+    /// save's test of each node name for its default copies no text.
+    virtual const std::wstring& getDefaultName() const;
     /// Lets the node compute `attribute`'s value before it is read; nothing here.
     virtual void updateValue(Attribute* attribute);
     /// After a value inside the node changed; nothing here.
@@ -170,7 +171,7 @@ public:
     void nodeUpdateValue(Attribute* member) override { updateValue(member); }
     void nodeKeepNameUnique() override;
     bool nodeIsEmbedded() const override { return isEmbedded(); }
-    std::wstring nodeDefaultName() const override { return getDefaultName(); }
+    const std::wstring& nodeDefaultName() const override { return getDefaultName(); }
     void nodeMakeNameValid(std::wstring& name) const override { makeNameValid(name); }
     void nodeNameChanged(const std::wstring& oldName) override;
 

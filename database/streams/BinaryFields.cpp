@@ -134,9 +134,8 @@ bool BinaryFields::writeString(OutputStream& stream, const std::wstring& value)
     const auto length = static_cast<unsigned>(value.size());
     if (!writeInt(stream, static_cast<std::int32_t>(UTF16Length(value.data(), length))))
         return false;
-    std::string bytes;
-    appendUTF16LE(value.data(), length, bytes);
-    if (!bytes.empty() && !stream.write(bytes.data(), static_cast<unsigned>(bytes.size()))) {
+    // The stream encodes the code units in the buffer it keeps for its texts.
+    if (length != 0 && !stream.writeUTF16(value.data(), length)) {
         logError(L"Failed to write string '%s'", value.c_str());
         return false;
     }

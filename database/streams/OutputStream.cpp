@@ -14,25 +14,33 @@ bool OutputStream::write(const wchar_t* text, unsigned length)
 {
     if (!text)
         return false;
+    if (m_encoding != UTF8Encoding)
+        return writeUTF16(text, length);
+    const unsigned size = UTF8Length(text, length);
+    clearEncoded(size);
+    m_encoded.resize(size);
+    UTF8FromUCS2(text, length, m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
+    return write(m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
+}
+
+bool OutputStream::writeUTF16(const wchar_t* text, unsigned length)
+{
+    if (!text)
+        return false;
+    clearEncoded(2u * length);
+    appendUTF16LE(text, length, m_encoded);
+    return write(m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
+}
+
+void OutputStream::clearEncoded(std::size_t bytes)
+{
     // A text that does not fit the buffer's room makes room for the texts
     // of a save (names, values, XML tokens) at once, rather than growing
     // through the small sizes.
-    const auto makeRoom = [this](std::size_t bytes) {
-        constexpr std::size_t kEncodedRoom = 256;
-        if (bytes > m_encoded.capacity())
-            m_encoded.reserve(std::max(bytes, kEncodedRoom));
-    };
+    constexpr std::size_t kEncodedRoom = 256;
     m_encoded.clear();
-    if (m_encoding == UTF8Encoding) {
-        const unsigned size = UTF8Length(text, length);
-        makeRoom(size);
-        m_encoded.resize(size);
-        UTF8FromUCS2(text, length, m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
-    } else {
-        makeRoom(2u * length);
-        appendUTF16LE(text, length, m_encoded);
-    }
-    return write(m_encoded.data(), static_cast<unsigned>(m_encoded.size()));
+    if (bytes > m_encoded.capacity())
+        m_encoded.reserve(std::max(bytes, kEncodedRoom));
 }
 
 bool OutputStream::write(const std::string& text)

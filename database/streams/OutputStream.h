@@ -38,6 +38,10 @@ public:
     bool write(const std::string& text);
     /// The text operation on a wide string.
     bool write(const std::wstring& text);
+    /// `length` characters of `text` as UTF-16 code units whatever the
+    /// stream's encoding (the strings of the binary form), in one raw write.
+    /// False for a null text or when the raw write fails.
+    bool writeUTF16(const wchar_t* text, unsigned length);
 
     /// One raw byte.
     OutputStream& operator<<(char c);
@@ -53,6 +57,9 @@ public:
     OutputStream& operator<<(const std::wstring& text);
 
 private:
+    /// Empties m_encoded and gives it room for `bytes`.
+    void clearEncoded(std::size_t bytes);
+
     OutputStreamEncoding m_encoding;
     /// The encoded bytes of the text operation, kept from one write to the
     /// next so that a save does not allocate them for each text it writes.

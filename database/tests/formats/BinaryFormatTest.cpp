@@ -270,29 +270,45 @@ TEST_F(BinaryFormatTest, LoadsIntoExistingNodeAndSingleAttribute)
     EXPECT_TRUE(member(*other, L"Values").compare(values));
 }
 
-TEST_F(BinaryFormatTest, MismatchedTargetsFail)
+TEST_F(BinaryFormatTest, MismatchedTargetsFailBeforeTheTargetIsTouched)
 {
     std::unique_ptr<Node> item(types.item.makeNode(L"Thing", nullptr, false));
-    const std::string bytes = saveBinary(*item);
-    std::unique_ptr<Node> scene(types.scene.makeNode(L"S", nullptr, false));
-    {
-        BytesInputStream in(bytes);
+    const std::string itemBytes = saveBinary(*item);
+    std::unique_ptr<Node> built = test::buildScene(types);
+    const std::string sceneBytes = saveBinary(*built);
+    const std::string weightBytes = saveBinary(member(*built, L"Weight"));
+    // The record of a member of another kind (its type code follows the
+    // header's 30 bytes).
+    std::string retyped = weightBytes;
+    retyped[30] = 'I';
+    std::string newer = sceneBytes;
+    newer.replace(22, 4, int32Bytes(-3));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* member; ///< the target: a member of the scene, or the scene
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"another class", itemBytes, nullptr, L"The node of binary stream (Item in namespace fmt) does not fit 'Stage'"},
+        {"a node record into an int", itemBytes, L"Weight", L"The node of binary stream"},
+        {"an int record into a node", weightBytes, nullptr, L"The record of binary stream (type 'i') does not fit"},
+        {"another kind of member", retyped, L"Weight", L"The record of binary stream (type 'I') does not fit 'Weight'"},
+        {"a newer version", newer, nullptr, L"Binary stream version 3 is not supported"},
+        {"a header cut short", sceneBytes.substr(0, 24), nullptr, L"Failed to read int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logger.lines.clear();
+        // Outside a database nothing would roll a reset target back: the
+        // head is read before the target is reset.
+        std::unique_ptr<Node> scene = test::buildScene(types);
+        Attribute& target = c.member ? member(*scene, c.member) : *scene;
+        BytesInputStream in(c.bytes);
         LoaderBinary loader(in, 0, nullptr);
-        EXPECT_FALSE(loader.load(*scene)); // another class
-        EXPECT_TRUE(logger.contains(L"The node of binary stream (Item in namespace fmt) does not fit"));
-    }
-    {
-        BytesInputStream in(bytes);
-        LoaderBinary loader(in, 0, nullptr);
-        EXPECT_FALSE(loader.load(member(*scene, L"Weight"))); // a node record into an int
-    }
-    {
-        // A static member whose definition changed type fails the load.
-        std::string changed = saveBinary(member(*scene, L"Weight"));
-        changed[26] = 'I';
-        BytesInputStream in(changed);
-        LoaderBinary loader(in, 0, nullptr);
-        EXPECT_FALSE(loader.load(member(*scene, L"Weight")));
+        EXPECT_FALSE(loader.load(target));
+        EXPECT_TRUE(logger.contains(c.message));
+        EXPECT_TRUE(scene->compare(*built));
     }
 }
 

@@ -128,6 +128,43 @@ TEST_F(VEKdb1LoaderTest, CurrentFilesLoadAsWithTheXMLLoader)
     EXPECT_EQ(badLoader.getErrorMessage().rfind(L"XML loading failed: ", 0), 0u);
 }
 
+TEST_F(VEKdb1LoaderTest, MalformedFilesAreRefusedBeforeTheTargetIsTouched)
+{
+    // Each document is well-formed up to the hooks' elements and breaks
+    // after them: the hooks would have run, and the target been reset.
+    const std::string old = kOldFile;
+    const std::string cut = old.substr(0, old.find("</db>"));
+    std::string mismatched = old;
+    mismatched.replace(mismatched.find("</layout>"), 9, "</layuot>");
+    std::string badToken = old;
+    badToken.replace(badToken.find("<after/>"), 8, "<after/ >");
+    for (const std::string& document : {cut, mismatched, badToken}) {
+        SCOPED_TRACE(document);
+        std::unique_ptr<Node> scene = test::buildScene(types);
+        BytesInputStream in(document);
+        RecordingLoader loader(in, types);
+        EXPECT_FALSE(loader.load(*scene));
+        EXPECT_TRUE(loader.entered.empty());
+        std::unique_ptr<Node> built = test::buildScene(types);
+        EXPECT_TRUE(scene->compare(*built));
+        // The error and its place as the XML loader gives them.
+        BytesInputStream xmlIn(document);
+        LoaderXML xmlLoader(xmlIn, 0, nullptr);
+        EXPECT_FALSE(xmlLoader.load(*built));
+        EXPECT_EQ(loader.getErrorMessage(), xmlLoader.getErrorMessage());
+    }
+
+    // A well-formed document is then parsed once more, with the hooks.
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    BytesInputStream in(kOldFile);
+    RecordingLoader loader(in, types);
+    EXPECT_TRUE(loader.load(*scene));
+    EXPECT_EQ(loader.entered.size(), 8u);
+    EXPECT_EQ(loader.exited.back(), L"layout");
+    EXPECT_EQ(loader.successCalls, 1);
+    EXPECT_EQ(loader.pointers[0]->getValue(), loader.nodes[2].get());
+}
+
 TEST_F(VEKdb1LoaderTest, OldValueForms)
 {
     BytesInputStream in("<r>"

@@ -62,6 +62,15 @@ TEST(TextEncodingTest, CharacterTableThroughStreamsAndBack)
         EXPECT_EQ(bytesOf(utf16Block), c.utf16le);
         EXPECT_EQ(UTF16Length(text.c_str(), 1), c.utf16le.size() / 2);
 
+        // The binary form's strings: UTF-16 code units whatever the
+        // stream's encoding.
+        for (const OutputStreamEncoding encoding : {UTF8Encoding, UCS2Encoding}) {
+            MemoryBlock unitsBlock;
+            MemoryOutputStream unitsOut(unitsBlock, encoding);
+            ASSERT_TRUE(unitsOut.writeUTF16(text.c_str(), 1));
+            EXPECT_EQ(bytesOf(unitsBlock), c.utf16le);
+        }
+
         MemoryInputStream in(utf16Block);
         std::wstring back;
         EXPECT_TRUE(in.readText(back, static_cast<unsigned>(c.utf16le.size() / 2)));
