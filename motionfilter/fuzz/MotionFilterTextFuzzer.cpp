@@ -20,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string written(const XSerializer& serializer)
 
 /// The rotations of two quaternions in text agree to float rounding (q and
 /// -q are the same rotation).
-bool sameRotation(const std::string (&a)[4], const std::string (&b)[4])
+bool sameRotation(const std::string* a, const std::string* b)
 {
     double p[4], q[4], pp = 0, qq = 0, pq = 0;
     for (int i = 0; i < 4; ++i) {
@@ -59,30 +60,53 @@ bool nextToken(std::istream& in, std::string& token)
     return !in.fail();
 }
 
+std::vector<std::string> tokensOf(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> tokens;
+    for (std::string token; nextToken(in, token);)
+        tokens.push_back(token);
+    return tokens;
+}
+
+bool isNumber(const std::string& token)
+{
+    char* end = nullptr;
+    std::strtod(token.c_str(), &end);
+    return !token.empty() && *end == '\0';
+}
+
+/// True when an offset rotation starts at `at`: the key and four numbers.
+/// A name may be "offsetR" as well; the word after it is then a key.
+bool offsetRotationAt(const std::vector<std::string>& tokens, std::size_t at)
+{
+    if (tokens[at] != "offsetR" || at + 4 >= tokens.size())
+        return false;
+    for (std::size_t i = at + 1; i <= at + 4; ++i)
+        if (!isNumber(tokens[i]))
+            return false;
+    return true;
+}
+
 /// The two texts have the same tokens, but for offset rotations that agree.
 bool sameText(const std::string& once, const std::string& twice)
 {
     if (once == twice)
         return true;
-    std::istringstream a(once);
-    std::istringstream b(twice);
-    std::string x;
-    std::string y;
-    while (true) {
-        const bool moreA = nextToken(a, x);
-        const bool moreB = nextToken(b, y);
-        if (!moreA || !moreB)
-            return moreA == moreB;
-        if (x != y)
-            return false;
-        if (x == "offsetR") {
-            std::string p[4], q[4];
-            for (int i = 0; i < 4; ++i)
-                a >> p[i], b >> q[i];
-            if (!sameRotation(p, q))
+    const std::vector<std::string> a = tokensOf(once);
+    const std::vector<std::string> b = tokensOf(twice);
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (offsetRotationAt(a, i) && offsetRotationAt(b, i)) {
+            if (!sameRotation(&a[i + 1], &b[i + 1]))
                 return false;
+            i += 4;
+        } else if (a[i] != b[i]) {
+            return false;
         }
     }
+    return true;
 }
 
 /// Reads `text` into a new T; when it reads, checks the round trip.
