@@ -27,10 +27,10 @@
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/FlatSchedule.h"
 #include "scenegraph/scene/Node.h"
+#include "scenegraph/tests/support/LeafMembers.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,22 +49,11 @@ std::wstring nameOf(const db::Attribute& attribute)
 std::vector<db::Attribute*> leavesOf(XScene& scene)
 {
     std::vector<db::Attribute*> out;
-    const std::function<void(db::Attribute*)> collect = [&](db::Attribute* attribute) {
-        if (!attribute)
-            return;
-        if (db::CompositeAttribute* composite = attribute->asComposite()) {
-            for (unsigned i = 0; i < composite->size(); ++i)
-                collect(composite->getAttribute(i));
-            if (attribute->isComposite())
-                return;
-        }
-        out.push_back(attribute);
-    };
     std::vector<sg::Node*> nodes;
     scene.SceneGraph()->listAllNodes(nodes);
     for (sg::Node* node : nodes)
         for (unsigned i = 0; i < node->size(); ++i)
-            collect(node->getAttribute(i));
+            sg::test::appendLeaves(node->getAttribute(i), out);
     return out;
 }
 

@@ -9,6 +9,7 @@
 // equal the pull side's exactly, in order, with the same answers to the
 // questions observers ask.
 
+#include "scenegraph/tests/support/LeafMembers.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
 
 #include "database/attributes/BoolAttribute.h"
@@ -149,20 +150,9 @@ struct Side {
     std::vector<db::Attribute*> leaves() const
     {
         std::vector<db::Attribute*> out;
-        const std::function<void(db::Attribute*)> collect = [&](db::Attribute* attribute) {
-            if (!attribute)
-                return;
-            if (db::CompositeAttribute* composite = attribute->asComposite()) {
-                for (unsigned i = 0; i < composite->size(); ++i)
-                    collect(composite->getAttribute(i));
-                if (attribute->isComposite())
-                    return;
-            }
-            out.push_back(attribute);
-        };
         for (Node* node : nodes)
             for (unsigned i = 0; i < node->size(); ++i)
-                collect(node->getAttribute(i));
+                sg::test::appendLeaves(node->getAttribute(i), out);
         return out;
     }
 
