@@ -330,6 +330,15 @@ public:
     /// becomes its parent, and so for every attribute below it that was
     /// placed since (the others already have their parent as old parent).
     void commitPlacement();
+    /// Asks for the cache lines of the fields a placement's commit and a
+    /// value change read first (kind, flags, parents), for a walk over many
+    /// attributes far from the cache to have them in flight ahead of its
+    /// step. A prefetch only: nothing is read or changed.
+    void prefetchPlacement() const
+    {
+        __builtin_prefetch(this, 1);
+        __builtin_prefetch(&m_oldParent, 1);
+    }
 
     /// Resolves a path ("A.B", "Keys[1]", "Keys.1", escapes with "\")
     /// starting here; null for any path that does not resolve.

@@ -424,30 +424,84 @@ void CompositeAttribute::commitMovedMembers()
     // emptied here. Its memory goes too: most composites place members
     // only while they are built.
     // At the end of a large load the members lie far from the cache, and
-    // each costs the wait for its lines: the lines of the member a few
-    // places ahead are asked for while this one is committed.
-    // The first members are asked for all at once before the loop: most
-    // lists are shorter than the distance ahead (a node lists its few
-    // members after its leaves), and their members then came one wait
-    // after another.
+    // each member's commit waits on a chain of lines: the member, then, for
+    // a composite, the line of its moved list and the list's entries, then
+    // their members. The lines of the members ahead are asked for in
+    // stages, each from what the stage before brought in (see
+    // CommitPrefetch), so that a member's chain is in the cache by the time
+    // it is committed rather than fetched one wait after another.
     m_builtLeavesCommitted = true;
-    constexpr std::size_t kAhead = 6;
     const std::size_t moved = m_movedMembers.size();
-    const auto fetch = [](const Attribute* a) {
-        __builtin_prefetch(a, 1);
-        __builtin_prefetch(&a->m_oldParent, 1);
-    };
-    for (std::size_t i = 0; i < kAhead && i < moved; ++i)
-        fetch(m_movedMembers[i]);
+    CommitPrefetch ahead(m_movedMembers);
+    ahead.start();
     for (std::size_t i = 0; i < moved; ++i) {
-        if (i + kAhead < moved)
-            fetch(m_movedMembers[i + kAhead]);
+        ahead.advance(i);
         Attribute* a = m_movedMembers[i];
         a->clearInternalFlags(ATTR_INTERNAL_LISTED_MOVED);
         a->commitPlacement();
     }
     std::vector<Attribute*>().swap(m_movedMembers);
     m_movedTaken = 0;
+}
+
+void CompositeAttribute::CommitPrefetch::member(std::size_t i) const
+{
+    m_list[i]->prefetchPlacement();
+}
+
+void CompositeAttribute::CommitPrefetch::movedList(std::size_t i) const
+{
+    // The member's first lines were asked for a stage ago: its kind and its
+    // moved list's fields are read from them.
+    if (const CompositeAttribute* c = m_list[i]->asComposite())
+        __builtin_prefetch(&c->m_movedMembers, 1);
+}
+
+void CompositeAttribute::CommitPrefetch::movedEntries(std::size_t i) const
+{
+    if (const CompositeAttribute* c = m_list[i]->asComposite())
+        if (!c->m_movedMembers.empty())
+            __builtin_prefetch(c->m_movedMembers.data());
+}
+
+void CompositeAttribute::CommitPrefetch::entryMembers(std::size_t i) const
+{
+    // The few first members of a member's list, which its own walk starts
+    // with (most lists are that short).
+    if (const CompositeAttribute* c = m_list[i]->asComposite()) {
+        const std::size_t count = std::min<std::size_t>(c->m_movedMembers.size(), kEntriesAhead);
+        for (std::size_t k = 0; k < count; ++k)
+            c->m_movedMembers[k]->prefetchPlacement();
+    }
+}
+
+void CompositeAttribute::CommitPrefetch::start() const
+{
+    // A list shorter than the distance (a node's few members after its
+    // leaves) takes each stage for all its members at once: the waits of
+    // one stage then overlap.
+    const std::size_t size = m_list.size();
+    for (std::size_t i = 0; i < std::min(size, 4 * kStage); ++i)
+        member(i);
+    for (std::size_t i = 0; i < std::min(size, 3 * kStage); ++i)
+        movedList(i);
+    for (std::size_t i = 0; i < std::min(size, 2 * kStage); ++i)
+        movedEntries(i);
+    for (std::size_t i = 0; i < std::min(size, kStage); ++i)
+        entryMembers(i);
+}
+
+void CompositeAttribute::CommitPrefetch::advance(std::size_t i) const
+{
+    const std::size_t size = m_list.size();
+    if (i + 4 * kStage < size)
+        member(i + 4 * kStage);
+    if (i + 3 * kStage < size)
+        movedList(i + 3 * kStage);
+    if (i + 2 * kStage < size)
+        movedEntries(i + 2 * kStage);
+    if (i + kStage < size)
+        entryMembers(i + kStage);
 }
 
 void CompositeAttribute::reserveMembers(unsigned count)

@@ -168,6 +168,28 @@ private:
     void relistMoved();
     /// The block-end walk below this composite (Attribute::commitPlacement).
     void commitMovedMembers();
+    /// The cache lines commitMovedMembers will wait on, asked for ahead of
+    /// the member it commits: a member's first lines 4 stages ahead, its
+    /// moved list's fields 3 stages ahead, the list's entries 2 ahead, and
+    /// the first members listed there 1 ahead. Prefetches only: whatever
+    /// they bring, the walk reads the same.
+    class CommitPrefetch {
+    public:
+        explicit CommitPrefetch(const std::vector<Attribute*>& list) : m_list(list) {}
+        /// Every stage for the first members, before the walk.
+        void start() const;
+        /// The walk is at member `i`: each stage for the member it reaches.
+        void advance(std::size_t i) const;
+
+    private:
+        static constexpr std::size_t kStage = 2;
+        static constexpr std::size_t kEntriesAhead = 6;
+        void member(std::size_t i) const;
+        void movedList(std::size_t i) const;
+        void movedEntries(std::size_t i) const;
+        void entryMembers(std::size_t i) const;
+        const std::vector<Attribute*>& m_list;
+    };
     /// The member list changes at `index`: the leading leaves end before it,
     /// and those from `index` on take their placement (old parent, moved
     /// mark and listing) from this composite's mark.

@@ -5,6 +5,7 @@
 #include "database/attributes/TypedValueXML.h"
 #include "database/xml/XMLElement.h"
 
+#include <algorithm>
 #include <new>
 
 namespace db {
@@ -184,12 +185,15 @@ bool EnumArrayAttribute::readValueBinary(InputStream& stream, LoaderBinary&, con
     std::vector<int>& list = storedList();
     if (list.size() > static_cast<std::size_t>(count))
         list.resize(static_cast<std::size_t>(count));
+    // Room for a short list at once; a longer one grows as its names are
+    // read, so a corrupt count costs little more than the data present.
+    constexpr std::int32_t kMostValuesReserved = 1024;
+    list.reserve(static_cast<std::size_t>(std::min(count, kMostValuesReserved)));
+    // One text for every element's name, so that its room serves them all.
+    std::wstring s;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::wstring s;
         if (!EnumTraits::readName(stream, s))
             return false;
-        // Grown one element at a time, so a corrupt count costs no more
-        // memory than the data present.
         if (static_cast<std::size_t>(i) >= list.size())
             list.push_back(0);
         setElementAsString(s, static_cast<unsigned>(i));

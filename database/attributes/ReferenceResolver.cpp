@@ -107,7 +107,16 @@ bool ReferenceResolver::resolvePathReferences(Attribute* root)
     std::optional<PathWalker> walker;
     if (root)
         walker.emplace(*root);
-    for (const PathReference& reference : m_pathReferences) {
+    // The pointers of a large load lie far from the cache by now, and each
+    // setValue waited on its pointer's lines after the walk to its target:
+    // they are asked for a few references ahead.
+    constexpr std::size_t kAhead = 4;
+    for (std::size_t i = 0; i < std::min(kAhead, m_pathReferences.size()); ++i)
+        prefetchPointer(m_pathReferences[i]);
+    for (std::size_t i = 0; i < m_pathReferences.size(); ++i) {
+        if (i + kAhead < m_pathReferences.size())
+            prefetchPointer(m_pathReferences[i + kAhead]);
+        const PathReference& reference = m_pathReferences[i];
         path.assign(m_pathText, reference.offset, reference.length);
         Attribute* target = walker && !path.empty() ? walker->find(path) : nullptr;
         if (reference.pointer)
@@ -119,6 +128,12 @@ bool ReferenceResolver::resolvePathReferences(Attribute* root)
         }
     }
     return ok;
+}
+
+void ReferenceResolver::prefetchPointer(const PathReference& reference)
+{
+    if (reference.pointer)
+        reference.pointer->prefetchPlacement();
 }
 
 bool ReferenceResolver::resolveRuntimeIDReferences(Database& database)

@@ -55,6 +55,7 @@ private:
         std::size_t offset;
         std::size_t length;
     };
+    static void prefetchPointer(const PathReference& reference);
     struct RuntimeIDReference {
         PointerAttribute* pointer;
         int runtimeID;

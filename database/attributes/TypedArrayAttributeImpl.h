@@ -304,6 +304,12 @@ bool TypedArrayAttribute<Traits, Def, Self>::readList(InputStream& stream, List&
     if (!Traits::readCount(stream, count))
         return false;
     list.clear();
+    // The room is taken once rather than by doubling (three blocks for a
+    // list of four). The stored count is only as good as the stream, so the
+    // room asked for ahead is capped: a longer list grows from there as its
+    // values are read, and a corrupt count costs no more than the cap.
+    constexpr std::int32_t kMostValuesReserved = 1024;
+    list.reserve(static_cast<std::size_t>(std::min(count, kMostValuesReserved)));
     for (std::int32_t i = 0; i < count; ++i) {
         Value v{};
         if (!Traits::readBinary(stream, v))

@@ -190,8 +190,15 @@ ObjectHeap::FreeBlock* ObjectHeap::popFree(std::size_t sizeClass, Region*& regio
     if (!region)
         return nullptr;
     FreeBlock* const block = region->free[sizeClass];
-    region->free[sizeClass] = nextOf(block);
-    if (!region->free[sizeClass])
+    FreeBlock* const next = nextOf(block);
+    region->free[sizeClass] = next;
+    // The blocks a closed document gave back lie far from the cache, and
+    // each pop waited on the line of the block it takes to read the next:
+    // the new first block's line is asked for now, so that the next pop of
+    // the class (a load builds many objects of one size) finds it there.
+    if (next)
+        __builtin_prefetch(next, 1);
+    else
         unlinkWithFree(*region, sizeClass);
     return block;
 }

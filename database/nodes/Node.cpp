@@ -278,9 +278,12 @@ void Node::nodeNameChanged(const std::wstring& oldName)
 
 void Node::nodeKeepNameUnique()
 {
+    // Asked of every node placed; the copy setName needs (it replaces the
+    // text it is given) is made only for a name that is taken.
+    if (isNameUnique(getName()))
+        return;
     const std::wstring name = getName();
-    if (!isNameUnique(name))
-        setName(name);
+    setName(name);
 }
 
 // The visitor's node dispatch lives with the node: it needs the node as an

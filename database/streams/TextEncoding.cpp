@@ -177,9 +177,16 @@ void assignWideFromUTF16LE(std::wstring& text, const char* bytes, std::size_t co
         return;
     text.resize(count);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        text[i] = static_cast<wchar_t>(b[2 * i] | (b[2 * i + 1] << 8));
-    joinPairs(text);
+    // Most texts of a load hold no surrogate (names, labels): the pairs are
+    // joined in a second pass only when one was seen.
+    bool surrogates = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned unit = b[2 * i] | (b[2 * i + 1] << 8);
+        surrogates |= (unit & 0xF800u) == 0xD800u;
+        text[i] = static_cast<wchar_t>(unit);
+    }
+    if (surrogates)
+        joinPairs(text);
 }
 
 std::wstring wideFromUTF8(const char* bytes, std::size_t size)

@@ -536,6 +536,46 @@ TEST_F(CompositeFixture, MovedMembersComeInMemberOrderWhateverThePlacingOrder)
             EXPECT_EQ(moved[i], list.getAttribute(i));
     }
 }
+TEST_F(CompositeFixture, CommitTakesEveryPlacedMemberAtAnyListLength)
+{
+    // The walk asks for the lines of the members ahead in stages (several
+    // members ahead, into their own lists): lists shorter and longer than
+    // each distance, with nested lists of every length up to past the
+    // deepest, all commit every member once and read nothing past a list.
+    for (unsigned length : {0u, 1u, 2u, 3u, 5u, 8u, 9u, 13u, 40u}) {
+        SCOPED_TRACE(length);
+        OwningComposite root(&listDef);
+        std::vector<Attribute*> placed;
+        for (unsigned i = 0; i < length; ++i) {
+            if (i % 3 == 1) {
+                placed.push_back(makeItem(static_cast<int>(i)));
+                root.addAttribute(placed.back());
+                continue;
+            }
+            auto* nested = new OwningComposite(&listDef);
+            root.addAttribute(nested);
+            placed.push_back(nested);
+            for (unsigned k = 0; k < i % 11; ++k) {
+                placed.push_back(makeItem(static_cast<int>(k)));
+                nested->addAttribute(placed.back());
+            }
+        }
+        root.commitPlacement();
+        for (Attribute* a : placed) {
+            EXPECT_EQ(a->getOldParentAttribute(), a->getParentAttribute());
+            EXPECT_FALSE(a->isPlacedSinceCommit());
+            if (CompositeAttribute* c = a->asComposite()) {
+                std::vector<Attribute*> moved;
+                c->getMovedMembers(moved);
+                EXPECT_TRUE(moved.empty());
+            }
+        }
+        std::vector<Attribute*> moved;
+        root.getMovedMembers(moved);
+        EXPECT_TRUE(moved.empty());
+    }
+}
+
 TEST_F(CompositeFixture, CompareAndAssignMemberByMember)
 {
     auto left = makeList();

@@ -394,7 +394,15 @@ TEST_F(TypedValueForms, BinaryReadsBackWhatWasWritten)
     label->setValue(L"\U0001F600 and text");
     auto names = make<StringArrayAttribute>(defs.names);
     names->setValue({L"a", L"", L"c"});
-    for (Attribute* original : std::vector<Attribute*>{weight.get(), values.get(), label.get(), names.get()}) {
+    // Longer than the room a read takes ahead of its values: the list grows
+    // past it.
+    auto longValues = make<IntArrayAttribute>(defs.values);
+    std::vector<int> many(1500);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<int>(i % 2000) - 1000;
+    longValues->setValue(many);
+    for (Attribute* original :
+         std::vector<Attribute*>{weight.get(), values.get(), label.get(), names.get(), longValues.get()}) {
         std::unique_ptr<Attribute> copy(original->getDef().makeAttribute(nullptr, nullptr, true));
         bool consumed = false;
         ASSERT_TRUE(readValueBytes(*copy, valuePart(record(*original), original->getName()), &consumed));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,39 @@ TEST(TextEncodingTest, MalformedUtf8DecodesToReplacementCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(wideFromUTF8(c.bytes.data(), c.bytes.size()), c.text);
+    }
+}
+
+TEST(TextEncodingTest, Utf16DecodingJoinsPairsAndKeepsLoneSurrogates)
+{
+    // Units as they stand in a stream, lowest byte first.
+    const auto bytesOf = [](std::initializer_list<unsigned> units) {
+        std::string bytes;
+        for (unsigned unit : units) {
+            bytes.push_back(static_cast<char>(unit & 0xFF));
+            bytes.push_back(static_cast<char>(unit >> 8));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::wstring text;
+    };
+    const std::vector<Case> cases = {
+        {"no surrogate", bytesOf({'a', 0x20AC, 0xFFFF}), L"a\u20AC\uFFFF"},
+        {"pair between texts", bytesOf({'a', 0xD83D, 0xDE00, 'z'}), L"a" + std::wstring(1, wchar_t(0x1F600)) + L"z"},
+        {"pair first and last", bytesOf({0xD800, 0xDC00, 0xDBFF, 0xDFFF}),
+         std::wstring{wchar_t(0x10000), wchar_t(0x10FFFF)}},
+        {"low before high", bytesOf({0xDC00, 0xD800}), std::wstring{wchar_t(0xDC00), wchar_t(0xD800)}},
+        {"two highs, then a low", bytesOf({0xD800, 0xD800, 0xDC00}),
+         std::wstring{wchar_t(0xD800), wchar_t(0x10000)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::wstring text = L"left from before";
+        assignWideFromUTF16LE(text, c.bytes.data(), c.bytes.size() / 2);
+        EXPECT_EQ(text, c.text);
     }
 }
 
