@@ -9,6 +9,7 @@
 
 #include "database/base/Forward.h"
 
+#include <span>
 #include <string>
 
 namespace db::changegate {
@@ -28,6 +29,10 @@ void postAttributeValueChanged(Database& database, Attribute* attribute);
 /// Database::processAdd(attribute): registration of the subtree and
 /// change recording after it was placed in a composite of the database.
 void processAdd(Database& database, Attribute* attribute);
+/// Database::processAddRun(run): processAdd for new members placed at once.
+void processAddRun(Database& database, std::span<Attribute* const> run);
+/// Database::takesAdditionRun(parent).
+bool takesAdditionRun(Database& database, const CompositeAttribute& parent);
 /// Database::processRemove(attribute), while the attribute is still in place.
 void processRemove(Database& database, Attribute* attribute);
 /// Parks a removed attribute: in the removed-items container, or (when it

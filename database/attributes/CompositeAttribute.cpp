@@ -166,6 +166,26 @@ bool CompositeAttribute::insertAttribute(Attribute* a, unsigned index)
 
 bool CompositeAttribute::addAttribute(Attribute* a) { return insertAttribute(a, size()); }
 
+void CompositeAttribute::appendNewRun(std::span<Attribute* const> run)
+{
+    if (run.empty())
+        return;
+    preValueChanged();
+    const size_t at = m_members.size();
+    prepareMemberChange(at);
+    m_members.insert(m_members.end(), run.begin(), run.end());
+    renumberFrom(at);
+    for (Attribute* a : run) {
+        a->setParentAttribute(this);
+        notePlaced(a);
+        memberInserted(a);
+        a->nodeKeepNameUnique();
+    }
+    if (Database* database = getDatabase())
+        changegate::processAddRun(*database, run);
+    postValueChanged();
+}
+
 bool CompositeAttribute::removeAttribute(Attribute* a)
 {
     if (!a) {

@@ -12,6 +12,7 @@
 #include "database/attributes/CompositeAttributeDef.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -132,6 +133,12 @@ protected:
     virtual Attribute* findLastMemberNamed(const std::wstring& name) const;
     /// The member list, for subclasses that walk it.
     const std::vector<Attribute*>& members() const { return m_members; }
+    /// Appends `run`, attributes made new that belong to no composite, as
+    /// insertAttribute appends each in turn, with one value-change note
+    /// and one renumbering for all, and the database's registration of the
+    /// run as a whole (Database::processAddRun); their hooks run once all
+    /// are placed. For a database that takes the run (takesAdditionRun).
+    void appendNewRun(std::span<Attribute* const> run);
     /// addAttributeUnmanaged for a compound's constructor, placing a member
     /// it has just built with itself as parent: the same list, positions,
     /// placement and moved list, without the steps that change nothing

@@ -25,6 +25,11 @@ void postAttributeValueChanged(Database& database, Attribute* attribute)
 }
 
 void processAdd(Database& database, Attribute* attribute) { database.processAdd(attribute); }
+void processAddRun(Database& database, std::span<Attribute* const> run) { database.processAddRun(run); }
+bool takesAdditionRun(Database& database, const CompositeAttribute& parent)
+{
+    return database.takesAdditionRun(parent);
+}
 void processRemove(Database& database, Attribute* attribute) { database.processRemove(attribute); }
 void parkRemoved(Database& database, Attribute* attribute) { database.parkRemoved(attribute); }
 void detachSubtree(Database& database, Attribute* attribute) { database.detachSubtree(attribute); }

@@ -162,6 +162,12 @@ void Database::preNodeRemovedImmediate(Node*) {}
 void Database::onNodeRenamedImmediate(Node*) {}
 void Database::onAttributeRenamedImmediate(Attribute*) {}
 void Database::onAttributeAddedImmediate(Attribute*) {}
+void Database::onAttributesAddedImmediate(std::span<Attribute* const> attrs)
+{
+    for (Attribute* attr : attrs)
+        onAttributeAddedImmediate(attr);
+}
+bool Database::takesAdditionRun(const CompositeAttribute&) { return true; }
 void Database::preAttributeRemovedImmediate(Attribute*) {}
 void Database::onDatabaseChangedPreCommit(const ChangeSet&, bool) {}
 

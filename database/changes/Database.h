@@ -57,6 +57,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,16 @@ protected:
     virtual void onAttributeRenamedImmediate(Attribute* attr);
     /// For every non-node attribute that enters the database. Nothing here.
     virtual void onAttributeAddedImmediate(Attribute* attr);
+    /// For the attributes a run of new members lists (processAddRun), in
+    /// order: onAttributeAddedImmediate for each here. A subclass may take
+    /// them at once where that does exactly what the single hooks do.
+    virtual void onAttributesAddedImmediate(std::span<Attribute* const> attrs);
+    /// True when new members appended to `parent` after one added by itself
+    /// may enter as one run (processAddRun), all placed before any of their
+    /// hooks runs: the hooks of one member can reach no other member of the
+    /// run, so the outcome is that of adding them one by one. True here,
+    /// where the hooks do nothing.
+    virtual bool takesAdditionRun(const CompositeAttribute& parent);
     /// For every non-node attribute about to leave the database. Nothing here.
     virtual void preAttributeRemovedImmediate(Attribute* attr);
     /// After every value change outside notification, except for the kinds
@@ -356,6 +367,8 @@ private:
     friend void changegate::preAttributeValueChanged(Database&, Attribute*);
     friend void changegate::postAttributeValueChanged(Database&, Attribute*);
     friend void changegate::processAdd(Database&, Attribute*);
+    friend void changegate::processAddRun(Database&, std::span<Attribute* const>);
+    friend bool changegate::takesAdditionRun(Database&, const CompositeAttribute&);
     friend void changegate::processRemove(Database&, Attribute*);
     friend void changegate::parkRemoved(Database&, Attribute*);
     friend void changegate::detachSubtree(Database&, Attribute*);
@@ -405,6 +418,12 @@ private:
     /// marked meanwhile so that the commit does not enter again through it.
     void commitValueChange(Attribute* attr);
     void processAdd(Attribute* attr);
+    /// processAdd for each new member of a run placed at once, the
+    /// attribute hooks hearing of the run's additions together
+    /// (onAttributesAddedImmediate). The members hold no nodes.
+    void processAddRun(std::span<Attribute* const> run);
+    /// In a transient block: `attr` joins the report's added attributes.
+    void listTransientAddition(Attribute* attr);
     void processRemove(Attribute* attr);
     /// Puts a removed attribute into the removed-items container, or, when
     /// it was added in the open block, detaches it onto the discard list.

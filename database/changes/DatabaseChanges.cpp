@@ -225,16 +225,48 @@ void Database::processAdd(Attribute* attr)
     }
     for (Attribute* added : attributes) {
         onAttributeAddedImmediate(added);
-        if (hasState(STATE_TRANSIENT)) {
-            std::vector<Attribute*>& removed = m_transientChanges.m_removedAttributes;
-            const auto it = std::find(removed.begin(), removed.end(), added);
-            if (it != removed.end())
-                removed.erase(it);
-            else
-                m_transientChanges.m_addedAttributes.push_back(added);
-        }
+        listTransientAddition(added);
     }
     --m_depth;
+}
+
+void Database::processAddRun(std::span<Attribute* const> run)
+{
+    // processAdd's registration and listing for each member in turn; the
+    // added attributes of all of them then go to one hook.
+    std::vector<Attribute*> added;
+    std::vector<Node*> nodes;
+    std::vector<Node*> reparented;
+    std::vector<Attribute*> attributes;
+    for (Attribute* attr : run) {
+        ++m_recordEpoch;
+        std::erase(m_discardList, attr);
+        walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
+        assert(nodes.empty() && reparented.empty() && "a run of new members holds no nodes");
+        m_additionLog.record(*attr, nodes, reparented, attributes);
+        added.insert(added.end(), attributes.begin(), attributes.end());
+        attributes.clear();
+    }
+    ++m_depth;
+    if (hasState(STATE_TRANSIENT))
+        noteRecordAdded();
+    onAttributesAddedImmediate(added);
+    for (Attribute* attr : added)
+        listTransientAddition(attr);
+    --m_depth;
+}
+
+void Database::listTransientAddition(Attribute* attr)
+{
+    if (!hasState(STATE_TRANSIENT))
+        return;
+    // Added back after its removal in the same report: neither is listed.
+    std::vector<Attribute*>& removed = m_transientChanges.m_removedAttributes;
+    const auto it = std::find(removed.begin(), removed.end(), attr);
+    if (it != removed.end())
+        removed.erase(it);
+    else
+        m_transientChanges.m_addedAttributes.push_back(attr);
 }
 
 void Database::processRemove(Attribute* attr)

@@ -6,6 +6,7 @@
 #include "database/xml/XMLWriter.h"
 
 #include <new>
+#include <vector>
 
 namespace db {
 
@@ -68,14 +69,36 @@ void AttributeArray::resize(unsigned count)
     Database* database = getDatabase();
     if (database)
         changegate::beginChangeBlock(*database, 1);
-    while (size() < count)
-        if (!add(false))
-            break;
+    growTo(count);
     while (size() > count)
         if (!removeAndDispose(back()))
             break;
     if (database)
         changegate::endChangeBlock(*database, L"Resize attribute array");
+}
+
+void AttributeArray::growTo(unsigned count)
+{
+    if (size() >= count || !add(false))
+        return;
+    // The first new element is added by itself: its hooks run before any
+    // other new element exists (a scene walks its dependants). The rest
+    // enter as one run where the database says that gives the same (a run
+    // holds no nodes).
+    Database* database = getDatabase();
+    if (database && size() < count && !back()->isNode() && changegate::takesAdditionRun(*database, *this)) {
+        std::vector<Attribute*> run;
+        run.reserve(count - size());
+        while (size() + run.size() < count)
+            if (Attribute* element = makeAttribute(false))
+                run.push_back(element);
+            else
+                break;
+        appendNewRun(run);
+    }
+    while (size() < count)
+        if (!add(false))
+            break;
 }
 
 bool AttributeArray::writeStartArrayXML(XMLWriter& writer, SaverXML&, Attribute&)

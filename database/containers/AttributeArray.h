@@ -65,6 +65,9 @@ protected:
     Attribute* makeAttribute(bool loading);
 
 private:
+    /// resize's growth: new default elements appended up to `count`.
+    void growTo(unsigned count);
+
     void destruct() override { this->~AttributeArray(); }
 };
 

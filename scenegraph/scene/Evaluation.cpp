@@ -124,6 +124,12 @@ void DirtyVisitor::dirtyAttribute(db::Attribute* attribute)
     leaves.visitLeaves(attribute);
 }
 
+void DirtyVisitor::dirtyLeafAlone(db::Attribute* attribute)
+{
+    DirtyVisitor visitor;
+    visitor.preVisit(attribute);
+}
+
 void DirtyVisitor::forgetQueued(const db::Node* node)
 {
     // Blanked, not erased: a flush may be running over the queue by index.

@@ -57,6 +57,11 @@ public:
     /// dependants dirty; immediate-update attributes reached wait in the
     /// queue for the next dirtyDependentAttributes.
     static void dirtyAttribute(db::Attribute* attribute);
+    /// dirtyAttribute's step on a leaf without the walk from it: marks it
+    /// dirty and lists it (an immediate-update leaf is queued). For a new
+    /// leaf whose dependants are all dirty already, where the walk would
+    /// mark nothing more (Scene::onAttributesAddedImmediate).
+    static void dirtyLeafAlone(db::Attribute* attribute);
     /// Drops the queued immediate-update attributes of `node`, which is
     /// being destroyed: a queue entry may wait for the next walk of any
     /// scene, and that walk must not reach a destroyed attribute.

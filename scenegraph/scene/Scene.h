@@ -32,6 +32,7 @@
 #include "numerics/Math3D.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,16 @@ protected:
     void onNodeAddedImmediate(db::Node* node) override;
     void preNodeRemovedImmediate(db::Node* node) override;
     void onAttributeAddedImmediate(db::Attribute* attribute) override;
+    /// For a run of new members of one composite that neither has nor can
+    /// give them a connection, whose affected attributes are all dirty
+    /// (dirtiesRunAlone): what onAttributeAddedImmediate does for each,
+    /// without the walks from their leaves, which would find nothing left
+    /// to mark, nor the records those walks would make. Else the hook for
+    /// each.
+    void onAttributesAddedImmediate(std::span<db::Attribute* const> attributes) override;
+    /// True outside scene nodes, where the hook only notes the change of
+    /// structure, and where dirtiesRunAlone holds.
+    bool takesAdditionRun(const db::CompositeAttribute& parent) override;
     void preAttributeRemovedImmediate(db::Attribute* attribute) override;
     /// Plain values (PlainValues.h) never reach it: the constructor leaves
     /// their kinds out (skipValueHookFor). A composite, pointer or array
@@ -288,6 +299,13 @@ private:
     /// Removes every instance link (from both of its arrays) that closes a
     /// cycle of parents, logging each.
     void refuseCyclicInstanceLinks();
+    /// True when the hook of a new member of `parent` that nothing points
+    /// at only marks its leaves dirty, walking from each to what `parent`
+    /// affects and finding all of it dirty: `parent` is in a scene node,
+    /// has no input and no outputs (nor its members, then), and every leaf
+    /// a walk would offer below what it affects is dirty, `parent` and what
+    /// holds it not among those.
+    static bool dirtiesRunAlone(const db::CompositeAttribute& parent);
     /// The dirtying of onAttributeValueChangedImmediate on `container`.
     void dirtyMovedNodes(db::NodeContainer& container);
     /// Marks the attribute (unless it is a node) and, with `dirtyLeaves`,
