@@ -291,19 +291,22 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
     }
-    // The next input must not depend on this one. A cancelled block rolls
-    // back what a save shows, but not all that a database holds: databases
-    // kept over cancelled loads gave findings no input reproduced alone (a
-    // refused binary load that "changed the database" only after other
-    // inputs). So a database that was written to is made again: the input's
-    // own after a refused load that cancelled its block, and after a load
-    // the round trips' databases that they loaded into too. A load refused
-    // before its block leaves them as they are, which the check above holds
-    // it to.
+    // The next input must not depend on this one. A refused load leaves the
+    // database as it was, which the checks above hold it to, and it is
+    // kept: a cancelled block gives back all that the block changed (the
+    // snapshot of a new database, taken once, is what every refused input
+    // is compared with, so no rollback may leave anything behind for the
+    // next). What no save shows may differ after a cancel (the removed
+    // attributes come back as new objects, with other placement marks), so
+    // the hidden state a load refused before its block must leave is taken
+    // again before such a load. After a load, the databases that were
+    // loaded into are made again.
     if (!outcome.finding.empty())
         m_reloadedWritten = m_againWritten = true;
-    if (wrote || !outcome.finding.empty())
+    if (outcome.loaded || !outcome.finding.empty())
         renewDatabases();
+    else if (wrote)
+        m_hiddenStateTaken = false;
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);

@@ -19,16 +19,18 @@
 /// keeps every value bit for bit. Anything else is a finding.
 ///
 /// So that no input depends on another, the checker makes its databases
-/// again after an input that wrote to them: the input's own after a refused
-/// load that cancelled its change block, and after a load the others that
-/// the round trips loaded into. A load
-/// refused before it opened its block (most inputs of the XML and binary
-/// loaders) keeps them, and must leave the database's state that no save
-/// shows as it was made too (runtime IDs and whether the database finds
-/// each attribute under its ID, flags, counts, undo stacks, revision;
-/// anything else is a finding). The snapshot of a new database is taken
-/// once; its hidden state only before a load that may be refused before its
-/// block (not an undo record's, whose block opens first).
+/// again after a load: the input's own and those that the round trips
+/// loaded into. A refused load keeps them: every refused input is compared
+/// with the snapshot of a new database, taken once, so a cancelled block
+/// must give back all it changed, whatever came before it. A load refused
+/// before it opened its block (most inputs of the XML and binary loaders)
+/// must also leave the database's state that no save shows as it was
+/// (runtime IDs and whether the database finds each attribute under its ID,
+/// flags, counts, undo stacks, revision; anything else is a finding). That
+/// state is taken before a load that may be refused before its block (not
+/// an undo record's, whose block opens first), once after the database was
+/// made or a block was cancelled: a cancel brings removed attributes back
+/// as new objects, whose placement marks may differ.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "database/fuzz/RecyclingBlockAllocator.h"
@@ -130,8 +132,9 @@ private:
     std::string m_resaved;
     std::string m_againSaved;
     std::string m_after;
-    /// What no save shows of the input's database as it was made, taken
-    /// before the first load into it that may be refused before its block.
+    /// What no save shows of the input's database, taken before the first
+    /// load that may be refused before its block since the database was
+    /// made or a block was cancelled.
     std::string m_hiddenState;
     bool m_hiddenStateTaken = false;
 };
