@@ -153,11 +153,12 @@ public:
     /// block, with isClearing() true meanwhile.
     virtual void clear();
     /// Rolls every change of the open block back and ends it (at any depth):
-    /// an undo item of the block is written and applied at once, so removed
-    /// attributes come back as new objects with their runtime IDs, and
-    /// changes kept out of undo items (ATTRDEF_NO_UNDO) stay. Stores no undo
-    /// item, keeps the revision, calls no postCommit; tells observers only
-    /// when a transient block was open.
+    /// an item of the block is written and applied at once, so removed
+    /// attributes come back as new objects with their runtime IDs. The item
+    /// takes back the changes that undo leaves alone (ATTRDEF_NO_UNDO) too:
+    /// only what the subclass keeps out of the records (shouldCacheForUndo)
+    /// stays. Stores no undo item, keeps the revision, calls no postCommit;
+    /// tells observers only when a transient block was open.
     virtual void cancel();
 
     // State.
@@ -495,11 +496,16 @@ private:
     void observerPostCommit(bool transient);
 
     // Undo items (UndoItem.h, DatabaseUndo.cpp).
-    /// Writes one undo item from the mementos of the open block whose
-    /// definitions lack ATTRDEF_NO_UNDO: removal, move, addition and change
-    /// records, then the end marker. True with `item` null when nothing
-    /// undoable changed; false (logged) when a record cannot be written.
-    bool buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item);
+    /// What an item written from the mementos of the open block takes back.
+    enum class ItemReach {
+        UndoStep, ///< an undo or redo step: changes of definitions with ATTRDEF_NO_UNDO stay out
+        Rollback, ///< a cancel: every change the block made
+    };
+    /// Writes one item from the mementos of the open block that `reach`
+    /// takes in: removal, move, addition and change records, then the end
+    /// marker. True with `item` null when nothing it takes in changed; false
+    /// (logged) when a record cannot be written.
+    bool buildUndoItem(const std::wstring& description, ItemReach reach, std::unique_ptr<UndoItem>& item);
     /// The records of the removals, moves and additions that the mementos
     /// of composites tell.
     bool serialiseRemovedItems(const std::vector<const Memento*>& mementos, OutputStream& stream);
@@ -521,7 +527,8 @@ private:
     /// the opposite item is not written (undoDroppingRedo()).
     bool replayNewestItem(bool undoing, bool keepOpposite = true);
     /// Takes back every tracked change since the block state was last reset:
-    /// writes an item from the mementos and applies it at once (state
+    /// writes an item from all the mementos (ItemReach::Rollback) and
+    /// applies it at once (state
     /// STATE_CANCELLING). Logs `buildFailure` or `applyFailure` and answers
     /// false when that fails. Leaves the rollback's mementos for the caller's
     /// resetState().

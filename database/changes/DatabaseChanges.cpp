@@ -435,7 +435,7 @@ bool Database::reusedSetAgrees()
 void Database::sendToUndo(const std::wstring& description)
 {
     std::unique_ptr<UndoItem> item;
-    if (!buildUndoItem(description, item)) {
+    if (!buildUndoItem(description, ItemReach::UndoStep, item)) {
         logError(L"Serious internal error. Database::sendToUndo() failed.");
         return;
     }
@@ -600,8 +600,12 @@ void Database::listAddedSubtree(Attribute& root, ChangeSet& changes)
 bool Database::rollBackOpenChanges(const wchar_t* buildFailure, const wchar_t* applyFailure)
 {
     stripUnchangedAttributes();
+    // A rollback gives back all the block changed: a member that undo
+    // leaves alone, set in a block that is then cancelled (a load refused
+    // after it reset its target and read such a member), would otherwise
+    // keep what the block wrote.
     std::unique_ptr<UndoItem> item;
-    if (!buildUndoItem(L"Cancelling", item)) {
+    if (!buildUndoItem(L"Cancelling", ItemReach::Rollback, item)) {
         logError(L"%s", buildFailure);
         resetState();
         return false;

@@ -88,7 +88,7 @@ std::wstring describe(const std::vector<std::unique_ptr<UndoItem>>& stack, int i
 
 // Writing items.
 
-bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<UndoItem>& item)
+bool Database::buildUndoItem(const std::wstring& description, ItemReach reach, std::unique_ptr<UndoItem>& item)
 {
     item.reset();
     // The composites among them too: removals, moves and additions concern
@@ -96,7 +96,7 @@ bool Database::buildUndoItem(const std::wstring& description, std::unique_ptr<Un
     std::vector<const Memento*> selected;
     std::vector<const Memento*> composites;
     for (const Memento& memento : m_mementos) {
-        if (memento.attribute->getDef().hasFlag(ATTRDEF_NO_UNDO))
+        if (reach == ItemReach::UndoStep && memento.attribute->getDef().hasFlag(ATTRDEF_NO_UNDO))
             continue;
         selected.push_back(&memento);
         if (memento.attribute->isComposite())
@@ -371,7 +371,7 @@ bool Database::replayNewestItem(bool undoing, bool keepOpposite)
     stripUnchangedAttributes();
 
     std::unique_ptr<UndoItem> opposite;
-    if (keepOpposite && !buildUndoItem(item.getDescription(), opposite))
+    if (keepOpposite && !buildUndoItem(item.getDescription(), ItemReach::UndoStep, opposite))
         logError(undoing ? L"Serious internal error. Database::sendToUndo() failed in Database::undo()."
                          : L"Serious internal error. Database::buildUndoItem() failed in Database::redo().");
     else if (opposite && undoing)

@@ -216,7 +216,6 @@ LoadChecker::LoadChecker()
       m_previousProductVersion(getProductVersion())
 {
     setProductIdentity(L"Kalvora", L"2.1.0");
-    m_reloadedWritten = m_againWritten = true;
     renewDatabases();
     takeSnapshot(*m_database, m_before);
 }
@@ -231,12 +230,34 @@ void LoadChecker::renewDatabases()
         database = std::make_unique<FuzzDatabase>(m_databaseDef, m_types);
     };
     renew(m_database);
-    if (std::exchange(m_reloadedWritten, false))
-        renew(m_reloaded);
-    if (std::exchange(m_againWritten, false))
-        renew(m_again);
+    for (RoundTripDatabase* trip : {&m_reloaded, &m_again}) {
+        if (!std::exchange(trip->stale, false))
+            continue;
+        renew(trip->database);
+        takeSnapshot(*trip->database, trip->made);
+        trip->open = false;
+    }
     kqtl::setGlobalAllocator(previous);
     m_hiddenStateTaken = false;
+}
+
+FuzzDatabase& LoadChecker::openForRoundTrip(RoundTripDatabase& trip)
+{
+    if (!std::exchange(trip.open, true))
+        trip.database->beginChangeBlock(CHANGE_MODE_DEFAULT);
+    return *trip.database;
+}
+
+std::string LoadChecker::cancelRoundTrips()
+{
+    for (RoundTripDatabase* trip : {&m_reloaded, &m_again}) {
+        if (!std::exchange(trip->open, false))
+            continue;
+        trip->database->cancel();
+        if (!hasSnapshot(*trip->database, trip->made))
+            return describe("a cancelled round trip did not give back the database as it was made");
+    }
+    return std::string();
 }
 
 bool LoadChecker::mayRefuseBeforeBlock(LoadKind kind, std::string_view bytes)
@@ -290,20 +311,26 @@ Outcome LoadChecker::check(LoadKind kind, std::string_view bytes)
             outcome.finding = checkRoundTrip(LoadKind::Binary, loadedShape);
         if (outcome.finding.empty())
             outcome.finding = checkUndoRedo();
+        if (outcome.finding.empty())
+            outcome.finding = cancelRoundTrips();
     }
-    // The next input must not depend on this one. A cancelled block rolls
-    // back what a save shows, but not all that a database holds: databases
-    // kept over cancelled loads gave findings no input reproduced alone (a
-    // refused binary load that "changed the database" only after other
-    // inputs). So a database that was written to is made again: the input's
-    // own after a refused load that cancelled its block, and after a load
-    // the round trips' databases that they loaded into too. A load refused
-    // before its block leaves them as they are, which the check above holds
-    // it to.
+    // The next input must not depend on this one. A refused load leaves the
+    // database as it was, which the checks above hold it to, and it is
+    // kept: a cancelled block gives back all that the block changed (the
+    // snapshot of a new database, taken once, is what every refused input
+    // is compared with, so no rollback may leave anything behind for the
+    // next). What no save shows may differ after a cancel (the removed
+    // attributes come back as new objects, with other placement marks), so
+    // the hidden state a load refused before its block must leave is taken
+    // again before such a load. After a load, the input's database is made
+    // again (the round trips' came back with their cancel), and after a
+    // finding all of them.
     if (!outcome.finding.empty())
-        m_reloadedWritten = m_againWritten = true;
-    if (wrote || !outcome.finding.empty())
+        m_reloaded.stale = m_again.stale = true;
+    if (outcome.loaded || !outcome.finding.empty())
         renewDatabases();
+    else if (wrote)
+        m_hiddenStateTaken = false;
     // The logger's line goes with the input, so that an input allocates
     // nothing it does not free (the fuzzer's leak check stays quiet).
     std::wstring().swap(m_logger.lastError);
@@ -401,14 +428,14 @@ std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loaded
     const std::string what = binary ? "the binary save of the " : "the XML save of the ";
     const std::string& saved = m_saved;
     saveInto(m_database->target(), binary, m_saved);
-    m_reloadedWritten = true;
-    if (!load(form, *m_reloaded, saved))
+    FuzzDatabase& reloaded = openForRoundTrip(m_reloaded);
+    if (!load(form, reloaded, saved))
         return describe(what + "loaded scene does not load");
-    shapeInto(m_reloaded->target(), m_reloadedShape);
+    shapeInto(reloaded.target(), m_reloadedShape);
     if (m_reloadedShape != loadedShape)
         return describe(what + "loaded scene loads with other members");
     const std::string& resaved = m_resaved;
-    saveInto(m_reloaded->target(), binary, m_resaved);
+    saveInto(reloaded.target(), binary, m_resaved);
     // A reload that gave back the bytes it read has already shown that they
     // load as themselves: loading them into the other database would repeat
     // that load. Only a reload that changed something (an XML read clamps,
@@ -416,10 +443,10 @@ std::string LoadChecker::checkRoundTrip(LoadKind form, const std::string& loaded
     // of its own that must load unchanged.
     if (resaved == saved)
         return std::string();
-    m_againWritten = true;
-    if (!load(form, *m_again, resaved))
+    FuzzDatabase& again = openForRoundTrip(m_again);
+    if (!load(form, again, resaved))
         return describe(what + "reloaded scene does not load");
-    saveInto(m_again->target(), binary, m_againSaved);
+    saveInto(again.target(), binary, m_againSaved);
     if (m_againSaved != resaved)
         return describe(what + "reloaded scene loads as something else");
     return std::string();

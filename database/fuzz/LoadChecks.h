@@ -18,17 +18,21 @@
 /// "As it was" compares the database saved whole in the binary form, which
 /// keeps every value bit for bit. Anything else is a finding.
 ///
-/// So that no input depends on another, the checker makes its databases
-/// again after an input that wrote to them: the input's own after a refused
-/// load that cancelled its change block, and after a load the others that
-/// the round trips loaded into. A load
-/// refused before it opened its block (most inputs of the XML and binary
-/// loaders) keeps them, and must leave the database's state that no save
-/// shows as it was made too (runtime IDs and whether the database finds
-/// each attribute under its ID, flags, counts, undo stacks, revision;
-/// anything else is a finding). The snapshot of a new database is taken
-/// once; its hidden state only before a load that may be refused before its
-/// block (not an undo record's, whose block opens first).
+/// So that no input depends on another, the checker makes the input's
+/// database again after a load. The round trips load inside a change block
+/// of their databases that is cancelled once the input is checked: each
+/// must then be as it was made (its snapshot, taken then; a finding
+/// otherwise). A refused load keeps the input's database: every refused input is compared
+/// with the snapshot of a new database, taken once, so a cancelled block
+/// must give back all it changed, whatever came before it. A load refused
+/// before it opened its block (most inputs of the XML and binary loaders)
+/// must also leave the database's state that no save shows as it was
+/// (runtime IDs and whether the database finds each attribute under its ID,
+/// flags, counts, undo stacks, revision; anything else is a finding). That
+/// state is taken before a load that may be refused before its block (not
+/// an undo record's, whose block opens first), once after the database was
+/// made or a block was cancelled: a cancel brings removed attributes back
+/// as new objects, whose placement marks may differ.
 
 #include "database/fuzz/FuzzTypes.h"
 #include "database/fuzz/RecyclingBlockAllocator.h"
@@ -93,8 +97,28 @@ private:
     std::string checkRoundTrip(LoadKind form, const std::string& loadedShape);
     /// The finding of undo and redo after the load, or empty.
     std::string checkUndoRedo();
+
+    /// A database the round trips load into. Its first load for an input
+    /// opens a change block, which cancelRoundTrips() cancels: a cancelled
+    /// block gives back what it changed (a refused load's must), so the
+    /// database is not made again after every loaded input, and no reload
+    /// builds a change set and an undo item that nobody reads.
+    struct RoundTripDatabase {
+        std::unique_ptr<FuzzDatabase> database;
+        /// The snapshot of the database as made.
+        std::string made;
+        /// The block is open: a round trip loaded into the database.
+        bool open = false;
+        /// To be made again: a finding left the database as it was.
+        bool stale = true;
+    };
+    /// The database of `trip`, its block opened for the input's round trips.
+    FuzzDatabase& openForRoundTrip(RoundTripDatabase& trip);
+    /// Cancels the round trips' blocks; the finding when a database is not
+    /// as it was made after that, or empty.
+    std::string cancelRoundTrips();
     /// Makes the input's database (again), new and with no undo history, and
-    /// those of the round trips that were written to.
+    /// the round trips' databases that are stale.
     void renewDatabases();
     /// Whether a load of `kind` may be refused before it opens its change
     /// block (then the database's hidden state must be as it was made).
@@ -111,13 +135,12 @@ private:
     /// Where the runtime-ID tables of the databases take their blocks
     /// (made before the databases and gone after them).
     RecyclingBlockAllocator m_tableBlocks;
-    /// The database the inputs load into, and the two of the round trips.
+    /// The database the inputs load into, and the two of the round trips:
+    /// the save of the loaded scene goes into the first, the save of a
+    /// reload that changed something into the second.
     std::unique_ptr<FuzzDatabase> m_database;
-    std::unique_ptr<FuzzDatabase> m_reloaded;
-    std::unique_ptr<FuzzDatabase> m_again;
-    /// Whether a round trip loaded into m_reloaded, m_again since they were made.
-    bool m_reloadedWritten = false;
-    bool m_againWritten = false;
+    RoundTripDatabase m_reloaded;
+    RoundTripDatabase m_again;
     /// The snapshot of a new database.
     std::string m_before;
     /// The saves of a round trip (the loaded scene's, the reloaded scene's
@@ -130,8 +153,9 @@ private:
     std::string m_resaved;
     std::string m_againSaved;
     std::string m_after;
-    /// What no save shows of the input's database as it was made, taken
-    /// before the first load into it that may be refused before its block.
+    /// What no save shows of the input's database, taken before the first
+    /// load that may be refused before its block since the database was
+    /// made or a block was cancelled.
     std::string m_hiddenState;
     bool m_hiddenStateTaken = false;
 };

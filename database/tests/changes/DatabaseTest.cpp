@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <type_traits>
 
 namespace db {
@@ -724,16 +725,59 @@ public:
     using TestDatabase::logTrace;
 };
 
-TEST_F(ChangeBlockDetailTest, CancelLeavesChangesKeptOutOfUndo)
+// A cancel gives back every member the block set, those that undo leaves
+// alone (ATTRDEF_NO_UNDO) too: a load that reset its target, read such a
+// member and was refused kept what it had read. So from a node at its
+// defaults and from one set before, with and without the reset a load
+// makes first, and for a node that the block then removes (it comes back
+// through the rollback's removal record). Undo still leaves those members
+// alone, and what the database keeps out of its records stays as written.
+TEST_F(ChangeBlockDetailTest, CancelGivesBackEveryMemberTheBlockSet)
 {
-    // Cancel applies an undo item of the block, and such items leave out
-    // members whose definition keeps them out of undo.
-    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
-    weight(*node) = 60;
-    scratch(*node) = 61;
-    database.cancel();
-    EXPECT_EQ(weight(*node)(), 5);
+    struct Prior {
+        const char* name;
+        int weight;
+        int scratch;
+    };
+    for (const Prior prior : {Prior{"at defaults", 5, 5}, Prior{"set before", 40, 30}}) {
+        weight(*node) = prior.weight;
+        scratch(*node) = prior.scratch;
+        for (const bool resetFirst : {false, true}) {
+            for (const bool removedAfter : {false, true}) {
+                SCOPED_TRACE(std::string(prior.name) + (resetFirst ? ", reset first" : "") +
+                             (removedAfter ? ", removed after" : ""));
+                const int id = node->getRuntimeID();
+                database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+                if (resetFirst)
+                    node->setToDefaultValue();
+                weight(*node) = 60;
+                scratch(*node) = 61;
+                if (removedAfter)
+                    ASSERT_TRUE(database.nodes().remove(node));
+                database.cancel();
+                node = database.lookupNode(id);
+                ASSERT_NE(node, nullptr);
+                EXPECT_EQ(weight(*node)(), prior.weight);
+                EXPECT_EQ(scratch(*node)(), prior.scratch);
+                EXPECT_EQ(database.getMementoCount(), 0);
+            }
+        }
+    }
+
+    {
+        ChangeBlock block(&database, L"Edit");
+        weight(*node) = 60;
+        scratch(*node) = 61;
+    }
+    ASSERT_TRUE(database.undo());
+    EXPECT_EQ(weight(*node)(), 40);
     EXPECT_EQ(scratch(*node)(), 61);
+
+    database.uncached.push_back(&weight(*node));
+    database.beginChangeBlock(CHANGE_MODE_DEFAULT);
+    weight(*node) = 62;
+    database.cancel();
+    EXPECT_EQ(weight(*node)(), 62);
     EXPECT_TRUE(logger.lines.empty());
 }
 

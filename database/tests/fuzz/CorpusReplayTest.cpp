@@ -23,10 +23,9 @@ class CorpusReplayTest : public ::testing::TestWithParam<Corpus> {};
 // and the inputs that found faults) still passes the load checks of the
 // fuzz target: a refused load leaves the database as it was, a successful
 // one saves and reloads in both forms and undoes and redoes. The checker
-// keeps its databases over inputs refused before their change block, so
-// the inputs run a second time in the reverse order, each after other
-// inputs than before, to the same outcomes: no input depends on those
-// before it.
+// keeps its databases over refused inputs, cancelled blocks too, so the
+// inputs run a second time in the reverse order, each after other inputs
+// than before, to the same outcomes: no input depends on those before it.
 TEST_P(CorpusReplayTest, EveryInputPassesTheLoadChecks)
 {
     const std::filesystem::path folder = test::testDataDir() / "fuzz" / GetParam().folder;
