@@ -4,10 +4,12 @@
 // every step both sides must hold the same values, the same dirty marks
 // and the same compute counts, and must have reported the same changes.
 //
-// A third side pulls too, with every dirty walk listing its attributes one
-// by one (db::DirtiedAttributes::add) instead of whole: its reports must
-// equal the pull side's exactly, in order, with the same answers to the
-// questions observers ask.
+// Two more sides pull too, one with every dirty walk listing its attributes
+// one by one (db::DirtiedAttributes::add) instead of whole, one listing them
+// whole in parts of two attributes, so that the walks of these small graphs
+// are listed across part boundaries: their reports must equal the pull
+// side's exactly, in order, with the same answers to the questions
+// observers ask.
 
 #include "scenegraph/tests/support/LeafMembers.h"
 #include "scenegraph/tests/support/SceneTestSupport.h"
@@ -39,6 +41,7 @@
 #include "scenegraph/scene/FlatSchedule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -310,12 +313,36 @@ const Graph Graphs[] = {
     {"IK rig, constraint, physics joint", &ikRigWithConstraintAndPhysicsJoint},
 };
 
-/// Every dirty walk lists its attributes one by one while it lives.
-struct ListingByAttribute {
-    ListingByAttribute() { db::DirtiedAttributes::setListsWalksWhole(false); }
-    ~ListingByAttribute() { db::DirtiedAttributes::setListsWalksWhole(true); }
-    ListingByAttribute(const ListingByAttribute&) = delete;
-    ListingByAttribute& operator=(const ListingByAttribute&) = delete;
+/// How a pulled copy's dirty walks list what they mark.
+enum class Listing { ByAttribute, InPartsOfTwo };
+
+/// Every dirty walk lists as `listing` says while it lives.
+class ListingScope {
+public:
+    explicit ListingScope(Listing listing)
+    {
+        if (listing == Listing::ByAttribute)
+            db::DirtiedAttributes::setListsWalksWhole(false);
+        else
+            m_partSize = db::DirtiedAttributes::setWalkPartSize(2);
+    }
+    ~ListingScope()
+    {
+        db::DirtiedAttributes::setListsWalksWhole(true);
+        db::DirtiedAttributes::setWalkPartSize(m_partSize);
+    }
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+
+private:
+    std::size_t m_partSize = db::DirtiedAttributes::WalkPartSize;
+};
+
+/// A pulled side whose walks list as `listing` says.
+struct ListedCopy {
+    Listing listing;
+    const char* name;
+    Side side;
 };
 
 /// The steps the sides take.
@@ -327,14 +354,14 @@ public:
     {
         graph.build(m_pull);
         graph.build(m_flat);
-        {
-            ListingByAttribute byAttribute;
-            graph.build(m_byAttribute);
+        for (ListedCopy& copy : m_copies) {
+            ListingScope listing(copy.listing);
+            graph.build(copy.side);
+            copy.side.scene.clearUndoHistory();
         }
         m_schedule = std::make_unique<FlatSchedule>([this] { return m_flat.leaves(); });
         m_pull.scene.clearUndoHistory();
         m_flat.scene.clearUndoHistory();
-        m_byAttribute.scene.clearUndoHistory();
         settle();
     }
     ~Pair()
@@ -349,9 +376,9 @@ public:
     {
         for (Side* side : {&m_pull, &m_flat})
             apply(*side, step, value);
-        {
-            ListingByAttribute byAttribute;
-            apply(m_byAttribute, step, value);
+        for (ListedCopy& copy : m_copies) {
+            ListingScope listing(copy.listing);
+            apply(copy.side, step, value);
         }
         settle();
     }
@@ -397,12 +424,15 @@ public:
             }
         }
         EXPECT_EQ(m_pull.recorder.reports, m_flat.recorder.reports);
-        EXPECT_EQ(m_pull.recorder.listedReports, m_byAttribute.recorder.listedReports);
-        const std::vector<db::Attribute*> byAttribute = m_byAttribute.leaves();
-        ASSERT_EQ(pulled.size(), byAttribute.size());
-        for (std::size_t i = 0; i < pulled.size(); ++i)
-            EXPECT_EQ(pulled[i]->hasFlag(AttributeDirty), byAttribute[i]->hasFlag(AttributeDirty))
-                << db::UTF8FromWide(nameOf(pulled[i]));
+        for (const ListedCopy& copy : m_copies) {
+            SCOPED_TRACE(copy.name);
+            EXPECT_EQ(m_pull.recorder.listedReports, copy.side.recorder.listedReports);
+            const std::vector<db::Attribute*> listed = copy.side.leaves();
+            ASSERT_EQ(pulled.size(), listed.size());
+            for (std::size_t i = 0; i < pulled.size(); ++i)
+                EXPECT_EQ(pulled[i]->hasFlag(AttributeDirty), listed[i]->hasFlag(AttributeDirty))
+                    << db::UTF8FromWide(nameOf(pulled[i]));
+        }
     }
 
     /// Ends the schedule: every flag word of the flat side, written back,
@@ -425,9 +455,9 @@ private:
     void settle()
     {
         pullEverything(m_pull);
-        {
-            ListingByAttribute byAttribute;
-            pullEverything(m_byAttribute);
+        for (ListedCopy& copy : m_copies) {
+            ListingScope listing(copy.listing);
+            pullEverything(copy.side);
         }
         m_schedule->evaluate();
         m_counts = m_schedule->lastCounts();
@@ -510,8 +540,10 @@ private:
 
     Side m_pull;
     Side m_flat;
-    /// Pulled, listing every dirty walk attribute by attribute.
-    Side m_byAttribute;
+    /// Pulled, listing every dirty walk attribute by attribute, and whole in
+    /// parts of two.
+    std::array<ListedCopy, 2> m_copies{{{Listing::ByAttribute, "listed by attribute", {}},
+                                        {Listing::InPartsOfTwo, "listed in parts of two", {}}}};
     std::unique_ptr<FlatSchedule> m_schedule;
     FlatSchedule::Counts m_counts;
 };
