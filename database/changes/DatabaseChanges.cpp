@@ -34,6 +34,18 @@ void emptyScratch(std::vector<T>& list)
     list.clear();
 }
 
+/// Lists `attr` in `list` unless `opposite` lists it: an attribute added
+/// back after its removal in the same report (or removed after its
+/// addition) is listed in neither.
+void listUnlessUndone(std::vector<Attribute*>& list, std::vector<Attribute*>& opposite, Attribute* attr)
+{
+    const auto it = std::find(opposite.begin(), opposite.end(), attr);
+    if (it != opposite.end())
+        opposite.erase(it);
+    else
+        list.push_back(attr);
+}
+
 } // namespace
 
 // Opening and closing blocks.
@@ -258,15 +270,8 @@ void Database::processAddRun(std::span<Attribute* const> run)
 
 void Database::listTransientAddition(Attribute* attr)
 {
-    if (!hasState(STATE_TRANSIENT))
-        return;
-    // Added back after its removal in the same report: neither is listed.
-    std::vector<Attribute*>& removed = m_transientChanges.m_removedAttributes;
-    const auto it = std::find(removed.begin(), removed.end(), attr);
-    if (it != removed.end())
-        removed.erase(it);
-    else
-        m_transientChanges.m_addedAttributes.push_back(attr);
+    if (hasState(STATE_TRANSIENT))
+        listUnlessUndone(m_transientChanges.m_addedAttributes, m_transientChanges.m_removedAttributes, attr);
 }
 
 void Database::processRemove(Attribute* attr)
@@ -283,14 +288,8 @@ void Database::processRemove(Attribute* attr)
         noteRecordAdded();
     for (Attribute* removed : attributes) {
         preAttributeRemovedImmediate(removed);
-        if (hasState(STATE_TRANSIENT)) {
-            std::vector<Attribute*>& added = m_transientChanges.m_addedAttributes;
-            const auto it = std::find(added.begin(), added.end(), removed);
-            if (it != added.end())
-                added.erase(it);
-            else
-                m_transientChanges.m_removedAttributes.push_back(removed);
-        }
+        if (hasState(STATE_TRANSIENT))
+            listUnlessUndone(m_transientChanges.m_removedAttributes, m_transientChanges.m_addedAttributes, removed);
     }
     for (Node* node : nodes) {
         preNodeRemovedImmediate(node);
