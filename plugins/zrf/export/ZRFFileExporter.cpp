@@ -9,9 +9,11 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTransformObjects.h"
+#include "database/attributes/FloatAttribute.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/zrf/ZRFNodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -51,7 +53,10 @@ FrameRange FrameRange::Of(float start, float end, float rate)
     return range;
 }
 
-ZRFFileExporter::ZRFFileExporter(KQX::XScene& scene) : m_scene(scene) { ZRF::ZRFInit(); }
+ZRFFileExporter::ZRFFileExporter(KQX::XScene& scene, PoseSampling sampling) : m_scene(scene), m_sampling(sampling)
+{
+    ZRF::ZRFInit();
+}
 
 ZRFFileExporter::~ZRFFileExporter() { ZRF::ZRFCleanup(); }
 
@@ -82,9 +87,14 @@ bool ZRFFileExporter::exportFile(const KQX::XExportFile& options, const std::wst
         for (const KQX::XTransform& root : exported)
             exportHierarchy(root, nullptr, reader);
         KQX::XAttribute time = settings.Time();
+        if (m_sampling == PoseSampling::CurvesDirectly && m_range.count > 0)
+            prepareDirectPoses(time);
+        // Time is still set frame by frame: the other bones are read through
+        // the scene, and the direct poses take the value Time then holds.
+        db::FloatAttribute* timeValue = time.getAttribute() ? time.getAttribute()->asFloat() : nullptr;
         for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
             time.SetFloat(static_cast<float>(m_range.TimeOf(m_frame)));
-            sampleFrame(reader);
+            sampleFrame(reader, timeValue ? timeValue->getValue() : 0.0f);
         }
     }
 
@@ -144,7 +154,7 @@ void ZRFFileExporter::exportHierarchy(const KQX::XTransform& transform, ZRF::XBo
         joint->SetRotationOrient(pose.rotationOrient);
     }
     m_bones.emplace(transform.ObjectID(), bone);
-    m_sampled.push_back({transform, bone, nullptr});
+    m_sampled.push_back({transform, bone, nullptr, std::nullopt});
     if (parent)
         parent->AddChild(bone);
     bone->UpdateBindPose();
@@ -164,7 +174,22 @@ ZRF::XAnimCycle& ZRFFileExporter::cycle()
     return *m_cycle;
 }
 
-void ZRFFileExporter::sampleFrame(const BonePoseReader& reader)
+std::size_t ZRFFileExporter::DirectlySampledCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_sampled.begin(), m_sampled.end(), [](const SampledBone& sampled) { return sampled.direct.has_value(); }));
+}
+
+void ZRFFileExporter::prepareDirectPoses(KQX::XAttribute& time)
+{
+    db::Attribute* attribute = time.getAttribute();
+    if (!attribute)
+        return;
+    for (SampledBone& sampled : m_sampled)
+        sampled.direct = CurveDrivenPose::Of(sampled.transform, *attribute);
+}
+
+void ZRFFileExporter::sampleFrame(const BonePoseReader& reader, float time)
 {
     const auto frame = static_cast<std::size_t>(m_frame);
     for (SampledBone& sampled : m_sampled) {
@@ -172,7 +197,9 @@ void ZRFFileExporter::sampleFrame(const BonePoseReader& reader)
             sampled.keys = cycle().AddSampledKeys(sampled.bone->GetID());
             sampled.keys->SetSize(static_cast<std::size_t>(m_range.count));
         }
-        const BonePose pose = reader.Read(sampled.transform, sampled.bone->IsKind(ZRF::JointKind));
+        const bool joint = sampled.bone->IsKind(ZRF::JointKind);
+        const BonePose pose = sampled.direct ? reader.Compose(sampled.direct->FactorsAt(time), joint)
+                                             : reader.Read(sampled.transform, joint);
         sampled.keys->Translations()[frame] = pose.translation;
         sampled.keys->Rotations()[frame] = pose.rotation;
         sampled.keys->Scales()[frame] = pose.scale;
