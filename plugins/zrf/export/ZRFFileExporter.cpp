@@ -86,16 +86,7 @@ bool ZRFFileExporter::exportFile(const KQX::XExportFile& options, const std::wst
         const std::vector<KQX::XTransform> exported = roots(options.ExportSelected().Boolean());
         for (const KQX::XTransform& root : exported)
             exportHierarchy(root, nullptr, reader);
-        KQX::XAttribute time = settings.Time();
-        if (m_sampling == PoseSampling::CurvesDirectly && m_range.count > 0)
-            prepareDirectPoses(time);
-        // Time is still set frame by frame: the other bones are read through
-        // the scene, and the direct poses take the value Time then holds.
-        db::FloatAttribute* timeValue = time.getAttribute() ? time.getAttribute()->asFloat() : nullptr;
-        for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
-            time.SetFloat(static_cast<float>(m_range.TimeOf(m_frame)));
-            sampleFrame(reader, timeValue ? timeValue->getValue() : 0.0f);
-        }
+        sampleFrames(reader, settings.Time());
     }
 
     if (m_bones.empty()) {
@@ -180,13 +171,33 @@ std::size_t ZRFFileExporter::DirectlySampledCount() const
         std::count_if(m_sampled.begin(), m_sampled.end(), [](const SampledBone& sampled) { return sampled.direct.has_value(); }));
 }
 
-void ZRFFileExporter::prepareDirectPoses(KQX::XAttribute& time)
+void ZRFFileExporter::sampleFrames(const BonePoseReader& reader, KQX::XAttribute time)
 {
     db::Attribute* attribute = time.getAttribute();
-    if (!attribute)
-        return;
-    for (SampledBone& sampled : m_sampled)
-        sampled.direct = CurveDrivenPose::Of(sampled.transform, *attribute);
+    db::FloatAttribute* value = attribute ? attribute->asFloat() : nullptr;
+    if (m_sampling == PoseSampling::CurvesDirectly && value && m_range.count > 0)
+        for (SampledBone& sampled : m_sampled)
+            sampled.direct = CurveDrivenPose::Of(sampled.transform, *value);
+    // When every bone has a direct pose, nothing reads the scene at the
+    // frames' times and Time is left as it is: the poses take the value
+    // that setting it would store (clamped by its limits, or none when the
+    // settings may not be edited, as XAttribute's setters write only then).
+    // Otherwise Time is set frame by frame for the bones read through the
+    // scene, and the direct poses take the value it then holds.
+    const bool throughScene = !value || std::any_of(m_sampled.begin(), m_sampled.end(), [](const SampledBone& sampled) {
+                                  return !sampled.direct.has_value();
+                              });
+    const bool written = time.Object().IsEditable();
+    const float held = value ? value->getValue() : 0.0f;
+    for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
+        const float frameTime = static_cast<float>(m_range.TimeOf(m_frame));
+        if (throughScene) {
+            time.SetFloat(frameTime);
+            sampleFrame(reader, value ? value->getValue() : 0.0f);
+        } else {
+            sampleFrame(reader, written ? value->getDef().asFloat()->clamp(frameTime) : held);
+        }
+    }
 }
 
 void ZRFFileExporter::sampleFrame(const BonePoseReader& reader, float time)

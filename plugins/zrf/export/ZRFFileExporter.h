@@ -85,8 +85,9 @@ private:
     /// transforms, or the selected transforms without a selected ancestor.
     std::vector<KQX::XTransform> roots(bool selectedOnly) const;
     void exportHierarchy(const KQX::XTransform& transform, ZRF::XBone* parent, const BonePoseReader& reader);
-    /// Makes the direct poses of the bones that qualify.
-    void prepareDirectPoses(KQX::XAttribute& time);
+    /// Makes the direct poses of the bones that qualify, then writes the
+    /// keys of every frame; `time` is the scene's Time.
+    void sampleFrames(const BonePoseReader& reader, KQX::XAttribute time);
     /// Writes the keys of the current frame of every bone; `time` is the
     /// value the scene's Time holds.
     void sampleFrame(const BonePoseReader& reader, float time);
