@@ -280,12 +280,17 @@ float AnimationNode::computePostGradient()
     return curve::postGradient(keys, keyTimeMap(keys));
 }
 
+KQP::Vector3 AnimationNode::rotationOutputAngles(const KQP::Quat& q)
+{
+    KQP::Matrix34 rotation(1);
+    rotation.fromQuat(q);
+    return rotation.toEulerXYZ();
+}
+
 void AnimationNode::setOutputValue(KQP::Quat q)
 {
     option<OutputValueQuat>()->setValue(q.x, q.y, q.z, q.w);
-    KQP::Matrix34 rotation(1);
-    rotation.fromQuat(q);
-    const KQP::Vector3 euler = rotation.toEulerXYZ();
+    const KQP::Vector3 euler = rotationOutputAngles(q);
     option<OutputValueEulerX>()->setValue(euler.x);
     option<OutputValueEulerY>()->setValue(euler.y);
     option<OutputValueEulerZ>()->setValue(euler.z);

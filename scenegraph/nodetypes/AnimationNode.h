@@ -159,6 +159,8 @@ public:
     const std::vector<int>& getKeysOrderArray();
     /// Writes the rotation outputs: the quaternion, then its XYZ Euler angles.
     void setOutputValue(KQP::Quat q);
+    /// The XYZ Euler angles (radians) the rotation outputs give for `q`.
+    static KQP::Vector3 rotationOutputAngles(const KQP::Quat& q);
 
     // Point lists (appended to the caller's list) and tangent handles.
     /// Every segment of the curve within the chord tolerances, then sorted.

@@ -39,29 +39,16 @@ void TransformNode::getTranslationMatrix(KQP::Matrix34& out) { out = translation
 
 void TransformNode::getRotationMatrix(KQP::Matrix34& out)
 {
-    switch (dataSource()) {
-    case EulerSource:
-        out = eulerRotation(eulerOrder(), getRotation());
-        return;
-    case QuaternionSource:
-        out.fromQuat(getRotationQuaternion());
-        out.translation().setToZero();
-        out.orthonormalise();
-        return;
-    case MatrixSource: {
-        // Through a quaternion, as the input's rotation; the input's scale
-        // is not taken out.
-        KQP::Quat q;
-        getLocalMatrixInput()().toQuat(q);
-        out.fromQuat(q);
-        out.translation().setToZero();
+    if (dataSource() != MatrixSource) {
+        out = channelRotationMatrix(rotationChannels());
         return;
     }
-    default:
-        // The twist-swing source contributes no rotation.
-        out.identity();
-        return;
-    }
+    // Through a quaternion, as the input's rotation; the input's scale is
+    // not taken out.
+    KQP::Quat q;
+    getLocalMatrixInput()().toQuat(q);
+    out.fromQuat(q);
+    out.translation().setToZero();
 }
 
 void TransformNode::getScalePivotMatrix(KQP::Matrix34& out)
@@ -213,31 +200,29 @@ void TransformNode::extractPreAndPost(const KQP::Matrix34& local, const KQP::Vec
 
 // Computing.
 
-KQP::Matrix34 TransformNode::composeLocalMatrix()
+TransformChannels TransformNode::rotationChannels()
 {
-    // PostR R PreR; a rotation without angles is the identity and is skipped.
-    KQP::Matrix34 rotation;
-    getRotationMatrix(rotation);
-    const int order = eulerOrder();
-    const KQP::Vector3 postAngles = getPostRotation(), preAngles = getPreRotation();
-    if (postAngles.x != 0.0f || postAngles.y != 0.0f || postAngles.z != 0.0f)
-        rotation.multiply(eulerRotation(order, postAngles), rotation);
-    if (preAngles.x != 0.0f || preAngles.y != 0.0f || preAngles.z != 0.0f)
-        rotation.multiply(eulerRotation(order, preAngles));
+    TransformChannels values;
+    values.dataSource = dataSource();
+    values.eulerOrder = eulerOrder();
+    if (values.dataSource == EulerSource)
+        values.rotation = getRotation();
+    else if (values.dataSource == QuaternionSource)
+        values.quaternion = getRotationQuaternion();
+    return values;
+}
 
-    // SP^-1 S SP SPT moves a point to p S + (SP - SP S + SPT): the scale
-    // about the pivot, then the pivot translation.
-    const KQP::Vector3 scale = getScaleVector(), pivot = channels<ScalePivotX>();
-    const KQP::Vector3 scaled(pivot.x - pivot.x * scale.x, pivot.y - pivot.y * scale.y, pivot.z - pivot.z * scale.z);
-    const KQP::Vector3 beforeRotation = scaled + channels<ScalePivotTranslationX>();
-
-    KQP::Matrix34 local;
-    for (int r = 0; r < 3; ++r)
-        local.rows[r] = rotation.rows[r] * scale[r];
-    KQP::Vector3 rotated;
-    rotation.rotateVector(beforeRotation, rotated);
-    local.rows[3] = rotated + getTranslationVector() + getPreTranslationVector();
-    return local;
+TransformChannels TransformNode::getChannelValues()
+{
+    TransformChannels values = rotationChannels();
+    values.translation = getTranslationVector();
+    values.scale = getScaleVector();
+    values.scalePivot = channels<ScalePivotX>();
+    values.scalePivotTranslation = channels<ScalePivotTranslationX>();
+    values.preTranslation = getPreTranslationVector();
+    values.preRotation = getPreRotation();
+    values.postRotation = getPostRotation();
+    return values;
 }
 
 void TransformNode::compute(db::Attribute* attribute)
@@ -248,7 +233,7 @@ void TransformNode::compute(db::Attribute* attribute)
     if (dataSource() == MatrixSource)
         m_localMatrix->setValue(getLocalMatrixInput()());
     else
-        m_localMatrix->setValue(composeLocalMatrix());
+        m_localMatrix->setValue(composeLocalMatrix(getChannelValues()));
 }
 
 void TransformNode::computeBoundingBox()

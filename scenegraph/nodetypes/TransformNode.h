@@ -51,6 +51,7 @@
 /// affect nothing.
 
 #include "scenegraph/nodetypes/EulerRotation.h"
+#include "scenegraph/nodetypes/LocalMatrixComposition.h"
 #include "scenegraph/nodetypes/OptionTable.h"
 #include "scenegraph/nodetypes/RenderableNodes.h"
 
@@ -211,6 +212,11 @@ public:
                                   const KQP::Vector3& postRotation, const KQP::Vector3& preTranslation,
                                   KQP::Matrix34& result);
 
+    /// The channel values through the getters above, from which a channel
+    /// source's "LocalMatrix" is composed (LocalMatrixComposition.h); not
+    /// for the matrix source.
+    TransformChannels getChannelValues();
+
     db::EnumAttribute& getDataSource() const { return *option<TransformDataSource>(); }
     QuaternionAttribute& getRotationQuaternionAttribute() const { return *option<RotationQuaternion>(); }
     db::Matrix34Attribute& getLocalMatrixInput() const { return *option<LocalMatrixInput>(); }
@@ -235,10 +241,8 @@ private:
     }
     /// An identity rotation with translation `t`.
     static KQP::Matrix34 translationMatrix(const KQP::Vector3& t);
-    /// SP^-1 S SP SPT PostR R PreR T PT for the channel sources, the
-    /// products worked out on the channels: the scale rows the rotations'
-    /// rows, the pivots and translations one row.
-    KQP::Matrix34 composeLocalMatrix();
+    /// The source, the order and the source's own rotation channels.
+    TransformChannels rotationChannels();
 };
 
 } // namespace sg

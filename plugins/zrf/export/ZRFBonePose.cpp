@@ -4,6 +4,8 @@
 #include "core/values/XMatrix.h"
 #include "core/values/XQuaternion.h"
 #include "scenegraph/base/AttributeUnit.h"
+#include "scenegraph/nodetypes/LocalMatrixComposition.h"
+#include "scenegraph/nodetypes/EulerRotation.h"
 
 namespace zrfplugin {
 
@@ -28,18 +30,32 @@ BonePoseReader::BonePoseReader(int linearUnits)
     m_fileUnit = static_cast<ZRF::LinearUnit>(units);
 }
 
-BonePose BonePoseReader::Read(const KQX::XTransform& transform, bool joint) const
+LocalFactors sceneFactors(const KQX::XTransform& transform)
+{
+    return {transform.LocalTranslation(), transform.LocalScale(), transform.LocalRotationMatrix(),
+            transform.LocalPreRotationMatrix(), transform.LocalPostRotationMatrix()};
+}
+
+LocalFactors localFactors(const sg::TransformChannels& channels)
+{
+    return {KQX::XMatrix(sg::composeLocalMatrix(channels)).Translation(), KQX::XVector3(channels.scale),
+            KQX::XMatrix(sg::channelRotationMatrix(channels)),
+            KQX::XMatrix(sg::eulerRotation(channels.eulerOrder, channels.preRotation)),
+            KQX::XMatrix(sg::eulerRotation(channels.eulerOrder, channels.postRotation))};
+}
+
+BonePose BonePoseReader::Compose(const LocalFactors& factors, bool joint) const
 {
     BonePose pose;
-    KQX::XVector3 translation = transform.LocalTranslation();
+    const KQX::XVector3& translation = factors.translation;
     float x = translation.X(), y = translation.Y(), z = translation.Z();
     for (float* value : {&x, &y, &z})
         m_conversion.Convert(sg::UnitLinear, KQX::ToExternalUnits, *value);
     pose.translation = {x, y, z};
-    pose.scale = toZRF(transform.LocalScale());
-    const KQX::XMatrix rotation = transform.LocalRotationMatrix();
-    const KQX::XMatrix pre = transform.LocalPreRotationMatrix();
-    const KQX::XMatrix post = transform.LocalPostRotationMatrix();
+    pose.scale = toZRF(factors.scale);
+    const KQX::XMatrix& rotation = factors.rotation;
+    const KQX::XMatrix& pre = factors.preRotation;
+    const KQX::XMatrix& post = factors.postRotation;
     if (joint) {
         pose.rotation = rotationOf(rotation);
         pose.jointOrient = rotationOf(pre);

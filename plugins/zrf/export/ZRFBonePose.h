@@ -12,12 +12,18 @@
 /// post-rotation as the rotation orient; a plain transform has no orients,
 /// so its pre- and post-rotation are folded into its rotation.
 
+#include "core/values/XMatrix.h"
 #include "core/values/XUnits.h"
+#include "core/values/XVector3.h"
 #include "platform/zrf/ZRMath.h"
 #include "platform/zrf/ZRFModel.h"
 
 namespace KQX {
 class XTransform;
+}
+
+namespace sg {
+struct TransformChannels;
 }
 
 namespace zrfplugin {
@@ -30,6 +36,23 @@ struct BonePose {
     ZR::XQuaternion rotationOrient;
 };
 
+/// What a pose is made of: the translation row of the transform's local
+/// matrix (internal units), its scale and its rotation, pre- and
+/// post-rotation factors.
+struct LocalFactors {
+    KQX::XVector3 translation;
+    KQX::XVector3 scale;
+    KQX::XMatrix rotation;
+    KQX::XMatrix preRotation;
+    KQX::XMatrix postRotation;
+};
+
+/// The factors of `transform` as the scene has them at its present time.
+LocalFactors sceneFactors(const KQX::XTransform& transform);
+/// The factors the transform node composes from `channels` (a channel
+/// source): those sceneFactors reads of a transform with these values.
+LocalFactors localFactors(const sg::TransformChannels& channels);
+
 /// Reads poses with lengths in one unit.
 class BonePoseReader {
 public:
@@ -41,7 +64,9 @@ public:
     /// The unit the file declares for its lengths.
     ZRF::LinearUnit FileUnit() const { return m_fileUnit; }
     /// The pose of `transform` now; `joint` keeps the orients apart.
-    BonePose Read(const KQX::XTransform& transform, bool joint) const;
+    BonePose Read(const KQX::XTransform& transform, bool joint) const { return Compose(sceneFactors(transform), joint); }
+    /// The pose of the factors.
+    BonePose Compose(const LocalFactors& factors, bool joint) const;
 
 private:
     KQX::XUnitConversion m_conversion;

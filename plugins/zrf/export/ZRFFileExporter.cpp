@@ -9,9 +9,11 @@
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XSelection.h"
 #include "core/objects/XTransformObjects.h"
+#include "database/attributes/FloatAttribute.h"
 #include "platform/kqutils/StringUtils.h"
 #include "platform/zrf/ZRFNodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -51,7 +53,10 @@ FrameRange FrameRange::Of(float start, float end, float rate)
     return range;
 }
 
-ZRFFileExporter::ZRFFileExporter(KQX::XScene& scene) : m_scene(scene) { ZRF::ZRFInit(); }
+ZRFFileExporter::ZRFFileExporter(KQX::XScene& scene, PoseSampling sampling) : m_scene(scene), m_sampling(sampling)
+{
+    ZRF::ZRFInit();
+}
 
 ZRFFileExporter::~ZRFFileExporter() { ZRF::ZRFCleanup(); }
 
@@ -81,11 +86,7 @@ bool ZRFFileExporter::exportFile(const KQX::XExportFile& options, const std::wst
         const std::vector<KQX::XTransform> exported = roots(options.ExportSelected().Boolean());
         for (const KQX::XTransform& root : exported)
             exportHierarchy(root, nullptr, reader);
-        KQX::XAttribute time = settings.Time();
-        for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
-            time.SetFloat(static_cast<float>(m_range.TimeOf(m_frame)));
-            sampleFrame(reader);
-        }
+        sampleFrames(reader, settings.Time());
     }
 
     if (m_bones.empty()) {
@@ -144,7 +145,7 @@ void ZRFFileExporter::exportHierarchy(const KQX::XTransform& transform, ZRF::XBo
         joint->SetRotationOrient(pose.rotationOrient);
     }
     m_bones.emplace(transform.ObjectID(), bone);
-    m_sampled.push_back({transform, bone, nullptr});
+    m_sampled.push_back({transform, bone, nullptr, std::nullopt});
     if (parent)
         parent->AddChild(bone);
     bone->UpdateBindPose();
@@ -164,7 +165,42 @@ ZRF::XAnimCycle& ZRFFileExporter::cycle()
     return *m_cycle;
 }
 
-void ZRFFileExporter::sampleFrame(const BonePoseReader& reader)
+std::size_t ZRFFileExporter::DirectlySampledCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_sampled.begin(), m_sampled.end(), [](const SampledBone& sampled) { return sampled.direct.has_value(); }));
+}
+
+void ZRFFileExporter::sampleFrames(const BonePoseReader& reader, KQX::XAttribute time)
+{
+    db::Attribute* attribute = time.getAttribute();
+    db::FloatAttribute* value = attribute ? attribute->asFloat() : nullptr;
+    if (m_sampling == PoseSampling::CurvesDirectly && value && m_range.count > 0)
+        for (SampledBone& sampled : m_sampled)
+            sampled.direct = CurveDrivenPose::Of(sampled.transform, *value);
+    // When every bone has a direct pose, nothing reads the scene at the
+    // frames' times and Time is left as it is: the poses take the value
+    // that setting it would store (clamped by its limits, or none when the
+    // settings may not be edited, as XAttribute's setters write only then).
+    // Otherwise Time is set frame by frame for the bones read through the
+    // scene, and the direct poses take the value it then holds.
+    const bool throughScene = !value || std::any_of(m_sampled.begin(), m_sampled.end(), [](const SampledBone& sampled) {
+                                  return !sampled.direct.has_value();
+                              });
+    const bool written = time.Object().IsEditable();
+    const float held = value ? value->getValue() : 0.0f;
+    for (m_frame = 0; m_frame < m_range.count; ++m_frame) {
+        const float frameTime = static_cast<float>(m_range.TimeOf(m_frame));
+        if (throughScene) {
+            time.SetFloat(frameTime);
+            sampleFrame(reader, value ? value->getValue() : 0.0f);
+        } else {
+            sampleFrame(reader, written ? value->getDef().asFloat()->clamp(frameTime) : held);
+        }
+    }
+}
+
+void ZRFFileExporter::sampleFrame(const BonePoseReader& reader, float time)
 {
     const auto frame = static_cast<std::size_t>(m_frame);
     for (SampledBone& sampled : m_sampled) {
@@ -172,7 +208,9 @@ void ZRFFileExporter::sampleFrame(const BonePoseReader& reader)
             sampled.keys = cycle().AddSampledKeys(sampled.bone->GetID());
             sampled.keys->SetSize(static_cast<std::size_t>(m_range.count));
         }
-        const BonePose pose = reader.Read(sampled.transform, sampled.bone->IsKind(ZRF::JointKind));
+        const bool joint = sampled.bone->IsKind(ZRF::JointKind);
+        const BonePose pose = sampled.direct ? reader.Compose(sampled.direct->FactorsAt(time), joint)
+                                             : reader.Read(sampled.transform, joint);
         sampled.keys->Translations()[frame] = pose.translation;
         sampled.keys->Rotations()[frame] = pose.rotation;
         sampled.keys->Scales()[frame] = pose.scale;

@@ -14,12 +14,14 @@
 /// export.
 
 #include "plugins/zrf/export/ZRFBonePose.h"
+#include "plugins/zrf/export/ZRFCurveDrivenPose.h"
 
 #include "core/objects/XTransform.h"
 #include "platform/zrf/ZRFModel.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,9 +52,20 @@ struct FrameRange {
     double TimeOf(std::uint64_t frame) const { return startTime + static_cast<double>(frame) / frameRate; }
 };
 
+/// How the frames' poses are read.
+enum class PoseSampling {
+    /// A transform that only plain curves of the scene time drive has its
+    /// curves evaluated and its pose composed directly (CurveDrivenPose);
+    /// every other is read through the scene.
+    CurvesDirectly,
+    /// Every pose is read through the scene (the files are the same; tests
+    /// compare the two).
+    ThroughScene,
+};
+
 class ZRFFileExporter {
 public:
-    explicit ZRFFileExporter(KQX::XScene& scene);
+    explicit ZRFFileExporter(KQX::XScene& scene, PoseSampling sampling = PoseSampling::CurvesDirectly);
     ~ZRFFileExporter();
     ZRFFileExporter(const ZRFFileExporter&) = delete;
     ZRFFileExporter& operator=(const ZRFFileExporter&) = delete;
@@ -64,26 +77,34 @@ public:
 
     /// The model as the last export built it (for inspection).
     const ZRF::XModel& Model() const { return m_model; }
+    /// How many bones the last export sampled through their direct poses.
+    std::size_t DirectlySampledCount() const;
 
 private:
     /// The transforms whose hierarchies are exported: the origin's child
     /// transforms, or the selected transforms without a selected ancestor.
     std::vector<KQX::XTransform> roots(bool selectedOnly) const;
     void exportHierarchy(const KQX::XTransform& transform, ZRF::XBone* parent, const BonePoseReader& reader);
-    /// Writes the keys of the current frame of every bone.
-    void sampleFrame(const BonePoseReader& reader);
+    /// Makes the direct poses of the bones that qualify, then writes the
+    /// keys of every frame; `time` is the scene's Time.
+    void sampleFrames(const BonePoseReader& reader, KQX::XAttribute time);
+    /// Writes the keys of the current frame of every bone; `time` is the
+    /// value the scene's Time holds.
+    void sampleFrame(const BonePoseReader& reader, float time);
     /// The cycle, made on first use.
     ZRF::XAnimCycle& cycle();
 
-    /// A transform that is sampled, its bone and its key set (made at the
-    /// first frame).
+    /// A transform that is sampled, its bone, its key set (made at the
+    /// first frame) and its direct pose when it has one.
     struct SampledBone {
         KQX::XTransform transform;
         ZRF::XBone* bone;
         ZRF::XSampledKeys* keys;
+        std::optional<CurveDrivenPose> direct;
     };
 
     KQX::XScene& m_scene;
+    PoseSampling m_sampling;
     ZRF::XModel m_model;
     /// Scene object id -> its bone (owned by the model); the first stays.
     std::map<int, ZRF::XBone*> m_bones;
