@@ -232,11 +232,17 @@ bool chooseFromMenuBar(const ProgramRun& program, char menu, char item, int seco
 bool openContextMenu(const wxPoint& at, int seconds)
 {
     const int before = popupCount();
-    sendClick(at, wxMOUSE_BTN_RIGHT);
-    if (!waitForPopup(before, seconds))
-        return false;
-    stillScreen(250, seconds);
-    return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        sendClick(at, wxMOUSE_BTN_RIGHT);
+        if (waitForPopup(before, seconds / 3)) {
+            stillScreen(250, seconds);
+            return true;
+        }
+        // A machine busy enough can lose the click (seen once under a full
+        // load): close whatever it opened late, and click again.
+        sendKey(WXK_ESCAPE);
+    }
+    return false;
 }
 
 std::string loggedOnceItIs(const ProgramRun& program, const std::string& snippet, const std::string& tag,

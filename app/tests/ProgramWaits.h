@@ -76,7 +76,8 @@ bool turnWheelAndSync(const ProgramRun& program, const wxPoint& at, int notches)
 /// command's own answer is the caller's to wait for (sync() when it shows
 /// no dialog). False when no menu opened.
 bool chooseFromMenuBar(const ProgramRun& program, char menu, char item, int seconds = 60);
-/// A right-click at `at`; true once its context menu is mapped and drawn.
+/// A right-click at `at` (up to three, when no menu opens); true once its
+/// context menu is mapped and drawn.
 bool openContextMenu(const wxPoint& at, int seconds = 30);
 
 /// Runs the Lua `snippet`, which logs a line holding `tag`, until the text
