@@ -103,18 +103,28 @@ const std::wstring& Attribute::getEscapedName() const
 
 void Attribute::setName(const std::wstring& name)
 {
-    std::wstring corrected = name;
-    if (!hasFlag(ATTR_KEEP_NAME)) {
-        makeAttributeNameValid(corrected);
-        if (corrected != name)
-            logInfo(L"Forcing given attribute name '%s' to '%s'", name.c_str(), corrected.c_str());
+    // Most names given are valid as they are (every dynamic member a load
+    // adds): those are stored without a corrected copy made and compared.
+    if (hasFlag(ATTR_KEEP_NAME) || isAttributeNameValid(name)) {
+        storeName(name);
+        return;
     }
+    std::wstring corrected = name;
+    makeAttributeNameValid(corrected);
+    logInfo(L"Forcing given attribute name '%s' to '%s'", name.c_str(), corrected.c_str());
+    storeName(corrected);
+}
+
+void Attribute::storeName(const std::wstring& name)
+{
     if (!isDynamic())
         return;
-    const bool renamed = corrected != getName();
+    // `name` may be this attribute's own name (Node::addDynamicAttribute
+    // passes it): the comparison comes before the store.
+    const bool renamed = name != getName();
     if (m_database)
         changegate::preAttributeValueChanged(*m_database, this);
-    m_def->setName(corrected);
+    m_def->setName(name);
     if (m_database) {
         changegate::postAttributeValueChanged(*m_database, this);
         if (renamed)

@@ -445,6 +445,9 @@ private:
     friend class StateChanger;
     friend class AdditionLog;
 
+    /// setName's store of a valid name: a dynamic attribute's
+    /// definition takes it, with the change reported inside a database.
+    void storeName(const std::wstring& name);
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as
     /// `this->~Class()`.
