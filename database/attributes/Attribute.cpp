@@ -63,10 +63,10 @@ Attribute::~Attribute()
 {
     // Pointers still listed as dependent on this attribute would be left
     // dangling: they become null.
-    if (m_dependentPointers)
-        for (PointerAttribute* pointer : std::vector<PointerAttribute*>(*m_dependentPointers))
-            if (pointer)
-                pointer->targetDestroyed(this);
+    // targetDestroyed only clears the pointer's target: the list it is
+    // walked from stays as it is.
+    for (PointerAttribute* pointer : m_dependentPointers.view())
+        pointer->targetDestroyed(this);
     if (m_assignedUserdata) {
         AssignedUserdata* data = m_assignedUserdata;
         m_assignedUserdata = nullptr;
@@ -355,29 +355,17 @@ PointerAttribute* Attribute::getDependentPointer(int i) const
 {
     if (i < 0 || i >= getDependentPointerCount())
         return nullptr;
-    return (*m_dependentPointers)[static_cast<size_t>(i)];
-}
-
-const std::vector<PointerAttribute*>& Attribute::getDependentPointers() const
-{
-    static const std::vector<PointerAttribute*> none;
-    return m_dependentPointers ? *m_dependentPointers : none;
+    return getDependentPointers()[static_cast<size_t>(i)];
 }
 
 void Attribute::addRef(PointerAttribute* pointer)
 {
-    if (!m_dependentPointers)
-        m_dependentPointers = std::make_unique<std::vector<PointerAttribute*>>();
-    m_dependentPointers->push_back(pointer);
+    m_dependentPointers.add(pointer);
 }
 
 void Attribute::removeRef(PointerAttribute* pointer)
 {
-    if (!m_dependentPointers)
-        return;
-    const auto it = std::find(m_dependentPointers->begin(), m_dependentPointers->end(), pointer);
-    if (it != m_dependentPointers->end())
-        m_dependentPointers->erase(it);
+    m_dependentPointers.remove(pointer);
 }
 
 void Attribute::toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const
