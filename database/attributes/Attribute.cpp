@@ -63,10 +63,10 @@ Attribute::~Attribute()
 {
     // Pointers still listed as dependent on this attribute would be left
     // dangling: they become null.
-    if (m_dependentPointers)
-        for (PointerAttribute* pointer : std::vector<PointerAttribute*>(*m_dependentPointers))
-            if (pointer)
-                pointer->targetDestroyed(this);
+    // targetDestroyed only clears the pointer's target: the list it is
+    // walked from stays as it is.
+    for (PointerAttribute* pointer : m_dependentPointers.view())
+        pointer->targetDestroyed(this);
     if (m_assignedUserdata) {
         AssignedUserdata* data = m_assignedUserdata;
         m_assignedUserdata = nullptr;
@@ -103,18 +103,28 @@ const std::wstring& Attribute::getEscapedName() const
 
 void Attribute::setName(const std::wstring& name)
 {
-    std::wstring corrected = name;
-    if (!hasFlag(ATTR_KEEP_NAME)) {
-        makeAttributeNameValid(corrected);
-        if (corrected != name)
-            logInfo(L"Forcing given attribute name '%s' to '%s'", name.c_str(), corrected.c_str());
+    // Most names given are valid as they are (every dynamic member a load
+    // adds): those are stored without a corrected copy made and compared.
+    if (hasFlag(ATTR_KEEP_NAME) || isAttributeNameValid(name)) {
+        storeName(name);
+        return;
     }
+    std::wstring corrected = name;
+    makeAttributeNameValid(corrected);
+    logInfo(L"Forcing given attribute name '%s' to '%s'", name.c_str(), corrected.c_str());
+    storeName(corrected);
+}
+
+void Attribute::storeName(const std::wstring& name)
+{
     if (!isDynamic())
         return;
-    const bool renamed = corrected != getName();
+    // `name` may be this attribute's own name (Node::addDynamicAttribute
+    // passes it): the comparison comes before the store.
+    const bool renamed = name != getName();
     if (m_database)
         changegate::preAttributeValueChanged(*m_database, this);
-    m_def->setName(corrected);
+    m_def->setName(name);
     if (m_database) {
         changegate::postAttributeValueChanged(*m_database, this);
         if (renamed)
@@ -345,29 +355,17 @@ PointerAttribute* Attribute::getDependentPointer(int i) const
 {
     if (i < 0 || i >= getDependentPointerCount())
         return nullptr;
-    return (*m_dependentPointers)[static_cast<size_t>(i)];
-}
-
-const std::vector<PointerAttribute*>& Attribute::getDependentPointers() const
-{
-    static const std::vector<PointerAttribute*> none;
-    return m_dependentPointers ? *m_dependentPointers : none;
+    return getDependentPointers()[static_cast<size_t>(i)];
 }
 
 void Attribute::addRef(PointerAttribute* pointer)
 {
-    if (!m_dependentPointers)
-        m_dependentPointers = std::make_unique<std::vector<PointerAttribute*>>();
-    m_dependentPointers->push_back(pointer);
+    m_dependentPointers.add(pointer);
 }
 
 void Attribute::removeRef(PointerAttribute* pointer)
 {
-    if (!m_dependentPointers)
-        return;
-    const auto it = std::find(m_dependentPointers->begin(), m_dependentPointers->end(), pointer);
-    if (it != m_dependentPointers->end())
-        m_dependentPointers->erase(it);
+    m_dependentPointers.remove(pointer);
 }
 
 void Attribute::toDatabasePath(std::wstring& path, Attribute* root, bool includeRoot) const

@@ -21,6 +21,7 @@
 #include "database/attributes/AttributeType.h"
 #include "database/base/Forward.h"
 #include "database/attributes/AttributeDef.h"
+#include "database/attributes/DependentPointers.h"
 #include "database/attributes/ChangeGate.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -314,11 +316,13 @@ public:
             return (s_keptOutsideStates[getLibrarySlot()] & s_keptOutsideUpdateBits) != 0 && m_database;
         return m_database != nullptr;
     }
-    bool isPointedAt() const { return m_dependentPointers && !m_dependentPointers->empty(); }
+    bool isPointedAt() const { return !m_dependentPointers.empty(); }
     int getDependentPointerCount() const { return static_cast<int>(getDependentPointers().size()); }
     /// Entry i; null when i is out of range.
     PointerAttribute* getDependentPointer(int i) const;
-    const std::vector<PointerAttribute*>& getDependentPointers() const;
+    /// The pointers that target this attribute, in the order they were set
+    /// (valid until one is set or cleared).
+    std::span<PointerAttribute* const> getDependentPointers() const { return m_dependentPointers.view(); }
 
     /// Puts the database path of this attribute in front of `path`, up to
     /// `root` (included when `includeRoot`), or up to the outermost
@@ -445,6 +449,9 @@ private:
     friend class StateChanger;
     friend class AdditionLog;
 
+    /// setName's store of a valid name: a dynamic attribute's
+    /// definition takes it, with the change reported inside a database.
+    void storeName(const std::wstring& name);
     /// Runs the destructor in place without freeing the memory (members in a
     /// compound's block). Every concrete class implements it as
     /// `this->~Class()`.
@@ -506,9 +513,9 @@ private:
     /// Not read while the attribute is one of its compound's built leaves
     /// (ATTR_INTERNAL_BUILT_LEAF): the compound answers for them.
     CompositeAttribute* m_oldParent = nullptr;
-    /// The pointers that target this attribute, made on the first: few
-    /// attributes are pointed at, and every one pays for this member.
-    std::unique_ptr<std::vector<PointerAttribute*>> m_dependentPointers;
+    /// The pointers that target this attribute: one word, as few
+    /// attributes are pointed at and every one pays for this member.
+    DependentPointers m_dependentPointers;
     void* m_userData = nullptr;
     int m_runtimeID;
     int m_cachedIndex = -1;

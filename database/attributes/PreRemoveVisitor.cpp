@@ -3,6 +3,7 @@
 #include "database/base/Log.h"
 #include "database/attributes/PointerAttribute.h"
 
+#include <span>
 #include <vector>
 
 namespace db {
@@ -16,7 +17,8 @@ public:
     bool visitAttributeEnter(Attribute* a) override
     {
         // setValue changes the list being walked: walk a copy.
-        const std::vector<PointerAttribute*> dependents = a->getDependentPointers();
+        const std::span<PointerAttribute* const> listed = a->getDependentPointers();
+        const std::vector<PointerAttribute*> dependents(listed.begin(), listed.end());
         for (PointerAttribute* pointer : dependents) {
             if (!pointer) {
                 logError(L"Internal error resolving attribute pointers on remove");

@@ -44,6 +44,13 @@ void makeAttributeNameValid(std::wstring& s)
         s[0] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(s[0])));
 }
 
+bool isAttributeNameValid(const std::wstring& s)
+{
+    if (std::any_of(s.begin(), s.end(), isInvalidAttributeNameChar))
+        return false;
+    return s.empty() || static_cast<wchar_t>(std::towupper(static_cast<wint_t>(s[0]))) == s[0];
+}
+
 bool isUsableAttributeName(const std::wstring& s)
 {
     if (s.empty() || (s[0] >= L'0' && s[0] <= L'9'))

@@ -15,6 +15,9 @@ bool isAlphaNumericWithLeadingCaps(const std::wstring& s);
 /// Spaces and full stops become "_", other invalid characters are removed
 /// (one warning when any was), and the first character is upper-cased.
 void makeAttributeNameValid(std::wstring& s);
+/// True when makeAttributeNameValid would leave `s` as it is: no invalid
+/// character, and a first character that is not lower case.
+bool isAttributeNameValid(const std::wstring& s);
 /// True when `s` can name an attribute in every file form: not empty, made
 /// only of valid attribute-name characters, and not led by a digit (the XML
 /// form writes the name as an element name, which cannot start with one).

@@ -30,10 +30,14 @@ Dynamic* Node::addDynamicMade(const std::wstring& name, const Values&... values)
 
 bool Node::addDynamicAttribute(Attribute* attribute)
 {
-    const std::wstring name = attribute->getName();
-    attribute->setName(name);
+    // The name the attribute came with is copied, for the refusal's message,
+    // only when setName will correct it: most names are valid as they are.
+    std::wstring given;
+    if (!isAttributeNameValid(attribute->getName()))
+        given = attribute->getName();
+    attribute->setName(attribute->getName());
     if (!isUsableAttributeName(attribute->getName())) {
-        logWarning(L"Refused dynamic attribute name '%s'", name.c_str());
+        logWarning(L"Refused dynamic attribute name '%s'", given.empty() ? attribute->getName().c_str() : given.c_str());
         return false;
     }
     return addAttribute(attribute);

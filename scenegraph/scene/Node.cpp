@@ -19,6 +19,7 @@
 #include "scenegraph/visitors/AttributeVisitor.h"
 #include "scenegraph/visitors/SceneVisitor.h"
 
+#include <span>
 
 namespace sg {
 
@@ -127,7 +128,7 @@ void Node::getOutputAttributes(const db::Attribute* attribute, std::vector<db::A
         return;
     // Room for every connection at once: the scene time alone feeds one per
     // animation curve. (Every caller gathers into a list of its own.)
-    const std::vector<db::PointerAttribute*>& pointers = attribute->getDependentPointers();
+    const std::span<db::PointerAttribute* const> pointers = attribute->getDependentPointers();
     out.reserve(out.size() + pointers.size());
     for (db::PointerAttribute* pointer : pointers)
         if (Connection* connection = Connection::holding(pointer); connection && connection->getSource() == attribute)

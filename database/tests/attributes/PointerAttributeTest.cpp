@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace db {
 namespace {
@@ -50,10 +53,58 @@ public:
     std::unique_ptr<Attribute> root;
 };
 
+std::vector<PointerAttribute*> dependentsOf(const Attribute& target)
+{
+    const std::span<PointerAttribute* const> pointers = target.getDependentPointers();
+    return {pointers.begin(), pointers.end()};
+}
+
+// A target's list holds its one pointer in place and moves to a list of its
+// own from the second: every order of setting and clearing pointers keeps
+// the pointers in the order they were set, and the target's end clears
+// each of them, whichever form the list has then.
+TEST_F(PointerFixture, DependentListsKeepTheOrderOfSetting)
+{
+    struct Step {
+        int pointer;
+        bool set;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{0, true}},
+        {{0, true}, {0, false}},
+        {{0, true}, {1, true}},
+        {{0, true}, {1, true}, {0, false}},
+        {{0, true}, {0, false}, {1, true}},
+        {{0, true}, {1, true}, {1, false}, {0, false}, {2, true}},
+        {{0, true}, {1, true}, {2, true}, {1, false}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::unique_ptr<Attribute> owner(rootDef.makeAttribute(nullptr, nullptr, false));
+        Attribute& aim = *owner->asComposite()->getAttribute(0);
+        std::vector<std::unique_ptr<PointerAttribute>> pointers;
+        for (int i = 0; i < 3; ++i)
+            pointers.push_back(freePointer());
+        std::vector<PointerAttribute*> expected;
+        for (const Step& step : cases[c]) {
+            PointerAttribute* pointer = pointers[static_cast<std::size_t>(step.pointer)].get();
+            pointer->setValue(step.set ? &aim : nullptr);
+            if (step.set)
+                expected.push_back(pointer);
+            else
+                expected.erase(std::find(expected.begin(), expected.end(), pointer));
+            EXPECT_EQ(dependentsOf(aim), expected) << "case " << c;
+            EXPECT_EQ(aim.isPointedAt(), !expected.empty()) << "case " << c;
+        }
+        owner.reset();
+        for (const auto& pointer : pointers)
+            EXPECT_EQ(pointer->getStoredTarget(), nullptr) << "case " << c;
+    }
+}
+
 TEST_F(PointerFixture, DependentListsFollowTheTarget)
 {
     ptr().setValue(&target());
-    EXPECT_EQ(target().getDependentPointers(), std::vector<PointerAttribute*>{&ptr()});
+    EXPECT_EQ(dependentsOf(target()), std::vector<PointerAttribute*>{&ptr()});
     ptr() = other();
     EXPECT_TRUE(target().getDependentPointers().empty());
     EXPECT_EQ(other().getDependentPointerCount(), 1);

@@ -48,10 +48,16 @@ TEST(NameUtils, MakeAttributeNameValid)
         {L"ns:name_1", L"Ns:name_1", false},
         {L"caf\u00e9", L"Caf", true},
         {L"", L"", false},
+        {L"_x", L"_x", false},
+        {L"9lives", L"9lives", false},
+        {L"Ns:Name", L"Ns:Name", false},
     };
     for (const Case& c : cases) {
         TestLogger logger;
         std::wstring s = c.before;
+        // The check that lets setName skip the repair answers whether the
+        // repair leaves the name as it is.
+        EXPECT_EQ(isAttributeNameValid(c.before), std::wstring(c.before) == c.after) << c.before;
         makeAttributeNameValid(s);
         EXPECT_EQ(s, c.after) << c.before;
         EXPECT_EQ(logger.count(L"Invalid character(s) found and stripped in node name"), c.warns ? 1 : 0)
