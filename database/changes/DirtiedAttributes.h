@@ -96,9 +96,11 @@ public:
         return true;
     }
     /// add() during a walk beginWalk() admitted, inlined into the walk's
-    /// loop: the attribute's flag word, change stamp and node, read here,
-    /// sit on the line the walk has just read and written. Its node is
-    /// listed later; every WalkPartSize nodes noted, those are listed.
+    /// loop: the attribute's change stamp and node pointer, read here, sit
+    /// beside the flag word the walk has just read and written (on its line
+    /// or, for an attribute near a line's end, the next). Its node is listed
+    /// later, its own line fetched ahead; every WalkPartSize nodes noted,
+    /// those are listed.
     void addDuringWalk(Attribute* attribute)
     {
         ChangeSet& set = *m_walkSet;
