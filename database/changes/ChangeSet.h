@@ -155,9 +155,9 @@ private:
     /// listAttribute for an attribute not listed yet, with its node noted at
     /// the end of `nodes` (once for a run of attributes of one node) instead
     /// of listed: listNodesAfterWalk lists the noted nodes later, in the
-    /// same order, as listAttribute would have. For the pass over a dirty
-    /// walk's entry, which lists nothing else meanwhile
-    /// (DirtiedAttributes::endWalk).
+    /// same order, as listAttribute would have. For a dirty walk, which
+    /// lists nothing else meanwhile (DirtiedAttributes::addDuringWalk): the
+    /// node's own line is then fetched ahead, not waited on per attribute.
     void listAttributeNodeLater(Attribute* attr, std::vector<Node*>& nodes)
     {
         m_changedAttributes.push_back(attr);
@@ -166,8 +166,6 @@ private:
         if (nodes.empty() || nodes.back() != node)
             nodes.push_back(node);
     }
-    /// Fetches the lines of `attr` that listing it reads and writes.
-    static void fetchForListing(const Attribute* attr) { attr->fetchHotFields(); }
     /// Lists each of `nodes` not listed yet as changed, in order, fetching
     /// the nodes further on ahead.
     void listNodesAfterWalk(std::span<Node* const> nodes);

@@ -11,36 +11,13 @@ namespace db {
 bool DirtiedAttributes::s_listsWalksWhole = true;
 std::size_t DirtiedAttributes::s_walkPartSize = WalkPartSize;
 
-void DirtiedAttributes::listWalkPart()
+void DirtiedAttributes::listWalkNodes()
 {
-    ChangeSet& set = *m_walkSet;
-    // The walk's entries are decided here as add() decides each, given what
-    // beginWalk() found (the whole list before them is listed in the set):
-    // one listed already is dropped, unless the list is empty (as
-    // listedAlready() does), and the rest are listed unless skipped. Nothing
-    // else listed into the set or marked an attribute of it while the walk
-    // ran, and the walk reads none of what listing writes (the marks, the
-    // set's lists), so the marks read here are those add() would have read,
-    // whether a part is listed while the walk goes on or after it. The
-    // attributes and their nodes further on are fetched ahead.
-    constexpr std::size_t ahead = ChangeSet::kPrefetchDistance;
-    const std::size_t end = m_list.size();
-    std::size_t kept = m_walkKept;
-    for (std::size_t i = m_walkListedTo; i < end; ++i) {
-        if (i + ahead < end)
-            ChangeSet::fetchForListing(m_list[i + ahead]);
-        Attribute* attribute = m_list[i];
-        if (kept != 0 && set.isListed(attribute))
-            continue;
-        m_list[kept++] = attribute;
-        if (!attribute->hasFlag(m_skippedFlags) && !set.isListed(attribute))
-            set.listAttributeNodeLater(attribute, m_walkNodes);
-    }
-    m_walkKept = kept;
-    m_walkListedTo = end;
-    // A node noted at the end of one part and the start of the next is
-    // listed once: the second finds it listed.
-    set.listNodesAfterWalk(m_walkNodes);
+    // Nothing else listed into the set while the walk ran: the nodes listed
+    // now take the places listAttribute() would have given them. A node
+    // noted at the end of one part and the start of the next is listed
+    // once: the second finds it listed.
+    m_walkSet->listNodesAfterWalk(m_walkNodes);
     m_walkNodes.clear();
 }
 
@@ -48,13 +25,10 @@ void DirtiedAttributes::endWalk()
 {
     if (!m_walkSet)
         return;
-    listWalkPart();
+    listWalkNodes();
     const ChangeSet& set = *std::exchange(m_walkSet, nullptr);
-    // The entries dropped on the way leave the list only now: the walk
-    // appended behind them.
-    m_list.resize(m_walkKept);
-    if (m_walkKept != m_walkFrom)
-        m_listed = {set.listsStamp(), m_walkKept};
+    if (m_list.size() != m_walkFrom)
+        m_listed = {set.listsStamp(), m_list.size()};
 }
 
 void DirtiedAttributes::listInto(ChangeSet& changes)

@@ -30,15 +30,15 @@
 ///
 /// A dirty walk adds many attributes and nothing else is added or listed
 /// meanwhile: when every entry is listed in the listing set as the walk
-/// starts (beginWalk), the walk only appends what it accepts to the list,
-/// one entry for the whole walk, and the set lists that entry in parts of
-/// WalkPartSize attributes as the walk appends them and the rest when the
-/// walk ends (endWalk): the same entries, marks and nodes, in the same
-/// order, as add() would have made one attribute at a time. The walk's loop
-/// then reads nothing of the attributes for the listing; each part's pass
-/// fetches the attributes and their nodes ahead, and finds the attributes'
-/// lines still in the caches where the walk left them. A playback tick
-/// lists tens of thousands of attributes this way.
+/// starts (beginWalk), each attribute the walk accepts is decided and
+/// listed right there (addDuringWalk), on the line the walk has just read
+/// and written: one listed already is dropped, the rest are appended and
+/// listed unless skipped, with their marks written, and their nodes are
+/// noted and listed after them, WalkPartSize at a time and the rest when
+/// the walk ends (endWalk). The same entries, marks and nodes, in the same
+/// order, as add() would have made one attribute at a time, with no second
+/// pass over the attributes. A playback tick lists tens of thousands of
+/// attributes this way.
 ///
 /// Owns nothing it lists. One thread (Database.h).
 
@@ -93,31 +93,41 @@ public:
             return false;
         m_walkSet = m_listing;
         m_walkFrom = m_list.size();
-        m_walkListedTo = m_walkFrom;
-        m_walkKept = m_walkFrom;
         return true;
     }
-    /// add() during a walk beginWalk() admitted, deferred: the attribute is
-    /// only appended, and nothing of it is read. Every WalkPartSize
-    /// attributes, those appended are listed as endWalk() lists them.
+    /// add() during a walk beginWalk() admitted, inlined into the walk's
+    /// loop: the attribute's change stamp and node pointer, read here, sit
+    /// beside the flag word the walk has just read and written (on its line
+    /// or, for an attribute near a line's end, the next). Its node is listed
+    /// later, its own line fetched ahead; every WalkPartSize nodes noted,
+    /// those are listed.
     void addDuringWalk(Attribute* attribute)
     {
+        ChangeSet& set = *m_walkSet;
+        // As listedAlready() decides, given what beginWalk() found: the
+        // whole list is listed in the set.
+        if (set.isListed(attribute)) [[unlikely]] {
+            if (m_list.empty())
+                append(attribute);
+            return;
+        }
         append(attribute);
-        if (m_list.size() - m_walkListedTo >= s_walkPartSize) [[unlikely]]
-            listWalkPart();
+        if (attribute->hasFlag(m_skippedFlags)) [[unlikely]]
+            return;
+        set.listAttributeNodeLater(attribute, m_walkNodes);
+        if (m_walkNodes.size() >= s_walkPartSize) [[unlikely]]
+            listWalkNodes();
     }
-    /// Lists what the walk appended and is not listed yet as add() would
-    /// have, one attribute at a time in the order appended; nothing after a
-    /// walk beginWalk() refused.
+    /// Lists the nodes the walk noted and not listed yet; marks what the
+    /// walk appended as listed in the set. Nothing after a walk
+    /// beginWalk() refused.
     void endWalk();
     /// Off, every walk adds through add() (for the tests that compare the
     /// two). On at first.
     static void setListsWalksWhole(bool on) { s_listsWalksWhole = on; }
-    /// How many attributes a walk appends before they are listed: few
-    /// enough that their lines, which the walk has just read, are still in
-    /// the caches when the part is listed. Listed all at the end instead,
-    /// the 72,000 of a tick at a hundred rigs were fetched a second time
-    /// from farther away: that pass took two fifths of the tick.
+    /// How many nodes a walk notes before they are listed: few enough that
+    /// the noted list stays in the nearest cache while the node pass
+    /// fetches the nodes' own lines ahead.
     static constexpr std::size_t WalkPartSize = 1024;
     /// Sets the part size (tests: small parts, to list across their
     /// boundaries); answers the one it replaces.
@@ -167,10 +177,8 @@ private:
     /// Lists the entry just added in the listing set when every entry
     /// before it is listed there. Out of line: the dirty walks inline add().
     void listAtOnce(Attribute* attribute);
-    /// Lists the entries the walk appended since the last part, in order:
-    /// one listed already is dropped (as add() drops it), the rest are
-    /// listed unless skipped, their nodes after them.
-    void listWalkPart();
+    /// Lists the nodes noted by the walk so far, in order, and forgets them.
+    void listWalkNodes();
     /// Takes the entries with a skipped flag among the first `listed` out
     /// of `changes`.
     void forgetSkipped(ChangeSet& changes, std::size_t listed);
@@ -193,11 +201,8 @@ private:
     ChangeSet* m_walkSet = nullptr;
     /// Where that walk's entries start in the list.
     std::size_t m_walkFrom = 0;
-    /// The end of the walk's entries listed so far, and of those kept of
-    /// them (the dropped ones are left out in place).
-    std::size_t m_walkListedTo = 0;
-    std::size_t m_walkKept = 0;
-    /// The nodes of the attributes endWalk() lists, listed after them.
+    /// The nodes of the attributes the walk listed, in order, to be listed
+    /// after them (ChangeSet::listNodesAfterWalk).
     std::vector<Node*> m_walkNodes;
     static bool s_listsWalksWhole;
     static std::size_t s_walkPartSize;
