@@ -166,7 +166,8 @@ private:
     /// What finish does, given the input for an attribute that assigns one;
     /// `Way` says how a held attribute's byte is cleaned (EvaluationState.h).
     template <HeldWay Way = HeldWay::OutOfLine>
-    static inline void finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
+    [[gnu::always_inline]] static inline void finishFrom(db::Attribute& attribute, StepFacts facts,
+                                                         db::Attribute* input);
 };
 
 class ReferenceVisitor : public AttributeVisitor {
