@@ -170,7 +170,7 @@ inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts,
 }
 
 [[gnu::always_inline]] inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts,
-                                                                   db::Attribute* input)
+                                                                  db::Attribute* input)
 {
     finishFrom(*attribute, facts, input);
 }
