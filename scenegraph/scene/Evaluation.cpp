@@ -140,7 +140,7 @@ void DirtyVisitor::forgetQueued(const db::Node* node)
 
 // The update walk.
 
-inline bool UpdateVisitor::accept(db::Attribute* attribute, StepFacts)
+[[gnu::always_inline]] inline bool UpdateVisitor::accept(db::Attribute* attribute, StepFacts)
 {
     if (refuses(attribute))
         return false;
@@ -157,6 +157,8 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
                                     : nullptr);
 }
 
+// Inlined into the replay's loop, which calls it for every attribute it
+// brings up to date: out of line it was a call and a frame per step.
 template <HeldWay Way>
 inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
 {
@@ -167,7 +169,8 @@ inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts,
     clearEvaluationState<Way>(attribute, AttributeDirty | AttributeUpdating);
 }
 
-inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts, db::Attribute* input)
+[[gnu::always_inline]] inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts,
+                                                                  db::Attribute* input)
 {
     finishFrom(*attribute, facts, input);
 }

@@ -72,8 +72,13 @@ public:
     /// past.
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
-    /// What preVisit refuses at once: an attribute already dirty.
-    [[gnu::always_inline]] static bool refuses(const db::Attribute* attribute) { return isDirty(*attribute); }
+    /// What preVisit refuses at once: an attribute already dirty. A held
+    /// attribute's byte is tested inline: the test of the word stays the
+    /// loop's, and the held way, out of its path, costs no call.
+    [[gnu::always_inline]] static bool refuses(const db::Attribute* attribute)
+    {
+        return isDirty<HeldWay::Inline>(*attribute);
+    }
     /// preVisit and postVisit without the virtual call, for the replays
     /// (defined and used in Evaluation.cpp only), given the attribute's
     /// facts (RecordedDependantWalk::factsOf); accept settles unsettled ones.
@@ -136,10 +141,11 @@ public:
     /// Dirty and not updating: marks it updating and answers true.
     bool preVisit(db::Attribute* attribute) override;
     using AttributeVisitor::preVisit;
-    /// What preVisit refuses: an attribute clean or already updating.
+    /// What preVisit refuses: an attribute clean or already updating (a
+    /// held byte tested inline, as by the dirty walk's refusal).
     [[gnu::always_inline]] static bool refuses(const db::Attribute* attribute)
     {
-        return !isDirty(*attribute) || isUpdating(*attribute);
+        return !isDirty<HeldWay::Inline>(*attribute) || isUpdating(*attribute);
     }
     /// Assigns from the input, or computes through the node, then clears the
     /// dirty and updating bits.
@@ -166,7 +172,8 @@ private:
     /// What finish does, given the input for an attribute that assigns one;
     /// `Way` says how a held attribute's byte is cleaned (EvaluationState.h).
     template <HeldWay Way = HeldWay::OutOfLine>
-    static inline void finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
+    [[gnu::always_inline]] static inline void finishFrom(db::Attribute& attribute, StepFacts facts,
+                                                         db::Attribute* input);
 };
 
 class ReferenceVisitor : public AttributeVisitor {

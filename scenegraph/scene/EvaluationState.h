@@ -25,11 +25,23 @@ namespace sg {
 /// clearEvaluationState take.
 constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 
+/// How the accessors below ask and change a held attribute's byte: out of
+/// line (the default), so that the walks' loops, which meet held attributes
+/// only while a schedule stands, stay as tight as without; or inline, for
+/// the flat schedule's own step, which meets held attributes nearly only,
+/// and the node's hearing of the step's writes.
+enum class HeldWay { OutOfLine, Inline };
+
 /// True when `attribute`'s value is out of date.
+template <HeldWay Way = HeldWay::OutOfLine>
 [[gnu::always_inline]] inline bool isDirty(const db::Attribute& attribute)
 {
-    if (attribute.hasFlag(AttributeScheduled)) [[unlikely]]
-        return ScheduledStates::isHeldDirty(attribute);
+    if (attribute.hasFlag(AttributeScheduled)) [[unlikely]] {
+        if constexpr (Way == HeldWay::Inline)
+            return ScheduledStates::stateOf(attribute) & ScheduledStates::Dirty;
+        else
+            return ScheduledStates::isHeldDirty(attribute);
+    }
     return attribute.hasFlag(AttributeDirty);
 }
 
@@ -39,12 +51,6 @@ constexpr int EvaluationStateBits = AttributeDirty | AttributeUpdating;
 {
     return attribute.hasFlag(AttributeUpdating);
 }
-
-/// How the two below change a held attribute's byte: out of line (the
-/// default), so that the walks' loops, which meet held attributes only
-/// while a schedule stands, stay as tight as without; or inline, for the
-/// flat schedule's own step, which meets held attributes nearly only.
-enum class HeldWay { OutOfLine, Inline };
 
 /// Turns `state` (AttributeDirty, AttributeUpdating or both) on.
 template <HeldWay Way = HeldWay::OutOfLine>

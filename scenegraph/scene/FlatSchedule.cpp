@@ -117,6 +117,9 @@ void FlatSchedule::rebuild()
     m_sourcesCleanAt = 0;
     m_firstOffer.clear();
     m_offers.clear();
+    m_firstFedOffer.clear();
+    m_fedOffers.clear();
+    m_passAt.clear();
     m_facts.reserve(m_order.size());
     m_firstOffer.reserve(m_order.size() + 1);
     for (db::Attribute* attribute : m_order) {
@@ -141,6 +144,19 @@ void FlatSchedule::rebuild()
         }
     }
     m_firstOffer.push_back(static_cast<std::uint32_t>(m_offers.size()));
+    std::vector<std::uint8_t> isTarget(m_order.size(), 0);
+    for (const std::uint32_t at : m_targetAt)
+        isTarget[at] = 1;
+    m_firstFedOffer.reserve(m_order.size() + 1);
+    for (std::uint32_t i = 0; i < m_order.size(); ++i) {
+        m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
+        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k)
+            if (!m_isSource[m_offers[k]])
+                m_fedOffers.push_back(m_offers[k]);
+        if (!m_isSource[i] || isTarget[i])
+            m_passAt.push_back(i);
+    }
+    m_firstFedOffer.push_back(static_cast<std::uint32_t>(m_fedOffers.size()));
     m_entered.assign(m_order.size(), 0);
     if (!m_loops) {
         // Sources stay with their words: the passes skip them while the
@@ -189,31 +205,98 @@ bool FlatSchedule::sourcesClean()
     return !(state & ScheduledStates::Dirty) || (state & ScheduledStates::Updating);
 }
 
-[[gnu::always_inline]] inline bool FlatSchedule::refusesOffer(std::uint32_t position, bool sourcesKnownClean) const
-{
-    return (sourcesKnownClean && m_isSource[position]) || refusesAt(position);
-}
-
 bool FlatSchedule::dirtyAt(std::uint32_t position) const
 {
     return m_states.holds(position) ? (m_states.stateAt(position) & ScheduledStates::Dirty) != 0
                                     : isDirty(*m_order[position]);
 }
 
-void FlatSchedule::findEntered()
+bool FlatSchedule::findEntered()
 {
     const bool skipSources = sourcesClean();
     for (const std::uint32_t at : m_targetAt)
         if (!refusesAt(at))
             m_entered[at] = 1;
     // Downstream first: whatever enters an attribute comes after it.
+    if (skipSources) {
+        // Every source is refused: the same marks from the positions and
+        // offers without them.
+        for (std::size_t n = m_passAt.size(); n-- > 0;) {
+            const std::uint32_t i = m_passAt[n];
+            if (!m_entered[i])
+                continue;
+            for (std::uint32_t k = m_firstFedOffer[i]; k < m_firstFedOffer[i + 1]; ++k) {
+                const std::uint32_t offer = m_fedOffers[k];
+                if (!m_entered[offer] && !refusesAt(offer))
+                    m_entered[offer] = 1;
+            }
+        }
+        return true;
+    }
     for (std::size_t i = m_order.size(); i-- > 0;) {
         if (!m_entered[i])
             continue;
         for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k) {
             const std::uint32_t offer = m_offers[k];
-            if (!m_entered[offer] && !refusesOffer(offer, skipSources))
+            if (!m_entered[offer] && !refusesAt(offer))
                 m_entered[offer] = 1;
+        }
+    }
+    return false;
+}
+
+// Inlined into the forward pass, which asks it of every attribute it brings
+// up to date.
+[[gnu::always_inline]] inline bool FlatSchedule::offersNothing(std::uint32_t position) const
+{
+    // A source made dirty since the backward pass is seen here: the
+    // attribute is then pulled.
+    if (m_sourcesCleanAt == RecordedWalk::sourceEpoch()) {
+        for (std::uint32_t k = m_firstFedOffer[position]; k < m_firstFedOffer[position + 1]; ++k)
+            if (!refusesAt(m_fedOffers[k]))
+                return false;
+        return true;
+    }
+    for (std::uint32_t k = m_firstOffer[position]; k < m_firstOffer[position + 1]; ++k)
+        if (!refusesAt(m_offers[k]))
+            return false;
+    return true;
+}
+
+template <typename PositionAt>
+void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
+{
+    const std::uint64_t version = m_builtAt;
+    for (std::size_t n = 0; n < count; ++n) {
+        // The attributes are spread over the heap; the order says which
+        // come next, so they are fetched ahead of their step.
+        if (n + PrefetchDistance < count) {
+            const std::uint32_t ahead = positionAt(n + PrefetchDistance);
+            if (m_entered[ahead]) {
+                __builtin_prefetch(m_order[ahead]);
+                if (db::Attribute* input = m_inputs[ahead])
+                    __builtin_prefetch(input);
+            }
+        }
+        const std::uint32_t i = positionAt(n);
+        if (!m_entered[i])
+            continue;
+        m_entered[i] = 0;
+        // A compute that changed the structure may have removed what the
+        // rest of the order names; the flags are left clear for the rebuild.
+        if (RecordedWalk::structureVersion() != version) {
+            std::fill(m_entered.begin(), m_entered.end(), std::uint8_t{0});
+            return;
+        }
+        if (refusesAt(i))
+            continue;
+        db::Attribute& attribute = *m_order[i];
+        if (offersNothing(i)) {
+            UpdateVisitor::finishWithoutWalk(attribute, m_facts[i], m_inputs[i]);
+            ++m_counts.finished;
+        } else {
+            UpdateVisitor::updateDirtyValue(attribute);
+            ++m_counts.pulled;
         }
     }
 }
@@ -236,42 +319,12 @@ void FlatSchedule::evaluate()
             }
         return;
     }
-    findEntered();
-    const std::uint64_t version = m_builtAt;
-    for (std::size_t i = 0; i < m_order.size(); ++i) {
-        // The attributes are spread over the heap; the order says which
-        // come next, so they are fetched ahead of their step.
-        if (i + PrefetchDistance < m_order.size() && m_entered[i + PrefetchDistance]) {
-            __builtin_prefetch(m_order[i + PrefetchDistance]);
-            if (db::Attribute* input = m_inputs[i + PrefetchDistance])
-                __builtin_prefetch(input);
-        }
-        if (!m_entered[i])
-            continue;
-        m_entered[i] = 0;
-        // A compute that changed the structure may have removed what the
-        // rest of the order names; the flags are left clear for the rebuild.
-        if (RecordedWalk::structureVersion() != version) {
-            std::fill(m_entered.begin() + static_cast<std::ptrdiff_t>(i), m_entered.end(), std::uint8_t{0});
-            return;
-        }
-        if (refusesAt(static_cast<std::uint32_t>(i)))
-            continue;
-        db::Attribute& attribute = *m_order[i];
-        // A source made dirty since the backward pass is seen here: the
-        // attribute is then pulled.
-        const bool skipSources = m_sourcesCleanAt == RecordedWalk::sourceEpoch();
-        bool nothingToWalk = true;
-        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1] && nothingToWalk; ++k)
-            nothingToWalk = refusesOffer(m_offers[k], skipSources);
-        if (nothingToWalk) {
-            UpdateVisitor::finishWithoutWalk(attribute, m_facts[i], m_inputs[i]);
-            ++m_counts.finished;
-        } else {
-            UpdateVisitor::updateDirtyValue(attribute);
-            ++m_counts.pulled;
-        }
-    }
+    // With every source refused none was entered: the pass goes over the
+    // other positions only.
+    if (findEntered())
+        bringUpToDate(m_passAt.size(), [this](std::size_t n) { return m_passAt[n]; });
+    else
+        bringUpToDate(m_order.size(), [](std::size_t n) { return static_cast<std::uint32_t>(n); });
 }
 
 } // namespace sg

@@ -90,14 +90,20 @@ public:
 private:
     void rebuildIfStale();
     void rebuild();
-    /// Marks in m_entered what the update walks from the targets would enter.
-    void findEntered();
+    /// Marks in m_entered what the update walks from the targets would
+    /// enter; true when every source was known clean, so that none is
+    /// entered and the passes may go over m_passAt and m_fedOffers.
+    bool findEntered();
+    /// The forward pass over the positions `count` and `positionAt` give,
+    /// upstream first.
+    template <typename PositionAt>
+    void bringUpToDate(std::size_t count, PositionAt positionAt);
+    /// True when the walk from the attribute at `position` would find
+    /// nothing to enter: every offer refused.
+    bool offersNothing(std::uint32_t position) const;
     /// True when every source is known clean now; checks them when the
     /// source epoch moved since they were last found clean.
     bool sourcesClean();
-    /// True when the offer at `position` would be refused now; a source is
-    /// taken as refused while `sourcesKnownClean`.
-    bool refusesOffer(std::uint32_t position, bool sourcesKnownClean) const;
     /// UpdateVisitor::refuses for the attribute at `position`, from its byte
     /// when the schedule holds it.
     bool refusesAt(std::uint32_t position) const;
@@ -122,6 +128,15 @@ private:
     /// first are m_offers[m_firstOffer[i]] up to m_offers[m_firstOffer[i + 1]].
     std::vector<std::uint32_t> m_firstOffer;
     std::vector<std::uint32_t> m_offers;
+    /// The same without the offers that are sources (m_firstFedOffer has
+    /// one entry more than m_order), and the positions that are no source
+    /// or a target, ascending: while every source is known clean the walks
+    /// refuse each source, so the passes need not meet one, and a dirty
+    /// source target is still finished (three in five positions of an
+    /// animated rig are sources: settings, biases, unfed inputs).
+    std::vector<std::uint32_t> m_firstFedOffer;
+    std::vector<std::uint32_t> m_fedOffers;
+    std::vector<std::uint32_t> m_passAt;
     /// Per entry, for the pass in progress: entered by the walks.
     std::vector<std::uint8_t> m_entered;
     /// Per entry: a known source; and the positions of the sources.

@@ -162,11 +162,12 @@ void Node::postAttributeValueChanged(db::Attribute* attribute)
 {
     // The common write, a number, vector or matrix already dirty (a result
     // written while it is brought up to date), takes the same steps as
-    // below from one combined test.
-    if (attribute && isDirty(*attribute) && holdsPlainValue(*attribute) &&
+    // below from one combined test. A held attribute's byte is asked and
+    // cleaned inline: its writes are nearly all the flat schedule's steps.
+    if (attribute && isDirty<HeldWay::Inline>(*attribute) && holdsPlainValue(*attribute) &&
         !attribute->getDef().hasFlag(DefinitionOutsideGraph) && !clearing(getDatabase())) [[likely]] {
         if (m_computeDepth != 0)
-            clearEvaluationState(*attribute, AttributeDirty);
+            clearEvaluationState<HeldWay::Inline>(*attribute, AttributeDirty);
         else
             DirtyVisitor::updateQueued();
         return;

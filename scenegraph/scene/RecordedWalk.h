@@ -401,7 +401,10 @@ bool RecordedWalk::replaySteps(Walk& walk, Visitor& visitor, StepList list)
     // unchanged source epoch answers for both (a structure change raises
     // it too); a visitor that keeps the structure has only the sources to
     // look at.
-    const auto settle = [&](const Step* done, bool skipped) {
+    // Inlined, as replayStep is: out of line, the captured loop state
+    // (the step, the last step, the top) lives on the stack for the call,
+    // and every step reloads it from there.
+    const auto settle = [&](const Step* done, bool skipped) __attribute__((always_inline)) {
         if (Visitor::keepsStructure ? !withoutSources : s_sourceEpoch == sourceEpoch) [[likely]]
             return true;
         if (mayHaveChanged())

@@ -37,6 +37,7 @@
 #include "scenegraph/nodetypes/TrajectoryNode.h"
 #include "scenegraph/nodetypes/TransformNode.h"
 #include "scenegraph/nodetypes/UtilityNodes.h"
+#include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/FlatSchedule.h"
 
@@ -346,7 +347,7 @@ struct ListedCopy {
 };
 
 /// The steps the sides take.
-enum class Step { Frame, TransientTicks, CrowdedTicks, Edit, CancelledBlock, Undo, Redo, Restructure };
+enum class Step { Frame, TransientTicks, CrowdedTicks, Edit, DirtySource, CancelledBlock, Undo, Redo, Restructure };
 
 class Pair {
 public:
@@ -516,6 +517,11 @@ private:
             setNumber(*side.edited, value);
             break;
         }
+        case Step::DirtySource:
+            // The edited member is a source: marked dirty, it is no longer
+            // known clean, so the passes meet every source again.
+            DirtyVisitor::dirtyAttribute(side.edited);
+            break;
         case Step::CancelledBlock: {
             db::ChangeBlock block(&side.scene, L"Cancelled");
             setNumber(*side.time, value);
@@ -558,6 +564,7 @@ const StepRow Steps[] = {
     {Step::Frame, 0.5f, "frame 0.5"},
     {Step::Frame, 0.5f, "the same time again"},
     {Step::Edit, 1.75f, "edit between frames"},
+    {Step::DirtySource, 0, "a source made dirty between frames"},
     {Step::Frame, 1.25f, "frame after the edit"},
     {Step::TransientTicks, 0.1f, "three transient ticks"},
     {Step::CrowdedTicks, 0.3f, "ticks that dirty what they listed"},
@@ -659,6 +666,34 @@ TEST_F(FlatScheduleOnTwoProbes, OrderIsRebuiltOnStructureChangesAndLoopsArePulle
     schedule.evaluate();
     EXPECT_FALSE(b->output().hasFlag(AttributeDirty));
     EXPECT_EQ(schedule.lastCounts().finished, 0u);
+}
+
+// The passes leave the sources out while all of them are known clean; a
+// source made dirty that no target names is entered through what it feeds
+// and brought up to date by the schedule's own step, as the walks would.
+TEST_F(FlatScheduleOnTwoProbes, DirtySourcesAreEnteredThroughWhatTheyFeed)
+{
+    FlatSchedule schedule([this] { return std::vector<db::Attribute*>{&b->output()}; });
+    a->input().setValue(1);
+    schedule.evaluate();
+    ASSERT_EQ(b->output()(), 4);
+
+    // Sources clean: A's output, B's input and output.
+    a->input().setValue(2);
+    schedule.evaluate();
+    EXPECT_EQ(schedule.lastCounts().finished, 3u);
+    EXPECT_EQ(schedule.lastCounts().pulled, 0u);
+    EXPECT_EQ(b->output()(), 8);
+
+    // A's input, a source, marked dirty: it is the fourth.
+    DirtyVisitor::dirtyAttribute(&a->input());
+    ASSERT_TRUE(isDirty(a->input()));
+    schedule.evaluate();
+    EXPECT_EQ(schedule.lastCounts().finished, 4u);
+    EXPECT_EQ(schedule.lastCounts().pulled, 0u);
+    EXPECT_FALSE(isDirty(a->input()));
+    EXPECT_FALSE(isDirty(b->output()));
+    EXPECT_EQ(b->output()(), 8);
 }
 
 // Two schedules over one graph: the second finds the attributes the first
