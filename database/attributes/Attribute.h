@@ -207,7 +207,7 @@ public:
     /// The database the attribute belongs to, or null.
     Database* getDatabase() const { return m_database; }
     /// The nearest node strictly above the attribute, or null (remembered).
-    Node* getParentNode() const { return m_parentNode ? m_parentNodeAsNode : findParentNode(); }
+    Node* getParentNode() const { return m_parentNodeAsNode ? m_parentNodeAsNode : findParentNode(); }
     /// getParentNode() seen as an attribute, or null.
     Attribute* getParentNodeAttribute() const { return m_parentNode ? m_parentNode : findParentNodeAttribute(); }
     /// The attribute whose value this one reads under ATTRDEF_REFERENCED_VALUE:
@@ -504,8 +504,13 @@ private:
     /// The stamp of the change set that last listed the attribute as
     /// changed (ChangeSet.h); 0 when none has.
     ChangeStamp m_changeStamp = 0;
-    mutable Attribute* m_parentNode = nullptr; ///< the nearest node above, as an attribute
-    mutable Node* m_parentNodeAsNode = nullptr; ///< the same as a node, set and reset with it
+    /// The nearest node above, and the same as an attribute, set and reset
+    /// together. The node comes first: with the flag word and the stamp it
+    /// is what the listing of a dirty walk reads, and the three then span
+    /// 24 bytes, which with the heap's 16-byte alignment lie on one cache
+    /// line for three attributes in four (one in two when they spanned 32).
+    mutable Node* m_parentNodeAsNode = nullptr;
+    mutable Attribute* m_parentNode = nullptr;
     AttributeDef* m_def;
     AssignedUserdata* m_assignedUserdata = nullptr;
     Database* m_database = nullptr;

@@ -217,31 +217,28 @@ bool FlatSchedule::findEntered()
     for (const std::uint32_t at : m_targetAt)
         if (!refusesAt(at))
             m_entered[at] = 1;
+    // Marks what the entered attribute at `i` offers, from `offers` listed
+    // by position from `first`.
+    const auto enterOffers = [this](std::uint32_t i, const std::vector<std::uint32_t>& first,
+                                    const std::vector<std::uint32_t>& offers) {
+        for (std::uint32_t k = first[i]; k < first[i + 1]; ++k) {
+            const std::uint32_t offer = offers[k];
+            if (!m_entered[offer] && !refusesAt(offer))
+                m_entered[offer] = 1;
+        }
+    };
     // Downstream first: whatever enters an attribute comes after it.
     if (skipSources) {
         // Every source is refused: the same marks from the positions and
         // offers without them.
-        for (std::size_t n = m_passAt.size(); n-- > 0;) {
-            const std::uint32_t i = m_passAt[n];
-            if (!m_entered[i])
-                continue;
-            for (std::uint32_t k = m_firstFedOffer[i]; k < m_firstFedOffer[i + 1]; ++k) {
-                const std::uint32_t offer = m_fedOffers[k];
-                if (!m_entered[offer] && !refusesAt(offer))
-                    m_entered[offer] = 1;
-            }
-        }
+        for (std::size_t n = m_passAt.size(); n-- > 0;)
+            if (m_entered[m_passAt[n]])
+                enterOffers(m_passAt[n], m_firstFedOffer, m_fedOffers);
         return true;
     }
-    for (std::size_t i = m_order.size(); i-- > 0;) {
-        if (!m_entered[i])
-            continue;
-        for (std::uint32_t k = m_firstOffer[i]; k < m_firstOffer[i + 1]; ++k) {
-            const std::uint32_t offer = m_offers[k];
-            if (!m_entered[offer] && !refusesAt(offer))
-                m_entered[offer] = 1;
-        }
-    }
+    for (std::size_t i = m_order.size(); i-- > 0;)
+        if (m_entered[i])
+            enterOffers(static_cast<std::uint32_t>(i), m_firstOffer, m_offers);
     return false;
 }
 
