@@ -246,16 +246,14 @@ bool FlatSchedule::findEntered()
 // up to date.
 [[gnu::always_inline]] inline bool FlatSchedule::offersNothing(std::uint32_t position) const
 {
-    // A source made dirty since the backward pass is seen here: the
-    // attribute is then pulled.
-    if (m_sourcesCleanAt == RecordedWalk::sourceEpoch()) {
-        for (std::uint32_t k = m_firstFedOffer[position]; k < m_firstFedOffer[position + 1]; ++k)
-            if (!refusesAt(m_fedOffers[k]))
-                return false;
-        return true;
-    }
-    for (std::uint32_t k = m_firstOffer[position]; k < m_firstOffer[position + 1]; ++k)
-        if (!refusesAt(m_offers[k]))
+    // While every source is known clean each is refused, so only the fed
+    // offers are asked; a source made dirty since the backward pass is seen
+    // here, and the attribute is then pulled.
+    const bool sourcesKnownClean = m_sourcesCleanAt == RecordedWalk::sourceEpoch();
+    const std::vector<std::uint32_t>& first = sourcesKnownClean ? m_firstFedOffer : m_firstOffer;
+    const std::vector<std::uint32_t>& offers = sourcesKnownClean ? m_fedOffers : m_offers;
+    for (std::uint32_t k = first[position]; k < first[position + 1]; ++k)
+        if (!refusesAt(offers[k]))
             return false;
     return true;
 }
