@@ -16,13 +16,8 @@ void preAttributeValueChanged(Database& database, Attribute* attribute)
     database.preAttributeValueChanged(attribute);
 }
 
-void postAttributeValueChanged(Database& database, Attribute* attribute)
-{
-    if (database.isEvaluating())
-        database.postValueChangedInEvaluation(attribute);
-    else
-        database.postAttributeValueChanged(attribute);
-}
+// postAttributeValueChanged is defined beside the evaluation path it takes
+// (DatabaseChanges.cpp).
 
 void processAdd(Database& database, Attribute* attribute) { database.processAdd(attribute); }
 void processAddRun(Database& database, std::span<Attribute* const> run) { database.processAddRun(run); }

@@ -153,7 +153,7 @@ void Database::postAttributeValueChanged(Attribute* attr)
     finishValueChange(attr);
 }
 
-void Database::postValueChangedInEvaluation(Attribute* attr)
+inline void Database::postValueChangedInEvaluation(Attribute* attr)
 {
     // In a block or a report, a computed write takes the general way.
     if (m_state != 0) [[unlikely]] {
@@ -172,6 +172,17 @@ void Database::postValueChangedInEvaluation(Attribute* attr)
     if (m_depth == 0 && !attr->hasInternalFlag(ATTR_INTERNAL_BUSY) &&
         ((m_recordsHeld && holdsRecords()) || hasUncommittedChanges())) [[unlikely]]
         commitValueChange(attr);
+}
+
+// The gate's way after a write lives here rather than with the other gate
+// functions: the evaluation path it takes for every computed result is then
+// inlined into it, one call and frame less per write.
+void changegate::postAttributeValueChanged(Database& database, Attribute* attribute)
+{
+    if (database.isEvaluating())
+        database.postValueChangedInEvaluation(attribute);
+    else
+        database.postAttributeValueChanged(attribute);
 }
 
 void Database::finishValueChange(Attribute* attr)

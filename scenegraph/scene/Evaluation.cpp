@@ -11,6 +11,7 @@
 #include "scenegraph/scene/RecordedDependantWalk.h"
 #include "scenegraph/scene/Scene.h"
 #include "scenegraph/scene/SceneCasts.h"
+#include "scenegraph/scene/UpdateStep.h"
 
 #include <algorithm>
 #include <string>
@@ -157,18 +158,6 @@ inline void UpdateVisitor::finish(db::Attribute* attribute, StepFacts facts)
                                     : nullptr);
 }
 
-// Inlined into the replay's loop, which calls it for every attribute it
-// brings up to date: out of line it was a call and a frame per step.
-template <HeldWay Way>
-inline void UpdateVisitor::finishFrom(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
-{
-    if (facts & AssignsInput)
-        attribute.assign(*input);
-    else if (facts & Computes)
-        static_cast<Node*>(attribute.getParentNode())->callCompute(&attribute);
-    clearEvaluationState<Way>(attribute, AttributeDirty | AttributeUpdating);
-}
-
 [[gnu::always_inline]] inline void UpdateVisitor::finishFromInput(db::Attribute* attribute, StepFacts facts,
                                                                   db::Attribute* input)
 {
@@ -200,15 +189,6 @@ void UpdateVisitor::updateDirtyValue(db::Attribute& attribute)
         visitor.finishFromInput(&attribute, walk->startFacts(), walk->startInput());
     else
         visitor.finish(&attribute, RecordedAffectingWalk::factsOf(attribute));
-}
-
-void UpdateVisitor::finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input)
-{
-    // The schedule's step: its attribute is held unless another schedule
-    // holds it, so the byte is written inline.
-    setEvaluationState<HeldWay::Inline>(attribute, AttributeUpdating);
-    db::Database::EvaluationScope evaluation(attribute.getDatabase());
-    finishFrom<HeldWay::Inline>(attribute, facts, input);
 }
 
 void UpdateVisitor::updateLeafValues(db::Attribute* attribute)

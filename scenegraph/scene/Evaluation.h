@@ -133,8 +133,12 @@ public:
     /// computes it as `facts` say (RecordedAffectingWalk::factsOf, at the
     /// current structure version) and cleans it. The flat schedule's step
     /// (FlatSchedule.h), which has checked those offers and keeps the inputs
-    /// beside its order; the attribute must be dirty and not updating.
-    static void finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
+    /// beside its order; the attribute must be dirty and not updating, and
+    /// an evaluation pass of its database must be open
+    /// (db::Database::EvaluationScope, which the schedule keeps open over a
+    /// run of steps). Defined in UpdateStep.h, inlined into the schedule's
+    /// forward pass.
+    static inline void finishWithoutWalk(db::Attribute& attribute, StepFacts facts, db::Attribute* input);
     /// updateValue for the attribute (unless composite) and every leaf below.
     static void updateLeafValues(db::Attribute* attribute);
 
@@ -171,6 +175,7 @@ private:
     UpdateVisitor() = default;
     /// What finish does, given the input for an attribute that assigns one;
     /// `Way` says how a held attribute's byte is cleaned (EvaluationState.h).
+    /// Defined in UpdateStep.h.
     template <HeldWay Way = HeldWay::OutOfLine>
     [[gnu::always_inline]] static inline void finishFrom(db::Attribute& attribute, StepFacts facts,
                                                          db::Attribute* input);

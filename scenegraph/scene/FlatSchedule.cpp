@@ -6,9 +6,11 @@
 #include "scenegraph/scene/Evaluation.h"
 #include "scenegraph/scene/EvaluationState.h"
 #include "scenegraph/scene/RecordedAffectingWalk.h"
+#include "scenegraph/scene/UpdateStep.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -87,6 +89,28 @@ bool isKnownSource(db::Attribute& attribute)
 
 /// How many entries ahead the evaluation fetches attributes.
 constexpr std::size_t PrefetchDistance = 8;
+
+/// The evaluation pass the forward pass keeps open over a run of steps in
+/// one database, where each step opened and closed its own: nothing but
+/// the pass's own tests runs between two steps, so each step writes inside
+/// the same pass of its database as before. Left before a pulled step,
+/// which opens its own as a read does.
+class EvaluationRun {
+public:
+    void enter(db::Database* database)
+    {
+        if (m_scope && database == m_database)
+            return;
+        m_scope.reset();
+        m_database = database;
+        m_scope.emplace(database);
+    }
+    void leave() { m_scope.reset(); }
+
+private:
+    db::Database* m_database = nullptr;
+    std::optional<db::Database::EvaluationScope> m_scope;
+};
 
 } // namespace
 
@@ -262,6 +286,7 @@ template <typename PositionAt>
 void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
 {
     const std::uint64_t version = m_builtAt;
+    EvaluationRun run;
     for (std::size_t n = 0; n < count; ++n) {
         // The attributes are spread over the heap; the order says which
         // come next, so they are fetched ahead of their step.
@@ -287,9 +312,11 @@ void FlatSchedule::bringUpToDate(std::size_t count, PositionAt positionAt)
             continue;
         db::Attribute& attribute = *m_order[i];
         if (offersNothing(i)) {
+            run.enter(attribute.getDatabase());
             UpdateVisitor::finishWithoutWalk(attribute, m_facts[i], m_inputs[i]);
             ++m_counts.finished;
         } else {
+            run.leave();
             UpdateVisitor::updateDirtyValue(attribute);
             ++m_counts.pulled;
         }

@@ -23,6 +23,7 @@ namespace evaluation_test {
 
 using test::ProbeNode;
 using test::SceneFixture;
+using test::CommitCountingScene;
 
 /// A source probe whose Output feeds a probe's Input (whose Output is then
 /// a leaf of the source's dirty walk) and a second probe's Count (a leaf fed
@@ -928,19 +929,6 @@ TEST_F(Evaluation, AReplayedDirtyWalkReportsSourcesFoundAfterItWasRecorded)
     const std::vector<db::Attribute*> walked{&second->input(), &first->output()};
     EXPECT_EQ(visitor.taken, walked);
 }
-
-/// A scene that counts its commits.
-class CommitCountingScene : public Scene {
-public:
-    int commits = 0;
-
-protected:
-    void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override
-    {
-        ++commits;
-        Scene::onDatabaseChangedPreCommit(changes, transient);
-    }
-};
 
 // A value brought up to date outside a block is a cache of what its inputs
 // give: bringing it up to date commits nothing, unless the compute changed

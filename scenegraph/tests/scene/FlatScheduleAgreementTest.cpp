@@ -733,5 +733,51 @@ TEST_F(FlatScheduleOnTwoProbes, SchedulesSharingAttributesEachAnswerRight)
     EXPECT_EQ(b->output()(), 20);
 }
 
+// A schedule whose targets lie in two scenes, in runs of one, the other,
+// then the first again: each step writes inside its own scene's evaluation
+// pass, as a read would, so neither scene commits anything for the probes'
+// computes (each also writes its count, which outside a pass would commit
+// and be kept for undo). The values are the pulled ones.
+TEST(FlatScheduleAcrossScenes, EachStepWritesInsideItsOwnScenesPass)
+{
+    test::CommitCountingScene one{L"One"};
+    test::CommitCountingScene two{L"Two"};
+    const auto chain = [](Scene& scene, const std::wstring& prefix, int length) {
+        std::vector<ProbeNode*> probes;
+        for (int i = 0; i < length; ++i) {
+            probes.push_back(new ProbeNode(prefix + std::to_wstring(i)));
+            scene.getRootNodes().add(probes.back());
+            if (i > 0)
+                EXPECT_EQ(scene.connect(probes[i - 1]->output(), probes[i]->input()), ConnectionSuccess);
+        }
+        return probes;
+    };
+    const std::vector<ProbeNode*> first = chain(one, L"One", 3);
+    const std::vector<ProbeNode*> second = chain(two, L"Two", 2);
+    FlatSchedule schedule([&] {
+        return std::vector<db::Attribute*>{&first[1]->output(), &second[1]->output(), &first[2]->output()};
+    });
+    schedule.evaluate();
+    for (int frame = 1; frame <= 3; ++frame) {
+        first[0]->input().setValue(frame);
+        second[0]->input().setValue(10 * frame);
+        const int commitsOne = one.commits;
+        const int commitsTwo = two.commits;
+        const int revisionOne = one.getRevision();
+        const int revisionTwo = two.getRevision();
+        schedule.evaluate();
+        EXPECT_EQ(schedule.lastCounts().pulled, 0u);
+        EXPECT_GT(schedule.lastCounts().finished, 0u);
+        EXPECT_EQ(one.commits, commitsOne) << "frame " << frame;
+        EXPECT_EQ(two.commits, commitsTwo) << "frame " << frame;
+        EXPECT_EQ(one.getRevision(), revisionOne);
+        EXPECT_EQ(two.getRevision(), revisionTwo);
+        EXPECT_FALSE(isDirty(first[2]->output()));
+        EXPECT_FALSE(isDirty(second[1]->output()));
+        EXPECT_EQ(first[2]->output()(), 8 * frame);
+        EXPECT_EQ(second[1]->output()(), 40 * frame);
+    }
+}
+
 } // namespace flat_schedule_agreement_test
 } // namespace sg

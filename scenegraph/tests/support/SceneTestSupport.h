@@ -171,6 +171,20 @@ inline Connection* connectByHand(db::Attribute& source, db::Attribute& destinati
     return connection;
 }
 
+/// A scene that counts its commits.
+class CommitCountingScene : public Scene {
+public:
+    using Scene::Scene;
+    int commits = 0;
+
+protected:
+    void onDatabaseChangedPreCommit(const db::ChangeSet& changes, bool transient) override
+    {
+        ++commits;
+        Scene::onDatabaseChangedPreCommit(changes, transient);
+    }
+};
+
 /// A scene with a recording logger.
 class SceneFixture : public ::testing::Test {
 protected:
