@@ -1,6 +1,7 @@
 #include "database/changes/ChangeSet.h"
 
 #include "database/attributes/CompositeAttribute.h"
+#include "database/changes/DirtiedAttributes.h"
 #include "database/nodes/Node.h"
 
 #include <algorithm>
@@ -16,12 +17,25 @@ ChangeSet::ChangeSet() = default;
 
 ChangeSet::ChangeSet(const ChangeSet& other) : ChangeSet() { assignFrom(other); }
 
-ChangeSet& ChangeSet::operator=(const ChangeSet& other) = default;
+ChangeSet& ChangeSet::operator=(const ChangeSet& other)
+{
+    if (&other != this)
+        assignFrom(other);
+    return *this;
+}
 
-ChangeSet::~ChangeSet() = default;
+ChangeSet::~ChangeSet() { handBackHeld(); }
+
+void ChangeSet::handBackHeld()
+{
+    if (m_heldBy)
+        m_heldBy->takeBackBlocks();
+}
 
 void ChangeSet::assignFrom(const ChangeSet& other)
 {
+    if (&other != this)
+        handBackHeld();
     m_changedAttributes = other.m_changedAttributes;
     m_removedAttributes = other.m_removedAttributes;
     m_addedAttributes = other.m_addedAttributes;
@@ -132,6 +146,7 @@ void ChangeSet::forgetChangedAttributes(std::span<Attribute* const> attributes)
             forgotten.push_back(attr);
     if (forgotten.empty())
         return;
+    handBackHeld();
     std::sort(forgotten.begin(), forgotten.end());
     std::erase_if(m_changedAttributes,
                   [&](Attribute* attr) { return std::binary_search(forgotten.begin(), forgotten.end(), attr); });
@@ -168,6 +183,7 @@ void ChangeSet::addChangedAttributes(std::span<Attribute* const> attributes, int
 
 void ChangeSet::clear()
 {
+    handBackHeld();
     m_addedNodes.clear();
     m_removedNodes.clear();
     m_reparentedNodes.clear();
@@ -193,8 +209,10 @@ void ChangeSet::takeListsFrom(ChangeSet& other)
     m_addedAttributes.swap(other.m_addedAttributes);
     m_removedAttributes.swap(other.m_removedAttributes);
     m_changedAttributes.swap(other.m_changedAttributes);
-    // The marks go with the lists.
+    // The marks go with the lists, and so do the runs a dirtied list holds.
     m_stamp = other.m_stamp;
+    if (other.m_heldBy)
+        other.m_heldBy->heldListsMoved(other, *this);
     other.clear();
 }
 

@@ -18,6 +18,11 @@
 /// set of tens of thousands to take their marks off. An attribute carries
 /// one stamp, that of the last set to list it: a set answers for what it
 /// listed that no later set has listed. A copy shares its original's stamp.
+///
+/// A database's dirtied list may hold runs of a set's changed attributes as
+/// its own entries (DirtiedAttributes, held blocks): such a set hands them
+/// back before its lists lose, reorder or replace entries, and takes them
+/// along when its lists move to another set.
 
 #include "database/attributes/Attribute.h"
 #include "database/base/Forward.h"
@@ -28,6 +33,8 @@
 #include <vector>
 
 namespace db {
+
+class DirtiedAttributes;
 
 class ChangeSet {
 public:
@@ -180,6 +187,9 @@ private:
     /// Takes the marks off every changed attribute and node at once: the
     /// lists stay, but hasChanged() answers false from now on.
     void releaseMarks() { m_stamp = issueStamp(); }
+    /// Gives the dirtied list that holds runs of the changed attributes
+    /// their entries back, before the list changes other than at its end.
+    void handBackHeld();
     /// True when this set has listed `attr` (or the node) as changed.
     bool isListed(const Attribute* attr) const { return attr->m_changeStamp == m_stamp; }
     void mark(Attribute* attr) { attr->m_changeStamp = m_stamp; }
@@ -213,6 +223,9 @@ private:
     AttributeList m_changedAttributes;
     /// What the attributes and nodes this set lists as changed carry.
     ChangeStamp m_stamp = issueStamp();
+    /// The dirtied list holding runs of m_changedAttributes as its entries,
+    /// or null. Never copied.
+    DirtiedAttributes* m_heldBy = nullptr;
 
     /// Answers every question by type; reset wherever entries may leave
     /// the node lists or be replaced.

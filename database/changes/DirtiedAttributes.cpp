@@ -3,6 +3,8 @@
 #include "database/changes/ChangeSet.h"
 #include "database/changes/Database.h"
 
+#include <cassert>
+#include <cstddef>
 #include <span>
 #include <utility>
 
@@ -26,9 +28,78 @@ void DirtiedAttributes::endWalk()
     if (!m_walkSet)
         return;
     listWalkNodes();
+    closeWalkBlock();
     const ChangeSet& set = *std::exchange(m_walkSet, nullptr);
-    if (m_list.size() != m_walkFrom)
-        m_listed = {set.listsStamp(), m_list.size()};
+    if (size() != m_walkFrom)
+        m_listed = {set.listsStamp(), size()};
+}
+
+void DirtiedAttributes::appendDuringWalk(Attribute* attribute)
+{
+    closeWalkBlock();
+    append(attribute);
+}
+
+void DirtiedAttributes::closeWalkBlock()
+{
+    ChangeSet& set = *m_walkSet;
+    const std::size_t to = set.m_changedAttributes.size();
+    if (to == m_blockFrom)
+        return;
+    m_heldCount += to - m_blockFrom;
+    // The walks of one step list one after the other into the same set:
+    // their runs make one block.
+    if (!m_blocks.empty() && m_blocks.back().holder == &set && m_blocks.back().to == m_blockFrom &&
+        m_blocks.back().at == m_list.size())
+        m_blocks.back().to = to;
+    else
+        m_blocks.push_back({&set, m_blockFrom, to, m_list.size()});
+    set.m_heldBy = this;
+    m_blockFrom = to;
+}
+
+std::vector<Attribute*> DirtiedAttributes::attributes() const
+{
+    std::vector<Attribute*> whole;
+    whole.reserve(size());
+    std::size_t next = 0;
+    for (const HeldBlock& block : m_blocks) {
+        whole.insert(whole.end(), m_list.begin() + static_cast<std::ptrdiff_t>(next),
+                     m_list.begin() + static_cast<std::ptrdiff_t>(block.at));
+        const std::vector<Attribute*>& held = block.holder->m_changedAttributes;
+        whole.insert(whole.end(), held.begin() + static_cast<std::ptrdiff_t>(block.from),
+                     held.begin() + static_cast<std::ptrdiff_t>(block.to));
+        next = block.at;
+    }
+    whole.insert(whole.end(), m_list.begin() + static_cast<std::ptrdiff_t>(next), m_list.end());
+    return whole;
+}
+
+void DirtiedAttributes::takeBackBlocks()
+{
+    if (m_blocks.empty())
+        return;
+    std::vector<Attribute*> whole = attributes();
+    releaseHolders();
+    // Into the list's own room, which a long block grew for its walks.
+    m_list.assign(whole.begin(), whole.end());
+}
+
+void DirtiedAttributes::heldListsMoved(ChangeSet& from, ChangeSet& to)
+{
+    for (HeldBlock& block : m_blocks)
+        if (block.holder == &from)
+            block.holder = &to;
+    from.m_heldBy = nullptr;
+    to.m_heldBy = this;
+}
+
+void DirtiedAttributes::releaseHolders()
+{
+    for (const HeldBlock& block : m_blocks)
+        block.holder->m_heldBy = nullptr;
+    m_blocks.clear();
+    m_heldCount = 0;
 }
 
 void DirtiedAttributes::listInto(ChangeSet& changes)
@@ -38,22 +109,28 @@ void DirtiedAttributes::listInto(ChangeSet& changes)
     // final report of a commit lists only what was dirtied after its
     // pre-commit report.
     const std::size_t from = changes.listsStamp() == m_listed.stamp ? m_listed.count : 0;
+    // Offered again whole: the held attributes come back into the list.
+    if (from == 0)
+        takeBackBlocks();
     if (from != 0 && m_skippedWhileListed)
         forgetSkipped(changes, from);
-    changes.addChangedAttributes(std::span(m_list).subspan(from), m_skippedFlags);
-    m_listed = {changes.listsStamp(), m_list.size()};
+    // A walk holds blocks only while every entry before it is listed, so
+    // what is not listed follows every held block.
+    assert(from >= m_heldCount);
+    changes.addChangedAttributes(std::span(m_list).subspan(from - m_heldCount), m_skippedFlags);
+    m_listed = {changes.listsStamp(), size()};
     m_skippedWhileListed = false;
 }
 
 bool DirtiedAttributes::listedAlready(const Attribute* attribute) const
 {
-    return m_listing && !m_list.empty() && m_listed.count == m_list.size() &&
+    return m_listing && size() != 0 && m_listed.count == size() &&
            m_listed.stamp == m_listing->listsStamp() && m_listing->isListed(attribute);
 }
 
 void DirtiedAttributes::listAtOnce(Attribute* attribute)
 {
-    const std::size_t before = m_list.size() - 1;
+    const std::size_t before = size() - 1;
     if (m_listed.count != before || (before != 0 && m_listed.stamp != m_listing->listsStamp()))
         return;
     m_listed = {m_listing->listsStamp(), before + 1};
@@ -63,6 +140,8 @@ void DirtiedAttributes::listAtOnce(Attribute* attribute)
 
 void DirtiedAttributes::forgetSkipped(ChangeSet& changes, std::size_t listed)
 {
+    // Taking entries out of the set moves what it holds for this list.
+    takeBackBlocks();
     std::vector<Attribute*> skipped;
     for (std::size_t i = 0; i < listed; ++i)
         if (Attribute* attribute = m_list[i]; attribute && attribute->hasFlag(m_skippedFlags))
@@ -72,6 +151,7 @@ void DirtiedAttributes::forgetSkipped(ChangeSet& changes, std::size_t listed)
 
 void DirtiedAttributes::clear()
 {
+    releaseHolders();
     m_list.clear();
     m_listed = {};
     m_skippedWhileListed = false;
@@ -79,8 +159,9 @@ void DirtiedAttributes::clear()
 
 void DirtiedAttributes::keepRegistered()
 {
-    if (m_list.empty())
+    if (empty())
         return;
+    takeBackBlocks();
     std::erase_if(m_list, [this](const Attribute* attribute) { return attribute->getDatabase() != &m_database; });
     // What stays was dirtied after the last report: none of it is listed.
     m_listed = {};

@@ -32,13 +32,23 @@
 /// meanwhile: when every entry is listed in the listing set as the walk
 /// starts (beginWalk), each attribute the walk accepts is decided and
 /// listed right there (addDuringWalk), on the line the walk has just read
-/// and written: one listed already is dropped, the rest are appended and
-/// listed unless skipped, with their marks written, and their nodes are
-/// noted and listed after them, WalkPartSize at a time and the rest when
-/// the walk ends (endWalk). The same entries, marks and nodes, in the same
-/// order, as add() would have made one attribute at a time, with no second
-/// pass over the attributes. A playback tick lists tens of thousands of
-/// attributes this way.
+/// and written: one listed already is dropped, the rest are listed unless
+/// skipped, with their marks written, and their nodes are noted and listed
+/// after them, WalkPartSize at a time and the rest when the walk ends
+/// (endWalk). The same entries, marks and nodes, in the same order, as
+/// add() would have made one attribute at a time, with no second pass over
+/// the attributes. A playback tick lists tens of thousands of attributes
+/// this way.
+///
+/// What such a walk listed stays in the set alone: this list holds one
+/// entry for the run (a held block: the set's changed attributes from one
+/// place to another) instead of a copy of each attribute, so a tick writes
+/// its attributes into one list, not two. Only what reads this list's
+/// entries themselves needs them back (takeBackBlocks): a listing into
+/// lists the entries are not listed in, taking out what gained a skipped
+/// flag, keeping the registered ones, attributes(); and the set hands them
+/// back before its lists lose, reorder or replace entries
+/// (ChangeSet::handBackHeld), or moves them with its lists.
 ///
 /// Owns nothing it lists. One thread (Database.h).
 
@@ -61,6 +71,7 @@ public:
     explicit DirtiedAttributes(const Database& database) : m_database(database) {}
     DirtiedAttributes(const DirtiedAttributes&) = delete;
     DirtiedAttributes& operator=(const DirtiedAttributes&) = delete;
+    ~DirtiedAttributes() { releaseHolders(); }
 
     /// Attributes carrying any of `flags` are not listed. None at first.
     void setSkippedFlags(int flags) { m_skippedFlags = flags; }
@@ -88,32 +99,36 @@ public:
     /// every entry before them. False leaves the walk to add().
     bool beginWalk()
     {
-        if (!s_listsWalksWhole || !m_listing || m_listed.count != m_list.size() ||
-            (!m_list.empty() && m_listed.stamp != m_listing->listsStamp()))
+        if (!s_listsWalksWhole || !m_listing || m_listed.count != size() ||
+            (size() != 0 && m_listed.stamp != m_listing->listsStamp()))
             return false;
         m_walkSet = m_listing;
-        m_walkFrom = m_list.size();
+        m_walkFrom = size();
+        m_blockFrom = m_walkSet->m_changedAttributes.size();
         return true;
     }
     /// add() during a walk beginWalk() admitted, inlined into the walk's
     /// loop: the attribute's change stamp and node pointer, read here, sit
     /// beside the flag word the walk has just read and written (on its line
-    /// or, for an attribute near a line's end, the next). Its node is listed
-    /// later, its own line fetched ahead; every WalkPartSize nodes noted,
-    /// those are listed.
+    /// or, for an attribute near a line's end, the next). What it lists is
+    /// held in the set's block; its node is listed later, its own line
+    /// fetched ahead; every WalkPartSize nodes noted, those are listed.
     void addDuringWalk(Attribute* attribute)
     {
         ChangeSet& set = *m_walkSet;
         // As listedAlready() decides, given what beginWalk() found: the
         // whole list is listed in the set.
         if (set.isListed(attribute)) [[unlikely]] {
-            if (m_list.empty())
-                append(attribute);
+            if (sizeDuringWalk() == 0)
+                appendDuringWalk(attribute);
             return;
         }
-        append(attribute);
-        if (attribute->hasFlag(m_skippedFlags)) [[unlikely]]
+        // Dirtied but not listed: an entry of this list's own, between
+        // the walk's held blocks.
+        if (attribute->hasFlag(m_skippedFlags)) [[unlikely]] {
+            appendDuringWalk(attribute);
             return;
+        }
         set.listAttributeNodeLater(attribute, m_walkNodes);
         if (m_walkNodes.size() >= s_walkPartSize) [[unlikely]]
             listWalkNodes();
@@ -144,13 +159,18 @@ public:
     /// was listed there.
     void listInto(ChangeSet& changes);
 
-    bool empty() const { return m_list.empty(); }
-    const std::vector<Attribute*>& attributes() const { return m_list; }
+    bool empty() const { return m_list.empty() && m_blocks.empty(); }
+    /// How many attributes the list holds, its held blocks' included.
+    std::size_t size() const { return m_list.size() + m_heldCount; }
+    /// Every attribute of the list in order, the held blocks' in their
+    /// places.
+    std::vector<Attribute*> attributes() const;
     /// The set each added attribute is listed in at once, or null.
     ChangeSet* listing() const { return m_listing; }
 
 private:
     friend class Database;
+    friend class ChangeSet;
 
     /// Appends `attribute`, growing the list first when it is full.
     void append(Attribute* attribute)
@@ -182,9 +202,37 @@ private:
     /// Takes the entries with a skipped flag among the first `listed` out
     /// of `changes`.
     void forgetSkipped(ChangeSet& changes, std::size_t listed);
+    /// size() with what the walk in progress listed since its last block.
+    std::size_t sizeDuringWalk() const { return size() + m_walkSet->m_changedAttributes.size() - m_blockFrom; }
+    /// Ends the walk's block, then appends `attribute` as an entry of its
+    /// own; a new block starts after it.
+    void appendDuringWalk(Attribute* attribute);
+    /// Holds what the walk listed since its last block as a block, or
+    /// lengthens the block it continues.
+    void closeWalkBlock();
+    /// Copies every held block's attributes into the list in their places
+    /// and forgets the blocks: the list is whole again.
+    void takeBackBlocks();
+    /// The blocks held in `from` are now in `to`, which took its lists
+    /// (ChangeSet::takeListsFrom).
+    void heldListsMoved(ChangeSet& from, ChangeSet& to);
+    /// Forgets the blocks without taking them back; the sets hold nothing
+    /// for this list any more.
+    void releaseHolders();
 
     const Database& m_database;
     std::vector<Attribute*> m_list;
+    /// A run of a set's changed attributes, [from, to), standing in the
+    /// list before the entry at `at`, in order of `at`.
+    struct HeldBlock {
+        ChangeSet* holder;
+        std::size_t from;
+        std::size_t to;
+        std::size_t at;
+    };
+    std::vector<HeldBlock> m_blocks;
+    /// How many attributes the blocks hold.
+    std::size_t m_heldCount = 0;
     ChangeSet* m_listing = nullptr;
     /// How much of the list, from its start, is listed in the change set
     /// whose lists bear `stamp` (ChangeSet::listsStamp).
@@ -199,8 +247,10 @@ private:
     int m_skippedFlags = 0;
     /// The set a walk beginWalk() admitted lists in, until endWalk().
     ChangeSet* m_walkSet = nullptr;
-    /// Where that walk's entries start in the list.
+    /// Where that walk's entries start in the list (size()).
     std::size_t m_walkFrom = 0;
+    /// Where its block in progress starts in the set's changed attributes.
+    std::size_t m_blockFrom = 0;
     /// The nodes of the attributes the walk listed, in order, to be listed
     /// after them (ChangeSet::listNodesAfterWalk).
     std::vector<Node*> m_walkNodes;

@@ -142,7 +142,7 @@ public:
         return dirtiedAttributes().beginWalk() ? &dirtiedAttributes() : nullptr;
     }
     /// The change list: attributes dirtied since the last report.
-    const std::vector<db::Attribute*>& getChangeList() const { return dirtiedAttributes().attributes(); }
+    std::vector<db::Attribute*> getChangeList() const { return dirtiedAttributes().attributes(); }
     /// The attribute's scene-graph record, made and attached on first use;
     /// never null.
     static AssignedUserdata& getAssignedUserdata(db::Attribute* attribute);

@@ -149,14 +149,24 @@ const Step Steps[] = {
          s.walk({{2, L"Scratch"}, {0, L"Scratch"}});
          s.database.endChangeBlock(L"Play");
      }},
+    {"a walk in a new transient block, then the block cancelled",
+     [](Side& s) {
+         s.database.beginChangeBlock(CHANGE_MODE_TRANSIENT);
+         s.walk({{0, L"Weight"}, {1, L"Scratch"}, {2, L"Scratch"}});
+         s.member(1, L"Label")->asString()->setValue(L"cancelled");
+         s.walk({{1, L"Weight"}, {0, L"Weight"}});
+         s.database.cancel();
+     }},
     {"a walk outside a block", [](Side& s) { s.walk({{0, L"Label"}, {2, L"Label"}}); }},
 };
 
 // A walk listed whole (in parts of every size) reports exactly what the same
 // attributes added one by one report: the changed attributes and nodes in
-// order, hasChanged and hasTypeChanged, and the dirtied list, through walks
-// that find their attributes listed already, that meet or gain the skipped
-// flag, a second walk in one step, reports and the end of the block.
+// order, hasChanged and hasTypeChanged, and the dirtied list (whose entries
+// a whole walk leaves in its set, as held blocks), through walks that find
+// their attributes listed already, that meet or gain the skipped flag, a
+// second walk in one step, reports, the end of the block and a cancelled
+// block, whose report lists again what its set held.
 TEST(DirtiedAttributesWalk, ListedWholeReportsWhatListedOneByOneReports)
 {
     GroupDef groupDef(L"WalkGroup");
@@ -175,9 +185,9 @@ TEST(DirtiedAttributesWalk, ListedWholeReportsWhatListedOneByOneReports)
         }
         // The walks in transient blocks went the whole way; those outside
         // one were refused it.
-        EXPECT_EQ(whole.walksAdmitted, 6);
-        // Three transient reports and the block's final one.
-        EXPECT_EQ(reference.recorder.reports.size(), 4u);
+        EXPECT_EQ(whole.walksAdmitted, 8);
+        // Three transient reports, the block's final one and the cancel's.
+        EXPECT_EQ(reference.recorder.reports.size(), 5u);
         DirtiedAttributes::setWalkPartSize(saved);
     }
 }
