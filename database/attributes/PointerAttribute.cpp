@@ -195,26 +195,16 @@ bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, cons
     return true;
 }
 
-bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attribute& root)
+bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
     updateValue();
     const std::wstring& path = targetPath(&root);
-    return checkSavable(path, root) && BinaryFields::writeString(stream, path);
+    return checkSavable(path, root) && formatgate::writePointerTarget(saver, m_target, stream, path);
 }
 
 bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)
 {
-    // The resolver copies the path into its own text, so one scratch text
-    // per thread serves every pointer of a load: a path of its own cost an
-    // allocation and a free for each pointer read.
-    thread_local std::wstring path;
-    if (!BinaryFields::readString(stream, path))
-        return false;
-    ReferenceResolver* resolver = resolverOf(loader, L"readValueBinary");
-    if (!resolver)
-        return false;
-    resolver->addUnresolvedReference(this, path);
-    return true;
+    return resolverOf(loader, L"readValueBinary") && formatgate::readPointerTarget(loader, *this, stream);
 }
 
 void PointerAttribute::createMemento(Memento& memento) { memento.pointerTarget = m_target; }

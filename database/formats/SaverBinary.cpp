@@ -23,7 +23,32 @@ SaverBinary::SaverBinary(OutputStream& stream, int options) : Saver(stream, opti
 
 bool SaverBinary::doSave(Attribute& attribute)
 {
-    return writeHeader() && attribute.writeBinary(getStream(), *this, attribute);
+    if (!writeHeader())
+        return false;
+    numberRecords(attribute, true);
+    m_numbered = true;
+    const bool ok = attribute.writeBinary(getStream(), *this, attribute);
+    m_numbered = false;
+    m_recordNumbers.clear();
+    return ok;
+}
+
+void SaverBinary::numberRecords(Attribute& attribute, bool record)
+{
+    if (record && attribute.isNode())
+        m_recordNumbers.emplace(&attribute, static_cast<std::int32_t>(m_recordNumbers.size()));
+    CompositeAttribute* composite = attribute.asComposite();
+    // A node's or compound's member list and a node container's nodes are
+    // records (those shouldWriteMember keeps); an attribute array's
+    // elements are values. Only composites hold node records.
+    const bool records = attribute.isNode() || attribute.isCompound() || attribute.isNodeContainer();
+    if (!composite || (!records && !attribute.isAttributeArray()))
+        return;
+    for (unsigned i = 0; i < composite->size(); ++i) {
+        Attribute* member = composite->getAttribute(i);
+        if (member && member->isComposite() && (!records || shouldWriteMember(*composite, *member)))
+            numberRecords(*member, records);
+    }
 }
 
 bool SaverBinary::writeHeader()
@@ -34,6 +59,8 @@ bool SaverBinary::writeHeader()
         return false;
     }
     m_nameIndices.clear();
+    m_recordNumbers.clear();
+    m_recordsWritten = 0;
     m_written.clear();
     m_written.reserve(kWrittenRoom);
     if (!stream.write(kMagic, kMagicSize) || !BinaryFields::writeInt(stream, -kVersion))
@@ -61,6 +88,12 @@ bool SaverBinary::writeAttributeRecord(Attribute& attribute, OutputStream& strea
 
 bool SaverBinary::writeNodeRecord(Node& node, OutputStream& stream, Attribute& root)
 {
+    const auto numbered = m_numbered ? m_recordNumbers.find(&node) : m_recordNumbers.end();
+    if (m_numbered && (numbered == m_recordNumbers.end() || numbered->second != m_recordsWritten++)) {
+        logError(L"SaverBinary numbered the records of node '%s' in another order than it writes them",
+                 node.getName().c_str());
+        return false;
+    }
     if (!BinaryFields::writeChar(stream, 'N') || !writeName(stream, node.getNamespaceID()) ||
         !writeName(stream, node.getClassID()))
         return false;
@@ -121,6 +154,19 @@ bool SaverBinary::writeAttributeArray(AttributeArray& array, OutputStream& strea
             return false;
     }
     return true;
+}
+
+bool SaverBinary::writePointerTarget(OutputStream& stream, const Attribute* target, const std::wstring& rootPath)
+{
+    for (const Attribute* node = m_numbered ? target : nullptr; node; node = node->getParentAttribute()) {
+        const auto numbered = node->isNode() ? m_recordNumbers.find(node) : m_recordNumbers.end();
+        if (numbered == m_recordNumbers.end())
+            continue;
+        std::wstring path;
+        target->toDatabasePath(path, const_cast<Attribute*>(node), false);
+        return BinaryFields::writeInt(stream, numbered->second) && BinaryFields::writeString(stream, path);
+    }
+    return BinaryFields::writeInt(stream, -1) && BinaryFields::writeString(stream, rootPath);
 }
 
 bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)

@@ -20,16 +20,31 @@
 /// string of a new name, which takes that index; a smaller one is a name
 /// given before. Readers thus read each distinct member or class name once
 /// and find the member of a repeated name by its index alone.
-/// Values: the family's form for typed values; for nodes and compounds an
+/// Values: the family's form for typed values, but for pointers (below);
+/// for nodes and compounds an
 /// int32 count of the member records written, then the records; for node
 /// containers an int32 count, then node records; for attribute arrays the
 /// element type code, an int32 count and per element [int32 runtime ID] and
 /// its value. Bracketed fields appear only with runtime IDs. All numbers are
 /// little-endian. Unlike XML, a node's name member is written like any other.
 ///
+/// A pointer's value (version 3) is an int32 node record number and a
+/// string path: the node records of the stream are numbered 0, 1, ... in
+/// the order they are written (the stream's own record first, when it is
+/// one), and the path leads from the numbered node to the target (empty:
+/// the node itself), as Attribute::toDatabasePath writes it without the
+/// node's name. The saver numbers the records before it writes (a pointer
+/// may name a node written after it) and gives each target the nearest
+/// node record at or above it; a target below no node record has -1 and
+/// its path from the save root with the root's name (as version 2 wrote
+/// every pointer), and so has a null pointer, with an empty path. A
+/// reader then finds a target from its node without a walk from the root
+/// over every node on the way.
+///
 /// Version 1 streams (the first release) have no version field (the option
-/// count follows the magic) and every name is a string in place; the
-/// loader reads both. Undo items' whole-attribute records (writeAttribute)
+/// count follows the magic) and every name is a string in place; in
+/// version 1 and 2 streams a pointer's value is its path from the save
+/// root alone. The loader reads all three. Undo items' whole-attribute records (writeAttribute)
 /// carry no header and keep their strings in place in both versions.
 
 #include "database/formats/NameTable.h"
@@ -37,6 +52,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -48,8 +64,11 @@ public:
     static constexpr unsigned kMagicSize = 22;
     /// The option name of streams that carry runtime identifiers.
     static constexpr const wchar_t* kRuntimeIDsOption = L"ContainsRuntimeIDs";
-    /// The version written: 2, names by index into the stream's name table.
-    static constexpr std::int32_t kVersion = 2;
+    /// The version written: 3, names by index into the stream's name table
+    /// and pointer targets by node record.
+    static constexpr std::int32_t kVersion = 3;
+    /// The first version whose pointers name their node record.
+    static constexpr std::int32_t kFirstRecordPointerVersion = 3;
 
     /// A saver over `stream`, which must use UCS2Encoding.
     SaverBinary(OutputStream& stream, int options);
@@ -68,6 +87,10 @@ public:
     bool writeNodeContainer(NodeContainer& container, OutputStream& stream, Attribute& root);
     /// Element type code, count and element values of an attribute array.
     bool writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root);
+    /// A pointer's value: the node record number of its `target` (null for
+    /// none) and the path from there; `rootPath` is the target's path from
+    /// the save root, written for a target below no node record.
+    bool writePointerTarget(OutputStream& stream, const Attribute* target, const std::wstring& rootPath);
 
     /// The whole-attribute record that keeps a removed attribute in an undo
     /// item: char type code, int32 runtime ID, int32 flag word, then
@@ -99,8 +122,23 @@ private:
     /// again, also when a write fails.
     bool writeListedRecords(std::size_t first, OutputStream& stream, Attribute& root);
 
+    /// Numbers the node records the save of `attribute` writes (a record
+    /// when `record`, else a value), in the order it writes them: the walk
+    /// follows the writers' member lists, node containers and attribute
+    /// arrays, asking shouldWriteMember as they do.
+    void numberRecords(Attribute& attribute, bool record);
+
     /// The name table of the stream being written.
     NameTable m_nameIndices;
+    /// The node records of the stream being written, by their numbers, and
+    /// the records written so far: writeNodeRecord checks each record
+    /// against its number, so that a walk that went another way than the
+    /// writers fails the save rather than writing pointers to other nodes.
+    /// A record written outside a save (a test of the records' bytes) has
+    /// no number, and its pointers are written by their paths from the root.
+    std::unordered_map<const Attribute*, std::int32_t> m_recordNumbers;
+    std::int32_t m_recordsWritten = 0;
+    bool m_numbered = false;
     /// The member lists and node containers being written, nested ones
     /// after those that contain them: one list grown as deep as the saved
     /// tree rather than a vector per composite.
