@@ -43,12 +43,18 @@ void ReferenceResolver::addRecordReference(PointerAttribute* pointer, std::size_
     m_pathText.append(path);
 }
 
-Attribute* ReferenceResolver::findFromRecord(const PathReference& reference, const std::wstring& path) const
+Attribute* ReferenceResolver::findFromRecord(const PathReference& reference, const std::wstring& path,
+                                             std::wstring& token, std::wstring& following) const
 {
     if (reference.record >= m_nodeRecords.size() || !m_nodeRecords[reference.record])
         return nullptr;
-    const Attribute* node = m_nodeRecords[reference.record];
-    return path.empty() ? const_cast<Attribute*>(node) : node->attributeFromDatabasePath(path, false);
+    // attributeFromDatabasePath(path, false), with token texts whose room
+    // serves every path.
+    Attribute* node = m_nodeRecords[reference.record];
+    DatabasePathTokens tokens(path);
+    if (!tokens.next(token))
+        return path.empty() ? node : nullptr;
+    return node->followDatabasePath(tokens, token, following, nullptr);
 }
 
 namespace {
@@ -128,8 +134,10 @@ private:
 bool ReferenceResolver::resolvePathReferences(Attribute* root)
 {
     bool ok = true;
-    // One text whose capacity serves every path.
+    // Texts whose capacity serves every path.
     std::wstring path;
+    std::wstring token;
+    std::wstring following;
     std::optional<PathWalker> walker;
     if (root)
         walker.emplace(*root);
@@ -147,7 +155,7 @@ bool ReferenceResolver::resolvePathReferences(Attribute* root)
         const bool fromRecord = reference.record != kFromRoot;
         Attribute* target = nullptr;
         if (fromRecord)
-            target = root ? findFromRecord(reference, path) : nullptr;
+            target = root ? findFromRecord(reference, path, token, following) : nullptr;
         else if (walker && !path.empty())
             target = walker->find(path);
         if (reference.pointer)

@@ -76,7 +76,8 @@ private:
     static constexpr std::size_t kFromRoot = static_cast<std::size_t>(-1);
     /// The target of an entry of a node record: a node record is the node
     /// itself, found without a walk from the root over the nodes before it.
-    Attribute* findFromRecord(const PathReference& reference, const std::wstring& path) const;
+    Attribute* findFromRecord(const PathReference& reference, const std::wstring& path, std::wstring& token,
+                              std::wstring& following) const;
     static void prefetchPointer(const PathReference& reference);
     struct RuntimeIDReference {
         PointerAttribute* pointer;
