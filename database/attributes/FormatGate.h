@@ -64,8 +64,7 @@ bool writeNodeContainer(SaverBinary& saver, NodeContainer& container, OutputStre
 /// SaverBinary::writeAttributeArray.
 bool writeAttributeArray(SaverBinary& saver, AttributeArray& array, OutputStream& stream, Attribute& root);
 /// SaverBinary::writePointerTarget.
-bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream,
-                        const std::wstring& rootPath);
+bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream, Attribute& root);
 
 /// Saves `attribute` in the binary format (UCS-2 strings, no options) into
 /// `block`; false when the save fails.

@@ -99,10 +99,9 @@ bool writeAttributeArray(SaverBinary& saver, AttributeArray& array, OutputStream
     return saver.writeAttributeArray(array, stream, root);
 }
 
-bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream,
-                        const std::wstring& rootPath)
+bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream, Attribute& root)
 {
-    return saver.writePointerTarget(stream, target, rootPath);
+    return saver.writePointerTarget(stream, target, root);
 }
 
 bool saveBinaryToMemoryBlock(Attribute& attribute, MemoryBlock& block)

@@ -33,9 +33,10 @@
 /// the order they are written (the stream's own record first, when it is
 /// one), and the path leads from the numbered node to the target (empty:
 /// the node itself), as Attribute::toDatabasePath writes it without the
-/// node's name. The saver numbers the records before it writes (a pointer
-/// may name a node written after it) and gives each target the nearest
-/// node record at or above it; a target below no node record has -1 and
+/// node's name. The saver numbers all records of the save at its first
+/// pointer (a pointer may name a node written after it) and gives each
+/// target the nearest node record at or above it; a target below no node
+/// record has -1 and
 /// its path from the save root with the root's name (as version 2 wrote
 /// every pointer), and so has a null pointer, with an empty path. A
 /// reader then finds a target from its node without a walk from the root
@@ -53,6 +54,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -88,9 +90,9 @@ public:
     /// Element type code, count and element values of an attribute array.
     bool writeAttributeArray(AttributeArray& array, OutputStream& stream, Attribute& root);
     /// A pointer's value: the node record number of its `target` (null for
-    /// none) and the path from there; `rootPath` is the target's path from
-    /// the save root, written for a target below no node record.
-    bool writePointerTarget(OutputStream& stream, const Attribute* target, const std::wstring& rootPath);
+    /// none) and the path from there, or -1 and the path from `root` (the
+    /// save root, with its name) for a target below no node record.
+    bool writePointerTarget(OutputStream& stream, const Attribute* target, Attribute& root);
 
     /// The whole-attribute record that keeps a removed attribute in an undo
     /// item: char type code, int32 runtime ID, int32 flag word, then
@@ -122,23 +124,50 @@ private:
     /// again, also when a write fails.
     bool writeListedRecords(std::size_t first, OutputStream& stream, Attribute& root);
 
-    /// Numbers the node records the save of `attribute` writes (a record
+    /// Lists the node records the save of `attribute` writes (a record
     /// when `record`, else a value), in the order it writes them: the walk
     /// follows the writers' member lists, node containers and attribute
-    /// arrays, asking shouldWriteMember as they do.
+    /// arrays, asking shouldWriteMember as they do, and passes over the
+    /// leaves a composite built at its front (no composite among them, so
+    /// no record), which a node of plain values is all but its name.
     void numberRecords(Attribute& attribute, bool record);
+    /// Whether an attribute of `def` can hold a node record: a node or node
+    /// container, or a compound or attribute array whose member or element
+    /// definitions can (a compound holds its definition's members only, an
+    /// array elements of its element definition). The walk passes over the
+    /// others without asking whether they are written, which reads their
+    /// values. Kept per definition for the save.
+    bool mayHoldRecords(const AttributeDef& def);
+    /// The number of the record of `node`, or -1 when the save writes none.
+    std::int32_t recordNumberOf(const Attribute& node);
+    /// The records are numbered when the save's first pointer needs them (a
+    /// document without pointers walks no second time): until then the
+    /// records written are listed in their order, and numberRecordsOfSave
+    /// checks that the numbering starts with them. After it each record
+    /// written must be the next one numbered (noteRecordWritten).
+    bool noteRecordWritten(const Node& node);
+    bool numberRecordsOfSave();
 
     /// The name table of the stream being written.
     NameTable m_nameIndices;
-    /// The node records of the stream being written, by their numbers, and
-    /// the records written so far: writeNodeRecord checks each record
-    /// against its number, so that a walk that went another way than the
-    /// writers fails the save rather than writing pointers to other nodes.
-    /// A record written outside a save (a test of the records' bytes) has
-    /// no number, and its pointers are written by their paths from the root.
-    std::unordered_map<const Attribute*, std::int32_t> m_recordNumbers;
-    std::int32_t m_recordsWritten = 0;
-    bool m_numbered = false;
+    /// The root of the save being written; null for a record written
+    /// outside a save (a test of the records' bytes), which numbers no
+    /// records and writes its pointers by their paths from the root.
+    Attribute* m_saveRoot = nullptr;
+    /// The node records of the stream being written in their order (a
+    /// record's number is its place; see noteRecordWritten), and once they
+    /// are numbered the records written so far: a walk that went another
+    /// way than the writers fails the save rather than writing pointers to
+    /// other nodes.
+    std::vector<const Attribute*> m_records;
+    bool m_recordsNumbered = false;
+    std::size_t m_recordsWritten = 0;
+    /// The records with their numbers by address, sorted when the save's
+    /// first pointer asks for one (a document without pointers sorts none).
+    std::vector<std::pair<const Attribute*, std::int32_t>> m_recordsByAddress;
+    std::unordered_map<const AttributeDef*, bool> m_mayHoldRecords;
+    /// The path of the pointer being written, whose room serves every one.
+    std::wstring m_pointerPath;
     /// The member lists and node containers being written, nested ones
     /// after those that contain them: one list grown as deep as the saved
     /// tree rather than a vector per composite.

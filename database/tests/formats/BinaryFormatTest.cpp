@@ -160,7 +160,9 @@ TEST_F(BinaryFormatTest, NodeRecordsOfOneClassNameInTwoNamespacesGetTheirOwnDefi
 }
 
 /// A node type of pointers for the pointer-record tests: Count (int),
-/// Target (pointer), Targets (pointer array) and Children (node container).
+/// Target (pointer), Targets (pointer array), Groups (an attribute array of
+/// compounds that hold a node container, Members) and Children (node
+/// container).
 struct LinkedDef : test::RegisteredNodeDef {
     LinkedDef() : RegisteredNodeDef(L"fmt", L"Linked")
     {
@@ -168,7 +170,10 @@ struct LinkedDef : test::RegisteredNodeDef {
         addAttributeDef(new PointerAttributeDef(L"Target", 0, 0), 2);
         addAttributeDef(new PointerArrayAttributeDef(L"Targets", new PointerAttributeDef(std::wstring(), 0, 0), 0, 0),
                         3);
-        addAttributeDef(new NodeContainerDef(L"Children", Node::Def, 0, 0), 4);
+        auto* group = new test::TestCompoundDef(L"Group");
+        group->addAttributeDef(new NodeContainerDef(L"Members", Node::Def, 0, 0), 0);
+        addAttributeDef(new AttributeArrayDef(L"Groups", group, 0, 0, false), 4);
+        addAttributeDef(new NodeContainerDef(L"Children", Node::Def, 0, 0), 5);
         registerDef();
     }
 };
@@ -188,12 +193,13 @@ void collectPointers(Attribute& attribute, Attribute& root, std::vector<std::pai
 }
 
 // A pointer of today's streams names the nearest node record at or above
-// its target and the path from there. The records are numbered before the
-// save writes, in its order: a pointer must reach the target that the walk
-// of the target's whole path from the root reaches, for targets written
-// before and after it, the root itself, members of embedded nodes and of
-// array elements, nodes after one the save leaves out, and null; a target
-// the save leaves out loads as null, as its path names nothing.
+// its target and the path from there. The records are numbered in the
+// save's order: a pointer must reach the target that the walk of the
+// target's whole path from the root reaches, for targets written before
+// and after it, the root itself, members of embedded nodes and of array
+// elements, nodes held in an array's elements, nodes after one the save
+// leaves out, and null; a target the save leaves out loads as null, as its
+// path names nothing.
 TEST_F(BinaryFormatTest, PointersByNodeRecordReachWhatTheirPathsReach)
 {
     LinkedDef linked;
@@ -207,11 +213,14 @@ TEST_F(BinaryFormatTest, PointersByNodeRecordReachWhatTheirPathsReach)
         children.add(node);
     Node* leaf = types.item.makeNode(L"Leaf", nullptr, false);
     member(*last, L"Children").asNodeContainer()->add(leaf);
+    Node* grouped = types.item.makeNode(L"Grouped", nullptr, false);
+    member(*member(*root, L"Groups").asAttributeArray()->add(false), L"Members").asNodeContainer()->add(grouped);
     AttributeArray& keys = *member(*stage, L"Keys").asAttributeArray();
     for (int i = 0; i < 2; ++i)
         member(*keys.add(false), L"Time").asInt()->setValue(i + 1);
     member(*root, L"Target").asPointer()->setValue(&member(*leaf, L"Count")); // written after it
-    member(*root, L"Targets").asPointerArray()->setValue({root.get(), &member(*root, L"Count"), nullptr, last});
+    member(*root, L"Targets").asPointerArray()->setValue({root.get(), &member(*root, L"Count"), nullptr, last,
+                                                          &member(*grouped, L"Title")});
     member(*first, L"Target").asPointer()->setValue(&member(member(*stage, L"Pivot"), L"Count"));
     member(*first, L"Targets").asPointerArray()->setValue({&member(*keys.getAttribute(1), L"Time"), left, first});
     member(*last, L"Target").asPointer()->setValue(&member(*first, L"Count")); // written before it
@@ -225,17 +234,18 @@ TEST_F(BinaryFormatTest, PointersByNodeRecordReachWhatTheirPathsReach)
             SaverBinary saver(out, options);
             saver.exclude(left, leaveOutLeft);
             ASSERT_TRUE(saver.save(*root));
-            // Records: Root 0, First 1, [Left 2,] Stage, Last, Leaf.
-            const std::int32_t lastRecord = leaveOutLeft ? 3 : 4;
+            // Records: Root 0, Grouped 1, First 2, [Left 3,] Stage, Last, Leaf.
+            const std::int32_t lastRecord = leaveOutLeft ? 4 : 5;
             EXPECT_NE(out.bytes.find(int32Bytes(lastRecord + 1) + stringBytes(L"Count")), std::string::npos);
-            EXPECT_NE(out.bytes.find(int32Bytes(1) + stringBytes(L"Count")), std::string::npos);
+            EXPECT_NE(out.bytes.find(int32Bytes(2) + stringBytes(L"Count")), std::string::npos);
+            EXPECT_NE(out.bytes.find(int32Bytes(1) + stringBytes(L"Title")), std::string::npos);
             EXPECT_NE(out.bytes.find(int32Bytes(-1) + stringBytes(L"")), std::string::npos) << "the null pointer";
             std::unique_ptr<Node> loaded(loadNew(out.bytes));
             ASSERT_NE(loaded, nullptr);
 
             std::vector<std::pair<std::wstring, PointerAttribute*>> pointers;
             collectPointers(*root, *root, pointers);
-            ASSERT_EQ(pointers.size(), 13u);
+            ASSERT_EQ(pointers.size(), 14u);
             int leftOut = 0;
             for (const auto& [path, pointer] : pointers) {
                 SCOPED_TRACE(path);
