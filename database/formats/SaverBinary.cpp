@@ -33,7 +33,11 @@ bool SaverBinary::doSave(Attribute& attribute)
     if (!writeHeader())
         return false;
     m_saveRoot = &attribute;
-    const bool ok = attribute.writeBinary(getStream(), *this, attribute);
+    bool ok = attribute.writeBinary(getStream(), *this, attribute);
+    if (ok && m_recordsNumbered && m_recordsWritten != m_records.size()) {
+        logError(L"SaverBinary numbered the records of a save in another order than it writes them");
+        ok = false;
+    }
     m_saveRoot = nullptr;
     m_records.clear();
     m_recordsByAddress.clear();
