@@ -1,4 +1,5 @@
 #include "database/streams/BinaryFields.h"
+#include "database/attributes/ReferenceResolver.h"
 #include "database/containers/PointerArrayAttribute.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
@@ -292,6 +293,32 @@ TEST_F(BinaryFormatTest, PointerRecordNumbersOutsideTheStreamFailTheLoad)
         EXPECT_EQ(std::unique_ptr<Node>(loadNew(patched)), nullptr);
         EXPECT_TRUE(logger.contains(message));
     }
+}
+
+// A load that fails after reading a node record deletes the nodes it made:
+// a resolver the caller keeps may still hold references of that load (here
+// the target's own pointer, to a node whose record was cut short), and
+// resolving them later must find no node there rather than a deleted one.
+TEST_F(BinaryFormatTest, AFailedLoadLeavesNoNodeRecordToResolve)
+{
+    LinkedDef linked;
+    std::unique_ptr<Node> root(linked.makeNode(L"Root", nullptr, false));
+    Node* leaf = types.item.makeNode(L"Leaf", nullptr, false);
+    member(*root, L"Children").asNodeContainer()->add(leaf);
+    member(*root, L"Target").asPointer()->setValue(&member(*leaf, L"Count"));
+    member(*leaf, L"Count").asInt()->setValue(7);
+    const std::string bytes = saveBinary(*root);
+
+    std::unique_ptr<Node> target(linked.makeNode(L"Root", nullptr, false));
+    ReferenceResolver resolver;
+    BytesInputStream in(bytes.substr(0, bytes.size() - 2));
+    LoaderBinary loader(in, 0, &resolver);
+    EXPECT_FALSE(loader.load(*target));
+    ASSERT_EQ(resolver.getNodeRecordCount(), 2u) << "the target and the leaf";
+    logger.lines.clear();
+    EXPECT_FALSE(resolver.resolvePathReferences(target.get()));
+    EXPECT_EQ(member(*target, L"Target").asPointer()->getValue(), nullptr);
+    EXPECT_TRUE(logger.contains(L"Path: '#1:Count'"));
 }
 
 // A node's name is read straight from its string record; it must come out
