@@ -38,6 +38,9 @@ bool readNodeContainer(LoaderBinary& loader, NodeContainer& container, InputStre
 bool readAttributeArray(LoaderBinary& loader, AttributeArray& array, InputStream& stream,
                         const std::wstring& namespaceID);
 
+/// LoaderBinary::readPointerTarget.
+bool readPointerTarget(LoaderBinary& loader, PointerAttribute& pointer, InputStream& stream);
+
 /// The reference resolver of the loader (Loader::getReferenceResolver), or null.
 ReferenceResolver* getReferenceResolver(LoaderXML& loader);
 /// The reference resolver of the loader (Loader::getReferenceResolver), or null.
@@ -60,6 +63,8 @@ bool writeMemberList(SaverBinary& saver, CompositeAttribute& composite, OutputSt
 bool writeNodeContainer(SaverBinary& saver, NodeContainer& container, OutputStream& stream, Attribute& root);
 /// SaverBinary::writeAttributeArray.
 bool writeAttributeArray(SaverBinary& saver, AttributeArray& array, OutputStream& stream, Attribute& root);
+/// SaverBinary::writePointerTarget.
+bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream, Attribute& root);
 
 /// Saves `attribute` in the binary format (UCS-2 strings, no options) into
 /// `block`; false when the save fails.

@@ -156,7 +156,7 @@ const std::wstring& PointerAttribute::targetPath(Attribute* root) const
     return path;
 }
 
-bool PointerAttribute::checkSavable(const std::wstring& path, Attribute& root) const
+bool PointerAttribute::checkSavable(Attribute& root) const
 {
     if (!m_target)
         return true;
@@ -164,12 +164,12 @@ bool PointerAttribute::checkSavable(const std::wstring& path, Attribute& root) c
     // found again when the file is loaded: the save fails rather than
     // writing a reference that would load as null.
     if (m_target != &root && !m_target->isDescendantOf(&root)) {
-        logError(L"Saving pointer with path '%s' that points outside root '%s'", path.c_str(),
+        logError(L"Saving pointer with path '%s' that points outside root '%s'", targetPath(&root).c_str(),
                  root.getName().c_str());
         return false;
     }
     if (m_target->getDatabase() != root.getDatabase()) {
-        logError(L"Pointer with path '%s' in different database to save root '%s'", path.c_str(),
+        logError(L"Pointer with path '%s' in different database to save root '%s'", targetPath(&root).c_str(),
                  root.getName().c_str());
         return false;
     }
@@ -179,10 +179,9 @@ bool PointerAttribute::checkSavable(const std::wstring& path, Attribute& root) c
 bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute& root)
 {
     updateValue();
-    const std::wstring& path = targetPath(&root);
-    if (!checkSavable(path, root))
+    if (!checkSavable(root))
         return false;
-    writer << path;
+    writer << targetPath(&root);
     return true;
 }
 
@@ -195,26 +194,15 @@ bool PointerAttribute::readValueXML(XMLElement& element, LoaderXML& loader, cons
     return true;
 }
 
-bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary&, Attribute& root)
+bool PointerAttribute::writeValueBinary(OutputStream& stream, SaverBinary& saver, Attribute& root)
 {
     updateValue();
-    const std::wstring& path = targetPath(&root);
-    return checkSavable(path, root) && BinaryFields::writeString(stream, path);
+    return checkSavable(root) && formatgate::writePointerTarget(saver, m_target, stream, root);
 }
 
 bool PointerAttribute::readValueBinary(InputStream& stream, LoaderBinary& loader, const std::wstring&, int)
 {
-    // The resolver copies the path into its own text, so one scratch text
-    // per thread serves every pointer of a load: a path of its own cost an
-    // allocation and a free for each pointer read.
-    thread_local std::wstring path;
-    if (!BinaryFields::readString(stream, path))
-        return false;
-    ReferenceResolver* resolver = resolverOf(loader, L"readValueBinary");
-    if (!resolver)
-        return false;
-    resolver->addUnresolvedReference(this, path);
-    return true;
+    return resolverOf(loader, L"readValueBinary") && formatgate::readPointerTarget(loader, *this, stream);
 }
 
 void PointerAttribute::createMemento(Memento& memento) { memento.pointerTarget = m_target; }

@@ -144,7 +144,7 @@ private:
     const std::wstring& targetPath(Attribute* root) const;
     /// False, with a log line, when the target lies outside the save root or
     /// in another database (the saved path could not be resolved on load).
-    bool checkSavable(const std::wstring& path, Attribute& root) const;
+    bool checkSavable(Attribute& root) const;
 
     Attribute* m_target = nullptr;
     bool m_listed = false; ///< listed as dependent on m_target

@@ -21,8 +21,40 @@ void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, int ru
 
 void ReferenceResolver::addUnresolvedReference(PointerAttribute* pointer, std::wstring_view path)
 {
-    m_pathReferences.push_back({pointer, m_pathText.size(), path.size()});
+    m_pathReferences.push_back({pointer, m_pathText.size(), path.size(), kFromRoot});
     m_pathText.append(path);
+}
+
+std::size_t ReferenceResolver::addNodeRecord(Attribute* node)
+{
+    m_nodeRecords.push_back(node);
+    return m_nodeRecords.size() - 1;
+}
+
+void ReferenceResolver::forgetNodeRecordsFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_nodeRecords.size(); ++i)
+        m_nodeRecords[i] = nullptr;
+}
+
+void ReferenceResolver::addRecordReference(PointerAttribute* pointer, std::size_t record, std::wstring_view path)
+{
+    m_pathReferences.push_back({pointer, m_pathText.size(), path.size(), record});
+    m_pathText.append(path);
+}
+
+Attribute* ReferenceResolver::findFromRecord(const PathReference& reference, const std::wstring& path,
+                                             std::wstring& token, std::wstring& following) const
+{
+    if (reference.record >= m_nodeRecords.size() || !m_nodeRecords[reference.record])
+        return nullptr;
+    // attributeFromDatabasePath(path, false), with token texts whose room
+    // serves every path.
+    Attribute* node = m_nodeRecords[reference.record];
+    DatabasePathTokens tokens(path);
+    if (!tokens.next(token))
+        return path.empty() ? node : nullptr;
+    return node->followDatabasePath(tokens, token, following, nullptr);
 }
 
 namespace {
@@ -102,8 +134,10 @@ private:
 bool ReferenceResolver::resolvePathReferences(Attribute* root)
 {
     bool ok = true;
-    // One text whose capacity serves every path.
+    // Texts whose capacity serves every path.
     std::wstring path;
+    std::wstring token;
+    std::wstring following;
     std::optional<PathWalker> walker;
     if (root)
         walker.emplace(*root);
@@ -118,12 +152,18 @@ bool ReferenceResolver::resolvePathReferences(Attribute* root)
             prefetchPointer(m_pathReferences[i + kAhead]);
         const PathReference& reference = m_pathReferences[i];
         path.assign(m_pathText, reference.offset, reference.length);
-        Attribute* target = walker && !path.empty() ? walker->find(path) : nullptr;
+        const bool fromRecord = reference.record != kFromRoot;
+        Attribute* target = nullptr;
+        if (fromRecord)
+            target = root ? findFromRecord(reference, path, token, following) : nullptr;
+        else if (walker && !path.empty())
+            target = walker->find(path);
         if (reference.pointer)
             reference.pointer->setValue(target);
-        if (!path.empty() && !target) {
+        if ((fromRecord || !path.empty()) && !target) {
+            const std::wstring named = fromRecord ? L"#" + std::to_wstring(reference.record) + L":" + path : path;
             logError(L"ReferenceResolver::resolvePathReferences() failed. Attribute expected, but was NULL. Path: '%s'",
-                     path.c_str());
+                     named.c_str());
             ok = false;
         }
     }

@@ -2,9 +2,10 @@
 /// \file
 /// db::ReferenceResolver: collects pointer attributes whose targets are not
 /// known yet while records are read (by database path from files, by
-/// runtime ID from undo items), and sets them all once every attribute they
-/// may name exists. It does not own the pointers; resolving does not empty
-/// its lists, and copies copy both lists.
+/// runtime ID from undo items, by a node record and a path from it from
+/// binary files), and sets them all once every attribute they may name
+/// exists. It does not own the pointers or nodes; resolving does not empty
+/// its lists, and copies copy every list.
 
 #include "database/base/Forward.h"
 
@@ -28,13 +29,27 @@ public:
     void addUnresolvedReference(PointerAttribute* pointer, int runtimeID);
     /// Appends (pointer, a copy of `path`) to the path list (empty: null).
     void addUnresolvedReference(PointerAttribute* pointer, std::wstring_view path);
+    /// Appends `node`, whose record a binary load read, to the list of node
+    /// records, and answers its place there.
+    std::size_t addNodeRecord(Attribute* node);
+    std::size_t getNodeRecordCount() const { return m_nodeRecords.size(); }
+    /// Makes the node records from `first` on name no node (their load
+    /// failed and may have deleted them): entries of theirs resolve to null.
+    void forgetNodeRecordsFrom(std::size_t first);
+    /// Appends (pointer, node record `record`, a copy of `path`) to the path
+    /// list: the target is the attribute `path` names below that node
+    /// (without the node's own name), the node itself for an empty path.
+    void addRecordReference(PointerAttribute* pointer, std::size_t record, std::wstring_view path);
 
     /// Sets each pointer of the path list, in order, to
     /// `root->attributeFromDatabasePath(path, true)` through its setValue
     /// (also when that is null). A non-empty path that names nothing logs
     /// "ReferenceResolver::resolvePathReferences() failed. Attribute
     /// expected, but was NULL. Path: '%s'" and makes the answer false; the
-    /// other entries are still resolved.
+    /// other entries are still resolved. An entry of a node record walks its
+    /// path from that node (attributeFromDatabasePath(path, false)) and
+    /// fails the same way, its path in the message after the record's
+    /// number ("#3:Members.Code").
     bool resolvePathReferences(Attribute* root);
     /// Sets each pointer of the runtime-ID list, in order, to the database's
     /// attribute of that ID (null for -1). An ID that names no attribute logs
@@ -54,7 +69,15 @@ private:
         PointerAttribute* pointer;
         std::size_t offset;
         std::size_t length;
+        /// The node record the path starts from; kFromRoot for a path from
+        /// the root.
+        std::size_t record;
     };
+    static constexpr std::size_t kFromRoot = static_cast<std::size_t>(-1);
+    /// The target of an entry of a node record: a node record is the node
+    /// itself, found without a walk from the root over the nodes before it.
+    Attribute* findFromRecord(const PathReference& reference, const std::wstring& path, std::wstring& token,
+                              std::wstring& following) const;
     static void prefetchPointer(const PathReference& reference);
     struct RuntimeIDReference {
         PointerAttribute* pointer;
@@ -63,6 +86,7 @@ private:
 
     std::vector<PathReference> m_pathReferences;
     std::wstring m_pathText;
+    std::vector<Attribute*> m_nodeRecords;
     std::vector<RuntimeIDReference> m_runtimeIDReferences;
 };
 

@@ -50,6 +50,11 @@ bool readAttributeArray(LoaderBinary& loader, AttributeArray& array, InputStream
     return loader.readAttributeArray(array, stream, namespaceID);
 }
 
+bool readPointerTarget(LoaderBinary& loader, PointerAttribute& pointer, InputStream& stream)
+{
+    return loader.readPointerTarget(pointer, stream);
+}
+
 ReferenceResolver* getReferenceResolver(LoaderXML& loader) { return loader.getReferenceResolver(); }
 
 ReferenceResolver* getReferenceResolver(LoaderBinary& loader) { return loader.getReferenceResolver(); }
@@ -92,6 +97,11 @@ bool writeNodeContainer(SaverBinary& saver, NodeContainer& container, OutputStre
 bool writeAttributeArray(SaverBinary& saver, AttributeArray& array, OutputStream& stream, Attribute& root)
 {
     return saver.writeAttributeArray(array, stream, root);
+}
+
+bool writePointerTarget(SaverBinary& saver, const Attribute* target, OutputStream& stream, Attribute& root)
+{
+    return saver.writePointerTarget(stream, target, root);
 }
 
 bool saveBinaryToMemoryBlock(Attribute& attribute, MemoryBlock& block)

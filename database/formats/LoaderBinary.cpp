@@ -87,7 +87,7 @@ std::uint64_t LoaderBinary::CountingStream::remaining() const
 }
 
 LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver)
-    : Loader(stream, options, resolver), m_counted(stream)
+    : Loader(stream, options, resolver), m_counted(stream), m_firstRecord(getReferenceResolver()->getNodeRecordCount())
 {
 }
 
@@ -170,16 +170,54 @@ bool LoaderBinary::readRuntimeID(InputStream& stream, Attribute& attribute)
 
 bool LoaderBinary::doLoad()
 {
-    const bool ok = readDocument();
+    const bool ok = checkPointerRecords(readDocument());
     m_counted.settle();
     return ok;
 }
 
 bool LoaderBinary::doLoad(Attribute& target)
 {
-    const bool ok = readDocument(target);
+    const bool ok = checkPointerRecords(readDocument(target));
     m_counted.settle();
     return ok;
+}
+
+void LoaderBinary::noteNodeRecord(Node& node)
+{
+    getReferenceResolver()->addNodeRecord(&node);
+    ++m_recordsRead;
+}
+
+bool LoaderBinary::checkPointerRecords(bool readOK)
+{
+    if (readOK && m_highestPointerRecord >= m_recordsRead) {
+        logError(L"Node record %d of a pointer in binary stream is not in the stream", m_highestPointerRecord);
+        readOK = false;
+    }
+    if (!readOK)
+        getReferenceResolver()->forgetNodeRecordsFrom(m_firstRecord);
+    return readOK;
+}
+
+bool LoaderBinary::readPointerTarget(PointerAttribute& pointer, InputStream& stream)
+{
+    std::int32_t record = -1;
+    if (m_version >= SaverBinary::kFirstRecordPointerVersion && !BinaryFields::readInt(stream, record))
+        return false;
+    if (record < -1) {
+        logError(L"Node record %d of a pointer in binary stream is not valid", record);
+        return false;
+    }
+    if (!BinaryFields::readString(stream, m_pointerPath))
+        return false;
+    ReferenceResolver& resolver = *getReferenceResolver();
+    if (record < 0) {
+        resolver.addUnresolvedReference(&pointer, m_pointerPath);
+        return true;
+    }
+    m_highestPointerRecord = std::max(m_highestPointerRecord, record);
+    resolver.addRecordReference(&pointer, m_firstRecord + static_cast<std::size_t>(record), m_pointerPath);
+    return true;
 }
 
 bool LoaderBinary::readDocument()
@@ -208,6 +246,7 @@ bool LoaderBinary::readDocument()
         return false;
     }
     setLoadedNode(node);
+    noteNodeRecord(*node);
     return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, *namespaceID, 1);
 }
 
@@ -263,8 +302,10 @@ bool LoaderBinary::readDocument(Attribute& target)
         return false;
     // The head fits the target: a node record names the target's own
     // namespace and class, an attribute record the target's kind.
-    if (Node* node = target.asNode())
+    if (Node* node = target.asNode()) {
+        noteNodeRecord(*node);
         return readRuntimeID(m_counted, *node) && node->readValueBinary(m_counted, *this, node->getNamespaceID(), 1);
+    }
     if (target.isDynamic())
         target.setName(m_headName);
     return readRuntimeID(m_counted, target) && target.readValueBinary(m_counted, *this, std::wstring(), 1);
@@ -377,6 +418,7 @@ bool LoaderBinary::readMember(CompositeAttribute& composite, InputStream& stream
                      composite.getName().c_str());
             return false;
         }
+        noteNodeRecord(*node);
         return readRuntimeID(stream, *node) && node->readValueBinary(stream, *this, namespaceID, 1);
     }
 
@@ -547,6 +589,7 @@ bool LoaderBinary::readNodeContainer(NodeContainer& container, InputStream& stre
                      nodeNamespace->c_str());
             return false;
         }
+        noteNodeRecord(*node);
         if (!readRuntimeID(stream, *node) || !node->readValueBinary(stream, *this, *nodeNamespace, 1))
             return false;
         if (!container.add(node.get()))

@@ -59,6 +59,15 @@ public:
     /// Reads the elements of an attribute array (AttributeArray::readValueBinary).
     bool readAttributeArray(AttributeArray& array, InputStream& stream, const std::wstring& namespaceID);
 
+    /// A pointer's value (PointerAttribute::readValueBinary), handed to the
+    /// resolver: in a stream of version 3 the number of a node record of
+    /// the stream and the path from that node (-1: the path from the root),
+    /// in an older stream the path from the root. A number below -1 fails
+    /// the read, and one past the stream's node records fails the load once
+    /// the document is read ("Node record %d of a pointer in binary stream
+    /// is not in the stream").
+    bool readPointerTarget(PointerAttribute& pointer, InputStream& stream);
+
     /// Whole-attribute records (see SaverBinary::writeAttribute), as undo
     /// items keep removed attributes.
     /// A node of a node container: a new node (the caller owns it), or null.
@@ -130,6 +139,13 @@ private:
 
     /// doLoad's read, before the source's position is settled.
     bool readDocument();
+    /// Lists `node`, whose record is being read (before its members), with
+    /// the resolver: the stream's pointers name it by the record's number.
+    void noteNodeRecord(Node& node);
+    /// After the document: whether every node record a pointer named was
+    /// read (logged when not). After a failed read the nodes listed go from
+    /// the resolver's list (they may be deleted).
+    bool checkPointerRecords(bool readOK);
     /// The read of the record's value into `target`, after readHead (which
     /// it calls itself when canLoadInto did not).
     bool readDocument(Attribute& target);
@@ -269,6 +285,13 @@ private:
 
     CountingStream m_counted;
     int m_version = SaverBinary::kVersion;
+    /// The resolver's node records before this load's first, the records
+    /// read, and the highest record number a pointer named (-1: none).
+    std::size_t m_firstRecord = 0;
+    std::int32_t m_recordsRead = 0;
+    std::int32_t m_highestPointerRecord = -1;
+    /// The path of the pointer being read; the resolver copies it.
+    std::wstring m_pointerPath;
     /// Entries on their own, so that texts handed out by readName stay
     /// where they are; a vector, so that readKnownMember reaches an entry
     /// in two loads.

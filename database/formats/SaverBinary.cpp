@@ -9,6 +9,8 @@
 #include "database/streams/OutputStream.h"
 #include "database/nodes/Node.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -17,13 +19,103 @@ namespace {
 /// Entries m_written has room for from the start: the member lists open at
 /// once in a save of a few levels of nodes and compounds.
 constexpr std::size_t kWrittenRoom = 64;
+
+bool byAddress(const std::pair<const Attribute*, std::int32_t>& a, const std::pair<const Attribute*, std::int32_t>& b)
+{
+    return std::less<const Attribute*>()(a.first, b.first);
+}
 } // namespace
 
 SaverBinary::SaverBinary(OutputStream& stream, int options) : Saver(stream, options) {}
 
 bool SaverBinary::doSave(Attribute& attribute)
 {
-    return writeHeader() && attribute.writeBinary(getStream(), *this, attribute);
+    if (!writeHeader())
+        return false;
+    m_saveRoot = &attribute;
+    bool ok = attribute.writeBinary(getStream(), *this, attribute);
+    if (ok && m_recordsNumbered && m_recordsWritten != m_records.size()) {
+        logError(L"SaverBinary numbered the records of a save in another order than it writes them");
+        ok = false;
+    }
+    m_saveRoot = nullptr;
+    m_records.clear();
+    m_recordsByAddress.clear();
+    m_mayHoldRecords.clear();
+    m_recordsNumbered = false;
+    return ok;
+}
+
+bool SaverBinary::noteRecordWritten(const Node& node)
+{
+    if (!m_recordsNumbered) {
+        m_records.push_back(&node);
+        return true;
+    }
+    return m_recordsWritten < m_records.size() && m_records[m_recordsWritten++] == &node;
+}
+
+bool SaverBinary::numberRecordsOfSave()
+{
+    std::vector<const Attribute*> written;
+    written.swap(m_records);
+    numberRecords(*m_saveRoot, true);
+    m_recordsNumbered = true;
+    m_recordsWritten = written.size();
+    return written.size() <= m_records.size() && std::equal(written.begin(), written.end(), m_records.begin());
+}
+
+void SaverBinary::numberRecords(Attribute& attribute, bool record)
+{
+    if (record && attribute.isNode())
+        m_records.push_back(&attribute);
+    CompositeAttribute* composite = attribute.asComposite();
+    // A node's or compound's member list and a node container's nodes are
+    // records (those shouldWriteMember keeps); an attribute array's
+    // elements are values. Only composites hold node records.
+    const bool records = attribute.isNode() || attribute.isCompound() || attribute.isNodeContainer();
+    if (!composite || (!records && !attribute.isAttributeArray()))
+        return;
+    for (unsigned i = composite->leadingEmbeddedLeaves(); i < composite->size(); ++i) {
+        Attribute* member = composite->getAttribute(i);
+        if (member && member->isComposite() && mayHoldRecords(member->getDef()) &&
+            (!records || shouldWriteMember(*composite, *member)))
+            numberRecords(*member, records);
+    }
+}
+
+bool SaverBinary::mayHoldRecords(const AttributeDef& def)
+{
+    if (def.isNode() || def.isNodeContainer())
+        return true;
+    if (const auto kept = m_mayHoldRecords.find(&def); kept != m_mayHoldRecords.end())
+        return kept->second;
+    // A definition that reaches itself again answers true there: the
+    // answer may only err towards walking.
+    m_mayHoldRecords[&def] = true;
+    bool may = false;
+    if (const AttributeArrayDef* array = def.asAttributeArray()) {
+        may = mayHoldRecords(array->getElementDef());
+    } else if (const CompositeAttributeDef* composite = def.asComposite()) {
+        for (int i = 0; !may && i < composite->getAttributeDefCount(); ++i)
+            if (const AttributeDef* member = composite->getAttributeDef(static_cast<unsigned>(i)))
+                may = mayHoldRecords(*member);
+    }
+    m_mayHoldRecords[&def] = may;
+    return may;
+}
+
+std::int32_t SaverBinary::recordNumberOf(const Attribute& node)
+{
+    if (m_recordsByAddress.empty() && !m_records.empty()) {
+        m_recordsByAddress.reserve(m_records.size());
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+            m_recordsByAddress.emplace_back(m_records[i], static_cast<std::int32_t>(i));
+        std::sort(m_recordsByAddress.begin(), m_recordsByAddress.end(), byAddress);
+    }
+    const auto found = std::lower_bound(m_recordsByAddress.begin(), m_recordsByAddress.end(),
+                                        std::make_pair(&node, std::int32_t{-1}), byAddress);
+    return found != m_recordsByAddress.end() && found->first == &node ? found->second : -1;
 }
 
 bool SaverBinary::writeHeader()
@@ -34,6 +126,10 @@ bool SaverBinary::writeHeader()
         return false;
     }
     m_nameIndices.clear();
+    m_records.clear();
+    m_recordsByAddress.clear();
+    m_recordsNumbered = false;
+    m_recordsWritten = 0;
     m_written.clear();
     m_written.reserve(kWrittenRoom);
     if (!stream.write(kMagic, kMagicSize) || !BinaryFields::writeInt(stream, -kVersion))
@@ -61,6 +157,11 @@ bool SaverBinary::writeAttributeRecord(Attribute& attribute, OutputStream& strea
 
 bool SaverBinary::writeNodeRecord(Node& node, OutputStream& stream, Attribute& root)
 {
+    if (m_saveRoot && !noteRecordWritten(node)) {
+        logError(L"SaverBinary numbered the records of node '%s' in another order than it writes them",
+                 node.getName().c_str());
+        return false;
+    }
     if (!BinaryFields::writeChar(stream, 'N') || !writeName(stream, node.getNamespaceID()) ||
         !writeName(stream, node.getClassID()))
         return false;
@@ -121,6 +222,26 @@ bool SaverBinary::writeAttributeArray(AttributeArray& array, OutputStream& strea
             return false;
     }
     return true;
+}
+
+bool SaverBinary::writePointerTarget(OutputStream& stream, const Attribute* target, Attribute& root)
+{
+    if (m_saveRoot && target && !m_recordsNumbered && !numberRecordsOfSave()) {
+        logError(L"SaverBinary numbered the records of a save in another order than it writes them");
+        return false;
+    }
+    for (const Attribute* node = m_saveRoot ? target : nullptr; node; node = node->getParentAttribute()) {
+        const std::int32_t number = node->isNode() ? recordNumberOf(*node) : -1;
+        if (number < 0)
+            continue;
+        m_pointerPath.clear();
+        target->toDatabasePath(m_pointerPath, const_cast<Attribute*>(node), false);
+        return BinaryFields::writeInt(stream, number) && BinaryFields::writeString(stream, m_pointerPath);
+    }
+    m_pointerPath.clear();
+    if (target)
+        target->toDatabasePath(m_pointerPath, &root, true);
+    return BinaryFields::writeInt(stream, -1) && BinaryFields::writeString(stream, m_pointerPath);
 }
 
 bool SaverBinary::writeAttribute(Attribute& attribute, OutputStream& stream)

@@ -29,6 +29,13 @@ using test::TestLogger;
 using test::UndoAccess;
 using test::unusedFrame;
 
+/// A pointer's value of today's binary streams for a target named by its
+/// path from the root: record -1, then the path.
+std::vector<unsigned char> fromRoot(const std::wstring& path)
+{
+    return cat({le32(static_cast<std::uint32_t>(-1)), leName(path)});
+}
+
 /// A compound "Root" with an int "Target", a second int "Other" and a
 /// pointer "Ptr"; pointers are made free from the same definition.
 class PointerFixture : public ::testing::Test {
@@ -182,12 +189,14 @@ TEST_F(PointerFixture, XMLAndBinaryCarryThePath)
         EXPECT_FALSE(ptr().writeValueBinary(out, unusedFrame<SaverBinary>(), other()));
         EXPECT_TRUE(logger.contains(L"Saving pointer with path 'Root.Target' that points outside root 'Other'"));
     }
+    // A saver that numbered no node records writes record -1 and the path
+    // from the root.
     EXPECT_EQ(bytesOf([&](OutputStream& s) { return ptr().writeValueBinary(s, unusedFrame<SaverBinary>(), *root); }),
-              leName(L"Root.Target"));
+              fromRoot(L"Root.Target"));
     ptr().setValue(nullptr);
     EXPECT_EQ(xmlWith(*root), "<Ptr></Ptr>"); // an empty text
     EXPECT_EQ(bytesOf([&](OutputStream& s) { return ptr().writeValueBinary(s, unusedFrame<SaverBinary>(), *root); }),
-              le32(0));
+              fromRoot(L""));
 }
 
 TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
@@ -195,8 +204,8 @@ TEST_F(PointerFixture, ReadersCollectPathsForTheResolver)
     ReferenceResolver resolver;
     // Paths read one after another each keep their own text: a longer, a
     // shorter and an empty one.
-    std::vector<unsigned char> bytes = leName(L"Root.Target");
-    for (const auto& record : {leName(L"Root.Other"), le32(0)})
+    std::vector<unsigned char> bytes = fromRoot(L"Root.Target");
+    for (const auto& record : {fromRoot(L"Root.Other"), fromRoot(L"")})
         bytes.insert(bytes.end(), record.begin(), record.end());
     MemoryBlock block = test::blockOf(bytes);
     MemoryInputStream in(block);

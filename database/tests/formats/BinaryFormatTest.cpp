@@ -1,4 +1,6 @@
 #include "database/streams/BinaryFields.h"
+#include "database/attributes/ReferenceResolver.h"
+#include "database/containers/PointerArrayAttribute.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
 #include "database/formats/UndoSaver.h"
@@ -77,7 +79,7 @@ TEST_F(BinaryFormatTest, HeaderHasMagicAndOptions)
     const std::string plain = saveBinary(*item);
     ASSERT_GE(plain.size(), 26u);
     EXPECT_EQ(plain.substr(0, 22), kMagic);
-    EXPECT_EQ(plain.substr(22, 4), int32Bytes(-2)) << "the version, negated";
+    EXPECT_EQ(plain.substr(22, 4), int32Bytes(-3)) << "the version, negated";
     EXPECT_EQ(plain.substr(26, 4), int32Bytes(0)) << "no options";
     // The node record follows: 'N', namespace and class as the first names
     // of the name table; no name at the root.
@@ -158,6 +160,167 @@ TEST_F(BinaryFormatTest, NodeRecordsOfOneClassNameInTwoNamespacesGetTheirOwnDefi
     EXPECT_EQ(&loadedNested.getNode(1)->getNodeDef(), &types.item);
 }
 
+/// A node type of pointers for the pointer-record tests: Count (int),
+/// Target (pointer), Targets (pointer array), Groups (an attribute array of
+/// compounds that hold a node container, Members) and Children (node
+/// container).
+struct LinkedDef : test::RegisteredNodeDef {
+    LinkedDef() : RegisteredNodeDef(L"fmt", L"Linked")
+    {
+        addInt(L"Count", 1, 0, 0, 0, -100, 100);
+        addAttributeDef(new PointerAttributeDef(L"Target", 0, 0), 2);
+        addAttributeDef(new PointerArrayAttributeDef(L"Targets", new PointerAttributeDef(std::wstring(), 0, 0), 0, 0),
+                        3);
+        auto* group = new test::TestCompoundDef(L"Group");
+        group->addAttributeDef(new NodeContainerDef(L"Members", Node::Def, 0, 0), 0);
+        addAttributeDef(new AttributeArrayDef(L"Groups", group, 0, 0, false), 4);
+        addAttributeDef(new NodeContainerDef(L"Children", Node::Def, 0, 0), 5);
+        registerDef();
+    }
+};
+
+/// Every pointer of `root`'s tree with its path from `root` (the root's
+/// name first), in tree order.
+void collectPointers(Attribute& attribute, Attribute& root, std::vector<std::pair<std::wstring, PointerAttribute*>>& out)
+{
+    if (PointerAttribute* pointer = attribute.asPointer()) {
+        std::wstring path;
+        attribute.toDatabasePath(path, &root, true);
+        out.emplace_back(path, pointer);
+    }
+    if (CompositeAttribute* composite = attribute.asComposite())
+        for (unsigned i = 0; i < composite->size(); ++i)
+            collectPointers(*composite->getAttribute(i), root, out);
+}
+
+// A pointer of today's streams names the nearest node record at or above
+// its target and the path from there. The records are numbered in the
+// save's order: a pointer must reach the target that the walk of the
+// target's whole path from the root reaches, for targets written before
+// and after it, the root itself, members of embedded nodes and of array
+// elements, nodes held in an array's elements, nodes after one the save
+// leaves out, and null; a target the save leaves out loads as null, as its
+// path names nothing.
+TEST_F(BinaryFormatTest, PointersByNodeRecordReachWhatTheirPathsReach)
+{
+    LinkedDef linked;
+    std::unique_ptr<Node> root(linked.makeNode(L"Root", nullptr, false));
+    NodeContainer& children = *member(*root, L"Children").asNodeContainer();
+    Node* first = linked.makeNode(L"First", nullptr, false);
+    Node* left = types.item.makeNode(L"Left", nullptr, false);
+    Node* stage = types.scene.makeNode(L"Stage", nullptr, false);
+    Node* last = linked.makeNode(L"Last", nullptr, false);
+    for (Node* node : {first, left, stage, last})
+        children.add(node);
+    Node* leaf = types.item.makeNode(L"Leaf", nullptr, false);
+    member(*last, L"Children").asNodeContainer()->add(leaf);
+    Node* grouped = types.item.makeNode(L"Grouped", nullptr, false);
+    member(*member(*root, L"Groups").asAttributeArray()->add(false), L"Members").asNodeContainer()->add(grouped);
+    AttributeArray& keys = *member(*stage, L"Keys").asAttributeArray();
+    for (int i = 0; i < 2; ++i)
+        member(*keys.add(false), L"Time").asInt()->setValue(i + 1);
+    member(*root, L"Target").asPointer()->setValue(&member(*leaf, L"Count")); // written after it
+    member(*root, L"Targets").asPointerArray()->setValue({root.get(), &member(*root, L"Count"), nullptr, last,
+                                                          &member(*grouped, L"Title")});
+    member(*first, L"Target").asPointer()->setValue(&member(member(*stage, L"Pivot"), L"Count"));
+    member(*first, L"Targets").asPointerArray()->setValue({&member(*keys.getAttribute(1), L"Time"), left, first});
+    member(*last, L"Target").asPointer()->setValue(&member(*first, L"Count")); // written before it
+    member(*last, L"Targets").asPointerArray()->setValue({&member(*left, L"Title"), leaf});
+
+    for (const bool leaveOutLeft : {false, true}) {
+        for (const int options : {0, int(SaverContainsRuntimeIDs)}) {
+            SCOPED_TRACE(testing::Message() << "left out " << leaveOutLeft << ", options " << options);
+            logger.lines.clear();
+            BytesOutputStream out(UCS2Encoding);
+            SaverBinary saver(out, options);
+            saver.exclude(left, leaveOutLeft);
+            ASSERT_TRUE(saver.save(*root));
+            // Records: Root 0, Grouped 1, First 2, [Left 3,] Stage, Last, Leaf.
+            const std::int32_t lastRecord = leaveOutLeft ? 4 : 5;
+            EXPECT_NE(out.bytes.find(int32Bytes(lastRecord + 1) + stringBytes(L"Count")), std::string::npos);
+            EXPECT_NE(out.bytes.find(int32Bytes(2) + stringBytes(L"Count")), std::string::npos);
+            EXPECT_NE(out.bytes.find(int32Bytes(1) + stringBytes(L"Title")), std::string::npos);
+            EXPECT_NE(out.bytes.find(int32Bytes(-1) + stringBytes(L"")), std::string::npos) << "the null pointer";
+            std::unique_ptr<Node> loaded(loadNew(out.bytes));
+            ASSERT_NE(loaded, nullptr);
+
+            std::vector<std::pair<std::wstring, PointerAttribute*>> pointers;
+            collectPointers(*root, *root, pointers);
+            ASSERT_EQ(pointers.size(), 14u);
+            int leftOut = 0;
+            for (const auto& [path, pointer] : pointers) {
+                SCOPED_TRACE(path);
+                Attribute* loadedAttribute = loaded->attributeFromDatabasePath(path, true);
+                ASSERT_NE(loadedAttribute, nullptr);
+                ASSERT_NE(loadedAttribute->asPointer(), nullptr);
+                Attribute* target = pointer->getValue();
+                std::wstring targetPath;
+                if (target)
+                    target->toDatabasePath(targetPath, root.get(), true);
+                Attribute* expected = target ? loaded->attributeFromDatabasePath(targetPath, true) : nullptr;
+                EXPECT_EQ(loadedAttribute->asPointer()->getValue(), expected);
+                leftOut += target && !expected;
+            }
+            EXPECT_EQ(leftOut, leaveOutLeft ? 2 : 0);
+            EXPECT_EQ(logger.count(L"ReferenceResolver::resolvePathReferences() failed"), leftOut);
+        }
+    }
+}
+
+// A stream's pointer that names a record number below -1 fails its read,
+// and one past the stream's node records fails the load once the document
+// is read, with nothing resolved against a node of the stream.
+TEST_F(BinaryFormatTest, PointerRecordNumbersOutsideTheStreamFailTheLoad)
+{
+    LinkedDef linked;
+    std::unique_ptr<Node> root(linked.makeNode(L"Root", nullptr, false));
+    member(*root, L"Target").asPointer()->setValue(&member(*root, L"Count"));
+    const std::string bytes = saveBinary(*root);
+    const std::string field = int32Bytes(0) + stringBytes(L"Count");
+    const std::size_t at = bytes.find(field);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(std::unique_ptr<Node>(loadNew(bytes)), nullptr);
+    const std::pair<std::int32_t, const wchar_t*> cases[] = {
+        {-2, L"Node record -2 of a pointer in binary stream is not valid"},
+        {1, L"Node record 1 of a pointer in binary stream is not in the stream"},
+        {INT32_MAX, L"Node record 2147483647 of a pointer in binary stream is not in the stream"},
+    };
+    for (const auto& [record, message] : cases) {
+        SCOPED_TRACE(record);
+        logger.lines.clear();
+        std::string patched = bytes;
+        patched.replace(at, 4, int32Bytes(record));
+        EXPECT_EQ(std::unique_ptr<Node>(loadNew(patched)), nullptr);
+        EXPECT_TRUE(logger.contains(message));
+    }
+}
+
+// A load that fails after reading a node record deletes the nodes it made:
+// a resolver the caller keeps may still hold references of that load (here
+// the target's own pointer, to a node whose record was cut short), and
+// resolving them later must find no node there rather than a deleted one.
+TEST_F(BinaryFormatTest, AFailedLoadLeavesNoNodeRecordToResolve)
+{
+    LinkedDef linked;
+    std::unique_ptr<Node> root(linked.makeNode(L"Root", nullptr, false));
+    Node* leaf = types.item.makeNode(L"Leaf", nullptr, false);
+    member(*root, L"Children").asNodeContainer()->add(leaf);
+    member(*root, L"Target").asPointer()->setValue(&member(*leaf, L"Count"));
+    member(*leaf, L"Count").asInt()->setValue(7);
+    const std::string bytes = saveBinary(*root);
+
+    std::unique_ptr<Node> target(linked.makeNode(L"Root", nullptr, false));
+    ReferenceResolver resolver;
+    BytesInputStream in(bytes.substr(0, bytes.size() - 2));
+    LoaderBinary loader(in, 0, &resolver);
+    EXPECT_FALSE(loader.load(*target));
+    ASSERT_EQ(resolver.getNodeRecordCount(), 2u) << "the target and the leaf";
+    logger.lines.clear();
+    EXPECT_FALSE(resolver.resolvePathReferences(target.get()));
+    EXPECT_EQ(member(*target, L"Target").asPointer()->getValue(), nullptr);
+    EXPECT_TRUE(logger.contains(L"Path: '#1:Count'"));
+}
+
 // A node's name is read straight from its string record; it must come out
 // as the node's name rules give the same text through setName, for names
 // short and long, beyond the basic plane, and clashing with a sibling.
@@ -217,25 +380,38 @@ TEST_F(BinaryFormatTest, MemberRecordsInAnyOrderReachTheirMembers)
     }
 }
 
-// Streams written by the first release (version 1: no version field, names
-// in place) are kept as files: they must load into the tree they were saved
-// from, and the tree must save in today's version and load back equal.
-TEST_F(BinaryFormatTest, KeptStreamsOfTheFirstReleaseLoadAndSaveAlike)
+// Streams of earlier versions are kept as files: the first release's
+// (version 1: no version field, names in place) and version 2's (names by
+// table index, pointers by their path from the root). They must load into
+// the tree they were saved from, its pointer on the same member, and the
+// tree must save in today's version and load back equal.
+TEST_F(BinaryFormatTest, KeptStreamsOfEarlierVersionsLoadAndSaveAlike)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);
-    const std::pair<const char*, int> kept[] = {{"binary-stream-scene.kqdb", 0},
-                                                {"binary-stream-scene-ids.kqdb", SaverContainsRuntimeIDs}};
-    for (const auto& [file, options] : kept) {
+    struct Kept {
+        const char* file;
+        int options;
+        int version;
+    };
+    const Kept kept[] = {{"binary-stream-scene.kqdb", 0, 1},
+                         {"binary-stream-scene-ids.kqdb", SaverContainsRuntimeIDs, 1},
+                         {"binary-stream-scene-v2.kqdb", 0, 2}};
+    for (const auto& [file, options, version] : kept) {
         SCOPED_TRACE(file);
         const std::string bytes = test::readTestData(file);
-        ASSERT_EQ(bytes.substr(22, 4), int32Bytes(options ? 1 : 0)) << "an option count after the magic";
+        if (version == 1)
+            ASSERT_EQ(bytes.substr(22, 4), int32Bytes(options ? 1 : 0)) << "an option count after the magic";
+        else
+            ASSERT_EQ(bytes.substr(22, 4), int32Bytes(-version));
         BytesInputStream in(bytes);
         LoaderBinary loader(in, 0, nullptr);
         std::unique_ptr<Node> loaded(loader.load());
         ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(loader.streamVersion(), 1);
+        EXPECT_EQ(loader.streamVersion(), version);
         EXPECT_EQ(loader.streamContainsRuntimeIDs(), options == SaverContainsRuntimeIDs);
         EXPECT_TRUE(loaded->compare(*scene));
+        NodeContainer& children = *member(*loaded, L"Children").asNodeContainer();
+        EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), &member(*children.getNode(1), L"Code"));
 
         const std::string today = saveBinary(*loaded, options);
         BytesInputStream todayIn(today);
@@ -282,7 +458,7 @@ TEST_F(BinaryFormatTest, MismatchedTargetsFailBeforeTheTargetIsTouched)
     std::string retyped = weightBytes;
     retyped[30] = 'I';
     std::string newer = sceneBytes;
-    newer.replace(22, 4, int32Bytes(-3));
+    newer.replace(22, 4, int32Bytes(-4));
     struct Case {
         const char* what;
         std::string bytes;
@@ -294,7 +470,7 @@ TEST_F(BinaryFormatTest, MismatchedTargetsFailBeforeTheTargetIsTouched)
         {"a node record into an int", itemBytes, L"Weight", L"The node of binary stream"},
         {"an int record into a node", weightBytes, nullptr, L"The record of binary stream (type 'i') does not fit"},
         {"another kind of member", retyped, L"Weight", L"The record of binary stream (type 'I') does not fit 'Weight'"},
-        {"a newer version", newer, nullptr, L"Binary stream version 3 is not supported"},
+        {"a newer version", newer, nullptr, L"Binary stream version 4 is not supported"},
         {"a header cut short", sceneBytes.substr(0, 24), nullptr, L"Failed to read int"},
     };
     for (const Case& c : cases) {
@@ -497,7 +673,7 @@ TEST_F(BinaryFormatTest, HostileCountsAndTypesFailWithLogLines)
          sceneHead + int32Bytes(1) + "A" + stringBytes(L"Keys") + std::string(1, '\0') + "O" + int32Bytes(2000000000),
          L"exceeds the data left"},
         {"wrong magic", std::string("KQDatabaseBinaryStreaX") + int32Bytes(0), L"Not a binary stream"},
-        {"newer version", kMagic + int32Bytes(-3) + int32Bytes(0), L"Binary stream version 3 is not supported"},
+        {"newer version", kMagic + int32Bytes(-4) + int32Bytes(0), L"Binary stream version 4 is not supported"},
         {"lowest version field", kMagic + int32Bytes(INT32_MIN) + int32Bytes(0),
          L"Binary stream version 2147483648 is not supported"},
         {"huge option count after the version", kMagic + int32Bytes(-2) + int32Bytes(0x40000000),

@@ -45,6 +45,6 @@ inline std::string name(std::int32_t index, const std::wstring& text)
 inline std::string name(std::int32_t index) { return i32(index); }
 
 /// The header of a binary stream of the current version with no options.
-inline std::string header() { return "KQDatabaseBinaryStream" + i32(-2) + i32(0); }
+inline std::string header() { return "KQDatabaseBinaryStream" + i32(-3) + i32(0); }
 
 } // namespace db::test
