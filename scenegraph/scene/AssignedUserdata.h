@@ -48,9 +48,6 @@ public:
         AffectedCached = 16,
         AffectingCached = 32,
     };
-    /// Flag bit of the record: a recording in progress has entered the
-    /// attribute (a recorded walk's record clears it before it returns).
-    enum WalkBit : unsigned { EnteredByRecording = 64 };
 
     /// Empty caches and an anchor with this record as target; attaches
     /// nothing by itself.
