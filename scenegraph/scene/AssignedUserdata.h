@@ -48,9 +48,6 @@ public:
         AffectedCached = 16,
         AffectingCached = 32,
     };
-    /// Flag bit of the record: a recording in progress has entered the
-    /// attribute (a recorded walk's record clears it before it returns).
-    enum WalkBit : unsigned { EnteredByRecording = 64 };
 
     /// Empty caches and an anchor with this record as target; attaches
     /// nothing by itself.
@@ -70,6 +67,27 @@ public:
         return *static_cast<AssignedUserdata*>(attached);
     }
 
+    /// Starts fetching the record of `attribute`, if it has one: its flags
+    /// and the relation lists a walk reads on entering the attribute.
+    static void fetchAhead(const db::Attribute& attribute)
+    {
+        if (const db::AssignedUserdata* attached = attribute.getAssignedUserdata()) {
+            const auto* record = static_cast<const AssignedUserdata*>(attached);
+            // Three lines at most: the record starts anywhere in its first.
+            const char* first = reinterpret_cast<const char*>(record);
+            __builtin_prefetch(first);
+            __builtin_prefetch(first + 64);
+            __builtin_prefetch(&record->m_affected);
+        }
+    }
+    /// Starts fetching the cached lists a dependant walk reads in turn, the
+    /// outputs and then the affected attributes, so that neither waits for
+    /// the other.
+    void fetchDependantListsAhead() const
+    {
+        __builtin_prefetch(m_outputs.data());
+        __builtin_prefetch(m_affected.data());
+    }
     /// The input (Scene::findInputAttribute), cached.
     db::Attribute* getInput() const
     {

@@ -234,6 +234,11 @@ private:
     /// are walked next and its post-visit follows them. True when accepted.
     bool offer(db::Attribute* candidate)
     {
+        // The record comes in while the pre-visit runs: an accepted
+        // attribute's relations are read from it next. In a walk through
+        // more attributes than the caches hold each step waits on the
+        // lines of the one before; this overlaps two of those waits.
+        AssignedUserdata::fetchAhead(*candidate);
         if (!m_visitor.preVisit(candidate))
             return false;
         pushEnter(candidate, true);
@@ -298,11 +303,16 @@ private:
         Frame& frame = m_stack[top];
         switch (frame.step) {
         case Step::Outputs:
+            if (frame.index == 0)
+                frame.record->fetchDependantListsAhead();
             for (;;) {
                 const std::vector<db::Attribute*>& outputs = frame.record->getOutputs();
                 if (frame.index >= outputs.size())
                     break;
                 db::Attribute* output = outputs[frame.index++];
+                // The next output comes in while this one's walk runs.
+                if (frame.index < outputs.size())
+                    __builtin_prefetch(outputs[frame.index]);
                 // Composite outputs are passed over.
                 if (output && !output->isComposite() && offer(output))
                     return;
@@ -314,7 +324,10 @@ private:
                 const std::vector<db::Attribute*>& affected = frame.record->getAffected();
                 if (frame.index >= affected.size())
                     break;
-                if (offerLeaves(affected[frame.index++]))
+                db::Attribute* next = affected[frame.index++];
+                if (frame.index < affected.size())
+                    __builtin_prefetch(affected[frame.index]);
+                if (offerLeaves(next))
                     return;
             }
             enterDependantLinks(frame);

@@ -2,6 +2,7 @@
 
 #include "database/attributes/Attribute.h"
 #include "scenegraph/scene/AssignedUserdata.h"
+#include "scenegraph/scene/EnteredAttributes.h"
 #include "scenegraph/visitors/AttributeVisitor.h"
 
 #include <algorithm>
@@ -28,8 +29,15 @@ void RecordedWalk::OpenAttributes::grow(std::size_t capacity)
 
 /// Accepts every attribute the first time it is reached, as a walk over a
 /// graph that is dirty throughout (dirty walk: clean throughout) would. The
-/// attributes it has entered carry EnteredByRecording on their records,
-/// which the recording clears as it goes over its steps afterwards.
+/// attributes it has entered are kept in a set of its own
+/// (EnteredAttributes), so that the walk leaves nothing on their records.
+///
+/// Each step's facts are worked out as the walk leaves the attribute (and
+/// at a revisit), while its record and definition are still in the cache:
+/// a pass over the steps after a large walk fetched every one again. A
+/// fact that changes as caches fill only turns an unsettled source settled
+/// (SourceUnsettled: the visit asks again), so the time of asking changes
+/// no visit; the others hold while the structure version does.
 ///
 /// The steps are written into buffers kept from one recording to the next
 /// (recordings do not nest), so that a recording allocates its steps once,
@@ -46,7 +54,14 @@ public:
     /// under 64 MB.
     static constexpr std::size_t MaxSteps = 1u << 22;
 
-    RecordingVisitor() : m_steps(buffers().steps), m_open(buffers().open)
+    /// Records with the facts `factsOf` gives, for a walk from an attribute
+    /// of `startDatabase`.
+    RecordingVisitor(RecordedWalk::StepFactsOf factsOf, const db::Database* startDatabase)
+        : m_steps(buffers().steps),
+          m_open(buffers().open),
+          m_entered(buffers().entered),
+          m_factsOf(factsOf),
+          m_startDatabase(startDatabase)
     {
         m_steps.clear();
         m_open.clear();
@@ -55,12 +70,14 @@ public:
     {
         if (m_steps.capacity() > KeptSteps)
             m_steps = {};
+        // Emptied as the walk ends: a set of a large walk is freed at once.
+        m_entered.clear(2 * KeptSteps);
     }
     RecordingVisitor(const RecordingVisitor&) = delete;
     RecordingVisitor& operator=(const RecordingVisitor&) = delete;
 
-    /// The steps recorded, their facts still to be worked out.
-    std::vector<Step>& steps() { return m_steps; }
+    /// The steps recorded, with their facts.
+    const std::vector<Step>& steps() const { return m_steps; }
     /// Moves the steps recorded into `steps`: a copy of the exact size, or
     /// the buffer itself when it is too large to keep.
     void keepSteps(std::vector<Step>& steps)
@@ -77,12 +94,10 @@ public:
             m_overflow = true;
             return false;
         }
-        AssignedUserdata& record = AssignedUserdata::of(*attribute);
-        if (record.hasFlag(AssignedUserdata::EnteredByRecording)) {
-            m_steps.push_back({attribute, 0, Step::Kind::Revisit});
+        if (!m_entered.insert(attribute)) {
+            m_steps.push_back({attribute, 0, Step::Kind::Revisit, factsNow(*attribute)});
             return false;
         }
-        record.turnOn(AssignedUserdata::EnteredByRecording);
         m_open.push_back(static_cast<std::uint32_t>(m_steps.size()));
         m_depth = std::max(m_depth, m_open.size());
         m_steps.push_back({attribute, 0, Step::Kind::Enter});
@@ -94,12 +109,14 @@ public:
     {
         const std::uint32_t enter = m_open.back();
         m_open.pop_back();
+        const StepFacts facts = factsNow(*attribute);
+        m_steps[enter].facts = facts;
         // Nothing found behind it: one step instead of an Enter and an Exit.
         if (enter + 1 == m_steps.size()) {
             m_steps[enter].kind = Step::Kind::Leaf;
             return;
         }
-        m_steps.push_back({attribute, 0, Step::Kind::Exit});
+        m_steps.push_back({attribute, 0, Step::Kind::Exit, facts});
         m_steps[enter].end = static_cast<std::uint32_t>(m_steps.size());
     }
     using AttributeVisitor::postVisit;
@@ -116,6 +133,7 @@ private:
         std::vector<Step> steps;
         /// The indices of the Enter steps of the attributes entered now.
         std::vector<std::uint32_t> open;
+        EnteredAttributes entered;
     };
     static Buffers& buffers()
     {
@@ -123,8 +141,18 @@ private:
         return kept;
     }
 
+    /// The facts of an attribute the walk has offered, which gave it a
+    /// record (DependencyWalk::pushEnter).
+    StepFacts factsNow(db::Attribute& attribute) const
+    {
+        return m_factsOf(attribute, AssignedUserdata::of(attribute), m_startDatabase);
+    }
+
     std::vector<Step>& m_steps;
     std::vector<std::uint32_t>& m_open;
+    EnteredAttributes& m_entered;
+    RecordedWalk::StepFactsOf m_factsOf;
+    const db::Database* m_startDatabase;
     std::size_t m_depth = 0;
     bool m_overflow = false;
 };
@@ -179,20 +207,9 @@ bool RecordedWalk::recordSteps(db::Attribute* start, FreshWalk walkFresh, StepFa
     m_steps.clear();
     m_recordedAt = 0;
     const std::uint64_t version = s_structureVersion;
-    RecordingVisitor recorder;
+    RecordingVisitor recorder(factsOf, start->getDatabase());
     walkFresh(recorder, start);
-    // One pass clears the marks and works out the facts, each attribute's
-    // record fetched once: every attribute in a step was offered to the
-    // recorder, which gave it a record.
     const bool complete = !recorder.overflowed();
-    const db::Database* database = start->getDatabase();
-    for (Step& step : recorder.steps()) {
-        db::Attribute& attribute = *step.attribute;
-        AssignedUserdata& record = AssignedUserdata::of(attribute);
-        record.turnOff(AssignedUserdata::EnteredByRecording);
-        if (complete)
-            step.facts = factsOf(attribute, record, database);
-    }
     if (complete)
         m_startFacts = factsOfStart(*start);
     // Finding relations and facts may fill records but changes no

@@ -208,10 +208,10 @@ protected:
     using StartFactsOf = StepFacts (*)(db::Attribute&);
     /// A fresh walk in the recording's direction.
     using FreshWalk = void (*)(AttributeVisitor&, db::Attribute*);
-    /// True while a recording is made: the marks of entered attributes are
-    /// one set, so a recording started by the relation queries of another
-    /// (none is known to) walks afresh, and leaves the recording it would
-    /// replace as it is.
+    /// True while a recording is made: the set of entered attributes and
+    /// the step buffers are one, so a recording started by the relation
+    /// queries of another (none is known to) walks afresh, and leaves the
+    /// recording it would replace as it is.
     static bool isRecording() { return s_recording; }
     /// Records the walk from `start` at the current version, with the facts
     /// `factsOf` gives and the facts of the start `factsOfStart`; false (and

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -438,11 +439,20 @@ TEST_F(Evaluation, RepeatedFramesFollowEditsOfTheGraphBetweenThem)
 /// Accepts each attribute the first time it is offered, as a walk over a
 /// graph clean throughout (update walk: dirty throughout) does, and logs
 /// every offer ('+' accepted, '=' refused) and post-visit ('-'), walked
-/// afresh or replayed alike. Counts the offers a walk made afresh.
+/// afresh or replayed alike. Counts the offers a walk made afresh, and
+/// keeps the facts a replay hands over with each visit.
 struct TracingVisitor : AttributeVisitor {
     static bool refuses(const db::Attribute*) { return false; }
-    bool accept(db::Attribute* attribute, StepFacts) { return offer(attribute); }
-    void finish(db::Attribute* attribute, StepFacts) { postVisit(attribute); }
+    bool accept(db::Attribute* attribute, StepFacts facts)
+    {
+        replayedFacts.emplace_back(attribute, facts);
+        return offer(attribute);
+    }
+    void finish(db::Attribute* attribute, StepFacts facts)
+    {
+        replayedFacts.emplace_back(attribute, facts);
+        postVisit(attribute);
+    }
     bool preVisit(db::Attribute* attribute) override
     {
         ++freshOffers;
@@ -463,6 +473,7 @@ struct TracingVisitor : AttributeVisitor {
 
     std::vector<db::Attribute*> seen;
     std::vector<std::pair<char, db::Attribute*>> trace;
+    std::vector<std::pair<db::Attribute*, StepFacts>> replayedFacts;
     int freshOffers = 0;
 };
 
@@ -496,9 +507,30 @@ std::vector<std::pair<char, db::Attribute*>> offersOf(std::vector<std::pair<char
     return trace;
 }
 
+/// Expects the facts a replay handed over with each visit to be those of
+/// its attribute worked out now, from a recording made from `start`. A
+/// source the recording found unsettled may have settled since: the visit
+/// asks again (DirtyVisitor::accept), so only the other facts must agree.
+template <typename Walk>
+void expectFactsAsWorkedOutNow(const TracingVisitor& replayed, db::Attribute* start, const char* what)
+{
+    ASSERT_FALSE(replayed.replayedFacts.empty()) << what;
+    for (const auto& [attribute, facts] : replayed.replayedFacts) {
+        StepFacts now = Walk::factsOf(*attribute);
+        if constexpr (std::is_same_v<Walk, RecordedDependantWalk>)
+            now |= attribute->getDatabase() == start->getDatabase() ? InStartDatabase : 0;
+        constexpr StepFacts sourceFacts = KnownSource | SourceUnsettled;
+        if (facts & SourceUnsettled)
+            EXPECT_EQ(int(facts & ~sourceFacts), int(now & ~sourceFacts)) << what << ", " << attribute->getName();
+        else
+            EXPECT_EQ(int(facts), int(now)) << what << ", " << attribute->getName();
+    }
+}
+
 /// Records the walk of type `Walk` from `start` twice, and expects each
-/// recording to replay the fresh walk exactly, which takes `atLeast` steps;
-/// a visitor that finishes nothing is offered the same, without the exits.
+/// recording to replay the fresh walk exactly, which takes `atLeast` steps,
+/// handing over the facts of each attribute as they are worked out now; a
+/// visitor that finishes nothing is offered the same, without the exits.
 template <typename Walk>
 void expectReplaysExactly(db::Attribute* start, std::size_t atLeast, const char* what)
 {
@@ -512,6 +544,7 @@ void expectReplaysExactly(db::Attribute* start, std::size_t atLeast, const char*
         walk.replay(replayed);
         EXPECT_EQ(replayed.trace, fresh.trace) << what << ", recording " << recording;
         EXPECT_EQ(replayed.freshOffers, 0) << what << ", recording " << recording << " walked afresh";
+        expectFactsAsWorkedOutNow<Walk>(replayed, start, what);
         // On a recording of its own: a replay passes over the sources an
         // earlier one found clean.
         Walk quiet;
