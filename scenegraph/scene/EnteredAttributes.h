@@ -24,10 +24,14 @@ namespace sg {
 class EnteredAttributes {
 public:
     /// Empties the set; its table is kept for the next walk unless it has
-    /// more than `keptSlots` slots.
+    /// more than `keptSlots` slots or is far larger than this walk needed.
     void clear(std::size_t keptSlots)
     {
-        if (m_slots.size() > keptSlots)
+        // Emptying a kept table costs its size: one left by a large walk is
+        // dropped when a small one ends, so that each of the many small
+        // walks recorded after a structure change pays for its own entries,
+        // not for the largest walk's table.
+        if (m_slots.size() > keptSlots || m_slots.size() > 4 * std::max(m_count, InitialSlots))
             m_slots = {};
         else
             std::fill(m_slots.begin(), m_slots.end(), nullptr);
