@@ -28,8 +28,9 @@ TEST(EnteredAttributes, AnAddressIsNewOnceThroughGrowthAndAfterClearing)
             for (std::size_t i = 0; i < count; ++i) {
                 ASSERT_TRUE(entered.insert(address(i))) << "walk of " << count << ", entry " << i;
                 EXPECT_FALSE(entered.insert(address(i))) << "walk of " << count << ", entry " << i;
-                if (i % 7 == 0)
+                if (i % 7 == 0) {
                     EXPECT_FALSE(entered.insert(address(i / 2))) << "walk of " << count << ", entry " << i / 2;
+                }
             }
             for (std::size_t i = 0; i < count; ++i)
                 EXPECT_FALSE(entered.insert(address(i))) << "walk of " << count << ", entry " << i;
