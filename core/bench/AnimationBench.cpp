@@ -11,6 +11,9 @@
 // - SamplesFitter_simpleFit of n samples (reference: one chord-length
 //   parameterisation and Bezier evaluation pass over the samples, the least
 //   any fit of them does).
+// - AnimationClipInTheBlockThatGrewIt: an n-key curve grown and clipped to a
+//   hundredth inside one change block (reference: the same growth without
+//   the clip); the clip must stay linear in what it removes.
 // The key-by-key deletion is measured too, at 1k to 8k keys, to show the
 // cost the range deletion avoids. Sizes run from 1k to 16k keys with the complexity fitted; 10k is the size
 // of interest. Each edit is one undo step, and the undo history keeps one.
@@ -23,6 +26,7 @@
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XSelection.h"
+#include "core/values/XQuaternion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,6 +165,44 @@ void AnimationDeleteKeyframesHalfRangeReference(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(AnimationDeleteKeyframesHalfRangeReference)->Apply(sizes);
+
+/// A rotation curve (a compound key each) grown to n keys and clipped back to a hundredth of them inside
+/// the one change block, as a simulation run ended early clips the curves
+/// it recorded: the keys added and removed in one block are discarded at
+/// its end. Reference: the same curve grown in its block without the clip.
+void growCurveInOneBlock(benchmark::State& state, bool clip)
+{
+    const int n = static_cast<int>(state.range(0));
+    CurveScene curves;
+    KQX::XScene& s = KQX::XApplication::Instance().ActiveScene();
+    for (auto _ : state) {
+        KQX::XChangeBlock block(s, L"run");
+        XAnimation curve(s.CreateNode(L"Animation"));
+        curve.OutputMode().SetEnumeration(XAnimation::RotationOutputMode);
+        curve.InitializeKeyframes(n, 0.0f, 1.0f, KQX::XQuaternion());
+        if (clip)
+            curve.SetKeyframeCount(n / 100);
+        benchmark::DoNotOptimize(curve.KeyframeCount());
+        curve.Delete();
+    }
+    state.SetComplexityN(n);
+}
+
+void AnimationClipInTheBlockThatGrewIt(benchmark::State& state) { growCurveInOneBlock(state, true); }
+BENCHMARK(AnimationClipInTheBlockThatGrewIt)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 16)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void AnimationClipInTheBlockThatGrewItReference(benchmark::State& state) { growCurveInOneBlock(state, false); }
+BENCHMARK(AnimationClipInTheBlockThatGrewItReference)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 16)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void AnimationUniformSampling(benchmark::State& state)
 {

@@ -77,7 +77,7 @@ Database::~Database()
     m_removedItems.reset();
     // Only a database destroyed inside an open block still holds attributes
     // added and removed in that block; they are its own.
-    for (Attribute* attr : m_discardList)
+    for (Attribute* attr : m_discardList.take())
         delete attr;
 }
 

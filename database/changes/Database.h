@@ -46,6 +46,7 @@
 #include "database/changes/ChangeSet.h"
 #include "database/changes/DatabaseObserver.h"
 #include "database/changes/DirtiedAttributes.h"
+#include "database/changes/DiscardList.h"
 #include "database/attributes/Memento.h"
 #include "database/changes/UndoObserver.h"
 #include "database/kqtl/BlockHashTable.h"
@@ -552,7 +553,7 @@ private:
     std::uint32_t m_valueHookSkippedKinds = 0;
     static constexpr unsigned kValueHookKindBits = 32;
     std::unique_ptr<DeletedAttributeContainer> m_removedItems;
-    std::vector<Attribute*> m_discardList;
+    DiscardList m_discardList;
     ChangeSet m_reportedChanges;
     /// Rises whenever a record a change set is built from changes: a
     /// memento taken or stripped, an addition, removal, move or rename, a

@@ -213,7 +213,7 @@ void Database::commitValueChange(Attribute* attr)
 void Database::processAdd(Attribute* attr)
 {
     ++m_recordEpoch;
-    std::erase(m_discardList, attr);
+    m_discardList.remove(attr);
     // One walk registers the subtree (StateChanger's Attach) and lists its
     // additions; the hooks below hear of them once all is registered.
     AdditionLists own;
@@ -263,7 +263,7 @@ void Database::processAddRun(std::span<Attribute* const> run)
     std::vector<Attribute*> attributes;
     for (Attribute* attr : run) {
         ++m_recordEpoch;
-        std::erase(m_discardList, attr);
+        m_discardList.remove(attr);
         walkAdditions(*attr, nodes, reparented, attributes, [this](Attribute* a) { registerAttribute(a); });
         assert(nodes.empty() && reparented.empty() && "a run of new members holds no nodes");
         m_additionLog.record(*attr, nodes, reparented, attributes);
@@ -320,8 +320,7 @@ void Database::parkRemoved(Attribute* attr)
         return;
     }
     attr->setParentAttribute(nullptr);
-    if (std::find(m_discardList.begin(), m_discardList.end(), attr) == m_discardList.end())
-        m_discardList.push_back(attr);
+    m_discardList.add(attr);
 }
 
 void Database::detachSubtree(Attribute* attr)
@@ -533,9 +532,7 @@ void Database::resetState()
         m_removedItems->removeAttributeUnmanaged(removed);
         delete removed;
     }
-    std::vector<Attribute*> discarded;
-    discarded.swap(m_discardList);
-    for (Attribute* attr : discarded)
+    for (Attribute* attr : m_discardList.take())
         delete attr;
     m_depth = 0;
     m_state = 0;

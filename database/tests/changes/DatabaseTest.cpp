@@ -719,6 +719,37 @@ TEST_F(ChangeBlockDetailTest, DestroyingTheDatabaseInsideABlockLeavesNothingBehi
     EXPECT_EQ(CountedNode::alive, 0);
 }
 
+// Nodes added and removed inside one block are deleted at its end; one
+// added back before the end stays, however often it went back and forth,
+// and each of the others is deleted exactly once (ASan reports a second
+// delete, the count a missed one).
+TEST_F(ChangeBlockDetailTest, OnlyWhatStaysRemovedInTheBlockThatAddedItIsDeleted)
+{
+    GroupDefOf<CountedNode> countedDef(L"CountedGroup");
+    const int alive = CountedNode::alive;
+    Node* back = nullptr;
+    {
+        ChangeBlock block(&database, L"Blink");
+        std::vector<Node*> blinks;
+        for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
+            blinks.push_back(countedDef.makeNode(name, nullptr, false));
+            database.nodes().add(blinks.back());
+        }
+        for (Node* blink : blinks)
+            ASSERT_TRUE(database.nodes().remove(blink));
+        back = blinks[1];
+        for (int round = 0; round < 3; ++round) {
+            database.nodes().add(back);
+            if (round < 2)
+                ASSERT_TRUE(database.nodes().remove(back));
+        }
+        ASSERT_EQ(CountedNode::alive, alive + 4);
+    }
+    EXPECT_EQ(CountedNode::alive, alive + 1);
+    EXPECT_EQ(back->getDatabase(), &database);
+    EXPECT_TRUE(database.nodes().remove(back));
+}
+
 class TracingDatabase : public test::TestDatabase {
 public:
     using TestDatabase::TestDatabase;
