@@ -9,12 +9,18 @@
 //   scene graph directly, each given a distinct name of its own (the cost
 //   of the objects without the search for a free name).
 // The aim: per object, the same cost at every size within 30 %.
+// - ScriptCreateKeyedJoints: one Lua line making n joints, each keyed on
+//   its rotation and translation at two frames, in one undo step
+//   (reference: ApiCreateKeyedJointsReference, the same joints and keys
+//   through the C++ API in one change block).
 
 #include "core/bench/BenchApplication.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/lua/XLuaScript.h"
+#include "core/objects/XAttribute.h"
 #include "core/objects/XGroupsAndSettings.h"
+#include "core/objects/XJoint.h"
 #include "core/objects/XModule.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/objects/XTransform.h"
@@ -22,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace CreationBench {
@@ -33,7 +40,8 @@ void prepareScene(XScene& scene)
 {
     XModule& module = scene.CoreModule();
     for (XObjectDef* definition :
-         std::initializer_list<XObjectDef*>{new XSceneSettingsDef, new XSelectionDef, new XTransformDef})
+         std::initializer_list<XObjectDef*>{new XSceneSettingsDef, new XSelectionDef, new XTransformDef,
+                                            new XJointDef})
         module.Register(definition);
     scene.New();
 }
@@ -92,5 +100,38 @@ void ApiCreateTransformsWithoutNamingReference(benchmark::State& state)
     });
 }
 BENCHMARK(ApiCreateTransformsWithoutNamingReference)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+/// The keyed channels of each joint: two rotation channels, one translation.
+const char* const KeyedChannels[] = {"RotationX", "RotationZ", "TranslationY"};
+
+void ScriptCreateKeyedJoints(benchmark::State& state)
+{
+    timeCreation(state, [](XScene&, int count) {
+        std::wstring keys;
+        for (const char* channel : KeyedChannels)
+            keys += L" j:attribute('" + std::wstring(channel, channel + std::strlen(channel)) +
+                    L"'):createKey(0, 0):createKey(24, i)";
+        const std::wstring script = L"local S = app.scene(); S:beginUndo(); for i = 1, " + std::to_wstring(count) +
+                                    L" do local j = S:createObject('Joint');" + keys + L" end; S:endUndo()";
+        XApplication::Instance().LuaScript().RunScript(script);
+    });
+}
+BENCHMARK(ScriptCreateKeyedJoints)->Arg(600)->Unit(benchmark::kMillisecond);
+
+void ApiCreateKeyedJointsReference(benchmark::State& state)
+{
+    timeCreation(state, [](XScene& scene, int count) {
+        XChangeBlock block(scene, std::wstring());
+        for (int i = 1; i <= count; ++i) {
+            const XObject joint = scene.CreateObject(L"Joint");
+            for (const char* channel : KeyedChannels) {
+                XAttribute attribute = joint.Attribute(std::wstring(channel, channel + std::strlen(channel)));
+                attribute.SetKeyframe(0.0f, 0.0f);
+                attribute.SetKeyframe(24.0f / 24.0f, static_cast<float>(i));
+            }
+        }
+    });
+}
+BENCHMARK(ApiCreateKeyedJointsReference)->Arg(600)->Unit(benchmark::kMillisecond);
 
 } // namespace CreationBench
