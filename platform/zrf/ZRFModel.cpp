@@ -16,8 +16,21 @@ namespace ZRF {
 void ZRFInit() {}
 void ZRFCleanup() {}
 
+XModel::~XModel()
+{
+    unlinkBones();
+}
+
+void XModel::unlinkBones()
+{
+    for (const auto& node : m_nodes)
+        if (auto* bone = dynamic_cast<XBone*>(node.get()))
+            bone->unlink();
+}
+
 void XModel::Reset()
 {
+    unlinkBones();
     m_byId.clear();
     m_cycles.clear();
     m_nodes.clear();

@@ -31,7 +31,7 @@ void ZRFCleanup();
 class XModel {
 public:
     XModel() = default;
-    virtual ~XModel() = default;
+    virtual ~XModel();
     XModel(const XModel&) = delete;
     XModel& operator=(const XModel&) = delete;
 
@@ -77,6 +77,8 @@ private:
     static std::unique_ptr<XBase> makeNode(int kind, std::uint32_t id);
     /// Adds a node made elsewhere (the reader); its id must be free.
     void adopt(std::unique_ptr<XBase> node);
+    /// Every bone forgets its links, before the nodes are destroyed.
+    void unlinkBones();
     friend class FileReader;
 
     std::vector<std::unique_ptr<XBase>> m_nodes;
