@@ -12,6 +12,8 @@
 /// conversions is read in the units chosen for the import; the scene's own
 /// units are back afterwards, and the time is set to the start time.
 ///
+/// With ResetTimeline the scene takes the file's frame rate and time range.
+///
 /// Merge mode (ImportMode 1) creates nothing: only the animation is keyed,
 /// onto transforms of the scene found by the bones' names.
 
@@ -81,6 +83,9 @@ public:
     ZR::XEulerAngles quaternionToEuler(const ZR::XQuaternion& rotation) const;
 
     bool isCharacterizing() const { return m_characterize; }
+    /// The ResetTimeline option: the scene takes the file's frame rate and
+    /// time range instead of widening its own.
+    bool isResettingTimeline() const { return m_resetTimeline; }
     bool isMerging() const { return m_merge; }
     KQX::XScene& scene() const { return m_scene; }
 
@@ -93,6 +98,7 @@ private:
     std::vector<std::unique_ptr<ZRFBaseImportObject>> m_objects;
     bool m_merge = false;
     bool m_characterize = false;
+    bool m_resetTimeline = false;
     std::map<RegistryCategory, std::map<std::uint32_t, int>> m_registry;
 };
 
