@@ -160,8 +160,9 @@ TEST(ZRFFileTest, FilesThatLieOrReferToWhatTheyLackAreRefused)
         EXPECT_FALSE(model.Read(c.bytes)) << c.what;
         EXPECT_TRUE(model.Nodes().empty()) << c.what;
         EXPECT_EQ(model.NumAnimCycles(), 0) << c.what;
-        if (c.reason)
+        if (c.reason) {
             EXPECT_NE(model.LastError().find(c.reason), std::string::npos) << c.what << ": " << model.LastError();
+        }
     }
 }
 
