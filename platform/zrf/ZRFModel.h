@@ -10,7 +10,7 @@
 #include "platform/zrf/ZRFNodes.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,7 +82,9 @@ private:
     friend class FileReader;
 
     std::vector<std::unique_ptr<XBase>> m_nodes;
-    std::map<std::uint32_t, XBase*> m_byId;
+    std::unordered_map<std::uint32_t, XBase*> m_byId;
+    /// The largest id of the model's nodes; 0 for none.
+    std::uint32_t m_lastId = 0;
     std::vector<XAnimCycle*> m_cycles;
     LinearUnit m_unit = LinearUnit::Centimetres;
     mutable std::string m_lastError;
