@@ -162,6 +162,9 @@ void ZRFImportAnimations::resetTimeline(const FileTimeline& timeline)
     KQX::XSceneSettings settings = m_scene.SceneSettings();
     if (timeline.frameRate > 0.0f)
         settings.FrameRate().SetFloat(timeline.frameRate);
+    // Keys all at 0 (a time step of 0) give no range to take.
+    if (!(timeline.duration > 0.0f))
+        return;
     settings.StartTime().SetFloat(0.0f);
     settings.EndTime().SetFloat(timeline.duration);
     settings.PlaybackStartTime().SetFloat(0.0f);
@@ -184,11 +187,13 @@ void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF:
     const std::size_t rotations = keys->Rotations().size();
     const std::size_t scales = keys->Scales().size();
     const float step = cycle.GetTimeInc();
-    const float duration = static_cast<float>(std::max({translations, rotations, scales})) * step;
+    // A span too long for a float time (a vast step) changes no range.
+    const float span = static_cast<float>(std::max({translations, rotations, scales})) * step;
+    const float duration = std::isfinite(span) ? span : 0.0f;
 
     if (!timeline.keyed || duration > timeline.duration)
         timeline.duration = duration;
-    if (timeline.frameRate <= 0.0f && std::isfinite(cycle.GetFrameRate()))
+    if (timeline.frameRate <= 0.0f)
         timeline.frameRate = cycle.GetFrameRate();
     timeline.keyed = true;
     if (!m_importer.isResettingTimeline())

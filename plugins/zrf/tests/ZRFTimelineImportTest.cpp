@@ -43,13 +43,13 @@ void expectTimeline(const Timeline& actual, const Timeline& expected)
     EXPECT_FLOAT_EQ(actual.playbackEnd, expected.playbackEnd);
 }
 
-/// One bone keyed 5 times, 1 s apart, at a frame rate of 30.
-void buildKeyedBone(ZRF::XModel& model)
+/// One bone keyed 5 times, `step` seconds apart, at a frame rate of 30.
+void buildKeyedBone(ZRF::XModel& model, float step)
 {
     auto* bone = addNode<ZRF::XBone>(model, ZRF::BoneKind, "hip");
     auto* cycle = addNode<ZRF::XAnimCycle>(model, ZRF::AnimCycleKind, "untitled");
     cycle->SetFrameRate(30.0f);
-    cycle->SetTimeInc(1.0f);
+    cycle->SetTimeInc(step);
     cycle->AddSampledKeys(bone->GetID())->Translations() = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
 }
 
@@ -60,6 +60,7 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         bool resetTimeline;
         Timeline before;
         Timeline after;
+        float step = 1.0f;
     };
     const Case cases[] = {
         {"playback equal to the range: widened with it", false, {24, 0, 3, 0, 3}, {24, 0, 5, 0, 5}},
@@ -69,6 +70,9 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
         {"a range longer than the keys stays", false, {24, 0, 8, 1, 7}, {24, 0, 8, 1, 7}},
         {"reset: the file's rate and range", true, {24, 1, 8, 2, 7}, {30, 0, 5, 0, 5}},
         {"reset: a shorter range too", true, {25, 0, 3, 0, 3}, {30, 0, 5, 0, 5}},
+        {"reset: keys all at 0 give the rate, no range", true, {24, 1, 8, 2, 7}, {30, 1, 8, 2, 7}, 0.0f},
+        {"a span past the float range changes no range", false, {24, 0, 3, 0, 3}, {24, 0, 3, 0, 3}, 1e38f},
+        {"reset: nor with reset", true, {24, 0, 3, 1, 2}, {30, 0, 3, 1, 2}, 1e38f},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -83,14 +87,17 @@ TEST_F(ZRFTimelineImportTest, TheRangeIsWidenedToTheKeysOrTakenFromTheFile)
             settings.PlaybackEndTime().SetFloat(row.before.playbackEnd);
         }
         setResetTimeline(row.resetTimeline);
+        const int stepsBefore = undoSteps();
         ZRF::XModel model;
-        buildKeyedBone(model);
+        buildKeyedBone(model, row.step);
         ASSERT_TRUE(import(model));
         expectTimeline(timelineOf(settings), row.after);
         EXPECT_EQ(settings.Time().Float(), row.after.start);
 
-        // One undo step brings the scene's own timeline back.
-        scene().Undo();
+        // Undo brings the scene's own timeline back (the time, set to the
+        // start after the import, is a step of its own when it moves).
+        for (int steps = undoSteps(); steps > stepsBefore; --steps)
+            scene().Undo();
         expectTimeline(timelineOf(settings), row.before);
     }
 }
