@@ -19,6 +19,7 @@
 
 #include "platform/zrf/ZRFModel.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ protected:
 
 class ZRFFileImporter {
 public:
+    /// The deepest bone hierarchy a file may hold: far past any rig, and
+    /// well inside what the scene's walks over a hierarchy can go down.
+    static constexpr std::size_t MaxHierarchyDepth = 1000;
+
     explicit ZRFFileImporter(KQX::XScene& scene);
     ~ZRFFileImporter();
     ZRFFileImporter(const ZRFFileImporter&) = delete;
@@ -67,7 +72,8 @@ public:
 
     /// The whole import with the options of the "ImportFile" settings
     /// object; false, with the scene untouched, when the file does not
-    /// load (the library's reason is logged as a warning).
+    /// load (the library's reason is logged as a warning) or its bones
+    /// nest deeper than MaxHierarchyDepth.
     bool importFile(const KQX::XImportFile& options, const std::wstring& path);
 
     /// Records ZRF node `id` -> scene object `objectID` in `category`
