@@ -52,6 +52,8 @@ bool writeNodeStartElement(SaverXML& saver, Node& node, XMLWriter& writer, Attri
 bool writeMembers(SaverXML& saver, CompositeAttribute& composite, XMLWriter& writer, Attribute& root);
 /// SaverXML::writeNodeContainer.
 bool writeNodeContainer(SaverXML& saver, NodeContainer& container, XMLWriter& writer, Attribute& root);
+/// SaverXML::placedTargetPath.
+bool placedTargetPath(const SaverXML& saver, const Attribute& target, Attribute& root, std::wstring& path);
 
 /// SaverBinary::writeAttributeRecord.
 bool writeAttributeRecord(SaverBinary& saver, Attribute& attribute, OutputStream& stream, Attribute& root);

@@ -176,9 +176,16 @@ bool PointerAttribute::checkSavable(Attribute& root) const
     return true;
 }
 
-bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML&, Attribute& root)
+bool PointerAttribute::writeValueXML(XMLWriter& writer, SaverXML& saver, Attribute& root)
 {
     updateValue();
+    // A target the saver writes elsewhere than where it lies (a node placed
+    // into the saved tree) is found again by the path it is written at.
+    std::wstring placed;
+    if (m_target && formatgate::placedTargetPath(saver, *m_target, root, placed)) {
+        writer << placed;
+        return true;
+    }
     if (!checkSavable(root))
         return false;
     writer << targetPath(&root);

@@ -74,6 +74,11 @@ bool writeNodeContainer(SaverXML& saver, NodeContainer& container, XMLWriter& wr
     return saver.writeNodeContainer(container, writer, root);
 }
 
+bool placedTargetPath(const SaverXML& saver, const Attribute& target, Attribute& root, std::wstring& path)
+{
+    return saver.placedTargetPath(target, root, path);
+}
+
 bool writeAttributeRecord(SaverBinary& saver, Attribute& attribute, OutputStream& stream, Attribute& root)
 {
     return saver.writeAttributeRecord(attribute, stream, root);

@@ -77,7 +77,27 @@ bool SaverXML::writeNodeContainer(NodeContainer& container, XMLWriter& writer, A
         if (!node->writeXML(writer, *this, root))
             return false;
     }
+    for (const auto& [node, into] : m_placed)
+        if (into == &container && !node->writeXML(writer, *this, root))
+            return false;
     return true;
+}
+
+void SaverXML::placeInto(Node& node, NodeContainer& container) { m_placed.emplace_back(&node, &container); }
+
+bool SaverXML::placedTargetPath(const Attribute& target, Attribute& root, std::wstring& path) const
+{
+    for (const auto& [node, into] : m_placed) {
+        if (&target != node && !target.isDescendantOf(node))
+            continue;
+        std::wstring inside;
+        target.toDatabasePath(inside, node, true);
+        into->toDatabasePath(path, &root, true);
+        path += L'.';
+        path += inside;
+        return true;
+    }
+    return false;
 }
 
 } // namespace db

@@ -21,6 +21,10 @@
 #include "database/formats/Saver.h"
 #include "database/xml/XMLWriter.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace db {
 
 class SaverXML : public Saver {
@@ -41,8 +45,21 @@ public:
     /// The members a save writes of a node or compound, in member order; a
     /// node's name member is left out (its name is an XML attribute).
     bool writeMembers(CompositeAttribute& composite, XMLWriter& writer, Attribute& root);
-    /// The nodes of a container that are not excluded.
+    /// The nodes of a container that are not excluded, then the nodes
+    /// placed into it by placeInto().
     bool writeNodeContainer(NodeContainer& container, XMLWriter& writer, Attribute& root);
+
+    /// The save writes `node`, with everything below it, as the last node
+    /// of `container` (which should lie below the save root), where the
+    /// loader then finds it; the node itself stays where it is. Pointers to
+    /// it or into it are written as paths through `container`. For a save
+    /// that takes along a node from outside its root, whose name no node
+    /// of `container` has.
+    void placeInto(Node& node, NodeContainer& container);
+    /// The path a pointer to `target` is written with when `target` is a
+    /// placed node or lies below one: true, with the path relative to
+    /// `root` (including it) in `path`; false for any other target.
+    bool placedTargetPath(const Attribute& target, Attribute& root, std::wstring& path) const;
 
 protected:
     /// Declaration, root element, the attribute; false when the attribute's
@@ -66,6 +83,8 @@ private:
 
     CheckedStream m_checked;
     XMLWriter m_writer;
+    /// Nodes placed by placeInto(), each with its container, in order.
+    std::vector<std::pair<Node*, NodeContainer*>> m_placed;
 };
 
 } // namespace db

@@ -43,7 +43,9 @@ public:
         for (const auto& node : m_model.Nodes())
             if (!node->resolveReferences(m_error))
                 return false;
-        return true;
+        std::vector<XBone*> bones;
+        m_model.GetBones(bones);
+        return XBone::checkAncestry(bones, m_error);
     }
 
 private:

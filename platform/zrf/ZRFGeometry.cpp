@@ -118,9 +118,19 @@ bool XShape::resolveReferences(std::string& error)
     };
     if (!isMaterial(m_material))
         return false;
-    for (const XMaterialGroup& group : m_groups)
-        if (!isMaterial(group.material) || !inRange(group.faces, std::size_t(NumFaces())))
+    // A face lies in one group at most: the groups then cover no more
+    // triangles than the shape has, however large one face is.
+    std::vector<bool> grouped(std::size_t(NumFaces()), false);
+    for (const XMaterialGroup& group : m_groups) {
+        if (!isMaterial(group.material) || !inRange(group.faces, grouped.size()))
             return refuse(error, "a material group of shape " + std::to_string(GetID()) + " is refused");
+        for (std::int32_t face : group.faces) {
+            if (grouped[std::size_t(face)])
+                return refuse(error, "shape " + std::to_string(GetID()) + " lists face " + std::to_string(face) +
+                                         " in its material groups more than once");
+            grouped[std::size_t(face)] = true;
+        }
+    }
     for (std::uint32_t id : m_deformers)
         if (!checkReference(id, DeformerKind, false, error))
             return false;

@@ -4,11 +4,11 @@
 #include "platform/zrf/ZRFGeometry.h"
 #include "platform/zrf/ZRFShading.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace ZRF {
@@ -16,9 +16,23 @@ namespace ZRF {
 void ZRFInit() {}
 void ZRFCleanup() {}
 
+XModel::~XModel()
+{
+    unlinkBones();
+}
+
+void XModel::unlinkBones()
+{
+    for (const auto& node : m_nodes)
+        if (auto* bone = dynamic_cast<XBone*>(node.get()))
+            bone->unlink();
+}
+
 void XModel::Reset()
 {
+    unlinkBones();
     m_byId.clear();
+    m_lastId = 0;
     m_cycles.clear();
     m_nodes.clear();
     m_unit = LinearUnit::Centimetres;
@@ -28,6 +42,7 @@ void XModel::adopt(std::unique_ptr<XBase> node)
 {
     node->m_model = this;
     m_byId.emplace(node->GetID(), node.get());
+    m_lastId = std::max(m_lastId, node->GetID());
     if (auto* cycle = dynamic_cast<XAnimCycle*>(node.get()))
         m_cycles.push_back(cycle);
     m_nodes.push_back(std::move(node));
@@ -56,7 +71,7 @@ std::unique_ptr<XBase> XModel::makeNode(int kind, std::uint32_t id)
 
 XBase* XModel::CreateNode(int kind)
 {
-    const std::uint32_t id = m_byId.empty() ? 1 : m_byId.rbegin()->first + 1;
+    const std::uint32_t id = m_lastId + 1;
     if (id == 0) // every id is taken
         return nullptr;
     std::unique_ptr<XBase> node = makeNode(kind, id);
@@ -116,8 +131,12 @@ bool XModel::Load(const std::string& path)
         m_lastError = "cannot open \"" + path + "\": " + std::strerror(errno);
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    // Read in one piece: a stream iterator's byte-by-byte copy takes
+    // seconds over the tens of megabytes of a large rig.
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string bytes = std::move(whole).str();
+    if (in.bad() || whole.bad()) {
         Reset();
         m_lastError = "cannot read \"" + path + "\"";
         return false;

@@ -10,7 +10,7 @@
 #include "platform/zrf/ZRFNodes.h"
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +31,7 @@ void ZRFCleanup();
 class XModel {
 public:
     XModel() = default;
-    virtual ~XModel() = default;
+    virtual ~XModel();
     XModel(const XModel&) = delete;
     XModel& operator=(const XModel&) = delete;
 
@@ -77,10 +77,14 @@ private:
     static std::unique_ptr<XBase> makeNode(int kind, std::uint32_t id);
     /// Adds a node made elsewhere (the reader); its id must be free.
     void adopt(std::unique_ptr<XBase> node);
+    /// Every bone forgets its links, before the nodes are destroyed.
+    void unlinkBones();
     friend class FileReader;
 
     std::vector<std::unique_ptr<XBase>> m_nodes;
-    std::map<std::uint32_t, XBase*> m_byId;
+    std::unordered_map<std::uint32_t, XBase*> m_byId;
+    /// The largest id of the model's nodes; 0 for none.
+    std::uint32_t m_lastId = 0;
     std::vector<XAnimCycle*> m_cycles;
     LinearUnit m_unit = LinearUnit::Centimetres;
     mutable std::string m_lastError;

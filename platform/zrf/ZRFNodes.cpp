@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace ZRF {
 
@@ -95,7 +96,15 @@ ZR::XMatrix XBone::GetWorld(bool bindPose) const
 {
     if (bindPose)
         return m_bindWorld;
-    return m_parent ? GetLocal() * m_parent->GetWorld(false) : GetLocal();
+    // From the root down, each local matrix applied before its parent's
+    // world matrix; a loop, as a hierarchy may be far deeper than the stack.
+    std::vector<const XBone*> chain;
+    for (const XBone* bone = this; bone; bone = bone->m_parent)
+        chain.push_back(bone);
+    ZR::XMatrix world = chain.back()->GetLocal();
+    for (auto bone = chain.rbegin() + 1; bone != chain.rend(); ++bone)
+        world = (*bone)->GetLocal() * world;
+    return world;
 }
 
 ZR::XVector3 XBone::GetTranslation(bool world) const
@@ -141,8 +150,43 @@ bool XBone::resolveReferences(std::string& error)
         return true;
     if (!checkReference(m_parentId, BoneKind, false, error))
         return false;
-    return nodeOf<XBone>(m_parentId)->AddChild(this) ||
-           refuse(error, "bone " + std::to_string(GetID()) + " is its own ancestor");
+    // Linked without AddChild's walk up the ancestors, which would make a
+    // long chain quadratic: checkAncestry finds the cycles afterwards.
+    XBone* parent = nodeOf<XBone>(m_parentId);
+    m_parent = parent;
+    parent->m_children.push_back(this);
+    return true;
+}
+
+bool XBone::checkAncestry(const std::vector<XBone*>& bones, std::string& error)
+{
+    // Each bone is walked up once: a walk stops at a bone seen before, and
+    // has found a cycle when that bone is on the walk itself.
+    enum class Seen : char { OnThisWalk, Checked };
+    std::unordered_map<const XBone*, Seen> seen;
+    seen.reserve(bones.size());
+    std::vector<const XBone*> walk;
+    for (const XBone* start : bones) {
+        walk.clear();
+        for (const XBone* bone = start; bone; bone = bone->m_parent) {
+            const auto [at, isNew] = seen.emplace(bone, Seen::OnThisWalk);
+            if (!isNew) {
+                if (at->second == Seen::OnThisWalk)
+                    return refuse(error, "bone " + std::to_string(bone->GetID()) + " is its own ancestor");
+                break;
+            }
+            walk.push_back(bone);
+        }
+        for (const XBone* bone : walk)
+            seen[bone] = Seen::Checked;
+    }
+    return true;
+}
+
+void XBone::unlink()
+{
+    m_parent = nullptr;
+    m_children.clear();
 }
 
 ZR::XMatrix XJoint::GetLocal() const

@@ -154,9 +154,21 @@ public:
 protected:
     bool readBody(detail::ByteReader& in) override;
     void writeBody(detail::ByteWriter& out) const override;
+    /// Links the bone under the parent its record names, unchecked for
+    /// cycles: the reader runs checkAncestry once every bone is linked.
     bool resolveReferences(std::string& error) override;
 
 private:
+    friend class FileReader;
+    friend class XModel;
+    /// False, with the reason in `error`, when a bone is its own ancestor;
+    /// time linear in the bones.
+    static bool checkAncestry(const std::vector<XBone*>& bones, std::string& error);
+    /// Forgets parent and children without touching them: the model calls
+    /// it on every bone before destroying them all, so that no bone takes
+    /// itself out of a long list of siblings one by one.
+    void unlink();
+
     XBone* m_parent = nullptr;
     /// The parent id a file named, until its references are resolved.
     std::uint32_t m_parentId = 0;

@@ -7,8 +7,11 @@
 #include "database/formats/SaverXML.h"
 #include "database/streams/FileOutputStream.h"
 #include "database/streams/StreamModes.h"
+#include "scenegraph/nodetypes/AnimationNode.h"
 #include "scenegraph/nodetypes/CharacterNodes.h"
 #include "scenegraph/scene/Connection.h"
+
+#include <algorithm>
 
 namespace syntrel {
 
@@ -43,6 +46,36 @@ bool liesBelow(const db::Attribute* attribute, const db::Node* root)
     return false;
 }
 
+/// The attribute belongs to `node` or to a node below it.
+bool belongsTo(const db::Attribute* attribute, const db::Node* node)
+{
+    for (const db::Node* owner = attribute ? attribute->getParentNode() : nullptr; owner;
+         owner = owner->hasParentNode(sg::Node::Def) ? owner->getParentNode() : nullptr)
+        if (owner == node)
+            return true;
+    return false;
+}
+
+/// The animation curves outside the character that drive attributes
+/// inside it (a transform's rotation curve lies at the scene's top, not
+/// below the transform), in the order their connections were found, each
+/// once.
+std::vector<sg::Node*> curvesDrivingInside(const std::vector<sg::Connection*>& connections, const db::Node* root)
+{
+    std::vector<sg::Node*> curves;
+    for (const sg::Connection* connection : connections) {
+        const db::Attribute* source = connection->getSource();
+        db::Node* owner = source ? source->getParentNode() : nullptr;
+        if (!owner || !owner->isOfType(sg::AnimationNode::Def) || owner == root || liesBelow(source, root) ||
+            !liesBelow(connection->getDest(), root))
+            continue;
+        auto* curve = static_cast<sg::Node*>(owner);
+        if (std::find(curves.begin(), curves.end(), curve) == curves.end())
+            curves.push_back(curve);
+    }
+    return curves;
+}
+
 } // namespace
 
 void SyntrelExporter::listCharacterRoots(const sg::Scene& graph, std::vector<sg::Node*>& roots)
@@ -72,8 +105,25 @@ bool SyntrelExporter::writeRig(const std::wstring& path)
 
     db::FileOutputStream stream(path, db::TextMode, db::UTF8Encoding);
     db::SaverXML saver(stream, 0);
+    // The curves that animate the character's joints go with it, written
+    // among the root's children; a curve whose name a child of the root
+    // has already stays out.
+    auto* children = root->getAttribute(sg::Node::ChildrenIndex)->asNodeContainer();
+    std::vector<sg::Node*> curves;
+    for (sg::Node* curve : curvesDrivingInside(collector.connections, root)) {
+        if (root->findChild(curve->getName()))
+            continue;
+        saver.placeInto(*curve, *children);
+        curves.push_back(curve);
+        curve->accept(collector);
+    }
+    const auto inside = [&](const db::Attribute* attribute) {
+        return liesBelow(attribute, root) || std::any_of(curves.begin(), curves.end(), [&](const sg::Node* curve) {
+                   return belongsTo(attribute, curve);
+               });
+    };
     for (sg::Connection* connection : collector.connections)
-        if (!liesBelow(connection->getSource(), root) || !liesBelow(connection->getDest(), root))
+        if (!inside(connection->getSource()) || !inside(connection->getDest()))
             saver.exclude(connection, true);
     if (!saver.save(root) || !stream.close()) {
         app.LogError(L"Unable to save syntrel rig file to \"%ls\"", path.c_str());

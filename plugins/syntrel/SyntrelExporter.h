@@ -2,9 +2,12 @@
 /// \file
 /// syntrel::SyntrelExporter: writes the first character of a scene (the
 /// subtree of its character root node) as a Syntrel rig file, the object
-/// database's XML form of that subtree in UTF-8. Connections that link the
-/// character to anything outside it are left out; so are connections into
-/// or out of the character root's own attributes.
+/// database's XML form of that subtree in UTF-8. The animation curves that
+/// drive the character's joints from outside it (a transform's rotation
+/// curve lies at the scene's top) are written with it, among the root's
+/// children. Connections that link the character and its curves to
+/// anything else are left out; so are connections into or out of the
+/// character root's own attributes.
 
 #include <string>
 #include <vector>

@@ -15,6 +15,9 @@
 #include "platform/kqutils/StringUtils.h"
 #include "scenegraph/base/AttributeUnit.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace zrfplugin {
 
 namespace {
@@ -44,6 +47,30 @@ private:
     int m_angular;
 };
 
+/// The number of bones on the longest path from a root bone down, in
+/// time linear in the bones.
+std::size_t hierarchyDepth(const ZRF::XModel& model)
+{
+    std::vector<ZRF::XBone*> bones;
+    model.GetBones(bones);
+    std::unordered_map<const ZRF::XBone*, std::size_t> depths;
+    depths.reserve(bones.size());
+    std::vector<const ZRF::XBone*> above;
+    std::size_t deepest = 0;
+    for (const ZRF::XBone* bone : bones) {
+        // Up to the first bone whose depth is known, then down again.
+        above.clear();
+        const ZRF::XBone* at = bone;
+        for (; at && !depths.count(at); at = at->GetParent())
+            above.push_back(at);
+        std::size_t depth = at ? depths[at] : 0;
+        for (auto b = above.rbegin(); b != above.rend(); ++b)
+            depths[*b] = ++depth;
+        deepest = std::max(deepest, depths[bone]);
+    }
+    return deepest;
+}
+
 } // namespace
 
 ZRFFileImporter::ZRFFileImporter(KQX::XScene& scene) : m_scene(scene) { ZRF::ZRFInit(); }
@@ -71,11 +98,22 @@ bool ZRFFileImporter::importFile(const KQX::XImportFile& options, const std::wst
 {
     m_merge = options.ImportMode().Enumeration() == 1;
     m_characterize = options.Characterize().Boolean();
+    m_resetTimeline = options.ResetTimeline().Boolean();
 
     m_model.Reset();
     if (!m_model.Load(KQutils::wstringToString(path))) {
         KQX::XApplication::Instance().LogWarning(L"The ZRF file could not be read: %ls",
                                                  KQutils::stringToWstring(m_model.LastError()).c_str());
+        return false;
+    }
+    // The scene keeps its hierarchies, and writes them for undo, by walks
+    // that go as deep as they are: a chain far deeper than any rig would
+    // end the program there.
+    if (const std::size_t depth = hierarchyDepth(m_model); depth > MaxHierarchyDepth) {
+        KQX::XApplication::Instance().LogWarning(
+            L"The ZRF file could not be read: its bones nest %zu deep, more than the %zu levels a scene holds", depth,
+            MaxHierarchyDepth);
+        m_model.Reset();
         return false;
     }
 

@@ -12,11 +12,14 @@
 /// conversions is read in the units chosen for the import; the scene's own
 /// units are back afterwards, and the time is set to the start time.
 ///
+/// With ResetTimeline the scene takes the file's frame rate and time range.
+///
 /// Merge mode (ImportMode 1) creates nothing: only the animation is keyed,
 /// onto transforms of the scene found by the bones' names.
 
 #include "platform/zrf/ZRFModel.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +61,10 @@ protected:
 
 class ZRFFileImporter {
 public:
+    /// The deepest bone hierarchy a file may hold: far past any rig, and
+    /// well inside what the scene's walks over a hierarchy can go down.
+    static constexpr std::size_t MaxHierarchyDepth = 1000;
+
     explicit ZRFFileImporter(KQX::XScene& scene);
     ~ZRFFileImporter();
     ZRFFileImporter(const ZRFFileImporter&) = delete;
@@ -65,7 +72,8 @@ public:
 
     /// The whole import with the options of the "ImportFile" settings
     /// object; false, with the scene untouched, when the file does not
-    /// load (the library's reason is logged as a warning).
+    /// load (the library's reason is logged as a warning) or its bones
+    /// nest deeper than MaxHierarchyDepth.
     bool importFile(const KQX::XImportFile& options, const std::wstring& path);
 
     /// Records ZRF node `id` -> scene object `objectID` in `category`
@@ -81,6 +89,9 @@ public:
     ZR::XEulerAngles quaternionToEuler(const ZR::XQuaternion& rotation) const;
 
     bool isCharacterizing() const { return m_characterize; }
+    /// The ResetTimeline option: the scene takes the file's frame rate and
+    /// time range instead of widening its own.
+    bool isResettingTimeline() const { return m_resetTimeline; }
     bool isMerging() const { return m_merge; }
     KQX::XScene& scene() const { return m_scene; }
 
@@ -93,6 +104,7 @@ private:
     std::vector<std::unique_ptr<ZRFBaseImportObject>> m_objects;
     bool m_merge = false;
     bool m_characterize = false;
+    bool m_resetTimeline = false;
     std::map<RegistryCategory, std::map<std::uint32_t, int>> m_registry;
 };
 

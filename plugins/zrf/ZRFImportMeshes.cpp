@@ -15,6 +15,7 @@
 #include "scenegraph/nodetypes/SkinClusterNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrfplugin {
 
@@ -95,18 +96,45 @@ void copyPolygonMesh(const ZRF::XPolygonMesh& source, sg::MeshAttribute& mesh, f
             setUvSet(mesh, s, set->values, reversedTriangles(set->indices));
 }
 
+/// The unit normal of the triangle of the first three corners, about
+/// which they turn counter-clockwise (as the file winds its faces); the
+/// z axis for a triangle without area.
+ZR::XVector3 flatNormal(const std::vector<ZR::XVector3>& points, const std::vector<std::int32_t>& corners)
+{
+    const ZR::XVector3& a = points[static_cast<std::size_t>(corners[0])];
+    const ZR::XVector3& b = points[static_cast<std::size_t>(corners[1])];
+    const ZR::XVector3& c = points[static_cast<std::size_t>(corners[2])];
+    const ZR::XVector3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    const ZR::XVector3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return {0.0f, 0.0f, 1.0f};
+    return {n.x / length, n.y / length, n.z / length};
+}
+
 void copyFaceMesh(const ZRF::XFaceMesh& source, sg::MeshAttribute& mesh, float scale)
 {
     mesh.Vertices().m_vertices->setValue(flatten(source.GetPoints(), scale));
-    mesh.Normals().m_vertices->setValue(flatten(source.GetNormals(), 1.0f));
+    // Normal indices run beside the vertex indices. When only some faces
+    // carry normals, each of the others gets its flat normal, added to the
+    // file's; a mesh whose faces carry none keeps no normals.
+    const bool someNormals = std::any_of(source.GetFaces().begin(), source.GetFaces().end(),
+                                         [](const ZRF::XFace& face) { return !face.normals.empty(); });
+    std::vector<ZR::XVector3> normalValues = source.GetNormals();
     std::vector<std::int32_t> vertices, normals;
     std::vector<std::vector<std::int32_t>> uvs(static_cast<std::size_t>(source.GetNumUvSets()));
     for (const ZRF::XFace& face : source.GetFaces()) {
         vertices.insert(vertices.end(), face.vertices.begin(), face.vertices.end());
-        normals.insert(normals.end(), face.normals.begin(), face.normals.end());
+        if (!face.normals.empty()) {
+            normals.insert(normals.end(), face.normals.begin(), face.normals.end());
+        } else if (someNormals) {
+            normals.insert(normals.end(), face.vertices.size(), static_cast<std::int32_t>(normalValues.size()));
+            normalValues.push_back(flatNormal(source.GetPoints(), face.vertices));
+        }
         for (std::size_t s = 0; s < uvs.size() && s < face.uvs.size(); ++s)
             uvs[s].insert(uvs[s].end(), face.uvs[s].begin(), face.uvs[s].end());
     }
+    mesh.Normals().m_vertices->setValue(flatten(normalValues, 1.0f));
     mesh.VertexIndices().m_indices->setValue(reversedTriangles(vertices));
     mesh.NormalIndices().m_indices->setValue(reversedTriangles(normals));
     resizeUvSets(mesh, source.GetNumUvSets());

@@ -9,6 +9,7 @@
 #include "core/objects/XSceneSettings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrfplugin {
 
@@ -133,6 +134,7 @@ void ZRFImportTransforms::connectObjects(const ZRF::XModel& model)
 
 void ZRFImportAnimations::connectObjects(const ZRF::XModel& model)
 {
+    FileTimeline timeline;
     for (int index = 0; index < model.NumAnimCycles(); ++index) {
         const ZRF::XAnimCycle* cycle = model.GetAnimCycle(index);
         if (!cycle)
@@ -144,14 +146,33 @@ void ZRFImportAnimations::connectObjects(const ZRF::XModel& model)
         for (int pass = 0; pass < 2; ++pass) {
             for (const std::uint32_t id : ids)
                 if (const auto* bone = dynamic_cast<const ZRF::XBone*>(model.FindNode(id)))
-                    importBoneAnimation(*bone, *cycle);
+                    importBoneAnimation(*bone, *cycle, timeline);
             if (pass == 0)
                 cycle->GetSampledNodes(ids);
         }
     }
+    if (m_importer.isResettingTimeline())
+        resetTimeline(timeline);
 }
 
-void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF::XAnimCycle& cycle)
+void ZRFImportAnimations::resetTimeline(const FileTimeline& timeline)
+{
+    if (!timeline.keyed)
+        return;
+    KQX::XSceneSettings settings = m_scene.SceneSettings();
+    if (timeline.frameRate > 0.0f)
+        settings.FrameRate().SetFloat(timeline.frameRate);
+    // Keys all at 0 (a time step of 0) give no range to take.
+    if (!(timeline.duration > 0.0f))
+        return;
+    settings.StartTime().SetFloat(0.0f);
+    settings.EndTime().SetFloat(timeline.duration);
+    settings.PlaybackStartTime().SetFloat(0.0f);
+    settings.PlaybackEndTime().SetFloat(timeline.duration);
+}
+
+void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF::XAnimCycle& cycle,
+                                             FileTimeline& timeline)
 {
     const ZRF::XSampledKeys* keys = cycle.GetBoneKeys(bone.GetID());
     if (!keys)
@@ -162,22 +183,21 @@ void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF:
     if (!transform.IsValid())
         return;
 
-    KQX::XSceneSettings settings = m_scene.SceneSettings();
-    const float startTime = settings.StartTime().Float();
-    const float endTime = settings.EndTime().Float();
-    const bool playbackStartsAtStart = startTime == settings.PlaybackStartTime().Float();
-    const bool playbackEndsAtEnd = endTime == settings.PlaybackEndTime().Float();
-
     const std::size_t translations = keys->Translations().size();
     const std::size_t rotations = keys->Rotations().size();
     const std::size_t scales = keys->Scales().size();
     const float step = cycle.GetTimeInc();
+    // A span too long for a float time (a vast step) changes no range.
+    const float span = static_cast<float>(std::max({translations, rotations, scales})) * step;
+    const float duration = std::isfinite(span) ? span : 0.0f;
 
-    if (startTime > 0.0f)
-        settings.StartTime().SetFloat(0.0f);
-    const float duration = static_cast<float>(std::max({translations, rotations, scales})) * step;
-    if (duration > endTime)
-        settings.EndTime().SetFloat(duration);
+    if (!timeline.keyed || duration > timeline.duration)
+        timeline.duration = duration;
+    if (timeline.frameRate <= 0.0f)
+        timeline.frameRate = cycle.GetFrameRate();
+    timeline.keyed = true;
+    if (!m_importer.isResettingTimeline())
+        widenTimeline(duration);
 
     if (translations > 0)
         keyVectors(transform.TranslationX(), transform.TranslationY(), transform.TranslationZ(),
@@ -189,7 +209,22 @@ void ZRFImportAnimations::importBoneAnimation(const ZRF::XBone& bone, const ZRF:
     if (scales > 0)
         keyVectors(transform.ScaleX(), transform.ScaleY(), transform.ScaleZ(), keys->Scales(), step,
                    false);
+}
 
+void ZRFImportAnimations::widenTimeline(float duration)
+{
+    KQX::XSceneSettings settings = m_scene.SceneSettings();
+    const float startTime = settings.StartTime().Float();
+    const float endTime = settings.EndTime().Float();
+    const bool playbackStartsAtStart = startTime == settings.PlaybackStartTime().Float();
+    const bool playbackEndsAtEnd = endTime == settings.PlaybackEndTime().Float();
+
+    if (startTime > 0.0f)
+        settings.StartTime().SetFloat(0.0f);
+    if (duration > endTime)
+        settings.EndTime().SetFloat(duration);
+
+    // A playback range the user set inside the scene's range stays.
     const float newStart = settings.StartTime().Float();
     const float newEnd = settings.EndTime().Float();
     if (playbackStartsAtStart && newStart < startTime)

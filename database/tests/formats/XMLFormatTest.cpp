@@ -411,6 +411,34 @@ TEST_F(XMLFormatTest, PointerOutsideTheSaveRootFailsTheSave)
     save(*scene);
 }
 
+// A node from outside the saved subtree placed into one of its containers
+// is written there, and a pointer into it loads resolved to the copy.
+TEST_F(XMLFormatTest, ANodePlacedIntoTheSavedTreeLoadsThereWithItsPointers)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    NodeContainer& children = *member(*scene, L"Children").asNodeContainer();
+    Node* inner = children.find(L"Inner");
+    Node* alien = children.find(L"Alien");
+    ASSERT_TRUE(inner && alien);
+    member(*inner, L"Focus").asPointer()->setValue(&member(*alien, L"Code"));
+
+    BytesOutputStream out(UTF8Encoding);
+    SaverXML saver(out, 0);
+    saver.placeInto(*alien, *member(*inner, L"Children").asNodeContainer());
+    ASSERT_TRUE(saver.save(*inner)) << logText();
+    EXPECT_EQ(children.find(L"Alien"), alien) << "the placed node stays where it is";
+
+    std::unique_ptr<Node> loaded = loadNew(out.bytes);
+    ASSERT_NE(loaded, nullptr) << logText();
+    NodeContainer& loadedChildren = *member(*loaded, L"Children").asNodeContainer();
+    ASSERT_EQ(loadedChildren.size(), 2u);
+    EXPECT_NE(loadedChildren.find(L"Leaf"), nullptr);
+    Node* placed = loadedChildren.find(L"Alien");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(member(*placed, L"Code").asInt()->getValue(), -3);
+    EXPECT_EQ(member(*loaded, L"Focus").asPointer()->getValue(), &member(*placed, L"Code"));
+}
+
 TEST_F(XMLFormatTest, FailedWritesFailTheSave)
 {
     std::unique_ptr<Node> scene = test::buildScene(types);

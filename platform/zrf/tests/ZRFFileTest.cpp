@@ -120,7 +120,17 @@ TEST(ZRFFileTest, FilesThatLieOrReferToWhatTheyLackAreRefused)
     struct Case {
         const char* what;
         std::string bytes;
+        /// Part of the reason given, where several would refuse the file.
+        const char* reason = nullptr;
     };
+    // A count no larger than the bytes after it, whose items, each more
+    // than one byte, those bytes cannot hold: refused at the count, before
+    // anything is made for the items.
+    const auto countOfBytesLeft = [](std::size_t offset) {
+        return patched(offset, static_cast<std::uint32_t>(sampleFile().size() - offset - 4));
+    };
+    const std::size_t kneeValues = secondRecord + 4 + 4 + 4 + 7 + 4 + 4 + 10;
+    ASSERT_EQ(patched(kneeValues, 2), sampleFile()) << "the knee's attribute holds two values";
     std::string nan = sampleFile();
     const float notANumber = NAN;
     std::memcpy(&nan[40 + 4], &notANumber, 4);
@@ -141,6 +151,8 @@ TEST(ZRFFileTest, FilesThatLieOrReferToWhatTheyLackAreRefused)
         {"a bone that is its own parent", patched(secondParent, 2)},
         {"a non-finite value", nan},
         {"bytes after the last record", sampleFile() + "x"},
+        {"as many records as bytes left", countOfBytesLeft(12), "count is larger than the bytes left"},
+        {"as many attribute values as bytes left", countOfBytesLeft(kneeValues), "count is larger than the bytes left"},
     };
     XModel model;
     for (const Case& c : cases) {
@@ -148,6 +160,9 @@ TEST(ZRFFileTest, FilesThatLieOrReferToWhatTheyLackAreRefused)
         EXPECT_FALSE(model.Read(c.bytes)) << c.what;
         EXPECT_TRUE(model.Nodes().empty()) << c.what;
         EXPECT_EQ(model.NumAnimCycles(), 0) << c.what;
+        if (c.reason) {
+            EXPECT_NE(model.LastError().find(c.reason), std::string::npos) << c.what << ": " << model.LastError();
+        }
     }
 }
 

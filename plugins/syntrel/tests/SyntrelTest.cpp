@@ -4,6 +4,7 @@
 
 #include "core/tests/CommandFixture.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XCharacterObjects.h"
@@ -116,6 +117,82 @@ TEST_F(SyntrelTest, TheFirstCharacterIsWrittenWithTheConnectionsInsideIt)
     for (const std::wstring& name : below.names)
         EXPECT_EQ(name.find(L"claw"), std::wstring::npos) << KQutils::wstringToString(name);
     EXPECT_EQ(logger.countContaining(L"Unable to save syntrel rig file"), 0);
+}
+
+/// The connections below a loaded node: each one's source and destination
+/// as "owner.attribute", or "-" for an end that did not resolve.
+class LoadedConnections : public db::Visitor {
+public:
+    bool visitNodeEnter(db::Node* node) override
+    {
+        if (node->isOfType(sg::Connection::Def)) {
+            const auto* connection = static_cast<sg::Connection*>(node);
+            ends.insert(end(connection->getSource()) + L" > " + end(connection->getDest()));
+        } else {
+            nodes.insert(node->getName());
+        }
+        return true;
+    }
+    static std::wstring end(const db::Attribute* attribute)
+    {
+        return attribute && attribute->getParentNode()
+                   ? attribute->getParentNode()->getName() + L"." + attribute->getName()
+                   : L"-";
+    }
+    std::set<std::wstring> ends;
+    std::set<std::wstring> nodes;
+};
+
+TEST_F(SyntrelTest, TheCurvesAnimatingTheCharactersJointsGoWithIt)
+{
+    // Fault: a joint's rotation curve lies at the scene's top, outside the
+    // character, and the rig was written without it or its connections.
+    XCharacter hero = character(scene(), L"hero");
+    XJoint hip = joint(scene(), L"hip", hero);
+    XJoint claw = joint(scene(), L"claw", XObject());
+    XAnimation rotation, translation, outside;
+    {
+        XChangeBlock block(scene(), L"keys");
+        rotation = hip.CreateRotationAnimation();
+        rotation.SetName(L"hipTurn");
+        translation = hip.TranslationX().CreateAnimation();
+        translation.SetName(L"hipSlide");
+        outside = claw.TranslationX().CreateAnimation();
+        outside.SetName(L"clawSlide");
+    }
+    ASSERT_TRUE(rotation.IsValid() && translation.IsValid());
+    ASSERT_EQ(hip.RotationX().Animation(), rotation);
+    ASSERT_NE(KQX::XObject(rotation).Parent(), hip) << "the rotation curve lies outside the character";
+    const std::wstring path = folder() + L"hero.rig.xml";
+    syntrel::SyntrelTranslatorDef definition;
+    ASSERT_TRUE(definition.Export(scene(), path));
+    EXPECT_EQ(logger.countContaining(L"Unable to save syntrel rig file"), 0);
+
+    db::FileInputStream stream(path, db::TextMode);
+    db::LoaderXML loader(stream, 0, nullptr);
+    std::unique_ptr<db::Node> root(loader.load());
+    ASSERT_TRUE(root) << KQutils::wstringToString(loader.getErrorMessage());
+    LoadedConnections below;
+    root->accept(below);
+    EXPECT_EQ(root->getName(), L"hero");
+    EXPECT_TRUE(below.nodes.count(L"hipTurn") && below.nodes.count(L"hipSlide"));
+    EXPECT_FALSE(below.nodes.count(L"clawSlide")) << "a curve of a joint outside the character stays out";
+    // The rotation curve drives the hip's three rotation channels in the
+    // file; its input from the scene's time is left out, as is every end
+    // that would not resolve.
+    for (const wchar_t* channel : {L"RotationX", L"RotationY", L"RotationZ"}) {
+        bool found = false;
+        for (const std::wstring& end : below.ends)
+            found = found || (end.rfind(L"hipTurn.", 0) == 0 && end.ends_with(L" > hip." + std::wstring(channel)));
+        EXPECT_TRUE(found) << KQutils::wstringToString(channel);
+    }
+    for (const std::wstring& end : below.ends) {
+        EXPECT_EQ(end.find(L"-"), std::wstring::npos) << KQutils::wstringToString(end);
+        EXPECT_EQ(end.find(L"Time"), std::wstring::npos) << KQutils::wstringToString(end);
+    }
+    // The scene is as it was: the curve still lies outside the character.
+    EXPECT_EQ(hip.RotationX().Animation(), rotation);
+    EXPECT_NE(KQX::XObject(rotation).Parent(), hip);
 }
 
 TEST_F(SyntrelTest, WithoutACharacterNothingIsWrittenAndTheFileStaysWhole)

@@ -136,6 +136,38 @@ TEST_F(ZRFMeshImportTest, AQuadCubeGivesTwelveReversedTrianglesScaledToTheSceneU
     }
 }
 
+TEST_F(ZRFMeshImportTest, FacesWithoutNormalsBesideFacesWithThemGetTheirFlatNormals)
+{
+    // The cube's faces 1, 3 and 5 lose their normals; the file's own
+    // normals point outwards, as each face's corners turn about them.
+    ZRF::XModel model;
+    auto* cube = static_cast<ZRF::XFaceMesh*>(addCube(model, true));
+    for (std::size_t f = 1; f < cube->Faces().size(); f += 2)
+        cube->Faces()[f].normals.clear();
+    place(model, *cube, nullptr);
+    ASSERT_TRUE(import(model));
+
+    sg::MeshAttribute& mesh = meshOf(L"cube_Mesh");
+    const std::vector<int>& corners = mesh.NormalIndices().m_indices->getValue();
+    const std::vector<float>& normals = mesh.Normals().m_vertices->getValue();
+    ASSERT_EQ(corners.size(), 36u);
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const std::size_t face = k / 6; // two triangles a quad
+        const auto at = static_cast<std::size_t>(corners[k]) * 3;
+        ASSERT_LT(at + 2, normals.size()) << k;
+        EXPECT_EQ((std::vector<float>{normals[at], normals[at + 1], normals[at + 2]}),
+                  (std::vector<float>{kNormals[face].x, kNormals[face].y, kNormals[face].z}))
+            << "corner " << k << " of face " << face;
+    }
+
+    // A mesh whose faces carry no normals at all keeps none.
+    scene().New();
+    for (ZRF::XFace& face : cube->Faces())
+        face.normals.clear();
+    ASSERT_TRUE(import(model));
+    EXPECT_TRUE(meshOf(L"cube_Mesh").NormalIndices().m_indices->getValue().empty());
+}
+
 TEST_F(ZRFMeshImportTest, TwoSkinClustersChainAndTheInstanceShowsTheSecond)
 {
     ZRF::XModel model;

@@ -4,6 +4,7 @@
 
 #include "plugins/zrf/tests/ZRFImportFixture.h"
 
+#include "plugins/zrf/ZRFFileImporter.h"
 #include "plugins/zrf/ZRFSceneImport.h"
 
 #include "core/animation/XAnimation.h"
@@ -12,6 +13,7 @@
 #include "core/objects/XCharacterObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XSceneSettings.h"
+#include "platform/zrf/ZRFGeometry.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <cmath>
@@ -202,6 +204,54 @@ TEST_F(ZRFSkeletonImportTest, AFileThatDoesNotLoadChangesNothing)
     EXPECT_FALSE(importFile(scene(), folder() + L"missing.zrf"));
     EXPECT_EQ(scenePaths(), before);
     EXPECT_EQ(undoSteps(), 0);
+}
+
+/// A chain of `count` bones, each under the one before, built from the tip
+/// up (so no bone is added below a long chain).
+void buildChain(ZRF::XModel& model, std::size_t count)
+{
+    std::vector<ZRF::XBone*> bones(count);
+    for (ZRF::XBone*& bone : bones)
+        bone = addNode<ZRF::XBone>(model, ZRF::BoneKind, "link");
+    for (std::size_t i = count - 1; i > 0; --i)
+        bones[i - 1]->AddChild(bones[i]);
+}
+
+TEST_F(ZRFSkeletonImportTest, HostileFilesAreRefusedWithTheirReasonAndChangeNothing)
+{
+    struct Case {
+        const char* what;
+        void (*build)(ZRF::XModel&);
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"a chain one level deeper than a scene holds",
+         [](ZRF::XModel& m) { buildChain(m, zrfplugin::ZRFFileImporter::MaxHierarchyDepth + 1); }, L"nest 1001 deep"},
+        {"an 80,000-deep chain", [](ZRF::XModel& m) { buildChain(m, 80000); }, L"nest 80000 deep"},
+        {"an 800 KB face listed 100,000 times",
+         [](ZRF::XModel& m) {
+             auto* mesh = addNode<ZRF::XFaceMesh>(m, ZRF::FaceMeshKind, "sheet");
+             mesh->Points() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+             std::vector<std::int32_t> corners(100000);
+             for (std::size_t c = 0; c < corners.size(); ++c)
+                 corners[c] = static_cast<std::int32_t>(c % 3);
+             mesh->Faces().push_back({corners, {}, {}});
+             mesh->MaterialGroups().push_back({0, std::vector<std::int32_t>(100000, 0)});
+         },
+         L"more than once"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        ZRF::XModel model;
+        row.build(model);
+        const std::vector<std::wstring> before = scenePaths();
+        logger.lines.clear();
+        EXPECT_FALSE(import(model));
+        EXPECT_EQ(scenePaths(), before);
+        EXPECT_EQ(undoSteps(), 0);
+        EXPECT_EQ(logger.countContaining(L"The ZRF file could not be read"), 1);
+        EXPECT_EQ(logger.countContaining(row.reason), 1);
+    }
 }
 
 } // namespace zrf_skeleton_import_test
