@@ -278,8 +278,14 @@ void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, fl
         m_database->gammaCorrection->setValue(gammaBefore);
     }
     m_gamma = m_database->gammaCorrection->getValue();
-    bool badChannels = false;
     const int schemes = getColourSchemeCount();
+    const int active = getActiveColourSchemeIndex();
+    if (schemes > 0 && (active < 0 || active >= schemes)) {
+        m_database->activeScheme->setValue(0);
+        logWarning(wxString::Format("the active scheme %d is not one of its %d schemes; the first, '%s', is used.",
+                                    active, schemes, getColourSchemeName(0)));
+    }
+    bool badChannels = false;
     const auto& items = *m_database->displayItems;
     for (unsigned i = 0; i < items.size(); ++i) {
         ColourManagerData::DisplayItem* item = items.getNode(i);
