@@ -198,10 +198,15 @@ TEST_F(XMLFormatTest, EmptyDocumentIntoExistingNodeFailsAndKeepsIt)
     logger.lines.clear();
     EXPECT_EQ(loadNew(document(validRoot(), "")), nullptr);
     EXPECT_TRUE(logger.lines.empty());
-    // A stream without data is a parse failure.
-    EXPECT_EQ(loadNew(std::string()), nullptr);
-    EXPECT_TRUE(logger.contains(L"Failed to get buffer in LoaderXML::doParse()"));
-    EXPECT_TRUE(logger.contains(L"XML loading failed: "));
+    // A stream without data is a parse failure that says so in plain words,
+    // with no position: there is nothing to point at.
+    logger.lines.clear();
+    BytesInputStream empty{std::string()};
+    LoaderXML loader(empty, 0, nullptr);
+    EXPECT_EQ(loader.load(), nullptr);
+    EXPECT_EQ(loader.getErrorMessage(), L"XML loading failed: the document is empty");
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : XML loading failed: the document is empty");
 }
 
 TEST_F(XMLFormatTest, MalformedDocumentsFailWithPosition)
