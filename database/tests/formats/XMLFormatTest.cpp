@@ -119,6 +119,28 @@ TEST_F(XMLFormatTest, RoundTripRestoresTreeAndBytes)
     }
 }
 
+// A dynamic member of an embedded node is not in the node's definition: an
+// embedded node whose own members all held their defaults was left out of
+// the save, and with it a dynamic member at its default, which the reload
+// then lacked. Such a node is written, for a compound's embedded node too.
+TEST_F(XMLFormatTest, EmbeddedNodesKeepTheirDynamicMembersAtTheirDefaults)
+{
+    for (const int extraValue : {3, 11}) {
+        SCOPED_TRACE(extraValue);
+        std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
+        Node& pivot = *member(*scene, L"Pivot").asNode();
+        pivot.addDynamicInt(L"Extra", 3, -5, 50)->setValue(extraValue);
+        const std::string first = save(*scene);
+        std::unique_ptr<Node> loaded = loadNew(first);
+        ASSERT_NE(loaded, nullptr) << logText();
+        Attribute* extra = member(*loaded, L"Pivot").asNode()->findAttribute(L"Extra");
+        ASSERT_NE(extra, nullptr) << first;
+        EXPECT_TRUE(extra->isDynamic());
+        EXPECT_EQ(extra->asInt()->getValue(), extraValue);
+        EXPECT_EQ(save(*loaded), first);
+    }
+}
+
 TEST_F(XMLFormatTest, DocumentChecksRefuseWithTheirMessages)
 {
     const std::string item = "<Item name=\"A\" type=\"node\" namespace=\"fmt\"/>";
