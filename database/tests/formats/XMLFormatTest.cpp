@@ -141,6 +141,30 @@ TEST_F(XMLFormatTest, EmbeddedNodesKeepTheirDynamicMembersAtTheirDefaults)
     }
 }
 
+// An attribute array's size attribute is what its save counted; a load that
+// reads a size other than its elements either keeps every element or
+// refuses the document, and never drops elements without a word.
+TEST_F(XMLFormatTest, AnAttributeArraysSizeNeverDropsItsElements)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string good = save(*scene);
+    const std::string counted = "type=\"attributeArray\" size=\"3\"";
+    ASSERT_NE(good.find(counted), std::string::npos) << good;
+    for (const char* size : {"2147483647", "4", "2", "0", "-1", "many"}) {
+        SCOPED_TRACE(size);
+        std::string text = good;
+        text.replace(text.find(counted), counted.size(), std::string("type=\"attributeArray\" size=\"") + size + "\"");
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded = loadNew(text);
+        if (!loaded) {
+            EXPECT_TRUE(logger.contains(L"size")) << logText();
+            continue;
+        }
+        EXPECT_EQ(member(*loaded, L"Keys").asAttributeArray()->size(), 3u);
+        EXPECT_EQ(save(*loaded), good);
+    }
+}
+
 TEST_F(XMLFormatTest, DocumentChecksRefuseWithTheirMessages)
 {
     const std::string item = "<Item name=\"A\" type=\"node\" namespace=\"fmt\"/>";
