@@ -15,7 +15,6 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
-#include "platform/kqutils/BasicLogger.h"
 #include "widgets/shell/KQFileHistory2.h"
 #include "widgets/windows/KQMessageBox.h"
 
@@ -86,33 +85,6 @@ void logOpenFailure(const std::wstring& path, const std::wstring& reason)
     if (KQutils::BasicLogger* logger = db::getLogger())
         logger->log(KQutils::BasicLogger::ERR, L"Cannot open '" + path + L"': " + reason);
 }
-
-/// While alive, passes the database library's log lines on to its logger
-/// and keeps the first error: the reason a reader that stops without a
-/// parse error of its own gives for stopping.
-class FirstErrorKept : public KQutils::BasicLogger {
-public:
-    FirstErrorKept() : m_next(db::setLogger(this)) {}
-    ~FirstErrorKept() override { db::setLogger(m_next); }
-    FirstErrorKept(const FirstErrorKept&) = delete;
-    FirstErrorKept& operator=(const FirstErrorKept&) = delete;
-
-    void log(Level level, const wchar_t* text) override
-    {
-        if (level == ERR && m_first.empty()) {
-            m_first = text;
-            if (m_first.rfind(db::kLogPrefix, 0) == 0)
-                m_first.erase(0, std::wcslen(db::kLogPrefix));
-        }
-        if (m_next)
-            m_next->log(level, text);
-    }
-    const std::wstring& first() const { return m_first; }
-
-private:
-    KQutils::BasicLogger* m_next;
-    std::wstring m_first;
-};
 
 } // namespace
 
@@ -355,12 +327,11 @@ bool Document::saveFile(const std::wstring& path) { return writeDatabaseXML(path
 
 bool Document::readDatabaseXML(const std::wstring& path)
 {
-    const FirstErrorKept errors;
     db::FileInputStream stream(path, db::TextMode);
     db::LoaderXML loader(stream, 0, nullptr);
     const bool loaded = loader.load(static_cast<db::Attribute*>(m_database));
     if (!loaded)
-        m_lastLoadError = loader.getErrorMessage().empty() ? errors.first() : loader.getErrorMessage();
+        m_lastLoadError = loader.getErrorMessage();
     return loaded;
 }
 

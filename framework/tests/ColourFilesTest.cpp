@@ -207,10 +207,26 @@ TEST_F(ColourFilesTest, UnreadableFilesKeepTheBuiltInDefaults)
     const std::size_t at = foreign.find(own);
     ASSERT_NE(at, std::string::npos);
     foreign.replace(at, own.size(), "namespace=\"Elsewhere\"");
-    for (const std::string& text : {foreign, std::string("not a colour file"), std::string()}) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {foreign, "Namespace mismatch"},
+        {"not a colour file", "XML loading failed: syntax error at line 1 column 0 byte index 0"},
+        {"", "XML loading failed: the document is empty"},
+    };
+    for (const auto& [text, reason] : cases) {
         writeFile(userFile(), text);
         observer.calls.clear();
         colours->init();
+        const std::vector<std::string> lines = logLines();
+        const std::string said = "Colour scheme file '" + userFile().string() + "' not read (";
+        const auto line = std::find_if(lines.rbegin(), lines.rend(),
+                                       [&](const std::string& l) { return l.find(said) != std::string::npos; });
+        ASSERT_NE(line, lines.rend()) << text;
+        EXPECT_NE(line->find(said + reason), std::string::npos) << *line;
+        EXPECT_NE(line->find("); the colours stay as they were."), std::string::npos) << *line;
         EXPECT_EQ(colours->getColourSchemeCount(), 1);
         EXPECT_EQ(colours->getActiveColourSchemeName(), "Standard");
         EXPECT_EQ(colours->getDisplayItemCount(), 54);
