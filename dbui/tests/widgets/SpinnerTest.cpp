@@ -138,11 +138,11 @@ TEST_F(SpinnerTest, AnIntStepPastTheRangeHoldsAtTheBound)
     };
     IntWidget& spinner = widget<IntWidget>(L"Tally", {a});
     wxUtils::KQSpinButton& button = *spinner.getSpinButton();
-    for (const Case& c : cases) {
-        attr(*a, L"Tally").asInt()->setValue(c.start);
-        const int y = c.up ? button.GetClientSize().y / 4 : button.GetClientSize().y * 3 / 4;
+    for (const Case& row : cases) {
+        attr(*a, L"Tally").asInt()->setValue(row.start);
+        const int y = row.up ? button.GetClientSize().y / 4 : button.GetClientSize().y * 3 / 4;
         click(button, wxPoint(button.GetClientSize().x / 2, y));
-        EXPECT_EQ(attr(*a, L"Tally").asInt()->getValue(), c.expected) << c.start << (c.up ? " up" : " down");
+        EXPECT_EQ(attr(*a, L"Tally").asInt()->getValue(), row.expected) << row.start << (row.up ? " up" : " down");
     }
 }
 
