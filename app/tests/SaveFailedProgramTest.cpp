@@ -5,7 +5,8 @@
 // objects, its unsaved mark and its previous file name, and the folder
 // stays empty. The first File > Save of an unnamed scene, given a name
 // whose file with the extension exists: the program asks, and the answer
-// that declines keeps the old file byte for byte.
+// that declines keeps the old file byte for byte (the same run starts over
+// a configuration file with a nameless entry, which the log reports).
 #include "app/tests/ProgramWindowTest.h"
 
 #include <filesystem>
@@ -83,6 +84,9 @@ TEST_F(SaveFailedProgramTest, SaveAsIntoAReadOnlyFolderSaysWhichFileAndWhyAndLos
 TEST_F(SaveFailedProgramTest, TheFirstSaveAsksBeforeReplacingTheFileItsNameGivesAndNoKeepsIt)
 {
     program.setUnattended(false); // the dialog and the question wait for the user
+    // A configuration entry without a name is said in the log: a message
+    // box for it came before the program's own and held the start.
+    program.writeFile("config/Corvantis/kalvora-3.0.0.1.conf", "[Session]\n=nameless\n");
     const std::string old = "<?xml version=\"1.0\"?>\n<!-- yesterday's walk -->\n";
     program.writeFile("walk.kvx", old);
     const fs::path file = program.root() / "walk.kvx";
@@ -91,6 +95,11 @@ TEST_F(SaveFailedProgramTest, TheFirstSaveAsksBeforeReplacingTheFileItsNameGives
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     startProgram();
+    EXPECT_GE(program.findLine("(Warn): The configuration file '" +
+                               (program.root() / "config/Corvantis/kalvora-3.0.0.1.conf").string() +
+                               "' has 1 entry without a name; it is left out."),
+              0)
+        << program.logTail(60);
     ASSERT_TRUE(createJointsFromTheMenu(2));
 
     // File > Save, the name typed without its extension, Return in the name field.
