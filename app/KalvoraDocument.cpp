@@ -1,18 +1,48 @@
 #include "app/KalvoraDocument.h"
 
 #include "core/commands/XFileChooser.h"
+#include "database/changes/Database.h"
+#include "database/formats/LoaderBinary.h"
+#include "database/formats/SaverBinary.h"
+#include "database/streams/FileInputStream.h"
+#include "database/streams/TextEncoding.h"
 #include "numerics/Timer.h"
 #include "scenegraph/scene/Scene.h"
 
+#include <cstring>
+#include <fstream>
+
 namespace kalvora {
+
+namespace {
+
+/// Whether the file starts as the database's binary streams do.
+bool isBinaryDatabaseFile(const std::wstring& path)
+{
+    std::ifstream file(db::fileNameFromWide(path), std::ios::binary);
+    char head[db::SaverBinary::kMagicSize] = {};
+    return file.read(head, sizeof head) && std::memcmp(head, db::SaverBinary::kMagic, sizeof head) == 0;
+}
+
+} // namespace
 
 bool KalvoraDocument::loadFile(const std::wstring& path)
 {
     KQP::Timer timer(true);
-    if (!readDatabaseXML(path))
+    if (!(isBinaryDatabaseFile(path) ? readDatabaseBinary(path) : readDatabaseXML(path)))
         return false;
     timer.stopAndPrint("Load file");
     return true;
+}
+
+bool KalvoraDocument::readDatabaseBinary(const std::wstring& path)
+{
+    db::FileInputStream stream(path, db::BinaryMode);
+    db::LoaderBinary loader(stream, 0, nullptr);
+    const bool loaded = loader.load(static_cast<db::Attribute*>(getDatabase()));
+    if (!loaded)
+        setLastLoadError(loader.getErrorMessage());
+    return loaded;
 }
 
 bool KalvoraDocument::saveFile(const std::wstring& path)

@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// kalvora::KalvoraDocument: the program's document class, a dbui::Document
-/// whose files are object-database XML. The application owns two: one over
+/// whose files are object-database XML (a file in the database's binary
+/// form opens as well). The application owns two: one over
 /// the active scene's database and one over the settings database, both
 /// with the extension "kvx". New, open, save, the prompts, the title and the
 /// recent files are the base's; this class decides how a file is read and
@@ -35,6 +36,9 @@ public:
 
 private:
     int choose(const wchar_t* title, bool save, std::wstring& path) const;
+    /// Reads a database binary stream into the database, as File > Open
+    /// reads XML.
+    bool readDatabaseBinary(const std::wstring& path);
 };
 
 } // namespace kalvora

@@ -7,6 +7,8 @@
 #include "core/application/XApplication.h"
 #include "core/application/XSettings.h"
 #include "dbui/browser/DatabaseDebugPanel.h"
+#include "dbui/browser/NodeBrowser.h"
+#include "dbui/browser/NodeBrowserTreeControl.h"
 #include "editors/assets/XAssetExplorer.h"
 #include "editors/attributes/XAttributeEditor.h"
 #include "editors/curves/XCurveEditor.h"
@@ -286,6 +288,18 @@ wxWindow* makeDatabaseDebugPanel(Kalvora& app, wxWindow* parent)
         panel->setDatabase(scene->getDatabase());
     if (const KalvoraDocument* settings = app.getSettingsDocument())
         panel->addDatabase(settings->getDatabase());
+    // A file loaded into a document's database is opened as that document,
+    // as File > Open opens it: the editors are told and the scene's fixed
+    // objects bound (a plain load left the Scene pane empty).
+    panel->getNodeBrowser()->getTreeControl()->setDocumentOpener(
+        [&app](db::Database& database, const std::wstring& path) {
+            for (KalvoraDocument* document : {app.getSceneDocument(), app.getSettingsDocument()})
+                if (document && document->getDatabase() == &database) {
+                    document->open(path);
+                    return true;
+                }
+            return false;
+        });
     return panel;
 }
 

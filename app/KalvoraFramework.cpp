@@ -178,6 +178,8 @@ void Kalvora::writeStartupLines()
     logger.logFormatted(info, L"Application executable located at %ls", env.getAppExecutableDir().wc_str());
     logger.logFormatted(info, L"Command line: %ls", env.getFullCommandLine().c_str());
     logger.logFormatted(info, L"Application config root key: %ls", env.getConfigRootKey().wc_str());
+    for (const wxString& warning : env.getConfigWarnings())
+        logger.log(KQutils::BasicLogger::Warn, warning.wc_str());
     logger.logFormatted(info, L"Timer calibrated for CPU at %lluMHz.",
                         static_cast<unsigned long long>(m_clockTicks / 1000000u));
     const unsigned monitors = wxDisplay::GetCount();

@@ -172,8 +172,10 @@ Document::ErrorCode Document::openKeepingPrevious(const std::wstring& path)
     const ErrorCode result = doOpen(path);
     if (result != LoadFailed)
         return result;
-    if (m_lastLoadError.empty())
-        m_lastLoadError = L"it is not a " + appDisplayName() + L" document";
+    if (m_lastLoadError.empty()) {
+        const std::wstring name = appDisplayName();
+        m_lastLoadError = name.empty() ? L"it is no document of this program" : L"it is not a " + name + L" document";
+    }
     logOpenFailure(path, m_lastLoadError);
     if (kept) {
         db::MemoryInputStream in(previous);
@@ -236,7 +238,10 @@ Document::ErrorCode Document::save()
     std::wstring path;
     if (showFileSaveAsDialog(path) != DialogAccepted)
         return Cancelled;
-    return save(withExtension(path));
+    // The dialog asked about the name it was given, not about one with the
+    // extension added: a file of that name is asked about here.
+    const std::wstring target = withExtension(path);
+    return target == path ? save(target) : saveCopy(target);
 }
 
 Document::ErrorCode Document::save(const std::wstring& path)

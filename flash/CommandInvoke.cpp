@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace wxUtils::swf {
@@ -178,10 +179,15 @@ private:
         } else {
             const std::string digits = content.utf8_string();
             double value = 0.0;
-            std::from_chars(digits.data(), digits.data() + digits.size(), value);
-            if (std::isnan(value))
+            if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc())
                 return false;
-            if (content.find('.') != wxString::npos)
+            // A number the argument's type cannot hold is no answer to pass on.
+            const bool decimal = content.find('.') != wxString::npos;
+            const bool fits = decimal ? std::abs(value) <= std::numeric_limits<float>::max()
+                                      : value > -2147483649.0 && value < 2147483648.0;
+            if (!fits)
+                return false;
+            if (decimal)
                 out.emplace_back(static_cast<float>(value));
             else
                 out.emplace_back(static_cast<int>(value));

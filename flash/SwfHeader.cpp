@@ -42,6 +42,8 @@ std::optional<wxSize> readRect(const std::uint8_t* bytes, std::size_t available)
     const std::int32_t xMax = signExtend(readSwfBits(bytes, position, n), n);
     const std::int32_t yMin = signExtend(readSwfBits(bytes, position, n), n);
     const std::int32_t yMax = signExtend(readSwfBits(bytes, position, n), n);
+    if (xMax < xMin || yMax < yMin)
+        return std::nullopt; // crossed edges frame nothing
     return wxSize(static_cast<int>((static_cast<std::int64_t>(xMax) - xMin) / 20),
                   static_cast<int>((static_cast<std::int64_t>(yMax) - yMin) / 20));
 }
@@ -52,7 +54,9 @@ bool MappedFile::mapFileForReading(const wxString& path, bool readOnly, std::siz
 {
     close();
     const std::string name = path.utf8_string();
-    m_descriptor = readOnly ? ::open(name.c_str(), O_RDONLY | O_CLOEXEC)
+    // Without O_NONBLOCK, opening a pipe would wait for a writer for ever;
+    // what is not a regular file is refused below.
+    m_descriptor = readOnly ? ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
                             : ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (m_descriptor < 0)
         return false;

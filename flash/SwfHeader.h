@@ -8,7 +8,8 @@
 /// and Ymax as signed n-bit fields in twips (1/20 pixel). Only these first
 /// bytes are read. A file shorter than 9 bytes, or whose rectangle's 5 + 4n
 /// bits run past the end of the file (or of what its compressed header
-/// inflates to), has no frame size.
+/// inflates to), or whose edges are crossed (Xmin > Xmax or Ymin > Ymax),
+/// has no frame size.
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>

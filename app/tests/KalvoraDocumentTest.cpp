@@ -6,6 +6,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "database/formats/SaverBinary.h"
 #include "database/formats/SaverXML.h"
 #include "database/streams/FileOutputStream.h"
 #include "platform/kqutils/StringUtils.h"
@@ -62,6 +63,27 @@ TEST_F(KalvoraDocumentTest, SavesRepeatAndLoadsRestoreAllButExcludedAttributes)
     scene().Open();
     EXPECT_TRUE(scene().Object(L"box").IsValid());
     EXPECT_FALSE(scene().Object(L"box").Attribute(L"Redraw").Boolean());
+}
+
+// A scene in the database's binary form (as the Database pane saves it)
+// opens as its XML opens, under either extension, and saves back as XML.
+TEST_F(KalvoraDocumentTest, ABinarySceneOpensAsItsXMLDoes)
+{
+    kalvora::KalvoraDocument document(*scene().SceneGraph(), L"kvx");
+    for (const char* name : {"binary.dbb", "binary.kvx"}) {
+        SCOPED_TRACE(name);
+        {
+            db::FileOutputStream stream(file(name), db::BinaryMode, db::UCS2Encoding);
+            db::SaverBinary saver(stream, 0);
+            ASSERT_TRUE(saver.save(scene().SceneGraph()) && stream.close());
+        }
+        ASSERT_EQ(document.open(file(name)), dbui::Document::Done);
+        scene().Open();
+        EXPECT_TRUE(scene().Object(L"box").IsValid());
+        EXPECT_EQ(document.getFilename(), file(name));
+        ASSERT_TRUE(document.saveFile(file("back.kvx")));
+        EXPECT_NE(kalvora::test::readFile(path("back.kvx")).find("<Transform name=\"box\""), std::string::npos);
+    }
 }
 
 // A file that cannot be read prints nothing and leaves the open scene as

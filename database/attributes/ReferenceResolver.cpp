@@ -37,6 +37,12 @@ void ReferenceResolver::forgetNodeRecordsFrom(std::size_t first)
         m_nodeRecords[i] = nullptr;
 }
 
+void ReferenceResolver::forgetPathPointersFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_pathReferences.size(); ++i)
+        m_pathReferences[i].pointer = nullptr;
+}
+
 void ReferenceResolver::addRecordReference(PointerAttribute* pointer, std::size_t record, std::wstring_view path)
 {
     m_pathReferences.push_back({pointer, m_pathText.size(), path.size(), record});

@@ -36,6 +36,10 @@ public:
     /// Makes the node records from `first` on name no node (their load
     /// failed and may have deleted them): entries of theirs resolve to null.
     void forgetNodeRecordsFrom(std::size_t first);
+    /// Makes the pointers of the path list from entry `first` on (those of
+    /// a load that failed and may have deleted them) none: resolving them
+    /// sets nothing, and a named target that is not found is still logged.
+    void forgetPathPointersFrom(std::size_t first);
     /// Appends (pointer, node record `record`, a copy of `path`) to the path
     /// list: the target is the attribute `path` names below that node
     /// (without the node's own name), the node itself for an empty path.

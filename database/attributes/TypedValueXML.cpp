@@ -26,8 +26,14 @@ bool readListSize(const XMLElement& element, const wchar_t* family, bool childre
 {
     if (!require(element.getAttributeAsInt(L"size", size, true), L"size", family))
         return false;
-    if (size < 0 || (size > kMaxListSize && size > element.getChildCount())) {
-        logError(L"Invalid size %d in %s::readValueXML()", size, family);
+    if (size < 0) {
+        logError(L"The list '%s' has the size %d, which no list has (%s::readValueXML())",
+                 std::wstring(element.getName()).c_str(), size, family);
+        return false;
+    }
+    if (size > kMaxListSize && size > element.getChildCount()) {
+        logError(L"The list '%s' claims %d elements, more than the file holds (%s::readValueXML())",
+                 std::wstring(element.getName()).c_str(), size, family);
         return false;
     }
     if (childrenWithin && element.getChildCount() > size) {

@@ -66,6 +66,23 @@ bool logError(const wchar_t* format, ...)
     return true;
 }
 
+FirstErrorKept::FirstErrorKept() : m_next(setLogger(this)) {}
+
+FirstErrorKept::~FirstErrorKept() { setLogger(m_next); }
+
+void FirstErrorKept::log(Level level, const wchar_t* text)
+{
+    if (level == ERR && m_first.empty()) {
+        m_first = text;
+        if (m_first.rfind(kLogPrefix, 0) == 0)
+            m_first.erase(0, std::char_traits<wchar_t>::length(kLogPrefix));
+    }
+    if (m_next && m_next->accepts(level))
+        m_next->log(level, text);
+}
+
+bool FirstErrorKept::accepts(Level level) const { return level == ERR || (m_next && m_next->accepts(level)); }
+
 const std::wstring& InvalidClassID()
 {
     static const std::wstring id(L"InvalidClassID");

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace KQutils {
-class BasicLogger;
-}
+#include "platform/kqutils/BasicLogger.h"
 
 namespace db {
 
@@ -35,6 +33,25 @@ bool logInfo(const wchar_t* format, ...);
 bool logWarning(const wchar_t* format, ...);
 /// As logInfo, at error level.
 bool logError(const wchar_t* format, ...);
+
+/// While alive, the library's logger: passes every line on to the logger
+/// it replaced and keeps the text of the first error line, without the
+/// library's prefix (the reason a reader gives for stopping).
+class FirstErrorKept : public KQutils::BasicLogger {
+public:
+    FirstErrorKept();
+    ~FirstErrorKept() override;
+    FirstErrorKept(const FirstErrorKept&) = delete;
+    FirstErrorKept& operator=(const FirstErrorKept&) = delete;
+
+    void log(Level level, const wchar_t* text) override;
+    bool accepts(Level level) const override;
+    const std::wstring& first() const { return m_first; }
+
+private:
+    KQutils::BasicLogger* m_next;
+    std::wstring m_first;
+};
 
 /// The string "InvalidClassID", the ClassID of definitions that have none.
 const std::wstring& InvalidClassID();

@@ -29,17 +29,26 @@ bool Loader::resolveReferences(Attribute& root)
     return m_resolver->resolvePathReferences(&root) || !hasOption(LoaderStrictReferences);
 }
 
+void Loader::keepReason(const FirstErrorKept& errors)
+{
+    if (m_errorMessage.empty())
+        m_errorMessage = errors.first();
+}
+
 Node* Loader::load()
 {
+    const FirstErrorKept errors;
     m_loadedNode = nullptr;
     if (!m_stream.isOK()) {
         logError(L"Stream is not OK to read from");
+        keepReason(errors);
         return nullptr;
     }
     if (!doLoad() || (m_loadedNode && !resolveReferences(*m_loadedNode))) {
         // A node built before the read failed is not handed out.
         delete m_loadedNode;
         m_loadedNode = nullptr;
+        keepReason(errors);
         return nullptr;
     }
     return m_loadedNode;
@@ -54,16 +63,20 @@ bool Loader::load(Attribute* target)
 
 bool Loader::load(Attribute& target)
 {
+    const FirstErrorKept errors;
     if (!m_stream.isOK()) {
         logError(L"Stream is not OK to read from");
+        keepReason(errors);
         return false;
     }
     if (Node* node = target.asNode())
         m_loadedNode = node;
     // Checks that need no change come first, so that a document that cannot
     // be loaded leaves the target as it was even outside a database.
-    if (!canLoadInto(target))
+    if (!canLoadInto(target)) {
+        keepReason(errors);
         return false;
+    }
 
     Database* database = hasOption(LoaderNoChangeBlock) ? nullptr : target.getDatabase();
     if (database)
@@ -79,6 +92,7 @@ bool Loader::load(Attribute& target)
     if (!ok) {
         if (database)
             changegate::cancelChangeBlock(*database);
+        keepReason(errors);
         return false;
     }
     if (database)

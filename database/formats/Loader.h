@@ -17,6 +17,7 @@
 
 namespace db {
 
+class FirstErrorKept;
 class VersioningStrategy;
 
 /// Bits of the options given to every loader.
@@ -57,7 +58,8 @@ public:
     /// the target are resolved as for load().
     virtual bool load(Attribute& target);
 
-    /// The parse error of the XML loaders (empty otherwise).
+    /// Why the last load failed: the parse error of the XML loaders, else
+    /// the first error line the load logged (empty after a success).
     const std::wstring& getErrorMessage() const { return m_errorMessage; }
     /// The product identifier and version stored in the loaded document
     /// (XML only; empty for binary streams).
@@ -94,6 +96,8 @@ protected:
     bool isVersioningNeeded() const { return m_versioningNeeded; }
 
 private:
+    /// Takes the first error the load logged as its reason, unless it has one.
+    void keepReason(const FirstErrorKept& errors);
     /// Resolves the path references below `root` unless the options say
     /// not to; false only when that failed under LoaderStrictReferences.
     bool resolveReferences(Attribute& root);

@@ -87,7 +87,8 @@ std::uint64_t LoaderBinary::CountingStream::remaining() const
 }
 
 LoaderBinary::LoaderBinary(InputStream& stream, int options, ReferenceResolver* resolver)
-    : Loader(stream, options, resolver), m_counted(stream), m_firstRecord(getReferenceResolver()->getNodeRecordCount())
+    : Loader(stream, options, resolver), m_counted(stream), m_firstRecord(getReferenceResolver()->getNodeRecordCount()),
+      m_firstPathReference(getReferenceResolver()->getPathReferenceCount())
 {
 }
 
@@ -194,8 +195,12 @@ bool LoaderBinary::checkPointerRecords(bool readOK)
         logError(L"Node record %d of a pointer in binary stream is not in the stream", m_highestPointerRecord);
         readOK = false;
     }
-    if (!readOK)
+    if (!readOK) {
+        // The load's nodes and their pointers may be gone: a resolver the
+        // caller keeps must reach neither.
         getReferenceResolver()->forgetNodeRecordsFrom(m_firstRecord);
+        getReferenceResolver()->forgetPathPointersFrom(m_firstPathReference);
+    }
     return readOK;
 }
 

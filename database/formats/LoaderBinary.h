@@ -288,6 +288,8 @@ private:
     /// The resolver's node records before this load's first, the records
     /// read, and the highest record number a pointer named (-1: none).
     std::size_t m_firstRecord = 0;
+    /// The resolver's first path entry of this load.
+    std::size_t m_firstPathReference = 0;
     std::int32_t m_recordsRead = 0;
     std::int32_t m_highestPointerRecord = -1;
     /// The path of the pointer being read; the resolver copies it.

@@ -152,7 +152,8 @@ bool LoaderXML::parse()
     unsigned size = 0;
     const char* data = getStream().getData(size);
     if (!data) {
-        logError(L"Failed to get buffer in LoaderXML::doParse()");
+        // The stream has said why it could not be read.
+        m_abortReason = getStream().isOK() ? L"the document is empty" : L"the document could not be read";
         return false;
     }
     if (size > static_cast<unsigned>(INT_MAX)) {
@@ -199,7 +200,7 @@ void LoaderXML::onParseFail()
     if (reason.empty() && m_parser)
         reason = wide(XML_ErrorString(XML_GetErrorCode(m_parser)));
     std::wstring message = L"XML loading failed: " + reason;
-    if (m_parser) {
+    if (m_parser && XML_GetErrorCode(m_parser) != XML_ERROR_NONE) {
         message += L" at line " + std::to_wstring(XML_GetCurrentLineNumber(m_parser));
         message += L" column " + std::to_wstring(XML_GetCurrentColumnNumber(m_parser));
         message += L" byte index " + std::to_wstring(XML_GetCurrentByteIndex(m_parser));

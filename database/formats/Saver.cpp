@@ -56,17 +56,39 @@ bool Saver::isExcluded(Attribute* attribute) const
     return m_excludeStrategy ? m_excludeStrategy(attribute) : false;
 }
 
+namespace {
+
+/// Whether a dynamic member lies in `attribute` or in its composite members:
+/// a dynamic member is not in any definition, so a composite holding one is
+/// never what a load makes of its definition's defaults.
+bool holdsDynamicMember(Attribute& attribute)
+{
+    CompositeAttribute* composite = attribute.asComposite();
+    if (!composite || composite->isNodeContainer())
+        return false;
+    for (unsigned i = 0; i < composite->size(); ++i)
+        if (Attribute* member = composite->getAttribute(i))
+            if (member->isDynamic() || holdsDynamicMember(*member))
+                return true;
+    return false;
+}
+
+} // namespace
+
 bool Saver::shouldWriteMember(CompositeAttribute& composite, Attribute& member) const
 {
+    const auto notDefault = [&] {
+        return hasOption(SaverWriteDefaults) || !member.isDefaultValue() || holdsDynamicMember(member);
+    };
     if (composite.isNode()) {
         if (isExcluded(&member))
             return false;
-        return member.isDynamic() || hasOption(SaverWriteDefaults) || !member.isDefaultValue();
+        return member.isDynamic() || notDefault();
     }
     if (composite.isNodeContainer())
         return !isExcluded(&member);
     if (composite.isCompound())
-        return hasOption(SaverWriteDefaults) || !member.isDefaultValue();
+        return notDefault();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "database/streams/TextEncoding.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -13,37 +14,51 @@
 
 namespace db {
 
+namespace {
+
+/// The system's words for `error`, as text.
+std::wstring systemReason(int error)
+{
+    const char* text = std::strerror(error);
+    return wideFromUTF8(text, std::strlen(text));
+}
+
+} // namespace
+
 FileInputStream::FileInputStream(const std::wstring& path, FileOpenMode /*mode*/)
 {
+    const auto refuse = [&path](const std::wstring& reason) {
+        logError(L"%ls", (L"Cannot read '" + path + L"': " + reason + L".").c_str());
+    };
     const std::string nativePath = fileNameFromWide(path);
     m_fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0) {
+        refuse(systemReason(errno));
+        return;
+    }
     struct stat info {};
-    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         // Directories, devices and pipes open on POSIX (without blocking, thanks to
         // O_NONBLOCK); they are not files to load.
         ::close(m_fd);
         m_fd = -1;
-    }
-    if (m_fd < 0) {
-        logError(L"CreateFile() failed in FileInputStream");
+        refuse(S_ISDIR(info.st_mode) ? L"it is a folder, not a file" : L"it is not a regular file");
         return;
     }
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     if (info.st_size < 0 ||
         static_cast<std::uint64_t>(info.st_size) >= std::numeric_limits<std::uint32_t>::max()) {
-        logError(L"GetFileSize() failed in FileInputStream");
+        refuse(L"it is 4 GB or larger");
         return;
     }
     m_size = static_cast<std::uint32_t>(info.st_size);
 
-    if (m_size == 0) {
-        logError(L"CreateFileMapping() failed in FileInputStream");
-        return;
-    }
+    if (m_size == 0)
+        return; // an empty file maps to no bytes; its reader says what it lacks
     void* view = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
     if (view == MAP_FAILED) {
-        logError(L"MapViewOfFile() failed in FileInputStream");
+        refuse(systemReason(errno));
         return;
     }
     ::madvise(view, m_size, MADV_SEQUENTIAL);

@@ -233,6 +233,8 @@ void NodeBrowserTreeControl::loadDatabaseFromFile()
         false);
     if (path.empty() || !getDatabase())
         return;
+    if (m_documentOpener && m_documentOpener(*getDatabase(), path))
+        return; // the document says itself what failed
     const wxString extension = wxFileName(path).GetExt(); // case-sensitive on purpose
     bool loaded = false;
     if (extension == "dbb") {

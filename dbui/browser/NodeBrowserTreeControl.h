@@ -14,8 +14,10 @@
 
 #include "dbui/browser/NodeTreeControl.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace db {
 class NodeContainer;
@@ -42,6 +44,13 @@ public:
     virtual void buildContextMenu(wxUtils::KQMenu& menu, wxUtils::TreeItem* item);
     /// Runs the context menu's command of that id for the remembered item.
     void runCommand(int id);
+
+    /// Opens a file as the document over `database` when that database is
+    /// a document's (its editors told, as File > Open tells them); answers
+    /// whether it was one. Loading straight into a document's database
+    /// would pass its editors by.
+    using DocumentOpener = std::function<bool(db::Database& database, const std::wstring& path)>;
+    void setDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
 
 protected:
     /// Asks for a file to open or to save; empty when cancelled. A test or a
@@ -73,6 +82,7 @@ private:
     int m_commandIds[CommandCount] = {};
     /// The ids of the "Add Dynamic Attribute" entries, in table order.
     std::vector<int> m_dynamicIds;
+    DocumentOpener m_documentOpener;
     /// The ids of the "Create" entries of the last context menu.
     std::map<int, CreateEntry> m_createEntries;
     wxUtils::TreeItem* m_contextItem = nullptr;

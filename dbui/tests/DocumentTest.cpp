@@ -193,6 +193,11 @@ TEST_F(DocumentTest, FailedOpenLeavesTheDocumentAsItWasAndSaysWhy)
     change(L"unsaved");
     std::ofstream(folder / "broken.kvx") << "<?xml version=\"1.0\"?><Corvantis product=";
     std::ofstream(folder / "notes.kvx") << "Just some notes.\n";
+    std::ofstream(folder / "empty.kvx") << "";
+    std::string other = readBytes(folder / "mine.kvx");
+    ASSERT_NE(other.find("product=\"Kalvora\""), std::string::npos) << other;
+    other.replace(other.find("product=\"Kalvora\""), 17, "product=\"KALVORA\"");
+    std::ofstream(folder / "other.kvx") << other;
     fs::create_directory(folder / "folder.kvx");
     const struct {
         const char* file;
@@ -203,7 +208,10 @@ TEST_F(DocumentTest, FailedOpenLeavesTheDocumentAsItWasAndSaysWhy)
         {"folder.kvx", false, L"it is a folder, not a file"},
         {"broken.kvx", false, L""},
         {"notes.kvx", false, L""},
-        {"broken.kvx", true, L"it is not a"},
+        {"empty.kvx", false, L":\nXML loading failed: the document is empty."},
+        {"other.kvx", false, L"It is for a different product (KALVORA)."},
+        // A reader that stops without a word; no program's name is known here.
+        {"broken.kvx", true, L":\nit is no document of this program."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.partial ? " partial" : ""));
@@ -388,6 +396,50 @@ TEST_F(DocumentTest, OpenAndSaveAsAskBeforeTheirDialogsAreActed)
 // Fault guarded: Save As of a name without extension used to write the bare
 // name while the title promised the extension; a failed Save As showed no
 // message.
+// The first Save of an unnamed scene added the extension to the name typed
+// and wrote over a file of that name without asking: it asks as Save As
+// does, from File > Save and from the save prompt of a close alike. Cancel
+// keeps the old file byte for byte and the scene unsaved.
+TEST_F(DocumentTest, TheFirstSaveAsksBeforeReplacingAFileTheExtensionNames)
+{
+    const std::string old = "<?xml version=\"1.0\"?>\n<!-- the walk of yesterday -->\n";
+    const std::wstring question = path("walk.kvx") + L" already exists.  Are you sure you want to overwrite it?";
+    const std::pair<const char*, std::function<Document::ErrorCode()>> saves[] = {
+        {"File > Save", [&] { return document.save(); }},
+        {"the save prompt of a close", [&] { return document.closeIfAllowed(); }},
+    };
+    for (const auto& [way, save] : saves) {
+        SCOPED_TRACE(way);
+        std::ofstream(folder / "walk.kvx", std::ios::binary) << old;
+        ASSERT_EQ(document.createNew(), Document::Done);
+        change();
+        document.chosen = path("walk");
+        const bool prompt = std::string(way) != "File > Save";
+        sink.texts.clear();
+        sink.answers = prompt ? std::deque<int>{Yes, Cancel} : std::deque<int>{Cancel};
+        EXPECT_EQ(save(), Document::Cancelled);
+        ASSERT_FALSE(sink.texts.empty());
+        EXPECT_EQ(sink.texts.back(), question);
+        EXPECT_EQ(readBytes(folder / "walk.kvx"), old);
+        EXPECT_TRUE(document.hasChangedSinceLastSave());
+        EXPECT_TRUE(document.getFilename().empty());
+
+        sink.texts.clear();
+        sink.answers = prompt ? std::deque<int>{Yes, OK} : std::deque<int>{OK};
+        EXPECT_EQ(save(), Document::Done);
+        EXPECT_EQ(sink.texts.back(), question);
+        EXPECT_NE(readBytes(folder / "walk.kvx"), old);
+        EXPECT_FALSE(document.hasChangedSinceLastSave());
+    }
+    // A name typed with its extension was asked about by the dialog itself.
+    ASSERT_EQ(document.createNew(), Document::Done);
+    change();
+    document.chosen = path("walk.kvx");
+    sink.texts.clear();
+    EXPECT_EQ(document.save(), Document::Done);
+    EXPECT_TRUE(sink.texts.empty());
+}
+
 TEST_F(DocumentTest, SaveAsAddsTheExtensionAndEveryFailedSaveSaysSo)
 {
     change();

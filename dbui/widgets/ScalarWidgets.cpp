@@ -13,6 +13,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace dbui {
@@ -28,7 +30,13 @@ struct IntText {
     static void set(db::Attribute& a, const Value& v) { a.asInt()->setValue(v); }
     static wxString format(const Value& v) { return formatInteger(v); }
     static Value read(const wxString& text, db::Database*) { return readInteger(text); }
-    static Value stepped(const Value& v, double delta) { return static_cast<Value>(v + delta); }
+    /// A step past either end of the range holds at that end.
+    static Value stepped(const Value& v, double delta)
+    {
+        return static_cast<Value>(std::clamp(static_cast<double>(v) + delta,
+                                             static_cast<double>(std::numeric_limits<Value>::min()),
+                                             static_cast<double>(std::numeric_limits<Value>::max())));
+    }
 };
 
 struct FloatText {

@@ -41,7 +41,7 @@ TEST(CommandInvokeTest, StringsAreEscapedAndNamesOutsideTheRuleWriteNothing)
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].getString(), "a<b & \"c\" > d");
 
-    for (const wchar_t* name : {L"x\" y=\"", L"", L"1abc", L"a b", L"a<b", L"f()"})
+    for (const wchar_t* name : {L"x\" y=\"", L"", L"1abc", L"a b", L"a<b", L"f()", L"go\"", L"a\"b", L"\"a"})
         EXPECT_TRUE(CommandInvoke(name).generateInvokationString().empty()) << wxString(name);
     for (const wchar_t* name : {L"_a", L"Z9", L"movie.clip.go"})
         EXPECT_TRUE(CommandInvoke::isValidFunctionName(name)) << wxString(name);
@@ -73,6 +73,15 @@ TEST(CommandInvokeTest, AnswersParseIntoTypedValues)
     EXPECT_TRUE(array[1].isType(Argument::Bool));
     EXPECT_TRUE(array[1].getBool());
 
+    // The ends of the int range are numbers like any other.
+    Arguments bounds;
+    ASSERT_TRUE(CommandInvoke::parseInvokeResult(
+        "<number>2147483647</number><number>-2147483648</number><number>-2147483648.5</number>", bounds));
+    ASSERT_EQ(bounds.size(), 3u);
+    EXPECT_EQ(bounds[0].getInt(), 2147483647);
+    EXPECT_EQ(bounds[1].getInt(), -2147483647 - 1);
+    EXPECT_TRUE(bounds[2].isType(Argument::Float));
+
     Arguments none;
     EXPECT_TRUE(CommandInvoke::parseInvokeResult("", none));
     EXPECT_TRUE(none.empty());
@@ -85,6 +94,13 @@ TEST(CommandInvokeTest, ObjectsAndBrokenAnswersFailKeepingWhatWasRead)
         "<array><property id=\"0\"><object></object></property></array>",
         "<number>1</number><object/>",
         "<number>nan</number>",
+        "<number>2147483648</number>",
+        "<number>-2147483649</number>",
+        "<number>1e10</number>",
+        "<number>inf</number>",
+        "<number>-inf</number>",
+        "<number>1.0e300</number>",
+        "<number>many</number>",
         "<string>no end",
         "text",
         "<averyveryveryverylongelementnamethatgoesonandon/>",

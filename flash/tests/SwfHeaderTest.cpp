@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace SwfHeaderTest {
 
 using namespace wxUtils::swf;
@@ -64,6 +66,23 @@ TEST(SwfHeaderTest, OtherSignaturesAndShortFilesAreRefused)
     EXPECT_FALSE(frameOf(packed));
 }
 
+TEST(SwfHeaderTest, RectanglesWhoseEdgesAreCrossedAreRefused)
+{
+    struct EdgeCase {
+        const char* name;
+        int xMin, xMax, yMin, yMax;
+    };
+    const EdgeCase cases[] = {
+        {"left edge right of the right edge", 11000, 0, 0, 8000},
+        {"top edge below the bottom edge", 0, 11000, 8000, 0},
+        {"both crossed", 20, -20, 20, -20},
+    };
+    for (const EdgeCase& c : cases)
+        for (const char* signature : {"FWS", "CWS"})
+            EXPECT_FALSE(frameOf(swfFile(signature, rectBytes(16, c.xMin, c.xMax, c.yMin, c.yMax))))
+                << c.name << " " << signature;
+}
+
 TEST(SwfHeaderTest, BitsAreReadHighestFirstAcrossBytes)
 {
     const std::uint8_t bytes[] = {0b10110011, 0b01000000};
@@ -97,6 +116,12 @@ TEST(SwfHeaderTest, MappedFilesReadWriteAndCloseAndMissingFilesFail)
     EXPECT_EQ(readSwfFrameSize(wxString((folder / "real.swf").wstring())), wxSize(550, 400));
     EXPECT_FALSE(file.mapFileForReading(wxString((folder / "missing.swf").wstring()), true));
     EXPECT_FALSE(file.mapFileForReading(wxString(folder.wstring()), true)); // a folder
+    // A pipe without a writer would hold the reader for ever: refused at once.
+    const std::filesystem::path pipe = folder / "pipe.swf";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(file.mapFileForReading(wxString(pipe.wstring()), true));
+    EXPECT_FALSE(readSwfFrameSize(wxString(pipe.wstring())));
     std::filesystem::remove_all(folder);
 }
 

@@ -12,6 +12,7 @@
 #include "framework/colours/ColourDBLoader.h"
 #include "framework/colours/ColourDBObserver.h"
 #include "framework/env/EnvData.h"
+#include "framework/env/FileNames.h"
 #include "framework/log/Logger.h"
 #include "framework/script/LuaArgs.h"
 #include "framework/script/ScriptManager.h"
@@ -24,8 +25,12 @@
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace VEK {
 
@@ -188,8 +193,11 @@ void ColourManager::updateFromPreferences()
 void ColourManager::restoreToDefaults()
 {
     const wxString user = getUserFile();
-    if (!user.empty() && wxFileName::FileExists(user) && !wxRemoveFile(user))
-        wxUtils::KQMessageBox("Could not delete user colour scheme file", wxMessageBoxCaptionStr, wxOK | wxCENTRE);
+    if (!user.empty() && wxFileName::FileExists(user) && ::unlink(fileNameBytes(user).c_str()) != 0)
+        wxUtils::KQMessageBox(wxString::Format("Could not delete the colour scheme file '%s' (%s): the colours "
+                                               "stay as it has them.",
+                                               user, wxString(std::strerror(errno))),
+                              wxMessageBoxCaptionStr, wxOK | wxCENTRE);
     updateFromPreferences();
     callColourChangeObservers();
 }
@@ -245,8 +253,17 @@ bool ColourManager::loadFromPreferences()
     const float gammaBefore = getGammaCorrection();
     db::FileInputStream stream(path.ToStdWstring(), db::TextMode);
     ColourDBLoader loader(stream, 0, nullptr, *m_database);
-    if (!loader.load(*m_database))
+    if (!loader.load(*m_database)) {
+        // The reader's own lines name no file.
+        const wxString reason(loader.getErrorMessage());
+        if (gVEK.logger)
+            gVEK.logger->log(KQutils::BasicLogger::ERR,
+                             ("Colour scheme file '" + path + "' not read (" +
+                              (reason.empty() ? wxString("it is not a colour scheme file") : reason) +
+                              "); the colours stay as they were.")
+                                 .wc_str());
         return false;
+    }
     mendLoadedSchemes(before, gammaBefore, path);
     observers.notify(&ColourObserver::onColourDatabaseLoaded);
     return true;
@@ -278,8 +295,14 @@ void ColourManager::mendLoadedSchemes(const std::vector<ItemDefault>& before, fl
         m_database->gammaCorrection->setValue(gammaBefore);
     }
     m_gamma = m_database->gammaCorrection->getValue();
-    bool badChannels = false;
     const int schemes = getColourSchemeCount();
+    const int active = getActiveColourSchemeIndex();
+    if (schemes > 0 && (active < 0 || active >= schemes)) {
+        m_database->activeScheme->setValue(0);
+        logWarning(wxString::Format("the active scheme %d is not one of its %d schemes; the first, '%s', is used.",
+                                    active, schemes, getColourSchemeName(0)));
+    }
+    bool badChannels = false;
     const auto& items = *m_database->displayItems;
     for (unsigned i = 0; i < items.size(); ++i) {
         ColourManagerData::DisplayItem* item = items.getNode(i);

@@ -148,7 +148,9 @@ void EnvData::openConfig()
     const wxString folder = userConfigHome() + m_vendor + "/";
     wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
     const wxString file = folder + (m_rootKey.empty() ? m_vendor : m_rootKey) + ".conf";
-    m_config = std::make_unique<TypedFileConfig>(file);
+    auto config = std::make_unique<TypedFileConfig>(file);
+    m_configWarnings = config->warnings();
+    m_config = std::move(config);
 }
 
 wxString EnvData::getUserStateDir(const wxString& name)
@@ -274,3 +276,4 @@ bool EnvData::isCmdLineOptSet(const wxString& name, long& value)
 }
 
 } // namespace VEK
+#include <utility>

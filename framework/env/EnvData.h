@@ -87,6 +87,9 @@ public:
     const BuildStampInfo& getBuildStampInfo() const { return m_stamp; }
     /// The configuration (not transferred); null when it could not be made.
     wxConfigBase* getAppConfig() const { return m_config.get(); }
+    /// What reading the configuration file found wrong, for the log once it
+    /// exists (the configuration is read before it).
+    const std::vector<wxString>& getConfigWarnings() const { return m_configWarnings; }
     const wxString& getConfigRootKey() const { return m_rootKey; }
     std::wstring getFullCommandLine() const { return m_fullCommandLine.ToStdWstring(); }
     bool isDevBuild() const { return m_devBuild; }
@@ -197,6 +200,7 @@ private:
     std::vector<wxString> m_arguments;
     std::vector<wxString> m_queriedOptions;
     std::unique_ptr<wxConfigBase> m_config;
+    std::vector<wxString> m_configWarnings;
     wxString m_rootKey;
     wxString m_fullCommandLine;
     bool m_devBuild = false;

@@ -2,7 +2,6 @@
 
 #include "framework/env/FileNames.h"
 
-#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
@@ -84,12 +83,16 @@ TypedFileConfig::TypedFileConfig(const wxString& path, const FileBytes& file)
       m_path(path), m_unreadable(file.unreadable)
 {
     if (m_unreadable)
-        wxLogWarning("The configuration file '%s' could not be read; it is left as it is and this session's "
-                     "settings are not saved.",
-                     path);
-    if (file.namelessEntries > 0)
-        wxLogWarning("The configuration file '%s' has %zu entries without a name; they are left out.", path,
-                     file.namelessEntries);
+        m_warnings.push_back(wxString::Format("The configuration file '%s' could not be read; it is left as it "
+                                              "is and this session's settings are not saved.",
+                                              path));
+    if (file.namelessEntries == 1)
+        m_warnings.push_back(
+            wxString::Format("The configuration file '%s' has 1 entry without a name; it is left out.", path));
+    else if (file.namelessEntries > 1)
+        m_warnings.push_back(wxString::Format(
+            "The configuration file '%s' has %zu entries without a name; they are left out.", path,
+            file.namelessEntries));
 }
 
 TypedFileConfig::~TypedFileConfig()

@@ -10,13 +10,17 @@
 /// same bytes when the file is written, so one stray byte loses nothing. A
 /// file that exists but cannot be read is logged once and never written
 /// over (Flush answers false), so it is not replaced by defaults. Entry
-/// lines without a name ("=value") are left out with a log line.
+/// lines without a name ("=value") are left out. What was wrong with the
+/// file is kept as warnings for the program's log: the configuration is read
+/// before the log exists, and the toolkit's own log would show a message box
+/// that an unattended start waits on for ever.
 
 #include <wx/fileconf.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VEK {
 
@@ -33,6 +37,8 @@ public:
     TypedFileConfig(const wxString& path, const std::string& bytes);
     /// Whether the file existed but could not be read.
     bool unreadable() const { return m_unreadable; }
+    /// What reading the file found wrong, one sentence each naming the file.
+    const std::vector<wxString>& warnings() const { return m_warnings; }
     ~TypedFileConfig() override;
 
     bool Flush(bool currentOnly = false) override;
@@ -64,6 +70,7 @@ private:
 
     wxString m_path;
     bool m_unreadable = false;
+    std::vector<wxString> m_warnings;
 };
 
 } // namespace VEK

@@ -8,7 +8,7 @@
 
 namespace VEK {
 
-VEKWindowSubMenu::VEKWindowSubMenu(LayoutManager* layouts) : wxUtils::KQMenu(-1), m_layouts(layouts) {}
+VEKWindowSubMenu::VEKWindowSubMenu(LayoutManager* layouts, int id) : wxUtils::KQMenu(id), m_layouts(layouts) {}
 
 VEKWindowSubMenu::~VEKWindowSubMenu() = default;
 
@@ -52,16 +52,16 @@ void VEKWindowMenu::rebuild()
         return;
     std::sort(unassigned.begin(), unassigned.end());
     addSeparator();
-    auto additional = std::make_unique<VEKWindowSubMenu>(m_layouts);
+    auto additional = std::make_unique<VEKWindowSubMenu>(m_layouts, m_ids.next());
     for (const wxString& name : unassigned)
-        additional->addChecked(-1, name, m_layouts->isWindowShown(name));
+        additional->addChecked(m_ids.next(), name, m_layouts->isWindowShown(name));
     addSubMenuByRef(additional.get(), "Additional");
     m_subMenus.push_back(std::move(additional));
 }
 
 void VEKWindowMenu::addWindowItem(wxUtils::KQMenu& menu, const wxString& name)
 {
-    menu.addChecked(-1, name, m_layouts && m_layouts->isWindowShown(name));
+    menu.addChecked(m_ids.next(), name, m_layouts && m_layouts->isWindowShown(name));
     m_placed.insert(name);
 }
 
@@ -83,7 +83,7 @@ void VEKWindowMenu::walk(const LuaPlus::LuaObject& value, wxUtils::KQMenu& menu)
         const LuaPlus::LuaObject title = value.GetByIndex(1);
         const LuaPlus::LuaObject content = value.GetByIndex(2);
         if (title.IsString() && !wxString(title.GetString()).empty() && content.IsTable()) {
-            auto sub = std::make_unique<VEKWindowSubMenu>(m_layouts);
+            auto sub = std::make_unique<VEKWindowSubMenu>(m_layouts, m_ids.next());
             walk(content, *sub);
             menu.addSubMenuByRef(sub.get(), title.GetString());
             m_subMenus.push_back(std::move(sub));

@@ -31,7 +31,8 @@ class VEKBasicFrame;
 
 class VEKWindowSubMenu : public wxEvtHandler, public wxUtils::KQMenu {
 public:
-    explicit VEKWindowSubMenu(LayoutManager* layouts);
+    /// A sub menu of the Window menu, with the id `id` of the menu's ids.
+    VEKWindowSubMenu(LayoutManager* layouts, int id);
     ~VEKWindowSubMenu() override;
     VEKWindowSubMenu(const VEKWindowSubMenu&) = delete;
     VEKWindowSubMenu& operator=(const VEKWindowSubMenu&) = delete;

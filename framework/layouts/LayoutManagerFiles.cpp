@@ -121,8 +121,12 @@ bool LayoutManager::loadLayoutDBFromDisk(LayoutData::LayoutDB& database, const w
     }
     db::FileInputStream stream(path.ToStdWstring(), db::TextMode);
     LayoutLoader loader(stream, database);
-    if (!loader.load(database))
+    if (!loader.load(database)) {
+        const wxString reason(loader.getErrorMessage());
+        logError(wxString::Format("Failed to load layout file '%s': %s.", path,
+                                  reason.empty() ? wxString("it is not a layout file") : reason));
         return false;
+    }
     if (database.panes().size() > kMaxLayoutPanes) {
         logError(wxString::Format("Layout file '%s' refused: %u panes, more than the %zu a layout may have.", path,
                                   database.panes().size(), kMaxLayoutPanes));
@@ -135,9 +139,21 @@ bool LayoutManager::loadLayoutDBFromDisk(LayoutData::LayoutDB& database, const w
 bool LayoutManager::loadLayoutFromDisk(const wxString& path)
 {
     const wxString name = wxFileName(path).GetName();
-    // Names differing only in case would share one file where case is ignored.
-    if (!isLegalLayoutName(name) || getLayout(name))
+    if (!isLegalLayoutName(name)) {
+        // No name the program gives (a name that is not UTF-8 among them):
+        // the file could never be saved back under it.
+        logError(wxString::Format("Failed to load layout file '%s': a layout's name has only the letters A to Z, "
+                                  "digits, spaces and underscores; the file is left as it is.",
+                                  path));
         return false;
+    }
+    if (const Layout* loaded = getLayout(name)) {
+        // Names differing only in case would share one file where case is ignored.
+        logError(wxString::Format("Failed to load layout file '%s': the layout '%s' has the same name but for "
+                                  "upper and lower case.",
+                                  path, loaded->name));
+        return false;
+    }
     auto database = std::make_unique<LayoutData::LayoutDB>();
     if (!loadLayoutDBFromDisk(*database, path))
         return false;
@@ -154,8 +170,7 @@ void LayoutManager::loadAllLayoutsFromDisk()
     if (wxFileName::DirExists(m_layoutsDir))
         wxDir::GetAllFiles(m_layoutsDir, &files, "*.xml", wxDIR_FILES);
     for (const wxString& path : files)
-        if (!loadLayoutFromDisk(path))
-            logError(wxString::Format("Failed to load layout file '%s'.", path));
+        loadLayoutFromDisk(path); // a file that does not load says why
 }
 
 } // namespace VEK

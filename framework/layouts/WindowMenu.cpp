@@ -16,6 +16,7 @@ WindowMenu::~WindowMenu() = default;
 void WindowMenu::onPoppedUp()
 {
     clear();
+    m_ids.restart();
     rebuild();
 }
 
@@ -29,7 +30,7 @@ void WindowMenu::rebuild()
 
 void WindowMenu::addWindow(const wxString& name)
 {
-    addChecked(-1, name, m_layouts && m_layouts->isWindowShown(name));
+    addChecked(m_ids.next(), name, m_layouts && m_layouts->isWindowShown(name));
 }
 
 void WindowMenu::onItemSelected(wxUtils::KQMenuItem* item)
@@ -45,6 +46,7 @@ LayoutMenu::~LayoutMenu() = default;
 void LayoutMenu::onPoppedUp()
 {
     clear();
+    m_ids.restart();
     rebuild();
 }
 
@@ -59,7 +61,7 @@ void LayoutMenu::rebuild()
 void LayoutMenu::addLayout(const wxString& name)
 {
     const bool current = m_layouts && m_layouts->getCurrentLayout() == name;
-    wxUtils::KQMenuItem* item = addChecked(-1, name, current);
+    wxUtils::KQMenuItem* item = addChecked(m_ids.next(), name, current);
     if (item && m_layouts && m_layouts->isLayoutLocked(name)) {
         const wxBitmap lock(wxUtils::Icons::Lock_xpm);
         item->setRightAlignedBitmap(&lock);

@@ -8,6 +8,7 @@
 /// one switches to it. The main frames' Window and Layout menus build on
 /// them (frames/VEKWindowMenu.h).
 
+#include "framework/layouts/RebuiltMenuIds.h"
 #include "widgets/menus/KQMenu.h"
 
 namespace VEK {
@@ -35,6 +36,8 @@ protected:
     virtual void addWindow(const wxString& name);
 
     LayoutManager* m_layouts;
+    /// The ids of the items (and sub menus) of every build.
+    RebuiltMenuIds m_ids;
 };
 
 class LayoutMenu : public wxUtils::KQMenu {
@@ -56,6 +59,8 @@ protected:
     virtual void addLayout(const wxString& name);
 
     LayoutManager* m_layouts;
+    /// The ids of the layouts' items of every build.
+    RebuiltMenuIds m_ids;
 };
 
 } // namespace VEK

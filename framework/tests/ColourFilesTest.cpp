@@ -175,6 +175,30 @@ TEST_F(ColourFilesTest, MissingItemsAndBadNumbersTakeTheDefaults)
     EXPECT_EQ(logged("colour channels that are not numbers"), 1);
 }
 
+// An active index past the file's schemes left every colour undefined and
+// stopped the start in an assertion: the first scheme is taken, and the log
+// says so, naming the file.
+TEST_F(ColourFilesTest, AnActiveSchemeThatIsNotThereTakesTheFirstAndWarns)
+{
+    for (const char* index : {"2", "7", "-1", "-2147483648"}) {
+        std::string text = oldFormFile(nullptr);
+        const std::string active = "<activescheme>1</activescheme>";
+        text.replace(text.find(active), active.size(), std::string("<activescheme>") + index + "</activescheme>");
+        writeFile(userFile(), text);
+        colours->init();
+        EXPECT_EQ(colours->getActiveColourSchemeIndex(), 0) << index;
+        EXPECT_EQ(colours->getActiveColourSchemeName(), "Old") << index;
+        EXPECT_TRUE(colours->getActiveDisplayItemColour(kApp, "Window Edges").IsOk()) << index;
+        const std::vector<std::string> lines = logLines();
+        const std::string said = "Colour scheme file '" + userFile().string() + "': the active scheme " + index +
+                                 " is not one of its 2 schemes; the first, 'Old', is used.";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+                  1)
+            << index << "\n" << (lines.empty() ? std::string() : lines.back());
+    }
+}
+
 TEST_F(ColourFilesTest, UnreadableFilesKeepTheBuiltInDefaults)
 {
     saveState(*colours, "Mine", 1.0f);
@@ -183,10 +207,26 @@ TEST_F(ColourFilesTest, UnreadableFilesKeepTheBuiltInDefaults)
     const std::size_t at = foreign.find(own);
     ASSERT_NE(at, std::string::npos);
     foreign.replace(at, own.size(), "namespace=\"Elsewhere\"");
-    for (const std::string& text : {foreign, std::string("not a colour file"), std::string()}) {
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {foreign, "Namespace mismatch"},
+        {"not a colour file", "XML loading failed: syntax error at line 1 column 0 byte index 0"},
+        {"", "XML loading failed: the document is empty"},
+    };
+    for (const auto& [text, reason] : cases) {
         writeFile(userFile(), text);
         observer.calls.clear();
         colours->init();
+        const std::vector<std::string> lines = logLines();
+        const std::string said = "Colour scheme file '" + userFile().string() + "' not read (";
+        const auto line = std::find_if(lines.rbegin(), lines.rend(),
+                                       [&](const std::string& l) { return l.find(said) != std::string::npos; });
+        ASSERT_NE(line, lines.rend()) << text;
+        EXPECT_NE(line->find(said + reason), std::string::npos) << *line;
+        EXPECT_NE(line->find("); the colours stay as they were."), std::string::npos) << *line;
         EXPECT_EQ(colours->getColourSchemeCount(), 1);
         EXPECT_EQ(colours->getActiveColourSchemeName(), "Standard");
         EXPECT_EQ(colours->getDisplayItemCount(), 54);

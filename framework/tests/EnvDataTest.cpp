@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <wx/log.h>
+
 namespace VEK::testing {
 namespace {
 
@@ -311,6 +313,40 @@ TEST_F(EnvDataTest, EveryInvalidByteIsKeptAndNamelessEntriesAreLeftOut)
     EXPECT_EQ(written.find("no name"), std::string::npos);
     EXPECT_EQ(written.find("after a CR"), std::string::npos);
     EXPECT_NE(written.find("after=kept\n"), std::string::npos);
+}
+
+// The configuration is read before the program's log exists: what is wrong
+// with it waits for that log. Said through the toolkit's log it showed a
+// message box, and every unattended start waited on it for ever.
+TEST_F(EnvDataTest, ConfigurationWarningsWaitForTheProgramsLogAndNameTheFile)
+{
+    struct ToolkitLogLines : wxLog {
+        ToolkitLogLines() : previous(wxLog::SetActiveTarget(this)) {}
+        ~ToolkitLogLines() override { wxLog::SetActiveTarget(previous); }
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text); }
+        wxLog* previous;
+        std::vector<wxString> lines;
+    };
+    const std::string key = make("bin/kalvora")->getConfigRootKey().utf8_string();
+    const std::filesystem::path path = folder / "config" / "Corvantis" / (key + ".conf");
+    struct Case {
+        const char* entries;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"=one\n", "has 1 entry without a name; it is left out."},
+        {"=one\n =two\n", "has 2 entries without a name; they are left out."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << "[Session]\n" << c.entries << "counter=1\n";
+        ToolkitLogLines toolkit;
+        const std::unique_ptr<EnvData> env = make("bin/kalvora");
+        wxLog::FlushActive();
+        EXPECT_TRUE(toolkit.lines.empty()) << toolkit.lines.front();
+        ASSERT_EQ(env->getConfigWarnings().size(), 1u) << c.entries;
+        EXPECT_EQ(env->getConfigWarnings()[0], "The configuration file '" + path.string() + "' " + c.said);
+    }
 }
 
 /// Sets an environment variable (unsets it for null) for its lifetime.

@@ -153,7 +153,13 @@ TEST_F(LayoutManagerTest, LayoutFilesAreNamedByTheirFileAndReadInBothForms)
 
     // Only the visible .xml files of the folder itself; the broken one is logged.
     EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"Old One"}));
-    EXPECT_EQ(count(" (ERR): Failed to load layout file '" + (layoutsDir / "Broken.xml").string() + "'."), 1);
+    const std::vector<std::string> lines = logLines();
+    const std::string broken = " (ERR): Failed to load layout file '" + (layoutsDir / "Broken.xml").string() +
+                               "': XML loading failed: unclosed token at line 1 column 0 byte index 0.";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line == broken; }),
+              1)
+        << (lines.empty() ? std::string() : lines.back());
     // The old form: "True" is not "true"; panes, windows and the active page.
     EXPECT_FALSE(manager->isLayoutLocked("Old One"));
     const LayoutData::LayoutDB& db = *manager->getLayout("Old One")->database;
@@ -177,7 +183,7 @@ TEST_F(LayoutManagerTest, LayoutFilesAreNamedByTheirFileAndReadInBothForms)
 
 // A layouts folder whose name is not UTF-8 keeps layouts as any other; a
 // layout file whose name is not UTF-8 (no name the program gives) is
-// refused with a line naming its bytes, and left as it is.
+// refused with a line naming its bytes and why, and left as it is.
 TEST_F(LayoutManagerTest, NamesThatAreNotUTF8AreHandledAsBytes)
 {
     keepFileNameBytes(); // as the program's environment does at start
@@ -192,7 +198,11 @@ TEST_F(LayoutManagerTest, NamesThatAreNotUTF8AreHandledAsBytes)
     EXPECT_EQ(manager->getLayouts(), (KQutils::Vector<wxString>{"Old One"}));
     for (const char* name : {"Ren\xe9", "\xed\xb2\x80", "Mine\xff"}) {
         const fs::path path = file(name);
-        EXPECT_EQ(count(" (ERR): Failed to load layout file '" + path.string() + "'."), 1) << name;
+        EXPECT_EQ(count(" (ERR): Failed to load layout file '" + path.string() +
+                        "': a layout's name has only the letters A to Z, digits, spaces and underscores; the file "
+                        "is left as it is."),
+                  1)
+            << name;
         EXPECT_EQ(readFile(path), kOldForm) << name;
     }
     EXPECT_EQ(manager->saveNewLayout("mine", true), "mine");

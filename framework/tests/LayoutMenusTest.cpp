@@ -22,6 +22,10 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+#include <set>
+#include <vector>
+
 namespace VEK::testing {
 namespace layout_menus_test {
 
@@ -182,6 +186,62 @@ TEST_F(LayoutMenusTest, WindowMenuDescriptionsBuildSubMenusDirectItemsAndAdditio
     menu.refresh();
     choose(menu, "Scripts");
     EXPECT_TRUE(layouts->isWindowShown("Scripts"));
+}
+
+// The Window and Layout menus are built anew at every opening. Fresh ids at
+// each build climbed into the Lua menus' fixed ids (20000 up) after some
+// 1,600 openings, and a Window item then ran a Lua item as well: every
+// build takes the same ids again, which nothing else is given.
+TEST_F(LayoutMenusTest, RebuiltMenusTakeTheSameIdsAgainWhichNoOtherItemIsGiven)
+{
+    makeLayouts();
+    LuaPlus::LuaState& lua = *scripts().getLuaState();
+    run(R"(description = {"Views", {"Log"}})");
+    VEKWindowMenu windows(layouts.get(), nullptr, lua.GetGlobals().GetByName(L"description"));
+    VEKLayoutMenu layoutMenu(layouts.get(), nullptr);
+    std::function<void(const wxUtils::KQMenu&, std::vector<int>&)> collect = [&](const wxUtils::KQMenu& menu,
+                                                                                   std::vector<int>& ids) {
+        for (const wxUtils::KQMenuItem* item : menu.getMenuItems())
+            if (!item->isSeparator()) {
+                ids.push_back(item->getID());
+                if (item->isSubMenu())
+                    collect(*item->getSubMenu(), ids);
+            }
+    };
+    const auto idsOf = [&](wxUtils::KQMenu& menu) {
+        menu.onPoppedUp();
+        std::vector<int> ids;
+        collect(menu, ids);
+        return ids;
+    };
+    const std::vector<int> first = idsOf(windows);
+    const std::vector<int> firstLayouts = idsOf(layoutMenu);
+    ASSERT_EQ(first.size(), 5u); // Views, Log, Additional, Scene, Scripts
+    ASSERT_EQ(firstLayouts.size(), 3u + 7u);
+
+    const int counted = wxNewId();
+    for (int opening = 0; opening < 2000; ++opening) {
+        windows.onPoppedUp();
+        layoutMenu.onPoppedUp();
+    }
+    EXPECT_EQ(wxNewId(), counted + 1) << "the openings drew no counted ids";
+    EXPECT_EQ(idsOf(windows), first);
+    EXPECT_EQ(idsOf(layoutMenu), firstLayouts);
+
+    std::set<int> distinct(first.begin(), first.end());
+    distinct.insert(firstLayouts.begin(), firstLayouts.begin() + 3);
+    EXPECT_EQ(distinct.size(), first.size() + 3) << "no id is given twice";
+    // The ids the toolkit gives to other windows and items never meet them;
+    // fixed and counted ids are positive.
+    std::vector<wxWindowID> others;
+    for (int drawn = 0; drawn < 200; ++drawn)
+        others.push_back(wxWindow::NewControlId());
+    for (const wxWindowID other : others) {
+        EXPECT_FALSE(distinct.contains(other)) << other;
+        wxWindow::UnreserveControlId(other);
+    }
+    for (const int id : distinct)
+        EXPECT_LT(id, 0) << id;
 }
 
 TEST_F(LayoutMenusTest, TheLayoutMenuCommandsFollowTheCurrentLayout)

@@ -86,12 +86,17 @@ TEST_F(PluginManagerTest, LibrariesThatMakeNoPluginAreRefused)
         const char* name;
         const char* message;
     };
-    for (const Case& c : {Case{NOT_A_PLUGIN_PATH, "factoryless", " (ERR): PluginHandle:: Library is not an VEK plugin: "},
-                          Case{TEST_PLUGIN_PATH, "p5_v1_null", " (ERR): PluginHandle:: Plugin failed to create instance: "},
-                          Case{TEST_PLUGIN_PATH, "p6_v1_unsupported", " (Warn): PluginManager:: Application not supported by plugin "}}) {
+    for (const Case& c :
+         {Case{NOT_A_PLUGIN_PATH, "factoryless",
+               " (ERR): Plug-in '%s' not loaded: the library is no plug-in of this program (it lacks the function "
+               "createVEKplugin)."},
+          Case{TEST_PLUGIN_PATH, "p5_v1_null", " (ERR): Plug-in '%s' not loaded: the plug-in made no plug-in object."},
+          Case{TEST_PLUGIN_PATH, "p6_v1_unsupported", " (Warn): PluginManager:: Application not supported by plugin %s"}}) {
         const fs::path file = install(c.name, c.library);
         EXPECT_FALSE(manager->loadAndRegisterPlugin(file.wstring())) << c.name;
-        EXPECT_EQ(count(c.message + fs::canonical(file).string()), 1) << c.name;
+        std::string line = c.message;
+        line.replace(line.find("%s"), 2, fs::canonical(file).string());
+        EXPECT_EQ(count(line), 1) << c.name;
         EXPECT_TRUE(loadedIds().empty()) << c.name;
     }
 }

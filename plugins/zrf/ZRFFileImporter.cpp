@@ -102,7 +102,7 @@ bool ZRFFileImporter::importFile(const KQX::XImportFile& options, const std::wst
 
     m_model.Reset();
     if (!m_model.Load(KQutils::wstringToString(path))) {
-        KQX::XApplication::Instance().LogWarning(L"The ZRF file could not be read: %ls",
+        KQX::XApplication::Instance().LogWarning(L"The ZRF file '%ls' could not be read: %ls", path.c_str(),
                                                  KQutils::stringToWstring(m_model.LastError()).c_str());
         return false;
     }

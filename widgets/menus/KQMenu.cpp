@@ -169,7 +169,9 @@ KQMenuItem* KQMenu::addSeparator()
 {
     if (!m_items.empty() && m_items.back()->isSeparator())
         return nullptr;
-    return addMenuItem(new KQMenuItem(this, KQMenuItemTypeSeparator, -1, false));
+    // A separator runs no command: it takes no id from the counted ids,
+    // which menus built at every opening would otherwise use up.
+    return addMenuItem(new KQMenuItem(this, KQMenuItemTypeSeparator, wxID_SEPARATOR, false));
 }
 
 KQMenuItem* KQMenu::addSubMenu(const KQMenu& menu, const wxString& text)

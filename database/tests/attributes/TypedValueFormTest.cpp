@@ -285,8 +285,8 @@ TEST_F(TypedValueForms, HostileXMLFailsWithALogLineAndKeepsTheList)
     } staticCases[] = {
         {"<Values type=\"intArray\"><Elem>1</Elem></Values>", L"Missing XML attribute 'size' in IntAttribute"},
         {"<Values type=\"intArray\" size=\"\"/>", L"Missing XML attribute 'size'"},
-        {"<Values type=\"intArray\" size=\"-1\"/>", L"Invalid size -1 in IntAttribute::readValueXML()"},
-        {"<Values type=\"intArray\" size=\"2000000000\"/>", L"Invalid size 2000000000"},
+        {"<Values type=\"intArray\" size=\"-1\"/>", L"The list 'Values' has the size -1, which no list has (IntAttribute::readValueXML())"},
+        {"<Values type=\"intArray\" size=\"2000000000\"/>", L"The list 'Values' claims 2000000000 elements, more than the file holds"},
         {"<Values type=\"intArray\" size=\"1\"><Elem>1</Elem><Elem>2</Elem></Values>",
          L"2 child elements exceed size 1 in IntAttribute::readValueXML()"},
     };
@@ -310,7 +310,7 @@ TEST_F(TypedValueForms, HostileXMLFailsWithALogLineAndKeepsTheList)
         {"<T size=\"2\" min=\"0\" max=\"9\"/>", L"Missing XML attribute 'default'"},
         {"<T size=\"2\" default=\"0\" max=\"9\"/>", L"Missing XML attribute 'min'"},
         {"<T default=\"0\" min=\"0\" max=\"9\"/>", L"Missing XML attribute 'size'"},
-        {"<T size=\"99999999\" default=\"0\" min=\"0\" max=\"9\"/>", L"Invalid size 99999999"},
+        {"<T size=\"99999999\" default=\"0\" min=\"0\" max=\"9\"/>", L"The list 'T' claims 99999999 elements, more than the file holds"},
     };
     for (const auto& c : dynamicCases) {
         DynamicIntArrayAttribute list(defs.values, nullptr, false);

@@ -319,6 +319,56 @@ TEST_F(BinaryFormatTest, AFailedLoadLeavesNoNodeRecordToResolve)
     EXPECT_FALSE(resolver.resolvePathReferences(target.get()));
     EXPECT_EQ(member(*target, L"Target").asPointer()->getValue(), nullptr);
     EXPECT_TRUE(logger.contains(L"Path: '#1:Count'"));
+
+    // A failed load into a new node deletes that node too, its first record:
+    // a pointer given that record afterwards finds nothing there.
+    ReferenceResolver kept;
+    BytesInputStream cut(bytes.substr(0, bytes.size() - 2));
+    LoaderBinary newNode(cut, 0, &kept);
+    EXPECT_EQ(std::unique_ptr<Node>(newNode.load()), nullptr);
+    ASSERT_EQ(kept.getNodeRecordCount(), 2u) << "the new node and the leaf";
+    std::unique_ptr<Node> holder(linked.makeNode(L"Holder", nullptr, false));
+    PointerAttribute& pointer = *member(*holder, L"Target").asPointer();
+    for (const std::size_t record : {std::size_t(0), std::size_t(1)}) {
+        SCOPED_TRACE(record);
+        ReferenceResolver later(kept);
+        later.addRecordReference(&pointer, record, L"Count");
+        pointer.setValue(&member(*holder, L"Count"));
+        logger.lines.clear();
+        EXPECT_FALSE(later.resolvePathReferences(holder.get()));
+        EXPECT_EQ(pointer.getValue(), nullptr);
+    }
+}
+
+// Node record numbers count from the stream's first record: a resolver that
+// serves two loads holds the records of both, and the second load's
+// pointers reach the second load's nodes.
+TEST_F(BinaryFormatTest, TwoLoadsInOneResolverPointIntoTheirOwnNodes)
+{
+    LinkedDef linked;
+    std::unique_ptr<Node> root(linked.makeNode(L"Root", nullptr, false));
+    Node* leaf = linked.makeNode(L"Leaf", nullptr, false);
+    member(*root, L"Children").asNodeContainer()->add(leaf);
+    member(*root, L"Target").asPointer()->setValue(&member(*leaf, L"Count"));
+    member(*leaf, L"Target").asPointer()->setValue(&member(*root, L"Count"));
+    const std::string bytes = saveBinary(*root);
+
+    ReferenceResolver resolver;
+    std::unique_ptr<Node> targets[] = {std::unique_ptr<Node>(linked.makeNode(L"Root", nullptr, false)),
+                                       std::unique_ptr<Node>(linked.makeNode(L"Root", nullptr, false))};
+    for (std::unique_ptr<Node>& target : targets) {
+        BytesInputStream in(bytes);
+        LoaderBinary loader(in, LoaderNoReferenceResolution, &resolver);
+        ASSERT_TRUE(loader.load(*target));
+    }
+    ASSERT_EQ(resolver.getNodeRecordCount(), 4u);
+    for (std::unique_ptr<Node>& target : targets) {
+        ASSERT_TRUE(resolver.resolvePathReferences(target.get()));
+        Node* loadedLeaf = member(*target, L"Children").asNodeContainer()->getNode(0);
+        ASSERT_NE(loadedLeaf, nullptr);
+        EXPECT_EQ(member(*target, L"Target").asPointer()->getValue(), &member(*loadedLeaf, L"Count"));
+        EXPECT_EQ(member(*loadedLeaf, L"Target").asPointer()->getValue(), &member(*target, L"Count"));
+    }
 }
 
 // A node's name is read straight from its string record; it must come out

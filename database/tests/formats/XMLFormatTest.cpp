@@ -119,6 +119,52 @@ TEST_F(XMLFormatTest, RoundTripRestoresTreeAndBytes)
     }
 }
 
+// A dynamic member of an embedded node is not in the node's definition: an
+// embedded node whose own members all held their defaults was left out of
+// the save, and with it a dynamic member at its default, which the reload
+// then lacked. Such a node is written, for a compound's embedded node too.
+TEST_F(XMLFormatTest, EmbeddedNodesKeepTheirDynamicMembersAtTheirDefaults)
+{
+    for (const int extraValue : {3, 11}) {
+        SCOPED_TRACE(extraValue);
+        std::unique_ptr<Node> scene(types.scene.makeNode(L"Stage", nullptr, false));
+        Node& pivot = *member(*scene, L"Pivot").asNode();
+        pivot.addDynamicInt(L"Extra", 3, -5, 50)->setValue(extraValue);
+        const std::string first = save(*scene);
+        std::unique_ptr<Node> loaded = loadNew(first);
+        ASSERT_NE(loaded, nullptr) << logText();
+        Attribute* extra = member(*loaded, L"Pivot").asNode()->findAttribute(L"Extra");
+        ASSERT_NE(extra, nullptr) << first;
+        EXPECT_TRUE(extra->isDynamic());
+        EXPECT_EQ(extra->asInt()->getValue(), extraValue);
+        EXPECT_EQ(save(*loaded), first);
+    }
+}
+
+// An attribute array's size attribute is what its save counted; a load that
+// reads a size other than its elements either keeps every element or
+// refuses the document, and never drops elements without a word.
+TEST_F(XMLFormatTest, AnAttributeArraysSizeNeverDropsItsElements)
+{
+    std::unique_ptr<Node> scene = test::buildScene(types);
+    const std::string good = save(*scene);
+    const std::string counted = "type=\"attributeArray\" size=\"3\"";
+    ASSERT_NE(good.find(counted), std::string::npos) << good;
+    for (const char* size : {"2147483647", "4", "2", "0", "-1", "many"}) {
+        SCOPED_TRACE(size);
+        std::string text = good;
+        text.replace(text.find(counted), counted.size(), std::string("type=\"attributeArray\" size=\"") + size + "\"");
+        logger.lines.clear();
+        std::unique_ptr<Node> loaded = loadNew(text);
+        if (!loaded) {
+            EXPECT_TRUE(logger.contains(L"size")) << logText();
+            continue;
+        }
+        EXPECT_EQ(member(*loaded, L"Keys").asAttributeArray()->size(), 3u);
+        EXPECT_EQ(save(*loaded), good);
+    }
+}
+
 TEST_F(XMLFormatTest, DocumentChecksRefuseWithTheirMessages)
 {
     const std::string item = "<Item name=\"A\" type=\"node\" namespace=\"fmt\"/>";
@@ -198,10 +244,15 @@ TEST_F(XMLFormatTest, EmptyDocumentIntoExistingNodeFailsAndKeepsIt)
     logger.lines.clear();
     EXPECT_EQ(loadNew(document(validRoot(), "")), nullptr);
     EXPECT_TRUE(logger.lines.empty());
-    // A stream without data is a parse failure.
-    EXPECT_EQ(loadNew(std::string()), nullptr);
-    EXPECT_TRUE(logger.contains(L"Failed to get buffer in LoaderXML::doParse()"));
-    EXPECT_TRUE(logger.contains(L"XML loading failed: "));
+    // A stream without data is a parse failure that says so in plain words,
+    // with no position: there is nothing to point at.
+    logger.lines.clear();
+    BytesInputStream empty{std::string()};
+    LoaderXML loader(empty, 0, nullptr);
+    EXPECT_EQ(loader.load(), nullptr);
+    EXPECT_EQ(loader.getErrorMessage(), L"XML loading failed: the document is empty");
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : XML loading failed: the document is empty");
 }
 
 TEST_F(XMLFormatTest, MalformedDocumentsFailWithPosition)

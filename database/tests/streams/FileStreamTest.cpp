@@ -61,7 +61,7 @@ protected:
     fs::path m_folder;
 };
 
-TEST_F(FileStreamTest, MissingFileIsNotOkAndLogsCreateFileFailure)
+TEST_F(FileStreamTest, MissingFileIsNotOkAndLogsItsNameAndTheReason)
 {
     TestLogger logger;
     FileInputStream in(wide(file("missing.xml")), TextMode);
@@ -73,7 +73,8 @@ TEST_F(FileStreamTest, MissingFileIsNotOkAndLogsCreateFileFailure)
     EXPECT_EQ(in.getData(size), nullptr);
     EXPECT_EQ(size, 0u);
     ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_EQ(logger.lines[0].text, L"KQDatabase : CreateFile() failed in FileInputStream");
+    EXPECT_EQ(logger.lines[0].text,
+              L"KQDatabase : Cannot read '" + wide(file("missing.xml")) + L"': No such file or directory.");
     EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::ERR);
 }
 
@@ -82,7 +83,7 @@ TEST_F(FileStreamTest, FolderIsNotAFileToRead)
     TestLogger logger;
     FileInputStream in(wide(m_folder), BinaryMode);
     EXPECT_FALSE(in.isOK());
-    EXPECT_TRUE(logger.contains(L"CreateFile() failed in FileInputStream"));
+    EXPECT_TRUE(logger.contains(L"Cannot read '" + wide(m_folder) + L"': it is a folder, not a file."));
 }
 
 TEST_F(FileStreamTest, EmptyFileIsOkButHasNoData)
@@ -97,7 +98,7 @@ TEST_F(FileStreamTest, EmptyFileIsOkButHasNoData)
     EXPECT_EQ(in.getData(size), nullptr);
     EXPECT_EQ(in.getUnreadData(size), nullptr);
     EXPECT_EQ(in.skip(4), 0u);
-    EXPECT_TRUE(logger.contains(L"KQDatabase : CreateFileMapping() failed in FileInputStream"));
+    EXPECT_TRUE(logger.lines.empty()) << "an empty file is no fault of the stream";
 }
 
 TEST_F(FileStreamTest, UnreadDataAndSkipFollowThePosition)

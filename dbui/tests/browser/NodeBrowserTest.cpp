@@ -257,6 +257,27 @@ TEST_F(NodeBrowserTest, LoadingAndSavingReportWhatTheyDid)
     EXPECT_EQ(sink.shown.back(), "Save as binary: Save succeeded") << "no message for a load that worked";
     EXPECT_EQ(childNames(empty, L"Nodes"), (Texts{"A", "B", "C"}));
     EXPECT_EQ(tree.GetRoot()->GetChildCount(), 3);
+
+    // A document's database is opened by its document, in either form; other
+    // databases load as before.
+    std::vector<std::wstring> opened;
+    tree.setDocumentOpener([&](db::Database& target, const std::wstring& file) {
+        if (&target != &database)
+            return false;
+        opened.push_back(file);
+        return true;
+    });
+    db::test::TestDatabase other(dbDef);
+    tree.setDatabase(&other);
+    choose(tree, tree.GetRoot(), "Load From File");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(childNames(other, L"Nodes"), (Texts{"A", "B", "C"}));
+    tree.setDatabase(&database);
+    for (const char* name : {"a.dbb", "root.xml"}) {
+        tree.answer = path(name);
+        choose(tree, tree.GetRoot(), "Load From File");
+    }
+    EXPECT_EQ(opened, (std::vector<std::wstring>{path("a.dbb"), path("root.xml")}));
     tree.setDatabase(nullptr);
 }
 

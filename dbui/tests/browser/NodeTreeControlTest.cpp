@@ -146,6 +146,7 @@ TEST_F(NodeTreeControlTest, DeletingTheSelectionIsOneStepAndSelectsTheNeighbourO
         {"a middle child selects the one after", {L"B"}, L"C", {"A", "C"}},
         {"an only child selects its parent", {L"only"}, L"B", {"A", "B", "C"}},
         {"every child selects the parent", {L"A", L"B", L"C"}, L"", {}},
+        {"a parent and its selected child go once, together", {L"B", L"only"}, L"C", {"A", "C"}},
     };
     for (const DeleteCase& row : cases) {
         SCOPED_TRACE(row.what);

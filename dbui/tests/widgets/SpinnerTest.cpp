@@ -10,6 +10,8 @@
 #include "widgets/controls/KQSimpleTextCtrl.h"
 #include "widgets/controls/KQSpinButton.h"
 
+#include <limits>
+
 namespace dbui::test {
 namespace spinner_test {
 
@@ -115,6 +117,33 @@ TEST_F(SpinnerTest, AClickOnTheUpperHalfAddsOneToEachNodeAsItsOwnStep)
     click(button, wxPoint(button.GetClientSize().x / 2, button.GetClientSize().y * 3 / 4));
     EXPECT_EQ(attr(*c, L"Weight").asInt()->getValue(), 5);
     EXPECT_EQ(undoSteps(), 6);
+}
+
+TEST_F(SpinnerTest, AnIntStepPastTheRangeHoldsAtTheBound)
+{
+    struct Case {
+        int start;
+        bool up;
+        int expected;
+    };
+    const int top = std::numeric_limits<int>::max();
+    const int bottom = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {top, true, top},
+        {top - 1, true, top},
+        {top, false, top - 1},
+        {bottom, false, bottom},
+        {bottom + 1, false, bottom},
+        {bottom, true, bottom + 1},
+    };
+    IntWidget& spinner = widget<IntWidget>(L"Tally", {a});
+    wxUtils::KQSpinButton& button = *spinner.getSpinButton();
+    for (const Case& row : cases) {
+        attr(*a, L"Tally").asInt()->setValue(row.start);
+        const int y = row.up ? button.GetClientSize().y / 4 : button.GetClientSize().y * 3 / 4;
+        click(button, wxPoint(button.GetClientSize().x / 2, y));
+        EXPECT_EQ(attr(*a, L"Tally").asInt()->getValue(), row.expected) << row.start << (row.up ? " up" : " down");
+    }
 }
 
 TEST_F(SpinnerTest, TheSpinDeltaSetsTheStepSize)

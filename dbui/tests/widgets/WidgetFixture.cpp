@@ -19,6 +19,7 @@
 #include <X11/keysym.h>
 
 #include <cfloat>
+#include <climits>
 
 namespace dbui::test {
 
@@ -63,6 +64,7 @@ ThingDef::ThingDef() : TestNodeDef(db::Registry::getInstance().getNewTypeID(), L
     addAttributeDef(new db::AttributeArrayDef(L"Keys", makeStyleDef(), 0, 0, false), 20);
     addEnumArray(L"Modes", 21, 0, {L"Walk", L"Run"}, 0, 0);
     addQuaternion(L"Turn", 22, 0, 0, KQP::Quat());
+    addInt(L"Tally", 23, 0, 0, 0, INT_MIN, INT_MAX);
     db::Registry::getInstance().registerNodeDef(*this, L"test", L"Thing");
 }
 

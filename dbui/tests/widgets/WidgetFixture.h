@@ -31,7 +31,8 @@ namespace dbui::test {
 /// Amounts, Precises, Names, Positions, Transforms (value arrays),
 /// Children (node container), Style (compound: Label, Weight, Colour (Red,
 /// Green, Blue, Opacity), Turn (quaternion)), Keys (attribute array of
-/// Style compounds), Modes (enum array) and Turn (quaternion).
+/// Style compounds), Modes (enum array), Turn (quaternion) and Tally (int
+/// over the whole int range).
 class ThingDef : public db::test::TestNodeDef {
 public:
     ThingDef();

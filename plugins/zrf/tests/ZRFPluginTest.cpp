@@ -134,7 +134,7 @@ TEST_F(ZRFPluginTest, FileTextsAreNeverLogFormats)
     const std::wstring path = folder() + L"100%s%n.zrf";
     EXPECT_FALSE(app().Settings().ImportFile(path, scene()));
     EXPECT_EQ(logger.count(L"Unable to import the file at \"" + path + L"\""), 1);
-    EXPECT_EQ(logger.countContaining(L"The ZRF file could not be read: "), 1);
+    EXPECT_EQ(logger.countContaining(L"The ZRF file '" + path + L"' could not be read: "), 1);
 }
 
 } // namespace zrf_plugin_test

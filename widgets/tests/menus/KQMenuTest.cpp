@@ -4,6 +4,8 @@
 #include "widgets/menus/KQMenu.h"
 
 #include <gtest/gtest.h>
+#include <wx/defs.h>
+#include <wx/utils.h>
 
 #include <set>
 #include <vector>
@@ -28,8 +30,11 @@ TEST(KQMenuTest, FreshIdsAreDistinctAndASubMenuItemCarriesItsMenusId)
     std::set<int> ids{menu.getID(), sub.getID()};
     ids.insert(menu.add(-1, "a")->getID());
     ids.insert(menu.addTitle("t")->getID());
-    ids.insert(menu.addSeparator()->getID());
-    EXPECT_EQ(ids.size(), 5u);
+    EXPECT_EQ(ids.size(), 4u);
+    // A separator runs no command and draws no fresh id.
+    const int next = wxNewId();
+    EXPECT_EQ(menu.addSeparator()->getID(), wxID_SEPARATOR);
+    EXPECT_EQ(wxNewId(), next + 1);
     EXPECT_EQ(menu.addSubMenu(sub, "sub")->getID(), sub.getID());
     EXPECT_EQ(menu.add(42, "given")->getID(), 42);
 }
