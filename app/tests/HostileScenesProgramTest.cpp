@@ -128,8 +128,9 @@ end)
             if (lines[at].find(rows[i].logged) != std::string::npos)
                 shown = at;
         EXPECT_GE(shown, 0) << "logged during its step: " << rows[i].logged << "\n" << during;
-        if (rows[i].refused)
+        if (rows[i].refused) {
             EXPECT_NE(lines[shown < 0 ? begins : shown].find("Error running script:"), std::string::npos);
+        }
         EXPECT_EQ(program.findLine(row + "ran through", begins) >= 0, !rows[i].refused) << during;
     }
     const int hugeLine = program.findLine("HUGE xxxx");

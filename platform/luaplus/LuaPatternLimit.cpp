@@ -2,6 +2,8 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <initializer_list>
+
 namespace LuaPlus {
 
 namespace {
