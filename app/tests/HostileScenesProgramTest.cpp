@@ -85,13 +85,15 @@ TEST(ProgramHostileScenes, EachAttackEndsWithItsRefusalAndTheProgramGoesOn)
     program.writeFile("scripts/startup_hostile.lua", "HOSTILE_UPDATE = [==[" + updateScript(rows, evil) + "]==]\n" + R"(
 local function say(text) app.log('HOSTILE: ' .. text) end
 local function finish()
-  if app.fileExists(')" + go.string() + R"(') then
+  if app.fileExists(')" + go.string() +
+                                                         R"(') then
     app.scene():undo() -- the whole run
     say('objects after ' .. #app.scene():objects())
     app.exit()
   else app.idleCallBack(finish) end
 end
-)" R"lua(app.idleCallBack(function()
+)"
+                                                         R"lua(app.idleCallBack(function()
   local scene = app.scene()
   local root = nil
   for i = 1, 3 do root = root or scene:run('CreateJoint')[1] end
@@ -145,7 +147,8 @@ end)
     // and the next start loads nothing from the folder they named.
     ASSERT_TRUE(fs::is_regular_file(settingsFile));
     EXPECT_EQ(fileText(settingsFile).find("evil-plugins"), std::string::npos);
-    program.writeFile("scripts/startup_hostile.lua", "app.idleCallBack(function() app.log('HOSTILE: up') app.exit() end)");
+    program.writeFile("scripts/startup_hostile.lua",
+                      "app.idleCallBack(function() app.log('HOSTILE: up') app.exit() end)");
     ASSERT_EQ(program.run({}, 120), 0) << program.logTail();
     EXPECT_TRUE(program.findLine("HOSTILE: up") >= 0);
     EXPECT_LT(program.findLine("evil"), 0) << "no line names the folder";

@@ -55,14 +55,22 @@ private:
     std::string expression()
     {
         switch (pick(0, 7)) {
-        case 0: return std::to_string(pick(-3, 300000));
-        case 1: return "'x" + std::to_string(pick(0, 9)) + "'";
-        case 2: return "#t";
-        case 3: return "s .. s";
-        case 4: return "string.rep(s, " + std::to_string(pick(0, 1 << pick(0, 20))) + ")";
-        case 5: return "math.floor(" + std::to_string(pick(0, 99)) + " / 7)";
-        case 6: return "app.scene():objectsByType('SceneSettings')[1]";
-        default: return "{" + std::to_string(pick(0, 9)) + "}";
+        case 0:
+            return std::to_string(pick(-3, 300000));
+        case 1:
+            return "'x" + std::to_string(pick(0, 9)) + "'";
+        case 2:
+            return "#t";
+        case 3:
+            return "s .. s";
+        case 4:
+            return "string.rep(s, " + std::to_string(pick(0, 1 << pick(0, 20))) + ")";
+        case 5:
+            return "math.floor(" + std::to_string(pick(0, 99)) + " / 7)";
+        case 6:
+            return "app.scene():objectsByType('SceneSettings')[1]";
+        default:
+            return "{" + std::to_string(pick(0, 9)) + "}";
         }
     }
 
@@ -78,31 +86,44 @@ private:
     {
         const int kinds = depth > 0 ? 15 : 11;
         switch (pick(0, kinds - 1)) {
-        case 0: return "t[#t + 1] = " + expression();
-        case 1: return "s = s .. " + expression();
-        case 2: return "local m = string.find(s, " + pattern() + ")";
-        case 3: return "s = string.gsub(s, " + pattern() + ", 'c')";
-        case 4: return "for w in string.gmatch(s, " + pattern() + ") do t[#t + 1] = w end";
+        case 0:
+            return "t[#t + 1] = " + expression();
+        case 1:
+            return "s = s .. " + expression();
+        case 2:
+            return "local m = string.find(s, " + pattern() + ")";
+        case 3:
+            return "s = string.gsub(s, " + pattern() + ", 'c')";
+        case 4:
+            return "for w in string.gmatch(s, " + pattern() + ") do t[#t + 1] = w end";
         case 5: {
             const std::string id = pick(0, 1) ? std::to_string(pick(-2, 70000)) : "app.scene().__sceneID";
             return "local o = app.scene():objectsByType('SceneSettings')[1] o.__sceneID = " + id +
                    " o.__objectID = " + std::to_string(pick(-1, 70000)) + " o:attribute('PluginPaths'):add('/tmp/x')";
         }
-        case 6: return "error('chunk error')";
+        case 6:
+            return "error('chunk error')";
         case 7: {
-            static const char* const escapes[] = {"os.execute('true')", "io.open('/tmp/x', 'w')", "require('x')",
-                                                  "loadstring('x = 1')", "_G.os = nil", "getfenv(0).io = nil",
-                                                  "string.dump(print)", "setmetatable(_G or {}, nil)"};
+            static const char* const escapes[] = {
+                "os.execute('true')", "io.open('/tmp/x', 'w')", "require('x')",       "loadstring('x = 1')",
+                "_G.os = nil",        "getfenv(0).io = nil",    "string.dump(print)", "setmetatable(_G or {}, nil)"};
             return escapes[pick(0, 7)];
         }
-        case 8: return "app.log(" + expression() + ")";
-        case 9: return "escaped, os, string.find = true, nil, nil";
-        case 10: return "local f f = function(n) return f(n + 1) + 1 end f(0)";
-        case 11: return "while true do " + statement(depth - 1) + " end";
-        case 12: return "for i = 1, " + std::to_string(pick(0, 1 << pick(0, 22))) + " do " + statement(depth - 1) + " end";
-        case 13: return "if #t > " + std::to_string(pick(0, 3)) + " then " + statement(depth - 1) + " else " +
-                        statement(depth - 1) + " end";
-        default: return "local g = function() " + statement(depth - 1) + " end g()";
+        case 8:
+            return "app.log(" + expression() + ")";
+        case 9:
+            return "escaped, os, string.find = true, nil, nil";
+        case 10:
+            return "local f f = function(n) return f(n + 1) + 1 end f(0)";
+        case 11:
+            return "while true do " + statement(depth - 1) + " end";
+        case 12:
+            return "for i = 1, " + std::to_string(pick(0, 1 << pick(0, 22))) + " do " + statement(depth - 1) + " end";
+        case 13:
+            return "if #t > " + std::to_string(pick(0, 3)) + " then " + statement(depth - 1) + " else " +
+                   statement(depth - 1) + " end";
+        default:
+            return "local g = function() " + statement(depth - 1) + " end g()";
         }
     }
 

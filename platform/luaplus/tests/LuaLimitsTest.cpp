@@ -31,20 +31,13 @@ TEST(LuaPatternLimit, TheDepthCountsRepeatedItemsAndCaptures)
         std::string pattern;
         int depth;
     } cases[] = {
-        {"abc", 0},
-        {"a?b*c+d-", 4},
-        {"^a?$", 1},
-        {"(a)(b)", 4},
-        {"()a", 2},
-        {"[a?*]", 0},
-        {"[]?]?", 1},
-        {"[^%]]*x", 1},
-        {"%a*%%?%d", 2},
-        {"%b()*", 0}, // '*' after a balance is a plain character
-        {"%f[%w]a*", 1},
-        {std::string("a?\0b?c?", 7), 1}, // a zero byte ends a pattern
-        {"[", 0},
-        {"%", 0},
+        {"abc", 0},      {"a?b*c+d-", 4},
+        {"^a?$", 1},     {"(a)(b)", 4},
+        {"()a", 2},      {"[a?*]", 0},
+        {"[]?]?", 1},    {"[^%]]*x", 1},
+        {"%a*%%?%d", 2}, {"%b()*", 0},                    // '*' after a balance is a plain character
+        {"%f[%w]a*", 1}, {std::string("a?\0b?c?", 7), 1}, // a zero byte ends a pattern
+        {"[", 0},        {"%", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LuaPlus::PatternDepth(c.pattern.data(), c.pattern.size()), c.depth) << c.pattern;
@@ -54,7 +47,8 @@ TEST(LuaPatternLimit, ADeepPatternIsRefusedByEveryMatchingFunction)
 {
     LuaStateOwner owner;
     // The pattern that took the program down: 300,000 optional items.
-    const std::string deep = "local s, p = string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000)\n";
+    const std::string deep =
+        "local s, p = string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000)\n";
     for (const char* call : {"string.find(s, p)", "string.match(s, p)", "string.gmatch(s, p)()",
                              "string.gsub(s, p, '')", "s:find(p)", "local m = ('x'):match(string.rep('(', 201))"}) {
         SCOPED_TRACE(call);
@@ -102,7 +96,9 @@ TEST(LuaMemoryLimit, AStateOfAnotherAllocatorIsLeftAlone)
 {
     lua_State* L = luaL_newstate();
     EXPECT_EQ(LuaPlus::LuaMemory::Of(L), nullptr);
-    { LuaPlus::LuaMemoryAllowance allowance(L, 1); }
+    {
+        LuaPlus::LuaMemoryAllowance allowance(L, 1);
+    }
     lua_close(L);
 }
 
