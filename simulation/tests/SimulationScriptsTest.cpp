@@ -172,8 +172,9 @@ TEST_F(SimulationScriptsTest, HostileScriptsEndWithTheirRefusalAndTheProgramGoes
     const int pathsBefore = pluginPaths.ArraySize();
     const std::wstring settingsID = std::to_wstring(app().Settings().DatabaseID());
     const std::wstring forgedAttribute = L"local a = app.scene():objectsByType('SceneSettings')[1]:attribute('Time')\n"
-                                         L"a.__sceneID = " + settingsID + L" a.__objectID = " +
-                                         std::to_wstring(pluginPaths.AttributeID()) + L"\n";
+                                         L"a.__sceneID = " +
+                                         settingsID + L" a.__objectID = " + std::to_wstring(pluginPaths.AttributeID()) +
+                                         L"\n";
     struct Hostile {
         const char* name;
         std::wstring script;
@@ -222,6 +223,44 @@ TEST_F(SimulationScriptsTest, HostileScriptsEndWithTheirRefusalAndTheProgramGoes
     }
     setText(settings().EndScript(), L"");
     EXPECT_EQ(runLua(L"local t = {} for i = 1, 100000 do t[i] = {} end"), 0) << "the cap ends with the run";
+    logger.lines.clear();
+}
+
+// A forged handle of another open scene asks the trust question: No stops
+// the script with one line, Yes lets it reach that scene.
+TEST_F(SimulationScriptsTest, AnotherSceneIsReachedOnlyWhenTheSceneIsTrusted)
+{
+    setLanguage(1);
+    const int first = app().ActiveSceneIndex();
+    const int other = app().AddScene();
+    const KQX::XScene& otherScene = app().GetScene(other);
+    const std::wstring forged = L"local o = app.scene():objectsByType('SceneSettings')[1]\n"
+                                L"o.__sceneID, o.__objectID = " +
+                                std::to_wstring(otherScene.DatabaseID()) + L", " +
+                                std::to_wstring(otherScene.SceneSettings().ObjectID()) + L"\no:isValid()\n";
+    app().SetActiveScene(first);
+    setText(settings().StartScript(), forged + report(L"1, 1, 1"));
+    for (const int answer : {wxNO, wxYES}) {
+        SCOPED_TRACE(answer == wxYES ? "trusted" : "not trusted");
+        XSimulationScripts::ForgetTrustedScenes();
+        logger.lines.clear();
+        recording.calls.clear();
+        AnsweringSink sink(answer);
+        {
+            wxUtils::ScopedMessageBoxSink scoped(sink);
+            simulation().SimulateAll();
+        }
+        EXPECT_EQ(sink.boxes, 1) << "the trust question";
+        const bool trusted = answer == wxYES;
+        std::string errors;
+        for (const auto& line : logger.lines)
+            if (line.text.find(L"Error") != std::wstring::npos)
+                errors += KQutils::wstringToString(line.text) + "\n";
+        EXPECT_EQ(recording.callsStartingWith(L"force").size(), trusted ? 1u : 0u) << errors;
+        EXPECT_EQ(logger.countContaining(L"'another scene' is not available to the scripts of an untrusted scene"),
+                  trusted ? 0 : 1);
+    }
+    app().RemoveScene(other);
     logger.lines.clear();
 }
 
