@@ -148,11 +148,17 @@ std::string findModuleFile(lua_State* L, const char* name, const char* pathField
 /// Wraps one of Lua's searchers (its upvalue 1, with the package path field
 /// of upvalue 2): a module file the rule refuses answers why instead of
 /// being loaded; a trusted one, or none, goes on to the original searcher.
+/// The all-in-one searcher (upvalue 3 true) opens the library of the root
+/// name: "a" for "a.b.c", nothing for a name without a dot.
 int trustedSearcher(lua_State* L)
 {
-    const char* name = luaL_checkstring(L, 1);
+    std::string name = luaL_checkstring(L, 1);
     const char* field = lua_tostring(L, lua_upvalueindex(2));
-    const std::string file = findModuleFile(L, name, field);
+    const bool rootLibrary = lua_toboolean(L, lua_upvalueindex(3));
+    const std::size_t dot = name.find('.');
+    if (rootLibrary)
+        name = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    const std::string file = name.empty() ? std::string() : findModuleFile(L, name.c_str(), field);
     if (!file.empty() && trustedScript(KQutils::stringToWstring(file)).empty()) {
         lua_pushfstring(L, "\n\tmodule file '%s' refused: %s", file.c_str(),
                         KQutils::wstringToString(VEK::pluginFiles::RuleText).c_str());
@@ -184,7 +190,8 @@ void requireTrustedModulesOnly(lua_State* L)
                 continue;
             }
             lua_pushstring(L, field);
-            lua_pushcclosure(L, trustedSearcher, 2);
+            lua_pushboolean(L, index == 4);
+            lua_pushcclosure(L, trustedSearcher, 3);
             lua_rawseti(L, -2, index);
         }
     }

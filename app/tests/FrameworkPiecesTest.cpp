@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lua5.1/lua.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -141,6 +143,38 @@ TEST_F(ScriptFoldersTest, LayoutFolderListsItsOwnScriptsOnly)
     const std::vector<std::wstring> scripts = kalvora::listScriptFolder(folder.wide() + L"Layout/", found);
     EXPECT_TRUE(found);
     EXPECT_EQ(scripts, (std::vector<std::wstring>{folder.wide() + L"Layout/a.lua", folder.wide() + L"Layout/b.lua"}));
+}
+
+// For "a.b" Lua's all-in-one searcher opens the library of the root name,
+// a.so: a refused a.so is refused for every name below it too, before any
+// of its code runs.
+TEST_F(ScriptFoldersTest, RequireRefusesTheRootLibraryOfADottedName)
+{
+    const fs::path open = folder.path() / "open";
+    fs::create_directories(open);
+    fs::copy_file(NOT_A_PLUGIN_PATH, open / "evil.so");
+    fs::permissions(open, fs::perms::all);
+    const fs::path mark = folder.path() / "constructor-ran";
+    setenv("KALVORA_TEST_CONSTRUCTOR_MARK", mark.c_str(), 1);
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    const std::string setup = "package.path = '' package.cpath = '" + (open / "?.so").string() + "'";
+    ASSERT_EQ(luaL_dostring(L, setup.c_str()), 0);
+    kalvora::requireTrustedModulesOnly(L);
+    for (const char* name : {"evil", "evil.x", "evil.x.y"}) {
+        SCOPED_TRACE(name);
+        lua_getglobal(L, "require");
+        lua_pushstring(L, name);
+        ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
+        const std::string message = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        EXPECT_NE(message.find("module file '" + (open / "evil.so").string() + "' refused"), std::string::npos)
+            << message;
+    }
+    lua_close(L);
+    unsetenv("KALVORA_TEST_CONSTRUCTOR_MARK");
+    EXPECT_FALSE(fs::exists(mark)) << "the library's constructor never ran";
+    fs::permissions(open, fs::perms(0755));
 }
 
 } // namespace framework_pieces_test

@@ -3,6 +3,7 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/lua/XLuaScript.h"
+#include "core/lua/XSceneScriptSandbox.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
@@ -207,13 +208,24 @@ std::optional<int> sceneIDAt(lua_State* L, int index)
     return id;
 }
 
-/// The database a scene id names: null for -1 and unknown ids.
-XDatabase* databaseOfSceneID(int id)
+/// The database a scene id names: null for -1 and unknown ids. The id
+/// comes from a table a script can rewrite, so a database other than the
+/// active scene is checked against the Lua code that asks (on `L`): the
+/// scripts of a scene reach another scene only when trusted, and the
+/// settings never.
+XDatabase* databaseOfSceneID(int id, lua_State* L)
 {
     if (id == XDatabase::InvalidID)
         return nullptr;
     XApplication* application = XApplication::Existing();
-    return application ? application->GetDatabaseByID(id) : nullptr;
+    XDatabase* database = application ? application->GetDatabaseByID(id) : nullptr;
+    if (database && L && database != &application->ActiveScene()) {
+        if (database->IsScene())
+            XSceneScriptSandbox::CheckCallerMayReach(L, "another scene");
+        else
+            XSceneScriptSandbox::CheckCallerIsNotSandboxed(L, "the program's settings");
+    }
+    return database;
 }
 
 } // namespace
@@ -228,7 +240,7 @@ XDatabase* XScriptBase::databaseFromTable(const LuaPlus::LuaObject& value, lua_S
     }
     if (!id && raiseOn)
         raiseInvalidSceneID(raiseOn);
-    return id ? databaseOfSceneID(*id) : nullptr;
+    return id ? databaseOfSceneID(*id, raiseOn ? raiseOn : value.GetCState()) : nullptr;
 }
 
 XDatabase* XScriptBase::databaseAtStack(LuaPlus::LuaState* state, int index)
@@ -236,7 +248,7 @@ XDatabase* XScriptBase::databaseAtStack(LuaPlus::LuaState* state, int index)
     const std::optional<int> id = sceneIDAt(state->GetCState(), index);
     if (!id)
         raiseInvalidSceneID(state->GetCState());
-    return databaseOfSceneID(*id);
+    return databaseOfSceneID(*id, state->GetCState());
 }
 
 XDatabase& XScriptBase::XDatabaseFromTable(const LuaPlus::LuaObject& value) const

@@ -1,5 +1,7 @@
 #include "core/lua/XSceneScriptSandbox.h"
 
+#include "platform/luaplus/LuaMemoryLimit.h"
+
 #include <lua5.1/lua.hpp>
 
 #include <utility>
@@ -186,7 +188,7 @@ int XSceneScriptSandbox::Run(const std::string& source, const char* chunkName, s
         PushEnvironment();
         lua_setfenv(L, -2);
         StringMethodsScope methods(L, *this);
-        status = lua_pcall(L, 0, 0, 0);
+        status = runBounded(L);
     }
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
@@ -196,9 +198,21 @@ int XSceneScriptSandbox::Run(const std::string& source, const char* chunkName, s
     return status;
 }
 
+int XSceneScriptSandbox::runBounded(lua_State* L)
+{
+    int status = 0;
+    {
+        LuaPlus::LuaMemoryAllowance allowance(L, RunMemoryBytes);
+        status = lua_pcall(L, 0, 0, 0);
+    }
+    if (status == LUA_ERRMEM)
+        lua_gc(L, LUA_GCCOLLECT, 0); // what the script left is garbage now
+    return status;
+}
+
 void XSceneScriptSandbox::PushEnvironment() const { lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_environment); }
 
-void XSceneScriptSandbox::CheckCallerMayReach(lua_State* L, const char* what)
+bool XSceneScriptSandbox::sandboxedFrame(lua_State* L, bool (*refuses)(lua_State* L, int environment))
 {
     lua_Debug frame;
     for (int level = 0; lua_getstack(L, level, &frame); ++level) {
@@ -209,11 +223,24 @@ void XSceneScriptSandbox::CheckCallerMayReach(lua_State* L, const char* what)
         lua_rawget(L, -2);
         const bool sandboxed = !lua_isnil(L, -1);
         lua_pop(L, 2);
-        const bool refused = sandboxed && !environmentTrusted(L, lua_gettop(L));
+        const bool refused = sandboxed && refuses(L, lua_gettop(L));
         lua_pop(L, 2);
         if (refused)
-            luaL_error(L, "'%s' is not available to the scripts of an untrusted scene", what);
+            return true;
     }
+    return false;
+}
+
+void XSceneScriptSandbox::CheckCallerMayReach(lua_State* L, const char* what)
+{
+    if (sandboxedFrame(L, [](lua_State* state, int environment) { return !environmentTrusted(state, environment); }))
+        luaL_error(L, "'%s' is not available to the scripts of an untrusted scene", what);
+}
+
+void XSceneScriptSandbox::CheckCallerIsNotSandboxed(lua_State* L, const char* what)
+{
+    if (sandboxedFrame(L, [](lua_State*, int) { return true; }))
+        luaL_error(L, "'%s' is not available to the scripts of a scene", what);
 }
 
 int XSceneScriptSandbox::trustedFromLua(lua_State* L)

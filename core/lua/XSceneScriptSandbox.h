@@ -24,8 +24,17 @@
 /// Functions of the scene that reach past it (`runPython`,
 /// `reloadScripts`) call CheckCallerMayReach: a function of a sandbox on
 /// the Lua call stack makes them ask the same question, also for event
-/// handlers a script left behind after its run.
+/// handlers a script left behind after its run. The tables of objects and
+/// values carry the id of their database, which a script can rewrite; the
+/// program's functions check each such id (XScriptBase): one of another
+/// scene than the active one asks through CheckCallerMayReach, and the
+/// settings database is refused to every function of a sandbox
+/// (CheckCallerIsNotSandboxed), trusted or not.
+///
+/// A run may grow the Lua state by RunMemoryBytes at most: past it the
+/// script meets Lua's error "not enough memory".
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -58,8 +67,19 @@ public:
     /// Raises a Lua error naming `what` when a function of a sandbox whose
     /// scene is not trusted is on `L`'s call stack; nothing otherwise.
     static void CheckCallerMayReach(lua_State* L, const char* what);
+    /// Raises the Lua error "'<what>' is not available to the scripts of a
+    /// scene" when a function of any sandbox is on `L`'s call stack.
+    static void CheckCallerIsNotSandboxed(lua_State* L, const char* what);
+
+    static constexpr std::size_t RunMemoryBytes = std::size_t{256} * 1024 * 1024;
 
 private:
+    /// Whether a function on `L`'s call stack runs in a sandbox's
+    /// environment for which `refuses` (given the environment's stack
+    /// index) answers true.
+    static bool sandboxedFrame(lua_State* L, bool (*refuses)(lua_State* L, int environment));
+    /// Runs the function on top of `L` protected, within RunMemoryBytes.
+    static int runBounded(lua_State* L);
     static int trustedFromLua(lua_State* L);
     /// Whether the sandbox of environment `index` trusts its scene; false
     /// for an environment whose sandbox is gone.

@@ -8,7 +8,9 @@
 #include "core/plugins/XPluginLog.h"
 #include "core/plugins/XPluginManagerState.h"
 #include "database/base/Log.h"
+#include "framework/plugins/LibraryExports.h"
 #include "framework/plugins/PluginFileRules.h"
+#include "platform/kqutils/StringUtils.h"
 #include "scenegraph/base/Log.h"
 
 #include <optional>
@@ -64,11 +66,17 @@ bool XPluginManager::LoadPlugin(unsigned index)
         return false;
     }
     pluginLog::Information(L"Loading \"%ls\"", entry.path.c_str());
-    // Only the canonical path of a trusted file that still lies in its
-    // folder reaches the loader.
-    const std::wstring folder = entry.path.substr(0, entry.path.size() - entry.fileName.size() - 1);
+    // Only the canonical path of a trusted library that still lies in its
+    // folder and defines both entry points reaches the loader: loading runs
+    // the library's constructors.
     const std::optional<std::wstring> trusted =
-        VEK::pluginFiles::trustedFileInside(folder, entry.fileName, pluginLog::Refusal);
+        VEK::pluginFiles::loadableLibrary(entry.path, LoadPluginFunctionName, pluginLog::LibraryRefusal);
+    if (trusted && VEK::libraryExports::find(KQutils::wstringToString(*trusted), UnloadPluginFunctionName) !=
+                       VEK::libraryExports::Answer::Defined) {
+        pluginLog::Error(L"Unable to find \"%s\" in \"%ls\" does it exist?", UnloadPluginFunctionName,
+                         entry.path.c_str());
+        return false;
+    }
     if (!trusted || !entry.library.Load(*trusted)) {
         pluginLog::Error(L"Unable to load a plugin at \"%ls\"", entry.path.c_str());
         return false;

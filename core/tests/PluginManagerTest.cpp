@@ -276,6 +276,30 @@ TEST_F(PluginManagerTest, LibrariesThatCannotBeLoadedAreRefused)
     EXPECT_FALSE(hasTranslator(L"GAMMA")) << "what the refusing plug-in registered is withdrawn";
 }
 
+// Loading a library runs its constructors: one without the entry points,
+// in the folder or through a link, is refused from its file alone.
+TEST_F(PluginManagerTest, ALibraryWithoutTheEntryPointsNeverRuns)
+{
+    const std::string mark = KQutils::wstringToString(folder()) + "constructor-ran";
+    setenv("KALVORA_TEST_CONSTRUCTOR_MARK", mark.c_str(), 1);
+    const std::wstring direct = installPlugin(install, L"factoryless.kdl", NOT_A_PLUGIN_PATH);
+    const std::wstring outside = installPlugin(extra, L"outside.kdl", NOT_A_PLUGIN_PATH);
+    fs::create_symlink(KQutils::wstringToString(direct), KQutils::wstringToString(install + L"/linked_inside.kdl"));
+    fs::create_symlink(KQutils::wstringToString(outside), KQutils::wstringToString(install + L"/linked_out.kdl"));
+    manager().Startup(install); // tries each new plug-in
+    ASSERT_EQ(manager().PluginCount(), 3u);
+    for (const wchar_t* name : {L"factoryless.kdl", L"linked_inside.kdl", L"linked_out.kdl"})
+        EXPECT_FALSE(manager().IsLoaded(indexOf(name))) << KQutils::wstringToString(name);
+    unsetenv("KALVORA_TEST_CONSTRUCTOR_MARK");
+
+    EXPECT_FALSE(fs::exists(mark)) << "no constructor ran";
+    EXPECT_EQ(logger.count(L"Refusing the plug-in \"" + direct + L"\": the library does not export KQX_LoadPlugin"), 2)
+        << "the file and the link inside the folder";
+    EXPECT_EQ(logger.count(L"Refusing the plug-in file or folder \"" + install +
+                           L"/linked_out.kdl\": a symbolic link that leads out of its folder"),
+              1);
+}
+
 TEST_F(PluginManagerTest, FoldersThatAreNotScanned)
 {
     const std::wstring open = canonicalFolder(L"open");

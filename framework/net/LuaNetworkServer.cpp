@@ -4,6 +4,7 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
+#include "platform/luaplus/LuaPatternLimit.h"
 
 #include <wx/app.h>
 #include <wx/socket.h>
@@ -65,6 +66,7 @@ void openRestrictedLibraries(lua_State* L)
         lua_pushnil(L);
         lua_setglobal(L, name);
     }
+    LuaPlus::LimitPatternDepth(L); // the matcher's recursion would take the program down
 }
 
 bool sameInConstantTime(const std::string& a, const std::string& b)

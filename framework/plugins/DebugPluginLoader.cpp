@@ -84,11 +84,20 @@ void DebugPluginLoader::loadFile(const wxString& path, const std::optional<fs::f
             return;
         }
     }
-    const auto refuse = [this](const std::wstring& refused) {
-        m_log->log(KQutils::BasicLogger::Warn,
-                   L"DebugPluginLoader:: Refusing " + refused + L": " + pluginFiles::RuleText);
+    // A library without the factory is passed over without a message, as
+    // one that loads and lacks it always was; now it is not loaded at all.
+    const auto refuse = [this, &path](const std::wstring& refused, pluginFiles::LibraryRefusal why) {
+        using pluginFiles::LibraryRefusal;
+        if (why == LibraryRefusal::NotLibrary)
+            m_log->log(KQutils::BasicLogger::ERR,
+                       (L"DebugPluginLoader:: Failed to load dynamic library: " + path).ToStdWstring());
+        else if (why != LibraryRefusal::NoEntryPoint)
+            m_log->log(KQutils::BasicLogger::Warn,
+                       L"DebugPluginLoader:: Refusing " + refused + L": " +
+                           (why == LibraryRefusal::LinkOut ? pluginFiles::LinkOutText : pluginFiles::RuleText));
     };
-    const std::optional<std::wstring> trusted = pluginFiles::trustedFile(path.ToStdWstring(), refuse);
+    const std::optional<std::wstring> trusted =
+        pluginFiles::loadableLibrary(path.ToStdWstring(), "createVEKdebugPlugin", refuse);
     if (!trusted)
         return;
     void* library = dlopen(wxString(*trusted).utf8_string().c_str(), RTLD_NOW | RTLD_LOCAL);

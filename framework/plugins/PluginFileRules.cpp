@@ -2,6 +2,7 @@
 
 #include "framework/app/VEKglobals.h"
 #include "framework/log/Logger.h"
+#include "framework/plugins/LibraryExports.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <filesystem>
@@ -75,6 +76,35 @@ std::optional<std::wstring> trustedFileInside(const std::wstring& folder, const 
         return std::nullopt;
     }
     return KQutils::stringToWstring(file->string());
+}
+
+std::optional<std::wstring> loadableLibrary(const std::wstring& path, const char* entryPoint,
+                                            const LibraryRefusalReport& report)
+{
+    const fs::path given(KQutils::wstringToString(path));
+    const std::string parent = given.parent_path().empty() ? std::string(".") : given.parent_path().string();
+    const auto folder = canonical(KQutils::stringToWstring(parent));
+    const auto file = canonical(path);
+    if (folder && file && file->parent_path() != *folder) {
+        report(path, LibraryRefusal::LinkOut);
+        return std::nullopt;
+    }
+    if (!folder || !file || !ownedAndPrivate(*file, false) || !ownedAndPrivate(*folder, true)) {
+        report(path, LibraryRefusal::Rule);
+        return std::nullopt;
+    }
+    const std::wstring resolved = KQutils::stringToWstring(file->string());
+    switch (libraryExports::find(file->string(), entryPoint)) {
+    case libraryExports::Answer::Defined:
+        return resolved;
+    case libraryExports::Answer::Missing:
+        report(resolved, LibraryRefusal::NoEntryPoint);
+        return std::nullopt;
+    case libraryExports::Answer::NotLibrary:
+        break;
+    }
+    report(resolved, LibraryRefusal::NotLibrary);
+    return std::nullopt;
 }
 
 } // namespace VEK::pluginFiles

@@ -5,9 +5,14 @@
 /// root and writable by nobody else (no group or other write bit); paths
 /// are made absolute and canonical (symbolic links resolved) first.
 ///
-/// The framework's plug-in manager and the core's translator plug-in
-/// manager share this one rule; each reports a refusal in its own log
-/// (the framework's by default).
+/// The framework's plug-in manager, its debug-hook loader and the core's
+/// translator plug-in manager share this one rule; each reports a refusal
+/// in its own log (the framework's by default).
+///
+/// A plug-in library is checked whole before it is loaded (loadableLibrary),
+/// since loading runs its constructors: it must lie in its folder (a
+/// symbolic link that leads out of it is refused, one inside it is
+/// followed), pass the rule above and define its entry point.
 
 #include <functional>
 #include <optional>
@@ -38,5 +43,22 @@ std::optional<std::wstring> trustedFolder(const std::wstring& path,
 /// without a report when there is no such file.
 std::optional<std::wstring> trustedFileInside(const std::wstring& folder, const std::wstring& name,
                                               const RefusalReport& report = reportToFrameworkLog);
+
+/// Why loadableLibrary refused a library.
+enum class LibraryRefusal {
+    Rule,         ///< the file or its folder fails the rule (RuleText)
+    LinkOut,      ///< a symbolic link that leads out of its folder (LinkOutText)
+    NotLibrary,   ///< not a shared library of this machine's form
+    NoEntryPoint, ///< the library does not define the entry point
+};
+inline constexpr const wchar_t* LinkOutText = L"a symbolic link that leads out of its folder";
+/// Told the path of a refused library and why.
+using LibraryRefusalReport = std::function<void(const std::wstring& path, LibraryRefusal why)>;
+
+/// The canonical path of the library `path` when it may be loaded (see the
+/// file comment) and defines `entryPoint`; nullopt after one report
+/// otherwise. Nothing of the file runs.
+std::optional<std::wstring> loadableLibrary(const std::wstring& path, const char* entryPoint,
+                                            const LibraryRefusalReport& report);
 
 } // namespace VEK::pluginFiles

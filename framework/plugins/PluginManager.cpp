@@ -83,6 +83,26 @@ std::optional<timespec> modificationTime(const std::string& path)
 
 /// True when a path names the same folder as one of the install's plug-in
 /// folders.
+/// The refusal line of a plug-in library that is not loaded.
+void reportRefusedLibrary(const std::wstring& path, pluginFiles::LibraryRefusal why)
+{
+    using pluginFiles::LibraryRefusal;
+    switch (why) {
+    case LibraryRefusal::Rule:
+        pluginFiles::reportToFrameworkLog(path);
+        return;
+    case LibraryRefusal::LinkOut:
+        log().log(Logger::Warn, L"PluginManager:: Refusing " + path + L": " + pluginFiles::LinkOutText);
+        return;
+    case LibraryRefusal::NotLibrary:
+        log().log(Logger::ERR, L"PluginHandle:: Failed to load dynamic library: " + path);
+        return;
+    case LibraryRefusal::NoEntryPoint:
+        log().log(Logger::ERR, L"PluginHandle:: Library is not an VEK plugin: " + path);
+        return;
+    }
+}
+
 bool isInstallPluginFolder(const std::wstring& folder)
 {
     if (!gVEK.envData)
@@ -175,7 +195,7 @@ bool PluginManager::doesLinkLibraryPredatePlugin(const std::wstring& pluginPath,
 
 std::unique_ptr<PluginHandle> PluginManager::loadPlugin(const std::wstring& path)
 {
-    const auto file = pluginFiles::trustedFile(path);
+    const auto file = pluginFiles::loadableLibrary(path, "createVEKplugin", reportRefusedLibrary);
     if (!file || !isPluginTimeStampValid(*file))
         return nullptr;
     auto handle = std::make_unique<PluginHandle>();

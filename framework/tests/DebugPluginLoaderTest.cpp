@@ -108,6 +108,30 @@ TEST_F(DebugPluginLoaderTest, BufferedMessagesReachTheLogInOrderAtTheirLevels)
     EXPECT_EQ(global("first"), good.string());
 }
 
+TEST_F(DebugPluginLoaderTest, ALibraryWithoutTheFactoryNeverRuns)
+{
+    const fs::path mark = folder / "constructor-ran";
+    setenv("KALVORA_TEST_CONSTRUCTOR_MARK", mark.c_str(), 1);
+    const fs::path direct = install("common", "a_factoryless.so", NOT_A_PLUGIN_PATH);
+    fs::create_symlink(direct, folder / "app/b_linked_out.so");
+    fs::create_symlink(direct, folder / "common/c_linked_inside.so");
+    VEK::DebugPluginLoader loader;
+    loader.LoadPlugins(folders());
+    loader.postGVEKcreate();
+    unsetenv("KALVORA_TEST_CONSTRUCTOR_MARK");
+
+    EXPECT_FALSE(fs::exists(mark)) << "no constructor ran";
+    EXPECT_TRUE(loader.getFileNames().empty());
+    std::vector<std::string> loaderLines;
+    for (const std::string& line : logLines())
+        if (line.find("DebugPluginLoader::") != std::string::npos)
+            loaderLines.push_back(line);
+    EXPECT_EQ(loaderLines, (std::vector<std::string>{" (Warn): DebugPluginLoader:: Refusing " +
+                                                     (folder / "app/b_linked_out.so").string() +
+                                                     ": a symbolic link that leads out of its folder"}))
+        << "a library without the factory is passed over silently";
+}
+
 TEST_F(DebugPluginLoaderTest, WithoutPluginsHooksDoNothingAndTheListIsEmpty)
 {
     VEK::DebugPluginLoader loader;

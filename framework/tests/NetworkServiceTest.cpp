@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace VEK::testing {
@@ -148,6 +151,9 @@ TEST_F(NetworkServiceTest, OversizedEndlessAndSystemReachingRequestsRunNothing)
         {"require('os')", LuaNetworkServer::RunFailed},
         {"dofile('" + marker + "')", LuaNetworkServer::RunFailed},
         {"loadstring('\\27Lua')()", LuaNetworkServer::RunFailed},
+        {"loadstring('loaded = true')()", LuaNetworkServer::RunFailed},
+        {"string.find(string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000))",
+         LuaNetworkServer::RunFailed},
         {"debug.sethook()", LuaNetworkServer::RunFailed},
         {"\x1bLuaQ", LuaNetworkServer::RunFailed},
         {"while true do end", LuaNetworkServer::RunFailed},
@@ -156,12 +162,39 @@ TEST_F(NetworkServiceTest, OversizedEndlessAndSystemReachingRequestsRunNothing)
     for (const auto& c : cases)
         EXPECT_EQ(exchange(c.text), c.outcome) << c.text.substr(0, 60);
     EXPECT_EQ(global("big"), "nil");
+    EXPECT_EQ(global("loaded"), "nil") << "no chunk is loaded from a request's text";
     EXPECT_FALSE(fs::exists(marker));
     // A request of exactly 1 MB still runs; the state still works after all that.
     const std::string exact = "big = '" + std::string(LuaNetworkServer::MaxRequestBytes - 8, 'b') + "'";
     ASSERT_EQ(exact.size(), LuaNetworkServer::MaxRequestBytes);
     EXPECT_EQ(exchange(exact), LuaNetworkServer::Ran);
     EXPECT_EQ(global("big").size(), LuaNetworkServer::MaxRequestBytes - 8);
+}
+
+/// The local addresses (8 hex digits, as the kernel lists them) of the
+/// listening TCP sockets on `port`.
+std::vector<std::string> listeningAddresses(std::uint16_t port)
+{
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the header
+    std::vector<std::string> addresses;
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, "%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() == 13 && local.substr(9) == wanted)
+            addresses.push_back(local.substr(0, 8));
+    }
+    return addresses;
+}
+
+TEST_F(NetworkServiceTest, TheServerListensOnLoopbackOnly)
+{
+    EXPECT_EQ(listeningAddresses(server->getPort()), std::vector<std::string>{"0100007F"})
+        << "127.0.0.1, not every interface";
 }
 
 TEST_F(NetworkServiceTest, CreatingTheServerAgainReplacesItsSocketAndItsToken)

@@ -101,6 +101,33 @@ TEST_F(PluginManagerTest, LibrariesThatMakeNoPluginAreRefused)
     }
 }
 
+// Loading a library runs its constructors: one without the factory, in the
+// folder or through a link, is refused from its file alone.
+TEST_F(PluginManagerTest, ALibraryWithoutTheFactoryNeverRuns)
+{
+    const fs::path mark = folder / "constructor-ran";
+    setenv("KALVORA_TEST_CONSTRUCTOR_MARK", mark.c_str(), 1);
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms(0755));
+    fs::copy_file(NOT_A_PLUGIN_PATH, elsewhere / "outside.so");
+    const fs::path direct = install("factoryless", NOT_A_PLUGIN_PATH);
+    fs::create_symlink(direct, plugins / "linked_inside.so");
+    fs::create_symlink(elsewhere / "outside.so", plugins / "linked_out.so");
+    discover();
+    EXPECT_FALSE(manager->loadAndRegisterPlugin((elsewhere / "outside.so").wstring())) << "a single load alike";
+    unsetenv("KALVORA_TEST_CONSTRUCTOR_MARK");
+
+    EXPECT_FALSE(fs::exists(mark)) << "no constructor ran";
+    EXPECT_TRUE(loadedIds().empty());
+    const std::string missing = " (ERR): PluginHandle:: Library is not an VEK plugin: ";
+    EXPECT_EQ(count(missing + fs::canonical(direct).string()), 2) << "the file and the link inside the folder";
+    EXPECT_EQ(count(missing + fs::canonical(elsewhere / "outside.so").string()), 1);
+    EXPECT_EQ(count(" (Warn): PluginManager:: Refusing " + (plugins / "linked_out.so").string() +
+                    ": a symbolic link that leads out of its folder"),
+              1);
+}
+
 TEST_F(PluginManagerTest, SameIdTwiceKeepsTheHigherVersion)
 {
     install("p80_v1");

@@ -1,6 +1,7 @@
 #include "platform/luaplus/LuaState.h"
 
 #include "platform/luaplus/LuaObject.h"
+#include "platform/luaplus/LuaPatternLimit.h"
 #include "platform/kqutils/StringUtils.h"
 
 #include <lua5.1/lua.hpp>
@@ -78,10 +79,12 @@ lua_State* LuaState::MainState(lua_State* state)
     return main ? main : state;
 }
 
-LuaStateOwner::LuaStateOwner() : m_view(luaL_newstate())
+LuaStateOwner::LuaStateOwner()
+    : m_memory(std::make_unique<LuaMemory>()), m_view(lua_newstate(&LuaMemory::Allocate, m_memory.get()))
 {
     lua_State* state = m_view.GetCState();
     luaL_openlibs(state);
+    LimitPatternDepth(state);
     lua_pushthread(state);
     lua_setfield(state, LUA_REGISTRYINDEX, kMainStateKey);
 }

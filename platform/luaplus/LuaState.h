@@ -13,6 +13,9 @@
 /// Text crosses into and out of Lua here: Lua strings are UTF-8, the program
 /// sees std::wstring.
 
+#include "platform/luaplus/LuaMemoryLimit.h"
+
+#include <memory>
 #include <string>
 
 struct lua_State;
@@ -69,6 +72,7 @@ public:
     LuaState* operator->() { return &m_view; }
 
 private:
+    std::unique_ptr<LuaMemory> m_memory; ///< before the state, which allocates through it
     LuaState m_view;
 };
 

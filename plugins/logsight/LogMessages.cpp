@@ -41,6 +41,15 @@ int lastMessageLevel(const LogMessages& messages)
 
 } // namespace
 
+wxString shownLogLine(const wxString& line)
+{
+    if (line.length() <= MaxShownLineLength)
+        return expandLogTabs(line);
+    wxString cut = expandLogTabs(line.Left(MaxShownLineLength));
+    cut.Truncate(MaxShownLineLength);
+    return cut + wxString::Format(L" \u2026 (%zu more characters in the log file)", line.length() - MaxShownLineLength);
+}
+
 wxString expandLogTabs(const wxString& text)
 {
     if (text.find('\t') == wxString::npos)
@@ -79,7 +88,7 @@ bool appendLogFileLine(const wxString& line, LogMessages& messages)
         level = lastMessageLevel(messages);
     if (text.empty())
         return false;
-    messages.push_back({level, expandLogTabs(text), continuation});
+    messages.push_back({level, shownLogLine(text), continuation});
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace logsight {
@@ -31,6 +32,13 @@ using LogMessages = std::vector<LogMessage>;
 
 /// `text` with every tab replaced by two blanks.
 wxString expandLogTabs(const wxString& text);
+
+/// The longest line a row shows: measuring and drawing a longer one costs
+/// time and memory in proportion to its length.
+constexpr std::size_t MaxShownLineLength = 2000;
+/// `line` as a row keeps it: tabs expanded, cut after MaxShownLineLength
+/// characters with a note of how many more the log file holds.
+wxString shownLogLine(const wxString& line);
 
 /// Reads one line of the log file (without its line end) after the records
 /// in `messages`, appending its message; nothing for a line that parses to

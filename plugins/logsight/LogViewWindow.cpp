@@ -97,7 +97,7 @@ void LogViewWindow::addMessage(int level, const wxString& text)
     wxUtils::BreakMultiLineStringIntoList(text, lines);
     bool first = true;
     for (const wxString& line : lines) {
-        m_messages.push_back({level, expandLogTabs(line), !first});
+        m_messages.push_back({level, shownLogLine(line), !first});
         first = false;
         if (isLevelShown(level))
             appendRow(m_messages.back());

@@ -5,6 +5,7 @@
 #include "simulation/tests/SimulationFixture.h"
 
 #include "core/application/XApplication.h"
+#include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
 #include "platform/kqutils/StringUtils.h"
 #include "simulation/XSimulationScripts.h"
@@ -158,6 +159,108 @@ TEST_F(SimulationScriptsTest, EachEscapeFromAnUntrustedSceneIsRefusedWithOneLine
         EXPECT_EQ(refuse.boxes, 1) << "the trust question";
     }
     EXPECT_EQ(runLua(L"assert(escaped == nil) app.execute = nil app.copyFile = nil"), 0);
+    logger.lines.clear();
+}
+
+// Scripts that attack the program rather than escape the sandbox's names:
+// each ends with its refusal logged, the settings as they were and the
+// program going on to the next run.
+TEST_F(SimulationScriptsTest, HostileScriptsEndWithTheirRefusalAndTheProgramGoesOn)
+{
+    setLanguage(1);
+    KQX::XAttribute pluginPaths = KQX::XSceneSettings(app().Settings().SceneSettings()).PluginPaths();
+    const int pathsBefore = pluginPaths.ArraySize();
+    const std::wstring settingsID = std::to_wstring(app().Settings().DatabaseID());
+    const std::wstring forgedAttribute = L"local a = app.scene():objectsByType('SceneSettings')[1]:attribute('Time')\n"
+                                         L"a.__sceneID = " +
+                                         settingsID + L" a.__objectID = " + std::to_wstring(pluginPaths.AttributeID()) +
+                                         L"\n";
+    struct Hostile {
+        const char* name;
+        std::wstring script;
+        const wchar_t* refusal;
+        bool trusted = false;
+    };
+    const Hostile rows[] = {
+        {"a forged attribute of the settings", forgedAttribute + L"a:add('/tmp/evil-plugins')",
+         L"'the program's settings' is not available to the scripts of a scene"},
+        {"the same from a trusted scene", L"assert(os.time())\n" + forgedAttribute + L"a:add('/tmp/evil-plugins')",
+         L"'the program's settings' is not available to the scripts of a scene", true},
+        {"a forged object of the settings",
+         L"local o = app.scene():objectsByType('SceneSettings')[1] o.__sceneID = " + settingsID +
+             L"\no:attribute('PluginPaths'):add('/tmp/evil-plugins')",
+         L"'the program's settings' is not available to the scripts of a scene"},
+        {"a forged value of the settings",
+         L"local v = app.scene():objectsByType('SceneSettings')[1]:attribute('Time') v.__sceneID = " + settingsID +
+             L"\nv:get()",
+         L"'the program's settings' is not available to the scripts of a scene"},
+        {"a pattern that recurses without end",
+         L"string.find(string.rep('a', 300000), string.rep('a?', 300000) .. string.rep('a', 300000))",
+         L"pattern too complex"},
+        {"a table grown without end, caught and grown again",
+         L"local t = {} pcall(function() while true do t[#t + 1] = {} end end) t = {}\n"
+         L"while true do t[#t + 1] = #t .. '' end",
+         L"not enough memory"},
+    };
+    for (const Hostile& row : rows) {
+        SCOPED_TRACE(row.name);
+        XSimulationScripts::ForgetTrustedScenes();
+        logger.lines.clear();
+        recording.calls.clear();
+        setText(settings().StartScript(), row.script + L"\n" + report(L"1, 1, 1"));
+        setText(settings().EndScript(), report(L"2, 2, 2"));
+        AnsweringSink answer(row.trusted ? wxYES : wxNO);
+        {
+            wxUtils::ScopedMessageBoxSink scoped(answer);
+            simulation().SimulateAll();
+        }
+        EXPECT_EQ(recording.callsStartingWith(L"force"), (std::vector<std::wstring>{L"force root 2 2 2"}))
+            << "the script stopped at the refusal, the run went on";
+        EXPECT_EQ(errorLines(), 1);
+        EXPECT_EQ(logger.countContaining(row.refusal), 1);
+        EXPECT_EQ(pluginPaths.ArraySize(), pathsBefore) << "the settings are as they were";
+        EXPECT_EQ(blockDepth(), 0);
+    }
+    setText(settings().EndScript(), L"");
+    EXPECT_EQ(runLua(L"local t = {} for i = 1, 100000 do t[i] = {} end"), 0) << "the cap ends with the run";
+    logger.lines.clear();
+}
+
+// A forged handle of another open scene asks the trust question: No stops
+// the script with one line, Yes lets it reach that scene.
+TEST_F(SimulationScriptsTest, AnotherSceneIsReachedOnlyWhenTheSceneIsTrusted)
+{
+    setLanguage(1);
+    const int first = app().ActiveSceneIndex();
+    const int other = app().AddScene();
+    const KQX::XScene& otherScene = app().GetScene(other);
+    const std::wstring forged = L"local o = app.scene():objectsByType('SceneSettings')[1]\n"
+                                L"o.__sceneID, o.__objectID = " +
+                                std::to_wstring(otherScene.DatabaseID()) + L", " +
+                                std::to_wstring(otherScene.SceneSettings().ObjectID()) + L"\no:isValid()\n";
+    app().SetActiveScene(first);
+    setText(settings().StartScript(), forged + report(L"1, 1, 1"));
+    for (const int answer : {wxNO, wxYES}) {
+        SCOPED_TRACE(answer == wxYES ? "trusted" : "not trusted");
+        XSimulationScripts::ForgetTrustedScenes();
+        logger.lines.clear();
+        recording.calls.clear();
+        AnsweringSink sink(answer);
+        {
+            wxUtils::ScopedMessageBoxSink scoped(sink);
+            simulation().SimulateAll();
+        }
+        EXPECT_EQ(sink.boxes, 1) << "the trust question";
+        const bool trusted = answer == wxYES;
+        std::string errors;
+        for (const auto& line : logger.lines)
+            if (line.text.find(L"Error") != std::wstring::npos)
+                errors += KQutils::wstringToString(line.text) + "\n";
+        EXPECT_EQ(recording.callsStartingWith(L"force").size(), trusted ? 1u : 0u) << errors;
+        EXPECT_EQ(logger.countContaining(L"'another scene' is not available to the scripts of an untrusted scene"),
+                  trusted ? 0 : 1);
+    }
+    app().RemoveScene(other);
     logger.lines.clear();
 }
 

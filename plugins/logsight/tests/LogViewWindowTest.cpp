@@ -69,6 +69,30 @@ TEST_F(LogViewWindowTest, RowsShowTheLevelOnTheFirstLineOfAMessageOnly)
     EXPECT_EQ(rows().back(), "Info|a  b");
 }
 
+// A row measures and draws its whole text: a line of megabytes took the
+// program's memory and never returned. It is cut to what a row can show;
+// lines of a message around it stay as they are.
+TEST_F(LogViewWindowTest, AHugeLineIsShownCutAndDrawn)
+{
+    const std::size_t length = 5'000'000;
+    window->addMessage(LevelWarn, "before\n" + wxString(length, 'x') + "\nafter");
+    window->addMessage(LevelInfo, wxString(MaxShownLineLength, 'y'));
+    frame->Refresh();
+    frame->Update();
+    const std::vector<std::string> shown = rows();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "Warning|before");
+    const std::string cut = "|" + std::string(MaxShownLineLength, 'x') + " \u2026 (" +
+                            std::to_string(length - MaxShownLineLength) + " more characters in the log file)";
+    EXPECT_EQ(shown[1], cut);
+    EXPECT_EQ(shown[2], "|after");
+    EXPECT_EQ(shown[3], "Info|" + std::string(MaxShownLineLength, 'y')) << "a line that fits is kept whole";
+
+    LogMessages read;
+    ASSERT_TRUE(appendLogFileLine("20260101120000 (Info): " + wxString(length, 'z'), read));
+    EXPECT_EQ(read.back().text.length(), shownLogLine(wxString(length, 'z')).length()) << "lines read back alike";
+}
+
 TEST_F(LogViewWindowTest, HidingAndShowingLevelsKeepsEveryMessageInOrder)
 {
     addOneOfEach();

@@ -1,0 +1,27 @@
+#pragma once
+/// \file
+/// LuaPlus::LimitPatternDepth: Lua 5.1's pattern matcher recurses once for
+/// every repeated item ("a?", "a*", "a+", "a-") and every capture bracket of
+/// a pattern, in C and without a limit, so one long pattern overflows the
+/// stack of the whole program. The string functions that match
+/// (`find`, `match`, `gmatch`, `gsub`) are wrapped so that a pattern with
+/// more than MaxPatternDepth such items raises the Lua error
+/// "pattern too complex" before matching starts.
+
+#include <cstddef>
+
+struct lua_State;
+
+namespace LuaPlus {
+
+inline constexpr int MaxPatternDepth = 200;
+
+/// How deep the matcher can recurse for `pattern` (its first `length`
+/// bytes, up to a zero byte, which ends a pattern in Lua 5.1).
+int PatternDepth(const char* pattern, std::size_t length);
+
+/// Wraps the matching functions of the global `string` table of `L`
+/// (nothing when there is none).
+void LimitPatternDepth(lua_State* L);
+
+} // namespace LuaPlus
