@@ -15,10 +15,43 @@
 #include <string>
 #include <vector>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace VEK::testing {
 namespace {
+
+/// Takes the capabilities that read and write past permission bits out of
+/// this thread's effective set while it lives, and gives them back after:
+/// root then meets a file's permissions as its owner would. An ordinary
+/// user has none to take.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    bool dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 class EnvDataTest : public FrameworkTest {
 protected:
@@ -395,8 +428,8 @@ TEST_F(EnvDataTest, FolderNamesThatAreNotUTF8AreUsedAsBytes)
 // A file that cannot be read is left alone, not replaced by defaults.
 TEST_F(EnvDataTest, AnUnreadableConfigurationFileIsNeverWrittenOver)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    WithoutPermissionOverride asOwner;
+    ASSERT_TRUE(asOwner.dropped() || ::geteuid() != 0);
     const std::filesystem::path path = folder / "locked.conf";
     std::ofstream(path) << "[RecentFiles]\nfile1=/a.kvx\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write);
