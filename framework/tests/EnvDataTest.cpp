@@ -146,6 +146,45 @@ TEST_F(EnvDataTest, ReleaseInstallUntilItsPluginsFolderGoes)
     EXPECT_EQ(env->getConfigRootKey(), "kalvoraDev");
 }
 
+// An install in the system's layout: the executable and its plug-ins in
+// lib/kalvora/, the scripts and resources in share/kalvora/. Without the
+// shared folder, or outside a "lib" folder, everything stays beside the
+// executable.
+TEST_F(EnvDataTest, SystemLayoutInstallFindsItsSharedFilesBesideItsLibraryFolder)
+{
+    struct Case {
+        const char* name;
+        std::string exe;
+        std::string shared; ///< made when not empty
+        std::string root;   ///< expected data root
+        std::string plugins;
+    };
+    const std::vector<Case> cases = {
+        {"system layout", "usr/lib/kalvora/kalvora", "usr/share/kalvora", "usr/share/kalvora",
+         "usr/lib/kalvora/plugins"},
+        {"no shared folder", "opt/lib/kalvora/kalvora", "", "opt/lib/kalvora", "opt/lib/kalvora/plugins"},
+        {"not in lib", "srv/kalvora/kalvora", "share/kalvora", "srv/kalvora", "srv/kalvora/plugins"},
+        {"another name shared", "home/lib/kalvora/kalvora", "home/share/other", "home/lib/kalvora",
+         "home/lib/kalvora/plugins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exeFolder = std::filesystem::path(c.exe).parent_path().string();
+        std::filesystem::create_directories(folder / exeFolder / "plugins");
+        if (!c.shared.empty())
+            std::filesystem::create_directories(folder / c.shared);
+        auto env = make(c.exe);
+        EXPECT_FALSE(env->isDevBuild());
+        EXPECT_EQ(env->getAppExecutableDir(), dir(exeFolder));
+        EXPECT_EQ(env->getAppRootDir(), dir(c.root));
+        EXPECT_EQ(env->getAppScriptsDir(), dir(c.root + "/scripts"));
+        EXPECT_EQ(env->getCommonScriptsDir(), dir(c.root + "/CommonScripts"));
+        EXPECT_EQ(env->getLayoutsDir(), dir(c.root + "/resources/layouts"));
+        EXPECT_EQ(env->getAppPluginsDir(), dir(c.plugins));
+        EXPECT_EQ(env->getCommonPluginsDir(), dir(c.plugins + "/common"));
+    }
+}
+
 TEST_F(EnvDataTest, ReleaseBuildTakesItsRootKeyFromTheStamp)
 {
     std::filesystem::create_directories(folder / "inst/plugins");
