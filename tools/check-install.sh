@@ -54,12 +54,17 @@ run_program() {
   [ -f "$log" ] && tail -n 40 "$log" >&2
   return 1
 }
-export -f run_program
-export prefix work log
 if [ -n "${DISPLAY:-}" ]; then run_program; else
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c run_program
+  # Under a server of its own: the same steps in a shell that xvfb-run starts.
+  export prefix work log
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f run_program); run_program"
 fi
 # Scripts and plug-ins came from the install, none was refused.
+for line in "Executing script: $prefix/share/kalvora/scripts/Layout/MainMenus.lua" \
+            "Loaded plugin $prefix/lib/kalvora/plugins/common/liblogsight.so" \
+            "Loading \"$prefix/lib/kalvora/plugins/kqx/ZRFPlugin.kdl\""; do
+  grep -qF "$line" "$log" || { echo "check-install: the log lacks: $line" >&2; exit 1; }
+done
 if grep -q "Refusing\|Unable to load plug" "$log"; then
   echo "check-install: the installed program refused its own files:" >&2
   grep "Refusing\|Unable to load plug" "$log" >&2

@@ -269,6 +269,8 @@ def signature_rows(name, obj):
     (signature, description)."""
     lines = doc_lines(obj)
     rows = []
+    if inspect.isfunction(obj):  # written in Python
+        return [(name + str(inspect.signature(obj)), lines[0] if lines else "")]
     if lines and lines[0].startswith(name + "("):
         rows.append((lines[0], " ".join(l for l in lines[1:] if l.strip())))
         return rows
