@@ -23,7 +23,7 @@ mkdir -p "$out"
 # the last one (the ankle) selected.
 leg='
 local scene = app.scene()
-scene:run("CreateJoint")
+hip = scene:run("CreateJoint")[1]
 local knee = scene:run("CreateJoint")[1]
 local ankle = scene:run("CreateJoint")[1]
 knee:attribute("TranslationY"):set(-0.45)
@@ -52,3 +52,5 @@ shoot() { # name, Lua run once the program is idle
 }
 
 shoot main-window ''
+# The leg given bodies, on the floor, simulating.
+shoot ragdoll 'scene:select(hip) scene:run("AutoCreatePhysics") scene:run("CreateFloor") scene:run("Simulate")'
