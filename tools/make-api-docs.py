@@ -159,6 +159,17 @@ def lua_type(declared):
     return declared.strip()
 
 
+def lua_default(fallback):
+    """" = <value>" for a fallback written as a literal, " (optional)" else."""
+    fallback = fallback.strip()
+    text = re.fullmatch(r'std::wstring\((?:L"(.*)")?\)', fallback)
+    if text:
+        return ' = "%s"' % (text.group(1) or "")
+    if re.fullmatch(r"true|false|-?\d+(?:\.\d+)?f?", fallback):
+        return " = " + fallback.rstrip("f")
+    return " (optional)"
+
+
 def handler_bodies():
     bodies = {}
     folder = os.path.join(ROOT, "core/lua")
@@ -168,6 +179,8 @@ def handler_bodies():
         source = read("core/lua/" + name)
         for match in re.finditer(r"^int XLuaScript::(\w+)\(LuaPlus::LuaState\* state\)\n\{\n(.*?)^\}", source, re.S | re.M):
             bodies[match.group(1)] = match.group(2)
+        for match in re.finditer(r"^int XLuaScript::(\w+)\(LuaPlus::LuaState\* (?:state)?\)\s*\{(.*)\}$", source, re.M):
+            bodies.setdefault(match.group(1), match.group(2))
     return bodies
 
 
@@ -183,6 +196,20 @@ def handler_facts(body):
             decl = re.search(r"^\s*((?:const\s+)?[\w:<>]+)\s+%s\b" % re.escape(n), body, re.M)
             typed.append("%s %s" % (lua_type(decl.group(1)), n) if decl else n)
         arguments = "(" + ", ".join(t for t in typed if not t.endswith(" unused")) + ")"
+    if arguments is None:
+        # One optional argument: `T name = argumentOr(state, fallback)`.
+        optional = re.findall(r"^\s*(?:const\s+)?([\w:<>]+)\s+(\w+)\s*=\s*argumentOr\(state,\s*(.*?)\);", body, re.M)
+        if optional:
+            arguments = "(" + ", ".join("%s %s%s" % (lua_type(t), n, lua_default(f)) for t, n, f in optional) + ")"
+        elif re.search(r"\bangleArgument\(state\b", body):
+            arguments = "(number angle)"
+    if arguments is None and body:
+        # A handler that reads nothing of the stack but the table it was
+        # called on takes no arguments.
+        rest = re.sub(r"\w+FromStack\(state, 1\)|return push\w*OnToStack\(state,|CheckCallerMayReach\(state->GetCState\(\)", "",
+                      body)
+        if not re.search(r"\bstate\b", rest):
+            arguments = "()"
     answer = None
     returns = re.findall(r"return (\w+)\(state", body)
     if returns and all(r in ANSWERS for r in returns):
