@@ -4,8 +4,9 @@
   docs/lua-api.md     the built-in Lua API descriptions (the auto-complete
                       lists of Lua's standard library), the functions of the
                       table `app` with their help texts, and the core's Lua
-                      functions by the table that carries them, with the
-                      arguments their handlers read and what they answer;
+                      functions by the table that carries them, with their
+                      arguments and answers as core/lua/XLuaFunctionDocs.cpp
+                      describes them;
   docs/python-api.md  the module kqx as its own docstrings describe it
                       (classes, their methods and properties, functions and
                       enums), read from the built module.
@@ -14,7 +15,7 @@
 
 --check writes nothing and fails when a committed reference differs from
 what the code gives now (CI). The Lua reference also fails when a function
-of the core's table is missing from it.
+of the core's table is missing from it or has no description.
 """
 import argparse
 import importlib
@@ -125,102 +126,20 @@ SET_TABLES = {
     "Matrix": "matrices (\"Matrix\")",
 }
 
-LUA_TYPES = [
-    (r"std::vector<std::wstring>|KQutils::Vector<std::wstring>", "table of strings"),
-    (r"std::vector<float>|std::vector<double>", "table of numbers"),
-    (r"std::wstring|wxString|std::string", "string"),
-    (r"float|double", "number"),
-    (r"int|long|unsigned|std::size_t|size_t", "integer"),
-    (r"bool", "boolean"),
-    (r"XObject|XAttribute", "object"),
-]
-
-ANSWERS = {
-    "pushObjectOnToStack": "an object",
-    "pushObjectsOnToStack": "a table of objects",
-    "pushSceneOnToStack": "the scene",
-    "pushAttributeOnToStack": "an attribute",
-    "pushBooleanOnToStack": "a boolean",
-    "pushStringOnToStack": "a string",
-    "pushIntegerOnToStack": "an integer",
-    "pushFloatOnToStack": "a number",
-    "pushVectorOnToStack": "a vector",
-    "pushVector3OnToStack": "a vector",
-    "pushKeyframeOnToStack": "a keyframe",
-    "pushMatrixOnToStack": "a matrix",
-    "pushQuaternionOnToStack": "a quaternion",
-}
+def c_literals(text):
+    """The concatenated value of a run of adjacent "..." literals."""
+    return "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', text)).replace('\\"', '"').replace("\\\\", "\\")
 
 
-def lua_type(declared):
-    for pattern, name in LUA_TYPES:
-        if re.fullmatch(r"(?:const\s+)?(?:KQX::)?(?:%s)" % pattern, declared.strip()):
-            return name
-    return declared.strip()
-
-
-def lua_default(fallback):
-    """" = <value>" for a fallback written as a literal, " (optional)" else."""
-    fallback = fallback.strip()
-    text = re.fullmatch(r'std::wstring\((?:L"(.*)")?\)', fallback)
-    if text:
-        return ' = "%s"' % (text.group(1) or "")
-    if re.fullmatch(r"true|false|-?\d+(?:\.\d+)?f?", fallback):
-        return " = " + fallback.rstrip("f")
-    return " (optional)"
-
-
-def handler_bodies():
-    bodies = {}
-    folder = os.path.join(ROOT, "core/lua")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".cpp"):
-            continue
-        source = read("core/lua/" + name)
-        for match in re.finditer(r"^int XLuaScript::(\w+)\(LuaPlus::LuaState\* state\)\n\{\n(.*?)^\}", source, re.S | re.M):
-            bodies[match.group(1)] = match.group(2)
-        for match in re.finditer(r"^int XLuaScript::(\w+)\(LuaPlus::LuaState\* (?:state)?\)\s*\{(.*)\}$", source, re.M):
-            bodies.setdefault(match.group(1), match.group(2))
-    return bodies
-
-
-def handler_facts(body):
-    """(arguments text, answer text) read from a handler's body; None where
-    the handler reads or answers through a shared helper."""
-    arguments = None
-    call = re.search(r"extractLuaArguments\(state,\s*(true|false)((?:,\s*\w+)*)\)", body)
-    if call:
-        names = [n.strip() for n in call.group(2).split(",") if n.strip()]
-        typed = []
-        for n in names:
-            decl = re.search(r"^\s*((?:const\s+)?[\w:<>]+)\s+%s\b" % re.escape(n), body, re.M)
-            typed.append("%s %s" % (lua_type(decl.group(1)), n) if decl else n)
-        arguments = "(" + ", ".join(t for t in typed if not t.endswith(" unused")) + ")"
-    if arguments is None:
-        # One optional argument: `T name = argumentOr(state, fallback)`.
-        optional = re.findall(r"^\s*(?:const\s+)?([\w:<>]+)\s+(\w+)\s*=\s*argumentOr\(state,\s*(.*?)\);", body, re.M)
-        if optional:
-            arguments = "(" + ", ".join("%s %s%s" % (lua_type(t), n, lua_default(f)) for t, n, f in optional) + ")"
-        elif re.search(r"\bangleArgument\(state\b", body):
-            arguments = "(number angle)"
-    if arguments is None and body:
-        # A handler that reads nothing of the stack but the table it was
-        # called on takes no arguments.
-        rest = re.sub(r"\w+FromStack\(state, 1\)|return push\w*OnToStack\(state,|CheckCallerMayReach\(state->GetCState\(\)", "",
-                      body)
-        if not re.search(r"\bstate\b", rest):
-            arguments = "()"
-    answer = None
-    returns = re.findall(r"return (\w+)\(state", body)
-    if returns and all(r in ANSWERS for r in returns):
-        kinds = []
-        for r in returns:
-            if ANSWERS[r] not in kinds:
-                kinds.append(ANSWERS[r])
-        answer = " or ".join(kinds)
-    elif re.search(r"return 0;", body) and not returns:
-        answer = "nothing"
-    return arguments, answer
+def function_docs():
+    """id -> (name, arguments, answer) of the core's Lua functions as
+    core/lua/XLuaFunctionDocs.cpp describes them."""
+    source = read("core/lua/XLuaFunctionDocs.cpp")
+    literal = r'(?:"(?:[^"\\]|\\.)*"\s*)+'
+    docs = {}
+    for match in re.finditer(r'\{(\d+),\s*"(\w+)",\s*(%s),\s*(%s)\}' % (literal, literal), source):
+        docs[int(match.group(1))] = (match.group(2), c_literals(match.group(3)), c_literals(match.group(4)))
+    return docs
 
 
 def core_functions():
@@ -263,19 +182,24 @@ def lua_reference():
                "matrix are Lua tables whose fields are these functions, called with `:`\n"
                "(`app.scene():createObject(\"Joint\")`). An object's table carries the sets\n"
                "of every type it is (a joint: object, render object, transform). The\n"
-               "arguments are those the function reads, in order (a missing trailing one\n"
-               "takes its default); \"—\" where the function reads or answers through a\n"
-               "shared helper of its kind. Ids are the functions' fixed numbers.\n\n")
-    bodies = handler_bodies()
+               "arguments follow the table the function is called on, in order; one left\n"
+               "out takes the default shown after \"=\" (a vector without one is (0, 0, 0),\n"
+               "a quaternion or matrix the identity); a slash separates\n"
+               "the kinds one argument may be, \"or\" the forms of a function that reads\n"
+               "its arguments by their count. Times are in frames, lengths and angles in\n"
+               "the scene's display units. A vector, quaternion or matrix function that\n"
+               "changes the value stores it in the table it was called on and answers a\n"
+               "new table holding it. Ids are the functions' fixed numbers.\n\n")
+    docs = function_docs()
     current = None
     for fid, name, handler, fset in core_functions():
         if fset != current:
             current = fset
             out.append("\n### %s: functions of %s\n\n| id | function | arguments | answers | handler |\n"
                        "|---:|---|---|---|---|\n" % (fset, SET_TABLES.get(fset, fset)))
-        arguments, answer = handler_facts(bodies.get(handler, ""))
-        out.append("| %d | `%s` | %s | %s | `%s` |\n" % (fid, name, "`%s`" % arguments if arguments else "—",
-                                                       answer or "—", handler))
+        _, arguments, answer = docs.get(fid, (name, "", ""))
+        out.append("| %d | `%s` | %s | %s | `%s` |\n" % (fid, name, "`%s`" % md(arguments) if arguments else "—",
+                                                       md(answer) or "—", handler))
     return "".join(out)
 
 
@@ -393,13 +317,22 @@ def emit(path, text, check):
 
 
 def lua_complete(text):
-    """Every function of the core's table and every `app` function appears."""
+    """Every function of the core's table and every `app` function appears, and
+    every function of the core's table, and none else, is described."""
     missing = ["%s (%s)" % (name, fset) for _, name, _, fset in core_functions()
                if "| `%s` |" % name not in text]
     missing += ["app." + name for name in app_functions() if "`app.%s`" % name not in text]
+    docs = function_docs()
+    missing += ["the description of %s (%d)" % (name, fid) for fid, name, _, _ in core_functions()
+                if docs.get(fid, ("",))[0] != name]
     if missing:
         print("docs/lua-api.md lacks: " + ", ".join(missing), file=sys.stderr)
-    return not missing
+    ids = {fid for fid, _, _, _ in core_functions()}
+    strays = ["%s (%d)" % (docs[fid][0], fid) for fid in sorted(docs) if fid not in ids]
+    if strays:
+        print("core/lua/XLuaFunctionDocs.cpp describes functions the core does not have: " + ", ".join(strays),
+              file=sys.stderr)
+    return not missing and not strays
 
 
 def main():

@@ -1,6 +1,8 @@
 // The Lua reference of docs/ against the functions the core binds: every
 // function of the table, by its id and name under its set's heading, and
-// no row for a function the table does not have.
+// no row for a function the table does not have; and the description of
+// every function's arguments and answer, whole and in the reference.
+#include "core/lua/XLuaFunctionDocs.h"
 #include "core/lua/XLuaFunctions.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,37 @@ TEST(LuaReferenceTest, EveryBoundFunctionHasItsRowUnderItsSetAndNoOtherRowIsTher
         EXPECT_EQ(found->second.first, setNames[static_cast<int>(function.set)]) << function.name;
     }
     EXPECT_EQ(rows.size(), XLuaFunctions().size());
+}
+
+TEST(LuaReferenceTest, EveryFunctionIsDescribedOnceByItsIdAndNameAndTheReferenceShowsIt)
+{
+    std::map<int, const XLuaFunctionDoc*> docs;
+    for (const XLuaFunctionDoc& doc : XLuaFunctionDocs()) {
+        EXPECT_TRUE(docs.emplace(doc.id, &doc).second) << doc.name << " (" << doc.id << ") is described twice";
+        const std::string arguments = doc.arguments, answer = doc.answer;
+        EXPECT_TRUE(arguments.size() >= 2 && arguments.front() == '(' && arguments.back() == ')')
+            << doc.name << ": " << arguments;
+        EXPECT_FALSE(answer.empty()) << doc.name;
+    }
+    for (const XLuaFunction& function : XLuaFunctions()) {
+        const auto found = docs.find(function.id);
+        if (found == docs.end()) {
+            ADD_FAILURE() << function.name << " (" << function.id << ") has no description";
+            continue;
+        }
+        EXPECT_STREQ(found->second->name, function.name) << function.id;
+        docs.erase(found);
+    }
+    for (const auto& [id, doc] : docs)
+        ADD_FAILURE() << doc->name << " (" << id << ") describes a function the core does not have";
+
+    // The reference's row of a function carries its description's texts.
+    const std::string text = referenceText();
+    for (const XLuaFunctionDoc& doc : XLuaFunctionDocs()) {
+        const std::string row = "| " + std::to_string(doc.id) + " | `" + doc.name + "` | `" + doc.arguments + "` | " +
+                                std::regex_replace(std::string(doc.answer), std::regex(R"(\|)"), R"(\|)") + " |";
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+    }
 }
 
 } // namespace lua_reference_test
