@@ -269,7 +269,8 @@ constexpr XLuaFunctionDoc kFunctionDocs[] = {
     {217, "isAnimatable", "()", "boolean"},
     {218, "isAnimated", "()", "boolean"},
     {219, "get", "(integer index = 1)",
-     "number, integer, boolean, string, vector, matrix, quaternion or object, by the attribute's type"},
+     "number, integer, boolean, string (an enumeration's choice too), vector, matrix, quaternion or object, by the "
+     "attribute's type; 0 for an attribute without a value"},
     {220, "set", "(any value, integer index = 1)",
      "object: the attribute's owner; nothing for a value of another type"},
     {221, "add", "(any value)", "attribute; nothing for a value of another type"},
