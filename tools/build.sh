@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# One entry point for the two set-up commands of the README.
-#   tools/build.sh run   install what is missing, build the program, run it
-#   tools/build.sh test  install what is missing, build with sanitizers (clang),
-#                        run the tests
+# One entry point for the set-up commands of the README.
+#   tools/build.sh run      install what is missing, build the program, run it
+#   tools/build.sh test     install what is missing, build with sanitizers (clang),
+#                           run the tests
+#   tools/build.sh package  build the program (optimised, no tests) and make a
+#                           Debian package of its install in build/package/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-test}
@@ -18,6 +20,15 @@ case "$mode" in
           -DKALVORA_BUILD_TESTS=OFF -DKALVORA_BUILD_BENCHMARKS=OFF
     cmake --build "$root/build" -j "$jobs" --target kalvora
     exec "$root/build/stage/kalvora" "${@:2}"
+    ;;
+  package)
+    # The same tree as `run`: the install rules are cmake/Install.cmake,
+    # the package's dependencies come from dpkg-shlibdeps.
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          -DKALVORA_BUILD_TESTS=OFF -DKALVORA_BUILD_BENCHMARKS=OFF
+    cmake --build "$root/build" -j "$jobs"
+    (cd "$root/build" && cpack -B "$root/build/package")
+    ls "$root"/build/package/*.deb
     ;;
   test)
     # The sanitized build compiles with clang (GCC only where clang is
@@ -53,7 +64,7 @@ case "$mode" in
             --resource-spec-file "$resources"
     ;;
   *)
-    echo "usage: tools/build.sh run|test" >&2
+    echo "usage: tools/build.sh run|test|package" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,11 @@ packages=(
   lld
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the installed program's check finds its main window (xwininfo); the
+  # package's dependencies (dpkg-shlibdeps)
+  x11-utils dpkg-dev
+  # the layer picture of docs/architecture.md
+  graphviz
   # the reference the dense inversion benchmark is measured against
   liblapack-dev
   # the sanitized test build and fuzzing (KALVORA_BUILD_FUZZERS): clang with

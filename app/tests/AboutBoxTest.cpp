@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace about_box_test {
 
@@ -88,7 +91,8 @@ protected:
 
 TEST_F(AboutBoxWindowTest, NoPictureNoBox)
 {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "kalvora-about-none/";
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
+                                           ("kalvora-about-none-" + std::to_string(::getpid()) + "/");
     std::filesystem::create_directories(empty);
     AboutBox box(facts(true, wxString(empty.string())));
     EXPECT_FALSE(box.Create(frame, wxID_ANY, "About..."));

@@ -13,6 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace KQX::test {
 namespace framework_hand_over_test {
@@ -23,7 +26,8 @@ TEST(FrameworkHandOverTest, MainLoopEntryIsTheRecordsMember)
 
 TEST(FrameworkHandOverTest, ApplicationLogsThroughTheFrameworkLoggerOnTheSharedState)
 {
-    const std::filesystem::path logFile = std::filesystem::temp_directory_path() / "kalvora_handover_log.txt";
+    const std::filesystem::path logFile = std::filesystem::temp_directory_path() /
+                                          ("kalvora_handover_log-" + std::to_string(::getpid()) + ".txt");
     {
         VEK::Logger logger;
         VEK::gVEK.logger = &logger;

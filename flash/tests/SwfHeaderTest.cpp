@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -95,7 +98,7 @@ TEST(SwfHeaderTest, BitsAreReadHighestFirstAcrossBytes)
 
 TEST(SwfHeaderTest, MappedFilesReadWriteAndCloseAndMissingFilesFail)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "swfheader-test";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("swfheader-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const wxString path((folder / "movie.swf").wstring());
     {

@@ -54,6 +54,24 @@ wxString normalised(const wxString& folder)
     return withSeparator(name.GetPath(wxPATH_GET_VOLUME));
 }
 
+/// The folder of an install's files that are the same on every machine:
+/// for an executable in <prefix>/lib/<name>/ with <prefix>/share/<name>/
+/// beside it (the system's file layout), that folder; otherwise the
+/// executable's own folder, which then holds everything.
+wxString sharedDataFolder(const wxString& exeDir)
+{
+    const wxFileName exeFolder = wxFileName::DirName(exeDir);
+    const wxArrayString dirs = exeFolder.GetDirs();
+    if (dirs.size() < 2 || dirs[dirs.size() - 2] != "lib")
+        return exeDir;
+    wxFileName shared = exeFolder;
+    shared.RemoveLastDir();
+    shared.RemoveLastDir();
+    shared.AppendDir("share");
+    shared.AppendDir(dirs.back());
+    return shared.DirExists() ? withSeparator(shared.GetPath(wxPATH_GET_VOLUME)) : exeDir;
+}
+
 /// The branch named by the first "http://" word of a repository entries
 /// file: "/branches/a/b" gives "a_b", any other address "trunk"; empty
 /// when the file cannot be read.
@@ -102,10 +120,12 @@ EnvData::EnvData(const void* stampBlock, const wxString& appName, const wxString
     for (const wxString& argument : m_arguments)
         m_fullCommandLine += argument + " ";
     m_devBuild = !wxDirExists(m_exeDir + "plugins");
-    if (m_devBuild)
+    if (m_devBuild) {
         findDevelopmentFolders(appName, appFolderName);
-    else
+    } else {
+        m_dataDir = sharedDataFolder(m_exeDir);
         readBuildStamp(stampBlock);
+    }
     openConfig();
 }
 
@@ -200,7 +220,7 @@ wxString EnvData::getPluginConfigKey(int pluginId) const
 
 wxString EnvData::getCommonScriptsDir() const
 {
-    return m_devBuild ? m_codebaseRoot + "common/VEKcore/CommonScripts/" : m_exeDir + "CommonScripts/";
+    return m_devBuild ? m_codebaseRoot + "common/VEKcore/CommonScripts/" : m_dataDir + "CommonScripts/";
 }
 
 wxString EnvData::getCommonPluginsDir() const

@@ -9,7 +9,10 @@
 ///
 /// Install layout. The executable folder is the folder of /proc/self/exe.
 /// A folder "plugins" beside the executable makes a release install whose
-/// root is the executable folder; without it the program runs as a
+/// root is the executable folder, or, for an executable in
+/// <prefix>/lib/<name>/ with a folder <prefix>/share/<name>/, that folder
+/// (scripts, resources; the plug-ins stay beside the executable, in
+/// lib/<name>/plugins/); without "plugins" the program runs as a
 /// development build: the codebase root is the executable folder without
 /// its trailing directories up to and including the last "bin" (all of
 /// them when there is none), the root is codebase root + application
@@ -99,10 +102,10 @@ public:
 
     wxString getAppExecutableDir() const { return m_exeDir; }
     wxString getCodebaseRootDir() const { return m_codebaseRoot; }
-    wxString getAppRootDir() const { return m_devBuild ? m_devRoot : m_exeDir; }
+    wxString getAppRootDir() const { return m_devBuild ? m_devRoot : m_dataDir; }
     wxString getCommonScriptsDir() const;
     wxString getAppScriptsDir() const { return getAppRootDir() + "scripts/"; }
-    wxString getAppPluginsDir() const { return getAppRootDir() + "plugins/"; }
+    wxString getAppPluginsDir() const { return (m_devBuild ? m_devRoot : m_exeDir) + "plugins/"; }
     wxString getCommonPluginsDir() const;
     wxString getAppResourcesDir() const { return getAppRootDir() + "resources/"; }
     wxString getLayoutsDir() const { return getAppResourcesDir() + "layouts/"; }
@@ -192,6 +195,7 @@ private:
     wxString m_codebaseRoot;
     wxString m_exeDir;
     wxString m_devRoot;
+    wxString m_dataDir; ///< a release install's scripts and resources
     wxString m_longDisplayName;
     wxString m_branch;
     int m_major, m_minor, m_release, m_revision;

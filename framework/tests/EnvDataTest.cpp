@@ -15,12 +15,45 @@
 #include <string>
 #include <vector>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <wx/log.h>
 
 namespace VEK::testing {
 namespace {
+
+/// Takes the capabilities that read and write past permission bits out of
+/// this thread's effective set while it lives, and gives them back after:
+/// root then meets a file's permissions as its owner would. An ordinary
+/// user has none to take.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    bool dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
 
 class EnvDataTest : public FrameworkTest {
 protected:
@@ -113,6 +146,45 @@ TEST_F(EnvDataTest, ReleaseInstallUntilItsPluginsFolderGoes)
     env = make("inst/kalvora");
     EXPECT_TRUE(env->isDevBuild());
     EXPECT_EQ(env->getConfigRootKey(), "kalvoraDev");
+}
+
+// An install in the system's layout: the executable and its plug-ins in
+// lib/kalvora/, the scripts and resources in share/kalvora/. Without the
+// shared folder, or outside a "lib" folder, everything stays beside the
+// executable.
+TEST_F(EnvDataTest, SystemLayoutInstallFindsItsSharedFilesBesideItsLibraryFolder)
+{
+    struct Case {
+        const char* name;
+        std::string exe;
+        std::string shared; ///< made when not empty
+        std::string root;   ///< expected data root
+        std::string plugins;
+    };
+    const std::vector<Case> cases = {
+        {"system layout", "usr/lib/kalvora/kalvora", "usr/share/kalvora", "usr/share/kalvora",
+         "usr/lib/kalvora/plugins"},
+        {"no shared folder", "opt/lib/kalvora/kalvora", "", "opt/lib/kalvora", "opt/lib/kalvora/plugins"},
+        {"not in lib", "srv/kalvora/kalvora", "share/kalvora", "srv/kalvora", "srv/kalvora/plugins"},
+        {"another name shared", "home/lib/kalvora/kalvora", "home/share/other", "home/lib/kalvora",
+         "home/lib/kalvora/plugins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string exeFolder = std::filesystem::path(c.exe).parent_path().string();
+        std::filesystem::create_directories(folder / exeFolder / "plugins");
+        if (!c.shared.empty())
+            std::filesystem::create_directories(folder / c.shared);
+        auto env = make(c.exe);
+        EXPECT_FALSE(env->isDevBuild());
+        EXPECT_EQ(env->getAppExecutableDir(), dir(exeFolder));
+        EXPECT_EQ(env->getAppRootDir(), dir(c.root));
+        EXPECT_EQ(env->getAppScriptsDir(), dir(c.root + "/scripts"));
+        EXPECT_EQ(env->getCommonScriptsDir(), dir(c.root + "/CommonScripts"));
+        EXPECT_EQ(env->getLayoutsDir(), dir(c.root + "/resources/layouts"));
+        EXPECT_EQ(env->getAppPluginsDir(), dir(c.plugins));
+        EXPECT_EQ(env->getCommonPluginsDir(), dir(c.plugins + "/common"));
+    }
 }
 
 TEST_F(EnvDataTest, ReleaseBuildTakesItsRootKeyFromTheStamp)
@@ -431,8 +503,8 @@ TEST_F(EnvDataTest, FolderNamesThatAreNotUTF8AreUsedAsBytes)
 // A file that cannot be read is left alone, not replaced by defaults.
 TEST_F(EnvDataTest, AnUnreadableConfigurationFileIsNeverWrittenOver)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    WithoutPermissionOverride asOwner;
+    ASSERT_TRUE(asOwner.dropped() || ::geteuid() != 0);
     const std::filesystem::path path = folder / "locked.conf";
     std::ofstream(path) << "[RecentFiles]\nfile1=/a.kvx\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_write);

@@ -422,18 +422,23 @@ TEST_F(PointerDatabaseTest, PathsFindWhatAWalkFromTheRootFinds)
 
 // A pointer's hooks run between two paths: when they rename or replace
 // what the last path went through, the next path that shares its start
-// finds what is there now.
+// finds what is there now. Each change answers the node then named "B";
+// identity is checked against that kept node, never against the address of
+// a node the change freed (the heap may hand its block to the new one).
 TEST_F(PointerDatabaseTest, PathsAfterAHookChangedTheTreeFindWhatIsThereNow)
 {
     AimingDef aimingDef;
-    const std::function<void(Node& old, Node& other)> changes[] = {
+    const std::function<Node*(Node& old, Node& other)> changes[] = {
         [](Node& old, Node& other) {
             old.setName(L"Old");
             other.setName(L"B");
+            return &other;
         },
         [this](Node& old, Node&) {
             database.nodes().remove(&old);
-            database.nodes().add(makeGroup(L"B"));
+            Node* replacement = makeGroup(L"B");
+            database.nodes().add(replacement);
+            return replacement;
         },
     };
     int row = 0;
@@ -444,11 +449,10 @@ TEST_F(PointerDatabaseTest, PathsAfterAHookChangedTheTreeFindWhatIsThereNow)
         database.nodes().add(aiming);
         Node* old = addGroup(L"B");
         Node* other = addGroup(L"Other");
-        const Attribute* oldWeight = &weight(*old);
-        bool changed = false;
+        Node* nowB = nullptr;
         aiming->onAim = [&] {
-            if (!std::exchange(changed, true))
-                change(*old, *other);
+            if (!nowB)
+                nowB = change(*old, *other);
         };
         PointerAttribute& aim = *aiming->findAttribute(L"Aim")->asPointer();
         PointerAttributeDef def(L"P", 0, 0);
@@ -457,9 +461,9 @@ TEST_F(PointerDatabaseTest, PathsAfterAHookChangedTheTreeFindWhatIsThereNow)
         resolver.addUnresolvedReference(&aim, L"TestDB.Nodes.B.Weight");
         resolver.addUnresolvedReference(&after, L"TestDB.Nodes.B.Weight");
         EXPECT_TRUE(resolver.resolvePathReferences(&database));
+        ASSERT_NE(nowB, nullptr);
+        EXPECT_EQ(after.getValue(), &weight(*nowB));
         EXPECT_EQ(after.getValue(), database.attributeFromDatabasePath(L"TestDB.Nodes.B.Weight", true));
-        EXPECT_NE(after.getValue(), oldWeight);
-        EXPECT_NE(after.getValue(), nullptr);
         after.setValue(nullptr);
         aim.setValue(nullptr);
     }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 using wxUtils::AutoCompleteDictionary;
 
@@ -86,7 +89,8 @@ TEST(AutoCompleteDictionaryTest, SaveThenLoadReproducesEveryOverload)
     AutoCompleteDictionary original;
     original.load(std::vector<std::wstring>{L"nil print (e1, e2, ...) prints values", L"nil print (e) one",
                                             L"file io.stderr descriptor", L"string text (x) caf\u00e9 au lait"});
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "kalvora_dictionary_roundtrip.txt";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                      ("kalvora_dictionary_roundtrip-" + std::to_string(::getpid()) + ".txt");
     ASSERT_TRUE(original.save(path.wstring()));
     AutoCompleteDictionary copy;
     ASSERT_TRUE(copy.load(path.wstring()));
