@@ -757,6 +757,12 @@ private:
         extractLuaArguments(state, true, fallback);
         return fallback;
     }
+    /// argumentOr for a vector, quaternion or matrix, which a call gives as
+    /// its numbers or as a table (a matrix also as four axis tables). Given
+    /// as tables, the positions of the number form after them are surplus
+    /// and refused as every function refuses surplus arguments.
+    template <typename T>
+    T valueArgumentOr(LuaPlus::LuaState* state, T fallback);
     /// The first argument read as a name and again as a position from 1,
     /// turned into the core's index from 0 (default position 1).
     struct NameOrIndex {
