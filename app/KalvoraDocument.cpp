@@ -1,8 +1,12 @@
 #include "app/KalvoraDocument.h"
 
 #include "core/commands/XFileChooser.h"
+#include "database/base/Log.h"
 #include "numerics/Timer.h"
+#include "platform/kqutils/BasicLogger.h"
 #include "scenegraph/scene/Scene.h"
+
+#include <sstream>
 
 namespace kalvora {
 
@@ -11,7 +15,14 @@ bool KalvoraDocument::loadFile(const std::wstring& path)
     KQP::Timer timer(true);
     if (!readDatabaseXML(path))
         return false;
-    timer.stopAndPrint("Load file");
+    // The time goes to the log, never to standard output, which belongs to
+    // a batch script that runs the core without a window.
+    const float ms = timer.stop();
+    if (KQutils::BasicLogger* logger = db::getLogger()) {
+        std::wostringstream line;
+        line << L"Load file took " << ms << L" ms";
+        logger->log(KQutils::BasicLogger::Info, line.str().c_str());
+    }
     return true;
 }
 
