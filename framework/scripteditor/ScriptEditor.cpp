@@ -42,8 +42,10 @@ wxIMPLEMENT_CLASS(ScriptEditor, wxUtils::KQPanel);
 
 namespace {
 
-constexpr const wchar_t* kOpenWildcard = L"Python File (*.py)|*.py|Text File (*.txt)|*.txt";
-constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py";
+// Pages are Python or Lua: both kinds open and save.
+constexpr const wchar_t* kOpenWildcard = L"Script Files (*.py;*.lua)|*.py;*.lua|Python File (*.py)|*.py|"
+                                         L"Lua File (*.lua)|*.lua|Text File (*.txt)|*.txt";
+constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py|Lua File (*.lua)|*.lua";
 constexpr int kFunctionListWidth = 125;
 constexpr int kOutputScrollWidth = 2000;
 /// Scroll width of a page after a file was read into it.
