@@ -107,6 +107,10 @@ public:
     /// running failed (the message goes to `_ALERT`), -1 without a state (no
     /// block is opened then).
     int RunScript(const std::wstring& source);
+    /// As RunScript, the text going by `name` in its messages ("name:3:
+    /// ...", every run error placed at the line of the text that ran); the
+    /// message also goes to `error` when given.
+    int RunScript(const std::wstring& source, const std::wstring& name, std::wstring* error = nullptr);
     /// As RunScript, with the Lua file at `path` (a file that cannot be read
     /// answers Lua's file error status).
     int RunScriptFromFile(const std::wstring& path);
@@ -886,7 +890,8 @@ private:
                             bool (XLuaScript::*change)(const std::wstring&, const LuaPlus::LuaObject&));
     /// Runs the text (or the file named by `chunk`) inside the block
     /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
-    int runInBlock(const std::wstring& chunk, bool isFile);
+    int runInBlock(const std::wstring& chunk, bool isFile, const std::wstring* name = nullptr,
+                   std::wstring* errorOut = nullptr);
     /// Creates the table of `object` (ids and functions) on top of `L`'s stack.
     void newObjectTable(lua_State* L, const XObject& object);
     void newAttributeTable(lua_State* L, const XAttribute& attribute);

@@ -144,6 +144,8 @@ bool ScriptEditor::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
         m_notebook = new wxUtils::KQNotebook(m_splitter, wxID_ANY);
         m_output = new wxUtils::TextControl(m_splitter, wxID_ANY);
         m_output->SetScrollWidth(20);
+        // A long message (a traceback's line, a path) wraps: all of it in view.
+        m_output->SetWrapMode(wxSTC_WRAP_WORD);
     }
     installDropTargets();
     if (m_splitter) {
@@ -300,10 +302,57 @@ void ScriptEditor::applyOptionsToToolbar()
 void ScriptEditor::setSyntaxHighlighting(int lexer)
 {
     m_lexer = lexer;
-    for (const auto& data : m_scripts) {
-        data->control->setSyntaxHighlighting(lexer);
-        styleEditor(data->control);
-    }
+    for (const auto& data : m_scripts)
+        applyPageLexer(data.get());
+    if (EditorData* current = getCurrentEditorData())
+        onPageSelected(current->control);
+}
+
+int ScriptEditor::lexerOfFile(const wxString& path)
+{
+    const wxString extension = wxFileName(path).GetExt().Lower();
+    if (extension == "lua")
+        return wxUtils::KQScriptControl::LuaLexer;
+    if (extension == "py")
+        return wxUtils::KQScriptControl::PythonLexer;
+    return -1;
+}
+
+int ScriptEditor::pageLexer(const EditorData* data) const
+{
+    if (!data)
+        return m_lexer;
+    if (const int byFile = lexerOfFile(data->path); byFile >= 0)
+        return byFile;
+    return data->chosenLexer >= 0 ? data->chosenLexer : m_lexer;
+}
+
+void ScriptEditor::choosePageLexer(EditorData* data, int lexer)
+{
+    if (!data)
+        return;
+    data->chosenLexer = lexer;
+    applyPageLexer(data);
+    if (data == getCurrentEditorData())
+        onPageSelected(data->control);
+}
+
+void ScriptEditor::applyPageLexer(EditorData* data)
+{
+    if (!data || !data->control)
+        return;
+    const int lexer = pageLexer(data);
+    if (data->control->getSyntaxHighlighting() == lexer)
+        return;
+    data->control->setSyntaxHighlighting(lexer);
+    styleEditor(data->control);
+}
+
+wxString ScriptEditor::pageName(const EditorData* data) const
+{
+    if (!data)
+        return wxString();
+    return data->path.empty() ? data->title : wxFileName(data->path).GetFullName();
 }
 
 void ScriptEditor::styleEditor(wxUtils::TextControl* control) const { scripttools::styleEditor(control); }
@@ -325,7 +374,8 @@ ScriptEditor::EditorData* ScriptEditor::createNewScript(const wxString& path, bo
 {
     auto* control = new wxUtils::KQScriptControl(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                  wxUtils::KQScriptControl::AutoCheckStyle);
-    control->setSyntaxHighlighting(m_lexer);
+    // A file of a known type is in its own language from the start.
+    control->setSyntaxHighlighting(lexerOfFile(path) >= 0 ? lexerOfFile(path) : m_lexer);
     control->SetScrollWidth(20);
     styleEditor(control);
     control->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
@@ -349,7 +399,9 @@ ScriptEditor::EditorData* ScriptEditor::createNewScript(const wxString& path, bo
     m_notebook->add(control, record->title, nullptr, canBeClosed, canBeHidden);
     m_notebook->selectWindow(control);
     control->SetFocus();
+    updateAllTabTexts();
     updateUI();
+    onPageSelected(control);
     return record;
 }
 
@@ -448,8 +500,11 @@ bool ScriptEditor::saveScriptAs(EditorData* data, const wxString& path)
     data->path = path;
     data->title = baseName(path);
     data->savedText = data->control->GetText();
-    updateTabText(data);
+    applyPageLexer(data);
+    updateAllTabTexts();
     updateUI();
+    if (data == getCurrentEditorData())
+        onPageSelected(data->control);
     return true;
 }
 
@@ -483,7 +538,10 @@ void ScriptEditor::closeScript(int index)
     dropRecord(index);
     m_notebook->remove(control);
     control->Destroy();
+    updateAllTabTexts();
     updateUI();
+    if (EditorData* current = getCurrentEditorData())
+        onPageSelected(current->control);
 }
 
 void ScriptEditor::activateScript(int index)
@@ -561,11 +619,21 @@ ScriptEditor::EditorData* ScriptEditor::getFirstAvailableEditor() const
     return nullptr;
 }
 
+void ScriptEditor::updateAllTabTexts()
+{
+    for (const auto& data : m_scripts)
+        updateTabText(data.get());
+}
+
 void ScriptEditor::updateTabText(EditorData* data)
 {
     if (!data || !data->control)
         return;
-    wxString text = data->title;
+    // "chain.lua" and "chain.py" both have the title "chain".
+    const bool shared = std::any_of(m_scripts.begin(), m_scripts.end(), [&](const auto& other) {
+        return other.get() != data && other->title == data->title;
+    });
+    wxString text = shared ? pageName(data) : data->title;
     if (m_modifiedMarker && data->isModified())
         text += " *";
     if (m_notebook->getTitle(data->control) != text)
@@ -757,6 +825,8 @@ void ScriptEditor::onNotebookTabSelected(wxUtils::KQNotebookEvent& event)
     updateToolStates(event.getTabWindow());
     if (m_searchDialog)
         m_searchDialog->SetTextEditor(dynamic_cast<wxUtils::KQScriptControl*>(event.getTabWindow()));
+    if (auto* page = dynamic_cast<wxUtils::KQScriptControl*>(event.getTabWindow()))
+        onPageSelected(page);
 }
 
 void ScriptEditor::onFunctionListExpanded(wxCommandEvent& event)
