@@ -198,7 +198,8 @@ void XPythonScript::InitCallbacks()
 void XPythonScript::InitPurePython()
 {
     const char* layer = PurePythonLayerText();
-    if (!RunScript(db::wideFromUTF8(layer, strlen(layer))))
+    // Named, so that a traceback through the layer says where it went.
+    if (!RunScript(db::wideFromUTF8(layer, strlen(layer)), L"kqx_layer.py", nullptr))
         logText(KQutils::BasicLogger::ERR, L"Unable to execute the pure python initialization script");
 }
 

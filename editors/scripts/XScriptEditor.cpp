@@ -54,7 +54,9 @@ public:
         if (level == KQutils::BasicLogger::Debug)
             return;
         wxString shown = text;
-        shown.StartsWith("LUA_ALERT: ", &shown); // the log's own tag
+        // The log's own tags: the message starts with the page's name.
+        if (!shown.StartsWith("LUA_ALERT: ", &shown))
+            shown.StartsWith("LUA _ALERT: ", &shown);
         m_control.showOutput(shown, level == KQutils::BasicLogger::ERR ? VEK::ScriptEditor::OutputError
                                                                        : VEK::ScriptEditor::OutputNormal);
     }

@@ -144,8 +144,6 @@ bool ScriptEditor::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, c
         m_notebook = new wxUtils::KQNotebook(m_splitter, wxID_ANY);
         m_output = new wxUtils::TextControl(m_splitter, wxID_ANY);
         m_output->SetScrollWidth(20);
-        // A long message (a traceback's line, a path) wraps: all of it in view.
-        m_output->SetWrapMode(wxSTC_WRAP_WORD);
     }
     installDropTargets();
     if (m_splitter) {
@@ -881,6 +879,9 @@ void ScriptEditor::onActiveColourSchemeChanged()
     if (!m_output)
         return;
     styleEditor(m_output);
+    // A long message (a traceback's line, a path) wraps, whatever the pages'
+    // wrapping preference: all of it in view.
+    m_output->SetWrapMode(wxSTC_WRAP_WORD);
     if (ColourManager* colours = gVEK.colourManager) {
         m_output->StyleSetForeground(OutputNormal,
                                      colours->getActiveDisplayItemColour(APPLICATION_GROUP, HIGHLIGHT_STANDARD_OUT_TEXT));
