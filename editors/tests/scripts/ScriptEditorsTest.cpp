@@ -212,17 +212,17 @@ TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsThePagesLanguage)
     // their tabs; selecting a page shows its language.
     ASSERT_TRUE(control.openScript(wxString(base + "chain.lua")));
     ASSERT_TRUE(control.openScript(wxString(base + "chain.py")));
-    VEK::ScriptEditor::EditorData* lua = control.getEditorData(wxString(base + "chain.lua"));
+    VEK::ScriptEditor::EditorData* luaPage = control.getEditorData(wxString(base + "chain.lua"));
     VEK::ScriptEditor::EditorData* python = control.getEditorData(wxString(base + "chain.py"));
-    EXPECT_EQ(control.getNotebook()->getTitle(lua->control), "chain.lua");
+    EXPECT_EQ(control.getNotebook()->getTitle(luaPage->control), "chain.lua");
     EXPECT_EQ(control.getNotebook()->getTitle(python->control), "chain.py");
     EXPECT_EQ(list.getSelectionString(), "Python") << "the page opened last";
     EXPECT_EQ(python->control->GetLexer(), wxSTC_LEX_PYTHON);
-    EXPECT_EQ(lua->control->GetLexer(), wxSTC_LEX_LUA);
-    control.getNotebook()->selectWindow(lua->control);
+    EXPECT_EQ(luaPage->control->GetLexer(), wxSTC_LEX_LUA);
+    control.getNotebook()->selectWindow(luaPage->control);
     settleFor(20);
     EXPECT_EQ(list.getSelectionString(), "Lua");
-    for (VEK::ScriptEditor::EditorData* page : {lua, python}) {
+    for (VEK::ScriptEditor::EditorData* page : {luaPage, python}) {
         control.getNotebook()->selectWindow(page->control);
         settleFor(20);
         const int before = jointCount();
@@ -236,7 +236,7 @@ TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsThePagesLanguage)
     EXPECT_EQ(list.getSelectionString(), "Python");
     setLanguage(KQXUI::XScriptEditor::Lua);
     EXPECT_EQ(python->control->GetLexer(), wxSTC_LEX_PYTHON);
-    EXPECT_EQ(lua->control->GetLexer(), wxSTC_LEX_LUA);
+    EXPECT_EQ(luaPage->control->GetLexer(), wxSTC_LEX_LUA);
 }
 
 // A run error marks the line it happened on, for both languages; the

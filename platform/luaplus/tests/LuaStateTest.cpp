@@ -48,4 +48,18 @@ TEST(LuaStateTest, NamedChunkErrorsStartWithTheNameAndTheLine)
     EXPECT_EQ(error.rfind(L"[string \"chunk\"]:1: x", 0), 0u);
 }
 
+/// Stops the running script between instructions, as a stop request does.
+void stopBetweenInstructions(lua_State* state, lua_Debug*) { luaL_error(state, "the script was stopped"); }
+
+TEST(LuaStateTest, AStopBetweenInstructionsIsPlacedAtTheLineThatRan)
+{
+    LuaStateOwner owner;
+    lua_sethook(owner->GetCState(), &stopBetweenInstructions, LUA_MASKCOUNT, 1000);
+    std::wstring error;
+    EXPECT_NE(owner->DoString(L"local n = 0\nwhile true do\n  n = n + 1\nend\n", "loop.lua", &error), 0);
+    EXPECT_TRUE(error.rfind(L"loop.lua:2: ", 0) == 0 || error.rfind(L"loop.lua:3: ", 0) == 0)
+        << std::string(error.begin(), error.end());
+    EXPECT_NE(error.find(L"the script was stopped"), std::wstring::npos);
+}
+
 } // namespace
