@@ -252,6 +252,9 @@ private:
     std::unique_ptr<KalvoraColours> m_colours;
     /// The debug-hook plug-ins, from the framework layer's start to its end.
     std::unique_ptr<VEK::DebugPluginLoader> m_debugPlugins;
+    /// The first error of the user's start-up scripts, shown in the status
+    /// bar once the window is up; empty when they ran cleanly.
+    std::wstring m_startupScriptError;
     KalvoraFrame* m_mainFrame = nullptr; ///< destroyed by wx
     std::unique_ptr<ProgramMessageSink> m_messageSink;
     const void* m_buildStamp;

@@ -1,16 +1,19 @@
 #include "app/KalvoraDocument.h"
 
 #include "core/commands/XFileChooser.h"
+#include "database/base/Log.h"
 #include "database/changes/Database.h"
 #include "database/formats/LoaderBinary.h"
 #include "database/formats/SaverBinary.h"
 #include "database/streams/FileInputStream.h"
 #include "database/streams/TextEncoding.h"
 #include "numerics/Timer.h"
+#include "platform/kqutils/BasicLogger.h"
 #include "scenegraph/scene/Scene.h"
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace kalvora {
 
@@ -31,7 +34,14 @@ bool KalvoraDocument::loadFile(const std::wstring& path)
     KQP::Timer timer(true);
     if (!(isBinaryDatabaseFile(path) ? readDatabaseBinary(path) : readDatabaseXML(path)))
         return false;
-    timer.stopAndPrint("Load file");
+    // The time goes to the log, never to standard output, which belongs to
+    // a batch script that runs the core without a window.
+    const float ms = timer.stop();
+    if (KQutils::BasicLogger* logger = db::getLogger()) {
+        std::wostringstream line;
+        line << L"Load file took " << ms << L" ms";
+        logger->log(KQutils::BasicLogger::Info, line.str().c_str());
+    }
     return true;
 }
 

@@ -9,8 +9,8 @@
 #include "app/KalvoraColours.h"
 #include "app/ScriptFolders.h"
 #include "app/StopSignals.h"
-#include "framework/app/VEKglobals.h"
 #include "database/Library.h"
+#include "framework/app/VEKglobals.h"
 #include "framework/autocomplete/AutoCompleteManager.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/env/EnvData.h"
@@ -27,6 +27,7 @@
 #include "widgets/shell/KQSplash.h"
 
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/image.h>
@@ -53,12 +54,31 @@ std::vector<std::wstring> scriptsOfKind(const std::wstring& prefix)
     return collectScripts({env.getCommonScriptsDir().ToStdWstring(), env.getAppScriptsDir().ToStdWstring()}, prefix);
 }
 
+/// Runs one script with the script manager; answers doFile's code. A
+/// script that logged an error (a syntax error, a failed run) and no other
+/// before it fills `broken` with its file name and the error.
+int runScript(const std::wstring& script, std::wstring* broken)
+{
+    const VEK::Logger* logger = VEK::gVEK.logger;
+    const unsigned long errors = logger ? logger->getErrorCount() : 0;
+    const int result = VEK::gVEK.scriptManager->doFile(script);
+    if (broken && broken->empty() && logger && logger->getErrorCount() != errors) {
+        // Lua's message as the user wrote the file: its name, not the whole path.
+        const std::wstring name = wxFileName(script).GetFullName().ToStdWstring();
+        wxString error = logger->getLastError();
+        if (const int at = error.Find(name + ":"); at != wxNOT_FOUND)
+            error = error.Mid(static_cast<size_t>(at)); // Lua writes the path shortened in front
+        *broken = L"The start-up script " + name + L" has an error: " + error.ToStdWstring();
+    }
+    return result;
+}
+
 /// Runs each script with the script manager; false at the first one an
 /// exception left (-1) when `stopOnException`.
-bool runScripts(const std::vector<std::wstring>& scripts, bool stopOnException)
+bool runScripts(const std::vector<std::wstring>& scripts, bool stopOnException, std::wstring* broken = nullptr)
 {
     for (const std::wstring& script : scripts)
-        if (VEK::gVEK.scriptManager->doFile(script) == -1 && stopOnException)
+        if (runScript(script, broken) == -1 && stopOnException)
             return false;
     return true;
 }
@@ -226,12 +246,12 @@ bool Kalvora::loadFrameworkPlugins()
 
 bool Kalvora::runUserStartupScripts()
 {
-    if (!runScripts(scriptsOfKind(L"startup"), true))
+    if (!runScripts(scriptsOfKind(L"startup"), true, &m_startupScriptError))
         return false;
     const VEK::EnvData& env = *VEK::gVEK.envData;
     for (const wxString& folder : {env.getCommonScriptsDir(), env.getAppScriptsDir()}) {
         const std::wstring user = trustedScript(folder.ToStdWstring() + L"user.lua");
-        if (!user.empty() && VEK::gVEK.scriptManager->doFile(user) == -1)
+        if (!user.empty() && runScript(user, &m_startupScriptError) == -1)
             return false;
     }
     raiseSplash();

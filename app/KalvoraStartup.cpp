@@ -21,6 +21,7 @@
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
 #include "framework/script/ScriptManager.h"
+#include "framework/windows/StatusBarError.h"
 #include "framework/windows/WindowManager.h"
 #include "scenegraph/Library.h"
 #include "simulation/XSimulation.h"
@@ -223,6 +224,10 @@ bool Kalvora::finishStartup()
                 .ToStdWstring());
     m_mainFrame->refreshUI();
     VEK::gVEK.scriptManager->callEventTable(L"APPLICATION_FULLY_UP", std::wstring());
+    // Said where the user looks, not only in the log (which the rest of the
+    // start scrolls on): "Ready" would hide that the script did not run.
+    if (!m_startupScriptError.empty())
+        VEK::showStatusError(*m_mainFrame, m_startupScriptError);
     return true;
 }
 

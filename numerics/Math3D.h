@@ -244,20 +244,25 @@ public:
     }
 
     /// The rotation vector of the shorter equivalent rotation (angle in
-    /// (-pi, pi]); (0, 0, 0) for the identity and for |w| >= 1.
+    /// (-pi, pi]); (0, 0, 0) for the identity. Rotations so small that w
+    /// rounds to +-1 keep their vector: both forms are written with the
+    /// vector part's length e, which stays exact there.
     void toRotationVector(Vector3& out, bool tanQuarter) const
     {
         const float e = std::sqrt(x * x + y * y + z * z);
-        if (e < 1.19209e-7f || std::fabs(w) >= 1.0f) {
+        if (e == 0.0f) {
             out.set(0.0f, 0.0f, 0.0f);
             return;
         }
-        float h;
+        // The sign makes -q give the rotation vector of q.
+        const float sign = w > 0.0f ? 1.0f : -1.0f;
+        const float c = std::fabs(w);
+        float f;
         if (tanQuarter)
-            h = w > 0.0f ? std::sqrt((1.0f - w) / (1.0f + w)) : -std::sqrt((1.0f + w) / (1.0f - w));
+            f = 1.0f / (1.0f + c); // tan(a / 4) = sin(a / 2) / (1 + cos(a / 2))
         else
-            h = w > 0.0f ? 2.0f * std::atan2(e, w) : -2.0f * std::atan2(e, -w);
-        const float f = h / e;
+            f = e < 1.19209e-7f ? 2.0f / c : 2.0f * std::atan2(e, c) / e;
+        f *= sign;
         out.set(x * f, y * f, z * f);
     }
 

@@ -6,6 +6,7 @@
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "database/base/Log.h"
 #include "database/formats/SaverBinary.h"
 #include "database/formats/SaverXML.h"
 #include "database/streams/FileOutputStream.h"
@@ -52,11 +53,17 @@ TEST_F(KalvoraDocumentTest, SavesRepeatAndLoadsRestoreAllButExcludedAttributes)
     EXPECT_NE(kalvora::test::readFile(path("plain.kvx")).find("<Redraw"), std::string::npos);
     EXPECT_EQ(kalvora::test::readFile(path("first.kvx")).find("<Redraw"), std::string::npos);
 
+    // The load's time is one line of the log; standard output, a batch
+    // script's own, stays empty.
+    KQutils::BasicLogger* const previous = db::setLogger(&logger);
+    logger.lines.clear();
     ::testing::internal::CaptureStdout();
     ASSERT_EQ(document.open(file("first.kvx")), dbui::Document::Done);
-    const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.rfind("Load file took ", 0), 0u) << printed;
-    EXPECT_EQ(printed.find('\n'), printed.size() - 1) << "one line";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    db::setLogger(previous);
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].rfind(L"Load file took ", 0), 0u) << KQutils::wstringToString(logger.lines[0]);
+    EXPECT_EQ(logger.lines[0].substr(logger.lines[0].size() - 3), L" ms");
     EXPECT_EQ(document.getTitle(), L"first");
     ASSERT_TRUE(document.saveFile(file("third.kvx")));
     EXPECT_EQ(kalvora::test::readFile(path("first.kvx")), kalvora::test::readFile(path("third.kvx")));

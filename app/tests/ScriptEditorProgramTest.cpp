@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -77,13 +78,14 @@ protected:
     /// Where the language list sits in the editor pane (from its left and top).
     static constexpr int languageListX = 290;
     static constexpr int toolBarY = 46;
+    /// The tool bar's Open Scripts button (from the editor pane's left).
+    static constexpr int openButtonX = 38;
 };
 
 TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
 {
     start();
-    const std::string language =
-        "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
+    const std::string language = "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
     EXPECT_EQ(query(language), "Python") << "a new scene scripts in Python";
 
     // The status bar's entry, right half of the window's bottom row: a Lua
@@ -158,8 +160,7 @@ TEST_F(ScriptEditorProgramTest, TypeAndRunALuaLineThenEditTheUpdateScript)
     stillScreen();
     saveScreenshot("script-editor-7-new-asks");
     ASSERT_TRUE(keyAndSync(program, WXK_ESCAPE));
-    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1")
-        << "the scene stays";
+    EXPECT_EQ(query(settings + ":attribute('UpdateScript'):get()"), "steps = (steps or 0) + 1") << "the scene stays";
     EXPECT_EQ(query("#app.scene():objectsByType('Joint')"), "1");
 }
 
@@ -250,8 +251,7 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
     const std::string title = windowTitle("Kalvora ");
     EXPECT_NE(title.find("  -  Untitled"), std::string::npos) << title;
     EXPECT_EQ(title.find('*'), std::string::npos) << "a new scene has no unsaved mark: " << title;
-    const std::string language =
-        "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
+    const std::string language = "app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()";
     const std::string joints = "#app.scene():objectsByType('Joint')";
     const wxRect editor = showFromWindowMenu('r', "script-language-1-shown");
     ASSERT_GT(editor.width, 400) << "no script editor appeared";
@@ -263,17 +263,12 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
     EXPECT_EQ(query(language), "Python");
 
     // Lua chosen in the list (a click opens it, Down and Return choose):
-    // the scene's setting, one undo step.
+    // the page's language; the scene's setting stays and nothing is unsaved.
     ASSERT_TRUE(openListAndChoose(list, WXK_DOWN, "script-language-2-open"));
-    EXPECT_EQ(queryOnceItIs(language, "Lua"), "Lua");
-    waitUntil([&] { return windowTitle("Kalvora ").substr(title.size()) == " *"; });
-    EXPECT_EQ(windowTitle("Kalvora ").substr(title.size()), " *") << "the title marks the unsaved change";
-    ASSERT_TRUE(remote("app.scene():undo()"));
-    EXPECT_EQ(query(language), "Python") << "one undo step";
-    ASSERT_TRUE(remote("app.scene():redo()"));
     drawnScreen(program);
     saveScreenshot("script-language-3-lua");
-    EXPECT_EQ(query(language), "Lua");
+    EXPECT_EQ(query(language), "Python");
+    EXPECT_EQ(windowTitle("Kalvora ").find('*'), std::string::npos) << "no change of the scene";
 
     // A Lua page runs as Lua; what it prints shows in the output pane.
     typeAt(page, "app.scene():createObject('Joint') print('lua made a joint')");
@@ -286,7 +281,6 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
 
     // Back to Python in the list (Up, Return); a Python page makes one.
     ASSERT_TRUE(openListAndChoose(list, WXK_UP, ""));
-    EXPECT_EQ(queryOnceItIs(language, "Python"), "Python");
     ASSERT_TRUE(clickAndSync(program, page));
     ASSERT_TRUE(keyAndSync(program, 'a', wxMOD_CONTROL));
     sendText("import kqx; kqx.scene().createObject('Joint')");
@@ -305,10 +299,120 @@ TEST_F(ScriptEditorProgramTest, TheLanguageBesideRunSwitchesWhatRunsAndTheOutput
     EXPECT_GT(changedPixels(before, after, output), 40) << "the error in the output pane";
     EXPECT_EQ(query(joints), "2");
 
-    // Saved: the title loses its mark.
+    // The runs are unsaved work; saved, the title loses its mark.
+    EXPECT_NE(windowTitle("Kalvora ").find('*'), std::string::npos) << windowTitle("Kalvora ");
     ASSERT_TRUE(remote("app.saveSceneAs('" + (program.root() / "marked.kvx").string() + "')"));
     waitUntil([] { return windowTitle("Kalvora ").find('*') == std::string::npos; });
     EXPECT_EQ(windowTitle("Kalvora ").find('*'), std::string::npos) << windowTitle("Kalvora ");
+}
+
+// A script author's day: a start-up script with a mistake says so in the
+// status bar; two script files chosen in Open Scripts' own dialog open as
+// two pages, tabs "chain.lua" and "chain.py"; a run error on line 3
+// marks line 3 and names the page (Python, then a new page in Lua); Undo
+// takes back what the run made and leaves the page's language; after a
+// restart the list shows the page's language again.
+TEST_F(ScriptEditorProgramTest, AScriptAuthorsDayOpenRunErrorsUndoAndRestart)
+{
+    program.writeFile("scripts/startup_author.lua", "local rig = {\n  name = 'arm'\n  bones = 2\n}\n");
+    const std::filesystem::path work = program.root() / "work";
+    program.writeFile("work/chain.lua", "local root = app.scene():createObject('Joint')\nlocal n = 2\n"
+                                        "local knee = n + nothing\n");
+    program.writeFile("work/chain.py", "import kqx\nroot = kqx.scene().createObject('Joint')\n"
+                                       "knee = root.translationZ + nothing\n");
+    start();
+    const std::string joints = "#app.scene():objectsByType('Joint')";
+    // The broken start-up script: said in the status bar's first field,
+    // which a later command that works gives back to its own text.
+    const int entryX = screenRect.width * 3 / 4;
+    const int bottom = windowBottom(screenImage(), entryX);
+    const wxRect field(0, bottom - 13, entryX - 200, 12);
+    const wxImage saysIt = drawnScreen(program);
+    saveScreenshot("script-author-1-startup-error");
+    EXPECT_GE(program.findLine("startup_author.lua:3:"), 0) << program.logTail();
+    const wxRect editor = showFromWindowMenu('r', "script-author-2-editor");
+    ASSERT_GT(editor.width, 400) << "no script editor appeared";
+    chooseMenu('c', 'j');
+    EXPECT_EQ(queryOnceItIs(joints, "1"), "1");
+    const wxImage cleared =
+        screenWhen([&](const wxImage& screen) { return changedPixels(saysIt, screen, field) > 40; });
+    EXPECT_GT(changedPixels(saysIt, cleared, field), 40) << "the status bar said something else than after a command";
+
+    const wxPoint page(editor.x + editor.width / 3, editor.y + editor.height / 2);
+    const wxPoint list(editor.x + languageListX, editor.y + toolBarY);
+    const wxRect listArea(list.x - 30, list.y - 8, 60, 16);
+
+    // Open Scripts (the tool bar's second button): the toolkit's dialog,
+    // which does not read the program's inbox: its own keys. It starts at
+    // the last script chosen, selected; Return opens it. (Choosing two at
+    // once in that dialog is shown by the script editor's own test.)
+    const wxPoint openButton(editor.x + openButtonX, editor.y + toolBarY);
+    auto openThroughTheChooser = [&](const std::string& file, const std::string& screenshot) {
+        ASSERT_TRUE(remote("app.writeConfig('XScriptEditor/MostRecentScript', '" + (work / file).string() + "')"));
+        const std::vector<TopLevelWindow> windowsBefore = topLevelWindows();
+        moveMouse(openButton);
+        sendClick(openButton);
+        std::vector<TopLevelWindow> windows;
+        for (int i = 0; i < 100 && (windows = topLevelWindows()).size() <= windowsBefore.size(); ++i)
+            settle(200);
+        settle(1000);
+        saveScreenshot(screenshot);
+        ASSERT_EQ(windows.size(), windowsBefore.size() + 1) << "the chooser and no other window";
+        pressKey(WXK_RETURN);
+        settle(1500);
+        ASSERT_TRUE(sync(program));
+        EXPECT_EQ(topLevelWindows().size(), windowsBefore.size()) << "nothing left open over the window";
+    };
+    ASSERT_NO_FATAL_FAILURE(openThroughTheChooser("chain.lua", "script-author-3-chooser"));
+    ASSERT_NO_FATAL_FAILURE(openThroughTheChooser("chain.py", "script-author-3b-chooser"));
+    drawnScreen(program);
+    saveScreenshot("script-author-4-both-open");
+    EXPECT_LT(program.findLine("Message box"), 0) << program.logTail();
+
+    // The last file opened is the page: chain.py, a Python page. F5: the
+    // joint of line 2 made, the error on line 3 names the page.
+    const wxImage pythonList = drawnScreen(program).GetSubImage(listArea);
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_TRUE(program.waitForLog("File \"chain.py\", line 3", 30)) << program.logTail();
+    EXPECT_LT(program.findLine("File \"<string>\""), 0) << program.logTail();
+    EXPECT_EQ(queryOnceItIs(joints, "2"), "2");
+    drawnScreen(program);
+    saveScreenshot("script-author-5-python-error-line-3");
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    EXPECT_EQ(queryOnceItIs(joints, "1"), "1") << "Undo takes back the run's joint";
+    const wxImage afterUndo = drawnScreen(program);
+    EXPECT_LT(changedPixels(pythonList, afterUndo.GetSubImage(listArea), wxRect(listArea.GetSize())), 10)
+        << "the page's language as it was";
+    EXPECT_EQ(query("app.scene():objectsByType('SceneSettings')[1]:attribute('ScriptingLanguage'):get()"), "Python");
+
+    // Restart: the files open again, the list shows the page's language.
+    ASSERT_TRUE(clickAndSync(program, attributesPanePoint()));
+    sendKey('q', wxMOD_CONTROL);
+    EXPECT_EQ(program.wait(60), 0);
+    start();
+    const wxRect again = showFromWindowMenu('r', "script-author-6-restarted");
+    ASSERT_GT(again.width, 400);
+    const wxImage restarted = drawnScreen(program);
+    saveScreenshot("script-author-6-restarted");
+    EXPECT_LT(changedPixels(pythonList, restarted.GetSubImage(listArea), wxRect(listArea.GetSize())), 10)
+        << "the list shows Python for chain.py again";
+
+    // A new page in Lua: its run error on line 3 names the page too.
+    ASSERT_TRUE(clickAndSync(program, page));
+    ASSERT_TRUE(keyAndSync(program, 'n', wxMOD_CONTROL));
+    ASSERT_TRUE(openListAndChoose(list, WXK_DOWN, ""));
+    typeAt(page, "local root = app.scene():createObject('Joint')");
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    sendText("local n = 2");
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    sendText("local knee = n + nothing");
+    const int made = std::stoi(query(joints));
+    ASSERT_TRUE(keyAndSync(program, WXK_F5));
+    EXPECT_TRUE(program.waitForLog(":3: attempt to perform arithmetic on global 'nothing'", 30)) << program.logTail();
+    EXPECT_LT(program.findLine("[string \"chunk\"]"), 0) << program.logTail();
+    EXPECT_EQ(queryOnceItIs(joints, std::to_string(made + 1)), std::to_string(made + 1));
+    drawnScreen(program);
+    saveScreenshot("script-author-7-lua-error-line-3");
 }
 
 } // namespace script_editor_program_test

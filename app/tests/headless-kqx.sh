@@ -26,7 +26,8 @@ assert kqx.saveScene(os.environ["KQX_SCENE"]), "saved"
 '
 test -s "$KQX_SCENE"
 
-/usr/bin/python3.11 -c '
+# Standard output is the script's own: the core logs to standard error.
+opened=$(/usr/bin/python3.11 -c '
 import os, sys
 sys.path.insert(0, os.environ["KQX_MODULE_DIR"])
 import kqx
@@ -39,7 +40,9 @@ scene.objects("Joint", kqx.IsObjectType, joints)
 assert len(joints) == 1, len(joints)
 assert not kqx.openScene(os.environ["KQX_SCENE"] + ".missing")
 print("found", len(joints), "joint")
-'
+')
+echo "$opened"
+test "$opened" = "found 1 joint"
 
 # The script layer: kqx.scene() is the headless scene, arrays index and
 # iterate; the animator's script prints the same as in the program.

@@ -119,6 +119,12 @@ protected:
     /// none (one surplus passes unread in the method form): for functions
     /// that read no argument.
     static void noArguments(LuaPlus::LuaState* state, bool isObjectCall) { stackArguments(state, isObjectCall, 0); }
+    /// Raises "Too many arguments" when the call gives more than `count`
+    /// arguments (one more passes unread in the method form).
+    static void atMostArguments(LuaPlus::LuaState* state, bool isObjectCall, int count)
+    {
+        stackArguments(state, isObjectCall, count);
+    }
     friend class KQXLuaArgumentProcessor;
 
     /// The general reader: one Lua value per output (see the file comment).

@@ -31,6 +31,10 @@ bool XSettings::ImportFile(const std::wstring& path, XScene& scene)
         else
             app.LogError(L"There are no file translators which support importing from the format (\"%ls\")",
                          key.c_str());
+    } else if (!key.empty()) {
+        // The translators come with plug-ins: one unloaded takes its file
+        // types with it.
+        app.LogError(L"No loaded plug-in reads the file type \"%ls\"", key.c_str());
     }
     if (!imported)
         app.LogError(L"Unable to import the file at \"%ls\"", path.c_str());

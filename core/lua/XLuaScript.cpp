@@ -74,9 +74,14 @@ LuaPlus::LuaState* XLuaScript::State() const { return m_owner ? m_owner->Get() :
 
 int XLuaScript::RunScript(const std::wstring& source) { return runInBlock(source, false); }
 
+int XLuaScript::RunScript(const std::wstring& source, const std::wstring& name, std::wstring* error)
+{
+    return runInBlock(source, false, &name, error);
+}
+
 int XLuaScript::RunScriptFromFile(const std::wstring& path) { return runInBlock(path, true); }
 
-int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile)
+int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile, const std::wstring* name, std::wstring* errorOut)
 {
     LuaPlus::LuaState* state = State();
     if (!state)
@@ -89,7 +94,11 @@ int XLuaScript::runInBlock(const std::wstring& chunk, bool isFile)
     XChangeBlock block(target, L"Execute Lua Script", true);
     const UndoGroupRun undoGroups(*this); // closes before the block
     std::wstring error;
-    const int status = isFile ? state->DoFile(chunk, &error) : state->DoString(chunk, &error);
+    const int status = isFile ? state->DoFile(chunk, &error)
+                       : name ? state->DoString(chunk, KQutils::wstringToString(*name), &error)
+                              : state->DoString(chunk, &error);
+    if (errorOut)
+        *errorOut = status != 0 ? error : std::wstring();
     if (status != 0) {
         lua_State* L = state->GetCState();
         const int top = lua_gettop(L);

@@ -107,6 +107,10 @@ public:
     /// running failed (the message goes to `_ALERT`), -1 without a state (no
     /// block is opened then).
     int RunScript(const std::wstring& source);
+    /// As RunScript, the text going by `name` in its messages ("name:3:
+    /// ...", every run error placed at the line of the text that ran); the
+    /// message also goes to `error` when given.
+    int RunScript(const std::wstring& source, const std::wstring& name, std::wstring* error = nullptr);
     /// As RunScript, with the Lua file at `path` (a file that cannot be read
     /// answers Lua's file error status).
     int RunScriptFromFile(const std::wstring& path);
@@ -757,6 +761,12 @@ private:
         extractLuaArguments(state, true, fallback);
         return fallback;
     }
+    /// argumentOr for a vector, quaternion or matrix, which a call gives as
+    /// its numbers or as a table (a matrix also as four axis tables). Given
+    /// as tables, the positions of the number form after them are surplus
+    /// and refused as every function refuses surplus arguments.
+    template <typename T>
+    T valueArgumentOr(LuaPlus::LuaState* state, T fallback);
     /// The first argument read as a name and again as a position from 1,
     /// turned into the core's index from 0 (default position 1).
     struct NameOrIndex {
@@ -880,7 +890,8 @@ private:
                             bool (XLuaScript::*change)(const std::wstring&, const LuaPlus::LuaObject&));
     /// Runs the text (or the file named by `chunk`) inside the block
     /// "Execute Lua Script"; calls `_ALERT` with the message on a failure.
-    int runInBlock(const std::wstring& chunk, bool isFile);
+    int runInBlock(const std::wstring& chunk, bool isFile, const std::wstring* name = nullptr,
+                   std::wstring* errorOut = nullptr);
     /// Creates the table of `object` (ids and functions) on top of `L`'s stack.
     void newObjectTable(lua_State* L, const XObject& object);
     void newAttributeTable(lua_State* L, const XAttribute& attribute);

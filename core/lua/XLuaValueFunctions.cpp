@@ -11,6 +11,8 @@
 #include "core/values/XQuaternion.h"
 #include "core/values/XVector3.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <type_traits>
 #include <utility>
 
@@ -90,6 +92,21 @@ int XLuaScript::queryValue(LuaPlus::LuaState* state, Query query)
         return pushFloatOnToStack(state, answer);
 }
 
+template <typename T>
+T XLuaScript::valueArgumentOr(LuaPlus::LuaState* state, T fallback)
+{
+    fallback = argumentOr(state, fallback);
+    // The method form: the receiver at 1, the arguments from 2.
+    lua_State* L = state->GetCState();
+    constexpr int first = 2, most = std::is_same_v<T, XMatrix> ? 4 : 1;
+    int tables = 0;
+    while (tables < most && first + tables < lua_gettop(L) && lua_istable(L, first + tables))
+        ++tables;
+    if (tables > 0)
+        atMostArguments(state, true, tables == most ? most : 1);
+    return fallback;
+}
+
 float XLuaScript::angleArgument(LuaPlus::LuaState* state, const XDatabase& scene)
 {
     float angle = argumentOr(state, 0.0f);
@@ -109,11 +126,12 @@ XLuaScript::AxisAngle XLuaScript::axisAngleArguments(LuaPlus::LuaState* state, c
 
 int XLuaScript::XVector3_Add(LuaPlus::LuaState* state)
 {
-    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Add(argumentOr(state, XVector3())); });
+    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Add(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XVector3_Subtract(LuaPlus::LuaState* state)
 {
-    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Subtract(argumentOr(state, XVector3())); });
+    return changeValue<XVector3>(state,
+                                 [&](const XScene&, XVector3& v) { v.Subtract(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XVector3_CrossProduct(LuaPlus::LuaState* state)
 {
@@ -133,7 +151,7 @@ int XLuaScript::XVector3_Scale(LuaPlus::LuaState* state)
 }
 int XLuaScript::XVector3_Set(LuaPlus::LuaState* state)
 {
-    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Set(argumentOr(state, XVector3())); });
+    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Set(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XVector3_SetZero(LuaPlus::LuaState* state)
 {
@@ -159,17 +177,18 @@ int XLuaScript::XVector3_SphericalInterpolate(LuaPlus::LuaState* state)
 }
 int XLuaScript::XVector3_Multiply(LuaPlus::LuaState* state)
 {
-    return changeValue<XVector3>(state, [&](const XScene&, XVector3& v) { v.Multiply(argumentOr(state, XMatrix())); });
+    return changeValue<XVector3>(state,
+                                 [&](const XScene&, XVector3& v) { v.Multiply(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XVector3_ConvertToLocalSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XVector3>(
-        state, [&](const XScene&, XVector3& v) { v.ConvertToLocalSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XVector3& v) { v.ConvertToLocalSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XVector3_ConvertToWorldSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XVector3>(
-        state, [&](const XScene&, XVector3& v) { v.ConvertToWorldSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XVector3& v) { v.ConvertToWorldSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XVector3_ConvertParentSpace(LuaPlus::LuaState* state)
 {
@@ -205,17 +224,18 @@ int XLuaScript::XVector3_RotateAxisAngle(LuaPlus::LuaState* state)
 int XLuaScript::XVector3_DotProduct(LuaPlus::LuaState* state)
 {
     return queryValue<XVector3>(
-        state, [&](const XScene&, const XVector3& v) { return v.DotProduct(argumentOr(state, XVector3())); });
+        state, [&](const XScene&, const XVector3& v) { return v.DotProduct(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XVector3_DistanceTo(LuaPlus::LuaState* state)
 {
     return queryValue<XVector3>(
-        state, [&](const XScene&, const XVector3& v) { return v.DistanceTo(argumentOr(state, XVector3())); });
+        state, [&](const XScene&, const XVector3& v) { return v.DistanceTo(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XVector3_DistanceSquaredTo(LuaPlus::LuaState* state)
 {
-    return queryValue<XVector3>(
-        state, [&](const XScene&, const XVector3& v) { return v.DistanceSquaredTo(argumentOr(state, XVector3())); });
+    return queryValue<XVector3>(state, [&](const XScene&, const XVector3& v) {
+        return v.DistanceSquaredTo(valueArgumentOr(state, XVector3()));
+    });
 }
 int XLuaScript::XVector3_Magnitude(LuaPlus::LuaState* state)
 {
@@ -252,7 +272,7 @@ int XLuaScript::XVector3_PolarAngleXZ(LuaPlus::LuaState* state)
 int XLuaScript::XVector3_RelativeAngle(LuaPlus::LuaState* state)
 {
     return queryValue<XVector3>(state, [&](const XScene& scene, const XVector3& v) {
-        return displayAngle(scene, v.RelativeAngle(argumentOr(state, XVector3())));
+        return displayAngle(scene, v.RelativeAngle(valueArgumentOr(state, XVector3())));
     });
 }
 
@@ -260,8 +280,8 @@ int XLuaScript::XVector3_RelativeAngle(LuaPlus::LuaState* state)
 
 int XLuaScript::XQuaternion_Set(LuaPlus::LuaState* state)
 {
-    return changeValue<XQuaternion>(state,
-                                    [&](const XScene&, XQuaternion& q) { q.Set(argumentOr(state, XQuaternion())); });
+    return changeValue<XQuaternion>(
+        state, [&](const XScene&, XQuaternion& q) { q.Set(valueArgumentOr(state, XQuaternion())); });
 }
 int XLuaScript::XQuaternion_SetIdentity(LuaPlus::LuaState* state)
 {
@@ -270,7 +290,7 @@ int XLuaScript::XQuaternion_SetIdentity(LuaPlus::LuaState* state)
 int XLuaScript::XQuaternion_SetQuaternionFromMatrix(LuaPlus::LuaState* state)
 {
     return changeValue<XQuaternion>(
-        state, [&](const XScene&, XQuaternion& q) { q.SetRotationMatrix(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XQuaternion& q) { q.SetRotationMatrix(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XQuaternion_SetRotationAxisAngle(LuaPlus::LuaState* state)
 {
@@ -282,12 +302,12 @@ int XLuaScript::XQuaternion_SetRotationAxisAngle(LuaPlus::LuaState* state)
 int XLuaScript::XQuaternion_SetRotationTwistSwing(LuaPlus::LuaState* state)
 {
     return changeValue<XQuaternion>(
-        state, [&](const XScene&, XQuaternion& q) { q.SetRotationTwistSwing(argumentOr(state, XVector3())); });
+        state, [&](const XScene&, XQuaternion& q) { q.SetRotationTwistSwing(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XQuaternion_SetRotationTwistSwingAngles(LuaPlus::LuaState* state)
 {
     return changeValue<XQuaternion>(state, [&](const XScene& scene, XQuaternion& q) {
-        q.SetRotationTwistSwingAngles(internalAngles(scene, argumentOr(state, XVector3())));
+        q.SetRotationTwistSwingAngles(internalAngles(scene, valueArgumentOr(state, XVector3())));
     });
 }
 int XLuaScript::XQuaternion_Normalize(LuaPlus::LuaState* state)
@@ -296,8 +316,8 @@ int XLuaScript::XQuaternion_Normalize(LuaPlus::LuaState* state)
 }
 int XLuaScript::XQuaternion_Multiply(LuaPlus::LuaState* state)
 {
-    return changeValue<XQuaternion>(state,
-                                    [&](const XScene&, XQuaternion& q) { q.Multiply(argumentOr(state, XMatrix())); });
+    return changeValue<XQuaternion>(
+        state, [&](const XScene&, XQuaternion& q) { q.Multiply(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XQuaternion_CrossProduct(LuaPlus::LuaState* state)
 {
@@ -352,12 +372,12 @@ int XLuaScript::XQuaternion_RotateAxisAngle(LuaPlus::LuaState* state)
 int XLuaScript::XQuaternion_ConvertToLocalSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XQuaternion>(
-        state, [&](const XScene&, XQuaternion& q) { q.ConvertToLocalSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XQuaternion& q) { q.ConvertToLocalSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XQuaternion_ConvertToWorldSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XQuaternion>(
-        state, [&](const XScene&, XQuaternion& q) { q.ConvertToWorldSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XQuaternion& q) { q.ConvertToWorldSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XQuaternion_ConvertParentSpace(LuaPlus::LuaState* state)
 {
@@ -370,8 +390,9 @@ int XLuaScript::XQuaternion_ConvertParentSpace(LuaPlus::LuaState* state)
 
 int XLuaScript::XQuaternion_DotProduct(LuaPlus::LuaState* state)
 {
-    return queryValue<XQuaternion>(
-        state, [&](const XScene&, const XQuaternion& q) { return q.DotProduct(argumentOr(state, XQuaternion())); });
+    return queryValue<XQuaternion>(state, [&](const XScene&, const XQuaternion& q) {
+        return q.DotProduct(valueArgumentOr(state, XQuaternion()));
+    });
 }
 int XLuaScript::XQuaternion_Magnitude(LuaPlus::LuaState* state)
 {
@@ -422,7 +443,7 @@ int XLuaScript::XQuaternion_RotationTwistSwingAngles(LuaPlus::LuaState* state)
 int XLuaScript::XQuaternion_RelativeAngle(LuaPlus::LuaState* state)
 {
     return queryValue<XQuaternion>(state, [&](const XScene& scene, const XQuaternion& q) {
-        return displayAngle(scene, q.RelativeAngle(argumentOr(state, XQuaternion())));
+        return displayAngle(scene, q.RelativeAngle(valueArgumentOr(state, XQuaternion())));
     });
 }
 
@@ -430,7 +451,7 @@ int XLuaScript::XQuaternion_RelativeAngle(LuaPlus::LuaState* state)
 
 int XLuaScript::XMatrix_Set(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.Set(argumentOr(state, XMatrix())); });
+    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.Set(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XMatrix_SetIdentity(LuaPlus::LuaState* state)
 {
@@ -442,29 +463,33 @@ int XLuaScript::XMatrix_SetZero(LuaPlus::LuaState* state)
 }
 int XLuaScript::XMatrix_SetXAxis(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.SetXAxis(argumentOr(state, XVector3())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.SetXAxis(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_SetYAxis(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.SetYAxis(argumentOr(state, XVector3())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.SetYAxis(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_SetZAxis(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.SetZAxis(argumentOr(state, XVector3())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.SetZAxis(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_SetTranslation(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state,
-                                [&](const XScene&, XMatrix& m) { m.SetTranslation(argumentOr(state, XVector3())); });
+    return changeValue<XMatrix>(
+        state, [&](const XScene&, XMatrix& m) { m.SetTranslation(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_Translate(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.Translate(argumentOr(state, XVector3())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.Translate(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_SetRotation(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(state, [&](const XScene& scene, XMatrix& m) {
-        m.SetRotationEulerAngles(internalAngles(scene, argumentOr(state, XVector3())), 0);
+        m.SetRotationEulerAngles(internalAngles(scene, valueArgumentOr(state, XVector3())), 0);
     });
 }
 int XLuaScript::XMatrix_SetRotationGeneralEulers(LuaPlus::LuaState* state)
@@ -486,23 +511,23 @@ int XLuaScript::XMatrix_SetRotationAxisAngle(LuaPlus::LuaState* state)
 int XLuaScript::XMatrix_SetRotationQuaternion(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(
-        state, [&](const XScene&, XMatrix& m) { m.SetRotationQuaternion(argumentOr(state, XQuaternion())); });
+        state, [&](const XScene&, XMatrix& m) { m.SetRotationQuaternion(valueArgumentOr(state, XQuaternion())); });
 }
 int XLuaScript::XMatrix_SetRotationTwistSwing(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(
-        state, [&](const XScene&, XMatrix& m) { m.SetRotationTwistSwing(argumentOr(state, XVector3())); });
+        state, [&](const XScene&, XMatrix& m) { m.SetRotationTwistSwing(valueArgumentOr(state, XVector3())); });
 }
 int XLuaScript::XMatrix_SetRotationTwistSwingAngles(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(state, [&](const XScene& scene, XMatrix& m) {
-        m.SetRotationTwistSwingAngles(internalAngles(scene, argumentOr(state, XVector3())));
+        m.SetRotationTwistSwingAngles(internalAngles(scene, valueArgumentOr(state, XVector3())));
     });
 }
 int XLuaScript::XMatrix_Rotate(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(state, [&](const XScene& scene, XMatrix& m) {
-        m.RotateByEulerAngles(internalAngles(scene, argumentOr(state, XVector3())), 0);
+        m.RotateByEulerAngles(internalAngles(scene, valueArgumentOr(state, XVector3())), 0);
     });
 }
 int XLuaScript::XMatrix_RotateX(LuaPlus::LuaState* state)
@@ -529,7 +554,8 @@ int XLuaScript::XMatrix_RotateAxisAngle(LuaPlus::LuaState* state)
 }
 int XLuaScript::XMatrix_Multiply(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.Multiply(argumentOr(state, XMatrix())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.Multiply(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XMatrix_Invert(LuaPlus::LuaState* state)
 {
@@ -553,17 +579,18 @@ int XLuaScript::XMatrix_ScaleBy(LuaPlus::LuaState* state)
 }
 int XLuaScript::XMatrix_Mirror(LuaPlus::LuaState* state)
 {
-    return changeValue<XMatrix>(state, [&](const XScene&, XMatrix& m) { m.Mirror(argumentOr(state, XQuaternion())); });
+    return changeValue<XMatrix>(state,
+                                [&](const XScene&, XMatrix& m) { m.Mirror(valueArgumentOr(state, XQuaternion())); });
 }
 int XLuaScript::XMatrix_ConvertToLocalSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(
-        state, [&](const XScene&, XMatrix& m) { m.ConvertToLocalSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XMatrix& m) { m.ConvertToLocalSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XMatrix_ConvertToWorldSpace(LuaPlus::LuaState* state)
 {
     return changeValue<XMatrix>(
-        state, [&](const XScene&, XMatrix& m) { m.ConvertToWorldSpace(argumentOr(state, XMatrix())); });
+        state, [&](const XScene&, XMatrix& m) { m.ConvertToWorldSpace(valueArgumentOr(state, XMatrix())); });
 }
 int XLuaScript::XMatrix_ConvertParentSpace(LuaPlus::LuaState* state)
 {

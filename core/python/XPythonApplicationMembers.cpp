@@ -382,7 +382,8 @@ void exportScriptHosts(py::module_& m)
 {
     using L = XLuaScript;
     classOf<L, std::unique_ptr<L, py::nodelete>>(m, "LuaScript")
-        .def("runScript", &L::RunScript, py::arg("text"), "Execute a piece of lua script.")
+        .def("runScript", py::overload_cast<const std::wstring&>(&L::RunScript), py::arg("text"),
+             "Execute a piece of lua script.")
         .def("runScriptFromFile", &L::RunScriptFromFile, py::arg("path"), "Executate a lua script file");
     using P = XPythonScript;
     classOf<P, std::unique_ptr<P, py::nodelete>>(m, "PythonScript")

@@ -20,7 +20,6 @@
 #include "core/objects/XGroupsAndSettings.h"
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransformObjects.h"
-#include "core/python/XPythonString.h"
 #include "core/values/XBoundingBox.h"
 #include "core/values/XColour.h"
 #include "core/values/XMatrix.h"
@@ -106,7 +105,7 @@ void exportObject(py::module_& m)
         .def("next", &O::Next)
         .def("parent", &O::Parent)
         .def("previous", &O::Previous)
-        .def("name", [](const O& o) { return XPythonString{o.Name()}; })
+        .def("name", &O::Name)
         // The database is the core's, in the Python class of its own type.
         .def("database", &O::Database, Existing)
         .def("hasAttribute", &O::HasAttribute, py::arg("name"))

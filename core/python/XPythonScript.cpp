@@ -198,7 +198,8 @@ void XPythonScript::InitCallbacks()
 void XPythonScript::InitPurePython()
 {
     const char* layer = PurePythonLayerText();
-    if (!RunScript(db::wideFromUTF8(layer, strlen(layer))))
+    // Named, so that a traceback through the layer says where it went.
+    if (!RunScript(db::wideFromUTF8(layer, strlen(layer)), L"kqx_layer.py", nullptr))
         logText(KQutils::BasicLogger::ERR, L"Unable to execute the pure python initialization script");
 }
 
@@ -215,7 +216,49 @@ bool XPythonScript::RunScript(const wchar_t* text)
     return runInBlock(text);
 }
 
-bool XPythonScript::runInBlock(const std::wstring& text)
+bool XPythonScript::RunScript(const std::wstring& text, const std::wstring& name, int* errorLine)
+{
+    if (errorLine)
+        *errorLine = 0;
+    if (text.empty())
+        return true;
+    if (!Py_IsInitialized())
+        return false;
+    return runInBlock(text, name, errorLine);
+}
+
+namespace {
+
+/// The line of the text called `name` that the pending exception came
+/// from: a syntax error's own line, else the innermost frame of that text
+/// in the traceback; 0 when none. The exception stays pending.
+int errorLineIn(const std::string& name)
+{
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    int line = 0;
+    {
+        const py::handle error(value);
+        if (value && PyErr_GivenExceptionMatches(type, PyExc_SyntaxError) && py::hasattr(error, "filename") &&
+            py::str(error.attr("filename")).cast<std::string>() == name && py::isinstance<py::int_>(error.attr("lineno")))
+            line = error.attr("lineno").cast<int>();
+        // The traceback runs from the outermost frame in; the last frame of
+        // the text is the innermost.
+        int innermost = 0;
+        for (py::handle frame(traceback); frame && !frame.is_none(); frame = frame.attr("tb_next"))
+            if (py::str(frame.attr("tb_frame").attr("f_code").attr("co_filename")).cast<std::string>() == name)
+                innermost = frame.attr("tb_lineno").cast<int>();
+        if (line == 0)
+            line = innermost;
+    }
+    PyErr_Restore(type, value, traceback);
+    return line;
+}
+
+} // namespace
+
+bool XPythonScript::runInBlock(const std::wstring& text, const std::wstring& name, int* errorLine)
 {
     // Before the application has a scene the block falls on the undefined
     // database, where it does nothing.
@@ -229,7 +272,13 @@ bool XPythonScript::runInBlock(const std::wstring& text)
     PyObject* result = nullptr;
     {
         const XPythonStop::Run run;
-        result = PyRun_StringFlags(source.c_str(), Py_file_input, names.ptr(), names.ptr(), nullptr);
+        const std::string fileName = db::UTF8FromWide(name);
+        if (PyObject* code = Py_CompileStringExFlags(source.c_str(), fileName.c_str(), Py_file_input, nullptr, -1)) {
+            result = PyEval_EvalCode(code, names.ptr(), names.ptr());
+            Py_DECREF(code);
+        }
+        if (!result && errorLine)
+            *errorLine = errorLineIn(fileName);
     }
     const bool ranToEnd = result != nullptr;
     if (ranToEnd) {

@@ -71,6 +71,12 @@ public:
     /// no interpreter runs.
     bool RunScript(const std::wstring& text);
     bool RunScript(const wchar_t* text);
+    /// As RunScript, the text going by `name` in tracebacks (`File "name",
+    /// line 3`, where a plain run says "<string>"). After a run that did
+    /// not end, `errorLine` gets the line of the text the exception came
+    /// from (the innermost frame of the text, or a syntax error's line), 0
+    /// when none is known.
+    bool RunScript(const std::wstring& text, const std::wstring& name, int* errorLine);
 
     /// Append UTF-8 text to the output or error capture (no size limit).
     void WriteStdOut(const char* text);
@@ -110,7 +116,7 @@ protected:
 
 private:
     bool startInterpreter();
-    bool runInBlock(const std::wstring& text);
+    bool runInBlock(const std::wstring& text, const std::wstring& name = L"<string>", int* errorLine = nullptr);
     /// After a run: closes the blocks it left open on `target` above the
     /// depths it started from, with a logged warning.
     void closeLeftBlocks(XDatabase& target, std::size_t blocksBefore, int depthBefore);

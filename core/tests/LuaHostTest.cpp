@@ -148,6 +148,19 @@ TEST_F(LuaHostTest, AFailingScriptKeepsItsEditsAsOneUndoStepAndAlerts)
     EXPECT_EQ(translate(2), 0.0f) << "both edits were one step";
 }
 
+TEST_F(LuaHostTest, ANamedRunPutsItsErrorsAtTheLineOfItsText)
+{
+    std::wstring error;
+    EXPECT_NE(host->RunScript(L"edit(1)\n\nlocal x = nil + 1\n", L"chain.lua", &error), 0);
+    EXPECT_EQ(error.rfind(L"chain.lua:3: attempt to perform arithmetic", 0), 0u) << error;
+    ASSERT_EQ(alertCount(), 1);
+    EXPECT_EQ(lastAlert().rfind(L"chain.lua:3:", 0), 0u) << "the alert names the page: " << lastAlert();
+    EXPECT_EQ(translate(1), 1.0f);
+    EXPECT_EQ(host->RunScript(L"edit(2)", L"chain.lua", &error), 0);
+    EXPECT_EQ(error, L"");
+    EXPECT_EQ(translate(2), 1.0f);
+}
+
 TEST_F(LuaHostTest, EachRunIsItsOwnStepUnlessABlockIsOpen)
 {
     const int steps = graph().getUndoStackSize();

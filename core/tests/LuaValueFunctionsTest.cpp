@@ -140,6 +140,38 @@ TEST_F(LuaValueFunctionsTest, TurnsTurnPointsConvertBothWaysAndSurplusArgumentsA
                                 L"S:matrix():translation(1, 2)", L"S:vector(1, 2, 3):scale(2, 3, 4)"})
         EXPECT_NE(run(call).find(L"Too many arguments"), std::wstring::npos) << KQutils::wstringToString(call);
     EXPECT_EQ(run(L"S:vector(1, 2, 3):normalize(1)"), L"");
+
+    // A value argument given as a table takes one position (a matrix given
+    // by its four axis tables four): two more are surplus, as they are after
+    // the number form.
+    const struct {
+        const wchar_t* call;
+        bool raises;
+    } valueArguments[] = {
+        {L"S:vector(1, 2, 3):add(S:vector(1, 1, 1), 1, 2)", true},
+        {L"S:vector(1, 2, 3):add(S:vector(1, 1, 1), 1)", false},
+        {L"S:vector(1, 2, 3):add(1, 1, 1, 1, 2)", true},
+        {L"S:vector(1, 2, 3):add(1, 1, 1, 1)", false},
+        {L"S:vector(1, 2, 3):subtract(S:vector(1, 1, 1), 'a', 'b')", true},
+        {L"S:vector(1, 2, 3):dotProduct(S:vector(1, 1, 1), 1, 2)", true},
+        {L"S:vector(1, 2, 3):multiply(S:matrix(), 1, 2)", true},
+        {L"S:quaternion():set(S:quaternion(), 1, 2)", true},
+        {L"S:quaternion():set(0, 0, 0, 1, 1, 2)", true},
+        {L"S:quaternion():relativeAngle(S:quaternion(), 1, 2)", true},
+        {L"S:quaternion():relativeAngle(S:quaternion(), 1)", false},
+        {L"S:matrix():multiply(S:matrix(), 1, 2)", true},
+        {L"S:matrix():setTranslation(S:vector(1, 1, 1), 1, 2)", true},
+        {L"S:matrix():set(S:vector(1, 0, 0), S:vector(0, 1, 0), S:vector(0, 0, 1), S:vector(0, 0, 0), 1, 2)", true},
+        {L"S:matrix():set(S:vector(1, 0, 0), S:vector(0, 1, 0), S:vector(0, 0, 1), S:vector(0, 0, 0), 1)", false},
+    };
+    for (const auto& c : valueArguments) {
+        const std::wstring error = run(c.call);
+        EXPECT_EQ(error.find(L"Too many arguments") != std::wstring::npos, c.raises)
+            << KQutils::wstringToString(c.call) << ": " << KQutils::wstringToString(error);
+        if (!c.raises) {
+            EXPECT_EQ(error, L"") << KQutils::wstringToString(c.call);
+        }
+    }
 }
 
 TEST_F(LuaValueFunctionsTest, AnglesCrossInTheAngularUnitLengthsNever)

@@ -123,6 +123,51 @@ TEST_F(PythonHostTest, AStopRequestEndsALoopingScriptAndTheNextRunsNormally)
               "");
 }
 
+// A run under a page's name: the traceback names the page, and the run
+// answers the line of the page the exception came from.
+TEST_F(PythonHostTest, ANamedRunNamesItsTextAndAnswersTheErrorLine)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"a runtime error on line 3", L"a = 1\nb = 2\nc = missing + 1\n", 3},
+        {"raised inside a function of the page", L"def deep():\n    return 1 / 0\n\ndeep()\n", 2},
+        {"raised by a library the page called", L"import json\n\njson.loads('{')\n", 3},
+        {"a syntax error", L"a = 1\nb = 2\ndef broken(:\n", 3},
+        {"sys.exit", L"import sys\nsys.exit(2)\n", 2},
+    };
+    for (const Case& c : cases) {
+        logger.lines.clear();
+        int line = -1;
+        EXPECT_FALSE(python().RunScript(c.text, L"chain.py", &line)) << c.what;
+        EXPECT_EQ(line, c.line) << c.what;
+        const std::vector<std::wstring> lines = logLines();
+        ASSERT_FALSE(lines.empty()) << c.what;
+        if (std::wstring(c.text).find(L"sys.exit") == std::wstring::npos) {
+            EXPECT_NE(lines.back().find(L"File \"chain.py\", line " + std::to_wstring(c.line)), std::wstring::npos)
+                << c.what << ": " << testing::PrintToString(lines.back());
+            EXPECT_EQ(lines.back().find(L"<string>"), std::wstring::npos) << c.what;
+        }
+    }
+    int line = -1;
+    EXPECT_TRUE(python().RunScript(L"fine = 1", L"chain.py", &line));
+    EXPECT_EQ(line, 0);
+
+    // A loop stopped from outside marks the line it was on.
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        VEK::ScriptStop::Request();
+        VEK::ScriptStop::Interrupt();
+    });
+    EXPECT_FALSE(python().RunScript(L"n = 0\nwhile True:\n    n += 1\n", L"loop.py", &line));
+    stopper.join();
+    VEK::ScriptStop::Clear();
+    EXPECT_TRUE(line == 2 || line == 3) << line;
+}
+
 TEST_F(PythonHostTest, ARunIsOneUndoStepAndAnEmptyTextOpensNone)
 {
     const int steps = graph().getUndoStackSize();

@@ -185,6 +185,60 @@ TEST_F(PythonModuleTest, StringsReadAsTextAndMisspeltAttributesAreRefused)
                "(lambda: (setattr(j, 'note', 7), j.note)[1] == 7)()"});
 }
 
+// Every text a call answers is a Python str: a script joins, sorts, hashes,
+// formats and writes it as JSON as it would any other.
+TEST_F(PythonModuleTest, TextsAnsweredByCallsArePythonTexts)
+{
+    py::exec("import json\n"
+             "j = scene.create('Joint')\n"
+             "j.setName('Hips')\n"
+             "note = j.addStringAttribute('Note', 'left knee')\n"
+             "names = kqx.StringArray()\n"
+             "j.attributeNames(names)\n"
+             "paths = kqx.StringArray()\n"
+             "j.attributePaths(paths)\n"
+             "types = kqx.StringArray()\n"
+             "j.objectTypes(types)\n"
+             "order = j.attribute('RotationOrder')\n",
+             py::module_::import("__main__").attr("__dict__"));
+    const char* const texts[] = {
+        "j.name()",
+        "j.path()",
+        "j.displayName()",
+        "j.objectType()",
+        "j.objectDisplayType()",
+        "note.name()",
+        "note.path()",
+        "note.displayName()",
+        "note.string()",
+        "note.typeAsString()",
+        "j.attribute('TranslationX').unitsAsString()",
+        "order.enumerationString()",
+        "kqx.Attribute.convertToDisplayName('TranslationX')",
+        "names.at(0)",
+        "names[-1]",
+        "next(iter(paths))",
+        "types.at(0)",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        py::exec(std::string("t = ") + text, py::module_::import("__main__").attr("__dict__"));
+        // A check that raises (a TypeError of a non-text) names the exception.
+        for (const char* check : {
+                 "isinstance(t, str)",
+                 "t + '_L' == str(t) + '_L' and 'L_' + t == 'L_' + str(t)",
+                 "sorted([t, 'zzz', '']) == sorted([str(t), 'zzz', '']) and max(t, '') == str(t)",
+                 "f'{t}' == str(t) and '{0}'.format(t) == str(t) and f'{t!r}' == repr(str(t))",
+                 "t in {str(t)} and {t: 1}[str(t)] == 1",
+                 "json.dumps(t) == json.dumps(str(t)) and json.loads(json.dumps({'k': t}))['k'] == t",
+             })
+            EXPECT_EQ(raisedBy(std::string("assert ") + check), "") << check;
+    }
+    expectAll({"j.name() == 'Hips' and j.name() + '_L' == 'Hips_L' and j.name() in {'Hips'}",
+               "sorted([j.name(), 'Abdomen']) == ['Abdomen', 'Hips']", "json.dumps([j.name()]) == '[\"Hips\"]'",
+               "note.string() == 'left knee'"});
+}
+
 TEST_F(PythonModuleTest, TheApplicationReachesScenesCommandsAndHosts)
 {
     ASSERT_TRUE(runPython(L"joints = kqx.ObjectArray()\n"

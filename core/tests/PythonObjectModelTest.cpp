@@ -81,7 +81,7 @@ TEST_F(PythonObjectModelTest, ObjectsHaveTheirPythonClassesAndChain)
         "kqx.Transform.Transform_DefaultName == 'transform' and kqx.Primitive.Primitive_DefaultLength == single(0.3)",
         "{n for n in dir(kqx.MatrixConversion) if not n.startswith('_')} == "
         "{n for n in dir(kqx.Object) if not n.startswith('_')}",
-        "isinstance(t.name(), kqx.String) and t.database() is scene",
+        "isinstance(t.name(), str) and t.database() is scene",
     });
     expectRaises({
         {"kqx.SceneObject(t)", "TypeError"},

@@ -113,7 +113,9 @@ TEST_F(TranslatorTest, ImportAndExportAnswerWhetherTheyWorked)
         std::vector<std::wstring> messages;
     };
     const Case cases[] = {
-        {"no translator for the key", L"/tmp/x.abc", true, true, false, {noImport}},
+        {"no translator for the key", L"/tmp/x.abc", true, true, false,
+         {L"No loaded plug-in reads the file type \"ABC\"", noImport}},
+        {"no extension", L"/tmp/x", true, true, false, {L"Unable to import the file at \"/tmp/x\""}},
         {"a translator that imports", L"/tmp/.cfg/walk.zrf", true, true, true, {}},
         {"a translator that fails", L"/tmp/walk.zrf", true, false, false,
          {L"Unable to import the file at \"/tmp/walk.zrf\""}},

@@ -2,7 +2,6 @@
 
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
-#include "core/database/XChangeBlock.h"
 #include "core/lua/XLuaScript.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
@@ -55,9 +54,11 @@ public:
         if (level == KQutils::BasicLogger::Debug)
             return;
         wxString shown = text;
-        shown.StartsWith("LUA_ALERT: ", &shown); // the log's own tag
+        // The log's own tags: the message starts with the page's name.
+        if (!shown.StartsWith("LUA_ALERT: ", &shown))
+            shown.StartsWith("LUA _ALERT: ", &shown);
         m_control.showOutput(shown, level == KQutils::BasicLogger::ERR ? VEK::ScriptEditor::OutputError
-                                                                      : VEK::ScriptEditor::OutputNormal);
+                                                                       : VEK::ScriptEditor::OutputNormal);
     }
 
 private:
@@ -81,6 +82,8 @@ void XApplicationScriptControl::onPostRunScript()
 }
 
 void XApplicationScriptControl::addToolsBesideRun(wxUtils::KQToolBar& toolBar) { m_owner->AddLanguageList(toolBar); }
+
+void XApplicationScriptControl::onPageSelected(wxUtils::KQScriptControl* page) { m_owner->ShowPageLanguage(page); }
 
 int XScriptEditor::EditorIndex = -1;
 
@@ -136,32 +139,48 @@ void XScriptEditor::AddLanguageList(wxUtils::KQToolBar& toolBar)
         m_languageList->addString(name);
     m_languageList->SetMinSize(wxSize(kLanguageListWidth, -1));
     m_languageList->SetMaxSize(wxSize(kLanguageListWidth, -1));
-    toolBar.addControl(m_languageList, "Scripting Language of the scene: Run runs the page in it", 0,
-                       wxALIGN_CENTER_VERTICAL);
+    toolBar.addControl(m_languageList, "Language of the page: Run runs the page in it", 0, wxALIGN_CENTER_VERTICAL);
     m_languageList->Bind(wxUtils::wxUTILS_EVT_CB_CHANGED, &XScriptEditor::onLanguageChosen, this);
 }
 
-void XScriptEditor::SetActiveLanguage(int language)
+int XScriptEditor::LanguageOfLexer(int lexer)
 {
-    KQX::XApplication* application = KQX::XApplication::Existing();
-    if (!application || language == ActiveLanguage())
+    switch (lexer) {
+    case wxUtils::KQScriptControl::PythonLexer:
+        return Python;
+    case wxUtils::KQScriptControl::LuaLexer:
+        return Lua;
+    default:
+        return -1;
+    }
+}
+
+int XScriptEditor::PageLanguage(const wxUtils::KQScriptControl* page) const
+{
+    if (!m_control || !page)
+        return -1;
+    return LanguageOfLexer(m_control->pageLexer(m_control->getEditorData(page->GetId())));
+}
+
+void XScriptEditor::ShowPageLanguage(const wxUtils::KQScriptControl* page)
+{
+    if (!m_languageList)
         return;
-    KQX::XScene& scene = application->ActiveScene();
-    const KQX::XSceneSettings settings = scene.SceneSettings();
-    if (!settings.IsValid())
-        return;
-    KQX::XChangeBlock block(scene, L"Set Scripting Language");
-    settings.ScriptingLanguage().SetEnumeration(language);
+    const int language = PageLanguage(page);
+    if (language >= 0 && m_languageList->getSelectionIndex() != language)
+        m_languageList->setSelectionIndex(language);
 }
 
 void XScriptEditor::onLanguageChosen(wxCommandEvent&)
 {
+    // The choice is the page's own: nothing of the scene changes. A page
+    // saved as ".lua" or ".py" keeps its file's language.
     const int chosen = m_languageList->getSelectionIndex();
-    if (chosen >= 0)
-        SetActiveLanguage(chosen);
-    // A list closed without a choice, or a scene that refused, shows the
-    // scene's language again.
-    updateSyntaxHighlighting();
+    if (m_control && chosen >= 0 && chosen < static_cast<int>(std::size(kLanguageNames)))
+        m_control->choosePageLexer(m_control->getCurrentEditorData(), chosen == Lua
+                                                                          ? wxUtils::KQScriptControl::LuaLexer
+                                                                          : wxUtils::KQScriptControl::PythonLexer);
+    ShowPageLanguage(m_control ? m_control->getCurrentEditor() : nullptr);
 }
 
 void XScriptEditor::outputMessage(const wxString& text)
@@ -202,14 +221,11 @@ void XScriptEditor::HighlightForActiveLanguage(VEK::ScriptEditor& control)
 
 void XScriptEditor::updateSyntaxHighlighting()
 {
+    // The scene's language is the one of pages without a file type or a
+    // choice of their own.
     if (m_control)
         HighlightForActiveLanguage(*m_control);
-    if (m_languageList) {
-        const int language = ActiveLanguage();
-        const int shown = language >= 0 && language < static_cast<int>(std::size(kLanguageNames)) ? language : -1;
-        if (shown >= 0 && m_languageList->getSelectionIndex() != shown)
-            m_languageList->setSelectionIndex(shown);
-    }
+    ShowPageLanguage(m_control ? m_control->getCurrentEditor() : nullptr);
 }
 
 void XScriptEditor::onRunScript(VEK::ScriptEditorEvent&)
@@ -219,17 +235,41 @@ void XScriptEditor::onRunScript(VEK::ScriptEditorEvent&)
     if (!page || !application)
         return;
     const std::wstring text = page->GetText().ToStdWstring();
-    const RunOutput output(m_control->getLogger(), *m_control);
-    switch (ActiveLanguage()) {
-    case Python:
-        application->PythonScript().RunScript(text);
-        break;
-    case Lua:
-        application->LuaScript().RunScript(text);
-        break;
-    default:
-        break;
+    // Errors name the page and mark the line they happened on.
+    const std::wstring name = m_control->pageName(m_control->getCurrentEditorData()).ToStdWstring();
+    page->markErrorAt(0);
+    int errorLine = 0;
+    {
+        const RunOutput output(m_control->getLogger(), *m_control);
+        switch (PageLanguage(page)) {
+        case Python:
+            application->PythonScript().RunScript(text, name, &errorLine);
+            break;
+        case Lua: {
+            std::wstring error;
+            if (application->LuaScript().RunScript(text, name, &error) != 0)
+                errorLine = ErrorLineIn(error, name);
+            break;
+        }
+        default:
+            break;
+        }
     }
+    if (errorLine > 0)
+        page->markErrorAt(errorLine);
+}
+
+int XScriptEditor::ErrorLineIn(const std::wstring& message, const std::wstring& name)
+{
+    // "name:3: message"
+    const std::wstring place = name + L":";
+    if (message.rfind(place, 0) != 0)
+        return 0;
+    std::size_t end = place.size();
+    int line = 0;
+    while (end < message.size() && message[end] >= L'0' && message[end] <= L'9' && line < 10000000)
+        line = line * 10 + (message[end++] - L'0');
+    return end < message.size() && message[end] == L':' ? line : 0;
 }
 
 void XScriptEditor::OnSceneLoaded(KQX::XScene*)

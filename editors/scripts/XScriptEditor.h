@@ -10,20 +10,22 @@
 /// Running. The control has no Lua state of its own: its Run (F5,
 /// Ctrl+Return, the tool bar) only raises wxEVT_SCRIPT_EDITOR_RUN, which
 /// this panel handles by handing the selected page's text to the core's
-/// host of the active scene's scripting language: 0 the Python host, 1 the
-/// Lua host, any other value nothing. Each host runs the text as one undo
-/// step and logs its output and errors; what the run logs also shows in
-/// the control's output pane, beside the pages (errors in the error style).
+/// host of the page's language under the page's name (its file's name, else
+/// its title): messages say "chain.lua:3: ..." or `File "chain.py", line 3`,
+/// and the line an error happened on is marked on the page. Each host runs
+/// the text as one undo step and logs its output and errors; what the run
+/// logs also shows in the control's output pane, beside the pages (errors
+/// in the error style).
 ///
-/// Language. Beside Run a list shows the active scene's scripting language
-/// ("Python", "Lua"; another value leaves it as it was) and sets it: choosing the
-/// other language writes the scene settings' ScriptingLanguage as one undo
-/// step, after which the highlighting follows as below.
-///
-/// Highlighting follows the same setting (0 Python, 1 Lua, others keep the
-/// current one) when the editor is made, when a scene is loaded and when a
-/// change touches the setting, while the editor's pane is shown; a hidden
-/// editor catches up at the next load while shown.
+/// Language. Each page has its own: a file's type (".lua", ".py"), else
+/// the user's choice in the list beside Run, else the active scene's
+/// scripting language. The list shows the selected page's language;
+/// choosing in it sets the page's, never the scene's (so no undo step).
+/// Pages without a language of their own follow the scene's setting (0
+/// Python, 1 Lua, others keep the current one) when the editor is made,
+/// when a scene is loaded and when a change touches the setting, while the
+/// editor's pane is shown; a hidden editor catches up at the next load
+/// while shown.
 
 #include "editors/base/XEditor.h"
 #include "framework/scripteditor/ScriptEditor.h"
@@ -54,6 +56,8 @@ protected:
     void onPostRunScript() override;
     /// The owner's language list.
     void addToolsBesideRun(wxUtils::KQToolBar& toolBar) override;
+    /// The list shows the page's language.
+    void onPageSelected(wxUtils::KQScriptControl* page) override;
 
 private:
     XScriptEditor* m_owner;
@@ -88,9 +92,14 @@ public:
     wxUtils::KQComboBox* LanguageList() const { return m_languageList; }
     /// Makes the language list on the control's tool bar (once).
     void AddLanguageList(wxUtils::KQToolBar& toolBar);
-    /// Writes `language` into the active scene's settings as one undo step;
-    /// nothing when it is already set or there is no scene settings object.
-    static void SetActiveLanguage(int language);
+    /// The language of the page (Python, Lua), -1 for none or no page.
+    int PageLanguage(const wxUtils::KQScriptControl* page) const;
+    /// The list beside Run shows the page's language.
+    void ShowPageLanguage(const wxUtils::KQScriptControl* page);
+    /// Python for the Python lexer, Lua for Lua's, else -1.
+    static int LanguageOfLexer(int lexer);
+    /// The line of a Lua message that starts "name:<line>:"; 0 otherwise.
+    static int ErrorLineIn(const std::wstring& message, const std::wstring& name);
 
     void outputMessage(const wxString& text);
     void outputErrorMessage(const wxString& text);
@@ -108,8 +117,8 @@ public:
 protected:
     /// Room for the tool bar, a page and the output beside it.
     wxSize DoGetBestSize() const override;
-    /// Sets the pages' lexer and the language list from the active scene's
-    /// scripting language.
+    /// Sets the lexer of the pages without a language of their own from the
+    /// active scene's scripting language; the list shows the page's.
     void updateSyntaxHighlighting();
     void onLanguageChosen(wxCommandEvent& event);
     /// Runs the selected page through the host of the scripting language.

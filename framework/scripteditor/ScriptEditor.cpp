@@ -42,8 +42,10 @@ wxIMPLEMENT_CLASS(ScriptEditor, wxUtils::KQPanel);
 
 namespace {
 
-constexpr const wchar_t* kOpenWildcard = L"Python File (*.py)|*.py|Text File (*.txt)|*.txt";
-constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py";
+// Pages are Python or Lua: both kinds open and save.
+constexpr const wchar_t* kOpenWildcard = L"Script Files (*.py;*.lua)|*.py;*.lua|Python File (*.py)|*.py|"
+                                         L"Lua File (*.lua)|*.lua|Text File (*.txt)|*.txt";
+constexpr const wchar_t* kSaveWildcard = L"Python File (*.py)|*.py|Lua File (*.lua)|*.lua";
 constexpr int kFunctionListWidth = 125;
 constexpr int kOutputScrollWidth = 2000;
 /// Scroll width of a page after a file was read into it.
@@ -298,10 +300,57 @@ void ScriptEditor::applyOptionsToToolbar()
 void ScriptEditor::setSyntaxHighlighting(int lexer)
 {
     m_lexer = lexer;
-    for (const auto& data : m_scripts) {
-        data->control->setSyntaxHighlighting(lexer);
-        styleEditor(data->control);
-    }
+    for (const auto& data : m_scripts)
+        applyPageLexer(data.get());
+    if (EditorData* current = getCurrentEditorData())
+        onPageSelected(current->control);
+}
+
+int ScriptEditor::lexerOfFile(const wxString& path)
+{
+    const wxString extension = wxFileName(path).GetExt().Lower();
+    if (extension == "lua")
+        return wxUtils::KQScriptControl::LuaLexer;
+    if (extension == "py")
+        return wxUtils::KQScriptControl::PythonLexer;
+    return -1;
+}
+
+int ScriptEditor::pageLexer(const EditorData* data) const
+{
+    if (!data)
+        return m_lexer;
+    if (const int byFile = lexerOfFile(data->path); byFile >= 0)
+        return byFile;
+    return data->chosenLexer >= 0 ? data->chosenLexer : m_lexer;
+}
+
+void ScriptEditor::choosePageLexer(EditorData* data, int lexer)
+{
+    if (!data)
+        return;
+    data->chosenLexer = lexer;
+    applyPageLexer(data);
+    if (data == getCurrentEditorData())
+        onPageSelected(data->control);
+}
+
+void ScriptEditor::applyPageLexer(EditorData* data)
+{
+    if (!data || !data->control)
+        return;
+    const int lexer = pageLexer(data);
+    if (data->control->getSyntaxHighlighting() == lexer)
+        return;
+    data->control->setSyntaxHighlighting(lexer);
+    styleEditor(data->control);
+}
+
+wxString ScriptEditor::pageName(const EditorData* data) const
+{
+    if (!data)
+        return wxString();
+    return data->path.empty() ? data->title : wxFileName(data->path).GetFullName();
 }
 
 void ScriptEditor::styleEditor(wxUtils::TextControl* control) const { scripttools::styleEditor(control); }
@@ -323,7 +372,8 @@ ScriptEditor::EditorData* ScriptEditor::createNewScript(const wxString& path, bo
 {
     auto* control = new wxUtils::KQScriptControl(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                                  wxUtils::KQScriptControl::AutoCheckStyle);
-    control->setSyntaxHighlighting(m_lexer);
+    // A file of a known type is in its own language from the start.
+    control->setSyntaxHighlighting(lexerOfFile(path) >= 0 ? lexerOfFile(path) : m_lexer);
     control->SetScrollWidth(20);
     styleEditor(control);
     control->SetModEventMask(wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT);
@@ -347,7 +397,9 @@ ScriptEditor::EditorData* ScriptEditor::createNewScript(const wxString& path, bo
     m_notebook->add(control, record->title, nullptr, canBeClosed, canBeHidden);
     m_notebook->selectWindow(control);
     control->SetFocus();
+    updateAllTabTexts();
     updateUI();
+    onPageSelected(control);
     return record;
 }
 
@@ -446,8 +498,11 @@ bool ScriptEditor::saveScriptAs(EditorData* data, const wxString& path)
     data->path = path;
     data->title = baseName(path);
     data->savedText = data->control->GetText();
-    updateTabText(data);
+    applyPageLexer(data);
+    updateAllTabTexts();
     updateUI();
+    if (data == getCurrentEditorData())
+        onPageSelected(data->control);
     return true;
 }
 
@@ -481,7 +536,10 @@ void ScriptEditor::closeScript(int index)
     dropRecord(index);
     m_notebook->remove(control);
     control->Destroy();
+    updateAllTabTexts();
     updateUI();
+    if (EditorData* current = getCurrentEditorData())
+        onPageSelected(current->control);
 }
 
 void ScriptEditor::activateScript(int index)
@@ -559,11 +617,21 @@ ScriptEditor::EditorData* ScriptEditor::getFirstAvailableEditor() const
     return nullptr;
 }
 
+void ScriptEditor::updateAllTabTexts()
+{
+    for (const auto& data : m_scripts)
+        updateTabText(data.get());
+}
+
 void ScriptEditor::updateTabText(EditorData* data)
 {
     if (!data || !data->control)
         return;
-    wxString text = data->title;
+    // "chain.lua" and "chain.py" both have the title "chain".
+    const bool shared = std::any_of(m_scripts.begin(), m_scripts.end(), [&](const auto& other) {
+        return other.get() != data && other->title == data->title;
+    });
+    wxString text = shared ? pageName(data) : data->title;
     if (m_modifiedMarker && data->isModified())
         text += " *";
     if (m_notebook->getTitle(data->control) != text)
@@ -755,6 +823,8 @@ void ScriptEditor::onNotebookTabSelected(wxUtils::KQNotebookEvent& event)
     updateToolStates(event.getTabWindow());
     if (m_searchDialog)
         m_searchDialog->SetTextEditor(dynamic_cast<wxUtils::KQScriptControl*>(event.getTabWindow()));
+    if (auto* page = dynamic_cast<wxUtils::KQScriptControl*>(event.getTabWindow()))
+        onPageSelected(page);
 }
 
 void ScriptEditor::onFunctionListExpanded(wxCommandEvent& event)
@@ -809,6 +879,9 @@ void ScriptEditor::onActiveColourSchemeChanged()
     if (!m_output)
         return;
     styleEditor(m_output);
+    // A long message (a traceback's line, a path) wraps, whatever the pages'
+    // wrapping preference: all of it in view.
+    m_output->SetWrapMode(wxSTC_WRAP_WORD);
     if (ColourManager* colours = gVEK.colourManager) {
         m_output->StyleSetForeground(OutputNormal,
                                      colours->getActiveDisplayItemColour(APPLICATION_GROUP, HIGHLIGHT_STANDARD_OUT_TEXT));

@@ -80,6 +80,9 @@ public:
         wxString path;      ///< empty for a script never saved or dropped in
         wxString title;     ///< the tab's text without the marker
         SavedScriptText savedText; ///< the text as last read, saved or set by the owner
+        /// The lexer the user chose for the page (-1: none); a file of a
+        /// known type (".lua", ".py") goes by its type instead.
+        int chosenLexer = -1;
         /// The control's text differs from the saved text.
         bool isModified() const;
     };
@@ -120,9 +123,22 @@ public:
     wxUtils::AutoCompleteDictionary* getAutoCompleteDictionary() const { return m_dictionary; }
     void applyOptionsToEditor(EditorData* data);
     void applyOptionsToToolbar();
-    /// 15 Lua or 2 Python, on every page, restyled.
+    /// 15 Lua or 2 Python: the lexer of every page that has neither a file
+    /// of a known type nor a chosen lexer; those pages restyled.
     void setSyntaxHighlighting(int lexer);
     int getSyntaxHighlighting() const { return m_lexer; }
+    /// The lexer a file's type gives: ".lua" 15, ".py" 2, otherwise -1.
+    static int lexerOfFile(const wxString& path);
+    /// The page's lexer: its file's type, else the user's choice, else the
+    /// panel's (setSyntaxHighlighting).
+    int pageLexer(const EditorData* data) const;
+    /// The user's choice of lexer for the page (-1 lets it follow the
+    /// panel's), restyled; a file of a known type keeps its own.
+    void choosePageLexer(EditorData* data, int lexer);
+    /// The name the page goes by in messages and, when two tabs would read
+    /// the same, in its tab: the file's name with its extension, else the
+    /// title.
+    wxString pageName(const EditorData* data) const;
     bool getShowLineNumbers() const { return m_lineNumbers; }
     bool getShowFolding() const { return m_folding; }
 
@@ -197,6 +213,9 @@ protected:
     virtual void onPostRunScript() {}
     /// Adds a derived panel's tools to the tool bar right after Run.
     virtual void addToolsBesideRun(wxUtils::KQToolBar&) {}
+    /// The page the tools act on became `page` (a tab chosen, a page made
+    /// or opened), or its lexer changed.
+    virtual void onPageSelected(wxUtils::KQScriptControl*) {}
 
     /// Appends the text (with a line end) in the style, and logs it at StdOut.
     void outputMessage(const wxString& text, int style);
@@ -213,6 +232,10 @@ private:
     void installAccelerators();
     void bindHandlers();
     wxString firstFreeTitle() const;
+    /// Every tab's text again: a title two pages share reads as their
+    /// file names.
+    void updateAllTabTexts();
+    void applyPageLexer(EditorData* data);
     int indexOf(const EditorData* data) const;
     /// Removes the record (the page stays with the notebook) and lets the
     /// control go of the dictionary.

@@ -19,11 +19,12 @@ public:
         if (dialog.ShowModal() != wxID_OK)
             return false;
         files.clear();
+        // A dialog of several files answers GetPaths only.
         if (multiple)
             dialog.GetPaths(files);
         else
             files.Add(dialog.GetPath());
-        dialogPath = dialog.GetPath();
+        dialogPath = files.empty() ? wxString() : files[0];
         return true;
     }
 

@@ -932,7 +932,8 @@ public:
 
     /// this = m^-1 by Gauss-Jordan elimination without row exchanges; work
     /// must have m's size. False as soon as a pivot's magnitude is below
-    /// tolerance (this matrix and work then hold partial results).
+    /// tolerance, and at a zero pivot whatever the tolerance (this matrix and
+    /// work then hold partial results).
     ///
     /// Row k takes away f times row i, f being work(k, i) as row i's turn
     /// begins. Every element goes through the same operations as in a row by
@@ -946,7 +947,7 @@ public:
         for (uint32_t i = 0; i < m_rows; ++i) {
             const T p = work.at(i, i);
             const T magnitude = p < T(0) ? -p : p;
-            if (tolerance > magnitude)
+            if (tolerance > magnitude || p == T(0))
                 return false;
             for (uint32_t j = 0; j < m_columns; ++j) {
                 work.at(i, j) /= p;

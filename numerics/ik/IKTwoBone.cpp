@@ -24,6 +24,14 @@ float signedAngle(const Vector3& a, const Vector3& b, const Vector3& axis)
     return axis.dot(n) < 0.0f ? -angle : angle;
 }
 
+/// The angle brought into (-pi, pi]; within 1e-4 of -pi it is taken as pi, the
+/// fold, which a bend either way reaches.
+float wrappedBend(float angle)
+{
+    angle = std::remainder(angle, 2.0f * kPi);
+    return angle < -kPi + 1e-4f ? angle + 2.0f * kPi : angle;
+}
+
 /// The component of v normal to the unit axis.
 Vector3 normalPart(const Vector3& v, const Vector3& axis) { return v - axis * v.dot(axis); }
 
@@ -99,20 +107,22 @@ void IKSolver::solveTwoBone(const IKTwoBoneParams& settings, JointTransform* T, 
             other = std::fabs(t1) <= std::fabs(t2) ? t2 : t1;
         }
         if (settings.preventBackwards) {
-            Quat bend;
-            bend.fromAxisAngle(axis, theta);
+            // The bend between the bones after turning the lower one by t is
+            // the present bend plus that turn, as an angle: a bend past the fold
+            // comes round from the other side. Compared unwrapped, a fold
+            // reached from a slightly backwards start looked backwards and
+            // the pair was snapped straight.
             Vector3 Bu = normalPart(upper, axis);
-            Vector3 Bl = normalPart(rotateVector(bend, lower), axis);
+            Vector3 Bl = normalPart(lower, axis);
             if (Bu.magnitudeSquared() < 1e-12f || Bl.magnitudeSquared() < 1e-12f) {
                 theta = 0.0f;
             } else {
                 Bu.normalise();
                 Bl.normalise();
-                const float phi = signedAngle(Bu, Bl, axis);
-                const float phi0 = phi - theta;
-                if (settings.minHingeAngle > phi && std::fabs(other - theta) > 1e-4f)
+                const float phi0 = signedAngle(Bu, Bl, axis);
+                if (settings.minHingeAngle > wrappedBend(phi0 + theta) && std::fabs(other - theta) > 1e-4f)
                     theta = other;
-                if (settings.minHingeAngle > phi0 + theta)
+                if (settings.minHingeAngle > wrappedBend(phi0 + theta))
                     theta = settings.minHingeAngle - phi0;
             }
         }

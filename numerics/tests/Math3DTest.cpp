@@ -175,6 +175,27 @@ TEST(QuatTest, NormaliseAndRotationVectors)
     }
 }
 
+// Below about 4.9e-4 rad the float w of a unit quaternion rounds to 1; the
+// rotation vector must still carry the small angle (curve tangents and the
+// keyframe controller's angular velocity are built from it).
+TEST(QuatTest, SmallRotationsKeepTheirRotationVector)
+{
+    for (const float angle : {1e-6f, 1e-5f, 1e-4f, 3e-4f, 4.8e-4f, 1e-3f, -2e-4f}) {
+        for (const bool flag : {false, true}) {
+            const Quat q = axisAngle(0, 0, 1, angle);
+            Vector3 out;
+            q.toRotationVector(out, flag);
+            const float expected = flag ? std::tan(angle / 4) : angle;
+            EXPECT_NEAR(out.z, expected, std::fabs(expected) * 1e-3f) << "angle " << angle << " flag " << flag;
+            EXPECT_EQ(out.x, 0.0f);
+            EXPECT_EQ(out.y, 0.0f);
+            // The same small rotation through -q (w = -1 in float).
+            q.scaled(-1.0f).toRotationVector(out, flag);
+            EXPECT_NEAR(out.z, expected, std::fabs(expected) * 1e-3f) << "-q angle " << angle << " flag " << flag;
+        }
+    }
+}
+
 TEST(QuatTest, RotateVectorMatchesMatrix)
 {
     const Quat q = axisAngle(0, 0, 1, kPi / 2);

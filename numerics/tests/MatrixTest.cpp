@@ -414,6 +414,32 @@ TYPED_TEST(RealMatrixTest, SetInverseWithoutPivotingRefusesAZeroPivot)
     EXPECT_EQ(inv, rows<T>(2, 2, {-2, 0, 0, 1}));
 }
 
+// A zero pivot is refused even with tolerance 0: dividing by it would fill
+// the result with inf and NaN and still report success.
+TYPED_TEST(RealMatrixTest, SetInverseWithZeroToleranceRefusesASingularMatrix)
+{
+    using T = TypeParam;
+    const struct {
+        Matrix<T> m;
+        const char* what;
+    } cases[] = {
+        {rows<T>(2, 2, {1, 2, 2, 4}), "dependent rows"},
+        {rows<T>(2, 2, {0, 0, 0, 0}), "zero matrix"},
+        {rows<T>(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 1}), "zero middle row"},
+        {rows<T>(3, 3, {1, 2, 3, 2, 4, 6, 7, 8, 9}), "second row twice the first"},
+    };
+    for (const auto& c : cases) {
+        const uint32_t n = c.m.numRows();
+        Matrix<T> inv(n, n), work(n, n);
+        EXPECT_FALSE(inv.setInverse(c.m, work, T(0))) << c.what;
+        for (uint32_t i = 0; i < n * n; ++i)
+            EXPECT_TRUE(std::isfinite(double(inv.element(i)))) << c.what << " element " << i;
+    }
+    Matrix<T> inv(2, 2), work(2, 2);
+    EXPECT_TRUE(inv.setInverse(rows<T>(2, 2, {2, 0, 0, 4}), work, T(0)));
+    EXPECT_EQ(inv, rows<T>(2, 2, {0.5, 0, 0, 0.25}));
+}
+
 TYPED_TEST(RealMatrixTest, InverseTimesMatrixIsIdentityOnRandomMatrices)
 {
     using T = TypeParam;

@@ -7,6 +7,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace LuaPlus {
 
@@ -57,6 +58,48 @@ int LuaState::DoString(const std::wstring& text, std::wstring* error) const
 {
     const int top = lua_gettop(m_state);
     return runLoaded(m_state, top, LoadBuffer(KQutils::wstringToString(text), "chunk"), error);
+}
+
+namespace {
+
+/// The message handler of a named chunk's run: a text message that does not
+/// start with the chunk's place gets the innermost line of the chunk on the
+/// stack put in front ("name:3: "). The chunk's source is upvalue 1.
+int placeInChunk(lua_State* state)
+{
+    if (!lua_isstring(state, 1))
+        return 1; // an error value of another kind passes as it is
+    const char* source = lua_tostring(state, lua_upvalueindex(1));
+    lua_Debug frame;
+    for (int level = 1; lua_getstack(state, level, &frame); ++level) {
+        if (!lua_getinfo(state, "Sl", &frame) || frame.currentline <= 0 || std::strcmp(frame.source, source) != 0)
+            continue;
+        const std::string place = std::string(source + 1) + ":";
+        if (std::strncmp(lua_tostring(state, 1), place.c_str(), place.size()) != 0)
+            lua_pushfstring(state, "%s%d: %s", place.c_str(), frame.currentline, lua_tostring(state, 1));
+        return 1;
+    }
+    return 1;
+}
+
+} // namespace
+
+int LuaState::DoString(const std::wstring& text, const std::string& name, std::wstring* error) const
+{
+    const int top = lua_gettop(m_state);
+    // "=" names the chunk in messages as given, without Lua's [string "..."].
+    const std::string source = "=" + name;
+    lua_pushstring(m_state, source.c_str());
+    lua_pushcclosure(m_state, &placeInChunk, 1);
+    int status = LoadBuffer(KQutils::wstringToString(text), source);
+    if (status == 0)
+        status = lua_pcall(m_state, 0, 0, top + 1);
+    if (status != 0 && error) {
+        const char* message = lua_tostring(m_state, -1);
+        *error = message ? KQutils::stringToWstring(message) : std::wstring();
+    }
+    lua_settop(m_state, top);
+    return status;
 }
 
 int LuaState::DoFile(const std::wstring& path, std::wstring* error) const

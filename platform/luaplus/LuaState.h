@@ -51,6 +51,12 @@ public:
     /// Runs `text` as a chunk; answers 0 on success, else Lua's status, with
     /// the error message in `error` when given. The stack is left as found.
     int DoString(const std::wstring& text, std::wstring* error = nullptr) const;
+    /// As DoString, the chunk going by `name` in messages: "name:3: ...".
+    /// An error raised below a line of the chunk (in a function the chunk
+    /// called, a stop between instructions) is put at the innermost line of
+    /// the chunk that was running, so every error message starts with the
+    /// chunk's name and a line.
+    int DoString(const std::wstring& text, const std::string& name, std::wstring* error) const;
     /// Runs the Lua file at `path` as DoString runs text; a file that cannot
     /// be read answers Lua's file error status (LUA_ERRFILE).
     int DoFile(const std::wstring& path, std::wstring* error = nullptr) const;

@@ -1,5 +1,7 @@
 #include "plugins/logsight/LogViewWindow.h"
 
+#include "widgets/views/KQScrollPanel.h"
+
 #include "framework/app/VEKglobals.h"
 #include "framework/colours/ColourManager.h"
 #include "framework/log/Logger.h"
@@ -77,6 +79,19 @@ void LogViewWindow::buildControls()
     }
     sizer->Add(m_list, 1, wxEXPAND);
     SetSizer(sizer);
+    // A click or a turn of the wheel in the list: the user is reading it.
+    for (wxWindow* reader : std::initializer_list<wxWindow*>{m_list, m_list->getScrollablePanel()}) {
+        if (!reader)
+            continue;
+        reader->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            releaseHeldError();
+            event.Skip();
+        });
+        reader->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+            releaseHeldError();
+            event.Skip();
+        });
+    }
     m_tools->setChecked(ShowTypesId, true);
 }
 
@@ -95,6 +110,8 @@ void LogViewWindow::addMessage(int level, const wxString& text)
 {
     KQutils::Vector<wxString> lines;
     wxUtils::BreakMultiLineStringIntoList(text, lines);
+    if (level == LevelError && m_holdErrors && m_heldError < 0)
+        m_heldError = static_cast<int>(m_messages.size());
     bool first = true;
     for (const wxString& line : lines) {
         m_messages.push_back({level, shownLogLine(line), !first});
@@ -123,6 +140,20 @@ void LogViewWindow::scrollToEnd()
 {
     if (wxUtils::KQListItem_* last = m_list->getLastItem())
         m_list->ensureVisible(last);
+    if (m_heldError < 0 || !isLevelShown(LevelError))
+        return;
+    // The held error's row: the rows are the shown messages in order.
+    int row = 0;
+    for (int i = 0; i < m_heldError && i < static_cast<int>(m_messages.size()); ++i)
+        row += isLevelShown(m_messages[i].level) ? 1 : 0;
+    if (wxUtils::KQListItem_* held = m_list->getItemByIndex(row))
+        m_list->ensureVisible(held);
+}
+
+void LogViewWindow::releaseHeldError()
+{
+    m_heldError = -1;
+    m_holdErrors = false;
 }
 
 void LogViewWindow::clear()
@@ -130,6 +161,7 @@ void LogViewWindow::clear()
     applyColours();
     m_messages.clear();
     m_filtered.clear();
+    m_heldError = -1;
     m_list->deleteAllItems();
 }
 

@@ -17,8 +17,8 @@
 /// stays as it is. GUI thread only.
 
 #include "plugins/logsight/LogMessages.h"
-#include "widgets/windows/KQPanel.h"
 #include "widgets/views/KQColumnItemAttr.h"
+#include "widgets/windows/KQPanel.h"
 
 #include <array>
 
@@ -49,7 +49,10 @@ public:
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "LogViewWindow");
 
     /// Adds a logged text at `level`, one record per line; the rows of a
-    /// shown level appear at once and the list scrolls to its end.
+    /// shown level appear at once and the list scrolls to its end. The
+    /// first error of the session (a broken start-up script) stays in view
+    /// above the newer rows until the user clicks or scrolls the list, or
+    /// clears it: later lines must not push it out before it was seen.
     void addMessage(int level, const wxString& text);
     /// Forgets every message.
     void clear();
@@ -62,6 +65,10 @@ public:
 
     /// Every stored message, in order.
     const LogMessages& getMessages() const { return m_messages; }
+    /// The stored message held in view (see addMessage); -1 for none.
+    int getHeldError() const { return m_heldError; }
+    /// The user has looked: nothing is held from now on.
+    void releaseHeldError();
     wxUtils::KQListControl& getList() const { return *m_list; }
     wxUtils::KQToolBar& getToolBar() const { return *m_tools; }
 
@@ -85,6 +92,8 @@ private:
     unsigned m_shown = AllLevels;
     LogMessages m_messages;
     LogMessages m_filtered;
+    int m_heldError = -1;     ///< index into m_messages
+    bool m_holdErrors = true; ///< until the user first looks
 
     wxDECLARE_DYNAMIC_CLASS(LogViewWindow);
 };

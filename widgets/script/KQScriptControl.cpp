@@ -5,6 +5,8 @@
 
 #include <wx/regex.h>
 
+#include <algorithm>
+
 #include <lua5.1/lua.hpp>
 
 wxDEFINE_EVENT(wxUTILS_EVT_SYNTAX_CHECK_EVENT, wxUtils::LuaSyntaxCheckEvent);
@@ -146,6 +148,23 @@ void KQScriptControl::markErrorLine(const wxString& message)
     m_markedLine = static_cast<int>(number - 1);
     const int start = PositionFromLine(m_markedLine);
     IndicatorFillRange(start, GetLineEndPosition(m_markedLine) - start);
+}
+
+void KQScriptControl::markErrorAt(int line)
+{
+    IndicatorSetStyle(ErrorIndicator, wxSTC_INDIC_SQUIGGLE);
+    IndicatorSetForeground(ErrorIndicator, *wxRED);
+    SetIndicatorCurrent(ErrorIndicator);
+    IndicatorClearRange(0, GetLength());
+    m_markedLine = -1;
+    if (line >= 1 && line <= GetLineCount()) {
+        m_markedLine = line - 1;
+        const int start = PositionFromLine(m_markedLine);
+        IndicatorFillRange(start, GetLineEndPosition(m_markedLine) - start);
+        EnsureVisibleEnforcePolicy(m_markedLine);
+        ScrollToLine(std::max(0, m_markedLine - LinesOnScreen() / 2));
+    }
+    Refresh(false);
 }
 
 int KQScriptControl::processLua(wxString* text, wxString* message)

@@ -115,8 +115,12 @@ public:
     /// Checks with the stored pre-processor; `message` (may be null) gets the error.
     int checkSyntax(wxString* message, long checkType) { return checkSyntax(message, checkType, m_preProcessor); }
     int checkSyntax(wxString* message, long checkType, LuaProcessor* preProcessor);
-    /// The line the last check marked, or -1.
+    /// The line the last check or run error marked (from 0), or -1.
     int getMarkedLine() const { return m_markedLine; }
+    /// Marks `line` (from 1) as the line an error happened on, the mark
+    /// before it cleared, and brings it into view; a line outside the text
+    /// only clears.
+    void markErrorAt(int line);
 
     /// Only with the auto-check style: the wait after the last change.
     void setAutoCheckInterval(int milliseconds);

@@ -10,6 +10,7 @@
 #include "core/application/XApplication.h"
 #include "core/application/XScene.h"
 #include "core/database/XChangeBlock.h"
+#include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
 #include "editors/tests/EditorFixture.h"
@@ -19,6 +20,7 @@
 #include "platform/kqutils/StringUtils.h"
 #include "widgets/controls/KQComboBox.h"
 #include "widgets/script/KQScriptControl.h"
+#include "widgets/script/TextControl.h"
 #include "widgets/shell/KQNotebook.h"
 #include "widgets/tests/GuiHarness.h"
 
@@ -153,7 +155,8 @@ TEST_F(ScriptEditorsTest, RunHandsThePageToTheHostOfTheScenesLanguage)
     } cases[] = {
         {KQXUI::XScriptEditor::Python, L"import kqx\nkqx.scene().createObject('Joint')\n", 1},
         {KQXUI::XScriptEditor::Lua, L"app.scene():createObject('Joint')\n", 1},
-        {2, L"app.scene():createObject('Joint')\n", 0}, // no language: Run does nothing
+        // A setting of no language leaves the page in the one it had.
+        {2, L"app.scene():createObject('Joint')\n", 1},
     };
     for (const auto& c : cases) {
         setLanguage(c.language);
@@ -165,12 +168,21 @@ TEST_F(ScriptEditorsTest, RunHandsThePageToTheHostOfTheScenesLanguage)
     }
 }
 
-TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsTheScenesLanguage)
+// The list beside Run shows and sets the selected page's language: a
+// file's type decides for its page, a new page takes the user's choice or
+// else the scene's setting, and no choice is a change of the scene (Undo
+// after a run takes back the run, not a language).
+TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsThePagesLanguage)
 {
+    ASSERT_TRUE(app().PythonScript().IsInitialised() || app().PythonScript().Initialise());
     setLanguage(KQXUI::XScriptEditor::Python);
+    const std::string base = KQutils::wstringToString(folder());
+    std::ofstream(base + "chain.lua") << "app.scene():createObject('Joint')\n";
+    std::ofstream(base + "chain.py") << "import kqx\nkqx.scene().createObject('Joint')\n";
     makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
     wxUtils::KQComboBox& list = *application->LanguageList();
-    EXPECT_EQ(list.getSelectionString(), "Python") << "a new editor shows the scene's language";
+    EXPECT_EQ(list.getSelectionString(), "Python") << "a new page: the scene's language";
     auto choose = [&](int index) {
         list.setSelectionIndex(index);
         wxCommandEvent closed(wxUtils::wxUTILS_EVT_CB_CHANGED, list.GetId());
@@ -179,14 +191,79 @@ TEST_F(ScriptEditorsTest, TheListBesideRunShowsAndSetsTheScenesLanguage)
     };
     const int steps = undoSteps();
     choose(KQXUI::XScriptEditor::Lua);
-    EXPECT_EQ(KQXUI::XScriptEditor::ActiveLanguage(), KQXUI::XScriptEditor::Lua);
-    EXPECT_EQ(undoSteps() - steps, 1);
-    EXPECT_EQ(application->Control()->getCurrentEditor()->GetLexer(), wxSTC_LEX_LUA) << "highlighting follows";
-    choose(KQXUI::XScriptEditor::Lua);
-    EXPECT_EQ(undoSteps() - steps, 1) << "choosing the language already set changes nothing";
+    EXPECT_EQ(KQXUI::XScriptEditor::ActiveLanguage(), KQXUI::XScriptEditor::Python) << "the scene's stays";
+    EXPECT_EQ(undoSteps(), steps) << "no undo step";
+    EXPECT_EQ(control.getCurrentEditor()->GetLexer(), wxSTC_LEX_LUA) << "the page is Lua";
+    EXPECT_EQ(list.getSelectionString(), "Lua");
 
-    setLanguage(KQXUI::XScriptEditor::Python); // from elsewhere (a script, undo)
+    // The unsaved Lua page runs as Lua; Undo takes the joint back and the
+    // page stays Lua.
+    control.getCurrentEditor()->SetText("app.scene():createObject('Joint')\n");
+    const int joints = jointCount();
+    control.runCommand(VEK::ScriptEditor::CmdRun);
+    EXPECT_EQ(jointCount(), joints + 1);
+    scene().SceneGraph()->undo();
+    EXPECT_EQ(jointCount(), joints);
+    EXPECT_EQ(list.getSelectionString(), "Lua");
+    EXPECT_EQ(control.getCurrentEditor()->GetLexer(), wxSTC_LEX_LUA);
+    EXPECT_EQ(KQXUI::XScriptEditor::ActiveLanguage(), KQXUI::XScriptEditor::Python);
+
+    // Two files of one base name: each in its file's language, told apart in
+    // their tabs; selecting a page shows its language.
+    ASSERT_TRUE(control.openScript(wxString(base + "chain.lua")));
+    ASSERT_TRUE(control.openScript(wxString(base + "chain.py")));
+    VEK::ScriptEditor::EditorData* luaPage = control.getEditorData(wxString(base + "chain.lua"));
+    VEK::ScriptEditor::EditorData* python = control.getEditorData(wxString(base + "chain.py"));
+    EXPECT_EQ(control.getNotebook()->getTitle(luaPage->control), "chain.lua");
+    EXPECT_EQ(control.getNotebook()->getTitle(python->control), "chain.py");
+    EXPECT_EQ(list.getSelectionString(), "Python") << "the page opened last";
+    EXPECT_EQ(python->control->GetLexer(), wxSTC_LEX_PYTHON);
+    EXPECT_EQ(luaPage->control->GetLexer(), wxSTC_LEX_LUA);
+    control.getNotebook()->selectWindow(luaPage->control);
+    settleFor(20);
+    EXPECT_EQ(list.getSelectionString(), "Lua");
+    for (VEK::ScriptEditor::EditorData* page : {luaPage, python}) {
+        control.getNotebook()->selectWindow(page->control);
+        settleFor(20);
+        const int before = jointCount();
+        control.runCommand(VEK::ScriptEditor::CmdRun);
+        EXPECT_EQ(jointCount(), before + 1) << page->path;
+    }
+    // A file's page keeps its file's language whatever the list says; the
+    // scene's setting changes only the pages without a language of their own.
+    choose(KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(python->control->GetLexer(), wxSTC_LEX_PYTHON);
     EXPECT_EQ(list.getSelectionString(), "Python");
+    setLanguage(KQXUI::XScriptEditor::Lua);
+    EXPECT_EQ(python->control->GetLexer(), wxSTC_LEX_PYTHON);
+    EXPECT_EQ(luaPage->control->GetLexer(), wxSTC_LEX_LUA);
+}
+
+// A run error marks the line it happened on, for both languages; the
+// output pane wraps long messages.
+TEST_F(ScriptEditorsTest, RunErrorsMarkTheirLineAndNameThePage)
+{
+    ASSERT_TRUE(app().PythonScript().IsInitialised() || app().PythonScript().Initialise());
+    const std::string base = KQutils::wstringToString(folder());
+    std::ofstream(base + "chain.lua") << "local root = app.scene():createObject('Joint')\nlocal n = 2\n"
+                                         "local knee = n + nothing\n";
+    std::ofstream(base + "chain.py") << "import kqx\nn = 2\nknee = n + nothing\n";
+    std::ofstream(base + "long.py") << "a = 1\n\nraise RuntimeError('x' * 400)\n";
+    makeApplicationEditor();
+    VEK::ScriptEditor& control = *application->Control();
+    // (The messages themselves are the hosts' and are tested there.)
+    for (const char* file : {"chain.lua", "chain.py", "long.py"}) {
+        ASSERT_TRUE(control.openScript(wxString(base + file)));
+        wxUtils::KQScriptControl* page = control.getCurrentEditor();
+        control.runCommand(VEK::ScriptEditor::CmdRun);
+        EXPECT_EQ(page->getMarkedLine(), 2) << file << ": line 3 marked";
+        // Put right, the next run clears the mark.
+        page->SetText("x = 1\n");
+        control.runCommand(VEK::ScriptEditor::CmdRun);
+        EXPECT_EQ(page->getMarkedLine(), -1) << file;
+    }
+    wxUtils::TextControl& pane = *control.getOutputPane();
+    EXPECT_EQ(pane.GetWrapMode(), wxSTC_WRAP_WORD);
 }
 
 TEST_F(ScriptEditorsTest, ARunInTheControlsOwnLuaStateIsOneUndoStep)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+
 using namespace iktest;
 using KQP::IKSolver;
 
@@ -275,6 +278,71 @@ TEST(IKJointStep, TwoBoneStepUnderHingeLimitsStaysInside)
     expectNear(rotateVector(s.rig.pose[0].q, A.t), end, 1e-4f);
 }
 
+// A shoulder (joint 0, two-bone solve) and a hinged elbow about z that may
+// not bend backwards, bones of 1 and 0.7. Wherever the target is, the hand
+// ends where the closed-form two-bone solution puts it: on the target inside
+// the reach, folded towards it when it is closer to the root than the bones'
+// difference, stretched towards it beyond the reach.
+TEST(IKJointStep, TwoBoneStepWithBackwardsGuardAgreesWithTheClosedForm)
+{
+    constexpr float kUpper = 1.0f, kLower = 0.7f;
+    struct Case {
+        float distance;
+        float direction; // radians about z from x
+        float startBend;
+    };
+    const Case cases[] = {
+        {0.085f, 0.0f, 0.3f}, {0.085f, 1.0f, 0.3f},  {0.2f, 2.5f, 0.3f},    {0.085f, 0.0f, -0.1f},
+        {0.3f, 0.0f, 0.3f},   {0.35f, 0.4f, 0.3f},   {0.35f, 0.4f, -0.1f},  {0.5f, -2.0f, 0.3f},
+        {1.0f, 0.7f, 0.3f},   {1.0f, 0.7f, -0.1f},   {1.4f, 3.0f, 0.3f},    {1.69f, 0.0f, 0.3f},
+        {2.5f, 1.2f, 0.3f},   {2.5f, 1.2f, -0.1f},   {0.085f, 0.0f, -0.3f}, {0.085f, 2.0f, -0.3f},
+        {0.2f, 0.5f, -0.3f},  {0.28f, -1.0f, -0.3f}, {0.6f, 1.0f, -0.3f},   {1.2f, -0.5f, -0.3f},
+        {0.31f, 0.0f, 0.3f},  {0.31f, 0.0f, -0.3f},  {1.7f, 0.2f, -0.3f},   {0.0f, 0.0f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.add(-1, 0, 0, 0);
+        rig.add(0, kUpper, 0, 0);
+        rig.add(1, kLower, 0, 0);
+        rig.roots = {0};
+        rig.effectorJoints = {2};
+        rig.build();
+        rig.pose[1].q = axisAngle(kZ, c.startBend);
+        rig.joint(0).doTwoBoneSolve = true;
+        KQP::IKJointParams& elbow = rig.joint(1);
+        elbow.isHinge = true;
+        elbow.hingeAxis = kZ;
+        elbow.preventBackwardsRotation = true;
+        elbow.zeroHingeAngle = 0.0f;
+        StepChain s;
+        KQP::IKChainParams params = s.chainParams();
+        params.perJointParams = rig.params->solverParams->perJointParams;
+
+        const Vector3 target(c.distance * std::cos(c.direction), c.distance * std::sin(c.direction), 0);
+        JointTransform A = KQP::compose(rig.pose[1], rig.pose[2]), C = transformAt(target.x, target.y, target.z);
+        const int32_t chain[] = {0, 1, 2};
+        IKSolver::solveJointTwoBone(params, rig.pose.data(), 0, chain, 3, A, C, transformAt(0, 0, 0), nullptr);
+        ASSERT_TRUE(rig.poseIsFinite());
+
+        const Vector3 hand = rig.world(2).t;
+        const float error = (hand - target).magnitude();
+        // The closed form: the hand's distance from the root lies between
+        // the bones' difference and (the solver's stretch limit of) their sum.
+        const float nearest = kUpper - kLower, farthest = 0.998f * (kUpper + kLower);
+        const float reached = std::fmin(std::fmax(c.distance, nearest), farthest);
+        std::ostringstream what;
+        what << "distance " << c.distance << " direction " << c.direction << " start bend " << c.startBend;
+        EXPECT_NEAR(error, std::fabs(c.distance - reached), 1e-5f) << what.str();
+        EXPECT_NEAR(hand.magnitude(), reached, 1e-5f) << what.str();
+        if (reached != c.distance) {
+            EXPECT_GT(unit(hand).dot(unit(target)), 1.0f - 1e-5f) << what.str();
+        }
+        // Never bent backwards past the hinge's zero (the fold, -pi, is pi).
+        const float bend = std::remainder(2.0f * std::atan2(rig.pose[1].q.z, rig.pose[1].q.w), 2.0f * kPi);
+        EXPECT_TRUE(bend >= -1e-4f || bend <= -kPi + 1e-4f) << what.str() << " bend " << bend;
+    }
+}
+
 TEST(IKJointStep, PointAtAimsAnOffsetPointer)
 {
     // The effector one unit along x from the joint points along y: aim it at
@@ -283,9 +351,9 @@ TEST(IKJointStep, PointAtAimsAnOffsetPointer)
         StepChain s;
         JointTransform A = transformAt(1, 0, 0);
         const JointTransform C = transformAt(target.x, target.y, target.z);
-        const float applied = IKSolver::solveJointPointAt(kY, s.rig.params->solverParams->perJointParams,
-                                                          s.rig.pose.data(), 1, nullptr, 3, 1.0f, A, C,
-                                                          transformAt(1, 0, 0), nullptr);
+        const float applied =
+            IKSolver::solveJointPointAt(kY, s.rig.params->solverParams->perJointParams, s.rig.pose.data(), 1, nullptr,
+                                        3, 1.0f, A, C, transformAt(1, 0, 0), nullptr);
         EXPECT_EQ(applied, 1.0f);
         const Quat q = s.rig.pose[1].q;
         const Vector3 effector = rotateVector(q, A.t);
@@ -295,9 +363,9 @@ TEST(IKJointStep, PointAtAimsAnOffsetPointer)
     // A frozen joint applies nothing.
     StepChain s;
     s.rig.joint(1).weight = 0.0f;
-    EXPECT_EQ(IKSolver::solveJointPointAt(kY, s.rig.params->solverParams->perJointParams, s.rig.pose.data(), 1,
-                                          nullptr, 3, 1.0f, transformAt(1, 0, 0), transformAt(0, 3, 0),
-                                          transformAt(1, 0, 0), nullptr),
+    EXPECT_EQ(IKSolver::solveJointPointAt(kY, s.rig.params->solverParams->perJointParams, s.rig.pose.data(), 1, nullptr,
+                                          3, 1.0f, transformAt(1, 0, 0), transformAt(0, 3, 0), transformAt(1, 0, 0),
+                                          nullptr),
               0.0f);
 }
 

@@ -7,6 +7,7 @@
 #include "widgets/list/KQListControl.h"
 #include "widgets/shell/KQToolBar.h"
 #include "widgets/GUIServices.h"
+#include "widgets/tests/GuiHarness.h"
 #include "widgets/tests/ScreenCapture.h"
 #include "widgets/views/KQScrollPanel.h"
 
@@ -217,6 +218,7 @@ TEST_F(LogViewWindowTest, ManyRowsScrollToTheLastOneAndDrawIt)
 {
     std::filesystem::create_directories(KALVORA_SCREENSHOT_DIR);
     wxInitAllImageHandlers();
+    window->releaseHeldError(); // the user has looked at the list: nothing is held
     for (int i = 0; i < 300; ++i)
         window->addMessage(i % 5, wxString::Format("line %d of a long log", i));
     window->setLevelShown(LevelInfo, false);
@@ -235,6 +237,40 @@ TEST_F(LogViewWindowTest, ManyRowsScrollToTheLastOneAndDrawIt)
     const wxUtils::KQScrollBar* bar = window->getList().getVerticalScrollBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_GT(bar->getScrollPosition(), 0);
+    EXPECT_EQ(bar->getScrollPosition() + bar->getScrollThumbSize(), bar->getScrollRange());
+}
+
+// A start-up script's error, logged before the many lines of the rest of
+// the start: it stays in view until the user clicks the list.
+TEST_F(LogViewWindowTest, TheFirstErrorStaysInViewUntilTheUserLooks)
+{
+    for (int i = 0; i < 3; ++i)
+        window->addMessage(LevelInfo, wxString::Format("starting %d", i));
+    window->addMessage(LevelError, "user.lua:3: '=' expected near 'end'");
+    for (int i = 0; i < 300; ++i)
+        window->addMessage(LevelInfo, wxString::Format("line %d after it", i));
+    window->addMessage(LevelError, "a second error");
+    frame->Layout();
+    wxUtils::test::settleUntil([] { return false; });
+    EXPECT_EQ(window->getHeldError(), 3);
+    window->addMessage(LevelInfo, "one more");
+    wxUtils::test::settleUntil([] { return false; });
+    const wxUtils::KQScrollBar* bar = window->getList().getVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->getScrollRange(), bar->getScrollThumbSize()) << "more rows than fit";
+    // Back up to the error's row, the fourth, instead of the end.
+    EXPECT_LT(bar->getScrollPosition(), bar->getScrollRange() / 50) << "the error's row in view";
+    EXPECT_LT(bar->getScrollPosition() + bar->getScrollThumbSize(), bar->getScrollRange());
+
+    // A click in the list: from then on the list follows its end again.
+    frame->Raise();
+    wxUtils::test::UserInput user;
+    user.click(*window->getList().getScrollablePanel(), wxPoint(20, 10));
+    wxUtils::test::settleUntil([&] { return window->getHeldError() < 0; });
+    EXPECT_EQ(window->getHeldError(), -1);
+    window->addMessage(LevelInfo, "followed");
+    window->addMessage(LevelError, "a later error");
+    wxUtils::test::settleUntil([] { return false; });
     EXPECT_EQ(bar->getScrollPosition() + bar->getScrollThumbSize(), bar->getScrollRange());
 }
 
