@@ -4,12 +4,15 @@
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
+#include "core/application/XObservers.h"
+#include "editors/curves/XCurveEditorAttribute.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "widgets/nodecanvas/GuiNodeStates.h"
 
 #include <wx/menu.h>
 
 #include <utility>
+#include <vector>
 
 namespace KQXUI {
 
@@ -101,6 +104,30 @@ void XCurveEditorControl::OnSceneTimeChanged(KQX::XScene*, bool immediate)
     Refresh(true);
     if (immediate)
         Update();
+}
+
+void XCurveEditorControl::OnSceneChanged(const KQX::XSceneChange& change, bool)
+{
+    // The view's own drag has its points where the keys are.
+    if (m_dragScene || &change.Scene() != activeScene())
+        return;
+    std::vector<std::wstring> touched;
+    for (const auto& [path, node] : getCurveMap()) {
+        XCurveEditorAttribute attribute(path);
+        // A curve that lost its animation, or whose animation changed.
+        if (attribute.Counts() ? change.IsObjectChanged(attribute.Animation()) : node && node->getNumChildren() > 0)
+            touched.push_back(path);
+    }
+    if (touched.empty())
+        return;
+    // New points once the change is over: the write may have come from one
+    // of the points themselves (a key set from a script).
+    CallAfter([this, touched = std::move(touched)] {
+        for (const std::wstring& path : touched)
+            if (lookupCurve(path))
+                AddCurve(path);
+        Refresh(true);
+    });
 }
 
 void XCurveEditorControl::onContextMenuShown(wxUtils::GuiNodeEvent& event)
