@@ -28,8 +28,7 @@ inline constexpr wchar_t GenerateMotionPathTypeName[] = L"GenerateMotionPath";
 inline constexpr wchar_t NoCharacterMessage[] =
     L"Generate Motion Path: no character has joints named Hips, LeftFoot and RightFoot; nothing was made.";
 inline constexpr wchar_t NoPathMessage[] =
-    L"Generate Motion Path: the motion of the characters with Hips, LeftFoot and RightFoot could not be analysed "
-    L"over the playback range; no path was made.";
+    L"Generate Motion Path: no path made; the motion could not be analysed over the playback range.";
 
 using XGenerateMotionPathTable =
     KQX::XTypedTable<XGenerateMotionPath, KQX::XCommand, XGenerateMotionPathDef, GenerateMotionPathTypeName,
