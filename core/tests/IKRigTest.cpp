@@ -405,8 +405,9 @@ TEST_F(IKRigTest, UndoAndRedoOfAnEditGiveBackTheSceneOnAPlainAndARiggedArm)
     hand.TranslationX().SetKeyframe(0.0f, 1.0f);
     hand.TranslationX().SetKeyframe(1.0f, 1.2f);
     for (const bool rigged : {false, true}) {
-        if (rigged)
+        if (rigged) {
             ASSERT_TRUE(createArmRig().IsValid());
+        }
         for (const ArmEdit& step : kArmEdits) {
             SCOPED_TRACE(testing::Message() << step.name << (rigged ? " on the rigged arm" : " on the plain arm"));
             if (rigged && !hand.TranslationX().IsAnimated()) {
