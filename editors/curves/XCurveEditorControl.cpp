@@ -1,10 +1,11 @@
 #include "editors/curves/XCurveEditorControl.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/application/XApplication.h"
+#include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
-#include "core/application/XObservers.h"
 #include "editors/curves/XCurveEditorAttribute.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "widgets/nodecanvas/GuiNodeStates.h"
@@ -17,6 +18,20 @@
 namespace KQXUI {
 
 namespace {
+
+/// The change touched the keys of the animation or its extrapolation, not
+/// merely its output (which every new time changes).
+bool keysChanged(const KQX::XSceneChange& change, const KQX::XAnimation& animation)
+{
+    for (const KQX::XAttribute& keys :
+         {animation.KeyframeInputValues(), animation.KeyframeOutputValues(), animation.KeyframeOutputValuesQuat(),
+          animation.KeyframeInTangentsX(), animation.KeyframeInTangentsY(), animation.KeyframeOutTangentsX(),
+          animation.KeyframeOutTangentsY(), animation.KeyframeInterpolations(), animation.KeyframeContinuities(),
+          animation.PreExtrapolation(), animation.PostExtrapolation()})
+        if (change.IsAttributeChanged(keys))
+            return true;
+    return false;
+}
 
 KQX::XScene* activeScene()
 {
@@ -114,15 +129,18 @@ void XCurveEditorControl::OnSceneChanged(const KQX::XSceneChange& change, bool)
     std::vector<std::wstring> touched;
     for (const auto& [path, node] : getCurveMap()) {
         XCurveEditorAttribute attribute(path);
-        // A curve that lost its animation, or whose animation changed.
-        if (attribute.Counts() ? change.IsObjectChanged(attribute.Animation()) : node && node->getNumChildren() > 0)
+        // A curve that lost its animation, or whose keys changed.
+        if (attribute.Counts() ? keysChanged(change, attribute.Animation()) : node && node->getNumChildren() > 0)
             touched.push_back(path);
     }
     if (touched.empty())
         return;
     // New points once the change is over: the write may have come from one
-    // of the points themselves (a key set from a script).
+    // of the points themselves (a key set from a script). A drag begun
+    // meanwhile keeps its points.
     CallAfter([this, touched = std::move(touched)] {
+        if (m_dragScene)
+            return;
         for (const std::wstring& path : touched)
             if (lookupCurve(path))
                 AddCurve(path);
