@@ -216,7 +216,7 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
 // Rotation channels show in degrees, the scene's angle unit: the knee keyed
 // 0 and 45 degrees rises to 45 on the value axis; its second key dragged
 // up by what 10 degrees span on the axis stores 55 degrees; Undo draws the
-// key back at 45.
+// key back at 45; renamed, the knee keeps its curve and its key drags.
 TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
 {
     start();
@@ -252,6 +252,22 @@ TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
     const Ranges after = ranges();
     EXPECT_GT(keyAround(undone, after.at(view, 24, 45)).count, 3) << "Undo does not draw the key back at 45";
     EXPECT_LE(keyAround(undone, after.at(view, 24, 55)).count, 3) << "the key still drawn at 55 after Undo";
+
+    // Renamed, the knee keeps its curve in the pane, and its key drags.
+    ASSERT_TRUE(remote("app.scene():object('knee'):setName('leftKnee')"));
+    const wxImage renamedShot = drawnScreen(program);
+    saveScreenshot("curves-pane-12-rotation-renamed");
+    const Ranges refitted = ranges(); // the pane fits the view to the curves it shows anew
+    const ColourPixels renamed = keyAround(renamedShot, refitted.at(view, 24, 45));
+    ASSERT_GT(renamed.count, 3) << "the curve went with the rename";
+    const double refittedPixel = (refitted.ve - refitted.vs) / view.height;
+    ASSERT_TRUE(dragAndSync(program, renamed.centre(), wxPoint(renamed.centre().x, refitted.at(view, 24, 52).y)));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    double x = -1000;
+    ASSERT_TRUE(remote("app.log(string.format('RENAMEDRX %.4f',"
+                       " app.scene():object('leftKnee'):attribute('RotationX'):get()))"));
+    EXPECT_EQ(std::sscanf(lastLogged(program, "RENAMEDRX ").c_str(), "%lf", &x), 1);
+    EXPECT_NEAR(x, 52.0, std::max(0.5, 1.5 * refittedPixel)) << "the key of the renamed knee did not drag";
 }
 
 TEST_F(CurvesPaneProgramTest, PanningAndZoomingTheCurveViewKeepRedo)
