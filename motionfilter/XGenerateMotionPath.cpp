@@ -55,6 +55,7 @@ void XGenerateMotionPath::onRun()
     KQutils::Vector<KQX::XObject> characters;
     Scene().Objects(KQX::XCharacter::TypeID, KQX::IsObjectType, characters);
     int qualifying = 0;
+    int analysed = 0;
     for (const KQX::XObject& object : characters) {
         const KQX::XCharacter character(object);
         if (character.IsEnvironmentCharacter())
@@ -72,13 +73,17 @@ void XGenerateMotionPath::onRun()
         filter.SetOrientTarget(targets.hips);
         // A failed analysis has written its one line; its curves are empty
         // or unfitted, so nothing is built from them.
-        if (filter.AnalyseMotion() == XMotionFilterStatus::eSuccess)
+        if (filter.AnalyseMotion() == XMotionFilterStatus::eSuccess) {
+            ++analysed;
             filter.GenerateTrajectory();
+        }
     }
     // Said where the user sees it (the main window shows a command's error
     // in its status bar).
     if (qualifying == 0)
         KQX::XApplication::Instance().LogError(L"%ls", NoCharacterMessage);
+    else if (analysed == 0)
+        KQX::XApplication::Instance().LogError(L"%ls", NoPathMessage);
 }
 
 } // namespace KQXMotionFilter

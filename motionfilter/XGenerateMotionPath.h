@@ -8,10 +8,10 @@
 /// transform riding along it (XMotionFilter<double>). A plain command (no
 /// settings object) that runs in one transient block, so one undo step
 /// removes everything it made. Progress goes to standard output; a
-/// character whose analysis fails gets no trajectory, its failure line on
-/// standard error being the one report. When no character qualifies the
-/// application logs `NoCharacterMessage` as an error (the main window's
-/// status bar shows it).
+/// character whose analysis fails gets no trajectory and its failure line
+/// on standard error. When no character qualifies the application logs
+/// `NoCharacterMessage` as an error, when characters qualify but none got a
+/// path `NoPathMessage` (the main window's status bar shows either).
 ///
 /// The program registers one XGenerateMotionPathDef with the settings
 /// database's core module after the core's command catalogue.
@@ -27,6 +27,8 @@ class XGenerateMotionPathDef;
 inline constexpr wchar_t GenerateMotionPathTypeName[] = L"GenerateMotionPath";
 inline constexpr wchar_t NoCharacterMessage[] =
     L"Generate Motion Path: no character has joints named Hips, LeftFoot and RightFoot; nothing was made.";
+inline constexpr wchar_t NoPathMessage[] =
+    L"Generate Motion Path: no path made; the motion could not be analysed over the playback range.";
 
 using XGenerateMotionPathTable =
     KQX::XTypedTable<XGenerateMotionPath, KQX::XCommand, XGenerateMotionPathDef, GenerateMotionPathTypeName,

@@ -246,12 +246,11 @@ bool XMotionFilter<T>::loadCharacterAnimation()
     // refuses the character.
     m_transformsWS_Ts.swap(translations);
     m_transformsWS_Rs.swap(rotations);
-    for (uint32_t k = 0; k < 3; ++k) {
+    for (uint32_t k = 0; k < 3; ++k)
         m_characterSize[k] /= static_cast<T>(n);
-        if (!(m_characterSize[k] > T(0)))
-            return false;
-    }
-    return true;
+    // The height sizes the analysis; a character may well lie in one
+    // vertical plane (hips right above the feet), without extent across it.
+    return m_characterSize[1] > T(0);
 }
 
 template <class T>

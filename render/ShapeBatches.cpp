@@ -229,7 +229,8 @@ ShapeBatches::Style ShapeBatches::primitiveStyle(PrimitiveNode& primitive) const
     using Attributes = PrimitiveShapeAttributes;
     const StyleName& display =
         styleOf(Attributes::DisplayStyleItems, (*primitive.option<Attributes::DisplayStyle>())());
-    Style style{display.fill, display.edges, display.wireframe};
+    // A shape picks by its faces, whichever way it is drawn.
+    Style style{display.fill || m_options.picking, display.edges, display.wireframe};
     if (m_options.selectedPass) {
         const StyleName& highlight =
             styleOf(Attributes::HighlightStyleItems, (*primitive.option<Attributes::HighlightStyle>())());
@@ -350,6 +351,9 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
     case JointAttributes::LocatorWireframe:
     case JointAttributes::LocatorWireframeAxes:
         add(fillKind(MeshKind::Circles, locator), locator, colour);
+        // Picked by its centre too, not by the ring alone.
+        if (m_options.picking)
+            add(fillKind(MeshKind::Sphere, locator), locator, colour);
         break;
     default:
         break; // hidden
@@ -376,10 +380,12 @@ void ShapeBatches::addJoint(JointNode& joint, const float colour[4])
         Vector3 axis = bone;
         if (!(axis.normalise() > 0.0f))
             continue; // the child sits on the joint: no bone
-        if (!solidBones) {
+        // A bone drawn as a line picks by its solid shape as well: a line a
+        // pixel wide is no mark to click on.
+        if (!solidBones)
             addLine(origin, origin + bone, colour);
+        if (!solidBones && !m_options.picking)
             continue;
-        }
         Vector3 first, second;
         perpendicularAxes(axis, first, second);
         const GLMatrix placement = GLMatrix::fromAxes(first * boneRadius, bone, second * boneRadius, origin + bone * 0.5f);

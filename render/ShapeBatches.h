@@ -99,7 +99,9 @@ inline constexpr int kMeshKindCount = 17;
 
 /// How one pass draws: whether it is a selected pass (axes shown only for
 /// the selection appear, shapes add their highlight style) and whether it
-/// draws identities for picking (every line of a shape in its identity).
+/// draws identities for picking (every line of a shape in its identity; a
+/// shape's faces, a joint's centre and its bones solid as well, so that
+/// they pick as they show).
 struct BatchOptions {
     bool selectedPass = false;
     bool picking = false;

@@ -149,3 +149,69 @@ INSTANTIATE_TEST_SUITE_P(AttributeSets, AttributeEditorProgramTest, ::testing::V
                          [](const ::testing::TestParamInfo<SetsCase>& row) { return std::string(row.param.name); });
 
 } // namespace attribute_editor_program_test
+
+namespace attribute_editor_program_test {
+
+/// A leg of three joints rigged with Create > IK Rig, through the window.
+class RiggedLegAttributesProgramTest : public ProgramWindowTest {
+protected:
+    void SetUp() override { startProgram(); }
+};
+
+// Translation Z typed 2.5 on the rigged hip in the Attributes pane, then
+// Edit > Undo and Edit > Redo, three times: each redo gives back the hip at
+// 2.5 and the leg as the edit left it.
+TEST_F(RiggedLegAttributesProgramTest, RedoOfAValueTypedOnARiggedJointGivesBackWhatItLeft)
+{
+    ASSERT_TRUE(createJointsFromTheMenu(1));
+    ASSERT_TRUE(remote("local scene = app.scene()\n"
+                       "local hip = scene:objectsByType('Joint')[1]:setName('hip')\n"
+                       "hip:setTranslation(scene:vector(0, 2, 0))\n"
+                       "hip:select()\n"
+                       "local knee = scene:run('CreateJoint')[1]:setName('knee')\n"
+                       "knee:setTranslation(scene:vector(0.3, -1, 0))\n"
+                       "knee:select()\n"
+                       "local ankle = scene:run('CreateJoint')[1]:setName('ankle')\n"
+                       "ankle:setTranslation(scene:vector(-0.3, -1, 0))\n"
+                       "hip:select()\n"
+                       "ankle:selectAppend()"));
+    chooseMenu('c', 'i'); // Create > IK Rig
+    ASSERT_TRUE(remote("app.log('SOLVERS ' .. #app.scene():objectsByType('IKSolver'))"));
+    ASSERT_EQ(logged("SOLVERS "), "1") << "no IK rig";
+    ASSERT_TRUE(remote("app.scene():object('hip'):select()"));
+
+    // The hip's Translation section, its third row "Translation Z": 2.5.
+    const ColourPixels title = titleBarShown(titleBarOf("Joint"), screenRect);
+    ASSERT_GT(title.count, 1000) << "no title bar in the joint's colour";
+    const int heading = title.bounds.GetBottom() + 14;
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, heading)));
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + 30, heading + 16)));
+    const RowBand rows = selectedBand(drawnScreen(program), title.bounds.x + 3, heading + 6);
+    ASSERT_GT(rows.pitch(), 10) << "no selected row";
+    ASSERT_TRUE(clickAndSync(program, wxPoint(title.bounds.x + title.bounds.width * 4 / 5, rows.centreOf(2))));
+    ASSERT_TRUE(typeAndSync(program, "2.5"));
+    ASSERT_TRUE(keyAndSync(program, WXK_RETURN));
+    drawnScreen(program);
+    saveScreenshot("rigged-leg-1-typed");
+    const std::string readLeg = "local s = app.scene()\n"
+                                "local h, k = s:object('hip'), s:object('knee')\n"
+                                "app.log(string.format('LEG %.3f %.3f %.3f %.3f %.3f', h:attribute('TranslationZ'):get(),"
+                                " h:attribute('RotationX'):get(), h:attribute('RotationY'):get(),"
+                                " h:attribute('RotationZ'):get(), k:attribute('RotationZ'):get()))";
+    ASSERT_TRUE(remote(readLeg));
+    const std::string edited = logged("LEG ");
+    ASSERT_EQ(edited.substr(0, 5), "2.500") << edited;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        chooseMenu('e', 'u');
+        ASSERT_TRUE(remote(readLeg));
+        EXPECT_EQ(logged("LEG ").substr(0, 5), "0.000") << logged("LEG ");
+        chooseMenu('e', 'r');
+        ASSERT_TRUE(remote(readLeg));
+        EXPECT_EQ(logged("LEG "), edited) << "the redo gives back another leg";
+    }
+    drawnScreen(program);
+    saveScreenshot("rigged-leg-2-redone");
+}
+
+} // namespace attribute_editor_program_test

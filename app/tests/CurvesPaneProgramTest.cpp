@@ -119,15 +119,15 @@ protected:
         EXPECT_EQ(std::sscanf(lastLogged(program, "KNEEZ ").c_str(), "%lf", &z), 1);
         return z;
     }
-    /// A joint "knee" whose Translation Y is keyed 0 at frame 0 and 10 at
-    /// frame 24, selected; the Curves pane's explorer row of the joint
-    /// clicked, so that its channels show.
-    void keyAndShowTheKnee()
+    /// A joint "knee" whose channel is keyed 0 at frame 0 and `value` (in
+    /// the scene's display units) at frame 24, selected; the Curves pane's
+    /// explorer row of the joint clicked, so that its channels show.
+    void keyAndShowTheKnee(const std::string& channel = "TranslationY", int value = 10)
     {
         ASSERT_TRUE(remote("local j = app.scene():createNode('Joint')\n"
                            "j:setName('knee')\n"
-                           "j:attribute('TranslationY'):createKey(0, 0)\n"
-                           "j:attribute('TranslationY'):createKey(24, 10)\n"
+                           "j:attribute('" + channel + "'):createKey(0, 0)\n"
+                           "j:attribute('" + channel + "'):createKey(24, " + std::to_string(value) + ")\n"
                            "j:select()"));
         view = findCurveView(drawnScreen(program));
         saveScreenshot("curves-pane-0-joint-selected");
@@ -135,6 +135,21 @@ protected:
         explorerRow = wxPoint(view.x - 150, view.y + 9);
         EXPECT_TRUE(clickAndSync(program, explorerRow));
         drawnScreen(program);
+    }
+    /// The knee's Rotation X at frame 24, in the scene's display units.
+    double kneeRotationAt24()
+    {
+        double x = -1000;
+        EXPECT_TRUE(remote("local j = app.scene():object('knee')\n"
+                           "app.scene():setTime(24)\n"
+                           "app.log(string.format('KNEERX %.4f', j:attribute('RotationX'):get()))"));
+        EXPECT_EQ(std::sscanf(lastLogged(program, "KNEERX ").c_str(), "%lf", &x), 1);
+        return x;
+    }
+    /// The pixels of a key drawn around `at`.
+    ColourPixels keyAround(const wxImage& image, const wxPoint& at)
+    {
+        return findColour(image, kKeyPoint, wxRect(at - wxPoint(4, 4), wxSize(9, 9)), 6);
     }
 
     ProgramRun program{testName(), KALVORA_STAGE_DIR};
@@ -196,6 +211,63 @@ TEST_F(CurvesPaneProgramTest, AKeyedJointsCurveAndKeysShowAndADraggedKeyIsOneUnd
     EXPECT_NEAR(undone, before, 1e-3) << "one undo takes the whole drag back";
     EXPECT_NEAR(z, 5.0, 1e-3) << "and only the drag";
     saveScreenshot("curves-pane-3-drag-undone");
+}
+
+// Rotation channels show in degrees, the scene's angle unit: the knee keyed
+// 0 and 45 degrees rises to 45 on the value axis; its second key dragged
+// up by what 10 degrees span on the axis stores 55 degrees; Undo draws the
+// key back at 45; renamed, the knee keeps its curve and its key drags.
+TEST_F(CurvesPaneProgramTest, ARotationCurveShowsAndDragsInDegrees)
+{
+    start();
+    keyAndShowTheKnee("RotationX", 45);
+    const wxImage shown = screenImage();
+    saveScreenshot("curves-pane-9-rotation-curve");
+    const Ranges fitted = ranges();
+    ASSERT_GT(fitted.ve, 44.0) << "the fitted view does not reach 45 on the value axis";
+    ASSERT_GT(keyAround(shown, fitted.at(view, 24, 45)).count, 3) << "no key drawn at 45 degrees";
+    EXPECT_GT(keyAround(shown, fitted.at(view, 0, 0)).count, 3) << "no key drawn at 0 degrees";
+
+    // Room above the key: the view panned down; then the key dragged up by
+    // the pixels 10 degrees span.
+    const wxPoint centre(view.x + view.width / 2, view.y + view.height / 2);
+    const int room = view.height / 4;
+    ASSERT_TRUE(dragAndSync(program, centre, centre + wxPoint(0, room), false, wxMOUSE_BTN_MIDDLE));
+    const Ranges panned = ranges();
+    const ColourPixels key = keyAround(drawnScreen(program), panned.at(view, 24, 45));
+    ASSERT_GT(key.count, 3) << "no key at 45 degrees in the panned view";
+    // (At frame 24 before the drag: a new time is an undo step of its own.)
+    EXPECT_NEAR(kneeRotationAt24(), 45.0, 1e-3);
+    const wxPoint target = panned.at(view, 24, 55);
+    ASSERT_TRUE(dragAndSync(program, key.centre(), wxPoint(key.centre().x, target.y)));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    drawnScreen(program);
+    saveScreenshot("curves-pane-10-rotation-key-dragged");
+    const double pixel = (panned.ve - panned.vs) / view.height;
+    EXPECT_NEAR(kneeRotationAt24(), 55.0, std::max(0.5, 1.5 * pixel)) << "one pixel spans " << pixel;
+
+    ASSERT_TRUE(remote("app.scene():undo()"));
+    const wxImage undone = drawnScreen(program);
+    saveScreenshot("curves-pane-11-rotation-drag-undone");
+    const Ranges after = ranges();
+    EXPECT_GT(keyAround(undone, after.at(view, 24, 45)).count, 3) << "Undo does not draw the key back at 45";
+    EXPECT_LE(keyAround(undone, after.at(view, 24, 55)).count, 3) << "the key still drawn at 55 after Undo";
+
+    // Renamed, the knee keeps its curve in the pane, and its key drags.
+    ASSERT_TRUE(remote("app.scene():object('knee'):setName('leftKnee')"));
+    const wxImage renamedShot = drawnScreen(program);
+    saveScreenshot("curves-pane-12-rotation-renamed");
+    const Ranges refitted = ranges(); // the pane fits the view to the curves it shows anew
+    const ColourPixels renamed = keyAround(renamedShot, refitted.at(view, 24, 45));
+    ASSERT_GT(renamed.count, 3) << "the curve went with the rename";
+    const double refittedPixel = (refitted.ve - refitted.vs) / view.height;
+    ASSERT_TRUE(dragAndSync(program, renamed.centre(), wxPoint(renamed.centre().x, refitted.at(view, 24, 52).y)));
+    sendMove(viewport.GetTopLeft() + wxPoint(10, 10));
+    double x = -1000;
+    ASSERT_TRUE(remote("app.log(string.format('RENAMEDRX %.4f',"
+                       " app.scene():object('leftKnee'):attribute('RotationX'):get()))"));
+    EXPECT_EQ(std::sscanf(lastLogged(program, "RENAMEDRX ").c_str(), "%lf", &x), 1);
+    EXPECT_NEAR(x, 52.0, std::max(0.5, 1.5 * refittedPixel)) << "the key of the renamed knee did not drag";
 }
 
 TEST_F(CurvesPaneProgramTest, PanningAndZoomingTheCurveViewKeepRedo)

@@ -3,8 +3,10 @@
 // with nothing to work on (Create > IK Rig) says why in the status bar; a
 // Lua line that works puts the bar back, one that fails shows its error
 // there and a menu command that works clears it; a keyed, selected
-// transform shows its keys as marks on the Timeline. Each step keeps its
-// screenshot.
+// transform shows its keys as marks on the Timeline; Animate > Set Key with
+// nothing selected, and Physics > Generate Motion Path where it can make no
+// path, say why in the status bar (and where it can, makes the path). Each
+// step keeps its screenshot.
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
@@ -103,7 +105,50 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     EXPECT_GT(marks.bounds.y, viewport.GetBottom()) << "in the Timeline pane under the viewport";
 
     ASSERT_TRUE(remote("app.scene():clearSelection()"));
-    EXPECT_EQ(findColour(drawnScreen(program), kKeyMarks, screen).count, 0) << "the marks follow the selection";
+    const wxImage unkeyed = drawnScreen(program);
+    EXPECT_EQ(findColour(unkeyed, kKeyMarks, screen).count, 0) << "the marks follow the selection";
+
+    // Animate > Set Key with nothing selected: the reason in the status bar.
+    EXPECT_TRUE(clickAndSync(program, attributes));
+    EXPECT_TRUE(keyAndSync(program, 'a', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'k'));
+    EXPECT_TRUE(program.waitForLog("Set Key needs a transform, joint or shape selected", 10));
+    saveScreenshot("first-hour-7-set-key-says-why");
+    EXPECT_GT(changedPixels(unkeyed, drawnScreen(program), field), 40) << "the status bar says why Set Key did nothing";
+
+    // Hips walking 3 units along x with the feet right below them, made a
+    // character: Physics > Generate Motion Path makes its path; over a
+    // playback range of one frame it cannot, and says so.
+    ASSERT_TRUE(remote("local scene = app.scene()\n"
+                       "scene:setFrameRate(30)\n"
+                       "scene:setStartTime(0)\n"
+                       "scene:setEndTime(60)\n"
+                       "scene:clearSelection()\n"
+                       "local hips = scene:run('CreateJoint')[1]:setName('Hips')\n"
+                       "hips:setTranslation(scene:vector(0, 1.8, 0))\n"
+                       "local left = scene:run('CreateJoint')[1]:setName('LeftFoot')\n"
+                       "hips:select()\n"
+                       "local right = scene:run('CreateJoint')[1]:setName('RightFoot')\n"
+                       "left:setTranslation(scene:vector(0, -1.8, 0.1))\n"
+                       "right:setTranslation(scene:vector(0, -1.8, -0.1))\n"
+                       "hips:attribute('TranslationX'):createKey(0, 0)\n"
+                       "hips:attribute('TranslationX'):createKey(60, 3)\n"
+                       "hips:select()\n"
+                       "scene:run('Characterize')\n"
+                       "scene:clearSelection()"));
+    const wxImage walker = drawnScreen(program);
+    EXPECT_TRUE(clickAndSync(program, attributes));
+    EXPECT_TRUE(keyAndSync(program, 'p', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'm'));
+    ASSERT_TRUE(remote("app.log('TRAJECTORIES ' .. #app.scene():objectsByType('Trajectory'))"));
+    EXPECT_EQ(lastLogged(program, "TRAJECTORIES "), "1") << "no motion path made";
+    ASSERT_TRUE(remote("app.scene():setEndTime(0)"));
+    EXPECT_TRUE(clickAndSync(program, attributes));
+    EXPECT_TRUE(keyAndSync(program, 'p', wxMOD_ALT));
+    EXPECT_TRUE(keyAndSync(program, 'm'));
+    EXPECT_TRUE(program.waitForLog("no path made; the motion could not be analysed over the playback range", 10));
+    saveScreenshot("first-hour-8-motion-path-says-why");
+    EXPECT_GT(changedPixels(walker, drawnScreen(program), field), 40) << "the status bar says why no path was made";
 }
 
 } // namespace first_hour_program_test

@@ -6,7 +6,10 @@
 
 #include "core/animation/XInverseKinematics.h"
 #include "core/commands/XIKCommands.h"
+#include "core/database/XChangeBlock.h"
 #include "core/database/XSceneGraph.h"
+#include "core/animation/XAnimation.h"
+#include "core/animation/XKeyframe.h"
 #include "core/objects/XDependencyObjects.h"
 #include "core/objects/XJoint.h"
 #include "core/objects/XJointLimit.h"
@@ -15,6 +18,8 @@
 #include "core/objects/XShapes.h"
 #include "core/objects/XTransformObjects.h"
 #include "core/values/XVector3.h"
+
+#include "core/tests/SceneValues.h"
 
 #include <cmath>
 #include <string>
@@ -357,6 +362,73 @@ TEST_F(IKRigTest, CreateIKRigOnAnInactiveSceneBuildsTheRigThere)
     EXPECT_EQ(active.SceneGraph()->getUndoStackSize(), activeSteps);
     work.Undo();
     EXPECT_FALSE(solver.IsValid()) << "one undo of that scene removes the rig";
+}
+
+/// One step of a user on the arm, each in one change block as the panes
+/// and the viewport run it: a value typed into Translation Z of the root,
+/// the root moved, a key of the hand's Translation X dragged, a rename.
+struct ArmEdit {
+    const char* name;
+    void (*edit)(XScene&, XJoint& root, XJoint& hand);
+};
+
+const ArmEdit kArmEdits[] = {
+    {"Translation Z typed",
+     [](XScene& scene, XJoint& root, XJoint&) {
+         XChangeBlock block(scene, L"Set Attribute");
+         root.TranslationZ().SetDisplayFloat(2.5f);
+     }},
+    {"manipulator move",
+     [](XScene& scene, XJoint& root, XJoint&) {
+         XChangeBlock block(scene, L"Move");
+         root.SetTranslation(XVector3(0.4f, 1.3f, -0.7f));
+     }},
+    {"key drag",
+     [](XScene& scene, XJoint&, XJoint& hand) {
+         XChangeBlock block(scene, L"Move Keys");
+         hand.TranslationX().Animation().Keyframe(0).SetOutputValue(1.6f);
+     }},
+    {"rename",
+     [](XScene& scene, XJoint& root, XJoint&) {
+         XChangeBlock block(scene, L"Rename");
+         root.SetName(L"hip");
+     }},
+};
+
+// Undo gives back the scene as it was before the step, redo the scene as
+// the step left it, however often the two alternate: every value of the
+// scene, the rig's solved ones within the solver's rounding.
+TEST_F(IKRigTest, UndoAndRedoOfAnEditGiveBackTheSceneOnAPlainAndARiggedArm)
+{
+    XJoint(upper).SetRotationEulerAngles(XVector3(0.0f, 0.0f, 0.4f));
+    XJoint(lower).SetRotationEulerAngles(XVector3(0.0f, 0.0f, 0.4f));
+    hand.TranslationX().SetKeyframe(0.0f, 1.0f);
+    hand.TranslationX().SetKeyframe(1.0f, 1.2f);
+    for (const bool rigged : {false, true}) {
+        if (rigged) {
+            ASSERT_TRUE(createArmRig().IsValid());
+        }
+        for (const ArmEdit& step : kArmEdits) {
+            SCOPED_TRACE(testing::Message() << step.name << (rigged ? " on the rigged arm" : " on the plain arm"));
+            if (rigged && !hand.TranslationX().IsAnimated()) {
+                hand.TranslationX().SetKeyframe(0.0f, 1.0f);
+                hand.TranslationX().SetKeyframe(1.0f, 1.2f);
+            }
+            scene().SceneGraph()->clearUndoHistory();
+            const SceneValues before(scene());
+            step.edit(scene(), root, hand);
+            const SceneValues after(scene());
+            ASSERT_NE(before.firstDifference(after, 0.0), std::string()) << "the step changes the scene";
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(testing::Message() << "round " << round);
+                scene().Undo();
+                EXPECT_EQ(SceneValues(scene()).firstDifference(before, 1e-5), std::string()) << "after undo";
+                scene().Redo();
+                EXPECT_EQ(SceneValues(scene()).firstDifference(after, 1e-5), std::string()) << "after redo";
+            }
+            scene().Undo();
+        }
+    }
 }
 
 } // namespace ik_rig_test

@@ -409,7 +409,8 @@ protected:
     /// evaluation pass runs (never captured, UpdateFlags.h).
     bool skipsGateBeforeChange() const
     {
-        return !m_database || (m_database == changegate::evaluatingDatabase && carriesComputingMark());
+        return !m_database || (m_database == changegate::evaluatingDatabase &&
+                               (carriesComputingMark() || changegate::computedResultWrites > 0));
     }
     /// The change gate: called after a value changed.
     void postValueChanged()

@@ -19,6 +19,19 @@ namespace db::changegate {
 /// read it inline: a computed result written into it needs no call of
 /// preAttributeValueChanged, which would do nothing for it.
 extern Database* evaluatingDatabase;
+/// Above zero while a node writes its result into an attribute of another
+/// node (an output that names its target): within an evaluation pass such
+/// a write is a computed result as well, and is never captured.
+extern int computedResultWrites;
+
+/// Marks the writes made in its scope as computed results (see above).
+class ComputedResultWrite {
+public:
+    ComputedResultWrite() { ++computedResultWrites; }
+    ~ComputedResultWrite() { --computedResultWrites; }
+    ComputedResultWrite(const ComputedResultWrite&) = delete;
+    ComputedResultWrite& operator=(const ComputedResultWrite&) = delete;
+};
 
 /// Database::preAttributeValueChanged(attribute).
 void preAttributeValueChanged(Database& database, Attribute* attribute);

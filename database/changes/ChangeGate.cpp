@@ -6,12 +6,13 @@
 namespace db::changegate {
 
 Database* evaluatingDatabase = nullptr;
+int computedResultWrites = 0;
 
 void preAttributeValueChanged(Database& database, Attribute* attribute)
 {
     // A computed result written in an evaluation pass is never captured:
     // the gate has nothing to do (UpdateFlags.h).
-    if (attribute->carriesComputingMark() && database.isEvaluating())
+    if ((attribute->carriesComputingMark() || computedResultWrites > 0) && database.isEvaluating())
         return;
     database.preAttributeValueChanged(attribute);
 }

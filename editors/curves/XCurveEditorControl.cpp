@@ -1,19 +1,37 @@
 #include "editors/curves/XCurveEditorControl.h"
 
+#include "core/animation/XAnimation.h"
 #include "core/application/XApplication.h"
+#include "core/application/XObservers.h"
 #include "core/application/XScene.h"
 #include "core/database/XSceneGraph.h"
 #include "core/objects/XSceneSettings.h"
+#include "editors/curves/XCurveEditorAttribute.h"
 #include "editors/curves/XCurveEditorCurve.h"
 #include "widgets/nodecanvas/GuiNodeStates.h"
 
 #include <wx/menu.h>
 
 #include <utility>
+#include <vector>
 
 namespace KQXUI {
 
 namespace {
+
+/// The change touched the keys of the animation or its extrapolation, not
+/// merely its output (which every new time changes).
+bool keysChanged(const KQX::XSceneChange& change, const KQX::XAnimation& animation)
+{
+    for (const KQX::XAttribute& keys :
+         {animation.KeyframeInputValues(), animation.KeyframeOutputValues(), animation.KeyframeOutputValuesQuat(),
+          animation.KeyframeInTangentsX(), animation.KeyframeInTangentsY(), animation.KeyframeOutTangentsX(),
+          animation.KeyframeOutTangentsY(), animation.KeyframeInterpolations(), animation.KeyframeContinuities(),
+          animation.PreExtrapolation(), animation.PostExtrapolation()})
+        if (change.IsAttributeChanged(keys))
+            return true;
+    return false;
+}
 
 KQX::XScene* activeScene()
 {
@@ -101,6 +119,33 @@ void XCurveEditorControl::OnSceneTimeChanged(KQX::XScene*, bool immediate)
     Refresh(true);
     if (immediate)
         Update();
+}
+
+void XCurveEditorControl::OnSceneChanged(const KQX::XSceneChange& change, bool)
+{
+    // The view's own drag has its points where the keys are.
+    if (m_dragScene || &change.Scene() != activeScene())
+        return;
+    std::vector<std::wstring> touched;
+    for (const auto& [path, node] : getCurveMap()) {
+        XCurveEditorAttribute attribute(path);
+        // A curve that lost its animation, or whose keys changed.
+        if (attribute.Counts() ? keysChanged(change, attribute.Animation()) : node && node->getNumChildren() > 0)
+            touched.push_back(path);
+    }
+    if (touched.empty())
+        return;
+    // New points once the change is over: the write may have come from one
+    // of the points themselves (a key set from a script). A drag begun
+    // meanwhile keeps its points.
+    CallAfter([this, touched = std::move(touched)] {
+        if (m_dragScene)
+            return;
+        for (const std::wstring& path : touched)
+            if (lookupCurve(path))
+                AddCurve(path);
+        Refresh(true);
+    });
 }
 
 void XCurveEditorControl::onContextMenuShown(wxUtils::GuiNodeEvent& event)

@@ -11,8 +11,10 @@
 /// transient change block of the active scene ("move keys", or "set time"
 /// for the slider alone), reported at each move so the other views follow.
 /// Only the dragged key moves; the control never snaps. A right click offers
-/// "Zoom To Fit". The curves are drawn as they were when last added: the
-/// explorer adds them again on every selection change.
+/// "Zoom To Fit". The explorer adds the curves again on every selection
+/// change; a change of the active scene made outside the view's own drag
+/// (an undo, a redo, a script) draws anew the curves whose animation it
+/// touched, once the change is over.
 
 #include "editors/base/XEditor.h"
 #include "editors/curves/XCurveEditorSettings.h"
@@ -51,6 +53,7 @@ public:
     XCurveEditorSettings EditorSettings() const;
 
     void OnSceneTimeChanged(KQX::XScene* scene, bool immediate) override;
+    void OnSceneChanged(const KQX::XSceneChange& change, bool immediate) override;
     void onContextMenuShown(wxUtils::GuiNodeEvent& event) override;
 
     float doGetHorzRangeStart() override { return EditorSettings().HorizontalRangeStart().Float(); }

@@ -1,6 +1,8 @@
 #include "editors/curves/XCurveEditorExplorer.h"
 
+#include "core/application/XObservers.h"
 #include "core/application/XScene.h"
+#include "core/objects/XSelection.h"
 #include "editors/curves/XCurveEditorControl.h"
 #include "widgets/tree/TreeItem.h"
 
@@ -23,6 +25,16 @@ void XCurveEditorExplorer::OnSceneSelectionChanged(KQX::XScene* scene, bool undo
         return;
     XAttributeExplorer::OnSceneSelectionChanged(scene, undoRedo);
     updateCurveEditor();
+}
+
+void XCurveEditorExplorer::OnSceneChanged(const KQX::XSceneChange& change, bool)
+{
+    if (!IsVisible() || &change.Scene() != &Scene())
+        return;
+    KQutils::Vector<KQX::XObject> selected;
+    Scene().Selection().Objects(selected);
+    if (!selected.empty() && change.IsNameChanged(selected))
+        OnSceneSelectionChanged(&Scene(), false);
 }
 
 void XCurveEditorExplorer::onSelectionChanged()

@@ -273,10 +273,40 @@ TEST_F(MotionPathCommandTest, ASingleSampleBuildsNothingAndLogsOneError)
     const auto before = madePaths().size();
     CapturedStdout out;
     CapturedStderr err;
+    logger.lines.clear();
     run(L"GenerateMotionPath");
     EXPECT_EQ(madePaths().size(), before);
     const std::string errors = err.text();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // Said where the user sees it as well.
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0].level, KQutils::BasicLogger::ERR);
+    EXPECT_EQ(logger.lines[0].text, NoPathMessage);
+}
+
+// Hips moving with the feet right below them: the joints lie in one plane
+// (no extent across it), which leaves the character its height to size the
+// analysis by, and the walk its path.
+TEST_F(MotionPathCommandTest, AWalkerWhoseJointsLieInOnePlaneGetsItsPath)
+{
+    XJoint hips = joint(L"Hips", XObject(), XVector3(0, 1.8f, 0));
+    XAnimation x = hips.TranslationX().CreateAnimation();
+    x.SetKeyframe(0.0f, 0.0f);
+    x.SetKeyframe(2.0f, 3.0f);
+    joint(L"LeftFoot", hips, XVector3(0, -1.8f, 0.1f));
+    joint(L"RightFoot", hips, XVector3(0, -1.8f, -0.1f));
+    scene().Selection().Clear();
+    XSceneObject(hips).SelectAppend();
+    run(L"Characterize");
+    CapturedStdout out;
+    CapturedStderr err;
+    logger.lines.clear();
+    run(L"GenerateMotionPath");
+    EXPECT_EQ(err.text(), "");
+    EXPECT_TRUE(logger.lines.empty());
+    const XTransform rider(scene().Origin().Child(L"motionFilterTrajectoryTM"));
+    ASSERT_TRUE(rider.IsValid()) << "no path made";
+    expectRiderFollows(rider, hips);
 }
 
 TEST_F(MotionPathCommandTest, SamplingCoversTheRangeAndRefusesBadRanges)

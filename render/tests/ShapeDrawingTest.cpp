@@ -279,6 +279,42 @@ TEST_F(ShapeDrawingTest, PickingFindsRoundShapesAndJoints)
     }
 }
 
+// A joint drawn with a wireframe ring and a line bone picks by its centre
+// and its bone as well as by its ring; a box drawn as edges picks by its
+// faces as well as by its edges.
+TEST_F(ShapeDrawingTest, WireframeJointsAndEdgedBoxesPickAsTheyShow)
+{
+    CameraNode* camera = orthographicFront();
+    auto* box = make<PrimitiveNode>(L"Primitive", L"box");
+    box->option<PrimitiveShapeAttributes::Shape>()->setValue(PrimitiveShapeAttributes::Box);
+    box->option<PrimitiveShapeAttributes::DisplayStyle>()->setValue(3); // "Edges"
+    box->option<PrimitiveShapeAttributes::Width>()->setValue(0.8f);
+    box->option<PrimitiveShapeAttributes::Height>()->setValue(0.8f);
+    box->option<PrimitiveShapeAttributes::Length>()->setValue(0.8f);
+    JointNode* root = joint(L"root", nullptr, 1.4f, -0.8f, 0);
+    JointNode* end = joint(L"end", root, 0.0f, 1.6f, 0);
+    for (JointNode* j : {root, end})
+        j->option<JointAttributes::LocatorStyle>()->setValue(JointAttributes::LocatorWireframe);
+
+    const struct {
+        const char* where;
+        Vector3 at;
+        RenderableNode* expected;
+    } cases[] = {
+        {"the box's face", {0.1f, 0.1f, 0}, box},
+        {"the box's face near its edge", {0.37f, 0.0f, 0}, box},
+        // Off the lines the ring's three circles draw through the centre.
+        {"beside the joint's centre", {1.43f, -0.77f, 0}, root},
+        {"inside the joint's ring", {1.48f, -0.72f, 0}, root},
+        {"the bone, off its middle line", {1.43f, 0.0f, 0}, root},
+        {"beside the bone", {1.6f, 0.0f, 0}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const Vector3 pixel = project(*camera, viewport, c.at);
+        EXPECT_EQ(renderer.pick(viewport, int(pixel.x), int(pixel.y)), c.expected) << c.where;
+    }
+}
+
 // Glyphs are lines a fixed number of pixels across: the locator's cross
 // reaches 10 pixels from its origin, the camera's pyramid ends in a
 // rectangle 12 by 9 pixels from it, a light's circles 8 pixels round and a

@@ -16,8 +16,10 @@ constexpr const wchar_t* EulerNames[] = {L"LocalEulerOutX", L"LocalEulerOutY", L
 template <typename Target, typename Value>
 void writeThrough(db::Pointer<Target>& pointer, const Value& value)
 {
-    if (Target* target = pointer())
+    if (Target* target = pointer()) {
+        const db::changegate::ComputedResultWrite result;
         target->setValue(value);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 /// ends (DefinitionUpdateImmediately), so a change of their input reaches
 /// the target attribute without anyone reading the output.
 
+#include "database/attributes/ChangeGate.h"
 #include "database/attributes/TypedPointer.h"
 #include "scenegraph/nodetypes/OptionTable.h"
 
@@ -138,8 +139,10 @@ protected:
         OptionNode<Node, Options>::compute(attribute);
         if (attribute != m_output)
             return;
-        if (typename Options::Value* target = (*m_output)())
+        if (typename Options::Value* target = (*m_output)()) {
+            const db::changegate::ComputedResultWrite result;
             target->setValue(this->template option<Options::Input>()->getValue());
+        }
     }
 
 private:
