@@ -95,10 +95,12 @@ void reportRefusedLibrary(const std::wstring& path, pluginFiles::LibraryRefusal 
         log().log(Logger::Warn, L"PluginManager:: Refusing " + path + L": " + pluginFiles::LinkOutText);
         return;
     case LibraryRefusal::NotLibrary:
-        log().log(Logger::ERR, L"PluginHandle:: Failed to load dynamic library: " + path);
+        log().log(Logger::ERR, L"Plug-in '" + path + L"' not loaded: the file is no shared library of this machine.");
         return;
     case LibraryRefusal::NoEntryPoint:
-        log().log(Logger::ERR, L"PluginHandle:: Library is not an VEK plugin: " + path);
+        log().log(Logger::ERR, L"Plug-in '" + path +
+                                   L"' not loaded: the library is no plug-in of this program (it lacks the function "
+                                   L"createVEKplugin).");
         return;
     }
 }

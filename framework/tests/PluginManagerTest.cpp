@@ -120,9 +120,12 @@ TEST_F(PluginManagerTest, ALibraryWithoutTheFactoryNeverRuns)
 
     EXPECT_FALSE(fs::exists(mark)) << "no constructor ran";
     EXPECT_TRUE(loadedIds().empty());
-    const std::string missing = " (ERR): PluginHandle:: Library is not an VEK plugin: ";
-    EXPECT_EQ(count(missing + fs::canonical(direct).string()), 2) << "the file and the link inside the folder";
-    EXPECT_EQ(count(missing + fs::canonical(elsewhere / "outside.so").string()), 1);
+    const auto missing = [](const fs::path& file) {
+        return " (ERR): Plug-in '" + fs::canonical(file).string() +
+               "' not loaded: the library is no plug-in of this program (it lacks the function createVEKplugin).";
+    };
+    EXPECT_EQ(count(missing(direct)), 2) << "the file and the link inside the folder";
+    EXPECT_EQ(count(missing(elsewhere / "outside.so")), 1);
     EXPECT_EQ(count(" (Warn): PluginManager:: Refusing " + (plugins / "linked_out.so").string() +
                     ": a symbolic link that leads out of its folder"),
               1);

@@ -111,8 +111,8 @@ bool ZRFFileImporter::importFile(const KQX::XImportFile& options, const std::wst
     // end the program there.
     if (const std::size_t depth = hierarchyDepth(m_model); depth > MaxHierarchyDepth) {
         KQX::XApplication::Instance().LogWarning(
-            L"The ZRF file could not be read: its bones nest %zu deep, more than the %zu levels a scene holds", depth,
-            MaxHierarchyDepth);
+            L"The ZRF file '%ls' could not be read: its bones nest %zu deep, more than the %zu levels a scene holds",
+            path.c_str(), depth, MaxHierarchyDepth);
         m_model.Reset();
         return false;
     }

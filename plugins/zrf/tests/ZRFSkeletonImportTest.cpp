@@ -249,7 +249,7 @@ TEST_F(ZRFSkeletonImportTest, HostileFilesAreRefusedWithTheirReasonAndChangeNoth
         EXPECT_FALSE(import(model));
         EXPECT_EQ(scenePaths(), before);
         EXPECT_EQ(undoSteps(), 0);
-        EXPECT_EQ(logger.countContaining(L"The ZRF file could not be read"), 1);
+        EXPECT_EQ(logger.countContaining(L"' could not be read: "), 1);
         EXPECT_EQ(logger.countContaining(row.reason), 1);
     }
 }
