@@ -126,6 +126,7 @@ bool Kalvora::createMainFrame()
     }
     SetTopWindow(m_mainFrame);
     VEK::gVEK.windowManager->setMainFrame(m_mainFrame);
+    watchTheDisplay();
     if (!m_luaTables)
         m_luaTables = std::make_unique<LuaTables>(VEK::gVEK.scriptManager->getLuaState());
     if (!runScriptFolder(scriptsDir() + L"Layout/")) {
@@ -223,6 +224,7 @@ bool Kalvora::finishStartup()
                 .ToStdWstring());
     m_mainFrame->refreshUI();
     VEK::gVEK.scriptManager->callEventTable(L"APPLICATION_FULLY_UP", std::wstring());
+    CallAfter([this] { offerRecoveredWork(); });
     return true;
 }
 
