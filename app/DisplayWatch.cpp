@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
@@ -38,6 +39,21 @@ int onDisplayLost(Display*)
         g_onLost();
     }
     ::_exit(kLostDisplayStatus);
+}
+
+/// The toolkit ends the process on an X error it did not expect (a request
+/// on a window another client destroyed, say), right after its warning:
+/// the work is kept first.
+GLogWriterOutput onToolkitMessage(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    static bool kept = false;
+    for (gsize i = 0; i < count && !kept && g_onLost; ++i)
+        if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0 &&
+            std::strstr(static_cast<const char*>(fields[i].value), "X Window System error")) {
+            kept = true;
+            g_onLost();
+        }
+    return g_log_writer_default(level, fields, count, data);
 }
 
 gboolean onDestroyEvent(GtkWidget*, GdkEvent*, gpointer)
@@ -92,6 +108,20 @@ bool displayReachable()
     return true;
 }
 
+void cancelToolkitDialogs()
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next)
+        if (GTK_IS_DIALOG(at->data) && gtk_window_get_modal(GTK_WINDOW(at->data)) &&
+            gtk_widget_get_visible(GTK_WIDGET(at->data)))
+            gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_CANCEL);
+    g_list_free(windows);
+}
+
+bool insideToolkitLoop() { return g_main_depth() > 0; }
+
+void watchToolkitMessages() { g_log_set_writer_func(&onToolkitMessage, nullptr, nullptr); }
+
 void watchDisplayLoss(void (*onLost)())
 {
     g_onLost = onLost;
@@ -103,6 +133,7 @@ void watchWindowDestroyed(wxWindow& frame, void (*onDestroyed)())
     g_onDestroyed = onDestroyed;
     if (GtkWidget* widget = frame.GetHandle())
         g_signal_connect(widget, "destroy-event", G_CALLBACK(onDestroyEvent), nullptr);
+
 }
 
 bool startEscapeWatch()

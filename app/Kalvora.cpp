@@ -54,6 +54,7 @@ void cancelModalDialogs()
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
+    cancelToolkitDialogs();
 }
 
 /// True when the command line holds "-unattended" or "--unattended".
@@ -169,7 +170,7 @@ void Kalvora::processExitRequest(bool requested)
         return;
     // Inside a modal dialog's own loop the close waits for the dialog to
     // return: closing the frame under it would pull its caller away.
-    if (requested && !m_exitHandled && wxEventLoopBase::GetActive() != VEK::gVEK.mainLoop)
+    if (requested && !m_exitHandled && (wxEventLoopBase::GetActive() != VEK::gVEK.mainLoop || insideToolkitLoop()))
         return;
     if (requested && !m_exitHandled) {
         // One request, one close: a refused close (the scene's unsaved

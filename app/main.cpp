@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Kalvora cannot start: the display '%s' cannot be opened.\n", display ? display : "");
         return 1;
     }
+    kalvora::watchToolkitMessages();
     wxApp::SetInstance(new kalvora::Kalvora(VEK_BUILD_STAMP_BLOCK));
     wxEntry(argc, argv);
     return kalvora::Kalvora::exitStatus();
