@@ -22,8 +22,10 @@ static_assert(std::atomic<Clock::rep>::is_always_lock_free);
 Clock::time_point lastIdle() { return Clock::time_point(Clock::duration(g_lastIdle.load())); }
 Clock::time_point g_lastKeyRead;
 
-/// The registry key of the watched state's main thread.
+/// The registry keys of the watched state's main thread and of the
+/// outermost function of the run being stopped.
 const char* const kMainThreadKey = "VEK.ScriptStop.mainThread";
+const char* const kStoppingKey = "VEK.ScriptStop.stopping";
 
 /// Escape held while the GUI thread has been busy for more than a moment.
 bool escapeHeld()
@@ -37,30 +39,86 @@ bool escapeHeld()
 
 void onCount(lua_State* L, lua_Debug*);
 
-/// From now on every instruction of `L` and of the main thread raises: a
-/// pcall (or a coroutine) that catches the error gets no instruction
-/// further before it is raised again, so the stop reaches the outermost call.
-void raiseOnEveryInstruction(lua_State* L)
+void setCount(lua_State* L, int count)
 {
-    if (lua_gethookcount(L) != 1)
-        lua_sethook(L, &onCount, LUA_MASKCOUNT, 1);
+    if (lua_gethookcount(L) != count)
+        lua_sethook(L, &onCount, LUA_MASKCOUNT, count);
+}
+
+lua_State* mainThread(lua_State* L)
+{
     lua_getfield(L, LUA_REGISTRYINDEX, kMainThreadKey);
     lua_State* main = lua_tothread(L, -1);
     lua_pop(L, 1);
-    if (main && main != L && lua_gethook(main) == &onCount && lua_gethookcount(main) != 1)
-        lua_sethook(main, &onCount, LUA_MASKCOUNT, 1);
+    return main ? main : L;
+}
+
+/// Pushes (on `L`) the function at the bottom of the main thread's stack:
+/// the host's call of the run, whichever coroutine of it runs now.
+void pushOutermostFunction(lua_State* L)
+{
+    lua_State* main = mainThread(L);
+    lua_Debug frame;
+    int level = 0;
+    while (lua_getstack(main, level + 1, &frame))
+        ++level;
+    if (lua_getstack(main, level, &frame)) {
+        lua_getinfo(main, "f", &frame);
+        if (main != L)
+            lua_xmove(main, L, 1);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+/// Whether the running call is the run being stopped (its outermost
+/// function is the one noted when the stop reached it).
+bool inStoppedRun(lua_State* L)
+{
+    pushOutermostFunction(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kStoppingKey);
+    const bool same = !lua_isnil(L, -1) && lua_rawequal(L, -1, -2);
+    lua_pop(L, 2);
+    return same;
+}
+
+void noteStoppedRun(lua_State* L)
+{
+    pushOutermostFunction(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kStoppingKey);
+}
+
+/// From now on every instruction of the run raises, in `L` and in the main
+/// thread: a pcall (or a coroutine) that catches the error gets no
+/// instruction further before it is raised again, so the stop reaches the
+/// run's outermost call.
+void raiseOnEveryInstruction(lua_State* L)
+{
+    setCount(L, 1);
+    lua_State* main = mainThread(L);
+    if (main != L && lua_gethook(main) == &onCount)
+        setCount(main, 1);
 }
 
 void onCount(lua_State* L, lua_Debug*)
 {
     if (!g_requested.load(std::memory_order_relaxed))
         ScriptStop::PollEscape();
-    if (g_requested.load(std::memory_order_relaxed)) {
-        raiseOnEveryInstruction(L);
-        luaL_error(L, "%s", ScriptStop::Message());
+    if (!g_requested.load(std::memory_order_relaxed)) {
+        setCount(L, ScriptStop::kHookInstructions);
+        return;
     }
-    if (lua_gethookcount(L) != ScriptStop::kHookInstructions)
-        lua_sethook(L, &onCount, LUA_MASKCOUNT, ScriptStop::kHookInstructions);
+    if (!inStoppedRun(L)) {
+        if (lua_gethookcount(L) == 1) {
+            // The stopped run has returned and the host calls Lua again
+            // (perhaps unprotected): this call gets the ordinary allowance.
+            setCount(L, ScriptStop::kHookInstructions);
+            return;
+        }
+        noteStoppedRun(L);
+    }
+    raiseOnEveryInstruction(L);
+    luaL_error(L, "%s", ScriptStop::Message());
 }
 
 bool stopRequested() { return g_requested.load(std::memory_order_relaxed); }

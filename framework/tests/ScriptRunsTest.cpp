@@ -191,13 +191,19 @@ TEST_F(ScriptRunsTest, AStopEndsAScriptThatCatchesItsError)
     lua_State* L = scripts().getLuaState()->GetCState();
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
-        run("reached = nil");
+        run("reached = nil function short() return 1 + 1 end");
         ScriptStop::Request();
         std::wstring error;
         const std::string code = std::string("for i = 1, 1000 do ") + loop + " end reached = true";
         EXPECT_NE(scripts().getLuaState()->DoString(KQutils::stringToWstring(code), &error), 0);
         EXPECT_NE(error.find(L"the script was stopped"), std::wstring::npos) << KQutils::wstringToString(error);
         EXPECT_EQ(global("reached"), "nil");
+        // The stopped run has returned: a short call of the host's, even an
+        // unprotected one, still runs while the request lasts.
+        lua_getglobal(L, "short");
+        lua_call(L, 0, 1);
+        EXPECT_EQ(lua_tointeger(L, -1), 2);
+        lua_pop(L, 1);
         // Once the request is forgotten, scripts run at the usual cost.
         ScriptStop::Clear();
         run("sum = 0 for i = 1, 100000 do sum = sum + i end");
