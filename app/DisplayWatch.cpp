@@ -97,6 +97,18 @@ void readRawKeys(Display* display, int quit, int opcode)
     }
 }
 
+/// Calls `act` with each modal dialog of the toolkit's that is shown.
+template <typename Act>
+void forEachToolkitDialog(Act act)
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* at = windows; at; at = at->next)
+        if (GTK_IS_DIALOG(at->data) && gtk_window_get_modal(GTK_WINDOW(at->data)) &&
+            gtk_widget_get_visible(GTK_WIDGET(at->data)))
+            act(GTK_DIALOG(at->data));
+    g_list_free(windows);
+}
+
 } // namespace
 
 bool displayReachable()
@@ -110,15 +122,15 @@ bool displayReachable()
 
 void cancelToolkitDialogs()
 {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* at = windows; at; at = at->next)
-        if (GTK_IS_DIALOG(at->data) && gtk_window_get_modal(GTK_WINDOW(at->data)) &&
-            gtk_widget_get_visible(GTK_WIDGET(at->data)))
-            gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_CANCEL);
-    g_list_free(windows);
+    forEachToolkitDialog([](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); });
 }
 
-bool insideToolkitLoop() { return g_main_depth() > 0; }
+bool toolkitDialogShown()
+{
+    bool shown = false;
+    forEachToolkitDialog([&shown](GtkDialog*) { shown = true; });
+    return shown;
+}
 
 void watchToolkitMessages() { g_log_set_writer_func(&onToolkitMessage, nullptr, nullptr); }
 

@@ -26,9 +26,9 @@ bool displayReachable();
 /// Answers every modal dialog of the toolkit's own (a native message box,
 /// a file chooser) with Cancel.
 void cancelToolkitDialogs();
-/// Whether the calling code runs inside a loop of the toolkit's (a native
-/// dialog's) rather than straight from the program's main loop.
-bool insideToolkitLoop();
+/// Whether a modal dialog of the toolkit's own is shown (its loop, not the
+/// program's, runs).
+bool toolkitDialogShown();
 /// Reads the toolkit's messages for the X error it ends the process on;
 /// before the toolkit starts (once per process).
 void watchToolkitMessages();

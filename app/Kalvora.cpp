@@ -170,7 +170,7 @@ void Kalvora::processExitRequest(bool requested)
         return;
     // Inside a modal dialog's own loop the close waits for the dialog to
     // return: closing the frame under it would pull its caller away.
-    if (requested && !m_exitHandled && (wxEventLoopBase::GetActive() != VEK::gVEK.mainLoop || insideToolkitLoop()))
+    if (requested && !m_exitHandled && (wxEventLoopBase::GetActive() != VEK::gVEK.mainLoop || toolkitDialogShown()))
         return;
     if (requested && !m_exitHandled) {
         // One request, one close: a refused close (the scene's unsaved
