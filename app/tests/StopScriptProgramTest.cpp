@@ -90,20 +90,23 @@ TEST(ProgramStopScript, AStopSignalEndsALoopingPythonScriptAndKeepsTheWork)
     }
 }
 
-// Two signals at once while a script runs: the work is kept at the next
-// idle moment and the process ends right after it, without its shutdown.
+// Two signals while a script still runs (in a long call of its own, where
+// no instruction of it runs): the work is kept at the next idle moment and
+// the process ends right after it, without its shutdown.
 TEST(ProgramStopScript, TwoSignalsWhileAScriptRunsKeepTheWorkAndEndAtOnce)
 {
     ProgramRun program("ProgramStopScript.TwoSignals", KALVORA_STAGE_DIR);
     program.writeFile("scripts/user.lua", "app.idleCallBack(function()\n"
                                           "  app.scene():run('CreateJoint')\n"
-                                          "  app.log('TEST: looping')\n"
+                                          "  app.log('TEST: waiting')\n"
+                                          "  os.execute('sleep 3')\n"
                                           "  while true do pcall(function() while true do end end) end\n"
                                           "end)\n");
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog("TEST: looping"));
+    ASSERT_TRUE(program.waitForLog("TEST: waiting"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(program.sendSignal(SIGTERM));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // two signals, not one merged
     ASSERT_TRUE(program.sendSignal(SIGTERM));
     EXPECT_EQ(program.wait(30), 128 + SIGTERM) << program.logTail();
     EXPECT_TRUE(fs::is_regular_file(program.stateFolder() / "unnamed.kvx.recovery"));
