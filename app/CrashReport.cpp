@@ -20,7 +20,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 /// The stack the handler runs on: a stack overflow leaves none of the
 /// thread's own stack to run it. Large enough for the backtrace and for
 /// the sanitizers' instrumented frames.
-constexpr std::size_t kAlternateStackSize = 256 * 1024;
+constexpr std::size_t kAlternateStackSize = 2 * 1024 * 1024; // the scene's writer runs on it too
 alignas(16) char g_alternateStack[kAlternateStackSize];
 
 /// Gives the calling thread (the GUI thread, which installs the handler)
@@ -44,6 +44,28 @@ struct HandlerState {
 
 HandlerState g_state;
 std::atomic<bool> g_handled{false};
+std::atomic<void (*)()> g_keepTheWork{nullptr};
+
+void setDefault(int signal)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+/// Keeps the work after the report, bounded in time: a fault inside it
+/// finds g_handled set and ends the process by its default action.
+void keepTheWorkBounded()
+{
+    void (*keep)() = g_keepTheWork.load();
+    if (!keep)
+        return;
+    setDefault(SIGALRM);
+    ::alarm(kRecoverySeconds);
+    keep();
+    ::alarm(0);
+}
 
 void writeText(int fd, const char* text)
 {
@@ -170,12 +192,10 @@ void onFatalSignal(int signal)
             ::close(fd);
         }
         writeText(STDERR_FILENO, "An internal error has been detected.\nKalvora will terminate.\n");
+        keepTheWorkBounded();
     }
     // End the process the way the signal would have.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
+    setDefault(signal);
     ::raise(signal);
 }
 
@@ -225,6 +245,8 @@ bool installCrashHandler(const CrashReportSetup& setup)
     return true;
 }
 
+void setCrashRecovery(void (*keepTheWork)()) { g_keepTheWork.store(keepTheWork); }
+
 void removeCrashHandler()
 {
     if (g_state.folder < 0)
@@ -236,6 +258,7 @@ void removeCrashHandler()
         ::sigaction(signal, &action, nullptr);
     ::close(g_state.folder);
     g_state = HandlerState{};
+    g_keepTheWork.store(nullptr);
 }
 
 } // namespace kalvora

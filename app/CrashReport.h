@@ -11,8 +11,9 @@
 /// it needs is prepared when the handler is installed: the output folder
 /// is opened as a descriptor, the names are kept as bytes, the local time
 /// offset is taken, and the backtrace machinery is loaded once. Only the
-/// first fatal signal writes a report. The handler runs on an alternate
-/// signal stack, so a stack overflow is reported too.
+/// first fatal signal writes a report (and keeps the work, setCrashRecovery).
+/// The handler runs on an alternate signal stack, so a stack overflow is
+/// reported too.
 
 #include <string>
 
@@ -27,6 +28,14 @@ struct CrashReportSetup {
 /// Installs the handler (again: replaces the setup). False when the output
 /// folder cannot be opened.
 bool installCrashHandler(const CrashReportSetup& setup);
+/// What the first fatal signal does after its report: keep the unsaved
+/// work (null: nothing). It runs in the signal handler but is not
+/// async-signal-safe (a scene's writer allocates), so it is bounded: a
+/// second fault inside it ends the process by that signal's default action
+/// without a second report, and one that hangs for kRecoverySeconds ends
+/// it by SIGALRM's.
+void setCrashRecovery(void (*keepTheWork)());
+constexpr unsigned kRecoverySeconds = 20;
 /// Puts the default dispositions back and closes the folder descriptor.
 void removeCrashHandler();
 /// The report name for a time stamp: legal name + "_crashLog_" + stamp + ".txt".

@@ -3,6 +3,7 @@
 #include "app/Kalvora.h"
 
 #include "app/CrashReport.h"
+#include "app/DisplayWatch.h"
 #include "app/DocumentTitleObserver.h"
 #include "app/KalvoraColours.h"
 #include "app/KalvoraDocument.h"
@@ -28,6 +29,12 @@
 #include "widgets/mainloop/AppMainLoop.h"
 
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+
+#include <utility>
+
+#include <unistd.h>
 
 namespace kalvora {
 
@@ -40,6 +47,15 @@ class UnattendedFileChooser : public KQX::XFileChooser {
 public:
     bool Choose(const std::wstring&, const std::wstring&, bool, std::wstring&) override { return false; }
 };
+
+/// Ends every modal dialog that is shown as Cancel.
+void cancelModalDialogs()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    cancelToolkitDialogs();
+}
 
 /// True when the command line holds "-unattended" or "--unattended".
 bool unattendedRun(int argc, const wxCmdLineArgsArray& argv)
@@ -139,6 +155,8 @@ void Kalvora::onIdle(wxIdleEvent& event)
     event.Skip();
     if (const int signal = takeStopSignal())
         stopOnSignal(signal);
+    if (std::exchange(m_mainWindowLost, false))
+        stopKeepingTheWork(L"Kalvora:: The main window was destroyed from outside: stopping.");
     VEK::ScriptStop::NoteIdle();
     processExitRequest(m_exitRequested);
     if (KQX::XApplication* application = KQX::XApplication::Existing(); application && application->HasLuaScript())
@@ -149,6 +167,10 @@ void Kalvora::processExitRequest(bool requested)
 {
     VEK::WindowManager* windows = VEK::gVEK.windowManager;
     if (!windows)
+        return;
+    // Inside a modal dialog's own loop the close waits for the dialog to
+    // return: closing the frame under it would pull its caller away.
+    if (requested && !m_exitHandled && (wxEventLoopBase::GetActive() != VEK::gVEK.mainLoop || toolkitDialogShown()))
         return;
     if (requested && !m_exitHandled) {
         // One request, one close: a refused close (the scene's unsaved
@@ -169,11 +191,24 @@ void Kalvora::processExitRequest(bool requested)
 
 void Kalvora::stopOnSignal(int signal)
 {
-    logWarning(L"Kalvora:: Stopping on signal " + std::to_wstring(signal) + L".");
+    stopKeepingTheWork(L"Kalvora:: Stopping on signal " + std::to_wstring(signal) + L".");
+    if (stopPressed()) {
+        // A second signal while a script still ran: the work is kept, nothing more.
+        logWarning(L"Kalvora:: A second stop signal: the program ends at once.");
+        ::_exit(128 + signal);
+    }
+}
+
+void Kalvora::stopKeepingTheWork(const std::wstring& why)
+{
+    logWarning(why);
+    // Every modal dialog, the save question included, ends as Cancel; the
+    // close waits until its loop has returned (processExitRequest).
+    cancelModalDialogs();
     if (m_sceneDocument && m_sceneDocument->hasChangedSinceLastSave()) {
         // No question can be asked: the work goes to the recovery file.
         const std::wstring recovery = m_sceneDocument->getCrashRecoveryFilename();
-        if (m_sceneDocument->saveFile(recovery))
+        if (m_sceneDocument->saveAfterCrash() == dbui::Document::Done)
             logWarning(L"Kalvora:: Unsaved changes of the scene kept in '" + recovery + L"'.");
         else
             logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery + L"'.");
@@ -182,6 +217,34 @@ void Kalvora::stopOnSignal(int signal)
     VEK::ScriptStop::Clear(); // the shutdown scripts run
     m_forceExit = true;
     m_exitRequested = true;
+}
+
+void Kalvora::watchTheDisplay()
+{
+    watchDisplayLoss([] {
+        if (Kalvora* application = getApplication())
+            application->keepTheWorkAsItStands(L"Kalvora:: The connection to the display was lost: stopping.");
+    });
+    watchWindowDestroyed(*m_mainFrame, [] {
+        if (Kalvora* application = getApplication())
+            application->m_mainWindowLost = true;
+    });
+    if (!startEscapeWatch())
+        logWarning(L"Kalvora:: The display offers no raw key events: Escape stops a script only while held.");
+}
+
+void Kalvora::keepTheWorkAsItStands(const wchar_t* why)
+{
+    logWarning(why);
+    if (!m_sceneDocument || !m_sceneDocument->hasChangedSinceLastSave())
+        return;
+    // Only the file is written: the document's title and history would
+    // reach for windows and a display that may be gone.
+    const std::wstring recovery = m_sceneDocument->getCrashRecoveryFilename();
+    if (m_sceneDocument->saveFile(recovery))
+        logWarning(L"Kalvora:: Unsaved changes of the scene kept in '" + recovery + L"'.");
+    else
+        logError(L"Kalvora:: The unsaved changes of the scene could not be kept in '" + recovery + L"'.");
 }
 
 int Kalvora::MainLoop()

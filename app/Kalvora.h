@@ -240,6 +240,23 @@ private:
     /// SIGTERM or SIGINT arrived: keeps unsaved work in the recovery file,
     /// then ends the session without a question.
     void stopOnSignal(int signal);
+    /// Logs `why`, ends the modal dialogs as Cancel, keeps unsaved work in
+    /// the recovery file and asks for the session's end without a question.
+    void stopKeepingTheWork(const std::wstring& why);
+    /// Watches the display's loss, the main window's destruction from
+    /// outside and Escape taps (DisplayWatch.h).
+    void watchTheDisplay();
+    /// The process is about to end (the display is gone, a fatal signal):
+    /// logs `why` and keeps unsaved work in the recovery file, touching no
+    /// window.
+    void keepTheWorkAsItStands(const wchar_t* why);
+    /// A recovery file newer than its scene (or of an unnamed scene) that an
+    /// earlier run kept: it enters the file history and the user may open
+    /// it (unattended: a log line). RecoveryOffer.cpp.
+    void offerRecoveredWork();
+    /// The newest such file and its scene (empty for an unnamed one);
+    /// empty when there is none.
+    std::wstring recoveredWork(std::wstring& scene) const;
     /// Everything OnExit deletes, in its order; safe to run on a partial start.
     void teardown();
 
@@ -264,6 +281,8 @@ private:
     wxUtils::KQSplash* m_splash = nullptr;
     /// A failed start-up closes the window without asking about the scene.
     bool m_forceExit = false;
+    /// Another client destroyed the main window: the session ends as on SIGTERM.
+    bool m_mainWindowLost = false;
     bool m_exitHandled = false;
     bool m_fatalHandled = false;
     int m_eventSequence = 0;

@@ -5,6 +5,7 @@
 #include "app/AppFolders.h"
 #include "app/ClockCalibration.h"
 #include "app/CrashReport.h"
+#include "app/DisplayWatch.h"
 #include "app/Kalvora.h"
 #include "app/KalvoraColours.h"
 #include "app/ScriptFolders.h"
@@ -140,6 +141,10 @@ void Kalvora::installCrashReport()
     const std::wstring folder = userOutputFolder(env);
     const std::wstring name = env.getAppDisplayNameAsLegalFilename().ToStdWstring();
     installCrashHandler({folder, name, folder + name + L"_log.txt"});
+    setCrashRecovery([] {
+        if (Kalvora* application = getApplication())
+            application->keepTheWorkAsItStands(L"Kalvora:: A fatal signal: keeping the scene before the end.");
+    });
 }
 
 bool Kalvora::loadDebugPlugins()
@@ -290,6 +295,7 @@ void Kalvora::destroyFrameworkManagers()
     delete scripts;
     VEK::Logger* logger = std::exchange(VEK::gVEK.logger, nullptr);
     delete logger;
+    stopEscapeWatch();
     removeCrashHandler();
     removeStopSignals();
     VEK::EnvData* env = std::exchange(VEK::gVEK.envData, nullptr);

@@ -127,6 +127,7 @@ bool Kalvora::createMainFrame()
     }
     SetTopWindow(m_mainFrame);
     VEK::gVEK.windowManager->setMainFrame(m_mainFrame);
+    watchTheDisplay();
     if (!m_luaTables)
         m_luaTables = std::make_unique<LuaTables>(VEK::gVEK.scriptManager->getLuaState());
     if (!runScriptFolder(scriptsDir() + L"Layout/")) {
@@ -228,6 +229,7 @@ bool Kalvora::finishStartup()
     // start scrolls on): "Ready" would hide that the script did not run.
     if (!m_startupScriptError.empty())
         VEK::showStatusError(*m_mainFrame, m_startupScriptError);
+    CallAfter([this] { offerRecoveredWork(); });
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "framework/script/ScriptStop.h"
 
+#include <wx/app.h>
+
 #include <cerrno>
 #include <csignal>
 #include <thread>
@@ -18,6 +20,8 @@ namespace {
 constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+/// A second stop signal came before the first was handled.
+volatile std::sig_atomic_t g_pressed = 0;
 /// Seconds (monotonic clock) of the stop whose work was kept; 0 before.
 volatile std::sig_atomic_t g_keptAt = 0;
 /// The pipe that wakes the helper thread: a byte 's' for a stop, 'q' to end.
@@ -36,6 +40,8 @@ void onStopSignal(int signal)
     const long keptAt = g_keptAt;
     if (keptAt != 0 && monotonicSeconds() - keptAt <= kSecondSignalWindow)
         ::_exit(128 + signal);
+    if (g_stopSignal != 0)
+        g_pressed = 1;
     g_stopSignal = signal;
     VEK::ScriptStop::Request();
     if (g_wake[1] >= 0) {
@@ -49,8 +55,12 @@ void onStopSignal(int signal)
 void runHelper(int wake)
 {
     char byte = 0;
-    while (::read(wake, &byte, 1) == 1 && byte != 'q')
+    while (::read(wake, &byte, 1) == 1 && byte != 'q') {
         VEK::ScriptStop::Interrupt();
+        // A modal dialog's loop may wait for events: the stop is handled
+        // at the next idle moment, which this brings.
+        wxWakeUpIdle();
+    }
 }
 
 void setDisposition(int signal, void (*handler)(int))
@@ -94,6 +104,13 @@ int takeStopSignal()
     const int signal = g_stopSignal;
     g_stopSignal = 0;
     return signal;
+}
+
+bool stopPressed()
+{
+    const bool pressed = g_pressed != 0;
+    g_pressed = 0;
+    return pressed;
 }
 
 void recoveryKept() { g_keptAt = monotonicSeconds(); }

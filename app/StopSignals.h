@@ -8,7 +8,9 @@
 /// unsaved work in the recovery file and ends the session. Once that work
 /// is kept (recoveryKept), a second stop signal within kSecondSignalWindow
 /// of the first ends the process at once (exit status 128 + signal), for a
-/// shutdown that hangs. SIGXFSZ is ignored, so that a write beyond the
+/// shutdown that hangs; a second signal before the first was handled (a
+/// script still runs) has the work kept at the next idle moment and the
+/// process ended right after it (stopPressed). SIGXFSZ is ignored, so that a write beyond the
 /// file-size limit fails (EFBIG) as a failed save instead of killing the
 /// program in the middle of it.
 
@@ -23,6 +25,9 @@ void removeStopSignals();
 /// The stop signal that arrived since the last call (SIGTERM or SIGINT);
 /// 0 when none did.
 int takeStopSignal();
+/// Whether a second stop signal came before the first was taken (since the
+/// last call): the unsaved work is kept and the process ends at once.
+bool stopPressed();
 /// The unsaved work of a stop signal is kept (or there was none): a second
 /// signal may now end the process at once.
 void recoveryKept();

@@ -1,15 +1,27 @@
 // The program's entry: the one application object, made for wxWidgets,
 // which runs it and deletes it. The exit code is 0 unless the run lost
-// unsaved work it could not ask about (Kalvora::exitStatus).
+// unsaved work it could not ask about (Kalvora::exitStatus) or no display
+// could be opened (1).
+#include "app/DisplayWatch.h"
 #include "app/Kalvora.h"
 #include "framework/env/BuildStampBlock.h"
 
 #include <wx/init.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 VEK_DEFINE_BUILD_STAMP();
 
 int main(int argc, char** argv)
 {
+    if (!kalvora::displayReachable()) {
+        // The toolkit would only assert its way to a silent end.
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "Kalvora cannot start: the display '%s' cannot be opened.\n", display ? display : "");
+        return 1;
+    }
+    kalvora::watchToolkitMessages();
     wxApp::SetInstance(new kalvora::Kalvora(VEK_BUILD_STAMP_BLOCK));
     wxEntry(argc, argv);
     return kalvora::Kalvora::exitStatus();

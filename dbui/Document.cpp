@@ -300,7 +300,20 @@ std::wstring Document::withExtension(const std::wstring& path) const
     return path + L"." + m_fileExtension;
 }
 
-Document::ErrorCode Document::saveAfterCrash() { return save(getCrashRecoveryFilename()); }
+Document::ErrorCode Document::saveAfterCrash()
+{
+    // The program is ending: no question and no message box, only the log.
+    const std::wstring path = getCrashRecoveryFilename();
+    m_lastSaveFile = path;
+    m_lastSaveError.clear();
+    if (!saveFile(path)) {
+        logSaveFailure(path, m_lastSaveError.empty() ? std::wstring(L"write failed") : m_lastSaveError);
+        return SaveFailed;
+    }
+    bindToSavedFile(path);
+    observers.notify(&DocumentObserver::onDocumentSaved);
+    return Done;
+}
 
 Document::ErrorCode Document::userSavedOrAgreedToLoss()
 {
@@ -399,15 +412,16 @@ std::wstring Document::getFileDialogFileTypeStringForSaving() const
     return appDisplayName() + L" Documents (*." + m_fileExtension + L")|*." + m_fileExtension;
 }
 
-std::wstring Document::getCrashRecoveryFilename() const
+std::wstring Document::getCrashRecoveryFilename() const { return recoveryFilenameFor(m_filename); }
+
+std::wstring Document::recoveryFilenameFor(const std::wstring& filename) const
 {
     const std::wstring folder =
         (VEK::gVEK.envData ? VEK::gVEK.envData->getUserStateDir() : VEK::EnvData::getUserStateDir(wxString()))
             .ToStdWstring();
-    if (m_filename.empty())
+    if (filename.empty())
         return folder + L"unnamed." + m_fileExtension + L".recovery";
-    return folder + wxFileName(m_filename).GetFullName().ToStdWstring() + L"." + recoveryTag(m_filename) +
-           L".recovery";
+    return folder + wxFileName(filename).GetFullName().ToStdWstring() + L"." + recoveryTag(filename) + L".recovery";
 }
 
 Document::ErrorCode Document::doOpen(const std::wstring& path)

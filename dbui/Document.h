@@ -124,7 +124,9 @@ public:
     /// an overwrite itself) and saves to it. A name without extension gets
     /// the document's.
     ErrorCode saveAs(const std::wstring& path);
-    /// save() of getCrashRecoveryFilename().
+    /// save() of getCrashRecoveryFilename(), without a question or a
+    /// message box (a failure is logged): the recovery file becomes the
+    /// document's file and enters the file history.
     ErrorCode saveAfterCrash();
     /// Why the last open failed ("the file does not exist", the parser's
     /// message, ...); empty after a successful one.
@@ -166,6 +168,9 @@ public:
     /// In the program's per-user state folder: "<file name>.<hash of its
     /// path>.recovery"; for a document without a file "unnamed.<ext>.recovery".
     virtual std::wstring getCrashRecoveryFilename() const;
+    /// The recovery file the default getCrashRecoveryFilename names for a
+    /// document of `filename` (empty: of no file).
+    std::wstring recoveryFilenameFor(const std::wstring& filename) const;
 
 protected:
     /// Loads `path` into the closed document; LoadFailed clears the database.

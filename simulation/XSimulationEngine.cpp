@@ -9,10 +9,12 @@
 #include "core/objects/XShapes.h"
 #include "core/seams/MainLoop.h"
 #include "core/values/XVector3.h"
+#include "framework/script/ScriptStop.h"
 #include "simulation/XSimulationScripts.h"
 #include "widgets/mainloop/AppMainLoop.h"
 
 #include <cmath>
+#include <utility>
 
 namespace KQXSimulation {
 
@@ -100,6 +102,10 @@ void XSimulationEngine::doSimulationStartupProcess()
     createPhysicsControllers();
     createPhysicsCollisionGroups();
     runScript(scene.SceneSettings().StartScript().String());
+    if (m_scriptStopped) {
+        scene.Stop(); // the run ends at its next look (continueProcess)
+        return;
+    }
     runSimulationCharacterStartup();
 }
 
@@ -111,6 +117,10 @@ void XSimulationEngine::doSimulationStep()
     captureSimulation();
     if (m_frameIndex < m_frameCount - 1) {
         runSimulationPreStep();
+        if (m_scriptStopped) {
+            scene.Stop();
+            return;
+        }
         runSimulationStep();
         runSimulationPostStep();
     }
@@ -124,6 +134,18 @@ void XSimulationEngine::doSimulationStep()
 void XSimulationEngine::doSimulationShutdownProcess()
 {
     m_running = false;
+    if (std::exchange(m_scriptStopped, false)) {
+        // A script stopped from outside (Escape, a stop signal): nothing of
+        // the run stays, and no more of its scripts run.
+        destroyPhysicsCharacters();
+        finalizeSimulationEngine();
+        m_scripts.reset();
+        KQX::XScene& scene = activeScene();
+        scene.CancelChangeBlock();
+        scene.Stop();
+        KQX::XApplication::Instance().LogError(L"%ls", L"Simulation: a script was stopped; the run is undone.");
+        return;
+    }
     runSimulationCharacterShutdown();
     runScript(activeScene().SceneSettings().EndScript().String());
     destroyPhysicsCharacters();
@@ -269,8 +291,12 @@ void XSimulationEngine::runSimulationPostStep()
 
 void XSimulationEngine::runScript(const std::wstring& text)
 {
-    if (!text.empty() && m_scripts)
+    if (!text.empty() && m_scripts) {
         m_scripts->Run(text, activeScene().SceneSettings().ScriptingLanguage().Enumeration());
+        // The request lasts until the main loop is idle again: it ended this script.
+        if (VEK::ScriptStop::Requested())
+            m_scriptStopped = true;
+    }
 }
 
 // ---- Shut-down phases -----------------------------------------------------------

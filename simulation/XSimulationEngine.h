@@ -151,11 +151,14 @@ private:
         for (const std::unique_ptr<XSimulationCharacter>& character : m_characters)
             visit(*character);
     }
-    /// Runs a script text of the scene settings in their "ScriptingLanguage".
+    /// Runs a script text of the scene settings in their "ScriptingLanguage";
+    /// notes a stop (VEK::ScriptStop) that ended it.
     void runScript(const std::wstring& text);
     static KQX::XScene& activeScene();
 
     bool m_running = false;
+    /// A script of the run was stopped from outside: the run ends undone.
+    bool m_scriptStopped = false;
     int m_frameCount = 0;
     float m_simulationRate = 0.0f;
     float m_timeStep = 0.0f;

@@ -12,9 +12,15 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace framework_pieces_test {
 
@@ -49,6 +55,47 @@ TEST(CrashReport, NamesCarryTheLocalTimeWithoutColons)
         const std::string name = kalvora::crashLogName("Kalvora", c.seconds, c.offset);
         EXPECT_EQ(name, c.name);
         EXPECT_EQ(name.find(':'), std::string::npos);
+    }
+}
+
+// After its report a fatal signal keeps the work; a fault inside that
+// keeping ends the process by its own signal, with no second report and
+// no hang.
+char g_keptMarker[512];
+
+TEST(CrashReport, TheWorkIsKeptAfterTheReportAndAFaultInsideEndsQuietly)
+{
+    const struct {
+        const char* name;
+        void (*keep)();
+        int endedBy;
+    } cases[] = {
+        {"kept", [] { ::close(::open(g_keptMarker, O_WRONLY | O_CREAT, 0600)); }, SIGABRT},
+        {"faults", [] { ::raise(SIGSEGV); }, SIGSEGV},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path marker = folder.path() / "kept";
+        std::snprintf(g_keptMarker, sizeof g_keptMarker, "%s", marker.c_str());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (kalvora::installCrashHandler({folder.wide(), L"Kalvora", L""})) {
+                kalvora::setCrashRecovery(c.keep);
+                ::raise(SIGABRT);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), c.endedBy);
+        int reports = 0;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            reports += entry.path().filename().string().rfind("Kalvora_crashLog_", 0) == 0;
+        EXPECT_EQ(reports, 1);
+        EXPECT_EQ(fs::exists(marker), c.endedBy == SIGABRT);
     }
 }
 

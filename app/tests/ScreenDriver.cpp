@@ -44,6 +44,9 @@ std::string remoteScript(const ProgramRun& program)
     const std::string inbox = (program.root() / "inbox.lua").string();
     return "local inbox = '" + inbox + "'\n" + R"(
 local function poll()
+  -- The next look first: a snippet that is stopped (Escape, a signal) ends
+  -- this look with it, whatever catches its error.
+  app.idleCallBack(poll)
   if app.fileExists(inbox) then
     local chunk, problem = loadfile(inbox)
     os.remove(inbox)
@@ -54,7 +57,6 @@ local function poll()
       app.log("REMOTE: failed " .. tostring(problem))
     end
   end
-  app.idleCallBack(poll)
 end
 app.idleCallBack(function() app.log("REMOTE: up") poll() end)
 )";

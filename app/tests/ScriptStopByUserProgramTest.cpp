@@ -26,9 +26,9 @@ TEST(ProgramScriptStopByUser, HoldingEscapeEndsALoopingScriptAndTheProgramGoesOn
     // moment: hold it well past that.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     holdKey("Escape", 1500);
-    // The inbox runs each snippet in a protected call and logs its error.
-    EXPECT_TRUE(program.waitForLog("REMOTE: failed", 5)) << program.logTail();
-    EXPECT_GE(program.findLine("the script was stopped"), 0) << program.logTail();
+    // The stop ends the snippet and the inbox's look that ran it (its
+    // protected call cannot catch a stop); the inbox's next look goes on.
+    EXPECT_TRUE(program.waitForLog("Idle callback: the script was stopped", 5)) << program.logTail();
     // Not an exit: the program answers the next script and ends normally.
     EXPECT_TRUE(runRemote(program, "app.log('TEST: still running')", "TEST: still running", 60)) << program.logTail();
     sendRemote(program, "app.exit()");

@@ -18,6 +18,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kPollInterval{100};
 
 PyObject* g_stoppedType = nullptr; // the interpreter is never finalised
+PyObject* g_stoppedInitCode = nullptr; // ScriptStopped.__init__'s code
 
 /// Shared between the script's thread and the watcher; `mutex` guards all
 /// but `depth`, which only the script's thread touches.
@@ -33,6 +34,9 @@ struct Watch {
     /// The watcher is between leaving the mutex and handing the GIL back.
     bool inFlight = false;
     int depth = 0;
+    /// The stop's trace function is set on the script's thread (its only
+    /// reader and writer).
+    bool tracing = false;
 };
 
 Watch& watch()
@@ -41,8 +45,37 @@ Watch& watch()
     return *instance;
 }
 
+/// The trace function of a stopped run: every line and every call raises,
+/// so that a script that catches BaseException still ends.
+int raiseOnEveryLine(PyObject*, PyFrameObject* frame, int what, PyObject*)
+{
+    if (what != PyTrace_LINE && what != PyTrace_CALL)
+        return 0;
+    // The exception's own constructor runs in Python: it must finish.
+    PyCodeObject* code = PyFrame_GetCode(frame);
+    const bool constructing = reinterpret_cast<PyObject*>(code) == g_stoppedInitCode;
+    Py_DECREF(code);
+    if (constructing)
+        return 0;
+    PyErr_SetNone(g_stoppedType);
+    return -1;
+}
+
+/// On the script's thread: raises now and from every line until the
+/// outermost run returns.
+int stopRun()
+{
+    Watch& w = watch();
+    if (!w.tracing) {
+        PyEval_SetTrace(&raiseOnEveryLine, nullptr);
+        w.tracing = true;
+    }
+    PyErr_SetNone(g_stoppedType);
+    return -1;
+}
+
 /// A pending call on the script's thread: Escape held past the moment asks
-/// for the stop, and a run with a stop requested raises.
+/// for the stop, and a run with a stop requested stops.
 int pollEscape(void*)
 {
     if (watch().depth == 0)
@@ -51,8 +84,7 @@ int pollEscape(void*)
         VEK::ScriptStop::PollEscape();
     if (!VEK::ScriptStop::Requested())
         return 0;
-    PyErr_SetNone(g_stoppedType);
-    return -1;
+    return stopRun();
 }
 
 /// Takes the GIL (the running script gives it up) and acts on the run that
@@ -65,10 +97,11 @@ void reachRun(std::unique_lock<std::mutex>& lock, bool stop)
     const PyGILState_STATE gil = PyGILState_Ensure();
     lock.lock();
     if (w.running) {
+        // The exception raised at once; the pending call (on the script's
+        // thread) keeps raising until the run returns.
         if (stop)
             PyThreadState_SetAsyncExc(w.runThread, g_stoppedType);
-        else
-            Py_AddPendingCall(&pollEscape, nullptr);
+        Py_AddPendingCall(&pollEscape, nullptr);
     }
     w.inFlight = false;
     w.changed.notify_all();
@@ -119,6 +152,9 @@ PyObject* makeStoppedType()
             Py_DECREF(result);
             type = PyDict_GetItemString(names, "ScriptStopped");
             Py_XINCREF(type);
+            PyObject* init = type ? PyObject_GetAttrString(type, "__init__") : nullptr;
+            g_stoppedInitCode = init ? PyObject_GetAttrString(init, "__code__") : nullptr;
+            Py_XDECREF(init);
         }
     }
     Py_XDECREF(moduleName);
@@ -189,6 +225,10 @@ XPythonStop::Run::~Run()
     Watch& w = watch();
     if (--w.depth > 0)
         return;
+    if (w.tracing) {
+        PyEval_SetTrace(nullptr, nullptr);
+        w.tracing = false;
+    }
     std::unique_lock<std::mutex> lock(w.mutex);
     w.running = false;
     // A stop that came as the script ended must not hit the next Python code.

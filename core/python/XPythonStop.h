@@ -20,7 +20,9 @@
 /// holding its own mutex.
 ///
 /// `ScriptStopped` derives from BaseException: `except Exception` in a
-/// script cannot swallow it.
+/// script cannot swallow it. A script that catches BaseException meets it
+/// again on its next line: once stopped, a trace function on the script's
+/// thread raises it on every line until the outermost run returns.
 
 #include <Python.h>
 

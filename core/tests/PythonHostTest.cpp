@@ -168,6 +168,40 @@ TEST_F(PythonHostTest, ANamedRunNamesItsTextAndAnswersTheErrorLine)
     EXPECT_TRUE(line == 2 || line == 3) << line;
 }
 
+// A script that catches BaseException meets the stop again on its next
+// line: none of these reaches its last line, which it would after twenty
+// stops each handed back to it.
+TEST_F(PythonHostTest, AStopEndsAScriptThatCatchesBaseException)
+{
+    const wchar_t* const loops[] = {
+        L"for i in range(20):\n    try:\n        while True:\n            pass\n"
+        L"    except BaseException:\n        pass\nreached = True",
+        L"def spin():\n    try:\n        while True:\n            pass\n    finally:\n        pass\n"
+        L"for i in range(20):\n    try:\n        spin()\n    except BaseException:\n        pass\n"
+        L"reached = True",
+    };
+    for (const wchar_t* loop : loops) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(loop)));
+        EXPECT_TRUE(runPython(L"reached = False"));
+        logger.lines.clear();
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            VEK::ScriptStop::Request();
+            VEK::ScriptStop::Interrupt();
+        });
+        EXPECT_FALSE(runPython(loop));
+        stopper.join();
+        EXPECT_FALSE(eval("reached").cast<bool>());
+        const std::vector<std::wstring> lines = logLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(L"kqx.ScriptStopped: the script was stopped"), std::wstring::npos)
+            << lines.back();
+        VEK::ScriptStop::Clear();
+        EXPECT_TRUE(runPython(L"after = sum(range(100000))"));
+        EXPECT_EQ(eval("after").cast<long>(), 4999950000L);
+    }
+}
+
 TEST_F(PythonHostTest, ARunIsOneUndoStepAndAnEmptyTextOpensNone)
 {
     const int steps = graph().getUndoStackSize();

@@ -4,6 +4,7 @@
 #include "framework/app/VEKglobals.h"
 #include "framework/env/EnvData.h"
 #include "framework/log/Logger.h"
+#include "framework/script/ScriptStop.h"
 #include "platform/luaplus/LuaPatternLimit.h"
 
 #include <wx/app.h>
@@ -46,10 +47,18 @@ void* serverAllocate(void* userData, void* block, size_t oldSize, size_t newSize
     return grown;
 }
 
+bool pastRunDeadline() { return ServerClock::now() > tServerRunDeadline; }
+
+const ScriptStop::StopTest kPastRunDeadline{&pastRunDeadline};
+
 void serverRunHook(lua_State* L, lua_Debug*)
 {
-    if (ServerClock::now() > tServerRunDeadline)
+    if (pastRunDeadline()) {
+        // Past the limit every instruction raises, so that a request that
+        // catches the error with pcall still ends.
+        lua_sethook(L, &serverRunHook, LUA_MASKCOUNT, 1);
         luaL_error(L, "LuaNetworkServer: the run took too long");
+    }
 }
 
 /// The base, string, table and math libraries; nothing that reaches files,
@@ -88,8 +97,10 @@ LuaNetworkServer::LuaNetworkServer(const std::string& tokenFolder)
 {
     m_memory->limit = MemoryLimitBytes;
     m_lua = lua_newstate(&serverAllocate, m_memory.get());
-    if (m_lua)
+    if (m_lua) {
         openRestrictedLibraries(m_lua);
+        ScriptStop::GuardXpcall(m_lua, kPastRunDeadline);
+    }
 }
 
 LuaNetworkServer::~LuaNetworkServer()

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -195,6 +196,29 @@ TEST_F(NetworkServiceTest, TheServerListensOnLoopbackOnly)
 {
     EXPECT_EQ(listeningAddresses(server->getPort()), std::vector<std::string>{"0100007F"})
         << "127.0.0.1, not every interface";
+}
+
+// The run cap cannot be caught: a request whose loop catches the error of
+// the cap ends at the cap, and what follows the loop never runs.
+TEST_F(NetworkServiceTest, ARequestThatCatchesTheRunCapEndsAtIt)
+{
+    const char* const loops[] = {
+        "for i = 1, 1000 do pcall(function() while true do end end) end reached = true",
+        "for i = 1, 1000 do pcall(pcall, function() while true do end end) end reached = true",
+        "while true do pcall(function() while true do end end) end",
+        "while true do xpcall(function() while true do end end, function() while true do end end) end",
+        "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(exchange(loop), LuaNetworkServer::RunFailed);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(LuaNetworkServer::RunTimeLimitMs + 1500));
+        EXPECT_EQ(global("reached"), "nil");
+    }
+    EXPECT_EQ(exchange("reached = 1 + 1"), LuaNetworkServer::Ran);
+    EXPECT_EQ(global("reached"), "2");
 }
 
 TEST_F(NetworkServiceTest, CreatingTheServerAgainReplacesItsSocketAndItsToken)

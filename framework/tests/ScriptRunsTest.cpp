@@ -1,8 +1,13 @@
 #include "framework/tests/FrameworkFixture.h"
 
+#include "framework/script/ScriptStop.h"
+#include "platform/kqutils/StringUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <lua5.1/lua.hpp>
 
 namespace VEK {
 namespace script_runs_test {
@@ -170,6 +175,41 @@ TEST_F(ScriptRunsTest, RecordingIntoAFolderThatCannotBeMadeStaysOff)
     EXPECT_EQ(count(" (ERR): ScriptManager::enableChunkRecording - failed to create directory " +
                     (folder / "file" / "below").string()),
               1);
+}
+
+// A stop cannot be caught: each of these would go on to its end if the
+// stopped loop's error were handed back to the script, a thousand times.
+TEST_F(ScriptRunsTest, AStopEndsAScriptThatCatchesItsError)
+{
+    const char* const loops[] = {
+        "pcall(function() while true do end end)",
+        "pcall(pcall, function() while true do end end)",
+        "xpcall(function() while true do end end, function() while true do end end)",
+        "coroutine.resume(coroutine.create(function() while true do end end))",
+        "pcall(function() pcall(function() while true do end end) while true do end end)",
+    };
+    lua_State* L = scripts().getLuaState()->GetCState();
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        run("reached = nil function short() return 1 + 1 end");
+        ScriptStop::Request();
+        std::wstring error;
+        const std::string code = std::string("for i = 1, 1000 do ") + loop + " end reached = true";
+        EXPECT_NE(scripts().getLuaState()->DoString(KQutils::stringToWstring(code), &error), 0);
+        EXPECT_NE(error.find(L"the script was stopped"), std::wstring::npos) << KQutils::wstringToString(error);
+        EXPECT_EQ(global("reached"), "nil");
+        // The stopped run has returned: a short call of the host's, even an
+        // unprotected one, still runs while the request lasts.
+        lua_getglobal(L, "short");
+        lua_call(L, 0, 1);
+        EXPECT_EQ(lua_tointeger(L, -1), 2);
+        lua_pop(L, 1);
+        // Once the request is forgotten, scripts run at the usual cost.
+        ScriptStop::Clear();
+        run("sum = 0 for i = 1, 100000 do sum = sum + i end");
+        EXPECT_EQ(global("sum"), "5000050000");
+        EXPECT_EQ(lua_gethookcount(L), ScriptStop::kHookInstructions);
+    }
 }
 
 } // namespace script_runs_test

@@ -5,8 +5,11 @@
 #include "simulation/tests/SimulationFixture.h"
 
 #include "core/application/XApplication.h"
+#include "core/database/XSceneGraph.h"
+#include "core/lua/XLuaScript.h"
 #include "core/objects/XSceneSettings.h"
 #include "core/python/XPythonScript.h"
+#include "framework/script/ScriptStop.h"
 #include "platform/kqutils/StringUtils.h"
 #include "simulation/XSimulationScripts.h"
 #include "widgets/windows/KQMessageBox.h"
@@ -75,6 +78,43 @@ TEST_F(SimulationScriptsTest, AFailingScriptIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(recording.captureTimes.size(), 5u);
     EXPECT_EQ(blockDepth(), 0);
     logger.lines.clear(); // the errors this test expects
+}
+
+// A script stopped from outside (Escape, a stop signal) ends the run, even
+// one that catches the stop with pcall, and nothing of the run stays.
+TEST_F(SimulationScriptsTest, AStoppedScriptEndsTheRunAndUndoesIt)
+{
+    setLanguage(1);
+    // The program's scene scripts run on the shared state, which has the stop's hook.
+    VEK::ScriptStop::WatchLua(app().LuaScript().State()->GetCState());
+    const std::wstring loop = L"while true do pcall(function() while true do end end) end";
+    const struct {
+        const char* name;
+        bool start;
+    } cases[] = {{"start script", true}, {"update script", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(settings().StartScript(), c.start ? loop : std::wstring());
+        setText(settings().UpdateScript(), c.start ? std::wstring() : report(L"1, 0, 0") + L"\n" + loop);
+        const int steps = scene().SceneGraph()->getUndoStackSize();
+        const float time = settings().Time().Float();
+        recording.captureTimes.clear();
+        VEK::ScriptStop::Request();
+        simulation().SimulateAll();
+        VEK::ScriptStop::Clear();
+        EXPECT_EQ(logger.countContaining(L"Simulation: a script was stopped; the run is undone."), 1);
+        EXPECT_LE(recording.captureTimes.size(), 1u) << "no step after the stop";
+        EXPECT_EQ(blockDepth(), 0);
+        EXPECT_EQ(scene().SceneGraph()->getUndoStackSize(), steps) << "no undo step of the run";
+        EXPECT_EQ(settings().Time().Float(), time);
+        EXPECT_FALSE(scene().IsSimulating());
+        logger.lines.clear(); // the errors this test expects
+    }
+    // The next run is a whole one.
+    setText(settings().UpdateScript(), std::wstring());
+    recording.captureTimes.clear();
+    simulation().SimulateAll();
+    EXPECT_EQ(recording.captureTimes.size(), 5u);
 }
 
 // The scripts come from the scene file. What a Lua script of an untrusted
