@@ -23,7 +23,10 @@ namespace VEK {
 
 class ScriptStop {
 public:
-    static constexpr int kHookInstructions = 10000;
+    /// Small enough that a loop spending its time in C functions between
+    /// few instructions (building or matching long strings) meets a stop
+    /// soon; each call of the hook costs a flag read and a clock read.
+    static constexpr int kHookInstructions = 1000;
     static constexpr std::chrono::milliseconds kMoment{500};
 
     /// Asks the running script to stop. Async-signal-safe.

@@ -35,7 +35,8 @@ public:
 };
 
 /// Chunks of statements: loops that never end, recursion, tables grown
-/// without end, patterns, forged handles, escapes, errors and plain work.
+/// without end, patterns, forged handles, escapes, errors and plain work,
+/// each also wrapped in pcall, xpcall or a coroutine.
 class ChunkGrammar {
 public:
     explicit ChunkGrammar(unsigned seed) : m_random(seed) {}
@@ -84,7 +85,7 @@ private:
 
     std::string statement(int depth)
     {
-        const int kinds = depth > 0 ? 15 : 11;
+        const int kinds = depth > 0 ? 18 : 11;
         switch (pick(0, kinds - 1)) {
         case 0:
             return "t[#t + 1] = " + expression();
@@ -122,8 +123,15 @@ private:
         case 13:
             return "if #t > " + std::to_string(pick(0, 3)) + " then " + statement(depth - 1) + " else " +
                    statement(depth - 1) + " end";
-        default:
+        case 14:
             return "local g = function() " + statement(depth - 1) + " end g()";
+        // Scripts that defend themselves: the stop must end them too.
+        case 15:
+            return "while true do pcall(function() " + statement(depth - 1) + " end) end";
+        case 16:
+            return "xpcall(function() " + statement(depth - 1) + " end, function() while true do end end)";
+        default:
+            return "coroutine.resume(coroutine.create(function() " + statement(depth - 1) + " end))";
         }
     }
 
