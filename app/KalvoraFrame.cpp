@@ -191,6 +191,8 @@ void KalvoraFrame::addScriptEntry()
         delete entry;
         return;
     }
+    // After a line the keyboard goes back where it was, else to the viewport.
+    entry->setFocusFallback([this] { return getViewportWindow(); });
     auto place = [bar, entry, field] {
         wxRect rect;
         if (bar->GetFieldRect(field, rect))
