@@ -203,6 +203,29 @@ TEST_F(ObjectConnectionsEditorTest, AlignAndEqualSpaceMoveTheSelectedBoxesAlongO
     }
 }
 
+TEST_F(ObjectConnectionsEditorTest, ABoxReparentedKeepsItsPlaceOnTheCanvas)
+{
+    const XObject first = make(L"Transform", L"first");
+    const XObject second = make(L"Transform", L"second");
+    control->OnReload();
+    ASSERT_FALSE(control->IsAutoArrange());
+    wxUtils::GuiNode* node = control->FindObject(second.ObjectID());
+    ASSERT_NE(node, nullptr);
+    node->setOrigin(KQPoint2D{250, 140} - control->getWorldPosition(node->getParent()));
+    wxUtils::GuiNode* firstNode = control->FindObject(first.ObjectID());
+    firstNode->setOrigin(KQPoint2D{40, 30} - control->getWorldPosition(firstNode->getParent()));
+    const std::string before = text(at(second));
+    // Under the other box, and back to the top: it stays where it stood.
+    for (const XObject& parent : {first, XObject()}) {
+        {
+            KQX::XChangeBlock block(scene(), L"reparent");
+            XObject(second).SetParent(parent.IsValid() ? parent : XObject(scene().Origin()));
+        }
+        EXPECT_EQ(text(at(second)), before) << (parent.IsValid() ? "under first" : "at the top");
+    }
+    EXPECT_EQ(control->FindObject(second.ObjectID())->getParent(), control->Background());
+}
+
 TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAndAClickSelects)
 {
     const XObject first = make(L"Joint", L"first");
@@ -232,6 +255,25 @@ TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAnd
     gui::settleFor(200);
     EXPECT_TRUE(KQX::XSceneObject(second).IsSelected());
     EXPECT_EQ(scene().Selection().Count(), 1);
+    // Shift+click adds a box to the selection, Ctrl+click takes one out.
+    const struct {
+        const XObject& box;
+        int modifier;
+        int count;
+        bool selected;
+    } clicks[] = {{first, WXK_SHIFT, 2, true}, {second, WXK_CONTROL, 1, false}};
+    for (const auto& c : clicks) {
+        input.simulator().MouseMove(screenPoint(c.box));
+        gui::settleFor(100);
+        input.simulator().KeyDown(c.modifier);
+        gui::settleFor(50);
+        input.simulator().MouseClick();
+        gui::settleFor(200);
+        input.simulator().KeyUp(c.modifier);
+        gui::settleFor(100);
+        EXPECT_EQ(KQX::XSceneObject(c.box).IsSelected(), c.selected) << KQutils::wstringToString(c.box.Name());
+        EXPECT_EQ(scene().Selection().Count(), c.count) << KQutils::wstringToString(c.box.Name());
+    }
     input.simulator().MouseMove(control->ClientToScreen(wxPoint(20, control->GetClientSize().y - 20)));
     gui::settleFor(100);
     input.simulator().MouseClick(wxMOUSE_BTN_RIGHT);
