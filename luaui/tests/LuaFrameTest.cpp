@@ -182,7 +182,8 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     EXPECT_FALSE(pane->window->IsShown());
     EXPECT_FALSE(layouts.isWindowShown("A"));
     EXPECT_TRUE(frame->showPane("A", true));
-    EXPECT_TRUE(layouts.isWindowFloating("A")); // shown again, it floats
+    EXPECT_TRUE(layouts.isWindowShown("A"));
+    EXPECT_FALSE(layouts.isWindowFloating("A")); // shown again, it docks where it was
     EXPECT_TRUE(frame->showPane("A", false));
     wxWindow* const paneWindow = pane->window;
     frame->clearLayoutUI(); // the factory lets go of its window first
