@@ -226,6 +226,9 @@ bool LayoutManager::showWindow(const wxString& name, bool show, wxAuiPaneInfo* i
             auto docked = std::make_unique<wxAuiPaneInfo>(*pane);
             if (const wxWindow* notebook = pane->window)
                 docked->BestSize(notebook->GetSize());
+            // The pane and its notebook may be gone by the time it is shown.
+            docked->window = nullptr;
+            docked->frame = nullptr;
             m_dockedBeforeHiding[name] = std::move(docked);
         } else {
             m_dockedBeforeHiding.erase(name);
