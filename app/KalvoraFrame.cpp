@@ -193,6 +193,8 @@ void KalvoraFrame::addScriptEntry()
         delete entry;
         return;
     }
+    // After a line the keyboard goes back where it was, else to the viewport.
+    entry->setFocusFallback([this] { return getViewportWindow(); });
     auto place = [bar, entry, field] {
         wxRect rect;
         if (bar->GetFieldRect(field, rect))
@@ -385,9 +387,12 @@ void KalvoraFrame::onCurrentLayoutChanged() { refillModelMenus(); }
 
 void KalvoraFrame::onLayoutWindowShown(wxWindow*, const wxString& name, bool shown)
 {
-    refillModelMenus();
+    // `name` may be the text of the Window menu's item that was chosen,
+    // which refilling the menus destroys: the editor is brought up to date
+    // first.
     if (const auto found = m_stockWindows.find(name); shown && found != m_stockWindows.end() && found->second.window)
         bringUpToDate(*found->second.editor);
+    refillModelMenus();
 }
 
 void KalvoraFrame::onLayoutSwitched(const wxString&, const wxString&)

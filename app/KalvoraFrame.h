@@ -132,6 +132,8 @@ public:
     void showScene(KQX::XScene& scene);
     /// The viewport editor of the centre; null before the first showScene.
     KQX::XViewport* getViewport() const { return m_viewport; }
+    /// The same, as the window it is.
+    wxWindow* getViewportWindow() const;
 
     /// The rectangle a first run opens at on a screen whose free area is
     /// `screen`: the larger of 1280 x 800 and two thirds of it, never

@@ -35,4 +35,6 @@ void KalvoraFrame::showScene(KQX::XScene& scene)
     m_viewport->Refresh(true);
 }
 
+wxWindow* KalvoraFrame::getViewportWindow() const { return m_viewport; }
+
 } // namespace kalvora

@@ -203,7 +203,7 @@ LuaUINode* LuaFrame::addStockMenu(LuaUINode& menu, const wxString& title, const 
 }
 
 LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, const wxString& stock, const wxString& side,
-                             const LuaPlus::LuaObject& args)
+                             const LuaPlus::LuaObject& args, bool shown)
 {
     if (!m_layoutManager || name.empty() || m_root->findChild(name))
         return nullptr;
@@ -225,9 +225,10 @@ LuaUINode* LuaFrame::addPane(const wxString& name, const wxString& caption, cons
     else
         info.Left();
     // While a layout is current the window takes its place there, shown or
-    // hidden as the layout has it; without one it is docked as asked.
+    // hidden as the layout has it; without one it is docked as asked (or
+    // stays hidden, as every window added without a layout does).
     m_layoutManager->addWindow(window, name);
-    if (m_layoutManager->getCurrentLayout().empty())
+    if (shown && m_layoutManager->getCurrentLayout().empty())
         m_layoutManager->showWindow(m_layoutManager->getWindowName(window), true, &info);
     auto node = std::make_unique<LuaUINode>(Kind::Pane, name, *this);
     node->window = window;

@@ -34,12 +34,13 @@
 ///   item:getHelp(), item:run() (chooses it as the menu does);
 /// - setStatusFields(count), setStatusText(text [, field]),
 ///   getStatusText([field]): the status bar (fields count from 1);
-/// - addPane{ name = , caption = , stock = , side = , args = } -> bool: a
-///   docked pane: the stock window `stock` (made by a stock window
+/// - addPane{ name = , caption = , stock = , side = , args = , shown = } ->
+///   bool: a docked pane: the stock window `stock` (made by a stock window
 ///   factory; false, and no pane, when none makes it) or an empty panel; a
 ///   name already taken answers false; while a layout is current the pane
 ///   is shown or hidden as that layout has it (a pane the user hid stays
-///   hidden), otherwise it is docked as asked;
+///   hidden, one the user showed stays shown), otherwise it is docked as
+///   asked, or left hidden with `shown = false`;
 ///   side "left", "right", "top", "bottom" or "centre" (default "left");
 ///   pane:show(bool), pane:isShown(), pane:getName();
 ///   showPane(name, bool) -> bool; clearPanes();
@@ -145,7 +146,7 @@ public:
                             const LuaPlus::LuaObject& args);
     /// A pane (see the file comment); null when the stock window is unknown.
     LuaUINode* addPane(const wxString& name, const wxString& caption, const wxString& stock, const wxString& side,
-                       const LuaPlus::LuaObject& args);
+                       const LuaPlus::LuaObject& args, bool shown = true);
     /// Shows or hides the pane called `name`; false when there is none.
     bool showPane(const wxString& name, bool show);
     /// Runs the function of the item with command id `id`; false when no

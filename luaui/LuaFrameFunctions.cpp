@@ -142,8 +142,11 @@ int frameAddPane(lua_State* L)
     lua_getfield(L, 2, "args");
     const LuaPlus::LuaObject args = objectAt(L, -1);
     lua_pop(L, 1);
-    LuaUINode* pane =
-        frame.addPane(name, textField(L, 2, "caption"), textField(L, 2, "stock"), textField(L, 2, "side"), args);
+    lua_getfield(L, 2, "shown");
+    const bool shown = lua_isnil(L, -1) || lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    LuaUINode* pane = frame.addPane(name, textField(L, 2, "caption"), textField(L, 2, "stock"),
+                                    textField(L, 2, "side"), args, shown);
     lua_pushboolean(L, pane != nullptr);
     return 1;
 }

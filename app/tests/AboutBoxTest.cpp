@@ -161,4 +161,27 @@ TEST_F(AboutBoxWindowTest, ShownTheTextStaysInItsBandAndEscapeClosesIt)
     EXPECT_EQ(frameChanges, 0) << "nothing is drawn over the picture outside the band";
 }
 
+TEST_F(AboutBoxWindowTest, AClickOnTheBoxClosesIt)
+{
+    AboutBox box(facts(true));
+    ASSERT_TRUE(box.Create(frame, wxID_ANY, "About..."));
+    bool clicked = false;
+    wxTheApp->CallAfter([&] {
+        wxUtils::test::settleUntil([&] { return box.IsShownOnScreen(); });
+        wxUtils::test::settleFor(300);
+        wxUIActionSimulator input;
+        input.MouseMove(box.ClientToScreen(wxPoint(100, 380)));
+        wxUtils::test::settleFor(50);
+        clicked = true;
+        input.MouseClick();
+        wxUtils::test::settleFor(100);
+    });
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { box.EndModal(wxID_ABORT); });
+    giveUp.StartOnce(8000);
+    const int result = box.ShowModal();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(result, wxID_CANCEL) << "the click closed the box";
+}
+
 } // namespace about_box_test

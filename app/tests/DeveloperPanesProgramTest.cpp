@@ -66,18 +66,35 @@ protected:
         if (!setUpLua.empty()) {
             EXPECT_TRUE(remote(setUpLua));
         }
-        wxImage before, shown;
-        showPane('w', 'b', viewport.GetTopLeft() + wxPoint(10, 10), before, shown);
+        wxImage shown;
+        const wxRect pane = floatingPaneShown('b', shown);
         saveScreenshot(shownName);
-        // The floating pane lies over the viewport, which stays as it was.
-        wxRect pane = changedBounds(before.GetSubImage(viewport), shown.GetSubImage(viewport));
-        pane.Offset(viewport.GetTopLeft());
         EXPECT_GT(pane.width, 400) << "the Database pane appeared";
         EXPECT_GT(pane.height, 400);
         EXPECT_TRUE(clickAndSync(program, pane.GetTopLeft() + kTreeRow));
         EXPECT_TRUE(keyAndSync(program, 'j'));
         EXPECT_TRUE(keyAndSync(program, WXK_DOWN, wxMOD_SHIFT));
         EXPECT_TRUE(keyAndSync(program, WXK_DOWN, wxMOD_SHIFT));
+        return pane;
+    }
+
+    /// Window > the item with the mnemonic `item`: the bounds of the new
+    /// window the pane floats in, which belongs to the main window (on any
+    /// screen: it may reach past the viewport); `shown` the screen then.
+    wxRect floatingPaneShown(char item, wxImage& shown)
+    {
+        const std::size_t windowsBefore = topLevelWindows().size();
+        wxImage before;
+        showPane('w', item, viewport.GetTopLeft() + wxPoint(10, 10), before, shown);
+        wxRect pane;
+        waitUntil([&] {
+            const std::vector<TopLevelWindow> windows = topLevelWindows();
+            if (windows.size() <= windowsBefore || !windows.back().owner)
+                return false;
+            pane = windows.back().bounds;
+            return true;
+        });
+        shown = drawnScreen(program);
         return pane;
     }
 
@@ -195,11 +212,9 @@ TEST_F(DeveloperPanesProgramTest, SharedFloatBoxReachedWithTheWheelSetsThreeJoin
 TEST_F(DeveloperPanesProgramTest, EventsPaneBlocksTypingInTheEntryUntilUnticked)
 {
     startProgram();
-    wxImage before, shown;
-    showPane('w', 'v', viewport.GetTopLeft() + wxPoint(10, 10), before, shown); // "E&vents"
+    wxImage shown;
+    const wxRect pane = floatingPaneShown('v', shown); // "E&vents"
     saveScreenshot("events-pane-1-shown");
-    wxRect pane = changedBounds(before.GetSubImage(viewport), shown.GetSubImage(viewport));
-    pane.Offset(viewport.GetTopLeft());
     ASSERT_GT(pane.width, 300) << "the Events pane appeared, wide enough for its boxes";
     ASSERT_GT(pane.height, 300);
     // Its rows: the dark pixels of the event names and of the boxes' frames

@@ -78,6 +78,8 @@ TEST(FirstHourProgramTest, CommandsAndLinesAnswerInTheStatusBarAndKeysShowOnTheT
     EXPECT_LT(changedPixels(ready, cleared, field), 10) << "the old error is gone";
 
     // A line that fails shows its error; a menu command that works clears it.
+    // (After a line the keyboard has gone back: a click on the entry first.)
+    EXPECT_TRUE(clickAndSync(program, wxPoint(entryX, bottom - 10)));
     EXPECT_TRUE(typeAndSync(program, "error('no such rig')"));
     EXPECT_TRUE(keyAndSync(program, WXK_RETURN));
     const wxImage failed = drawnScreen(program);

@@ -1,8 +1,11 @@
 // A new user's first arrangement survives a restart: the program starts with
 // an empty configuration folder, the user drags the "Attributes" tab out of
 // its docked pane with the pointer so that it floats, quits, and starts the
-// program again: the pane floats at the same place. Screenshots of both runs
-// are kept (new-user-layout-first-run.png, new-user-layout-second-run.png).
+// program again: the pane floats at the same place. Then the panes shown
+// and hidden from the Window menu (Scene hidden; Script Editor and
+// Hierarchy, hidden on a first start, shown) are so again after the next
+// restart. Screenshots of the runs are kept (new-user-layout-first-run.png,
+// new-user-layout-second-run.png, ...-second-run-panes.png, ...-third-run.png).
 #include "app/tests/ProgramRun.h"
 #include "app/tests/ProgramWaits.h"
 #include "app/tests/ScreenDriver.h"
@@ -26,12 +29,15 @@ struct Placement {
     bool floating = false;
 };
 
-Placement parsePlacement(const std::string& line)
+/// The placement of the window `name` (which may hold blanks) in the
+/// probe's line.
+Placement parsePlacement(const std::string& line, const std::string& name)
 {
     Placement placement;
-    std::istringstream in(line.substr(line.find("LAYOUT ")));
-    std::string word, name, tab, pane, floating;
-    in >> word >> name >> tab;
+    const std::string tag = "LAYOUT " + name + " ";
+    std::istringstream in(line.substr(line.find(tag) + tag.size()));
+    std::string tab, pane, floating;
+    in >> tab;
     if (tab != "tab")
         return placement;
     placement.shown = true;
@@ -56,15 +62,25 @@ protected:
         ASSERT_TRUE(program.waitForLog("REMOTE: up"));
         drawnScreen(program);
     }
-    Placement attributes()
+    Placement attributes() { return placementOf("Attributes"); }
+    Placement placementOf(const std::string& pane)
     {
         const std::string done = "DONE " + std::to_string(++remotes);
-        EXPECT_TRUE(runRemote(program, "app.logLayoutWindow('Attributes')\napp.log('" + done + "')", done));
+        EXPECT_TRUE(runRemote(program, "app.logLayoutWindow('" + pane + "')\napp.log('" + done + "')", done));
         const std::vector<std::string> lines = program.logLines();
         for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            if (line->find("LAYOUT Attributes") != std::string::npos)
-                return parsePlacement(*line);
+            if (line->find("LAYOUT " + pane + " ") != std::string::npos)
+                return parsePlacement(*line, pane);
         return {};
+    }
+    /// Whether each of the panes that the Window menu's letters 's', 'r'
+    /// and 'h' show or hide is shown: Scene, Script Editor, Hierarchy.
+    std::string threePanes()
+    {
+        std::string states;
+        for (const char* pane : {"Scene", "Script Editor", "Hierarchy"})
+            states += std::string(pane) + (placementOf(pane).shown ? " shown; " : " hidden; ");
+        return states;
     }
     void quit()
     {
@@ -81,7 +97,7 @@ protected:
     int remotes = 0;
 };
 
-TEST_F(NewUserLayoutProgramTest, TabDraggedOutFloatsAtTheSamePlaceAfterRestart)
+TEST_F(NewUserLayoutProgramTest, TabDraggedOutAndPanesShownOrHiddenStaySoAfterRestart)
 {
     const fs::path layouts = program.root() / "config" / "kalvora" / "layouts";
     EXPECT_FALSE(fs::exists(program.root() / "config" / "kalvora"));
@@ -116,6 +132,25 @@ TEST_F(NewUserLayoutProgramTest, TabDraggedOutFloatsAtTheSamePlaceAfterRestart)
     // On the screen too: the pane's rectangle looks as it did.
     const wxRect pane = floated.pane.Intersect(wxRect(0, 0, firstRun.GetWidth(), firstRun.GetHeight()));
     EXPECT_LT(changedPixels(firstRun, screenImage(), pane), pane.width * pane.height / 50);
+
+    // From the Window menu: Scene hidden, Script Editor and Hierarchy shown
+    // (both start hidden on a first start); so again after a restart.
+    ASSERT_EQ(threePanes(), "Scene shown; Script Editor hidden; Hierarchy hidden; ");
+    // A click on the viewport gives the main window the keyboard.
+    const wxRect viewport = findViewport(screenImage());
+    for (const char item : {'s', 'r', 'h'}) {
+        EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(20, 20)));
+        EXPECT_TRUE(chooseFromMenuBar(program, 'w', item));
+        EXPECT_TRUE(sync(program));
+    }
+    const std::string chosen = threePanes();
+    EXPECT_EQ(chosen, "Scene hidden; Script Editor shown; Hierarchy shown; ");
+    EXPECT_TRUE(saveScreenshot("new-user-layout-second-run-panes"));
+    quit();
+
+    startProgram();
+    EXPECT_EQ(threePanes(), chosen) << "the panes shown and hidden from the Window menu stay so";
+    EXPECT_TRUE(saveScreenshot("new-user-layout-third-run"));
     quit();
 }
 

@@ -1,7 +1,8 @@
 // Input while the scene plays, as a user meets it, through the X server:
 // Space over the viewport starts playback, then a click on the menu bar's
 // "File" opens its menu, Alt+F opens it from the keyboard, a Lua line typed
-// into the status bar's entry runs, and Space stops playback. Each must be
+// into the status bar's entry runs, and Space right after it stops playback
+// (the entry gives the keyboard back). Each must be
 // handled within a few ticks of the scene's playback (counted from the
 // "TICK" lines a time-changed handler logs), in an empty scene and in one of
 // 60 ten-joint characters. Screenshots of each opened menu are kept.
@@ -18,8 +19,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <tuple>
-#include <utility>
 
 namespace playback_input_program_test {
 
@@ -36,19 +35,6 @@ using namespace kalvora::test;
 /// `AppMainLoop.InputIsHandledBeforeTheNextTickOfASlowClient`.
 constexpr int kFewTicks = 90;
 
-/// The lowest and highest rows of the window at column `x`: the screen
-/// around it is black.
-std::pair<int, int> windowRows(const wxImage& screen, int x)
-{
-    int top = 0, bottom = screen.GetHeight() - 1;
-    const auto lit = [&](int y) { return screen.GetRed(x, y) + screen.GetGreen(x, y) + screen.GetBlue(x, y) > 0; };
-    while (top < bottom && !lit(top))
-        ++top;
-    while (bottom > top && !lit(bottom))
-        --bottom;
-    return {top, bottom};
-}
-
 class PlaybackInputProgramTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
@@ -60,7 +46,8 @@ protected:
         const wxImage screen = windowShown(program);
         viewport = findViewport(screen);
         ASSERT_GT(viewport.width, 200) << "no viewport on the screen";
-        std::tie(windowTop, windowBottom) = windowRows(screen, 20);
+        window = mainWindowBounds();
+        ASSERT_FALSE(window.IsEmpty()) << "no main window";
         if (GetParam()) {
             ASSERT_TRUE(remote(kSixtyCharacters));
             EXPECT_EQ(lastLogged(program, "JOINTS "), "600");
@@ -95,7 +82,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const int ticks = lastTick(program) - fromTick;
-        const wxRect below(0, windowTop + 30, 160, 120);
+        const wxRect below(window.x, window.y + 30, 160, 120);
         const auto drawn = [&](const wxImage& screen) { return changedPixels(before, screen, below) > 800; };
         return drawn(screenWhen(drawn)) ? ticks : -1;
     }
@@ -124,8 +111,7 @@ protected:
                        KALVORA_STAGE_DIR};
     RemoteSnippets remote{program};
     wxRect viewport;
-    int windowTop = 0;
-    int windowBottom = 0;
+    wxRect window; ///< the main window on the screen
     /// Pop-up windows mapped before a menu opened.
     int popups = 0;
 };
@@ -143,7 +129,7 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     // A click on "File".
     const wxImage beforeClick = screenImage();
     popups = popupCount();
-    input.MouseMove(wxPoint(18, windowTop + 12));
+    input.MouseMove(window.GetTopLeft() + wxPoint(18, 12));
     int from = lastTick(program);
     input.MouseClick();
     const int clickTicks = ticksUntilMenuOpens(beforeClick, from);
@@ -164,8 +150,10 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     EXPECT_LE(keyTicks, kFewTicks) << "the File menu opened late";
     closeMenu();
 
-    // A Lua line in the status bar's entry (right half of the bottom row).
-    EXPECT_TRUE(clickAndSync(program, wxPoint(900, windowBottom - 10)));
+    // A Lua line in the status bar's entry, the keyboard first given to the
+    // viewport by a click there.
+    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
+    EXPECT_TRUE(clickAndSync(program, scriptEntryPoint(window)));
     sendText("app.log('LINE RAN')");
     ASSERT_TRUE(sync(program));
     from = lastTick(program);
@@ -178,21 +166,31 @@ TEST_P(PlaybackInputProgramTest, MenusKeysLuaLinesAndStopAreHandledWithinAFewTic
     EXPECT_GE(lineTicks, 0) << "the Lua line did not run";
     EXPECT_LE(lineTicks, kFewTicks) << "the Lua line ran late";
 
-    // Space over the viewport stops (a click there first takes the keyboard
-    // from the entry): the ticks' handler falls silent.
-    EXPECT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(40, 40)));
+    // Space right after the line stops playback: the entry gave the
+    // keyboard back. The ticks' handler falls silent.
+    ASSERT_TRUE(sync(program));
     from = lastTick(program);
+    const auto sent = std::chrono::steady_clock::now();
     input.Char(' ');
     int last = from;
-    // A time span: the handler stays silent for 40 looks 50 ms apart.
-    for (int quiet = 0; quiet < 40; ++quiet) {
+    auto lastChange = sent;
+    // Silent for 40 looks 50 ms apart (for at most 30 s).
+    for (int quiet = 0, looks = 0; quiet < 40 && looks < 600; ++looks) {
         settle(50);
+        ++quiet;
         if (lastTick(program) != last) {
             last = lastTick(program);
+            lastChange = std::chrono::steady_clock::now();
             quiet = 0;
         }
     }
     EXPECT_LE(last - from, kFewTicks) << "playback stopped late";
+    // In the empty scene the stop is seen at once: within half a second,
+    // one look of 50 ms included.
+    if (!GetParam()) {
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(lastChange - sent).count(), 550)
+            << "Space after the Lua line stopped playback late (or not at all)";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaybackInputProgramTest, ::testing::Values(false, true),

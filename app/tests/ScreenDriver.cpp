@@ -348,6 +348,19 @@ std::string windowTitle(const std::string& titlePrefix)
     return title;
 }
 
+wxRect mainWindowBounds()
+{
+    for (const TopLevelWindow& window : topLevelWindows())
+        if (window.title.rfind("Kalvora", 0) == 0 && !window.owner)
+            return window.bounds;
+    return {};
+}
+
+wxPoint scriptEntryPoint(const wxRect& mainWindow)
+{
+    return wxPoint(mainWindow.x + mainWindow.width * 3 / 4, mainWindow.GetBottom() - 10);
+}
+
 std::vector<TopLevelWindow> topLevelWindows()
 {
     std::vector<TopLevelWindow> windows;

@@ -137,6 +137,12 @@ struct TopLevelWindow {
 std::vector<TopLevelWindow> topLevelWindows();
 /// The topmost of `windows` whose bounds hold `at`; null when none does.
 const TopLevelWindow* topLevelWindowAt(const std::vector<TopLevelWindow>& windows, const wxPoint& at);
+/// The main window's bounds on the screen (the top-level window whose
+/// title starts with "Kalvora"); empty when none is mapped.
+wxRect mainWindowBounds();
+/// A point inside the status bar's Lua entry of the main window lying at
+/// `mainWindow`: the entry is the bar's last field, its right half.
+wxPoint scriptEntryPoint(const wxRect& mainWindow);
 /// Does what a window manager does for windows that belong to another
 /// (dialogs, floating tool windows): each one stacked below its owner is
 /// raised above it. The X server of the tests runs no window manager, so

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace zrf_exchange_program_test {
@@ -105,7 +106,9 @@ protected:
     /// the playing viewport changes too.)
     wxRect showFromWindowMenu(char item, int downs = 0)
     {
-        const std::size_t windowsBefore = topLevelWindows().size();
+        std::set<unsigned long> before;
+        for (const TopLevelWindow& window : topLevelWindows())
+            before.insert(window.id);
         if (item) {
             EXPECT_TRUE(chooseFromMenuBar(program, 'w', item));
         } else {
@@ -117,15 +120,25 @@ protected:
             sendKey(WXK_RETURN);
             EXPECT_TRUE(waitForPopupsClosed(menus));
         }
+        // The new window that belongs to another, wherever it is stacked:
+        // the pane's frame.
+        const auto boundsNow = [&] {
+            for (const TopLevelWindow& window : topLevelWindows())
+                if (window.owner && !before.count(window.id))
+                    return window.bounds;
+            return wxRect();
+        };
         wxRect pane;
+        waitUntil([&] { return !(pane = boundsNow()).IsEmpty(); });
+        // The docking manager maps the frame first and moves it to its place
+        // after; a busy machine shows both: the bounds once they rest.
         waitUntil([&] {
-            const std::vector<TopLevelWindow> windows = topLevelWindows();
-            if (windows.size() <= windowsBefore || !windows.back().owner)
-                return false;
-            pane = windows.back().bounds;
-            return true;
+            restingAboveTheTimeline();
+            const wxRect now = boundsNow();
+            const bool resting = now == pane;
+            pane = now;
+            return resting;
         });
-        restingAboveTheTimeline();
         return pane;
     }
     /// File > Import's dialog with its filter list opened: the height of
@@ -262,8 +275,12 @@ TEST_F(ZRFExchangeProgramTest, UncheckingLoadedDropsTheZRFFilterFromFileImport)
     const wxImage unloaded = restingAboveTheTimeline();
     saveScreenshot("zrf-exchange-plugins-unloaded");
     EXPECT_LT(checkMarkPixels(unloaded, box), checkMarkPixels(listed, box) / 2) << "the box lost its check mark";
-    // The floating pane has the keyboard: the main window takes it back.
-    ASSERT_TRUE(clickAndSync(program, viewport.GetTopLeft() + wxPoint(10, 10)));
+    // The floating pane has the keyboard: the main window takes it back, by
+    // a click on the viewport where the pane does not cover it.
+    const wxPoint clear = pane.Contains(viewport.GetTopLeft() + wxPoint(10, 10))
+                              ? viewport.GetBottomRight() - wxPoint(10, 10)
+                              : viewport.GetTopLeft() + wxPoint(10, 10);
+    ASSERT_TRUE(clickAndSync(program, clear));
 
     const int withoutZRF = importFilterListHeight("zrf-exchange-filters-unloaded");
     // "All Files" alone is left: one row fewer.

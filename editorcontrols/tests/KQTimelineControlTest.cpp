@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +21,24 @@ namespace kq_timeline_control_test {
 
 class RecordingTimeline : public KQTimelineControl {
 public:
+    /// Records what the control handles of the pointer from now on, so that a
+    /// test waits for its input to arrive instead of sleeping a guess. Bound
+    /// after `Create`: the handlers bound last hear the events first.
+    void watchPointer()
+    {
+        Bind(wxEVT_MOTION, &RecordingTimeline::seen, this);
+        Bind(wxEVT_LEFT_DOWN, &RecordingTimeline::seen, this);
+        Bind(wxEVT_LEFT_DCLICK, &RecordingTimeline::seen, this);
+        Bind(wxEVT_LEFT_UP, &RecordingTimeline::seen, this);
+    }
+    void seen(wxMouseEvent& event)
+    {
+        pointer = event.GetPosition();
+        leftDown = event.LeftIsDown() || event.ButtonDown(wxMOUSE_BTN_LEFT) || event.ButtonDClick(wxMOUSE_BTN_LEFT);
+        if (event.GetEventType() == wxEVT_LEFT_UP)
+            leftDown = false;
+        event.Skip();
+    }
     void onOperationBegin() override { log.push_back('b'); }
     void onOperationDuring() override { log.push_back('d'); }
     void onOperationEnd() override { log.push_back('e'); }
@@ -29,6 +49,8 @@ public:
                log.find_first_not_of('d', 1) == log.size() - 1;
     }
     std::string log;
+    wxPoint pointer{-1, -1}; ///< client point of the last mouse event handled
+    bool leftDown = false;   ///< the left button, as the last such event had it
 };
 
 class KQTimelineControlTest : public ::testing::Test {
@@ -40,6 +62,7 @@ protected:
         auto* host = new wxWindow(frame, wxID_ANY);
         timeline = new RecordingTimeline;
         ASSERT_TRUE(timeline->Create(host));
+        timeline->watchPointer();
         // 400 usable pixels for frames 0..100: frame f at x = 8 + 4 f.
         timeline->SetSize(0, 0, 416, 40);
         frame->Show();
@@ -54,30 +77,56 @@ protected:
     }
     wxPoint at(float f, int y) { return timeline->ClientToScreen(wxPoint(static_cast<int>(8 + 4 * f), y)); }
     int bandY() { return timeline->doGetRulerHeight() + 5; }
+    /// Lets the toolkit run until the control has handled what `handled`
+    /// asks (at most 20 s: only a lost event takes that long).
+    template <typename Handled>
+    void waitUntil(Handled handled)
+    {
+        for (int round = 0; round < 10 && !handled(); ++round)
+            test::settleUntil(handled);
+    }
+    /// Moves the pointer to the screen point `to` and waits until the
+    /// control has handled the move.
+    void moveTo(const wxPoint& to)
+    {
+        if (wxGetMousePosition() == to)
+            return; // the X server reports no move
+        input.MouseMove(to);
+        const wxPoint client = timeline->ScreenToClient(to);
+        waitUntil([&] { return timeline->pointer == client; });
+    }
     void press(const wxPoint& where)
     {
-        input.MouseMove(where);
-        test::settleFor(80);
+        // A press soon after the one before (the cases' first presses lie on
+        // one point, and so may the last of one test and the first of the
+        // next) is a double click, which starts no drag.
+        const int doubleClick = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC), 500);
+        const auto since = std::chrono::steady_clock::now() - lastPress;
+        const int waited = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+        if (waited <= doubleClick)
+            test::settleFor(doubleClick + 100 - waited);
+        moveTo(where);
         input.MouseDown();
-        test::settleFor(80);
+        waitUntil([&] { return timeline->leftDown; });
+        lastPress = std::chrono::steady_clock::now();
     }
     void glide(const wxPoint& to)
     {
         const wxPoint from = wxGetMousePosition();
-        for (int step = 1; step <= 4; ++step) {
-            input.MouseMove(from + (to - from) * step / 4);
-            test::settleFor(30);
-        }
+        for (int step = 1; step <= 4; ++step)
+            moveTo(from + (to - from) * step / 4);
     }
     void release()
     {
         input.MouseUp();
-        test::settleFor(100);
+        waitUntil([&] { return !timeline->leftDown; });
     }
 
     wxFrame* frame = nullptr;
     RecordingTimeline* timeline = nullptr;
     wxUIActionSimulator input;
+    /// When the last press was handled, by any test of the suite.
+    static inline std::chrono::steady_clock::time_point lastPress{};
 };
 
 TEST_F(KQTimelineControlTest, DraggingTheRulerSetsTheFrameInOneOperation)

@@ -121,10 +121,12 @@ void XObjectGroupEditor::OnSceneChanged(const KQX::XSceneChange& change, bool tr
         reloadForChange();
     if (!change.IsObjectDeleted())
         return;
+    // A node gone with the change can no longer say its type: a deletion
+    // of one reloads as a group's does.
     KQutils::Vector<KQX::XObject> deleted;
     change.DeletedObjects(deleted);
     for (const KQX::XObject& object : deleted)
-        if (object.IsType(definition->ObjectType())) {
+        if (!object.IsValid() || object.IsType(definition->ObjectType())) {
             reloadForChange();
             return;
         }

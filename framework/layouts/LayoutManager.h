@@ -235,6 +235,10 @@ protected:
     // Windows and panes.
     void placeWindow(wxWindow* window, const wxString& name);
     void floatWindowInNewPane(wxWindow* window, const wxPoint& position, wxAuiPaneInfo* info = nullptr);
+    /// Shows a window hidden out of a docked pane where it was: in that
+    /// pane while it is still there, else docked anew as it was; false when
+    /// the window was not hidden out of a docked pane.
+    bool redockWindow(wxWindow* window, const wxString& name);
     wxPoint findSuitableFloatingPosition(const wxAuiPaneInfo& info) const;
     bool isPaneNameUnique(const wxString& name) const;
     wxString makeUniquePaneName(const wxString& name) const;
@@ -289,6 +293,8 @@ private:
     wxString m_currentName;
     std::map<wxString, wxWindow*> m_windowsByName;
     std::map<wxWindow*, wxString> m_namesByWindow;
+    /// The docked pane each window hidden from one was last in, by window name.
+    std::map<wxString, std::unique_ptr<wxAuiPaneInfo>> m_dockedBeforeHiding;
     int m_updateSuspension = 0;
     bool m_recording = false;
     bool m_layoutUpdatedConnected = false;

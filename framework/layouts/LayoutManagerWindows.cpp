@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace VEK {
 
@@ -218,8 +219,20 @@ bool LayoutManager::showWindow(const wxString& name, bool show, wxAuiPaneInfo* i
     if (isWindowShown(name) == show)
         return true;
     if (show) {
-        floatWindowInNewPane(window, wxDefaultPosition, info);
+        if (info || !redockWindow(window, name))
+            floatWindowInNewPane(window, wxDefaultPosition, info);
     } else {
+        if (const wxAuiPaneInfo* pane = getPaneInfoForWindow(name); pane && !pane->IsFloating()) {
+            auto docked = std::make_unique<wxAuiPaneInfo>(*pane);
+            if (const wxWindow* notebook = pane->window)
+                docked->BestSize(notebook->GetSize());
+            // The pane and its notebook may be gone by the time it is shown.
+            docked->window = nullptr;
+            docked->frame = nullptr;
+            m_dockedBeforeHiding[name] = std::move(docked);
+        } else {
+            m_dockedBeforeHiding.erase(name);
+        }
         detachPage(window);
         if (doRemoveEmptyPanes())
             updateFrameManager();
@@ -407,6 +420,27 @@ void LayoutManager::floatWindowInNewPane(wxWindow* window, const wxPoint& positi
     window->Show();
     notebook->AddPage(window, name, true);
     updateFrameManager();
+}
+
+bool LayoutManager::redockWindow(wxWindow* window, const wxString& name)
+{
+    const auto found = m_dockedBeforeHiding.find(name);
+    if (found == m_dockedBeforeHiding.end())
+        return false;
+    const std::unique_ptr<wxAuiPaneInfo> docked = std::move(found->second);
+    m_dockedBeforeHiding.erase(found);
+    // The pane is still there when it kept other pages.
+    wxAuiPaneInfo& pane = m_aui->GetPane(docked->name);
+    if (auto* notebook = pane.IsOk() ? dynamic_cast<KQAuiNotebook*>(pane.window) : nullptr;
+        notebook && !pane.IsFloating()) {
+        window->Reparent(notebook);
+        window->Show();
+        notebook->AddPage(window, name, true);
+        updateFrameManager();
+        return true;
+    }
+    floatWindowInNewPane(window, wxDefaultPosition, docked.get());
+    return true;
 }
 
 LayoutData::Window* LayoutManager::getWindowData(const wxString& name) const

@@ -155,6 +155,14 @@ bool SimpleScriptEntryPanel::Create(wxWindow* parent, wxWindowID id, const wxPoi
     if (gVEK.autoCompleteManager)
         control->setAutoCompleteDictionary(
             gVEK.autoCompleteManager->getAutoCompleteDictionary(L"DefaultAutoCompleteAPI"));
+    control->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        // The window that lost the keyboard to the entry, unless it is a
+        // part of the entry itself.
+        wxWindow* before = event.GetWindow();
+        if (before && before != this && !IsDescendant(before))
+            m_focusBefore = before;
+        event.Skip();
+    });
     edgeSizer->Add(control, 1, wxEXPAND | wxALL, 1);
     edge->SetSizer(edgeSizer);
     sizer->Add(edge, 1, wxEXPAND);
@@ -189,9 +197,24 @@ void SimpleScriptEntryPanel::onRunButton(wxCommandEvent&)
     m_position = static_cast<int>(m_history.size());
     saveHistory();
     const unsigned long errors = gVEK.logger ? gVEK.logger->getErrorCount() : 0;
+    if (m_control->AutoCompActive())
+        m_control->AutoCompCancel();
+    if (m_control->CallTipActive())
+        m_control->CallTipCancel();
     if (gVEK.scriptManager)
         gVEK.scriptManager->doString(text.wc_str(), L"SimpleScriptEntryPanel");
     showNewError(errors);
+    giveFocusBack();
+}
+
+void SimpleScriptEntryPanel::giveFocusBack()
+{
+    // The line may have closed the window or the scene it showed.
+    wxWindow* target = m_focusBefore.get();
+    if (!target || !target->IsShownOnScreen() || !target->IsEnabled())
+        target = m_focusFallback ? m_focusFallback() : nullptr;
+    if (target && target->IsShownOnScreen())
+        target->SetFocus();
 }
 
 void SimpleScriptEntryPanel::showNewError(unsigned long errorsBefore)

@@ -16,11 +16,19 @@
 /// While the control's completion list is open every key (Return, Up,
 /// Down included) goes to the list, so Return picks a completion and does
 /// not run the line.
+///
+/// Once a line has run, the keyboard goes back to the window that had it
+/// before the entry took it (or, when that one is gone or hidden, to the
+/// window the fallback names), so that the program's keys (Space for
+/// playback among them) work again; a completion list or tip still open
+/// closes.
 
 #include "widgets/windows/KQPanel.h"
 
 #include <wx/string.h>
+#include <wx/weakref.h>
 
+#include <functional>
 #include <vector>
 
 class wxCommandEvent;
@@ -53,6 +61,10 @@ public:
     /// window cannot be made.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "SimpleScriptEntryPanel");
+
+    /// Where the keyboard goes after a line ran when the window that had it
+    /// before is gone or hidden; null (or no fallback) keeps it in the entry.
+    void setFocusFallback(std::function<wxWindow*()> fallback) { m_focusFallback = std::move(fallback); }
 
     /// Sets the history file (null: none); the history itself stays.
     void setHistoryFilename(const wchar_t* name);
@@ -88,6 +100,8 @@ private:
     /// error count has grown past `errorsBefore`; else clears an error the
     /// bar still shows (StatusBarError.h).
     void showNewError(unsigned long errorsBefore);
+    /// Gives the keyboard back (see the file comment).
+    void giveFocusBack();
 
     std::vector<wxString> m_history;
     int m_position = 0;
@@ -95,6 +109,9 @@ private:
     bool m_showButton;
     wxString m_historyFile;
     int m_historyLimit = DefaultHistoryLimit;
+    /// The window outside the entry that had the keyboard before it.
+    wxWeakRef<wxWindow> m_focusBefore;
+    std::function<wxWindow*()> m_focusFallback;
 
     wxDECLARE_CLASS(SimpleScriptEntryPanel);
 };

@@ -143,6 +143,11 @@ TEST_F(ColourEditorTest, AddCopiesTheActiveSchemeActivatesItAndOneUndoTakesItAwa
     EXPECT_EQ(colours->getActiveColourSchemeName(), "Standard");
     EXPECT_FALSE(editor->getRemoveButton()->IsEnabled());
     EXPECT_TRUE(editor->getRedoButton()->IsEnabled());
+    // Redo makes it again.
+    click(editor->getRedoButton());
+    EXPECT_EQ(colours->getColourSchemeCount(), 2);
+    EXPECT_EQ(colours->getActiveColourSchemeName(), "Copy of Standard");
+    EXPECT_TRUE(editor->getUndoButton()->IsEnabled());
 }
 
 TEST_F(ColourEditorTest, TheNameDialogTakesOnlyNewNonEmptyNames)
@@ -197,6 +202,10 @@ TEST_F(ColourEditorTest, APickedColourIsStoredWithTheCustomColoursAndTheUserFile
     // One undo step takes colour and custom colours back.
     click(editor->getUndoButton());
     EXPECT_EQ(colours->getActiveDisplayItemColour("Timeline", "Keys"), wxColour(10, 20, 30));
+    // And Redo puts the picked colour back.
+    ASSERT_TRUE(editor->getRedoButton()->IsEnabled());
+    click(editor->getRedoButton());
+    EXPECT_EQ(colours->getActiveDisplayItemColour("Timeline", "Keys"), wxColour(12, 34, 56));
 }
 
 TEST_F(ColourEditorTest, TheGammaChangesOnlyWhenTheThumbIsReleased)

@@ -56,7 +56,7 @@ protected:
     void forgetPlacement() { env->getAppConfig()->DeleteGroup("MainFrame"); }
 };
 
-TEST_F(FramesTest, WithoutStoredValuesOrWithHalfAPositionTheFrameOpensAtTheDefaultPlace)
+TEST_F(FramesTest, WithoutStoredValuesHalfAPositionOrNoSizeTheFrameOpensAtTheDefaultPlace)
 {
     wxFrame reference(nullptr, wxID_ANY, "Reference", wxDefaultPosition, wxSize(1024, 768));
     const struct {
@@ -71,6 +71,16 @@ TEST_F(FramesTest, WithoutStoredValuesOrWithHalfAPositionTheFrameOpensAtTheDefau
         EXPECT_EQ(frame->GetSize(), wxSize(1024, 768)) << (c.key ? c.key : L"none");
         EXPECT_EQ(frame->GetPosition(), reference.GetPosition()) << (c.key ? c.key : L"none");
         EXPECT_FALSE(frame->maximised);
+        delete frame;
+    }
+    // A stored size that is no size (zero or negative) is not restored.
+    for (const wxSize stored : {wxSize(0, 500), wxSize(-200, 300), wxSize(700, 0), wxSize(700, -1)}) {
+        forgetPlacement();
+        env->configWrite(L"MainFrame/size/x", static_cast<long>(stored.x));
+        env->configWrite(L"MainFrame/size/y", static_cast<long>(stored.y));
+        ProbeFrame* frame = open();
+        EXPECT_EQ(frame->GetSize(), wxSize(1024, 768)) << stored.x << " x " << stored.y;
+        EXPECT_EQ(frame->GetPosition(), reference.GetPosition()) << stored.x << " x " << stored.y;
         delete frame;
     }
     reference.Destroy();

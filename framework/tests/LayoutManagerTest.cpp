@@ -303,6 +303,47 @@ TEST_F(LayoutManagerTest, WindowRegistryMakesNamesUniqueAndShowsAndHides)
     EXPECT_EQ(notebookPanes(), 1);
 }
 
+TEST_F(LayoutManagerTest, AWindowHiddenFromADockedPaneIsShownDockedWhereItWas)
+{
+    addWindow("Scene");
+    addWindow("Curves");
+    addWindow("Floater");
+    wxAuiPaneInfo left;
+    left.Left().Caption("Scene");
+    ASSERT_TRUE(manager->showWindow("Scene", true, &left));
+    wxAuiPaneInfo bottom;
+    bottom.Bottom().Caption("Curves");
+    ASSERT_TRUE(manager->showWindow("Curves", true, &bottom));
+    ASSERT_TRUE(manager->showWindow("Floater", true));
+    const auto direction = [&](const wxString& name) {
+        return manager->getAuiManager().GetPane(notebook(manager->getWindow(name))).dock_direction;
+    };
+    ASSERT_EQ(direction("Scene"), wxAUI_DOCK_LEFT);
+    ASSERT_EQ(direction("Curves"), wxAUI_DOCK_BOTTOM);
+
+    // Alone in its pane: docked anew on its side.
+    ASSERT_TRUE(manager->showWindow("Scene", false));
+    ASSERT_TRUE(manager->showWindow("Scene", true));
+    EXPECT_FALSE(manager->isWindowFloating("Scene"));
+    EXPECT_EQ(direction("Scene"), wxAUI_DOCK_LEFT);
+    // Hidden from a pane that keeps another page: back as a page of it.
+    // (Its tab dragged over to the Curves pane.)
+    wxWindow* scene = manager->getWindow("Scene");
+    wxWindow* curves = manager->getWindow("Curves");
+    KQAuiNotebook* own = notebook(scene);
+    own->RemovePage(static_cast<size_t>(own->GetPageIndex(scene)));
+    scene->Reparent(notebook(curves));
+    notebook(curves)->AddPage(scene, "Scene");
+    manager->removeEmptyPanes();
+    ASSERT_TRUE(manager->showWindow("Scene", false));
+    ASSERT_TRUE(manager->showWindow("Scene", true));
+    EXPECT_EQ(notebook(manager->getWindow("Scene")), notebook(curves));
+    // A floating window hidden and shown floats again.
+    ASSERT_TRUE(manager->showWindow("Floater", false));
+    ASSERT_TRUE(manager->showWindow("Floater", true));
+    EXPECT_TRUE(manager->isWindowFloating("Floater"));
+}
+
 TEST_F(LayoutManagerTest, TabMenuOffersWhatThePaneAllows)
 {
     addWindow("Scene");

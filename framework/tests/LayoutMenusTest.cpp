@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace VEK::testing {
@@ -253,18 +254,25 @@ TEST_F(LayoutMenusTest, TheLayoutMenuCommandsFollowTheCurrentLayout)
     EXPECT_EQ(menu.getItemCount(), 3 + 11); // the layouts, 4 separators, 7 commands
     EXPECT_EQ(menu.getText(menu.getFullScreenId()), "&Full Screen");
     EXPECT_EQ(menu.getHotKey(menu.getFullScreenId()), "Shift+Alt+Enter");
-    // An unlocked current layout: nothing to update or revert, even changed.
-    layouts->setFloatProperty("SplitSash", 0.25f);
-    EXPECT_TRUE(layouts->hasLayoutChanged("Beta"));
-    menu.refresh();
-    EXPECT_FALSE(enabled(menu.getUpdateLayoutId()));
-    EXPECT_FALSE(enabled(menu.getRevertLayoutId()));
-    // A locked one with changes.
-    layouts->switchToLayout("Gamma", false);
-    layouts->setFloatProperty("SplitSash", 0.25f);
-    menu.refresh();
-    EXPECT_TRUE(enabled(menu.getUpdateLayoutId()));
-    EXPECT_TRUE(enabled(menu.getRevertLayoutId()));
+    // Update and Revert only for a locked current layout with changes.
+    const struct {
+        const char* layout;
+        bool change;
+        bool updatable;
+    } cases[] = {
+        {"Beta", true, false},   // unlocked, even changed
+        {"Gamma", false, false}, // locked, without changes
+        {"Gamma", true, true},   // locked, changed
+    };
+    for (const auto& c : cases) {
+        layouts->switchToLayout(c.layout, false);
+        if (c.change)
+            layouts->setFloatProperty("SplitSash", 0.25f);
+        ASSERT_EQ(layouts->hasLayoutChanged(c.layout), c.change) << c.layout;
+        menu.refresh();
+        EXPECT_EQ(enabled(menu.getUpdateLayoutId()), c.updatable) << c.layout << " changed " << c.change;
+        EXPECT_EQ(enabled(menu.getRevertLayoutId()), c.updatable) << c.layout << " changed " << c.change;
+    }
     // Its own commands do not switch layouts.
     menu.onItemSelected(menu.findItem(menu.getUndoId(), false));
     EXPECT_EQ(layouts->getCurrentLayout(), "Gamma");
@@ -361,9 +369,13 @@ TEST_F(ManageLayoutsDialogTest, RowsShowActiveLockedAndUnsavedChangesInNameOrder
     layouts->switchToLayout("Gamma", false);
     EXPECT_EQ(cell("Gamma", 1), "Yes");
     EXPECT_EQ(cell("Beta", 1), "-");
-    // Ticking the lock locks the layout.
-    list().setItemCheckState(list().findItem("Alpha"), 2, wxUtils::KQListControl::CheckState::CheckStateChecked);
-    EXPECT_TRUE(layouts->isLayoutLocked("Alpha"));
+    // Ticking the lock locks the layout, unticking it unlocks it.
+    using State = wxUtils::KQListControl::CheckState;
+    for (const auto& [state, locked] : {std::pair{State::CheckStateChecked, true}, std::pair{State::CheckStateUnchecked, false},
+                                        std::pair{State::CheckStateChecked, true}}) {
+        list().setItemCheckState(list().findItem("Alpha"), 2, state);
+        EXPECT_EQ(layouts->isLayoutLocked("Alpha"), locked);
+    }
 }
 
 TEST_F(ManageLayoutsDialogTest, ButtonsFollowTheSelectionAndDeleteAsksOnceForAll)
@@ -394,9 +406,19 @@ TEST_F(ManageLayoutsDialogTest, ButtonsFollowTheSelectionAndDeleteAsksOnceForAll
     layouts->setFloatProperty("SplitSash", 0.5f);
     dialog->updateUI();
     EXPECT_TRUE(dialog->getUpdateButton()->IsEnabled());
+    float sash = 0;
     click(dialog->getRevertButton());
     EXPECT_FALSE(layouts->hasLayoutChanged("Gamma"));
     EXPECT_FALSE(dialog->getRevertButton()->IsEnabled());
+    EXPECT_FALSE(layouts->getFloatProperty("SplitSash", sash) && sash == 0.5f) << "Revert takes the change back";
+    // Update keeps the change as the layout's own.
+    layouts->setFloatProperty("SplitSash", 0.5f);
+    dialog->updateUI();
+    click(dialog->getUpdateButton());
+    EXPECT_FALSE(layouts->hasLayoutChanged("Gamma"));
+    EXPECT_FALSE(dialog->getUpdateButton()->IsEnabled());
+    ASSERT_TRUE(layouts->getFloatProperty("SplitSash", sash));
+    EXPECT_EQ(sash, 0.5f) << "Update keeps the change";
 }
 
 TEST_F(ManageLayoutsDialogTest, UpdateAndRevertStayOffForAnUnlockedLayoutWithChanges)

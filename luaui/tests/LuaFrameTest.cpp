@@ -182,7 +182,8 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     EXPECT_FALSE(pane->window->IsShown());
     EXPECT_FALSE(layouts.isWindowShown("A"));
     EXPECT_TRUE(frame->showPane("A", true));
-    EXPECT_TRUE(layouts.isWindowFloating("A")); // shown again, it floats
+    EXPECT_TRUE(layouts.isWindowShown("A"));
+    EXPECT_FALSE(layouts.isWindowFloating("A")); // shown again, it docks where it was
     EXPECT_TRUE(frame->showPane("A", false));
     wxWindow* const paneWindow = pane->window;
     frame->clearLayoutUI(); // the factory lets go of its window first
@@ -202,7 +203,7 @@ TEST_F(LuaFrameTest, StockFactoriesMakePanesAndMenusAndUnknownNamesAnswerFalse)
     EXPECT_EQ(made, nullptr);
 }
 
-TEST_F(LuaFrameTest, APaneTheCurrentLayoutHidesStaysHiddenAndStockMenusJoinTheMenuBar)
+TEST_F(LuaFrameTest, PanesStayAsTheCurrentLayoutHasThemAndStockMenusJoinTheMenuBar)
 {
     KnownFactory factory;
     LuaUIManager::getInstance().addStockWindowFactory(&factory);
@@ -214,6 +215,7 @@ TEST_F(LuaFrameTest, APaneTheCurrentLayoutHidesStaysHiddenAndStockMenusJoinTheMe
             end
             function MainFrame:layoutUI()
                 self:addPane{ name = "A", stock = "Known" }
+                self:addPane{ name = "B", stock = "Known", shown = false }
                 self:addPane{ name = "C", stock = "Known", side = "right" }
             end)");
     db::initLibrary(nullptr, L"kalvora", L"3.0.0.1"); // layout files are database files
@@ -234,19 +236,22 @@ TEST_F(LuaFrameTest, APaneTheCurrentLayoutHidesStaysHiddenAndStockMenusJoinTheMe
     EXPECT_EQ(eval(L"window") + eval(L"nothing"), L"truefalse");
     EXPECT_EQ(menuTitles(), (std::vector<wxString>{"&File", "&Window"}));
     EXPECT_EQ(itemLabels(frame->GetMenuBar()->GetMenu(1)), (std::vector<wxString>{"first", "second"}));
-    // Without a current layout the panes dock as asked.
+    // Without a current layout the panes dock as asked, "B" stays hidden.
     EXPECT_TRUE(layouts->isWindowShown("A"));
+    EXPECT_FALSE(layouts->isWindowShown("B"));
     EXPECT_TRUE(layouts->isWindowShown("C"));
-    // The user hides "A" under a layout of their own; at the next start the
-    // layout's state wins.
+    // The user hides "A" and shows "B" under a layout of their own; at the
+    // next start the layout's state wins over what the script asks.
     ASSERT_EQ(layouts->saveNewLayout("Mine", false), "Mine");
     ASSERT_TRUE(layouts->switchToLayout("Mine", false));
     EXPECT_TRUE(frame->showPane("A", false));
+    EXPECT_TRUE(frame->showPane("B", true));
     EXPECT_TRUE(layouts->saveCurrentLayout());
     delete frame;
     layouts = start();
     EXPECT_EQ(layouts->getCurrentLayout(), "Mine");
     EXPECT_FALSE(layouts->isWindowShown("A"));
+    EXPECT_TRUE(layouts->isWindowShown("B"));
     EXPECT_TRUE(layouts->isWindowShown("C"));
     delete frame;
     frame = nullptr;

@@ -159,6 +159,73 @@ TEST_F(ObjectConnectionsEditorTest, TheMenuEnablesWhatTheSelectionAllows)
                     ->isChecked());
 }
 
+TEST_F(ObjectConnectionsEditorTest, AlignAndEqualSpaceMoveTheSelectedBoxesAlongOneAxisOnly)
+{
+    std::vector<XObject> boxes;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d"})
+        boxes.push_back(make(L"Transform", name));
+    control->OnReload();
+    // Top-level boxes: their origin is their place on the canvas.
+    const KQPoint2D places[] = {{0, 40}, {30, 70}, {60, 10}, {300, 90}};
+    const auto placeBoxes = [&] {
+        KQX::XChangeBlock block(scene(), L"select");
+        scene().Selection().Clear();
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            wxUtils::GuiNode* node = control->FindObject(boxes[i].ObjectID());
+            ASSERT_NE(node, nullptr);
+            node->setOrigin(places[i] - control->getWorldPosition(node->getParent()));
+            KQX::XSceneObject(boxes[i]).SelectAppend();
+        }
+    };
+    const auto placesNow = [&] {
+        std::string out;
+        for (const XObject& box : boxes)
+            out += text(at(box)) + " ";
+        return out;
+    };
+    const struct {
+        XObjectConnectionsControl::Command command;
+        const char* expected;
+    } cases[] = {
+        // Every box takes the first box's y (x) and keeps its other one.
+        {XObjectConnectionsControl::AlignHorizontalCommand, "0,40 30,40 60,40 300,40 "},
+        {XObjectConnectionsControl::AlignVerticalCommand, "0,40 0,70 0,10 0,90 "},
+        // The ends stay; the boxes between them share the three gaps.
+        {XObjectConnectionsControl::EqualSpaceHorizontalCommand, "0,40 100,70 200,10 300,90 "},
+        // By y: c (10), a (40), b (70), d (90); a and b move to 36.67 and 63.33.
+        {XObjectConnectionsControl::EqualSpaceVerticalCommand, "0,37 30,63 60,10 300,90 "},
+    };
+    for (const auto& c : cases) {
+        placeBoxes();
+        ASSERT_EQ(placesNow(), "0,40 30,70 60,10 300,90 ");
+        runCommand(c.command);
+        EXPECT_EQ(placesNow(), c.expected) << int(c.command);
+    }
+}
+
+TEST_F(ObjectConnectionsEditorTest, ABoxReparentedKeepsItsPlaceOnTheCanvas)
+{
+    const XObject first = make(L"Transform", L"first");
+    const XObject second = make(L"Transform", L"second");
+    control->OnReload();
+    ASSERT_FALSE(control->IsAutoArrange());
+    wxUtils::GuiNode* node = control->FindObject(second.ObjectID());
+    ASSERT_NE(node, nullptr);
+    node->setOrigin(KQPoint2D{250, 140} - control->getWorldPosition(node->getParent()));
+    wxUtils::GuiNode* firstNode = control->FindObject(first.ObjectID());
+    firstNode->setOrigin(KQPoint2D{40, 30} - control->getWorldPosition(firstNode->getParent()));
+    const std::string before = text(at(second));
+    // Under the other box, and back to the top: it stays where it stood.
+    for (const XObject& parent : {first, XObject()}) {
+        {
+            KQX::XChangeBlock block(scene(), L"reparent");
+            XObject(second).SetParent(parent.IsValid() ? parent : XObject(scene().Origin()));
+        }
+        EXPECT_EQ(text(at(second)), before) << (parent.IsValid() ? "under first" : "at the top");
+    }
+    EXPECT_EQ(control->FindObject(second.ObjectID())->getParent(), control->Background());
+}
+
 TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAndAClickSelects)
 {
     const XObject first = make(L"Joint", L"first");
@@ -188,6 +255,25 @@ TEST_F(ObjectConnectionsEditorTest, DroppingABoxOnAnotherReparentsItInOneStepAnd
     gui::settleFor(200);
     EXPECT_TRUE(KQX::XSceneObject(second).IsSelected());
     EXPECT_EQ(scene().Selection().Count(), 1);
+    // Shift+click adds a box to the selection, Ctrl+click takes one out.
+    const struct {
+        const XObject& box;
+        int modifier;
+        int count;
+        bool selected;
+    } clicks[] = {{first, WXK_SHIFT, 2, true}, {second, WXK_CONTROL, 1, false}};
+    for (const auto& c : clicks) {
+        input.simulator().MouseMove(screenPoint(c.box));
+        gui::settleFor(100);
+        input.simulator().KeyDown(c.modifier);
+        gui::settleFor(50);
+        input.simulator().MouseClick();
+        gui::settleFor(200);
+        input.simulator().KeyUp(c.modifier);
+        gui::settleFor(100);
+        EXPECT_EQ(KQX::XSceneObject(c.box).IsSelected(), c.selected) << KQutils::wstringToString(c.box.Name());
+        EXPECT_EQ(scene().Selection().Count(), c.count) << KQutils::wstringToString(c.box.Name());
+    }
     input.simulator().MouseMove(control->ClientToScreen(wxPoint(20, control->GetClientSize().y - 20)));
     gui::settleFor(100);
     input.simulator().MouseClick(wxMOUSE_BTN_RIGHT);
